@@ -1,0 +1,101 @@
+#include "platform/testing/Child_Process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+
+extern char** environ;
+
+namespace platform::testing {
+
+std::filesystem::path Own_Folder() {
+    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
+}
+
+Child_Process::Child_Process(const std::string& program, const std::vector<std::string>& args) {
+    std::filesystem::path path = program;
+    if (!path.has_parent_path()) path = Own_Folder() / program;
+
+    int pipe_fds[2];
+    if (::pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::system_error(errno, std::generic_category(), "pipe2");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDOUT_FILENO);
+
+    std::vector<std::string> argv_storage{path.string()};
+    argv_storage.insert(argv_storage.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_storage) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    int rc = ::posix_spawn(&pid_, path.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipe_fds[1]);
+    if (rc != 0) {
+        ::close(pipe_fds[0]);
+        throw std::system_error(rc, std::generic_category(), "posix_spawn " + path.string());
+    }
+    output_ = pipe_fds[0];
+}
+
+Child_Process::~Child_Process() {
+    if (!status_) Kill();
+    if (output_ >= 0) ::close(output_);
+}
+
+std::optional<std::string> Child_Process::Read_Line(std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (auto end = pending_.find('\n'); end != std::string::npos) {
+            std::string line = pending_.substr(0, end);
+            pending_.erase(0, end + 1);
+            return line;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        pollfd fd{output_, POLLIN, 0};
+        int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) return std::nullopt;
+        char buffer[512];
+        ssize_t got = ::read(output_, buffer, sizeof buffer);
+        if (got <= 0) return std::nullopt;
+        pending_.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+std::optional<int> Child_Process::Wait(std::chrono::milliseconds timeout) {
+    if (status_) return status_;
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        int raw = 0;
+        pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+        if (done == pid_) {
+            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            return status_;
+        }
+        if (done < 0 && errno != EINTR) return std::nullopt;
+        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+void Child_Process::Kill() {
+    if (status_ || pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int raw = 0;
+    while (::waitpid(pid_, &raw, 0) < 0 && errno == EINTR) {
+    }
+    status_ = 128 + SIGKILL;
+}
+
+}  // namespace platform::testing
