@@ -245,6 +245,12 @@ Msg_Queue_Result Msg_Queue::Read(void* buffer, std::size_t size, Milliseconds ti
                 h.head = 0;
                 std::memcpy(&head, ring_, sizeof head);
             }
+            if (head.kind != Record_Message || head.length > h.max_message_size ||
+                h.head + Record_Size(head.length) > h.capacity) {
+                // Only a writer that died half-way leaves such a record: drop what is queued.
+                h.head = h.tail = h.count = 0;
+                return Msg_Queue_Result::Timed_Out;
+            }
             if (bytes_read != nullptr) *bytes_read = head.length;
             if (head.length > size) return Msg_Queue_Result::Buffer_Too_Small;
             if (head.length != 0) std::memcpy(buffer, ring_ + h.head + Record_Head, head.length);

@@ -1,6 +1,9 @@
 #include "platform/kernel/Shared_Area.h"
 
 #include <algorithm>
+#include <atomic>
+#include <barrier>
+#include <thread>
 #include <cstring>
 #include <ostream>
 
@@ -59,6 +62,31 @@ TEST_F(Shared_Area_Test, AreaLivesWhileAnyProcessHoldsIt) {
     Shared_Area area = Shared_Area::Create_Or_Open(L"IndicationMemory", 12);
     ASSERT_TRUE(area);
     EXPECT_TRUE(All_Zero(area));  // the last holder closed it
+}
+
+TEST_F(Shared_Area_Test, HandlesOpenAtTheSameTimeAlwaysShareOneArea) {
+    // Two threads open, compare and close the same area over and over, in changing order, while
+    // nobody else holds it: every round it is made, shared and removed again.
+    constexpr int Rounds = 1000;
+    std::barrier meet(2);
+    std::atomic<int> mismatches{0};
+    auto worker = [&](int id) {
+        for (int round = 0; round < Rounds; ++round) {
+            Shared_Area area = Shared_Area::Create_Or_Open(L"Busy", 64);
+            meet.arrive_and_wait();
+            if (id == 0 && area) static_cast<unsigned char*>(area.Data())[0] = static_cast<unsigned char>(round | 1);
+            meet.arrive_and_wait();
+            if (!area || static_cast<unsigned char*>(area.Data())[0] != static_cast<unsigned char>(round | 1)) ++mismatches;
+            meet.arrive_and_wait();
+            if ((round + id) % 2 == 0) area.Close();
+            meet.arrive_and_wait();
+        }
+    };
+    std::thread first(worker, 0);
+    std::thread second(worker, 1);
+    first.join();
+    second.join();
+    EXPECT_EQ(mismatches.load(), 0);
 }
 
 struct Last_Holder_Case {

@@ -121,8 +121,15 @@ bool Shared_Object::Open(const std::string& path, std::size_t size, std::size_t 
                 ::close(fd);
                 continue;
             }
+            if (status.st_size != 0) {
+                // Left by holders that died: remove it and make a new one, never reuse its file,
+                // which a stray mapping (a mutex a dead handle's thread still owns) may point to.
+                ::shm_unlink(path.c_str());
+                ::close(fd);
+                continue;
+            }
             void* base = MAP_FAILED;
-            bool made = ::ftruncate(fd, 0) == 0 && ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
+            bool made = ::ftruncate(fd, static_cast<off_t>(size)) == 0 &&
                         (reserve == 0 || ::fallocate(fd, 0, 0, static_cast<off_t>(reserve)) == 0);
             if (made) {
                 base = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);

@@ -22,8 +22,9 @@ std::wstring Widen(std::string_view text);
 // An object lives while a handle holds it in any process: every handle keeps a shared lock on
 // the first byte of the object's file, taken on its own open file description, which the
 // kernel drops when the handle closes or its process dies. A handle that can lock that byte
-// exclusively is the only holder: an opener then (re)makes the object from zeros, a closer
-// removes its name. Lock conversions are atomic, so no opener can slip in between.
+// exclusively is the only holder: an opener then makes the object from zeros (after removing
+// one that dead holders left), a closer removes its name. Lock conversions are atomic, so no
+// opener can slip in between.
 class Shared_Object {
 public:
     // Fills a new object whose bytes are all zero; false refuses it.
