@@ -1,11 +1,13 @@
 // Names of the kernel objects: keyed by the device root, case-sensitive, any character allowed.
 #include <dirent.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/Device_Root.h"
+#include "platform/kernel/Abandoned_Objects.h"
 #include "platform/kernel/Kernel_Test_Support.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
@@ -127,6 +129,25 @@ TEST_F(Kernel_Name_Test, NothingIsLeftInSharedMemoryOnceTheLastHandleCloses) {
         holder.Kill();
     }
     EXPECT_EQ(Objects_Left(), std::vector<std::string>{});
+}
+
+TEST_F(Kernel_Name_Test, AbandonedObjectsAreRemovedAndHeldOnesKept) {
+    Named_Event kept = Named_Event::Create_Or_Open(L"Kept");
+    ASSERT_TRUE(kept);
+    auto holder = Helper({"event:Kept", "area:Left:4096", "queue:Also_Left:r:0:1128:0", "ready", "hold"});
+    for (const char* expected : {"event", "area 4096", "queue", "ready"}) ASSERT_EQ(Next_Line(holder), expected);
+    holder.Kill();
+
+    const std::string prefix = "daq." + platform::Device_Namespace() + ".";
+    EXPECT_EQ(Objects_Left().size(), 4u);
+    EXPECT_EQ(Remove_Abandoned_Kernel_Objects(), 2u);
+    std::vector<std::string> left = Objects_Left();
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{prefix + "event.Kept", prefix + "events.space"}));
+
+    ASSERT_TRUE(kept.Set());
+    EXPECT_EQ(Named_Event::Create_Or_Open(L"Kept").Wait(0), Wait_Result::Signalled);
+    EXPECT_EQ(Remove_Abandoned_Kernel_Objects(), 0u);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 
@@ -17,6 +18,9 @@ using namespace std::chrono_literals;
 
 class Kernel_Test : public ::testing::Test {
 protected:
+    // Helpers killed while holding objects leave them behind; no test root is used again.
+    void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
+
     platform::testing::Temp_Device_Root root_;
 };
 

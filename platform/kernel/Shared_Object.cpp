@@ -1,5 +1,6 @@
 #include "platform/kernel/Shared_Object.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/mman.h>
@@ -10,8 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 #include "platform/Device_Root.h"
+#include "platform/kernel/Abandoned_Objects.h"
 
 namespace platform::kernel_detail {
 namespace {
@@ -227,3 +230,33 @@ bool Shared_Object::Role_Held_Elsewhere(int role_byte) const {
 }
 
 }  // namespace platform::kernel_detail
+
+namespace platform {
+
+std::size_t Remove_Abandoned_Kernel_Objects() {
+    const std::string prefix = "daq." + Device_Namespace() + ".";
+    std::vector<std::string> names;
+    if (DIR* folder = ::opendir("/dev/shm")) {
+        while (const dirent* entry = ::readdir(folder)) {
+            if (std::string_view(entry->d_name).starts_with(prefix)) names.emplace_back(entry->d_name);
+        }
+        ::closedir(folder);
+    }
+    std::size_t removed = 0;
+    for (const std::string& name : names) {
+        std::string path = "/" + name;
+        int fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
+        if (fd < 0) continue;
+        // As a closing last holder: only with the holder byte locked exclusively, and only a
+        // name that still leads to this file.
+        struct stat status {};
+        if (kernel_detail::Lock_Byte(fd, kernel_detail::Holder_Byte, F_WRLCK, false) == 0 &&
+            ::fstat(fd, &status) == 0 && status.st_nlink != 0 && ::shm_unlink(path.c_str()) == 0) {
+            ++removed;
+        }
+        ::close(fd);
+    }
+    return removed;
+}
+
+}  // namespace platform
