@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstddef>
+
+namespace platform {
+
+// Removes the kernel objects of the current device root that no process holds any more: those
+// whose last holders died instead of closing them (a dead holder cannot remove the name). Their
+// memory returns to the system; the next creator would have replaced them anyway. Objects that
+// any process holds are left alone, so this is safe while programs run. Returns how many were
+// removed.
+std::size_t Remove_Abandoned_Kernel_Objects();
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "platform/kernel/Kernel_Sync.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace platform::kernel_detail {
+namespace {
+
+constexpr long Nanoseconds_Per_Second = 1'000'000'000L;
+
+timespec Now() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return now;
+}
+
+timespec Add(timespec at, Milliseconds span) {
+    at.tv_sec += static_cast<time_t>(span / 1000);
+    at.tv_nsec += static_cast<long>(span % 1000) * 1'000'000L;
+    if (at.tv_nsec >= Nanoseconds_Per_Second) {
+        at.tv_sec += 1;
+        at.tv_nsec -= Nanoseconds_Per_Second;
+    }
+    return at;
+}
+
+bool Before(const timespec& a, const timespec& b) {
+    return a.tv_sec < b.tv_sec || (a.tv_sec == b.tv_sec && a.tv_nsec < b.tv_nsec);
+}
+
+}  // namespace
+
+Deadline::Deadline(Milliseconds timeout) {
+    infinite_ = timeout == platform::Infinite;
+    if (!infinite_) at_ = Add(Now(), timeout);
+}
+
+bool Deadline::Passed() const { return !infinite_ && !Before(Now(), at_); }
+
+Deadline Deadline::Capped(Milliseconds slice) const {
+    Deadline capped;
+    timespec end = Add(Now(), slice);
+    capped.at_ = infinite_ || Before(end, at_) ? end : at_;
+    return capped;
+}
+
+bool Futex_Wait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const Deadline& deadline) {
+    // FUTEX_WAIT_BITSET takes an absolute time on the monotonic clock, so a wait interrupted by a
+    // signal resumes without stretching the time-out.
+    for (;;) {
+        long rc = ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_BITSET, expected,
+                            deadline.Infinite() ? nullptr : &deadline.At(), nullptr, FUTEX_BITSET_MATCH_ANY);
+        if (rc == 0 || errno == EAGAIN) return true;
+        if (errno == ETIMEDOUT) return false;
+        if (errno != EINTR) return false;  // a broken wait ends as a time-out, never as a spin
+        if (word.load() != expected) return true;
+    }
+}
+
+void Futex_Wake(std::atomic<std::uint32_t>& word, int count) {
+    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, count, nullptr, nullptr, 0);
+}
+
+bool Init_Shared_Mutex(pthread_mutex_t& mutex, bool recursive) {
+    pthread_mutexattr_t attributes;
+    if (::pthread_mutexattr_init(&attributes) != 0) return false;
+    bool ok = ::pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0 &&
+              ::pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0 &&
+              ::pthread_mutexattr_settype(&attributes, recursive ? PTHREAD_MUTEX_RECURSIVE
+                                                                 : PTHREAD_MUTEX_NORMAL) == 0 &&
+              ::pthread_mutex_init(&mutex, &attributes) == 0;
+    ::pthread_mutexattr_destroy(&attributes);
+    return ok;
+}
+
+Lock_Status Lock_Shared_Mutex(pthread_mutex_t& mutex, const Deadline& deadline, bool try_only) {
+    int rc = 0;
+    if (try_only) {
+        rc = ::pthread_mutex_trylock(&mutex);
+    } else if (deadline.Infinite()) {
+        rc = ::pthread_mutex_lock(&mutex);
+    } else {
+        rc = ::pthread_mutex_clocklock(&mutex, CLOCK_MONOTONIC, &deadline.At());
+    }
+    switch (rc) {
+    case 0:
+        return Lock_Status::Locked;
+    case EOWNERDEAD:
+        // The owner died holding it: the lock passes to this thread.
+        return ::pthread_mutex_consistent(&mutex) == 0 ? Lock_Status::Owner_Died : Lock_Status::Failed;
+    case EBUSY:
+    case ETIMEDOUT:
+        return Lock_Status::Timed_Out;
+    default:
+        return Lock_Status::Failed;
+    }
+}
+
+}  // namespace platform::kernel_detail

@@ -1,0 +1,51 @@
+#pragma once
+
+// Internal to the kernel objects: waiting and locking in shared memory across processes.
+// Sleeping is done on futex words, not on process-shared condition variables: a waiter that is
+// killed in a condition-variable wait can leave the variable unusable for every other process,
+// while a futex keeps no record of its sleepers.
+
+#include <pthread.h>
+#include <time.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/kernel/Kernel_Types.h"
+
+namespace platform::kernel_detail {
+
+static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
+static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t));
+
+// The end of a wait on the monotonic clock (never the device clock, which can be set).
+class Deadline {
+public:
+    explicit Deadline(Milliseconds timeout);
+    bool Infinite() const { return infinite_; }
+    bool Passed() const;
+    // The earlier of this deadline and `slice` from now.
+    Deadline Capped(Milliseconds slice) const;
+    const timespec& At() const { return at_; }
+
+private:
+    Deadline() = default;
+    bool infinite_ = false;
+    timespec at_{};
+};
+
+// Sleeps while `word` holds `expected`, until woken or the deadline; false at the deadline.
+// Returns true at once when the word already differs.
+bool Futex_Wait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const Deadline& deadline);
+void Futex_Wake(std::atomic<std::uint32_t>& word, int count);
+inline constexpr int Wake_All = 0x7FFFFFFF;
+
+// A process-shared robust mutex, recursive when asked.
+[[nodiscard]] bool Init_Shared_Mutex(pthread_mutex_t& mutex, bool recursive);
+
+enum class Lock_Status { Locked, Owner_Died, Timed_Out, Failed };
+// Locks, taking over a mutex whose owner died (it is marked consistent again; Owner_Died tells
+// the caller that the data it guards may be half-written).
+Lock_Status Lock_Shared_Mutex(pthread_mutex_t& mutex, const Deadline& deadline, bool try_only);
+
+}  // namespace platform::kernel_detail

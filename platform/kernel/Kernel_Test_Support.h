@@ -1,0 +1,40 @@
+#pragma once
+
+// Shared by the kernel-object tests: a fresh device root per case and the helper process.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace platform::kernel_test {
+
+using namespace std::chrono_literals;
+
+class Kernel_Test : public ::testing::Test {
+protected:
+    // Helpers killed while holding objects leave them behind; no test root is used again.
+    void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
+
+    platform::testing::Temp_Device_Root root_;
+};
+
+// The helper program of these tests, running the given steps (see kernel_helper.cpp).
+inline platform::testing::Child_Process Helper(const std::vector<std::string>& steps) {
+    return platform::testing::Child_Process("kernel_helper", steps);
+}
+
+// The helper's next line; "<none>" when it says nothing within the time-out.
+inline std::string Next_Line(platform::testing::Child_Process& helper, std::chrono::milliseconds timeout = 20s) {
+    return helper.Read_Line(timeout).value_or("<none>");
+}
+
+// How long a test watches for something that must not happen.
+inline constexpr std::chrono::milliseconds Quiet_Period = 300ms;
+
+}  // namespace platform::kernel_test

@@ -1,0 +1,215 @@
+#include "platform/kernel/Named_Event.h"
+
+#include <array>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel/Kernel_Test_Support.h"
+
+namespace platform::kernel_test {
+namespace {
+
+using Named_Event_Test = Kernel_Test;
+
+TEST_F(Named_Event_Test, SetBeforeTheWaitIsSeenAndTwoSetsMakeOneWake) {
+    Named_Event event = Named_Event::Create_Or_Open(L"Data_Acq_Start");
+    ASSERT_TRUE(event);
+    auto setter = Helper({"event:Data_Acq_Start", "set", "set"});
+    EXPECT_EQ(Next_Line(setter), "event");
+    EXPECT_EQ(Next_Line(setter), "set");
+    EXPECT_EQ(Next_Line(setter), "set");
+    EXPECT_EQ(setter.Wait(), 0);
+
+    EXPECT_EQ(event.Wait(0), Wait_Result::Signalled);
+    EXPECT_EQ(event.Wait(0), Wait_Result::Timed_Out);  // auto-reset, and two sets were one
+}
+
+TEST_F(Named_Event_Test, WaitTimesOutWithoutASet) {
+    Named_Event event = Named_Event::Create_Or_Open(L"Quiet");
+    ASSERT_TRUE(event);
+    for (Milliseconds timeout : {Milliseconds{0}, Milliseconds{1}, Milliseconds{50}}) {
+        EXPECT_EQ(event.Wait(timeout), Wait_Result::Timed_Out) << timeout;
+    }
+    EXPECT_EQ(Named_Event().Wait(0), Wait_Result::Failed);
+    Named_Event empty;
+    EXPECT_FALSE(empty.Set());
+}
+
+TEST_F(Named_Event_Test, EndlessWaitWakesOnASetFromAnotherProcess) {
+    Named_Event event = Named_Event::Create_Or_Open(L"StartUpgrade");
+    ASSERT_TRUE(event);
+    auto setter = Helper({"event:StartUpgrade", "ready", "sleep:100", "set", "hold"});
+    EXPECT_EQ(Next_Line(setter), "event");
+    EXPECT_EQ(Next_Line(setter), "ready");
+    EXPECT_EQ(event.Wait(Infinite), Wait_Result::Signalled);
+    EXPECT_EQ(Next_Line(setter), "set");
+}
+
+TEST_F(Named_Event_Test, OneSetWakesExactlyOneOfTwoWaitingProcesses) {
+    Named_Event event = Named_Event::Create_Or_Open(L"FW_Upgrade");
+    ASSERT_TRUE(event);
+    auto first = Helper({"event:FW_Upgrade", "ready", "wait:inf", "hold"});
+    auto second = Helper({"event:FW_Upgrade", "ready", "wait:inf", "hold"});
+    for (auto* helper : {&first, &second}) {
+        ASSERT_EQ(Next_Line(*helper), "event");
+        ASSERT_EQ(Next_Line(*helper), "ready");
+    }
+    std::this_thread::sleep_for(100ms);  // let both go to sleep in their waits
+
+    ASSERT_TRUE(event.Set());
+    // Whichever wakes, the other must stay asleep until the next set.
+    auto* woken = &first;
+    auto* sleeping = &second;
+    std::optional<std::string> line = first.Read_Line(Quiet_Period);
+    if (!line) {
+        std::swap(woken, sleeping);
+        line = woken->Read_Line(20s);
+    }
+    ASSERT_EQ(line.value_or("<none>"), "signalled");
+    EXPECT_EQ(sleeping->Read_Line(Quiet_Period), std::nullopt);
+    EXPECT_EQ(event.Wait(0), Wait_Result::Timed_Out);  // the one set was consumed
+
+    ASSERT_TRUE(event.Set());
+    EXPECT_EQ(Next_Line(*sleeping), "signalled");
+}
+
+TEST_F(Named_Event_Test, WaitAnyReturnsTheLowestSignalledIndexAndConsumesOnlyIt) {
+    std::array<Named_Event, 4> events{Named_Event::Create_Or_Open(L"E0"), Named_Event::Create_Or_Open(L"E1"),
+                                      Named_Event::Create_Or_Open(L"E2"), Named_Event::Create_Or_Open(L"E3")};
+    std::vector<Named_Event*> all;
+    for (auto& event : events) {
+        ASSERT_TRUE(event);
+        all.push_back(&event);
+    }
+    auto setter = Helper({"event:E3", "set", "event:E1", "set"});
+    for (const char* expected : {"event", "set", "event", "set"}) EXPECT_EQ(Next_Line(setter), expected);
+    EXPECT_EQ(setter.Wait(), 0);
+
+    Wait_Any_Result result = Wait_Any(all, 0);
+    EXPECT_EQ(result.result, Wait_Result::Signalled);
+    EXPECT_EQ(result.index, 1u);
+    result = Wait_Any(all, 50);
+    EXPECT_EQ(result.result, Wait_Result::Signalled);
+    EXPECT_EQ(result.index, 3u);
+    EXPECT_EQ(Wait_Any(all, 0).result, Wait_Result::Timed_Out);
+    EXPECT_EQ(Wait_Any(all, 50).result, Wait_Result::Timed_Out);
+}
+
+TEST_F(Named_Event_Test, WaitAnyInAnotherProcessWakesForTheEventThatWasSet) {
+    std::array<Named_Event, 3> events{Named_Event::Create_Or_Open(L"RemoteConnect"),
+                                      Named_Event::Create_Or_Open(L"RemoteDisconnect"),
+                                      Named_Event::Create_Or_Open(L"Comm_Type_Event")};
+    auto waiter = Helper({"event:RemoteConnect", "ready",
+                          "wait-any:inf:RemoteConnect,RemoteDisconnect,Comm_Type_Event",
+                          "wait-any:inf:RemoteConnect,RemoteDisconnect,Comm_Type_Event", "hold"});
+    ASSERT_EQ(Next_Line(waiter), "event");
+    ASSERT_EQ(Next_Line(waiter), "ready");
+    ASSERT_TRUE(events[2].Set());
+    EXPECT_EQ(Next_Line(waiter), "signalled 2");
+    EXPECT_EQ(waiter.Read_Line(Quiet_Period), std::nullopt);
+    ASSERT_TRUE(events[0].Set());
+    EXPECT_EQ(Next_Line(waiter), "signalled 0");
+}
+
+TEST_F(Named_Event_Test, OneEventAtSeveralPositionsWakesTheLowestOnce) {
+    // The home screen's wait holds "Wifi_Scannedover_Event" in three slots.
+    std::array<Named_Event, 4> events{Named_Event::Create_Or_Open(L"Other"),
+                                      Named_Event::Create_Or_Open(L"Wifi_Scannedover_Event"),
+                                      Named_Event::Create_Or_Open(L"Wifi_Scannedover_Event"),
+                                      Named_Event::Create_Or_Open(L"Wifi_Scannedover_Event")};
+    std::vector<Named_Event*> all{&events[0], &events[1], &events[2], &events[3]};
+    ASSERT_TRUE(events[3].Set());
+    Wait_Any_Result result = Wait_Any(all, 0);
+    EXPECT_EQ(result.result, Wait_Result::Signalled);
+    EXPECT_EQ(result.index, 1u);
+    EXPECT_EQ(Wait_Any(all, 0).result, Wait_Result::Timed_Out);
+}
+
+TEST_F(Named_Event_Test, WaitAnyTakesOneToSixtyFourEventsOfOneDeviceRoot) {
+    std::vector<Named_Event> events;
+    for (int i = 0; i < 65; ++i) events.push_back(Named_Event::Create_Or_Open("Listener_" + std::to_string(i)));
+    std::vector<Named_Event*> pointers;
+    for (auto& event : events) pointers.push_back(&event);
+
+    ASSERT_TRUE(events[63].Set());
+    Wait_Any_Result result = Wait_Any(std::span(pointers).first(64), 0);
+    EXPECT_EQ(result.result, Wait_Result::Signalled);
+    EXPECT_EQ(result.index, 63u);
+
+    ASSERT_TRUE(events[0].Set());
+    EXPECT_EQ(Wait_Any(pointers, 0).result, Wait_Result::Failed);  // 65
+    EXPECT_EQ(Wait_Any({}, 0).result, Wait_Result::Failed);
+    Named_Event empty;
+    std::vector<Named_Event*> with_empty{&events[0], &empty};
+    EXPECT_EQ(Wait_Any(with_empty, 0).result, Wait_Result::Failed);
+    std::vector<Named_Event*> with_null{&events[0], nullptr};
+    EXPECT_EQ(Wait_Any(with_null, 0).result, Wait_Result::Failed);
+
+    platform::testing::Temp_Device_Root other_root;
+    Named_Event foreign = Named_Event::Create_Or_Open("Listener_0");
+    std::vector<Named_Event*> mixed{&events[0], &foreign};
+    EXPECT_EQ(Wait_Any(mixed, 0).result, Wait_Result::Failed);
+    EXPECT_EQ(events[0].Wait(0), Wait_Result::Signalled);  // the failed waits consumed nothing
+}
+
+TEST_F(Named_Event_Test, ClosingTheLastHandleDestroysTheEvent) {
+    {
+        Named_Event event = Named_Event::Create_Or_Open(L"Turn_Off_Device");
+        ASSERT_TRUE(event.Set());
+    }
+    EXPECT_EQ(Named_Event::Create_Or_Open(L"Turn_Off_Device").Wait(0), Wait_Result::Timed_Out);
+
+    // A set by a process that is the only holder is lost with it.
+    auto setter = Helper({"event:Turn_Off_Device", "set"});
+    EXPECT_EQ(Next_Line(setter), "event");
+    EXPECT_EQ(Next_Line(setter), "set");
+    EXPECT_EQ(setter.Wait(), 0);
+    EXPECT_EQ(Named_Event::Create_Or_Open(L"Turn_Off_Device").Wait(0), Wait_Result::Timed_Out);
+
+    // Also when that holder is killed.
+    auto killed = Helper({"event:Turn_Off_Device", "set", "hold"});
+    EXPECT_EQ(Next_Line(killed), "event");
+    EXPECT_EQ(Next_Line(killed), "set");
+    killed.Kill();
+    EXPECT_EQ(Named_Event::Create_Or_Open(L"Turn_Off_Device").Wait(0), Wait_Result::Timed_Out);
+}
+
+TEST_F(Named_Event_Test, EventKeepsItsSetWhileAnotherProcessHoldsIt) {
+    auto holder = Helper({"event:LogModeEvent", "ready", "hold"});
+    ASSERT_EQ(Next_Line(holder), "event");
+    ASSERT_EQ(Next_Line(holder), "ready");
+    {
+        Named_Event event = Named_Event::Create_Or_Open(L"LogModeEvent");
+        ASSERT_TRUE(event.Set());
+    }
+    EXPECT_EQ(Named_Event::Create_Or_Open(L"LogModeEvent").Wait(0), Wait_Result::Signalled);
+}
+
+TEST_F(Named_Event_Test, ManySetsAndWaitsBetweenThreadsLoseNothing) {
+    // Every wake pairs with one set: a set is acknowledged before the next, so none may merge.
+    Named_Event ping = Named_Event::Create_Or_Open(L"Ping");
+    Named_Event pong = Named_Event::Create_Or_Open(L"Pong");
+    constexpr int Rounds = 2000;
+    std::thread partner([] {
+        Named_Event my_ping = Named_Event::Create_Or_Open(L"Ping");
+        Named_Event my_pong = Named_Event::Create_Or_Open(L"Pong");
+        Named_Event idle = Named_Event::Create_Or_Open(L"Idle");
+        std::vector<Named_Event*> both{&idle, &my_ping};
+        for (int i = 0; i < Rounds; ++i) {
+            Wait_Any_Result result = Wait_Any(both, 20000);
+            if (result.result != Wait_Result::Signalled || result.index != 1) return;
+            if (!my_pong.Set()) return;
+        }
+    });
+    int completed = 0;
+    for (; completed < Rounds; ++completed) {
+        ASSERT_TRUE(ping.Set());
+        if (pong.Wait(20000) != Wait_Result::Signalled) break;
+    }
+    partner.join();
+    EXPECT_EQ(completed, Rounds);
+}
+
+}  // namespace
+}  // namespace platform::kernel_test

@@ -1,0 +1,123 @@
+#include "platform/kernel/Named_Mutex.h"
+#include "platform/kernel/Named_Event.h"
+
+#include <thread>
+
+#include "platform/kernel/Kernel_Test_Support.h"
+
+namespace platform::kernel_test {
+namespace {
+
+using Named_Mutex_Test = Kernel_Test;
+
+Wait_Result Lock_From_Other_Thread(Named_Mutex& mutex, Milliseconds timeout) {
+    Wait_Result result = Wait_Result::Failed;
+    std::thread other([&] {
+        result = mutex.Lock(timeout);
+        if (result == Wait_Result::Signalled) (void)mutex.Unlock();
+    });
+    other.join();
+    return result;
+}
+
+TEST_F(Named_Mutex_Test, OwnedByOneThreadWhichMayLockItAgain) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+    ASSERT_TRUE(mutex);
+    ASSERT_EQ(mutex.Lock(1000), Wait_Result::Signalled);
+    ASSERT_EQ(mutex.Lock(0), Wait_Result::Signalled);
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Timed_Out);
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 50), Wait_Result::Timed_Out);
+
+    bool unlocked_by_stranger = true;
+    std::thread stranger([&] { unlocked_by_stranger = mutex.Unlock(); });
+    stranger.join();
+    EXPECT_FALSE(unlocked_by_stranger);
+
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Timed_Out);  // still locked once
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled);
+    EXPECT_FALSE(mutex.Unlock());  // not owned any more
+
+    Named_Mutex empty;
+    EXPECT_EQ(empty.Lock(0), Wait_Result::Failed);
+    EXPECT_FALSE(empty.Unlock());
+}
+
+TEST_F(Named_Mutex_Test, ExcludesAnotherProcessUntilItUnlocks) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"LiveDataMutex");
+    ASSERT_TRUE(mutex);
+    auto holder = Helper({"mutex:LiveDataMutex", "lock:1000", "event:Release", "wait:inf", "unlock", "hold"});
+    ASSERT_EQ(Next_Line(holder), "mutex");
+    ASSERT_EQ(Next_Line(holder), "locked");
+    ASSERT_EQ(Next_Line(holder), "event");
+    EXPECT_EQ(mutex.Lock(300), Wait_Result::Timed_Out);
+
+    Named_Event release = Named_Event::Create_Or_Open(L"Release");
+    ASSERT_TRUE(release.Set());
+    EXPECT_EQ(Next_Line(holder), "signalled");
+    EXPECT_EQ(Next_Line(holder), "unlocked");
+    EXPECT_EQ(mutex.Lock(1000), Wait_Result::Signalled);
+    EXPECT_TRUE(mutex.Unlock());
+}
+
+TEST_F(Named_Mutex_Test, KilledHolderLeavesItToTheNextLocker) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+    ASSERT_TRUE(mutex);
+    auto holder = Helper({"mutex:Mem_Map_Mutex", "lock:1000", "lock:0", "hold"});
+    ASSERT_EQ(Next_Line(holder), "mutex");
+    ASSERT_EQ(Next_Line(holder), "locked");
+    ASSERT_EQ(Next_Line(holder), "locked");
+    EXPECT_EQ(mutex.Lock(0), Wait_Result::Timed_Out);
+
+    holder.Kill();
+    ASSERT_EQ(mutex.Lock(1000), Wait_Result::Signalled);
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Timed_Out);
+    EXPECT_TRUE(mutex.Unlock());
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled);
+}
+
+TEST_F(Named_Mutex_Test, AWaitingLockerGetsItWhenTheHolderDies) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"AccessMBRegister");
+    ASSERT_TRUE(mutex);
+    auto holder = Helper({"mutex:AccessMBRegister", "lock:1000", "hold"});
+    ASSERT_EQ(Next_Line(holder), "mutex");
+    ASSERT_EQ(Next_Line(holder), "locked");
+    std::thread killer([&] {
+        std::this_thread::sleep_for(100ms);
+        holder.Kill();
+    });
+    EXPECT_EQ(mutex.Lock(20000), Wait_Result::Signalled);
+    killer.join();
+    EXPECT_TRUE(mutex.Unlock());
+}
+
+TEST_F(Named_Mutex_Test, AThreadThatEndsHoldingItLeavesItToTheNextLocker) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+    Named_Mutex other_handle = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+    ASSERT_TRUE(mutex);
+    ASSERT_TRUE(other_handle);
+    std::thread quitter([&] { ASSERT_EQ(other_handle.Lock(1000), Wait_Result::Signalled); });
+    quitter.join();
+    EXPECT_EQ(mutex.Lock(1000), Wait_Result::Signalled);
+    EXPECT_TRUE(mutex.Unlock());
+}
+
+TEST_F(Named_Mutex_Test, ClosingTheHandleGivesUpTheClosersHold) {
+    Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+    ASSERT_TRUE(mutex);
+    std::thread closer([] {
+        Named_Mutex own = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");
+        ASSERT_EQ(own.Lock(1000), Wait_Result::Signalled);
+        ASSERT_EQ(own.Lock(1000), Wait_Result::Signalled);
+        own.Close();
+        Named_Mutex again = Named_Mutex::Create_Or_Open(L"Mem_Map_Mutex");  // the thread goes on locking
+        ASSERT_EQ(again.Lock(1000), Wait_Result::Signalled);
+        ASSERT_TRUE(again.Unlock());
+    });
+    closer.join();
+    EXPECT_EQ(Lock_From_Other_Thread(mutex, 0), Wait_Result::Signalled);
+}
+
+}  // namespace
+}  // namespace platform::kernel_test

@@ -1,0 +1,99 @@
+#include "platform/kernel/Thread.h"
+
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace platform {
+
+struct Thread::State {
+    std::mutex lock;
+    int priority = Normal_Priority;
+    pid_t tid = 0;  // 0 until the thread runs
+    std::thread thread;
+};
+
+namespace {
+
+bool Valid_Priority(int priority) { return priority >= 0 && priority <= Thread::Lowest_Priority; }
+
+// Less urgent than normal becomes a higher nice value of that one thread. More urgent would need
+// privileges: it is tried, and a refusal leaves the thread at its present nice value.
+void Apply(pid_t tid, int priority) {
+    int nice = std::clamp(priority - Thread::Normal_Priority, -20, 19);
+    (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
+}
+
+}  // namespace
+
+Thread::~Thread() { Join(); }
+
+Thread& Thread::operator=(Thread&& other) noexcept {
+    if (this != &other) {
+        Join();
+        state_ = std::move(other.state_);
+    }
+    return *this;
+}
+
+Thread Thread::Start(std::function<void()> body, int priority) {
+    Thread handle;
+    if (!Valid_Priority(priority) || !body) return handle;
+    auto state = std::make_shared<State>();
+    state->priority = priority;
+    try {
+        std::lock_guard guard(state->lock);
+        state->thread = std::thread([state, body = std::move(body)] {
+            {
+                std::lock_guard inner(state->lock);
+                state->tid = static_cast<pid_t>(::syscall(SYS_gettid));
+                Apply(state->tid, state->priority);
+            }
+            body();
+        });
+    } catch (const std::system_error&) {
+        return handle;
+    }
+    handle.state_ = std::move(state);
+    return handle;
+}
+
+bool Thread::Set_Priority(int priority) {
+    if (!state_ || !Valid_Priority(priority)) return false;
+    std::lock_guard guard(state_->lock);
+    state_->priority = priority;
+    if (state_->tid != 0) Apply(state_->tid, priority);
+    return true;
+}
+
+int Thread::Priority() const {
+    if (!state_) return Normal_Priority;
+    std::lock_guard guard(state_->lock);
+    return state_->priority;
+}
+
+void Thread::Join() {
+    if (!state_) return;
+    if (state_->thread.joinable()) {
+        // A thread cannot wait for itself; it runs to its end on its own.
+        if (state_->thread.get_id() == std::this_thread::get_id()) {
+            state_->thread.detach();
+        } else {
+            state_->thread.join();
+        }
+    }
+    state_.reset();
+}
+
+void Thread::Detach() {
+    if (!state_) return;
+    if (state_->thread.joinable()) state_->thread.detach();
+    state_.reset();
+}
+
+}  // namespace platform

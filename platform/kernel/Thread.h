@@ -1,0 +1,43 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace platform {
+
+// A thread of the device with a priority hint on the device's scale: 0 to 255, lower is more
+// urgent, 251 normal. Linux cannot give an ordinary user higher priorities, so the hint only
+// lowers a thread that asks for less than normal and is otherwise kept and reported; it never
+// needs root. Destroying the handle waits for the thread unless it was detached.
+class Thread {
+public:
+    static constexpr int Normal_Priority = 251;
+    static constexpr int Lowest_Priority = 255;
+
+    Thread() = default;
+    ~Thread();
+    Thread(Thread&& other) noexcept = default;
+    Thread& operator=(Thread&& other) noexcept;
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+    // Starts `body` on a new thread, its priority set before the body runs. An empty handle
+    // when the priority is outside 0-255 or the system has no thread to give.
+    [[nodiscard]] static Thread Start(std::function<void()> body, int priority = Normal_Priority);
+
+    explicit operator bool() const { return state_ != nullptr; }
+
+    // False for a priority outside 0-255 or an empty handle.
+    [[nodiscard]] bool Set_Priority(int priority);
+    int Priority() const;
+
+    void Join();
+    // Lets the thread run on by itself (the device's threads mostly run for the process's life).
+    void Detach();
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+};
+
+}  // namespace platform
