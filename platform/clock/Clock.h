@@ -1,0 +1,77 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+namespace platform {
+
+// The device's broken-down calendar time: month 1-12, day of week 0 (Sunday) to 6.
+struct System_Time {
+    std::uint16_t wYear = 0;
+    std::uint16_t wMonth = 0;
+    std::uint16_t wDayOfWeek = 0;
+    std::uint16_t wDay = 0;
+    std::uint16_t wHour = 0;
+    std::uint16_t wMinute = 0;
+    std::uint16_t wSecond = 0;
+    std::uint16_t wMilliseconds = 0;
+
+    friend bool operator==(const System_Time&, const System_Time&) = default;
+};
+
+// The device's file time: 100 ns intervals since 1 January 1601.
+using File_Time = std::uint64_t;
+inline constexpr File_Time File_Time_Of_Unix_Epoch = 116444736000000000ull;
+inline constexpr std::uint64_t File_Time_Per_Second = 10000000ull;
+
+// The device clock is the host clock plus an offset kept in the device's registry, so that
+// setting the device time never touches the host and every program of the device sees the same
+// time. Local time is the host's time zone.
+System_Time Get_Local_Time();
+System_Time Get_System_Time();  // UTC
+File_Time Get_System_Time_As_File_Time();
+// False for a calendar time that does not exist (month 13, 30 February) or when the offset could
+// not be stored.
+[[nodiscard]] bool Set_Local_Time(const System_Time& local);
+
+// Conversions as the device does them. The day of week of the input is ignored; the output's is
+// computed. False for a calendar time out of range.
+[[nodiscard]] bool System_Time_To_File_Time(const System_Time& time, File_Time& file_time);
+[[nodiscard]] bool File_Time_To_System_Time(File_Time file_time, System_Time& time);
+File_Time File_Time_To_Local_File_Time(File_Time utc);
+File_Time Local_File_Time_To_File_Time(File_Time local);
+
+// The offset of the device clock against the host clock, in 100 ns units (0 until the device
+// time has been set). File times of the host's files are shifted by it.
+std::int64_t Device_Time_Offset();
+
+// Milliseconds since an arbitrary start, wrapping at 2^32 (the device's tick count).
+std::uint32_t Get_Tick_Count();
+
+// Sleeps on the device clock: a test clock makes it instant (see Test_Clock).
+void Sleep(std::uint32_t ms);
+
+// Monotonic time in nanoseconds on the device clock (a test clock moves it by hand).
+std::int64_t Monotonic_Ns();
+
+// What a timer thread waits on: a deadline on the device clock or a signal from another thread,
+// whichever comes first. A test clock wakes the waiters when it is moved.
+class Clock_Alarm {
+public:
+    Clock_Alarm() = default;
+    Clock_Alarm(const Clock_Alarm&) = delete;
+    Clock_Alarm& operator=(const Clock_Alarm&) = delete;
+
+    // True when the deadline (Monotonic_Ns) passed; false when signalled (the signal is used up).
+    bool Wait_Until(std::int64_t deadline_ns);
+    void Signal();
+
+private:
+    friend class Clock_Waiters;
+    std::mutex lock_;
+    std::condition_variable wake_;
+    bool signalled_ = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,176 @@
+#include "platform/clock/Clock.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock/Test_Clock.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace {
+
+using platform::File_Time;
+using platform::System_Time;
+
+// Sets the host's time zone for one test and restores it.
+class Time_Zone {
+public:
+    explicit Time_Zone(const char* zone) {
+        if (const char* old = std::getenv("TZ")) previous_ = old;
+        ::setenv("TZ", zone, 1);
+        ::tzset();
+    }
+    ~Time_Zone() {
+        if (previous_) {
+            ::setenv("TZ", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+
+private:
+    std::optional<std::string> previous_;
+};
+
+File_Time To_File_Time(const System_Time& time) {
+    File_Time value = 0;
+    EXPECT_TRUE(platform::System_Time_To_File_Time(time, value));
+    return value;
+}
+
+TEST(Clock_Conversion, CalendarTimesAndFileTimesConvertBothWays) {
+    struct Case {
+        System_Time time;  // with its day of week
+        File_Time file_time;
+    };
+    const Case Cases[] = {
+        {{1601, 1, 1, 1, 0, 0, 0, 0}, 0},
+        {{1970, 1, 4, 1, 0, 0, 0, 0}, platform::File_Time_Of_Unix_Epoch},
+        {{2024, 3, 2, 5, 14, 7, 0, 0}, platform::File_Time_Of_Unix_Epoch + 1709647620ull * 10000000},
+        {{2024, 2, 4, 29, 23, 59, 59, 999}, platform::File_Time_Of_Unix_Epoch + 1709251199999ull * 10000},
+    };
+    for (const auto& c : Cases) {
+        EXPECT_EQ(To_File_Time(c.time), c.file_time);
+        System_Time back;
+        ASSERT_TRUE(platform::File_Time_To_System_Time(c.file_time, back));
+        EXPECT_EQ(back, c.time);
+    }
+}
+
+TEST(Clock_Conversion, RefusesCalendarTimesThatDoNotExist) {
+    const System_Time Invalid[] = {
+        {2023, 2, 0, 29, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0}, {2024, 0, 0, 1, 0, 0, 0, 0},
+        {2024, 4, 0, 31, 0, 0, 0, 0}, {2024, 1, 0, 1, 24, 0, 0, 0}, {2024, 1, 0, 1, 0, 60, 0, 0},
+        {2024, 1, 0, 1, 0, 0, 60, 0}, {2024, 1, 0, 1, 0, 0, 0, 1000}, {1600, 12, 0, 31, 0, 0, 0, 0},
+    };
+    for (const auto& time : Invalid) {
+        File_Time value = 0;
+        EXPECT_FALSE(platform::System_Time_To_File_Time(time, value)) << time.wYear << "-" << time.wMonth;
+    }
+    System_Time time;
+    EXPECT_FALSE(platform::File_Time_To_System_Time(0x8000000000000000ull, time));
+}
+
+TEST(Clock_Conversion, AddingSecondsAsFileTimeCarriesIntoEveryField) {
+    struct Case {
+        System_Time start;
+        System_Time two_seconds_later;
+    };
+    const Case Cases[] = {
+        {{2019, 2, 4, 28, 23, 59, 59, 500}, {2019, 3, 5, 1, 0, 0, 1, 500}},
+        {{2023, 12, 0, 31, 23, 59, 59, 0}, {2024, 1, 1, 1, 0, 0, 1, 0}},
+        {{2024, 2, 3, 28, 23, 59, 58, 0}, {2024, 2, 4, 29, 0, 0, 0, 0}},
+    };
+    for (const auto& c : Cases) {
+        System_Time later;
+        ASSERT_TRUE(platform::File_Time_To_System_Time(To_File_Time(c.start) + 2 * platform::File_Time_Per_Second, later));
+        EXPECT_EQ(later, c.two_seconds_later);
+    }
+}
+
+TEST(Clock_Conversion, LocalFileTimesFollowTheTimeZone) {
+    Time_Zone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+    const File_Time summer = To_File_Time({2024, 7, 0, 1, 12, 0, 0, 0});
+    const File_Time winter = To_File_Time({2024, 1, 0, 15, 12, 0, 0, 0});
+    EXPECT_EQ(platform::File_Time_To_Local_File_Time(summer), summer + 2 * 3600 * platform::File_Time_Per_Second);
+    EXPECT_EQ(platform::File_Time_To_Local_File_Time(winter), winter + 3600 * platform::File_Time_Per_Second);
+    EXPECT_EQ(platform::Local_File_Time_To_File_Time(platform::File_Time_To_Local_File_Time(summer)), summer);
+    EXPECT_EQ(platform::Local_File_Time_To_File_Time(platform::File_Time_To_Local_File_Time(winter)), winter);
+}
+
+class Device_Clock_Test : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(platform::registry::Provision()); }
+    platform::testing::Temp_Device_Root root_;
+    Time_Zone zone_{"UTC0"};
+};
+
+TEST_F(Device_Clock_Test, SettingTheDeviceTimeMovesTheDeviceClockOnly) {
+    platform::testing::Test_Clock clock(To_File_Time({2025, 6, 0, 10, 8, 30, 0, 0}));
+    EXPECT_EQ(platform::Get_Local_Time(), (System_Time{2025, 6, 2, 10, 8, 30, 0, 0}));
+
+    ASSERT_TRUE(platform::Set_Local_Time({2016, 3, 0, 4, 9, 15, 1, 1}));
+    EXPECT_EQ(platform::Get_Local_Time(), (System_Time{2016, 3, 5, 4, 9, 15, 1, 1}));
+    clock.Advance(std::chrono::seconds(61));
+    EXPECT_EQ(platform::Get_Local_Time(), (System_Time{2016, 3, 5, 4, 9, 16, 2, 1}));
+    EXPECT_EQ(platform::Get_System_Time(), platform::Get_Local_Time());  // UTC zone
+
+    EXPECT_FALSE(platform::Set_Local_Time({2016, 2, 0, 30, 0, 0, 0, 0}));
+    EXPECT_EQ(platform::Get_Local_Time().wYear, 2016);
+
+    // The offset lives in the device's registry, where every program finds it.
+    auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, L"Platform\\Clock");
+    ASSERT_TRUE(key);
+    std::uint64_t offset = 0;
+    EXPECT_EQ(key->Get_Qword(L"Offset", offset), platform::registry::Reg_Status::Success);
+    EXPECT_EQ(static_cast<std::int64_t>(offset), platform::Device_Time_Offset());
+    EXPECT_LT(platform::Device_Time_Offset(), 0);
+}
+
+TEST_F(Device_Clock_Test, TheTestClockStandsStillUntilMovedAndSleepMovesIt) {
+    platform::testing::Test_Clock clock;
+    const std::uint32_t start = platform::Get_Tick_Count();
+    const System_Time local = platform::Get_Local_Time();
+    EXPECT_EQ(platform::Get_Tick_Count(), start);
+    clock.Advance(std::chrono::milliseconds(40));
+    EXPECT_EQ(platform::Get_Tick_Count(), start + 40);
+    platform::Sleep(3600 * 1000);  // an hour, at once
+    EXPECT_EQ(platform::Get_Tick_Count(), start + 40 + 3600 * 1000);
+    EXPECT_NE(platform::Get_Local_Time().wHour, local.wHour);
+}
+
+TEST_F(Device_Clock_Test, WithoutSleepAdvancingASleeperWaitsForTheTestToMoveTheClock) {
+    platform::testing::Test_Clock clock;
+    clock.Set_Sleep_Advances(false);
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        platform::Sleep(100);
+        woke = true;
+    });
+    clock.Advance(std::chrono::milliseconds(60));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(woke);
+    // The sleeper may not have begun its wait yet: keep moving until it wakes.
+    while (!woke) {
+        clock.Advance(std::chrono::milliseconds(40));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    sleeper.join();
+}
+
+TEST(Clock_Alarm, WakesAtTheDeadlineOrWhenSignalled) {
+    platform::Clock_Alarm alarm;
+    EXPECT_TRUE(alarm.Wait_Until(platform::Monotonic_Ns() + 1000000));
+    std::thread signaller([&] { alarm.Signal(); });
+    EXPECT_FALSE(alarm.Wait_Until(platform::Monotonic_Ns() + 3600ll * 1000000000));
+    signaller.join();
+    EXPECT_TRUE(alarm.Wait_Until(platform::Monotonic_Ns()));  // the signal was used up
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "platform/fs/Device_Path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <array>
+#include <vector>
+
+#include "platform/Device_Root.h"
+#include "platform/fs/Wide_Text.h"
+
+namespace platform::fs {
+namespace {
+
+// Top-level folders of the device root that belong to the platform, not to the device's files.
+constexpr std::array<std::string_view, 2> Reserved_Folders = {"registry", "run"};
+
+bool Exists(const std::filesystem::path& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The name in `folder` that equals `name` but for letter case; nothing when there is none.
+std::optional<std::string> Find_No_Case(const std::filesystem::path& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* entry = ::readdir(dir)) {
+        std::string_view candidate = entry->d_name;
+        if (candidate == "." || candidate == "..") continue;
+        if (Equal_No_Case(candidate, name)) {
+            found = std::string(candidate);
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
+}  // namespace
+
+bool Is_Platform_Folder(std::string_view name) {
+    for (auto reserved : Reserved_Folders) {
+        if (Equal_No_Case(name, reserved)) return true;
+    }
+    return false;
+}
+
+std::optional<std::filesystem::path> Host_Path(std::wstring_view device_path) {
+    const std::filesystem::path root = Device_Root();
+    std::vector<std::string> names;
+    bool prefix_exists = true;  // while the folders so far exist, the next name is looked up
+
+    size_t start = 0;
+    while (start <= device_path.size()) {
+        size_t end = start;
+        while (end < device_path.size() && !Is_Separator(device_path[end])) ++end;
+        std::wstring_view component = device_path.substr(start, end - start);
+        start = end + 1;
+        if (component.empty() || component == L".") continue;
+        if (component.find(L'\0') != std::wstring_view::npos) return std::nullopt;
+        if (component == L"..") {
+            if (names.empty()) return std::nullopt;
+            names.pop_back();
+            std::filesystem::path prefix = root;
+            for (const auto& n : names) prefix /= n;
+            prefix_exists = Exists(prefix);
+            continue;
+        }
+        std::string name = To_Utf8(component);
+        if (names.empty() && Is_Platform_Folder(name)) return std::nullopt;
+        if (prefix_exists) {
+            std::filesystem::path folder = root;
+            for (const auto& n : names) folder /= n;
+            if (!Exists(folder / name)) {
+                if (auto match = Find_No_Case(folder, name)) {
+                    name = *match;
+                } else {
+                    prefix_exists = false;
+                }
+            }
+        }
+        names.push_back(std::move(name));
+    }
+
+    std::filesystem::path result = root;
+    for (const auto& n : names) result /= n;
+    return result;
+}
+
+std::optional<std::wstring> Device_Path(const std::filesystem::path& host_path) {
+    std::error_code error;
+    std::filesystem::path full = std::filesystem::weakly_canonical(host_path, error);
+    if (error) return std::nullopt;
+    std::filesystem::path relative = full.lexically_relative(Device_Root());
+    if (relative.empty()) return std::nullopt;
+    if (relative == ".") return std::wstring(L"\\");
+    std::wstring result;
+    for (const auto& part : relative) {
+        if (part == "..") return std::nullopt;
+        if (part.empty() || part == ".") continue;
+        result += L'\\';
+        result += From_Utf8(part.string());
+    }
+    return result;
+}
+
+}  // namespace platform::fs

@@ -1,0 +1,239 @@
+#include "platform/fs/File_System.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace {
+
+namespace pfs = platform::fs;
+namespace fs = std::filesystem;
+
+class File_System_Test : public ::testing::Test {
+protected:
+    void SetUp() override { fs::create_directories(Host("NANDFlash")); }
+
+    fs::path Host(const std::string& relative) const { return root_.Path() / relative; }
+    void Write(const std::string& relative, const std::string& content) const {
+        fs::create_directories(Host(relative).parent_path());
+        std::ofstream(Host(relative), std::ios::binary) << content;
+    }
+    std::string Read(const std::string& relative) const {
+        std::ifstream in(Host(relative), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<std::wstring> Names(const std::vector<pfs::Find_Data>& found) {
+        std::vector<std::wstring> names;
+        for (const auto& entry : found) names.push_back(entry.name);
+        return names;
+    }
+
+    platform::testing::Temp_Device_Root root_;
+};
+
+TEST(Match_Pattern, FollowsTheDeviceWildcards) {
+    struct Case {
+        const wchar_t* pattern;
+        const wchar_t* name;
+        bool matches;
+    };
+    constexpr Case Cases[] = {
+        {L"*", L"anything.csv", true},        {L"*.*", L"no_extension", true},
+        {L"*.*", L"a.b.c", true},             {L"*.csv", L"run1.CSV", true},
+        {L"*.csv", L"run1.csv.bak", false},   {L"DAQApp_*", L"daqapp_A105", true},
+        {L"DAQApp_*", L"DAQApp", false},      {L"KVLOG_MSP430_*.txt", L"KVLOG_MSP430_v12.txt", true},
+        {L"KVLOG_MSP430_*.txt", L"KVLOG_MSP430_v12.bin", false},
+        {L"?.txt", L"b.txt", true},           {L"?.txt", L"bb.txt", false},
+        {L"a*b*c", L"aXbYbZc", true},         {L"a*b*c", L"aXbYbZ", false},
+        {L"name.*", L"name", true},
+    };
+    for (const auto& c : Cases) {
+        EXPECT_EQ(pfs::Match_Pattern(c.pattern, c.name), c.matches) << c.matches;
+    }
+}
+
+TEST_F(File_System_Test, ListsAFolderSortedByNameWithAttributesAndWithoutDotEntries) {
+    Write("NANDFlash/b.txt", "12345");
+    Write("NANDFlash/A.csv", "");
+    Write("NANDFlash/c", "x");
+    fs::create_directories(Host("NANDFlash/DAQApp_A105"));
+    fs::create_directories(Host("NANDFlash/Zeta"));
+
+    const std::vector<std::wstring> all = {L"A.csv", L"b.txt", L"c", L"DAQApp_A105", L"Zeta"};
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\NANDFlash\\*")), all);
+    EXPECT_EQ(Names(pfs::Find_Files(L"/nandflash/*.*")), all);
+    EXPECT_EQ(Names(pfs::Find_Files(L"NANDFlash/*.csv")), std::vector<std::wstring>{L"A.csv"});
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\NANDFlash\\daqapp_*")), std::vector<std::wstring>{L"DAQApp_A105"});
+
+    auto found = pfs::Find_Files(L"\\NANDFlash\\*");
+    EXPECT_EQ(found[1].attributes, pfs::Attribute_Archive);
+    EXPECT_EQ(found[1].size, 5u);
+    EXPECT_EQ(found[3].attributes, pfs::Attribute_Directory);
+    EXPECT_EQ(found[3].size, 0u);
+}
+
+TEST_F(File_System_Test, FindsOneEntryByNameOrAFolderByItsPathWithSeparator) {
+    Write("NANDFlash/DAQApp/KAVRIui.exe", "x");
+    pfs::Find_Data entry;
+    ASSERT_TRUE(pfs::Find_First(L"\\NANDFlash\\daqapp\\kavriui.EXE", &entry));
+    EXPECT_EQ(entry.name, L"KAVRIui.exe");
+    ASSERT_TRUE(pfs::Find_First(L"\\NANDFlash\\DAQApp\\", &entry));
+    EXPECT_EQ(entry.name, L"DAQApp");
+    EXPECT_EQ(entry.attributes, pfs::Attribute_Directory);
+    EXPECT_FALSE(pfs::Find_First(L"\\NANDFlash\\DAQApp\\KAVRIui.exe\\"));  // a file is no folder
+
+    EXPECT_FALSE(pfs::Find_First(L"\\SDMemory\\*"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Path_Not_Found);
+    fs::create_directories(Host("NANDFlash/Empty"));
+    EXPECT_FALSE(pfs::Find_First(L"\\NANDFlash\\Empty\\*"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_File_Not_Found);
+}
+
+TEST_F(File_System_Test, TheDeviceRootListsOnlyTheDevicesFolders) {
+    fs::create_directories(Host("registry"));
+    fs::create_directories(Host("run"));
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\*")), std::vector<std::wstring>{L"NANDFlash"});
+}
+
+TEST_F(File_System_Test, CopyKeepsOrRefusesTheTargetAsAsked) {
+    Write("NANDFlash/src.csv", "new");
+    Write("NANDFlash/old.csv", "old");
+    fs::create_directories(Host("NANDFlash/Folder"));
+
+    EXPECT_FALSE(pfs::Copy_File(L"\\NANDFlash\\src.csv", L"\\NANDFlash\\OLD.csv", true));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_File_Exists);
+    EXPECT_EQ(Read("NANDFlash/old.csv"), "old");
+
+    EXPECT_TRUE(pfs::Copy_File(L"\\NANDFlash\\src.csv", L"\\NANDFlash\\OLD.csv", false));
+    EXPECT_EQ(Read("NANDFlash/old.csv"), "new");  // replaced under its own name
+    EXPECT_FALSE(fs::exists(Host("NANDFlash/OLD.csv")));
+
+    EXPECT_TRUE(pfs::Copy_File(L"\\NANDFlash\\src.csv", L"\\NANDFlash\\Folder\\copy.csv", true));
+    EXPECT_EQ(Read("NANDFlash/Folder/copy.csv"), "new");
+
+    EXPECT_FALSE(pfs::Copy_File(L"\\NANDFlash\\Folder", L"\\NANDFlash\\Folder2", false));  // a folder
+    EXPECT_FALSE(pfs::Copy_File(L"\\NANDFlash\\missing.csv", L"\\NANDFlash\\x.csv", false));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_File_Not_Found);
+    EXPECT_FALSE(pfs::Copy_File(L"\\NANDFlash\\src.csv", L"\\NANDFlash\\NoFolder\\x.csv", false));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Path_Not_Found);
+    EXPECT_FALSE(pfs::Copy_File(L"\\NANDFlash\\src.csv", L"\\NANDFlash\\SRC.csv", false));  // onto itself
+    EXPECT_EQ(Read("NANDFlash/src.csv"), "new");
+
+    ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\old.csv", pfs::Attribute_Read_Only));
+    EXPECT_FALSE(pfs::Copy_File(L"\\NANDFlash\\Folder\\copy.csv", L"\\NANDFlash\\old.csv", false));
+}
+
+TEST_F(File_System_Test, CopyKeepsTheLastWriteTimeAndTheReadOnlyAttribute) {
+    Write("NANDFlash/src.csv", "data");
+    const timespec times[2] = {{1709647620, 0}, {1709647620, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host("NANDFlash/src.csv").c_str(), times, 0), 0);
+    ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\src.csv", pfs::Attribute_Read_Only));
+    ASSERT_TRUE(pfs::Copy_File(L"\\NANDFlash\\src.csv", L"\\NANDFlash\\dst.csv", true));
+
+    platform::File_Time source = 0, target = 0;
+    ASSERT_TRUE(pfs::Get_File_Times(L"\\NANDFlash\\src.csv", nullptr, nullptr, &source));
+    ASSERT_TRUE(pfs::Get_File_Times(L"\\NANDFlash\\dst.csv", nullptr, nullptr, &target));
+    EXPECT_EQ(source, target);
+    EXPECT_EQ(pfs::Get_File_Attributes(L"\\NANDFlash\\dst.csv"), pfs::Attribute_Archive | pfs::Attribute_Read_Only);
+}
+
+TEST_F(File_System_Test, MoveFailsWhenTheTargetExistsAlsoAsAnEmptyFolder) {
+    Write("NANDFlash/a.csv", "a");
+    Write("NANDFlash/b.csv", "b");
+    fs::create_directories(Host("NANDFlash/Empty"));
+    Write("NANDFlash/KV_LOGMX_FW/DAQApp_A105/KAVRIui.exe", "x");
+
+    EXPECT_FALSE(pfs::Move_File(L"\\NANDFlash\\a.csv", L"\\NANDFlash\\B.CSV"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Already_Exists);
+    EXPECT_EQ(Read("NANDFlash/b.csv"), "b");
+    EXPECT_FALSE(pfs::Move_File(L"\\NANDFlash\\a.csv", L"\\NANDFlash\\Empty"));
+    EXPECT_FALSE(pfs::Move_File(L"\\NANDFlash\\KV_LOGMX_FW\\DAQApp_A105", L"\\NANDFlash\\Empty"));
+    EXPECT_TRUE(fs::exists(Host("NANDFlash/KV_LOGMX_FW/DAQApp_A105/KAVRIui.exe")));
+
+    EXPECT_TRUE(pfs::Move_File(L"\\NANDFlash\\a.csv", L"\\NANDFlash\\renamed.csv"));
+    EXPECT_EQ(Read("NANDFlash/renamed.csv"), "a");
+    EXPECT_FALSE(fs::exists(Host("NANDFlash/a.csv")));
+
+    EXPECT_TRUE(pfs::Move_File(L"\\NANDFlash\\KV_LOGMX_FW\\DAQApp_A105", L"\\NANDFlash\\DAQApp"));
+    EXPECT_TRUE(fs::exists(Host("NANDFlash/DAQApp/KAVRIui.exe")));
+
+    EXPECT_TRUE(pfs::Move_File(L"\\NANDFlash\\renamed.csv", L"\\NANDFlash\\Renamed.CSV"));  // letter case only
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\NANDFlash\\ren*")), std::vector<std::wstring>{L"Renamed.CSV"});
+
+    EXPECT_FALSE(pfs::Move_File(L"\\NANDFlash\\missing.csv", L"\\NANDFlash\\x.csv"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_File_Not_Found);
+    EXPECT_FALSE(pfs::Move_File(L"\\NANDFlash\\DAQApp", L"\\NANDFlash\\DAQApp\\Inside"));
+}
+
+TEST_F(File_System_Test, DeleteRefusesReadOnlyFilesAndFolders) {
+    Write("NANDFlash/keep.csv", "k");
+    Write("NANDFlash/gone.csv", "g");
+    fs::create_directories(Host("NANDFlash/Folder"));
+    ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\keep.csv", pfs::Attribute_Read_Only));
+
+    EXPECT_FALSE(pfs::Delete_File(L"\\NANDFlash\\keep.csv"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Access_Denied);
+    EXPECT_TRUE(fs::exists(Host("NANDFlash/keep.csv")));
+    EXPECT_FALSE(pfs::Delete_File(L"\\NANDFlash\\Folder"));
+    EXPECT_TRUE(pfs::Delete_File(L"\\NANDFlash\\GONE.csv"));
+    EXPECT_FALSE(fs::exists(Host("NANDFlash/gone.csv")));
+    EXPECT_FALSE(pfs::Delete_File(L"\\NANDFlash\\gone.csv"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_File_Not_Found);
+
+    ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\keep.csv", 0));
+    EXPECT_TRUE(pfs::Delete_File(L"\\NANDFlash\\keep.csv"));
+}
+
+TEST_F(File_System_Test, FoldersAreCreatedOnceWithTheCallersSpellingAndRemovedWhenEmpty) {
+    EXPECT_TRUE(pfs::Create_Directory(L"\\NANDFlash\\0409"));
+    EXPECT_TRUE(pfs::Create_Directory(L"/NANDFlash/0409/profiles/"));
+    EXPECT_FALSE(pfs::Create_Directory(L"\\NANDFlash\\0409\\Profiles"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Already_Exists);
+    EXPECT_TRUE(fs::is_directory(Host("NANDFlash/0409/profiles")));
+    EXPECT_FALSE(fs::exists(Host("NANDFlash/0409/Profiles")));
+    EXPECT_FALSE(pfs::Create_Directory(L"\\NANDFlash\\1234\\profiles"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Path_Not_Found);
+    EXPECT_EQ(pfs::Get_File_Attributes(L"\\NANDFlash\\0409\\PROFILES"), pfs::Attribute_Directory);
+
+    EXPECT_FALSE(pfs::Remove_Directory(L"\\NANDFlash\\0409"));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Dir_Not_Empty);
+    EXPECT_TRUE(pfs::Remove_Directory(L"\\NANDFlash\\0409\\Profiles"));
+    EXPECT_TRUE(pfs::Remove_Directory(L"\\NANDFlash\\0409"));
+    EXPECT_EQ(pfs::Get_File_Attributes(L"\\NANDFlash\\0409"), pfs::Invalid_Attributes);
+}
+
+TEST_F(File_System_Test, FileTimesAreTheDevicesFileTimes) {
+    Write("NANDFlash/run1.csv", "x");
+    // 5 March 2024, 14:07:00 UTC
+    const timespec times[2] = {{1709647620, 0}, {1709647620, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host("NANDFlash/run1.csv").c_str(), times, 0), 0);
+    platform::File_Time expected = 0;
+    ASSERT_TRUE(platform::System_Time_To_File_Time({2024, 3, 0, 5, 14, 7, 0, 0}, expected));
+
+    platform::File_Time creation = 0, last_write = 0;
+    ASSERT_TRUE(pfs::Get_File_Times(L"\\NANDFlash\\RUN1.csv", &creation, nullptr, &last_write));
+    EXPECT_EQ(last_write, expected);
+    EXPECT_GT(creation, 0u);
+    EXPECT_EQ(pfs::Find_Files(L"\\NANDFlash\\*.csv").at(0).last_write_time, expected);
+    EXPECT_FALSE(pfs::Get_File_Times(L"\\NANDFlash\\none.csv", nullptr, nullptr, &last_write));
+}
+
+TEST_F(File_System_Test, FreeSpaceOfAPresentMediumOnly) {
+    std::uint64_t available = 0, total = 0, free = 0;
+    ASSERT_TRUE(pfs::Get_Disk_Free_Space(L"\\NANDFlash\\", &available, &total, &free));
+    EXPECT_GT(total, 0u);
+    EXPECT_LE(available, free);
+    EXPECT_LE(free, total);
+    EXPECT_FALSE(pfs::Get_Disk_Free_Space(L"\\SDMemory\\", &available, &total, &free));
+    EXPECT_EQ(pfs::Last_Error(), pfs::Error_Path_Not_Found);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+#include "platform/power/Power.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+
+#include "platform/Device_Root.h"
+
+namespace platform::power {
+namespace {
+
+constexpr size_t History_Length = 256;
+
+struct History {
+    std::mutex lock;
+    std::deque<std::uint32_t> states;
+};
+
+History& Own_History() {
+    static History history;
+    return history;
+}
+
+std::filesystem::path Run_Folder() { return Device_Root() / "run"; }
+
+// Replaces a file as a whole (temporary file, then rename): a reader sees the old or the new text.
+bool Write_File(const std::filesystem::path& file, const std::string& text) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    std::filesystem::path temporary = file;
+    temporary += ".tmp." + std::to_string(::getpid());
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return false;
+    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    written = ::close(fd) == 0 && written;
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::optional<std::string> Read_File(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    if (!in) return std::nullopt;
+    std::string text;
+    std::getline(in, text);
+    return text;
+}
+
+std::optional<Power_Request> Parse_Request(const std::string& text) {
+    if (text == "reset") return Power_Request::Reset;
+    if (text == "off") return Power_Request::Off;
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool Set_System_Power_State(std::wstring_view state_name, std::uint32_t state, std::uint32_t options) {
+    (void)options;  // the force flag changes nothing here: every request is carried out
+    // A named state the device knows by its name only is not modelled; the programs pass none.
+    if (!state_name.empty()) return false;
+    if (state != Power_State_On && state != Power_State_Off && state != Power_State_Reset &&
+        state != Power_State_User_Idle) {
+        return false;
+    }
+    {
+        History& history = Own_History();
+        std::lock_guard guard(history.lock);
+        history.states.push_back(state);
+        if (history.states.size() > History_Length) history.states.pop_front();
+    }
+    bool recorded = Write_File(Run_Folder() / "power_state", std::to_string(state) + "\n");
+    if (state == Power_State_Reset) return Write_File(Run_Folder() / "power_request", "reset\n") && recorded;
+    if (state == Power_State_Off) return Write_File(Run_Folder() / "power_request", "off\n") && recorded;
+    return recorded;
+}
+
+std::optional<Power_Request> Read_Power_Request() {
+    auto text = Read_File(Run_Folder() / "power_request");
+    if (!text) return std::nullopt;
+    return Parse_Request(*text);
+}
+
+std::optional<Power_Request> Take_Power_Request() {
+    // Renaming the file claims it: of two takers only one succeeds.
+    std::filesystem::path file = Run_Folder() / "power_request";
+    std::filesystem::path claimed = file;
+    claimed += ".taken." + std::to_string(::getpid());
+    if (::rename(file.c_str(), claimed.c_str()) != 0) return std::nullopt;
+    auto text = Read_File(claimed);
+    ::unlink(claimed.c_str());
+    if (!text) return std::nullopt;
+    return Parse_Request(*text);
+}
+
+std::uint32_t Current_Power_State() {
+    auto text = Read_File(Run_Folder() / "power_state");
+    if (!text || text->empty()) return Power_State_On;
+    try {
+        return static_cast<std::uint32_t>(std::stoul(*text));
+    } catch (...) {
+        return Power_State_On;
+    }
+}
+
+std::vector<std::uint32_t> Power_History() {
+    History& history = Own_History();
+    std::lock_guard guard(history.lock);
+    return {history.states.begin(), history.states.end()};
+}
+
+}  // namespace platform::power

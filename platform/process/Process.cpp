@@ -1,0 +1,269 @@
+#include "platform/process/Process.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include "platform/Device_Root.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/File_System.h"
+#include "platform/fs/Wide_Text.h"
+
+extern char** environ;
+
+namespace platform::process {
+namespace {
+
+constexpr const char* Start_Helper = "daq_start_at";
+
+std::int64_t Real_Monotonic_Ns() {
+    timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The start helper lies beside the platform library (both are program files of the device).
+std::filesystem::path Helper_Path() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&Helper_Path), &info) == 0 || info.dli_fname == nullptr) return {};
+    std::error_code error;
+    auto library = std::filesystem::canonical(info.dli_fname, error);
+    if (error) return {};
+    return library.parent_path() / Start_Helper;
+}
+
+// The caller's environment, with the device root made explicit so that the program finds the
+// same device even when the caller used the default.
+std::vector<std::string> Program_Environment() {
+    std::string root_entry = std::string(Device_Root_Variable) + "=" + Device_Root().string();
+    std::string prefix = std::string(Device_Root_Variable) + "=";
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        if (std::strncmp(*entry, prefix.c_str(), prefix.size()) != 0) entries.emplace_back(*entry);
+    }
+    entries.push_back(root_entry);
+    return entries;
+}
+
+std::optional<std::filesystem::path> Runnable_Program(std::wstring_view device_path) {
+    auto host = fs::Host_Path(device_path);
+    if (!host) {
+        fs::Set_Last_Error(fs::Error_Path_Not_Found);
+        return std::nullopt;
+    }
+    struct stat info;
+    if (::stat(host->c_str(), &info) != 0) {
+        fs::Set_Last_Error(fs::Error_File_Not_Found);
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode) || ::access(host->c_str(), X_OK) != 0) {
+        fs::Set_Last_Error(fs::Error_Access_Denied);
+        return std::nullopt;
+    }
+    return host;
+}
+
+// Starts the helper; with `wait_for_exec` the result of the program's exec is awaited.
+bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns, bool wait_for_exec) {
+    std::filesystem::path helper = Helper_Path();
+    if (helper.empty() || ::access(helper.c_str(), X_OK) != 0) {
+        fs::Set_Last_Error(fs::Error_File_Not_Found);
+        return false;
+    }
+    int status_pipe[2];
+    if (::pipe2(status_pipe, O_CLOEXEC) != 0) {
+        fs::Set_Last_Error(fs::Error_General_Failure);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, status_pipe[1], 3);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t no_signals, all_signals;
+    sigemptyset(&no_signals);
+    sigfillset(&all_signals);
+    posix_spawnattr_setsigmask(&attributes, &no_signals);
+    posix_spawnattr_setsigdefault(&attributes, &all_signals);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> arguments = {helper.string(), std::to_string(deadline_ns), program.string()};
+    std::vector<char*> argv;
+    for (auto& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = Program_Environment();
+    std::vector<char*> envp;
+    for (auto& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
+    pid_t pid = -1;
+    int spawned = ::posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(status_pipe[1]);
+    if (spawned != 0) {
+        ::close(status_pipe[0]);
+        fs::Set_Last_Error(fs::Error_General_Failure);
+        return false;
+    }
+    int raw = 0;
+    while (::waitpid(pid, &raw, 0) < 0 && errno == EINTR) {
+    }
+    bool started = WIFEXITED(raw) && WEXITSTATUS(raw) == 0;
+    if (started && wait_for_exec) {
+        int error = 0;
+        ssize_t got;
+        while ((got = ::read(status_pipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
+        }
+        started = got == 0;  // closed by the exec without a word
+    }
+    ::close(status_pipe[0]);
+    if (!started) fs::Set_Last_Error(fs::Error_General_Failure);
+    return started;
+}
+
+std::optional<std::string> Read_Whole(const std::string& file) {
+    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = ::read(fd, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    ::close(fd);
+    return text;
+}
+
+// The device root a process works on, as Device_Root() computes it inside that process.
+std::optional<std::filesystem::path> Root_Of(const std::string& pid) {
+    auto environment = Read_Whole("/proc/" + pid + "/environ");
+    if (!environment) return std::nullopt;
+    std::string prefix = std::string(Device_Root_Variable) + "=";
+    std::string value;
+    for (size_t start = 0; start < environment->size();) {
+        size_t end = environment->find('\0', start);
+        if (end == std::string::npos) end = environment->size();
+        std::string_view entry(environment->data() + start, end - start);
+        if (entry.substr(0, prefix.size()) == prefix) value = std::string(entry.substr(prefix.size()));
+        start = end + 1;
+    }
+    if (value.empty()) value = "device-root";
+    std::filesystem::path root = value;
+    if (root.is_relative()) {
+        std::error_code error;
+        auto cwd = std::filesystem::read_symlink("/proc/" + pid + "/cwd", error);
+        if (error) return std::nullopt;
+        root = cwd / root;
+    }
+    std::error_code error;
+    auto canonical = std::filesystem::weakly_canonical(root, error);
+    if (error) return std::nullopt;
+    return canonical;
+}
+
+// Walks the processes of this device root whose executable name passes `wanted`, by process id.
+template <typename Wanted>
+std::vector<Process_Entry> Walk(Wanted wanted) {
+    std::vector<Process_Entry> found;
+    const std::filesystem::path own_root = Device_Root();
+    DIR* proc = ::opendir("/proc");
+    if (proc == nullptr) return found;
+    while (dirent* entry = ::readdir(proc)) {
+        std::string pid = entry->d_name;
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        std::error_code error;
+        // A process that has ended (also one not yet reaped) has no executable any more.
+        auto exe = std::filesystem::read_symlink("/proc/" + pid + "/exe", error);
+        if (error) continue;
+        std::string file = exe.filename().string();
+        constexpr std::string_view Deleted = " (deleted)";
+        if (file.size() > Deleted.size() && file.ends_with(Deleted)) file.resize(file.size() - Deleted.size());
+        std::wstring name = From_Utf8(file);
+        if (!wanted(name)) continue;
+        // A program's environment as it was started; this process may have changed its own since.
+        if (std::stoi(pid) != ::getpid()) {
+            auto root = Root_Of(pid);
+            if (!root || *root != own_root) continue;
+        }
+        found.push_back(Process_Entry{std::stoi(pid), std::move(name)});
+    }
+    ::closedir(proc);
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    return found;
+}
+
+bool Is_Gone(int pid) {
+    std::error_code error;
+    (void)std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error);
+    return static_cast<bool>(error);
+}
+
+}  // namespace
+
+bool Start_Program(std::wstring_view device_path) {
+    auto program = Runnable_Program(device_path);
+    return program && Launch(*program, 0, true);
+}
+
+bool Start_Program_At(std::wstring_view device_path, const System_Time& local_time) {
+    File_Time local;
+    if (!System_Time_To_File_Time(local_time, local)) {
+        fs::Set_Last_Error(fs::Error_Invalid_Parameter);
+        return false;
+    }
+    auto program = Runnable_Program(device_path);
+    if (!program) return false;
+    auto delay_100ns = static_cast<std::int64_t>(Local_File_Time_To_File_Time(local)) -
+                       static_cast<std::int64_t>(Get_System_Time_As_File_Time());
+    // The helper waits on the host's monotonic clock: the delay is measured on the device clock now.
+    std::int64_t deadline = delay_100ns > 0 ? Real_Monotonic_Ns() + delay_100ns * 100 : 0;
+    return Launch(*program, deadline, false);
+}
+
+std::vector<Process_Entry> Process_Snapshot() {
+    return Walk([](const std::wstring&) { return true; });
+}
+
+bool Is_Process_Running(std::wstring_view exe_name) {
+    return !Walk([&](const std::wstring& name) { return Equal_No_Case(name, exe_name); }).empty();
+}
+
+bool End_Process(std::wstring_view exe_name) {
+    auto found = Walk([&](const std::wstring& name) { return Equal_No_Case(name, exe_name); });
+    if (found.empty()) return false;
+    int pid = found.front().id;
+    if (::kill(pid, SIGKILL) != 0) return true;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!Is_Gone(pid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+std::wstring Get_Exe_Directory() {
+    std::error_code error;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) return {};
+    auto folder = fs::Device_Path(exe.parent_path());
+    if (!folder) return {};
+    if (folder->empty() || folder->back() != L'\\') *folder += L'\\';
+    return *folder;
+}
+
+}  // namespace platform::process

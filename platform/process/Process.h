@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock/Clock.h"
+
+// The device's process services. Only the processes of the same device root count: programs of
+// another device root (a parallel test) are invisible to the test and to the ending of programs.
+namespace platform::process {
+
+// Starts a program file of the device (a device path such as "\Windows\KAVRIui.exe") as a process
+// of its own, without waiting for it; it inherits the environment and with it the device root.
+// False when the file is missing or cannot be run.
+[[nodiscard]] bool Start_Program(std::wstring_view device_path);
+
+// Starts the program at the given local time of the device clock; a time already past starts it
+// at once. The start is detached: it happens also when the caller has ended meanwhile. False when
+// the file is missing or cannot be run, or the time does not exist.
+[[nodiscard]] bool Start_Program_At(std::wstring_view device_path, const System_Time& local_time);
+
+struct Process_Entry {
+    int id = 0;
+    std::wstring exe_name;  // file name of the executable, "KAVRIui.exe"
+};
+
+// The running processes of this device root, by process id (the device's process snapshot).
+std::vector<Process_Entry> Process_Snapshot();
+
+// True when a process whose executable file name equals `exe_name` (letter case aside) runs.
+bool Is_Process_Running(std::wstring_view exe_name);
+
+// Ends the first process (by id) of that executable name at once, as the device's termination
+// does, and waits until it is gone. True when a process of that name was found.
+bool End_Process(std::wstring_view exe_name);
+
+// The folder of the running program's file in device form with its trailing "\" ("\Windows\");
+// empty when the program does not lie inside the device root.
+std::wstring Get_Exe_Directory();
+
+}  // namespace platform::process
