@@ -243,53 +243,53 @@ std::optional<std::uint8_t> Decode_Status_Reply(std::span<const std::uint8_t> fr
 }
 
 Front_End_Frame Encode_Coulomb_Reply(std::uint16_t count) {
-  Front_End_Frame frame(Id(Reply::READ_COULOMB_COUNT), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::READ_COULOMB_COUNT_COMMAND), kReceive_Frame_Size);
   frame.LE16(count);
   return frame;
 }
 
 std::optional<std::uint16_t> Decode_Coulomb_Reply(std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::READ_COULOMB_COUNT))) {
+  if (!Reply_Of(frame, Id(Reply::READ_COULOMB_COUNT_COMMAND))) {
     return std::nullopt;
   }
   return static_cast<std::uint16_t>(LE(frame, 3, 2));
 }
 
 Front_End_Frame Encode_Serial_Number_Reply(std::int32_t serial) {
-  Front_End_Frame frame(Id(Reply::READ_BOARD_SERIAL_NUM), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::READ_BOARD_SERIAL_NUM_COMMAND), kReceive_Frame_Size);
   frame.LE32(static_cast<std::uint32_t>(serial));
   return frame;
 }
 
 std::optional<std::int32_t> Decode_Serial_Number_Reply(std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::READ_BOARD_SERIAL_NUM))) {
+  if (!Reply_Of(frame, Id(Reply::READ_BOARD_SERIAL_NUM_COMMAND))) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(LE(frame, 3, 4));
 }
 
 Front_End_Frame Encode_Hardware_Version_Reply(std::int32_t version) {
-  Front_End_Frame frame(Id(Reply::READ_HARDWARE_VERSION), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::READ_HARDWARE_VERSION_COMMAND), kReceive_Frame_Size);
   frame.LE32(static_cast<std::uint32_t>(version));
   return frame;
 }
 
 std::optional<std::int32_t> Decode_Hardware_Version_Reply(std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::READ_HARDWARE_VERSION))) {
+  if (!Reply_Of(frame, Id(Reply::READ_HARDWARE_VERSION_COMMAND))) {
     return std::nullopt;
   }
   return static_cast<std::int32_t>(LE(frame, frame.size() - 4, 4));
 }
 
 Front_End_Frame Encode_Firmware_Version_Reply(const std::array<std::uint8_t, 4>& version) {
-  Front_End_Frame frame(Id(Reply::READ_FIRMWARE_VERSION), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::READ_FIRMWARE_VERSION_COMMAND), kReceive_Frame_Size);
   frame.Raw(version);
   return frame;
 }
 
 std::optional<std::array<std::uint8_t, 4>> Decode_Firmware_Version_Reply(
     std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::READ_FIRMWARE_VERSION))) {
+  if (!Reply_Of(frame, Id(Reply::READ_FIRMWARE_VERSION_COMMAND))) {
     return std::nullopt;
   }
   std::array<std::uint8_t, 4> out{};
@@ -298,39 +298,39 @@ std::optional<std::array<std::uint8_t, 4>> Decode_Firmware_Version_Reply(
 }
 
 Front_End_Frame Encode_Product_Model_Reply(std::uint8_t model) {
-  Front_End_Frame frame(Id(Reply::READ_PRODUCT_MODEL), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::READ_PRODUCT_MODEL_COMMAND), kReceive_Frame_Size);
   frame.U8(model);
   return frame;
 }
 
 std::optional<std::uint8_t> Decode_Product_Model_Reply(std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::READ_PRODUCT_MODEL))) {
+  if (!Reply_Of(frame, Id(Reply::READ_PRODUCT_MODEL_COMMAND))) {
     return std::nullopt;
   }
   return frame[frame.size() - 1];
 }
 
 Front_End_Frame Encode_Board_Temperature_Reply(std::int16_t raw) {
-  Front_End_Frame frame(Id(Reply::READ_BOARD_TEMPERATURE), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::READ_BOARD_TEMPERATURE_COMMAND), kReceive_Frame_Size);
   frame.LE16(static_cast<std::uint16_t>(raw));
   return frame;
 }
 
 std::optional<std::int16_t> Decode_Board_Temperature_Reply(std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::READ_BOARD_TEMPERATURE))) {
+  if (!Reply_Of(frame, Id(Reply::READ_BOARD_TEMPERATURE_COMMAND))) {
     return std::nullopt;
   }
   return static_cast<std::int16_t>(LE(frame, frame.size() - 2, 2));
 }
 
 Front_End_Frame Encode_Battery_Temperature_Reply(std::uint16_t ohms) {
-  Front_End_Frame frame(Id(Reply::READ_BATTERY_TEMPERATURE), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::READ_BATTERY_TEMPERATURE_COMMAND), kReceive_Frame_Size);
   frame.LE16(ohms);
   return frame;
 }
 
 std::optional<std::uint16_t> Decode_Battery_Temperature_Reply(std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::READ_BATTERY_TEMPERATURE))) {
+  if (!Reply_Of(frame, Id(Reply::READ_BATTERY_TEMPERATURE_COMMAND))) {
     return std::nullopt;
   }
   return static_cast<std::uint16_t>(LE(frame, frame.size() - 2, 2));
@@ -338,14 +338,14 @@ std::optional<std::uint16_t> Decode_Battery_Temperature_Reply(std::span<const st
 
 Front_End_Frame Encode_Cold_Junction_Reply(std::int32_t cold_junction_code, std::uint8_t input,
                                            std::int32_t thermocouple_code) {
-  Front_End_Frame frame(Id(Reply::CALIB_COLD_JUNCTION), kReceive_Frame_Size);
+  Front_End_Frame frame(Id(Reply::CALIB_COLD_JUNCTION_COMMAND), kReceive_Frame_Size);
   frame.U8(0).Raw(Encode_Reading(cold_junction_code)).U8(input).Raw(Encode_Reading(thermocouple_code));
   return frame;
 }
 
 std::optional<Cold_Junction_Measurement> Decode_Cold_Junction_Reply(
     std::span<const std::uint8_t> frame) {
-  if (!Reply_Of(frame, Id(Reply::CALIB_COLD_JUNCTION))) {
+  if (!Reply_Of(frame, Id(Reply::CALIB_COLD_JUNCTION_COMMAND))) {
     return std::nullopt;
   }
   return Cold_Junction_Measurement{Decode_Reading(frame[4], frame[5], frame[6]), frame[7],
