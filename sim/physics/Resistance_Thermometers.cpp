@@ -8,9 +8,9 @@ namespace physics {
 namespace {
 
 struct Callendar_Van_Dusen {
-  double a;
-  double b;
-  double c;
+    double a;
+    double b;
+    double c;
 };
 
 // IEC 60751 gives the alpha 0.00385 coefficients. The alpha 0.00392 curve has no international
@@ -22,9 +22,9 @@ constexpr std::array<Callendar_Van_Dusen, 2> k_RTD = {{
 }};
 
 struct Steinhart_Hart {
-  double a;
-  double b;
-  double c;
+    double a;
+    double b;
+    double c;
 };
 
 // Fitted to the elements' resistance tables (every 5 °C from -50 °C to 150 °C), which they
@@ -38,46 +38,46 @@ constexpr double k_Kelvin_Offset = 273.15;
 
 template <typename Table, typename Key>
 const typename Table::value_type* Find(const Table& table, Key key) {
-  const auto index = static_cast<std::size_t>(key);
-  return index < table.size() ? &table[index] : nullptr;
+    const auto index = static_cast<std::size_t>(key);
+    return index < table.size() ? &table[index] : nullptr;
 }
 
 }  // namespace
 
 double RTD_Resistance(RTD_Curve curve, double r0_ohms, double celsius) {
-  const Callendar_Van_Dusen* k = Find(k_RTD, curve);
-  if (k == nullptr) {
-    return std::nan("");
-  }
-  const double t = celsius;
-  double ratio = 1.0 + k->a * t + k->b * t * t;
-  if (t < 0.0) {
-    ratio += k->c * (t - 100.0) * t * t * t;
-  }
-  return r0_ohms * ratio;
+    const Callendar_Van_Dusen* k = Find(k_RTD, curve);
+    if (k == nullptr) {
+        return std::nan("");
+    }
+    const double t = celsius;
+    double ratio = 1.0 + k->a * t + k->b * t * t;
+    if (t < 0.0) {
+        ratio += k->c * (t - 100.0) * t * t * t;
+    }
+    return r0_ohms * ratio;
 }
 
 double Thermistor_Celsius(Thermistor_Element element, double ohms) {
-  const Steinhart_Hart* k = Find(k_Thermistor, element);
-  if (k == nullptr || !(ohms > 0.0)) {
-    return std::nan("");
-  }
-  const double x = std::log(ohms);
-  return 1.0 / (k->a + k->b * x + k->c * x * x * x) - k_Kelvin_Offset;
+    const Steinhart_Hart* k = Find(k_Thermistor, element);
+    if (k == nullptr || !(ohms > 0.0)) {
+        return std::nan("");
+    }
+    const double x = std::log(ohms);
+    return 1.0 / (k->a + k->b * x + k->c * x * x * x) - k_Kelvin_Offset;
 }
 
 double Thermistor_Resistance(Thermistor_Element element, double celsius) {
-  const Steinhart_Hart* k = Find(k_Thermistor, element);
-  const double kelvin = celsius + k_Kelvin_Offset;
-  if (k == nullptr || !(kelvin > 0.0)) {
-    return std::nan("");
-  }
-  // ln R solves x^3 + p x + q = 0; p > 0, so the cubic has one real root (Cardano).
-  const double p = k->b / k->c;
-  const double q = (k->a - 1.0 / kelvin) / k->c;
-  const double root = std::sqrt(q * q / 4.0 + p * p * p / 27.0);
-  const double x = std::cbrt(-q / 2.0 + root) + std::cbrt(-q / 2.0 - root);
-  return std::exp(x);
+    const Steinhart_Hart* k = Find(k_Thermistor, element);
+    const double kelvin = celsius + k_Kelvin_Offset;
+    if (k == nullptr || !(kelvin > 0.0)) {
+        return std::nan("");
+    }
+    // ln R solves x^3 + p x + q = 0; p > 0, so the cubic has one real root (Cardano).
+    const double p = k->b / k->c;
+    const double q = (k->a - 1.0 / kelvin) / k->c;
+    const double root = std::sqrt(q * q / 4.0 + p * p * p / 27.0);
+    const double x = std::cbrt(-q / 2.0 + root) + std::cbrt(-q / 2.0 - root);
+    return std::exp(x);
 }
 
 }  // namespace physics

@@ -7,8 +7,8 @@ namespace physics {
 
 // Platinum curves by temperature coefficient alpha = (R(100 °C) - R(0 °C)) / (100 R(0 °C)).
 enum class RTD_Curve : int {
-  Alpha_00385 = 0,  // IEC 60751 (the European/international curve)
-  Alpha_00392 = 1,  // the older US laboratory curve
+    Alpha_00385 = 0,  // IEC 60751 (the European/international curve)
+    Alpha_00392 = 1,  // the older US laboratory curve
 };
 
 // Callendar-Van Dusen: R(t) = R0 [1 + A t + B t^2 + C (t - 100) t^3], the C term below 0 °C only.
@@ -17,8 +17,8 @@ enum class RTD_Curve : int {
 
 // The two interchangeable NTC elements the front end supports, named by their 25 °C resistance.
 enum class Thermistor_Element : int {
-  Ohms_2252 = 0,
-  Ohms_10000 = 1,
+    Ohms_2252 = 0,
+    Ohms_10000 = 1,
 };
 
 // Steinhart-Hart: 1/T = a + b ln R + c (ln R)^3, T in kelvin.

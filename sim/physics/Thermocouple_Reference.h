@@ -12,8 +12,8 @@ enum class Thermocouple_Type : int { J = 0, K = 1, T = 2, E = 3, R = 4, S = 5, B
 inline constexpr int k_Thermocouple_Type_Count = 9;
 
 struct Temperature_Range {
-  double low_celsius;
-  double high_celsius;
+    double low_celsius;
+    double high_celsius;
 };
 
 // The temperatures over which the type's reference function is defined.
