@@ -15,34 +15,34 @@ namespace {
 // Places in the calibration store. A pair is (gain, offset) at (p, p + 1); the voltage and gain
 // blocks hold one set for the even inputs and one for the odd inputs of the front end.
 
-constexpr int Voltage_Range_Pair(int range, bool even) {
+constexpr int i_Voltage_Range_Pair(int range, bool even) {
     return even ? 2 * range : 14 + 2 * range;
 }
-constexpr int Gain_Block_Pair(int block, bool even) {
+constexpr int i_Gain_Block_Pair(int block, bool even) {
     return even ? 28 + 2 * block : 36 + 2 * block;
 }
-constexpr int RTD_2_Wire_Pair(int size) {
+constexpr int i_RTD_2_Wire_Pair(int size) {
     return 44 + 2 * size;
 }
-constexpr int RTD_3_Wire_Single_Pair(int size) {
+constexpr int i_RTD_3_Wire_Single_Pair(int size) {
     return 50 + 2 * size;
 }
-constexpr int Thermistor_Pair(int sub_type) {
+constexpr int i_Thermistor_Pair(int sub_type) {
     return 56 + 2 * sub_type;
 }
-constexpr int RTD_3_Wire_Channel_Pair(int channel, int size) {
+constexpr int i_RTD_3_Wire_Channel_Pair(int channel, int size) {
     return 96 + 6 * channel + 2 * size;
 }
-constexpr int Cold_Junction_Offset(int channel) {
+constexpr int i_Cold_Junction_Offset(int channel) {
     return 162 + channel;
 }
 
 // Only channels 0-7 have per-channel three-wire pairs (the block is 96-143); e_Input_Kind keeps
 // three-wire channels to 0-7.
-static_assert(RTD_3_Wire_Channel_Pair(7, 2) + 1 == 143);
-static_assert(Cold_Junction_Offset(15) < k_Calibration_Count);
+static_assert(i_RTD_3_Wire_Channel_Pair(7, 2) + 1 == 143);
+static_assert(i_Cold_Junction_Offset(15) < k_Calibration_Count);
 
-float Calibrate(Calibration_View calibration, int pair, float x) {
+float f_Calibrate(Calibration_View calibration, int pair, float x) {
     return Apply_Calibration(calibration[static_cast<std::size_t>(pair)],
                              calibration[static_cast<std::size_t>(pair) + 1], x);
 }
@@ -54,23 +54,24 @@ constexpr int k_Analogue_Inputs = 16;
 constexpr int k_First_Counter = 16;
 constexpr int k_Counter_Inputs = 4;
 
-bool Single_Input(int channel) {
+bool b_Single_Input(int channel) {
     return channel >= 0 && channel < k_Analogue_Inputs;
 }
 // Kinds that read inputs 2n and 2n + 1.
-bool Input_Pair(int channel) {
+bool b_Input_Pair(int channel) {
     return channel >= 0 && channel < k_Analogue_Inputs / 2;
 }
 
 enum class Wiring { Two, Three, Four };
 
 // Sub-types 0-8 and 9-17 differ only in the curve: 2-wire, 3-wire, 4-wire in groups of three.
-Wiring RTD_Wiring(int sub_type) {
+Wiring e_RTD_Wiring(int sub_type) {
     return static_cast<Wiring>((sub_type % 9) / 3);
 }
-int RTD_Size(int sub_type) {
+// 0 Pt100, 1 Pt500, 2 Pt1000
+int i_RTD_Size(int sub_type) {
     return sub_type % 3;
-}  // 0 Pt100, 1 Pt500, 2 Pt1000
+}
 
 // The front end amplifies the smaller elements' voltage more.
 constexpr std::array<float, 3> k_RTD_Gain_Divisor = {8.0f, 2.0f, 1.0f};
@@ -129,7 +130,7 @@ Conversion_Result st_Ranged_Result(const Conversion_Settings& channel, double va
 // ---------------------------------------------------------------------------------------------
 // Sensor check limits
 
-constexpr double k_Saturated_Check = 1.6;  // V at the input: the amplifier is at its rail
+constexpr double k_Saturated_Check = 1.6;  // a check figure above it means an open or saturated input
 
 struct Thermocouple_Limits {
     bool checks_value;
@@ -188,15 +189,15 @@ bool b_Uncalibrated_3_Wire_Pair(Calibration_View calibration, int pair, int size
 // The channel's own three-wire pair, else the front end's single three-wire pair, else the
 // two-wire pair, which is always usable.
 int i_RTD_3_Wire_Pair(Calibration_View calibration, int channel, int size) {
-    const int own = RTD_3_Wire_Channel_Pair(channel, size);
+    const int own = i_RTD_3_Wire_Channel_Pair(channel, size);
     if (!b_Uncalibrated_3_Wire_Pair(calibration, own, size)) {
         return own;
     }
-    const int single = RTD_3_Wire_Single_Pair(size);
+    const int single = i_RTD_3_Wire_Single_Pair(size);
     if (!b_Uncalibrated_3_Wire_Pair(calibration, single, size)) {
         return single;
     }
-    return RTD_2_Wire_Pair(size);
+    return i_RTD_2_Wire_Pair(size);
 }
 
 }  // namespace
@@ -210,35 +211,35 @@ Input_Kind e_Input_Kind(const Conversion_Settings& channel) {
         case 0:
             switch (channel.Sensor_Type) {
                 case 0:
-                    return sub >= 0 && sub <= 8 && Single_Input(n) ? Input_Kind::Thermocouple
-                                                                   : Input_Kind::None;
+                    return sub >= 0 && sub <= 8 && b_Single_Input(n) ? Input_Kind::Thermocouple
+                                                                     : Input_Kind::None;
                 case 1:
-                    return (sub == 0 || sub == 1) && Input_Pair(n) ? Input_Kind::Thermistor
-                                                                   : Input_Kind::None;
+                    return (sub == 0 || sub == 1) && b_Input_Pair(n) ? Input_Kind::Thermistor
+                                                                     : Input_Kind::None;
                 case 2:
                     if (sub < 0 || sub > 17) {
                         return Input_Kind::None;
                     }
-                    switch (RTD_Wiring(sub)) {
+                    switch (e_RTD_Wiring(sub)) {
                         case Wiring::Two:
-                            return Single_Input(n) ? Input_Kind::RTD_2_Wire : Input_Kind::None;
+                            return b_Single_Input(n) ? Input_Kind::RTD_2_Wire : Input_Kind::None;
                         case Wiring::Three:
-                            return Input_Pair(n) ? Input_Kind::RTD_3_Wire : Input_Kind::None;
+                            return b_Input_Pair(n) ? Input_Kind::RTD_3_Wire : Input_Kind::None;
                         case Wiring::Four:
-                            return Input_Pair(n) ? Input_Kind::RTD_4_Wire : Input_Kind::None;
+                            return b_Input_Pair(n) ? Input_Kind::RTD_4_Wire : Input_Kind::None;
                     }
                     return Input_Kind::None;
                 default:
                     return Input_Kind::None;
             }
         case 1:
-            return channel.Sensor_Type >= 0 && channel.Sensor_Type <= 3 && Input_Pair(n)
+            return channel.Sensor_Type >= 0 && channel.Sensor_Type <= 3 && b_Input_Pair(n)
                        ? Input_Kind::Strain_Gauge
                        : Input_Kind::None;
         case 2:
-            return Single_Input(n) ? Input_Kind::Voltage : Input_Kind::None;
+            return b_Single_Input(n) ? Input_Kind::Voltage : Input_Kind::None;
         case 3:
-            return Single_Input(n) ? Input_Kind::Current : Input_Kind::None;
+            return b_Single_Input(n) ? Input_Kind::Current : Input_Kind::None;
         case 4: {
             const bool counter_input = n >= k_First_Counter && n < k_First_Counter + k_Counter_Inputs;
             const bool known = (channel.Sensor_Type == 0 && sub >= 0 && sub <= 2) ||
@@ -296,7 +297,7 @@ float Compute_RTD_Resistance(int sub_type, float reference_mv, float sensor_mv, 
     if (sub_type < 0 || sub_type > 17) {
         return 0.0f;
     }
-    if (RTD_Wiring(sub_type) == Wiring::Three) {
+    if (e_RTD_Wiring(sub_type) == Wiring::Three) {
         if (reference_mv == 0.0f) {
             return k_Open_RTD_Ohms;
         }
@@ -349,7 +350,7 @@ Conversion_Result st_Convert_Thermocouple(const Conversion_Settings& channel, Ca
     // The cold-junction sensor gives 10 mV per °F.
     const auto fahrenheit = static_cast<float>(double{cold_junction_reading} * 2.5 / 524288.0 * 100.0);
     float cold_junction = Engine_Unit_Converter::Fahrenheit_To_Celsius(fahrenheit);
-    const float offset = calibration[static_cast<std::size_t>(Cold_Junction_Offset(n))];
+    const float offset = calibration[static_cast<std::size_t>(i_Cold_Junction_Offset(n))];
     cold_junction = offset > 0.0f ? cold_junction - offset : cold_junction + offset;
     const float cold_junction_mv = Cold_Junction_Voltage(cold_junction, type);
 
@@ -361,13 +362,13 @@ Conversion_Result st_Convert_Thermocouple(const Conversion_Settings& channel, Ca
     if (polarity == 0) {
         v = -v;
     }
-    int pair = Voltage_Range_Pair(0, even);
+    int pair = i_Voltage_Range_Pair(0, even);
     if (high_gain && noble) {
-        pair = Gain_Block_Pair(1, even);
+        pair = i_Gain_Block_Pair(1, even);
     } else if (high_gain && type == 6) {
-        pair = Gain_Block_Pair(0, even);
+        pair = i_Gain_Block_Pair(0, even);
     }
-    v = Calibrate(calibration, pair, v) + cold_junction_mv;
+    v = f_Calibrate(calibration, pair, v) + cold_junction_mv;
 
     const float celsius = Thermocouple_Temperature(v, type);
     return st_Temperature_Result(channel, celsius, Check_Sensor_Fault(0, 0, type, celsius, k));
@@ -380,7 +381,7 @@ Conversion_Result st_Convert_Thermistor(const Conversion_Settings& channel, Cali
     }
     const int sub_type = channel.Sub_Type;
     float ohms = Compute_Thermistor_Resistance(a, b, c, d);
-    ohms = Calibrate(calibration, Thermistor_Pair(sub_type), ohms);
+    ohms = f_Calibrate(calibration, i_Thermistor_Pair(sub_type), ohms);
     const float celsius = Thermistor_Temperature(ohms, sub_type);
     // The ratio readings carry no voltage to judge saturation by: only the range counts.
     constexpr float k_No_Check_Figure = 0.0f;
@@ -395,7 +396,7 @@ Conversion_Result st_Convert_RTD(const Conversion_Settings& channel, Calibration
         return {};
     }
     const int sub_type = channel.Sub_Type;
-    const int size = RTD_Size(sub_type);
+    const int size = i_RTD_Size(sub_type);
     const float divisor = k_RTD_Gain_Divisor[static_cast<std::size_t>(size)];
     const float reference = f_Millivolts(readings.reference);
 
@@ -406,14 +407,14 @@ Conversion_Result st_Convert_RTD(const Conversion_Settings& channel, Calibration
         const float v2 = f_Millivolts(readings.second_sensor) / divisor;
         k = v1 - v2;  // mV across the lead pair
         ohms = Compute_RTD_Resistance(sub_type, reference, v1, v2);
-        ohms = Calibrate(calibration, i_RTD_3_Wire_Pair(calibration, channel.Channel_Number, size), ohms);
+        ohms = f_Calibrate(calibration, i_RTD_3_Wire_Pair(calibration, channel.Channel_Number, size), ohms);
     } else {
         const float v = f_Millivolts(readings.sensor) / divisor;
         // In volts for both wirings: the element's own voltage in mV (tens of mV at any usable
         // excitation) would always exceed the 1.6 saturation limit and flag every 2-wire RTD open.
         k = v / 1000.0f;
         ohms = Compute_RTD_Resistance(sub_type, reference, v, 0.0f);
-        ohms = Calibrate(calibration, RTD_2_Wire_Pair(size), ohms);
+        ohms = f_Calibrate(calibration, i_RTD_2_Wire_Pair(size), ohms);
     }
     const float celsius = RTD_Temperature(sub_type, ohms);
     return st_Temperature_Result(channel, celsius, Check_Sensor_Fault(0, 2, sub_type, celsius, k));
@@ -429,13 +430,13 @@ Conversion_Result st_Convert_Strain_Gauge(const Conversion_Settings& channel, Ca
     if (half_bridge) {
         e = e / 2.0f;
     }
-    e = Calibrate(calibration, Voltage_Range_Pair(3, true), e);
+    e = f_Calibrate(calibration, i_Voltage_Range_Pair(3, true), e);
 
     float b = bridge * 2500.0f / 524288.0f / 16.0f;
     if (bridge_polarity == 0) {
         b = -b;
     }
-    b = Calibrate(calibration, Voltage_Range_Pair(0, true), b);
+    b = f_Calibrate(calibration, i_Voltage_Range_Pair(0, true), b);
     if (half_bridge) {
         b = e - b;
     }
@@ -470,18 +471,18 @@ Conversion_Result st_Convert_Voltage(const Conversion_Settings& channel, Calibra
     bool in_millivolts = true;
     if (range >= 0 && range <= 10) {
         if (range <= 1) {
-            v = Calibrate(calibration, Voltage_Range_Pair(range, even), v / (range == 0 ? 16.0f : 8.0f));
+            v = f_Calibrate(calibration, i_Voltage_Range_Pair(range, even), v / (range == 0 ? 16.0f : 8.0f));
             k = v / 1000.0f;
         } else if (range <= 6) {
-            v = Calibrate(calibration, Voltage_Range_Pair(range, even), v) / 1000.0f;
+            v = f_Calibrate(calibration, i_Voltage_Range_Pair(range, even), v) / 1000.0f;
             k = v;
             in_millivolts = false;
         } else {
             constexpr std::array<float, 4> k_Gain_Block_Scale = {1.0f / 16.0f, 1.0f / 32.0f, 1.0f / 64.0f,
                                                                  1.0f / 128.0f};
             const int block = range - 7;
-            v = Calibrate(calibration, Gain_Block_Pair(block, even),
-                          v * k_Gain_Block_Scale[static_cast<std::size_t>(block)]);
+            v = f_Calibrate(calibration, i_Gain_Block_Pair(block, even),
+                            v * k_Gain_Block_Scale[static_cast<std::size_t>(block)]);
             k = v / 1000.0f;
         }
         if (v >= channel.Input_Range_High) {
@@ -516,7 +517,7 @@ Conversion_Result st_Convert_Current(const Conversion_Settings& channel, Calibra
         v = -v;
     }
     // Voltage range 2 of the other parity: an even input takes the odd pair and vice versa.
-    v = Calibrate(calibration, Voltage_Range_Pair(2, !even), v);
+    v = f_Calibrate(calibration, i_Voltage_Range_Pair(2, !even), v);
     constexpr float k_Full_Scale_Amperes = 0.025f;
     float amperes = Shunt_Current(v);
     if (amperes > k_Full_Scale_Amperes) {

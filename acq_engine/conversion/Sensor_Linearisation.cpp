@@ -14,14 +14,14 @@ constexpr int k_RTD_Sub_Types = 18;
 // First segment i with ohms[i] <= R <= ohms[i + 1] of an ascending curve, R known to lie within
 // the curve. Both segments meeting at a breakpoint contain it; the lower one is the first.
 template <std::size_t N>
-std::size_t Rising_Segment(const Breakpoint_Curve<N>& curve, float ohms) {
+std::size_t i_Rising_Segment(const Breakpoint_Curve<N>& curve, float ohms) {
     const auto it = std::lower_bound(curve.ohms.begin() + 1, curve.ohms.end(), ohms);
     const auto index = static_cast<std::size_t>(it - (curve.ohms.begin() + 1));
     return std::min(index, N - 2);  // a NaN finds no place; keep the index inside the table
 }
 
 template <std::size_t N>
-std::size_t Falling_Segment(const Breakpoint_Curve<N>& curve, float ohms) {
+std::size_t i_Falling_Segment(const Breakpoint_Curve<N>& curve, float ohms) {
     const auto it = std::lower_bound(curve.ohms.begin() + 1, curve.ohms.end(), ohms,
                                      [](float breakpoint, float r) { return breakpoint > r; });
     const auto index = static_cast<std::size_t>(it - (curve.ohms.begin() + 1));
@@ -29,26 +29,26 @@ std::size_t Falling_Segment(const Breakpoint_Curve<N>& curve, float ohms) {
 }
 
 template <std::size_t N>
-float RTD_On_Curve(const Breakpoint_Curve<N>& curve, float ohms) {
+float f_RTD_On_Curve(const Breakpoint_Curve<N>& curve, float ohms) {
     if (ohms < curve.ohms.front()) {
         return curve.celsius.front();
     }
     if (ohms > curve.ohms.back()) {
         return curve.celsius.back();
     }
-    const sensor_tables::Segment s = curve.segments[Rising_Segment(curve, ohms)];
+    const sensor_tables::Segment s = curve.segments[i_Rising_Segment(curve, ohms)];
     return (ohms - s.a) / s.b;
 }
 
 template <std::size_t N>
-float Thermistor_On_Curve(const Breakpoint_Curve<N>& curve, float ohms) {
+float f_Thermistor_On_Curve(const Breakpoint_Curve<N>& curve, float ohms) {
     if (ohms > curve.ohms.front()) {
         return curve.celsius.front();
     }
     if (ohms < curve.ohms.back()) {
         return curve.celsius.back();
     }
-    const sensor_tables::Segment s = curve.segments[Falling_Segment(curve, ohms)];
+    const sensor_tables::Segment s = curve.segments[i_Falling_Segment(curve, ohms)];
     return (ohms + s.a) / s.b;
 }
 
@@ -73,16 +73,16 @@ float RTD_Temperature(int sub_type, float ohms) {
     }
     constexpr float k_To_Pt100[3] = {1.0f, 5.0f, 10.0f};
     const float normalised = ohms / k_To_Pt100[sub_type % 3];
-    return sub_type >= 9 ? RTD_On_Curve(sensor_tables::k_RTD_Alpha_00385, normalised)
-                         : RTD_On_Curve(sensor_tables::k_RTD_Alpha_00392, normalised);
+    return sub_type >= 9 ? f_RTD_On_Curve(sensor_tables::k_RTD_Alpha_00385, normalised)
+                         : f_RTD_On_Curve(sensor_tables::k_RTD_Alpha_00392, normalised);
 }
 
 float Thermistor_Temperature(float ohms, int sub_type) {
     switch (sub_type) {
         case 0:
-            return Thermistor_On_Curve(sensor_tables::k_Thermistor_2252, ohms);
+            return f_Thermistor_On_Curve(sensor_tables::k_Thermistor_2252, ohms);
         case 1:
-            return Thermistor_On_Curve(sensor_tables::k_Thermistor_10k, ohms);
+            return f_Thermistor_On_Curve(sensor_tables::k_Thermistor_10k, ohms);
         default:
             return 0.0f;
     }
