@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Device_Root.h"
+#include "platform/kernel/Abandoned_Objects.h"
 
 namespace platform::testing {
 
@@ -23,6 +24,9 @@ Temp_Device_Root::Temp_Device_Root() {
 }
 
 Temp_Device_Root::~Temp_Device_Root() {
+    // Helpers killed by a test leave their kernel objects behind; remove those of this root
+    // that nobody holds any more before the root is forgotten.
+    (void)Remove_Abandoned_Kernel_Objects();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     if (previous_) {
