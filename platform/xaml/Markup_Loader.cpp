@@ -201,7 +201,9 @@ void Apply_Attributes(Context& ctx, pugi::xml_node node, const std::shared_ptr<E
         if (Is_Ignored_Attribute(name) || name == "Style") continue;
         if (name == "x:Name" || name == "Name") {
             element->Set_Name(Widen(a.value()));
-            if (ctx.control && !ctx.control->Register_Name(element->Get_Name(), element)) {
+            // The root's own name belongs to the scope of whoever holds the control.
+            if (ctx.control && element.get() != ctx.control &&
+                !ctx.control->Register_Name(element->Get_Name(), element)) {
                 ctx.Fail(node, "the name \"" + std::string(a.value()) + "\" is used twice");
             }
             continue;
@@ -505,7 +507,9 @@ bool Markup_Loader::Load_Control(UserControl& control, std::string_view markup,
     ctx.text = markup;
     try {
         if (std::string_view(root.name()) != "UserControl") ctx.Fail(root, "the root must be a UserControl");
-        auto self = std::static_pointer_cast<Element>(control.shared_from_this());
+        // A page may load its markup in its constructor, before a shared pointer holds it.
+        std::shared_ptr<Element> self = control.weak_from_this().lock();
+        if (!self) self = std::shared_ptr<Element>(std::shared_ptr<Element>{}, &control);
         Apply_Attributes(ctx, root, self);
         Build_Children(ctx, root, self);
         for (Deferred& d : ctx.deferred) {

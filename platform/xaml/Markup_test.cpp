@@ -415,6 +415,24 @@ TEST_F(Markup, Registered_Controls_In_Markup_And_By_Class_Id) {
     EXPECT_EQ(graph->clicks, 1);
 }
 
+// Pages load their markup in their constructor.
+class Self_Loading_Page : public UserControl {
+public:
+    Self_Loading_Page() { result = Load_Markup_Text(Page_Markup(R"(<CheckBox x:Name="Box" IsChecked="True"/>)")); }
+    HRESULT result = E_FAIL;
+};
+
+TEST_F(Markup, A_Page_Loads_Its_Markup_In_Its_Constructor) {
+    auto self_loading = std::make_shared<Self_Loading_Page>();
+    EXPECT_EQ(self_loading->result, S_OK) << self_loading->Load_Error();
+    auto box = self_loading->Find<CheckBox>(L"Box");
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->Get_Is_Checked());
+    auto window = app.Create_Host(self_loading);
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(box->Is_Loaded());
+}
+
 TEST_F(Markup, Loads_From_A_Resource_File) {
     platform::testing::Temp_Device_Root root;
     const auto folder = root.Path() / "resources";

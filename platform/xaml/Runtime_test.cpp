@@ -224,6 +224,28 @@ TEST_F(Page_Test, Change_Stamps_Lead_A_Renderer_To_What_Changed) {
     EXPECT_GT(Get(L"Bottom")->Changed_At(), frame4);
 }
 
+// Loaded: once per addition to a shown tree, parents first; also for elements a Loaded handler
+// adds, and not for a tree that no host shows.
+TEST_F(Page_Test, Loaded_Once_Per_Addition) {
+    std::vector<std::string> loaded;
+    ASSERT_EQ(page->Load_Markup_Text(Page_Markup(R"(<StackPanel x:Name="Panel"><TextBlock x:Name="Text"/></StackPanel>)")), S_OK);
+    auto panel = Get<StackPanel>(L"Panel");
+    auto added = std::make_shared<TextBlock>();
+    for (const auto& e : {std::static_pointer_cast<Element>(page), Get(L"LayoutRoot"), Get(L"Panel"), Get(L"Text")}) {
+        e->Loaded.Add([&loaded](Element& sender, Routed_Event_Args&) {
+            loaded.push_back(Narrow(sender.Get_Name().empty() ? L"page" : sender.Get_Name()));
+        });
+    }
+    added->Loaded.Add([&loaded](Element&, Routed_Event_Args&) { loaded.push_back("added"); });
+    panel->Loaded.Add([&](Element&, Routed_Event_Args&) { panel->Get_Children().Add(added); });
+    auto detached = std::make_shared<TextBlock>();
+    detached->Loaded.Add([&loaded](Element&, Routed_Event_Args&) { loaded.push_back("never"); });
+    EXPECT_TRUE(std::make_shared<StackPanel>()->Get_Children().Add(detached));
+    host = app.Create_Host(page);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(loaded, (std::vector<std::string>{"page", "LayoutRoot", "Panel", "added", "Text"}));
+}
+
 TEST_F(Page_Test, Children_Rules) {
     Show(R"(<StackPanel x:Name="P"/><StackPanel x:Name="Q"/>)");
     auto p = Get<StackPanel>(L"P")->Get_Children();
