@@ -48,12 +48,12 @@ bool Split_Extension(std::string_view text, std::string_view& word, std::string_
     return true;
 }
 
-struct Binding_Spec {
+struct Binding_Form {
     std::string path;
     bool two_way = false;
 };
 
-bool Parse_Binding(std::string_view rest, Binding_Spec& out) {
+bool Parse_Binding(std::string_view rest, Binding_Form& out) {
     // "Path", "Path=Name", "Mode=TwoWay" separated by commas, the first may be the bare path.
     std::size_t start = 0;
     bool first = true;
@@ -215,9 +215,9 @@ void Apply_Attributes(Context& ctx, pugi::xml_node node, const std::shared_ptr<E
         }
         std::string_view word, rest;
         if (Split_Extension(a.value(), word, rest) && word == "Binding") {
-            Binding_Spec spec;
-            if (!Parse_Binding(rest, spec)) ctx.Fail(node, "bad binding \"" + std::string(a.value()) + "\"");
-            element->Add_Binding(*property, Widen(spec.path), spec.two_way);
+            Binding_Form form;
+            if (!Parse_Binding(rest, form)) ctx.Fail(node, "bad binding \"" + std::string(a.value()) + "\"");
+            element->Add_Binding(*property, Widen(form.path), form.two_way);
             continue;
         }
         Property_Value value = Parse_Attribute_Value(ctx, node, *property, a.value());
