@@ -1,0 +1,315 @@
+#pragma once
+
+// The element classes of the runtime other than lists and user controls.
+
+#include "platform/xaml/Element.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform::xaml {
+
+// ---- Panels ----
+
+class Panel : public Element {
+public:
+    using Element::Element;
+    // The children, in drawing order.
+    Element_Collection Get_Children() { return Element_Collection(Self()); }
+
+protected:
+    bool Collection_Insert(std::size_t index, const std::shared_ptr<Element>& child) override;
+    bool Collection_Remove_At(std::size_t index) override;
+    void Collection_Clear() override;
+};
+
+class Grid : public Panel {
+public:
+    Grid() : Panel(Element_Kind::Grid) {}
+    const std::vector<Grid_Length>& Row_Definitions() const { return rows_; }
+    const std::vector<Grid_Length>& Column_Definitions() const { return columns_; }
+    void Set_Row_Definitions(std::vector<Grid_Length> rows);
+    void Set_Column_Definitions(std::vector<Grid_Length> columns);
+
+private:
+    std::vector<Grid_Length> rows_, columns_;
+};
+
+class StackPanel : public Panel {
+public:
+    StackPanel() : Panel(Element_Kind::StackPanel) {}
+};
+
+class Canvas : public Panel {
+public:
+    Canvas() : Panel(Element_Kind::Canvas) {}
+};
+
+// ---- Single-child elements ----
+
+// Border, ScrollViewer and the content controls hold at most one child element.
+class Single_Child_Element : public Element {
+public:
+    using Element::Element;
+    std::shared_ptr<Element> Get_Child() const;
+    // Replaces the child; an empty pointer removes it. False when the element already has
+    // another parent.
+    bool Set_Child(std::shared_ptr<Element> child);
+};
+
+class Border : public Single_Child_Element {
+public:
+    Border() : Single_Child_Element(Element_Kind::Border) {}
+};
+
+// Content is either a text (Content property) or one element; setting one clears the other.
+class Content_Control : public Single_Child_Element {
+public:
+    using Single_Child_Element::Single_Child_Element;
+    std::wstring Get_Content() const;
+    void Set_Content(std::wstring text);
+    std::shared_ptr<Element> Get_Content_Element() const { return Get_Child(); }
+    bool Set_Content_Element(std::shared_ptr<Element> element);
+
+protected:
+    bool Takes_Focus() const override { return true; }
+};
+
+class ScrollViewer : public Content_Control {
+public:
+    ScrollViewer() : Content_Control(Element_Kind::ScrollViewer) {}
+};
+
+// ---- Buttons ----
+
+class Button_Base : public Content_Control {
+public:
+    using Content_Control::Content_Control;
+    // Raised by input only: a touch released on the button, or the test driver's click.
+    Event<Element, Routed_Event_Args> Click;
+    // A click delivered by input (window or test driver). Toggles first, then raises Click.
+    // Refused (false) on a hidden or disabled button.
+    bool Input_Click();
+
+protected:
+    virtual void On_Toggle() {}
+    void On_Input_Pointer_Down() override { pressed_ = true; }
+    void On_Input_Pointer_Up() override;
+    void On_Input_Key(int key, wchar_t character) override;
+
+private:
+    bool pressed_ = false;
+};
+
+class Button : public Button_Base {
+public:
+    Button() : Button_Base(Element_Kind::Button) {}
+};
+
+class RepeatButton : public Button_Base {
+public:
+    RepeatButton() : Button_Base(Element_Kind::RepeatButton) {}
+};
+
+class ToggleButton : public Button_Base {
+public:
+    ToggleButton() : Button_Base(Element_Kind::ToggleButton) {}
+    bool Get_Is_Checked() const;
+    // Raises Checked or Unchecked when the state changes; never Click.
+    void Set_Is_Checked(bool checked);
+    Event<Element, Routed_Event_Args> Checked;
+    Event<Element, Routed_Event_Args> Unchecked;
+
+protected:
+    explicit ToggleButton(Element_Kind kind) : Button_Base(kind) {}
+    bool On_Set_Property(Property property, const Property_Value& value, bool& accepted) override;
+    void On_Toggle() override { Set_Is_Checked(!Get_Is_Checked()); }
+    virtual void Change_Checked(bool checked);
+    void Raise_Checked_Event(bool checked);
+};
+
+class CheckBox : public ToggleButton {
+public:
+    CheckBox() : ToggleButton(Element_Kind::CheckBox) {}
+};
+
+// Radio buttons with the same GroupName in one name scope form a group (without a GroupName,
+// the radio buttons of one parent). Checking one unchecks the others: the new button is
+// checked first, then each old one's Unchecked runs, then the new one's Checked (if it is still
+// checked by then). A touch never unchecks a radio button.
+class RadioButton : public ToggleButton {
+public:
+    RadioButton() : ToggleButton(Element_Kind::RadioButton) {}
+    std::wstring Get_Group_Name() const;
+    void Set_Group_Name(std::wstring name);
+
+protected:
+    void On_Toggle() override {
+        if (!Get_Is_Checked()) Set_Is_Checked(true);
+    }
+    void Change_Checked(bool checked) override;
+
+private:
+    std::vector<std::shared_ptr<RadioButton>> Group_Members();
+};
+
+// ---- Text ----
+
+class TextBlock : public Element {
+public:
+    TextBlock() : Element(Element_Kind::TextBlock) {}
+    std::wstring Get_Text() const;
+    void Set_Text(std::wstring text);
+};
+
+// The editing shared by TextBox (Text, TextChanged) and PasswordBox (Password,
+// PasswordChanged). Typing inserts at the caret (replacing the selection) and is refused once
+// MaxLength characters are held (0: no limit); code may set any text. Setting the text from
+// code keeps the caret where it was, or puts it at the end when the text became shorter, and
+// drops the selection.
+class Text_Input : public Element {
+public:
+    int Get_Max_Length() const;
+    void Set_Max_Length(int length);
+    int Get_Selection_Start() const;
+    int Get_Selection_Length() const;
+    // Clamped to the text.
+    void Select(int start, int length);
+    void Select_All();
+
+    // Typing by input: one character at the caret; KeyDown first (a handler that marks it
+    // handled keeps the character out). False when the box refused it (hidden, disabled,
+    // read-only, at MaxLength).
+    bool Input_Type(wchar_t character);
+
+protected:
+    Text_Input(Element_Kind kind, Property text_property);
+    bool Takes_Focus() const override { return true; }
+    bool On_Set_Property(Property property, const Property_Value& value, bool& accepted) override;
+    void On_Input_Pointer_Down() override { Focus(); }
+    void On_Input_Key(int key, wchar_t character) override;
+    std::wstring Current_Text() const;
+    void Change_Text(std::wstring text, int caret);
+    virtual void Raise_Changed() = 0;
+
+private:
+    Property text_property_;
+};
+
+class TextBox : public Text_Input {
+public:
+    TextBox() : Text_Input(Element_Kind::TextBox, Property::Text) {}
+    std::wstring Get_Text() const { return Current_Text(); }
+    void Set_Text(std::wstring text);
+    bool Get_Is_Read_Only() const;
+    void Set_Is_Read_Only(bool read_only);
+    Event<Element, Text_Changed_Args> TextChanged;
+
+protected:
+    void Raise_Changed() override;
+};
+
+class PasswordBox : public Text_Input {
+public:
+    PasswordBox() : Text_Input(Element_Kind::PasswordBox, Property::Password) {}
+    std::wstring Get_Password() const { return Current_Text(); }
+    void Set_Password(std::wstring password);
+    Event<Element, Routed_Event_Args> PasswordChanged;
+
+protected:
+    void Raise_Changed() override;
+};
+
+// ---- Ranges ----
+
+// Value stays within [Minimum, Maximum]: a value outside is moved to the nearer limit, and a
+// new limit moves the value with it (raising ValueChanged when it moves).
+class Range_Base : public Element {
+public:
+    double Get_Value() const;
+    void Set_Value(double value);
+    double Get_Minimum() const;
+    void Set_Minimum(double minimum);
+    double Get_Maximum() const;
+    void Set_Maximum(double maximum);
+    double Get_Small_Change() const;
+    void Set_Small_Change(double change);
+    double Get_Large_Change() const;
+    void Set_Large_Change(double change);
+    Event<Element, Value_Changed_Args> ValueChanged;
+
+protected:
+    using Element::Element;
+    bool On_Set_Property(Property property, const Property_Value& value, bool& accepted) override;
+
+private:
+    void Coerce_And_Store(double value);
+};
+
+class Slider : public Range_Base {
+public:
+    Slider() : Range_Base(Element_Kind::Slider) {}
+
+protected:
+    bool Takes_Focus() const override { return true; }
+};
+
+class ProgressBar : public Range_Base {
+public:
+    ProgressBar() : Range_Base(Element_Kind::ProgressBar) {}
+};
+
+// ---- Shapes and images ----
+
+class Shape : public Element {
+public:
+    std::shared_ptr<Solid_Color_Brush> Get_Fill() const;
+    void Set_Fill(std::shared_ptr<Solid_Color_Brush> brush);
+    std::shared_ptr<Solid_Color_Brush> Get_Stroke() const;
+    void Set_Stroke(std::shared_ptr<Solid_Color_Brush> brush);
+    double Get_Stroke_Thickness() const;
+    void Set_Stroke_Thickness(double thickness);
+
+protected:
+    using Element::Element;
+};
+
+class Rectangle : public Shape {
+public:
+    Rectangle() : Shape(Element_Kind::Rectangle) {}
+};
+
+class Ellipse : public Shape {
+public:
+    Ellipse() : Shape(Element_Kind::Ellipse) {}
+};
+
+// Data is the geometry in the markup's path language ("M 0,0 L 10,10 Z").
+class Path : public Shape {
+public:
+    Path() : Shape(Element_Kind::Path) {}
+    std::wstring Get_Data() const;
+    void Set_Data(std::wstring data);
+};
+
+class Polyline : public Shape {
+public:
+    Polyline() : Shape(Element_Kind::Polyline) {}
+    std::shared_ptr<Point_Collection> Get_Points() const;
+    // Takes the collection as the line's points. Setting the collection it already shows
+    // counts as a change too: its points may have been rebuilt in place.
+    void Set_Points(std::shared_ptr<Point_Collection> points);
+
+protected:
+    bool On_Set_Property(Property property, const Property_Value& value, bool& accepted) override;
+};
+
+class Image : public Element {
+public:
+    Image() : Element(Element_Kind::Image) {}
+    std::shared_ptr<Bitmap_Image> Get_Source() const;
+    void Set_Source(std::shared_ptr<Bitmap_Image> source);
+};
+
+}  // namespace platform::xaml
