@@ -12,6 +12,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/Unique_Fd.h"
 #include "platform/fs/Wide_Text.h"
 
 namespace platform::fs {
@@ -109,19 +110,7 @@ bool Less_By_Name(const Find_Data& a, const Find_Data& b) {
     return fa != fb ? fa < fb : a.name < b.name;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-
-private:
-    int fd_;
-};
+using Fd = Unique_Fd;
 
 bool Copy_Content(int from, int to) {
     char buffer[65536];

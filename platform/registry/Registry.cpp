@@ -13,6 +13,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/fs/Wide_Text.h"
+#include "platform/Unique_Fd.h"
 #include "platform/registry/Registry_Codec.h"
 
 namespace platform::registry {
@@ -33,20 +34,7 @@ const char* Hive_File_Name(Root root) {
 
 std::filesystem::path Store_Folder() { return Device_Root() / "registry"; }
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
+using Fd = Unique_Fd;
 
 bool Write_All(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
