@@ -1,0 +1,181 @@
+#include "settings/messages/Block_Checker.h"
+#include "settings/messages/Block_Rules.h"
+#include "settings/messages/Default_Language_Table.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace settings::messages {
+namespace {
+
+struct Block_Case {
+    int index;
+    const Block_Rules* rules;
+    std::size_t entry_count;
+    int same_as_english;   // how many texts the rules keep English
+    int trailing_blanks;   // how many texts end with a blank
+    std::u16string_view first_line;
+    std::u16string_view last_line;
+};
+
+const Block_Case Translated_Blocks[] = {
+    {1, &French_Block_Rules, 770, 125, 124, u"15001;succès ", u"1026;Personnalisé"},
+};
+
+std::string Name_Of(const ::testing::TestParamInfo<Block_Case>& info)
+{
+    std::string name(info.param.rules->name);
+    for (char& c : name) {
+        c = c == ' ' ? '_' : c;
+    }
+    return name;
+}
+
+class Translated_Block_Test : public ::testing::TestWithParam<Block_Case> {
+protected:
+    const Language_Block& Block() const { return *Default_Language_Block(GetParam().index); }
+};
+
+TEST_P(Translated_Block_Test, KeepsItsRules)
+{
+    EXPECT_EQ(Block()[0], GetParam().rules->locale_code);
+    for (const Violation& violation : Check_Block(Block(), *GetParam().rules)) {
+        ADD_FAILURE() << Describe(violation);
+    }
+}
+
+TEST_P(Translated_Block_Test, RulesKeepTheStatedNumberOfEnglishTexts)
+{
+    int listed = 0;
+    for (const Id_Run& run : GetParam().rules->same_as_english) {
+        listed += run.last - run.first + 1;
+    }
+    EXPECT_EQ(listed, GetParam().same_as_english);
+}
+
+TEST_P(Translated_Block_Test, TrailingBlanksAreCountedAsStated)
+{
+    int count = 0;
+    for (std::size_t slot = 1; slot <= GetParam().entry_count; ++slot) {
+        count += Block()[slot].ends_with(u' ') ? 1 : 0;
+    }
+    EXPECT_EQ(count, GetParam().trailing_blanks);
+}
+
+// Each ID is one of the English block's (or an old IDS key), and the shared IDs keep the English
+// order: a lookup by ID finds the text of the same element in every language.
+TEST_P(Translated_Block_Test, IdsAreEnglishOnesInEnglishOrder)
+{
+    std::map<std::u16string_view, std::size_t> english_slot;
+    const Language_Block& english = *Default_Language_Block(0);
+    for (std::size_t slot = 1; slot < Slot_Count && !english[slot].empty(); ++slot) {
+        english_slot.emplace(Entry_Id(english[slot]), slot);
+    }
+    std::size_t previous = 0;
+    for (std::size_t slot = 1; slot <= GetParam().entry_count; ++slot) {
+        const std::u16string_view id = Entry_Id(Block()[slot]);
+        const auto found = english_slot.find(id);
+        if (found == english_slot.end()) {
+            EXPECT_TRUE(id.starts_with(u"IDS")) << "slot " << slot;
+            continue;
+        }
+        EXPECT_GT(found->second, previous) << "slot " << slot;
+        previous = found->second;
+    }
+}
+
+TEST_P(Translated_Block_Test, MessageFileHasEntryLinesThenEmptyLines)
+{
+    const std::string file = Format_Messages_File(Block());
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = file.find("\r\n"); end != std::string::npos; end = file.find("\r\n", start)) {
+        lines.push_back(file.substr(start, end - start));
+        start = end + 2;
+    }
+    EXPECT_EQ(start, file.size()) << "the file ends with CR LF";
+    ASSERT_EQ(lines.size(), 999u);
+    const auto latin1 = [](std::u16string_view text) {
+        std::string bytes;
+        for (const char16_t c : text) {
+            bytes.push_back(static_cast<char>(static_cast<unsigned char>(c)));
+        }
+        return bytes;
+    };
+    EXPECT_EQ(lines.front(), latin1(GetParam().first_line));
+    EXPECT_EQ(lines[GetParam().entry_count - 1], latin1(GetParam().last_line));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].empty(), i >= GetParam().entry_count) << "line " << i + 1;
+        EXPECT_EQ(lines[i].find_first_of("\r\n\t"), std::string::npos) << "line " << i + 1;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, Translated_Block_Test, ::testing::ValuesIn(Translated_Blocks), Name_Of);
+
+struct Slot_Case {
+    int block;
+    std::size_t slot;
+    std::u16string_view entry;
+};
+
+// The entries the translations must hold letter for letter: the slot of telling entries and the
+// texts that say something other than the English text of their ID.
+constexpr Slot_Case Fixed_Entries[] = {
+    // French
+    {1, 1, u"15001;succès "},
+    {1, 6, u"15006;Capture d'écran enregistrée dans / root / capture d'écran / KVLOG-MX <timestamp> .jpg "},
+    {1, 7, u"15007;Êtes-vous sûr de vouloir fermer l'application? "},
+    {1, 59, u"15135;La valeur de l'hystérésis doit être comprise entre 0% et 20% "},
+    {1, 74, u"15191;État de la batterie: Décharge niveau de la batterie: [xxx]% Temps restant: xx heures. "},
+    {1, 125, u"15297;Système de température de plus de 65 ° c "},
+    {1, 128, u"15335;Le défaut de mise à niveau du micrologiciel"},
+    {1, 129, u"HOME_TBI_100;outils"},
+    {1, 179, u"HOME_TBI_150;échantillonnage:"},
+    {1, 184, u"HOME_TBI_155;annuler"},
+    {1, 187, u"HOME_TBI_158;alarme"},
+    {1, 213, u"ALM_CONTENT_206;Capteur Ouvrir Vérifier"},
+    {1, 219, u"DEV_TBI_302;Comm."},
+    {1, 239, u"DS_TEXT_503;IIR Filter"},
+    {1, 254, u"LANG_TEXT_104;temps"},
+    {1, 261, u"DIS_TEXT_101;Durée diaporama"},
+    {1, 291, u"DIAG_TEXT_106;NON"},
+    {1, 292, u"DIAG_TEXT_107;AFE"},
+    {1, 293, u"DIAG_TEXT_108;RTC"},
+    {1, 295, u"DIAG_TEXT_110;Pour arrêter le test de diagnostic, cliquez sur le bouton Annuler"},
+    {1, 302, u"DIAG_TEXT_117;résumé"},
+    {1, 307, u"DIAG_CONTENT_101;Rapport de Diagnostic"},
+    {1, 313, u"TRG_TEXT_100;Start Trigger"},
+    {1, 356, u"ABT_TEXT_501;KV-LOGMX-"},
+    {1, 360, u"ABT_TEXT_505;sales@example.com"},
+    {1, 384, u"CHN_TEXT_110;canal"},
+    {1, 407, u"CHN_DATA_TEXT_115;moyenne"},
+    {1, 420, u"GPR_TAG_112;1 h / div"},
+    {1, 429, u"1201;français"},
+    {1, 453, u"1402;2 minutes"},
+    {1, 508, u"3228;2W - PT100 0,00392"},
+    {1, 511, u"3231;3W - PT100 0,00392"},
+    {1, 512, u"3232;3W - PT500 0,00392"},
+    {1, 513, u"3233;3W - PT1000 0,00392"},
+    {1, 520, u"3240;3W - PT100 0,00385"},
+    {1, 521, u"3241;3W - PT500 0,00385"},
+    {1, 522, u"3242;3W - PT1000 0,00385"},
+    {1, 573, u"3425;mm²"},
+    {1, 583, u"3435;mm / min"},
+    {1, 751, u"1007;1 échantillon / s"},
+    {1, 762, u"1018;TXT"},
+    {1, 765, u"1021;Carte SD"},
+};
+
+TEST(Translated_Blocks, FixedEntriesStandInTheirSlots)
+{
+    for (const Slot_Case& c : Fixed_Entries) {
+        EXPECT_EQ(std::u16string((*Default_Language_Block(c.block))[c.slot]), std::u16string(c.entry))
+            << "block " << c.block << " slot " << c.slot;
+    }
+}
+
+}  // namespace
+}  // namespace settings::messages
