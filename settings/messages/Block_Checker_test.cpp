@@ -207,9 +207,13 @@ TEST_F(Block_Checker_Test, EveryTextButTheListedOnesCanBeMadeToEndWithABlank)
     Set(129, u"HOME_TBI_100;Werkzeuge");
     Set(341, u"ABT_TEXT_501;KV-LOGMX- ");
     const std::vector<Violation> violations = Check(German_Block_Rules);
-    ASSERT_EQ(violations.size(), 2u) << Describe(violations.front());
+    // The stray blank also makes the kept English text another text.
+    ASSERT_EQ(violations.size(), 3u) << Describe(violations.front());
+    EXPECT_EQ(violations[0].slot, 129);
     EXPECT_EQ(violations[0].kind, Violation_Kind::Missing_Trailing_Blank);
+    EXPECT_EQ(violations[1].slot, 341);
     EXPECT_EQ(violations[1].kind, Violation_Kind::Trailing_Blank);
+    EXPECT_EQ(violations[2].kind, Violation_Kind::Not_Same_As_English);
 }
 
 TEST(Block_Checker, EntryIdAndText)
