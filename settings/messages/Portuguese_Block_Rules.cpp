@@ -43,7 +43,7 @@ constexpr Kept_Text Portuguese_Kept[] = {
     {u"15006", u"KVLOG-MX <timestamp>"}, {u"15191", u"[xxx]"}, {u"15191", u" xx "},
 };
 
-// The old messages begin with a blank where the network entries are concerned.
+// The network messages among the old ones begin with a blank.
 constexpr Id_Run Placeholder_Leading_Blank[] = {{u"IDS", 600, 602, 3}};
 
 constexpr Kept_Text Placeholder_Kept[] = {
@@ -64,6 +64,7 @@ const Block_Rules Portuguese_Block_Rules{
     .runs = translated::Runs_770,
     .leading_blank_ids = {},
     .trailing_blank_ids = Portuguese_Trailing_Blank,
+    // The letters above and the degree sign of 15297.
     .non_ascii_characters = u"\u00E1\u00E3\u00E7\u00E9\u00EA\u00ED\u00F3\u00F5\u00FA\u00DA\u00B2\u00B3\u00B0",
     .compared_with_english = true,
     .same_as_english = Portuguese_Same_As_English,
@@ -93,7 +94,8 @@ constexpr Block_Rules Placeholder_Rules(std::string_view name, std::u16string_vi
         .english_with_final_blank = {},
         .single_blanks = true,
         .spaced_slashes = true,
-        .texts_with_slash = std::nullopt,
+        // The 111 captions and value lists of "0416" that hold one, and IDS504 and IDS518.
+        .texts_with_slash = 113,
         .decimal_ids = translated::Rtd_Sub_Types,
         .decimal_separator = u'.',
         .kept_texts = Placeholder_Kept,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +27,13 @@ const Block_Case Translated_Blocks[] = {
     {2, &Italian_Block_Rules, 770, 130, 126, u"15001;successo ", u"1026;Personalizzato"},
     {3, &German_Block_Rules, 754, 144, 725, u"15001;Erfolg ", u"1026;Benutzerdefiniert"},
     {4, &Spanish_Block_Rules, 770, 154, 125, u"15001;éxito ", u"1026;Custom"},
+    {5, &Portuguese_Block_Rules, 770, 154, 126, u"15001;sucesso ", u"1026;Personalizado"},
+    {6, &Japanese_Block_Rules, 754, 154, 0, u"IDS100;Por favor, preencha o nome do usuário e senha",
+     u"1026;Personalizado"},
+    {7, &Korean_Block_Rules, 754, 154, 0, u"IDS100;Por favor, preencha o nome do usuário e senha",
+     u"1026;Personalizado"},
+    {8, &Simplified_Chinese_Block_Rules, 754, 154, 0, u"IDS100;Por favor, preencha o nome do usuário e senha",
+     u"1026;Personalizado"},
 };
 
 std::string Name_Of(const ::testing::TestParamInfo<Block_Case>& info)
@@ -307,6 +315,73 @@ constexpr Slot_Case Fixed_Entries[] = {
     {4, 644, u"3496;lb / Libra"},
     {4, 744, u"1000;500 muestras / seg"},
     {4, 770, u"1026;Custom"},
+    // Portuguese, "0416"
+    {5, 1, u"15001;sucesso "},
+    {5, 6, u"15006;Screenshot salvos em / root / screenshot / KVLOG-MX <timestamp> jpg "},
+    {5, 28, u"15066;Completar os insumos necessários na tela"},
+    {5, 74, u"15191;Estado da bateria: Descarga Nível de bateria: [xxx]% Tempo Restante: xx horas. "},
+    {5, 86, u"15212;Tem certeza de que deseja excluir Arquivos de configuração para o usuário selecionado? "},
+    {5, 125, u"15297;A temperatura do sistema mais de 65 ° c "},
+    {5, 128, u"15335;Falha de Atualização de Firmware"},
+    {5, 129, u"HOME_TBI_100;Ferramentas"},
+    {5, 184, u"HOME_TBI_155;cancelar"},
+    {5, 187, u"HOME_TBI_158;Alarme"},
+    {5, 213, u"ALM_CONTENT_206;Sensor Aberto Verificação"},
+    {5, 234, u"CHN_TBI_503;Configuração das entradas"},
+    {5, 239, u"DS_TEXT_503;Filtro IIR"},
+    {5, 254, u"LANG_TEXT_104;tempo"},
+    {5, 259, u"LANG_CONTENT_101;24h"},
+    {5, 261, u"DIS_TEXT_101;Slide Show Delay"},
+    {5, 291, u"DIAG_TEXT_106;NAND"},
+    {5, 292, u"DIAG_TEXT_107;AFE"},
+    {5, 293, u"DIAG_TEXT_108;RTC"},
+    {5, 302, u"DIAG_TEXT_117;Resumo"},
+    {5, 305, u"DIAG_TEXT_120;Analog Front End"},
+    {5, 307, u"DIAG_CONTENT_101;relatório de diagnóstico"},
+    {5, 356, u"ABT_TEXT_501;KV-LOGMX-"},
+    {5, 357, u"ABT_TEXT_502;Firmware Version"},
+    {5, 360, u"ABT_TEXT_505;sales@example.com"},
+    {5, 384, u"CHN_TEXT_110;canal"},
+    {5, 407, u"CHN_DATA_TEXT_115;média"},
+    {5, 437, u"1209;Janeiro"},
+    {5, 462, u"1411;Off"},
+    {5, 467, u"2000;Administrador"},
+    {5, 511, u"3231;3W - PT100 0.00392"},
+    {5, 512, u"3232;3W - PT500 0.00392"},
+    {5, 513, u"3233;3W - PT1000 0.00392"},
+    {5, 520, u"3240;3W - PT100 0.00385"},
+    {5, 521, u"3241;3W - PT500 0.00385"},
+    {5, 522, u"3242;3W - PT1000 0.00385"},
+    {5, 589, u"3441;m / hr"},
+    {5, 629, u"3481;m³ / h"},
+    {5, 744, u"1000;500 amostras / s"},
+    {5, 770, u"1026;Personalizado"},
+    // Placeholder texts, "0411" (the same in "0412" and "0804")
+    {6, 1, u"IDS100;Por favor, preencha o nome do usuário e senha"},
+    {6, 4, u"IDS103;Nome de usuário e senha deve ser entre 8 a 16 caracteres"},
+    {6, 10, u"IDS109;Por favor, preencha todos os campos"},
+    {6, 18, u"IDS200;Sem canal configurado"},
+    {6, 23, u"IDS205;Nenhum canal adicionado !! Por favor, adicionar canal"},
+    {6, 28, u"IDS210;Comprimento da unidade de engenharia sob encomenda deve estar entre 1 a 19"},
+    {6, 29, u"IDS211;Faixa de entrada deve estar entre"},
+    {6, 47, u"IDS229;Por favor insira"},
+    {6, 65, u"IDS307;Valor de histerese deve estar entre 0,0% e 20,0%"},
+    {6, 66, u"IDS308;Configurações salvas com sucesso"},
+    {6, 67, u"IDS309;Escolha um dia da semana"},
+    {6, 75, u"IDS317;Por favor, indique Minuto correta"},
+    {6, 76, u"IDS318;Por favor, indique Segundo correta"},
+    {6, 82, u"IDS324;Não é possível adicionar mais de dois alarmes para canal"},
+    {6, 89, u"IDS406;Nome do canal já configurado com um limite de parada"},
+    {6, 90, u"IDS500;Home_Screenshot_Click:: Caminho do arquivo"},
+    {6, 94, u"IDS504;Os dados registrados salvos em um arquivo / root / usuário / KVLOG-MX <timestamp> .TXT"},
+    {6, 97, u"IDS507;Estado da bateria: Descarga Nível de Bateria: 100% Tempo Restante: xx horas"},
+    {6, 113, u"IDS523;Você quer reiniciar o dispositivo agora?"},
+    {6, 115, u"IDS600; Endereço IP incorreto"},
+    {6, 117, u"IDS602; Default Gateway incorreto"},
+    {6, 118, u"HOME_TBI_100;Ferramentas"},
+    {6, 330, u"STR_TBI_400;Renomear"},
+    {6, 331, u"STR_TEXT_100;Nome de origem"},
+    {6, 754, u"1026;Personalizado"},
 };
 
 TEST(Translated_Blocks, FixedEntriesStandInTheirSlots)
@@ -315,6 +390,156 @@ TEST(Translated_Blocks, FixedEntriesStandInTheirSlots)
         EXPECT_EQ(std::u16string((*Default_Language_Block(c.block))[c.slot]), std::u16string(c.entry))
             << "block " << c.block << " slot " << c.slot;
     }
+}
+
+std::u16string_view Text_Of(const Language_Block& block, std::u16string_view id)
+{
+    for (std::size_t slot = 1; slot < Slot_Count; ++slot) {
+        if (!block[slot].empty() && Entry_Id(block[slot]) == id) {
+            return Entry_Text(block[slot]);
+        }
+    }
+    return {};
+}
+
+TEST(Placeholder_Blocks, DifferOnlyInTheirLocaleCode)
+{
+    const Language_Block& japanese = *Default_Language_Block(6);
+    const std::string file = Format_Messages_File(japanese);
+    for (const int index : {7, 8}) {
+        const Language_Block& other = *Default_Language_Block(index);
+        EXPECT_NE(other[0], japanese[0]);
+        EXPECT_EQ(Format_Messages_File(other), file) << "block " << index;
+        for (std::size_t slot = 1; slot < Slot_Count; ++slot) {
+            EXPECT_EQ(other[slot], japanese[slot]) << "block " << index << " slot " << slot;
+        }
+    }
+}
+
+TEST(Placeholder_Blocks, CaptionsAndValueListsAreThoseOfThePortugueseBlock)
+{
+    const Language_Block& portuguese = *Default_Language_Block(5);
+    const Language_Block& placeholder = *Default_Language_Block(6);
+    std::size_t next = 118;
+    for (std::size_t slot = 129; slot <= 770; ++slot) {
+        const std::u16string_view id = Entry_Id(portuguese[slot]);
+        if (id.starts_with(u"STR_TBI_") && id != u"STR_TBI_400") {
+            continue;  // the cursor captions, which the placeholder blocks lack
+        }
+        ASSERT_LE(next, 754u);
+        EXPECT_EQ(placeholder[next], portuguese[slot]) << "slot " << next;
+        ++next;
+    }
+    EXPECT_EQ(next, 755u);
+}
+
+TEST(Translated_Blocks, LackingIdsHaveNoLine)
+{
+    const std::u16string_view lacking_everywhere[] = {
+        u"15013", u"15014", u"15336", u"15339", u"DIAG_TEXT_121", u"DIAG_TEXT_123",
+        u"CHN_DATA_TEXT_116", u"2604", u"3596", u"3616",
+    };
+    for (int index = 1; index < Block_Count; ++index) {
+        for (const std::u16string_view id : lacking_everywhere) {
+            EXPECT_TRUE(Text_Of(*Default_Language_Block(index), id).empty())
+                << "block " << index << " " << std::string(id.begin(), id.end());
+        }
+    }
+    for (const std::u16string_view id : {u"LANG_TEXT_107", u"DIAG_TEXT_109", u"DIAG_TEXT_120", u"STR_TEXT_106",
+                                         u"STR_TEXT_107", u"ABT_TEXT_509"}) {
+        EXPECT_TRUE(Text_Of(*Default_Language_Block(3), id).empty());
+        EXPECT_FALSE(Text_Of(*Default_Language_Block(4), id).empty());
+    }
+    for (const std::u16string_view id : {u"15001", u"15066", u"15335", u"STR_TBI_401", u"STR_TBI_405"}) {
+        EXPECT_TRUE(Text_Of(*Default_Language_Block(6), id).empty());
+        EXPECT_FALSE(Text_Of(*Default_Language_Block(5), id).empty());
+    }
+    // The keys the trigger settings ask for by name exist only in the placeholder blocks.
+    for (const std::u16string_view id : {u"IDS309", u"IDS310", u"IDS317", u"IDS318"}) {
+        for (int index = 0; index < Block_Count; ++index) {
+            EXPECT_EQ(Text_Of(*Default_Language_Block(index), id).empty(), index < 6) << "block " << index;
+        }
+    }
+}
+
+TEST(Translated_Blocks, LongestEntryOfTheBlocks0413To0416IsTheGerman15213)
+{
+    std::size_t longest = 0;
+    int longest_block = 0;
+    std::u16string_view longest_entry;
+    for (const int index : {3, 4, 5}) {
+        const Language_Block& block = *Default_Language_Block(index);
+        for (std::size_t slot = 1; slot < Slot_Count; ++slot) {
+            if (block[slot].size() > longest) {
+                longest = block[slot].size();
+                longest_block = index;
+                longest_entry = block[slot];
+            }
+        }
+    }
+    EXPECT_EQ(longest_block, 3);
+    EXPECT_EQ(Entry_Id(longest_entry), u"15213");
+    EXPECT_EQ(longest, 163u);
+    EXPECT_EQ(Entry_Text(longest_entry).size(), 157u);
+}
+
+TEST(Placeholder_Blocks, OnlyTheSixPairsOfOldMessagesShareATextOrderedByKey)
+{
+    const Language_Block& block = *Default_Language_Block(6);
+    std::map<std::u16string_view, std::vector<std::u16string_view>> keys_of_text;
+    for (std::size_t slot = 1; slot <= 117; ++slot) {
+        keys_of_text[Entry_Text(block[slot])].push_back(Entry_Id(block[slot]));
+    }
+    std::vector<std::vector<std::u16string_view>> shared;
+    for (const auto& [text, keys] : keys_of_text) {
+        if (keys.size() > 1) {
+            shared.push_back(keys);
+        }
+    }
+    std::sort(shared.begin(), shared.end());
+    const std::vector<std::vector<std::u16string_view>> expected = {
+        {u"IDS301", u"IDS400"}, {u"IDS303", u"IDS402"}, {u"IDS304", u"IDS403"},
+        {u"IDS305", u"IDS404"}, {u"IDS308", u"IDS502"}, {u"IDS506", u"IDS510"},
+    };
+    EXPECT_EQ(shared, expected);
+}
+
+// An old message with the same wording as a numbered message of "0416" says it letter for letter,
+// without the final blank (two also without the full stop, one with another capital).
+TEST(Placeholder_Blocks, OldMessagesWordedAsNumberedOnesMatchThePortugueseText)
+{
+    struct Pair {
+        std::u16string_view old_key;
+        std::u16string_view numbered;
+    };
+    const Pair same_words[] = {
+        {u"IDS109", u"15005"}, {u"IDS115", u"15066"}, {u"IDS217", u"15081"}, {u"IDS311", u"15131"},
+        {u"IDS324", u"15141"}, {u"IDS511", u"15208"}, {u"IDS512", u"15212"}, {u"IDS516", u"15104"},
+        {u"IDS517", u"15105"}, {u"IDS520", u"15214"}, {u"IDS521", u"15215"}, {u"IDS522", u"15216"},
+    };
+    const Language_Block& portuguese = *Default_Language_Block(5);
+    const Language_Block& placeholder = *Default_Language_Block(6);
+    const auto trimmed = [](std::u16string_view text) {
+        return text.ends_with(u' ') ? text.substr(0, text.size() - 1) : text;
+    };
+    for (const Pair& pair : same_words) {
+        EXPECT_EQ(Text_Of(placeholder, pair.old_key), trimmed(Text_Of(portuguese, pair.numbered)))
+            << std::string(pair.old_key.begin(), pair.old_key.end());
+    }
+    for (const std::u16string_view key : {u"IDS308", u"IDS502"}) {
+        EXPECT_EQ(std::u16string(Text_Of(placeholder, key)) + u".", trimmed(Text_Of(portuguese, u"15003")));
+    }
+    const std::u16string_view other_capital = Text_Of(placeholder, u"IDS207");
+    const std::u16string_view numbered = trimmed(Text_Of(portuguese, u"15082"));
+    ASSERT_EQ(other_capital.size(), numbered.size());
+    int differences = 0;
+    for (std::size_t i = 0; i < numbered.size(); ++i) {
+        if (other_capital[i] != numbered[i]) {
+            ++differences;
+            EXPECT_EQ(other_capital[i] | 0x20, numbered[i] | 0x20) << "position " << i;
+        }
+    }
+    EXPECT_EQ(differences, 1);
 }
 
 }  // namespace
