@@ -313,7 +313,7 @@ inline constexpr std::u16string_view Value_Lists[] = {
     u"3574;kvar",
     u"3575;MVAR",
     u"3576;mVA",
-    u"3577;V·A",
+    u"3577;voltampère",
     u"3578;kVA",
     u"3579;MVA",
     u"3580;Hz",

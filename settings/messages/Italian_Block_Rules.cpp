@@ -56,7 +56,8 @@ const Block_Rules Italian_Block_Rules{
     .runs = translated::Runs_770,
     .leading_blank_ids = {},
     .trailing_blank_ids = Italian_Trailing_Blank,
-    .non_ascii_characters = u"\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9\u00C8\u00B7\u00B0\u00B2\u00B3",
+    // à è é ì ò ù È ° ² ³
+    .non_ascii_characters = u"\u00E0\u00E8\u00E9\u00EC\u00F2\u00F9\u00C8\u00B0\u00B2\u00B3",
     .compared_with_english = true,
     .same_as_english = Italian_Same_As_English,
     .english_with_final_blank = Italian_English_With_Final_Blank,
