@@ -1,12 +1,13 @@
-// Block 4: Spanish texts (the system's own label: on the platform 0407 would be German).
-// The entries are not written yet: add them as entry lists (one "ID;text" a line, in slot
-// order) and pass them to Make_Block, as the English block does. Until then the block holds its
-// locale code alone and its message file is 999 empty lines.
+// Block 4: the Spanish texts, under the locale code "0407" that the system pairs with Spanish.
 
 #include "settings/messages/Language_Block_Builder.h"
+#include "settings/messages/Spanish_Captions.h"
+#include "settings/messages/Spanish_Messages.h"
+#include "settings/messages/Spanish_Value_Lists.h"
 
 namespace settings::messages {
 
-constexpr Language_Block Block_0407 = Make_Block(u"0407", {});
+constexpr Language_Block Block_0407 =
+    Make_Block(u"0407", {spanish::Messages, spanish::Captions, spanish::Value_Lists});
 
 }  // namespace settings::messages

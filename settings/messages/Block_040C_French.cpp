@@ -1,12 +1,13 @@
 // Block 1: French texts.
-// The entries are not written yet: add them as entry lists (one "ID;text" a line, in slot
-// order) and pass them to Make_Block, as the English block does. Until then the block holds its
-// locale code alone and its message file is 999 empty lines.
 
+#include "settings/messages/French_Captions.h"
+#include "settings/messages/French_Messages.h"
+#include "settings/messages/French_Value_Lists.h"
 #include "settings/messages/Language_Block_Builder.h"
 
 namespace settings::messages {
 
-constexpr Language_Block Block_040C = Make_Block(u"040C", {});
+constexpr Language_Block Block_040C =
+    Make_Block(u"040C", {french::Messages, french::Captions, french::Value_Lists});
 
 }  // namespace settings::messages

@@ -1,12 +1,13 @@
 // Block 2: Italian texts.
-// The entries are not written yet: add them as entry lists (one "ID;text" a line, in slot
-// order) and pass them to Make_Block, as the English block does. Until then the block holds its
-// locale code alone and its message file is 999 empty lines.
 
+#include "settings/messages/Italian_Captions.h"
+#include "settings/messages/Italian_Messages.h"
+#include "settings/messages/Italian_Value_Lists.h"
 #include "settings/messages/Language_Block_Builder.h"
 
 namespace settings::messages {
 
-constexpr Language_Block Block_0410 = Make_Block(u"0410", {});
+constexpr Language_Block Block_0410 =
+    Make_Block(u"0410", {italian::Messages, italian::Captions, italian::Value_Lists});
 
 }  // namespace settings::messages

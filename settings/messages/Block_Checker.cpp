@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 #include <set>
 
 namespace settings::messages {
@@ -130,13 +131,18 @@ void Check_Characters(int slot, std::u16string_view entry, const Block_Rules& ru
     }
 }
 
+bool Trailing_Blank_Expected(const Block_Rules& rules, std::u16string_view id)
+{
+    return In_Any(rules.trailing_blank_ids, id) != rules.trailing_blank_on_all_others;
+}
+
 void Check_Blanks(int slot, std::u16string_view id, std::u16string_view text, const Block_Rules& rules,
                   std::vector<Violation>& violations)
 {
     const bool leading = !text.empty() && text.front() == u' ';
     const bool trailing = !text.empty() && text.back() == u' ';
     const bool leading_expected = In_Any(rules.leading_blank_ids, id);
-    const bool trailing_expected = In_Any(rules.trailing_blank_ids, id);
+    const bool trailing_expected = Trailing_Blank_Expected(rules, id);
     if (leading && !leading_expected) {
         violations.push_back({slot, Violation_Kind::Leading_Blank, Quoted(text)});
     }
@@ -148,6 +154,76 @@ void Check_Blanks(int slot, std::u16string_view id, std::u16string_view text, co
     }
     if (!trailing && trailing_expected) {
         violations.push_back({slot, Violation_Kind::Missing_Trailing_Blank, Quoted(text)});
+    }
+}
+
+// The text of every ID of the English block, which the translations are held against.
+std::map<std::u16string_view, std::u16string_view> English_Texts()
+{
+    std::map<std::u16string_view, std::u16string_view> texts;
+    const Language_Block* english = Default_Language_Block(0);
+    for (std::size_t slot = 1; english != nullptr && slot < Slot_Count; ++slot) {
+        if (!(*english)[slot].empty()) {
+            texts.emplace(Entry_Id((*english)[slot]), Entry_Text((*english)[slot]));
+        }
+    }
+    return texts;
+}
+
+void Check_Against_English(int slot, std::u16string_view id, std::u16string_view text, const Block_Rules& rules,
+                           const std::map<std::u16string_view, std::u16string_view>& english_texts,
+                           std::vector<Violation>& violations)
+{
+    const auto english = english_texts.find(id);
+    if (english == english_texts.end()) {
+        return;
+    }
+    // The block's own final blank is not part of what is compared.
+    std::u16string_view core = text;
+    if (Trailing_Blank_Expected(rules, id) && core.ends_with(u' ')) {
+        core.remove_suffix(1);
+    }
+    if (In_Any(rules.english_with_final_blank, id)) {
+        if (std::u16string(text) != std::u16string(english->second) + u" ") {
+            violations.push_back({slot, Violation_Kind::Not_Same_As_English,
+                                  Quoted(text) + " is not " + Quoted(english->second) + " with a blank added"});
+        }
+    } else if (In_Any(rules.same_as_english, id)) {
+        if (core != english->second) {
+            violations.push_back({slot, Violation_Kind::Not_Same_As_English,
+                                  Quoted(text) + " instead of " + Quoted(english->second)});
+        }
+    } else if (core == english->second) {
+        violations.push_back({slot, Violation_Kind::Same_As_English, Quoted(text)});
+    }
+}
+
+void Check_Writing(int slot, std::u16string_view id, std::u16string_view text, const Block_Rules& rules,
+                   std::vector<Violation>& violations)
+{
+    if (rules.single_blanks) {
+        const std::size_t first = text.find_first_not_of(u' ');
+        if (first != std::u16string_view::npos && text.find(u"  ", first) != std::u16string_view::npos) {
+            violations.push_back({slot, Violation_Kind::Double_Blank, Quoted(text)});
+        }
+    }
+    if (rules.spaced_slashes) {
+        for (std::size_t i = text.find(u'/'); i != std::u16string_view::npos; i = text.find(u'/', i + 1)) {
+            if (i == 0 || text[i - 1] != u' ' || i + 1 >= text.size() || text[i + 1] != u' ') {
+                violations.push_back({slot, Violation_Kind::Unspaced_Slash, Quoted(text)});
+                break;
+            }
+        }
+    }
+    if (In_Any(rules.decimal_ids, id)) {
+        const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
+        for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+            if ((text[i] == u',' || text[i] == u'.') && text[i] != rules.decimal_separator && digit(text[i - 1]) &&
+                digit(text[i + 1])) {
+                violations.push_back({slot, Violation_Kind::Decimal_Separator, Quoted(text)});
+                break;
+            }
+        }
     }
 }
 
@@ -173,6 +249,13 @@ std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rule
         violations.push_back({0, Violation_Kind::Wrong_Locale_Code,
                               Quoted(block[0]) + " instead of " + Quoted(rules.locale_code)});
     }
+
+    std::map<std::u16string_view, std::u16string_view> english_texts;
+    if (rules.compared_with_english) {
+        english_texts = English_Texts();
+    }
+    std::map<std::u16string_view, int> slot_of_id;
+    int texts_with_slash = 0;
 
     std::set<std::u16string_view> seen_ids;
     for (int slot = 1; slot < static_cast<int>(Slot_Count); ++slot) {
@@ -211,6 +294,30 @@ std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rule
             violations.push_back({slot, Violation_Kind::Empty_Text, Quoted(entry)});
         }
         Check_Blanks(slot, id, text, rules, violations);
+        Check_Writing(slot, id, text, rules, violations);
+        if (rules.compared_with_english) {
+            Check_Against_English(slot, id, text, rules, english_texts, violations);
+        }
+        slot_of_id.emplace(id, slot);
+        if (text.find(u'/') != std::u16string_view::npos) {
+            ++texts_with_slash;
+        }
+    }
+
+    if (rules.texts_with_slash && *rules.texts_with_slash != texts_with_slash) {
+        violations.push_back({0, Violation_Kind::Slash_Count,
+                              std::to_string(texts_with_slash) + " texts hold a \"/\", not " +
+                                  std::to_string(*rules.texts_with_slash)});
+    }
+    for (const Kept_Text& kept : rules.kept_texts) {
+        const auto found = slot_of_id.find(kept.id);
+        const int slot = found == slot_of_id.end() ? 0 : found->second;
+        const std::u16string_view text =
+            found == slot_of_id.end() ? std::u16string_view{} : Entry_Text(block[static_cast<std::size_t>(slot)]);
+        if (text.find(kept.text) == std::u16string_view::npos) {
+            violations.push_back({slot, Violation_Kind::Missing_Kept_Text,
+                                  Quoted(kept.id) + " lacks " + Quoted(kept.text)});
+        }
     }
 
     std::stable_sort(violations.begin(), violations.end(),
@@ -225,8 +332,10 @@ std::string Describe(const Violation& violation)
         "Separator_Count",    "Wrong_Id",          "Duplicate_Id",        "Empty_Text",
         "Line_Break",         "Control_Character", "Outside_Latin_1",     "Character_Not_Allowed",
         "Leading_Blank",      "Trailing_Blank",    "Missing_Leading_Blank", "Missing_Trailing_Blank",
+        "Not_Same_As_English", "Same_As_English",  "Double_Blank",        "Unspaced_Slash",
+        "Slash_Count",        "Decimal_Separator", "Missing_Kept_Text",
     };
-    static_assert(std::size(kind_names) == static_cast<std::size_t>(Violation_Kind::Missing_Trailing_Blank) + 1);
+    static_assert(std::size(kind_names) == static_cast<std::size_t>(Violation_Kind::Missing_Kept_Text) + 1);
     return "slot " + std::to_string(violation.slot) + ": " +
            std::string(kind_names[static_cast<std::size_t>(violation.kind)]) + ": " + violation.detail;
 }

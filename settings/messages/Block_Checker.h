@@ -1,7 +1,9 @@
 #pragma once
 // Checks a language block against the rules of its language, given as data: which IDs stand in
 // which slots, how many entries there are, which texts may begin or end with a blank and which
-// characters beyond ASCII the texts may use. One rule table per block (see Block_Rules.h).
+// characters beyond ASCII the texts may use; for a translated block also which texts stay the
+// English ones, how slashes and decimal separators are written and which literal pieces of the
+// English texts the translations keep. One rule table per block (see Block_Rules.h).
 
 #include "settings/messages/Default_Language_Table.h"
 
@@ -23,6 +25,12 @@ struct Id_Run {
     int digits = 0;
 };
 
+// A literal piece that the text of an ID must hold: a placeholder, a model name.
+struct Kept_Text {
+    std::u16string_view id;
+    std::u16string_view text;
+};
+
 // A run of IDs and the slot its first ID stands in; the next ID stands in the next slot.
 struct Slot_Run {
     Id_Run ids;
@@ -36,11 +44,32 @@ struct Block_Rules {
     int entry_count = 0;
     // In slot order; together they must cover slots 1..entry_count exactly.
     std::span<const Slot_Run> runs;
-    // The entries whose text begins (ends) with a blank; every other text must not.
+    // The entries whose text begins (ends) with a blank; every other text must not. With
+    // trailing_blank_on_all_others the list names the texts without the final blank instead.
     std::span<const Id_Run> leading_blank_ids;
     std::span<const Id_Run> trailing_blank_ids;
+    bool trailing_blank_on_all_others = false;
     // The only characters above U+007E that the texts may hold; none given: any of U+00A0..U+00FF.
     std::optional<std::u16string_view> non_ascii_characters;
+
+    // Translated blocks only.
+    // Every text is compared with the English text of its ID (an ID the English block lacks
+    // has nothing to compare with). The texts of same_as_english equal it, apart from the final
+    // blank this block's rules give them; the texts of english_with_final_blank equal it with a
+    // blank added without counting as the same; every other text differs from it.
+    bool compared_with_english = false;
+    std::span<const Id_Run> same_as_english{};
+    std::span<const Id_Run> english_with_final_blank{};
+    // No two blanks in a row once the leading blanks are passed (so none at the end either).
+    bool single_blanks = false;
+    // Every "/" stands between two blanks; how many texts hold one, when given.
+    bool spaced_slashes = false;
+    std::optional<int> texts_with_slash{};
+    // In these texts a "," or "." between two digits is always decimal_separator.
+    std::span<const Id_Run> decimal_ids{};
+    char16_t decimal_separator = u'.';
+    // Pieces of the English texts that stay literal in the translation.
+    std::span<const Kept_Text> kept_texts{};
 };
 
 enum class Violation_Kind {
@@ -60,6 +89,13 @@ enum class Violation_Kind {
     Trailing_Blank,
     Missing_Leading_Blank,
     Missing_Trailing_Blank,
+    Not_Same_As_English,     // listed as the English text, but it is not
+    Same_As_English,         // the English text, but not listed as such
+    Double_Blank,
+    Unspaced_Slash,
+    Slash_Count,             // reported at slot 0: the number of texts that hold a "/"
+    Decimal_Separator,
+    Missing_Kept_Text,
 };
 
 struct Violation {

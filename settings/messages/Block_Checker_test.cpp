@@ -136,6 +136,86 @@ TEST_F(Block_Checker_Test, AnyLatin1LetterPassesWhenTheRulesListNone)
     EXPECT_FALSE(Check().empty());
 }
 
+// The rules of the translated blocks, shown on a changeable copy of the French and the Italian
+// block: each fault is reported with its kind at its slot.
+struct Translation_Fault_Case {
+    const char* name;
+    int block;
+    std::size_t slot;
+    std::u16string entry;
+    Violation_Kind kind;
+};
+
+TEST_F(Block_Checker_Test, TranslationFaultsAreReportedAtTheirSlot)
+{
+    const Translation_Fault_Case cases[] = {
+        {"English text left in", 1, 129, u"HOME_TBI_100;Tools", Violation_Kind::Same_As_English},
+        {"English text with the final blank", 1, 1, u"15001;Success ", Violation_Kind::Same_As_English},
+        {"listed English text translated", 1, 373, u"DISP_TEXT_104;Canal 4", Violation_Kind::Not_Same_As_English},
+        {"listed English text with a blank", 1, 373, u"DISP_TEXT_104;Channel 4 ", Violation_Kind::Trailing_Blank},
+        {"English words without their blank", 2, 72, u"15173;Invalid Subnet Mask",
+         Violation_Kind::Missing_Trailing_Blank},
+        {"English words with other blanks", 2, 72, u"15173;Invalid  Subnet Mask ", Violation_Kind::Not_Same_As_English},
+        {"two blanks inside", 1, 2, u"15002;échec  total ", Violation_Kind::Double_Blank},
+        {"two final blanks", 1, 2, u"15002;échec  ", Violation_Kind::Double_Blank},
+        {"slash without blanks", 1, 583, u"3435;mm/min", Violation_Kind::Unspaced_Slash},
+        {"slash with a blank on one side", 1, 420, u"GPR_TAG_112;1 h /div", Violation_Kind::Unspaced_Slash},
+        {"decimal point", 1, 508, u"3228;2W - PT100 0.00392", Violation_Kind::Decimal_Separator},
+        {"placeholder translated", 1, 6, u"15006;Capture d'écran / KVLOG-MX <horodatage> .jpg ",
+         Violation_Kind::Missing_Kept_Text},
+        {"placeholder lost", 1, 74, u"15191;État: [xx]% Temps restant: xx heures. ", Violation_Kind::Missing_Kept_Text},
+        {"letter beyond the block's", 1, 2, u"15002;\u00E6chec ", Violation_Kind::Character_Not_Allowed},
+    };
+    const Block_Rules* rules[] = {nullptr, &French_Block_Rules, &Italian_Block_Rules};
+    for (const Translation_Fault_Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        block = *Default_Language_Block(c.block);
+        Set(c.slot, c.entry);
+        const std::vector<Violation> violations = Check(*rules[c.block]);
+        ASSERT_FALSE(violations.empty());
+        bool found = false;
+        for (const Violation& v : violations) {
+            EXPECT_EQ(v.slot, static_cast<int>(c.slot)) << Describe(v);
+            found = found || v.kind == c.kind;
+        }
+        EXPECT_TRUE(found) << Describe(violations.front());
+    }
+}
+
+TEST_F(Block_Checker_Test, TextsWithASlashAreCounted)
+{
+    block = *Default_Language_Block(1);
+    Block_Rules rules = French_Block_Rules;
+    int with_slash = 0;
+    for (std::size_t slot = 1; slot <= 770; ++slot) {
+        with_slash += Entry_Text(block[slot]).find(u'/') != std::u16string_view::npos ? 1 : 0;
+    }
+    rules.texts_with_slash = with_slash;
+    EXPECT_TRUE(Check(rules).empty());
+    Set(457, u"1406;5 secondes / 5 s");  // a slash where the English text has none
+    const std::vector<Violation> violations = Check(rules);
+    ASSERT_EQ(violations.size(), 1u);
+    EXPECT_EQ(violations[0].kind, Violation_Kind::Slash_Count);
+    EXPECT_EQ(violations[0].slot, 0);
+}
+
+TEST_F(Block_Checker_Test, EveryTextButTheListedOnesCanBeMadeToEndWithABlank)
+{
+    // The German way: a final blank everywhere except on the listed texts.
+    block = *Default_Language_Block(3);
+    EXPECT_TRUE(Check(German_Block_Rules).empty());
+    Set(129, u"HOME_TBI_100;Werkzeuge");
+    Set(341, u"ABT_TEXT_501;KV-LOGMX- ");
+    const std::vector<Violation> violations = Check(German_Block_Rules);
+    // The stray blank also makes the kept English text another text.
+    ASSERT_EQ(violations.size(), 3u) << Describe(violations.front());
+    EXPECT_EQ(violations[0].slot, 129);
+    EXPECT_EQ(violations[0].kind, Violation_Kind::Missing_Trailing_Blank);
+    EXPECT_EQ(violations[1].slot, 341);
+    EXPECT_EQ(violations[1].kind, Violation_Kind::Trailing_Blank);
+    EXPECT_EQ(violations[2].kind, Violation_Kind::Not_Same_As_English);
+}
+
 TEST(Block_Checker, EntryIdAndText)
 {
     EXPECT_EQ(Entry_Id(u"CHN_TEXT_113; Reset Time"), u"CHN_TEXT_113");
