@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "platform/fs/Device_Path.h"
+#include "common/Named_Objects.h"
 #include "platform/kernel/Shared_Area.h"
+#include "settings/notification/Handle_Memory_Map_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/testing/Sample_Memory_Map_Manager.h"
 #include "settings/testing/Settings_Test_Support.h"
@@ -235,6 +237,22 @@ TEST_F(Mapped_Area_Test, WriteAndReadGoThroughTheSettingsFile) {
     EXPECT_EQ(manager.Read_Sample_Data(), -1);
     manager.Get_Memory_Map(list);
     EXPECT_EQ(list.Count, 2);
+}
+
+TEST_F(Mapped_Area_Test, MutexHeldElsewhereDelaysButDoesNotStopTheAccess) {
+    // A program stuck while holding the mutex: the others go on after their wait (and trace it).
+    platform::testing::Child_Process holder("kernel_helper", {"mutex:Mem_Map_Mutex", "lock:0", "hold"});
+    ASSERT_EQ(Next_Line(holder), "mutex");
+    ASSERT_EQ(Next_Line(holder), "locked");
+
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    ASSERT_EQ(manager.Initialize(), 0);
+    EXPECT_TRUE(manager.Is_Shared());
+    EXPECT_TRUE(Configuration_Manager::Register_Notification(L"ChannelParamEvent", CONFIG_NOTIFY_TYPE_CHANNEL));
+    Handle_Memory_Map_Manager handles{std::wstring(named_objects::Handle_Memory)};
+    Handle_Parameter_List list;
+    handles.Get_Memory_Map(list);
+    EXPECT_EQ(list.Count, 1);
 }
 
 TEST_F(Mapped_Area_Test, AnotherProcessSeesTheRecordsUntilTheLastHolderCloses) {
