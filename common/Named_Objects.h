@@ -1,0 +1,42 @@
+#pragma once
+
+// Names of the kernel objects that several programs of the device open by name: the settings
+// library's mutex and shared areas, and the events that programs register for settings changes.
+// A name typed twice is a name that can differ; every program takes it from here.
+
+#include <string_view>
+
+namespace named_objects {
+
+// The one mutex that guards the creation and mapping of every settings area.
+inline constexpr std::wstring_view Mem_Map_Mutex = L"Mem_Map_Mutex";
+
+// Shared settings areas, one per kind of setting.
+inline constexpr std::wstring_view Channel_Memory = L"ChannelMemory";
+inline constexpr std::wstring_view Trigger_Memory = L"TriggerMemory";
+inline constexpr std::wstring_view Data_Session_Memory = L"DataSessionMemory";
+inline constexpr std::wstring_view Language_Memory = L"LanguageMemory";
+inline constexpr std::wstring_view Screen_Option_Memory = L"ScreenOption";
+inline constexpr std::wstring_view Communication_Memory = L"CommunicationMemory";
+inline constexpr std::wstring_view Email_Memory = L"EmailMemory";
+inline constexpr std::wstring_view User_Memory = L"UserMemory";
+inline constexpr std::wstring_view Indication_Memory = L"IndicationMemory";
+inline constexpr std::wstring_view Handle_Memory = L"HandleMemory";
+inline constexpr std::wstring_view About_Memory = L"AboutMemory";
+inline constexpr std::wstring_view Alarm_History_Memory = L"AlarmHistoryMemory";
+
+// Events that programs register for settings changes. The acquisition engine registers these at
+// its start:
+inline constexpr std::wstring_view Channel_Param_Event = L"ChannelParamEvent";           // kind 1
+inline constexpr std::wstring_view Alarm_Param_Event = L"AlarmParamEvent";               // kind 3
+inline constexpr std::wstring_view Trigger_Param_Event = L"TriggerParamEvent";           // kind 5
+inline constexpr std::wstring_view Threshold_Param_Event = L"ThresholdParamEvent";       // kind 7
+inline constexpr std::wstring_view Language_Param_Event = L"LanguageParamEvent";         // kind 11
+inline constexpr std::wstring_view Data_Session_Param_Event = L"DataSessionParamEvent";  // kind 12
+inline constexpr std::wstring_view DAQ_Log_Mode_Change = L"DAQLogModeChange";            // kind 16
+// and the touch-screen program's home screen these:
+inline constexpr std::wstring_view Alarm_History_Update = L"AlarmHistoryUpdate";         // kind 13
+inline constexpr std::wstring_view Active_Alarm_List_Update = L"ActiveAlarmListUpdate";  // kind 15
+inline constexpr std::wstring_view Log_Mode_Event = L"LogModeEvent";                     // kind 17
+
+}  // namespace named_objects

@@ -1,0 +1,113 @@
+#include "settings/Memory_Map_Manager.h"
+
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <utility>
+
+#include "platform/Device_Root.h"
+#include "platform/fs/File_Stream.h"
+#include "platform/fs/File_System.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
+
+namespace Param_Store {
+
+namespace {
+
+// Areas a process keeps until it ends, by device root and name (one hold each is enough).
+struct Kept_Areas {
+    std::mutex lock;
+    std::map<std::pair<std::string, std::wstring>, std::shared_ptr<platform::Shared_Area>> areas;
+};
+
+Kept_Areas& Kept() {
+    static Kept_Areas kept;
+    return kept;
+}
+
+}  // namespace
+
+Memory_Map_Manager::~Memory_Map_Manager() = default;
+
+bool Memory_Map_Manager::Create_Memory_Map(std::uint32_t size) {
+    auto area = platform::Shared_Area::Create_Or_Open(Map_Name, size);
+    if (!area) {
+        Mapping_Handle.reset();
+        return false;
+    }
+    Mapping_Handle = std::make_shared<platform::Shared_Area>(std::move(area));
+    return true;
+}
+
+void* Memory_Map_Manager::View() const { return Mapping_Handle ? Mapping_Handle->Data() : nullptr; }
+
+void Memory_Map_Manager::Close_Memory_Map() { Mapping_Handle.reset(); }
+
+void Memory_Map_Manager::Keep_Memory_Map() {
+    if (!Mapping_Handle) return;
+    auto& kept = Kept();
+    std::lock_guard hold(kept.lock);
+    kept.areas.try_emplace({platform::Device_Namespace(), Map_Name}, Mapping_Handle);
+}
+
+bool Memory_Map_Manager::Access_Area(Area_Mutex& mutex, std::uint32_t size, Area_Hold hold,
+                                     const std::function<void(void* view)>& access, const char* who) {
+    auto guard = mutex.Lock(who);
+    if (!Create_Memory_Map(size)) return false;
+    access(View());
+    if (hold == Area_Hold::Keep_For_Process) Keep_Memory_Map();
+    Close_Memory_Map();
+    return true;
+}
+
+std::optional<std::wstring> Memory_Map_Manager::Path_Of(CONFIG_TYPE type) const {
+    std::wstring folder;
+    Configuration_Manager::getCurrentPath(folder);
+    return Configuration_Path(type, Configuration_Manager::language_ID, folder);
+}
+
+int Memory_Map_Manager::Read_Configuration(std::vector<Config_Fields>& lines, CONFIG_TYPE type) {
+    DAQ_TRACE_SCOPE("Memory_Map_Manager::Read_Configuration");
+    // The registry is the source of the current language, which picks the user list's file.
+    std::wstring language;
+    (void)Configuration_Manager::Get_Current_Language_ID(language);
+
+    auto path = Path_Of(type);
+    if (!path) return -1;
+    auto stream = platform::fs::Open_Stream(*path, "r,ccs=UTF-8");
+    if (!stream) return -1;
+    std::string bytes;
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, stream.get())) > 0) bytes.append(buffer, got);
+    if (std::ferror(stream.get())) return -1;
+
+    for (auto& line : Parse_Configuration(platform::From_Utf8(bytes))) lines.push_back(std::move(line));
+    return 0;
+}
+
+int Memory_Map_Manager::Write_Configuration(const std::vector<std::wstring>& lines, CONFIG_TYPE type) {
+    DAQ_TRACE_SCOPE("Memory_Map_Manager::Write_Configuration");
+    auto entry = Config_File_Of(type);
+    auto path = Path_Of(type);
+    if (!entry || !path) return -1;
+    auto stream = platform::fs::Open_Stream(*path, "w,ccs=UTF-8", entry->access);
+    if (!stream) return -1;
+    for (const auto& line : lines) {
+        std::string bytes = platform::To_Utf8(line);
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stream.get()) != bytes.size()) return -1;
+    }
+    // A full medium shows only when the buffer goes out: a file that was not written is not "written".
+    if (std::fflush(stream.get()) != 0) return -1;
+    return 0;
+}
+
+int Memory_Map_Manager::Delete_Configuration(CONFIG_TYPE type) {
+    auto path = Path_Of(type);
+    if (!path) return -1;
+    return platform::fs::Delete_File(*path) ? 0 : -1;
+}
+
+}  // namespace Param_Store

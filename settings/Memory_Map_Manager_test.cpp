@@ -1,0 +1,276 @@
+#include "settings/Memory_Map_Manager.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/fs/Device_Path.h"
+#include "common/Named_Objects.h"
+#include "platform/kernel/Shared_Area.h"
+#include "settings/notification/Handle_Memory_Map_Manager.h"
+#include "settings/Record_Text.h"
+#include "settings/testing/Sample_Memory_Map_Manager.h"
+#include "settings/testing/Settings_Test_Support.h"
+
+namespace Param_Store::testing {
+namespace {
+
+std::filesystem::path Host(std::wstring_view device_path) { return platform::fs::Host_Path(device_path).value(); }
+
+std::string File_Bytes(std::wstring_view device_path) {
+    std::string bytes(std::filesystem::file_size(Host(device_path)), '\0');
+    std::ifstream in(Host(device_path), std::ios::binary);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+void Put_File(std::wstring_view device_path, const std::string& bytes) {
+    std::ofstream out(Host(device_path), std::ios::binary);
+    out << bytes;
+}
+
+const std::wstring Sample_File = std::wstring(Test_User_Folder) + L"/AlarmMemory.txt";
+
+// ---- the settings files ----
+
+using Settings_File_Test = Settings_Test;
+
+TEST_F(Settings_File_Test, WritesUtf8LinesAsGivenAndReadsThemBack) {
+    Log_In_Folder();
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    ASSERT_EQ(manager.Write_Configuration({L"a;b;\r\n", L"山川花;X;12.50;\r\n"}, Sample_Config_Type), 0);
+    // No byte-order mark, nothing added between the lines.
+    EXPECT_EQ(File_Bytes(Sample_File), "a;b;\r\n\xE5\xB1\xB1\xE5\xB7\x9D\xE8\x8A\xB1;X;12.50;\r\n");
+
+    std::vector<Config_Fields> lines;
+    ASSERT_EQ(manager.Read_Configuration(lines, Sample_Config_Type), 0);
+    const std::vector<Config_Fields> expected = {
+        {{0, L"a"}, {1, L"b"}, {2, L"\n"}},
+        {{0, L"山川花"}, {1, L"X"}, {2, L"12.50"}, {3, L"\n"}},
+    };
+    EXPECT_EQ(lines, expected);
+
+    // A second write replaces the whole file.
+    ASSERT_EQ(manager.Write_Configuration({L"c;\r\n"}, Sample_Config_Type), 0);
+    EXPECT_EQ(File_Bytes(Sample_File), "c;\r\n");
+}
+
+TEST_F(Settings_File_Test, ReadsFilesOfOtherWriters) {
+    Log_In_Folder();
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<Config_Fields> lines;
+    } cases[] = {
+        {"empty file", "", {}},
+        {"byte-order mark", "\xEF\xBB\xBF" "a;b;\r\n", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
+        {"last line without line end", "a;;b;\r\nc;d", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
+        {"one short line without line end", "a;b", {{{0, L"a"}, {1, L"b"}}}},
+        {"bare line feeds", "a;\nb;\n", {{{0, L"a"}, {1, L"\n"}}, {{0, L"b"}, {1, L"\n"}}}},
+    };
+    for (const auto& c : cases) {
+        Put_File(Sample_File, c.bytes);
+        std::vector<Config_Fields> lines;
+        EXPECT_EQ(manager.Read_Configuration(lines, Sample_Config_Type), 0) << c.name;
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
+}
+
+TEST_F(Settings_File_Test, MissingFileOrFolderIsReported) {
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/nobody/Config");
+    std::vector<Config_Fields> lines = {{{0, L"kept"}}};
+    EXPECT_EQ(manager.Read_Configuration(lines, Sample_Config_Type), -1);
+    EXPECT_EQ(lines.size(), 1u);
+    // Folders are not created by a write.
+    EXPECT_EQ(manager.Write_Configuration({L"a;\r\n"}, Sample_Config_Type), -1);
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "NANDFlash" / "0409"));
+    EXPECT_EQ(manager.Delete_Configuration(Sample_Config_Type), -1);
+}
+
+TEST_F(Settings_File_Test, LanguageListLiesInTheFlashRootWhoeverIsLoggedIn) {
+    Make_Folders(L"/NANDFlash");
+    Log_In_Folder(L"/NANDFlash/0409/Profiles/kavri/Config");
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    ASSERT_EQ(manager.Write_Configuration({L"0409;English;kavri;brisk;1;\r\n"}, CONFIG_TYPE_LANGUAGE_LIST), 0);
+    EXPECT_TRUE(std::filesystem::exists(root_.Path() / "NANDFlash" / "Lang_Default.txt"));
+
+    Log_In_Folder(L"/NANDFlash/0409/Profiles/GUEST/Config");
+    std::vector<Config_Fields> lines;
+    ASSERT_EQ(manager.Read_Configuration(lines, CONFIG_TYPE_LANGUAGE_LIST), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Config_Text(lines[0], 2), L"kavri");
+}
+
+TEST_F(Settings_File_Test, UserListFollowsTheRegistrysLanguage) {
+    Make_Folders(L"/NANDFlash/0409/Profiles");
+    Make_Folders(L"/NANDFlash/040C/Profiles");
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
+    ASSERT_EQ(manager.Write_Configuration({L"kavri;brisk;0;1;\r\n"}, CONFIG_TYPE_USER), 0);
+    EXPECT_TRUE(std::filesystem::exists(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "UserConf.txt"));
+
+    // Another program switches the language: the next read refreshes it and finds no user list.
+    auto peer = Peer({"language-set", "040C"});
+    ASSERT_EQ(Next_Line(peer), "set");
+    std::vector<Config_Fields> lines;
+    EXPECT_EQ(manager.Read_Configuration(lines, CONFIG_TYPE_USER), -1);
+    EXPECT_EQ(Configuration_Manager::language_ID, L"040C");
+
+    (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
+    ASSERT_EQ(manager.Read_Configuration(lines, CONFIG_TYPE_USER), 0);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Config_Text(lines[0], 0), L"kavri");
+}
+
+TEST_F(Settings_File_Test, FilesWithSecretsAreReadableByTheDeviceUserOnly) {
+    Log_In_Folder();
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    for (CONFIG_TYPE type : {CONFIG_TYPE_COMMUNICATION, CONFIG_TYPE_EMAIL_SETTING}) {
+        ASSERT_EQ(manager.Write_Configuration({L"x;\r\n"}, type), 0);
+        auto path = Configuration_Path(type, L"0409", Test_User_Folder).value();
+        auto permissions = std::filesystem::status(Host(path)).permissions();
+        bool others_read = (permissions & (std::filesystem::perms::group_read | std::filesystem::perms::others_read)) !=
+                           std::filesystem::perms::none;
+        EXPECT_FALSE(others_read) << type;
+    }
+}
+
+// ---- a form-A kind ----
+
+using Mapped_Area_Test = Settings_Test;
+
+Sample_Parameter_List Two_Records() {
+    Sample_Parameter_List list;
+    EXPECT_TRUE(Set_Record_Text(list.Records[0].Name, L"first"));
+    list.Records[0].Value = -3;
+    list.Records[0].Level = 1.25f;
+    EXPECT_TRUE(Set_Record_Text(list.Records[1].Name, L"zweite Größe"));
+    list.Records[1].Value = 40;
+    list.Records[1].Level = -2.5f;
+    list.Count = 2;
+    return list;
+}
+
+TEST_F(Mapped_Area_Test, ManagersOfOneAreaShareItsList) {
+    Sample_Memory_Map_Manager first{std::wstring(Sample_Memory)};
+    ASSERT_EQ(first.Initialize(), 0);
+    ASSERT_TRUE(first.Is_Shared());
+    Sample_Parameter_List list;
+    first.Get_Memory_Map(list);
+    EXPECT_EQ(list.Count, 0);  // a new area holds nothing until a list is stored
+
+    ASSERT_EQ(first.Set_Memory_Map(Two_Records()), 0);
+    Sample_Memory_Map_Manager second{std::wstring(Sample_Memory)};
+    ASSERT_EQ(second.Initialize(), 0);
+    second.Get_Memory_Map(list);
+    ASSERT_EQ(list.Count, 2);
+    EXPECT_EQ(Record_Text(list.Records[1].Name), L"zweite Größe");
+    EXPECT_EQ(list.Records[1].Value, 40);
+
+    // A copy shares the mapping: a store through it is seen by the original.
+    Sample_Memory_Map_Manager copy = second;
+    Sample_Parameter_List one = Two_Records();
+    one.Count = 1;
+    ASSERT_EQ(copy.Set_Memory_Map(one), 0);
+    first.Get_Memory_Map(list);
+    EXPECT_EQ(list.Count, 1);
+    // Records from the count onwards are those of a fresh list, not what the area still holds.
+    EXPECT_EQ(Record_Text(list.Records[1].Name), L"");
+}
+
+TEST_F(Mapped_Area_Test, CountWrittenPastTheListsEndIsNotTrusted) {
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    ASSERT_EQ(manager.Initialize(), 0);
+    auto area = platform::Shared_Area::Create_Or_Open(Sample_Memory, sizeof(Sample_Parameter_List));
+    ASSERT_TRUE(area);
+    for (std::int32_t count : {99, -7}) {
+        static_cast<Sample_Parameter_List*>(area.Data())->Count = count;
+        Sample_Parameter_List list;
+        manager.Get_Memory_Map(list);
+        EXPECT_EQ(list.Count, count < 0 ? 0 : 4) << count;
+    }
+}
+
+TEST_F(Mapped_Area_Test, AreaThatCannotBeMappedLeavesAPrivateList) {
+    // Something else holds the name with a smaller size: the area cannot be had.
+    auto small = platform::Shared_Area::Create_Or_Open(Sample_Memory, 16);
+    ASSERT_TRUE(small);
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    ASSERT_EQ(manager.Initialize(), 0);
+    EXPECT_FALSE(manager.Is_Shared());
+    ASSERT_EQ(manager.Set_Memory_Map(Two_Records()), 0);
+    Sample_Parameter_List list;
+    manager.Get_Memory_Map(list);
+    EXPECT_EQ(list.Count, 2);
+    EXPECT_EQ(static_cast<const unsigned char*>(small.Data())[0], 0);  // nothing reached the other area
+}
+
+TEST_F(Mapped_Area_Test, WriteAndReadGoThroughTheSettingsFile) {
+    Log_In_Folder();
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    ASSERT_EQ(manager.Initialize(), 0);
+    ASSERT_EQ(manager.Set_Memory_Map(Two_Records()), 0);
+    ASSERT_EQ(manager.Write_Sample_Data(), 0);
+    EXPECT_EQ(File_Bytes(Sample_File), "first;-3;1.25\r\nzweite Gr\xC3\xB6\xC3\x9F" "e;40;-2.50\r\n");
+
+    (void)manager.Set_Memory_Map(Sample_Parameter_List{});
+    ASSERT_EQ(manager.Read_Sample_Data(), 0);
+    Sample_Parameter_List list;
+    manager.Get_Memory_Map(list);
+    ASSERT_EQ(list.Count, 2);
+    EXPECT_EQ(Record_Text(list.Records[0].Name), L"first");
+    EXPECT_EQ(list.Records[0].Value, -3);
+    EXPECT_FLOAT_EQ(list.Records[1].Level, -2.5f);
+
+    // An empty list leaves no file, and a read then leaves the area as it is.
+    Sample_Memory_Map_Manager other{std::wstring(Sample_Memory)};
+    ASSERT_EQ(other.Initialize(), 0);
+    (void)other.Set_Memory_Map(Sample_Parameter_List{});
+    ASSERT_EQ(other.Write_Sample_Data(), 0);
+    EXPECT_FALSE(std::filesystem::exists(Host(Sample_File)));
+    (void)manager.Set_Memory_Map(Two_Records());
+    EXPECT_EQ(manager.Read_Sample_Data(), -1);
+    manager.Get_Memory_Map(list);
+    EXPECT_EQ(list.Count, 2);
+}
+
+TEST_F(Mapped_Area_Test, MutexHeldElsewhereDelaysButDoesNotStopTheAccess) {
+    // A program stuck while holding the mutex: the others go on after their wait (and trace it).
+    platform::testing::Child_Process holder("kernel_helper", {"mutex:Mem_Map_Mutex", "lock:0", "hold"});
+    ASSERT_EQ(Next_Line(holder), "mutex");
+    ASSERT_EQ(Next_Line(holder), "locked");
+
+    Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
+    ASSERT_EQ(manager.Initialize(), 0);
+    EXPECT_TRUE(manager.Is_Shared());
+    EXPECT_TRUE(Configuration_Manager::Register_Notification(L"ChannelParamEvent", CONFIG_NOTIFY_TYPE_CHANNEL));
+    Handle_Memory_Map_Manager handles{std::wstring(named_objects::Handle_Memory)};
+    Handle_Parameter_List list;
+    handles.Get_Memory_Map(list);
+    EXPECT_EQ(list.Count, 1);
+}
+
+TEST_F(Mapped_Area_Test, AnotherProcessSeesTheRecordsUntilTheLastHolderCloses) {
+    auto writer = Peer({"sample-write", "3"});
+    ASSERT_EQ(Next_Line(writer), "ready");
+
+    auto reader = Peer({"sample-read"});
+    EXPECT_EQ(Next_Line(reader), "count 3");
+    EXPECT_EQ(Next_Line(reader), "r0 0 0.50");
+    EXPECT_EQ(Next_Line(reader), "r1 10 1.50");
+    EXPECT_EQ(Next_Line(reader), "r2 20 2.50");
+    EXPECT_EQ(reader.Wait(), 0);
+
+    writer.Kill();  // the last holder goes, as a crash would take it
+    auto late = Peer({"sample-read"});
+    EXPECT_EQ(Next_Line(late), "count 0");
+    EXPECT_EQ(late.Wait(), 0);
+}
+
+}  // namespace
+}  // namespace Param_Store::testing
