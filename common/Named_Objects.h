@@ -39,4 +39,39 @@ inline constexpr std::wstring_view Alarm_History_Update = L"AlarmHistoryUpdate";
 inline constexpr std::wstring_view Active_Alarm_List_Update = L"ActiveAlarmListUpdate";  // kind 15
 inline constexpr std::wstring_view Log_Mode_Event = L"LogModeEvent";                     // kind 17
 
+// ---- names added with: channels, alarms, start and stop thresholds, trigger
+// (keep this section's names together, below this line)
+//
+
+
+// ---- names added with: data session, log mode and battery, language and date-time, screen options, communication, e-mail,
+// device information, alarm history, screen capture
+// (keep this section's names together, below this line)
+//
+
+
+// ---- names added with: profiles, folders, users, language list, message files
+// (keep this section's names together, below this line)
+//
+
+
+// ---- names added with: remote-control server
+// (keep this section's names together, below this line)
+//
+
+
+// ---- names added with: acquisition engine
+// (keep this section's names together, below this line)
+//
+
+
+// ---- names added with: touch-screen program
+// (keep this section's names together, below this line)
+//
+
+
+// ---- names added with: boot launcher and firmware upgrade
+// (keep this section's names together, below this line)
+//
+
 }  // namespace named_objects
