@@ -78,6 +78,12 @@ class Device_Bsl_Host : public Bsl_Host {
 // True when at least one byte came. A missing port (its open failed) gives false.
 [[nodiscard]] bool Send_BSL_Frame(Serial_Port* port, std::span<const std::uint8_t> frame);
 
+// Opens the loader's port with its line settings; nothing when it cannot be opened (every
+// exchange on it is then unanswered).
+inline std::unique_ptr<Serial_Port> Open_BSL_Port(Bsl_Host& host, std::wstring_view name = BSL_Port_Name) {
+    return host.Open_Port(name, BSL_Line_Settings);
+}
+
 // Sets the request event and waits 2,000 ms for the acquisition engine to act on it.
 void Request_BSL_Entry(Bsl_Host& host);
 // Drives a sequence of pin steps with their waits; a GPIO driver that cannot be opened or a

@@ -11,7 +11,7 @@ namespace launcher {
 Programming_Result Program_Front_End(Bsl_Host& host, const Front_End_Image& image) {
     Programming_Result result;
     Request_BSL_Entry(host);
-    std::unique_ptr<Serial_Port> port = host.Open_Port(BSL_Port_Name, BSL_Line_Settings);
+    std::unique_ptr<Serial_Port> port = Open_BSL_Port(host);
 
     result.erase_answered = Send_BSL_Frame(port.get(), Mass_Erase_Frame);
     if (!result.erase_answered) {
