@@ -1,7 +1,7 @@
 #include "server/core/Battery_Command.h"
 
 #include "common/Named_Objects.h"
-#include "server/core/Server_Queues.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 
 namespace server {
 
@@ -13,8 +13,10 @@ void Battery_Command::Initialize() {
     Low_Level = 10;
     Battery_Charge = 100;
     Adapter_State = 1;
-    battery_info_ = queues::Create_Queue_4096(true, named_objects::Battery_Info);
-    adapter_info_ = queues::Create_Queue_4096(true, named_objects::Adapter_Info);
+    battery_info_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Battery_Info);
+    adapter_info_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Adapter_Info);
 }
 
 int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
@@ -26,8 +28,8 @@ int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Requ
     reply.Clear();
     slots_.Clear();
     std::uint8_t byte = 0;
-    if (queues::Read_Byte_NoWait(battery_info_, byte)) Battery_Charge = byte;
-    if (queues::Read_Byte_NoWait(adapter_info_, byte)) Adapter_State = byte;
+    if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(battery_info_, &byte)) Battery_Charge = byte;
+    if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(adapter_info_, &byte)) Adapter_State = byte;
 
     auto first = position.Next_Token();
     if (!first) {

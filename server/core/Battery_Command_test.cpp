@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Named_Objects.h"
-#include "server/core/Server_Queues.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "server/core/testing/Server_Test_Support.h"
 
 namespace server {
@@ -13,15 +13,16 @@ constexpr std::string_view Refused_561 = "0xA5 0x00 0x00 00561 12 ERRID 15234; "
 
 // The touch-screen program's battery service writes these queues.
 class Battery_Commands : public testing::Server_Test {
-protected:
+  protected:
     void Touch_Screen_Sends(std::wstring_view queue_name, std::uint8_t value) {
-        platform::Msg_Queue queue = queues::Create_Queue_4096(false, queue_name);
-        ASSERT_TRUE(queues::Write_Byte(queue, value));
+        Queue_Handle queue = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, queue_name);
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(queue, value));
     }
 };
 
 TEST_F(Battery_Commands, InitialValuesInRequestOrder) {
-    EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BMODE ?;BLOWL ?;"), "0xA5 0x00 0x00 00561 27 BAVAL 100;BMODE 1;BLOWL 10; ");
+    EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BMODE ?;BLOWL ?;"),
+              "0xA5 0x00 0x00 00561 27 BAVAL 100;BMODE 1;BLOWL 10; ");
     EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;BAVAL ?;"), "0xA5 0x00 0x00 00561 19 BLOWL 10;BAVAL 100; ");
 }
 

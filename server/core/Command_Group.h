@@ -12,7 +12,7 @@ struct Server_State;
 // One command group of the text protocol (device, battery, channels, ...): a handler object with
 // its own settings facade and caches, reached by the router for its code ranges.
 class Command_Group : public Param_Store::Configuration_Manager {
-public:
+  public:
     explicit Command_Group(Server_State& state) : State(state) {}
     Command_Group(const Command_Group&) = delete;
     Command_Group& operator=(const Command_Group&) = delete;
@@ -26,7 +26,7 @@ public:
     // the live-data group's result reaches the dispatcher's caller).
     virtual int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) = 0;
 
-protected:
+  protected:
     Server_State& State;
 };
 

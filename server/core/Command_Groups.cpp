@@ -30,6 +30,8 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
 
 }  // namespace
 
-std::span<const Command_Group_Entry> Server_Command_Groups() { return Command_Group_Table; }
+std::span<const Command_Group_Entry> Server_Command_Groups() {
+    return Command_Group_Table;
+}
 
 }  // namespace server

@@ -42,7 +42,8 @@ Command_Server& Command_Server::get_Instance() {
     return *instance;
 }
 
-Command_Server::Command_Server(Server_State& state, std::span<const Command_Group_Entry> groups) : state_(state) {
+Command_Server::Command_Server(Server_State& state, std::span<const Command_Group_Entry> groups)
+    : state_(state) {
     routes_.reserve(groups.size());
     for (const auto& entry : groups) {
         routes_.push_back(Route{&entry, entry.Make(state_)});
@@ -60,7 +61,8 @@ void Command_Server::Initialize_Handlers() {
     for (const Route* route : order) route->group->Initialize();
 }
 
-int Command_Server::Process_Request(Serial_Port* port, std::string_view text, std::span<char> reply, bool internal) {
+int Command_Server::Process_Request(Serial_Port* port, std::string_view text, std::span<char> reply,
+                                    bool internal) {
     std::lock_guard lock(request_lock_);
     if (!reply.empty()) reply[0] = '\0';
     // The text is a terminated string on the device: it ends at its first zero byte.
@@ -131,7 +133,8 @@ int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, R
     return Dispatch(code, position, reply, stream_result);
 }
 
-int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply, bool& stream_result) {
+int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply,
+                             bool& stream_result) {
     for (auto& route : routes_) {
         if (code >= route.entry->First_Code && code <= route.entry->Last_Code) {
             stream_result = route.entry->Stream_Result;

@@ -9,16 +9,16 @@
 #include <string_view>
 
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "server/core/Command_Server.h"
 #include "server/core/Remote_Protocol.h"
-#include "server/core/Server_Queues.h"
 
 namespace {
 
 // Collects what the dispatcher writes to the port.
 class Sink_Port : public server::Serial_Port {
-public:
+  public:
     bool Open() override { return true; }
     void Close() override {}
     std::optional<std::size_t> Read(std::span<char>) override { return 0; }
@@ -38,14 +38,15 @@ struct Fuzz_World {
     server::Server_State state;
     server::Command_Server commands{state};
     // Plays the touch-screen program, so the medium reports never fill their queue.
-    platform::Msg_Queue comm_type_info = server::queues::Create_Queue_4096(true, named_objects::Comm_Type_Info);
+    Queue_Handle comm_type_info =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
     Sink_Port port;
 
     Fuzz_World() { commands.Initialize_Handlers(); }
 
     void Drain() {
         std::uint8_t byte = 0;
-        while (server::queues::Read_Byte_NoWait(comm_type_info, byte)) {
+        while (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_type_info, &byte)) {
         }
     }
 };

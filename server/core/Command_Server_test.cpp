@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
-#include "server/core/Server_Queues.h"
 #include "server/core/testing/Server_Test_Support.h"
 
 namespace server {
@@ -14,8 +14,9 @@ using testing::On_Wire;
 using Dispatcher = testing::Server_Test;
 
 void Report_Battery(std::uint8_t percent) {
-    platform::Msg_Queue battery = queues::Create_Queue_4096(false, named_objects::Battery_Info);
-    ASSERT_TRUE(queues::Write_Byte(battery, percent));
+    Queue_Handle battery =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Battery_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(battery, percent));
 }
 
 TEST_F(Dispatcher, TheFourWireExamplesByteForByte) {
@@ -55,15 +56,18 @@ TEST_F(Dispatcher, RequestEdgeCases) {
         {"no closing ;: the ? is lost", "% 0 0 00100 MODEL ?\r", On_Wire(refused_100)},
         {"six characters or fewer", "% 0 0\r", ""},
         {"six characters without CR", "%0 0 1", ""},
-        {"two requests split by CR", "% 0 0 00561 BMODE ?;\r% 0 0 00561 BAVAL ?;\r", On_Wire(bmode) + On_Wire(baval)},
-        {"CR LF: the second is not recognised", "% 0 0 00561 BMODE ?;\r\n% 0 0 00561 BAVAL ?;\r", On_Wire(bmode)},
+        {"two requests split by CR", "% 0 0 00561 BMODE ?;\r% 0 0 00561 BAVAL ?;\r",
+         On_Wire(bmode) + On_Wire(baval)},
+        {"CR LF: the second is not recognised", "% 0 0 00561 BMODE ?;\r\n% 0 0 00561 BAVAL ?;\r",
+         On_Wire(bmode)},
         {"code 65636 is code 100", "% 0 0 65636 MODEL ?;\r", On_Wire(model)},
         {"source address 1", "% 1 0 00100 MODEL ?;\r", ""},
         {"destination address 00", "% 0 00 00100 MODEL ?;\r", ""},
         {"no code", "% 0 0;\r", ""},
         {"unknown key", "% 0 0 00561 BAVAL ?;BOGUS ?;\r", On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ")},
         {"key without value", "% 0 0 00561 BLOWL;\r", On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ")},
-        {"keys without regard to case", "% 0 0 00561 bmode ?;\r", On_Wire("0xA5 0x00 0x00 00561 8 bmode 1; ")},
+        {"keys without regard to case", "% 0 0 00561 bmode ?;\r",
+         On_Wire("0xA5 0x00 0x00 00561 8 bmode 1; ")},
         {"a second header in the same piece", "% 0 0 00561 BMODE ? % 0 0 00561 BMODE ?;\r",
          On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ") + On_Wire(bmode)},
         {"code 546 is not routed", "% 0 0 00546 DIAG 1;\r", On_Wire("Invalid CommandCode")},
@@ -75,7 +79,8 @@ TEST_F(Dispatcher, RequestEdgeCases) {
 }
 
 TEST_F(Dispatcher, QueriesInRequestOrderAndOneWriteAnywhereAccepts) {
-    EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BMODE ?;BLOWL ?;"), "0xA5 0x00 0x00 00561 27 BAVAL 100;BMODE 1;BLOWL 10; ");
+    EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BMODE ?;BLOWL ?;"),
+              "0xA5 0x00 0x00 00561 27 BAVAL 100;BMODE 1;BLOWL 10; ");
     EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BLOWL 20;BMODE ?;"), "0xA5 0x00 0x00 00561 12 ERRID 15001; ");
     EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;"), "0xA5 0x00 0x00 00561 9 BLOWL 20; ");
     // A malformed item before the write refuses the request.

@@ -4,7 +4,7 @@
 #include <charconv>
 
 #include "common/Named_Objects.h"
-#include "server/core/Server_Queues.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "server/core/Server_State.h"
 
 namespace server {
@@ -28,8 +28,10 @@ constexpr std::int64_t End_Link = 2;
 Device_Command::Device_Command(Server_State& state)
     : Command_Group(state),
       comm_type_event_(platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event)),
-      comm_type_info_(queues::Create_Queue_4096(false, named_objects::Comm_Type_Info)),
-      model_number_info_(queues::Create_Queue_4096(true, named_objects::Model_Number_Info)) {}
+      comm_type_info_(
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info)),
+      model_number_info_(
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Model_Number_Info)) {}
 
 void Device_Command::Initialize() {
     State.Medium_Mask = 0;
@@ -44,9 +46,11 @@ void Device_Command::Refresh_Identity() {
     // The language list this group owns is never filled, so its first record's code is 0.
     Language_Code = 0;
     std::uint8_t model = 0;
-    if (queues::Read_Byte_NoWait(model_number_info_, model)) State.Model_Number = model;
+    if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(model_number_info_, &model))
+        State.Model_Number = model;
     std::array<char, 16> digits{};
-    auto [end, error] = std::to_chars(digits.data(), digits.data() + digits.size(), State.Model_Number.load());
+    auto [end, error] =
+        std::to_chars(digits.data(), digits.data() + digits.size(), State.Model_Number.load());
     if (error == std::errc()) (void)Model_Text.Assign(std::string_view(digits.data(), end));
 }
 
@@ -65,12 +69,18 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
         return 0;
     }
     switch (code) {
-    case Identity_Code: Process_Identity(position, *first); break;
-    case Connection_Code: Process_Connection(position, *first); break;
-    case Heartbeat_Code: Process_Heartbeat(position, *first); break;
-    default:
-        if (auto* slot = slots_.Take()) slot->Refuse();
-        break;
+        case Identity_Code:
+            Process_Identity(position, *first);
+            break;
+        case Connection_Code:
+            Process_Connection(position, *first);
+            break;
+        case Heartbeat_Code:
+            Process_Heartbeat(position, *first);
+            break;
+        default:
+            if (auto* slot = slots_.Take()) slot->Refuse();
+            break;
     }
     Reply_Text payload;
     (void)Build_Payload(slots_, payload);
@@ -80,10 +90,8 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
 
 void Device_Command::Process_Identity(Request_Cursor position, std::string_view first_key) {
     static constexpr Item_Binding<Device_Command> Identity_Items[] = {
-        {"VENDR", &Device_Command::Vendor},
-        {"SNO", &Device_Command::Serial_Number},
-        {"NAME", &Device_Command::Device_Name},
-        {"MODEL", &Device_Command::Model_Text},
+        {"VENDR", &Device_Command::Vendor},       {"SNO", &Device_Command::Serial_Number},
+        {"NAME", &Device_Command::Device_Name},   {"MODEL", &Device_Command::Model_Text},
         {"LANG", &Device_Command::Language_Code},
     };
     Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_);
@@ -135,7 +143,7 @@ void Device_Command::Process_Heartbeat(Request_Cursor position, std::string_view
 
 void Device_Command::Send_Medium_Mask() {
     // The byte goes first: the touch-screen program reads it when the event wakes it.
-    (void)queues::Write_Byte(comm_type_info_, State.Medium_Mask);
+    (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info_, State.Medium_Mask);
     (void)comm_type_event_.Set();
 }
 

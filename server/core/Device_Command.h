@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/kernel/Msg_Queue.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "server/core/Command_Group.h"
 #include "server/core/Item_Readers.h"
@@ -13,7 +13,7 @@ namespace server {
 // (101, CONN) and the heartbeat (102, HBEAT). CONN and HBEAT tell the touch-screen program which
 // remote medium is in use.
 class Device_Command : public Command_Group {
-public:
+  public:
     static constexpr std::uint16_t First_Code = 100;
     static constexpr std::uint16_t Last_Code = 110;
 
@@ -26,7 +26,7 @@ public:
     void Refresh_Identity();
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
-private:
+  private:
     void Process_Identity(Request_Cursor position, std::string_view first_key);
     void Process_Connection(Request_Cursor position, std::string_view first_token);
     void Process_Heartbeat(Request_Cursor position, std::string_view first_token);
@@ -41,8 +41,8 @@ private:
 
     Item_Slots<> slots_;
     platform::Named_Event comm_type_event_;
-    platform::Msg_Queue comm_type_info_;  // write side
-    platform::Msg_Queue model_number_info_;  // read side
+    Queue_Handle comm_type_info_;     // write side
+    Queue_Handle model_number_info_;  // read side
 };
 
 }  // namespace server

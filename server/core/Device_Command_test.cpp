@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
-#include "server/core/Server_Queues.h"
 #include "server/core/testing/Server_Test_Support.h"
 
 namespace server {
@@ -16,26 +16,30 @@ constexpr std::string_view Accepted_102 = "0xA5 0x00 0x00 00102 12 ERRID 15001; 
 
 // Plays the touch-screen program's side of the medium report.
 class Device_Commands : public testing::Server_Test {
-protected:
+  protected:
     // The bytes written to "Comm_Type_Info" since the last call.
     std::vector<int> Medium_Bytes() {
         std::vector<int> bytes;
         std::uint8_t byte = 0;
-        while (queues::Read_Byte_NoWait(comm_type_info, byte)) bytes.push_back(byte);
+        while (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_type_info, &byte))
+            bytes.push_back(byte);
         return bytes;
     }
     bool Signalled(platform::Milliseconds timeout) {
         return comm_type_event.Wait(timeout) == platform::Wait_Result::Signalled;
     }
 
-    platform::Msg_Queue comm_type_info = queues::Create_Queue_4096(true, named_objects::Comm_Type_Info);
-    platform::Named_Event comm_type_event = platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
+    Queue_Handle comm_type_info =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
+    platform::Named_Event comm_type_event =
+        platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
 };
 
 TEST_F(Device_Commands, ModelIsZeroUntilTheEngineReportsIt) {
     EXPECT_EQ(Ask("% 0 0 00100 MODEL ?;"), "0xA5 0x00 0x00 00100 8 MODEL 0; ");
-    platform::Msg_Queue model = queues::Create_Queue_4096(false, named_objects::Model_Number_Info);
-    ASSERT_TRUE(queues::Write_Byte(model, 3));
+    Queue_Handle model =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 3));
     EXPECT_EQ(Ask("% 0 0 00100 MODEL ?;"), "0xA5 0x00 0x00 00100 8 MODEL 3; ");
     EXPECT_EQ(Ask("% 0 0 00100 MODEL ?;"), "0xA5 0x00 0x00 00100 8 MODEL 3; ");
     EXPECT_EQ(state.Model_Number, 3);

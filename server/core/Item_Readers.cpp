@@ -10,7 +10,8 @@ namespace {
 // "KEY value" into the slot's item text with status "?"; refused when it does not fit.
 void Set_Query_Item(Item_Slot& slot, std::string_view key, std::string_view value) {
     slot.Item.Clear();
-    if (slot.Item.Append(key) && slot.Item.Append(' ') && slot.Item.Append(value) && slot.Status.Assign(Status_Query)) {
+    if (slot.Item.Append(key) && slot.Item.Append(' ') && slot.Item.Append(value) &&
+        slot.Status.Assign(Status_Query)) {
         return;
     }
     slot.Refuse();
@@ -25,8 +26,7 @@ std::string_view Decimal(std::int64_t value, char (&digits)[24]) {
 // The common shape of the number readers: "?" shows the value, a token that parses and fits the
 // status is stored, anything else is refused.
 template <class Value, class Show, class Parse>
-Request_Cursor Handle_Number(Request_Cursor position, Value& value, Item_Slot& slot, Show show,
-                             Parse parse) {
+Request_Cursor Handle_Number(Request_Cursor position, Value& value, Item_Slot& slot, Show show, Parse parse) {
     auto token = position.Next_Token();
     if (!token) {
         slot.Refuse();
@@ -44,7 +44,8 @@ Request_Cursor Handle_Number(Request_Cursor position, Value& value, Item_Slot& s
 
 }  // namespace
 
-Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key, Text_Value& value, Item_Slot& slot) {
+Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key, Text_Value& value,
+                                  Item_Slot& slot) {
     auto token = position.Next_Token(Text_Value_Separators);
     if (!token) {
         slot.Refuse();
@@ -60,7 +61,8 @@ Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
     return position;
 }
 
-Request_Cursor Handle_Int_Item(Request_Cursor position, std::string_view key, std::int32_t& value, Item_Slot& slot) {
+Request_Cursor Handle_Int_Item(Request_Cursor position, std::string_view key, std::int32_t& value,
+                               Item_Slot& slot) {
     return Handle_Number(
         position, value, slot,
         [&](Item_Slot& s) {
@@ -90,7 +92,8 @@ Request_Cursor Handle_UShort_Item(Request_Cursor position, std::string_view key,
         });
 }
 
-Request_Cursor Handle_Float_Item(Request_Cursor position, std::string_view key, float& value, Item_Slot& slot) {
+Request_Cursor Handle_Float_Item(Request_Cursor position, std::string_view key, float& value,
+                                 Item_Slot& slot) {
     return Handle_Number(
         position, value, slot,
         [&](Item_Slot& s) {
@@ -119,8 +122,8 @@ Request_Cursor Handle_String_List_Query(Request_Cursor position, std::string_vie
     return position;
 }
 
-Request_Cursor Handle_Int_List_Query(Request_Cursor position, std::string_view key, std::span<const std::int32_t> values,
-                                     Item_Slot& slot) {
+Request_Cursor Handle_Int_List_Query(Request_Cursor position, std::string_view key,
+                                     std::span<const std::int32_t> values, Item_Slot& slot) {
     auto token = position.Next_Token();
     if (!token || *token != Status_Query) {
         slot.Refuse();

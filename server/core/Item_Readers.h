@@ -20,7 +20,7 @@
 
 namespace server {
 
-inline constexpr std::size_t Item_Text_Size = 78;    // key, blank, value, terminator
+inline constexpr std::size_t Item_Text_Size = 78;  // key, blank, value, terminator
 inline constexpr std::size_t Status_Text_Size = 39;
 inline constexpr std::size_t Default_Slot_Count = 20;  // 40 in the channel and alarm groups
 
@@ -46,7 +46,7 @@ struct Item_Slot {
 // more items than slots are never read past the array.
 template <std::size_t Count = Default_Slot_Count>
 class Item_Slots {
-public:
+  public:
     void Clear() {
         used_ = 0;
         overflow_ = false;
@@ -68,7 +68,7 @@ public:
     std::span<const Item_Slot> Used() const { return std::span<const Item_Slot>(slots_.data(), used_); }
     bool Overflow() const { return overflow_; }
 
-private:
+  private:
     std::array<Item_Slot, Count> slots_{};
     std::size_t used_ = 0;
     bool overflow_ = false;
@@ -78,12 +78,12 @@ private:
 // the position after it. A query ("?") gives the item text "KEY value" and status "?"; an
 // accepted value is stored and its token becomes the status; a missing value, one that does not
 // fit its field, or an item text too long for the slot gives status "!" and stores nothing.
-[[nodiscard]] Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key, Text_Value& value,
-                                                Item_Slot& slot);
-[[nodiscard]] Request_Cursor Handle_Int_Item(Request_Cursor position, std::string_view key, std::int32_t& value,
-                                             Item_Slot& slot);
-[[nodiscard]] Request_Cursor Handle_UShort_Item(Request_Cursor position, std::string_view key, std::uint16_t& value,
-                                                Item_Slot& slot);
+[[nodiscard]] Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
+                                                Text_Value& value, Item_Slot& slot);
+[[nodiscard]] Request_Cursor Handle_Int_Item(Request_Cursor position, std::string_view key,
+                                             std::int32_t& value, Item_Slot& slot);
+[[nodiscard]] Request_Cursor Handle_UShort_Item(Request_Cursor position, std::string_view key,
+                                                std::uint16_t& value, Item_Slot& slot);
 [[nodiscard]] Request_Cursor Handle_Float_Item(Request_Cursor position, std::string_view key, float& value,
                                                Item_Slot& slot);
 // Read-only lists: only a query is allowed; the item text is the rows joined by ",".
@@ -116,7 +116,8 @@ Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payloa
 template <class Handler>
 struct Item_Binding {
     std::string_view Key;
-    std::variant<Text_Value Handler::*, std::int32_t Handler::*, std::uint16_t Handler::*, float Handler::*> Value;
+    std::variant<Text_Value Handler::*, std::int32_t Handler::*, std::uint16_t Handler::*, float Handler::*>
+        Value;
 };
 
 // Steps of the handler frame after the first key token: every key found in the table is read
@@ -157,10 +158,14 @@ void Read_Items(Handler& handler, std::span<const Item_Binding<Handler>> table, 
             [&](auto member) {
                 auto& value = handler.*member;
                 using Value = std::remove_reference_t<decltype(value)>;
-                if constexpr (std::is_same_v<Value, Text_Value>) return Handle_String_Item(position, *key, value, *slot);
-                else if constexpr (std::is_same_v<Value, std::int32_t>) return Handle_Int_Item(position, *key, value, *slot);
-                else if constexpr (std::is_same_v<Value, std::uint16_t>) return Handle_UShort_Item(position, *key, value, *slot);
-                else return Handle_Float_Item(position, *key, value, *slot);
+                if constexpr (std::is_same_v<Value, Text_Value>)
+                    return Handle_String_Item(position, *key, value, *slot);
+                else if constexpr (std::is_same_v<Value, std::int32_t>)
+                    return Handle_Int_Item(position, *key, value, *slot);
+                else if constexpr (std::is_same_v<Value, std::uint16_t>)
+                    return Handle_UShort_Item(position, *key, value, *slot);
+                else
+                    return Handle_Float_Item(position, *key, value, *slot);
             },
             binding->Value);
         key = position.Next_Token();

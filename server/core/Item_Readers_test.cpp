@@ -23,13 +23,13 @@ TEST(Item_Readers, IntQueryWriteAndRefusals) {
     };
     const Case cases[] = {
         {"BLOWL ?", "BLOWL 10", "?", 10},
-        {"blowl ?", "blowl 10", "?", 10},        // the item carries the key as it came
+        {"blowl ?", "blowl 10", "?", 10},  // the item carries the key as it came
         {"BLOWL 25", "", "25", 25},
         {"BLOWL -7", "", "-7", -7},
-        {"BLOWL", "", "!", 10},                  // no value
-        {"BLOWL abc", "", "!", 10},              // not a number
+        {"BLOWL", "", "!", 10},      // no value
+        {"BLOWL abc", "", "!", 10},  // not a number
         {"BLOWL 12abc", "", "!", 10},
-        {"BLOWL 2147483648", "", "!", 10},       // over the field
+        {"BLOWL 2147483648", "", "!", 10},  // over the field
         {"BLOWL -2147483648", "", "-2147483648", -2147483647 - 1},
     };
     for (const auto& c : cases) {

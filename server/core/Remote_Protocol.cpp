@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view Frame_Head = "0xA5 0x00 0x00 ";
 
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The "%d" conversion the device used for codes and reply values: leading digits after an
 // optional sign, 0 when none; out-of-range values saturate instead of being undefined.
@@ -47,8 +49,9 @@ bool Format_Frame(Reply_Text& reply, std::uint16_t code, std::string_view payloa
     char numbers[32];
     int n = std::snprintf(numbers, sizeof numbers, "%05u %zu ", static_cast<unsigned>(code), payload.size());
     reply.Clear();
-    if (n > 0 && reply.Append(Frame_Head) && reply.Append(std::string_view(numbers, static_cast<std::size_t>(n))) &&
-        reply.Append(payload) && reply.Append(' ')) {
+    if (n > 0 && reply.Append(Frame_Head) &&
+        reply.Append(std::string_view(numbers, static_cast<std::size_t>(n))) && reply.Append(payload) &&
+        reply.Append(' ')) {
         return true;
     }
     reply.Clear();
@@ -68,7 +71,8 @@ std::uint16_t Parse_Command_Code(std::string_view token) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(Scan_Int(token)));
 }
 
-std::optional<std::int64_t> Parse_Decimal(std::string_view token, std::int64_t minimum, std::int64_t maximum) {
+std::optional<std::int64_t> Parse_Decimal(std::string_view token, std::int64_t minimum,
+                                          std::int64_t maximum) {
     std::size_t i = 0;
     bool negative = false;
     if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
@@ -100,10 +104,12 @@ std::optional<float> Parse_Float(std::string_view token) {
 }
 
 std::optional<std::string_view> Request_Cursor::Next_Token(std::string_view separators) {
-    while (position_ < text_.size() && separators.find(text_[position_]) != std::string_view::npos) ++position_;
+    while (position_ < text_.size() && separators.find(text_[position_]) != std::string_view::npos)
+        ++position_;
     if (position_ >= text_.size()) return std::nullopt;
     std::size_t begin = position_;
-    while (position_ < text_.size() && separators.find(text_[position_]) == std::string_view::npos) ++position_;
+    while (position_ < text_.size() && separators.find(text_[position_]) == std::string_view::npos)
+        ++position_;
     std::string_view token = text_.substr(begin, position_ - begin);
     if (position_ < text_.size()) ++position_;  // the separator that ended the token is used up
     return token;
@@ -132,11 +138,14 @@ std::span<char> Request_Assembler::Free_Space() {
     return std::span<char>(bytes_ + length_, Capacity - length_);
 }
 
-void Request_Assembler::Commit(std::size_t count) { length_ += std::min(count, Capacity - length_); }
+void Request_Assembler::Commit(std::size_t count) {
+    length_ += std::min(count, Capacity - length_);
+}
 
 std::optional<Request_Assembler::Piece> Request_Assembler::Next() {
     if (dropping_) {
-        const char* found = static_cast<const char*>(std::memchr(bytes_ + start_, Carriage_Return, length_ - start_));
+        const char* found =
+            static_cast<const char*>(std::memchr(bytes_ + start_, Carriage_Return, length_ - start_));
         if (found == nullptr) {
             start_ = length_;
             return std::nullopt;
@@ -145,7 +154,8 @@ std::optional<Request_Assembler::Piece> Request_Assembler::Next() {
         dropping_ = false;
     }
     if (start_ == length_) return std::nullopt;
-    const char* found = static_cast<const char*>(std::memchr(bytes_ + start_, Carriage_Return, length_ - start_));
+    const char* found =
+        static_cast<const char*>(std::memchr(bytes_ + start_, Carriage_Return, length_ - start_));
     if (found != nullptr) {
         std::size_t end = static_cast<std::size_t>(found - bytes_) + 1;
         Piece piece{Kind::Request, std::string_view(bytes_ + start_, end - start_)};

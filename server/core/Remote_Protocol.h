@@ -69,16 +69,17 @@ template <std::size_t Size>
 // Position in one request, read token by token in the manner of the device's tokenizer: leading
 // separators are skipped, a token ends at the next separator, and that one separator is used up.
 class Request_Cursor {
-public:
+  public:
     Request_Cursor() = default;
-    explicit Request_Cursor(std::string_view text, std::size_t position = 0) : text_(text), position_(position) {}
+    explicit Request_Cursor(std::string_view text, std::size_t position = 0)
+        : text_(text), position_(position) {}
 
     [[nodiscard]] std::optional<std::string_view> Next_Token(std::string_view separators = Token_Separators);
 
     std::string_view Text() const { return text_; }
     std::size_t Position() const { return position_; }
 
-private:
+  private:
     std::string_view text_;
     std::size_t position_ = 0;
 };
@@ -95,7 +96,7 @@ private:
 // fit the dispatcher's work buffer is handed out as refused (its beginning, for the code) and the
 // rest of it, up to its carriage return, is dropped.
 class Request_Assembler {
-public:
+  public:
     static constexpr std::size_t Capacity = Request_Buffer_Size - 1;
 
     enum class Kind { Request, Too_Long };
@@ -115,7 +116,7 @@ public:
 
     std::size_t Pending() const { return length_ - start_; }
 
-private:
+  private:
     void Compact();
 
     char bytes_[Capacity] = {};
@@ -130,7 +131,8 @@ bool Format_Result_Item(Fixed_Text<Size>& payload, int errid) {
     auto [end, error] = std::to_chars(digits, digits + sizeof digits, errid);
     payload.Clear();
     return error == std::errc() && payload.Append("ERRID ") &&
-           payload.Append(std::string_view(digits, static_cast<std::size_t>(end - digits))) && payload.Append(';');
+           payload.Append(std::string_view(digits, static_cast<std::size_t>(end - digits))) &&
+           payload.Append(';');
 }
 
 }  // namespace server

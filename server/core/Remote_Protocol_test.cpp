@@ -15,13 +15,13 @@ TEST(Checksum, SumOfBytesWithTheThreeSubstitutions) {
     };
     const Case cases[] = {
         {"abc", 38},
-        {"", 6},                                            // sum 0
-        {std::string(1, '\x0A'), 16},                        // sum 10
-        {std::string(1, '\x0D'), 19},                        // sum 13
-        {std::string("\xFF\x01"), 6},                        // 256 wraps to 0
-        {std::string("\xFF\x0B"), 16},                       // 266 wraps to 10
-        {std::string("\xFF\x0E"), 19},                       // 269 wraps to 13
-        {std::string(1, '\x0B'), 11},                        // neighbours stay
+        {"", 6},                        // sum 0
+        {std::string(1, '\x0A'), 16},   // sum 10
+        {std::string(1, '\x0D'), 19},   // sum 13
+        {std::string("\xFF\x01"), 6},   // 256 wraps to 0
+        {std::string("\xFF\x0B"), 16},  // 266 wraps to 10
+        {std::string("\xFF\x0E"), 19},  // 269 wraps to 13
+        {std::string(1, '\x0B'), 11},   // neighbours stay
         {"0xA5 0x00 0x00 00561 9 BAVAL 87; ", 83},
         {"0xA5 0x00 0x00 00527 16 SRATE 2;LRATE 3; ", 101},
         {"0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26},
@@ -63,9 +63,11 @@ TEST(Command_Code, DecimalWithLeadingZerosTakenAsSixteenBits) {
         std::uint16_t code;
     };
     const Case cases[] = {
-        {"00100", 100}, {"100", 100}, {"65636", 100},      // 65536 + 100 wraps to 100
-        {"200", 200},   {"abc", 0},   {"12abc", 12},       // "%d" reads the leading digits
-        {"-1", 65535},  {"99999999999999", 65535},         // saturates at the largest int
+        {"00100", 100}, {"100", 100},
+        {"65636", 100},  // 65536 + 100 wraps to 100
+        {"200", 200},   {"abc", 0},
+        {"12abc", 12},                              // "%d" reads the leading digits
+        {"-1", 65535},  {"99999999999999", 65535},  // saturates at the largest int
         {"+7", 7},      {"", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Parse_Command_Code(c.token), c.code) << c.token;
@@ -98,7 +100,8 @@ TEST(Tokenizer, BlanksAndSemicolonsSeparateAndRunsCountAsOne) {
     Request_Cursor cursor("% 0 0 00527 SRATE ?; LRATE ?;;  X");
     std::vector<std::string_view> tokens;
     while (auto token = cursor.Next_Token()) tokens.push_back(*token);
-    EXPECT_EQ(tokens, (std::vector<std::string_view>{"%", "0", "0", "00527", "SRATE", "?", "LRATE", "?", "X"}));
+    EXPECT_EQ(tokens,
+              (std::vector<std::string_view>{"%", "0", "0", "00527", "SRATE", "?", "LRATE", "?", "X"}));
 }
 
 TEST(Tokenizer, TextValueRunsToTheNextSemicolonWithItsBlanks) {
@@ -146,7 +149,8 @@ Assembled Feed(Request_Assembler& assembler, std::string_view bytes) {
         assembler.Commit(n);
         bytes.remove_prefix(n);
         while (auto piece = assembler.Next()) {
-            (piece->kind == Request_Assembler::Kind::Request ? out.requests : out.refused).emplace_back(piece->text);
+            (piece->kind == Request_Assembler::Kind::Request ? out.requests : out.refused)
+                .emplace_back(piece->text);
         }
     }
     return out;

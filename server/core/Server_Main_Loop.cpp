@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/clock/Clock.h"
-#include "server/core/Server_Queues.h"
 
 namespace server {
 
@@ -16,7 +16,8 @@ Server_Main_Loop::Server_Main_Loop(Command_Server& commands, USB_Server& usb, Li
     : commands_(commands), usb_(usb), pump_(std::move(pump)) {}
 
 void Server_Main_Loop::Start_Up() {
-    comm_message_queue_ = queues::Create_Queue_4096(true, named_objects::Comm_Message_Queue);
+    comm_message_queue_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Message_Queue);
     commands_.Initialize_Handlers();
 }
 
@@ -25,7 +26,7 @@ void Server_Main_Loop::Turn() {
 
     // The communication page's byte is not used; reading it keeps the queue empty.
     std::uint8_t unused = 0;
-    (void)queues::Read_Byte_NoWait(comm_message_queue_, unused);
+    (void)Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_message_queue_, &unused);
 
     if (usb_.Is_Logout_Pending()) {
         commands_.USB_Logout();

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/kernel/Msg_Queue.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "server/core/Command_Server.h"
 #include "server/core/Remote_Protocol.h"
 #include "server/core/USB_Server.h"
@@ -18,7 +18,7 @@ inline constexpr std::string_view Model_Query = "% 0 0 00100 MODEL ?;";
 // endless loop at a time (the model query, the queue drains, the log-out after a cable pull, and
 // the USB requests with the live-data stream).
 class Server_Main_Loop {
-public:
+  public:
     // What runs while the PC streams: one live-data frame when there are new samples; it takes
     // at least 20 ms.
     using Live_Data_Pump = std::function<void(Serial_Port& port)>;
@@ -32,14 +32,14 @@ public:
 
     std::uint16_t Model_Number() const { return model_number_; }
 
-private:
+  private:
     void Ask_Model();
     void Serve_USB();
 
     Command_Server& commands_;
     USB_Server& usb_;
     Live_Data_Pump pump_;
-    platform::Msg_Queue comm_message_queue_;  // read side
+    Queue_Handle comm_message_queue_;  // read side
     std::uint16_t model_number_ = 0;
     std::array<char, 1000> internal_reply_{};
     Request_Assembler receive_;

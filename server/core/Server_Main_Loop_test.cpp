@@ -5,10 +5,11 @@
 #include <atomic>
 
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "server/core/Server_Queues.h"
 #include "server/core/USB_Server.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Configuration_Manager.h"
@@ -22,7 +23,7 @@ using testing::On_Wire;
 // The server's main thread and USB thread against a port in memory; the test plays the USB
 // driver (the cable notifications), the PC (the port) and the touch-screen program (the queues).
 class Main_Loop : public ::testing::Test {
-protected:
+  protected:
     Main_Loop()
         : commands(state, testing::Groups_With_Stand_Ins()),
           usb(state, port),
@@ -48,18 +49,22 @@ protected:
     std::vector<int> Medium_Bytes() {
         std::vector<int> bytes;
         std::uint8_t byte = 0;
-        while (queues::Read_Byte_NoWait(comm_type_info, byte)) bytes.push_back(byte);
+        while (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_type_info, &byte))
+            bytes.push_back(byte);
         return bytes;
     }
 
     platform::testing::Temp_Device_Root root;
     platform::testing::Test_Clock clock;  // the loop's idle sleeps pass at once
     // Held as the touch-screen program and the acquisition engine hold them.
-    platform::Msg_Queue comm_type_info = queues::Create_Queue_4096(true, named_objects::Comm_Type_Info);
-    platform::Named_Event comm_type_event = platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
+    Queue_Handle comm_type_info =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
+    platform::Named_Event comm_type_event =
+        platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     platform::Named_Event data_acq_stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
     platform::Named_Event connect = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
-    platform::Named_Event disconnect = platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
+    platform::Named_Event disconnect =
+        platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
 
     Server_State state;
     testing::Fake_Serial_Port port;
@@ -87,6 +92,8 @@ TEST_F(Main_Loop, NothingIsReadWhileNoCableIsPlugged) {
 }
 
 TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
+    ASSERT_TRUE(platform::registry::Provision());
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
     EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
@@ -111,12 +118,14 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     // Set once: nothing more waits.
     EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
-    std::wstring user = L"nobody";
-    (void)commands.Get_Current_User_Path(user);
+    std::wstring user;
+    (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
     EXPECT_EQ(user, L"GUEST");
 }
 
 TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
+    ASSERT_TRUE(platform::registry::Provision());
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
     Pull();
@@ -125,18 +134,22 @@ TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_TRUE(Medium_Bytes().empty());
     EXPECT_EQ(commands.Logout_Count(), 0u);
+    std::wstring user;
+    (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+    EXPECT_EQ(user, L"alice");
 }
 
 TEST_F(Main_Loop, ModelIsAskedEveryTurnUntilTheEngineReportsIt) {
     loop.Turn();
     loop.Turn();
     EXPECT_EQ(loop.Model_Number(), 0);
-    platform::Msg_Queue model = queues::Create_Queue_4096(false, named_objects::Model_Number_Info);
-    ASSERT_TRUE(queues::Write_Byte(model, 3));
+    Queue_Handle model =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 3));
     loop.Turn();
     EXPECT_EQ(loop.Model_Number(), 3);
     // Known now: no more queries, so a later report waits in the queue.
-    ASSERT_TRUE(queues::Write_Byte(model, 4));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 4));
     loop.Turn();
     loop.Turn();
     EXPECT_EQ(loop.Model_Number(), 3);
@@ -144,15 +157,18 @@ TEST_F(Main_Loop, ModelIsAskedEveryTurnUntilTheEngineReportsIt) {
 }
 
 TEST_F(Main_Loop, CommMessageQueueLosesOneBytePerTurn) {
-    platform::Msg_Queue writer = queues::Create_Queue_4096(false, named_objects::Comm_Message_Queue);
-    for (std::uint8_t id : {7, 8, 9}) ASSERT_TRUE(queues::Write_Byte(writer, id));
+    Queue_Handle writer =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Message_Queue);
+    for (std::uint8_t id : {7, 8, 9})
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, id));
     loop.Turn();
     loop.Turn();
-    platform::Msg_Queue reader = queues::Create_Queue_4096(true, named_objects::Comm_Message_Queue);
+    Queue_Handle reader =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Message_Queue);
     std::uint8_t byte = 0;
-    ASSERT_TRUE(queues::Read_Byte_NoWait(reader, byte));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(reader, &byte));
     EXPECT_EQ(byte, 9);
-    EXPECT_FALSE(queues::Read_Byte_NoWait(reader, byte));
+    EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(reader, &byte));
 }
 
 TEST_F(Main_Loop, RequestsArrivingInPiecesAreAnsweredWhole) {
@@ -165,8 +181,9 @@ TEST_F(Main_Loop, RequestsArrivingInPiecesAreAnsweredWhole) {
 TEST_F(Main_Loop, ARequestThatFillsTheReceiveBufferIsRefusedAndTheNextOneServed) {
     Plug();
     std::string too_long = "% 0 0 00100 VENDR " + std::string(600, 'v') + ";\r";
-    EXPECT_EQ(Exchange(too_long + "% 0 0 00100 VENDR ?;\r", 4),
-              On_Wire("0xA5 0x00 0x00 00100 12 ERRID 15234; ") + On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; "));
+    EXPECT_EQ(
+        Exchange(too_long + "% 0 0 00100 VENDR ?;\r", 4),
+        On_Wire("0xA5 0x00 0x00 00100 12 ERRID 15234; ") + On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; "));
 }
 
 TEST_F(Main_Loop, HalfARequestDoesNotOutliveTheConnection) {

@@ -3,12 +3,14 @@
 #include <array>
 
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/trace/Trace.h"
-#include "server/core/Server_Queues.h"
 
 namespace server {
 
-USB_Server::USB_Server(Server_State& state, Serial_Port& port) : state_(state), guarded_port_(port) { Start(); }
+USB_Server::USB_Server(Server_State& state, Serial_Port& port) : state_(state), guarded_port_(port) {
+    Start();
+}
 
 USB_Server::~USB_Server() {
     if (!thread_) return;
@@ -22,7 +24,8 @@ USB_Server::~USB_Server() {
 void USB_Server::Start() {
     connect_notify_ = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
     disconnect_notify_ = platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
-    thread_ = platform::Thread::Start([this] { u32_USB_Server_ThreadProc(); }, platform::Thread::Normal_Priority);
+    thread_ =
+        platform::Thread::Start([this] { u32_USB_Server_ThreadProc(); }, platform::Thread::Normal_Priority);
     if (!thread_) platform::trace::Debug_Output("USB_Server: no thread for the USB port");
 }
 
@@ -61,9 +64,11 @@ void USB_Server::Handle_Disconnect() {
     state_.Streaming = 0;
     platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
     (void)stop.Set();
-    platform::Msg_Queue comm_type_info = queues::Create_Queue_4096(false, named_objects::Comm_Type_Info);
-    (void)queues::Write_Byte(comm_type_info, 0);
-    platform::Named_Event comm_type_event = platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
+    Queue_Handle comm_type_info =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info);
+    (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info, 0);
+    platform::Named_Event comm_type_event =
+        platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     (void)comm_type_event.Set();
     logout_pending_ = true;
     state_.Remote_Link = 0;

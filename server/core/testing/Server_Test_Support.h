@@ -28,7 +28,7 @@ inline std::string On_Wire(std::string_view reply_text) {
 // Plays the data-session group for the wire examples until that group is built: rate index 0
 // and logging index 1 read as the intervals 2 and 3.
 class Stand_In_Data_Session : public Command_Group {
-public:
+  public:
     explicit Stand_In_Data_Session(Server_State& state) : Command_Group(state) {}
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override {
         static constexpr Item_Binding<Stand_In_Data_Session> Items[] = {
@@ -49,7 +49,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     std::int32_t Sampling_Rate = 2;
     std::int32_t Logging_Rate = 3;
     Item_Slots<> slots_;
@@ -66,7 +66,7 @@ inline std::span<const Command_Group_Entry> Groups_With_Stand_Ins() {
 }
 
 class Server_Test : public ::testing::Test {
-protected:
+  protected:
     Server_Test() : commands(state, Groups_With_Stand_Ins()) { commands.Initialize_Handlers(); }
 
     // An internal request: the reply text as the dispatcher copies it.
@@ -89,7 +89,7 @@ protected:
     Fake_Serial_Port port;
     Command_Server commands;
 
-private:
+  private:
     bool opened_ = port.Open();
 };
 
