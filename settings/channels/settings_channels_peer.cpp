@@ -3,7 +3,8 @@
 //   channels RELOAD    Initialize_Channel(RELOAD 0|1) -> "count <n>", then each record's bytes in hex
 //   alarms             the alarm list rebuilt from the channel area -> "count <n>", then one line each
 //   thresholds START   the start (1) or stop (0) list rebuilt -> "count <n>", then one line each
-//   trigger            Initialize_Trigger(true) -> "count <n>", then the record as the file's two lines
+//   trigger            Initialize_Trigger(true) -> "count <2 per record>", then the record as the
+//                      file's two lines
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -60,8 +61,10 @@ int main(int argc, char** argv) {
     }
     if (command == "trigger") {
         Trigger_Parameter_List list = manager.Initialize_Trigger(true);
-        Say("count " + std::to_string(list.Count));
-        for (const auto& line : Trigger_Lines(list.Records[0])) Say(Without_Line_End(line));
+        Say("count " + std::to_string(2 * list.Count));
+        if (list.Count == 1) {
+            for (const auto& line : Trigger_Lines(list.Records[0])) Say(Without_Line_End(line));
+        }
         return 0;
     }
     Say("unknown command");
