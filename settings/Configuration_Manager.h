@@ -179,8 +179,9 @@ public:
 
     // ======== alarms ========
     // Alarms live as the two alarm texts of their channel's record (at most two per channel, tied by
-    // Channel_Number). This object keeps a list of them (at most 50), in channel order; the edit and
-    // delete indexes are positions in it as of its last rebuild (Initialize_Alarm,
+    // Channel_Number). This object keeps a list of them (at most 50), in channel order, made from
+    // the channel records when first needed; every change rewrites all channels' alarm texts from
+    // it. The edit and delete indexes are positions in it as of its last rebuild (Initialize_Alarm,
     // Alarm_Settings_Get, Alarm_Settings_Delete). Needs Initialize_Channel in this process.
     //
     // Rebuilds the list from the channel records and returns a copy; no announcement.
@@ -314,7 +315,7 @@ private:
     // ======== private: end channels ========
 
     // ======== private: alarms ========
-    // This object's alarm list, made empty when absent.
+    // This object's alarm list; when absent, made from the channel records.
     Alarm_Parameter_List& Cached_Alarm_List();
     // ======== private: end alarms ========
 

@@ -238,6 +238,20 @@ TEST_F(Alarms_Test, WithoutTheChannelManagerNothingIsStored) {
     EXPECT_EQ(Texts(0), (std::vector<std::wstring>{L"X", L"X"}));
 }
 
+TEST_F(Alarms_Test, AnObjectThatNeverListedTheAlarmsKeepsTheOthers) {
+    Add_Channels({0, 1, 2});
+    for (std::int32_t number : {0, 1, 2}) ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(number, 1)), 0);
+
+    Configuration_Manager other;
+    (void)other.Initialize_Channel(false);
+    ASSERT_EQ(other.Alarm_Settings_Set(Alarm(1, 2)), 0);
+    EXPECT_EQ(Listed(), "0:1 1:1 1:2 2:1");
+    Configuration_Manager third;
+    (void)third.Initialize_Channel(false);
+    ASSERT_EQ(third.Alarm_Settings_Delete({0}), 0);
+    EXPECT_EQ(Listed(), "1:1 1:2 2:1");
+}
+
 TEST_F(Alarms_Test, DeletingAChannelDeletesItsAlarms) {
     Add_Channels({0, 1});
     ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(0, 1)), 0);

@@ -22,13 +22,18 @@ bool Selects_All(const std::vector<int>& indexes, std::int32_t count) {
     for (int index : indexes) {
         if (index >= 0 && index < count) distinct.insert(index);
     }
-    return static_cast<std::int32_t>(distinct.size()) == count;
+    return count > 0 && static_cast<std::int32_t>(distinct.size()) == count;
 }
 
 }  // namespace
 
 Alarm_Parameter_List& Configuration_Manager::Cached_Alarm_List() {
-    if (!Alarm_List) Alarm_List = std::make_shared<Alarm_Parameter_List>();
+    if (!Alarm_List) {
+        Alarm_List = std::make_shared<Alarm_Parameter_List>();
+        // Every change rewrites all channels' alarm texts from this list: made empty, the first
+        // change of an object that never listed the alarms would wipe every other alarm.
+        if (Channel_Manager) (void)Channel_Manager->Read_Alarm_Data(Alarm_List);
+    }
     return *Alarm_List;
 }
 
