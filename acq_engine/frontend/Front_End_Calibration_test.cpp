@@ -59,11 +59,10 @@ TEST(Calibration_Store, FactoryDefaults) {
 class Read_Backs : public ::testing::Test {
 protected:
     void SetUp() override { Load_Default_Calibration(store_); }
-    bool Handle(const Bytes& frame) { return b_Handle_Reply(frame, state_, store_, outgoing_, effects_); }
+    bool Handle(const Bytes& frame) { return b_Handle_Reply(frame, state_, store_, effects_); }
 
     Reply_State state_;
     Front_End_Calibration store_;
-    Outgoing_Values outgoing_;
     Recording_Effects effects_;
 };
 
@@ -161,8 +160,9 @@ TEST_F(Read_Backs, ColdJunctionCalibrationQueuesTheOffset) {
     Bytes bytes(frame.Bytes().begin(), frame.Bytes().end());
     EXPECT_TRUE(Handle(bytes));
     EXPECT_EQ(effects_.commands, std::vector<std::int32_t>{37});
-    EXPECT_EQ(outgoing_.i32_CJC_Input, 4);
-    EXPECT_FLOAT_EQ(outgoing_.f_CJC_Offset, result->f_Offset);
+    ASSERT_EQ(effects_.cold_junction_offsets.size(), 1u);
+    EXPECT_EQ(effects_.cold_junction_offsets[0].first, 4);
+    EXPECT_FLOAT_EQ(effects_.cold_junction_offsets[0].second, result->f_Offset);
     // Input 4 is even: pair 0 of the even block calibrates the zero reading to its offset.
     float v = 0.997942f * 0.0f + -0.028522f;
     EXPECT_NEAR(result->f_Thermocouple_C, Thermocouple_Temperature(v, 1), 1e-4f);

@@ -57,7 +57,7 @@ bool b_Check_Board_Temperature(float f_Celsius, std::int32_t& i32_Count) {
 }
 
 bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Front_End_Calibration& store,
-                    Outgoing_Values& outgoing, Reply_Effects& effects) {
+                    Reply_Effects& effects) {
     if (frame.size() < frontend::kHeader_Size) return false;
     std::uint8_t id = frame[2];
     auto info = frontend::Find_Reply(id);
@@ -133,8 +133,7 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
         case Reply::CALIB_COLD_JUNCTION_COMMAND: {
             auto result = Cold_Junction_Calibration(frame, store);
             if (!result) return false;
-            outgoing.i32_CJC_Input = result->u8_Input;
-            outgoing.f_CJC_Offset = result->f_Offset;
+            effects.Set_Cold_Junction_Offset(result->u8_Input, result->f_Offset);
             effects.Queue_Command(frontend::Id(frontend::Command::SET_CJC_OFFSET_SENSOR1));
             return true;
         }

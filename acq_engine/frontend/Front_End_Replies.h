@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "acq_engine/frontend/Front_End_Calibration.h"
-#include "acq_engine/frontend/Front_End_Commands.h"
 
 // The device information the replies assemble: model (its first character only), firmware
 // version, hardware version and serial number. Stored whole on every reply 8 and 12.
@@ -44,6 +43,8 @@ public:
     virtual void Publish_Coulomb_Count(std::int32_t i32_Count) = 0;
     virtual void Store_Device_Information(const Device_Information& information) = 0;
     virtual void Queue_Command(std::int32_t i32_Id) = 0;
+    // The values SET_CJC_OFFSET_SENSOR1 sends, left before the command is queued.
+    virtual void Set_Cold_Junction_Offset(std::int32_t i32_Input, float f_Offset) = 0;
     // One read-back message on "ServerVoltageCalib"; whether it went in.
     virtual bool Forward_Calibration(std::span<const std::uint8_t> message) = 0;
     // Stop acquisition, set the event for the touch-screen program, wait 4 s, switch off.
@@ -65,4 +66,4 @@ inline constexpr float k_Battery_Switch_Off_C = 60.0f;
 // Handles one reply (its L bytes; channel data excluded). Replies shorter than their id's payload
 // and ids the engine does not know are ignored; false for them.
 bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Front_End_Calibration& store,
-                    Outgoing_Values& outgoing, Reply_Effects& effects);
+                    Reply_Effects& effects);

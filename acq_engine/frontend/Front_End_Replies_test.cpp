@@ -21,11 +21,10 @@ Bytes Reply(std::uint8_t id, Bytes payload) {
 
 class Replies : public ::testing::Test {
 protected:
-    bool Handle(const Bytes& frame) { return b_Handle_Reply(frame, state_, store_, outgoing_, effects_); }
+    bool Handle(const Bytes& frame) { return b_Handle_Reply(frame, state_, store_, effects_); }
 
     Reply_State state_;
     Front_End_Calibration store_;
-    Outgoing_Values outgoing_;
     Recording_Effects effects_;
 };
 

@@ -16,6 +16,7 @@ struct Recording_Effects : Reply_Effects {
     std::vector<std::int32_t> commands;
     std::vector<std::vector<std::uint8_t>> forwarded;
     std::vector<std::wstring> switch_offs;
+    std::vector<std::pair<std::int32_t, float>> cold_junction_offsets;
     bool start_up_done = true;
     bool forward_succeeds = true;
 
@@ -25,6 +26,9 @@ struct Recording_Effects : Reply_Effects {
     void Publish_Coulomb_Count(std::int32_t count) override { coulomb_counts.push_back(count); }
     void Store_Device_Information(const Device_Information& information) override { stored.push_back(information); }
     void Queue_Command(std::int32_t id) override { commands.push_back(id); }
+    void Set_Cold_Junction_Offset(std::int32_t input, float offset) override {
+        cold_junction_offsets.emplace_back(input, offset);
+    }
     bool Forward_Calibration(std::span<const std::uint8_t> message) override {
         forwarded.emplace_back(message.begin(), message.end());
         return forward_succeeds;
