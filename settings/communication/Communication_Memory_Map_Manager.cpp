@@ -57,13 +57,13 @@ int Communication_Memory_Map_Manager::Read_Communication_Data() {
         const Config_Fields& fields = lines.front();
         Communication_Parameters record;
         auto text = [&fields](int field, auto& to) {
-            if (fields.count(field) != 0) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
+            if (Has_Field(fields, field)) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
         };
         auto flag = [&fields](int field, bool& to) {
-            if (fields.count(field) != 0) to = Config_Int(fields, field) != 0;
+            if (Has_Field(fields, field)) to = Config_Int(fields, field) != 0;
         };
         auto number = [&fields](int field, std::int32_t& to) {
-            if (fields.count(field) != 0) to = Config_Int(fields, field);
+            if (Has_Field(fields, field)) to = Config_Int(fields, field);
         };
         number(0, record.Interface);
         for (std::size_t network : {Communication_Parameters::Ethernet, Communication_Parameters::WiFi}) {

@@ -50,10 +50,10 @@ int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
         Data_Session_Parameters record;
         // A field the line does not have keeps its default.
         auto number = [&fields](int field, std::int32_t& to) {
-            if (fields.count(field) != 0) to = Config_Int(fields, field);
+            if (Has_Field(fields, field)) to = Config_Int(fields, field);
         };
         auto text = [&fields](int field, auto& to) {
-            if (fields.count(field) != 0) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
+            if (Has_Field(fields, field)) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
         };
         number(0, record.Sampling_Rate_Index);
         number(1, record.Logging_Rate_Index);
@@ -62,7 +62,7 @@ int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
         number(4, record.Storage_Field);
         number(5, record.File_Creation);
         number(6, record.File_Naming);
-        if (fields.count(7) != 0) record.Memory_Wrap = Config_Int(fields, 7) != 0;
+        if (Has_Field(fields, 7)) record.Memory_Wrap = Config_Int(fields, 7) != 0;
         number(8, record.Selected_File);
         text(9, record.File_Name);
         text(10, record.Sampling_Rate_Name);

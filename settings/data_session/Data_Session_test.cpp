@@ -161,6 +161,7 @@ TEST_F(Data_Session_Test, ReadsLinesOfOtherWriters) {
         {"every field", "2;4;0;0;1;0;0;0;0;run_7;1 sample/sec;1 sample/min;1;2;\r\n", written},
         {"any non-zero wrap is true", "0;0;0;0;1;0;0;5;0;a;X;X;0;0;\r\n", wrap},
         {"missing fields keep the defaults", "5;6;\r\n", short_line},
+        {"the line end is no field: the medium stays on the SD card", "5;6;0;0;\r\n", short_line},
         {"texts longer than their fields are cut",
          "0;0;0;0;1;0;0;0;0;" + std::string(150, 'n') + ";" + std::string(80, 'r') + ";X;0;0;\r\n", cut},
     };

@@ -43,7 +43,7 @@ int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
         const Config_Fields& fields = lines.front();
         Email_Setting_Parameters& record = List->Records[0];
         auto text = [&fields](int field, auto& to) {
-            if (fields.count(field) != 0) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
+            if (Has_Field(fields, field)) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
         };
         text(0, record.SMTP_Server);
         text(1, record.Sender);
@@ -51,7 +51,7 @@ int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
         text(3, record.Login_User);
         text(4, record.Login_Password);
         text(5, record.Body);
-        if (fields.count(6) != 0) record.Flag = Config_Int(fields, 6) != 0;
+        if (Has_Field(fields, 6)) record.Flag = Config_Int(fields, 6) != 0;
         text(7, record.Port);
     }
     List->Count = 1;

@@ -46,13 +46,13 @@ int Language_Memory_Map_Manager::Read_Language_Data() {
         const Config_Fields& fields = lines.front();
         Language_Parameters record;
         auto number = [&fields](int field, std::int32_t& to) {
-            if (fields.count(field) != 0) to = Config_Int(fields, field);
+            if (Has_Field(fields, field)) to = Config_Int(fields, field);
         };
         number(0, record.Language_Index);
         number(1, record.Day);
         number(2, record.Month);
         number(3, record.Year);
-        if (fields.count(4) != 0) record.Clock_24_Hour = Config_Int(fields, 4) != 0;
+        if (Has_Field(fields, 4)) record.Clock_24_Hour = Config_Int(fields, 4) != 0;
         number(5, record.Hour);
         number(6, record.Minute);
         number(7, record.AM_PM);

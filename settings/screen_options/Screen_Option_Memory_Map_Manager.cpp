@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/trace/Trace.h"
+#include "settings/data_session/Settings_Text_Field.h"
 
 namespace Param_Store {
 
@@ -57,7 +58,7 @@ int Screen_Option_Memory_Map_Manager::Read_Screen_Option_Data() {
     if (!lines.empty()) {
         Screen_Option_Parameters record;
         for (int field = 0; field < static_cast<int>(std::size(Screen_Option_Fields)); ++field) {
-            if (lines.front().count(field) != 0) record.*Screen_Option_Fields[field] = Config_Int(lines.front(), field);
+            if (Has_Field(lines.front(), field)) record.*Screen_Option_Fields[field] = Config_Int(lines.front(), field);
         }
         List->Records[0] = record;
     }
