@@ -27,9 +27,16 @@ Display_Holder& Holder() {
     return holder;
 }
 
-// The one place that says where screenshots go: the current user's folder beside its "Config"
-// settings folder, on the internal flash.
-std::wstring Screenshot_Folder() {
+std::wstring File_Name(const platform::System_Time& now) {
+    char name[64];
+    std::snprintf(name, sizeof name, "%02d_%02d_%04d_%02d_%02d_%02d.jpg", now.wDay, now.wMonth, now.wYear, now.wHour,
+                  now.wMinute, now.wSecond);
+    return platform::From_Utf8(name);
+}
+
+}  // namespace
+
+std::wstring Screen_Capture_Folder() {
     std::wstring path;
     Configuration_Manager::getCurrentPath(path);
     while (!path.empty() && (path.back() == L'/' || path.back() == L'\\')) path.pop_back();
@@ -45,15 +52,6 @@ std::wstring Screenshot_Folder() {
     return path + L"Screen_Capture/";
 }
 
-std::wstring File_Name(const platform::System_Time& now) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%02d_%02d_%04d_%02d_%02d_%02d.jpg", now.wDay, now.wMonth, now.wYear, now.wHour,
-                  now.wMinute, now.wSecond);
-    return platform::From_Utf8(name);
-}
-
-}  // namespace
-
 void Set_Display_Capture(std::shared_ptr<Display_Capture> display) {
     auto& holder = Holder();
     std::lock_guard hold(holder.lock);
@@ -68,7 +66,7 @@ std::shared_ptr<Display_Capture> Get_Display_Capture() {
 
 std::wstring Configuration_Manager::Screen_Capture() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Screen_Capture");
-    const std::wstring path = Screenshot_Folder() + File_Name(platform::Get_Local_Time());
+    const std::wstring path = Screen_Capture_Folder() + File_Name(platform::Get_Local_Time());
 
     auto display = Get_Display_Capture();
     if (!display) {

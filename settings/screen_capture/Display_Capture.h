@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
 // library holds a reference until it is replaced.
 void Set_Display_Capture(std::shared_ptr<Display_Capture> display);
 std::shared_ptr<Display_Capture> Get_Display_Capture();
+
+// The folder screenshots go to, with its trailing "/": the current user's folder beside its
+// "Config" settings folder (the process's current path with its last "Config" taken off), on the
+// internal flash. Every screenshot path is built here.
+std::wstring Screen_Capture_Folder();
 
 // Screen_Capture's answer when nothing was saved.
 inline constexpr std::wstring_view Screen_Capture_Error = L"Error while writing into file";

@@ -165,7 +165,11 @@ AlarmHistory_Parameters Peer_History_Entry(int i) {
     AlarmHistory_Parameters entry;
     entry.Channel_Number = i % 16 + 1;
     Put_Record_Text_Cut(entry.Alarm_Type, i % 2 == 0 ? L"High" : L"Windows Out");
-    entry.Alarm_Time = {2024, 3, 0, 15, 10, 20, static_cast<std::uint16_t>(i % 60), 0};
+    // A time as the history file gives it back: with its day of the week.
+    const platform::System_Time written = {2024, 3, 0, 15, 10, 20, static_cast<std::uint16_t>(i % 60), 0};
+    platform::File_Time file_time = 0;
+    EXPECT_TRUE(platform::System_Time_To_File_Time(written, file_time));
+    EXPECT_TRUE(platform::File_Time_To_System_Time(file_time, entry.Alarm_Time));
     return entry;
 }
 
