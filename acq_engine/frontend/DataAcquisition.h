@@ -34,6 +34,7 @@
 inline constexpr std::wstring_view k_Notify_Data_Process = L"NotifyDataProcess";  // readings stored
 inline constexpr std::wstring_view k_Data_Process_Event = L"DATAPROCESSEVENT";    // command queued
 inline constexpr std::wstring_view k_Front_End_Device = L"I2C1:";
+inline constexpr std::wstring_view k_I2C_Queue = L"I2C_Queue";  // decoded replies of the front end
 inline constexpr std::uint32_t k_Front_End_Bus_Hz = 400000;
 // "I2C_Queue" messages are at most the queue's maximum size (its 4096-message variant): the
 // receive buffer holds the largest reply the engine can meet.
@@ -166,6 +167,4 @@ private:
     Queue_Handle h_Server_Voltage_Calib;
     Queue_Handle h_AFE_Diagnostics_Status;
     Queue_Handle h_Model_Number_Info;
-
-    Param_Store::Configuration_Manager Settings;
 };

@@ -2,6 +2,7 @@
 
 #include "acq_engine/conversion/Sensor_Linearisation.h"
 #include "common/Named_Objects.h"
+#include "common/frontend/Front_End_Frame.h"
 #include "common/frontend/Front_End_Ids.h"
 
 namespace {
@@ -27,7 +28,7 @@ void Handle_Read_Back(std::span<const std::uint8_t> frame, Front_End_Calibration
     auto result = Apply_Read_Back(frame, store);
     if (!result) return;
     if (result->b_Queue_Second_Half) {
-        effects.Queue_Command(frontend::Id(frontend::Command::READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF));
+        (void)effects.Queue_Command(frontend::Id(frontend::Command::READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF));
     }
     if (result->messages.empty() || !effects.Start_Up_Done()) return;
     bool b_All_Written = true;
@@ -134,11 +135,11 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
             auto result = Cold_Junction_Calibration(frame, store);
             if (!result) return false;
             effects.Set_Cold_Junction_Offset(result->u8_Input, result->f_Offset);
-            effects.Queue_Command(frontend::Id(frontend::Command::SET_CJC_OFFSET_SENSOR1));
+            (void)effects.Queue_Command(frontend::Id(frontend::Command::SET_CJC_OFFSET_SENSOR1));
             return true;
         }
         case Reply::CONFIG_REQUEST:
-            effects.Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
+            (void)effects.Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
             return true;
         default:
             return false;

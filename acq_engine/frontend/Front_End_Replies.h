@@ -42,7 +42,7 @@ public:
     virtual void Write_Model_Number(std::uint8_t u8_Model) = 0;
     virtual void Publish_Coulomb_Count(std::int32_t i32_Count) = 0;
     virtual void Store_Device_Information(const Device_Information& information) = 0;
-    virtual void Queue_Command(std::int32_t i32_Id) = 0;
+    virtual bool Queue_Command(std::int32_t i32_Id) = 0;
     // The values SET_CJC_OFFSET_SENSOR1 sends, left before the command is queued.
     virtual void Set_Cold_Junction_Offset(std::int32_t i32_Input, float f_Offset) = 0;
     // One read-back message on "ServerVoltageCalib"; whether it went in.

@@ -25,7 +25,10 @@ struct Recording_Effects : Reply_Effects {
     void Write_Model_Number(std::uint8_t model) override { models.push_back(model); }
     void Publish_Coulomb_Count(std::int32_t count) override { coulomb_counts.push_back(count); }
     void Store_Device_Information(const Device_Information& information) override { stored.push_back(information); }
-    void Queue_Command(std::int32_t id) override { commands.push_back(id); }
+    bool Queue_Command(std::int32_t id) override {
+        commands.push_back(id);
+        return true;
+    }
     void Set_Cold_Junction_Offset(std::int32_t input, float offset) override {
         cold_junction_offsets.emplace_back(input, offset);
     }
