@@ -12,6 +12,7 @@
 #include "common/Named_Objects.h"
 #include "common/frontend/Front_End_Ids.h"
 #include "platform/trace/Trace.h"
+#include "settings/Record_Text.h"
 
 namespace {
 
@@ -50,11 +51,15 @@ std::shared_ptr<Param_Store::Configuration_Manager> Settings() {
     return Configuration_Setting_Mapper::get_Instance()->Get_Manager();
 }
 
-template <std::size_t N>
-void Put_Text(char16_t (&field)[N], const std::wstring& text) {
-    std::size_t n = std::min(text.size(), N - 1);  // the field keeps its terminator
-    for (std::size_t i = 0; i < n; ++i) field[i] = static_cast<char16_t>(text[i]);
-    for (std::size_t i = n; i < N; ++i) field[i] = u'\0';
+// The texts the replies give fit their fields; a longer one (a negative serial number) is cut
+// rather than dropped.
+Param_Store::About_Parameters About_Of(const Device_Information& information) {
+    Param_Store::About_Parameters record;
+    Param_Store::Put_Record_Text_Cut(record.Model, information.Model);
+    Param_Store::Put_Record_Text_Cut(record.Firmware_Version, information.Firmware_Version);
+    Param_Store::Put_Record_Text_Cut(record.Hardware_Version, information.Hardware_Version);
+    Param_Store::Put_Record_Text_Cut(record.Serial_Number, information.Serial_Number);
+    return record;
 }
 
 Config_Channel Config_Of(const Param_Store::Channel_Parameters& record) {
@@ -230,13 +235,7 @@ void DataAcquisition::Set_Hardware_Version_Bytes(const std::array<std::int32_t, 
 
 Param_Store::About_Parameters DataAcquisition::Get_Device_Information() const {
     std::lock_guard guard(Reply_Lock);
-    Param_Store::About_Parameters record;
-    const auto& copy = Replies.Device_Information_Copy;
-    Put_Text(record.Model, copy.Model);
-    Put_Text(record.Firmware_Version, copy.Firmware_Version);
-    Put_Text(record.Hardware_Version, copy.Hardware_Version);
-    Put_Text(record.Serial_Number, copy.Serial_Number);
-    return record;
+    return About_Of(Replies.Device_Information_Copy);
 }
 
 std::int32_t DataAcquisition::i32_Model_Number() const {
@@ -401,12 +400,7 @@ void DataAcquisition::Write_Model_Number(std::uint8_t u8_Model) {
 void DataAcquisition::Publish_Coulomb_Count(std::int32_t i32_Count) { Owner.Publish_Coulomb_Count(i32_Count); }
 
 void DataAcquisition::Store_Device_Information(const Device_Information& information) {
-    Param_Store::About_Parameters record;
-    Put_Text(record.Model, information.Model);
-    Put_Text(record.Firmware_Version, information.Firmware_Version);
-    Put_Text(record.Hardware_Version, information.Hardware_Version);
-    Put_Text(record.Serial_Number, information.Serial_Number);
-    (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(record);
+    (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
 }
 
 void DataAcquisition::Set_Cold_Junction_Offset(std::int32_t i32_Input, float f_Offset) {

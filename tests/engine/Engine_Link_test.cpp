@@ -1,0 +1,77 @@
+// The engine reconfiguring the front end when another process changes the channels, and the
+// buzzer on the board's PWM output.
+
+#include "acq_engine/service/Buzzer_Driver.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/engine/Engine_Test_Support.h"
+
+namespace engine_test {
+namespace {
+
+Param_Store::Channel_Parameters Physical(const wchar_t* name, std::int32_t number, std::int32_t input_type,
+                                         std::int32_t sensor_type, std::int32_t sub_type, std::int32_t range = 0) {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 1;
+    record.Channel_Number = number;
+    record.Input_Type = input_type;
+    record.Sensor_Type = sensor_type;
+    record.Sub_Type = sub_type;
+    record.Input_Range = range;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+    return record;
+}
+
+bool Has_Line(const platform::board_link::Reply& reply, const std::string& text) {
+    return std::any_of(reply.lines.begin(), reply.lines.end(),
+                       [&](const std::string& line) { return line.find(text) != std::string::npos; });
+}
+
+TEST_F(Engine_Test, ChannelChangeInAnotherProcessStopsConfiguresAndStartsTheFrontEnd) {
+    // Thermocouple K on channel 0 and voltage range 3 on channel 1 exist before the engine starts.
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Channel(false);
+    ASSERT_EQ(settings.Channel_Settings_Set(Physical(L"TC", 0, 0, 0, 1)), 0);
+    ASSERT_EQ(settings.Channel_Settings_Set(Physical(L"Volts", 1, 2, 0, 0, 3)), 0);
+    Start_Engine();
+    auto schedule_end = Wait_For("READ_FIRMWARE_VERSION_COMMAND");
+    ASSERT_TRUE(schedule_end);
+    std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+    Poll_Commands();
+    std::uint32_t before = log_.rbegin()->first;
+
+    // A thermistor on channel 2 (inputs 4 and 5), appended by this process: one announcement.
+    ASSERT_EQ(settings.Channel_Settings_Set(Physical(L"Therm", 2, 0, 1, 1)), 0);
+    ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    auto round = Log_After(before);
+    ASSERT_EQ(Names(round), (std::vector<std::string>{"STOP_MSP_DATA_ACQ", "WRITE_CONFIG", "START_MSP_DATA_ACQ"}));
+    const auto& configuration = round[1];
+    EXPECT_EQ(configuration.Length(), 23);
+    EXPECT_TRUE(configuration.hex.ends_with("0400000001010203000400010105000101")) << configuration.hex;
+    // The steps are about 100 ms apart: separate wakes of the transmit thread, in order.
+    EXPECT_GE(round[1].at_ms - round[0].at_ms, 20);
+    EXPECT_LE(round[1].at_ms - round[0].at_ms, 5000);
+    EXPECT_GE(round[2].at_ms - round[1].at_ms, 20);
+    EXPECT_LE(round[2].at_ms - round[1].at_ms, 5000);
+
+    auto state = Ask("state");
+    EXPECT_TRUE(Has_Line(state, "frontend running period 8 ms entries (0,0,0,1) (1,2,3,0) (4,0,1,1) (5,0,1,1)"));
+    // The front end now sends data; the engine keeps taking it.
+    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(Has_Line(Ask("state"), "undelivered-frames 0"));
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Engine_Test, BuzzerRequestsReachTheBoard) {
+    Buzzer_Driver buzzer;
+    EXPECT_TRUE(buzzer.Set(true, 1));
+    EXPECT_TRUE(Has_Line(Ask("state"), "buzzer on tone 14 requests 1"));
+    // No reference count: a second "on" is a second request.
+    EXPECT_TRUE(buzzer.Set(true, 3));
+    EXPECT_TRUE(Has_Line(Ask("state"), "buzzer on tone 12 requests 2"));
+    EXPECT_TRUE(buzzer.Set(false, 0));
+    EXPECT_TRUE(Has_Line(Ask("state"), "buzzer off tone 12 requests 3"));
+}
+
+}  // namespace
+}  // namespace engine_test
