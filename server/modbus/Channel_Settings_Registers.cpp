@@ -214,13 +214,15 @@ void Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
 void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_step_2, Modbus_Register_Map& map) {
     Modbus_Word_Interface& holding = map.Holding_Registers();
     if (!from_step_2) {
-        const auto tokens = Tokens(Run(Format(Load_Queries[0], channel_id)));
+        const std::string reply = Run(Format(Load_Queries[0], channel_id));
+        const auto tokens = Tokens(reply);
         holding.Set(Modbus_Layout::Input_Code_Register,
                     Input_Code_Of(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
                                   Token_Number(tokens, 5)));
     }
     {
-        const auto tokens = Tokens(Run(Format(Load_Queries[1], channel_id)));
+        const std::string reply = Run(Format(Load_Queries[1], channel_id));
+        const auto tokens = Tokens(reply);
         holding.Set(Modbus_Layout::Unit_Code_Register,
                     Unit_Code_Of(holding.Get(Modbus_Layout::Input_Code_Register), Token_Number(tokens, 2),
                                  Token_Number(tokens, 3)));
