@@ -11,8 +11,8 @@ if(DAQ_SANITIZE)
 endif()
 
 # Fuzzing build (clang only, see scripts/fuzz): every object is instrumented for libFuzzer and
-# the sanitizers, only the fuzz targets (the `fuzzers` target) are meant to be built, and
-# daq_add_test / daq_add_benchmark add nothing, so CTest finds no other tests in this mode.
+# the sanitizers, only the fuzz targets (the `fuzzers` target) are meant to be built, and the
+# targets of daq_add_test are left out of the default build and registered with no CTest case.
 option(DAQ_FUZZ "Build the libFuzzer targets only (needs clang)" OFF)
 if(DAQ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
@@ -44,14 +44,16 @@ endfunction()
 # cases never share named objects or files. HELPERS are programs the test starts; they are built
 # first and found beside the test program.
 function(daq_add_test name)
-  if(DAQ_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;HELPERS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} daq_testing GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_HELPERS)
     add_dependencies(${name} ${T_HELPERS})
+  endif()
+  if(DAQ_FUZZ)
+    # The target exists (folders may add to it) but is neither built nor run in this mode.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
@@ -59,9 +61,6 @@ endfunction()
 
 # daq_add_benchmark(NAME SOURCES src... [LIBS lib...])
 function(daq_add_benchmark name)
-  if(DAQ_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
