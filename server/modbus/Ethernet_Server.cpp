@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -99,6 +100,11 @@ void Ethernet_Server::Stop() {
     if (running_.exchange(false)) {
         const char wake = 1;
         (void)::send(wake_sockets_[1], &wake, 1, MSG_NOSIGNAL);
+        {
+            // Wakes a receive or send that blocks on the client.
+            std::lock_guard lock(client_mutex_);
+            if (client_socket_ >= 0) ::shutdown(client_socket_, SHUT_RDWR);
+        }
         thread_.Join();
     }
     Close_Sockets();
@@ -115,15 +121,50 @@ void Ethernet_Server::Thread_Body() {
     while (running_.load()) {
         const int client = Accept_Client();
         if (client < 0) continue;
+        if (!Set_Client_Options(client)) {
+            ::close(client);
+            continue;
+        }
+        {
+            // A Stop that came before this point finds no client to shut down: see it here.
+            std::lock_guard lock(client_mutex_);
+            if (!running_.load()) {
+                ::close(client);
+                break;
+            }
+            client_socket_ = client;
+        }
         input_used_ = 0;
         client_connected_.store(true, std::memory_order_release);
         if (listener_ != nullptr) listener_->Client_Connected();
         Serve_Client(client);
-        ::shutdown(client, SHUT_RDWR);
-        ::close(client);
+        {
+            std::lock_guard lock(client_mutex_);
+            ::shutdown(client, SHUT_RDWR);
+            ::close(client);
+            client_socket_ = -1;
+        }
         client_connected_.store(false, std::memory_order_release);
         if (listener_ != nullptr) listener_->Client_Disconnected();
     }
+}
+
+bool Ethernet_Server::Set_Client_Options(int client) {
+    // The waiting receive of a new frame and every send block in the kernel, bounded by these
+    // time-outs; that saves a poll call per request.
+    const auto as_timeval = [](std::chrono::milliseconds time) {
+        timeval value{};
+        value.tv_sec = static_cast<time_t>(time.count() / 1000);
+        value.tv_usec = static_cast<suseconds_t>((time.count() % 1000) * 1000);
+        if (value.tv_sec == 0 && value.tv_usec == 0) value.tv_usec = 1000;  // 0 would mean no time-out
+        return value;
+    };
+    const timeval receive = as_timeval(options_.receive_timeout);
+    const timeval send = as_timeval(options_.send_timeout);
+    const linger no_linger{0, 0};
+    return ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) == 0 &&
+           ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) == 0 &&
+           ::setsockopt(client, SOL_SOCKET, SO_LINGER, &no_linger, sizeof no_linger) == 0;
 }
 
 int Ethernet_Server::Accept_Client() {
@@ -131,7 +172,7 @@ int Ethernet_Server::Accept_Client() {
     const int ready = ::poll(watched, 2, -1);
     if (!running_.load() || watched[1].revents != 0) return -1;
     if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
-        const int client = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        const int client = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) return client;
         if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) return -1;
         platform::trace::Debug_Output("Ethernet_Server: accept failed (" + std::to_string(errno) + ")");
@@ -167,14 +208,17 @@ Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
             }
             if (input_used_ >= Header_Size - 1 + length) return Receive_Result::Frame;
         }
-        if (!Wait(client, Wait_For::Readable, deadline)) {
+        // Waiting for a new frame blocks in the receive itself (its time-out is the socket's);
+        // the rest of a frame begun is awaited against the frame's own deadline.
+        if (input_used_ > 0 && !Wait(client, Wait_For::Readable, deadline)) {
             return running_.load() ? Receive_Result::Lost : Receive_Result::Stopping;
         }
         const ssize_t got = ::recv(client, input_.data() + input_used_, input_.size() - input_used_, 0);
+        if (!running_.load()) return Receive_Result::Stopping;
         if (got > 0) {
             input_used_ += static_cast<std::size_t>(got);
-        } else if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-            return Receive_Result::Lost;
+        } else if (got == 0 || errno != EINTR) {
+            return Receive_Result::Lost;  // closed, failed, or the receive time-out passed
         }
     }
 }
@@ -207,18 +251,15 @@ bool Ethernet_Server::Answer_Frame(int client, std::size_t frame_size) {
 }
 
 bool Ethernet_Server::Send_All(int client, const std::uint8_t* data, std::size_t size) {
-    const Clock::time_point deadline = Clock::now() + options_.send_timeout;
     std::size_t sent = 0;
     while (sent < size) {
         const ssize_t done = ::send(client, data + sent, size - sent, MSG_NOSIGNAL);
         if (done > 0) {
             sent += static_cast<std::size_t>(done);
-        } else if (done < 0 && errno == EINTR) {
+        } else if (done < 0 && errno == EINTR && running_.load()) {
             continue;
-        } else if (done < 0 && errno == EAGAIN) {
-            if (!Wait(client, Wait_For::Writable, deadline)) return false;
         } else {
-            return false;
+            return false;  // closed, failed, or the send time-out passed
         }
     }
     return true;

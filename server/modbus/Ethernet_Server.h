@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "platform/kernel/Kernel_Types.h"
 #include "platform/kernel/Named_Mutex.h"
@@ -70,6 +71,7 @@ private:
     [[nodiscard]] bool Open_Listener();
     void Thread_Body();
     int Accept_Client();
+    [[nodiscard]] bool Set_Client_Options(int client);
     void Serve_Client(int client);
     Receive_Result Receive_Frame(int client);
     [[nodiscard]] bool Answer_Frame(int client, std::size_t frame_size);
@@ -84,6 +86,8 @@ private:
     platform::Named_Mutex mutex_;
     platform::Thread thread_;
     int listen_socket_ = -1;
+    std::mutex client_mutex_;  // Stop shuts the client down while the thread may be closing it
+    int client_socket_ = -1;
     int wake_sockets_[2] = {-1, -1};  // Stop writes to [1]; every wait of the thread watches [0]
     std::uint16_t bound_port_ = 0;
     std::atomic<bool> running_{false};
