@@ -1,9 +1,9 @@
 #include "settings/email/Settings_Defaults.h"
 
 #include <cstdio>
-#include <system_error>
 
 #include "platform/fs/Wide_Text.h"
+#include "platform/process/Process.h"
 
 namespace Param_Store {
 
@@ -23,11 +23,7 @@ std::optional<std::wstring> Defaults_Value(std::string_view text, std::string_vi
     return std::nullopt;
 }
 
-std::filesystem::path Settings_Defaults_Folder() {
-    std::error_code error;
-    auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? std::filesystem::path() : program.parent_path();
-}
+std::filesystem::path Settings_Defaults_Folder() { return platform::process::Program_Host_Folder(); }
 
 std::optional<std::wstring> Installed_Default(std::string_view key) {
     static const std::string text = [] {
