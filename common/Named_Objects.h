@@ -126,6 +126,12 @@ inline constexpr std::wstring_view MSP_Coulomb_Read = L"MSP_COULOMB_Read";
 // Set once per engine start, after the device information was stored; waited on by the storage
 // program.
 inline constexpr std::wstring_view Storage_Register_Event = L"StorageRegisterEvent";
+// Set by the touch-screen program to switch the device off; the engine ends a running log and
+// switches the front end off.
+inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
+// Set by the remote-control server on its factory-defaults command; the engine passes it to the
+// front end.
+inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaults";
 
 
 // ---- names added with: touch-screen program

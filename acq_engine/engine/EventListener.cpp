@@ -32,8 +32,8 @@ const std::array<EventListener::Slot, 9> EventListener::k_Slots = {{
     {9, named_objects::AFE_Diagnostics_Start, [] { (void)Engine().Send_Diagnostic_Command(); }},
     {12, L"Fw_Upgradation_BSL_Event", [] { (void)Engine().Send_BSL_Entry(); }},
     {13, L"Up_WakeupDP_Event", [] { (void)Engine().Request_Battery_Temperature(); }},
-    {38, L"Load_Factory_Defaults", [] { (void)Engine().Send_Factory_Defaults(); }},
-    {39, L"Turn_Off_Device", [] { Engine().Power_Off(); }},
+    {38, named_objects::Load_Factory_Defaults, [] { (void)Engine().Send_Factory_Defaults(); }},
+    {39, named_objects::Turn_Off_Device, [] { Engine().Power_Off(); }},
     {42, L"START_MSP_DATA_ACQ", [] { (void)Engine().Start_Front_End_Acquisition(); }},
     {43, L"STOP_MSP_DATA_ACQ", [] { (void)Engine().Stop_Front_End_Acquisition(); }},
 }};

@@ -332,13 +332,13 @@ void DataAcquisition::Receive_Thread() {
             if (!h_I2C_Queue) return;  // nothing will ever arrive
             continue;
         }
-        const std::size_t length = buffer[0];
-        if (length < frontend::kHeader_Size || length > got) {
-            Debug_Output("AcqEngine: front-end frame with length " + std::to_string(length) + " in " +
+        auto frame = Received_Frame(std::span<const std::uint8_t>(buffer.data(), got));
+        if (!frame) {
+            Debug_Output("AcqEngine: front-end frame with length " + std::to_string(buffer[0]) + " in " +
                          std::to_string(got) + " bytes dropped");
             continue;
         }
-        Dispatch(std::span<const std::uint8_t>(buffer.data(), length));
+        Dispatch(*frame);
     }
 }
 

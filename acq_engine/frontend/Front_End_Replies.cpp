@@ -41,6 +41,13 @@ void Handle_Read_Back(std::span<const std::uint8_t> frame, Front_End_Calibration
 
 }  // namespace
 
+std::optional<std::span<const std::uint8_t>> Received_Frame(std::span<const std::uint8_t> message) {
+    if (message.empty()) return std::nullopt;
+    const std::size_t length = message[0];
+    if (length < frontend::kHeader_Size || length > message.size()) return std::nullopt;
+    return message.first(length);
+}
+
 float Convert_Sensor_Temperature_10(std::int16_t i16_Raw) {
     // An arithmetic shift keeps the sign: the sensor's word is two's complement, below 0 degC too.
     auto i16_Quarters = static_cast<std::int16_t>(i16_Raw >> 5);

@@ -6,6 +6,7 @@
 // `Reply_Effects`, which the link carries out on its receive thread and tests record.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,6 +53,11 @@ public:
     // The start-up schedule has finished: read-backs are forwarded from now on.
     [[nodiscard]] virtual bool Start_Up_Done() const = 0;
 };
+
+// The frame inside one "I2C_Queue" message of `message.size()` bytes: its first L bytes, L being
+// the length byte. Nothing when L is below the 3 header bytes or beyond what the message holds, so
+// no later copy can run past the message.
+[[nodiscard]] std::optional<std::span<const std::uint8_t>> Received_Frame(std::span<const std::uint8_t> message);
 
 // Board sensor word (0.25 degC steps in bits 15-5, two's complement) to degC.
 [[nodiscard]] float Convert_Sensor_Temperature_10(std::int16_t i16_Raw);

@@ -99,6 +99,32 @@ TEST_F(Replies, CoulombCountConfigRequestAndSensorTemperatures) {
     EXPECT_EQ(effects_.events.size(), 0u);
 }
 
+TEST(Received_Frames, LengthByteMustLieWithinTheMessage) {
+    struct Case {
+        Bytes message;
+        std::optional<std::size_t> length;
+    } cases[] = {
+        {{}, std::nullopt},
+        {{0, 0, 0}, std::nullopt},
+        {{2, 0, 13}, std::nullopt},
+        {{3, 0, 113}, 3},
+        {{4, 0, 13, 0, 0, 0}, 4},    // zero padding after the frame
+        {{5, 0, 14, 1}, std::nullopt},  // one byte short
+        {{255, 0, 2, 1, 2}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        auto frame = Received_Frame(c.message);
+        ASSERT_EQ(frame.has_value(), c.length.has_value()) << c.message.size();
+        if (frame) {
+            EXPECT_EQ(frame->size(), *c.length);
+            EXPECT_EQ(frame->data(), c.message.data());
+        }
+    }
+    Bytes full(500, 0);
+    full[0] = 255;
+    EXPECT_EQ(Received_Frame(full)->size(), 255u);
+}
+
 TEST(Board_Temperature, SensorWordToDegrees) {
     struct Case {
         double celsius;

@@ -2,6 +2,7 @@
 // buzzer on the board's PWM output.
 
 #include "acq_engine/service/Buzzer_Driver.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Engine_Test_Support.h"
@@ -60,6 +61,34 @@ TEST_F(Engine_Test, ChannelChangeInAnotherProcessStopsConfiguresAndStartsTheFron
     std::this_thread::sleep_for(1s);
     EXPECT_TRUE(Has_Line(Ask("state"), "undelivered-frames 0"));
     EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Engine_Test, FramesWhoseLengthByteLiesAreDropped) {
+    Start_Engine();
+    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    std::this_thread::sleep_for(300ms);
+    Poll_Commands();
+    std::uint32_t before = log_.rbegin()->first;
+
+    // Configuration requests (reply 113) with a length byte below the header or past the message:
+    // taken as they are, each would make the engine send WRITE_CONFIG.
+    auto queue = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, L"I2C_Queue");
+    ASSERT_TRUE(queue);
+    for (std::uint8_t length : {0, 1, 2, 171, 255}) {
+        std::uint8_t message[170] = {length, 0, 113};
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(queue, message, sizeof message, 1000));
+    }
+    std::this_thread::sleep_for(1s);
+    Poll_Commands();
+    EXPECT_TRUE(Log_After(before).empty());
+    EXPECT_TRUE(Engine_Running());
+
+    std::uint8_t request[170] = {3, 0, 113};
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(queue, request, sizeof request, 1000));
+    auto configuration = Wait_For("WRITE_CONFIG", before, 30s);
+    ASSERT_TRUE(configuration);
+    EXPECT_EQ(configuration->Length(), 7);  // no channels
+    EXPECT_EQ(Names(Log_After(before)), std::vector<std::string>{"WRITE_CONFIG"});
 }
 
 TEST_F(Engine_Test, BuzzerRequestsReachTheBoard) {
