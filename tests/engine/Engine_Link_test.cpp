@@ -3,6 +3,7 @@
 
 #include "acq_engine/service/Buzzer_Driver.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Engine_Test_Support.h"
@@ -89,6 +90,27 @@ TEST_F(Engine_Test, FramesWhoseLengthByteLiesAreDropped) {
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->Length(), 7);  // no channels
     EXPECT_EQ(Names(Log_After(before)), std::vector<std::string>{"WRITE_CONFIG"});
+}
+
+TEST_F(Engine_Test, AFailedTransferIsPostedAsAWarningAndTheEngineGoesOn) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto warnings = queues->Create_Queue_4096(true, L"SendWarningToUI");
+    auto warned = platform::Named_Event::Create_Or_Open(std::wstring_view(L"ErrorMsgEvent"));
+    auto diagnostics = platform::Named_Event::Create_Or_Open(std::wstring_view(L"AFE_DIAGNOSTICS_START"));
+    ASSERT_TRUE(warnings && warned && diagnostics);
+    Start_Engine();
+    ASSERT_TRUE(Wait_For("READ_CALIB_VOLT_CHANNEL1_COMMAND"));
+
+    // The board goes away: every transfer now fails with "no acknowledge" (-1), posted as 19.
+    ::kill(board_->Pid(), SIGTERM);
+    EXPECT_EQ(board_->Wait(30s), 0);
+    board_.reset();
+    ASSERT_TRUE(diagnostics.Set());
+    EXPECT_EQ(warned.Wait(30000), platform::Wait_Result::Signalled);
+    std::int32_t code = 0;
+    ASSERT_TRUE(queues->Read_Int_NoWait(warnings, &code));
+    EXPECT_EQ(code, 19);
+    EXPECT_TRUE(Engine_Running());
 }
 
 TEST_F(Engine_Test, BuzzerRequestsReachTheBoard) {
