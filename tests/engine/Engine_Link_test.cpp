@@ -1,7 +1,10 @@
 // The engine reconfiguring the front end when another process changes the channels, and the
 // buzzer on the board's PWM output.
 
+#include <cstring>
+
 #include "acq_engine/service/Buzzer_Driver.h"
+#include "common/frontend/Front_End_Payloads.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
@@ -90,6 +93,58 @@ TEST_F(Engine_Test, FramesWhoseLengthByteLiesAreDropped) {
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->Length(), 7);  // no channels
     EXPECT_EQ(Names(Log_After(before)), std::vector<std::string>{"WRITE_CONFIG"});
+}
+
+// Writes one decoded reply into "I2C_Queue" as the platform's I2C side does.
+void Deliver(const Queue_Handle& queue, const frontend::Front_End_Frame& frame) {
+    frontend::I2C_Receive_Frame message{};
+    ASSERT_TRUE(frontend::Make_Receive_Frame(frame.Bytes(), message));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(queue, &message, sizeof message, 1000));
+}
+
+TEST_F(Engine_Test, ReadBacksAfterStartUpAreForwardedToTheServer) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto server = queues->Create_Queue_4096(true, L"ServerVoltageCalib");
+    auto channel1 = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Read_Ch1_Voltage_Cal"));
+    auto offsets = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Read_CJC_Offset"));
+    ASSERT_TRUE(server && channel1 && offsets);
+    Start_Engine();
+    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    std::this_thread::sleep_for(300ms);  // start-up done: read-backs are forwarded from now on
+    // The start-up read-backs themselves were not forwarded.
+    std::uint8_t bytes[64];
+    EXPECT_FALSE(queues->Read_Buffer_NoWait(server, bytes, sizeof bytes));
+    EXPECT_EQ(channel1.Wait(0), platform::Wait_Result::Timed_Out);
+
+    std::vector<float> store(frontend::kCalibration_Store_Size);
+    for (std::size_t i = 0; i < store.size(); ++i) store[i] = 0.5f + static_cast<float>(i);
+    auto input = queues->Create_Queue_4096(false, L"I2C_Queue");
+    Deliver(input, frontend::Encode_Calibration_Block(30, store));
+    EXPECT_EQ(channel1.Wait(30000), platform::Wait_Result::Signalled);
+    std::size_t got = 0;
+    ASSERT_EQ(server->Read(bytes, sizeof bytes, 0, &got), platform::Msg_Queue_Result::Done);
+    ASSERT_EQ(got, 56u);
+    float values[16];
+    std::memcpy(values, bytes, got);
+    EXPECT_EQ(values[0], 0.5f);
+    EXPECT_EQ(values[13], 13.5f);
+
+    Deliver(input, frontend::Encode_Calibration_Block(36, store));
+    EXPECT_EQ(offsets.Wait(30000), platform::Wait_Result::Signalled);
+    ASSERT_EQ(server->Read(bytes, sizeof bytes, 0, &got), platform::Msg_Queue_Result::Done);
+    ASSERT_EQ(got, 64u);
+    std::memcpy(values, bytes, got);
+    EXPECT_EQ(values[0], 162.5f);
+    EXPECT_EQ(values[15], 177.5f);
+
+    // A cold-junction measurement makes the engine send the offset it computed.
+    Poll_Commands();
+    std::uint32_t before = log_.rbegin()->first;
+    Deliver(input, frontend::Encode_Cold_Junction_Reply(167772, 3, 0));
+    auto offset = Wait_For("SET_CJC_OFFSET_SENSOR1", before, 30s);
+    ASSERT_TRUE(offset);
+    EXPECT_EQ(offset->Length(), 8);
+    EXPECT_EQ(offset->hex.substr(6, 2), "03");
 }
 
 TEST_F(Engine_Test, AFailedTransferIsPostedAsAWarningAndTheEngineGoesOn) {
