@@ -1,5 +1,6 @@
-// The engine reconfiguring the front end when another process changes the channels, and the
-// buzzer on the board's PWM output.
+// The front-end link of the running engine: reconfiguring the front end when another process
+// changes the channels, replies that lie about their length, read-backs forwarded to the server,
+// warnings of failed transfers, and the buzzer on the board's PWM output.
 
 #include <cstring>
 
