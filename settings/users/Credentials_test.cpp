@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "settings/users/Credentials.h"
+#include "settings/users/Library_Defaults.h"
+
+namespace Param_Store {
+namespace {
+
+TEST(Credentials, UserNamesAreSinglePlainPathComponents) {
+    struct Case {
+        std::wstring name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {L"kavri", true},
+        {L"tech01", true},
+        {L"Logan", true},
+        {L"Anna Maria", true},
+        {L"山川花", true},
+        {L".hidden", true},
+        {std::wstring(32, L'a'), true},
+        {std::wstring(33, L'a'), false},
+        {L"", false},
+        {L"..", false},
+        {L"../evil", false},
+        {L"a..b", false},
+        {L"a/b", false},
+        {L"a\\b", false},
+        {L"C:", false},
+        {L"a;b", false},
+        {L"a\tb", false},
+        {L"a\nb", false},
+        {std::wstring(L"a\0b", 3), false},
+        {L"a\x7F", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(User_Name_Is_Valid(c.name), c.valid) << c.name.size();
+    // 32 UTF-16 units, not characters: a character outside the BMP takes two.
+    EXPECT_TRUE(User_Name_Is_Valid(std::wstring(16, L'\U0001F600')));
+    EXPECT_FALSE(User_Name_Is_Valid(std::wstring(16, L'\U0001F600') + L"a"));
+}
+
+TEST(Credentials, PasswordsAsTyped) {
+    EXPECT_TRUE(Password_Is_Valid(L"brisk"));
+    EXPECT_TRUE(Password_Is_Valid(L"with blank and ünïcode"));
+    EXPECT_TRUE(Password_Is_Valid(std::wstring(31, L'p')));
+    EXPECT_FALSE(Password_Is_Valid(std::wstring(32, L'p')));
+    EXPECT_FALSE(Password_Is_Valid(L""));
+    EXPECT_FALSE(Password_Is_Valid(L"a;b"));
+    EXPECT_FALSE(Password_Is_Valid(L"a\r\nb"));
+}
+
+TEST(Credentials, HashFitsTheRecordAndVerifiesOnlyItsPassword) {
+    const auto stored = Hash_Password(L"brisk");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), Password_Hash_Length);
+    EXPECT_EQ(stored->find(L"brisk"), std::wstring::npos);
+    EXPECT_TRUE(Is_Password_Hash(*stored));
+    EXPECT_EQ(stored->find(L';'), std::wstring::npos);
+
+    EXPECT_TRUE(Verify_Password(L"brisk", *stored));
+    EXPECT_FALSE(Verify_Password(L"Brisk", *stored));
+    EXPECT_FALSE(Verify_Password(L"brisk ", *stored));
+    EXPECT_FALSE(Verify_Password(L"", *stored));
+    // A clear text where a stored form belongs never matches, not even itself.
+    EXPECT_FALSE(Verify_Password(L"brisk", L"brisk"));
+
+    // A fresh salt each time: two users with one password do not share a hash.
+    const auto again = Hash_Password(L"brisk");
+    ASSERT_TRUE(again);
+    EXPECT_NE(*stored, *again);
+    EXPECT_TRUE(Verify_Password(L"brisk", *again));
+
+    // A changed character of the stored form no longer verifies.
+    std::wstring tampered = *stored;
+    tampered[10] = tampered[10] == L'A' ? L'B' : L'A';
+    EXPECT_FALSE(Verify_Password(L"brisk", tampered));
+}
+
+TEST(Credentials, StoredFormIsNeverTakenForATypedPassword) {
+    EXPECT_FALSE(Is_Password_Hash(std::wstring(31, L'a')));
+    EXPECT_FALSE(Is_Password_Hash(L"$" + std::wstring(30, L'a')));
+    EXPECT_FALSE(Is_Password_Hash(L"$" + std::wstring(30, L'a') + L"!"));
+    EXPECT_FALSE(Hash_Password(L"a;b"));
+    EXPECT_FALSE(Hash_Password(std::wstring(32, L'p')));
+
+    const auto stored = Hash_Password(L"pix");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(Stored_Password(*stored), stored);
+    const auto hashed = Stored_Password(L"pix");
+    ASSERT_TRUE(hashed);
+    EXPECT_TRUE(Verify_Password(L"pix", *hashed));
+}
+
+TEST(Library_Defaults, KeysAndValuesOfTheDefaultsText) {
+    const std::string text = "\xEF\xBB\xBF" "Admin_Name_0409=kavri\r\n"
+                             "Admin_Password_0409=brisk\n"
+                             "Admin_Name_0411=\xE5\xB1\xB1\xE5\xB7\x9D\xE8\x8A\xB1\r\n"
+                             "Spaced= a b \r\n"
+                             "Email_Password=x=y\n"
+                             "Last=no line end";
+    EXPECT_EQ(Find_Default(text, L"Admin_Name_0409"), L"kavri");
+    EXPECT_EQ(Find_Default(text, L"Admin_Password_0409"), L"brisk");
+    EXPECT_EQ(Find_Default(text, L"Admin_Name_0411"), L"山川花");
+    EXPECT_EQ(Find_Default(text, L"Spaced"), L" a b ");
+    EXPECT_EQ(Find_Default(text, L"Email_Password"), L"x=y");
+    EXPECT_EQ(Find_Default(text, L"Last"), L"no line end");
+    EXPECT_EQ(Find_Default(text, L"Admin_Name"), std::nullopt);
+    EXPECT_EQ(Find_Default(text, L"Admin_Name_0410"), std::nullopt);
+}
+
+TEST(Library_Defaults, InstalledBesideTheLibrary) {
+    EXPECT_EQ(Library_Default(L"Admin_Name_0409"), L"kavri");
+    EXPECT_EQ(Library_Default(L"Admin_Password_0409"), L"brisk");
+    EXPECT_EQ(Library_Default(L"Admin_Name_0804"), L"海风树");
+    std::set<std::wstring> codes = {L"0409", L"040C", L"0410", L"0413", L"0407", L"0416", L"0411", L"0412", L"0804"};
+    for (const auto& code : codes) {
+        EXPECT_TRUE(Library_Default(L"Admin_Name_" + code)) << code.size();
+        EXPECT_TRUE(Library_Default(L"Admin_Password_" + code));
+    }
+}
+
+}  // namespace
+}  // namespace Param_Store
