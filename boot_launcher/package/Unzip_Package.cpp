@@ -1,0 +1,71 @@
+#include "boot_launcher/package/Unzip_Package.h"
+
+#include <string>
+#include <vector>
+
+#include "boot_launcher/package/Archive_Names.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/File_System.h"
+
+namespace launcher {
+namespace {
+
+// The first name of a cleaned item path ("KV_LOGMX_FW" of "KV_LOGMX_FW/DAQMsp/x.txt").
+std::wstring First_Component(std::wstring_view name) {
+    const std::size_t end = name.find_first_of(L"/\\");
+    return std::wstring(name.substr(0, end));
+}
+
+}  // namespace
+
+bool Delete_Tree(std::wstring_view path) {
+    const std::uint32_t attributes = platform::fs::Get_File_Attributes(path);
+    if (attributes == platform::fs::Invalid_Attributes) return true;
+    if ((attributes & platform::fs::Attribute_Read_Only) != 0)
+        (void)platform::fs::Set_File_Attributes(path, 0);
+    if ((attributes & platform::fs::Attribute_Directory) == 0) return platform::fs::Delete_File(path);
+    const std::wstring folder = std::wstring(path) + L"\\";
+    bool all = true;
+    for (const platform::fs::Find_Data& entry : platform::fs::Find_Files(folder + L"*")) {
+        all = Delete_Tree(folder + entry.name) && all;
+    }
+    return platform::fs::Remove_Directory(path) && all;
+}
+
+Archive_Result Unzip_Package(std::wstring_view archive_path, std::wstring_view base_folder) {
+    Archive_Ptr archive(Archive_Open_File(archive_path, nullptr));
+    if (!archive) return ARCHIVE_NO_FILE;
+    Archive_Item global;
+    if (Archive_Result result = Archive_Get_Item(archive.get(), -1, &global); result != ARCHIVE_OK)
+        return result;
+    (void)Archive_Set_Base_Folder(archive.get(), base_folder);
+    const std::wstring base = Normalize_Base_Folder(base_folder);
+
+    std::vector<std::wstring> seen;     // top-level names met so far
+    std::vector<std::wstring> created;  // those of them that did not exist before
+    Archive_Result result = ARCHIVE_OK;
+    for (std::int32_t index = 0; index < global.index && result == ARCHIVE_OK; ++index) {
+        Archive_Item item;
+        result = Archive_Get_Item(archive.get(), index, &item);
+        if (result != ARCHIVE_OK) break;
+        const std::wstring top = First_Component(item.name);
+        if (!top.empty() && top != L".." && Is_Safe_Target(top)) {
+            bool known = false;
+            for (const std::wstring& name : seen) known = known || name == top;
+            if (!known) {
+                seen.push_back(top);
+                if (platform::fs::Get_File_Attributes(base + top) == platform::fs::Invalid_Attributes) {
+                    created.push_back(top);
+                }
+            }
+        }
+        result = Archive_Unzip_To_File(archive.get(), index, item.name);
+    }
+    archive.reset();
+    if (result != ARCHIVE_OK) {
+        for (const std::wstring& name : created) (void)Delete_Tree(base + name);
+    }
+    return result;
+}
+
+}  // namespace launcher
