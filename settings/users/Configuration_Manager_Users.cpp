@@ -45,7 +45,16 @@ std::int32_t Stored_Form(const std::wstring& given, std::wstring& stored) {
 }  // namespace
 
 User_Memory_Map_Manager& Configuration_Manager::Users() {
-    return Lazy_Manager(User_Manager, named_objects::User_Memory);
+    const bool made_now = !User_Manager;
+    auto& users = Lazy_Manager(User_Manager, named_objects::User_Memory);
+    if (made_now) {
+        // An area that no process held comes up empty while the file keeps the users: a user
+        // operation before Initialize_User must not write that empty list over the file.
+        User_Parameter_List list;
+        users.Get_Memory_Map(list);
+        if (list.Count == 0) (void)users.Read_User_Data();
+    }
+    return users;
 }
 
 bool Configuration_Manager::Logged_In_As_Administrator(const User_Parameter_List& list) const {

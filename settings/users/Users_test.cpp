@@ -369,3 +369,29 @@ TEST_F(Users_Test, LogInInOneProcessSelectsTheFoldersOfAnother) {
 
 }  // namespace
 }  // namespace Param_Store::testing
+
+namespace Param_Store::testing {
+namespace {
+
+using Users_Without_Initialize_Test = Settings_Test;
+
+TEST_F(Users_Without_Initialize_Test, SavingBeforeInitializeKeepsTheUsersOfTheFile) {
+    Make_Folders(L"/NANDFlash/0409/Profiles");
+    (void)Configuration_Manager::Set_Current_Language_ID(L"0409");
+    const auto stored = Hash_Password(L"brisk");
+    ASSERT_TRUE(stored);
+    auto host = platform::fs::Host_Path(User_File);
+    ASSERT_TRUE(host);
+    {
+        std::ofstream file(*host, std::ios::binary | std::ios::trunc);
+        file << "kavri;" << platform::To_Utf8(*stored) << ";0;1\r\n";
+    }
+    // No process holds "UserMemory": it comes up empty.
+    Configuration_Manager manager;
+    EXPECT_EQ(manager.Save_User(User(L"tech01", L"pw")), 0);
+    EXPECT_EQ(Split(Read_File(User_File), "\r\n").size(), 2u);
+    EXPECT_EQ(manager.User_Login(L"kavri", L"brisk"), 0);
+}
+
+}  // namespace
+}  // namespace Param_Store::testing
