@@ -19,7 +19,7 @@
 // ======== includes: object ========
 #include "settings/Locale_Parameters.h"
 // ======== includes: profiles, folders, storage ========
-#include "settings/profiles/Storage_Roots.h"
+#include <optional>
 // ======== includes: change notification ========
 #include "settings/notification/Handle_Parameters.h"
 // ======== includes: users ========

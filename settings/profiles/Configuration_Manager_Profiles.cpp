@@ -13,6 +13,7 @@
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Memory_Map_Manager.h"
+#include "settings/profiles/Storage_Roots.h"
 #include "settings/users/Credentials.h"
 
 namespace Param_Store {
