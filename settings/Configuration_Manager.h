@@ -28,18 +28,31 @@
 #include "settings/registry/Registry_Values.h"
 // ======== includes: language list ========
 // ======== includes: log mode and battery ========
+#include "settings/log_mode/Indication_Parameters.h"
 // ======== includes: screen capture ========
+#include "settings/screen_capture/Display_Capture.h"
 // ======== includes: channels ========
+#include "settings/channels/Channel_Parameters.h"
 // ======== includes: alarms ========
+#include "settings/channels/Alarm_Parameters.h"
 // ======== includes: start and stop thresholds ========
+#include "settings/channels/Threshold_Parameters.h"
 // ======== includes: data session ========
+#include "settings/data_session/Data_Session_Parameters.h"
 // ======== includes: trigger ========
+#include "settings/trigger/Trigger_Parameters.h"
 // ======== includes: language and date-time settings ========
+#include "settings/language_settings/Language_Parameters.h"
 // ======== includes: screen options ========
+#include "settings/screen_options/Screen_Option_Parameters.h"
 // ======== includes: communication ========
+#include "settings/communication/Communication_Parameters.h"
 // ======== includes: e-mail ========
+#include "settings/email/Email_Setting_Parameters.h"
 // ======== includes: device information ========
+#include "settings/device_information/About_Parameters.h"
 // ======== includes: alarm history ========
+#include "settings/alarm_history/AlarmHistory_Parameters.h"
 // ======== end of includes ========
 
 namespace Param_Store {
@@ -254,42 +267,236 @@ public:
     // ======== end language list ========
 
     // ======== log mode and battery ========
+    // The device's logging state and last battery reading, shared by every program through
+    // "IndicationMemory" (no file: a new area starts in FREE_RUNNING with zero battery values).
+    // Stores the mode, then announces it: a change made by the acquisition engine (process not 0)
+    // sets the touch-screen program's "LogModeEvent" (kind 17) first; every change then sets the
+    // engine's "DAQLogModeChange" (kind 16). Returns 0.
+    int Set_Log_Mode(DEVICE_MODES mode, PROCESS_TYPE process);
+    DEVICE_MODES Get_Log_Mode();
+    // Each returns 0.
+    int Set_Battery_Val(float value);
+    int Get_Battery_Val(float& value);
+    int Set_Battery_Voltage(float voltage);
+    int Get_Battery_Voltage(float& voltage);
     // ======== end log mode and battery ========
 
     // ======== screen capture ========
+    // Saves the display as last drawn (JPEG, through the Display_Capture that the program owning
+    // the screen set) as "<dd>_<mm>_<yyyy>_<hh>_<mi>_<ss>.jpg" (device local time) in the current
+    // user's "Screen_Capture" folder, replacing a file of that name. The file's path, or
+    // Screen_Capture_Error when there is no display or the file could not be written (then no file
+    // is left behind).
+    static std::wstring Screen_Capture();
     // ======== end screen capture ========
 
     // ======== channels ========
+    // Channels, shared by every process through "ChannelMemory" and kept in "/ChannelConf.txt". A
+    // channel index is a position in the list (not its Channel_Number). Each process calls
+    // Initialize_Channel first: until then the other channel operations change nothing and return
+    // -1. A record whose texts hold ";" or a line break is refused (-1). Every change rewrites the
+    // file and, where noted, announces CONFIG_NOTIFY_TYPE_CHANNEL.
+    //
+    // Makes and maps the channel manager when this object has none; with reload, refills the area
+    // from the current user's file (an absent file leaves no channels) and announces it when the
+    // file was read. Returns a copy of the list.
+    std::unique_ptr<Channel_Parameter_List> Initialize_Channel(bool reload);
+    // Appends the record: 0, or -1 when 36 channels are in use or the record is refused.
+    // Announces also a refusal.
+    int Channel_Settings_Set(const Channel_Parameters& record);
+    // The count and records in use; the caller's records beyond the count are left as they were.
+    int Channel_Settings_Get(Channel_Parameter_List& list);
+    // Removes channels (with their alarms and thresholds). Each index counts in the list as it
+    // stands after the removals before it, so indexes must not decrease: positions 2 and 5 of the
+    // list are removed with {2, 4}, the first two with {0, 0}. An index that reaches no channel
+    // removes nothing; an empty vector removes every channel. Announces; returns 0.
+    int Channel_Settings_Delete(const std::vector<int>& indexes);
+    // index -1 appends, another replaces that record (a full list can be edited). Announces also a
+    // refusal. 0 stored; -1 for an index outside the list, a full list on append, or a refused
+    // record.
+    int Channel_Settings_Edit(int index, const Channel_Parameters& record);
+    // Sets display group i (0 to 3) of the channel to flags[i]; groups beyond the flags keep
+    // theirs. No announcement. 0, or -1 for a channel index outside the list.
+    int Update_Channel_Group(int channel_index, std::vector<bool> flags);
+    // 0 with the record at the index; -1 for an index outside the list. On an empty list: 0 and
+    // `out` untouched.
+    int Get_Channel_Data(int channel_index, Channel_Parameters& out);
     // ======== end channels ========
 
     // ======== alarms ========
+    // Alarms live as the two alarm texts of their channel's record (at most two per channel, tied by
+    // Channel_Number). This object keeps a list of them (at most 50), in channel order, made from
+    // the channel records when first needed; every change rewrites all channels' alarm texts from
+    // it. The edit and delete indexes are positions in it as of its last rebuild (Initialize_Alarm,
+    // Alarm_Settings_Get, Alarm_Settings_Delete). Needs Initialize_Channel in this process.
+    //
+    // Rebuilds the list from the channel records and returns a copy; no announcement.
+    Alarm_Parameter_List Initialize_Alarm(bool unused);
+    // The same into the caller's list; announces CONFIG_NOTIFY_TYPE_ALARM when there is an alarm.
+    bool Initialize_Alarm(Alarm_Parameter_List& list);
+    // Appends the alarm (every field but Channel_Index and Alarm_Slot filled; Channel_Number picks
+    // the channel) and rewrites the channels' alarm texts. -1, nothing stored, when the list holds
+    // 50 alarms, no channel has the number, the channel has two alarms already, or no channel
+    // manager exists. Announces CONFIG_NOTIFY_TYPE_ALARM in every case.
+    int Alarm_Settings_Set(const Alarm_Parameters& alarm);
+    // Replaces alarm[index]; a new Channel_Number moves it to that channel. -1, nothing changed,
+    // for an index outside the list, a channel number of no channel or of a channel with two
+    // other alarms, or no channel manager. Announces in every case.
+    int Alarm_Settings_Edit(int index, const Alarm_Parameters& alarm);
+    // Deletes the alarms at the indexes, positions in the list before the call, in increasing
+    // order (an index at or below one already passed deletes nothing). An empty vector, or as many
+    // indexes as alarms, deletes every alarm. Announces; 0, or -1 without a channel manager.
+    int Alarm_Settings_Delete(const std::vector<int>& indexes);
+    // Rebuilds the list from the channel records into the caller's list; no announcement. 0, or
+    // -1 (caller's list untouched) without a channel manager.
+    int Alarm_Settings_Get(Alarm_Parameter_List& list);
     // ======== end alarms ========
 
     // ======== start and stop thresholds ========
+    // A channel carries one start and one stop threshold as texts of its record (tied by
+    // Channel_Number). `start` picks the list: true start trigger, false stop trigger. This object
+    // keeps one list of each (at most 50); the edit and delete indexes are positions in it as of
+    // its last rebuild (Initialize_Threshold, Threshold_Settings_Delete). Lists built by the
+    // library carry 0 as Logical_Operation: the value in force is the trigger record's.
+    //
+    // Rebuilds this object's list from the channel records (empty without a channel manager) and
+    // returns a copy of it; no announcement.
+    std::shared_ptr<Threshold_Parameter_List> Initialize_Threshold(bool start);
+    // The same into the caller's list, announcing CONFIG_NOTIFY_TYPE_THRESHOLD. True; false, the
+    // caller's list untouched and no announcement, without a channel manager.
+    bool Initialize_Threshold(Threshold_Parameter_List& list, bool start);
+    // Stores the threshold in its channel (replacing that channel's threshold of this trigger) and
+    // in the list: appended, or in place of the list's entry of that channel. Announces. 0; -1,
+    // nothing changed and no announcement, when no channel has the number, the list is full, or
+    // Initialize_Channel / Initialize_Threshold for this trigger were not called.
+    int Threshold_Settings_Set(const Threshold_Parameters& threshold, bool start);
+    // Replaces entry[index]; a new Channel_Number moves the threshold (the old channel's text
+    // becomes "X"). Announces. 0; -1, nothing changed and no announcement, for an index outside the
+    // list, a channel number of no channel or of another entry's channel, or missing set-up as
+    // above.
+    int Threshold_Settings_Edit(int index, const Threshold_Parameters& threshold, bool start);
+    // Removes the thresholds at the indexes (any order; repeats and indexes outside the list are
+    // ignored), rewrites the file and rebuilds the list. Announces. 0; -1 without the set-up.
+    int Threshold_Settings_Delete(const std::vector<int>& indexes, bool start);
+    // Stores how the start (true) or stop (false) thresholds combine in the trigger record, rewrites
+    // "/TriggerConf.txt" and announces CONFIG_NOTIFY_TYPE_TRIGGER. True stored; false, nothing
+    // done, when this object has no trigger manager yet (Initialize_Trigger).
+    bool Set_Threshold_Logical_Operation(bool start, int operation);
     // ======== end start and stop thresholds ========
 
     // ======== data session ========
+    // The data session record (record 0, count 1 once read or stored) of "DataSessionMemory" and
+    // "/DataSessionConf.txt"; changes announce CONFIG_NOTIFY_TYPE_DATA_SESSION (12).
+    // Re-reads the file into the area (defaults when there is none), copies the list out and, with
+    // `notify`, announces it. True in every case.
+    bool Initialize_DataSession(Data_Session_Parameter_List& list, bool notify);
+    // With `read`, re-reads the file first. No announcement.
+    Data_Session_Parameter_List Initialize_Data_Session(bool read);
+    // The area's list. Returns 0.
+    int Data_Session_Get(Data_Session_Parameter_List& list);
+    // Stores the record (count 1), rewrites the file, announces. 0; -1 with nothing stored when a
+    // text holds ";" or a line break.
+    [[nodiscard]] int Data_Session_Set(const Data_Session_Parameters& record);
+    // Change one rate index of record 0, keeping the rest; rewrite the file; announce. Return 0.
+    int Sampling_Rate_Set(long index);
+    int Logging_Rate_Set(long index);
+    // The logging-rate index of record 0; -1 while this object has made no data session call.
+    int Logging_Rate_Get();
     // ======== end data session ========
 
     // ======== trigger ========
+    // The start and stop trigger record, shared through "TriggerMemory" and kept in the two lines of
+    // "/TriggerConf.txt". Announced with CONFIG_NOTIFY_TYPE_TRIGGER.
+    //
+    // Re-reads the file into the area. Read: announces, copies the list to the caller, true. Not
+    // read: the caller's two event types become 0 (the rest as it was), false, no announcement.
+    bool Initialize_Trigger(Trigger_Parameter_List& list);
+    // With read, re-reads the file (a fresh list, count 0, when it cannot be read); else a copy of
+    // the area's list. No announcement.
+    Trigger_Parameter_List Initialize_Trigger(bool read);
+    // Stores the record with count 1, rewrites the file, announces. Returns 0.
+    int Trigger_Settings_Set(const Trigger_Parameters& record);
+    // A copy of the area's list. Returns 0.
+    int Trigger_Settings_Get(Trigger_Parameter_List& list);
     // ======== end trigger ========
 
     // ======== language and date-time settings ========
+    // The language and clock record of "LanguageMemory" and "/LanguageConf.txt"; a stored record is
+    // announced as CONFIG_NOTIFY_TYPE_LANGUAGE (11).
+    // Re-reads the file into the area (zeros, count 1, when there is none). True with the list
+    // copied out when the file was read; false, with `list` unchanged, when it was not.
+    bool Initialize_Language(Language_Parameter_List& list);
+    // With `read`, re-reads the file first. The area's list.
+    Language_Parameter_List Initialize_Language(bool read);
+    // index -1: stores the record (count 1), announces it, rewrites the file. Any other index
+    // switches the current language to Language_List[index] (marks, keyboard language, the
+    // installed-language file) at the next start, ignoring the record; the area is not touched.
+    // 0; -1, with nothing changed, for an index outside Language_List.
+    [[nodiscard]] int Language_Settings_Set(const Language_Parameters& record, int index);
+    int Language_Settings_Get(Language_Parameter_List& list);
     // ======== end language and date-time settings ========
 
     // ======== screen options ========
+    // The display preferences of "ScreenOption" and "/ScreenOptionConf.txt". Never announced.
+    // Re-reads the file into the area (defaults, count 1, when there is none). True with the list
+    // copied out; false when the file was not read: then only the background and grid colours of
+    // `list`'s record 0 are set to 0.
+    bool Initialize_ScreenOption(Screen_Option_Parameter_List& list);
+    // Stores the record (count 1) and rewrites the file. Returns 0.
+    int Screen_Option_Set(const Screen_Option_Parameters& record);
+    int Screen_Option_Get(Screen_Option_Parameter_List& list);
     // ======== end screen options ========
 
     // ======== communication ========
+    // The network settings of "CommunicationMemory" and "/CommunicationConf.txt" (readable by the
+    // device user only: it holds the WiFi key). Changes announce CONFIG_NOTIFY_TYPE_COMMUNICATION.
+    // Re-reads the file into the area (defaults, count 1, when there is none), copies it out. True.
+    bool Initialize_Communication(Communication_Parameter_List& list);
+    // Stores the record (count 1; the area's reserved block is never touched), rewrites the file,
+    // announces. 0; -1 with nothing stored when a text holds ";" or a line break.
+    [[nodiscard]] int Communication_Configuration_Set(const Communication_Parameters& record);
+    // The area's list (both interfaces). Return 0.
+    int Communication_Configuration_Get(Communication_Parameter_List& list);
+    int Ethernet_Configuration_Get(Communication_Parameter_List& list);
     // ======== end communication ========
 
     // ======== e-mail ========
+    // The mail settings of "EmailMemory" and "/EmailSettingConf.txt" (readable by the device user
+    // only: it holds the SMTP password as typed). Never announced.
+    // With `read`, re-reads the file into the area (fields the file lacks keep what the area held)
+    // and returns false, with `list` unchanged, when there is none. Otherwise copies the area's
+    // list out and returns true. A new area holds count 0 and empty texts.
+    bool Initialize_EmailSetting(Email_Setting_Parameter_List& list, bool read);
+    int Email_Settings_Get(Email_Setting_Parameter_List& list);
+    // Stores the record (count 1) and rewrites the file. 0; -1 with nothing stored when a text holds
+    // ";" or a line break.
+    [[nodiscard]] int Email_Settings_Set(const Email_Setting_Parameters& record);
     // ======== end e-mail ========
 
     // ======== device information ========
+    // The about texts of "AboutMemory"; "/AboutConf.txt" gets model, contact number and address
+    // but is never read back. The area lives while a process that stored it runs.
+    // The area's list (count 0 and empty texts when nobody stored one). Returns 0.
+    int Device_About_Get(About_Parameter_List& list);
+    // Replaces record 0 (count 1) and rewrites the file. 0; -1 with nothing stored when the model,
+    // contact number or address holds ";" or a line break.
+    [[nodiscard]] int Device_About_Set(const About_Parameters& record);
     // ======== end device information ========
 
     // ======== alarm history ========
+    // The last 50 alarms, oldest first, in "AlarmHistoryMemory" (alive while a process that stored
+    // them runs).
+    // Adds the record as the newest entry (the oldest drops out past 50) and announces
+    // CONFIG_NOTIFY_TYPE_ALARM_HISTORY (13). No file is written. Returns 0.
+    int AlarmHistory_Settings_Set(const AlarmHistory_Parameters& record);
+    // The area's list. Returns 0.
+    int AlarmHistory_Settings_Get(AlarmHistory_Parameter_List& list);
+    // The newest entry, 0; -1 and a zero record when the list is empty.
+    int AlarmHistory_Settings_Get_Latest(AlarmHistory_Parameters& record);
+    // Replaces the area's list with the newest 50 well-formed entries of the alarm history file
+    // (named_objects::Alarm_History_File) and copies it out. False, with the area and `list`
+    // unchanged, when the file cannot be opened.
+    bool Initialize_AlarmHistory(AlarmHistory_Parameter_List& list);
     // ======== end alarm history ========
 
 private:
@@ -343,9 +550,13 @@ private:
     // ======== private: end channels ========
 
     // ======== private: alarms ========
+    // This object's alarm list; when absent, made from the channel records.
+    Alarm_Parameter_List& Cached_Alarm_List();
     // ======== private: end alarms ========
 
     // ======== private: start and stop thresholds ========
+    // This object's start (true) or stop threshold list; null until Initialize_Threshold made it.
+    std::shared_ptr<Threshold_Parameter_List>& Cached_Threshold_List(bool start);
     // ======== private: end start and stop thresholds ========
 
     // ======== private: data session ========

@@ -11,11 +11,11 @@
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Memory_Map_Manager.h"
+#include "settings/email/Settings_Defaults.h"
 #include "settings/language_list/Built_In_Languages.h"
 #include "settings/messages/Default_Language_Table.h"
 #include "settings/profiles/Storage_Roots.h"
 #include "settings/users/Credentials.h"
-#include "settings/users/Library_Defaults.h"
 
 namespace Param_Store {
 
@@ -59,8 +59,8 @@ int Memory_Map_Manager::Read_Language_Data() {
     for (const auto& language : Built_In_Languages) {
         const std::wstring code(language.code);
         list.push_back(Locale_Parameters{code, std::wstring(language.name),
-                                         Library_Default(std::wstring(Admin_Name_Key) + code).value_or(L""),
-                                         Library_Default(std::wstring(Admin_Password_Key) + code).value_or(L""),
+                                         Installed_Default(Language_Default_Key(code, Admin_Name_Key)).value_or(L""),
+                                         Installed_Default(Language_Default_Key(code, Admin_Password_Key)).value_or(L""),
                                          std::wstring(language.current_mark)});
     }
     // The internal flash is always there on a device; a fresh device root gets its folder.

@@ -79,6 +79,56 @@ TEST_F(Profiles_Test, WithoutADataSessionRecordEveryRootIsTheInternalFlash) {
     EXPECT_TRUE(Folder_Exists(L"/NANDFlash/0409/Profiles/tech01/Screen_Capture"));
 }
 
+TEST_F(Profiles_Test, LogsGoToTheChosenMediumOrTheInternalFlash) {
+    Log_In_Name(L"tech01");
+    struct Case {
+        std::int32_t storage;
+        const wchar_t* removed;  // the medium pulled out, or null
+        std::wstring root;
+    };
+    const Case cases[] = {
+        {1, nullptr, L"/SDMemory/"},    {1, L"/SDMemory", L"/NANDFlash/"},
+        {0, nullptr, L"/Hard Disk/"},   {0, L"/Hard Disk", L"/NANDFlash/"},
+        {2, nullptr, L"/NANDFlash/"},   {7, nullptr, L"/Hard Disk/"},
+        {-3, L"/Hard Disk", L"/NANDFlash/"},
+    };
+    for (const auto& c : cases) {
+        for (auto root : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(root);
+        if (c.removed != nullptr) {
+            auto host = platform::fs::Host_Path(c.removed);
+            ASSERT_TRUE(host);
+            std::filesystem::remove_all(*host);
+        }
+        Data_Session_Parameters record;
+        record.Storage_Field = c.storage;
+        ASSERT_EQ(manager_.Data_Session_Set(record), 0);
+        EXPECT_EQ(std::wstring(manager_.File_Storage_Memory_Get()), c.root) << c.storage;
+        EXPECT_EQ(manager_.Get_Log_Path(), c.root + L"0409/Profiles/tech01/Log") << c.storage;
+        EXPECT_TRUE(Folder_Exists(c.root + L"0409/Profiles/tech01"));
+        EXPECT_EQ(manager_.Get_Current_Screen_Path(), c.root + L"0409/Profiles/tech01/Screen_Capture/");
+        EXPECT_GT(manager_.Remaining_Storage_Space(), 0);
+        // A pulled medium is not brought back by a path operation.
+        if (c.removed != nullptr) {
+            EXPECT_FALSE(Folder_Exists(c.removed));
+        }
+    }
+}
+
+TEST_F(Profiles_Test, StorageTimeFollowsTheLoggingRate) {
+    Data_Session_Parameters record;
+    record.Storage_Field = 2;
+    record.Logging_Rate_Index = 5;  // period code 7: one sample a second
+    ASSERT_EQ(manager_.Data_Session_Set(record), 0);
+    const double free_bytes = static_cast<double>(manager_.Remaining_Storage_Space());
+    const double seconds = static_cast<double>(manager_.Remaining_Storage_Time());
+    EXPECT_NEAR(seconds, free_bytes / 8.0, free_bytes / 8.0 * 0.01 + 1000.0);
+
+    record.Logging_Rate_Index = 13;  // period code 15: one sample an hour
+    ASSERT_EQ(manager_.Data_Session_Set(record), 0);
+    EXPECT_NEAR(static_cast<double>(manager_.Remaining_Storage_Time()), free_bytes / 8.0 * 3600.0,
+                free_bytes / 8.0 * 3600.0 * 0.01 + 1e6);
+}
+
 TEST_F(Profiles_Test, NamesHoldingLogOrConfigKeepTheirFolders) {
     Log_In_Name(L"Logan");
     EXPECT_EQ(manager_.Get_Current_Screen_Path(), L"/NANDFlash/0409/Profiles/Logan/Screen_Capture/");

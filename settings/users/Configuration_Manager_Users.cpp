@@ -7,9 +7,9 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Lazy_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/email/Settings_Defaults.h"
 #include "settings/profiles/Storage_Roots.h"
 #include "settings/users/Credentials.h"
-#include "settings/users/Library_Defaults.h"
 #include "settings/users/User_Memory_Map_Manager.h"
 
 namespace Param_Store {
@@ -17,8 +17,8 @@ namespace Param_Store {
 namespace {
 
 // The device's built-in administrator is that of the first built-in language.
-constexpr std::wstring_view Built_In_Admin_Name_Key = L"Admin_Name_0409";
-constexpr std::wstring_view Built_In_Admin_Password_Key = L"Admin_Password_0409";
+constexpr std::string_view Built_In_Admin_Name_Key = "language.0409.admin_name";
+constexpr std::string_view Built_In_Admin_Password_Key = "language.0409.admin_password";
 
 // The first user named exactly `name` (letter case counts); -1 when there is none.
 int Find_User(const User_Parameter_List& list, std::wstring_view name) {
@@ -71,8 +71,8 @@ bool Configuration_Manager::Initialize_User(User_Parameter_List& list) {
         return true;
     }
 
-    const auto name = Library_Default(Built_In_Admin_Name_Key);
-    const auto password = Library_Default(Built_In_Admin_Password_Key);
+    const auto name = Installed_Default(Built_In_Admin_Name_Key);
+    const auto password = Installed_Default(Built_In_Admin_Password_Key);
     std::wstring stored;
     const std::int32_t slot =
         std::clamp<std::int32_t>(list.Count, 0, User_Parameter_List::Max_Users - 1);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <set>
 #include <string>
 
 #include "settings/users/Credentials.h"
-#include "settings/users/Library_Defaults.h"
+#include "settings/email/Settings_Defaults.h"
+#include "settings/language_list/Built_In_Languages.h"
 
 namespace Param_Store {
 namespace {
@@ -94,31 +94,13 @@ TEST(Credentials, StoredFormIsNeverTakenForATypedPassword) {
     EXPECT_TRUE(Verify_Password(L"pix", *hashed));
 }
 
-TEST(Library_Defaults, KeysAndValuesOfTheDefaultsText) {
-    const std::string text = "\xEF\xBB\xBF" "Admin_Name_0409=kavri\r\n"
-                             "Admin_Password_0409=brisk\n"
-                             "Admin_Name_0411=\xE5\xB1\xB1\xE5\xB7\x9D\xE8\x8A\xB1\r\n"
-                             "Spaced= a b \r\n"
-                             "Email_Password=x=y\n"
-                             "Last=no line end";
-    EXPECT_EQ(Find_Default(text, L"Admin_Name_0409"), L"kavri");
-    EXPECT_EQ(Find_Default(text, L"Admin_Password_0409"), L"brisk");
-    EXPECT_EQ(Find_Default(text, L"Admin_Name_0411"), L"山川花");
-    EXPECT_EQ(Find_Default(text, L"Spaced"), L" a b ");
-    EXPECT_EQ(Find_Default(text, L"Email_Password"), L"x=y");
-    EXPECT_EQ(Find_Default(text, L"Last"), L"no line end");
-    EXPECT_EQ(Find_Default(text, L"Admin_Name"), std::nullopt);
-    EXPECT_EQ(Find_Default(text, L"Admin_Name_0410"), std::nullopt);
-}
-
-TEST(Library_Defaults, InstalledBesideTheLibrary) {
-    EXPECT_EQ(Library_Default(L"Admin_Name_0409"), L"kavri");
-    EXPECT_EQ(Library_Default(L"Admin_Password_0409"), L"brisk");
-    EXPECT_EQ(Library_Default(L"Admin_Name_0804"), L"海风树");
-    std::set<std::wstring> codes = {L"0409", L"040C", L"0410", L"0413", L"0407", L"0416", L"0411", L"0412", L"0804"};
-    for (const auto& code : codes) {
-        EXPECT_TRUE(Library_Default(L"Admin_Name_" + code)) << code.size();
-        EXPECT_TRUE(Library_Default(L"Admin_Password_" + code));
+TEST(Credentials, AdministratorsInstalledBesideTheLibrary) {
+    EXPECT_EQ(Installed_Default(Language_Default_Key(L"0409", Admin_Name_Key)), L"kavri");
+    EXPECT_EQ(Installed_Default(Language_Default_Key(L"0409", Admin_Password_Key)), L"brisk");
+    EXPECT_EQ(Installed_Default(Language_Default_Key(L"0804", Admin_Name_Key)), L"海风树");
+    for (const auto& language : Built_In_Languages) {
+        EXPECT_TRUE(Installed_Default(Language_Default_Key(language.code, Admin_Name_Key)));
+        EXPECT_TRUE(Installed_Default(Language_Default_Key(language.code, Admin_Password_Key)));
     }
 }
 
