@@ -4,6 +4,10 @@
 
 #include <SDL.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <cstdlib>
 #include <cstring>
 #include <future>
@@ -24,6 +28,31 @@ constexpr Key_Map Keys[] = {
     {SDLK_KP_ENTER, xaml::Key::Enter}, {SDLK_ESCAPE, xaml::Key::Escape}, {SDLK_LEFT, xaml::Key::Left},
     {SDLK_RIGHT, xaml::Key::Right},    {SDLK_DELETE, xaml::Key::Delete},
 };
+
+// SDL keeps its desktop-bus connection (for input methods) for the life of the process, in
+// memory that the leak check cannot trace through that library: while SDL works, the check
+// looks away (not while our own code runs on the window's thread).
+struct Leak_Check_Pause {
+#if defined(__SANITIZE_ADDRESS__)
+    Leak_Check_Pause() { __lsan_disable(); }
+    ~Leak_Check_Pause() { End(); }
+    void End() {
+        if (on) __lsan_enable();
+        on = false;
+    }
+    bool on = true;
+#else
+    Leak_Check_Pause() {}
+    ~Leak_Check_Pause() {}
+    void End() {}
+#endif
+};
+
+// The next input, waiting up to 10 ms for one.
+bool Next_Event(SDL_Event& event) {
+    Leak_Check_Pause pumping;
+    return SDL_WaitEventTimeout(&event, 10) != 0;
+}
 
 bool Is_Set(const char* name) {
     const char* value = std::getenv(name);
@@ -63,6 +92,7 @@ Window::~Window() {
 
 void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     // SDL belongs to this thread from start to end: it is made, used and closed here.
+    Leak_Check_Pause pause;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -87,6 +117,7 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     // A larger window shows the screen scaled; pointer positions arrive in screen pixels.
     SDL_RenderSetLogicalSize(renderer, width, height);
     SDL_StartTextInput();
+    pause.End();
     opened->set_value({});
 
     std::vector<std::uint32_t> pixels;
@@ -95,7 +126,7 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     while (!stop_.load()) {
         SDL_Event event;
         bool redraw = false;
-        while (SDL_WaitEventTimeout(&event, 10) != 0) {
+        while (Next_Event(event)) {
             switch (event.type) {
                 case SDL_MOUSEBUTTONDOWN:
                     if (event.button.button == SDL_BUTTON_LEFT) {
@@ -134,6 +165,7 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
         }
         if (display_.Frame_Number() != shown || redraw) {
             shown = display_.Copy(pixels);
+            Leak_Check_Pause presenting;
             SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
             SDL_RenderClear(renderer);
             SDL_RenderCopy(renderer, texture, nullptr, nullptr);
@@ -144,7 +176,10 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    {
+        Leak_Check_Pause closing;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 }
 
 }  // namespace platform::render

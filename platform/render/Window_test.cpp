@@ -84,8 +84,8 @@ protected:
 
     void Click_At(xaml::Point p) {
         Xdotool_Run({"mousemove", "--sync", "--window", window_id, std::to_string(static_cast<int>(p.x)),
-                     std::to_string(static_cast<int>(p.y))});
-        Xdotool_Run({"click", "1"});
+                     std::to_string(static_cast<int>(p.y)), "sleep", "0.2", "mousedown", "1", "sleep", "0.05",
+                     "mouseup", "1"});
     }
 };
 
