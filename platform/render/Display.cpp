@@ -1,7 +1,10 @@
 #include "platform/render/Display.h"
 
+#include "platform/render/Image_Codec.h"
+
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace platform::render {
 
@@ -72,6 +75,46 @@ Display_Capture Capture_Display(const Display& display) {
         }
     }
     return capture;
+}
+
+}  // namespace platform::render
+
+namespace platform::render {
+
+bool Save_Display_Png(const std::filesystem::path& path, std::string& error, const Display& display) {
+    std::vector<std::uint32_t> pixels;
+    (void)display.Copy(pixels);
+    const int w = display.Width(), h = display.Height();
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 3);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        bgr[3 * i] = static_cast<std::uint8_t>(pixels[i]);
+        bgr[3 * i + 1] = static_cast<std::uint8_t>(pixels[i] >> 8);
+        bgr[3 * i + 2] = static_cast<std::uint8_t>(pixels[i] >> 16);
+    }
+    std::vector<std::uint8_t> file;
+    if (!Encode_Png(Bgr_View{bgr.data(), w, h, w * 3}, file, error)) return false;
+    // Written beside the target and renamed over it: a reader never sees half a picture.
+    std::filesystem::path temporary = path;
+    temporary += ".part";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            std::filesystem::remove(temporary, ec);
+            error = "cannot write " + path.string();
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temporary, path, ec);
+    if (ec) {
+        std::filesystem::remove(temporary, ec);
+        error = "cannot write " + path.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform::render

@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <string>
 #include <cstdint>
 #include <mutex>
 #include <vector>
@@ -58,5 +60,14 @@ struct Display_Capture {
 };
 
 Display_Capture Capture_Display(const Display& display = Display::Instance());
+
+}  // namespace platform::render
+
+namespace platform::render {
+
+// The display as it shows now written as a PNG file (any thread): what a screenshot command of
+// the device's tools saves. False with a message when it cannot be written.
+[[nodiscard]] bool Save_Display_Png(const std::filesystem::path& path, std::string& error,
+                                    const Display& display = Display::Instance());
 
 }  // namespace platform::render

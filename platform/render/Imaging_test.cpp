@@ -116,6 +116,23 @@ TEST(Display_Capture, Is_A_Bottom_Up_24_Bit_Bitmap_With_Padded_Rows) {
     EXPECT_EQ(top[5], 0xFF);
 }
 
+TEST(Display_Capture, Saves_As_Png_Or_Says_Why_Not) {
+    Display display(800, 480);
+    Paint_Known(display);
+    Temp_Folder folder;
+    std::string error;
+    ASSERT_TRUE(Save_Display_Png(folder.Path() / "screen.png", error, display)) << error;
+    Decoded_Image png;
+    ASSERT_TRUE(Decode_Image(Read_Bytes(folder.Path() / "screen.png"), png, error)) << error;
+    EXPECT_EQ(png.width, 800);
+    EXPECT_EQ(png.height, 480);
+    EXPECT_EQ(png.pixels[0] & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(png.pixels[1] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_FALSE(Save_Display_Png(folder.Path() / "missing" / "screen.png", error, display));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(std::filesystem::exists(folder.Path() / "missing"));
+}
+
 TEST(Display_Capture, Follows_What_The_Renderer_Publishes) {
     xaml::Application app;
     auto page = std::make_shared<xaml::UserControl>();

@@ -1,6 +1,7 @@
 #include "platform/render/Input_Router.h"
 
 #include "platform/render/Look.h"
+#include "platform/render/Mouse_Points.h"
 
 #include <cmath>
 
@@ -66,6 +67,7 @@ void Input_Router::Slide(Element& slider, Point point) {
 void Input_Router::Pointer_Down(Point point) {
     renderer_.Render(*root_);  // the places of the elements as the screen shows them now
     down_at_ = last_at_ = point;
+    Record_Mouse_Point(point.x, point.y, true);
     scrolling_ = false;
     pressed_on_list_ = false;
     if (renderer_.Drop_Down()) {
@@ -96,6 +98,7 @@ void Input_Router::Pointer_Down(Point point) {
 void Input_Router::Pointer_Move(Point point) {
     const double dy = point.y - last_at_.y;
     last_at_ = point;
+    Record_Mouse_Point(point.x, point.y, false);
     if (pressed_on_list_) {
         if (std::abs(point.y - down_at_.y) > Drag_Distance) scrolling_ = true;
         if (scrolling_) renderer_.Scroll_Drop_Down(-dy);

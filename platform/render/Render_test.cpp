@@ -3,6 +3,7 @@
 // input router's touches.
 
 #include "platform/render/Input_Router.h"
+#include "platform/render/Mouse_Points.h"
 #include "platform/render/Render_Test_Support.h"
 
 #include <cmath>
@@ -351,9 +352,22 @@ TEST_F(Touch, Strokes_On_A_Transparent_Surface_Reach_Its_Handlers_In_Order) {
   </Canvas>
 </Grid>)");
     std::vector<std::string> seen;
+    std::vector<std::pair<int, int>> trail;
+    const auto take_trail = [&] {
+        Mouse_Point points[64];
+        int count = 0;
+        ASSERT_TRUE(Get_Mouse_Move_Points(points, 64, &count));
+        for (int i = 0; i < count; ++i) trail.emplace_back(points[i].x, points[i].y);
+    };
     auto ink = Get(L"Ink");
-    ink->MouseLeftButtonDown.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) { seen.push_back("down " + std::to_string(static_cast<int>(a.position.x))); });
-    ink->MouseMove.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) { seen.push_back("move " + std::to_string(static_cast<int>(a.position.x))); });
+    ink->MouseLeftButtonDown.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) {
+        seen.push_back("down " + std::to_string(static_cast<int>(a.position.x)));
+        take_trail();
+    });
+    ink->MouseMove.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) {
+        seen.push_back("move " + std::to_string(static_cast<int>(a.position.x)));
+        take_trail();
+    });
     ink->MouseLeftButtonUp.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) { seen.push_back("up " + std::to_string(static_cast<int>(a.position.x))); });
     int clicks = 0;
     Get<xaml::Button>(L"Under")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++clicks; });
@@ -363,6 +377,13 @@ TEST_F(Touch, Strokes_On_A_Transparent_Surface_Reach_Its_Handlers_In_Order) {
     input->Pointer_Up({130, 104});
     EXPECT_EQ(seen, (std::vector<std::string>{"down 100", "move 110", "move 120", "up 130"}));
     EXPECT_EQ(clicks, 0);
+    // The positions passed through, in quarter pixels, each handed out once.
+    EXPECT_EQ(trail, (std::vector<std::pair<int, int>>{{400, 400}, {440, 400}, {480, 416}}));
+    Mouse_Point none[4];
+    int count = -1;
+    EXPECT_TRUE(Get_Mouse_Move_Points(none, 4, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(Get_Mouse_Move_Points(nullptr, 4, &count));
 }
 
 }  // namespace
