@@ -1,6 +1,13 @@
 #include "boot_launcher/install/Device_Front_End.h"
 
+#include "common/Named_Objects.h"
+
 namespace launcher {
+
+// The loader link names its events itself; they are the ones the other programs open.
+static_assert(BSL_Request_Event_Name == named_objects::Fw_Upgradation_BSL_Event);
+static_assert(Progress_Event_Name == named_objects::Firmware_Update_Progress_Changed);
+
 namespace {
 
 // The serial and GPIO drivers of the board are not part of the platform yet: until they are, the

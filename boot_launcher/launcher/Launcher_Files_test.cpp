@@ -1,7 +1,6 @@
 #include "boot_launcher/launcher/Launcher_Files.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include "boot_launcher/launcher/Launcher_Test_Support.h"
 #include "platform/fs/File_System.h"

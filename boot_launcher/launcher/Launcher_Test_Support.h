@@ -6,7 +6,6 @@
 // into the device root for tests with real processes.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
