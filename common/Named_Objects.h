@@ -58,6 +58,23 @@ inline constexpr std::wstring_view Log_Mode_Event = L"LogModeEvent";            
 // ---- names added with: remote-control server
 // (keep this section's names together, below this line)
 //
+// The USB function driver's cable notifications, waited by the server's USB thread.
+inline constexpr std::wstring_view USB_Connect_Notify = L"USB_Connect_Notify";
+inline constexpr std::wstring_view USB_Disconnect_Notify = L"USB_Disconnect_Notify";
+// Start and stop of the acquisition engine's live-data publication for the PC.
+inline constexpr std::wstring_view Data_Acq_Start = L"Data_Acq_Start";
+inline constexpr std::wstring_view Data_Acq_Stop = L"Data_Acq_Stop";
+// The remote medium in use (1-byte messages: 1 Ethernet, 2 USB, 4 WiFi, 0 none) and the event
+// that tells the touch-screen program to read it.
+inline constexpr std::wstring_view Comm_Type_Info = L"Comm_Type_Info";
+inline constexpr std::wstring_view Comm_Type_Event = L"Comm_Type_Event";
+// 1-byte messages from the communication page, read and dropped by the server.
+inline constexpr std::wstring_view Comm_Message_Queue = L"Comm_Message_Queue";
+// The product model (1-byte messages) from the acquisition engine.
+inline constexpr std::wstring_view Model_Number_Info = L"model_number_info";
+// Battery charge in percent and power-adapter state (1-byte messages) from the touch-screen program.
+inline constexpr std::wstring_view Battery_Info = L"battery_info";
+inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
 
 
 // ---- names added with: acquisition engine

@@ -28,10 +28,14 @@
 // ======== includes: log mode and battery ========
 // ======== includes: screen capture ========
 // ======== includes: channels ========
+#include "settings/channels/Channel_Parameters.h"
 // ======== includes: alarms ========
+#include "settings/channels/Alarm_Parameters.h"
 // ======== includes: start and stop thresholds ========
+#include "settings/channels/Threshold_Parameters.h"
 // ======== includes: data session ========
 // ======== includes: trigger ========
+#include "settings/trigger/Trigger_Parameters.h"
 // ======== includes: language and date-time settings ========
 // ======== includes: screen options ========
 // ======== includes: communication ========
@@ -141,18 +145,116 @@ public:
     // ======== end screen capture ========
 
     // ======== channels ========
+    // Channels, shared by every process through "ChannelMemory" and kept in "/ChannelConf.txt". A
+    // channel index is a position in the list (not its Channel_Number). Each process calls
+    // Initialize_Channel first: until then the other channel operations change nothing and return
+    // -1. A record whose texts hold ";" or a line break is refused (-1). Every change rewrites the
+    // file and, where noted, announces CONFIG_NOTIFY_TYPE_CHANNEL.
+    //
+    // Makes and maps the channel manager when this object has none; with reload, refills the area
+    // from the current user's file (an absent file leaves no channels) and announces it when the
+    // file was read. Returns a copy of the list.
+    std::unique_ptr<Channel_Parameter_List> Initialize_Channel(bool reload);
+    // Appends the record: 0, or -1 when 36 channels are in use or the record is refused.
+    // Announces also a refusal.
+    int Channel_Settings_Set(const Channel_Parameters& record);
+    // The count and records in use; the caller's records beyond the count are left as they were.
+    int Channel_Settings_Get(Channel_Parameter_List& list);
+    // Removes channels (with their alarms and thresholds). Each index counts in the list as it
+    // stands after the removals before it, so indexes must not decrease: positions 2 and 5 of the
+    // list are removed with {2, 4}, the first two with {0, 0}. An index that reaches no channel
+    // removes nothing; an empty vector removes every channel. Announces; returns 0.
+    int Channel_Settings_Delete(const std::vector<int>& indexes);
+    // index -1 appends, another replaces that record (a full list can be edited). Announces also a
+    // refusal. 0 stored; -1 for an index outside the list, a full list on append, or a refused
+    // record.
+    int Channel_Settings_Edit(int index, const Channel_Parameters& record);
+    // Sets display group i (0 to 3) of the channel to flags[i]; groups beyond the flags keep
+    // theirs. No announcement. 0, or -1 for a channel index outside the list.
+    int Update_Channel_Group(int channel_index, std::vector<bool> flags);
+    // 0 with the record at the index; -1 for an index outside the list. On an empty list: 0 and
+    // `out` untouched.
+    int Get_Channel_Data(int channel_index, Channel_Parameters& out);
     // ======== end channels ========
 
     // ======== alarms ========
+    // Alarms live as the two alarm texts of their channel's record (at most two per channel, tied by
+    // Channel_Number). This object keeps a list of them (at most 50), in channel order, made from
+    // the channel records when first needed; every change rewrites all channels' alarm texts from
+    // it. The edit and delete indexes are positions in it as of its last rebuild (Initialize_Alarm,
+    // Alarm_Settings_Get, Alarm_Settings_Delete). Needs Initialize_Channel in this process.
+    //
+    // Rebuilds the list from the channel records and returns a copy; no announcement.
+    Alarm_Parameter_List Initialize_Alarm(bool unused);
+    // The same into the caller's list; announces CONFIG_NOTIFY_TYPE_ALARM when there is an alarm.
+    bool Initialize_Alarm(Alarm_Parameter_List& list);
+    // Appends the alarm (every field but Channel_Index and Alarm_Slot filled; Channel_Number picks
+    // the channel) and rewrites the channels' alarm texts. -1, nothing stored, when the list holds
+    // 50 alarms, no channel has the number, the channel has two alarms already, or no channel
+    // manager exists. Announces CONFIG_NOTIFY_TYPE_ALARM in every case.
+    int Alarm_Settings_Set(const Alarm_Parameters& alarm);
+    // Replaces alarm[index]; a new Channel_Number moves it to that channel. -1, nothing changed,
+    // for an index outside the list, a channel number of no channel or of a channel with two
+    // other alarms, or no channel manager. Announces in every case.
+    int Alarm_Settings_Edit(int index, const Alarm_Parameters& alarm);
+    // Deletes the alarms at the indexes, positions in the list before the call, in increasing
+    // order (an index at or below one already passed deletes nothing). An empty vector, or as many
+    // indexes as alarms, deletes every alarm. Announces; 0, or -1 without a channel manager.
+    int Alarm_Settings_Delete(const std::vector<int>& indexes);
+    // Rebuilds the list from the channel records into the caller's list; no announcement. 0, or
+    // -1 (caller's list untouched) without a channel manager.
+    int Alarm_Settings_Get(Alarm_Parameter_List& list);
     // ======== end alarms ========
 
     // ======== start and stop thresholds ========
+    // A channel carries one start and one stop threshold as texts of its record (tied by
+    // Channel_Number). `start` picks the list: true start trigger, false stop trigger. This object
+    // keeps one list of each (at most 50); the edit and delete indexes are positions in it as of
+    // its last rebuild (Initialize_Threshold, Threshold_Settings_Delete). Lists built by the
+    // library carry 0 as Logical_Operation: the value in force is the trigger record's.
+    //
+    // Rebuilds this object's list from the channel records (empty without a channel manager) and
+    // returns a copy of it; no announcement.
+    std::shared_ptr<Threshold_Parameter_List> Initialize_Threshold(bool start);
+    // The same into the caller's list, announcing CONFIG_NOTIFY_TYPE_THRESHOLD. True; false, the
+    // caller's list untouched and no announcement, without a channel manager.
+    bool Initialize_Threshold(Threshold_Parameter_List& list, bool start);
+    // Stores the threshold in its channel (replacing that channel's threshold of this trigger) and
+    // in the list: appended, or in place of the list's entry of that channel. Announces. 0; -1,
+    // nothing changed and no announcement, when no channel has the number, the list is full, or
+    // Initialize_Channel / Initialize_Threshold for this trigger were not called.
+    int Threshold_Settings_Set(const Threshold_Parameters& threshold, bool start);
+    // Replaces entry[index]; a new Channel_Number moves the threshold (the old channel's text
+    // becomes "X"). Announces. 0; -1, nothing changed and no announcement, for an index outside the
+    // list, a channel number of no channel or of another entry's channel, or missing set-up as
+    // above.
+    int Threshold_Settings_Edit(int index, const Threshold_Parameters& threshold, bool start);
+    // Removes the thresholds at the indexes (any order; repeats and indexes outside the list are
+    // ignored), rewrites the file and rebuilds the list. Announces. 0; -1 without the set-up.
+    int Threshold_Settings_Delete(const std::vector<int>& indexes, bool start);
+    // Stores how the start (true) or stop (false) thresholds combine in the trigger record, rewrites
+    // "/TriggerConf.txt" and announces CONFIG_NOTIFY_TYPE_TRIGGER. True stored; false, nothing
+    // done, when this object has no trigger manager yet (Initialize_Trigger).
+    bool Set_Threshold_Logical_Operation(bool start, int operation);
     // ======== end start and stop thresholds ========
 
     // ======== data session ========
     // ======== end data session ========
 
     // ======== trigger ========
+    // The start and stop trigger record, shared through "TriggerMemory" and kept in the two lines of
+    // "/TriggerConf.txt". Announced with CONFIG_NOTIFY_TYPE_TRIGGER.
+    //
+    // Re-reads the file into the area. Read: announces, copies the list to the caller, true. Not
+    // read: the caller's two event types become 0 (the rest as it was), false, no announcement.
+    bool Initialize_Trigger(Trigger_Parameter_List& list);
+    // With read, re-reads the file (a fresh list, count 0, when it cannot be read); else a copy of
+    // the area's list. No announcement.
+    Trigger_Parameter_List Initialize_Trigger(bool read);
+    // Stores the record with count 1, rewrites the file, announces. Returns 0.
+    int Trigger_Settings_Set(const Trigger_Parameters& record);
+    // A copy of the area's list. Returns 0.
+    int Trigger_Settings_Get(Trigger_Parameter_List& list);
     // ======== end trigger ========
 
     // ======== language and date-time settings ========
@@ -213,9 +315,13 @@ private:
     // ======== private: end channels ========
 
     // ======== private: alarms ========
+    // This object's alarm list; when absent, made from the channel records.
+    Alarm_Parameter_List& Cached_Alarm_List();
     // ======== private: end alarms ========
 
     // ======== private: start and stop thresholds ========
+    // This object's start (true) or stop threshold list; null until Initialize_Threshold made it.
+    std::shared_ptr<Threshold_Parameter_List>& Cached_Threshold_List(bool start);
     // ======== private: end start and stop thresholds ========
 
     // ======== private: data session ========

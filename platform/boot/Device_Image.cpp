@@ -1,0 +1,70 @@
+#include "platform/boot/Device_Image.h"
+
+#include <system_error>
+
+#include "platform/registry/Registry.h"
+
+namespace platform::boot {
+
+namespace fs = std::filesystem;
+
+bool Prepare_Root(const fs::path& root, std::string& error) {
+    std::error_code failed;
+    bool first_use = !fs::exists(root / "registry", failed);
+    fs::create_directories(root, failed);
+    for (const char* folder : Fixed_Folders) fs::create_directories(root / folder, failed);
+    if (first_use) {
+        for (const char* folder : Removable_Folders) fs::create_directories(root / folder, failed);
+    }
+    if (failed) {
+        error = "cannot prepare " + root.string() + ": " + failed.message();
+        return false;
+    }
+    if (!registry::Provision()) {
+        error = "cannot write the registry store under " + root.string();
+        return false;
+    }
+    return true;
+}
+
+bool Is_Image_File(const std::string& name) {
+    if (name == "daq_start_at") return true;
+    if (name.ends_with(".exe") || name.ends_with(".dll")) return true;
+    return name.starts_with("lib") && (name.ends_with(".so") || name.find(".so.") != std::string::npos);
+}
+
+bool Install_Image(const fs::path& bin, const fs::path& root, std::vector<std::string>& copied, std::string& error) {
+    std::error_code failed;
+    fs::path windows = root / "Windows";
+    fs::create_directories(windows, failed);
+    for (const auto& entry : fs::directory_iterator(bin, failed)) {
+        std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(failed) || !Is_Image_File(name)) continue;
+        fs::path target = windows / name;
+        auto source_time = fs::last_write_time(entry.path(), failed);
+        std::error_code absent;
+        if (fs::exists(target, absent) && fs::file_size(target, absent) == entry.file_size(failed) &&
+            fs::last_write_time(target, absent) == source_time && !absent) {
+            continue;
+        }
+        // A new file beside the old one, then a rename: a program still running from the old
+        // file keeps it, and no reader ever sees half a file.
+        fs::path temporary = windows / (name + ".installing");
+        fs::copy_file(entry.path(), temporary, fs::copy_options::overwrite_existing, failed);
+        if (!failed) fs::last_write_time(temporary, source_time, failed);
+        if (!failed) fs::rename(temporary, target, failed);
+        if (failed) {
+            error = "cannot install " + name + " into " + windows.string() + ": " + failed.message();
+            fs::remove(temporary, absent);
+            return false;
+        }
+        copied.push_back(name);
+    }
+    if (failed) {
+        error = "cannot read " + bin.string() + ": " + failed.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::boot

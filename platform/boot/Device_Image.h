@@ -1,0 +1,30 @@
+#pragma once
+
+// What the boot program does to a device root before the programs run: the storage folders, the
+// registry keys and the operating-system image (the program files of the build).
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace platform::boot {
+
+// The folders of a device root. The removable media ("SDMemory", "Hard Disk") are made on the
+// first use of the root only, so that a medium pulled at the bench stays pulled across starts.
+inline constexpr const char* Fixed_Folders[] = {"NANDFlash", "Windows", "Release", "run"};
+inline constexpr const char* Removable_Folders[] = {"SDMemory", "Hard Disk"};
+
+// Makes the folders and the registry keys. False with `error` set when the root cannot be used.
+[[nodiscard]] bool Prepare_Root(const std::filesystem::path& root, std::string& error);
+
+// True for the files of the image: programs ("*.exe"), libraries ("*.dll", "lib*.so*") and the
+// platform's start helper.
+bool Is_Image_File(const std::string& file_name);
+
+// Copies the image files of `bin` into <root>/Windows, each one that is missing or differs in
+// size or time from the build's; the names of the files copied are returned. False with `error`
+// set when a file cannot be copied.
+[[nodiscard]] bool Install_Image(const std::filesystem::path& bin, const std::filesystem::path& root,
+                                 std::vector<std::string>& copied, std::string& error);
+
+}  // namespace platform::boot

@@ -1,0 +1,101 @@
+#include "platform/boot/Process_Tree.h"
+
+#include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <thread>
+
+namespace platform::boot {
+namespace {
+
+// The parent of a process from /proc/<pid>/stat; -1 when it is gone. A zombie counts as gone:
+// it needs reaping, not ending.
+pid_t Parent_Of(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) return -1;
+    // "pid (name) state ppid ...": the name may hold spaces and parentheses, so look from the last ')'.
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 4 >= text.size()) return -1;
+    char state = text[close + 2];
+    if (state == 'Z' || state == 'X') return -1;
+    return static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
+}
+
+bool Contains(const std::vector<pid_t>& list, pid_t pid) { return std::find(list.begin(), list.end(), pid) != list.end(); }
+
+}  // namespace
+
+std::vector<pid_t> Descendants(pid_t ancestor) {
+    std::multimap<pid_t, pid_t> children;
+    if (DIR* proc = ::opendir("/proc")) {
+        while (dirent* entry = ::readdir(proc)) {
+            char* end = nullptr;
+            long pid = std::strtol(entry->d_name, &end, 10);
+            if (end == entry->d_name || *end != '\0') continue;
+            pid_t parent = Parent_Of(static_cast<pid_t>(pid));
+            if (parent > 0) children.emplace(parent, static_cast<pid_t>(pid));
+        }
+        ::closedir(proc);
+    }
+    std::vector<pid_t> found;
+    std::vector<pid_t> frontier{ancestor};
+    while (!frontier.empty()) {
+        pid_t parent = frontier.back();
+        frontier.pop_back();
+        auto [first, last] = children.equal_range(parent);
+        for (auto it = first; it != last; ++it) {
+            found.push_back(it->second);
+            frontier.push_back(it->second);
+        }
+    }
+    return found;
+}
+
+std::vector<pid_t> Reap_Children() {
+    std::vector<pid_t> reaped;
+    for (;;) {
+        int status = 0;
+        pid_t pid = ::waitpid(-1, &status, WNOHANG);
+        if (pid <= 0) break;
+        reaped.push_back(pid);
+    }
+    return reaped;
+}
+
+void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono::milliseconds grace,
+                     std::vector<pid_t>& reaped) {
+    auto to_end = [&] {
+        std::vector<pid_t> list;
+        for (pid_t pid : Descendants(ancestor)) {
+            if (!Contains(keep, pid)) list.push_back(pid);
+        }
+        return list;
+    };
+    for (pid_t pid : to_end()) ::kill(pid, SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + grace;
+    int kill_rounds = 0;
+    for (;;) {
+        auto done = Reap_Children();
+        reaped.insert(reaped.end(), done.begin(), done.end());
+        auto left = to_end();
+        if (left.empty()) return;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            if (++kill_rounds > 10) return;  // a process stuck in the kernel: nothing more to do
+            for (pid_t pid : left) ::kill(pid, SIGKILL);
+            // Killed processes need a moment before they can be reaped; a new one started in
+            // between (a program starting another while it ends) is ended on the next pass.
+            deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace platform::boot

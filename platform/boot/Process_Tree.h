@@ -1,0 +1,27 @@
+#pragma once
+
+// The processes the boot program is responsible for: everything below it in the process tree.
+// The boot program is a child subreaper, so a program that started another and ended (the
+// platform's detached start does so) leaves its child below the boot program, never orphaned
+// elsewhere.
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <vector>
+
+namespace platform::boot {
+
+// Every live process below `ancestor` (children, their children, ...), parents first.
+std::vector<pid_t> Descendants(pid_t ancestor);
+
+// Asks every descendant except those in `keep` to end (SIGTERM), reaps, and kills (SIGKILL) those
+// still there after `grace`. `reaped` receives the exited children's ids (for the caller's own
+// bookkeeping).
+void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono::milliseconds grace,
+                     std::vector<pid_t>& reaped);
+
+// Reaps every child that has ended, without waiting; their ids.
+std::vector<pid_t> Reap_Children();
+
+}  // namespace platform::boot

@@ -1,0 +1,218 @@
+// device: the stand-in for the device's operating-system boot.
+//   device [--root DIR] [--headless] [--modbus-port N]
+// Prepares the device root (storage folders, registry keys, the program files of the build as the
+// operating-system image in "Windows"), starts the simulated board (devsim) and then
+// "\Windows\BootLauncher.exe" when the image has it. A reset request restarts the programs; a
+// power-off request, Ctrl-C or SIGTERM ends every process the device started and stops it.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Device_Root.h"
+#include "platform/boot/Device_Image.h"
+#include "platform/boot/Process_Tree.h"
+#include "platform/drivers/Board_Link.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/power/Power.h"
+#include "platform/process/Process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+std::atomic<int> g_signal{0};
+
+void On_Signal(int signal) { g_signal = signal; }
+
+struct Options {
+    std::optional<fs::path> root;
+    bool headless = false;
+    std::optional<int> modbus_port;
+};
+
+constexpr const char* Usage = "usage: device [--root DIR] [--headless] [--modbus-port N]\n";
+constexpr const wchar_t* Boot_Launcher = L"\\Windows\\BootLauncher.exe";
+constexpr auto Board_Start_Timeout = 30s;
+constexpr auto End_Grace = 3s;
+
+std::optional<Options> Parse(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--root" && i + 1 < argc) {
+            options.root = argv[++i];
+        } else if (arg == "--headless") {
+            options.headless = true;
+        } else if (arg == "--modbus-port" && i + 1 < argc) {
+            char* end = nullptr;
+            long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 1 || port > 65535) return std::nullopt;
+            options.modbus_port = static_cast<int>(port);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+fs::path Own_Folder() {
+    std::error_code error;
+    return fs::read_symlink("/proc/self/exe", error).parent_path();
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "device: %s\n", message.c_str());
+    return 1;
+}
+
+// Starts the board beside this program and waits until it answers.
+pid_t Start_Board(const fs::path& devsim, const fs::path& root) {
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        int null = ::open("/dev/null", O_WRONLY);
+        if (null >= 0) ::dup2(null, STDOUT_FILENO);
+        std::string root_text = root.string();
+        ::execl(devsim.c_str(), devsim.c_str(), "--root", root_text.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    if (pid < 0) return -1;
+    auto deadline = std::chrono::steady_clock::now() + Board_Start_Timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        auto reply = platform::board_link::Request("ping", 1000);
+        if (reply && reply->ok) return pid;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) return -1;
+        std::this_thread::sleep_for(50ms);
+    }
+    ::kill(pid, SIGKILL);
+    return -1;
+}
+
+void Start_Programs() {
+    if (!fs::exists(platform::Device_Root() / "Windows" / "BootLauncher.exe")) {
+        std::printf("No \\Windows\\BootLauncher.exe in the image yet: only the board runs.\n");
+    } else if (!platform::process::Start_Program(Boot_Launcher)) {
+        std::printf("\\Windows\\BootLauncher.exe could not be started.\n");
+    } else {
+        std::printf("Started \\Windows\\BootLauncher.exe.\n");
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto options = Parse(argc, argv);
+    if (!options) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const char* variable = std::getenv(platform::Device_Root_Variable);
+    fs::path root = options->root ? *options->root : fs::path(variable != nullptr && *variable ? variable : "device-root");
+    std::error_code error;
+    fs::create_directories(root, error);
+    root = fs::weakly_canonical(fs::absolute(root), error);
+    ::setenv(platform::Device_Root_Variable, root.c_str(), 1);
+
+    // Programs started by programs (the detached start ends its own parent) stay below us, so
+    // that a stop ends them all.
+    ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+
+    std::string why;
+    if (!platform::boot::Prepare_Root(root, why)) return Fail(why);
+    platform::board_link::Owned_Fd lock(::open((root / "run" / "device.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return Fail("a device runs on " + root.string() + " already");
+
+    fs::path bin = Own_Folder();
+    std::vector<std::string> installed;
+    if (!platform::boot::Install_Image(bin, root, installed, why)) return Fail(why);
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+    (void)platform::power::Take_Power_Request();  // a request left by a previous run is stale
+
+    int modbus_port = options->modbus_port ? *options->modbus_port : (::geteuid() == 0 ? 502 : 1502);
+    {
+        std::ofstream port_file(root / "run" / "modbus.port", std::ios::trunc);
+        port_file << modbus_port << "\n";
+    }
+    ::setenv("DAQ_MODBUS_PORT", std::to_string(modbus_port).c_str(), 1);
+    const char* display = std::getenv("DISPLAY");
+    bool headless = options->headless || display == nullptr || *display == '\0';
+    if (headless) ::setenv("DAQ_HEADLESS", "1", 1);
+
+    struct sigaction action{};
+    action.sa_handler = On_Signal;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+
+    fs::path devsim = bin / "devsim";
+    pid_t board = Start_Board(devsim, root);
+    if (board < 0) return Fail("the simulated board (" + devsim.string() + ") did not start");
+
+    std::printf("Device root: %s\n", root.c_str());
+    std::printf("Program files installed into Windows: %zu\n", installed.size());
+    std::printf("Serial port (USB, PC side): %s\n", (root / "run" / "COM8").c_str());
+    std::printf("Bootstrap-loader line: %s\n", (root / "run" / "COM3").c_str());
+    std::printf("Modbus/TCP port: %d (written to %s)\n", modbus_port, (root / "run" / "modbus.port").c_str());
+    if (headless) {
+        std::printf("Screen: headless (no window)\n");
+    } else {
+        std::printf("Screen: a window on display %s\n", display);
+    }
+    std::printf("Bench: %s --root %s state\n", (bin / "devctl").c_str(), root.c_str());
+    Start_Programs();
+    std::printf("Device running; Ctrl-C stops it.\n");
+    std::fflush(stdout);
+
+    std::vector<pid_t> reaped;
+    bool running = true;
+    while (running) {
+        std::this_thread::sleep_for(100ms);
+        if (g_signal != 0) break;
+        for (pid_t pid : platform::boot::Reap_Children()) {
+            if (pid != board) continue;
+            std::printf("The simulated board ended; starting it again.\n");
+            std::fflush(stdout);
+            board = Start_Board(devsim, root);
+            if (board < 0) {
+                std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
+                running = false;
+            }
+        }
+        auto request = platform::power::Take_Power_Request();
+        if (request == platform::power::Power_Request::Off) {
+            std::printf("Power off.\n");
+            running = false;
+        } else if (request == platform::power::Power_Request::Reset) {
+            std::printf("Reset: restarting the programs.\n");
+            std::fflush(stdout);
+            platform::boot::End_Descendants(::getpid(), {board}, End_Grace, reaped);
+            (void)platform::board_link::Request("reset");
+            (void)platform::Remove_Abandoned_Kernel_Objects();
+            Start_Programs();
+        }
+    }
+
+    std::printf("Stopping the device.\n");
+    std::fflush(stdout);
+    // The programs first, while the board still answers them; then the board.
+    platform::boot::End_Descendants(::getpid(), {board}, End_Grace, reaped);
+    platform::boot::End_Descendants(::getpid(), {}, End_Grace, reaped);
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+    std::printf("Device stopped.\n");
+    return 0;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+// The board-wide state that every program of a device root sees alike: the levels of the GPIO
+// lines, the PWM outputs, the USB cable, the bus set-up, the front end's last commands and the
+// faults switched on. It lives in a named shared area guarded by a named mutex, so that a driver
+// reads or drives a line without asking the simulated board; the board process (devsim) keeps
+// the lines that the world drives (adapter, charger, trigger input) and fills in what the front
+// end received. Internal to the platform and the simulator: programs use the drivers.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+
+#include "platform/kernel/Named_Mutex.h"
+#include "platform/kernel/Shared_Area.h"
+
+namespace platform::board_state {
+
+inline constexpr const char* Area_Name = "Board_State";
+inline constexpr const char* Mutex_Name = "Board_State_Lock";
+
+// Lines the driver knows: 0 .. Line_Count - 1.
+inline constexpr std::uint32_t Line_Count = 64;
+
+// Lines with a fixed meaning on this board.
+inline constexpr std::uint32_t Line_Adapter = 11;         // 0 adapter connected, 1 not (input)
+inline constexpr std::uint32_t Line_Charger_Status = 28;  // 1 charge complete (input)
+inline constexpr std::uint32_t Line_Trigger_Input = 26;   // external trigger input; also the front
+                                                          // end's RST when a program drives it
+inline constexpr std::uint32_t Line_Front_End_Test = 27;  // the front end's TEST input
+
+// A line is an input when the world drives it: a program's set or clear of it is refused.
+inline constexpr bool Is_Input_Line(std::uint32_t line) {
+    return line == Line_Adapter || line == Line_Charger_Status;
+}
+
+// The last command frames the front end received, newest last in ring order.
+inline constexpr std::size_t Command_History = 16;
+inline constexpr std::size_t Command_Bytes = 100;
+
+struct Command_Record {
+    std::uint32_t sequence;  // 1 for the first command since the board started; 0 unused slot
+    std::uint32_t length;    // bytes kept (at most Command_Bytes)
+    std::int64_t at_ms;      // board time of arrival
+    std::uint8_t bytes[Command_Bytes];
+};
+
+struct Board_State {
+    std::uint32_t version;  // Layout_Version once initialised
+    std::uint32_t devsim_pid;
+
+    std::uint8_t line_level[Line_Count];  // 0 low, 1 high
+
+    // PWM1: the last value of each request kind.
+    std::uint32_t buzzer_on;
+    std::uint32_t buzzer_tone;
+    std::uint32_t buzzer_requests;  // on and off requests since the board started
+    std::uint32_t backlight_level;
+    std::uint32_t key_click;
+
+    std::uint32_t usb_connected;
+
+    // I2C1 and I2C2 set-up requests.
+    std::uint32_t i2c_master_mode[2];
+    std::uint32_t i2c_frequency_hz[2];
+
+    // Faults (as devsim applies them): front end 0 none, 1 silent, 2 wrong status, 3 malformed.
+    std::uint32_t front_end_fault;
+    std::uint32_t front_end_wrong_status;
+    std::uint32_t gauge_transfer_fault;
+
+    std::uint32_t command_count;
+    Command_Record commands[Command_History];
+};
+
+inline constexpr std::uint32_t Layout_Version = 1;
+
+// A held view of the board state. Every access goes through `With_Lock`, which takes the named
+// mutex (a dead holder's lock is taken over) for the duration of the call.
+class Board_State_Access {
+public:
+    // Opens (or creates, zero-filled) the board state of the current device root.
+    [[nodiscard]] static Board_State_Access Open();
+
+    explicit operator bool() const { return area_ && mutex_; }
+
+    // Runs `action` on the state under the lock; false when the lock could not be had within
+    // a second (the state is then not touched) or the access is empty.
+    [[nodiscard]] bool With_Lock(const std::function<void(Board_State&)>& action);
+
+private:
+    Shared_Area area_;
+    Named_Mutex mutex_;
+};
+
+}  // namespace platform::board_state

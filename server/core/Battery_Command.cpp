@@ -1,0 +1,50 @@
+#include "server/core/Battery_Command.h"
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+
+namespace server {
+
+namespace {
+constexpr std::uint16_t Battery_Code = 561;
+}
+
+void Battery_Command::Initialize() {
+    Low_Level = 10;
+    Battery_Charge = 100;
+    Adapter_State = 1;
+    battery_info_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Battery_Info);
+    adapter_info_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Adapter_Info);
+}
+
+int Battery_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    static constexpr Item_Binding<Battery_Command> Battery_Items[] = {
+        {"BLOWL", &Battery_Command::Low_Level},
+        {"BAVAL", &Battery_Command::Battery_Charge},
+        {"BMODE", &Battery_Command::Adapter_State},
+    };
+    reply.Clear();
+    slots_.Clear();
+    std::uint8_t byte = 0;
+    if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(battery_info_, &byte)) Battery_Charge = byte;
+    if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(adapter_info_, &byte)) Adapter_State = byte;
+
+    auto first = position.Next_Token();
+    if (!first) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
+    if (code == Battery_Code) {
+        Read_Items<Battery_Command>(*this, Battery_Items, position, *first, slots_);
+    } else if (Item_Slot* slot = slots_.Take()) {
+        slot->Refuse();
+    }
+    Reply_Text payload;
+    (void)Build_Payload(slots_, payload);
+    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    return 0;
+}
+
+}  // namespace server

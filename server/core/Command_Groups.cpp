@@ -1,0 +1,37 @@
+// The command groups of the server program: one row per group, in construction order, with the
+// codes the router sends it. A group is added by writing its class (derived from Command_Group)
+// in its own files and adding its row here; codes without a row are answered
+// "Invalid CommandCode".
+#include "server/core/Battery_Command.h"
+#include "server/core/Command_Server.h"
+#include "server/core/Device_Command.h"
+#include "server/core/Live_Data_Command.h"
+
+namespace server {
+
+namespace {
+
+// Initialisation order at start-up: users 1, data session 2, battery 3, code 566 4, device
+// settings 5, channels 6, device 7, alarms/thresholds/triggers 8; groups without caches last.
+constexpr Command_Group_Entry Command_Group_Table[] = {
+    // User_Handler 501-515
+    {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
+    // Channel_Settings_Handler 516-525
+    // Data_Session_Command 526-530
+    // Alarm_Trigger_Handler 531-545
+    // (546, the diagnostics member, is reached by no code)
+    {Live_Data_Command::First_Code, Live_Data_Command::Last_Code, &Make_Group<Live_Data_Command>, 9, true},
+    // File_Command 567-573
+    {Battery_Command::First_Code, Battery_Command::Last_Code, &Make_Group<Battery_Command>, 3, false},
+    // Reserved_Command 566
+    // Device_Settings_Command 591-640
+    // Calibration relay 10000-10027
+};
+
+}  // namespace
+
+std::span<const Command_Group_Entry> Server_Command_Groups() {
+    return Command_Group_Table;
+}
+
+}  // namespace server

@@ -1,0 +1,165 @@
+#include "server/core/Command_Server.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace server {
+
+namespace {
+
+// The code of a request's header, or 0 when the text does not begin with one.
+std::uint16_t Header_Code(std::string_view text) {
+    Request_Cursor cursor(text);
+    auto mark = cursor.Next_Token();
+    auto source = cursor.Next_Token();
+    auto destination = cursor.Next_Token();
+    auto code = cursor.Next_Token();
+    if (mark == "%" && source == "0" && destination == "0" && code) return Parse_Command_Code(*code);
+    return 0;
+}
+
+// The facade's log-out; until the settings library has its user operations, the device's
+// current user is set back to the guest in the registry, which is the part of a log-out that
+// other programs see.
+template <class Manager>
+void Log_Out(Manager& facade) {
+    if constexpr (requires { facade.User_Logout(); }) {
+        (void)facade.User_Logout();
+    } else {
+        (void)Manager::Set_Current_User_Path(L"GUEST");
+    }
+}
+
+}  // namespace
+
+Server_State& Process_Server_State() {
+    static Server_State* state = new Server_State();
+    return *state;
+}
+
+Command_Server& Command_Server::get_Instance() {
+    static Command_Server* instance = new Command_Server(Process_Server_State());
+    return *instance;
+}
+
+Command_Server::Command_Server(Server_State& state, std::span<const Command_Group_Entry> groups)
+    : state_(state) {
+    routes_.reserve(groups.size());
+    for (const auto& entry : groups) {
+        routes_.push_back(Route{&entry, entry.Make(state_)});
+    }
+}
+
+Command_Server::~Command_Server() = default;
+
+void Command_Server::Initialize_Handlers() {
+    std::vector<const Route*> order;
+    for (const auto& route : routes_) order.push_back(&route);
+    std::stable_sort(order.begin(), order.end(), [](const Route* a, const Route* b) {
+        return a->entry->Initialize_Order < b->entry->Initialize_Order;
+    });
+    for (const Route* route : order) route->group->Initialize();
+}
+
+int Command_Server::Process_Request(Serial_Port* port, std::string_view text, std::span<char> reply,
+                                    bool internal) {
+    std::lock_guard lock(request_lock_);
+    if (!reply.empty()) reply[0] = '\0';
+    // The text is a terminated string on the device: it ends at its first zero byte.
+    text = text.substr(0, text.find('\0'));
+    reply_text_.Clear();
+
+    if (text.size() >= Request_Buffer_Size) {
+        Format_Error_Frame(reply_text_, Header_Code(text), ERRID_Refused);
+        if (!internal) Send(port, reply_text_.View());
+        if (internal) Copy_Reply(reply_text_.View(), reply);
+        return -1;
+    }
+
+    int result = -1;
+    const bool usage_only = text.size() <= Usage_Text_Limit;
+    std::size_t begin = 0;
+    while (begin < text.size()) {
+        std::size_t end = text.find(Carriage_Return, begin);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view piece = text.substr(begin, end - begin);
+        begin = end + 1;
+        if (piece.empty()) continue;
+        // Each request loses its last character: requests are sent with a closing ";" for it.
+        piece.remove_suffix(1);
+
+        Request_Cursor cursor(piece);
+        while (auto token = cursor.Next_Token()) {
+            bool answered = false;
+            if (usage_only) {
+                (void)reply_text_.Assign(Usage_Text);
+            } else if (*token == "%") {
+                Request_Cursor look = cursor;
+                auto source = look.Next_Token();
+                auto destination = look.Next_Token();
+                if (source == "0" && destination == "0") {
+                    if (auto code_token = look.Next_Token()) {
+                        cursor = look;
+                        std::uint16_t code = Parse_Command_Code(*code_token);
+                        bool stream_result = false;
+                        state_.Request_Medium = 2;
+                        int group_result = Dispatch(code, cursor, reply_text_, stream_result);
+                        state_.Request_Medium = 0;
+                        if (stream_result) result = group_result;
+                        answered = true;
+                    }
+                }
+            }
+            if (answered && !internal) Send(port, reply_text_.View());
+            if (internal) Copy_Reply(reply_text_.View(), reply);
+        }
+    }
+    return result;
+}
+
+void Command_Server::Refuse_Request(Serial_Port* port, std::string_view beginning) {
+    std::lock_guard lock(request_lock_);
+    Format_Error_Frame(reply_text_, Header_Code(beginning), ERRID_Refused);
+    Send(port, reply_text_.View());
+}
+
+void Command_Server::USB_Logout() {
+    ++logouts_;
+    Log_Out(static_cast<Param_Store::Configuration_Manager&>(*this));
+}
+
+int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply) {
+    bool stream_result = false;
+    return Dispatch(code, position, reply, stream_result);
+}
+
+int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply,
+                             bool& stream_result) {
+    for (auto& route : routes_) {
+        if (code >= route.entry->First_Code && code <= route.entry->Last_Code) {
+            stream_result = route.entry->Stream_Result;
+            return route.group->Process_Command(reply, code, position);
+        }
+    }
+    stream_result = false;
+    (void)reply.Assign(Invalid_Command_Code_Text);
+    return -1;
+}
+
+void Command_Server::Send(Serial_Port* port, std::string_view reply_text) {
+    if (port == nullptr) return;
+    std::memcpy(wire_.data(), reply_text.data(), reply_text.size());
+    wire_[reply_text.size()] = static_cast<char>(Calculate_Checksum(reply_text));
+    wire_[reply_text.size() + 1] = Carriage_Return;
+    // Write errors are not reported to anyone: the PC sees no reply and asks again.
+    (void)port->Write(std::span<const char>(wire_.data(), reply_text.size() + 2));
+}
+
+void Command_Server::Copy_Reply(std::string_view reply_text, std::span<char> reply) {
+    if (reply.empty()) return;
+    std::size_t n = std::min(reply_text.size(), reply.size() - 1);
+    std::memcpy(reply.data(), reply_text.data(), n);
+    reply[n] = '\0';
+}
+
+}  // namespace server

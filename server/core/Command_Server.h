@@ -1,0 +1,106 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "server/core/Command_Group.h"
+#include "server/core/Remote_Protocol.h"
+#include "server/core/Serial_Port.h"
+#include "server/core/Server_State.h"
+#include "settings/Configuration_Manager.h"
+
+namespace server {
+
+// One row of the command-group table: the codes a group answers and how it is made. The table
+// (Command_Groups.cpp) lists the groups in construction order.
+struct Command_Group_Entry {
+    std::uint16_t First_Code = 0;
+    std::uint16_t Last_Code = 0;
+    std::unique_ptr<Command_Group> (*Make)(Server_State&) = nullptr;
+    // Place in the start-up initialisation of the handler caches (ascending).
+    int Initialize_Order = 0;
+    // The group's result is the dispatcher's result (the live-data group: 1 streams, 0 stops).
+    bool Stream_Result = false;
+};
+
+template <class Group>
+std::unique_ptr<Command_Group> Make_Group(Server_State& state) {
+    return std::make_unique<Group>(state);
+}
+
+// The server program's shared values (the ones `Command_Server::get_Instance` uses).
+Server_State& Process_Server_State();
+
+// The groups the server program is built with.
+std::span<const Command_Group_Entry> Server_Command_Groups();
+
+// The one object that holds the command groups of the text protocol and dispatches requests to
+// them. Its own settings facade serves the log-out after a cable pull.
+class Command_Server : public Param_Store::Configuration_Manager {
+  public:
+    // The server program's object, built with `Server_Command_Groups()` on the first call and
+    // never destroyed.
+    static Command_Server& get_Instance();
+
+    explicit Command_Server(Server_State& state,
+                            std::span<const Command_Group_Entry> groups = Server_Command_Groups());
+    Command_Server(const Command_Server&) = delete;
+    Command_Server& operator=(const Command_Server&) = delete;
+    ~Command_Server();
+
+    // Fills every group's caches, in the table's initialisation order; once, at start-up.
+    void Initialize_Handlers();
+
+    // Splits `text` into requests at carriage returns and answers each: written to `port` with
+    // its checksum byte and a carriage return, or, for an internal call, the last reply text
+    // copied into `reply` (terminated, cut to its size). Returns the live-data group's result of
+    // the last live-data request, else -1. One call finishes before another starts.
+    int Process_Request(Serial_Port* port, std::string_view text, std::span<char> reply, bool internal);
+
+    // Refuses a request too long for the work buffer with the error frame 15234 (the code taken
+    // from its beginning when it has a header, else 0), written to the port.
+    void Refuse_Request(Serial_Port* port, std::string_view beginning);
+
+    // Calls the group of the code's range; "Invalid CommandCode" when no group has the code.
+    int Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply);
+
+    Server_State& State() { return state_; }
+
+    // Logs this object's settings facade out (the PC's session ended with a cable pull).
+    void USB_Logout();
+    // How many times USB_Logout ran.
+    std::uint32_t Logout_Count() const { return logouts_; }
+
+    // The group of a class, or null when the table has none.
+    template <class Group>
+    Group* Find_Group() const {
+        for (const auto& route : routes_) {
+            if (auto* group = dynamic_cast<Group*>(route.group.get())) return group;
+        }
+        return nullptr;
+    }
+
+  private:
+    struct Route {
+        const Command_Group_Entry* entry = nullptr;
+        std::unique_ptr<Command_Group> group;
+    };
+
+    int Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply, bool& stream_result);
+    void Send(Serial_Port* port, std::string_view reply_text);
+    static void Copy_Reply(std::string_view reply_text, std::span<char> reply);
+
+    Server_State& state_;
+    std::vector<Route> routes_;
+    std::uint32_t logouts_ = 0;
+    std::mutex request_lock_;
+    Reply_Text reply_text_;
+    std::array<char, Reply_Text_Size + 2> wire_{};  // reply text, checksum byte, carriage return
+};
+
+}  // namespace server

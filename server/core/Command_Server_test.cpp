@@ -1,0 +1,169 @@
+#include "server/core/Command_Server.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
+#include "server/core/testing/Server_Test_Support.h"
+
+namespace server {
+namespace {
+
+using testing::On_Wire;
+using Dispatcher = testing::Server_Test;
+
+void Report_Battery(std::uint8_t percent) {
+    Queue_Handle battery =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Battery_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(battery, percent));
+}
+
+TEST_F(Dispatcher, TheFourWireExamplesByteForByte) {
+    Report_Battery(87);
+    struct Case {
+        std::string_view request;
+        std::string_view reply_text;
+        char checksum;
+    };
+    const Case cases[] = {
+        {"% 0 0 00561 BAVAL ?;\r", "0xA5 0x00 0x00 00561 9 BAVAL 87; ", 83},
+        {"% 0 0 00527 SRATE ?; LRATE ?;\r", "0xA5 0x00 0x00 00527 16 SRATE 2;LRATE 3; ", 101},
+        {"% 0 0 00557 DATA 1;\r", "0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26},
+        {"% 0 0 00200 X ?;\r", "Invalid CommandCode", 33},
+    };
+    for (const auto& c : cases) {
+        std::string expected(c.reply_text);
+        expected += c.checksum;
+        expected += '\r';
+        EXPECT_EQ(Send(c.request), expected) << c.request;
+        EXPECT_EQ(Ask(c.request), c.reply_text) << c.request;
+    }
+}
+
+TEST_F(Dispatcher, RequestEdgeCases) {
+    struct Case {
+        const char* what;
+        std::string request;
+        std::string wire;
+    };
+    const std::string model = "0xA5 0x00 0x00 00100 8 MODEL 0; ";
+    const std::string refused_100 = "0xA5 0x00 0x00 00100 12 ERRID 15234; ";
+    const std::string bmode = "0xA5 0x00 0x00 00561 8 BMODE 1; ";
+    const std::string baval = "0xA5 0x00 0x00 00561 10 BAVAL 100; ";
+    const Case cases[] = {
+        {"closing ; dropped", "% 0 0 00100 MODEL ?;\r", On_Wire(model)},
+        {"no closing ;: the ? is lost", "% 0 0 00100 MODEL ?\r", On_Wire(refused_100)},
+        {"six characters or fewer", "% 0 0\r", ""},
+        {"six characters without CR", "%0 0 1", ""},
+        {"two requests split by CR", "% 0 0 00561 BMODE ?;\r% 0 0 00561 BAVAL ?;\r",
+         On_Wire(bmode) + On_Wire(baval)},
+        {"CR LF: the second is not recognised", "% 0 0 00561 BMODE ?;\r\n% 0 0 00561 BAVAL ?;\r",
+         On_Wire(bmode)},
+        {"code 65636 is code 100", "% 0 0 65636 MODEL ?;\r", On_Wire(model)},
+        {"source address 1", "% 1 0 00100 MODEL ?;\r", ""},
+        {"destination address 00", "% 0 00 00100 MODEL ?;\r", ""},
+        {"no code", "% 0 0;\r", ""},
+        {"unknown key", "% 0 0 00561 BAVAL ?;BOGUS ?;\r", On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ")},
+        {"key without value", "% 0 0 00561 BLOWL;\r", On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ")},
+        {"keys without regard to case", "% 0 0 00561 bmode ?;\r",
+         On_Wire("0xA5 0x00 0x00 00561 8 bmode 1; ")},
+        {"a second header in the same piece", "% 0 0 00561 BMODE ? % 0 0 00561 BMODE ?;\r",
+         On_Wire("0xA5 0x00 0x00 00561 12 ERRID 15234; ") + On_Wire(bmode)},
+        {"code 546 is not routed", "% 0 0 00546 DIAG 1;\r", On_Wire("Invalid CommandCode")},
+        {"code 574 is not routed", "% 0 0 00574 X ?;\r", On_Wire("Invalid CommandCode")},
+        {"the text ends at a zero byte", std::string("% 0 0 00561 BMODE ?;\r\0% 0 0 00561 BAVAL ?;\r", 43),
+         On_Wire(bmode)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Send(c.request), c.wire) << c.what;
+}
+
+TEST_F(Dispatcher, QueriesInRequestOrderAndOneWriteAnywhereAccepts) {
+    EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BMODE ?;BLOWL ?;"),
+              "0xA5 0x00 0x00 00561 27 BAVAL 100;BMODE 1;BLOWL 10; ");
+    EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BLOWL 20;BMODE ?;"), "0xA5 0x00 0x00 00561 12 ERRID 15001; ");
+    EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;"), "0xA5 0x00 0x00 00561 9 BLOWL 20; ");
+    // A malformed item before the write refuses the request.
+    EXPECT_EQ(Ask("% 0 0 00561 BLOWL x;BLOWL 30;"), "0xA5 0x00 0x00 00561 12 ERRID 15234; ");
+}
+
+TEST_F(Dispatcher, ShortTextGivesTheUsageOnlyToAnInternalCaller) {
+    EXPECT_EQ(Ask("abcde;"), Usage_Text);
+    EXPECT_EQ(Send("abcde;"), "");
+}
+
+TEST_F(Dispatcher, TextTooLongForTheWorkBufferIsRefused) {
+    std::string request = "% 0 0 00100 VENDR " + std::string(600, 'v') + ";\r";
+    EXPECT_EQ(Send(request), On_Wire("0xA5 0x00 0x00 00100 12 ERRID 15234; "));
+    EXPECT_EQ(Ask(std::string(512, 'x')), "0xA5 0x00 0x00 00000 12 ERRID 15234; ");
+    // Nothing of it was stored.
+    EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;"), "0xA5 0x00 0x00 00100 12 VENDR Kavri; ");
+}
+
+TEST_F(Dispatcher, InternalReplyIsCutToTheCallersBuffer) {
+    std::array<char, 8> small{};
+    (void)commands.Process_Request(nullptr, "% 0 0 00561 BAVAL ?;", small, true);
+    EXPECT_EQ(std::string(small.data()), "0xA5 0x");
+    std::array<char, 1> tiny{'x'};
+    (void)commands.Process_Request(nullptr, "% 0 0 00561 BAVAL ?;", tiny, true);
+    EXPECT_EQ(tiny[0], '\0');
+}
+
+TEST_F(Dispatcher, ResultIsTheLastLiveDataRequests) {
+    platform::Named_Event start = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
+    platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
+    int result = 0;
+
+    EXPECT_EQ(Send("% 0 0 00557 DATA 1;\r", &result), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(start.Wait(5000), platform::Wait_Result::Signalled);
+
+    EXPECT_EQ(Send("% 0 0 00556 DATA 0;\r", &result), On_Wire("0xA5 0x00 0x00 00556 12 ERRID 15001; "));
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(stop.Wait(5000), platform::Wait_Result::Signalled);
+
+    // Any other value: an empty reply, which reaches the port as the checksum 6 and CR.
+    EXPECT_EQ(Send("% 0 0 00557 DATA 2;\r", &result), std::string("\x06\r"));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Send("% 0 0 00558 DATA 1;\r", &result), On_Wire("0xA5 0x00 0x00 00558 12 ERRID 15234; "));
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(Send("% 0 0 00557 DAT 1;\r", &result), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15234; "));
+    EXPECT_EQ(result, -1);
+
+    (void)Send("% 0 0 00557 DATA 1;\r% 0 0 00561 BAVAL ?;\r", &result);
+    EXPECT_EQ(result, 1);
+    (void)Send("% 0 0 00557 DATA 1;\r% 0 0 00557 DATA 0;\r", &result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Send("% 0 0 00561 BAVAL ?;\r", &result).empty(), false);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(start.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(stop.Wait(0), platform::Wait_Result::Signalled);
+}
+
+TEST_F(Dispatcher, RequestMediumIsUsbOnlyWhileARequestIsHandled) {
+    EXPECT_EQ(state.Request_Medium, 0);
+    (void)Send("% 0 0 00102 HBEAT;\r");
+    EXPECT_EQ(state.Medium_Mask, 2);  // HBEAT took the medium of the request
+    EXPECT_EQ(state.Request_Medium, 0);
+}
+
+TEST_F(Dispatcher, ARequestFromAnotherThreadWaitsForTheCurrentOne) {
+    // Two threads hammer the dispatcher (the main thread and the Modbus thread do); every reply
+    // must be whole and belong to its own request.
+    std::atomic<bool> wrong{false};
+    auto worker = [&](std::string_view request, std::string_view reply) {
+        for (int i = 0; i < 300; ++i) {
+            std::array<char, 200> buffer{};
+            (void)commands.Process_Request(nullptr, request, buffer, true);
+            if (std::string_view(buffer.data()) != reply) wrong = true;
+        }
+    };
+    std::thread a(worker, "% 0 0 00561 BMODE ?;", "0xA5 0x00 0x00 00561 8 BMODE 1; ");
+    std::thread b(worker, "% 0 0 00100 SNO ?;", "0xA5 0x00 0x00 00100 9 SNO X002; ");
+    a.join();
+    b.join();
+    EXPECT_FALSE(wrong);
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,150 @@
+#include "server/core/Device_Command.h"
+
+#include <array>
+#include <charconv>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "server/core/Server_State.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::uint16_t Identity_Code = 100;
+constexpr std::uint16_t Connection_Code = 101;
+constexpr std::uint16_t Heartbeat_Code = 102;
+
+constexpr std::string_view Default_Vendor = "Kavri";
+constexpr std::string_view Default_Serial_Number = "X002";
+constexpr std::string_view Default_Device_Name = "KVLOGMX 2";
+constexpr std::string_view Default_Model = "0";
+
+constexpr std::int64_t Connect_Link = 1;
+constexpr std::int64_t End_Link = 2;
+
+}  // namespace
+
+Device_Command::Device_Command(Server_State& state)
+    : Command_Group(state),
+      comm_type_event_(platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event)),
+      comm_type_info_(
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info)),
+      model_number_info_(
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Model_Number_Info)) {}
+
+void Device_Command::Initialize() {
+    State.Medium_Mask = 0;
+    (void)Vendor.Assign(Default_Vendor);
+    (void)Serial_Number.Assign(Default_Serial_Number);
+    (void)Device_Name.Assign(Default_Device_Name);
+    (void)Model_Text.Assign(Default_Model);
+    Language_Code = 0;
+}
+
+void Device_Command::Refresh_Identity() {
+    // The language list this group owns is never filled, so its first record's code is 0.
+    Language_Code = 0;
+    std::uint8_t model = 0;
+    if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(model_number_info_, &model))
+        State.Model_Number = model;
+    std::array<char, 16> digits{};
+    auto [end, error] =
+        std::to_chars(digits.data(), digits.data() + digits.size(), State.Model_Number.load());
+    if (error == std::errc()) (void)Model_Text.Assign(std::string_view(digits.data(), end));
+}
+
+int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    reply.Clear();
+    slots_.Clear();
+    Refresh_Identity();
+    auto first = position.Next_Token();
+    if (!first && code <= Heartbeat_Code) {
+        // An empty request of these codes is answered with an empty payload, not refused.
+        (void)Format_Frame(reply, code, {});
+        return 0;
+    }
+    if (!first) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
+    switch (code) {
+        case Identity_Code:
+            Process_Identity(position, *first);
+            break;
+        case Connection_Code:
+            Process_Connection(position, *first);
+            break;
+        case Heartbeat_Code:
+            Process_Heartbeat(position, *first);
+            break;
+        default:
+            if (auto* slot = slots_.Take()) slot->Refuse();
+            break;
+    }
+    Reply_Text payload;
+    (void)Build_Payload(slots_, payload);
+    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    return 0;
+}
+
+void Device_Command::Process_Identity(Request_Cursor position, std::string_view first_key) {
+    static constexpr Item_Binding<Device_Command> Identity_Items[] = {
+        {"VENDR", &Device_Command::Vendor},       {"SNO", &Device_Command::Serial_Number},
+        {"NAME", &Device_Command::Device_Name},   {"MODEL", &Device_Command::Model_Text},
+        {"LANG", &Device_Command::Language_Code},
+    };
+    Read_Items<Device_Command>(*this, Identity_Items, position, first_key, slots_);
+}
+
+void Device_Command::Process_Connection(Request_Cursor position, std::string_view first_token) {
+    std::optional<std::string_view> token = first_token;
+    for (; token; token = position.Next_Token()) {
+        if (!Same_Key(*token, "CONN")) continue;
+        Item_Slot* slot = slots_.Take();
+        if (slot == nullptr) return;
+        auto value_token = position.Next_Token();
+        auto value = value_token ? Parse_Decimal(*value_token, 0, 255) : std::nullopt;
+        const std::uint8_t medium = State.Request_Medium;
+        if (value == Connect_Link) {
+            (void)slot->Status.Assign("1");
+            State.Medium_Mask = static_cast<std::uint8_t>(State.Medium_Mask | medium);
+            Send_Medium_Mask();
+            State.Remote_Link = 1;
+        } else if (value == End_Link) {
+            (void)slot->Status.Assign("2");
+            if ((State.Medium_Mask & medium) != 0) {
+                State.Medium_Mask = static_cast<std::uint8_t>(State.Medium_Mask & ~medium);
+                Send_Medium_Mask();
+            }
+            State.Remote_Link = 0;
+        } else {
+            slot->Refuse();
+        }
+    }
+}
+
+void Device_Command::Process_Heartbeat(Request_Cursor position, std::string_view first_token) {
+    std::optional<std::string_view> token = first_token;
+    for (; token; token = position.Next_Token()) {
+        Item_Slot* slot = slots_.Take();
+        if (slot == nullptr) return;
+        if (!Same_Key(*token, "HBEAT")) {
+            slot->Refuse();
+            continue;
+        }
+        // An empty status: the heartbeat counts as a write.
+        if (State.Medium_Mask == 0) {
+            State.Medium_Mask = State.Request_Medium.load();
+            Send_Medium_Mask();
+        }
+    }
+}
+
+void Device_Command::Send_Medium_Mask() {
+    // The byte goes first: the touch-screen program reads it when the event wakes it.
+    (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info_, State.Medium_Mask);
+    (void)comm_type_event_.Set();
+}
+
+}  // namespace server

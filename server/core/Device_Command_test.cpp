@@ -1,0 +1,144 @@
+#include "server/core/Device_Command.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
+#include "server/core/testing/Server_Test_Support.h"
+
+namespace server {
+namespace {
+
+constexpr std::string_view Accepted_101 = "0xA5 0x00 0x00 00101 12 ERRID 15001; ";
+constexpr std::string_view Refused_101 = "0xA5 0x00 0x00 00101 12 ERRID 15234; ";
+constexpr std::string_view Accepted_102 = "0xA5 0x00 0x00 00102 12 ERRID 15001; ";
+
+// Plays the touch-screen program's side of the medium report.
+class Device_Commands : public testing::Server_Test {
+  protected:
+    // The bytes written to "Comm_Type_Info" since the last call.
+    std::vector<int> Medium_Bytes() {
+        std::vector<int> bytes;
+        std::uint8_t byte = 0;
+        while (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_type_info, &byte))
+            bytes.push_back(byte);
+        return bytes;
+    }
+    bool Signalled(platform::Milliseconds timeout) {
+        return comm_type_event.Wait(timeout) == platform::Wait_Result::Signalled;
+    }
+
+    Queue_Handle comm_type_info =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
+    platform::Named_Event comm_type_event =
+        platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
+};
+
+TEST_F(Device_Commands, ModelIsZeroUntilTheEngineReportsIt) {
+    EXPECT_EQ(Ask("% 0 0 00100 MODEL ?;"), "0xA5 0x00 0x00 00100 8 MODEL 0; ");
+    Queue_Handle model =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 3));
+    EXPECT_EQ(Ask("% 0 0 00100 MODEL ?;"), "0xA5 0x00 0x00 00100 8 MODEL 3; ");
+    EXPECT_EQ(Ask("% 0 0 00100 MODEL ?;"), "0xA5 0x00 0x00 00100 8 MODEL 3; ");
+    EXPECT_EQ(state.Model_Number, 3);
+}
+
+TEST_F(Device_Commands, IdentityDefaultsInRequestOrder) {
+    EXPECT_EQ(Ask("% 0 0 00100 NAME ?;SNO ?;VENDR ?;LANG ?;"),
+              "0xA5 0x00 0x00 00100 43 NAME KVLOGMX 2;SNO X002;VENDR Kavri;LANG 0; ");
+}
+
+TEST_F(Device_Commands, WrittenIdentityStaysUntilTheProgramRestarts) {
+    EXPECT_EQ(Ask("% 0 0 00100 VENDR Acme Data Systems;"), "0xA5 0x00 0x00 00100 12 ERRID 15001; ");
+    EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;"), "0xA5 0x00 0x00 00100 24 VENDR Acme Data Systems; ");
+    // A longer text than the field holds is refused and changes nothing.
+    std::string too_long = "% 0 0 00100 VENDR " + std::string(39, 'x') + ";";
+    EXPECT_EQ(Ask(too_long), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
+    EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;"), "0xA5 0x00 0x00 00100 24 VENDR Acme Data Systems; ");
+
+    Command_Server restarted(state, testing::Groups_With_Stand_Ins());
+    restarted.Initialize_Handlers();
+    std::array<char, 200> reply{};
+    (void)restarted.Process_Request(nullptr, "% 0 0 00100 VENDR ?;", reply, true);
+    EXPECT_STREQ(reply.data(), "0xA5 0x00 0x00 00100 12 VENDR Kavri; ");
+}
+
+TEST_F(Device_Commands, WrittenLanguageCodeIsAcceptedButReadsZero) {
+    EXPECT_EQ(Ask("% 0 0 00100 LANG 5;"), "0xA5 0x00 0x00 00100 12 ERRID 15001; ");
+    EXPECT_EQ(Ask("% 0 0 00100 LANG ?;"), "0xA5 0x00 0x00 00100 7 LANG 0; ");
+    EXPECT_EQ(Ask("% 0 0 00100 LANG 70000;"), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
+}
+
+TEST_F(Device_Commands, EmptyRequestsOfTheFirstThreeCodesGetAnEmptyPayload) {
+    EXPECT_EQ(Ask("% 0 0 00100 ;"), "0xA5 0x00 0x00 00100 0  ");
+    EXPECT_EQ(Ask("% 0 0 00101 ;"), "0xA5 0x00 0x00 00101 0  ");
+    EXPECT_EQ(Ask("% 0 0 00102 ;"), "0xA5 0x00 0x00 00102 0  ");
+    EXPECT_EQ(Ask("% 0 0 00105 ;"), "0xA5 0x00 0x00 00105 12 ERRID 15234; ");
+    EXPECT_EQ(Ask("% 0 0 00105 X ?;"), "0xA5 0x00 0x00 00105 12 ERRID 15234; ");
+    EXPECT_EQ(Ask("% 0 0 00110 X ?;"), "0xA5 0x00 0x00 00110 12 ERRID 15234; ");
+}
+
+TEST_F(Device_Commands, ConnectTwiceWritesAndSignalsTwice) {
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Accepted_101);
+    EXPECT_TRUE(Signalled(5000));
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Accepted_101);
+    EXPECT_TRUE(Signalled(5000));
+    EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2, 2}));
+    EXPECT_EQ(state.Medium_Mask, 2);
+    EXPECT_EQ(state.Remote_Link, 1);
+
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 2;"), Accepted_101);
+    EXPECT_TRUE(Signalled(5000));
+    EXPECT_EQ(Medium_Bytes(), (std::vector<int>{0}));
+    EXPECT_EQ(state.Remote_Link, 0);
+
+    // The bit is clear now: nothing is written or signalled.
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 2;"), Accepted_101);
+    EXPECT_FALSE(Signalled(100));
+    EXPECT_TRUE(Medium_Bytes().empty());
+}
+
+TEST_F(Device_Commands, ConnectionValuesOtherThanOneOrTwoAreRefused) {
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 3;"), Refused_101);
+    EXPECT_EQ(Ask("% 0 0 00101 CONN;"), Refused_101);
+    EXPECT_EQ(Ask("% 0 0 00101 CONN x;"), Refused_101);
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 257;"), Refused_101);
+    // Tokens other than CONN are passed over without an item.
+    EXPECT_EQ(Ask("% 0 0 00101 HELLO CONN 1;"), Accepted_101);
+    EXPECT_EQ(Ask("% 0 0 00101 HELLO;"), "0xA5 0x00 0x00 00101 0  ");
+}
+
+TEST_F(Device_Commands, HeartbeatAnnouncesTheMediumOnlyWhenNoneIsSet) {
+    EXPECT_EQ(Ask("% 0 0 00102 HBEAT;"), Accepted_102);
+    EXPECT_TRUE(Signalled(5000));
+    EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2}));
+
+    EXPECT_EQ(Ask("% 0 0 00102 HBEAT;"), Accepted_102);
+    EXPECT_FALSE(Signalled(100));
+    EXPECT_TRUE(Medium_Bytes().empty());
+
+    EXPECT_EQ(Ask("% 0 0 00102 PING;"), "0xA5 0x00 0x00 00102 12 ERRID 15234; ");
+}
+
+TEST_F(Device_Commands, HeartbeatAfterConnectOnlyAnswers) {
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Accepted_101);
+    EXPECT_TRUE(Signalled(5000));
+    EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2}));
+    EXPECT_EQ(Ask("% 0 0 00102 HBEAT;"), Accepted_102);
+    EXPECT_FALSE(Signalled(100));
+    EXPECT_TRUE(Medium_Bytes().empty());
+}
+
+TEST_F(Device_Commands, MoreItemsThanSlotsAreRefused) {
+    std::string twenty = "% 0 0 00100";
+    for (int i = 0; i < 20; ++i) twenty += " SNO ?;";
+    std::string reply = Ask(twenty);
+    EXPECT_EQ(reply.substr(0, 25), "0xA5 0x00 0x00 00100 180 ");
+    EXPECT_EQ(Ask(twenty + " SNO ?;"), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
+    EXPECT_EQ(Ask(twenty + " VENDR Other;"), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
+}
+
+}  // namespace
+}  // namespace server

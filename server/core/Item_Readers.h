@@ -1,0 +1,175 @@
+#pragma once
+
+// The handler frame that every command group follows: item slots, the item readers that fill
+// them from a request, and the payload built from the slots. Pure functions over the request
+// text and the handler's own values.
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <type_traits>
+#include <variant>
+
+#include "server/core/Fixed_Text.h"
+#include "server/core/Remote_Protocol.h"
+
+namespace server {
+
+inline constexpr std::size_t Item_Text_Size = 78;  // key, blank, value, terminator
+inline constexpr std::size_t Status_Text_Size = 39;
+inline constexpr std::size_t Default_Slot_Count = 20;  // 40 in the channel and alarm groups
+
+// A text value of a handler: at most 38 characters.
+using Text_Value = Fixed_Text<39>;
+
+// Status of a slot: "?" a query whose item is in the item text; "!" refused; anything else
+// (also empty) a value that was written.
+inline constexpr std::string_view Status_Query = "?";
+inline constexpr std::string_view Status_Refused = "!";
+
+struct Item_Slot {
+    Fixed_Text<Item_Text_Size> Item;
+    Fixed_Text<Status_Text_Size> Status;
+
+    void Refuse() {
+        Item.Clear();
+        (void)Status.Assign(Status_Refused);
+    }
+};
+
+// The slots of one request. Taking a slot beyond the last one marks the request as refused:
+// more items than slots are never read past the array.
+template <std::size_t Count = Default_Slot_Count>
+class Item_Slots {
+  public:
+    void Clear() {
+        used_ = 0;
+        overflow_ = false;
+        for (auto& slot : slots_) {
+            slot.Item.Clear();
+            slot.Status.Clear();
+        }
+    }
+
+    // The next free slot, or nothing when all are taken (the request is then refused).
+    Item_Slot* Take() {
+        if (used_ == Count) {
+            overflow_ = true;
+            return nullptr;
+        }
+        return &slots_[used_++];
+    }
+
+    std::span<const Item_Slot> Used() const { return std::span<const Item_Slot>(slots_.data(), used_); }
+    bool Overflow() const { return overflow_; }
+
+  private:
+    std::array<Item_Slot, Count> slots_{};
+    std::size_t used_ = 0;
+    bool overflow_ = false;
+};
+
+// Item readers: each reads the value token after the key from `position` into `slot` and returns
+// the position after it. A query ("?") gives the item text "KEY value" and status "?"; an
+// accepted value is stored and its token becomes the status; a missing value, one that does not
+// fit its field, or an item text too long for the slot gives status "!" and stores nothing.
+[[nodiscard]] Request_Cursor Handle_String_Item(Request_Cursor position, std::string_view key,
+                                                Text_Value& value, Item_Slot& slot);
+[[nodiscard]] Request_Cursor Handle_Int_Item(Request_Cursor position, std::string_view key,
+                                             std::int32_t& value, Item_Slot& slot);
+[[nodiscard]] Request_Cursor Handle_UShort_Item(Request_Cursor position, std::string_view key,
+                                                std::uint16_t& value, Item_Slot& slot);
+[[nodiscard]] Request_Cursor Handle_Float_Item(Request_Cursor position, std::string_view key, float& value,
+                                               Item_Slot& slot);
+// Read-only lists: only a query is allowed; the item text is the rows joined by ",".
+[[nodiscard]] Request_Cursor Handle_String_List_Query(Request_Cursor position, std::string_view key,
+                                                      std::span<const Text_Value> rows, Item_Slot& slot);
+[[nodiscard]] Request_Cursor Handle_Int_List_Query(Request_Cursor position, std::string_view key,
+                                                   std::span<const std::int32_t> values, Item_Slot& slot);
+
+// Appends the value in decimal and ":" (the channel and alarm groups' field lists).
+template <std::size_t Size>
+[[nodiscard]] bool Append_Int_Field(std::int32_t value, Fixed_Text<Size>& text) {
+    char digits[16];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    return error == std::errc() &&
+           text.Append(std::string_view(digits, static_cast<std::size_t>(end - digits))) && text.Append(':');
+}
+
+enum class Payload_Outcome {
+    Queries,   // the payload is the queried items
+    Accepted,  // a value was written: the payload is "ERRID 15001;" (a group with a save step saves now)
+    Refused,   // "ERRID 15234;"
+};
+
+// Builds the payload from the slots in order: a "!" refuses the request, any other status but
+// "?" accepts it, each "?" adds its item text and ";". Items before a result are dropped.
+template <std::size_t Count>
+Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payload);
+
+// One key of a command code and the handler value it reads or writes.
+template <class Handler>
+struct Item_Binding {
+    std::string_view Key;
+    std::variant<Text_Value Handler::*, std::int32_t Handler::*, std::uint16_t Handler::*, float Handler::*>
+        Value;
+};
+
+// Steps of the handler frame after the first key token: every key found in the table is read
+// by the reader of its type into the next slot; the first key not in the table (or one more
+// than the slots) ends the reading with a refused slot.
+template <class Handler, std::size_t Count>
+void Read_Items(Handler& handler, std::span<const Item_Binding<Handler>> table, Request_Cursor position,
+                std::string_view first_key, Item_Slots<Count>& slots);
+
+// ---- templates
+
+Payload_Outcome Build_Payload_From(std::span<const Item_Slot> used, bool overflow, Reply_Text& payload);
+
+template <std::size_t Count>
+Payload_Outcome Build_Payload(const Item_Slots<Count>& slots, Reply_Text& payload) {
+    return Build_Payload_From(slots.Used(), slots.Overflow(), payload);
+}
+
+template <class Handler, std::size_t Count>
+void Read_Items(Handler& handler, std::span<const Item_Binding<Handler>> table, Request_Cursor position,
+                std::string_view first_key, Item_Slots<Count>& slots) {
+    std::optional<std::string_view> key = first_key;
+    while (key) {
+        const Item_Binding<Handler>* binding = nullptr;
+        for (const auto& row : table) {
+            if (Same_Key(row.Key, *key)) {
+                binding = &row;
+                break;
+            }
+        }
+        Item_Slot* slot = slots.Take();
+        if (slot == nullptr) return;
+        if (binding == nullptr) {
+            slot->Refuse();
+            return;
+        }
+        position = std::visit(
+            [&](auto member) {
+                auto& value = handler.*member;
+                using Value = std::remove_reference_t<decltype(value)>;
+                if constexpr (std::is_same_v<Value, Text_Value>)
+                    return Handle_String_Item(position, *key, value, *slot);
+                else if constexpr (std::is_same_v<Value, std::int32_t>)
+                    return Handle_Int_Item(position, *key, value, *slot);
+                else if constexpr (std::is_same_v<Value, std::uint16_t>)
+                    return Handle_UShort_Item(position, *key, value, *slot);
+                else
+                    return Handle_Float_Item(position, *key, value, *slot);
+            },
+            binding->Value);
+        key = position.Next_Token();
+    }
+}
+
+}  // namespace server

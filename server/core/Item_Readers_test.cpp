@@ -1,0 +1,186 @@
+#include "server/core/Item_Readers.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace server {
+namespace {
+
+// The value that follows the key in `request` (the key already taken), as a reader sees it.
+Request_Cursor After_Key(std::string_view request) {
+    Request_Cursor cursor(request);
+    (void)cursor.Next_Token();
+    return cursor;
+}
+
+TEST(Item_Readers, IntQueryWriteAndRefusals) {
+    struct Case {
+        std::string_view request;
+        std::string_view item;
+        std::string_view status;
+        std::int32_t value_after;
+    };
+    const Case cases[] = {
+        {"BLOWL ?", "BLOWL 10", "?", 10},
+        {"blowl ?", "blowl 10", "?", 10},  // the item carries the key as it came
+        {"BLOWL 25", "", "25", 25},
+        {"BLOWL -7", "", "-7", -7},
+        {"BLOWL", "", "!", 10},      // no value
+        {"BLOWL abc", "", "!", 10},  // not a number
+        {"BLOWL 12abc", "", "!", 10},
+        {"BLOWL 2147483648", "", "!", 10},  // over the field
+        {"BLOWL -2147483648", "", "-2147483648", -2147483647 - 1},
+    };
+    for (const auto& c : cases) {
+        std::int32_t value = 10;
+        Item_Slot slot;
+        (void)Handle_Int_Item(After_Key(c.request), c.request.substr(0, 5), value, slot);
+        EXPECT_EQ(slot.Item.View(), c.item) << c.request;
+        EXPECT_EQ(slot.Status.View(), c.status) << c.request;
+        EXPECT_EQ(value, c.value_after) << c.request;
+    }
+}
+
+TEST(Item_Readers, UShortRefusesWhatSixteenBitsCannotHold) {
+    std::uint16_t value = 3;
+    Item_Slot slot;
+    (void)Handle_UShort_Item(After_Key("LANG 65535"), "LANG", value, slot);
+    EXPECT_EQ(value, 65535);
+    (void)Handle_UShort_Item(After_Key("LANG 65536"), "LANG", value, slot);
+    EXPECT_EQ(slot.Status.View(), "!");
+    EXPECT_EQ(value, 65535);
+    (void)Handle_UShort_Item(After_Key("LANG -1"), "LANG", value, slot);
+    EXPECT_EQ(slot.Status.View(), "!");
+}
+
+TEST(Item_Readers, FloatQueryShowsSixDecimals) {
+    float value = 1.5f;
+    Item_Slot slot;
+    (void)Handle_Float_Item(After_Key("GAIN ?"), "GAIN", value, slot);
+    EXPECT_EQ(slot.Item.View(), "GAIN 1.500000");
+    (void)Handle_Float_Item(After_Key("GAIN 2.25"), "GAIN", value, slot);
+    EXPECT_EQ(value, 2.25f);
+    (void)Handle_Float_Item(After_Key("GAIN nan"), "GAIN", value, slot);
+    EXPECT_EQ(slot.Status.View(), "!");
+    EXPECT_EQ(value, 2.25f);
+}
+
+TEST(Item_Readers, TextValueRunsToSemicolonAndIsBoundedByItsField) {
+    Text_Value value;
+    ASSERT_TRUE(value.Assign("Kavri"));
+    Item_Slot slot;
+    auto next = Handle_String_Item(After_Key("VENDR Acme Data Systems;SNO ?"), "VENDR", value, slot);
+    EXPECT_EQ(value.View(), "Acme Data Systems");
+    EXPECT_EQ(slot.Status.View(), "Acme Data Systems");
+    EXPECT_EQ(next.Next_Token(), "SNO");
+
+    std::string longest = "VENDR " + std::string(38, 'v');
+    (void)Handle_String_Item(After_Key(longest), "VENDR", value, slot);
+    EXPECT_EQ(value.View(), std::string(38, 'v'));
+
+    std::string too_long = "VENDR " + std::string(39, 'w');
+    (void)Handle_String_Item(After_Key(too_long), "VENDR", value, slot);
+    EXPECT_EQ(slot.Status.View(), "!");
+    EXPECT_EQ(value.View(), std::string(38, 'v'));  // nothing of the refused text was written
+
+    (void)Handle_String_Item(After_Key("VENDR ?"), "VENDR", value, slot);
+    EXPECT_EQ(slot.Item.View(), "VENDR " + std::string(38, 'v'));
+}
+
+TEST(Item_Readers, ListsAreQueriesOnlyAndMustFitTheItemText) {
+    Text_Value rows[2];
+    ASSERT_TRUE(rows[0].Assign("English"));
+    ASSERT_TRUE(rows[1].Assign("Deutsch"));
+    Item_Slot slot;
+    (void)Handle_String_List_Query(After_Key("LLIST ?"), "LLIST", rows, slot);
+    EXPECT_EQ(slot.Item.View(), "LLIST English,Deutsch");
+    (void)Handle_String_List_Query(After_Key("LLIST English"), "LLIST", rows, slot);
+    EXPECT_EQ(slot.Status.View(), "!");
+
+    const std::int32_t values[] = {1, -2, 30};
+    (void)Handle_Int_List_Query(After_Key("IDS ?"), "IDS", values, slot);
+    EXPECT_EQ(slot.Item.View(), "IDS 1,-2,30");
+
+    Text_Value wide[3];
+    for (auto& row : wide) ASSERT_TRUE(row.Assign(std::string(30, 'n')));
+    (void)Handle_String_List_Query(After_Key("LLIST ?"), "LLIST", wide, slot);
+    EXPECT_EQ(slot.Status.View(), "!");
+}
+
+TEST(Item_Readers, AppendIntFieldAddsAColon) {
+    Fixed_Text<32> text;
+    ASSERT_TRUE(Append_Int_Field(12, text));
+    ASSERT_TRUE(Append_Int_Field(-3, text));
+    EXPECT_EQ(text.View(), "12:-3:");
+}
+
+Item_Slot Slot(std::string_view item, std::string_view status) {
+    Item_Slot slot;
+    (void)slot.Item.Assign(item);
+    (void)slot.Status.Assign(status);
+    return slot;
+}
+
+TEST(Payload, QueriesJoinedWrittenValueAcceptsRefusalWins) {
+    struct Case {
+        std::vector<Item_Slot> slots;
+        std::string_view payload;
+        Payload_Outcome outcome;
+    };
+    const Case cases[] = {
+        {{Slot("SRATE 2", "?"), Slot("LRATE 3", "?")}, "SRATE 2;LRATE 3;", Payload_Outcome::Queries},
+        {{Slot("SRATE 2", "?"), Slot("", "5")}, "ERRID 15001;", Payload_Outcome::Accepted},
+        {{Slot("", "5"), Slot("", "!")}, "ERRID 15001;", Payload_Outcome::Accepted},  // first decides
+        {{Slot("SRATE 2", "?"), Slot("", "!"), Slot("", "5")}, "ERRID 15234;", Payload_Outcome::Refused},
+        {{Slot("", "")}, "ERRID 15001;", Payload_Outcome::Accepted},  // an empty status is a write
+        {{}, "", Payload_Outcome::Queries},
+    };
+    for (const auto& c : cases) {
+        Reply_Text payload;
+        EXPECT_EQ(Build_Payload_From(c.slots, false, payload), c.outcome);
+        EXPECT_EQ(payload.View(), c.payload);
+    }
+}
+
+struct Sample_Handler {
+    std::int32_t Rate = 2;
+    Text_Value Name;
+};
+
+TEST(Read_Items, UnknownKeyStopsTheReadingAndMoreItemsThanSlotsAreRefused) {
+    static constexpr Item_Binding<Sample_Handler> Table[] = {
+        {"RATE", &Sample_Handler::Rate},
+        {"NAME", &Sample_Handler::Name},
+    };
+    Sample_Handler handler;
+    Item_Slots<3> slots;
+    Reply_Text payload;
+
+    slots.Clear();
+    Request_Cursor cursor("NAME Box 1;RATE ?");
+    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    EXPECT_EQ(handler.Name.View(), "Box 1");
+    EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Accepted);
+
+    slots.Clear();
+    cursor = Request_Cursor("RATE ? BOGUS 5 RATE 9");
+    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Refused);
+    EXPECT_EQ(handler.Rate, 2);  // the item after the unknown key was not read
+
+    slots.Clear();
+    cursor = Request_Cursor("RATE ? RATE ? RATE ?");
+    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Queries);
+    EXPECT_EQ(payload.View(), "RATE 2;RATE 2;RATE 2;");
+
+    slots.Clear();
+    cursor = Request_Cursor("RATE ? RATE ? RATE ? RATE ?");
+    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Refused);
+    EXPECT_EQ(payload.View(), "ERRID 15234;");
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+
+namespace server {
+
+// The USB serial port "COM8:" as the server uses it: opened and configured when the cable is
+// plugged, closed when it is pulled; reads return at once with what has arrived, writes give up
+// after a short time-out.
+class Serial_Port {
+  public:
+    virtual ~Serial_Port() = default;
+
+    // Opens and configures the port; false when it cannot be opened (it then stays closed).
+    [[nodiscard]] virtual bool Open() = 0;
+    virtual void Close() = 0;
+    // The bytes that have arrived, at most the buffer's size (0 when none); nothing when the
+    // port is closed or the read failed.
+    [[nodiscard]] virtual std::optional<std::size_t> Read(std::span<char> buffer) = 0;
+    // False when the port is closed or the write failed or timed out.
+    [[nodiscard]] virtual bool Write(std::span<const char> bytes) = 0;
+};
+
+}  // namespace server

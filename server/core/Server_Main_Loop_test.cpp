@@ -1,0 +1,207 @@
+#include "server/core/Server_Main_Loop.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/clock/Test_Clock.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "server/core/USB_Server.h"
+#include "server/core/testing/Server_Test_Support.h"
+#include "settings/Configuration_Manager.h"
+
+namespace server {
+namespace {
+
+using testing::Eventually;
+using testing::On_Wire;
+
+// The server's main thread and USB thread against a port in memory; the test plays the USB
+// driver (the cable notifications), the PC (the port) and the touch-screen program (the queues).
+class Main_Loop : public ::testing::Test {
+  protected:
+    Main_Loop()
+        : commands(state, testing::Groups_With_Stand_Ins()),
+          usb(state, port),
+          loop(commands, usb, [this](Serial_Port&) { ++pump_calls; }) {
+        loop.Start_Up();
+    }
+
+    void Plug() {
+        std::uint32_t before = usb.Connection_Count();
+        ASSERT_TRUE(connect.Set());
+        ASSERT_TRUE(Eventually([&] { return usb.Connection_Count() > before && port.Is_Open(); }));
+    }
+    void Pull() {
+        ASSERT_TRUE(disconnect.Set());
+        ASSERT_TRUE(Eventually([&] { return !usb.Is_Connected() && !port.Is_Open(); }));
+    }
+    // The PC sends `request` and the loop turns until the reply has come (or a few turns passed).
+    std::string Exchange(std::string_view request, int turns = 3) {
+        port.Send(request);
+        for (int i = 0; i < turns; ++i) loop.Turn();
+        return port.Take_Output();
+    }
+    std::vector<int> Medium_Bytes() {
+        std::vector<int> bytes;
+        std::uint8_t byte = 0;
+        while (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_type_info, &byte))
+            bytes.push_back(byte);
+        return bytes;
+    }
+
+    platform::testing::Temp_Device_Root root;
+    platform::testing::Test_Clock clock;  // the loop's idle sleeps pass at once
+    // Held as the touch-screen program and the acquisition engine hold them.
+    Queue_Handle comm_type_info =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Type_Info);
+    platform::Named_Event comm_type_event =
+        platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
+    platform::Named_Event data_acq_stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
+    platform::Named_Event connect = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
+    platform::Named_Event disconnect =
+        platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
+
+    Server_State state;
+    testing::Fake_Serial_Port port;
+    Command_Server commands;
+    USB_Server usb;
+    std::atomic<int> pump_calls{0};
+    Server_Main_Loop loop;
+};
+
+TEST_F(Main_Loop, ConnectDisconnectConnectOpensTwiceClosesOnce) {
+    Plug();
+    EXPECT_TRUE(usb.Is_Connected());
+    Pull();
+    Plug();
+    EXPECT_EQ(port.Opens(), 2);
+    EXPECT_EQ(port.Closes(), 1);
+    EXPECT_EQ(Exchange("% 0 0 00561 BMODE ?;\r"), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));
+}
+
+TEST_F(Main_Loop, NothingIsReadWhileNoCableIsPlugged) {
+    port.Send("% 0 0 00561 BMODE ?;\r");
+    ASSERT_TRUE(port.Open());  // even an open port is not read without the cable notification
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(port.Take_Output(), "");
+}
+
+TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
+    ASSERT_TRUE(platform::registry::Provision());
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
+    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    EXPECT_EQ(state.Streaming, 1);
+    EXPECT_EQ(pump_calls, 1);
+    loop.Turn();
+    EXPECT_EQ(pump_calls, 2);  // streaming turns run the pump without a request
+
+    Pull();
+    EXPECT_EQ(state.Streaming, 0);
+    EXPECT_EQ(data_acq_stop.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2, 0}));
+    EXPECT_TRUE(usb.Is_Logout_Pending());
+
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(commands.Logout_Count(), 1u);
+    EXPECT_FALSE(usb.Is_Logout_Pending());
+    EXPECT_EQ(pump_calls, 2);
+    EXPECT_EQ(state.Remote_Link, 0);
+    // Set once: nothing more waits.
+    EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
+    std::wstring user;
+    (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+    EXPECT_EQ(user, L"GUEST");
+}
+
+TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
+    ASSERT_TRUE(platform::registry::Provision());
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    Pull();
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
+    EXPECT_TRUE(Medium_Bytes().empty());
+    EXPECT_EQ(commands.Logout_Count(), 0u);
+    std::wstring user;
+    (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+    EXPECT_EQ(user, L"alice");
+}
+
+TEST_F(Main_Loop, ModelIsAskedEveryTurnUntilTheEngineReportsIt) {
+    loop.Turn();
+    loop.Turn();
+    EXPECT_EQ(loop.Model_Number(), 0);
+    Queue_Handle model =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 3));
+    loop.Turn();
+    EXPECT_EQ(loop.Model_Number(), 3);
+    // Known now: no more queries, so a later report waits in the queue.
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model, 4));
+    loop.Turn();
+    loop.Turn();
+    EXPECT_EQ(loop.Model_Number(), 3);
+    EXPECT_EQ(state.Model_Number, 3);
+}
+
+TEST_F(Main_Loop, CommMessageQueueLosesOneBytePerTurn) {
+    Queue_Handle writer =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Message_Queue);
+    for (std::uint8_t id : {7, 8, 9})
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, id));
+    loop.Turn();
+    loop.Turn();
+    Queue_Handle reader =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Message_Queue);
+    std::uint8_t byte = 0;
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(reader, &byte));
+    EXPECT_EQ(byte, 9);
+    EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(reader, &byte));
+}
+
+TEST_F(Main_Loop, RequestsArrivingInPiecesAreAnsweredWhole) {
+    Plug();
+    port.Set_Max_Read(5);
+    EXPECT_EQ(Exchange("% 0 0 00561 BMODE ?;\r% 0 0 00561 BLOWL ?;\r", 20),
+              On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; ") + On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
+}
+
+TEST_F(Main_Loop, ARequestThatFillsTheReceiveBufferIsRefusedAndTheNextOneServed) {
+    Plug();
+    std::string too_long = "% 0 0 00100 VENDR " + std::string(600, 'v') + ";\r";
+    EXPECT_EQ(
+        Exchange(too_long + "% 0 0 00100 VENDR ?;\r", 4),
+        On_Wire("0xA5 0x00 0x00 00100 12 ERRID 15234; ") + On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; "));
+}
+
+TEST_F(Main_Loop, HalfARequestDoesNotOutliveTheConnection) {
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00561 BMO", 1), "");
+    Pull();
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00561 BAVAL ?;\r"), On_Wire("0xA5 0x00 0x00 00561 10 BAVAL 100; "));
+}
+
+TEST_F(Main_Loop, APortThatWillNotOpenLeavesTheLoopIdle) {
+    port.Set_Open_Succeeds(false);
+    ASSERT_TRUE(connect.Set());
+    ASSERT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Opens() == 1; }));
+    port.Send("% 0 0 00561 BMODE ?;\r");
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(port.Take_Output(), "");
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace server {
+
+// Values the server's threads share: the main thread, the USB thread and (through the register
+// bridge) the Modbus/TCP thread. Each has one writer at a time; atomics keep the reads whole.
+struct Server_State {
+    // Bit of the medium that carries the request being handled: 2 (USB) while the dispatcher
+    // handles one, 0 otherwise.
+    std::atomic<std::uint8_t> Request_Medium{0};
+    // Remote media holding a link, as sent to the touch-screen program: 1 Ethernet, 2 USB, 4 WiFi.
+    std::atomic<std::uint8_t> Medium_Mask{0};
+    // 1 between CONN 1 and CONN 2 (or the cable pull).
+    std::atomic<std::uint8_t> Remote_Link{0};
+    // 1 while the PC streams live data over USB.
+    std::atomic<std::int32_t> Streaming{0};
+    // Product model last reported by the acquisition engine; 0 until it reports.
+    std::atomic<std::int32_t> Model_Number{0};
+};
+
+}  // namespace server

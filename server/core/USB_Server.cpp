@@ -1,0 +1,102 @@
+#include "server/core/USB_Server.h"
+
+#include <array>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/trace/Trace.h"
+
+namespace server {
+
+USB_Server::USB_Server(Server_State& state, Serial_Port& port) : state_(state), guarded_port_(port) {
+    Start();
+}
+
+USB_Server::~USB_Server() {
+    if (!thread_) return;
+    stopping_ = true;
+    // Wakes the thread, which sees the stop before it acts on the event.
+    (void)connect_notify_.Set();
+    thread_.Join();
+    (void)Configure_Port(false);
+}
+
+void USB_Server::Start() {
+    connect_notify_ = platform::Named_Event::Create_Or_Open(named_objects::USB_Connect_Notify);
+    disconnect_notify_ = platform::Named_Event::Create_Or_Open(named_objects::USB_Disconnect_Notify);
+    thread_ =
+        platform::Thread::Start([this] { u32_USB_Server_ThreadProc(); }, platform::Thread::Normal_Priority);
+    if (!thread_) platform::trace::Debug_Output("USB_Server: no thread for the USB port");
+}
+
+bool USB_Server::Configure_Port(bool open) {
+    if (!open) {
+        guarded_port_.Close();
+        return true;
+    }
+    return guarded_port_.Open();
+}
+
+void USB_Server::u32_USB_Server_ThreadProc() {
+    std::array<platform::Named_Event*, 2> events{&connect_notify_, &disconnect_notify_};
+    for (;;) {
+        platform::Wait_Any_Result woke = platform::Wait_Any(events, platform::Infinite);
+        if (stopping_) return;
+        if (woke.result != platform::Wait_Result::Signalled) {
+            // Without its events the thread cannot follow the cable; it ends rather than spin.
+            platform::trace::Debug_Output("USB_Server: waiting for the cable notifications failed");
+            return;
+        }
+        if (woke.index == 0) {
+            connected_ = true;
+            ++connections_;
+            (void)Configure_Port(true);
+        } else {
+            Handle_Disconnect();
+        }
+    }
+}
+
+void USB_Server::Handle_Disconnect() {
+    connected_ = false;
+    (void)Configure_Port(false);
+    if (state_.Remote_Link == 0) return;
+    state_.Streaming = 0;
+    platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
+    (void)stop.Set();
+    Queue_Handle comm_type_info =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info);
+    (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info, 0);
+    platform::Named_Event comm_type_event =
+        platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
+    (void)comm_type_event.Set();
+    logout_pending_ = true;
+    state_.Remote_Link = 0;
+}
+
+bool USB_Server::Guarded_Port::Open() {
+    std::lock_guard lock(lock_);
+    if (open_) port_.Close();
+    open_ = port_.Open();
+    if (!open_) platform::trace::Debug_Output("USB_Server: COM8: could not be opened");
+    return open_;
+}
+
+void USB_Server::Guarded_Port::Close() {
+    std::lock_guard lock(lock_);
+    if (open_) port_.Close();
+    open_ = false;
+}
+
+std::optional<std::size_t> USB_Server::Guarded_Port::Read(std::span<char> buffer) {
+    std::lock_guard lock(lock_);
+    if (!open_) return std::nullopt;
+    return port_.Read(buffer);
+}
+
+bool USB_Server::Guarded_Port::Write(std::span<const char> bytes) {
+    std::lock_guard lock(lock_);
+    return open_ && port_.Write(bytes);
+}
+
+}  // namespace server

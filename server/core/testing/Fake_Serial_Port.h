@@ -1,0 +1,99 @@
+#pragma once
+
+// A serial port in memory for the server's tests: the test plays the PC, putting request bytes in
+// and taking the reply bytes out; opens and closes are counted.
+
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "server/core/Serial_Port.h"
+
+namespace server::testing {
+
+class Fake_Serial_Port : public Serial_Port {
+  public:
+    bool Open() override {
+        std::lock_guard lock(lock_);
+        ++opens_;
+        open_ = open_succeeds_;
+        return open_;
+    }
+    void Close() override {
+        std::lock_guard lock(lock_);
+        ++closes_;
+        open_ = false;
+    }
+    std::optional<std::size_t> Read(std::span<char> buffer) override {
+        std::lock_guard lock(lock_);
+        if (!open_) return std::nullopt;
+        std::size_t n = std::min({buffer.size(), incoming_.size(), max_read_});
+        std::copy_n(incoming_.begin(), n, buffer.begin());
+        incoming_.erase(0, n);
+        return n;
+    }
+    bool Write(std::span<const char> bytes) override {
+        std::lock_guard lock(lock_);
+        if (!open_) return false;
+        outgoing_.append(bytes.data(), bytes.size());
+        return true;
+    }
+
+    // The PC sends.
+    void Send(std::string_view bytes) {
+        std::lock_guard lock(lock_);
+        incoming_.append(bytes);
+    }
+    // What the server wrote so far; taken out.
+    std::string Take_Output() {
+        std::lock_guard lock(lock_);
+        return std::exchange(outgoing_, {});
+    }
+    // Most bytes one read delivers (a serial line hands requests over in pieces).
+    void Set_Max_Read(std::size_t bytes) {
+        std::lock_guard lock(lock_);
+        max_read_ = bytes;
+    }
+    void Set_Open_Succeeds(bool succeeds) {
+        std::lock_guard lock(lock_);
+        open_succeeds_ = succeeds;
+    }
+    int Opens() {
+        std::lock_guard lock(lock_);
+        return opens_;
+    }
+    int Closes() {
+        std::lock_guard lock(lock_);
+        return closes_;
+    }
+    bool Is_Open() {
+        std::lock_guard lock(lock_);
+        return open_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::string incoming_;
+    std::string outgoing_;
+    std::size_t max_read_ = static_cast<std::size_t>(-1);
+    bool open_ = false;
+    bool open_succeeds_ = true;
+    int opens_ = 0;
+    int closes_ = 0;
+};
+
+// Waits until `condition` holds; false after the (generous) time-out.
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+}  // namespace server::testing

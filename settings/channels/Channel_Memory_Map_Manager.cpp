@@ -1,0 +1,169 @@
+#include "settings/channels/Channel_Memory_Map_Manager.h"
+
+#include <cwctype>
+#include <utility>
+
+#include "platform/trace/Trace.h"
+#include "settings/Record_Text.h"
+#include "settings/channels/Channel_Text_Codec.h"
+
+namespace Param_Store {
+
+namespace {
+
+// A record's texts as the file will hold them: an empty one becomes "X" in the area too, so the
+// area and a reload of the file agree.
+void Fill_Empty_Texts(Channel_Parameters& r) {
+    auto fill = [](auto& field) {
+        if (field[0] == u'\0') (void)Set_Record_Text(field, No_Text);
+    };
+    fill(r.Channel_Name);
+    fill(r.Source_Channel_A);
+    fill(r.Source_Channel_B);
+    fill(r.Custom_Unit);
+    fill(r.Alarm_Text_1);
+    fill(r.Alarm_Text_2);
+    fill(r.Start_Threshold_Text);
+    fill(r.Stop_Threshold_Text);
+}
+
+// A line with nothing but its line end (a blank line of a hand-edited file) is no channel.
+bool Is_Blank(const Config_Fields& fields) {
+    if (fields.size() > 1) return false;
+    for (wchar_t c : Config_Text(fields, 0)) {
+        if (!std::iswspace(static_cast<wint_t>(c))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Channel_Memory_Map_Manager::Channel_Memory_Map_Manager(std::wstring area_name)
+    : List(std::make_shared<Channel_Parameter_List>()) {
+    DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Channel_Memory_Map_Manager");
+    Map_Name = std::move(area_name);
+}
+
+Channel_Memory_Map_Manager::~Channel_Memory_Map_Manager() = default;
+
+int Channel_Memory_Map_Manager::Initialize() {
+    DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Initialize");
+    Map_List(Mutex, List, true, "Channel_Memory_Map_Manager::Initialize");
+    return 0;
+}
+
+std::int32_t Channel_Memory_Map_Manager::In_Use() const {
+    return Records_In_Use<Channel_Parameter_List::Capacity>(List->Count);
+}
+
+std::unique_ptr<Channel_Parameter_List> Channel_Memory_Map_Manager::Get_Memory_Map() const {
+    auto copy = std::make_unique<Channel_Parameter_List>();
+    Copy_In_Use(List->Records, List->Count, copy->Records, copy->Count);
+    return copy;
+}
+
+int Channel_Memory_Map_Manager::Write_Channel_Data() {
+    DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Write_Channel_Data");
+    const std::int32_t count = In_Use();
+    if (count == 0) {
+        (void)Delete_Configuration(CONFIG_TYPE_CHANNEL);
+        return 0;
+    }
+    std::vector<std::wstring> lines;
+    for (std::int32_t i = 0; i < count; ++i) {
+        Fill_Empty_Texts(List->Records[i]);
+        lines.push_back(Channel_Line(List->Records[i]));
+    }
+    if (Write_Configuration(lines, CONFIG_TYPE_CHANNEL) != 0) {
+        platform::trace::Debug_Output("Write_Channel_Data: ChannelConf.txt not written");
+    }
+    return 0;
+}
+
+int Channel_Memory_Map_Manager::Read_Channel_Data() {
+    DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Read_Channel_Data");
+    // Emptied first: a missing file leaves no channels, not the previous user's.
+    List->Count = 0;
+    for (auto& record : List->Records) record = Channel_Parameters{};
+
+    std::vector<Config_Fields> lines;
+    if (Read_Configuration(lines, CONFIG_TYPE_CHANNEL) == -1) return -1;
+    for (const auto& fields : lines) {
+        if (Is_Blank(fields)) continue;
+        if (List->Count >= Channel_Parameter_List::Max_Channels) {
+            platform::trace::Debug_Output("Read_Channel_Data: lines beyond 36 channels ignored");
+            break;
+        }
+        Channel_From_Fields(fields, List->Records[List->Count]);
+        ++List->Count;
+    }
+    return 0;
+}
+
+int Channel_Memory_Map_Manager::Delete_Channel_Data(const std::vector<int>& indexes) {
+    DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Delete_Channel_Data");
+    std::int32_t count = In_Use();
+    if (indexes.empty()) {
+        for (auto& record : List->Records) record = Channel_Parameters{};
+        count = 0;
+    } else {
+        std::int32_t position = 0;
+        for (int index : indexes) {
+            while (position < count && position != index) ++position;
+            if (position >= count) {
+                platform::trace::Debug_Output("Delete_Channel_Data: index " + std::to_string(index) +
+                                              " reaches no channel, ignored");
+                continue;
+            }
+            for (std::int32_t i = position; i + 1 < count; ++i) List->Records[i] = List->Records[i + 1];
+            --count;
+            List->Records[count] = Channel_Parameters{};
+        }
+    }
+    List->Count = count;
+    return Write_Channel_Data();
+}
+
+int Channel_Memory_Map_Manager::Edit_Channel_Data(int index, const Channel_Parameters& record) {
+    DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Edit_Channel_Data");
+    if (!Channel_Texts_Line_Safe(record)) {
+        platform::trace::Debug_Output("Edit_Channel_Data: a text holds \";\" or a line break, refused");
+        return -1;
+    }
+    const std::int32_t count = In_Use();
+    if (index == -1) {
+        if (count >= Channel_Parameter_List::Max_Channels) return -1;
+        List->Records[count] = record;
+        List->Count = count + 1;
+    } else {
+        if (index < 0 || index >= count) return -1;
+        List->Records[index] = record;
+    }
+    return Write_Channel_Data();
+}
+
+int Channel_Memory_Map_Manager::Get_Channel_Data(int index, Channel_Parameters& out) const {
+    const std::int32_t count = In_Use();
+    if (count == 0) return 0;
+    if (index < 0 || index >= count) return -1;
+    out = List->Records[index];
+    return 0;
+}
+
+int Channel_Memory_Map_Manager::Update_Channel_Group(int channel_index, std::vector<bool> flags) {
+    DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Update_Channel_Group");
+    if (channel_index < 0 || channel_index >= In_Use()) return -1;
+    auto& groups = List->Records[channel_index].Channel_Group;
+    for (std::size_t i = 0; i < flags.size() && i < std::size(groups); ++i) groups[i] = flags[i] ? 1 : 0;
+    return Write_Channel_Data();
+}
+
+int Channel_Memory_Map_Manager::Channel_Index_Of(std::int32_t channel_number) const {
+    const std::int32_t count = In_Use();
+    for (std::int32_t i = 0; i < count; ++i) {
+        if (List->Records[i].Channel_Number == channel_number) return i;
+    }
+    return -1;
+}
+
+}  // namespace Param_Store

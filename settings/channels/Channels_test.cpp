@@ -1,0 +1,283 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/channels/Channel_Text_Codec.h"
+#include "settings/channels/Channels_Peer_Output.h"
+#include "settings/channels/Channels_Test_Support.h"
+
+namespace Param_Store::testing {
+namespace {
+
+class Channels_Test : public Settings_Test {
+protected:
+    Channels_Test() { Log_In_Folder(); }
+
+    // The names of the channels in use, in list order, joined by spaces.
+    std::string Names() {
+        Channel_Parameter_List list;
+        EXPECT_EQ(manager_.Channel_Settings_Get(list), 0);
+        std::string names;
+        for (std::int32_t i = 0; i < list.Count; ++i) {
+            names += (names.empty() ? "" : " ") + platform::To_Utf8(Record_Text(list.Records[i].Channel_Name));
+        }
+        return names;
+    }
+
+    // Channels named "A", "B", ... with numbers 0, 1, ...
+    void Add_Channels(int count) {
+        for (int i = 0; i < count; ++i) {
+            ASSERT_EQ(manager_.Channel_Settings_Set(Channel(std::wstring(1, static_cast<wchar_t>(L'A' + i)), i)), 0);
+        }
+    }
+
+    Configuration_Manager manager_;
+};
+
+TEST_F(Channels_Test, DefaultRecordIsWrittenAsTheDefaultLine) {
+    (void)manager_.Initialize_Channel(false);
+    ASSERT_EQ(manager_.Channel_Settings_Set(Channel_Parameters{}), 0);
+    EXPECT_EQ(File_Bytes(Channel_File),
+              "0;0;0;0;0;0;X;X;X;0;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0;0;0;0;0;0;0;0.00;X;0;0;0;0;0;X;X;X;X;1.00;1.00;0;"
+              "\r\n");
+}
+
+TEST_F(Channels_Test, RecordsRoundTripThroughTheFileInAnotherProcess) {
+    (void)manager_.Initialize_Channel(false);
+    std::vector<Channel_Parameters> records = {Channel(L"Tank 1 °C", 0), Channel(L"Druck", 5), Channel(L"Σ", 19)};
+    records[0].Input_Range_High = 1250.75f;
+    records[0].Channel_Group[3] = 1;
+    records[1].Input_Type = 1;
+    records[1].Sub_Type = 1;
+    ASSERT_TRUE(Set_Record_Text(records[1].Custom_Unit, L"N/mm²"));
+    records[1].Input_Unit_Type = 17;
+    records[2].Channel_Type = 0;
+    ASSERT_TRUE(Set_Record_Text(records[2].Source_Channel_A, L"Tank 1 °C"));
+    ASSERT_TRUE(Set_Record_Text(records[2].Source_Channel_B, L"Druck"));
+    records[2].Scale_B = -0.5f;
+    ASSERT_TRUE(Set_Record_Text(records[2].Alarm_Text_1, L"100001,2,1,0.00,-3.00,3.00,0"));
+    ASSERT_TRUE(Set_Record_Text(records[2].Stop_Threshold_Text, L"3,-1.00,1.00"));
+    for (const auto& record : records) ASSERT_EQ(manager_.Channel_Settings_Set(record), 0);
+
+    // The other process reads the file into the area afresh.
+    auto peer = Channels_Peer({"channels", "1"});
+    auto lines = Peer_Lines(peer);
+    ASSERT_EQ(lines.size(), records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(lines[i], Record_Hex(records[i])) << i;
+
+    // And this process sees what it reloaded through the shared area.
+    Channel_Parameters second;
+    ASSERT_EQ(manager_.Get_Channel_Data(1, second), 0);
+    EXPECT_EQ(Record_Hex(second), Record_Hex(records[1]));
+}
+
+TEST_F(Channels_Test, MissingFileGivesNoChannelsAndNoAnnouncement) {
+    Listener listener(std::string("ChannelParamEvent"), CONFIG_NOTIFY_TYPE_CHANNEL);
+    (void)manager_.Initialize_Channel(false);
+    Add_Channels(1);
+    EXPECT_TRUE(listener.Woke_Once());
+
+    ASSERT_EQ(manager_.Channel_Settings_Delete({}), 0);
+    EXPECT_TRUE(listener.Woke_Once());
+    EXPECT_EQ(File_Bytes(Channel_File), std::nullopt);
+
+    auto list = manager_.Initialize_Channel(true);
+    EXPECT_EQ(list->Count, 0);
+    EXPECT_TRUE(listener.Not_Woken());
+}
+
+TEST_F(Channels_Test, EveryChangeWakesARegisteredProcessOnce) {
+    Listener listener(platform::To_Utf8(named_objects::Channel_Param_Event), CONFIG_NOTIFY_TYPE_CHANNEL);
+    (void)manager_.Initialize_Channel(false);
+    EXPECT_TRUE(listener.Not_Woken());
+
+    ASSERT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), 0);
+    EXPECT_TRUE(listener.Woke_Once());
+    ASSERT_EQ(manager_.Channel_Settings_Edit(0, Channel(L"B", 0)), 0);
+    EXPECT_TRUE(listener.Woke_Once());
+    ASSERT_EQ(manager_.Channel_Settings_Edit(-1, Channel(L"C", 1)), 0);
+    EXPECT_TRUE(listener.Woke_Once());
+    (void)manager_.Initialize_Channel(true);
+    EXPECT_TRUE(listener.Woke_Once());
+    ASSERT_EQ(manager_.Channel_Settings_Delete({0}), 0);
+    EXPECT_TRUE(listener.Woke_Once());
+
+    // Regrouping is no announced change.
+    ASSERT_EQ(manager_.Update_Channel_Group(0, {true}), 0);
+    EXPECT_TRUE(listener.Not_Woken());
+    EXPECT_EQ(Names(), "C");
+}
+
+TEST_F(Channels_Test, AThirtySeventhChannelIsRefusedButAFullListCanBeEdited) {
+    (void)manager_.Initialize_Channel(false);
+    for (int i = 0; i < 36; ++i) ASSERT_EQ(manager_.Channel_Settings_Set(Channel(L"C" + std::to_wstring(i), i)), 0);
+    const auto before = File_Bytes(Channel_File);
+
+    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"C36", 36)), -1);
+    EXPECT_EQ(manager_.Channel_Settings_Edit(-1, Channel(L"C36", 36)), -1);
+    EXPECT_EQ(File_Bytes(Channel_File), before);
+
+    EXPECT_EQ(manager_.Channel_Settings_Edit(5, Channel(L"Five", 5)), 0);
+    Channel_Parameters fifth;
+    ASSERT_EQ(manager_.Get_Channel_Data(5, fifth), 0);
+    EXPECT_EQ(Record_Text(fifth.Channel_Name), L"Five");
+    auto list = manager_.Initialize_Channel(true);
+    EXPECT_EQ(list->Count, 36);
+}
+
+TEST_F(Channels_Test, DeleteIndexesCountInTheListAsItShrinks) {
+    const struct {
+        const char* name;
+        int channels;
+        std::vector<int> indexes;
+        std::string left;
+    } cases[] = {
+        {"1, 1 removes the second and the third", 4, {1, 1}, "A D"},
+        {"an index passed over removes nothing", 6, {3, 1}, "A B C E F"},
+        {"positions 2 and 5 of the list before", 6, {2, 4}, "A B D E"},
+        {"the first two", 3, {0, 0}, "C"},
+        {"empty means all", 4, {}, ""},
+        {"beyond the list", 3, {3, 7}, "A B C"},
+        {"negative", 3, {-1, 1}, "A B C"},
+    };
+    (void)manager_.Initialize_Channel(false);
+    for (const auto& c : cases) {
+        ASSERT_EQ(manager_.Channel_Settings_Delete({}), 0);
+        Add_Channels(c.channels);
+        EXPECT_EQ(manager_.Channel_Settings_Delete(c.indexes), 0) << c.name;
+        EXPECT_EQ(Names(), c.left) << c.name;
+        // The file holds the same list.
+        auto reloaded = manager_.Initialize_Channel(true);
+        EXPECT_EQ(Names(), c.left) << c.name;
+        EXPECT_EQ(File_Bytes(Channel_File).has_value(), !c.left.empty()) << c.name;
+    }
+}
+
+TEST_F(Channels_Test, GetChannelDataChecksTheIndex) {
+    (void)manager_.Initialize_Channel(false);
+    Channel_Parameters out = Channel(L"untouched", 9);
+    EXPECT_EQ(manager_.Get_Channel_Data(0, out), 0);  // empty list: nothing to give
+    EXPECT_EQ(Record_Text(out.Channel_Name), L"untouched");
+
+    Add_Channels(3);
+    for (int index : {3, -1, 1000}) {
+        EXPECT_EQ(manager_.Get_Channel_Data(index, out), -1) << index;
+        EXPECT_EQ(Record_Text(out.Channel_Name), L"untouched");
+    }
+    EXPECT_EQ(manager_.Get_Channel_Data(2, out), 0);
+    EXPECT_EQ(Record_Text(out.Channel_Name), L"C");
+}
+
+TEST_F(Channels_Test, RegroupingSetsTheGivenGroupsOnly) {
+    (void)manager_.Initialize_Channel(false);
+    Add_Channels(3);
+    Channel_Parameters record = Channel(L"C", 2);
+    record.Channel_Group[1] = 1;
+    record.Channel_Group[2] = 1;
+    ASSERT_EQ(manager_.Channel_Settings_Edit(2, record), 0);
+
+    ASSERT_EQ(manager_.Update_Channel_Group(2, {true, false}), 0);
+    (void)manager_.Initialize_Channel(true);
+    Channel_Parameters out;
+    ASSERT_EQ(manager_.Get_Channel_Data(2, out), 0);
+    EXPECT_EQ(std::vector<int>(std::begin(out.Channel_Group), std::end(out.Channel_Group)),
+              (std::vector<int>{1, 0, 1, 0}));
+
+    ASSERT_EQ(manager_.Update_Channel_Group(2, {false, true, false, true, true}), 0);
+    ASSERT_EQ(manager_.Get_Channel_Data(2, out), 0);
+    EXPECT_EQ(std::vector<int>(std::begin(out.Channel_Group), std::end(out.Channel_Group)),
+              (std::vector<int>{0, 1, 0, 1}));
+
+    EXPECT_EQ(manager_.Update_Channel_Group(3, {true}), -1);
+    EXPECT_EQ(manager_.Update_Channel_Group(-1, {true}), -1);
+}
+
+TEST_F(Channels_Test, EmptyTextsBecomeXInTheFileAndTheArea) {
+    (void)manager_.Initialize_Channel(false);
+    Channel_Parameters record = Channel(L"", 3);
+    record.Source_Channel_A[0] = u'\0';
+    record.Custom_Unit[0] = u'\0';
+    record.Alarm_Text_2[0] = u'\0';
+    record.Input_Range = 5;
+    record.Virtual_Channel_Number = 2;
+    ASSERT_EQ(manager_.Channel_Settings_Set(record), 0);
+
+    Channel_Parameters stored;
+    ASSERT_EQ(manager_.Get_Channel_Data(0, stored), 0);
+    for (const auto& text : {Record_Text(stored.Channel_Name), Record_Text(stored.Source_Channel_A),
+                             Record_Text(stored.Custom_Unit), Record_Text(stored.Alarm_Text_2)}) {
+        EXPECT_EQ(text, L"X");
+    }
+    (void)manager_.Initialize_Channel(true);
+    Channel_Parameters reloaded;
+    ASSERT_EQ(manager_.Get_Channel_Data(0, reloaded), 0);
+    EXPECT_EQ(Record_Hex(reloaded), Record_Hex(stored));
+    EXPECT_EQ(reloaded.Input_Range, 5);
+    EXPECT_EQ(reloaded.Virtual_Channel_Number, 2);
+}
+
+TEST_F(Channels_Test, TextsThatWouldBreakTheLineAreRefused) {
+    (void)manager_.Initialize_Channel(false);
+    Add_Channels(1);
+    const auto before = File_Bytes(Channel_File);
+    const struct {
+        const char* name;
+        void (*spoil)(Channel_Parameters&);
+    } cases[] = {
+        {"name with ;", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Channel_Name, L"a;b"); }},
+        {"source with line feed", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Source_Channel_B, L"a\nb"); }},
+        {"unit with carriage return", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Custom_Unit, L"\r"); }},
+        {"alarm text with ;", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Alarm_Text_1, L"1;2"); }},
+        {"threshold text with ;", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Start_Threshold_Text, L";"); }},
+    };
+    for (const auto& c : cases) {
+        Channel_Parameters record = Channel(L"Z", 7);
+        c.spoil(record);
+        EXPECT_EQ(manager_.Channel_Settings_Set(record), -1) << c.name;
+        EXPECT_EQ(manager_.Channel_Settings_Edit(0, record), -1) << c.name;
+    }
+    EXPECT_EQ(File_Bytes(Channel_File), before);
+    EXPECT_EQ(Names(), "A");
+}
+
+TEST_F(Channels_Test, OperationsBeforeInitializeStoreNothingAndSaySo) {
+    Channel_Parameter_List list;
+    Channel_Parameters record;
+    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), -1);
+    EXPECT_EQ(manager_.Channel_Settings_Edit(-1, Channel(L"A", 0)), -1);
+    EXPECT_EQ(manager_.Channel_Settings_Delete({}), -1);
+    EXPECT_EQ(manager_.Channel_Settings_Get(list), -1);
+    EXPECT_EQ(manager_.Get_Channel_Data(0, record), -1);
+    EXPECT_EQ(manager_.Update_Channel_Group(0, {true}), -1);
+    EXPECT_EQ(File_Bytes(Channel_File), std::nullopt);
+
+    (void)manager_.Initialize_Channel(false);
+    EXPECT_FALSE(manager_.Reset_Configuration_Manager());
+    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), -1);
+    EXPECT_EQ(manager_.Initialize_Channel(false)->Count, 0);
+    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), 0);
+}
+
+TEST_F(Channels_Test, CopiesShareTheChannelManager) {
+    (void)manager_.Initialize_Channel(false);
+    Configuration_Manager copy(manager_);
+    ASSERT_EQ(copy.Channel_Settings_Set(Channel(L"Shared", 1)), 0);
+    EXPECT_EQ(Names(), "Shared");
+}
+
+TEST_F(Channels_Test, FileWithMoreLinesThanChannelsKeepsTheFirst36) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += platform::To_Utf8(Channel_Line(Channel(L"C" + std::to_wstring(i), i)));
+    text += "\r\n";  // a blank line at the end of a hand-edited file is no channel
+    Put_File(Channel_File, text);
+    auto list = manager_.Initialize_Channel(true);
+    ASSERT_EQ(list->Count, 36);
+    EXPECT_EQ(Record_Text(list->Records[35].Channel_Name), L"C35");
+    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"more", 40)), -1);
+}
+
+}  // namespace
+}  // namespace Param_Store::testing

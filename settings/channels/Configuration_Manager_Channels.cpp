@@ -1,0 +1,62 @@
+// The channel operations of Configuration_Manager.
+
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Lazy_Manager.h"
+#include "settings/channels/Channel_Memory_Map_Manager.h"
+
+namespace Param_Store {
+
+std::unique_ptr<Channel_Parameter_List> Configuration_Manager::Initialize_Channel(bool reload) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Initialize_Channel");
+    auto& manager = Lazy_Manager(Channel_Manager, named_objects::Channel_Memory);
+    if (reload && manager.Read_Channel_Data() != -1) (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
+    return manager.Get_Memory_Map();
+}
+
+int Configuration_Manager::Channel_Settings_Set(const Channel_Parameters& record) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Set");
+    if (!Channel_Manager) return -1;
+    const int result = Channel_Manager->Edit_Channel_Data(-1, record);
+    (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
+    return result;
+}
+
+int Configuration_Manager::Channel_Settings_Get(Channel_Parameter_List& list) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Get");
+    if (!Channel_Manager) return -1;
+    auto copy = Channel_Manager->Get_Memory_Map();
+    Copy_In_Use(copy->Records, copy->Count, list.Records, list.Count);
+    return 0;
+}
+
+int Configuration_Manager::Channel_Settings_Delete(const std::vector<int>& indexes) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Delete");
+    if (!Channel_Manager) return -1;
+    (void)Channel_Manager->Delete_Channel_Data(indexes);
+    (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
+    return 0;
+}
+
+int Configuration_Manager::Channel_Settings_Edit(int index, const Channel_Parameters& record) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Edit");
+    if (!Channel_Manager) return -1;
+    const int result = Channel_Manager->Edit_Channel_Data(index, record);
+    (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
+    return result;
+}
+
+int Configuration_Manager::Update_Channel_Group(int channel_index, std::vector<bool> flags) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Update_Channel_Group");
+    if (!Channel_Manager) return -1;
+    return Channel_Manager->Update_Channel_Group(channel_index, std::move(flags));
+}
+
+int Configuration_Manager::Get_Channel_Data(int channel_index, Channel_Parameters& out) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Get_Channel_Data");
+    if (!Channel_Manager) return -1;
+    return Channel_Manager->Get_Channel_Data(channel_index, out);
+}
+
+}  // namespace Param_Store

@@ -1,0 +1,182 @@
+// devctl: looks at and changes the simulated board of a device root from outside, as a person
+// at the bench would.
+//
+//   devctl [--root DIR] COMMAND [ARGS]
+//     state                                 everything the board shows (lines, PWM, USB, battery,
+//                                           front end, faults, last commands, media)
+//     line N                                prints the level of GPIO line N (0 or 1)
+//     line N 0|1                            drives line N from outside (26: the trigger input,
+//                                           11: the adapter detection)
+//     trigger 0|1                           the external trigger input (line 26)
+//     scenario STATEMENT...                 scenario statements, one per argument ("-" reads
+//                                           them from standard input, one a line)
+//     scenario-file FILE                    the statements of a file
+//     adapter plug|unplug                   the power adapter
+//     battery connect|disconnect|charge PERCENT|load AMPERES
+//     usb connect|disconnect                the USB cable, by hand
+//     fault frontend none|silent|wrong-status [STATUS]|malformed
+//     fault gauge none|transfer
+//     sd pull|insert                        the SD card ("SDMemory")
+//     usb-stick pull|insert                 the USB stick ("Hard Disk")
+// Without --root the device root is DAQ_DEVICE_ROOT (or ./device-root). Exit status 0 when done,
+// 1 when the board refused or cannot be reached, 2 for a usage error.
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Device_Root.h"
+#include "platform/drivers/Board_Link.h"
+#include "sim/devctl/Media_Slots.h"
+
+namespace {
+
+constexpr const char* Usage =
+    "usage: devctl [--root DIR] state | line N [0|1] | trigger 0|1 | scenario STATEMENT... |\n"
+    "       scenario-file FILE | adapter plug|unplug | battery connect|disconnect|charge P|load A |\n"
+    "       usb connect|disconnect | fault frontend none|silent|wrong-status [S]|malformed |\n"
+    "       fault gauge none|transfer | sd pull|insert | usb-stick pull|insert\n";
+
+int Usage_Error() {
+    std::fputs(Usage, stderr);
+    return 2;
+}
+
+// Sends one request; prints its content lines (when asked) and its error.
+int Ask(const std::string& request, bool print_lines = false, std::vector<std::string>* lines = nullptr) {
+    auto reply = platform::board_link::Request(request);
+    if (!reply) {
+        std::fprintf(stderr, "devctl: no board runs on %s (start the device first)\n",
+                     platform::Device_Root().c_str());
+        return 1;
+    }
+    if (print_lines) {
+        for (const auto& line : reply->lines) std::printf("%s\n", line.c_str());
+    }
+    if (lines != nullptr) *lines = reply->lines;
+    if (!reply->ok) {
+        std::fprintf(stderr, "devctl: %s\n", reply->status.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Scenario_Lines(const std::vector<std::string>& statements) {
+    for (const auto& statement : statements) {
+        std::string text = statement;
+        if (auto hash = text.find('#'); hash != std::string::npos) text.resize(hash);
+        if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+        if (int status = Ask("scenario " + text); status != 0) return status;
+    }
+    return 0;
+}
+
+std::vector<std::string> Read_Lines(std::istream& in) {
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+std::string Join(const std::vector<std::string>& words, std::size_t from) {
+    std::string text;
+    for (std::size_t i = from; i < words.size(); ++i) text += (i > from ? " " : "") + words[i];
+    return text;
+}
+
+int Media(devctl::Medium medium, const std::string& action) {
+    std::string message;
+    bool done;
+    if (action == "pull") {
+        done = devctl::Pull(platform::Device_Root(), medium, message);
+    } else if (action == "insert") {
+        done = devctl::Insert(platform::Device_Root(), medium, message);
+    } else {
+        return Usage_Error();
+    }
+    if (!done) {
+        std::fprintf(stderr, "devctl: %s\n", message.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int Run(const std::vector<std::string>& a) {
+    if (a.empty()) return Usage_Error();
+    const std::string& command = a[0];
+    std::size_t n = a.size();
+    if (command == "state" && n == 1) {
+        int status = Ask("state", true);
+        auto root = platform::Device_Root();
+        for (auto medium : {devctl::Medium::SD_Card, devctl::Medium::USB_Stick}) {
+            std::printf("%s %s\n", devctl::Medium_Name(medium),
+                        devctl::Present(root, medium) ? "present" : "pulled");
+        }
+        return status;
+    }
+    if (command == "line" && n == 2) {
+        std::vector<std::string> lines;
+        if (int status = Ask("state", false, &lines); status != 0) return status;
+        char* end = nullptr;
+        long line = std::strtol(a[1].c_str(), &end, 10);
+        if (*end != '\0' || line < 0 || line > 63) return Usage_Error();
+        for (const auto& text : lines) {
+            if (text.rfind("lines ", 0) == 0 && text.size() >= 6 + 64) {
+                std::printf("%c\n", text[6 + static_cast<std::size_t>(line)]);
+                return 0;
+            }
+        }
+        std::fprintf(stderr, "devctl: the board did not report its lines\n");
+        return 1;
+    }
+    if (command == "line" && n == 3) return Ask("line " + a[1] + " " + a[2]);
+    if (command == "trigger" && n == 2) return Ask("line 26 " + a[1]);
+    if (command == "scenario" && n >= 2) {
+        if (n == 2 && a[1] == "-") return Scenario_Lines(Read_Lines(std::cin));
+        return Scenario_Lines(std::vector<std::string>(a.begin() + 1, a.end()));
+    }
+    if (command == "scenario-file" && n == 2) {
+        std::ifstream in(a[1]);
+        if (!in) {
+            std::fprintf(stderr, "devctl: cannot read %s\n", a[1].c_str());
+            return 1;
+        }
+        return Scenario_Lines(Read_Lines(in));
+    }
+    if (command == "adapter" && n == 2 && (a[1] == "plug" || a[1] == "unplug")) {
+        return Ask(std::string("scenario adapter ") + (a[1] == "plug" ? "connected" : "disconnected"));
+    }
+    if (command == "battery" && n >= 2) {
+        if (a[1] == "connect" || a[1] == "disconnect") return Ask("scenario battery " + a[1] + "ed");
+        return Ask("scenario battery " + Join(a, 1));
+    }
+    if (command == "usb" && n == 2) return Ask("usb " + a[1]);
+    if (command == "fault" && n >= 3) return Ask("scenario fault " + Join(a, 1));
+    if (command == "sd" && n == 2) return Media(devctl::Medium::SD_Card, a[1]);
+    if (command == "usb-stick" && n == 2) return Media(devctl::Medium::USB_Stick, a[1]);
+    return Usage_Error();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--root") {
+            if (i + 1 >= argc) return Usage_Error();
+            ::setenv(platform::Device_Root_Variable, argv[++i], 1);
+        } else if (arg == "--help" || arg == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        } else {
+            args.push_back(arg);
+        }
+    }
+    return Run(args);
+}

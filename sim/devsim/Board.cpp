@@ -1,0 +1,363 @@
+#include "sim/devsim/Board.h"
+
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+
+#include "common/frontend/Front_End_Ids.h"
+#include "platform/Device_Root.h"
+#include "platform/drivers/Board_Link.h"
+#include "platform/trace/Trace.h"
+#include "sim/board/Scenario_Text.h"
+
+namespace devsim {
+
+using platform::board_link::From_Hex;
+using platform::board_link::To_Hex;
+using platform::board_state::Board_State;
+
+namespace {
+
+// "I2C_Queue" is created alike by whichever side comes first: the engine's options.
+constexpr platform::Msg_Queue_Options I2C_Queue_Options{platform::Msg_Queue_Allow_Broken, 4096, 500, false};
+
+Board_Reply Ok(std::string_view detail = {}) {
+    std::string text = "ok";
+    if (!detail.empty()) text += " " + std::string(detail);
+    return {text + "\n", -1};
+}
+
+Board_Reply Error(std::string_view detail) { return {"error " + std::string(detail) + "\n", -1}; }
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > at) words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+template <typename Number>
+bool Parse_Number(std::string_view text, Number& value, int base = 10) {
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+const char* Fault_Name(board::Front_End_Fault fault) {
+    switch (fault) {
+        case board::Front_End_Fault::None: return "none";
+        case board::Front_End_Fault::Silent: return "silent";
+        case board::Front_End_Fault::Wrong_Status: return "wrong-status";
+        case board::Front_End_Fault::Malformed_Frame: return "malformed";
+    }
+    return "none";
+}
+
+std::string Command_Name(std::uint8_t id) {
+    auto info = frontend::Find_Command(id);
+    return info ? std::string(info->name) : "id " + std::to_string(id);
+}
+
+}  // namespace
+
+Board::Board() = default;
+
+Board::~Board() { Stop(); }
+
+std::int64_t Board::Now_Ms() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+bool Board::Start(std::string& error) {
+    state_ = platform::board_state::Board_State_Access::Open();
+    i2c_queue_ = platform::Msg_Queue::Create_Or_Open(frontend::kI2C_Queue_Name, I2C_Queue_Options);
+    trigger_event_ = platform::Named_Event::Create_Or_Open(Trigger_Event_Name);
+    adapter_event_ = platform::Named_Event::Create_Or_Open(Adapter_Event_Name);
+    usb_connect_ = platform::Named_Event::Create_Or_Open(Usb_Connect_Event_Name);
+    usb_disconnect_ = platform::Named_Event::Create_Or_Open(Usb_Disconnect_Event_Name);
+    if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_connect_ || !usb_disconnect_) {
+        error = "the board's shared state, events or \"I2C_Queue\" cannot be opened";
+        return false;
+    }
+    auto run = platform::Device_Root() / "run";
+    if (!usb_port_.Create(run / "COM8", error) || !loader_port_.Create(run / "COM3", error)) return false;
+    {
+        std::lock_guard guard(lock_);
+        adapter_level_ = gauge_.Adapter_Line_Level();
+        if (!state_.With_Lock([&](Board_State& s) {
+                s.devsim_pid = static_cast<std::uint32_t>(::getpid());
+                s.usb_connected = 0;
+            })) {
+            error = "the board's shared state is locked by a stuck holder";
+            return false;
+        }
+        Sync_Board_Locked();
+    }
+    if (!ticker_.Start(std::chrono::milliseconds(Tick_Ms), [this] { Tick(); })) {
+        error = "the board's clock cannot start";
+        return false;
+    }
+    watcher_ = std::thread([this] { Watch_Lines(); });
+    return true;
+}
+
+void Board::Stop() {
+    ticker_.Stop();
+    {
+        std::lock_guard guard(watch_lock_);
+        stopping_ = true;
+    }
+    watch_wake_.notify_all();
+    if (watcher_.joinable()) watcher_.join();
+}
+
+void Board::Tick() {
+    std::lock_guard guard(lock_);
+    std::int64_t now = Now_Ms();
+    auto wire = front_end_.Advance(now);
+    gauge_.Advance(now);
+    Deliver_Locked(wire);
+    Sync_Board_Locked();
+}
+
+void Board::Watch_Lines() {
+    std::unique_lock guard(watch_lock_);
+    while (!stopping_) {
+        bool open = usb_port_.Far_End_Open();
+        if (open != far_end_open_) {
+            far_end_open_ = open;
+            Set_Usb(open);
+        }
+        watch_wake_.wait_for(guard, std::chrono::milliseconds(Line_Watch_Ms));
+    }
+}
+
+void Board::Set_Usb(bool connected) {
+    (void)state_.With_Lock([&](Board_State& s) { s.usb_connected = connected ? 1 : 0; });
+    (void)(connected ? usb_connect_ : usb_disconnect_).Set();
+}
+
+void Board::Deliver_Locked(const std::vector<std::uint8_t>& wire) {
+    if (wire.empty()) return;
+    for (const auto& frame : deframer_.Push(wire)) {
+        frontend::I2C_Receive_Frame message{};
+        std::memcpy(message.bytes, frame.data(), frame.size());
+        // The engine may be away or stalled: a full queue loses the frame, as a driver's
+        // overflowing receive buffer does, rather than stopping the board's clock.
+        if (i2c_queue_.Write(&message, sizeof message, 0) != platform::Msg_Queue_Result::Done) ++undelivered_;
+    }
+}
+
+void Board::Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms) {
+    for (std::uint8_t byte : wire) {
+        if (command_decoder_.Push(byte) != frontend::Frame_Decoder::Status::Frame_Ready) continue;
+        auto frame = command_decoder_.Frame();
+        (void)state_.With_Lock([&](Board_State& s) {
+            auto& record = s.commands[s.command_count % platform::board_state::Command_History];
+            ++s.command_count;
+            record.sequence = s.command_count;
+            record.at_ms = now_ms;
+            record.length = static_cast<std::uint32_t>(std::min(frame.size(), platform::board_state::Command_Bytes));
+            std::memcpy(record.bytes, frame.data(), record.length);
+        });
+    }
+}
+
+void Board::Sync_Board_Locked() {
+    std::uint8_t adapter = gauge_.Adapter_Line_Level();
+    (void)state_.With_Lock([&](Board_State& s) {
+        s.line_level[platform::board_state::Line_Adapter] = adapter;
+        s.line_level[platform::board_state::Line_Charger_Status] = gauge_.Charger_Status_Level();
+        s.front_end_fault = static_cast<std::uint32_t>(front_end_.Fault());
+        s.gauge_transfer_fault = gauge_.Transfer_Fault() ? 1 : 0;
+    });
+    if (adapter != adapter_level_) {
+        adapter_level_ = adapter;
+        (void)adapter_event_.Set();
+    }
+}
+
+Board_Reply Board::Handle(std::string_view request) {
+    while (!request.empty() && (request.back() == '\r' || request.back() == ' ')) request.remove_suffix(1);
+    std::size_t space = request.find(' ');
+    std::string_view verb = request.substr(0, space);
+    std::string_view rest = space == std::string_view::npos ? std::string_view() : request.substr(space + 1);
+    if (verb == "ping") return Ok();
+    if (verb == "i2c1") return I2C1(rest);
+    if (verb == "i2c2") return I2C2(rest);
+    if (verb == "scenario") return Scenario(rest);
+    if (verb == "line") return Line(rest);
+    if (verb == "usb") return Usb(rest);
+    if (verb == "com") return Open_Port(rest);
+    if (verb == "state") return Report();
+    if (verb == "reset") {
+        std::lock_guard guard(lock_);
+        front_end_.Reset();
+        return Ok();
+    }
+    return Error("unknown request \"" + std::string(verb) + "\"");
+}
+
+Board_Reply Board::I2C1(std::string_view hex) {
+    auto bytes = From_Hex(hex);
+    if (!bytes || bytes->empty()) return Error("bad bytes");
+    std::lock_guard guard(lock_);
+    std::int64_t now = Now_Ms();
+    Record_Commands_Locked(*bytes, now);
+    Deliver_Locked(front_end_.Receive(*bytes, now));
+    return Ok();
+}
+
+Board_Reply Board::I2C2(std::string_view packets) {
+    auto words = Words(packets);
+    if (words.empty()) return Error("no packets");
+    std::lock_guard guard(lock_);
+    gauge_.Advance(Now_Ms());
+    std::vector<std::uint8_t> read;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        std::string_view word = words[i];
+        std::uint8_t address = 0;
+        if (word.size() < 4 || (word[0] != 'w' && word[0] != 'r') || word[3] != ':' ||
+            !Parse_Number(word.substr(1, 2), address, 16)) {
+            return Error("bad packet " + std::to_string(i));
+        }
+        std::string_view payload = word.substr(4);
+        bool answered = false;
+        if (word[0] == 'w') {
+            auto bytes = From_Hex(payload);
+            if (!bytes || bytes->empty()) return Error("bad packet " + std::to_string(i));
+            answered = address == board::Battery_Gauge_Model::kAddress && gauge_.Write(*bytes);
+        } else {
+            std::size_t count = 0;
+            if (!Parse_Number(payload, count) || count == 0 || count > 4096) return Error("bad packet " + std::to_string(i));
+            std::vector<std::uint8_t> bytes(count);
+            answered = address == board::Battery_Gauge_Model::kAddress && gauge_.Read(bytes);
+            read.insert(read.end(), bytes.begin(), bytes.end());
+        }
+        if (!answered) return Error("nack " + std::to_string(i));
+    }
+    return Ok(To_Hex(read.data(), read.size()));
+}
+
+Board_Reply Board::Scenario(std::string_view text) {
+    auto parsed = board::Parse_Scenario(text);
+    if (!parsed.Ok()) return Error(parsed.error);
+    std::lock_guard guard(lock_);
+    std::int64_t now = Now_Ms();
+    for (const auto& statement : parsed.statements) {
+        board::Apply_Statement(statement, front_end_, gauge_, now);
+        if (const auto* fault = std::get_if<board::Front_End_Fault_Statement>(&statement)) {
+            (void)state_.With_Lock([&](Board_State& s) { s.front_end_wrong_status = fault->status; });
+        }
+    }
+    Sync_Board_Locked();
+    return Ok();
+}
+
+Board_Reply Board::Line(std::string_view arguments) {
+    auto words = Words(arguments);
+    std::uint32_t line = 0;
+    std::uint32_t level = 0;
+    if (words.size() != 2 || !Parse_Number(words[0], line) || line >= platform::board_state::Line_Count ||
+        !Parse_Number(words[1], level) || level > 1) {
+        return Error("usage: line N 0|1 (N 0-63)");
+    }
+    std::lock_guard guard(lock_);
+    if (line == platform::board_state::Line_Adapter) {
+        gauge_.Set_Adapter_Connected(level == 0);
+        Sync_Board_Locked();
+        return Ok();
+    }
+    if (line == platform::board_state::Line_Charger_Status) return Error("line 28 follows the charger");
+    bool changed = false;
+    (void)state_.With_Lock([&](Board_State& s) {
+        changed = s.line_level[line] != level;
+        s.line_level[line] = static_cast<std::uint8_t>(level);
+    });
+    if (changed && line == platform::board_state::Line_Trigger_Input) (void)trigger_event_.Set();
+    return Ok();
+}
+
+Board_Reply Board::Usb(std::string_view arguments) {
+    if (arguments == "connect" || arguments == "disconnect") {
+        Set_Usb(arguments == "connect");
+        return Ok();
+    }
+    return Error("usage: usb connect|disconnect");
+}
+
+Board_Reply Board::Open_Port(std::string_view arguments) {
+    auto words = Words(arguments);
+    if (words.size() != 2 || words[0] != "open") return Error("usage: com open COM8|COM3");
+    const Serial_Line* line = words[1] == "COM8" ? &usb_port_ : words[1] == "COM3" ? &loader_port_ : nullptr;
+    if (line == nullptr) return Error("no port " + std::string(words[1]));
+    int fd = line->Duplicate_Device_Side();
+    if (fd < 0) return Error("port not available");
+    Board_Reply reply = Ok();
+    reply.fd = fd;
+    return reply;
+}
+
+Board_Reply Board::Report() {
+    Board_State s{};
+    if (!state_.With_Lock([&](Board_State& current) { s = current; })) return Error("board state locked");
+    std::ostringstream out;
+    out << "lines ";
+    for (std::uint8_t level : s.line_level) out << static_cast<int>(level);
+    out << "\nhigh";
+    for (std::uint32_t line = 0; line < platform::board_state::Line_Count; ++line) {
+        if (s.line_level[line] != 0) out << ' ' << line;
+    }
+    out << "\nbuzzer " << (s.buzzer_on ? "on" : "off") << " tone " << s.buzzer_tone << " requests " << s.buzzer_requests
+        << "\nbacklight " << s.backlight_level << "\nkey-click " << s.key_click
+        << "\nusb " << (s.usb_connected ? "connected" : "disconnected") << "\nusb-terminal "
+        << usb_port_.Terminal_Name() << "\nloader-terminal " << loader_port_.Terminal_Name();
+    for (int bus = 0; bus < 2; ++bus) {
+        out << "\ni2c" << bus + 1 << " master " << s.i2c_master_mode[bus] << " frequency " << s.i2c_frequency_hz[bus];
+    }
+    std::lock_guard guard(lock_);
+    char battery[160];
+    std::snprintf(battery, sizeof battery, "battery %s charge %.1f %% voltage %.3f V current %.3f A",
+                  gauge_.Battery_Connected() ? "connected" : "disconnected", gauge_.State_Of_Charge() * 100.0,
+                  gauge_.Battery_Voltage(), gauge_.Battery_Current());
+    out << "\nadapter " << (gauge_.Adapter_Connected() ? "connected" : "disconnected") << "\n" << battery;
+    out << "\nfrontend " << (front_end_.Running() ? "running" : "stopped");
+    if (front_end_.Powered_Off()) out << " powered-off";
+    if (front_end_.In_Bootstrap_Loader()) out << " bootstrap-loader";
+    if (const auto& config = front_end_.Configuration()) {
+        out << " period " << config->period_ms << " ms entries";
+        for (const auto& e : config->entries) {
+            out << " (" << int(e.input) << ',' << int(e.input_type) << ',' << int(e.sensor_type) << ','
+                << int(e.sub_type) << ')';
+        }
+    } else {
+        out << " unconfigured";
+    }
+    out << "\nrejected-commands " << front_end_.Rejected_Commands() << "\nundelivered-frames " << undelivered_
+        << " malformed-replies " << deframer_.Dropped();
+    out << "\nfault frontend " << Fault_Name(front_end_.Fault());
+    if (front_end_.Fault() == board::Front_End_Fault::Wrong_Status) out << ' ' << s.front_end_wrong_status;
+    out << "\nfault gauge " << (gauge_.Transfer_Fault() ? "transfer" : "none");
+    out << "\ncommands " << s.command_count;
+    std::uint32_t first = s.command_count > platform::board_state::Command_History
+                              ? s.command_count - static_cast<std::uint32_t>(platform::board_state::Command_History)
+                              : 0;
+    for (std::uint32_t n = first; n < s.command_count; ++n) {
+        const auto& record = s.commands[n % platform::board_state::Command_History];
+        std::string name = record.length >= 3 ? Command_Name(record.bytes[2]) : "short";
+        out << "\ncommand " << record.sequence << " at " << record.at_ms << " ms " << name << ' '
+            << To_Hex(record.bytes, record.length);
+    }
+    out << "\nok\n";
+    return {out.str(), -1};
+}
+
+}  // namespace devsim

@@ -1,0 +1,105 @@
+#pragma once
+
+// The simulated board of one device root: the measurement front end with real sensor physics,
+// the battery gauge and its battery, the world-driven GPIO lines, the USB cable and the serial
+// lines. It answers the drivers' and devctl's requests (Board_Link) and runs the front end's
+// sampling clock.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "common/frontend/Front_End_Frame.h"
+#include "platform/drivers/Board_State.h"
+#include "platform/kernel/Msg_Queue.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/timer/Timer.h"
+#include "sim/board/Battery_Gauge_Model.h"
+#include "sim/board/Front_End_Model.h"
+#include "sim/devsim/Real_Physics.h"
+#include "sim/devsim/Reply_Frames.h"
+#include "sim/devsim/Serial_Line.h"
+
+namespace devsim {
+
+// Events the board sets when the world changes.
+inline constexpr const char* Trigger_Event_Name = "Trigger_Event";
+inline constexpr const char* Adapter_Event_Name = "AdaptorDetect_Notify";
+inline constexpr const char* Usb_Connect_Event_Name = "USB_Connect_Notify";
+inline constexpr const char* Usb_Disconnect_Event_Name = "USB_Disconnect_Notify";
+
+// The front end's sampling clock and the battery advance this often.
+inline constexpr int Tick_Ms = 5;
+// How often the far ends of the serial lines are looked at.
+inline constexpr int Line_Watch_Ms = 50;
+
+struct Board_Reply {
+    std::string text;  // content lines and the status line, each ending with "\n"
+    int fd = -1;       // a descriptor to pass with the reply (owned by the caller once returned)
+};
+
+class Board {
+public:
+    Board();
+    ~Board();
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
+
+    // Opens the board state, the events and "I2C_Queue", makes the serial lines under
+    // <device root>/run and starts the clocks. False with `error` set when something is missing.
+    [[nodiscard]] bool Start(std::string& error);
+    void Stop();
+
+    // One request line of the Board_Link protocol.
+    Board_Reply Handle(std::string_view request);
+
+private:
+    std::int64_t Now_Ms() const;
+    void Tick();
+    void Watch_Lines();
+    void Deliver_Locked(const std::vector<std::uint8_t>& wire);
+    void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
+    void Sync_Board_Locked();
+    void Set_Usb(bool connected);
+
+    Board_Reply I2C1(std::string_view hex);
+    Board_Reply I2C2(std::string_view packets);
+    Board_Reply Scenario(std::string_view text);
+    Board_Reply Line(std::string_view arguments);
+    Board_Reply Usb(std::string_view arguments);
+    Board_Reply Open_Port(std::string_view name);
+    Board_Reply Report();
+
+    std::mutex lock_;  // the models, the deframers and the queue handle
+    Real_Physics physics_;
+    board::Front_End_Model front_end_{physics_};
+    board::Battery_Gauge_Model gauge_;
+    Reply_Deframer deframer_;
+    frontend::Frame_Decoder command_decoder_{frontend::kCommand_Frame_Capacity};
+    std::uint8_t adapter_level_ = 1;
+    int undelivered_ = 0;
+
+    platform::board_state::Board_State_Access state_;
+    platform::Msg_Queue i2c_queue_;
+    platform::Named_Event trigger_event_;
+    platform::Named_Event adapter_event_;
+    platform::Named_Event usb_connect_;
+    platform::Named_Event usb_disconnect_;
+
+    Serial_Line usb_port_;
+    Serial_Line loader_port_;
+    bool far_end_open_ = false;
+
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    platform::Periodic_Timer ticker_;
+    std::thread watcher_;
+    std::mutex watch_lock_;
+    std::condition_variable watch_wake_;
+    bool stopping_ = false;
+};
+
+}  // namespace devsim

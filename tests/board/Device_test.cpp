@@ -1,0 +1,122 @@
+// The boot program as a person starts it: it prepares the root, brings the board up, says where
+// the ports are, starts the boot launcher, restarts the programs on a reset and ends everything
+// it started on Ctrl-C or a power-off.
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/power/Power.h"
+#include "tests/board/Board_Test_Support.h"
+
+namespace board_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Device_Test : public ::testing::Test {
+protected:
+    void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
+
+    std::unique_ptr<Child_Process> Start_Device() {
+        auto device = std::make_unique<Child_Process>(
+            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port", "15020"});
+        while (auto line = device->Read_Line(120s)) {
+            said_.push_back(*line);
+            if (*line == "Device running; Ctrl-C stops it.") return device;
+        }
+        ADD_FAILURE() << "the device did not come up";
+        return device;
+    }
+
+    bool Said(const std::string& line) const { return std::find(said_.begin(), said_.end(), line) != said_.end(); }
+
+    // A boot launcher that records its process id and stays, as the real one does.
+    void Install_Fake_Boot_Launcher() {
+        fs::create_directories(root_.Path() / "Windows");
+        fs::path file = root_.Path() / "Windows" / "BootLauncher.exe";
+        std::ofstream(file) << "#!/bin/sh\necho $$ >> \"$DAQ_DEVICE_ROOT/run/launcher.pids\"\nexec sleep 600\n";
+        fs::permissions(file, fs::perms::owner_all);
+    }
+
+    std::vector<pid_t> Launcher_Pids() const {
+        std::vector<pid_t> pids;
+        std::ifstream in(root_.Path() / "run" / "launcher.pids");
+        pid_t pid;
+        while (in >> pid) pids.push_back(pid);
+        return pids;
+    }
+
+    template <typename Condition>
+    static bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(20ms);
+        }
+        return condition();
+    }
+
+    static bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+    static bool Board_Answers() {
+        auto reply = platform::board_link::Request("ping", 2000);
+        return reply && reply->ok;
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    std::vector<std::string> said_;
+};
+
+TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
+    Install_Fake_Boot_Launcher();
+    auto device = Start_Device();
+    EXPECT_TRUE(Said("Serial port (USB, PC side): " + (root_.Path() / "run" / "COM8").string()));
+    EXPECT_TRUE(Said("Modbus/TCP port: 15020 (written to " + (root_.Path() / "run" / "modbus.port").string() + ")"));
+    EXPECT_TRUE(Said("Screen: headless (no window)"));
+    std::ifstream port_file(root_.Path() / "run" / "modbus.port");
+    int port = 0;
+    port_file >> port;
+    EXPECT_EQ(port, 15020);
+    for (const char* folder : {"NANDFlash", "SDMemory", "Hard Disk", "Windows", "Release", "registry"}) {
+        EXPECT_TRUE(fs::is_directory(root_.Path() / folder)) << folder;
+    }
+    EXPECT_TRUE(fs::exists(root_.Path() / "Windows" / "daq_start_at")) << "the image carries the start helper";
+
+    EXPECT_TRUE(Board_Answers());
+    EXPECT_TRUE(fs::is_symlink(root_.Path() / "run" / "COM8"));
+    ASSERT_TRUE(Eventually([&] { return Launcher_Pids().size() == 1; }));
+    pid_t first = Launcher_Pids()[0];
+
+    // A second device on the same root is refused while this one runs.
+    Child_Process second("device", {"--root", root_.Path().string()});
+    EXPECT_EQ(second.Wait(60s), 1);
+
+    ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Reset, 0));
+    ASSERT_TRUE(Eventually([&] { return Launcher_Pids().size() == 2; }));
+    EXPECT_TRUE(Eventually([&] { return Gone(first); }));
+    pid_t second_launcher = Launcher_Pids()[1];
+    EXPECT_FALSE(Gone(second_launcher));
+    EXPECT_TRUE(Board_Answers()) << "the board lives through a reset";
+
+    ::kill(device->Pid(), SIGINT);
+    EXPECT_EQ(device->Wait(60s), 0);
+    EXPECT_TRUE(Eventually([&] { return Gone(second_launcher); }));
+    EXPECT_FALSE(Board_Answers());
+    EXPECT_FALSE(fs::exists(root_.Path() / "run" / "COM8"));
+}
+
+TEST_F(Device_Test, PowerOffStopsTheDevice) {
+    auto device = Start_Device();
+    EXPECT_TRUE(Said("No \\Windows\\BootLauncher.exe in the image yet: only the board runs."));
+    ASSERT_TRUE(Board_Answers());
+    ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Off, 0));
+    EXPECT_EQ(device->Wait(60s), 0);
+    EXPECT_FALSE(Board_Answers());
+}
+
+}  // namespace
+}  // namespace board_test
