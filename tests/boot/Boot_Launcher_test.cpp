@@ -199,7 +199,7 @@ TEST_F(Boot_Launcher_Test, Upgrade_Requests_Install_A_Package_And_Refuse_An_Inco
     EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
     for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "new");
     EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), New_IMX);
-    // The board's serial port is not wired to the launcher yet: the erase goes unanswered and the
+    // No board runs here: the loader line cannot be opened, the erase goes unanswered and the
     // front-end version stays.
     EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), Earlier_MSP_Temp);
     Expect_Versions(Current_IMX, Current_MSP);
