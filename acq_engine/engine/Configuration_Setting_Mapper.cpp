@@ -62,7 +62,7 @@ int Configuration_Setting_Mapper::Initialize_Email() {
 }
 
 int Configuration_Setting_Mapper::Initialize_Language_List() {
-    // MERGE: Manager->Initialize_Language_List() arrives with the language list.
+    (void)Manager->Initialize_Language_List();
     return 1;
 }
 

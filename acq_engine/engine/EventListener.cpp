@@ -30,7 +30,7 @@ const std::array<EventListener::Slot, 9> EventListener::k_Slots = {{
     {2, named_objects::Channel_Param_Event, &On_Channel_Change},
     {5, named_objects::Data_Session_Param_Event, [] { (void)Engine().b_DAQAcqEngine_ReadSampleRate(); }},
     {9, named_objects::AFE_Diagnostics_Start, [] { (void)Engine().Send_Diagnostic_Command(); }},
-    {12, L"Fw_Upgradation_BSL_Event", [] { (void)Engine().Send_BSL_Entry(); }},
+    {12, named_objects::Fw_Upgradation_BSL_Event, [] { (void)Engine().Send_BSL_Entry(); }},
     {13, L"Up_WakeupDP_Event", [] { (void)Engine().Request_Battery_Temperature(); }},
     {38, named_objects::Load_Factory_Defaults, [] { (void)Engine().Send_Factory_Defaults(); }},
     {39, named_objects::Turn_Off_Device, [] { Engine().Power_Off(); }},
