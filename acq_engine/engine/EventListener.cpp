@@ -6,7 +6,7 @@
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "common/Named_Objects.h"
-#include "platform/trace/Trace.h"
+#include "acq_engine/service/Engine_Trace.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ EventListener::EventListener() {
     for (std::size_t i = 0; i < k_Slots.size(); ++i) {
         h_Events[i] = platform::Named_Event::Create_Or_Open(k_Slots[i].name);
         if (!h_Events[i]) {
-            platform::trace::Debug_Output(L"AcqEngine: event " + std::wstring(k_Slots[i].name) + L" cannot be created");
+            Engine_Trace(L"AcqEngine: event " + std::wstring(k_Slots[i].name) + L" cannot be created");
             return;
         }
     }

@@ -11,12 +11,11 @@
 #include "acq_engine/service/ErrorMsgHandler.h"
 #include "common/Named_Objects.h"
 #include "common/frontend/Front_End_Ids.h"
-#include "platform/trace/Trace.h"
+#include "acq_engine/service/Engine_Trace.h"
 #include "settings/Record_Text.h"
 
 namespace {
 
-using platform::trace::Debug_Output;
 
 // Events the link creates for the other programs (and keeps, so that a set is never lost).
 constexpr std::wstring_view k_Link_Event_Names[] = {
@@ -99,31 +98,31 @@ bool DataAcquisition::Initialize() {
     h_Notify_Data_Process = platform::Named_Event::Create_Or_Open(k_Notify_Data_Process);
     h_I2C_Device = platform::Open_Device(k_Front_End_Device);
     if (!h_I2C_Device) {
-        Debug_Output("AcqEngine: I2C1: cannot be opened; no front end");
+        Engine_Trace("AcqEngine: I2C1: cannot be opened; no front end");
         return false;
     }
     std::uint32_t u32_Hz = k_Front_End_Bus_Hz;
     if (!platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr, 0) ||
         !platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_FREQUENCY, &u32_Hz, sizeof u32_Hz, nullptr, 0)) {
-        Debug_Output("AcqEngine: I2C1: refused its set-up; no front end");
+        Engine_Trace("AcqEngine: I2C1: refused its set-up; no front end");
         return false;
     }
 
     h_Data_Process_Event = platform::Named_Event::Create_Or_Open(k_Data_Process_Event);
-    if (!h_Data_Process_Event) Debug_Output("AcqEngine: DATAPROCESSEVENT cannot be created");
+    if (!h_Data_Process_Event) Engine_Trace("AcqEngine: DATAPROCESSEVENT cannot be created");
     for (std::wstring_view name : k_Link_Event_Names) {
         auto event = platform::Named_Event::Create_Or_Open(name);
-        if (!event) Debug_Output(L"AcqEngine: event " + std::wstring(name) + L" cannot be created");
+        if (!event) Engine_Trace(L"AcqEngine: event " + std::wstring(name) + L" cannot be created");
         Link_Events.emplace(std::wstring(name), std::move(event));
     }
     auto status = platform::Msg_Queue::Create_Or_Open(named_objects::AFE_Diagnostics_Status, k_Diagnostics_Status_Options);
     if (status) {
         h_AFE_Diagnostics_Status = std::make_shared<platform::Msg_Queue>(std::move(status));
     } else {
-        Debug_Output("AcqEngine: AFE_DIAGNOSTICS_STATUS cannot be created");
+        Engine_Trace("AcqEngine: AFE_DIAGNOSTICS_STATUS cannot be created");
     }
     auto init = platform::Named_Event::Create_Or_Open(k_I2C_Init_Event);
-    if (!init || !init.Set()) Debug_Output("AcqEngine: I2C_Init_Event cannot be set");
+    if (!init || !init.Set()) Engine_Trace("AcqEngine: I2C_Init_Event cannot be set");
     Link_Events.emplace(std::wstring(k_I2C_Init_Event), std::move(init));
 
     Packet = {0, platform::I2C_Write, Transmit_Buffer.data(), 0, &i32_Transfer_Result};
@@ -259,7 +258,7 @@ void DataAcquisition::Transmit_Pending() {
         auto id = i32_Take_Command(Command_Fifo);
         if (!id) return;
         if (*id < 0 || *id > 255) {
-            Debug_Output("AcqEngine: command id " + std::to_string(*id) + " dropped");
+            Engine_Trace("AcqEngine: command id " + std::to_string(*id) + " dropped");
             return;
         }
         if (*id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
@@ -269,7 +268,7 @@ void DataAcquisition::Transmit_Pending() {
     if (!frame) frame = Build_Write_Config();
     if (!frame) return;
     if (!frame->Ok()) {
-        Debug_Output("AcqEngine: command " + std::to_string(frame->Id()) + " does not fit its frame; not sent");
+        Engine_Trace("AcqEngine: command " + std::to_string(frame->Id()) + " does not fit its frame; not sent");
         return;
     }
     (void)I2CTransfer(frame->Bytes());
@@ -291,7 +290,7 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
         if (plan.b_Enabled[input]) b_Input_Enabled[input] = true;
     }
     if (plan.u32_Channels_Left_Out > 0) {
-        Debug_Output("AcqEngine: WRITE_CONFIG holds at most " + std::to_string(k_Max_Config_Entries) + " inputs; " +
+        Engine_Trace("AcqEngine: WRITE_CONFIG holds at most " + std::to_string(k_Max_Config_Entries) + " inputs; " +
                      std::to_string(plan.u32_Channels_Left_Out) + " channel(s) left unconfigured");
     }
     if (!plan.b_Send) return std::nullopt;
@@ -325,7 +324,7 @@ void DataAcquisition::Receive_Thread() {
             // A message longer than any reply: take it off the queue so that the next one comes.
             std::vector<std::uint8_t> oversized(got);
             (void)h_I2C_Queue->Read(oversized.data(), oversized.size(), 0, &got);
-            Debug_Output("AcqEngine: oversized front-end message dropped");
+            Engine_Trace("AcqEngine: oversized front-end message dropped");
             continue;
         }
         if (result != platform::Msg_Queue_Result::Done) {
@@ -334,7 +333,7 @@ void DataAcquisition::Receive_Thread() {
         }
         auto frame = Received_Frame(std::span<const std::uint8_t>(buffer.data(), got));
         if (!frame) {
-            Debug_Output("AcqEngine: front-end frame with length " + std::to_string(buffer[0]) + " in " +
+            Engine_Trace("AcqEngine: front-end frame with length " + std::to_string(buffer[0]) + " in " +
                          std::to_string(got) + " bytes dropped");
             continue;
         }

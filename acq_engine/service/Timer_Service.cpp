@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/trace/Trace.h"
+#include "acq_engine/service/Engine_Trace.h"
 
 std::array<std::atomic<Timer_Callback>, k_Timer_Callback_Slots> Timer_Callback_Table{};
 
@@ -44,17 +44,17 @@ void StartTimer1ms(Timer1ms_Context* context) {
     context->p_Timer_Config = std::make_unique<platform::GPT_Timer_Config>(platform::GPT_Timer_Config{0, k_Timer_Period_Us, 2});
     context->h_Timer_Device = h_GPT_Open(k_Timer_Device);
     if (!context->h_Timer_Device) {
-        platform::trace::Debug_Output("AcqEngine: timer device GPT1: cannot be opened; no periodic work");
+        Engine_Trace("AcqEngine: timer device GPT1: cannot be opened; no periodic work");
         return;
     }
     context->h_Timer_Event = h_GPT_Register_Event(context->h_Timer_Device, k_Timer_Event);
     // Without a registered event every wait would fail at once: the thread ends instead of spinning.
     if (!context->h_Timer_Event) {
-        platform::trace::Debug_Output("AcqEngine: timer event cannot be registered; no periodic work");
+        Engine_Trace("AcqEngine: timer event cannot be registered; no periodic work");
         return;
     }
     if (!b_GPT_Start_Timer(context->h_Timer_Device, context->p_Timer_Config.get())) {
-        platform::trace::Debug_Output("AcqEngine: timer refused its start; no periodic work");
+        Engine_Trace("AcqEngine: timer refused its start; no periodic work");
         return;
     }
     // The bounded wait only lets a test end the thread; a tick is never missed by it.
