@@ -1,0 +1,130 @@
+#include "ui/core/Configuration_Setting_Mapper.h"
+
+#include "platform/fs/File_System.h"
+
+using Param_Store::Configuration_Manager;
+
+Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
+    // Never destroyed: the home screen's threads may still call it while the program ends.
+    static Configuration_Setting_Mapper* const instance = new Configuration_Setting_Mapper();
+    return instance;
+}
+
+Configuration_Setting_Mapper::Configuration_Setting_Mapper() {}
+
+std::unique_ptr<Configuration_Setting_Mapper::Channel_Parameter_List> Configuration_Setting_Mapper::Initialize_Channel() {
+    return manager_.Initialize_Channel(true);
+}
+
+int Configuration_Setting_Mapper::Channel_Param_Set(const Channel_Parameters& record, int index) {
+    if (index == -1) {
+        (void)manager_.Channel_Settings_Set(record);
+    } else {
+        (void)manager_.Channel_Settings_Edit(index, record);
+    }
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Channel_Param_Delete(std::vector<int> indexes) {
+    (void)manager_.Channel_Settings_Delete(indexes);
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Update_Channel_Group(int channel_index, std::vector<bool> group_flags) {
+    return manager_.Update_Channel_Group(channel_index, std::move(group_flags));
+}
+
+int Configuration_Setting_Mapper::Get_Channel_Data(int channel_index, Channel_Parameters& record) {
+    (void)manager_.Get_Channel_Data(channel_index, record);
+    return 1;
+}
+
+Configuration_Setting_Mapper::Alarm_Parameter_List Configuration_Setting_Mapper::Initialize_Alarm() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_Alarm(alarm_list_);
+    return alarm_list_;
+}
+
+int Configuration_Setting_Mapper::Alarm_Parameter_List_Get(Alarm_Parameter_List& list) {
+    (void)manager_.Alarm_Settings_Get(list);
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Alarm_Param_Set(const Alarm_Parameters& record, int index) {
+    if (index == -1) {
+        (void)manager_.Alarm_Settings_Set(record);
+    } else {
+        (void)manager_.Alarm_Settings_Edit(index, record);
+    }
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Alarm_Param_Delete(std::vector<int> indexes) {
+    (void)manager_.Alarm_Settings_Delete(indexes);
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Initialize_Threshold(bool start, Threshold_Parameter_List& list) {
+    (void)manager_.Initialize_Threshold(list, start);
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Threshold_Param_Set(const Threshold_Parameters& record, int index, bool start) {
+    if (index == -1) {
+        (void)manager_.Threshold_Settings_Set(record, start);
+    } else {
+        (void)manager_.Threshold_Settings_Edit(index, record, start);
+    }
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Threshold_Delete_param(std::vector<int> indexes, bool start) {
+    (void)manager_.Threshold_Settings_Delete(indexes, start);
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Set_Threshold_Logical_Operation(bool start, int operation) {
+    (void)manager_.Set_Threshold_Logical_Operation(start, operation);
+    return 0;
+}
+
+Configuration_Setting_Mapper::Trigger_Parameter_List Configuration_Setting_Mapper::Initialize_Trigger() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_Trigger(trigger_list_);
+    return trigger_list_;
+}
+
+Configuration_Setting_Mapper::Trigger_Parameter_List Configuration_Setting_Mapper::Trigger_Param_Get() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Trigger_Settings_Get(trigger_list_);
+    return trigger_list_;
+}
+
+int Configuration_Setting_Mapper::Trigger_Param_Set(const Trigger_Parameters& record) {
+    (void)manager_.Trigger_Settings_Set(record);
+    return 0;
+}
+
+std::wstring Configuration_Setting_Mapper::Get_Current_User_Path() {
+    std::wstring name;
+    std::wstring returned = manager_.Get_Current_User_Path(name);
+    return name.empty() ? returned : name;
+}
+
+int Configuration_Setting_Mapper::ValidatePath(std::wstring folder) {
+    const std::uint32_t attributes = platform::fs::Get_File_Attributes(folder);
+    return attributes != platform::fs::Invalid_Attributes && (attributes & platform::fs::Attribute_Directory) != 0;
+}
+
+Param_Store::Registry_Status Configuration_Setting_Mapper::Set_Firmware_Source_Location(std::wstring folder) {
+    return Configuration_Manager::Set_Firmware_Source_Location(std::move(folder));
+}
+
+Param_Store::Registry_Status Configuration_Setting_Mapper::Set_Firmware_Upgrade_Status(std::uint32_t status) {
+    return Configuration_Manager::Set_Firmware_Upgrade_Status(status);
+}
+
+int Configuration_Setting_Mapper::Is_Selected_Language(int language_index) {
+    if (language_index < 0 || static_cast<std::size_t>(language_index) >= languages_.size()) return 0;
+    return languages_[static_cast<std::size_t>(language_index)].Current_Flag == L"1" ? 1 : 0;
+}

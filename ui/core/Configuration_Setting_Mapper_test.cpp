@@ -1,0 +1,75 @@
+#include "ui/core/Configuration_Setting_Mapper.h"
+
+#include <gtest/gtest.h>
+
+#include "settings/Record_Text.h"
+#include "ui/core/Core_Test_Support.h"
+
+namespace {
+
+using Param_Store::Channel_Parameters;
+using Param_Store::Configuration_Manager;
+
+constexpr std::wstring_view User_Folder = L"/NANDFlash/0409/Profiles/kavri/Config";
+
+class Mapper_Test : public core_test::Device_Root_Test {
+protected:
+    Mapper_Test() {
+        Make_Folders(User_Folder);
+        Configuration_Manager::setCurrentPath(std::wstring(User_Folder));
+    }
+
+    static Channel_Parameters Channel(std::wstring_view name, std::int32_t number) {
+        Channel_Parameters record;
+        record.Channel_Type = 1;
+        record.Channel_Number = number;
+        EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+        return record;
+    }
+
+    static std::wstring Name_Of(int index) {
+        Channel_Parameters record;
+        EXPECT_EQ(Configuration_Setting_Mapper::get_Instance()->Get_Channel_Data(index, record), 1);
+        return Param_Store::Record_Text(record.Channel_Name);
+    }
+};
+
+TEST_F(Mapper_Test, ChannelsAreAddedWithMinusOneAndEditedByIndex) {
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    EXPECT_EQ(mapper, Configuration_Setting_Mapper::get_Instance());
+    auto list = mapper->Initialize_Channel();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Count, 0);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(mapper->Channel_Param_Set(Channel(std::wstring(1, static_cast<wchar_t>(L'A' + i)), i), -1), 0);
+    }
+    EXPECT_EQ(mapper->Channel_Param_Set(Channel(L"Edited", 3), 3), 0);
+    EXPECT_EQ(Name_Of(3), L"Edited");
+    // Refusals by the library still give 0: a text with ";" and an index beyond the list.
+    EXPECT_EQ(mapper->Channel_Param_Set(Channel(L"a;b", 9), -1), 0);
+    EXPECT_EQ(mapper->Channel_Param_Set(Channel(L"Far", 9), 17), 0);
+    EXPECT_EQ(mapper->Initialize_Channel()->Count, 4);
+    EXPECT_EQ(Name_Of(0), L"A");
+
+    EXPECT_EQ(mapper->Update_Channel_Group(1, {true, false, true}), 0);
+    EXPECT_EQ(mapper->Update_Channel_Group(99, {true}), -1);  // the library's result passes through
+    EXPECT_EQ(mapper->Channel_Param_Delete({0}), 0);
+    EXPECT_EQ(mapper->Initialize_Channel()->Count, 3);
+    EXPECT_EQ(Name_Of(0), L"B");
+}
+
+TEST_F(Mapper_Test, TheCurrentUserIsTheStoredOne) {
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L"anna"), 0);
+    EXPECT_EQ(mapper->Get_Current_User_Path(), L"anna");
+}
+
+TEST_F(Mapper_Test, PathsAreFoldersOnlyWhenTheyExist) {
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    EXPECT_EQ(mapper->ValidatePath(L"\\NANDFlash\\"), 1);
+    EXPECT_EQ(mapper->ValidatePath(L"\\SDMemory\\"), 0);
+    Write_File(L"\\NANDFlash\\file.txt", "x");
+    EXPECT_EQ(mapper->ValidatePath(L"\\NANDFlash\\file.txt"), 0);
+}
+
+}  // namespace
