@@ -339,4 +339,4 @@ void BattProcess::Switch_Off(const std::wstring& message) {
     Signal(Handles().turn_off_device);
 }
 
-void BattProcess::Store_Battery_Voltage(float volts) { (void)volts; }
+void BattProcess::Store_Battery_Voltage(float volts) { (void)configuration_.Set_Battery_Voltage(volts); }

@@ -163,6 +163,11 @@ TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     EXPECT_TRUE(Line(BattProcess::Indicator_Normal_Line));
     EXPECT_EQ(BattProcess::b_Full_Discharge_Cycle, 1);
     EXPECT_EQ(Battery_Status.Percentage, 94);  // still of the old full count
+    // Every update stores the voltage for the other programs.
+    float shared_volts = 0;
+    EXPECT_EQ(Param_Store::Configuration_Manager().Get_Battery_Voltage(shared_volts), 0);
+    EXPECT_NEAR(shared_volts, 8.4f, 0.001);
+    EXPECT_EQ(shared_volts, monitor.Get_Battery_Voltage());
     EXPECT_FALSE(Signalled(coulomb_write_));   // not a new battery: nothing for the engine
     // Measured against what was learned, the battery is full now.
     EXPECT_EQ(monitor.Update_Status(), 1);

@@ -105,6 +105,64 @@ int Configuration_Setting_Mapper::Trigger_Param_Set(const Trigger_Parameters& re
     return 0;
 }
 
+Configuration_Setting_Mapper::Data_Session_Parameter_List Configuration_Setting_Mapper::Initialize_DataSession(int notify) {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_DataSession(data_session_list_, notify != 0);
+    return data_session_list_;
+}
+
+int Configuration_Setting_Mapper::Data_Session_Configuration_Set(const Data_Session_Parameters& record) {
+    return manager_.Data_Session_Set(record);
+}
+
+int Configuration_Setting_Mapper::Sampling_Rate_Set(std::int32_t index) { return manager_.Sampling_Rate_Set(index); }
+
+int Configuration_Setting_Mapper::Logging_Rate_Set(std::int32_t index) { return manager_.Logging_Rate_Set(index); }
+
+Configuration_Setting_Mapper::Language_Parameter_List Configuration_Setting_Mapper::Initialize_Language() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_Language(language_list_);
+    return language_list_;
+}
+
+int Configuration_Setting_Mapper::Language_Configuration_Set(const Language_Parameters& record, int language_index) {
+    (void)manager_.Language_Settings_Set(record, language_index);
+    return 0;
+}
+
+Configuration_Setting_Mapper::Screen_Option_Parameter_List Configuration_Setting_Mapper::Initialize_Screen_Option() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_ScreenOption(screen_option_list_);
+    return screen_option_list_;
+}
+
+int Configuration_Setting_Mapper::Screen_Option_Configuration_Set(const Screen_Option_Parameters& record) {
+    (void)manager_.Screen_Option_Set(record);
+    return 0;
+}
+
+Configuration_Setting_Mapper::Communication_Parameter_List Configuration_Setting_Mapper::Initialize_Communication() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_Communication(communication_list_);
+    return communication_list_;
+}
+
+Configuration_Setting_Mapper::Email_Setting_Parameter_List Configuration_Setting_Mapper::Email_Settings() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_EmailSetting(email_list_, true);
+    return email_list_;
+}
+
+int Configuration_Setting_Mapper::Device_About_Set(const About_Parameters& record) {
+    (void)manager_.Device_About_Set(record);
+    return 0;
+}
+
+int Configuration_Setting_Mapper::Get_Battery_Voltage(float& voltage) {
+    (void)manager_.Get_Battery_Voltage(voltage);
+    return 0;
+}
+
 std::wstring Configuration_Setting_Mapper::Get_Current_User_Path() {
     std::wstring name;
     std::wstring returned = manager_.Get_Current_User_Path(name);

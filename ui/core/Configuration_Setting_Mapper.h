@@ -27,6 +27,15 @@ public:
     using Threshold_Parameter_List = Param_Store::Threshold_Parameter_List;
     using Trigger_Parameters = Param_Store::Trigger_Parameters;
     using Trigger_Parameter_List = Param_Store::Trigger_Parameter_List;
+    using Data_Session_Parameters = Param_Store::Data_Session_Parameters;
+    using Data_Session_Parameter_List = Param_Store::Data_Session_Parameter_List;
+    using Language_Parameters = Param_Store::Language_Parameters;
+    using Language_Parameter_List = Param_Store::Language_Parameter_List;
+    using Screen_Option_Parameters = Param_Store::Screen_Option_Parameters;
+    using Screen_Option_Parameter_List = Param_Store::Screen_Option_Parameter_List;
+    using Communication_Parameter_List = Param_Store::Communication_Parameter_List;
+    using Email_Setting_Parameter_List = Param_Store::Email_Setting_Parameter_List;
+    using About_Parameters = Param_Store::About_Parameters;
 
     // The process's one mapper, made on the first call (while the home screen loads, before its
     // other threads start) and never destroyed.
@@ -69,6 +78,31 @@ public:
     // 0.
     int Trigger_Param_Set(const Trigger_Parameters& record);
 
+    // ---- data session ----
+    // The flag is passed on (announce the re-read list).
+    Data_Session_Parameter_List Initialize_DataSession(int notify);
+    // The library's results.
+    int Data_Session_Configuration_Set(const Data_Session_Parameters& record);
+    int Sampling_Rate_Set(std::int32_t index);
+    int Logging_Rate_Set(std::int32_t index);
+
+    // ---- language and clock, screen options, communication, e-mail, device information ----
+    Language_Parameter_List Initialize_Language();
+    // index -1 stores the record, another index switches the installed language. 0.
+    int Language_Configuration_Set(const Language_Parameters& record, int language_index);
+    Screen_Option_Parameter_List Initialize_Screen_Option();
+    // 0.
+    int Screen_Option_Configuration_Set(const Screen_Option_Parameters& record);
+    Communication_Parameter_List Initialize_Communication();
+    // The e-mail settings, the file re-read.
+    Email_Setting_Parameter_List Email_Settings();
+    // 0.
+    int Device_About_Set(const About_Parameters& record);
+
+    // ---- log mode and battery ----
+    // voltage = the last battery voltage stored. 0.
+    int Get_Battery_Voltage(float& voltage);
+
     // ---- users and paths ----
     // The device's current user: the name the library filled in, else the text it returned.
     std::wstring Get_Current_User_Path();
@@ -96,6 +130,11 @@ private:
     std::mutex staging_lock_;
     Alarm_Parameter_List alarm_list_;
     Trigger_Parameter_List trigger_list_;
+    Data_Session_Parameter_List data_session_list_;
+    Language_Parameter_List language_list_;
+    Screen_Option_Parameter_List screen_option_list_;
+    Communication_Parameter_List communication_list_;
+    Email_Setting_Parameter_List email_list_;
     Param_Store::Configuration_Manager manager_;
     std::vector<Param_Store::Locale_Parameters> languages_;
 };

@@ -58,6 +58,20 @@ TEST_F(Mapper_Test, ChannelsAreAddedWithMinusOneAndEditedByIndex) {
     EXPECT_EQ(Name_Of(0), L"B");
 }
 
+TEST_F(Mapper_Test, RateChangesReachTheDataSessionList) {
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    auto list = mapper->Initialize_DataSession(0);
+    ASSERT_EQ(list.Count, 1);
+    EXPECT_EQ(mapper->Sampling_Rate_Set(5), 0);
+    EXPECT_EQ(mapper->Logging_Rate_Set(7), 0);
+    list = mapper->Initialize_DataSession(0);
+    EXPECT_EQ(list.Records[0].Sampling_Rate_Index, 5);
+    EXPECT_EQ(list.Records[0].Logging_Rate_Index, 7);
+    auto record = list.Records[0];
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.File_Name, L"bad;name"));
+    EXPECT_EQ(mapper->Data_Session_Configuration_Set(record), -1);  // the library's refusal passes through
+}
+
 TEST_F(Mapper_Test, TheCurrentUserIsTheStoredOne) {
     auto* mapper = Configuration_Setting_Mapper::get_Instance();
     ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L"anna"), 0);
