@@ -1,7 +1,5 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 
-#include "platform/fs/File_System.h"
-
 using Param_Store::Configuration_Manager;
 
 Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
@@ -10,7 +8,8 @@ Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
     return instance;
 }
 
-Configuration_Setting_Mapper::Configuration_Setting_Mapper() {}
+// The language list is taken once: a change of language restarts the device.
+Configuration_Setting_Mapper::Configuration_Setting_Mapper() : languages_(manager_.Initialize_Language_List()) {}
 
 std::unique_ptr<Configuration_Setting_Mapper::Channel_Parameter_List> Configuration_Setting_Mapper::Initialize_Channel() {
     return manager_.Initialize_Channel(true);
@@ -163,15 +162,69 @@ int Configuration_Setting_Mapper::Get_Battery_Voltage(float& voltage) {
     return 0;
 }
 
+Configuration_Setting_Mapper::User_Parameter_List Configuration_Setting_Mapper::Initialize_User() {
+    std::lock_guard guard(staging_lock_);
+    (void)manager_.Initialize_User(user_list_);
+    return user_list_;
+}
+
+int Configuration_Setting_Mapper::User_Param_Set(const User_Parameters& user) { return manager_.Save_User(user); }
+
+int Configuration_Setting_Mapper::User_Param_Edit(const User_Parameters& user) { return manager_.Edit_User(user); }
+
+int Configuration_Setting_Mapper::User_Delete(std::vector<int> positions) {
+    (void)manager_.User_Delete(positions);
+    return 0;
+}
+
+int Configuration_Setting_Mapper::User_Login(std::wstring name, std::wstring password) {
+    return manager_.User_Login(name, password);
+}
+
+int Configuration_Setting_Mapper::User_Logout(std::wstring user_name) {
+    (void)user_name;
+    return manager_.User_Logout();
+}
+
+int Configuration_Setting_Mapper::User_Forgot_Password(std::wstring admin_name, std::wstring user_name,
+                                                       std::wstring admin_password, std::wstring new_password) {
+    return manager_.User_Forgot_Password(admin_name, user_name, admin_password, new_password);
+}
+
+int Configuration_Setting_Mapper::User_Change_Password(std::wstring user_name, std::wstring old_password,
+                                                       std::wstring new_password) {
+    (void)manager_.User_Change_Password(user_name, old_password, new_password);
+    return 0;
+}
+
+std::int32_t Configuration_Setting_Mapper::Get_Current_User_Role() {
+    User_Parameters user;
+    (void)manager_.Get_Current_User_Info(user);
+    return user.Role;
+}
+
 std::wstring Configuration_Setting_Mapper::Get_Current_User_Path() {
     std::wstring name;
     std::wstring returned = manager_.Get_Current_User_Path(name);
     return name.empty() ? returned : name;
 }
 
+std::wstring Configuration_Setting_Mapper::Get_Current_Path() { return manager_.Get_Current_Path(); }
+
+std::wstring Configuration_Setting_Mapper::Get_Current_Screen_Path() { return manager_.Get_Current_Screen_Path(); }
+
+std::wstring Configuration_Setting_Mapper::Get_Log_Path() { return manager_.Get_Log_Path(); }
+
+std::wstring Configuration_Setting_Mapper::Get_Default_Profile_Path(int storage) {
+    return manager_.Get_Default_Profile_Path(storage);
+}
+
 int Configuration_Setting_Mapper::ValidatePath(std::wstring folder) {
-    const std::uint32_t attributes = platform::fs::Get_File_Attributes(folder);
-    return attributes != platform::fs::Invalid_Attributes && (attributes & platform::fs::Attribute_Directory) != 0;
+    return Configuration_Manager::Directory_Exists(folder.c_str());
+}
+
+int Configuration_Setting_Mapper::Is_File_Exists(std::wstring path) {
+    return Configuration_Manager::Is_File_Exists(path.c_str());
 }
 
 Param_Store::Registry_Status Configuration_Setting_Mapper::Set_Firmware_Source_Location(std::wstring folder) {

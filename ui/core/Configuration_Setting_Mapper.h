@@ -36,6 +36,8 @@ public:
     using Communication_Parameter_List = Param_Store::Communication_Parameter_List;
     using Email_Setting_Parameter_List = Param_Store::Email_Setting_Parameter_List;
     using About_Parameters = Param_Store::About_Parameters;
+    using User_Parameters = Param_Store::User_Parameters;
+    using User_Parameter_List = Param_Store::User_Parameter_List;
 
     // The process's one mapper, made on the first call (while the home screen loads, before its
     // other threads start) and never destroyed.
@@ -103,11 +105,36 @@ public:
     // voltage = the last battery voltage stored. 0.
     int Get_Battery_Voltage(float& voltage);
 
-    // ---- users and paths ----
+    // ---- users (passwords as typed; the library keeps only their hashes) ----
+    User_Parameter_List Initialize_User();
+    // The library's results.
+    int User_Param_Set(const User_Parameters& user);
+    int User_Param_Edit(const User_Parameters& user);
+    // 0.
+    int User_Delete(std::vector<int> positions);
+    // The library's results.
+    int User_Login(std::wstring name, std::wstring password);
+    // The name is not looked at: the mapper's object logs its user out.
+    int User_Logout(std::wstring user_name);
+    int User_Forgot_Password(std::wstring admin_name, std::wstring user_name, std::wstring admin_password,
+                             std::wstring new_password);
+    // 0.
+    int User_Change_Password(std::wstring user_name, std::wstring old_password, std::wstring new_password);
+    // 0 administrator, another value an ordinary user, -1 nobody logged in.
+    std::int32_t Get_Current_User_Role();
     // The device's current user: the name the library filled in, else the text it returned.
     std::wstring Get_Current_User_Path();
+
+    // ---- folders ----
+    std::wstring Get_Current_Path();
+    std::wstring Get_Current_Screen_Path();
+    std::wstring Get_Log_Path();
+    // storage: 0 USB, 1 SD card, other the internal flash (-1 at the program start).
+    std::wstring Get_Default_Profile_Path(int storage);
     // 1 when the path is an existing folder, else 0.
     int ValidatePath(std::wstring folder);
+    // 1 when something is found at the path, else 0.
+    int Is_File_Exists(std::wstring path);
 
     // ---- registry values ----
     Param_Store::Registry_Status Set_Firmware_Source_Location(std::wstring folder);
@@ -135,6 +162,7 @@ private:
     Screen_Option_Parameter_List screen_option_list_;
     Communication_Parameter_List communication_list_;
     Email_Setting_Parameter_List email_list_;
+    User_Parameter_List user_list_;
     Param_Store::Configuration_Manager manager_;
     std::vector<Param_Store::Locale_Parameters> languages_;
 };

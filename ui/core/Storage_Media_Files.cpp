@@ -8,6 +8,7 @@
 
 #include "platform/fs/File_System.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/users/Credentials.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Utility_Manager.h"
 
@@ -45,16 +46,6 @@ std::vector<std::wstring> Components(const std::wstring& path) {
         at = end + 1;
     }
     return parts;
-}
-
-// A user name reaches the file system as one folder name; anything that could name another
-// folder ("..", a separator) or that no user can have is refused.
-bool Is_Plain_User_Name(const std::wstring& name) {
-    if (name.empty() || name.size() > 32 || name == L"." || name == L"..") return false;
-    for (wchar_t c : name) {
-        if (c < 0x20 || c == L'/' || c == L'\\' || c == L':' || c == L';' || c == L'*' || c == L'?') return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -122,7 +113,9 @@ int Utility_Manager::Delete_Stored_Files(std::wstring path) {
 }
 
 int Utility_Manager::Delete_Config_Files(std::wstring user_name) {
-    if (!Is_Plain_User_Name(user_name)) return 0;
+    // The name becomes one folder of the path: a name that could reach another folder deletes
+    // nothing.
+    if (!Param_Store::User_Name_Is_Valid(user_name) || user_name == L".") return 0;
     // The user's settings lie under the language in use, like every other settings path.
     std::wstring language;
     (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
