@@ -137,6 +137,29 @@ inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaul
 // ---- names added with: touch-screen program
 // (keep this section's names together, below this line)
 //
+// Events of the touch-screen program's own threads and pages, and those it shares with the
+// acquisition engine.
+inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
+inline constexpr std::wstring_view Enable_Alarm = L"enable_alarm";
+inline constexpr std::wstring_view Disable_Alarm = L"disable_alarm";
+// Battery and switch-off, between the battery monitor and the acquisition engine.
+inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
+inline constexpr std::wstring_view Battery_Not_Connected = L"Battery_Not_Connected";
+inline constexpr std::wstring_view Battery_Connected = L"Battery_Connected";
+inline constexpr std::wstring_view MSP_COULOMB_Write = L"MSP_COULOMB_Write";
+inline constexpr std::wstring_view MSP_COULOMB_Read = L"MSP_COULOMB_Read";
+inline constexpr std::wstring_view Send_Coulomb_To_MSP = L"Send_Coulomb_To_MSP";      // i32 full-charge count
+inline constexpr std::wstring_view Read_Coulomb_From_MSP = L"Read_Coulomb_From_MSP";  // i32 full-charge count
+// Set by the platform when the power adapter is plugged or unplugged.
+inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
+// Set by the list rows on every check and uncheck; the home screen's event thread waits on them.
+inline constexpr std::wstring_view Alarm_Select_Event = L"AlarmSelectEvent";
+inline constexpr std::wstring_view Active_Alarm_Select_Event = L"ActiveAlarmSelectEvent";
+inline constexpr std::wstring_view Stored_File_Select_Event = L"StoredFileSelectEvent";
+inline constexpr std::wstring_view User_Select_Event = L"UserSelectEvent";
+inline constexpr std::wstring_view Threshold_Select_Event = L"ThresholdSelectEvent";
+inline constexpr std::wstring_view Channel_Select_Event = L"ChannelSelectEvent";
+inline constexpr std::wstring_view Diselect_Log_Channel_Event = L"DiselectLogChannelEvent";
 
 
 // ---- names added with: boot launcher and firmware upgrade
