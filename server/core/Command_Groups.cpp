@@ -6,6 +6,9 @@
 #include "server/core/Command_Server.h"
 #include "server/core/Device_Command.h"
 #include "server/core/Live_Data_Command.h"
+#include "server/core/calibration/Calibration_Command.h"
+#include "server/core/diagnostics/Diagnostic_Command.h"
+#include "server/core/files/File_Command.h"
 
 namespace server {
 
@@ -19,13 +22,14 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
     // Channel_Settings_Handler 516-525
     // Data_Session_Command 526-530
     // Alarm_Trigger_Handler 531-545
-    // (546, the diagnostics member, is reached by no code)
+    // The diagnostics member holds the self-test's objects; no code reaches it (546 included).
+    {Diagnostic_Command::First_Code, Diagnostic_Command::Last_Code, &Make_Group<Diagnostic_Command>, 11, false},
     {Live_Data_Command::First_Code, Live_Data_Command::Last_Code, &Make_Group<Live_Data_Command>, 9, true},
-    // File_Command 567-573
+    {File_Command::First_Code, File_Command::Last_Code, &Make_Group<File_Command>, 12, false},
     {Battery_Command::First_Code, Battery_Command::Last_Code, &Make_Group<Battery_Command>, 3, false},
-    // Reserved_Command 566
+    {Reserved_Command::First_Code, Reserved_Command::Last_Code, &Make_Group<Reserved_Command>, 4, false},
     // Device_Settings_Command 591-640
-    // Calibration relay 10000-10027
+    {Calibration_Command::First_Code, Calibration_Command::Last_Code, &Make_Group<Calibration_Command>, 10, false},
 };
 
 }  // namespace
