@@ -7,6 +7,7 @@
 #include "server/core/Device_Command.h"
 #include "server/core/Live_Data_Command.h"
 #include "server/core/calibration/Calibration_Command.h"
+#include "server/core/device_settings/Device_Settings_Command.h"
 #include "server/core/diagnostics/Diagnostic_Command.h"
 #include "server/core/files/File_Command.h"
 
@@ -28,7 +29,7 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
     {File_Command::First_Code, File_Command::Last_Code, &Make_Group<File_Command>, 12, false},
     {Battery_Command::First_Code, Battery_Command::Last_Code, &Make_Group<Battery_Command>, 3, false},
     {Reserved_Command::First_Code, Reserved_Command::Last_Code, &Make_Group<Reserved_Command>, 4, false},
-    // Device_Settings_Command 591-640
+    {Device_Settings_Command::First_Code, Device_Settings_Command::Last_Code, &Make_Group<Device_Settings_Command>, 5, false},
     {Calibration_Command::First_Code, Calibration_Command::Last_Code, &Make_Group<Calibration_Command>, 10, false},
 };
 
