@@ -6,6 +6,7 @@
 #include "server/core/Command_Server.h"
 #include "server/core/Device_Command.h"
 #include "server/core/Live_Data_Command.h"
+#include "server/core/alarms/Alarm_Trigger_Handler.h"
 #include "server/core/calibration/Calibration_Command.h"
 #include "server/core/device_settings/Device_Settings_Command.h"
 #include "server/core/diagnostics/Diagnostic_Command.h"
@@ -22,7 +23,7 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
     // Channel_Settings_Handler 516-525
     // Data_Session_Command 526-530
-    // Alarm_Trigger_Handler 531-545
+    {Alarm_Trigger_Handler::First_Code, Alarm_Trigger_Handler::Last_Code, &Make_Group<Alarm_Trigger_Handler>, 8, false},
     // The diagnostics member holds the self-test's objects; no code reaches it (546 included).
     {Diagnostic_Command::First_Code, Diagnostic_Command::Last_Code, &Make_Group<Diagnostic_Command>, 11, false},
     {Live_Data_Command::First_Code, Live_Data_Command::Last_Code, &Make_Group<Live_Data_Command>, 9, true},
