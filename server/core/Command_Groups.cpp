@@ -11,6 +11,7 @@
 #include "server/core/device_settings/Device_Settings_Command.h"
 #include "server/core/diagnostics/Diagnostic_Command.h"
 #include "server/core/files/File_Command.h"
+#include "server/core/users/User_Handler.h"
 
 namespace server {
 
@@ -19,7 +20,7 @@ namespace {
 // Initialisation order at start-up: users 1, data session 2, battery 3, code 566 4, device
 // settings 5, channels 6, device 7, alarms/thresholds/triggers 8; groups without caches last.
 constexpr Command_Group_Entry Command_Group_Table[] = {
-    // User_Handler 501-515
+    {User_Handler::First_Code, User_Handler::Last_Code, &Make_Group<User_Handler>, 1, false},
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
     // Channel_Settings_Handler 516-525
     // Data_Session_Command 526-530
