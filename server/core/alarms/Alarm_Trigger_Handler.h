@@ -105,7 +105,6 @@ class Alarm_Trigger_Handler : public Command_Group {
     std::optional<std::size_t> selected_channel_;  // chosen by a "CHID" value in this request
     enum class Write { None, Alarm, Trigger, Threshold };
     Write write_ = Write::None;
-    bool delete_refused_ = false;
 };
 
 }  // namespace server

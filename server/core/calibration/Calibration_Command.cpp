@@ -153,7 +153,11 @@ int Calibration_Command::Process_Command(Reply_Text& reply, std::uint16_t code, 
 
     std::array<platform::Named_Event*, std::size(calibration::Calibration_Result_Events)> waited{};
     for (std::size_t i = 0; i < waited.size(); ++i) waited[i] = &result_events_[i];
-    auto woken = platform::Wait_Any(waited, Result_Wait_Ms);
+    // Only a request the engine relays to the front end is answered by it; the others (the
+    // factory defaults and the codes that ask nothing) collect a result already signalled, such
+    // as a read-back of the start-up schedule, without holding the main loop.
+    const platform::Milliseconds wait = request->Engine_Command != 0 ? Result_Wait_Ms : 0;
+    auto woken = platform::Wait_Any(waited, wait);
     // No answer in time: an empty reply, so the PC receives only the checksum byte.
     if (woken.result != platform::Wait_Result::Signalled || woken.index >= std::size(Result_Replies)) return 0;
 

@@ -29,7 +29,8 @@ void Format_All_Channels(Reply_Text& text, std::span<const calibration::Calibrat
 
 // Codes 10000 to 10027: factory calibration and identity requests relayed to the acquisition
 // engine. The values go on "Calib_Msg_Queue", the request's event is set, and the reply waits (at
-// most 5 s) for the engine's acknowledgement or a read-back of calibration values.
+// most 5 s, for a request the engine relays to the front end) for the engine's acknowledgement or
+// a read-back of calibration values.
 class Calibration_Command : public Command_Group {
   public:
     static constexpr std::uint16_t First_Code = calibration::First_Calibration_Code;

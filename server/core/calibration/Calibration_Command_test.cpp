@@ -138,6 +138,11 @@ TEST_F(Calibration_Relay, WithoutAnEngineTheValuesAreNotTakenAndNothingIsSignall
     auto event = platform::Named_Event::Create_Or_Open(L"Calib_Low_Volt_Channel1");
     EXPECT_EQ(Ask("% 0 0 10003 2 1500;"), "0xA5 0x00 0x00 10003 12 ERRID 15047; ");
     EXPECT_EQ(event.Wait(0), platform::Wait_Result::Timed_Out);
+    // The factory defaults carry no values and get no acknowledgement: the event is set and a
+    // result not yet signalled is not waited for.
+    auto defaults = platform::Named_Event::Create_Or_Open(L"Load_Factory_Defaults");
+    EXPECT_EQ(Ask("% 0 0 10002;"), "");
+    EXPECT_EQ(defaults.Wait(0), platform::Wait_Result::Signalled);
     // A malformed value is refused before anything is sent.
     EXPECT_EQ(Ask("% 0 0 10003 2 15x0;"), "0xA5 0x00 0x00 10003 12 ERRID 15234; ");
 }

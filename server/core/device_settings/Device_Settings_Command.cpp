@@ -17,8 +17,6 @@ constexpr std::uint16_t Clock_Code = 591;
 constexpr std::uint16_t Restore_Defaults_Code = 598;
 constexpr std::uint16_t Firmware_Upgrade_Code = 599;
 constexpr std::uint16_t Language_List_Code = 600;
-constexpr std::uint16_t Background_List_Code = 601;
-constexpr std::uint16_t Graph_Colour_List_Code = 602;
 constexpr std::uint16_t Key_Sound_List_Code = 603;
 
 constexpr std::string_view Fixed_Device_Name = "RU RIVO";
@@ -113,7 +111,7 @@ std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
         {"SIGN", &Command::Mail_Signature},
     };
     switch (code) {
-        case 591: return Clock_Items;
+        case Clock_Code: return Clock_Items;
         case 592: return Screen_Items;
         case 593: return About_Items;
         case 594: return USB_Items;
