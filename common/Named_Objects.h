@@ -98,5 +98,14 @@ inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS
 // ---- names added with: boot launcher and firmware upgrade
 // (keep this section's names together, below this line)
 //
+// Set by the boot launcher at the end of every launch step and of every upgrade run; the
+// touch-screen program then reads the upgrade status.
+inline constexpr std::wstring_view FW_Upgrade = L"FW_Upgrade";
+// Set by the touch-screen program to ask the boot launcher for an upgrade run.
+inline constexpr std::wstring_view Start_Upgrade = L"StartUpgrade";
+// Set by the boot launcher at each step of an upgrade run that the touch-screen program shows.
+inline constexpr std::wstring_view Firmware_Update_Progress_Changed = L"FirmwareUpdateProgressChanged";
+// Set by the boot launcher; the acquisition engine answers by sending the front end into its loader.
+inline constexpr std::wstring_view Fw_Upgradation_BSL_Event = L"Fw_Upgradation_BSL_Event";
 
 }  // namespace named_objects
