@@ -96,10 +96,6 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW wrong;\r"), Result("00501", 15031));
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri;\r"), Result("00501", 15021));
 
-    // The device clock moves to 14 h.
-    EXPECT_EQ(Exchange("% 0 0 00591 HOUR 14;\r"), Result("00591", 15001));
-    EXPECT_EQ(platform::Get_Local_Time().wHour, 14);
-
     // A profile folder of the SD card holding one 1,024-byte file written at 14:05.
     const fs::path file = root_.Path() / "SDMemory/0409/Profiles/Log/Log1.csv";
     fs::create_directories(file.parent_path());
@@ -114,6 +110,11 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     EXPECT_EQ(Exchange("% 0 0 00573 DIR SDMemory/../../Windows;\r"), Result("00573", 15234));
     EXPECT_FALSE(fs::exists(root_.Path().parent_path() / "escaped"));
     EXPECT_TRUE(fs::exists(file));
+
+    // The device clock moves to 14 h (after the listing: file times are read on the
+    // device clock).
+    EXPECT_EQ(Exchange("% 0 0 00591 HOUR 14;\r"), Result("00591", 15001));
+    EXPECT_EQ(platform::Get_Local_Time().wHour, 14);
 
     // Two channels with an alarm each, stored on the touch screen.
     Param_Store::Configuration_Manager screen;
