@@ -23,8 +23,8 @@ class Device_Settings_Command : public Command_Group {
     static constexpr std::uint16_t First_Code = 591;
     static constexpr std::uint16_t Last_Code = 640;
 
-    // The contact address answered to "EMAIL".
-    static constexpr std::string_view Contact_Email = "support@kavri.com";
+    // The contact address answered to "EMAIL": the one the about page shows.
+    static constexpr std::string_view Contact_Email = "sales@example.com";
 
     explicit Device_Settings_Command(Server_State& state) : Command_Group(state) {}
 
