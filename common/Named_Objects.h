@@ -79,6 +79,18 @@ inline constexpr std::wstring_view Model_Number_Info = L"model_number_info";
 // Battery charge in percent and power-adapter state (1-byte messages) from the touch-screen program.
 inline constexpr std::wstring_view Battery_Info = L"battery_info";
 inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
+// The network (Modbus/TCP) link of the server: set when a PC's link opens and when it has ended;
+// the touch-screen program blocks channel editing in between.
+inline constexpr std::wstring_view Remote_Connect = L"RemoteConnect";
+inline constexpr std::wstring_view Remote_Disconnect = L"RemoteDisconnect";
+// The WiFi state (1-byte messages) from the touch-screen program, shown in holding register 799.
+inline constexpr std::wstring_view MSGQ_WIFISTAT = L"MSGQ_WIFISTAT";
+// The logged-in user's name, then the password (66-byte UTF-16 messages) from the touch-screen
+// program, for the server's next network log-in.
+inline constexpr std::wstring_view MSGQ_USERCRED = L"MSGQ_USERCRED";
+// Serialises the server's register map, text-command dispatcher and register bridge between the
+// main loop and the Modbus/TCP thread. Lock order: this before "LiveDataMutex".
+inline constexpr std::wstring_view Access_MB_Register = L"AccessMBRegister";
 
 
 // ---- names added with: acquisition engine
