@@ -3,7 +3,7 @@
 //
 //   devctl [--root DIR] COMMAND [ARGS]
 //     state                                 everything the board shows (lines, PWM, USB, battery,
-//                                           front end, faults, last commands, media)
+//                                           front end and its loader, faults, last commands, media)
 //     line N                                prints the level of GPIO line N (0 or 1)
 //     line N 0|1                            drives line N from outside (26: the trigger input,
 //                                           11: the adapter detection)

@@ -101,6 +101,10 @@ bool Board::Start(std::string& error) {
         }
         Sync_Board_Locked();
     }
+    if (!Seed_Loader()) {
+        error = "the board's shared state is locked by a stuck holder";
+        return false;
+    }
     if (!ticker_.Start(std::chrono::milliseconds(Tick_Ms), [this] { Tick(); })) {
         error = "the board's clock cannot start";
         return false;

@@ -80,6 +80,7 @@ private:
     void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
     void Sync_Board_Locked();
     void Set_Usb(bool connected);
+    [[nodiscard]] bool Seed_Loader();
     void Serve_Loader();
     void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
     void Enter_Loader_On_Command_Locked(bool was_in_loader);
@@ -126,6 +127,7 @@ private:
     std::mutex bsl_lock_;
     board::Bsl_Model bsl_;
     bool loader_ran_ = false;  // the loader ran since the front end's last reset (under bsl_lock_)
+    std::uint8_t loader_levels_[2] = {1, 0};  // RST and TEST as the loader started
     std::atomic<Loader_Mode> loader_mode_{Loader_Mode::Normal};
     std::atomic<bool> loader_stop_{false};
     std::thread loader_thread_;

@@ -83,9 +83,27 @@ void Write_Without_Waiting(int fd, const std::vector<std::uint8_t>& bytes) {
 
 }  // namespace
 
+bool Board::Seed_Loader() {
+    // The loader starts from the levels the board has: nobody may have released RST yet (line 26
+    // doubles as the trigger input and starts low). Done before any request is served, so the
+    // engine's first loader command finds the model settled.
+    std::uint8_t now[2] = {1, 0};
+    if (!state_.With_Lock([&](Board_State& s) {
+            now[0] = s.line_level[board::kBsl_Line_RST];
+            now[1] = s.line_level[board::kBsl_Line_TEST];
+        })) {
+        return false;
+    }
+    std::lock_guard hold(bsl_lock_);
+    bsl_.Set_Line(board::kBsl_Line_TEST, now[1] != 0);
+    bsl_.Set_Line(board::kBsl_Line_RST, now[0] != 0);
+    loader_levels_[0] = now[0];
+    loader_levels_[1] = now[1];
+    return true;
+}
+
 void Board::Serve_Loader() {
-    std::uint8_t levels[2] = {1, 0};
-    bool seeded = false;
+    std::uint8_t levels[2] = {loader_levels_[0], loader_levels_[1]};
     Owned_Fd far;
     while (!loader_stop_) {
         if (loader_mode_ == Loader_Mode::External) {
@@ -97,7 +115,7 @@ void Board::Serve_Loader() {
         if (far) {
             pollfd watch{far.Get(), POLLIN, 0};
             const int ready = ::poll(&watch, 1, Loader_Poll_Ms);
-            waited = ready >= 0;
+            waited = ready == 0 || (ready > 0 && (watch.revents & POLLIN) != 0);
             if (ready > 0 && (watch.revents & POLLIN) != 0) {
                 std::uint8_t bytes[512];
                 const ssize_t got = ::read(far.Get(), bytes, sizeof bytes);
@@ -109,30 +127,10 @@ void Board::Serve_Loader() {
                     }
                     Write_Without_Waiting(far.Get(), answer);
                 }
-            } else if (ready > 0) {
-                waited = false;  // a hang-up or error does not wait: take the slice below
             }
         }
+        // A hang-up or error does not make poll wait: take the slice here instead.
         if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(Loader_Poll_Ms));
-
-        if (!seeded) {
-            // The loader starts from the levels the board has: nobody may have released RST yet
-            // (line 26 doubles as the trigger input and starts low).
-            std::uint8_t now[2] = {1, 0};
-            if (!state_.With_Lock([&](Board_State& s) {
-                    now[0] = s.line_level[board::kBsl_Line_RST];
-                    now[1] = s.line_level[board::kBsl_Line_TEST];
-                })) {
-                continue;
-            }
-            std::lock_guard hold(bsl_lock_);
-            bsl_.Set_Line(board::kBsl_Line_TEST, now[1] != 0);
-            bsl_.Set_Line(board::kBsl_Line_RST, now[0] != 0);
-            levels[0] = now[0];
-            levels[1] = now[1];
-            seeded = true;
-            continue;
-        }
         Feed_Loader_Lines(levels);
     }
 }

@@ -15,6 +15,7 @@
 #include "common/frontend/Front_End_Frame.h"
 #include "common/frontend/Front_End_Ids.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
 
@@ -65,7 +66,7 @@ struct Loader_Case {
 
 void PrintTo(const Loader_Case& c, std::ostream* out) { *out << c.name; }
 
-class Front_End_Loader_Test : public Boot_Test, public ::testing::WithParamInterface<Loader_Case> {
+class Board_Loader_Test : public Boot_Test {
   protected:
     void SetUp() override {
         Boot_Test::SetUp();
@@ -112,6 +113,8 @@ class Front_End_Loader_Test : public Boot_Test, public ::testing::WithParamInter
     std::optional<Child_Process> board_;
     std::optional<Child_Process> launcher_;
 };
+
+class Front_End_Loader_Test : public Board_Loader_Test, public ::testing::WithParamInterface<Loader_Case> {};
 
 TEST_P(Front_End_Loader_Test, An_Upgrade_Run_Programs_The_Board_Loader_Or_Ends_Without_Hanging) {
     const Loader_Case& c = GetParam();
@@ -168,6 +171,31 @@ TEST_P(Front_End_Loader_Test, An_Upgrade_Run_Programs_The_Board_Loader_Or_Ends_W
     const std::string front_end = State_Line("frontend ");
     EXPECT_EQ(front_end.find("bootstrap-loader"), std::string::npos) << front_end;
     EXPECT_FALSE(launcher_->Wait(std::chrono::milliseconds(100))) << "the launcher stays resident";
+}
+
+// A host that sends and never reads: every stray byte is answered, the answers pile up in the
+// line, and the board drops what the line cannot take instead of stopping for it.
+TEST_F(Board_Loader_Test, A_Host_That_Never_Reads_The_Answers_Does_Not_Stop_The_Board) {
+    Engine_Stand_In engine;
+    ASSERT_TRUE(engine.Ready());
+    ASSERT_TRUE(platform::Named_Event::Create_Or_Open(named_objects::Fw_Upgradation_BSL_Event).Set());
+    ASSERT_TRUE(Eventually([&] { return engine.Commands_Sent() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return State_Line("loader ").starts_with("loader normal running"); }))
+        << State_Line("loader ");
+
+    platform::Device_Handle port = platform::Open_Device(L"COM3:");
+    ASSERT_TRUE(port);
+    ASSERT_TRUE(platform::Set_Port_Timeouts(port, {50, 0, 1000, 0, 30000}));
+    const std::vector<std::uint8_t> stray(512 * 1024, 0x55);  // far more than a line holds
+    std::uint32_t written = 0;
+    EXPECT_TRUE(platform::Write_Port(port, stray.data(), stray.size(), &written));
+    EXPECT_EQ(written, stray.size());
+
+    // The board still answers its bench, and the loader still takes a whole frame.
+    const std::uint8_t mass_erase[] = {0x80, 0x01, 0x00, 0x15, 0x64, 0xA3};
+    EXPECT_TRUE(platform::Write_Port(port, mass_erase, sizeof mass_erase, &written));
+    EXPECT_TRUE(Eventually([&] { return State_Line("loader ").find(" erases 1 ") != std::string::npos; }))
+        << State_Line("loader ");
 }
 
 constexpr Loader_Case Loader_Cases[] = {
