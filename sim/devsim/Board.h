@@ -128,6 +128,8 @@ private:
     board::Bsl_Model bsl_;
     bool loader_ran_ = false;  // the loader ran since the front end's last reset (under bsl_lock_)
     std::uint8_t loader_levels_[2] = {1, 0};  // RST and TEST as the loader started
+    int command_entries_ = 0;  // loader starts on the engine's command (under bsl_lock_)
+    int pin_entries_ = 0;      // loader starts by the pin sequence (under bsl_lock_)
     std::atomic<Loader_Mode> loader_mode_{Loader_Mode::Normal};
     std::atomic<bool> loader_stop_{false};
     std::thread loader_thread_;

@@ -149,6 +149,7 @@ void Board::Feed_Loader_Lines(std::uint8_t (&levels)[2]) {
     {
         std::lock_guard hold(bsl_lock_);
         const int starts = bsl_.Resets_Into_Firmware();
+        const bool was_in_loader = bsl_.In_Loader();
         // A poll that sees both lines change takes them in the order of the entry sequence: RST
         // falls before TEST rises, TEST rises before RST is released, and falls after it.
         const bool test_changed = now[1] != levels[1];
@@ -157,7 +158,10 @@ void Board::Feed_Loader_Lines(std::uint8_t (&levels)[2]) {
         if (test_changed && test_first) bsl_.Set_Line(board::kBsl_Line_TEST, true);
         if (rst_changed) bsl_.Set_Line(board::kBsl_Line_RST, now[0] != 0);
         if (test_changed && !test_first) bsl_.Set_Line(board::kBsl_Line_TEST, now[1] != 0);
-        if (bsl_.In_Loader()) loader_ran_ = true;
+        if (bsl_.In_Loader()) {
+            loader_ran_ = true;
+            if (!was_in_loader) ++pin_entries_;
+        }
         if (bsl_.Resets_Into_Firmware() != starts) {
             firmware_started = true;
             loader_ended = loader_ran_;
@@ -178,8 +182,12 @@ void Board::Feed_Loader_Lines(std::uint8_t (&levels)[2]) {
 void Board::Enter_Loader_On_Command_Locked(bool was_in_loader) {
     if (was_in_loader || !front_end_.In_Bootstrap_Loader()) return;
     std::lock_guard hold(bsl_lock_);
+    const bool was_up = bsl_.In_Loader();
     bsl_.Enter_Loader();
-    if (bsl_.In_Loader()) loader_ran_ = true;
+    if (bsl_.In_Loader()) {
+        loader_ran_ = true;
+        if (!was_up) ++command_entries_;
+    }
 }
 
 Board_Reply Board::Loader(std::string_view arguments) {
@@ -230,7 +238,8 @@ std::string Board::Loader_Report() {
     std::lock_guard hold(bsl_lock_);
     out << "loader " << Name_Of(loader_mode_) << ' ' << (bsl_.In_Loader() ? "running" : "idle") << ' '
         << (bsl_.Locked() ? "locked" : "unlocked") << " erases " << bsl_.Mass_Erase_Count() << " frames "
-        << bsl_.Frames_Accepted() << " firmware-starts " << bsl_.Resets_Into_Firmware();
+        << bsl_.Frames_Accepted() << " firmware-starts " << bsl_.Resets_Into_Firmware() << " entries command "
+        << command_entries_ << " pins " << pin_entries_;
     return out.str();
 }
 

@@ -62,6 +62,7 @@ struct Loader_Case {
     const char* name;
     const char* mode;  // devctl bsl MODE
     bool programmed;   // the image ends up in the loader's memory
+    const char* entries;  // how the loader came up
 };
 
 void PrintTo(const Loader_Case& c, std::ostream* out) { *out << c.name; }
@@ -151,6 +152,7 @@ TEST_P(Front_End_Loader_Test, An_Upgrade_Run_Programs_The_Board_Loader_Or_Ends_W
     ASSERT_EQ(program.size(), Image_Bytes + 1);
     const std::vector<std::uint8_t> vectors = Loader_Memory("FFFE", 2);
     const std::string loader = State_Line("loader ");
+    EXPECT_TRUE(loader.ends_with(c.entries)) << loader;
     if (c.programmed) {
         for (std::size_t i = 0; i < Image_Bytes; ++i) ASSERT_EQ(program[i], (i * 7 + 3) & 0xFF) << i;
         EXPECT_EQ(program[Image_Bytes], 0xFF) << "nothing past the image";
@@ -199,9 +201,9 @@ TEST_F(Board_Loader_Test, A_Host_That_Never_Reads_The_Answers_Does_Not_Stop_The_
 }
 
 constexpr Loader_Case Loader_Cases[] = {
-    {"Entered_On_The_Engine_Command", "normal", true},
-    {"Entered_By_The_Pin_Sequence", "pins-only", true},
-    {"Silent_Loader", "silent", false},
+    {"Entered_On_The_Engine_Command", "normal", true, "entries command 1 pins 0"},
+    {"Entered_By_The_Pin_Sequence", "pins-only", true, "entries command 0 pins 1"},
+    {"Silent_Loader", "silent", false, "entries command 0 pins 0"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Loader_Modes, Front_End_Loader_Test, ::testing::ValuesIn(Loader_Cases),
