@@ -89,6 +89,24 @@ inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
 // ---- names added with: touch-screen program
 // (keep this section's names together, below this line)
 //
+// The self-test program "Diagnostics.exe": the Diagnostic page starts a run with
+// "DIAGNOSTICS_START" and stops it with "DIAGNOSTICS_CANCEL"; the program reports each test on
+// the queue "DIAGNOSTICS_PROGRESS" (read by the home screen) and leaves the report file
+// "Diagnostic.txt" in the language folder of the internal flash.
+inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
+inline constexpr std::wstring_view Diagnostics_Cancel = L"DIAGNOSTICS_CANCEL";
+inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
+inline constexpr unsigned Diagnostics_Progress_Max_Messages = 4096;
+inline constexpr std::wstring_view Diagnostic_Report_File_Name = L"Diagnostic.txt";
+// One progress record: little-endian, 16 bytes.
+struct Diagnostics_Progress_Message {
+    int test;      // 1 to 9: buzzer, LEDs, SD card, USB storage, internal memory, analog front
+                   // end, real-time clock, battery voltage, auto shutdown
+    int status;    // 1: passed or still running; any other value: failed
+    int progress;  // percent; 100: the test is finished
+    int error;     // error code (the buzzer test's)
+};
+static_assert(sizeof(Diagnostics_Progress_Message) == 16);
 
 
 // ---- names added with: boot launcher and firmware upgrade
