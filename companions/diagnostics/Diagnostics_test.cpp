@@ -64,21 +64,21 @@ protected:
     // Answers the front end's self-test as the engine does: pass, or a status byte and fail.
     void Play_Engine(int status) {
         engine_ = std::thread([this, status] {
-            auto request = platform::Named_Event::Create_Or_Open(L"AFE_DIAGNOSTICS_START");
+            auto request = platform::Named_Event::Create_Or_Open(named_objects::AFE_Diagnostics_Start);
             while (!stop_engine_) {
                 if (request.Wait(50) != platform::Wait_Result::Signalled) continue;
                 if (status == 0) {
-                    auto pass = platform::Named_Event::Create_Or_Open(L"AFE_DIAGNOSTICS_PASS");
+                    auto pass = platform::Named_Event::Create_Or_Open(named_objects::AFE_Diagnostics_Pass);
                     (void)pass.Set();
                 } else {
                     platform::Msg_Queue_Options options;
                     options.flags = platform::Msg_Queue_Allow_Broken;
                     options.max_messages = 4096;
                     options.max_message_size = 4;
-                    auto queue = platform::Msg_Queue::Create_Or_Open(L"AFE_DIAGNOSTICS_STATUS", options);
+                    auto queue = platform::Msg_Queue::Create_Or_Open(named_objects::AFE_Diagnostics_Status, options);
                     const std::uint8_t byte = static_cast<std::uint8_t>(status);
                     (void)queue.Write(&byte, 1, 1000);
-                    auto fail = platform::Named_Event::Create_Or_Open(L"AFE_DIAGNOSTICS_FAIL");
+                    auto fail = platform::Named_Event::Create_Or_Open(named_objects::AFE_Diagnostics_Fail);
                     (void)fail.Set();
                 }
             }

@@ -17,12 +17,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The front end's self-test, run by the acquisition engine on request: answered with pass, or
-// with a 1-byte status message and fail.
-constexpr std::wstring_view AFE_Diagnostics_Start = L"AFE_DIAGNOSTICS_START";
-constexpr std::wstring_view AFE_Diagnostics_Pass = L"AFE_DIAGNOSTICS_PASS";
-constexpr std::wstring_view AFE_Diagnostics_Fail = L"AFE_DIAGNOSTICS_FAIL";
-constexpr std::wstring_view AFE_Diagnostics_Status = L"AFE_DIAGNOSTICS_STATUS";
+using named_objects::AFE_Diagnostics_Fail;
+using named_objects::AFE_Diagnostics_Pass;
+using named_objects::AFE_Diagnostics_Start;
+using named_objects::AFE_Diagnostics_Status;
 
 // Indicator lines that the LED test drives and reads back: the alarm indicator (9, 10) and the
 // battery indicators (14, 15, 30, 31, 32). Each gets its level back afterwards.
