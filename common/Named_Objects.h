@@ -143,13 +143,10 @@ inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
 inline constexpr std::wstring_view Enable_Alarm = L"enable_alarm";
 inline constexpr std::wstring_view Disable_Alarm = L"disable_alarm";
 // Battery and switch-off, between the battery monitor and the acquisition engine.
-inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
 inline constexpr std::wstring_view Battery_Not_Connected = L"Battery_Not_Connected";
 inline constexpr std::wstring_view Battery_Connected = L"Battery_Connected";
 inline constexpr std::wstring_view MSP_COULOMB_Write = L"MSP_COULOMB_Write";
 inline constexpr std::wstring_view MSP_COULOMB_Read = L"MSP_COULOMB_Read";
-inline constexpr std::wstring_view Send_Coulomb_To_MSP = L"Send_Coulomb_To_MSP";      // i32 full-charge count
-inline constexpr std::wstring_view Read_Coulomb_From_MSP = L"Read_Coulomb_From_MSP";  // i32 full-charge count
 // Set by the platform when the power adapter is plugged or unplugged.
 inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
 // Set by the list rows on every check and uncheck; the home screen's event thread waits on them.
