@@ -79,6 +79,10 @@ inline constexpr std::wstring_view Model_Number_Info = L"model_number_info";
 // Battery charge in percent and power-adapter state (1-byte messages) from the touch-screen program.
 inline constexpr std::wstring_view Battery_Info = L"battery_info";
 inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
+// The hardware self-test of the diagnostics program: its start event and its progress queue
+// (the touch-screen program creates the queue with messages of at most 16 bytes).
+inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
+inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
 
 
 // ---- names added with: acquisition engine
