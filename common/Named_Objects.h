@@ -162,12 +162,11 @@ inline constexpr std::wstring_view Threshold_Select_Event = L"ThresholdSelectEve
 inline constexpr std::wstring_view Channel_Select_Event = L"ChannelSelectEvent";
 inline constexpr std::wstring_view Diselect_Log_Channel_Event = L"DiselectLogChannelEvent";
 // The self-test program "Diagnostics.exe": the Diagnostic page starts a run with
-// "DIAGNOSTICS_START" and stops it with "DIAGNOSTICS_CANCEL"; the program reports each test on
-// the queue "DIAGNOSTICS_PROGRESS" (read by the home screen) and leaves the report file
-// "Diagnostic.txt" in the language folder of the internal flash.
-inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
+// "DIAGNOSTICS_START" (Diagnostics_Start, above) and stops it with "DIAGNOSTICS_CANCEL"; the
+// program reports each test on the queue "DIAGNOSTICS_PROGRESS" (Diagnostics_Progress, above;
+// read by the home screen) and leaves the report file "Diagnostic.txt" in the language folder of
+// the internal flash.
 inline constexpr std::wstring_view Diagnostics_Cancel = L"DIAGNOSTICS_CANCEL";
-inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
 inline constexpr unsigned Diagnostics_Progress_Max_Messages = 4096;
 inline constexpr std::wstring_view Diagnostic_Report_File_Name = L"Diagnostic.txt";
 // One progress record: little-endian, 16 bytes.
