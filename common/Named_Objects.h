@@ -172,6 +172,23 @@ inline constexpr std::wstring_view User_Select_Event = L"UserSelectEvent";
 inline constexpr std::wstring_view Threshold_Select_Event = L"ThresholdSelectEvent";
 inline constexpr std::wstring_view Channel_Select_Event = L"ChannelSelectEvent";
 inline constexpr std::wstring_view Diselect_Log_Channel_Event = L"DiselectLogChannelEvent";
+// The self-test program "Diagnostics.exe": the Diagnostic page starts a run with
+// "DIAGNOSTICS_START" (Diagnostics_Start, above) and stops it with "DIAGNOSTICS_CANCEL"; the
+// program reports each test on the queue "DIAGNOSTICS_PROGRESS" (Diagnostics_Progress, above;
+// read by the home screen) and leaves the report file "Diagnostic.txt" in the language folder of
+// the internal flash.
+inline constexpr std::wstring_view Diagnostics_Cancel = L"DIAGNOSTICS_CANCEL";
+inline constexpr unsigned Diagnostics_Progress_Max_Messages = 4096;
+inline constexpr std::wstring_view Diagnostic_Report_File_Name = L"Diagnostic.txt";
+// One progress record: little-endian, 16 bytes.
+struct Diagnostics_Progress_Message {
+    int test;      // 1 to 9: buzzer, LEDs, SD card, USB storage, internal memory, analog front
+                   // end, real-time clock, battery voltage, auto shutdown
+    int status;    // 1: passed or still running; any other value: failed
+    int progress;  // percent; 100: the test is finished
+    int error;     // error code (the buzzer test's)
+};
+static_assert(sizeof(Diagnostics_Progress_Message) == 16);
 
 
 // ---- names added with: boot launcher and firmware upgrade
