@@ -6,6 +6,7 @@
 #include "server/core/Command_Server.h"
 #include "server/core/Device_Command.h"
 #include "server/core/Live_Data_Command.h"
+#include "server/core/channels/Channel_Settings_Handler.h"
 
 namespace server {
 
@@ -16,7 +17,8 @@ namespace {
 constexpr Command_Group_Entry Command_Group_Table[] = {
     // User_Handler 501-515
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
-    // Channel_Settings_Handler 516-525
+    {Channel_Settings_Handler::First_Code, Channel_Settings_Handler::Last_Code,
+     &Make_Group<Channel_Settings_Handler>, 6, false},
     // Data_Session_Command 526-530
     // Alarm_Trigger_Handler 531-545
     // (546, the diagnostics member, is reached by no code)
