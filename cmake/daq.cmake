@@ -10,6 +10,23 @@ if(DAQ_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# Fuzzing build (clang only, see scripts/fuzz): every object is instrumented for libFuzzer and
+# the sanitizers, only the fuzz targets (the `fuzzers` target) are meant to be built, and the
+# targets of daq_add_test are left out of the default build and registered with no CTest case.
+option(DAQ_FUZZ "Build the libFuzzer targets only (needs clang)" OFF)
+if(DAQ_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "DAQ_FUZZ needs clang++ (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+  add_custom_target(fuzzers)
+  # One line per fuzz target: "<name> <seed corpus folder>", read by scripts/fuzz.
+  set(DAQ_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzzers.txt)
+  file(WRITE ${DAQ_FUZZ_LIST} "")
+endif()
+
 # Adds every subfolder of the current folder that has a CMakeLists.txt, in name order.
 function(daq_add_subfolders)
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
@@ -33,6 +50,11 @@ function(daq_add_test name)
   if(T_HELPERS)
     add_dependencies(${name} ${T_HELPERS})
   endif()
+  if(DAQ_FUZZ)
+    # The target exists (folders may add to it) but is neither built nor run in this mode.
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300)
 endfunction()
@@ -42,4 +64,23 @@ function(daq_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${B_SOURCES})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+endfunction()
+
+# daq_add_fuzzer(NAME SOURCES src... [LIBS lib...] CORPUS folder)
+# A libFuzzer target (the sources define LLVMFuzzerTestOneInput), built only when DAQ_FUZZ is on
+# and then part of the `fuzzers` target. CORPUS is the committed seed folder, relative to the
+# current source folder; scripts/fuzz runs every target from its seeds for a bounded time.
+function(daq_add_fuzzer name)
+  if(NOT DAQ_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_CORPUS)
+    message(FATAL_ERROR "daq_add_fuzzer(${name}): CORPUS is required")
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  add_dependencies(fuzzers ${name})
+  file(APPEND ${DAQ_FUZZ_LIST} "${name} ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS}\n")
 endfunction()

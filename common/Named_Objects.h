@@ -48,6 +48,10 @@ inline constexpr std::wstring_view Log_Mode_Event = L"LogModeEvent";            
 // device information, alarm history, screen capture
 // (keep this section's names together, below this line)
 //
+// The alarm history file that the acquisition engine appends to and the settings library reads
+// into "AlarmHistoryMemory": UTF-16LE, no byte-order mark, one alarm a line. Without an SD card
+// there is no file and the history stays in the area only.
+inline constexpr std::wstring_view Alarm_History_File = L"\\SDMemory\\alarm_history.log";
 
 
 // ---- names added with: profiles, folders, users, language list, message files

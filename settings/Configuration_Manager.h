@@ -26,7 +26,9 @@
 #include "settings/registry/Registry_Values.h"
 // ======== includes: language list ========
 // ======== includes: log mode and battery ========
+#include "settings/log_mode/Indication_Parameters.h"
 // ======== includes: screen capture ========
+#include "settings/screen_capture/Display_Capture.h"
 // ======== includes: channels ========
 #include "settings/channels/Channel_Parameters.h"
 // ======== includes: alarms ========
@@ -34,14 +36,21 @@
 // ======== includes: start and stop thresholds ========
 #include "settings/channels/Threshold_Parameters.h"
 // ======== includes: data session ========
+#include "settings/data_session/Data_Session_Parameters.h"
 // ======== includes: trigger ========
 #include "settings/trigger/Trigger_Parameters.h"
 // ======== includes: language and date-time settings ========
+#include "settings/language_settings/Language_Parameters.h"
 // ======== includes: screen options ========
+#include "settings/screen_options/Screen_Option_Parameters.h"
 // ======== includes: communication ========
+#include "settings/communication/Communication_Parameters.h"
 // ======== includes: e-mail ========
+#include "settings/email/Email_Setting_Parameters.h"
 // ======== includes: device information ========
+#include "settings/device_information/About_Parameters.h"
 // ======== includes: alarm history ========
+#include "settings/alarm_history/AlarmHistory_Parameters.h"
 // ======== end of includes ========
 
 namespace Param_Store {
@@ -139,9 +148,27 @@ public:
     // ======== end language list ========
 
     // ======== log mode and battery ========
+    // The device's logging state and last battery reading, shared by every program through
+    // "IndicationMemory" (no file: a new area starts in FREE_RUNNING with zero battery values).
+    // Stores the mode, then announces it: a change made by the acquisition engine (process not 0)
+    // sets the touch-screen program's "LogModeEvent" (kind 17) first; every change then sets the
+    // engine's "DAQLogModeChange" (kind 16). Returns 0.
+    int Set_Log_Mode(DEVICE_MODES mode, PROCESS_TYPE process);
+    DEVICE_MODES Get_Log_Mode();
+    // Each returns 0.
+    int Set_Battery_Val(float value);
+    int Get_Battery_Val(float& value);
+    int Set_Battery_Voltage(float voltage);
+    int Get_Battery_Voltage(float& voltage);
     // ======== end log mode and battery ========
 
     // ======== screen capture ========
+    // Saves the display as last drawn (JPEG, through the Display_Capture that the program owning
+    // the screen set) as "<dd>_<mm>_<yyyy>_<hh>_<mi>_<ss>.jpg" (device local time) in the current
+    // user's "Screen_Capture" folder, replacing a file of that name. The file's path, or
+    // Screen_Capture_Error when there is no display or the file could not be written (then no file
+    // is left behind).
+    static std::wstring Screen_Capture();
     // ======== end screen capture ========
 
     // ======== channels ========
@@ -239,6 +266,23 @@ public:
     // ======== end start and stop thresholds ========
 
     // ======== data session ========
+    // The data session record (record 0, count 1 once read or stored) of "DataSessionMemory" and
+    // "/DataSessionConf.txt"; changes announce CONFIG_NOTIFY_TYPE_DATA_SESSION (12).
+    // Re-reads the file into the area (defaults when there is none), copies the list out and, with
+    // `notify`, announces it. True in every case.
+    bool Initialize_DataSession(Data_Session_Parameter_List& list, bool notify);
+    // With `read`, re-reads the file first. No announcement.
+    Data_Session_Parameter_List Initialize_Data_Session(bool read);
+    // The area's list. Returns 0.
+    int Data_Session_Get(Data_Session_Parameter_List& list);
+    // Stores the record (count 1), rewrites the file, announces. 0; -1 with nothing stored when a
+    // text holds ";" or a line break.
+    [[nodiscard]] int Data_Session_Set(const Data_Session_Parameters& record);
+    // Change one rate index of record 0, keeping the rest; rewrite the file; announce. Return 0.
+    int Sampling_Rate_Set(long index);
+    int Logging_Rate_Set(long index);
+    // The logging-rate index of record 0; -1 while this object has made no data session call.
+    int Logging_Rate_Get();
     // ======== end data session ========
 
     // ======== trigger ========
@@ -258,21 +302,82 @@ public:
     // ======== end trigger ========
 
     // ======== language and date-time settings ========
+    // The language and clock record of "LanguageMemory" and "/LanguageConf.txt"; a stored record is
+    // announced as CONFIG_NOTIFY_TYPE_LANGUAGE (11).
+    // Re-reads the file into the area (zeros, count 1, when there is none). True with the list
+    // copied out when the file was read; false, with `list` unchanged, when it was not.
+    bool Initialize_Language(Language_Parameter_List& list);
+    // With `read`, re-reads the file first. The area's list.
+    Language_Parameter_List Initialize_Language(bool read);
+    // index -1: stores the record (count 1), announces it, rewrites the file. Any other index
+    // switches the current language to Language_List[index] (marks, keyboard language, the
+    // installed-language file) at the next start, ignoring the record; the area is not touched.
+    // 0; -1, with nothing changed, for an index outside Language_List.
+    [[nodiscard]] int Language_Settings_Set(const Language_Parameters& record, int index);
+    int Language_Settings_Get(Language_Parameter_List& list);
     // ======== end language and date-time settings ========
 
     // ======== screen options ========
+    // The display preferences of "ScreenOption" and "/ScreenOptionConf.txt". Never announced.
+    // Re-reads the file into the area (defaults, count 1, when there is none). True with the list
+    // copied out; false when the file was not read: then only the background and grid colours of
+    // `list`'s record 0 are set to 0.
+    bool Initialize_ScreenOption(Screen_Option_Parameter_List& list);
+    // Stores the record (count 1) and rewrites the file. Returns 0.
+    int Screen_Option_Set(const Screen_Option_Parameters& record);
+    int Screen_Option_Get(Screen_Option_Parameter_List& list);
     // ======== end screen options ========
 
     // ======== communication ========
+    // The network settings of "CommunicationMemory" and "/CommunicationConf.txt" (readable by the
+    // device user only: it holds the WiFi key). Changes announce CONFIG_NOTIFY_TYPE_COMMUNICATION.
+    // Re-reads the file into the area (defaults, count 1, when there is none), copies it out. True.
+    bool Initialize_Communication(Communication_Parameter_List& list);
+    // Stores the record (count 1; the area's reserved block is never touched), rewrites the file,
+    // announces. 0; -1 with nothing stored when a text holds ";" or a line break.
+    [[nodiscard]] int Communication_Configuration_Set(const Communication_Parameters& record);
+    // The area's list (both interfaces). Return 0.
+    int Communication_Configuration_Get(Communication_Parameter_List& list);
+    int Ethernet_Configuration_Get(Communication_Parameter_List& list);
     // ======== end communication ========
 
     // ======== e-mail ========
+    // The mail settings of "EmailMemory" and "/EmailSettingConf.txt" (readable by the device user
+    // only: it holds the SMTP password as typed). Never announced.
+    // With `read`, re-reads the file into the area (fields the file lacks keep what the area held)
+    // and returns false, with `list` unchanged, when there is none. Otherwise copies the area's
+    // list out and returns true. A new area holds count 0 and empty texts.
+    bool Initialize_EmailSetting(Email_Setting_Parameter_List& list, bool read);
+    int Email_Settings_Get(Email_Setting_Parameter_List& list);
+    // Stores the record (count 1) and rewrites the file. 0; -1 with nothing stored when a text holds
+    // ";" or a line break.
+    [[nodiscard]] int Email_Settings_Set(const Email_Setting_Parameters& record);
     // ======== end e-mail ========
 
     // ======== device information ========
+    // The about texts of "AboutMemory"; "/AboutConf.txt" gets model, contact number and address
+    // but is never read back. The area lives while a process that stored it runs.
+    // The area's list (count 0 and empty texts when nobody stored one). Returns 0.
+    int Device_About_Get(About_Parameter_List& list);
+    // Replaces record 0 (count 1) and rewrites the file. 0; -1 with nothing stored when the model,
+    // contact number or address holds ";" or a line break.
+    [[nodiscard]] int Device_About_Set(const About_Parameters& record);
     // ======== end device information ========
 
     // ======== alarm history ========
+    // The last 50 alarms, oldest first, in "AlarmHistoryMemory" (alive while a process that stored
+    // them runs).
+    // Adds the record as the newest entry (the oldest drops out past 50) and announces
+    // CONFIG_NOTIFY_TYPE_ALARM_HISTORY (13). No file is written. Returns 0.
+    int AlarmHistory_Settings_Set(const AlarmHistory_Parameters& record);
+    // The area's list. Returns 0.
+    int AlarmHistory_Settings_Get(AlarmHistory_Parameter_List& list);
+    // The newest entry, 0; -1 and a zero record when the list is empty.
+    int AlarmHistory_Settings_Get_Latest(AlarmHistory_Parameters& record);
+    // Replaces the area's list with the newest 50 well-formed entries of the alarm history file
+    // (named_objects::Alarm_History_File) and copies it out. False, with the area and `list`
+    // unchanged, when the file cannot be opened.
+    bool Initialize_AlarmHistory(AlarmHistory_Parameter_List& list);
     // ======== end alarm history ========
 
 private:

@@ -256,11 +256,16 @@ bool End_Process(std::wstring_view exe_name) {
     return true;
 }
 
-std::wstring Get_Exe_Directory() {
+std::filesystem::path Program_Host_Folder() {
     std::error_code error;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) return {};
-    auto folder = fs::Device_Path(exe.parent_path());
+    return error ? std::filesystem::path() : exe.parent_path();
+}
+
+std::wstring Get_Exe_Directory() {
+    const auto host = Program_Host_Folder();
+    if (host.empty()) return {};
+    auto folder = fs::Device_Path(host);
     if (!folder) return {};
     if (folder->empty() || folder->back() != L'\\') *folder += L'\\';
     return *folder;

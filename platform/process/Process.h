@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,9 @@ bool End_Process(std::wstring_view exe_name);
 // The folder of the running program's file in device form with its trailing "\" ("\Windows\");
 // empty when the program does not lie inside the device root.
 std::wstring Get_Exe_Directory();
+
+// The host folder of the running program's file: where the files installed beside the program
+// (its libraries, their defaults) lie. Empty when it cannot be told.
+std::filesystem::path Program_Host_Folder();
 
 }  // namespace platform::process

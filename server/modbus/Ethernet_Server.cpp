@@ -1,0 +1,282 @@
+#include "server/modbus/Ethernet_Server.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/time.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/trace/Trace.h"
+
+namespace server {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A PDU holds at least the function code and at most 253 bytes; the length field counts the
+// unit identifier too. Anything else cannot be a request and drops the client.
+constexpr std::size_t Min_Length_Field = 2;
+constexpr std::size_t Max_Length_Field = 254;
+
+// Pause before accepting again after a failed accept (out of descriptors and the like), so the
+// thread does not spin.
+constexpr int Accept_Retry_Ms = 100;
+
+std::size_t Length_Field(const std::uint8_t* header) { return std::size_t{header[4]} << 8 | header[5]; }
+
+void Close_Socket(int& socket) {
+    if (socket >= 0) ::close(socket);
+    socket = -1;
+}
+
+}  // namespace
+
+Ethernet_Server::Ethernet_Server(Modbus_Processor& engine, const Ethernet_Server_Options& options,
+                                 Modbus_Link_Listener* listener)
+    : engine_(&engine), options_(options), listener_(listener) {}
+
+Ethernet_Server::~Ethernet_Server() { Stop(); }
+
+bool Ethernet_Server::Start() {
+    if (running_.load()) return false;
+    mutex_ = platform::Named_Mutex::Create_Or_Open(std::string_view(Access_MB_Register_Mutex_Name));
+    if (!mutex_) {
+        platform::trace::Debug_Output("Ethernet_Server: cannot open AccessMBRegister");
+        return false;
+    }
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wake_sockets_) != 0 || !Open_Listener()) {
+        Close_Sockets();
+        return false;
+    }
+    running_.store(true);
+    thread_ = platform::Thread::Start([this] { Thread_Body(); }, platform::Thread::Normal_Priority);
+    if (!thread_) {
+        running_.store(false);
+        Close_Sockets();
+        return false;
+    }
+    return true;
+}
+
+bool Ethernet_Server::Open_Listener() {
+    listen_socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listen_socket_ < 0) {
+        platform::trace::Debug_Output("Ethernet_Server: socket failed (" + std::to_string(errno) + ")");
+        return false;
+    }
+    // A restarted server must get its port back while the old connections linger in TIME_WAIT.
+    const int reuse = 1;
+    (void)::setsockopt(listen_socket_, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(options_.port);
+    if (::bind(listen_socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listen_socket_, 1) != 0) {
+        platform::trace::Debug_Output("Ethernet_Server: cannot listen on port " + std::to_string(options_.port) +
+                                      " (" + std::to_string(errno) + ")");
+        Close_Socket(listen_socket_);
+        return false;
+    }
+    socklen_t length = sizeof address;
+    if (::getsockname(listen_socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        Close_Socket(listen_socket_);
+        return false;
+    }
+    bound_port_ = ntohs(address.sin_port);
+    return true;
+}
+
+void Ethernet_Server::Stop() {
+    if (running_.exchange(false)) {
+        const char wake = 1;
+        (void)::send(wake_sockets_[1], &wake, 1, MSG_NOSIGNAL);
+        {
+            // Wakes a receive or send that blocks on the client.
+            std::lock_guard lock(client_mutex_);
+            if (client_socket_ >= 0) ::shutdown(client_socket_, SHUT_RDWR);
+        }
+        thread_.Join();
+    }
+    Close_Sockets();
+    mutex_.Close();
+}
+
+void Ethernet_Server::Close_Sockets() {
+    Close_Socket(listen_socket_);
+    Close_Socket(wake_sockets_[0]);
+    Close_Socket(wake_sockets_[1]);
+}
+
+void Ethernet_Server::Thread_Body() {
+    while (running_.load()) {
+        const int client = Accept_Client();
+        if (client < 0) continue;
+        if (!Set_Client_Options(client)) {
+            ::close(client);
+            continue;
+        }
+        {
+            // A Stop that came before this point finds no client to shut down: see it here.
+            std::lock_guard lock(client_mutex_);
+            if (!running_.load()) {
+                ::close(client);
+                break;
+            }
+            client_socket_ = client;
+        }
+        input_used_ = 0;
+        client_connected_.store(true, std::memory_order_release);
+        if (listener_ != nullptr) listener_->Client_Connected();
+        Serve_Client(client);
+        {
+            std::lock_guard lock(client_mutex_);
+            ::shutdown(client, SHUT_RDWR);
+            ::close(client);
+            client_socket_ = -1;
+        }
+        client_connected_.store(false, std::memory_order_release);
+        if (listener_ != nullptr) listener_->Client_Disconnected();
+    }
+}
+
+bool Ethernet_Server::Set_Client_Options(int client) {
+    // The waiting receive of a new frame and every send block in the kernel, bounded by these
+    // time-outs; that saves a poll call per request.
+    const auto as_timeval = [](std::chrono::milliseconds time) {
+        timeval value{};
+        value.tv_sec = static_cast<time_t>(time.count() / 1000);
+        value.tv_usec = static_cast<suseconds_t>((time.count() % 1000) * 1000);
+        if (value.tv_sec == 0 && value.tv_usec == 0) value.tv_usec = 1000;  // 0 would mean no time-out
+        return value;
+    };
+    const timeval receive = as_timeval(options_.receive_timeout);
+    const timeval send = as_timeval(options_.send_timeout);
+    const linger no_linger{0, 0};
+    return ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &receive, sizeof receive) == 0 &&
+           ::setsockopt(client, SOL_SOCKET, SO_SNDTIMEO, &send, sizeof send) == 0 &&
+           ::setsockopt(client, SOL_SOCKET, SO_LINGER, &no_linger, sizeof no_linger) == 0;
+}
+
+int Ethernet_Server::Accept_Client() {
+    pollfd watched[2] = {{listen_socket_, POLLIN, 0}, {wake_sockets_[0], POLLIN, 0}};
+    const int ready = ::poll(watched, 2, -1);
+    if (!running_.load() || watched[1].revents != 0) return -1;
+    if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
+        const int client = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) return client;
+        if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) return -1;
+        platform::trace::Debug_Output("Ethernet_Server: accept failed (" + std::to_string(errno) + ")");
+    } else if (ready < 0 && errno == EINTR) {
+        return -1;
+    }
+    pollfd wake = {wake_sockets_[0], POLLIN, 0};
+    (void)::poll(&wake, 1, Accept_Retry_Ms);
+    return -1;
+}
+
+void Ethernet_Server::Serve_Client(int client) {
+    while (running_.load()) {
+        const Receive_Result received = Receive_Frame(client);
+        if (received != Receive_Result::Frame) return;
+        const std::size_t frame_size = Header_Size - 1 + Length_Field(input_.data());
+        const bool kept = Answer_Frame(client, frame_size);
+        std::memmove(input_.data(), input_.data() + frame_size, input_used_ - frame_size);
+        input_used_ -= frame_size;
+        if (!kept) return;
+    }
+}
+
+Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
+    const Clock::time_point deadline = Clock::now() + options_.receive_timeout;
+    for (;;) {
+        if (input_used_ >= Header_Size) {
+            const std::size_t length = Length_Field(input_.data());
+            if (length < Min_Length_Field || length > Max_Length_Field) {
+                platform::trace::Debug_Output("Ethernet_Server: bad frame length " + std::to_string(length) +
+                                              ", client dropped");
+                return Receive_Result::Lost;
+            }
+            if (input_used_ >= Header_Size - 1 + length) return Receive_Result::Frame;
+        }
+        // Waiting for a new frame blocks in the receive itself (its time-out is the socket's);
+        // the rest of a frame begun is awaited against the frame's own deadline.
+        if (input_used_ > 0 && !Wait(client, Wait_For::Readable, deadline)) {
+            return running_.load() ? Receive_Result::Lost : Receive_Result::Stopping;
+        }
+        const ssize_t got = ::recv(client, input_.data() + input_used_, input_.size() - input_used_, 0);
+        if (!running_.load()) return Receive_Result::Stopping;
+        if (got > 0) {
+            input_used_ += static_cast<std::size_t>(got);
+        } else if (got == 0 || errno != EINTR) {
+            return Receive_Result::Lost;  // closed, failed, or the receive time-out passed
+        }
+    }
+}
+
+bool Ethernet_Server::Answer_Frame(int client, std::size_t frame_size) {
+    const std::span<const std::uint8_t> pdu(input_.data() + Header_Size, frame_size - Header_Size);
+    std::span<const std::uint8_t> response;
+    const platform::Wait_Result locked = mutex_.Lock(options_.mutex_wait);
+    if (locked != platform::Wait_Result::Signalled) {
+        // The client's own time-out handles the missing reply; the connection stays.
+        platform::trace::Debug_Output("ethernet wait (" + std::to_string(static_cast<int>(locked)) + ").\n");
+        return true;
+    }
+    try {
+        response = engine_->Process(pdu);
+    } catch (const std::exception& error) {
+        platform::trace::Debug_Output(std::string("Ethernet_Server: request failed: ") + error.what());
+        response = {};
+    } catch (...) {
+        response = {};
+    }
+    (void)mutex_.Unlock();
+
+    std::copy_n(input_.begin(), Header_Size, output_.begin());
+    const std::size_t length = response.size() + 1;
+    output_[4] = static_cast<std::uint8_t>(length >> 8);
+    output_[5] = static_cast<std::uint8_t>(length & 0xFF);
+    std::copy(response.begin(), response.end(), output_.begin() + Header_Size);
+    return Send_All(client, output_.data(), Header_Size + response.size());
+}
+
+bool Ethernet_Server::Send_All(int client, const std::uint8_t* data, std::size_t size) {
+    std::size_t sent = 0;
+    while (sent < size) {
+        const ssize_t done = ::send(client, data + sent, size - sent, MSG_NOSIGNAL);
+        if (done > 0) {
+            sent += static_cast<std::size_t>(done);
+        } else if (done < 0 && errno == EINTR && running_.load()) {
+            continue;
+        } else {
+            return false;  // closed, failed, or the send time-out passed
+        }
+    }
+    return true;
+}
+
+bool Ethernet_Server::Wait(int socket, Wait_For what, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0) return false;
+        pollfd watched[2] = {{socket, static_cast<short>(what == Wait_For::Readable ? POLLIN : POLLOUT), 0},
+                             {wake_sockets_[0], POLLIN, 0}};
+        const int ready = ::poll(watched, 2, static_cast<int>(std::min<long long>(left, 1 << 30)));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready < 0 || watched[1].revents != 0 || !running_.load()) return false;
+        // Errors and hang-ups count as ready: the following call reports them.
+        if (ready > 0) return true;
+    }
+}
+
+}  // namespace server

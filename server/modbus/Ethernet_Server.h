@@ -1,0 +1,102 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+
+#include "platform/kernel/Kernel_Types.h"
+#include "platform/kernel/Named_Mutex.h"
+#include "platform/kernel/Thread.h"
+#include "server/modbus/Modbus_Processor.h"
+
+namespace server {
+
+// Guards the register map between the Modbus thread (each request) and the main loop (its
+// live-value refresh). Lock order: this before "LiveDataMutex".
+inline constexpr char Access_MB_Register_Mutex_Name[] = "AccessMBRegister";
+
+struct Ethernet_Server_Options {
+    // 502 on the device; 0 lets the system pick a free port (read it back with Port()).
+    std::uint16_t port = 502;
+    // A client that does not complete a frame within this time is dropped (a setting).
+    std::chrono::milliseconds receive_timeout{60000};
+    // A reply that cannot be handed to the network within this time drops the client.
+    std::chrono::milliseconds send_timeout{1000};
+    // Longest wait for "AccessMBRegister"; a request that cannot get it is left unanswered.
+    platform::Milliseconds mutex_wait = 300;
+};
+
+// Told on the server thread when a client is accepted and when it is gone: exactly one call of
+// each per client, in that order. The main loop opens and closes its network link from these.
+class Modbus_Link_Listener {
+public:
+    virtual ~Modbus_Link_Listener() = default;
+    virtual void Client_Connected() = 0;
+    virtual void Client_Disconnected() = 0;
+};
+
+// Modbus/TCP on all interfaces, one client at a time: reads each frame, has the engine answer
+// its PDU under "AccessMBRegister", and sends the reply with the request's MBAP header.
+class Ethernet_Server {
+public:
+    // Neither the engine nor the listener (may be none) is owned; both must outlive the server.
+    Ethernet_Server(Modbus_Processor& engine, const Ethernet_Server_Options& options,
+                    Modbus_Link_Listener* listener = nullptr);
+    ~Ethernet_Server();
+    Ethernet_Server(const Ethernet_Server&) = delete;
+    Ethernet_Server& operator=(const Ethernet_Server&) = delete;
+
+    // Opens the mutex and the listening socket, then starts the server thread. False (and
+    // nothing running) when the mutex, the socket, bind or listen fails, e.g. a port in use.
+    [[nodiscard]] bool Start();
+    // Closes the listener and any client, and waits for the server thread. Also run by the
+    // destructor; a client still connected gets its disconnect call.
+    void Stop();
+
+    bool Is_Client_Connected() const { return client_connected_.load(std::memory_order_acquire); }
+    // The port the listener is bound to; 0 before a successful Start.
+    std::uint16_t Port() const { return bound_port_; }
+
+    // Largest frame: the 7-byte MBAP header and a PDU of at most 253 bytes.
+    static constexpr std::size_t Header_Size = 7;
+    static constexpr std::size_t Max_Frame_Size = Header_Size + 253;
+
+private:
+    enum class Receive_Result { Frame, Lost, Stopping };
+    enum class Wait_For { Readable, Writable };
+
+    [[nodiscard]] bool Open_Listener();
+    void Thread_Body();
+    int Accept_Client();
+    [[nodiscard]] bool Set_Client_Options(int client);
+    void Serve_Client(int client);
+    Receive_Result Receive_Frame(int client);
+    [[nodiscard]] bool Answer_Frame(int client, std::size_t frame_size);
+    [[nodiscard]] bool Send_All(int client, const std::uint8_t* data, std::size_t size);
+    // False when the server is stopping or the deadline passed first.
+    bool Wait(int socket, Wait_For what, std::chrono::steady_clock::time_point deadline);
+    void Close_Sockets();
+
+    Modbus_Processor* engine_;
+    Ethernet_Server_Options options_;
+    Modbus_Link_Listener* listener_;
+    platform::Named_Mutex mutex_;
+    platform::Thread thread_;
+    int listen_socket_ = -1;
+    std::mutex client_mutex_;  // Stop shuts the client down while the thread may be closing it
+    int client_socket_ = -1;
+    int wake_sockets_[2] = {-1, -1};  // Stop writes to [1]; every wait of the thread watches [0]
+    std::uint16_t bound_port_ = 0;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> client_connected_{false};
+
+    // Bytes received and not yet answered; a client that sends its next frame early keeps it.
+    std::array<std::uint8_t, 2 * Max_Frame_Size> input_{};
+    std::size_t input_used_ = 0;
+    std::array<std::uint8_t, Max_Frame_Size> output_{};
+};
+
+}  // namespace server

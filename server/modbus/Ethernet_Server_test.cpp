@@ -1,0 +1,237 @@
+#include "server/modbus/Ethernet_Server.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "platform/testing/Temp_Device_Root.h"
+#include "server/modbus/Modbus_Register_Layout.h"
+#include "server/modbus/testing/Fake_Modbus_Bridge.h"
+#include "server/modbus/testing/Tcp_Test_Client.h"
+
+namespace server {
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using testing::Mbap_Frame;
+using testing::Tcp_Test_Client;
+
+// Counts the link calls and lets a test wait for them.
+class Counting_Listener final : public Modbus_Link_Listener {
+public:
+    void Client_Connected() override { Count(connects_); }
+    void Client_Disconnected() override { Count(disconnects_); }
+
+    bool Wait_For(int connects, int disconnects, std::chrono::milliseconds timeout = 10s) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, timeout, [&] { return connects_ >= connects && disconnects_ >= disconnects; });
+    }
+    std::pair<int, int> Counts() {
+        std::lock_guard lock(mutex_);
+        return {connects_, disconnects_};
+    }
+
+private:
+    void Count(int& counter) {
+        std::lock_guard lock(mutex_);
+        ++counter;
+        changed_.notify_all();
+    }
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int connects_ = 0;
+    int disconnects_ = 0;
+};
+
+const Bytes Read_Two_At_600 = {3, 0x02, 0x58, 0, 2};
+
+class Ethernet_Server_Test : public ::testing::Test {
+protected:
+    Ethernet_Server_Test() {
+        Size_Server_Holding_Registers(map);
+        map.Holding_Registers().Set(600, 0x0102);
+        map.Holding_Registers().Set(601, 0x0304);
+    }
+
+    void Start(Ethernet_Server_Options options = {}) {
+        options.port = 0;
+        server.emplace(engine, options, &listener);
+        ASSERT_TRUE(server->Start());
+        ASSERT_NE(server->Port(), 0);
+    }
+
+    platform::testing::Temp_Device_Root root;
+    Modbus_Register_Map map{false};
+    testing::Fake_Modbus_Bridge bridge;
+    Modbus_Processor engine{map, bridge};
+    Counting_Listener listener;
+    std::optional<Ethernet_Server> server;
+};
+
+TEST_F(Ethernet_Server_Test, EchoesTheHeaderAroundTheResponse) {
+    Start();
+    Tcp_Test_Client client(server->Port());
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.Send(Mbap_Frame(0x1234, 0xFF, Read_Two_At_600)));
+    // Length field 7: the unit identifier and a 6-byte response PDU.
+    EXPECT_EQ(client.Receive(13), (Bytes{0x12, 0x34, 0, 0, 0, 7, 0xFF, 3, 4, 1, 2, 3, 4}));
+
+    // The protocol identifier is not examined, only echoed.
+    Bytes frame = Mbap_Frame(0xFFFF, 0, Bytes{8, 0, 0, 0, 0});
+    frame[2] = 0xAB;
+    frame[3] = 0xCD;
+    ASSERT_TRUE(client.Send(frame));
+    EXPECT_EQ(client.Receive(9), (Bytes{0xFF, 0xFF, 0xAB, 0xCD, 0, 3, 0, 0x88, 0x01}));
+}
+
+TEST_F(Ethernet_Server_Test, AssemblesFramesThatArriveInPiecesOrTogether) {
+    Start();
+    Tcp_Test_Client client(server->Port());
+    const Bytes frame = Mbap_Frame(1, 1, Read_Two_At_600);
+    for (std::size_t cut : {1u, 4u, 7u, 9u}) {
+        ASSERT_TRUE(client.Send(Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(cut))));
+        std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(client.Send(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(cut), frame.end())));
+        EXPECT_EQ(client.Receive(13), (Bytes{0, 1, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4})) << cut;
+    }
+    // Two requests in one send are answered in order.
+    Bytes two = Mbap_Frame(2, 1, Read_Two_At_600);
+    const Bytes second = Mbap_Frame(3, 1, Bytes{6, 0x02, 0x58, 0, 9});
+    two.insert(two.end(), second.begin(), second.end());
+    ASSERT_TRUE(client.Send(two));
+    EXPECT_EQ(client.Receive(13), (Bytes{0, 2, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(client.Receive(12), (Bytes{0, 3, 0, 0, 0, 6, 1, 6, 0x02, 0x58, 0, 9}));
+    EXPECT_EQ(map.Holding_Registers().Get(600), 9);
+}
+
+TEST_F(Ethernet_Server_Test, DropsTheClientOnAnImpossibleLengthField) {
+    Start();
+    for (std::uint16_t length : {0, 1, 255, 0xFFFF}) {
+        SCOPED_TRACE(length);
+        Tcp_Test_Client client(server->Port());
+        ASSERT_TRUE(client.Connected());
+        Bytes frame = Mbap_Frame(1, 1, Read_Two_At_600);
+        frame[4] = static_cast<std::uint8_t>(length >> 8);
+        frame[5] = static_cast<std::uint8_t>(length & 0xFF);
+        ASSERT_TRUE(client.Send(frame));
+        EXPECT_TRUE(client.Closed_By_Peer());
+    }
+    // The largest legal PDU (253 bytes) is still served.
+    ASSERT_TRUE(listener.Wait_For(4, 4));
+    Tcp_Test_Client client(server->Port());
+    Bytes pdu(253, 0);
+    pdu[0] = 3;
+    pdu[1] = 0x02;
+    pdu[2] = 0x58;
+    pdu[4] = 1;
+    ASSERT_TRUE(client.Send(Mbap_Frame(9, 1, pdu)));
+    EXPECT_EQ(client.Receive(11), (Bytes{0, 9, 0, 0, 0, 5, 1, 3, 2, 1, 2}));
+}
+
+TEST_F(Ethernet_Server_Test, EachClientGivesOneConnectAndOneDisconnect) {
+    Start();
+    EXPECT_FALSE(server->Is_Client_Connected());
+    for (int round = 1; round <= 3; ++round) {
+        Tcp_Test_Client client(server->Port());
+        ASSERT_TRUE(listener.Wait_For(round, round - 1));
+        EXPECT_TRUE(server->Is_Client_Connected());
+        ASSERT_TRUE(client.Send(Mbap_Frame(1, 1, Read_Two_At_600)));
+        ASSERT_TRUE(client.Receive(13));
+        client.Close();
+        ASSERT_TRUE(listener.Wait_For(round, round));
+    }
+    EXPECT_EQ(listener.Counts(), std::make_pair(3, 3));
+    EXPECT_FALSE(server->Is_Client_Connected());
+}
+
+TEST_F(Ethernet_Server_Test, ServesOneClientAtATime) {
+    Start();
+    auto first = std::make_unique<Tcp_Test_Client>(server->Port());
+    ASSERT_TRUE(listener.Wait_For(1, 0));
+    Tcp_Test_Client second(server->Port());
+    ASSERT_TRUE(second.Send(Mbap_Frame(2, 1, Read_Two_At_600)));
+    EXPECT_TRUE(second.Silent_For(300ms));
+
+    ASSERT_TRUE(first->Send(Mbap_Frame(1, 1, Read_Two_At_600)));
+    EXPECT_TRUE(first->Receive(13));
+    first.reset();
+    // The waiting client is taken as soon as the first has gone, its early request answered.
+    EXPECT_EQ(second.Receive(13), (Bytes{0, 2, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4}));
+    EXPECT_EQ(listener.Counts(), std::make_pair(2, 1));
+}
+
+TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
+    Ethernet_Server_Options options;
+    options.receive_timeout = 300ms;
+    Start(options);
+
+    Tcp_Test_Client idle(server->Port());
+    EXPECT_TRUE(idle.Closed_By_Peer());
+
+    // Half a frame, then silence: the time-out counts for the whole frame.
+    Tcp_Test_Client stalled(server->Port());
+    const Bytes frame = Mbap_Frame(1, 1, Read_Two_At_600);
+    ASSERT_TRUE(stalled.Send(Bytes(frame.begin(), frame.begin() + 9)));
+    EXPECT_TRUE(stalled.Closed_By_Peer());
+    EXPECT_TRUE(listener.Wait_For(2, 2));
+
+    // A client that keeps talking stays.
+    Tcp_Test_Client busy(server->Port());
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(100ms);
+        ASSERT_TRUE(busy.Send(frame));
+        ASSERT_TRUE(busy.Receive(13)) << i;
+    }
+}
+
+TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld) {
+    Start();
+    Tcp_Test_Client client(server->Port());
+    platform::Named_Mutex main_loop = platform::Named_Mutex::Create_Or_Open(std::string_view(Access_MB_Register_Mutex_Name));
+    ASSERT_TRUE(main_loop);
+    ASSERT_EQ(main_loop.Lock(1000), platform::Wait_Result::Signalled);
+    ASSERT_TRUE(client.Send(Mbap_Frame(1, 1, Bytes{6, 0x02, 0x58, 0, 5})));
+    EXPECT_TRUE(client.Silent_For(1500ms));
+    ASSERT_TRUE(main_loop.Unlock());
+    EXPECT_EQ(map.Holding_Registers().Get(600), 0x0102);  // the dropped write never ran
+
+    // The connection stays and the next request is answered.
+    ASSERT_TRUE(client.Send(Mbap_Frame(2, 1, Read_Two_At_600)));
+    EXPECT_EQ(client.Receive(13), (Bytes{0, 2, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4}));
+}
+
+TEST_F(Ethernet_Server_Test, FailureInsideTheEngineGivesTheBareHeader) {
+    Start();
+    bridge.throw_on_write = true;
+    Tcp_Test_Client client(server->Port());
+    ASSERT_TRUE(client.Send(Mbap_Frame(5, 7, Bytes{6, 0x02, 0x58, 0, 5})));
+    EXPECT_EQ(client.Receive(7), (Bytes{0, 5, 0, 0, 0, 1, 7}));
+    // The mutex was released: the next request is served.
+    ASSERT_TRUE(client.Send(Mbap_Frame(6, 7, Bytes{3, 0x02, 0x58, 0, 1})));
+    EXPECT_EQ(client.Receive(11), (Bytes{0, 6, 0, 0, 0, 5, 7, 3, 2, 0, 5}));
+}
+
+TEST_F(Ethernet_Server_Test, StartFailsOnAPortInUse) {
+    Start();
+    Ethernet_Server_Options options;
+    options.port = server->Port();
+    Ethernet_Server second(engine, options);
+    EXPECT_FALSE(second.Start());
+    EXPECT_EQ(second.Port(), 0);
+}
+
+TEST_F(Ethernet_Server_Test, StopClosesTheClientAndReportsItGone) {
+    Start();
+    Tcp_Test_Client client(server->Port());
+    ASSERT_TRUE(listener.Wait_For(1, 0));
+    server->Stop();
+    EXPECT_EQ(listener.Counts(), std::make_pair(1, 1));
+    EXPECT_TRUE(client.Closed_By_Peer());
+    EXPECT_FALSE(server->Is_Client_Connected());
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,283 @@
+#include "server/modbus/Modbus_Processor.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <vector>
+
+#include "server/modbus/Modbus_Register_Layout.h"
+#include "server/modbus/testing/Fake_Modbus_Bridge.h"
+
+namespace server {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using testing::Fake_Modbus_Bridge;
+using Kind = Fake_Modbus_Bridge::Kind;
+
+// A PDU from a function code and 16-bit fields (high byte first), then raw bytes.
+Bytes Pdu(std::uint8_t code, std::initializer_list<std::uint16_t> words, std::initializer_list<std::uint8_t> tail = {}) {
+    Bytes pdu{code};
+    for (std::uint16_t word : words) {
+        pdu.push_back(static_cast<std::uint8_t>(word >> 8));
+        pdu.push_back(static_cast<std::uint8_t>(word & 0xFF));
+    }
+    pdu.insert(pdu.end(), tail);
+    return pdu;
+}
+
+// A code 16 request writing `values` from `start`.
+Bytes Write_Registers(std::uint16_t start, std::initializer_list<std::uint16_t> values) {
+    Bytes pdu = Pdu(16, {start, static_cast<std::uint16_t>(values.size())},
+                    {static_cast<std::uint8_t>(2 * values.size())});
+    for (std::uint16_t value : values) {
+        pdu.push_back(static_cast<std::uint8_t>(value >> 8));
+        pdu.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    }
+    return pdu;
+}
+
+Bytes Exception(std::uint8_t code, std::uint8_t exception) { return {static_cast<std::uint8_t>(code + 0x80), exception}; }
+
+class Modbus_Processor_Test : public ::testing::Test {
+protected:
+    Modbus_Processor_Test() { Size_Server_Holding_Registers(map); }
+
+    Bytes Process(const Bytes& request) { return engine.Process_Request(request); }
+    std::vector<std::uint16_t> Holding(std::uint16_t first, std::uint16_t count) {
+        std::vector<std::uint16_t> values;
+        for (std::uint16_t i = 0; i < count; ++i) values.push_back(map.Holding_Registers().Get(first + i));
+        return values;
+    }
+
+    Modbus_Register_Map map{false};
+    Fake_Modbus_Bridge bridge;
+    Modbus_Processor engine{map, bridge};
+};
+
+// Every refusal of the server's map, in the order each function code checks: quantity (3) before
+// range (2) before byte count (4); PDUs cut short answer 3 before anything else is looked at.
+TEST_F(Modbus_Processor_Test, RefusesInTheOrderEachFunctionChecks) {
+    struct Case {
+        const char* what;
+        Bytes request;
+        Bytes response;
+    };
+    const Case cases[] = {
+        {"1: quantity 0", Pdu(1, {0, 0}), Exception(1, 3)},
+        {"1: quantity 2001", Pdu(1, {0, 2001}), Exception(1, 3)},
+        {"1: empty coil table", Pdu(1, {0, 1}), Exception(1, 2)},
+        {"1: 2000 coils, empty table", Pdu(1, {0, 2000}), Exception(1, 2)},
+        {"2: quantity 0", Pdu(2, {0, 0}), Exception(2, 3)},
+        {"2: quantity 2001", Pdu(2, {5, 2001}), Exception(2, 3)},
+        {"2: empty discrete inputs", Pdu(2, {0, 1}), Exception(2, 2)},
+        {"3: quantity 0", Pdu(3, {0, 0}), Exception(3, 3)},
+        {"3: quantity 126", Pdu(3, {0, 126}), Exception(3, 3)},
+        {"3: quantity 126 out of range", Pdu(3, {900, 126}), Exception(3, 3)},
+        {"3: 676 + 125 passes 800", Pdu(3, {676, 125}), Exception(3, 2)},
+        {"3: 800", Pdu(3, {800, 1}), Exception(3, 2)},
+        {"3: 65535", Pdu(3, {65535, 1}), Exception(3, 2)},
+        {"4: quantity 0", Pdu(4, {0, 0}), Exception(4, 3)},
+        {"4: quantity 126", Pdu(4, {0, 126}), Exception(4, 3)},
+        {"4: empty input registers", Pdu(4, {0, 1}), Exception(4, 2)},
+        {"5: value 0x1234", Pdu(5, {0, 0x1234}), Exception(5, 3)},
+        {"5: value 0x00FF", Pdu(5, {0, 0x00FF}), Exception(5, 3)},
+        {"5: on, empty coil table", Pdu(5, {0, 0xFF00}), Exception(5, 2)},
+        {"5: off, empty coil table", Pdu(5, {0, 0x0000}), Exception(5, 2)},
+        {"6: 0", Pdu(6, {0, 1}), Exception(6, 2)},
+        {"6: 579", Pdu(6, {579, 1}), Exception(6, 2)},
+        {"6: 800", Pdu(6, {800, 1}), Exception(6, 2)},
+        {"15: quantity 0", Pdu(15, {0, 0}, {0}), Exception(15, 3)},
+        {"15: quantity 1969", Pdu(15, {0, 1969}, {247}), Exception(15, 3)},
+        {"15: empty coil table before byte count", Pdu(15, {0, 8}, {7, 0}), Exception(15, 2)},
+        {"16: quantity 0", Pdu(16, {600, 0}, {0}), Exception(16, 3)},
+        {"16: quantity 124", Pdu(16, {600, 124}, {248}), Exception(16, 3)},
+        {"16: quantity 124 below 580", Pdu(16, {0, 124}, {248}), Exception(16, 3)},
+        {"16: start 579", Write_Registers(579, {1, 2}), Exception(16, 2)},
+        {"16: 799 + 2 passes 800", Write_Registers(799, {1, 2}), Exception(16, 2)},
+        {"16: below 580 before byte count", Pdu(16, {100, 1}, {3, 0, 0, 0}), Exception(16, 2)},
+        {"16: byte count 3 for 2", Pdu(16, {600, 2}, {3, 0, 1, 0, 2}), Exception(16, 4)},
+        {"16: byte count 0 for 1", Pdu(16, {600, 1}, {0}), Exception(16, 4)},
+        {"23: read quantity 0", Pdu(23, {0, 0, 600, 1}, {2, 0, 1}), Exception(23, 3)},
+        {"23: read quantity 124", Pdu(23, {0, 124, 600, 1}, {2, 0, 1}), Exception(23, 3)},
+        {"23: write quantity 0", Pdu(23, {0, 1, 600, 0}, {0}), Exception(23, 3)},
+        {"23: write quantity 124", Pdu(23, {0, 1, 600, 124}, {248}), Exception(23, 3)},
+        {"23: read range", Pdu(23, {790, 20, 600, 1}, {2, 0, 1}), Exception(23, 2)},
+        {"23: write range", Pdu(23, {0, 1, 799, 2}, {4, 0, 1, 0, 2}), Exception(23, 2)},
+        {"23: write range before byte count", Pdu(23, {0, 1, 799, 2}, {3}), Exception(23, 2)},
+        {"23: byte count", Pdu(23, {0, 1, 600, 2}, {2, 0, 1}), Exception(23, 4)},
+        {"8: diagnostics", Pdu(8, {0, 0}), Bytes{0x88, 0x01}},
+        {"0", Bytes{0}, Bytes{0x80, 0x01}},
+        {"7", Bytes{7}, Bytes{0x87, 0x01}},
+        {"17", Bytes{17}, Bytes{0x91, 0x01}},
+        {"43", Pdu(43, {0x0E01}, {0}), Bytes{0xAB, 0x01}},
+        {"0x80 wraps to 0x00", Bytes{0x80}, Bytes{0x00, 0x01}},
+        {"0xFF", Bytes{0xFF, 1, 2}, Bytes{0x7F, 0x01}},
+        {"1: cut short", Bytes{1, 0, 0, 0}, Exception(1, 3)},
+        {"2: function code only", Bytes{2}, Exception(2, 3)},
+        {"3: cut short", Bytes{3, 0x02, 0x44, 0x00}, Exception(3, 3)},
+        {"4: cut short", Bytes{4, 0}, Exception(4, 3)},
+        {"5: cut short", Bytes{5, 0, 0, 0xFF}, Exception(5, 3)},
+        {"6: cut short", Bytes{6, 0x02, 0x44}, Exception(6, 3)},
+        {"15: no byte count", Pdu(15, {0, 8}), Exception(15, 3)},
+        {"16: no byte count", Pdu(16, {600, 1}), Exception(16, 3)},
+        {"16: values end early", Pdu(16, {600, 2}, {4, 0, 1, 0}), Exception(16, 3)},
+        {"16: no values", Pdu(16, {600, 1}, {2}), Exception(16, 3)},
+        {"23: no byte count", Pdu(23, {0, 1, 600, 1}), Exception(23, 3)},
+        {"23: values end early", Pdu(23, {0, 1, 600, 2}, {4, 0, 1, 0}), Exception(23, 3)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Process(c.request), c.response) << c.what;
+    }
+    // None of them stored anything or reached the bridge.
+    EXPECT_EQ(Holding(0, 800), std::vector<std::uint16_t>(800, 0));
+    EXPECT_TRUE(bridge.Calls().empty());
+}
+
+TEST_F(Modbus_Processor_Test, EmptyRequestGivesEmptyResponse) { EXPECT_TRUE(Process({}).empty()); }
+
+TEST_F(Modbus_Processor_Test, CodeThreeReadsStatusLiveAndEverythingElseStored) {
+    map.Holding_Registers().Set(500, 1111);  // a stored 500 is not what code 3 shows
+    map.Holding_Registers().Set(503, 0);
+    map.Holding_Registers().Set(504, 0xABCD);
+    EXPECT_EQ(Process(Pdu(3, {498, 7})), (Bytes{3, 14, 0, 0, 0, 0, 0x01, 0x2C, 0, 87, 0, 1, 0, 0, 0xAB, 0xCD}));
+    // One query per status register read, for every address below 503 and none above.
+    std::vector<Fake_Modbus_Bridge::Call> expected;
+    for (std::uint16_t address : {498, 499, 500, 501, 502}) expected.push_back({Kind::Read_Status, address, 0, 0});
+    EXPECT_EQ(bridge.Calls(), expected);
+
+    // A failing query comes back as its error number, the bridge's business: the engine shows it.
+    bridge.status_values[500] = 15234;
+    EXPECT_EQ(Process(Pdu(3, {500, 1})), (Bytes{3, 2, 0x3B, 0x82}));
+}
+
+TEST_F(Modbus_Processor_Test, CodeThreeReadsTheLargestBlockAtTheTop) {
+    for (std::uint16_t address = 675; address < 800; ++address) map.Holding_Registers().Set(address, address);
+    const Bytes response = Process(Pdu(3, {675, 125}));
+    ASSERT_EQ(response.size(), 252u);
+    EXPECT_EQ(response[0], 3);
+    EXPECT_EQ(response[1], 250);
+    for (std::size_t i = 0; i < 125; ++i) {
+        ASSERT_EQ(response[2 + 2 * i] << 8 | response[3 + 2 * i], 675 + static_cast<int>(i)) << i;
+    }
+    EXPECT_TRUE(bridge.Calls().empty());
+}
+
+TEST_F(Modbus_Processor_Test, CodeSixStoresThenBridgesAndEchoes) {
+    const Bytes request = Pdu(6, {580, 3});
+    EXPECT_EQ(Process(request), request);
+    EXPECT_EQ(map.Holding_Registers().Get(580), 3);
+    EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 580, 3, 3}}));
+
+    bridge.Clear();
+    const Bytes wifi = Pdu(6, {799, 1});
+    EXPECT_EQ(Process(wifi), wifi);
+    EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Send_Wifi_Credentials, 799, 1, 1}}));
+}
+
+TEST_F(Modbus_Processor_Test, CodeSixteenStoresEachRegisterBeforeItsBridgeCall) {
+    // The low word of a float pair must find its high word already stored.
+    std::vector<std::uint16_t> high_word_seen;
+    bridge.on_write = [&](std::uint16_t address, Modbus_Register_Map& m) {
+        if (address == 585) high_word_seen.push_back(m.Holding_Registers().Get(584));
+    };
+    const Bytes request = Write_Registers(584, {0x42C8, 0x0000});
+    EXPECT_EQ(Process(request), Bytes(request.begin(), request.begin() + 5));
+    EXPECT_EQ(high_word_seen, std::vector<std::uint16_t>{0x42C8});
+    EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 584, 0x42C8, 0x42C8},
+                                                                     {Kind::Write_Register, 585, 0, 0}}));
+
+    // Register 799 goes to the credentials, the others to the commands, in ascending order.
+    bridge.Clear();
+    EXPECT_EQ(Process(Write_Registers(797, {7, 8, 1})).size(), 5u);
+    EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 797, 7, 7},
+                                                                     {Kind::Write_Register, 798, 8, 8},
+                                                                     {Kind::Send_Wifi_Credentials, 799, 1, 1}}));
+    EXPECT_EQ(Holding(797, 3), (std::vector<std::uint16_t>{7, 8, 1}));
+}
+
+TEST_F(Modbus_Processor_Test, CodeSixteenWritesTheLargestBlock) {
+    Bytes request = Pdu(16, {677, 123}, {246});
+    for (int i = 0; i < 123; ++i) {
+        request.push_back(0x10);
+        request.push_back(static_cast<std::uint8_t>(i));
+    }
+    EXPECT_EQ(Process(request), (Bytes{16, 0x02, 0xA5, 0, 123}));
+    EXPECT_EQ(map.Holding_Registers().Get(677), 0x1000);
+    EXPECT_EQ(map.Holding_Registers().Get(799), 0x107A);
+    EXPECT_EQ(bridge.Writes().size(), 123u);
+}
+
+TEST_F(Modbus_Processor_Test, CodeTwentyThreeWritesAnyRegisterWithoutCommandsThenReadsStored) {
+    map.Holding_Registers().Set(500, 300);
+    bridge.status_values[500] = 999;
+    EXPECT_EQ(Process(Pdu(23, {499, 3, 100, 2}, {4, 0x12, 0x34, 0x56, 0x78})),
+              (Bytes{23, 6, 0, 0, 0x01, 0x2C, 0, 0}));
+    EXPECT_EQ(Holding(100, 2), (std::vector<std::uint16_t>{0x1234, 0x5678}));
+    EXPECT_TRUE(bridge.Calls().empty());
+
+    // The write comes first, so an overlapping read sees the new values.
+    EXPECT_EQ(Process(Pdu(23, {600, 2, 601, 1}, {2, 0xAA, 0xBB})), (Bytes{23, 4, 0, 0, 0xAA, 0xBB}));
+}
+
+TEST_F(Modbus_Processor_Test, CodeTwentyThreeRefusalStoresNothing) {
+    // The write part would be fine; the read part's range fails, so nothing is written.
+    EXPECT_EQ(Process(Pdu(23, {790, 20, 600, 1}, {2, 0, 9})), Exception(23, 2));
+    EXPECT_EQ(map.Holding_Registers().Get(600), 0);
+}
+
+TEST_F(Modbus_Processor_Test, ExtraBytesBehindTheFieldsAreIgnored) {
+    EXPECT_EQ(Process(Pdu(3, {600, 1}, {0xEE, 0xEE})), (Bytes{3, 2, 0, 0}));
+    EXPECT_EQ(Process(Pdu(6, {600, 5}, {0xEE})), Pdu(6, {600, 5}));
+}
+
+// The same engine on a map whose bit tables are sized, as another map might be: the bit codes'
+// packing, least significant bit first.
+class Modbus_Processor_Bits_Test : public Modbus_Processor_Test {
+protected:
+    Modbus_Processor_Bits_Test() {
+        map.Coils().Resize(0, 2000);
+        map.Discrete_Inputs().Resize(0, 16);
+        map.Input_Registers().Resize(0, 4);
+    }
+};
+
+TEST_F(Modbus_Processor_Bits_Test, CoilsPackLeastSignificantBitFirst) {
+    // Coils 3..12: 1 0 1 1 0 1 0 0 1 1
+    EXPECT_EQ(Process(Pdu(15, {3, 10}, {2, 0b0010'1101, 0b11})), (Bytes{15, 0, 3, 0, 10}));
+    EXPECT_EQ(Process(Pdu(1, {3, 10})), (Bytes{1, 2, 0b0010'1101, 0b11}));
+    EXPECT_EQ(Process(Pdu(1, {0, 16})), (Bytes{1, 2, 0b0110'1000, 0b0001'1001}));
+    // Padding bits of the last byte are not written.
+    EXPECT_EQ(map.Coils().Get(13), 0);
+
+    EXPECT_EQ(Process(Pdu(5, {0, 0xFF00})), Pdu(5, {0, 0xFF00}));
+    EXPECT_EQ(Process(Pdu(5, {3, 0x0000})), Pdu(5, {3, 0x0000}));
+    EXPECT_EQ(Process(Pdu(1, {0, 4})), (Bytes{1, 1, 0b0001}));
+
+    EXPECT_EQ(Process(Pdu(15, {0, 9}, {1, 0xFF})), Exception(15, 4));
+    EXPECT_EQ(Process(Pdu(15, {0, 9}, {2, 0xFF})), Exception(15, 3));  // second byte missing
+    EXPECT_EQ(Process(Pdu(15, {1995, 6}, {1, 0x3F})), Exception(15, 2));
+    EXPECT_TRUE(bridge.Calls().empty());  // coil writes reach no bridge
+}
+
+TEST_F(Modbus_Processor_Bits_Test, LargestBitReadFillsTheResponse) {
+    map.Coils().Set(1999, 1);
+    const Bytes response = Process(Pdu(1, {0, 2000}));
+    ASSERT_EQ(response.size(), 252u);
+    EXPECT_EQ(response[1], 250);
+    EXPECT_EQ(response[251], 0x80);
+}
+
+TEST_F(Modbus_Processor_Bits_Test, DiscreteInputsAndInputRegisters) {
+    map.Discrete_Inputs().Set(0, 1);
+    map.Discrete_Inputs().Set(9, 1);
+    EXPECT_EQ(Process(Pdu(2, {0, 10})), (Bytes{2, 2, 0x01, 0x02}));
+    EXPECT_EQ(Process(Pdu(2, {10, 7})), Exception(2, 2));
+    // Input registers always read 0, whatever the table holds.
+    map.Input_Registers().Set(1, 77);
+    EXPECT_EQ(Process(Pdu(4, {0, 4})), (Bytes{4, 8, 0, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Process(Pdu(4, {1, 4})), Exception(4, 2));
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,114 @@
+#include "settings/data_session/Data_Session_Memory_Map_Manager.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/trace/Trace.h"
+#include "settings/Record_Text.h"
+#include "settings/data_session/Settings_Text_Field.h"
+
+namespace Param_Store {
+
+Data_Session_Memory_Map_Manager::Data_Session_Memory_Map_Manager(std::wstring area_name)
+    : List(std::make_shared<Data_Session_Parameter_List>()) {
+    DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Data_Session_Memory_Map_Manager");
+    Map_Name = std::move(area_name);
+}
+
+Data_Session_Memory_Map_Manager::~Data_Session_Memory_Map_Manager() = default;
+
+int Data_Session_Memory_Map_Manager::Initialize() {
+    DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Initialize");
+    Map_List(Mutex, List, false, "Data_Session_Memory_Map_Manager::Initialize");
+    if (View() == nullptr) {
+        platform::trace::Debug_Output("Data_Session_Memory_Map_Manager::Initialize MapViewOfFile failed\r\n");
+    }
+    return 0;
+}
+
+void Data_Session_Memory_Map_Manager::Get_Memory_Map(Data_Session_Parameter_List& out) const {
+    Data_Session_Parameter_List local = *List;
+    local.Count = Records_In_Use<Data_Session_Parameter_List::Capacity>(local.Count);
+    out = local;
+}
+
+int Data_Session_Memory_Map_Manager::Set_Memory_Map(const Data_Session_Parameter_List& list) {
+    Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
+    return 0;
+}
+
+int Data_Session_Memory_Map_Manager::Read_DataSession_Data() {
+    DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Read_DataSession_Data");
+    if (!List) return -1;
+    List->Records[0] = Data_Session_Parameters();
+    List->Count = 1;
+
+    std::vector<Config_Fields> lines;
+    if (Read_Configuration(lines, Data_Session_Config_Type) == -1) return -1;
+    if (!lines.empty()) {
+        const Config_Fields& fields = lines.front();
+        Data_Session_Parameters record;
+        // A field the line does not have keeps its default.
+        auto number = [&fields](int field, std::int32_t& to) {
+            if (Has_Field(fields, field)) to = Config_Int(fields, field);
+        };
+        auto text = [&fields](int field, auto& to) {
+            if (Has_Field(fields, field)) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
+        };
+        number(0, record.Sampling_Rate_Index);
+        number(1, record.Logging_Rate_Index);
+        number(2, record.Logging_Mode);
+        number(3, record.File_Type);
+        number(4, record.Storage_Field);
+        number(5, record.File_Creation);
+        number(6, record.File_Naming);
+        if (Has_Field(fields, 7)) record.Memory_Wrap = Config_Int(fields, 7) != 0;
+        number(8, record.Selected_File);
+        text(9, record.File_Name);
+        text(10, record.Sampling_Rate_Name);
+        text(11, record.Logging_Rate_Name);
+        number(12, record.External_Excitation);
+        number(13, record.Input_Filter);
+        List->Records[0] = record;
+    }
+    List->Count = 1;
+    return 0;
+}
+
+int Data_Session_Memory_Map_Manager::Write_DataSession_Data() {
+    DAQ_TRACE_SCOPE("Data_Session_Memory_Map_Manager::Write_DataSession_Data");
+    if (!List) return -1;
+    if (Records_In_Use<Data_Session_Parameter_List::Capacity>(List->Count) == 0) {
+        (void)Delete_Configuration(Data_Session_Config_Type);
+        return 0;
+    }
+    Data_Session_Parameters& record = List->Records[0];
+    if (Record_Text(record.File_Name).empty()) Put_Record_Text_Cut(record.File_Name, Default_Log_File_Name);
+
+    const std::wstring line =
+        Format_Int(record.Sampling_Rate_Index) + L";" + Format_Int(record.Logging_Rate_Index) + L";" +
+        Format_Int(record.Logging_Mode) + L";" + Format_Int(record.File_Type) + L";" +
+        Format_Int(record.Storage_Field) + L";" + Format_Int(record.File_Creation) + L";" +
+        Format_Int(record.File_Naming) + L";" + Format_Int(record.Memory_Wrap ? 1 : 0) + L";" +
+        Format_Int(record.Selected_File) + L";" + Format_Text(record.File_Name) + L";" +
+        Format_Text(record.Sampling_Rate_Name) + L";" + Format_Text(record.Logging_Rate_Name) + L";" +
+        Format_Int(record.External_Excitation) + L";" + Format_Int(record.Input_Filter) + L";\r\n";
+    (void)Write_Configuration({line}, Data_Session_Config_Type);
+    return 0;
+}
+
+int Data_Session_Memory_Map_Manager::Set_Sampling_Rate(int index) {
+    if (!List) return 0;
+    List->Count = 1;
+    List->Records[0].Sampling_Rate_Index = index;
+    return Write_DataSession_Data();
+}
+
+int Data_Session_Memory_Map_Manager::Set_Logging_Rate(int index) {
+    if (!List) return 0;
+    List->Count = 1;
+    List->Records[0].Logging_Rate_Index = index;
+    return Write_DataSession_Data();
+}
+
+}  // namespace Param_Store

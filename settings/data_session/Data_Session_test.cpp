@@ -1,0 +1,241 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "common/Named_Objects.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "settings/data_session/testing/Session_Records_Text.h"
+#include "settings/testing/Settings_Test_Support.h"
+
+namespace Param_Store::testing {
+namespace {
+
+using Data_Session_Test = Settings_Test;
+
+const std::wstring Data_Session_File = User_File(L"/DataSessionConf.txt");
+
+Data_Session_Parameters Full_Record() {
+    Data_Session_Parameters record;
+    record.Sampling_Rate_Index = 2;
+    record.Logging_Rate_Index = 4;
+    record.Logging_Mode = 1;
+    record.File_Type = 1;
+    record.Storage_Field = 2;
+    record.File_Naming = 1;
+    Put_Record_Text_Cut(record.File_Name, L"Kühlraum Nord");
+    record.Memory_Wrap = true;
+    record.File_Creation = 1;
+    record.Selected_File = 2;
+    Put_Record_Text_Cut(record.Sampling_Rate_Name, L"10 samples/sec");
+    Put_Record_Text_Cut(record.Logging_Rate_Name, L"1 sample/min");
+    record.External_Excitation = 1;
+    record.Input_Filter = 2;
+    return record;
+}
+
+Data_Session_Parameter_List As_List(const Data_Session_Parameters& record) {
+    Data_Session_Parameter_List list;
+    list.Records[0] = record;
+    list.Count = 1;
+    return list;
+}
+
+TEST_F(Data_Session_Test, MissingFileGivesTheDefaults) {
+    Log_In_Folder();
+    Configuration_Manager manager;
+    EXPECT_EQ(manager.Logging_Rate_Get(), -1);  // no data session call made yet
+
+    Data_Session_Parameter_List list;
+    EXPECT_TRUE(manager.Initialize_DataSession(list, false));
+    EXPECT_EQ(Describe(list), Describe(As_List(Data_Session_Parameters())));
+    EXPECT_EQ(list.Records[0].Storage_Field, 1);
+    EXPECT_EQ(Describe(manager.Initialize_Data_Session(true)), Describe(list));
+    EXPECT_EQ(manager.Logging_Rate_Get(), 0);
+    EXPECT_EQ(File_Bytes(Data_Session_File), "<missing>");
+}
+
+TEST_F(Data_Session_Test, RecordsRoundTripThroughTheFileIntoAnotherProcess) {
+    Log_In_Folder();
+    Data_Session_Parameters long_texts;
+    Put_Record_Text_Cut(long_texts.File_Name, std::wstring(99, L'f'));
+    Put_Record_Text_Cut(long_texts.Sampling_Rate_Name, std::wstring(49, L's'));
+    Put_Record_Text_Cut(long_texts.Logging_Rate_Name, std::wstring(49, L'l'));
+    Data_Session_Parameters empty_names = Full_Record();
+    Put_Record_Text_Cut(empty_names.Sampling_Rate_Name, L"");
+    Put_Record_Text_Cut(empty_names.Logging_Rate_Name, L"");
+
+    const struct {
+        const char* name;
+        Data_Session_Parameters record;
+    } cases[] = {
+        {"every field set", Full_Record()},
+        {"defaults with empty texts", Data_Session_Parameters()},
+        {"empty rate names between other fields", empty_names},
+        {"texts filling their fields", long_texts},
+    };
+    for (const auto& c : cases) {
+        {
+            Configuration_Manager manager;
+            ASSERT_EQ(manager.Data_Session_Set(c.record), 0) << c.name;
+        }
+        Data_Session_Parameters expected = c.record;
+        if (Record_Text(expected.File_Name).empty()) Put_Record_Text_Cut(expected.File_Name, L"temp_Log");
+        auto peer = Session_Peer({"read", "data-session"});
+        EXPECT_EQ(Next_Line(peer), "result 1") << c.name;
+        EXPECT_EQ(Next_Line(peer), Describe(As_List(expected))) << c.name;
+    }
+}
+
+TEST_F(Data_Session_Test, WritesOneLineWithEveryFieldInItsPlace) {
+    Log_In_Folder();
+    Configuration_Manager manager;
+    Data_Session_Parameters record;
+    Put_Record_Text_Cut(record.Sampling_Rate_Name, L"1 sample/sec");
+    Put_Record_Text_Cut(record.Logging_Rate_Name, L"1 sample/min");
+    ASSERT_EQ(manager.Data_Session_Set(record), 0);
+    // The empty file name became "temp_Log", in the file and in the area.
+    EXPECT_EQ(File_Bytes(Data_Session_File), "0;0;0;0;1;0;0;0;0;temp_Log;1 sample/sec;1 sample/min;0;0;\r\n");
+    Data_Session_Parameter_List list;
+    ASSERT_EQ(manager.Data_Session_Get(list), 0);
+    EXPECT_EQ(Record_Text(list.Records[0].File_Name), L"temp_Log");
+
+    // Empty rate names are written as "X", so the fields after them keep their places.
+    record = Data_Session_Parameters();
+    record.External_Excitation = 1;
+    record.Input_Filter = 2;
+    ASSERT_EQ(manager.Data_Session_Set(record), 0);
+    EXPECT_EQ(File_Bytes(Data_Session_File), "0;0;0;0;1;0;0;0;0;temp_Log;X;X;1;2;\r\n");
+}
+
+TEST_F(Data_Session_Test, OneRateChangesAndTheRestStays) {
+    Log_In_Folder();
+    Configuration_Manager manager;
+    ASSERT_EQ(manager.Data_Session_Set(Full_Record()), 0);
+    const std::string before = File_Bytes(Data_Session_File);
+    ASSERT_EQ(before.substr(0, 4), "2;4;");
+
+    EXPECT_EQ(manager.Sampling_Rate_Set(3), 0);
+    EXPECT_EQ(File_Bytes(Data_Session_File), "3;" + before.substr(2));
+    EXPECT_EQ(manager.Logging_Rate_Set(7), 0);
+    EXPECT_EQ(File_Bytes(Data_Session_File), "3;7;" + before.substr(4));
+    EXPECT_EQ(manager.Logging_Rate_Get(), 7);
+
+    Data_Session_Parameters expected = Full_Record();
+    expected.Sampling_Rate_Index = 3;
+    expected.Logging_Rate_Index = 7;
+    Data_Session_Parameter_List list;
+    ASSERT_EQ(manager.Data_Session_Get(list), 0);
+    EXPECT_EQ(Describe(list), Describe(As_List(expected)));
+}
+
+TEST_F(Data_Session_Test, ReadsLinesOfOtherWriters) {
+    Log_In_Folder();
+    Data_Session_Parameters written;
+    written.Sampling_Rate_Index = 2;
+    written.Logging_Rate_Index = 4;
+    Put_Record_Text_Cut(written.File_Name, L"run_7");
+    Put_Record_Text_Cut(written.Sampling_Rate_Name, L"1 sample/sec");
+    Put_Record_Text_Cut(written.Logging_Rate_Name, L"1 sample/min");
+    written.External_Excitation = 1;
+    written.Input_Filter = 2;
+
+    Data_Session_Parameters wrap = Data_Session_Parameters();
+    wrap.Memory_Wrap = true;
+    Put_Record_Text_Cut(wrap.File_Name, L"a");
+
+    Data_Session_Parameters short_line;
+    short_line.Sampling_Rate_Index = 5;
+    short_line.Logging_Rate_Index = 6;
+
+    Data_Session_Parameters cut;
+    Put_Record_Text_Cut(cut.File_Name, std::wstring(99, L'n'));
+    Put_Record_Text_Cut(cut.Sampling_Rate_Name, std::wstring(49, L'r'));
+
+    const struct {
+        const char* name;
+        std::string line;
+        Data_Session_Parameters expected;
+    } cases[] = {
+        {"every field", "2;4;0;0;1;0;0;0;0;run_7;1 sample/sec;1 sample/min;1;2;\r\n", written},
+        {"any non-zero wrap is true", "0;0;0;0;1;0;0;5;0;a;X;X;0;0;\r\n", wrap},
+        {"missing fields keep the defaults", "5;6;\r\n", short_line},
+        {"the line end is no field: the medium stays on the SD card", "5;6;0;0;\r\n", short_line},
+        {"texts longer than their fields are cut",
+         "0;0;0;0;1;0;0;0;0;" + std::string(150, 'n') + ";" + std::string(80, 'r') + ";X;0;0;\r\n", cut},
+    };
+    for (const auto& c : cases) {
+        Put_File(Data_Session_File, c.line + "9;9;9;\r\n");  // a second line is ignored
+        Configuration_Manager manager;
+        Data_Session_Parameter_List list;
+        ASSERT_TRUE(manager.Initialize_DataSession(list, false)) << c.name;
+        EXPECT_EQ(Describe(list), Describe(As_List(c.expected))) << c.name;
+    }
+
+    // A wrap read as 5 is written back as 1.
+    Put_File(Data_Session_File, "0;0;0;0;1;0;0;5;0;a;X;X;0;0;\r\n");
+    Configuration_Manager manager;
+    Data_Session_Parameter_List list;
+    ASSERT_TRUE(manager.Initialize_DataSession(list, false));
+    EXPECT_EQ(manager.Sampling_Rate_Set(0), 0);
+    EXPECT_EQ(File_Bytes(Data_Session_File), "0;0;0;0;1;0;0;1;0;a;X;X;0;0;\r\n");
+}
+
+TEST_F(Data_Session_Test, TextsThatWouldBreakTheLineAreRefused) {
+    Log_In_Folder();
+    auto listener = Peer({"listen", "DataSessionParamEvent", "12"});
+    ASSERT_EQ(Next_Line(listener), "registered 1");
+    ASSERT_EQ(Next_Line(listener), "ready");
+
+    Configuration_Manager manager;
+    ASSERT_EQ(manager.Data_Session_Set(Full_Record()), 0);
+    ASSERT_EQ(Next_Line(listener), "woke");
+    const std::string before = File_Bytes(Data_Session_File);
+
+    for (const wchar_t* text : {L"a;b", L"line\nbreak", L"return\r"}) {
+        Data_Session_Parameters record = Full_Record();
+        Put_Record_Text_Cut(record.Logging_Rate_Name, text);
+        EXPECT_EQ(manager.Data_Session_Set(record), -1);
+        record = Full_Record();
+        Put_Record_Text_Cut(record.File_Name, text);
+        EXPECT_EQ(manager.Data_Session_Set(record), -1);
+    }
+    EXPECT_EQ(File_Bytes(Data_Session_File), before);
+    Data_Session_Parameter_List list;
+    ASSERT_EQ(manager.Data_Session_Get(list), 0);
+    EXPECT_EQ(Describe(list), Describe(As_List(Full_Record())));
+    EXPECT_EQ(listener.Read_Line(Quiet_Period), std::nullopt);
+}
+
+TEST_F(Data_Session_Test, EveryChangeWakesTheEngineOnce) {
+    Log_In_Folder();
+    auto listener = Peer({"listen", "DataSessionParamEvent", "12"});
+    ASSERT_EQ(Next_Line(listener), "registered 1");
+    ASSERT_EQ(Next_Line(listener), "ready");
+
+    Configuration_Manager manager;
+    Data_Session_Parameter_List list;
+    // Loading without the notify flag and the value form announce nothing.
+    EXPECT_TRUE(manager.Initialize_DataSession(list, false));
+    (void)manager.Initialize_Data_Session(true);
+    EXPECT_EQ(listener.Read_Line(Quiet_Period), std::nullopt);
+
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"Data_Session_Set", [&] { EXPECT_EQ(manager.Data_Session_Set(Full_Record()), 0); }},
+        {"Sampling_Rate_Set", [&] { EXPECT_EQ(manager.Sampling_Rate_Set(1), 0); }},
+        {"Logging_Rate_Set", [&] { EXPECT_EQ(manager.Logging_Rate_Set(1), 0); }},
+        {"Initialize_DataSession with notify", [&] { EXPECT_TRUE(manager.Initialize_DataSession(list, true)); }},
+    };
+    for (const auto& c : changes) {
+        c.change();
+        EXPECT_EQ(Next_Line(listener), "woke") << c.name;
+        EXPECT_EQ(listener.Read_Line(Quiet_Period), std::nullopt) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace Param_Store::testing

@@ -1,0 +1,77 @@
+#include "settings/email/Email_Setting_Memory_Map_Manager.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/trace/Trace.h"
+#include "settings/Record_Text.h"
+#include "settings/data_session/Settings_Text_Field.h"
+
+namespace Param_Store {
+
+Email_Setting_Memory_Map_Manager::Email_Setting_Memory_Map_Manager(std::wstring area_name)
+    : List(std::make_shared<Email_Setting_Parameter_List>()) {
+    DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Email_Setting_Memory_Map_Manager");
+    Map_Name = std::move(area_name);
+}
+
+Email_Setting_Memory_Map_Manager::~Email_Setting_Memory_Map_Manager() = default;
+
+int Email_Setting_Memory_Map_Manager::Initialize() {
+    DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Initialize");
+    Map_List(Mutex, List, false, "Email_Setting_Memory_Map_Manager::Initialize");
+    return 0;
+}
+
+void Email_Setting_Memory_Map_Manager::Get_Memory_Map(Email_Setting_Parameter_List& out) const {
+    Email_Setting_Parameter_List local = *List;
+    local.Count = Records_In_Use<Email_Setting_Parameter_List::Capacity>(local.Count);
+    out = local;
+}
+
+int Email_Setting_Memory_Map_Manager::Set_Memory_Map(const Email_Setting_Parameter_List& list) {
+    Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
+    return 0;
+}
+
+int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
+    DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Read_Email_Data");
+    if (!List) return -1;
+    std::vector<Config_Fields> lines;
+    if (Read_Configuration(lines, CONFIG_TYPE_EMAIL_SETTING) == -1) return -1;
+    if (!lines.empty()) {
+        const Config_Fields& fields = lines.front();
+        Email_Setting_Parameters& record = List->Records[0];
+        auto text = [&fields](int field, auto& to) {
+            if (Has_Field(fields, field)) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
+        };
+        text(0, record.SMTP_Server);
+        text(1, record.Sender);
+        text(2, record.Recipients);
+        text(3, record.Login_User);
+        text(4, record.Login_Password);
+        text(5, record.Body);
+        if (Has_Field(fields, 6)) record.Flag = Config_Int(fields, 6) != 0;
+        text(7, record.Port);
+    }
+    List->Count = 1;
+    return 0;
+}
+
+int Email_Setting_Memory_Map_Manager::Write_Email_Data() {
+    DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Write_Email_Data");
+    if (!List) return -1;
+    if (Records_In_Use<Email_Setting_Parameter_List::Capacity>(List->Count) == 0) {
+        (void)Delete_Configuration(CONFIG_TYPE_EMAIL_SETTING);
+        return 0;
+    }
+    const Email_Setting_Parameters& record = List->Records[0];
+    const std::wstring line = Format_Text(record.SMTP_Server) + L";" + Format_Text(record.Sender) + L";" +
+                              Format_Text(record.Recipients) + L";" + Format_Text(record.Login_User) + L";" +
+                              Format_Text(record.Login_Password) + L";" + Format_Text(record.Body) + L";" +
+                              Format_Int(record.Flag ? 1 : 0) + L";" + Format_Text(record.Port) + L";\r\n";
+    (void)Write_Configuration({line}, CONFIG_TYPE_EMAIL_SETTING);
+    return 0;
+}
+
+}  // namespace Param_Store

@@ -1,0 +1,92 @@
+#include "settings/language_settings/Language_Memory_Map_Manager.h"
+
+#include <utility>
+#include <vector>
+
+#include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/data_session/Settings_Text_Field.h"
+
+namespace Param_Store {
+
+Language_Memory_Map_Manager::Language_Memory_Map_Manager(std::wstring area_name)
+    : List(std::make_shared<Language_Parameter_List>()) {
+    DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Language_Memory_Map_Manager");
+    Map_Name = std::move(area_name);
+}
+
+Language_Memory_Map_Manager::~Language_Memory_Map_Manager() = default;
+
+int Language_Memory_Map_Manager::Initialize() {
+    DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Initialize");
+    Map_List(Mutex, List, true, "Language_Memory_Map_Manager::Initialize");
+    return 0;
+}
+
+void Language_Memory_Map_Manager::Get_Memory_Map(Language_Parameter_List& out) const {
+    Language_Parameter_List local = *List;
+    local.Count = Records_In_Use<Language_Parameter_List::Capacity>(local.Count);
+    out = local;
+}
+
+int Language_Memory_Map_Manager::Set_Memory_Map(const Language_Parameter_List& list) {
+    Copy_In_Use(list.Records, list.Count, List->Records, List->Count);
+    return 0;
+}
+
+int Language_Memory_Map_Manager::Read_Language_Data() {
+    DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Read_Language_Data");
+    if (!List) return -1;
+    List->Records[0] = Language_Parameters();
+    List->Count = 1;
+
+    std::vector<Config_Fields> lines;
+    if (Read_Configuration(lines, CONFIG_TYPE_LANGUAGE) == -1) return -1;
+    if (!lines.empty()) {
+        const Config_Fields& fields = lines.front();
+        Language_Parameters record;
+        auto number = [&fields](int field, std::int32_t& to) {
+            if (Has_Field(fields, field)) to = Config_Int(fields, field);
+        };
+        number(0, record.Language_Index);
+        number(1, record.Day);
+        number(2, record.Month);
+        number(3, record.Year);
+        if (Has_Field(fields, 4)) record.Clock_24_Hour = Config_Int(fields, 4) != 0;
+        number(5, record.Hour);
+        number(6, record.Minute);
+        number(7, record.AM_PM);
+        List->Records[0] = record;
+    }
+    List->Count = 1;
+    return 0;
+}
+
+int Language_Memory_Map_Manager::Write_Language_Data() {
+    DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Write_Language_Data");
+    if (!List) return -1;
+    if (Records_In_Use<Language_Parameter_List::Capacity>(List->Count) == 0) {
+        (void)Delete_Configuration(CONFIG_TYPE_LANGUAGE);
+        return 0;
+    }
+    const Language_Parameters& record = List->Records[0];
+    const std::wstring line = Format_Int(record.Language_Index) + L";" + Format_Int(record.Day) + L";" +
+                              Format_Int(record.Month) + L";" + Format_Int(record.Year) + L";" +
+                              Format_Int(record.Clock_24_Hour ? 1 : 0) + L";" + Format_Int(record.Hour) + L";" +
+                              Format_Int(record.Minute) + L";" + Format_Int(record.AM_PM) + L"\r\n";
+    (void)Write_Configuration({line}, CONFIG_TYPE_LANGUAGE);
+    return 0;
+}
+
+int Language_Memory_Map_Manager::Write_Installed_Languages() {
+    DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Write_Installed_Languages");
+    std::vector<std::wstring> lines;
+    for (const Locale_Parameters& entry : Configuration_Manager::Language_List) {
+        lines.push_back(Format_Text(entry.Language_Code) + L";" + Format_Text(entry.Language_Name) + L";" +
+                        Format_Text(entry.Admin_Name) + L";" + Format_Text(entry.Admin_Password) + L";" +
+                        Format_Text(entry.Current_Flag) + L";\r\n");
+    }
+    return Write_Configuration(lines, CONFIG_TYPE_LANGUAGE_LIST);
+}
+
+}  // namespace Param_Store

@@ -1,0 +1,38 @@
+#pragma once
+
+// The indication kind's manager: form A without a count. Once mapped, the area stays with the
+// process until it ends, so the log mode and battery values live as long as any process that
+// used them runs.
+
+#include <memory>
+#include <string>
+
+#include "settings/Area_Mutex.h"
+#include "settings/Memory_Map_Manager.h"
+#include "settings/log_mode/Indication_Parameters.h"
+
+namespace Param_Store {
+
+class Indication_Memory_Map_Manager : public Memory_Map_Manager {
+public:
+    explicit Indication_Memory_Map_Manager(std::wstring area_name);
+    ~Indication_Memory_Map_Manager() override;
+
+    // Maps the area unless this manager has it already. Returns 0.
+    int Initialize();
+
+    // Each accessor is one aligned 32-bit load or store on the area, without a lock: a reader sees
+    // the old or the new value of a field, never a mix.
+    DEVICE_MODES Get_Memory_Map() const;  // the log mode
+    void Set_Log_Mode(DEVICE_MODES mode);
+    float Get_Battery_Val() const;
+    void Set_Battery_Val(float value);
+    float Get_Battery_Voltage() const;
+    void Set_Battery_Voltage(float voltage);
+
+private:
+    Area_Mutex Mutex;
+    std::shared_ptr<Indication_Parameters> Record;
+};
+
+}  // namespace Param_Store
