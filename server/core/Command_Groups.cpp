@@ -7,6 +7,7 @@
 #include "server/core/Device_Command.h"
 #include "server/core/Live_Data_Command.h"
 #include "server/core/channels/Channel_Settings_Handler.h"
+#include "server/core/data_session/Data_Session_Command.h"
 
 namespace server {
 
@@ -19,7 +20,7 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
     {Channel_Settings_Handler::First_Code, Channel_Settings_Handler::Last_Code,
      &Make_Group<Channel_Settings_Handler>, 6, false},
-    // Data_Session_Command 526-530
+    {Data_Session_Command::First_Code, Data_Session_Command::Last_Code, &Make_Group<Data_Session_Command>, 2, false},
     // Alarm_Trigger_Handler 531-545
     // (546, the diagnostics member, is reached by no code)
     {Live_Data_Command::First_Code, Live_Data_Command::Last_Code, &Make_Group<Live_Data_Command>, 9, true},

@@ -25,7 +25,7 @@ using testing::On_Wire;
 class Main_Loop : public ::testing::Test {
   protected:
     Main_Loop()
-        : commands(state, testing::Groups_With_Stand_Ins()),
+        : commands(state),
           usb(state, port),
           loop(commands, usb, [this](Serial_Port&) { ++pump_calls; }) {
         loop.Start_Up();
