@@ -79,6 +79,10 @@ inline constexpr std::wstring_view Model_Number_Info = L"model_number_info";
 // Battery charge in percent and power-adapter state (1-byte messages) from the touch-screen program.
 inline constexpr std::wstring_view Battery_Info = L"battery_info";
 inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
+// The acquisition engine's live samples for the PC (the layout is common/Live_Data_Area.h) and
+// the mutex that guards them.
+inline constexpr std::wstring_view Channel_Data = L"ChannelData";
+inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
 
 
 // ---- names added with: acquisition engine
