@@ -401,7 +401,11 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
         case No_Item_Code: break;
         case Display_Group_Code: List_Display_Groups(position); break;
         case Error_Item_Code: Refuse(ERRID_Missing_Value); break;
-        default: List_Names(code, position); break;
+        case Kind_Names_Code:
+        case Input_Type_Names_Code:
+        case Sensor_Type_Names_Code:
+        case Sub_Sensor_Code: List_Names(code, position); break;
+        default: break;
     }
 
     const Outcome outcome = Build_Channel_Payload(code);
