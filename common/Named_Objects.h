@@ -88,15 +88,95 @@ inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
 // ---- names added with: acquisition engine
 // (keep this section's names together, below this line)
 //
+// Warning codes for the touch-screen program (4-byte messages) and the event after each.
+inline constexpr std::wstring_view Send_Warning_To_UI = L"SendWarningToUI";
+inline constexpr std::wstring_view Error_Msg_Event = L"ErrorMsgEvent";
+// Calibration read-backs for the remote-control server: 56- or 64-byte messages, each followed
+// by the event of its block.
+inline constexpr std::wstring_view Server_Voltage_Calib = L"ServerVoltageCalib";
+inline constexpr std::wstring_view Read_Ch1_Voltage_Cal = L"Read_Ch1_Voltage_Cal";
+inline constexpr std::wstring_view Read_Ch2_Voltage_Cal = L"Read_Ch2_Voltage_Cal";
+inline constexpr std::wstring_view Read_4Wire_RTD_Cal = L"Read_4Wire_RTD_Cal";
+inline constexpr std::wstring_view Read_Thermistor_Cal = L"Read_Thermistor_Cal";
+inline constexpr std::wstring_view Read_CJC_Offset = L"Read_CJC_Offset";
+inline constexpr std::wstring_view Read_3Wire_Offset = L"Read_3Wire_Offset";
+inline constexpr std::wstring_view Read_Allch3W_Offset = L"Read_Allch3W_Offset";
+inline constexpr std::wstring_view Read_Gain_Volt1_Cal = L"Read_Gain_Volt1_Cal";
+inline constexpr std::wstring_view Read_Gain_Volt2_Cal = L"Read_Gain_Volt2_Cal";
+// The front end's answer to a calibration or identity write relayed for the server.
+inline constexpr std::wstring_view Calib_Command_Success_Ack = L"Calib_Command_Success_Ack";
+inline constexpr std::wstring_view Calib_Command_Fail_Ack = L"Calib_Command_Fail_Ack";
+// The front end's self-test: started by the self-test program, answered with pass, or with a
+// 1-byte status message and fail.
+inline constexpr std::wstring_view AFE_Diagnostics_Start = L"AFE_DIAGNOSTICS_START";
+inline constexpr std::wstring_view AFE_Diagnostics_Pass = L"AFE_DIAGNOSTICS_PASS";
+inline constexpr std::wstring_view AFE_Diagnostics_Fail = L"AFE_DIAGNOSTICS_FAIL";
+inline constexpr std::wstring_view AFE_Diagnostics_Status = L"AFE_DIAGNOSTICS_STATUS";
+// The product model (1-4) for the touch-screen program and for the data-session page.
+inline constexpr std::wstring_view Send_Model_To_UI[4] = {L"Send_Model_To_UI_1", L"Send_Model_To_UI_2",
+                                                          L"Send_Model_To_UI_3", L"Send_Model_To_UI_4"};
+inline constexpr std::wstring_view Send_Model_To_DS[4] = {L"Send_Model_To_DS_1", L"Send_Model_To_DS_2",
+                                                          L"Send_Model_To_DS_3", L"Send_Model_To_DS_4"};
+// Set 4 s before the engine switches the device off because the board or the battery is too hot.
+inline constexpr std::wstring_view Send_Board_Turn_Off_To_UI = L"Send_Board_Turn_Off_To_UI";
+inline constexpr std::wstring_view Send_Batt_Turn_Off_To_UI = L"Send_Batt_Turn_Off_To_UI";
+// The battery's full-charge count between the touch-screen program and the front end: written by
+// the touch-screen program then "MSP_COULOMB_Write"; read back as a 4-byte message then
+// "MSP_COULOMB_Read".
+inline constexpr std::wstring_view Send_Coulomb_To_MSP = L"Send_Coulomb_To_MSP";
+inline constexpr std::wstring_view Read_Coulomb_From_MSP = L"Read_Coulomb_From_MSP";
+inline constexpr std::wstring_view MSP_Coulomb_Write = L"MSP_COULOMB_Write";
+inline constexpr std::wstring_view MSP_Coulomb_Read = L"MSP_COULOMB_Read";
+// Set once per engine start, after the device information was stored; waited on by the storage
+// program.
+inline constexpr std::wstring_view Storage_Register_Event = L"StorageRegisterEvent";
+// Set by the touch-screen program to switch the device off; the engine ends a running log and
+// switches the front end off.
+inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
+// Set by the remote-control server on its factory-defaults command; the engine passes it to the
+// front end.
+inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaults";
 
 
 // ---- names added with: touch-screen program
 // (keep this section's names together, below this line)
 //
+// Events of the touch-screen program's own threads and pages, and those it shares with the
+// acquisition engine.
+inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
+inline constexpr std::wstring_view Enable_Alarm = L"enable_alarm";
+inline constexpr std::wstring_view Disable_Alarm = L"disable_alarm";
+// Battery and switch-off, between the battery monitor and the acquisition engine.
+inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
+inline constexpr std::wstring_view Battery_Not_Connected = L"Battery_Not_Connected";
+inline constexpr std::wstring_view Battery_Connected = L"Battery_Connected";
+inline constexpr std::wstring_view MSP_COULOMB_Write = L"MSP_COULOMB_Write";
+inline constexpr std::wstring_view MSP_COULOMB_Read = L"MSP_COULOMB_Read";
+inline constexpr std::wstring_view Send_Coulomb_To_MSP = L"Send_Coulomb_To_MSP";      // i32 full-charge count
+inline constexpr std::wstring_view Read_Coulomb_From_MSP = L"Read_Coulomb_From_MSP";  // i32 full-charge count
+// Set by the platform when the power adapter is plugged or unplugged.
+inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
+// Set by the list rows on every check and uncheck; the home screen's event thread waits on them.
+inline constexpr std::wstring_view Alarm_Select_Event = L"AlarmSelectEvent";
+inline constexpr std::wstring_view Active_Alarm_Select_Event = L"ActiveAlarmSelectEvent";
+inline constexpr std::wstring_view Stored_File_Select_Event = L"StoredFileSelectEvent";
+inline constexpr std::wstring_view User_Select_Event = L"UserSelectEvent";
+inline constexpr std::wstring_view Threshold_Select_Event = L"ThresholdSelectEvent";
+inline constexpr std::wstring_view Channel_Select_Event = L"ChannelSelectEvent";
+inline constexpr std::wstring_view Diselect_Log_Channel_Event = L"DiselectLogChannelEvent";
 
 
 // ---- names added with: boot launcher and firmware upgrade
 // (keep this section's names together, below this line)
 //
+// Set by the boot launcher at the end of every launch step and of every upgrade run; the
+// touch-screen program then reads the upgrade status.
+inline constexpr std::wstring_view FW_Upgrade = L"FW_Upgrade";
+// Set by the touch-screen program to ask the boot launcher for an upgrade run.
+inline constexpr std::wstring_view Start_Upgrade = L"StartUpgrade";
+// Set by the boot launcher at each step of an upgrade run that the touch-screen program shows.
+inline constexpr std::wstring_view Firmware_Update_Progress_Changed = L"FirmwareUpdateProgressChanged";
+// Set by the boot launcher; the acquisition engine answers by sending the front end into its loader.
+inline constexpr std::wstring_view Fw_Upgradation_BSL_Event = L"Fw_Upgradation_BSL_Event";
 
 }  // namespace named_objects

@@ -19,9 +19,11 @@
 // ======== includes: object ========
 #include "settings/Locale_Parameters.h"
 // ======== includes: profiles, folders, storage ========
+#include <optional>
 // ======== includes: change notification ========
 #include "settings/notification/Handle_Parameters.h"
 // ======== includes: users ========
+#include "settings/users/User_Parameters.h"
 // ======== includes: registry values ========
 #include "settings/registry/Registry_Values.h"
 // ======== includes: language list ========
@@ -97,6 +99,69 @@ public:
     // ======== end object ========
 
     // ======== profiles, folders, storage ========
+    // Paths are device paths with "/" separators. The current user of the path operations is the
+    // registry's current user ("Current_Path"), or this object's when none is stored; a stored name
+    // that is not a valid user name (User_Name_Is_Valid) is taken as "GUEST".
+
+    // The root of the medium the data session settings choose for logs and screenshots:
+    // "/SDMemory/" (1) or "/Hard Disk/" (0 and any other value but 2) when that medium is present,
+    // else "/NANDFlash/"; "/NANDFlash/" also for 2 and without a data session record. The text
+    // lives as long as the process.
+    const wchar_t* File_Storage_Memory_Get();
+    // The current user's log folder on that medium: root + language + "/Profiles/" + user + "/Log";
+    // every folder above "Log" is created first.
+    std::wstring Get_Log_Path();
+    // The current user's screenshot folder on that medium, ending in "/Screen_Capture/", created.
+    std::wstring Get_Current_Screen_Path();
+    // The current user's folder on the internal flash, ending in "/"; also makes the user's
+    // "Config" folder the process's settings folder (Set_Current_User_Config_Path).
+    std::wstring Get_Current_Path();
+    // Makes "/NANDFlash/" + language + "/Profiles/" + this object's user + "/Config" the process's
+    // settings folder (a logged-in user whose name became "GUEST" is restored from the saved
+    // name). True when that folder does not exist.
+    bool Set_Current_User_Config_Path();
+    // Root by storage value (0 "/Hard Disk/", 1 "/SDMemory/", other "/NANDFlash/") + language +
+    // "/Profiles/" + current user; the language is refreshed from the registry first.
+    std::wstring Get_Default_Profile_Path(int storage);
+    // "/SDMemory/" (true) or "/Hard Disk/" (false) + language + "/Profiles".
+    static std::wstring Get_Profile_Path(bool card);
+    // "/NANDFlash/" + language + "/Profiles/GUEST/Config".
+    static std::wstring Get_Default_User_Config_Path();
+    // Writes the language's "Messages.txt" (every call), creates "/NANDFlash/" + code + "/" and its
+    // "profiles/", then, for a non-empty name, the user's folder with "/Config", "/Log",
+    // "/System_Log", "/Channel_Data", "/Screen_Capture" and "/Diagnostics". The language is entry
+    // `language_index` of Language_List, or the registry's current one for -1 ("0409", stored,
+    // when none is set). 0 created, -1 the user's folder existed already (nothing more created),
+    // User_Invalid_Input (nothing created) for an invalid name or an index outside the list.
+    [[nodiscard]] int Create_Config_Directory(const std::wstring& user_name, int language_index);
+    // As Create_Config_Directory on the root of the storage value (0 "/Hard Disk/", 1
+    // "/SDMemory/", other "/NANDFlash/"), creating the user's folders every time. 0, or
+    // User_Invalid_Input as above.
+    [[nodiscard]] int Create_User_Directories(const std::wstring& user_name, int storage, int language_index);
+    // Creates every folder of the path up to its last separator ("\" when the path holds one, else
+    // "/"); a last name not followed by a separator is not created. Returns 0.
+    static int Create_Recursive_Folders(const std::wstring& path);
+    // 1 when the path is an existing folder, else 0.
+    static int Directory_Exists(const wchar_t* path);
+    // 1 when something is found at the path, else 0.
+    static int Is_File_Exists(const wchar_t* path);
+    // Replaces the first occurrence of `find` in `text`; true when there was one.
+    static bool String_Replace(std::wstring& text, const std::wstring& find, std::wstring replacement);
+    // Sum of the sizes of the folder's entries (not descending) as "%lf KB" and the local
+    // last-write time of the last entry listed as "MM/DD/YYYY  hh:mm". False, texts unchanged, when
+    // the folder cannot be listed.
+    static bool GetDirectorySize(std::wstring folder, std::wstring& size_text, std::wstring& date_text);
+    // The file's last-write time (device time, not converted to local time) as "MM/DD/YYYY  hh:mm".
+    // 0 (date unchanged when the file cannot be opened); 1 only when nothing could be formatted.
+    static int GetLastWriteTime(const std::wstring& file, std::wstring& date_text, unsigned length);
+    // Free bytes of the storage medium's root, or the platform's error code when it cannot be read.
+    std::int64_t Remaining_Storage_Space();
+    // Seconds of logging the storage medium still holds: one 8-byte sample per logging interval of
+    // the data session's logging rate (8 ms when there is none); the error code as above.
+    std::int64_t Remaining_Storage_Time();
+    // Stores the bytes of the storage medium available to this process, at most 16 x 2^32, as
+    // this object's storage cap. Returns 0.
+    int Memory_Wrap_Set(bool unused);
     // ======== end profiles, folders, storage ========
 
     // ======== change notification ========
@@ -109,6 +174,50 @@ public:
     // ======== end change notification ========
 
     // ======== users ========
+    // The users of the current language ("/UserConf.txt" in its profiles folder and the area
+    // "UserMemory"). Passwords are kept only as salted hashes (settings/users/Credentials.h): the
+    // password field of every user record, and this object's current password, hold the stored
+    // form. Operations that take a password take it as typed.
+
+    // Reads the user list into `list`. True when "/UserConf.txt" was read; false when it was missing:
+    // the built-in administrator (from the library's defaults) is then added at `list`'s count and
+    // stored, and the folders of the administrator and of "GUEST" are created.
+    bool Initialize_User(User_Parameter_List& list);
+    // Adds a user (password as typed, or in its stored form) and creates the user's folders. 0
+    // stored, User_Name_Exists (same name, letter case counts), User_List_Full (ten users),
+    // User_Invalid_Input, User_Hash_Failed.
+    [[nodiscard]] int Save_User(const User_Parameters& user);
+    // Replaces role, EULA flag and, unless `user`'s password is empty, the password of the first
+    // user with that name; nothing when there is none. 0, User_Invalid_Input, User_Hash_Failed.
+    [[nodiscard]] int Edit_User(const User_Parameters& user);
+    // Removes the users at the positions (list positions before the call); an empty vector
+    // removes every user and the file. Returns 0.
+    int User_Delete(const std::vector<int>& positions);
+    // The whole list (all 15 records and the count). Returns 0.
+    int Users_List_Get(User_Parameter_List& list);
+    // The EULA flag of the first user with `user`'s name; -1 when there is none.
+    int User_Eula_Flag_Get(User_Parameters user);
+    // This object's current user, password (stored form) and role; the EULA flag is left. Returns 0.
+    int Get_Current_User_Info(User_Parameters& user);
+    // Logs the user in when name and password match a stored user: this object's current user,
+    // the device's current user in the registry, the user's folders (created now) and the user's
+    // "Config" folder as this process's settings folder. 0 logged in; User_Login_Refused (nothing
+    // changed, nothing created) for an unknown name or a wrong password; User_Invalid_Input for a
+    // name that can never be a user's.
+    [[nodiscard]] int User_Login(const std::wstring& name, const std::wstring& password);
+    // Back to "GUEST": this object, the registry and the process's settings folder. Returns 0.
+    int User_Logout();
+    // An administrator (role 0, by name and password) sets a user's new password. 0 set,
+    // -1 no such user, -2 the user exists but the administrator check failed, -3 neither,
+    // User_Invalid_Input (new password), User_Hash_Failed.
+    [[nodiscard]] int User_Forgot_Password(const std::wstring& admin_name, const std::wstring& user_name,
+                                           const std::wstring& admin_password, const std::wstring& new_password);
+    // Changes the password of the named user only (this object's current user for an empty name).
+    // The old password must match, unless this object's logged-in user is an administrator
+    // resetting another user's password. 0 changed, User_Not_Found, User_Wrong_Password,
+    // User_Invalid_Input (new password), User_Hash_Failed.
+    [[nodiscard]] int User_Change_Password(const std::wstring& user_name, const std::wstring& old_password,
+                                           const std::wstring& new_password);
     // ======== end users ========
 
     // ======== registry values ========
@@ -145,6 +254,16 @@ public:
     // ======== end registry values ========
 
     // ======== language list ========
+    // Loads Language_List from "Lang_Default.txt". On a first start (no file) it installs the
+    // nine built-in languages and creates, for each, its folders, message file, "/UserConf.txt"
+    // with the language's administrator (from the library's defaults) and the "GUEST" folders.
+    // The entry marked "1" becomes the current language (empty when none is). Returns a copy.
+    std::vector<Locale_Parameters> Initialize_Language_List();
+    // Appends a language to the list and the file and, when it names an administrator, saves that
+    // user in the current language's user list (Initialize_User must have run on this object). 0;
+    // User_Invalid_Input (nothing stored) for a field holding ";" or a line break, or an
+    // administrator that Save_User refuses.
+    [[nodiscard]] int Save_New_Language(const Locale_Parameters& language);
     // ======== end language list ========
 
     // ======== log mode and battery ========
@@ -405,9 +524,20 @@ private:
     // ======== private: end object ========
 
     // ======== private: profiles, folders, storage ========
+    // The user name the path operations use (see the public section).
+    std::wstring Path_User_Name();
+    // The storage field of the data session record; nothing when there is no record.
+    std::optional<std::int32_t> Storage_Field();
+    // The data session's logging-rate index; nothing when there is no record.
+    std::optional<std::int32_t> Logging_Rate_Index();
+    int Create_Language_Folders(const std::wstring& root, const std::wstring& user_name, int language_index,
+                                bool skip_existing_user);
     // ======== private: end profiles, folders, storage ========
 
     // ======== private: users ========
+    User_Memory_Map_Manager& Users();
+    // True when this object's logged-in user is a stored administrator.
+    bool Logged_In_As_Administrator(const User_Parameter_List& list) const;
     // ======== private: end users ========
 
     // ======== private: language list ========

@@ -19,6 +19,7 @@
 #include "platform/kernel/Shared_Area.h"
 #include "settings/Area_List.h"
 #include "settings/Area_Mutex.h"
+#include "settings/Locale_Parameters.h"
 #include "settings/Settings_File_Codec.h"
 
 namespace Param_Store {
@@ -33,6 +34,24 @@ public:
 
     // ---- language list and built-in translation table: Read_Language_Data, Write_Language_Data,
     // ---- Write_Default_Language_Data (added with the language list) ----
+    // None of the three uses the manager's own state: callers use a plain Memory_Map_Manager.
+
+    // Loads Configuration_Manager::Language_List from "Lang_Default.txt" in "/NANDFlash/" (the list
+    // is replaced; an "X" field reads as empty). When the file cannot be opened (a first start),
+    // appends the nine built-in languages, whose administrators come from the library's
+    // defaults, writes the file and returns -1; otherwise 0.
+    int Read_Language_Data();
+    // Appends a copy of `language` to Language_List when `append` is set, then rewrites
+    // "Lang_Default.txt" from the list: "code;name;administrator;password;mark;\r\n" per entry, an
+    // empty field as "X". Administrator passwords are kept in the list and the file as their
+    // stored form only (a typed one is hashed first). 0; -1 (nothing appended or written) when
+    // `append` is set and a field of `language` holds ";" or a line break.
+    int Write_Language_Data(const Locale_Parameters& language, bool append);
+    // Writes block `language_index` of the built-in translation table (-1 is block 0) as
+    // folder + locale code + "/Messages.txt": 999 lines of ISO 8859-1 text, each ending "\r\n".
+    // Creates the locale's folder (that level only) when missing. An index without a block
+    // writes nothing. Returns 0.
+    int Write_Default_Language_Data(const std::wstring& folder, int language_index);
 
 protected:
     // Creates the area Map_Name with `size` bytes (zero-filled) or opens the existing one (content

@@ -29,7 +29,8 @@ bool Prepare_Root(const fs::path& root, std::string& error) {
 
 bool Is_Image_File(const std::string& name) {
     if (name == "daq_start_at") return true;
-    if (name.ends_with(".exe") || name.ends_with(".dll")) return true;
+    // The settings library's defaults file lies beside it, like the library itself.
+    if (name.ends_with(".exe") || name.ends_with(".dll") || name.ends_with(".defaults")) return true;
     return name.starts_with("lib") && (name.ends_with(".so") || name.find(".so.") != std::string::npos);
 }
 

@@ -91,11 +91,14 @@ public:
     // A click delivered by input (window or test driver). Toggles first, then raises Click.
     // Refused (false) on a hidden or disabled button.
     bool Input_Click();
+    // True between a touch pressing the button and its release or cancel (drawn pressed).
+    bool Is_Pressed() const { return pressed_; }
 
 protected:
     virtual void On_Toggle() {}
     void On_Input_Pointer_Down() override { pressed_ = true; }
     void On_Input_Pointer_Up() override;
+    void On_Input_Pointer_Cancel() override { pressed_ = false; }
     void On_Input_Key(int key, wchar_t character) override;
 
 private:

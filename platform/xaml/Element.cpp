@@ -222,6 +222,11 @@ Property_Value Element::Get_Property(Property property) const {
     return Default_Value(property);
 }
 
+bool Element::Has_Value(Property property) const {
+    Check_Thread();
+    return Find_State(property) != nullptr || Find_Local(property) != nullptr;
+}
+
 bool Element::Set_Property(Property property, const Property_Value& value) {
     Check_Thread();
     if (!Applies(property) || !Has_Type(property, value)) return false;
@@ -546,6 +551,12 @@ void Element::Input_Pointer_Up(Point position) {
     auto keep = Self();
     Bubble_Pointer(&Element::MouseLeftButtonUp, position);
     On_Input_Pointer_Up();
+}
+
+void Element::Input_Pointer_Cancel() {
+    Check_Thread();
+    auto keep = Self();
+    On_Input_Pointer_Cancel();
 }
 
 void Element::Input_Key(int key, wchar_t character) {

@@ -97,6 +97,10 @@ public:
     // The value shown: a visual state's value while one holds, else the value set, else the
     // default.
     Property_Value Get_Property(Property property) const;
+    // True when the element holds a value of its own for the property (set from code or markup,
+    // or by a visual state) rather than showing the default: what a renderer needs to let
+    // the default of a kind differ, or an unset text colour follow the enclosing element's.
+    bool Has_Value(Property property) const;
     // The same path as the typed setter of the property, events included. False when the
     // property does not apply to this kind, the value has another type, or the element refuses
     // the value (an index out of range).
@@ -168,6 +172,9 @@ public:
     void Input_Pointer_Down(Point position);
     void Input_Pointer_Move(Point position);
     void Input_Pointer_Up(Point position);
+    // The touch that pressed this element went elsewhere and was released there: the element
+    // forgets the press (a button then does not click on a later release). No event.
+    void Input_Pointer_Cancel();
     // A key pressed while this element has the focus; KeyDown bubbles, then the element's own
     // action runs unless a handler marked it handled.
     void Input_Key(int key, wchar_t character);
@@ -196,6 +203,7 @@ protected:
     // The element's own reaction to input after the handlers ran.
     virtual void On_Input_Pointer_Down() {}
     virtual void On_Input_Pointer_Up() {}
+    virtual void On_Input_Pointer_Cancel() {}
     virtual void On_Input_Key(int /*key*/, wchar_t /*character*/) {}
     // Called when the element is loaded, before the Loaded handlers.
     virtual void On_Loaded_Hook() {}

@@ -259,6 +259,34 @@ TEST_F(Page_Test, Pointer_Events_Bubble_Until_Handled) {
     EXPECT_EQ(log.lines, (std::vector<std::string>{"Go.MouseLeftButtonDown", "Panel.MouseLeftButtonDown"}));
 }
 
+// A press that was cancelled (the touch went elsewhere) does not click on a later release.
+TEST_F(Page_Test, Cancelled_Press_Does_Not_Click) {
+    Show(Controls_Page);
+    log.watched = {"Click"};
+    auto go = Get<Button>(L"Go");
+    go->Input_Pointer_Down({});
+    EXPECT_TRUE(go->Is_Pressed());
+    go->Input_Pointer_Cancel();
+    EXPECT_FALSE(go->Is_Pressed());
+    go->Input_Pointer_Up({});
+    EXPECT_TRUE(log.lines.empty());
+    go->Input_Pointer_Down({});
+    go->Input_Pointer_Up({});
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"Go.Click"}));
+}
+
+// Has_Value tells a value the element holds (from markup, code or a state) from the default.
+TEST_F(Page_Test, Has_Value_Tells_Own_Values_From_Defaults) {
+    Show(R"(<TextBlock x:Name="Text" FontSize="15"/>)");
+    auto text = Get(L"Text");
+    EXPECT_TRUE(text->Has_Value(Property::FontSize));  // set to the default's value: still its own
+    EXPECT_FALSE(text->Has_Value(Property::Foreground));
+    text->Set_State_Value(Property::Foreground, std::make_shared<Solid_Color_Brush>(), this);
+    EXPECT_TRUE(text->Has_Value(Property::Foreground));
+    text->Clear_State_Value(Property::Foreground, this);
+    EXPECT_FALSE(text->Has_Value(Property::Foreground));
+}
+
 // Key presses: KeyDown first; a handler that marks it handled keeps the character out.
 TEST_F(Page_Test, KeyDown_Precedes_Typing_And_Can_Stop_It) {
     Show(Controls_Page);

@@ -60,7 +60,8 @@ int Configuration_Manager::Language_Settings_Set(const Language_Parameters& reco
             entry.Current_Flag = L"0";
         }
     }
-    if (manager.Write_Installed_Languages() != 0) {
+    // The language list's own writer (append flag false) rewrites the whole file from the list.
+    if (manager.Memory_Map_Manager::Write_Language_Data(Language_List.front(), false) != 0) {
         platform::trace::Debug_Output("Language_Settings_Set: the installed-language file could not be written");
     }
     return 0;

@@ -78,15 +78,5 @@ int Language_Memory_Map_Manager::Write_Language_Data() {
     return 0;
 }
 
-int Language_Memory_Map_Manager::Write_Installed_Languages() {
-    DAQ_TRACE_SCOPE("Language_Memory_Map_Manager::Write_Installed_Languages");
-    std::vector<std::wstring> lines;
-    for (const Locale_Parameters& entry : Configuration_Manager::Language_List) {
-        lines.push_back(Format_Text(entry.Language_Code) + L";" + Format_Text(entry.Language_Name) + L";" +
-                        Format_Text(entry.Admin_Name) + L";" + Format_Text(entry.Admin_Password) + L";" +
-                        Format_Text(entry.Current_Flag) + L";\r\n");
-    }
-    return Write_Configuration(lines, CONFIG_TYPE_LANGUAGE_LIST);
-}
 
 }  // namespace Param_Store

@@ -30,9 +30,6 @@ public:
     // Rewrites "/LanguageConf.txt" from record 0; with count 0 the file is deleted.
     int Write_Language_Data();
 
-    // Rewrites "Lang_Default.txt" from Configuration_Manager::Language_List, one line per language:
-    // code, name, administrator, administrator password and current mark, each followed by ";".
-    int Write_Installed_Languages();
 
 private:
     Area_Mutex Mutex;

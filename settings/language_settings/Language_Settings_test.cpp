@@ -7,6 +7,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
 #include "settings/registry/Registry_Values.h"
+#include "settings/users/Credentials.h"
 #include "settings/testing/Settings_Test_Support.h"
 
 namespace Param_Store::testing {
@@ -113,9 +114,13 @@ TEST_F(Language_Settings_Test, ReadsLinesOfOtherWriters) {
 TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) {
     Log_In_Folder();
     Make_Folders(L"/NANDFlash");
+    // Stored passwords are kept as they are when the file is rewritten.
+    const std::wstring hash_a = Hash_Password(L"brisk").value();
+    const std::wstring hash_b = Hash_Password(L"qz").value();
+    const std::string a(hash_a.begin(), hash_a.end()), b(hash_b.begin(), hash_b.end());
     Configuration_Manager::Language_List = {
-        {L"0409", L"English", L"kavri", L"hash-a", L"1"},
-        {L"040C", L"French", L"qz", L"hash-b", L"0"},
+        {L"0409", L"English", L"kavri", hash_a, L"1"},
+        {L"040C", L"French", L"qz", hash_b, L"0"},
         {L"0413", L"German", L"ywo", L"", L"0"},
     };
     auto listener = Peer({"listen", "LanguageParamEvent", "11"});
@@ -133,7 +138,7 @@ TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) 
     const std::vector<std::wstring> marks = {L"0", L"0", L"1"};
     for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(Configuration_Manager::Language_List[i].Current_Flag, marks[i]);
     EXPECT_EQ(File_Bytes(L"/NANDFlash/Lang_Default.txt"),
-              "0409;English;kavri;hash-a;0;\r\n040C;French;qz;hash-b;0;\r\n0413;German;ywo;X;1;\r\n");
+              "0409;English;kavri;" + a + ";0;\r\n040C;French;qz;" + b + ";0;\r\n0413;German;ywo;X;1;\r\n");
     // The keyboard's language is the chosen one's (this process has no current language, so the
     // input-method step that follows writes under the other input method's key).
     EXPECT_EQ(Keyboard_Language(), L"0413");
@@ -151,7 +156,7 @@ TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) 
         EXPECT_EQ(Configuration_Manager::Language_List[2].Current_Flag, L"1") << index;
     }
     EXPECT_EQ(File_Bytes(L"/NANDFlash/Lang_Default.txt"),
-              "0409;English;kavri;hash-a;0;\r\n040C;French;qz;hash-b;0;\r\n0413;German;ywo;X;1;\r\n");
+              "0409;English;kavri;" + a + ";0;\r\n040C;French;qz;" + b + ";0;\r\n0413;German;ywo;X;1;\r\n");
     EXPECT_EQ(Keyboard_Language(), L"0413");
 }
 

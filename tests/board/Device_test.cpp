@@ -1,15 +1,15 @@
 // The boot program as a person starts it: it prepares the root, brings the board up, says where
-// the ports are, starts the boot launcher, restarts the programs on a reset and ends everything
+// the ports are, starts the image's boot launcher, restarts the programs on a reset and ends everything
 // it started on Ctrl-C or a power-off.
 
 #include <signal.h>
-#include <sys/stat.h>
 
 #include <fstream>
 #include <thread>
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
+#include "platform/process/Process.h"
 #include "tests/board/Board_Test_Support.h"
 
 namespace board_test {
@@ -34,19 +34,12 @@ protected:
 
     bool Said(const std::string& line) const { return std::find(said_.begin(), said_.end(), line) != said_.end(); }
 
-    // A boot launcher that records its process id and stays, as the real one does.
-    void Install_Fake_Boot_Launcher() {
-        fs::create_directories(root_.Path() / "Windows");
-        fs::path file = root_.Path() / "Windows" / "BootLauncher.exe";
-        std::ofstream(file) << "#!/bin/sh\necho $$ >> \"$DAQ_DEVICE_ROOT/run/launcher.pids\"\nexec sleep 600\n";
-        fs::permissions(file, fs::perms::owner_all);
-    }
-
-    std::vector<pid_t> Launcher_Pids() const {
+    // The boot launchers of this device root that run now (the image's real one).
+    static std::vector<pid_t> Launcher_Pids() {
         std::vector<pid_t> pids;
-        std::ifstream in(root_.Path() / "run" / "launcher.pids");
-        pid_t pid;
-        while (in >> pid) pids.push_back(pid);
+        for (const auto& entry : platform::process::Process_Snapshot()) {
+            if (entry.exe_name == L"BootLauncher.exe") pids.push_back(entry.id);
+        }
         return pids;
     }
 
@@ -72,8 +65,8 @@ protected:
 };
 
 TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
-    Install_Fake_Boot_Launcher();
     auto device = Start_Device();
+    EXPECT_TRUE(Said("Started \\Windows\\BootLauncher.exe."));
     EXPECT_TRUE(Said("Serial port (USB, PC side): " + (root_.Path() / "run" / "COM8").string()));
     EXPECT_TRUE(Said("Modbus/TCP port: 15020 (written to " + (root_.Path() / "run" / "modbus.port").string() + ")"));
     EXPECT_TRUE(Said("Screen: headless (no window)"));
@@ -96,9 +89,9 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     EXPECT_EQ(second.Wait(60s), 1);
 
     ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Reset, 0));
-    ASSERT_TRUE(Eventually([&] { return Launcher_Pids().size() == 2; }));
     EXPECT_TRUE(Eventually([&] { return Gone(first); }));
-    pid_t second_launcher = Launcher_Pids()[1];
+    ASSERT_TRUE(Eventually([&] { return Launcher_Pids().size() == 1 && Launcher_Pids()[0] != first; }));
+    pid_t second_launcher = Launcher_Pids()[0];
     EXPECT_FALSE(Gone(second_launcher));
     EXPECT_TRUE(Board_Answers()) << "the board lives through a reset";
 
@@ -111,7 +104,6 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
 
 TEST_F(Device_Test, PowerOffStopsTheDevice) {
     auto device = Start_Device();
-    EXPECT_TRUE(Said("No \\Windows\\BootLauncher.exe in the image yet: only the board runs."));
     ASSERT_TRUE(Board_Answers());
     ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Off, 0));
     EXPECT_EQ(device->Wait(60s), 0);

@@ -1,0 +1,78 @@
+#pragma once
+
+// The engine's central object: owns the front-end link, runs the sample-processing thread and
+// the 40 ms tick (front-end schedule, then publication), and carries out the engine commands that
+// the event listener and the link ask for.
+//
+// Built so far: the link, the processing thread's start (it initialises the link and waits for
+// readings), the start-up and periodic front-end schedule, the command operations, applying new
+// channel settings to the link, the coulomb read-back and switching off. The conversion pass,
+// filters, virtual channels, publication and the calibration relay plug in here.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "acq_engine/engine/Front_End_Schedule.h"
+#include "acq_engine/frontend/DataAcquisition.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Thread.h"
+#include "settings/Configuration_Manager.h"
+
+inline constexpr int k_Process_Thread_Priority = 246;
+inline constexpr platform::Milliseconds k_Power_Off_Log_Close_Ms = 500;
+
+class DAQAcqEngine final : public Link_Owner {
+public:
+    static DAQAcqEngine* get_Instance();
+
+    // Starts the processing thread at priority 246 and registers the tick callback; without a
+    // thread the callback is not registered. True when the thread runs.
+    bool Start_Process_Thread();
+    // The processing thread: initialises the link (ends when that fails), then handles readings
+    // each time the link stores some. Returns 0 when it ends.
+    std::uint32_t u32_DAQAcqEngine_Data_ProcessThread_Proc();
+    // The 40 ms tick: the front-end schedule, then the publication of the queued values.
+    static int b_DAQAcqEngine_LiveData_Timer_Callback();
+
+    // Command operations: each queues one id on the link and returns true.
+    bool Send_Diagnostic_Command();
+    bool Start_Front_End_Acquisition();
+    bool Stop_Front_End_Acquisition();
+    bool Request_Battery_Temperature();
+    bool Send_BSL_Entry();
+    bool Send_Factory_Defaults();
+
+    // Channel settings changed: the link re-reads them (and reconfigures the front end when the
+    // inputs changed); the engine takes the list the link now uses. True.
+    bool Apply_Channel_Settings();
+    // Data-session settings changed: the link decides whether a new configuration goes out. True.
+    bool b_DAQAcqEngine_ReadSampleRate();
+
+    // Link_Owner.
+    void Publish_Coulomb_Count(std::int32_t i32_Count) override;
+    void Power_Off() override;
+    bool Start_Up_Done() const override { return b_Start_Up_Done.load(); }
+
+    [[nodiscard]] Param_Store::About_Parameters Get_Device_Information() const;
+    DataAcquisition& Link() { return *Front_End; }
+
+private:
+    DAQAcqEngine();
+    void Run_Front_End_Schedule();
+    // Takes the readings the link stored. Until the conversion pass is built they are consumed
+    // unconverted, so that the link's queues stay bounded.
+    void Process_Pending_Readings();
+
+    std::atomic<bool> b_Streaming{false};
+    std::atomic<bool> b_Start_Up_Done{false};
+    platform::Thread h_Process_Thread;
+    std::mutex Channel_List_Lock;
+    std::unique_ptr<Param_Store::Channel_Parameter_List> Channel_List;
+    std::unique_ptr<DataAcquisition> Front_End;
+    Front_End_Schedule Schedule;  // used on the timer thread only
+    Queue_Handle h_Read_Coulomb_From_MSP;
+    platform::Named_Event h_MSP_Coulomb_Read;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+// The engine's ear for the other programs: it creates the named events they set, registers the
+// engine for the settings changes it acts on, stores the device information once and announces
+// the engine to the storage program, then one thread waits on the events and runs the action of
+// the one signalled (the lowest slot wins when several are set).
+//
+// The slots are those of the engine's event table. Built so far: the slots whose actions are the
+// front-end link's and the engine object's; the alarm, trigger, streaming, coulomb and calibration
+// relay slots come with those parts (an event without an action is not waited on, so that no
+// other program's waiter loses it).
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Thread.h"
+
+class EventListener {
+public:
+    struct Slot {
+        std::size_t u32_Slot;  // position in the engine's event table
+        std::wstring_view name;
+        void (*action)();
+    };
+
+    // Creates the events (a failure ends the construction: nothing registered, no thread, no
+    // announcement), starts the thread, registers the notifications, stores the device
+    // information and sets "StorageRegisterEvent".
+    EventListener();
+    EventListener(const EventListener&) = delete;
+    EventListener& operator=(const EventListener&) = delete;
+    ~EventListener();
+
+    // The thread; returns only when the listener was not fully built.
+    std::uint32_t u32_EventListener_EventListenerThreadProc();
+
+    [[nodiscard]] bool b_Running() const { return static_cast<bool>(h_Listener_Thread); }
+
+private:
+    static const std::array<Slot, 9> k_Slots;
+
+    std::array<platform::Named_Event, 9> h_Events;
+    platform::Thread h_Listener_Thread;
+};

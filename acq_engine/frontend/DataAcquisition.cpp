@@ -1,0 +1,424 @@
+#include "acq_engine/frontend/DataAcquisition.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acq_engine/engine/Configuration_Setting_Mapper.h"
+#include "acq_engine/frontend/Command_Fifo.h"
+#include "acq_engine/service/ErrorMsgHandler.h"
+#include "common/Named_Objects.h"
+#include "common/frontend/Front_End_Ids.h"
+#include "acq_engine/service/Engine_Trace.h"
+#include "settings/Record_Text.h"
+
+namespace {
+
+
+// Events the link creates for the other programs (and keeps, so that a set is never lost).
+constexpr std::wstring_view k_Link_Event_Names[] = {
+    L"Intr_Done",
+    named_objects::AFE_Diagnostics_Pass,
+    named_objects::AFE_Diagnostics_Fail,
+    named_objects::MSP_Coulomb_Read,
+    named_objects::Calib_Command_Success_Ack,
+    named_objects::Calib_Command_Fail_Ack,
+    named_objects::Read_Ch1_Voltage_Cal,
+    named_objects::Read_Ch2_Voltage_Cal,
+    named_objects::Read_4Wire_RTD_Cal,
+    named_objects::Read_Thermistor_Cal,
+    named_objects::Read_CJC_Offset,
+    named_objects::Read_3Wire_Offset,
+    named_objects::Read_Allch3W_Offset,
+    named_objects::Read_Gain_Volt1_Cal,
+    named_objects::Read_Gain_Volt2_Cal,
+    named_objects::Send_Model_To_UI[0], named_objects::Send_Model_To_UI[1],
+    named_objects::Send_Model_To_UI[2], named_objects::Send_Model_To_UI[3],
+    named_objects::Send_Model_To_DS[0], named_objects::Send_Model_To_DS[1],
+    named_objects::Send_Model_To_DS[2], named_objects::Send_Model_To_DS[3],
+    named_objects::Send_Board_Turn_Off_To_UI,
+    named_objects::Send_Batt_Turn_Off_To_UI,
+};
+constexpr std::wstring_view k_I2C_Init_Event = L"I2C_Init_Event";
+
+// "AFE_DIAGNOSTICS_STATUS" is made directly: 1-byte status messages, readers may go away.
+constexpr platform::Msg_Queue_Options k_Diagnostics_Status_Options{platform::Msg_Queue_Allow_Broken, 4096, 4, false};
+
+std::shared_ptr<Param_Store::Configuration_Manager> Settings() {
+    return Configuration_Setting_Mapper::get_Instance()->Get_Manager();
+}
+
+// The texts the replies give fit their fields; a longer one (a negative serial number) is cut
+// rather than dropped.
+Param_Store::About_Parameters About_Of(const Device_Information& information) {
+    Param_Store::About_Parameters record;
+    Param_Store::Put_Record_Text_Cut(record.Model, information.Model);
+    Param_Store::Put_Record_Text_Cut(record.Firmware_Version, information.Firmware_Version);
+    Param_Store::Put_Record_Text_Cut(record.Hardware_Version, information.Hardware_Version);
+    Param_Store::Put_Record_Text_Cut(record.Serial_Number, information.Serial_Number);
+    return record;
+}
+
+Config_Channel Config_Of(const Param_Store::Channel_Parameters& record) {
+    return {record.Channel_Type, record.Input_Type, record.Sensor_Type, record.Sub_Type, record.Channel_Number,
+            record.Input_Range};
+}
+
+bool b_Inputs_Differ(const Param_Store::Channel_Parameters& a, const Param_Store::Channel_Parameters& b) {
+    return a.Channel_Number != b.Channel_Number || a.Input_Type != b.Input_Type || a.Sensor_Type != b.Sensor_Type ||
+           a.Sub_Type != b.Sub_Type || a.Input_Range != b.Input_Range;
+}
+
+std::size_t u32_Count(const Param_Store::Channel_Parameter_List& list) {
+    return static_cast<std::size_t>(std::clamp<std::int32_t>(list.Count, 0, Param_Store::Channel_Parameter_List::Capacity));
+}
+
+}  // namespace
+
+DataAcquisition::DataAcquisition(Link_Owner& owner)
+    : Owner(owner),
+      Current_Channel_List(std::make_unique<Param_Store::Channel_Parameter_List>()),
+      Previous_Channel_List(std::make_unique<Param_Store::Channel_Parameter_List>()) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    h_I2C_Queue = queues->Create_Queue_4096(true, k_I2C_Queue);
+    h_Server_Voltage_Calib = queues->Create_Queue_4096(false, named_objects::Server_Voltage_Calib);
+    for (auto& enabled : b_Input_Enabled) enabled = false;
+    Load_Default_Calibration(Calibration);
+}
+
+// The link lives as long as the program; its threads are never stopped.
+DataAcquisition::~DataAcquisition() {
+    h_Receive_Thread.Detach();
+    h_Transmit_Thread.Detach();
+}
+
+bool DataAcquisition::Initialize() {
+    h_Notify_Data_Process = platform::Named_Event::Create_Or_Open(k_Notify_Data_Process);
+    h_I2C_Device = platform::Open_Device(k_Front_End_Device);
+    if (!h_I2C_Device) {
+        Engine_Trace("AcqEngine: I2C1: cannot be opened; no front end");
+        return false;
+    }
+    std::uint32_t u32_Hz = k_Front_End_Bus_Hz;
+    if (!platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr, 0) ||
+        !platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_FREQUENCY, &u32_Hz, sizeof u32_Hz, nullptr, 0)) {
+        Engine_Trace("AcqEngine: I2C1: refused its set-up; no front end");
+        return false;
+    }
+
+    h_Data_Process_Event = platform::Named_Event::Create_Or_Open(k_Data_Process_Event);
+    if (!h_Data_Process_Event) Engine_Trace("AcqEngine: DATAPROCESSEVENT cannot be created");
+    for (std::wstring_view name : k_Link_Event_Names) {
+        auto event = platform::Named_Event::Create_Or_Open(name);
+        if (!event) Engine_Trace(L"AcqEngine: event " + std::wstring(name) + L" cannot be created");
+        Link_Events.emplace(std::wstring(name), std::move(event));
+    }
+    auto status = platform::Msg_Queue::Create_Or_Open(named_objects::AFE_Diagnostics_Status, k_Diagnostics_Status_Options);
+    if (status) {
+        h_AFE_Diagnostics_Status = std::make_shared<platform::Msg_Queue>(std::move(status));
+    } else {
+        Engine_Trace("AcqEngine: AFE_DIAGNOSTICS_STATUS cannot be created");
+    }
+    auto init = platform::Named_Event::Create_Or_Open(k_I2C_Init_Event);
+    if (!init || !init.Set()) Engine_Trace("AcqEngine: I2C_Init_Event cannot be set");
+    Link_Events.emplace(std::wstring(k_I2C_Init_Event), std::move(init));
+
+    Packet = {0, platform::I2C_Write, Transmit_Buffer.data(), 0, &i32_Transfer_Result};
+    Transfer = {&Packet, 1};
+    h_Transmit_Thread = platform::Thread::Start([this] { Transmit_Thread(); }, k_Transmit_Priority);
+    h_Receive_Thread = platform::Thread::Start([this] { Receive_Thread(); }, k_Receive_Priority);
+    return true;
+}
+
+bool DataAcquisition::Queue_Command(std::int32_t i32_Id) {
+    std::lock_guard guard(Command_Lock);
+    Command_Fifo.push_back(i32_Id);
+    (void)h_Data_Process_Event.Set();
+    return true;
+}
+
+bool DataAcquisition::Pop_Raw_Value(int i32_Input, float& f_Value) {
+    if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return false;
+    std::lock_guard guard(Readings_Lock);
+    auto& queue = Reading_Queues[static_cast<std::size_t>(i32_Input)];
+    if (queue.empty()) return false;
+    f_Value = queue.front();
+    queue.pop_front();
+    --i32_Pending;
+    return true;
+}
+
+bool DataAcquisition::Pop_Counter_Value(int i32_Input, double& d_Value) {
+    if (i32_Input < frontend::kAnalog_Inputs || i32_Input >= frontend::kInputs) return false;
+    std::lock_guard guard(Readings_Lock);
+    auto& queue = Counter_Queues[static_cast<std::size_t>(i32_Input - frontend::kAnalog_Inputs)];
+    if (queue.empty()) return false;
+    d_Value = queue.front();
+    queue.pop_front();
+    --i32_Pending;
+    return true;
+}
+
+std::int32_t DataAcquisition::i32_Reading_Polarity(int i32_Input) const {
+    if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return 1;
+    return Reading_Polarity[static_cast<std::size_t>(i32_Input)].load();
+}
+
+bool DataAcquisition::Refresh_Channel_Config(Param_Store::Channel_Parameter_List& channels) {
+    bool b_Queue = false;
+    {
+        std::lock_guard guard(Channel_Lock);
+        (void)Settings()->Channel_Settings_Get(*Current_Channel_List);
+        const auto& current = *Current_Channel_List;
+        const auto& previous = *Previous_Channel_List;
+        bool b_Changed = current.Count != previous.Count;
+        for (std::size_t i = 0; !b_Changed && i < u32_Count(current); ++i) {
+            b_Changed = b_Inputs_Differ(current.Records[i], previous.Records[i]);
+        }
+        b_Queue = b_Changed || previous.Count == 0;
+        *Previous_Channel_List = current;
+        channels = current;
+    }
+    if (b_Queue) (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
+    return true;
+}
+
+bool DataAcquisition::Refresh_Data_Session() {
+    (void)Settings()->Data_Session_Get(Data_Session_List);
+    if (Data_Session_List.Count > 0) (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
+    return true;
+}
+
+bool DataAcquisition::Set_Acquisition_Running(bool b_Start) {
+    if (b_Start) {
+        if (!b_Acquisition_Running.exchange(true)) (void)Queue_Command(frontend::Id(frontend::Command::START_MSP_DATA_ACQ));
+        return true;
+    }
+    if (b_Acquisition_Running.exchange(false)) {
+        (void)Queue_Command(frontend::Id(frontend::Command::STOP_MSP_DATA_ACQ));
+        auto settings = Settings();
+        if (settings->Get_Log_Mode() == Param_Store::LOGGING_MODE) {
+            (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
+        }
+    }
+    return true;
+}
+
+void DataAcquisition::Set_Coulomb_Value(std::int32_t i32_Value) {
+    std::lock_guard guard(Command_Lock);
+    Outgoing.i32_Coulomb_Value = i32_Value;
+}
+
+void DataAcquisition::Set_Calibration_Value(std::int32_t i32_Point, std::int32_t i32_Value) {
+    std::lock_guard guard(Command_Lock);
+    Outgoing.i32_Calibration_Point = i32_Point;
+    Outgoing.i32_Calibration_Value = i32_Value;
+}
+
+void DataAcquisition::Set_Calibration_Extra(std::int32_t i32_Extra) {
+    std::lock_guard guard(Command_Lock);
+    Outgoing.i32_Calibration_Extra = i32_Extra;
+}
+
+void DataAcquisition::Set_Firmware_Version_Bytes(const std::array<std::int32_t, 4>& values) {
+    std::lock_guard guard(Command_Lock);
+    Outgoing.i32_Firmware_Version = values;
+}
+
+void DataAcquisition::Set_Hardware_Version_Bytes(const std::array<std::int32_t, 6>& values) {
+    std::lock_guard guard(Command_Lock);
+    Outgoing.i32_Hardware_Version = values;
+}
+
+Param_Store::About_Parameters DataAcquisition::Get_Device_Information() const {
+    std::lock_guard guard(Reply_Lock);
+    return About_Of(Replies.Device_Information_Copy);
+}
+
+std::int32_t DataAcquisition::i32_Model_Number() const {
+    std::lock_guard guard(Reply_Lock);
+    return Replies.i32_Model_Number;
+}
+
+// --- Transmit ----------------------------------------------------------------------------------
+
+void DataAcquisition::Transmit_Thread() {
+    for (;;) {
+        if (h_Data_Process_Event.Wait(platform::Infinite) != platform::Wait_Result::Signalled) continue;
+        Transmit_Pending();
+    }
+}
+
+void DataAcquisition::Transmit_Pending() {
+    std::optional<frontend::Front_End_Frame> frame;
+    {
+        std::lock_guard guard(Command_Lock);
+        auto id = i32_Take_Command(Command_Fifo);
+        if (!id) return;
+        if (*id < 0 || *id > 255) {
+            Engine_Trace("AcqEngine: command id " + std::to_string(*id) + " dropped");
+            return;
+        }
+        if (*id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
+            frame = Build_Command_Frame(static_cast<std::uint8_t>(*id), Outgoing, Calibration);
+        }
+    }
+    if (!frame) frame = Build_Write_Config();
+    if (!frame) return;
+    if (!frame->Ok()) {
+        Engine_Trace("AcqEngine: command " + std::to_string(frame->Id()) + " does not fit its frame; not sent");
+        return;
+    }
+    (void)I2CTransfer(frame->Bytes());
+}
+
+std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
+    Param_Store::Data_Session_Parameter_List session;
+    (void)Settings()->Data_Session_Get(session);
+    std::uint32_t u32_Period = u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
+    std::vector<Config_Channel> channels;
+    {
+        std::lock_guard guard(Channel_Lock);
+        for (std::size_t i = 0; i < u32_Count(*Current_Channel_List); ++i) {
+            channels.push_back(Config_Of(Current_Channel_List->Records[i]));
+        }
+    }
+    Write_Config_Plan plan = Plan_Write_Config(channels, u32_Period);
+    for (std::size_t input = 0; input < plan.b_Enabled.size(); ++input) {
+        if (plan.b_Enabled[input]) b_Input_Enabled[input] = true;
+    }
+    if (plan.u32_Channels_Left_Out > 0) {
+        Engine_Trace("AcqEngine: WRITE_CONFIG holds at most " + std::to_string(k_Max_Config_Entries) + " inputs; " +
+                     std::to_string(plan.u32_Channels_Left_Out) + " channel(s) left unconfigured");
+    }
+    if (!plan.b_Send) return std::nullopt;
+    return frontend::Encode_Write_Config(plan.config);
+}
+
+bool DataAcquisition::I2CTransfer(std::span<const std::uint8_t> frame) {
+    std::size_t length = frontend::Encode_Frame(frame, Transmit_Buffer);
+    if (length == 0) return false;
+    Packet.length = static_cast<std::uint16_t>(length);
+    i32_Transfer_Result = platform::I2C_Result_Ok;
+    if (platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_TRANSFER, &Transfer, sizeof Transfer, nullptr, 0)) {
+        return true;
+    }
+    (void)ErrorMsgHandler::get_Instance()->Post_Warning(i32_Transfer_Result);
+    return false;
+}
+
+// --- Receive -----------------------------------------------------------------------------------
+
+void DataAcquisition::Receive_Thread() {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    h_Model_Number_Info = queues->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    std::array<std::uint8_t, k_Receive_Buffer_Size> buffer{};
+    for (;;) {
+        buffer.fill(0);
+        std::size_t got = 0;
+        auto result = h_I2C_Queue ? h_I2C_Queue->Read(buffer.data(), buffer.size(), platform::Infinite, &got)
+                                  : platform::Msg_Queue_Result::Failed;
+        if (result == platform::Msg_Queue_Result::Buffer_Too_Small) {
+            // A message longer than any reply: take it off the queue so that the next one comes.
+            std::vector<std::uint8_t> oversized(got);
+            (void)h_I2C_Queue->Read(oversized.data(), oversized.size(), 0, &got);
+            Engine_Trace("AcqEngine: oversized front-end message dropped");
+            continue;
+        }
+        if (result != platform::Msg_Queue_Result::Done) {
+            if (!h_I2C_Queue) return;  // nothing will ever arrive
+            continue;
+        }
+        auto frame = Received_Frame(std::span<const std::uint8_t>(buffer.data(), got));
+        if (!frame) {
+            Engine_Trace("AcqEngine: front-end frame with length " + std::to_string(buffer[0]) + " in " +
+                         std::to_string(got) + " bytes dropped");
+            continue;
+        }
+        Dispatch(*frame);
+    }
+}
+
+void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame) {
+    if (frame[2] == frontend::Id(frontend::Reply::CHANNEL_DATA)) {
+        Store_Channel_Data(frame);
+        return;
+    }
+    Reply_State state;
+    {
+        std::lock_guard guard(Reply_Lock);
+        state = Replies;
+    }
+    (void)b_Handle_Reply(frame, state, Calibration, *this);
+    std::lock_guard guard(Reply_Lock);
+    Replies = state;
+}
+
+void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame) {
+    std::array<bool, frontend::kInputs> enabled{};
+    for (std::size_t i = 0; i < enabled.size(); ++i) enabled[i] = b_Input_Enabled[i].load();
+    for (const auto& entry : frontend::Parse_Channel_Data(frame, enabled)) {
+        if (entry.input < frontend::kAnalog_Inputs) {
+            Reading_Polarity[entry.input] = entry.reading.polarity;
+            // A magnitude of 0 carries no reading; only its polarity is kept.
+            if (entry.reading.magnitude == 0) continue;
+            std::lock_guard guard(Readings_Lock);
+            Reading_Queues[entry.input].push_back(static_cast<float>(entry.reading.magnitude));
+            ++i32_Pending;
+        } else {
+            std::lock_guard guard(Readings_Lock);
+            Counter_Queues[entry.input - frontend::kAnalog_Inputs].push_back(static_cast<double>(entry.count));
+            ++i32_Pending;
+        }
+    }
+    (void)h_Notify_Data_Process.Set();
+}
+
+// --- What replies do ---------------------------------------------------------------------------
+
+void DataAcquisition::Set_Event(std::wstring_view name) {
+    auto found = Link_Events.find(name);
+    if (found == Link_Events.end()) {
+        found = Link_Events.emplace(std::wstring(name), platform::Named_Event::Create_Or_Open(name)).first;
+    }
+    (void)found->second.Set();
+}
+
+void DataAcquisition::Write_Diagnostic_Status(std::uint8_t u8_Status) {
+    (void)Message_Queue_Manager::get_Instance()->Write_Byte(h_AFE_Diagnostics_Status, u8_Status, k_Reply_Write_Timeout_Ms);
+}
+
+void DataAcquisition::Write_Model_Number(std::uint8_t u8_Model) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    if (!h_Model_Number_Info) h_Model_Number_Info = queues->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    (void)queues->Write_Byte(h_Model_Number_Info, u8_Model, k_Reply_Write_Timeout_Ms);
+}
+
+void DataAcquisition::Publish_Coulomb_Count(std::int32_t i32_Count) { Owner.Publish_Coulomb_Count(i32_Count); }
+
+void DataAcquisition::Store_Device_Information(const Device_Information& information) {
+    (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
+}
+
+void DataAcquisition::Set_Cold_Junction_Offset(std::int32_t i32_Input, float f_Offset) {
+    std::lock_guard guard(Command_Lock);
+    Outgoing.i32_CJC_Input = i32_Input;
+    Outgoing.f_CJC_Offset = f_Offset;
+}
+
+bool DataAcquisition::Forward_Calibration(std::span<const std::uint8_t> message) {
+    if (!h_Server_Voltage_Calib) return false;
+    return Message_Queue_Manager::get_Instance()->Write_Buffer(h_Server_Voltage_Calib, message.data(), message.size(),
+                                                               k_Reply_Write_Timeout_Ms);
+}
+
+void DataAcquisition::Over_Temperature_Switch_Off(std::wstring_view ui_event) {
+    (void)Set_Acquisition_Running(false);
+    Set_Event(ui_event);
+    std::this_thread::sleep_for(std::chrono::milliseconds(k_Switch_Off_Warning_Ms));
+    Owner.Power_Off();
+}
+
+bool DataAcquisition::Start_Up_Done() const { return Owner.Start_Up_Done(); }

@@ -1,0 +1,170 @@
+#pragma once
+
+// The engine's link to the measurement front end on I2C bus 1: a FIFO of command ids with a
+// transmit thread that frames each id and writes it to the bus, and a receive thread that takes
+// the front end's replies from "I2C_Queue", stores the readings for the processing thread (one
+// "NotifyDataProcess" per data frame) and carries out what the other replies ask. The bytes are
+// the codec's (Front_End_Commands, Front_End_Replies, Front_End_Calibration); this class is the
+// transport: device, queues, events, threads and locks.
+//
+// One link per engine process, made by the engine object and never destroyed; the processing
+// thread calls Initialize first and ends when it fails. There is no stop.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "acq_engine/frontend/Front_End_Calibration.h"
+#include "acq_engine/frontend/Front_End_Commands.h"
+#include "acq_engine/frontend/Front_End_Replies.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/drivers/Driver_Codes.h"
+#include "platform/drivers/Stream_Device.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Thread.h"
+#include "settings/Configuration_Manager.h"
+
+// Named objects of the link that only the engine uses.
+inline constexpr std::wstring_view k_Notify_Data_Process = L"NotifyDataProcess";  // readings stored
+inline constexpr std::wstring_view k_Data_Process_Event = L"DATAPROCESSEVENT";    // command queued
+inline constexpr std::wstring_view k_Front_End_Device = L"I2C1:";
+inline constexpr std::wstring_view k_I2C_Queue = L"I2C_Queue";  // decoded replies of the front end
+inline constexpr std::uint32_t k_Front_End_Bus_Hz = 400000;
+// "I2C_Queue" messages are at most the queue's maximum size (its 4096-message variant): the
+// receive buffer holds the largest reply the engine can meet.
+inline constexpr std::size_t k_Receive_Buffer_Size = 500;
+inline constexpr int k_Transmit_Priority = 251;
+inline constexpr int k_Receive_Priority = 246;
+// Queue writes of the receive thread wait this long for a reader at most: a program that never
+// reads must not stop the link.
+inline constexpr platform::Milliseconds k_Reply_Write_Timeout_Ms = 500;
+inline constexpr platform::Milliseconds k_Switch_Off_Warning_Ms = 4000;
+
+// What the link needs of the engine object that owns it.
+class Link_Owner {
+public:
+    virtual ~Link_Owner() = default;
+    // The coulomb-count reply: to the touch-screen program.
+    virtual void Publish_Coulomb_Count(std::int32_t i32_Count) = 0;
+    // Ends a running log, then switches the front end off.
+    virtual void Power_Off() = 0;
+    // The start-up schedule has finished.
+    [[nodiscard]] virtual bool Start_Up_Done() const = 0;
+};
+
+class DataAcquisition final : private Reply_Effects {
+public:
+    // Opens "I2C_Queue" (read) and "ServerVoltageCalib" (write), loads the default calibration.
+    explicit DataAcquisition(Link_Owner& owner);
+    ~DataAcquisition() override;
+    DataAcquisition(const DataAcquisition&) = delete;
+    DataAcquisition& operator=(const DataAcquisition&) = delete;
+
+    // Opens and sets up the bus, creates the link's named objects, starts the threads. False, with
+    // nothing started, when the device cannot be opened or set up.
+    [[nodiscard]] bool Initialize();
+
+    // Appends the id to the command FIFO and wakes the transmit thread. True.
+    bool Queue_Command(std::int32_t i32_Id) override;
+
+    // The oldest stored reading of an analogue input (0-15) or counter input (16-19); false when
+    // there is none (or for another input number).
+    bool Pop_Raw_Value(int i32_Input, float& f_Value);
+    bool Pop_Counter_Value(int i32_Input, double& d_Value);
+    // Readings stored in all input queues together.
+    [[nodiscard]] std::int32_t i32_Pending_Readings() const { return i32_Pending.load(); }
+    // Polarity of the last reading of an analogue input: 1 positive, 0 negative.
+    [[nodiscard]] std::int32_t i32_Reading_Polarity(int i32_Input) const;
+
+    // Re-reads the channel list; queues WRITE_CONFIG when the inputs changed or the link had no
+    // channels. `channels` receives the list the link now uses.
+    bool Refresh_Channel_Config(Param_Store::Channel_Parameter_List& channels);
+    // Re-reads the data session; queues WRITE_CONFIG when it holds a record.
+    bool Refresh_Data_Session();
+    // Starting queues START_MSP_DATA_ACQ once; stopping queues STOP_MSP_DATA_ACQ once and ends a
+    // running log. True.
+    bool Set_Acquisition_Running(bool b_Start);
+
+    // Values of outgoing commands, set before their id is queued.
+    void Set_Coulomb_Value(std::int32_t i32_Value);
+    void Set_Calibration_Value(std::int32_t i32_Point, std::int32_t i32_Value);
+    void Set_Calibration_Extra(std::int32_t i32_Extra);
+    void Set_Firmware_Version_Bytes(const std::array<std::int32_t, 4>& values);
+    void Set_Hardware_Version_Bytes(const std::array<std::int32_t, 6>& values);
+
+    // The device information assembled from the replies so far.
+    [[nodiscard]] Param_Store::About_Parameters Get_Device_Information() const;
+    [[nodiscard]] std::int32_t i32_Model_Number() const;
+
+    // Read by the conversion without a lock; written by the receive thread.
+    Front_End_Calibration Calibration;
+
+private:
+    void Transmit_Thread();
+    void Receive_Thread();
+    // One wake of the transmit thread: at most one command goes out.
+    void Transmit_Pending();
+    // The WRITE_CONFIG frame, or nothing when it is not to be sent.
+    std::optional<frontend::Front_End_Frame> Build_Write_Config();
+    bool I2CTransfer(std::span<const std::uint8_t> frame);
+    void Dispatch(std::span<const std::uint8_t> frame);
+    void Store_Channel_Data(std::span<const std::uint8_t> frame);
+
+    // Reply_Effects, run on the receive thread.
+    void Set_Event(std::wstring_view name) override;
+    void Write_Diagnostic_Status(std::uint8_t u8_Status) override;
+    void Write_Model_Number(std::uint8_t u8_Model) override;
+    void Publish_Coulomb_Count(std::int32_t i32_Count) override;
+    void Store_Device_Information(const Device_Information& information) override;
+    void Set_Cold_Junction_Offset(std::int32_t i32_Input, float f_Offset) override;
+    bool Forward_Calibration(std::span<const std::uint8_t> message) override;
+    void Over_Temperature_Switch_Off(std::wstring_view ui_event) override;
+    bool Start_Up_Done() const override;
+
+    Link_Owner& Owner;
+
+    std::array<std::atomic<std::int32_t>, frontend::kAnalog_Inputs> Reading_Polarity{};
+    std::atomic<std::int32_t> i32_Pending{0};
+    std::array<std::deque<double>, frontend::kInputs - frontend::kAnalog_Inputs> Counter_Queues;
+    std::array<std::deque<float>, frontend::kAnalog_Inputs> Reading_Queues;
+    Queue_Handle h_I2C_Queue;
+    std::array<std::atomic<bool>, frontend::kInputs> b_Input_Enabled{};
+    platform::Thread h_Receive_Thread;
+    platform::Thread h_Transmit_Thread;
+    std::mutex Readings_Lock;
+
+    // Replaced by the listener's refresh while the transmit thread builds a configuration from it.
+    mutable std::mutex Channel_Lock;
+    std::unique_ptr<Param_Store::Channel_Parameter_List> Current_Channel_List;
+    std::unique_ptr<Param_Store::Channel_Parameter_List> Previous_Channel_List;
+    Param_Store::Data_Session_Parameter_List Data_Session_List;
+
+    // Guards the FIFO and the outgoing values.
+    std::mutex Command_Lock;
+    std::deque<std::int32_t> Command_Fifo;
+    Outgoing_Values Outgoing;
+
+    // Kept from replies; written on the receive thread.
+    mutable std::mutex Reply_Lock;
+    Reply_State Replies;
+    std::atomic<bool> b_Acquisition_Running{false};
+
+    platform::Device_Handle h_I2C_Device;
+    std::array<std::uint8_t, frontend::kMax_Encoded_Command> Transmit_Buffer{};
+    std::int32_t i32_Transfer_Result = 0;
+    platform::I2C_Packet Packet{};
+    platform::I2C_Transfer_Block Transfer{};
+
+    platform::Named_Event h_Notify_Data_Process;
+    platform::Named_Event h_Data_Process_Event;
+    std::map<std::wstring, platform::Named_Event, std::less<>> Link_Events;
+    Queue_Handle h_Server_Voltage_Calib;
+    Queue_Handle h_AFE_Diagnostics_Status;
+    Queue_Handle h_Model_Number_Info;
+};

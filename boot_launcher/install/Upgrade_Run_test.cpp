@@ -1,0 +1,268 @@
+#include "boot_launcher/install/Upgrade_Run.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+#include "boot_launcher/launcher/Launcher_Test_Support.h"
+#include "common/Named_Objects.h"
+#include "settings/Configuration_Manager.h"
+#include "sim/bsl/Bsl_Model.h"
+
+namespace launcher::testing {
+namespace {
+
+using Param_Store::Configuration_Manager;
+namespace values = Param_Store::registry_values;
+
+// The front end as devsim wires it: a port and lines in front of the simulated loader. Every
+// progress event and pause records the upgrade status of that moment.
+class Simulated_Front_End : public Bsl_Host {
+  public:
+    explicit Simulated_Front_End(board::Bsl_Entry_Mode mode) : model(mode) {}
+
+    void Signal_BSL_Request() override { model.Enter_Loader(); }
+    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name, const Serial_Line_Settings&) override {
+        EXPECT_EQ(name, L"COM3:");
+        return std::make_unique<Port>(*this);
+    }
+    std::unique_ptr<Bsl_Entry_Lines> Open_Lines() override { return std::make_unique<Lines>(*this); }
+    void Pause(std::uint32_t ms) override { pauses.push_back({ms, Upgrade_Status()}); }
+    void Progress_Changed() override { progress_statuses.push_back(Upgrade_Status()); }
+
+    struct Pause_Seen {
+        std::uint32_t ms;
+        std::int32_t status;
+        bool operator==(const Pause_Seen&) const = default;
+    };
+    board::Bsl_Model model;
+    std::deque<std::uint8_t> from_loader;
+    std::vector<std::int32_t> progress_statuses;
+    std::vector<Pause_Seen> pauses;
+
+  private:
+    struct Port : Serial_Port {
+        explicit Port(Simulated_Front_End& fe) : fe_(fe) {}
+        bool Write(std::span<const std::uint8_t> bytes) override {
+            std::vector<std::uint8_t> answer = fe_.model.Receive(bytes);
+            fe_.from_loader.insert(fe_.from_loader.end(), answer.begin(), answer.end());
+            return true;
+        }
+        std::ptrdiff_t Read(std::span<std::uint8_t> buffer, const Serial_Read_Timeouts&) override {
+            std::size_t n = 0;
+            for (; n < buffer.size() && !fe_.from_loader.empty(); ++n) {
+                buffer[n] = fe_.from_loader.front();
+                fe_.from_loader.pop_front();
+            }
+            return static_cast<std::ptrdiff_t>(n);
+        }
+        void Purge() override { fe_.from_loader.clear(); }
+        Simulated_Front_End& fe_;
+    };
+    struct Lines : Bsl_Entry_Lines {
+        explicit Lines(Simulated_Front_End& fe) : fe_(fe) {}
+        bool Set_Pin(std::uint32_t line) override {
+            fe_.model.Set_Line(line, true);
+            return true;
+        }
+        bool Clear_Pin(std::uint32_t line) override {
+            fe_.model.Set_Line(line, false);
+            return true;
+        }
+        Simulated_Front_End& fe_;
+    };
+};
+
+constexpr std::uint32_t Old_IMX_Temp = 77;
+constexpr std::uint32_t Old_MSP_Temp = 66;
+constexpr std::int32_t Old_Status = 0;
+const std::vector<std::uint8_t> Factory_Firmware(2048, 0x11);
+
+class Upgrade_Run_Test : public Boot_Test {
+  protected:
+    void SetUp() override {
+        Boot_Test::SetUp();
+        ASSERT_EQ(Configuration_Manager::Set_Firmware_Source_Location(L"\\SDMemory\\"), 0);
+        Set_Registry_Value(values::IMX_FW_Temp_Version, Old_IMX_Temp);
+        Set_Registry_Value(values::MSP_FW_Temp_Version, Old_MSP_Temp);
+        Set_Upgrade_Status(Old_Status);
+        fw_upgrade_ = platform::Named_Event::Create_Or_Open(named_objects::FW_Upgrade);
+        ASSERT_TRUE(fw_upgrade_);
+        // The application an earlier upgrade installed.
+        Make_Application(Application(), "old");
+    }
+
+    stdfs::path Package() const { return Root() / "SDMemory" / "KV_LOGMX_FW.zip"; }
+
+    std::int32_t Run(Simulated_Front_End& front_end) {
+        front_end.model.Load(0x8000, Factory_Firmware);
+        return Run_Upgrade(front_end, fw_upgrade_);
+    }
+
+    void Expect_Installed_Application_Unchanged() {
+        EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
+        for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "old");
+    }
+
+    platform::Named_Event fw_upgrade_;
+};
+
+TEST_F(Upgrade_Run_Test, A_Complete_Package_Replaces_The_Application_And_Programs_The_Front_End) {
+    Package_Layout layout;
+    Make_Package(layout, Package());
+    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    EXPECT_EQ(Run(front_end), 2);
+
+    EXPECT_EQ(Upgrade_Status(), 2);
+    EXPECT_EQ(fw_upgrade_.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
+    for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "new");
+    EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 105u);
+    EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), 12u);
+
+    // The front end holds the image: the 600 counting bytes from 0x8000 and the reset vector.
+    std::span<const std::uint8_t> memory = front_end.model.Memory();
+    for (std::size_t i = 0; i < 600; ++i) ASSERT_EQ(memory[0x8000 + i], (i * 7 + 3) & 0xFF) << i;
+    EXPECT_EQ(memory[0x8000 + 600], 0xFF) << "the old firmware was erased";
+    EXPECT_EQ(memory[0xFFFE], 0x00);
+    EXPECT_EQ(memory[0xFFFF], 0x80);
+    EXPECT_EQ(front_end.model.Mass_Erase_Count(), 1);
+    EXPECT_FALSE(front_end.model.In_Loader());
+
+    // The status -1 while the front end is programmed, 2 after, with a pause on either side.
+    EXPECT_EQ(front_end.progress_statuses, (std::vector<std::int32_t>{Old_Status, -1, -1, -1, -1}));
+    ASSERT_GE(front_end.pauses.size(), 2u);
+    EXPECT_EQ(front_end.pauses[front_end.pauses.size() - 2], (Simulated_Front_End::Pause_Seen{300, -1}));
+    EXPECT_EQ(front_end.pauses.back(), (Simulated_Front_End::Pause_Seen{300, 2}));
+
+    // The package stays on its medium; the local copy is gone; the unpacked package waits for the
+    // next boot; the old application is gone.
+    EXPECT_TRUE(stdfs::exists(Package()));
+    EXPECT_EQ(Entry_Names(Flash()), (std::vector<std::string>{"DAQApp", "KV_LOGMX_FW"}));
+    EXPECT_EQ(Entry_Names(Flash() / "KV_LOGMX_FW"), std::vector<std::string>{"DAQMsp"});
+}
+
+TEST_F(Upgrade_Run_Test, A_Left_Over_Unpacked_Package_Does_Not_Mix_Into_The_New_One) {
+    Make_Application(Flash() / "KV_LOGMX_FW" / "DAQApp_A001", "stale", {"KAVRIui.exe"});
+    Make_Package(Package_Layout{}, Package());
+    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    EXPECT_EQ(Run(front_end), 2);
+    EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 105u);
+    EXPECT_EQ(Read_Host_File(Application() / "KAVRIui.exe"), "new");
+}
+
+TEST_F(Upgrade_Run_Test, Without_An_Answer_To_The_Erase_The_Front_End_Version_Stays) {
+    Make_Package(Package_Layout{}, Package());
+    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Never);
+    EXPECT_EQ(Run(front_end), 2);
+    EXPECT_EQ(Upgrade_Status(), 2);
+    EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 105u);
+    EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), Old_MSP_Temp);
+    std::span<const std::uint8_t> memory = front_end.model.Memory();
+    EXPECT_TRUE(std::equal(Factory_Firmware.begin(), Factory_Firmware.end(), memory.begin() + 0x8000));
+    EXPECT_EQ(fw_upgrade_.Wait(0), platform::Wait_Result::Signalled);
+}
+
+// Every failure is reported by its code, and nothing installed changes: the application folder,
+// the front end and the front-end version stay; the unpacked package is removed.
+TEST_F(Upgrade_Run_Test, A_Failed_Run_Reports_Its_Code_And_Changes_Nothing) {
+    auto with = [](auto change) {
+        Package_Layout layout;
+        change(layout);
+        return std::optional<Package_Layout>(layout);
+    };
+    struct Case {
+        const char* name;
+        std::optional<Package_Layout> layout;  // nothing: no package
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {"no package", std::nullopt, 3},
+        {"no application folder", with([](Package_Layout& l) { l.application_folder.clear(); }), 6},
+        {"neither part", with([](Package_Layout& l) {
+             l.application_folder.clear();
+             l.front_end_folder = false;
+         }), 6},
+        {"no application version", with([](Package_Layout& l) { l.application_folder = "DAQApp_V"; }), 7},
+        {"letters for the version", with([](Package_Layout& l) { l.application_folder = "DAQApp_Vabc"; }), 7},
+        {"server.exe missing", with([](Package_Layout& l) {
+             std::erase(l.program_files, "server.exe");
+         }), 8},
+        {"no front-end folder", with([](Package_Layout& l) { l.front_end_folder = false; }), 5},
+        {"no image", with([](Package_Layout& l) { l.image_name.clear(); }), 9},
+        {"no image version", with([](Package_Layout& l) { l.image_name = "KVLOG_MSP430_Vx.txt"; }), 9},
+        {"image named with 1.2", with([](Package_Layout& l) { l.image_name = "KVLOG_MSP430_V1.2.txt"; }), 9},
+        {"image outside the layout", with([](Package_Layout& l) { l.image_text = "@8000\n31 40\nq\n"; }), 9},
+        {"image too large", with([](Package_Layout& l) { l.image_text = Image_Text(30001); }), 9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stdfs::remove(Package());
+        if (c.layout) Make_Package(*c.layout, Package());
+        // A package left unpacked by an earlier run goes too.
+        Write_Host_File(Flash() / "KV_LOGMX_FW" / "old.txt", "left over");
+        Set_Registry_Value(values::IMX_FW_Temp_Version, Old_IMX_Temp);
+        Set_Upgrade_Status(Old_Status);
+
+        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        EXPECT_EQ(Run(front_end), c.status);
+        EXPECT_EQ(Upgrade_Status(), c.status);
+        EXPECT_EQ(fw_upgrade_.Wait(0), platform::Wait_Result::Signalled);
+        EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);
+        EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), Old_MSP_Temp);
+        Expect_Installed_Application_Unchanged();
+        EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
+        EXPECT_EQ(front_end.model.Mass_Erase_Count(), 0);
+        EXPECT_EQ(front_end.model.Frames_Accepted(), 0);
+        EXPECT_EQ(front_end.progress_statuses, std::vector<std::int32_t>{Old_Status}) << "only the run's start";
+    }
+}
+
+TEST_F(Upgrade_Run_Test, A_Package_That_Does_Not_Unpack_Whole_Changes_Nothing) {
+    struct Case {
+        const char* name;
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {"an item with a CRC error", 8},
+        {"a file that is no archive", 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Package_Layout layout;
+        layout.marker = "new application file content";
+        Make_Package(layout, Package(), "-0");  // stored, so the content stands in the archive as it is
+        std::string bytes = Read_Host_File(Package());
+        if (c.status == 8) {
+            const std::size_t at = bytes.find(layout.marker);
+            ASSERT_NE(at, std::string::npos);
+            bytes[at] = 'N';
+        } else {
+            bytes = "not an archive at all";
+        }
+        Write_Host_File(Package(), bytes);
+
+        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        EXPECT_EQ(Run(front_end), c.status);
+        EXPECT_EQ(Upgrade_Status(), c.status);
+        EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);
+        Expect_Installed_Application_Unchanged();
+        EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
+        EXPECT_EQ(front_end.model.Mass_Erase_Count(), 0);
+    }
+}
+
+TEST_F(Upgrade_Run_Test, A_Copy_That_Fails_Ends_With_Code_4) {
+    Make_Package(Package_Layout{}, Package());
+    stdfs::create_directories(Flash() / "KV_LOGMX_FW.zip");  // the copy cannot replace a folder
+    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    EXPECT_EQ(Run(front_end), 4);
+    EXPECT_EQ(Upgrade_Status(), 4);
+    EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);
+    Expect_Installed_Application_Unchanged();
+}
+
+}  // namespace
+}  // namespace launcher::testing

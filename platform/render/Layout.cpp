@@ -1,0 +1,614 @@
+#include "platform/render/Layout.h"
+
+#include "platform/render/Look.h"
+#include "platform/xaml/Items.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::render {
+
+using xaml::Element;
+using xaml::Element_Kind;
+using xaml::Property;
+using xaml::Thickness;
+
+namespace {
+
+template <class V>
+V Value(const Element& e, Property p, V fallback) {
+    const xaml::Property_Value v = e.Get_Property(p);
+    if (const V* got = std::get_if<V>(&v)) return *got;
+    return fallback;
+}
+
+Thickness Add(Thickness a, Thickness b) {
+    return {a.left + b.left, a.top + b.top, a.right + b.right, a.bottom + b.bottom};
+}
+
+Size Deflate(Size s, Thickness t) {
+    return {std::max(0.0, s.width - t.left - t.right), std::max(0.0, s.height - t.top - t.bottom)};
+}
+
+Rect Deflate(const Rect& r, Thickness t) {
+    return {r.x + t.left, r.y + t.top, std::max(0.0, r.width - t.left - t.right),
+            std::max(0.0, r.height - t.top - t.bottom)};
+}
+
+Size Inflate(Size s, Thickness t) {
+    return {s.width + t.left + t.right, s.height + t.top + t.bottom};
+}
+
+bool Is_Button_Face(Element_Kind k) {
+    return k == Element_Kind::Button || k == Element_Kind::RepeatButton ||
+           k == Element_Kind::ToggleButton;
+}
+
+bool Is_Check(Element_Kind k) { return k == Element_Kind::CheckBox || k == Element_Kind::RadioButton; }
+
+// The value the element sets, or the kind's own default when it sets none.
+Thickness Own_Or(const Element& e, Property p, Thickness fallback) {
+    return e.Applies(p) && e.Has_Value(p) ? Value<Thickness>(e, p, {}) : fallback;
+}
+
+Thickness Uniform(double d) { return {d, d, d, d}; }
+
+bool Horizontal_Slider(const Element& e) {
+    // The table's first orientation is Vertical (a stack panel's default); a slider left
+    // unset lies horizontally.
+    return !e.Has_Value(Property::Orientation) || Value<int>(e, Property::Orientation, 0) == 1;
+}
+
+struct Span_Need {
+    std::size_t start = 0, span = 1;
+    double need = 0;
+};
+
+// Sizes of a grid's rows or columns: fixed pixels; Auto as large as its largest single-track
+// child; star tracks share what is left by weight, or (with unlimited room) grow to their
+// children.
+std::vector<double> Solve_Tracks(const std::vector<xaml::Grid_Length>& defs, double room,
+                                 const std::vector<Span_Need>& needs) {
+    using Unit = xaml::Grid_Length::Unit;
+    std::vector<double> size(defs.size(), 0.0);
+    double fixed = 0, stars = 0;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].unit == Unit::Pixel) size[i] = std::max(0.0, defs[i].value);
+        if (defs[i].unit == Unit::Star) stars += std::max(0.0, defs[i].value);
+    }
+    double star_unit = 0;
+    for (const Span_Need& n : needs) {
+        if (n.span != 1 || n.start >= defs.size()) continue;
+        const auto& d = defs[n.start];
+        if (d.unit == Unit::Auto) size[n.start] = std::max(size[n.start], n.need);
+        if (d.unit == Unit::Star && d.value > 0) star_unit = std::max(star_unit, n.need / d.value);
+    }
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].unit != Unit::Star) fixed += size[i];
+    }
+    if (std::isfinite(room) && stars > 0) star_unit = std::max(0.0, room - fixed) / stars;
+    for (std::size_t i = 0; i < defs.size(); ++i) {
+        if (defs[i].unit == Unit::Star) size[i] = star_unit * std::max(0.0, defs[i].value);
+    }
+    return size;
+}
+
+double Span_Sum(const std::vector<double>& sizes, std::size_t start, std::size_t span) {
+    double sum = 0;
+    for (std::size_t i = start; i < std::min(sizes.size(), start + span); ++i) sum += sizes[i];
+    return sum;
+}
+
+bool Span_Has_Auto(const std::vector<xaml::Grid_Length>& defs, std::size_t start, std::size_t span) {
+    for (std::size_t i = start; i < std::min(defs.size(), start + span); ++i) {
+        if (defs[i].unit == xaml::Grid_Length::Unit::Auto) return true;
+    }
+    return false;
+}
+
+struct Cell {
+    std::size_t row = 0, column = 0, row_span = 1, column_span = 1;
+};
+
+Cell Cell_Of(const Element& child, std::size_t rows, std::size_t columns) {
+    Cell c;
+    c.row = static_cast<std::size_t>(std::clamp(child.Get_Grid_Row(), 0, static_cast<int>(rows) - 1));
+    c.column = static_cast<std::size_t>(std::clamp(child.Get_Grid_Column(), 0, static_cast<int>(columns) - 1));
+    c.row_span = static_cast<std::size_t>(std::clamp(child.Get_Grid_Row_Span(), 1, static_cast<int>(rows - c.row)));
+    c.column_span = static_cast<std::size_t>(std::clamp(child.Get_Grid_Column_Span(), 1, static_cast<int>(columns - c.column)));
+    return c;
+}
+
+std::vector<xaml::Grid_Length> Definitions(const std::vector<xaml::Grid_Length>& defs) {
+    return defs.empty() ? std::vector<xaml::Grid_Length>{xaml::Grid_Length{}} : defs;
+}
+
+double Stroke_Of(const Element& e) {
+    if (!e.Applies(Property::Stroke)) return 0;
+    const auto stroke = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(e, Property::Stroke, nullptr);
+    return stroke ? std::max(0.0, Value<double>(e, Property::StrokeThickness, 1.0)) : 0;
+}
+
+}  // namespace
+
+std::wstring Shown_Text(const Element& e) {
+    switch (e.Kind()) {
+        case Element_Kind::TextBlock:
+        case Element_Kind::TextBox: return Value<std::wstring>(e, Property::Text, {});
+        case Element_Kind::PasswordBox:
+            return std::wstring(Value<std::wstring>(e, Property::Password, {}).size(), L'\u25CF');
+        case Element_Kind::ComboBox: {
+            const auto& list = static_cast<const xaml::Items_Control&>(e);
+            const int index = list.Get_Selected_Index();
+            return index < 0 ? std::wstring{} : list.Get_Item_Text(static_cast<std::size_t>(index));
+        }
+        default:
+            if (e.Applies(Property::Content) && e.Visual_Children().empty()) {
+                return Value<std::wstring>(e, Property::Content, {});
+            }
+            return {};
+    }
+}
+
+Thickness Layout::Chrome(const Element& e) {
+    const Element_Kind k = e.Kind();
+    if (Is_Button_Face(k)) {
+        return Add(Own_Or(e, Property::BorderThickness, Uniform(look::Control_Border)),
+                   Own_Or(e, Property::Padding, look::Button_Padding));
+    }
+    switch (k) {
+        case Element_Kind::TextBox:
+        case Element_Kind::PasswordBox:
+        case Element_Kind::ComboBox:
+            return Add(Own_Or(e, Property::BorderThickness, Uniform(look::Control_Border)),
+                       Own_Or(e, Property::Padding, look::Text_Box_Padding));
+        case Element_Kind::ListBox:
+            return Add(Own_Or(e, Property::BorderThickness, Uniform(look::Control_Border)),
+                       Own_Or(e, Property::Padding, {}));
+        case Element_Kind::ComboBoxItem:
+        case Element_Kind::ListBoxItem: return Own_Or(e, Property::Padding, look::Item_Padding);
+        case Element_Kind::CheckBox:
+        case Element_Kind::RadioButton:
+        case Element_Kind::TextBlock: return Own_Or(e, Property::Padding, {});
+        case Element_Kind::Border:
+        case Element_Kind::ScrollViewer:
+        case Element_Kind::UserControl:
+            return Add(Own_Or(e, Property::BorderThickness, {}), Own_Or(e, Property::Padding, {}));
+        default: return {};
+    }
+}
+
+Text_Style Layout::Style_Of(const Element& e, const Text_Look& look) {
+    Text_Style style;
+    style.family = look.family;
+    style.size = look.size;
+    style.bold = look.bold;
+    if (e.Applies(Property::TextAlignment)) style.alignment = Value<int>(e, Property::TextAlignment, 0);
+    return style;
+}
+
+void Layout::Drawing_Order(const Element& element, std::vector<Element*>& out) {
+    out.clear();
+    bool any_z = false;
+    for (const auto& child : element.Visual_Children()) {
+        out.push_back(child.get());
+        if (child->Has_Value(Property::CanvasZIndex)) any_z = true;
+    }
+    if (any_z) {
+        std::stable_sort(out.begin(), out.end(), [](const Element* a, const Element* b) {
+            return Value<int>(*a, Property::CanvasZIndex, 0) < Value<int>(*b, Property::CanvasZIndex, 0);
+        });
+    }
+}
+
+void Layout::Run(Element& root, const Rect& viewport) {
+    ++pass_;
+    Measure(root, {viewport.width, viewport.height}, Text_Look{});
+    Arrange(root, viewport, Rect{}, false);
+}
+
+std::shared_ptr<const Text_Layout> Layout::Text_For(const Element& element, const Node& node,
+                                                    const std::wstring& text, double wrap_width) {
+    Text_Style style = Style_Of(element, node.look);
+    const bool wraps = element.Applies(Property::TextWrapping) &&
+                       Value<int>(element, Property::TextWrapping, 0) == 1;
+    style.wrap_width = wraps && std::isfinite(wrap_width) ? std::max(0.0, wrap_width) : -1;
+    if (style.wrap_width < 0) style.alignment = 0;  // one line: placed by the drawing
+    return text_.Layout(text, style);
+}
+
+Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) {
+    Node& node = nodes_[&element];
+    if (element.Get_Visibility() == xaml::Visibility::Collapsed) {
+        node.desired = {};
+        return {};
+    }
+    Text_Look look = parent_look;
+    if (element.Applies(Property::Foreground) && element.Has_Value(Property::Foreground)) {
+        const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(element, Property::Foreground, nullptr);
+        look.foreground = brush ? brush->Get_Color() : xaml::Color{};
+    }
+    if (element.Applies(Property::FontFamily) && element.Has_Value(Property::FontFamily)) {
+        look.family = Value<std::wstring>(element, Property::FontFamily, {});
+    }
+    if (element.Applies(Property::FontSize) && element.Has_Value(Property::FontSize)) {
+        look.size = Value<double>(element, Property::FontSize, 15.0);
+    }
+    if (element.Applies(Property::FontWeight) && element.Has_Value(Property::FontWeight)) {
+        look.bold = Value<int>(element, Property::FontWeight, 0) == 1;
+    }
+    // Nothing in the subtree changed since it was measured for the same room: the sizes stand.
+    const std::uint64_t newest = std::max(element.Subtree_Changed_At(), xaml::Last_Resource_Change());
+    if (node.offered.width == room.width && node.offered.height == room.height && look == node.look &&
+        node.measured_at >= newest && node.measured_at != 0) {
+        return node.desired;
+    }
+    node.look = look;
+    const Thickness margin = element.Get_Margin();
+    Size inner = Deflate(room, margin);
+    const double width = element.Get_Width(), height = element.Get_Height();
+    if (!std::isnan(width)) inner.width = std::max(0.0, width);
+    if (!std::isnan(height)) inner.height = std::max(0.0, height);
+    Size content = Measure_Content(element, node, inner);
+    if (!std::isnan(width)) content.width = std::max(0.0, width);
+    if (!std::isnan(height)) content.height = std::max(0.0, height);
+    // The node map may have grown while the children were measured: look the node up again.
+    Node& after = nodes_[&element];
+    after.desired = Inflate(content, margin);
+    after.offered = room;
+    after.measured_at = xaml::Last_Change_Stamp();
+    return after.desired;
+}
+
+Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
+    const Element_Kind k = e.Kind();
+    const Text_Look look = node_ref.look;
+    const auto& children = e.Visual_Children();
+    const Thickness chrome = Chrome(e);
+    switch (k) {
+        case Element_Kind::Grid: return Measure_Grid(e, node_ref, room);
+        case Element_Kind::StackPanel: {
+            const bool horizontal = Value<int>(e, Property::Orientation, 0) == 1;
+            Size total;
+            for (const auto& child : children) {
+                const Size d = Measure(*child, horizontal ? Size{Infinite, room.height} : Size{room.width, Infinite}, look);
+                if (horizontal) {
+                    total.width += d.width;
+                    total.height = std::max(total.height, d.height);
+                } else {
+                    total.height += d.height;
+                    total.width = std::max(total.width, d.width);
+                }
+            }
+            return total;
+        }
+        case Element_Kind::Canvas:
+            for (const auto& child : children) Measure(*child, {Infinite, Infinite}, look);
+            return {};
+        case Element_Kind::ListBox: {
+            const Size inner = Deflate(room, chrome);
+            Size total;
+            for (const auto& child : children) {
+                const Size d = Measure(*child, {inner.width, Infinite}, look);
+                total.height += d.height;
+                total.width = std::max(total.width, d.width);
+            }
+            nodes_[&e].content_height = total.height;
+            Size out = Inflate(total, chrome);
+            if (std::isfinite(room.height)) out.height = std::min(out.height, room.height);
+            return out;
+        }
+        case Element_Kind::ComboBox: {
+            Text_Style style = Style_Of(e, look);
+            style.alignment = 0;
+            const double line = text_.Line_Height(style);
+            double widest = 0;
+            const auto& list = static_cast<const xaml::Items_Control&>(e);
+            for (std::size_t i = 0; i < list.Item_Count(); ++i) {
+                widest = std::max(widest, text_.Layout(list.Get_Item_Text(i), style)->Extent().width);
+            }
+            nodes_[&e].text = text_.Layout(Shown_Text(e), style);
+            return {widest + chrome.left + chrome.right + look::Combo_Arrow_Width,
+                    line + chrome.top + chrome.bottom};
+        }
+        case Element_Kind::Slider:
+            return Horizontal_Slider(e) ? Size{look::Default_Length, look::Slider_Thickness}
+                                        : Size{look::Slider_Thickness, look::Default_Length};
+        case Element_Kind::ProgressBar: return {look::Default_Length, look::Progress_Height};
+        case Element_Kind::Rectangle:
+        case Element_Kind::Ellipse: return {};
+        case Element_Kind::Path:
+        case Element_Kind::Polyline: {
+            Rect bounds;
+            if (k == Element_Kind::Path) {
+                const std::wstring data = Value<std::wstring>(e, Property::Data, {});
+                std::shared_ptr<const Path_Geometry> geometry;
+                if (const auto it = geometries_.find(data); it != geometries_.end()) {
+                    geometry = it->second;
+                } else {
+                    auto parsed = std::make_shared<Path_Geometry>();
+                    std::string error;
+                    (void)Parse_Path_Data(data, *parsed, error);  // drawn up to its first error
+                    if (geometries_.size() > 1024) geometries_.clear();
+                    geometries_.emplace(data, parsed);
+                    geometry = parsed;
+                }
+                nodes_[&e].geometry = geometry;
+                bounds = geometry->bounds;
+            } else if (const auto points = Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
+                const auto& list = points->Points();
+                if (!list.empty()) {
+                    double l = list[0].x, t = list[0].y, r = l, b = t;
+                    for (const xaml::Point& p : list) {
+                        l = std::min(l, p.x);
+                        t = std::min(t, p.y);
+                        r = std::max(r, p.x);
+                        b = std::max(b, p.y);
+                    }
+                    bounds = Rect{l, t, r - l, b - t};
+                }
+            }
+            const bool stretched = e.Has_Value(Property::Stretch) && Value<int>(e, Property::Stretch, 0) != 0;
+            const double half = Stroke_Of(e) / 2;
+            if (stretched) return {bounds.width + 2 * half, bounds.height + 2 * half};
+            return {std::max(0.0, bounds.Right() + half), std::max(0.0, bounds.Bottom() + half)};
+        }
+        case Element_Kind::Image: {
+            const auto source = Value<std::shared_ptr<xaml::Bitmap_Image>>(e, Property::Source, nullptr);
+            auto picture = source ? images_.Get(source->Get_Uri_Source()) : nullptr;
+            nodes_[&e].picture = picture;
+            if (!picture) return {};
+            Size natural{static_cast<double>(picture->Width()), static_cast<double>(picture->Height())};
+            const int stretch = e.Has_Value(Property::Stretch) ? Value<int>(e, Property::Stretch, 2) : 2;
+            if (stretch == 0) return natural;
+            double scale = Infinite;
+            if (std::isfinite(room.width) && natural.width > 0) scale = std::min(scale, room.width / natural.width);
+            if (std::isfinite(room.height) && natural.height > 0) scale = std::min(scale, room.height / natural.height);
+            if (!std::isfinite(scale)) scale = 1;
+            return {natural.width * scale, natural.height * scale};
+        }
+        case Element_Kind::TextBlock: {
+            const Size inner = Deflate(room, chrome);
+            auto layout = Text_For(e, node_ref, Shown_Text(e), inner.width);
+            Size size = layout->Extent();
+            Text_Style style = Style_Of(e, look);
+            size.height = std::max(size.height, text_.Line_Height(style));
+            nodes_[&e].text = std::move(layout);
+            return Inflate(size, chrome);
+        }
+        case Element_Kind::TextBox:
+        case Element_Kind::PasswordBox: {
+            const Size inner = Deflate(room, chrome);
+            auto layout = Text_For(e, node_ref, Shown_Text(e), inner.width - look::Caret_Width);
+            Text_Style style = Style_Of(e, look);
+            Size size{std::max(look::Min_Text_Box_Width, layout->Extent().width + look::Caret_Width),
+                      std::max(layout->Extent().height, text_.Line_Height(style))};
+            nodes_[&e].text = std::move(layout);
+            return Inflate(size, chrome);
+        }
+        default: break;
+    }
+    // Single-child elements and content controls: the child or the text inside the chrome.
+    double glyph = 0;
+    if (Is_Check(k)) glyph = look::Check_Box_Size + look::Check_Gap;
+    Size inner = Deflate(room, chrome);
+    inner.width = std::max(0.0, inner.width - glyph);
+    if (k == Element_Kind::ScrollViewer) inner.height = Infinite;
+    Size content;
+    if (!children.empty()) {
+        content = Measure(*children.front(), inner, look);
+        if (k == Element_Kind::ScrollViewer) nodes_[&e].content_height = content.height;
+    } else if (e.Applies(Property::Content)) {
+        const std::wstring text = Shown_Text(e);
+        if (!text.empty()) {
+            Text_Style style = Style_Of(e, look);
+            style.alignment = 0;
+            auto layout = text_.Layout(text, style);
+            content = layout->Extent();
+            nodes_[&e].text = std::move(layout);
+        } else {
+            nodes_[&e].text.reset();
+        }
+    }
+    if (Is_Check(k)) {
+        content.width += content.width > 0 ? glyph : look::Check_Box_Size;
+        content.height = std::max(content.height, look::Check_Box_Size);
+    }
+    Size out = Inflate(content, chrome);
+    if (k == Element_Kind::ScrollViewer && std::isfinite(room.height)) out.height = std::min(out.height, room.height);
+    return out;
+}
+
+Size Layout::Measure_Grid(Element& e, Node& node, Size room) {
+    const auto& grid = static_cast<const xaml::Grid&>(e);
+    const auto rows = Definitions(grid.Row_Definitions());
+    const auto columns = Definitions(grid.Column_Definitions());
+    const Text_Look look = node.look;
+    // Provisional tracks: fixed and shared sizes before any Auto track has grown.
+    const auto column_guess = Solve_Tracks(columns, room.width, {});
+    const auto row_guess = Solve_Tracks(rows, room.height, {});
+    std::vector<Span_Need> column_needs, row_needs;
+    std::vector<std::pair<Element*, Cell>> cells;
+    for (const auto& child : e.Visual_Children()) {
+        const Cell c = Cell_Of(*child, rows.size(), columns.size());
+        cells.emplace_back(child.get(), c);
+        const bool auto_w = Span_Has_Auto(columns, c.column, c.column_span) || !std::isfinite(room.width);
+        const bool auto_h = Span_Has_Auto(rows, c.row, c.row_span) || !std::isfinite(room.height);
+        const Size d = Measure(*child, {auto_w ? Infinite : Span_Sum(column_guess, c.column, c.column_span),
+                                        auto_h ? Infinite : Span_Sum(row_guess, c.row, c.row_span)}, look);
+        column_needs.push_back({c.column, c.column_span, d.width});
+        row_needs.push_back({c.row, c.row_span, d.height});
+    }
+    const auto column_size = Solve_Tracks(columns, room.width, column_needs);
+    const auto row_size = Solve_Tracks(rows, room.height, row_needs);
+    // Children whose cell came out smaller than guessed (Auto tracks took room) are measured
+    // again, so that wrapped text wraps at the real width.
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const auto& [child, c] = cells[i];
+        const bool auto_w = Span_Has_Auto(columns, c.column, c.column_span) || !std::isfinite(room.width);
+        const bool auto_h = Span_Has_Auto(rows, c.row, c.row_span) || !std::isfinite(room.height);
+        const Size cell{auto_w ? Infinite : Span_Sum(column_size, c.column, c.column_span),
+                        auto_h ? Infinite : Span_Sum(row_size, c.row, c.row_span)};
+        const Node* n = Find(child);
+        if (n && (n->offered.width != cell.width || n->offered.height != cell.height)) {
+            const Size d = Measure(*child, cell, look);
+            column_needs[i].need = d.width;
+            row_needs[i].need = d.height;
+        }
+    }
+    const auto natural_w = Solve_Tracks(columns, Infinite, column_needs);
+    const auto natural_h = Solve_Tracks(rows, Infinite, row_needs);
+    return {Span_Sum(natural_w, 0, natural_w.size()), Span_Sum(natural_h, 0, natural_h.size())};
+}
+
+void Layout::Arrange_Grid(Element& e, Node& node, const Rect& inner) {
+    const auto& grid = static_cast<const xaml::Grid&>(e);
+    const auto rows = Definitions(grid.Row_Definitions());
+    const auto columns = Definitions(grid.Column_Definitions());
+    std::vector<Span_Need> column_needs, row_needs;
+    std::vector<std::pair<Element*, Cell>> cells;
+    for (const auto& child : e.Visual_Children()) {
+        const Cell c = Cell_Of(*child, rows.size(), columns.size());
+        cells.emplace_back(child.get(), c);
+        const Node* n = Find(child.get());
+        const Size d = n ? n->desired : Size{};
+        column_needs.push_back({c.column, c.column_span, d.width});
+        row_needs.push_back({c.row, c.row_span, d.height});
+    }
+    const auto column_size = Solve_Tracks(columns, inner.width, column_needs);
+    const auto row_size = Solve_Tracks(rows, inner.height, row_needs);
+    std::vector<double> column_at(columns.size() + 1, inner.x), row_at(rows.size() + 1, inner.y);
+    for (std::size_t i = 0; i < columns.size(); ++i) column_at[i + 1] = column_at[i] + column_size[i];
+    for (std::size_t i = 0; i < rows.size(); ++i) row_at[i + 1] = row_at[i] + row_size[i];
+    for (const auto& [child, c] : cells) {
+        const Rect slot{column_at[c.column], row_at[c.row],
+                        column_at[c.column + c.column_span] - column_at[c.column],
+                        row_at[c.row + c.row_span] - row_at[c.row]};
+        Arrange_Child(*child, slot, node);
+    }
+}
+
+void Layout::Arrange_Child(Element& child, const Rect& slot, Node& parent) {
+    Arrange(child, slot, parent.clip, parent.clipped);
+}
+
+void Layout::Arrange(Element& element, const Rect& slot, const Rect& clip, bool clipped) {
+    Node& node = nodes_[&element];
+    node.pass = pass_;
+    node.clip = clip;
+    node.clipped = clipped;
+    if (element.Get_Visibility() == xaml::Visibility::Collapsed) {
+        node.visible = false;
+        node.bounds = Rect{slot.x, slot.y, 0, 0};
+        node.extent = Rect{};
+        return;
+    }
+    node.visible = true;
+    const Rect inner = Deflate(slot, element.Get_Margin());
+    const Size desired = Deflate(node.desired, element.Get_Margin());
+    const double width = element.Get_Width(), height = element.Get_Height();
+    const int h_align = Value<int>(element, Property::HorizontalAlignment, 0);
+    const int v_align = Value<int>(element, Property::VerticalAlignment, 0);
+    Rect box;
+    box.width = !std::isnan(width) ? std::max(0.0, width) : h_align == 0 ? inner.width : desired.width;
+    box.height = !std::isnan(height) ? std::max(0.0, height) : v_align == 0 ? inner.height : desired.height;
+    box.x = h_align == 1 ? inner.x : h_align == 3 ? inner.Right() - box.width
+                                                  : inner.x + (inner.width - box.width) / 2;
+    if (h_align == 0 && std::isnan(width)) box.x = inner.x;
+    box.y = v_align == 1 ? inner.y : v_align == 3 ? inner.Bottom() - box.height
+                                                  : inner.y + (inner.height - box.height) / 2;
+    if (v_align == 0 && std::isnan(height)) box.y = inner.y;
+    node.bounds = box;
+    Arrange_Content(element, node);
+    // Children may have grown the map: take the node again before writing its extent.
+    Node& after = nodes_[&element];
+    Rect extent = after.bounds.Inflate(1 + Stroke_Of(element) / 2);
+    if (element.Kind() == Element_Kind::Polyline || element.Kind() == Element_Kind::Path) {
+        // A line drawn without stretching may stand outside the box it was given.
+        extent = extent.Union(Rect{after.bounds.x, after.bounds.y, after.desired.width, after.desired.height}.Inflate(1 + Stroke_Of(element)));
+    }
+    for (const auto& child : element.Visual_Children()) {
+        if (const Node* n = Find(child.get()); n && n->visible && n->pass == pass_) extent = extent.Union(n->extent);
+    }
+    if (after.clipped) extent = extent.Intersect(after.clip);
+    after.extent = extent;
+}
+
+void Layout::Arrange_Content(Element& e, Node& node) {
+    const Element_Kind k = e.Kind();
+    const Thickness chrome = Chrome(e);
+    const Rect bounds = node.bounds;
+    const auto& children = e.Visual_Children();
+    switch (k) {
+        case Element_Kind::Grid: Arrange_Grid(e, node, bounds); return;
+        case Element_Kind::StackPanel: {
+            const bool horizontal = Value<int>(e, Property::Orientation, 0) == 1;
+            double at = horizontal ? bounds.x : bounds.y;
+            for (const auto& child : children) {
+                const Node* n = Find(child.get());
+                const Size d = n ? n->desired : Size{};
+                const Rect slot = horizontal ? Rect{at, bounds.y, d.width, bounds.height}
+                                             : Rect{bounds.x, at, bounds.width, d.height};
+                at += horizontal ? d.width : d.height;
+                Arrange_Child(*child, slot, node);
+            }
+            return;
+        }
+        case Element_Kind::Canvas:
+            for (const auto& child : children) {
+                const Node* n = Find(child.get());
+                const Size d = n ? n->desired : Size{};
+                Arrange_Child(*child, {bounds.x + child->Get_Canvas_Left(), bounds.y + child->Get_Canvas_Top(), d.width, d.height}, node);
+            }
+            return;
+        case Element_Kind::ListBox:
+        case Element_Kind::ScrollViewer: {
+            const Rect view = Deflate(bounds, chrome);
+            const double max_offset = std::max(0.0, node.content_height - view.height);
+            node.scroll_offset = std::clamp(node.scroll_offset, 0.0, max_offset);
+            const Rect clip = node.clipped ? view.Intersect(node.clip) : view;
+            double at = view.y - node.scroll_offset;
+            for (const auto& child : children) {
+                const Node* n = Find(child.get());
+                const double h = k == Element_Kind::ListBox ? (n ? n->desired.height : 0)
+                                                            : std::max(view.height, n ? n->desired.height : 0);
+                Arrange(*child, {view.x, at, view.width, h}, clip, true);
+                at += h;
+            }
+            return;
+        }
+        case Element_Kind::TextBlock:
+        case Element_Kind::TextBox:
+        case Element_Kind::PasswordBox: {
+            const Rect inner = Deflate(bounds, chrome);
+            const double caret = k == Element_Kind::TextBlock ? 0 : look::Caret_Width;
+            node.text = Text_For(e, node, Shown_Text(e), inner.width - caret);
+            return;
+        }
+        default: break;
+    }
+    if (children.empty() || k == Element_Kind::ComboBox) return;
+    Rect inner = Deflate(bounds, chrome);
+    if (Is_Check(k)) {
+        const double glyph = look::Check_Box_Size + look::Check_Gap;
+        inner.x += glyph;
+        inner.width = std::max(0.0, inner.width - glyph);
+    }
+    if (Is_Button_Face(k) || k == Element_Kind::ComboBoxItem || k == Element_Kind::ListBoxItem || Is_Check(k)) {
+        // Content of a button sits in its middle unless it asks otherwise.
+        const Element& child = *children.front();
+        const Node* n = Find(&child);
+        const Size d = n ? n->desired : Size{};
+        if (Is_Button_Face(k) && !child.Has_Value(Property::HorizontalAlignment)) {
+            inner.x += std::max(0.0, (inner.width - d.width) / 2);
+            inner.width = std::min(inner.width, d.width);
+        }
+        if (!child.Has_Value(Property::VerticalAlignment)) {
+            inner.y += std::max(0.0, (inner.height - d.height) / 2);
+            inner.height = std::min(inner.height, d.height);
+        }
+    }
+    Arrange_Child(*children.front(), inner, node);
+}
+
+}  // namespace platform::render

@@ -1,0 +1,104 @@
+#pragma once
+
+// Places every element of a tree in the frame: a measure pass (what size each element wants,
+// given the room offered) and an arrange pass (where it stands), as the device's runtime lays
+// out Grid rows and columns, StackPanel, Canvas positions, Border, ScrollViewer and the
+// controls. The result is kept per element for drawing, for redrawing only what changed, and
+// for finding the element under a touch.
+
+#include "platform/render/Geometry.h"
+#include "platform/render/Image_Cache.h"
+#include "platform/render/Path_Data.h"
+#include "platform/render/Text.h"
+#include "platform/xaml/Element.h"
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <unordered_map>
+
+namespace platform::render {
+
+// Text properties that an element takes from its enclosing elements unless it sets its own.
+struct Text_Look {
+    std::wstring family;
+    double size = 15;
+    bool bold = false;
+    xaml::Color foreground{255, 0, 0, 0};
+    bool operator==(const Text_Look&) const = default;
+};
+
+struct Node {
+    std::uint64_t pass = 0;        // the layout pass that last reached the element
+    bool visible = false;          // not collapsed, itself or any ancestor
+    Size desired;                  // margin included
+    Size offered{-1, -1};          // the room of the last measure
+    std::uint64_t measured_at = 0; // change stamp when it was measured
+    Rect bounds;                   // the arranged box, margin excluded, in frame pixels
+    Rect extent;                   // what the element and its descendants may paint
+    Rect clip;                     // the view of the enclosing scroll viewers; empty: none
+    bool clipped = false;
+    Text_Look look;
+    std::shared_ptr<const Text_Layout> text;  // the text the element shows itself, if any
+    std::shared_ptr<const Picture> picture;   // an Image's picture
+    std::shared_ptr<const Path_Geometry> geometry;  // a Path's geometry
+    double scroll_offset = 0;      // a scroll viewer or list: pixels scrolled down
+    double content_height = 0;     // a scroll viewer or list: height of what it holds
+
+    // What the renderer drew for the element in the last frame.
+    Rect drawn_extent;
+    Rect drawn_bounds;
+    Text_Look drawn_look;
+    bool drawn_visible = false;
+};
+
+class Layout {
+public:
+    Layout(Text_Engine& text, Image_Cache& images) : text_(text), images_(images) {}
+
+    // Lays the tree out into the viewport (the root fills it).
+    void Run(xaml::Element& root, const Rect& viewport);
+    std::uint64_t Pass() const { return pass_; }
+
+    Node* Find(const xaml::Element* element) {
+        const auto it = nodes_.find(element);
+        return it == nodes_.end() ? nullptr : &it->second;
+    }
+    std::unordered_map<const xaml::Element*, Node>& Nodes() { return nodes_; }
+
+    // The children in drawing order: by Canvas.ZIndex, then by their order.
+    static void Drawing_Order(const xaml::Element& element, std::vector<xaml::Element*>& out);
+
+    // The chrome (border and padding) a control draws around its content.
+    static xaml::Thickness Chrome(const xaml::Element& element);
+    // The text style of an element from its look, for laying out its text.
+    static Text_Style Style_Of(const xaml::Element& element, const Text_Look& look);
+    Text_Engine& Text() { return text_; }
+    Image_Cache& Images() { return images_; }
+
+private:
+    static constexpr double Infinite = std::numeric_limits<double>::infinity();
+
+    Size Measure(xaml::Element& element, Size room, const Text_Look& parent_look);
+    Size Measure_Content(xaml::Element& element, Node& node, Size room);
+    void Arrange(xaml::Element& element, const Rect& slot, const Rect& clip, bool clipped);
+    void Arrange_Content(xaml::Element& element, Node& node);
+    void Arrange_Child(xaml::Element& child, const Rect& slot, Node& parent);
+
+    Size Measure_Grid(xaml::Element& grid, Node& node, Size room);
+    void Arrange_Grid(xaml::Element& grid, Node& node, const Rect& inner);
+    std::shared_ptr<const Text_Layout> Text_For(const xaml::Element& element, const Node& node,
+                                                const std::wstring& text, double wrap_width);
+
+    Text_Engine& text_;
+    Image_Cache& images_;
+    std::unordered_map<const xaml::Element*, Node> nodes_;
+    std::unordered_map<std::wstring, std::shared_ptr<const Path_Geometry>> geometries_;
+    std::uint64_t pass_ = 0;
+};
+
+// The text an element shows itself: a text block's or text box's text, a content control's
+// text content, a password box's dots, a combo box's selected item. Empty for others.
+std::wstring Shown_Text(const xaml::Element& element);
+
+}  // namespace platform::render

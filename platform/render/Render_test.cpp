@@ -1,0 +1,390 @@
+// The renderer: a page of every element kind against its reference frame, redrawing only what
+// changed (and drawing it as a full redraw would), layout of the panels, hit testing and the
+// input router's touches.
+
+#include "platform/render/Input_Router.h"
+#include "platform/render/Mouse_Points.h"
+#include "platform/render/Render_Test_Support.h"
+
+#include <cmath>
+#include <functional>
+
+namespace platform::render::testing {
+namespace {
+
+using xaml::Point;
+
+class Render : public Page_Fixture {
+protected:
+    Renderer renderer{800, 480, nullptr};
+
+    // The frame drawn from nothing by a renderer that never saw the page before.
+    Frame_Difference Against_Full_Redraw() {
+        Renderer fresh(800, 480, nullptr);
+        fresh.Render(*page);
+        return Compare(renderer.Pixels(), renderer.Stride(), fresh.Pixels(), fresh.Stride(), 800, 480, 0);
+    }
+    Rect Bounds(std::wstring_view name) {
+        const Node* node = renderer.Get_Layout().Find(page->Find_Name(name).get());
+        EXPECT_TRUE(node) << xaml::Narrow(name);
+        return node ? node->bounds : Rect{};
+    }
+};
+
+TEST_F(Render, Page_Of_Every_Element_Kind_Matches_Its_Reference_Frame) {
+    Load_File(Test_Data() / "All_Kinds.xaml");
+    const auto& drawn = renderer.Render(*page);
+    EXPECT_EQ(drawn.Bounds(), (Rect{0, 0, 800, 480}));
+    const std::filesystem::path out = folder.Path() / "All_Kinds.png";
+    std::string error;
+    ASSERT_TRUE(renderer.Save_Png(out, error)) << error;
+    const std::filesystem::path reference = Test_Data() / "All_Kinds.png";
+    if (const char* update = std::getenv("RENDER_UPDATE_REFERENCE"); update && std::string(update) == "1") {
+        std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
+    }
+    Decoded_Image expected;
+    ASSERT_TRUE(Decode_Image(Read_Bytes(reference), expected, error)) << error;
+    ASSERT_EQ(expected.width, 800);
+    ASSERT_EQ(expected.height, 480);
+    const Frame_Difference d = Compare(renderer.Pixels(), renderer.Stride(), expected.pixels.data(), 800 * 4, 800, 480);
+    // Small differences of glyph edges are allowed (another build of the font libraries).
+    EXPECT_LT(d.differing, 800u * 480u / 200u) << "frame written to " << out;
+    EXPECT_LT(d.mean, 2.0);
+    if (HasFailure()) std::filesystem::copy_file(out, std::filesystem::temp_directory_path() / "All_Kinds.failed.png",
+                                                 std::filesystem::copy_options::overwrite_existing);
+}
+
+TEST_F(Render, Unchanged_Page_Draws_Nothing_And_A_Change_Draws_Only_Its_Place) {
+    Load_File(Test_Data() / "All_Kinds.xaml");
+    renderer.Render(*page);
+    EXPECT_TRUE(renderer.Render(*page).Empty());
+    EXPECT_EQ(renderer.Last_Drawn_Count(), 0u);
+
+    Get<xaml::TextBlock>(L"Status")->Set_Text(L"Logging · 4 channels");
+    const Dirty_Region& drawn = renderer.Render(*page);
+    ASSERT_FALSE(drawn.Empty());
+    EXPECT_TRUE(drawn.Bounds().Intersects(Bounds(L"Status")));
+    EXPECT_LT(drawn.Area(), 800.0 * 480.0 / 10);  // a line of the status bar, not the frame
+    EXPECT_LT(renderer.Last_Drawn_Count(), 10u);
+    EXPECT_EQ(Against_Full_Redraw().differing, 0u);
+}
+
+// Each change, drawn by the incremental path, gives the frame a full redraw gives.
+TEST_F(Render, Every_Kind_Of_Change_Redraws_As_A_Full_Redraw_Would) {
+    Load_File(Test_Data() / "All_Kinds.xaml");
+    renderer.Render(*page);
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes{
+        {"text of a text block", [&] { Get<xaml::TextBlock>(L"Title")->Set_Text(L"Channel list"); }},
+        {"text grows a stack panel's child", [&] { Get<xaml::Button>(L"Start")->Set_Content(L"Stop logging and save the file"); }},
+        {"collapse", [&] { Get(L"Dot")->Set_Visibility(xaml::Visibility::Collapsed); }},
+        {"show again", [&] { Get(L"Dot")->Set_Visibility(xaml::Visibility::Visible); }},
+        {"show an overlay", [&] { Get(L"Hidden")->Set_Visibility(xaml::Visibility::Visible); }},
+        {"hide it", [&] { Get(L"Hidden")->Set_Visibility(xaml::Visibility::Collapsed); }},
+        {"colour of a shared brush", [&] { Get<xaml::Shape>(L"Box")->Get_Fill()->Set_Color(xaml::Color::From_Argb(0xFFE91E63)); }},
+        {"points rebuilt in place", [&] {
+             auto points = Get<xaml::Polyline>(L"Curve")->Get_Points();
+             points->Clear();
+             for (int i = 0; i < 50; ++i) points->Append({i * 5.0, 20 + 18 * std::sin(i / 4.0)});
+         }},
+        {"canvas position", [&] { Get(L"Box")->Set_Canvas_Left(40); }},
+        {"opacity", [&] { Get(L"Badge")->Set_Opacity(1.0); }},
+        {"check", [&] { Get<xaml::CheckBox>(L"Beep")->Set_Is_Checked(true); }},
+        {"radio group", [&] { Get<xaml::RadioButton>(L"Fahrenheit")->Set_Is_Checked(true); }},
+        {"slider", [&] { Get<xaml::Slider>(L"Brightness")->Set_Value(90); }},
+        {"progress", [&] { Get<xaml::ProgressBar>(L"Memory")->Set_Value(10); }},
+        {"list selection", [&] { Get<xaml::ListBox>(L"Files")->Set_Selected_Index(2); }},
+        {"combo selection", [&] { Get<xaml::ComboBox>(L"Range")->Set_Selected_Index(2); }},
+        {"item removed", [&] { Get<xaml::ListBox>(L"Files")->Get_Items().Remove_At(0); }},
+        {"child removed", [&] { Get<xaml::Canvas>(L"Drawing")->Get_Children().Remove(Get(L"Arrow")); }},
+        {"child added", [&] {
+             auto text = std::make_shared<xaml::TextBlock>();
+             text->Set_Text(L"added");
+             text->Set_Canvas_Left(200);
+             text->Set_Canvas_Top(90);
+             Get<xaml::Canvas>(L"Drawing")->Get_Children().Add(text);
+         }},
+        {"picture source", [&] { Get<xaml::Image>(L"Photo")->Set_Source(std::make_shared<xaml::Bitmap_Image>(L"swatch.png")); }},
+        {"disable", [&] { Get(L"Start")->Set_Is_Enabled(false); }},
+        {"wrapped text", [&] { Get<xaml::TextBlock>(L"Wrapped")->Set_Text(L"Short."); }},
+        {"typed text", [&] { Get<xaml::TextBox>(L"Channel_Name")->Set_Text(L"CH02"); }},
+        {"panel background", [&] { Get(L"LayoutRoot")->Set_Background(std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(0xFFFFFFFF))); }},
+    };
+    for (const Change& change : changes) {
+        change.make();
+        const Dirty_Region& drawn = renderer.Render(*page);
+        EXPECT_FALSE(drawn.Empty()) << change.what;
+        const Frame_Difference d = Against_Full_Redraw();
+        EXPECT_EQ(d.differing, 0u) << change.what;
+    }
+}
+
+TEST_F(Render, Grid_Rows_And_Columns_Stack_Panels_Canvas_Margins_And_Alignment) {
+    Load_Text(R"(
+<Grid x:Name="Root">
+  <Grid.RowDefinitions><RowDefinition Height="40"/><RowDefinition Height="Auto"/><RowDefinition Height="*"/><RowDefinition Height="2*"/></Grid.RowDefinitions>
+  <Grid.ColumnDefinitions><ColumnDefinition Width="100"/><ColumnDefinition Width="*"/><ColumnDefinition Width="Auto"/></Grid.ColumnDefinitions>
+  <Border x:Name="Top_Left" Background="Red"/>
+  <Border x:Name="Auto_Row" Grid.Row="1" Grid.Column="1" Height="30" Background="Blue"/>
+  <Border x:Name="Auto_Column" Grid.Column="2" Width="50" Background="Green"/>
+  <Border x:Name="Star" Grid.Row="2" Grid.ColumnSpan="3" Background="Gray"/>
+  <Border x:Name="Two_Star" Grid.Row="3" Grid.Column="1" Margin="10,5,10,5" Background="Gray"/>
+  <StackPanel x:Name="Stack" Grid.Row="3" Grid.Column="0">
+    <Border x:Name="S1" Height="20"/>
+    <Border x:Name="S2" Height="30" Margin="0,5,0,0" Width="40" HorizontalAlignment="Right"/>
+  </StackPanel>
+  <Canvas Grid.Row="2" Grid.Column="1">
+    <Border x:Name="Placed" Canvas.Left="15" Canvas.Top="25" Width="10" Height="10"/>
+  </Canvas>
+  <Border x:Name="Centered" Grid.Row="2" Grid.Column="0" Width="20" Height="10" HorizontalAlignment="Center" VerticalAlignment="Bottom"/>
+</Grid>)");
+    renderer.Render(*page);
+    // Rows: 40, 30 (auto), then 410 shared 1:2 = 136.67 and 273.33. Columns: 100, 650, 50.
+    const struct {
+        const wchar_t* name;
+        Rect expected;
+    } cases[] = {
+        {L"Top_Left", {0, 0, 100, 40}},
+        {L"Auto_Row", {100, 40, 650, 30}},
+        {L"Auto_Column", {750, 0, 50, 40}},
+        {L"Star", {0, 70, 800, 410.0 / 3}},
+        {L"Two_Star", {110, 70 + 410.0 / 3 + 5, 630, 410.0 * 2 / 3 - 10}},
+        {L"S1", {0, 70 + 410.0 / 3, 100, 20}},
+        {L"S2", {60, 70 + 410.0 / 3 + 25, 40, 30}},
+        {L"Placed", {115, 95, 10, 10}},
+        {L"Centered", {40, 70 + 410.0 / 3 - 10, 20, 10}},
+    };
+    for (const auto& c : cases) {
+        const Rect b = Bounds(c.name);
+        EXPECT_NEAR(b.x, c.expected.x, 0.01) << xaml::Narrow(c.name);
+        EXPECT_NEAR(b.y, c.expected.y, 0.01) << xaml::Narrow(c.name);
+        EXPECT_NEAR(b.width, c.expected.width, 0.01) << xaml::Narrow(c.name);
+        EXPECT_NEAR(b.height, c.expected.height, 0.01) << xaml::Narrow(c.name);
+    }
+}
+
+TEST_F(Render, A_Touch_Reaches_The_Topmost_Visible_Enabled_Element_That_Takes_It) {
+    Load_Text(R"(
+<Grid x:Name="Root" Background="White">
+  <Button x:Name="Under" Width="200" Height="100" HorizontalAlignment="Left" VerticalAlignment="Top" Content="Under"/>
+  <Canvas x:Name="Overlay" Background="Transparent" Visibility="Collapsed"/>
+  <Canvas x:Name="Glass"/>
+  <Button x:Name="Off" Margin="300,0,0,0" Width="100" Height="50" HorizontalAlignment="Left" VerticalAlignment="Top" IsEnabled="False"/>
+  <ScrollViewer x:Name="View" Margin="0,200,0,0" Height="50" Width="100" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <StackPanel>
+      <Button x:Name="In_View" Height="40" Content="a"/>
+      <Button x:Name="Below_View" Height="40" Content="b"/>
+    </StackPanel>
+  </ScrollViewer>
+  <Canvas>
+    <Rectangle x:Name="Low" Canvas.Left="500" Canvas.Top="300" Width="50" Height="50" Fill="Red" Canvas.ZIndex="2"/>
+    <Rectangle x:Name="High" Canvas.Left="520" Canvas.Top="320" Width="50" Height="50" Fill="Blue" Canvas.ZIndex="1"/>
+    <Polyline x:Name="Line" Canvas.Left="600" Canvas.Top="100" Points="0,0 100,0" Stroke="Black" StrokeThickness="2"/>
+  </Canvas>
+</Grid>)");
+    renderer.Render(*page);
+    const auto hit = [&](double x, double y) {
+        xaml::Element* e = renderer.Hit_Test(*page, {x, y});
+        return e ? xaml::Narrow(e->Get_Name()) : std::string("(none)");
+    };
+    // A panel without a background lets the touch through to the button below it.
+    EXPECT_EQ(hit(50, 50), "Under");
+    // A transparent overlay covers what is below once it is shown.
+    Get(L"Overlay")->Set_Visibility(xaml::Visibility::Visible);
+    renderer.Render(*page);
+    EXPECT_EQ(hit(50, 50), "Overlay");
+    Get(L"Overlay")->Set_Visibility(xaml::Visibility::Collapsed);
+    renderer.Render(*page);
+    // A disabled button takes no touch: the page's background behind it does.
+    EXPECT_EQ(hit(320, 20), "Root");
+    // Clipped away by the scroll viewer.
+    EXPECT_EQ(Input_Router::Input_Target(renderer.Hit_Test(*page, {50, 210}))->Get_Name(), L"In_View");
+    EXPECT_EQ(hit(50, 270), "Root");
+    // The higher Canvas.ZIndex is on top, whatever the order of the children.
+    EXPECT_EQ(hit(530, 330), "Low");
+    // A line takes a touch near it, not far from it.
+    EXPECT_EQ(hit(650, 103), "Line");
+    EXPECT_EQ(hit(650, 120), "Root");
+}
+
+class Touch : public Render {
+protected:
+    std::unique_ptr<Input_Router> input;
+    void Start(std::string_view body) {
+        Load_Text(body);
+        renderer.Render(*page);
+        input = std::make_unique<Input_Router>(renderer, page);
+    }
+    Point Center(std::wstring_view name) {
+        const Rect b = Bounds(name);
+        return {b.x + b.width / 2, b.y + b.height / 2};
+    }
+    void Tap(Point p) {
+        input->Pointer_Down(p);
+        input->Pointer_Up(p);
+    }
+};
+
+TEST_F(Touch, A_Button_Clicks_Only_When_Released_On_It) {
+    Start(R"(
+<StackPanel Background="White">
+  <Button x:Name="A" Height="60" Content="A"/>
+  <Button x:Name="B" Height="60" Content="B"/>
+</StackPanel>)");
+    int a = 0, b = 0;
+    Get<xaml::Button>(L"A")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++a; });
+    Get<xaml::Button>(L"B")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++b; });
+    Tap(Center(L"A"));
+    EXPECT_EQ(a, 1);
+    // Pressed on A, released on B: neither clicks, and A has forgotten the press.
+    input->Pointer_Down(Center(L"A"));
+    input->Pointer_Up(Center(L"B"));
+    input->Pointer_Up(Center(L"A"));
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 0);
+    // A disabled button ignores the touch.
+    Get(L"B")->Set_Is_Enabled(false);
+    Tap(Center(L"B"));
+    EXPECT_EQ(b, 0);
+}
+
+TEST_F(Touch, Text_Box_Takes_The_Focus_And_The_Typed_Characters) {
+    Start(R"(
+<StackPanel Background="White">
+  <TextBox x:Name="Name" MaxLength="6"/>
+  <PasswordBox x:Name="Secret"/>
+</StackPanel>)");
+    std::vector<std::wstring> seen;
+    Get<xaml::TextBox>(L"Name")->TextChanged.Add([&](xaml::Element& e, xaml::Text_Changed_Args&) {
+        seen.push_back(static_cast<xaml::TextBox&>(e).Get_Text());
+    });
+    Tap(Center(L"Name"));
+    EXPECT_TRUE(Get(L"Name")->Has_Focus());
+    input->Type(L"CH01ab");
+    input->Type(L"x");  // beyond MaxLength
+    input->Key(xaml::Key::Back);
+    EXPECT_EQ(Get<xaml::TextBox>(L"Name")->Get_Text(), L"CH01a");
+    EXPECT_EQ(seen.size(), 7u);
+    Tap(Center(L"Secret"));
+    input->Type(L"pw");
+    EXPECT_EQ(Get<xaml::PasswordBox>(L"Secret")->Get_Password(), L"pw");
+    EXPECT_EQ(Get<xaml::TextBox>(L"Name")->Get_Text(), L"CH01a");
+}
+
+TEST_F(Touch, Combo_Box_Opens_Its_List_And_Takes_The_Pick) {
+    Start(R"(
+<StackPanel Background="White">
+  <ComboBox x:Name="Unit" Width="200" HorizontalAlignment="Left">
+    <ComboBoxItem Content="°C"/>
+    <ComboBoxItem Content="°F"/>
+    <ComboBoxItem Content="K"/>
+  </ComboBox>
+  <Button x:Name="Behind" Height="200" Content="behind"/>
+</StackPanel>)");
+    int clicks = 0;
+    Get<xaml::Button>(L"Behind")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++clicks; });
+    std::vector<int> picked;
+    Get<xaml::ComboBox>(L"Unit")->SelectionChanged.Add([&](xaml::Element&, xaml::Selection_Changed_Args& a) { picked.push_back(a.new_index); });
+    Tap(Center(L"Unit"));
+    ASSERT_TRUE(renderer.Drop_Down());
+    // The list lies over the button: a tap on its third row picks "K", not the button.
+    const Rect unit = Bounds(L"Unit");
+    Point third{unit.x + 20, 0};
+    for (double y = unit.Bottom(); y < 480; y += 1) {
+        if (renderer.Drop_Down_Item_At({third.x, y}) == 2) {
+            third.y = y + 2;
+            break;
+        }
+    }
+    ASSERT_GT(third.y, 0);
+    Tap(third);
+    EXPECT_FALSE(renderer.Drop_Down());
+    EXPECT_EQ(picked, (std::vector<int>{2}));
+    EXPECT_EQ(clicks, 0);
+    // Opened again and closed by a touch beside it: nothing picked, nothing clicked.
+    Tap(Center(L"Unit"));
+    ASSERT_TRUE(renderer.Drop_Down());
+    Tap({700, 400});
+    EXPECT_FALSE(renderer.Drop_Down());
+    EXPECT_EQ(picked.size(), 1u);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST_F(Touch, Slider_Follows_The_Touch_And_A_Drag_Scrolls_A_List) {
+    Start(R"(
+<StackPanel Background="White">
+  <Slider x:Name="Level" Orientation="Horizontal" Minimum="0" Maximum="100" Width="210" HorizontalAlignment="Left"/>
+  <ListBox x:Name="Rows" Height="100">
+    <ListBoxItem Content="1" Height="40"/><ListBoxItem Content="2" Height="40"/><ListBoxItem Content="3" Height="40"/>
+    <ListBoxItem Content="4" Height="40"/><ListBoxItem Content="5" Height="40"/>
+  </ListBox>
+</StackPanel>)");
+    const Rect slider = Bounds(L"Level");
+    input->Pointer_Down({slider.x + 5, slider.y + 10});
+    input->Pointer_Move({slider.x + 105, slider.y + 10});
+    input->Pointer_Up({slider.x + 105, slider.y + 10});
+    EXPECT_NEAR(Get<xaml::Slider>(L"Level")->Get_Value(), 50, 0.5);
+
+    const Rect list = Bounds(L"Rows");
+    const Point start{list.x + 50, list.y + 80};
+    input->Pointer_Down(start);
+    input->Pointer_Move({start.x, start.y - 30});
+    input->Pointer_Move({start.x, start.y - 60});
+    input->Pointer_Up({start.x, start.y - 60});
+    // A drag is no tap: nothing selected, and the rows moved up by the drag.
+    EXPECT_EQ(Get<xaml::ListBox>(L"Rows")->Get_Selected_Index(), -1);
+    const Node* rows = renderer.Get_Layout().Find(Get(L"Rows").get());
+    EXPECT_NEAR(rows->scroll_offset, 60, 0.5);
+    // A tap selects the row under it.
+    Tap({list.x + 50, list.y + 10});
+    EXPECT_EQ(Get<xaml::ListBox>(L"Rows")->Get_Selected_Index(), 1);
+}
+
+TEST_F(Touch, Strokes_On_A_Transparent_Surface_Reach_Its_Handlers_In_Order) {
+    Start(R"(
+<Grid Background="White">
+  <Button x:Name="Under" Content="under"/>
+  <Canvas x:Name="Ink" Background="Transparent">
+    <Polyline x:Name="Stroke" Stroke="#FFFF0000" StrokeThickness="3"/>
+  </Canvas>
+</Grid>)");
+    std::vector<std::string> seen;
+    std::vector<std::pair<int, int>> trail;
+    const auto take_trail = [&] {
+        Mouse_Point points[64];
+        int count = 0;
+        ASSERT_TRUE(Get_Mouse_Move_Points(points, 64, &count));
+        for (int i = 0; i < count; ++i) trail.emplace_back(points[i].x, points[i].y);
+    };
+    auto ink = Get(L"Ink");
+    ink->MouseLeftButtonDown.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) {
+        seen.push_back("down " + std::to_string(static_cast<int>(a.position.x)));
+        take_trail();
+    });
+    ink->MouseMove.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) {
+        seen.push_back("move " + std::to_string(static_cast<int>(a.position.x)));
+        take_trail();
+    });
+    ink->MouseLeftButtonUp.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) { seen.push_back("up " + std::to_string(static_cast<int>(a.position.x))); });
+    int clicks = 0;
+    Get<xaml::Button>(L"Under")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++clicks; });
+    input->Pointer_Down({100, 100});
+    input->Pointer_Move({110, 100});
+    input->Pointer_Move({120, 104});
+    input->Pointer_Up({130, 104});
+    EXPECT_EQ(seen, (std::vector<std::string>{"down 100", "move 110", "move 120", "up 130"}));
+    EXPECT_EQ(clicks, 0);
+    // The positions passed through, in quarter pixels, each handed out once.
+    EXPECT_EQ(trail, (std::vector<std::pair<int, int>>{{400, 400}, {440, 400}, {480, 416}}));
+    Mouse_Point none[4];
+    int count = -1;
+    EXPECT_TRUE(Get_Mouse_Move_Points(none, 4, &count));
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(Get_Mouse_Move_Points(nullptr, 4, &count));
+}
+
+}  // namespace
+}  // namespace platform::render::testing

@@ -1,0 +1,335 @@
+#include "platform/render/Renderer.h"
+
+#include "platform/render/Image_Codec.h"
+#include "platform/render/Look.h"
+#include "platform/render/Paint.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+namespace platform::render {
+
+using xaml::Element;
+using xaml::Element_Kind;
+using xaml::Property;
+
+namespace {
+
+template <class V>
+V Value(const Element& e, Property p, V fallback) {
+    const xaml::Property_Value v = e.Get_Property(p);
+    if (const V* got = std::get_if<V>(&v)) return *got;
+    return fallback;
+}
+
+// The newest change of a brush, point collection or picture the element shows.
+std::uint64_t Resource_Stamp(const Element& e) {
+    std::uint64_t newest = 0;
+    for (Property p : {Property::Background, Property::Foreground, Property::BorderBrush, Property::Fill,
+                       Property::Stroke}) {
+        if (!e.Applies(p)) continue;
+        if (const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(e, p, nullptr)) {
+            newest = std::max(newest, brush->Changed_At());
+        }
+    }
+    if (e.Kind() == Element_Kind::Polyline) {
+        if (const auto points = Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
+            newest = std::max(newest, points->Changed_At());
+        }
+    }
+    if (e.Kind() == Element_Kind::Image) {
+        if (const auto source = Value<std::shared_ptr<xaml::Bitmap_Image>>(e, Property::Source, nullptr)) {
+            newest = std::max(newest, source->Changed_At());
+        }
+    }
+    return newest;
+}
+
+constexpr double Drop_Down_Item_Padding = 8;
+
+}  // namespace
+
+Renderer::Renderer(Display* display)
+    : Renderer(display ? display->Width() : 800, display ? display->Height() : 480, display) {}
+
+Renderer::Renderer(int width, int height, Display* display)
+    : width_(width), height_(height), display_(display), layout_(text_, images_) {
+    if (display_ && (display_->Width() != width_ || display_->Height() != height_)) display_ = nullptr;
+    surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+}
+
+Renderer::~Renderer() { cairo_surface_destroy(surface_); }
+
+const std::uint32_t* Renderer::Pixels() const {
+    return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface_));
+}
+
+int Renderer::Stride() const { return cairo_image_surface_get_stride(surface_); }
+
+void Renderer::Invalidate(const Element& element) {
+    if (const Node* node = layout_.Find(&element)) {
+        pending_.push_back(node->drawn_extent);
+        pending_.push_back(node->extent);
+    } else {
+        invalidate_all_ = true;
+    }
+}
+
+void Renderer::Set_Pressed(Element* element) {
+    const auto old = pressed_.lock();
+    if (old.get() == element) return;
+    if (old) Invalidate(*old);
+    pressed_ = element ? element->weak_from_this() : std::weak_ptr<Element>{};
+    if (element) Invalidate(*element);
+}
+
+void Renderer::Set_Drop_Down(std::shared_ptr<xaml::ComboBox> combo) {
+    if (combo == drop_down_) return;
+    pending_.push_back(drop_down_drawn_);
+    drop_down_ = std::move(combo);
+    drop_down_scroll_ = 0;
+    if (drop_down_) {
+        // Open at the selected item.
+        const Drop_Down_Geometry g = Drop_Down_Box();
+        const int selected = drop_down_->Get_Selected_Index();
+        if (selected > 0 && g.item_height > 0) Scroll_Drop_Down(selected * g.item_height - g.box.height / 2);
+        pending_.push_back(Drop_Down_Box().box);
+    }
+}
+
+Renderer::Drop_Down_Geometry Renderer::Drop_Down_Box() {
+    Drop_Down_Geometry g;
+    if (!drop_down_) return g;
+    const Node* node = layout_.Find(drop_down_.get());
+    if (!node || !node->visible) return g;
+    Text_Style style = Layout::Style_Of(*drop_down_, node->look);
+    style.alignment = 0;
+    g.item_height = std::ceil(text_.Line_Height(style) + 2 * Drop_Down_Item_Padding);
+    g.count = drop_down_->Item_Count();
+    const double wanted = g.item_height * static_cast<double>(g.count);
+    const double max_height = drop_down_->Has_Value(Property::MaxDropDownHeight)
+                                  ? drop_down_->Get_Max_Drop_Down_Height()
+                                  : look::Drop_Down_Max_Height;
+    double height = std::min(wanted, std::isnan(max_height) ? look::Drop_Down_Max_Height : max_height);
+    height = std::min(height, static_cast<double>(height_));
+    double top = node->bounds.Bottom();
+    if (top + height > height_) top = std::max(0.0, node->bounds.y - height);  // opens upwards
+    if (top + height > height_) top = height_ - height;
+    g.box = Rect{node->bounds.x, top, std::max(node->bounds.width, 80.0), height};
+    if (g.box.Right() > width_) g.box.x = std::max(0.0, width_ - g.box.width);
+    return g;
+}
+
+void Renderer::Scroll_Drop_Down(double pixels) {
+    const Drop_Down_Geometry g = Drop_Down_Box();
+    const double max_scroll = std::max(0.0, g.item_height * static_cast<double>(g.count) - g.box.height);
+    const double next = std::clamp(drop_down_scroll_ + pixels, 0.0, max_scroll);
+    if (next == drop_down_scroll_) return;
+    drop_down_scroll_ = next;
+    pending_.push_back(g.box);
+}
+
+bool Renderer::Scroll_By(const Element& element, double pixels) {
+    Node* node = layout_.Find(&element);
+    if (!node) return false;
+    const xaml::Thickness chrome = Layout::Chrome(element);
+    const double view_height = std::max(0.0, node->bounds.height - chrome.top - chrome.bottom);
+    const double max_offset = std::max(0.0, node->content_height - view_height);
+    const double next = std::clamp(node->scroll_offset + pixels, 0.0, max_offset);
+    if (next == node->scroll_offset) return false;
+    node->scroll_offset = next;
+    pending_.push_back(node->extent);
+    relayout_ = true;
+    return true;
+}
+
+int Renderer::Drop_Down_Item_At(xaml::Point point) {
+    const Drop_Down_Geometry g = Drop_Down_Box();
+    if (!g.box.Contains(point.x, point.y)) return -2;
+    if (g.item_height <= 0) return -1;
+    const auto index = static_cast<long>(std::floor((point.y - g.box.y + drop_down_scroll_) / g.item_height));
+    return index >= 0 && index < static_cast<long>(g.count) ? static_cast<int>(index) : -1;
+}
+
+void Renderer::Find_Changes(Element& root) {
+    const Rect frame{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+    layout_.Run(root, frame);
+    const std::uint64_t pass = layout_.Pass();
+    const bool resources_changed = xaml::Last_Resource_Change() > drawn_stamp_;
+    auto& nodes = layout_.Nodes();
+    for (auto it = nodes.begin(); it != nodes.end();) {
+        Node& node = it->second;
+        if (node.pass != pass) {
+            // No longer in the tree: what it drew goes.
+            if (node.drawn_visible) dirty_.Add(node.drawn_extent, frame);
+            it = nodes.erase(it);
+            continue;
+        }
+        const Element& element = *it->first;
+        bool changed = node.visible != node.drawn_visible || node.bounds != node.drawn_bounds ||
+                       node.extent != node.drawn_extent || node.look != node.drawn_look;
+        if (!changed && node.visible) {
+            changed = element.Changed_At() > drawn_stamp_ ||
+                      (resources_changed && Resource_Stamp(element) > drawn_stamp_);
+        }
+        if (changed) {
+            if (node.drawn_visible) dirty_.Add(node.drawn_extent, frame);
+            if (node.visible) dirty_.Add(node.extent, frame);
+        }
+        node.drawn_visible = node.visible;
+        node.drawn_bounds = node.bounds;
+        node.drawn_extent = node.extent;
+        node.drawn_look = node.look;
+        ++it;
+    }
+}
+
+const Dirty_Region& Renderer::Render(Element& root) {
+    dirty_.Clear();
+    const Rect frame{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
+    const std::uint64_t stamp = xaml::Last_Change_Stamp();
+    const auto focused = xaml::Focused_Element();
+    if (focused != focused_.lock()) {
+        if (auto old = focused_.lock()) Invalidate(*old);
+        if (focused) Invalidate(*focused);
+        focused_ = focused;
+    }
+    if (stamp == drawn_stamp_ && !invalidate_all_ && !relayout_ && pending_.empty()) {
+        drawn_count_ = 0;
+        return dirty_;
+    }
+    if (stamp != drawn_stamp_ || invalidate_all_ || relayout_) Find_Changes(root);
+    relayout_ = false;
+    for (const Rect& r : pending_) dirty_.Add(r, frame);
+    pending_.clear();
+    if (drop_down_) {
+        // The list follows its combo box; it closes when the box can no longer be seen.
+        const Node* node = layout_.Find(drop_down_.get());
+        if (!node || !node->visible || !drop_down_->Is_Effectively_Enabled()) {
+            dirty_.Add(drop_down_drawn_, frame);
+            drop_down_.reset();
+        } else if (Drop_Down_Box().box != drop_down_drawn_ || drop_down_->Subtree_Changed_At() > drawn_stamp_) {
+            dirty_.Add(drop_down_drawn_, frame);
+            dirty_.Add(Drop_Down_Box().box, frame);
+        }
+    }
+    if (invalidate_all_) dirty_.Add_All(frame);
+    invalidate_all_ = false;
+    drawn_stamp_ = stamp;
+    drawn_count_ = 0;
+    if (dirty_.Empty()) return dirty_;
+
+    cairo_t* cr = cairo_create(surface_);
+    for (const Rect& r : dirty_.Rects()) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    Set_Color(cr, look::Frame_Background);
+    cairo_paint(cr);
+    Draw(cr, root);
+    if (drop_down_) Draw_Drop_Down(cr);
+    else drop_down_drawn_ = Rect{};
+    cairo_destroy(cr);
+    cairo_surface_flush(surface_);
+    if (display_) display_->Publish(Pixels(), Stride(), dirty_.Rects());
+    return dirty_;
+}
+
+void Renderer::Draw(cairo_t* cr, Element& element) {
+    const Node* node = layout_.Find(&element);
+    if (!node || !node->visible || !dirty_.Intersects(node->extent)) return;
+    const double opacity = std::clamp(element.Get_Opacity(), 0.0, 1.0);
+    if (opacity <= 0) return;
+    const bool own_clip = element.Kind() == Element_Kind::ScrollViewer || element.Kind() == Element_Kind::ListBox;
+    const bool group = opacity < 1;
+    if (group) cairo_push_group(cr);
+    ++drawn_count_;
+    Paint_State state;
+    state.focused = focused_.lock().get();
+    state.pressed = pressed_.lock().get();
+    if (node->clipped) {
+        cairo_save(cr);
+        cairo_rectangle(cr, node->clip.x, node->clip.y, node->clip.width, node->clip.height);
+        cairo_clip(cr);
+    }
+    Paint_Element(cr, element, *node, state);
+    if (element.Kind() != Element_Kind::ComboBox && !element.Visual_Children().empty()) {
+        std::vector<Element*> order;
+        Layout::Drawing_Order(element, order);
+        for (Element* child : order) Draw(cr, *child);
+    }
+    if (own_clip) Paint_Element_Over(cr, element, *node);
+    if (node->clipped) cairo_restore(cr);
+    if (group) {
+        cairo_pop_group_to_source(cr);
+        cairo_paint_with_alpha(cr, opacity);
+    }
+}
+
+void Renderer::Draw_Drop_Down(cairo_t* cr) {
+    const Drop_Down_Geometry g = Drop_Down_Box();
+    drop_down_drawn_ = g.box.Inflate(3);
+    if (g.box.Empty()) return;
+    const Node* node = layout_.Find(drop_down_.get());
+    Text_Style style = Layout::Style_Of(*drop_down_, node->look);
+    style.alignment = 0;
+    cairo_save(cr);
+    Set_Color(cr, look::Drop_Down_Shadow);
+    cairo_rectangle(cr, g.box.x + 3, g.box.y + 3, g.box.width, g.box.height);
+    cairo_fill(cr);
+    Set_Color(cr, look::Field);
+    cairo_rectangle(cr, g.box.x, g.box.y, g.box.width, g.box.height);
+    cairo_fill(cr);
+    cairo_rectangle(cr, g.box.x, g.box.y, g.box.width, g.box.height);
+    cairo_clip(cr);
+    const int selected = drop_down_->Get_Selected_Index();
+    for (std::size_t i = 0; i < g.count; ++i) {
+        const double y = g.box.y + static_cast<double>(i) * g.item_height - drop_down_scroll_;
+        if (y + g.item_height < g.box.y || y > g.box.Bottom()) continue;
+        const auto item = drop_down_->Get_Item(i);
+        const bool hidden = item && item->Get_Visibility() == xaml::Visibility::Collapsed;
+        if (hidden) continue;
+        xaml::Color text_color = item && item->Is_Effectively_Enabled() ? node->look.foreground : look::Disabled_Text;
+        if (static_cast<int>(i) == selected) {
+            Set_Color(cr, look::Selection);
+            cairo_rectangle(cr, g.box.x, y, g.box.width, g.item_height);
+            cairo_fill(cr);
+            text_color = look::Selected_Text;
+        }
+        const auto layout = text_.Layout(drop_down_->Get_Item_Text(i), style);
+        Draw_Text(cr, *layout, std::round(g.box.x + Drop_Down_Item_Padding),
+                  std::round(y + (g.item_height - layout->Extent().height) / 2), text_color);
+    }
+    cairo_restore(cr);
+    Set_Color(cr, look::Control_Border_Color);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, g.box.x + 0.5, g.box.y + 0.5, g.box.width - 1, g.box.height - 1);
+    cairo_stroke(cr);
+}
+
+bool Renderer::Save_Png(const std::filesystem::path& path, std::string& error) const {
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
+    const auto* base = reinterpret_cast<const std::uint8_t*>(Pixels());
+    for (int y = 0; y < height_; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride()));
+        std::uint8_t* out = bgr.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 3;
+        for (int x = 0; x < width_; ++x) {
+            out[3 * x] = static_cast<std::uint8_t>(row[x]);
+            out[3 * x + 1] = static_cast<std::uint8_t>(row[x] >> 8);
+            out[3 * x + 2] = static_cast<std::uint8_t>(row[x] >> 16);
+        }
+    }
+    std::vector<std::uint8_t> file;
+    if (!Encode_Png(Bgr_View{bgr.data(), width_, height_, width_ * 3}, file, error)) return false;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::render

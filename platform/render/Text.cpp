@@ -1,0 +1,106 @@
+#include "platform/render/Text.h"
+
+#include "platform/xaml/Xaml_Types.h"
+
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdio>
+
+namespace platform::render {
+
+namespace {
+
+// Faces that stand behind every family the markup names: the first has Latin, Greek and
+// Cyrillic, the second the characters of Chinese, Japanese and Korean.
+constexpr const char* Fallback_Families = "DejaVu Sans,WenQuanYi Micro Hei";
+
+// Above this many laid-out texts the cache starts again; a page shows a few hundred.
+constexpr std::size_t Cache_Limit = 4096;
+
+}  // namespace
+
+Text_Layout::~Text_Layout() { g_object_unref(layout_); }
+
+double Text_Layout::Caret_X(std::size_t index, const std::wstring& text) const {
+    const std::string before = xaml::Narrow(std::wstring_view(text).substr(0, std::min(index, text.size())));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout_, static_cast<int>(before.size()), &strong, nullptr);
+    return static_cast<double>(strong.x) / PANGO_SCALE;
+}
+
+Text_Engine::Text_Engine() {
+    PangoFontMap* map = pango_cairo_font_map_get_default();
+    context_ = pango_font_map_create_context(map);
+    // Grey antialiasing and unhinted metrics: the same text measures and looks the same
+    // wherever it stands, so a frame compares with a reference image.
+    cairo_font_options_t* options = cairo_font_options_create();
+    cairo_font_options_set_antialias(options, CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+    cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+    pango_cairo_context_set_font_options(context_, options);
+    cairo_font_options_destroy(options);
+    pango_cairo_context_set_resolution(context_, 96.0);
+}
+
+Text_Engine::~Text_Engine() {
+    cache_.clear();
+    g_object_unref(context_);
+}
+
+std::string Text_Engine::Key(const std::wstring& text, const Text_Style& style) const {
+    char head[96];
+    std::snprintf(head, sizeof head, "%.2f|%d|%d|%.1f|", style.size, style.bold ? 1 : 0,
+                  style.alignment, style.wrap_width);
+    std::string key = head;
+    key += xaml::Narrow(style.family);
+    key += '|';
+    key += xaml::Narrow(text);
+    return key;
+}
+
+std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
+                                                       const Text_Style& style) {
+    std::string key = Key(text, style);
+    if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
+    if (cache_.size() >= Cache_Limit) cache_.clear();
+
+    PangoLayout* layout = pango_layout_new(context_);
+    PangoFontDescription* font = pango_font_description_new();
+    std::string families = xaml::Narrow(style.family);
+    families += families.empty() ? Fallback_Families : std::string(",") + Fallback_Families;
+    pango_font_description_set_family(font, families.c_str());
+    pango_font_description_set_absolute_size(font, std::max(1.0, style.size) * PANGO_SCALE);
+    pango_font_description_set_weight(font, style.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, font);
+    pango_font_description_free(font);
+    if (style.wrap_width >= 0) {
+        pango_layout_set_width(layout, static_cast<int>(std::max(1.0, style.wrap_width) * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        pango_layout_set_alignment(layout, style.alignment == 1   ? PANGO_ALIGN_CENTER
+                                           : style.alignment == 2 ? PANGO_ALIGN_RIGHT
+                                                                  : PANGO_ALIGN_LEFT);
+    }
+    const std::string utf8 = xaml::Narrow(text);
+    pango_layout_set_text(layout, utf8.c_str(), static_cast<int>(utf8.size()));
+    PangoRectangle logical;
+    pango_layout_get_pixel_extents(layout, nullptr, &logical);
+    Size size{static_cast<double>(logical.width), static_cast<double>(logical.height)};
+    if (style.wrap_width >= 0) size.width = std::min<double>(size.width, std::max(0.0, style.wrap_width));
+    auto made = std::make_shared<const Text_Layout>(layout, size);
+    cache_.emplace(std::move(key), made);
+    return made;
+}
+
+double Text_Engine::Line_Height(const Text_Style& style) {
+    Text_Style one = style;
+    one.wrap_width = -1;
+    one.alignment = 0;
+    return Layout(L"Xg", one)->Extent().height;
+}
+
+void Text_Engine::Show(cairo_t* cr, const Text_Layout& layout) {
+    pango_cairo_show_layout(cr, layout.Pango());
+}
+
+}  // namespace platform::render

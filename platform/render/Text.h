@@ -1,0 +1,68 @@
+#pragma once
+
+// Text measured and laid out by pango, for every language the pages show: the fonts of the
+// device's markup are looked up by name and fall back, glyph by glyph, to the installed fonts
+// that have the characters (DejaVu for Latin, Greek and Cyrillic; WenQuanYi for Chinese,
+// Japanese and Korean).
+
+#include "platform/render/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+typedef struct _PangoContext PangoContext;
+typedef struct _PangoLayout PangoLayout;
+typedef struct _cairo cairo_t;
+
+namespace platform::render {
+
+struct Text_Style {
+    std::wstring family;  // empty: the default face
+    double size = 15;     // pixels
+    bool bold = false;
+    int alignment = 0;    // 0 left, 1 centre, 2 right (within the wrap width)
+    double wrap_width = -1;  // -1: one line; else the width at which lines break
+};
+
+// A laid-out text, kept while its text and style stay the same.
+class Text_Layout {
+public:
+    Text_Layout(PangoLayout* layout, Size size) : layout_(layout), size_(size) {}
+    ~Text_Layout();
+    Text_Layout(const Text_Layout&) = delete;
+    Text_Layout& operator=(const Text_Layout&) = delete;
+    Size Extent() const { return size_; }
+    PangoLayout* Pango() const { return layout_; }
+    // The x position of the caret before the character at `index` (in wide characters).
+    double Caret_X(std::size_t index, const std::wstring& text) const;
+
+private:
+    PangoLayout* layout_;
+    Size size_;
+};
+
+class Text_Engine {
+public:
+    Text_Engine();
+    ~Text_Engine();
+    Text_Engine(const Text_Engine&) = delete;
+    Text_Engine& operator=(const Text_Engine&) = delete;
+
+    // The layout of the text in the style; laid out once and then taken from the cache.
+    std::shared_ptr<const Text_Layout> Layout(const std::wstring& text, const Text_Style& style);
+    // The height of one line of the style.
+    double Line_Height(const Text_Style& style);
+    // Draws the layout with its top-left corner at the current point of the context.
+    static void Show(cairo_t* cr, const Text_Layout& layout);
+
+    std::size_t Cache_Size() const { return cache_.size(); }
+
+private:
+    std::string Key(const std::wstring& text, const Text_Style& style) const;
+    PangoContext* context_ = nullptr;
+    std::unordered_map<std::string, std::shared_ptr<const Text_Layout>> cache_;
+};
+
+}  // namespace platform::render

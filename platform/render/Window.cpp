@@ -1,0 +1,185 @@
+#include "platform/render/Window.h"
+
+#include "platform/xaml/Xaml_Types.h"
+
+#include <SDL.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
+#include <future>
+#include <vector>
+
+namespace platform::render {
+
+namespace {
+
+struct Key_Map {
+    SDL_Keycode sdl;
+    int key;
+};
+
+// Keys that type no character, as the runtime's key codes.
+constexpr Key_Map Keys[] = {
+    {SDLK_BACKSPACE, xaml::Key::Back}, {SDLK_TAB, xaml::Key::Tab},     {SDLK_RETURN, xaml::Key::Enter},
+    {SDLK_KP_ENTER, xaml::Key::Enter}, {SDLK_ESCAPE, xaml::Key::Escape}, {SDLK_LEFT, xaml::Key::Left},
+    {SDLK_RIGHT, xaml::Key::Right},    {SDLK_DELETE, xaml::Key::Delete},
+};
+
+// SDL keeps its desktop-bus connection (for input methods) for the life of the process, in
+// memory that the leak check cannot trace through that library: while SDL works, the check
+// looks away (not while our own code runs on the window's thread).
+struct Leak_Check_Pause {
+#if defined(__SANITIZE_ADDRESS__)
+    Leak_Check_Pause() { __lsan_disable(); }
+    ~Leak_Check_Pause() { End(); }
+    void End() {
+        if (on) __lsan_enable();
+        on = false;
+    }
+    bool on = true;
+#else
+    Leak_Check_Pause() {}
+    ~Leak_Check_Pause() {}
+    void End() {}
+#endif
+};
+
+// The next input, waiting up to 10 ms for one.
+bool Next_Event(SDL_Event& event) {
+    Leak_Check_Pause pumping;
+    return SDL_WaitEventTimeout(&event, 10) != 0;
+}
+
+bool Is_Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != '\0';
+}
+
+}  // namespace
+
+bool Window::Desktop_Available() {
+    const char* headless = std::getenv("DAQ_HEADLESS");
+    if (headless != nullptr && std::strcmp(headless, "1") == 0) return false;
+    return Is_Set("DISPLAY") || Is_Set("WAYLAND_DISPLAY");
+}
+
+std::unique_ptr<Window> Window::Open(const std::string& title, Display& display,
+                                     Window_Listener& listener, std::string& error) {
+    if (!Desktop_Available()) {
+        error = "no desktop to show a window on";
+        return nullptr;
+    }
+    std::unique_ptr<Window> window(new Window(display, listener));
+    std::promise<std::string> opened;
+    auto result = opened.get_future();
+    window->thread_ = std::thread([w = window.get(), title, &opened] { w->Run(title, &opened); });
+    error = result.get();
+    if (!error.empty()) {
+        window->thread_.join();
+        return nullptr;
+    }
+    return window;
+}
+
+Window::~Window() {
+    stop_.store(true);
+    if (thread_.joinable()) thread_.join();
+}
+
+void Window::Run(const std::string& title, std::promise<std::string>* opened) {
+    // SDL belongs to this thread from start to end: it is made, used and closed here.
+    Leak_Check_Pause pause;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        opened->set_value(std::string("the window cannot be opened: ") + SDL_GetError());
+        return;
+    }
+    const int width = display_.Width(), height = display_.Height();
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                          width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                                        width, height)
+                                    : nullptr;
+    if (texture == nullptr) {
+        const std::string reason = std::string("the window cannot be opened: ") + SDL_GetError();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        opened->set_value(reason);
+        return;
+    }
+    // A larger window shows the screen scaled; pointer positions arrive in screen pixels.
+    SDL_RenderSetLogicalSize(renderer, width, height);
+    SDL_StartTextInput();
+    pause.End();
+    opened->set_value({});
+
+    std::vector<std::uint32_t> pixels;
+    std::uint64_t shown = ~std::uint64_t{0};
+    bool button_down = false;
+    while (!stop_.load()) {
+        SDL_Event event;
+        bool redraw = false;
+        while (Next_Event(event)) {
+            switch (event.type) {
+                case SDL_MOUSEBUTTONDOWN:
+                    if (event.button.button == SDL_BUTTON_LEFT) {
+                        button_down = true;
+                        listener_.On_Pointer(Window_Listener::Pointer::Down, event.button.x, event.button.y);
+                    }
+                    break;
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.button == SDL_BUTTON_LEFT && button_down) {
+                        button_down = false;
+                        listener_.On_Pointer(Window_Listener::Pointer::Up, event.button.x, event.button.y);
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    if (button_down) listener_.On_Pointer(Window_Listener::Pointer::Move, event.motion.x, event.motion.y);
+                    break;
+                case SDL_MOUSEWHEEL: {
+                    int x = 0, y = 0;
+                    SDL_GetMouseState(&x, &y);
+                    float lx = 0, ly = 0;
+                    SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
+                    listener_.On_Wheel(lx, ly, -40.0 * event.wheel.y);
+                    break;
+                }
+                case SDL_TEXTINPUT: listener_.On_Text(xaml::Widen(event.text.text)); break;
+                case SDL_KEYDOWN:
+                    for (const Key_Map& k : Keys) {
+                        if (k.sdl == event.key.keysym.sym) listener_.On_Key(k.key);
+                    }
+                    break;
+                case SDL_WINDOWEVENT: redraw = true; break;
+                case SDL_QUIT: listener_.On_Close(); break;
+                default: break;
+            }
+            if (stop_.load()) break;
+        }
+        if (display_.Frame_Number() != shown || redraw) {
+            shown = display_.Copy(pixels);
+            Leak_Check_Pause presenting;
+            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+            SDL_RenderClear(renderer);
+            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+            SDL_RenderPresent(renderer);
+        }
+    }
+    SDL_StopTextInput();
+    SDL_DestroyTexture(texture);
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    {
+        Leak_Check_Pause closing;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+}  // namespace platform::render

@@ -1,0 +1,236 @@
+// The user accounts of the current language and the log-in of this object's user.
+
+#include <algorithm>
+
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Lazy_Manager.h"
+#include "settings/Record_Text.h"
+#include "settings/email/Settings_Defaults.h"
+#include "settings/profiles/Storage_Roots.h"
+#include "settings/users/Credentials.h"
+#include "settings/users/User_Memory_Map_Manager.h"
+
+namespace Param_Store {
+
+namespace {
+
+// The device's built-in administrator is that of the first built-in language.
+constexpr std::string_view Built_In_Admin_Name_Key = "language.0409.admin_name";
+constexpr std::string_view Built_In_Admin_Password_Key = "language.0409.admin_password";
+
+// The first user named exactly `name` (letter case counts); -1 when there is none.
+int Find_User(const User_Parameter_List& list, std::wstring_view name) {
+    for (std::int32_t i = 0; i < list.Count; ++i) {
+        if (Record_Text(list.Records[i].User_Name) == name) return i;
+    }
+    return -1;
+}
+
+// The stored form of a password given with a record: kept when it already is one, hashed when
+// typed. User_Invalid_Input or User_Hash_Failed when neither.
+std::int32_t Stored_Form(const std::wstring& given, std::wstring& stored) {
+    if (Is_Password_Hash(given)) {
+        stored = given;
+        return User_Success;
+    }
+    if (!Password_Is_Valid(given)) return User_Invalid_Input;
+    auto hashed = Hash_Password(given);
+    if (!hashed) return User_Hash_Failed;
+    stored = *hashed;
+    return User_Success;
+}
+
+}  // namespace
+
+User_Memory_Map_Manager& Configuration_Manager::Users() {
+    const bool made_now = !User_Manager;
+    auto& users = Lazy_Manager(User_Manager, named_objects::User_Memory);
+    if (made_now) {
+        // An area that no process held comes up empty while the file keeps the users: a user
+        // operation before Initialize_User must not write that empty list over the file.
+        User_Parameter_List list;
+        users.Get_Memory_Map(list);
+        if (list.Count == 0) (void)users.Read_User_Data();
+    }
+    return users;
+}
+
+bool Configuration_Manager::Logged_In_As_Administrator(const User_Parameter_List& list) const {
+    if (Login_Flag != 1 || Current_Role != 0) return false;
+    const int index = Find_User(list, Current_User_Name);
+    return index >= 0 && list.Records[index].Role == 0;
+}
+
+bool Configuration_Manager::Initialize_User(User_Parameter_List& list) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Initialize_User");
+    auto& users = Users();
+    if (users.Read_User_Data() == 0) {
+        users.Get_Memory_Map(list);
+        return true;
+    }
+
+    const auto name = Installed_Default(Built_In_Admin_Name_Key);
+    const auto password = Installed_Default(Built_In_Admin_Password_Key);
+    std::wstring stored;
+    const std::int32_t slot =
+        std::clamp<std::int32_t>(list.Count, 0, User_Parameter_List::Max_Users - 1);
+    if (name && password && User_Name_Is_Valid(*name) && Stored_Form(*password, stored) == User_Success) {
+        auto& administrator = list.Records[slot];
+        (void)Set_Record_Text(administrator.User_Name, *name);
+        (void)Set_Record_Text(administrator.Password, stored);
+        administrator.Role = 0;
+        (void)Create_Config_Directory(*name, -1);
+        list.Count = slot + 1;
+    } else {
+        platform::trace::Debug_Output("Initialize_User: the library's defaults name no administrator\r\n");
+        list.Count = slot;
+    }
+    (void)users.Set_Memory_Map(list);
+    (void)users.Write_User_Data();
+    (void)Create_Config_Directory(std::wstring(Guest_User), -1);
+    return false;
+}
+
+int Configuration_Manager::Save_User(const User_Parameters& user) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Save_User");
+    const std::wstring name = Record_Text(user.User_Name);
+    const std::wstring given_password = Record_Text(user.Password);
+    if (!User_Name_Is_Valid(name) || !(Is_Password_Hash(given_password) || Password_Is_Valid(given_password))) {
+        return User_Invalid_Input;
+    }
+    auto& users = Users();
+    User_Parameter_List list;
+    users.Get_Memory_Map(list);
+    if (list.Count >= User_Parameter_List::Max_Users) return User_List_Full;
+    if (Find_User(list, name) >= 0) return User_Name_Exists;
+
+    std::wstring stored;
+    if (const auto status = Stored_Form(given_password, stored); status != User_Success) return status;
+    auto& added = list.Records[list.Count];
+    added = user;
+    (void)Set_Record_Text(added.Password, stored);
+    ++list.Count;
+    (void)users.Set_Memory_Map(list);
+    (void)Create_Config_Directory(name, -1);
+    (void)users.Write_User_Data();
+    return User_Success;
+}
+
+int Configuration_Manager::Edit_User(const User_Parameters& user) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Edit_User");
+    auto& users = Users();
+    User_Parameter_List list;
+    users.Get_Memory_Map(list);
+    const int index = Find_User(list, Record_Text(user.User_Name));
+    if (index < 0) return User_Success;
+
+    auto& edited = list.Records[index];
+    if (const std::wstring given = Record_Text(user.Password); !given.empty()) {
+        std::wstring stored;
+        if (const auto status = Stored_Form(given, stored); status != User_Success) return status;
+        (void)Set_Record_Text(edited.Password, stored);
+    }
+    edited.Role = user.Role;
+    edited.Eula_Flag = user.Eula_Flag;
+    (void)users.Set_Memory_Map(list);
+    (void)users.Write_User_Data();
+    return User_Success;
+}
+
+int Configuration_Manager::User_Delete(const std::vector<int>& positions) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::User_Delete");
+    return Users().Delete_User_Data(positions);
+}
+
+int Configuration_Manager::Users_List_Get(User_Parameter_List& list) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Users_List_Get");
+    Users().Get_Memory_Map(list);
+    return 0;
+}
+
+int Configuration_Manager::User_Eula_Flag_Get(User_Parameters user) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::User_Eula_Flag_Get");
+    User_Parameter_List list;
+    Users().Get_Memory_Map(list);
+    const int index = Find_User(list, Record_Text(user.User_Name));
+    return index < 0 ? -1 : list.Records[index].Eula_Flag;
+}
+
+int Configuration_Manager::Get_Current_User_Info(User_Parameters& user) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_User_Info");
+    Put_Record_Text_Cut(user.User_Name, Current_User_Name);
+    Put_Record_Text_Cut(user.Password, Current_Password);
+    user.Role = Current_Role;
+    return 0;
+}
+
+int Configuration_Manager::User_Login(const std::wstring& name, const std::wstring& password) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::User_Login");
+    if (!User_Name_Is_Valid(name)) return User_Invalid_Input;
+    User_Parameter_List list;
+    Users().Get_Memory_Map(list);
+    int matched = -1;
+    for (std::int32_t i = 0; i < list.Count; ++i) {
+        const auto& user = list.Records[i];
+        if (Record_Text(user.User_Name) == name && Verify_Password(password, Record_Text(user.Password))) matched = i;
+    }
+    if (matched < 0) return User_Login_Refused;
+
+    const auto& user = list.Records[matched];
+    Login_Flag = 1;
+    Current_User_Name = name;
+    (void)Set_Current_User_Path(name.c_str());
+    Current_Role = user.Role;
+    Current_Password = Record_Text(user.Password);
+    // The user's folders are made only for a name that proved to be a user's.
+    (void)Create_Config_Directory(name, -1);
+    (void)Set_Current_User_Config_Path();
+    return User_Success;
+}
+
+int Configuration_Manager::User_Logout() {
+    DAQ_TRACE_SCOPE("Configuration_Manager::User_Logout");
+    Login_Flag = 0;
+    Current_User_Name = Guest_User;
+    Current_Role = -1;
+    (void)Set_Current_User_Path(Current_User_Name.c_str());
+    setCurrentPath(Get_Default_User_Config_Path());
+    return 0;
+}
+
+int Configuration_Manager::User_Forgot_Password(const std::wstring& admin_name, const std::wstring& user_name,
+                                                const std::wstring& admin_password, const std::wstring& new_password) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::User_Forgot_Password");
+    auto& users = Users();
+    if (!Password_Is_Valid(new_password)) return User_Invalid_Input;
+    const auto stored = Hash_Password(new_password);
+    if (!stored) return User_Hash_Failed;
+    return users.Forgot_Password_Check(admin_name, user_name, admin_password, *stored);
+}
+
+int Configuration_Manager::User_Change_Password(const std::wstring& user_name, const std::wstring& old_password,
+                                                const std::wstring& new_password) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::User_Change_Password");
+    auto& users = Users();
+    const std::wstring name = user_name.empty() ? Current_User_Name : user_name;
+    User_Parameter_List list;
+    users.Get_Memory_Map(list);
+    const int index = Find_User(list, name);
+    if (index < 0) return User_Not_Found;
+    if (!Password_Is_Valid(new_password)) return User_Invalid_Input;
+
+    auto& user = list.Records[index];
+    const bool administrator_reset = name != Current_User_Name && Logged_In_As_Administrator(list);
+    if (!administrator_reset && !Verify_Password(old_password, Record_Text(user.Password))) return User_Wrong_Password;
+    const auto stored = Hash_Password(new_password);
+    if (!stored) return User_Hash_Failed;
+    (void)Set_Record_Text(user.Password, *stored);
+    (void)users.Set_Memory_Map(list);
+    (void)users.Write_User_Data();
+    if (name == Current_User_Name && Login_Flag == 1) Current_Password = *stored;
+    return User_Success;
+}
+
+}  // namespace Param_Store

@@ -1,0 +1,47 @@
+#pragma once
+
+// What a user name and a password may be, and how a password is kept: as a salted Argon2id hash
+// that fits the 32-unit password field of the user record, so that neither the shared area
+// "UserMemory", nor "/UserConf.txt", nor "Lang_Default.txt" ever holds a password in clear. Only
+// the settings library compares passwords.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Param_Store {
+
+inline constexpr std::size_t Max_User_Name_Length = 32;  // UTF-16 units, as the record and the registry hold them
+inline constexpr std::size_t Max_Password_Length = 31;   // characters typed
+
+// A name that can stand as one folder of a path: not empty, none of "/", "\", ":", ";", no
+// control character, and no "..".
+[[nodiscard]] bool Is_Plain_Path_Component(std::wstring_view name);
+
+// A user name names the user's folders, so it must be one plain path component: 1 to 32 UTF-16
+// units, none of "/", "\", ":", ";", no control character, and no "..".
+[[nodiscard]] bool User_Name_Is_Valid(std::wstring_view name);
+
+// A password typed by a person: 1 to 31 characters, no ";" and no control character.
+[[nodiscard]] bool Password_Is_Valid(std::wstring_view password);
+
+// The stored form: "$" followed by 31 characters of URL-safe base64 over a 7-byte random salt and
+// the 16-byte Argon2id hash, 32 characters in all. A typed password has at most 31 characters, so
+// a stored form is never taken for one.
+inline constexpr std::size_t Password_Hash_Length = 32;
+[[nodiscard]] bool Is_Password_Hash(std::wstring_view text);
+
+// The stored form of a valid password with a fresh salt; nothing when the password is not valid
+// or the hash could not be computed (no memory).
+[[nodiscard]] std::optional<std::wstring> Hash_Password(std::wstring_view password);
+
+// The stored form of `text`: a stored form is kept as it is, a valid password is hashed. Nothing
+// otherwise.
+[[nodiscard]] std::optional<std::wstring> Stored_Password(std::wstring_view text);
+
+// True when `password` is the one whose stored form is `stored`. Takes the same time whether or
+// not the hashes match.
+[[nodiscard]] bool Verify_Password(std::wstring_view password, std::wstring_view stored);
+
+}  // namespace Param_Store

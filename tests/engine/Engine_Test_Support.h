@@ -1,0 +1,125 @@
+#pragma once
+
+// Shared by the engine's end-to-end tests: a fresh device root with the board running, the engine
+// started as a real process, and the front end's command log as the board recorded it.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/drivers/Board_Link.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace engine_test {
+
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+
+// One command frame the front end received, by the board's clock.
+struct Logged_Command {
+    std::uint32_t sequence = 0;
+    std::int64_t at_ms = 0;
+    std::string name;
+    std::string hex;  // the frame, length byte first
+    int Length() const { return std::stoi(hex.substr(0, 2), nullptr, 16); }
+};
+
+class Engine_Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        board_ = std::make_unique<Child_Process>("devsim");
+        auto line = board_->Read_Line(60s);
+        ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
+    }
+
+    void TearDown() override {
+        engine_.reset();  // killed, as the device ends it
+        if (board_) {
+            ::kill(board_->Pid(), SIGTERM);
+            EXPECT_EQ(board_->Wait(30s), 0);
+            board_.reset();
+        }
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    void Start_Engine() { engine_ = std::make_unique<Child_Process>("AcqEngine.exe"); }
+
+    bool Engine_Running() { return engine_ && !engine_->Wait(0ms); }
+
+    platform::board_link::Reply Ask(const std::string& request) {
+        auto reply = platform::board_link::Request(request);
+        EXPECT_TRUE(reply && reply->ok) << request;
+        if (!reply) return {};
+        return std::move(*reply);
+    }
+
+    // Reads the board's recent commands into the log (the board keeps only its last 16).
+    void Poll_Commands() {
+        for (const auto& text : Ask("state").lines) {
+            std::istringstream in(text);
+            std::string word, at, ms;
+            Logged_Command c;
+            if (!(in >> word) || word != "command") continue;
+            in >> c.sequence >> at >> c.at_ms >> ms >> c.name >> c.hex;
+            log_.emplace(c.sequence, c);
+        }
+    }
+
+    // Polls until a command of that name arrived after `after` (a sequence number).
+    std::optional<Logged_Command> Wait_For(const std::string& name, std::uint32_t after = 0,
+                                           std::chrono::milliseconds limit = 60s) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        do {
+            Poll_Commands();
+            for (const auto& [sequence, c] : log_) {
+                if (sequence > after && c.name == name) return c;
+            }
+            std::this_thread::sleep_for(100ms);
+        } while (std::chrono::steady_clock::now() < deadline);
+        return std::nullopt;
+    }
+
+    std::vector<Logged_Command> Log_After(std::uint32_t after) const {
+        std::vector<Logged_Command> out;
+        for (const auto& [sequence, c] : log_) {
+            if (sequence > after) out.push_back(c);
+        }
+        return out;
+    }
+
+    static std::vector<std::string> Names(const std::vector<Logged_Command>& commands) {
+        std::vector<std::string> names;
+        for (const auto& c : commands) names.push_back(c.name);
+        return names;
+    }
+
+    template <typename Condition>
+    static bool Eventually(Condition condition, std::chrono::milliseconds limit = 60s) {
+        auto deadline = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (condition()) return true;
+            std::this_thread::sleep_for(50ms);
+        }
+        return condition();
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    std::unique_ptr<Child_Process> board_;
+    std::unique_ptr<Child_Process> engine_;
+    std::map<std::uint32_t, Logged_Command> log_;
+};
+
+}  // namespace engine_test
