@@ -79,6 +79,22 @@ inline constexpr std::wstring_view Model_Number_Info = L"model_number_info";
 // Battery charge in percent and power-adapter state (1-byte messages) from the touch-screen program.
 inline constexpr std::wstring_view Battery_Info = L"battery_info";
 inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
+// The hardware self-test of the diagnostics program: its start event and its progress queue
+// (the touch-screen program creates the queue with messages of at most 16 bytes).
+inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
+inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
+// The network (Modbus/TCP) link of the server: set when a PC's link opens and when it has ended;
+// the touch-screen program blocks channel editing in between.
+inline constexpr std::wstring_view Remote_Connect = L"RemoteConnect";
+inline constexpr std::wstring_view Remote_Disconnect = L"RemoteDisconnect";
+// The WiFi state (1-byte messages) from the touch-screen program, shown in holding register 799.
+inline constexpr std::wstring_view MSGQ_WIFISTAT = L"MSGQ_WIFISTAT";
+// The logged-in user's name, then the password (66-byte UTF-16 messages) from the touch-screen
+// program, for the server's next network log-in.
+inline constexpr std::wstring_view MSGQ_USERCRED = L"MSGQ_USERCRED";
+// Serialises the server's register map, text-command dispatcher and register bridge between the
+// main loop and the Modbus/TCP thread. Lock order: this before "LiveDataMutex".
+inline constexpr std::wstring_view Access_MB_Register = L"AccessMBRegister";
 // The acquisition engine's live samples for the PC (the layout is common/Live_Data_Area.h) and
 // the mutex that guards them.
 inline constexpr std::wstring_view Channel_Data = L"ChannelData";
@@ -146,14 +162,10 @@ inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaul
 inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
 inline constexpr std::wstring_view Enable_Alarm = L"enable_alarm";
 inline constexpr std::wstring_view Disable_Alarm = L"disable_alarm";
-// Battery and switch-off, between the battery monitor and the acquisition engine.
-inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
+// Battery and switch-off, between the battery monitor and the acquisition engine (the switch-off
+// and full-charge count names stand with the engine's).
 inline constexpr std::wstring_view Battery_Not_Connected = L"Battery_Not_Connected";
 inline constexpr std::wstring_view Battery_Connected = L"Battery_Connected";
-inline constexpr std::wstring_view MSP_COULOMB_Write = L"MSP_COULOMB_Write";
-inline constexpr std::wstring_view MSP_COULOMB_Read = L"MSP_COULOMB_Read";
-inline constexpr std::wstring_view Send_Coulomb_To_MSP = L"Send_Coulomb_To_MSP";      // i32 full-charge count
-inline constexpr std::wstring_view Read_Coulomb_From_MSP = L"Read_Coulomb_From_MSP";  // i32 full-charge count
 // Set by the platform when the power adapter is plugged or unplugged.
 inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
 // Set by the list rows on every check and uncheck; the home screen's event thread waits on them.

@@ -66,7 +66,7 @@ BattProcess::BattProcess() {
         h.data_acq_stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
         h.battery_not_connected = platform::Named_Event::Create_Or_Open(named_objects::Battery_Not_Connected);
         h.battery_connected = platform::Named_Event::Create_Or_Open(named_objects::Battery_Connected);
-        h.msp_coulomb_write = platform::Named_Event::Create_Or_Open(named_objects::MSP_COULOMB_Write);
+        h.msp_coulomb_write = platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write);
         h.turn_off_device = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
     }
     b_I2C_Failed = 0;

@@ -102,7 +102,7 @@ protected:
 
     platform::testing::Test_Clock clock_;
     platform::Named_Event turn_off_ = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
-    platform::Named_Event coulomb_write_ = platform::Named_Event::Create_Or_Open(named_objects::MSP_COULOMB_Write);
+    platform::Named_Event coulomb_write_ = platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write);
     Queue_Handle to_front_end_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
 };
