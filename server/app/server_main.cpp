@@ -1,6 +1,7 @@
 // The remote-control server: started without arguments by the touch-screen program, it never
-// ends on its own. It answers the PC's text requests on the USB serial port, and serves a PC over
-// Modbus/TCP on all interfaces (the port from DAQ_MODBUS_PORT, 502 without it).
+// ends on its own. It answers the PC's text requests on the USB serial port and streams the
+// acquisition engine's live samples to it, and serves a PC over Modbus/TCP on all interfaces (the
+// port from DAQ_MODBUS_PORT, 502 without it).
 #include <charconv>
 #include <cstdlib>
 #include <fstream>
@@ -14,6 +15,7 @@
 #include "server/core/Command_Server.h"
 #include "server/core/Server_Main_Loop.h"
 #include "server/core/USB_Server.h"
+#include "server/core/live_data/Live_Data_Stream.h"
 #include "server/link/Dispatcher_Command_Runner.h"
 #include "server/link/Network_Link.h"
 #include "server/modbus/Ethernet_Server.h"
@@ -53,6 +55,7 @@ int main() {
     std::unique_ptr<server::Serial_Port> port = server::Make_COM8_Port();
     server::USB_Server usb(state, *port);
     server::Command_Server& commands = server::Command_Server::get_Instance();
+    server::Live_Data_Stream live_data(state);
 
     // The Modbus side: the register map, the bridge into the dispatcher, the request engine.
     server::Modbus_Register_Map map(false);
@@ -60,11 +63,11 @@ int main() {
     server::Dispatcher_Command_Runner runner(commands);
     server::Modbus_Command_Bridge bridge(runner);
     server::Modbus_Processor engine(map, bridge);
-    // Until the live-data area is read, a link's turn only keeps the pump's 20 ms pace.
-    server::Network_Link link(runner, bridge, map, [](std::span<char>) { platform::Sleep(20); });
+    server::Network_Link link(runner, bridge, map,
+                              [&live_data](std::span<char> items) { live_data.Stream_Live_Data(nullptr, items); });
 
-    // Until the live-data area is read, a streaming turn only keeps the pump's 20 ms pace.
-    server::Server_Main_Loop loop(commands, usb, [](server::Serial_Port&) { platform::Sleep(20); }, &link);
+    server::Server_Main_Loop loop(
+        commands, usb, [&live_data](server::Serial_Port& pc) { live_data.Stream_Live_Data(&pc); }, &link);
     loop.Start_Up();
     link.Prepare_Log_In();
 

@@ -8,6 +8,8 @@
 #include "server/core/Live_Data_Command.h"
 #include "server/core/alarms/Alarm_Trigger_Handler.h"
 #include "server/core/calibration/Calibration_Command.h"
+#include "server/core/channels/Channel_Settings_Handler.h"
+#include "server/core/data_session/Data_Session_Command.h"
 #include "server/core/device_settings/Device_Settings_Command.h"
 #include "server/core/diagnostics/Diagnostic_Command.h"
 #include "server/core/files/File_Command.h"
@@ -22,8 +24,9 @@ namespace {
 constexpr Command_Group_Entry Command_Group_Table[] = {
     {User_Handler::First_Code, User_Handler::Last_Code, &Make_Group<User_Handler>, 1, false},
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
-    // Channel_Settings_Handler 516-525
-    // Data_Session_Command 526-530
+    {Channel_Settings_Handler::First_Code, Channel_Settings_Handler::Last_Code,
+     &Make_Group<Channel_Settings_Handler>, 6, false},
+    {Data_Session_Command::First_Code, Data_Session_Command::Last_Code, &Make_Group<Data_Session_Command>, 2, false},
     {Alarm_Trigger_Handler::First_Code, Alarm_Trigger_Handler::Last_Code, &Make_Group<Alarm_Trigger_Handler>, 8, false},
     // The diagnostics member holds the self-test's objects; no code reaches it (546 included).
     {Diagnostic_Command::First_Code, Diagnostic_Command::Last_Code, &Make_Group<Diagnostic_Command>, 11, false},

@@ -19,8 +19,19 @@ void Report_Battery(std::uint8_t percent) {
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(battery, percent));
 }
 
+// The stored data session has sampling-rate index 0 and logging-rate index 1.
+void Store_Session_Rates() {
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Data_Session(false);
+    Param_Store::Data_Session_Parameters record;
+    record.Sampling_Rate_Index = 0;
+    record.Logging_Rate_Index = 1;
+    ASSERT_EQ(settings.Data_Session_Set(record), 0);
+}
+
 TEST_F(Dispatcher, TheFourWireExamplesByteForByte) {
     Report_Battery(87);
+    Store_Session_Rates();
     struct Case {
         std::string_view request;
         std::string_view reply_text;

@@ -58,7 +58,7 @@ TEST_F(Device_Commands, WrittenIdentityStaysUntilTheProgramRestarts) {
     EXPECT_EQ(Ask(too_long), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
     EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;"), "0xA5 0x00 0x00 00100 24 VENDR Acme Data Systems; ");
 
-    Command_Server restarted(state, testing::Groups_With_Stand_Ins());
+    Command_Server restarted(state);
     restarted.Initialize_Handlers();
     std::array<char, 200> reply{};
     (void)restarted.Process_Request(nullptr, "% 0 0 00100 VENDR ?;", reply, true);

@@ -40,7 +40,7 @@ class Fake_Link final : public Main_Loop_Link {
 class Main_Loop : public ::testing::Test {
   protected:
     Main_Loop()
-        : commands(state, testing::Groups_With_Stand_Ins()),
+        : commands(state),
           usb(state, port),
           loop(commands, usb, [this](Serial_Port&) { ++pump_calls; }, &link) {
         loop.Start_Up();

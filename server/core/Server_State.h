@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 namespace server {
@@ -19,6 +21,18 @@ struct Server_State {
     std::atomic<std::int32_t> Streaming{0};
     // Product model last reported by the acquisition engine; 0 until it reports.
     std::atomic<std::int32_t> Model_Number{0};
+
+    // Positions of the settings library's channel list.
+    static constexpr std::size_t Channel_Positions = 39;
+    // Channels as the channel group last counted them; 0 until a channel request was handled. The
+    // live-data pump reads no more slots than this.
+    std::atomic<std::uint8_t> Channel_Count{0};
+    // The PC's channel identifiers by list position, copied at the end of every channel request.
+    // Read and written only inside the dispatcher's calls, which run one at a time.
+    std::array<std::uint16_t, Channel_Positions> Channel_ID_Table{};
+    // The last SRATE value a data-session request handled; 0 until one was. The live-data pump
+    // sends nothing below 2.
+    std::atomic<std::int32_t> Sampling_Rate{0};
 };
 
 }  // namespace server

@@ -1,0 +1,431 @@
+#include "server/core/channels/Channel_Settings_Handler.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <span>
+#include <type_traits>
+#include <variant>
+
+#include "server/core/Server_State.h"
+
+namespace server {
+
+namespace {
+
+using channels::Channel_Keyword;
+using channels::Channel_Positions;
+using channels::Channel_Row;
+using channels::Column_Form;
+
+constexpr std::uint16_t Select_Code = 516;
+constexpr std::uint16_t List_Code = 517;
+constexpr std::uint16_t Delete_Code = 518;
+constexpr std::uint16_t No_Item_Code = 519;
+constexpr std::uint16_t Display_Group_Code = 520;
+constexpr std::uint16_t Error_Item_Code = 521;
+constexpr std::uint16_t Kind_Names_Code = 522;
+constexpr std::uint16_t Input_Type_Names_Code = 523;
+constexpr std::uint16_t Sensor_Type_Names_Code = 524;
+constexpr std::uint16_t Sub_Sensor_Code = 525;
+
+// The error number of an item without its value, and of the name-list codes' refusals.
+constexpr int ERRID_Missing_Value = 0;
+
+constexpr std::int64_t Identifier_Min = 1;
+constexpr std::int64_t Identifier_Max = 0xFFFF;  // the PC's identifiers are 16-bit
+
+bool Is_Value(const Item_Slot& slot) {
+    return slot.Status.View() != Status_Query && slot.Status.View() != Status_Refused;
+}
+
+bool Is_Refused(const Item_Slot& slot) { return slot.Status.View() == Status_Refused; }
+
+template <std::size_t N>
+void Fill_Names(std::array<Text_Value, N>& rows, std::span<const std::string_view> names) {
+    for (std::size_t i = 0; i < N; ++i) rows[i].Clear();
+    for (std::size_t i = 0; i < N && i < names.size(); ++i) (void)rows[i].Assign(names[i]);
+}
+
+}  // namespace
+
+Channel_Settings_Handler::Channel_Settings_Handler(Server_State& state) : Command_Group(state) {
+    Init_Channel_Table();
+}
+
+void Channel_Settings_Handler::Init_Channel_Table() {
+    table_ = channels::Channel_Table{};
+    table_.IDs[0] = 1;
+    table_.IDs[1] = 2;
+    Fill_Names(kind_names_, channels::Channel_Kind_Names);
+    Fill_Names(input_type_names_, channels::Input_Type_Names);
+    Fill_Names(sensor_type_names_, {});
+}
+
+void Channel_Settings_Handler::Get_Channel_Settings() {
+    // The shared area is what the acquisition engine measures with. Reading the user's file
+    // again would make the engine reconfigure its front end and break a running log, so a
+    // request re-reads the file only when the area cannot hold that user's channels: nothing
+    // was loaded into it yet, or this process now works for another user.
+    std::wstring folder;
+    getCurrentPath(folder);
+    list_ = Initialize_Channel(false);
+    const bool user_changed = folder_known_ && folder != loaded_folder_;
+    if (!list_ || list_->Count <= 0 || user_changed) list_ = Initialize_Channel(true);
+    if (!list_) list_ = std::make_unique<Param_Store::Channel_Parameter_List>();
+    loaded_folder_ = std::move(folder);
+    folder_known_ = true;
+
+    // The count comes from another process's area: never trust it past the list.
+    const auto count = static_cast<std::size_t>(
+        std::clamp<std::int32_t>(list_->Count, 0, Param_Store::Channel_Parameter_List::Max_Channels));
+    table_.Count = count;
+    State.Channel_Count = static_cast<std::uint8_t>(count);
+    for (std::size_t p = 0; p < Channel_Positions; ++p) {
+        table_.Rows[p] = p < count ? channels::Row_From_Record(list_->Records[p]) : Channel_Row{};
+    }
+}
+
+int Channel_Settings_Handler::Set_Channel_Settings(std::size_t position) {
+    if (position >= Channel_Positions) return -1;
+    const bool add = position >= table_.Count;
+    work_record_ = add ? Param_Store::Channel_Parameters{} : list_->Records[position];
+    if (!channels::Record_From_Row(table_.Rows[position], work_record_)) return -1;
+    return Channel_Settings_Edit(add ? -1 : static_cast<int>(position), work_record_);
+}
+
+Item_Slot* Channel_Settings_Handler::Take_Item(bool long_text) {
+    if (items_used_ == Item_Count) {
+        items_overflow_ = true;
+        return nullptr;
+    }
+    Channel_Item& item = items_[items_used_++];
+    item.Slot.Item.Clear();
+    item.Slot.Status.Clear();
+    item.Long_Text = long_text;
+    return &item.Slot;
+}
+
+void Channel_Settings_Handler::Refuse(int error_number) {
+    if (Item_Slot* slot = Take_Item()) slot->Refuse();
+    error_number_ = error_number;
+}
+
+void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::string_view key,
+                                           Request_Cursor& position, Item_Slot& slot) {
+    using Text_Column = Text_Value Channel_Row::*;
+    const bool text = std::holds_alternative<Text_Column>(keyword.Column);
+    Request_Cursor look = position;
+    if (!look.Next_Token(text ? Text_Value_Separators : Token_Separators)) {
+        slot.Refuse();
+        error_number_ = ERRID_Missing_Value;
+        position = look;
+        return;
+    }
+    Channel_Row& row = table_.Rows[current_position_];
+    // The reader works on a copy: a value is stored only once every check has passed.
+    std::visit(
+        [&](auto member) {
+            auto& column = row.*member;
+            using Column = std::remove_reference_t<decltype(column)>;
+            Column value = column;
+            if constexpr (std::is_same_v<Column, Text_Value>) {
+                position = Handle_String_Item(position, key, value, slot);
+                if (Is_Value(slot) && value.Length() > keyword.Text_Length_Max) slot.Refuse();
+            } else if constexpr (std::is_same_v<Column, std::int32_t>) {
+                if (keyword.Form == Column_Form::Plus_One)
+                    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
+                position = Handle_Int_Item(position, key, value, slot);
+            } else {
+                position = Handle_Float_Item(position, key, value, slot);
+            }
+            if (Is_Value(slot)) column = value;
+        },
+        keyword.Column);
+    // A value that is no number, does not fit its field or is too long is refused as malformed.
+    if (Is_Refused(slot)) error_number_ = ERRID_Refused;
+}
+
+void Channel_Settings_Handler::Select_Channel(Request_Cursor position) {
+    auto first = position.Next_Token();
+    if (!first || !Same_Key(*first, "CHID")) return;
+    auto id_token = position.Next_Token();
+    if (!id_token || *id_token == Status_Query) return;
+    auto id = Parse_Decimal(*id_token, Identifier_Min, Identifier_Max);
+    if (!id) {
+        Refuse(ERRID_Refused);
+        return;
+    }
+    std::size_t found = table_.Count;
+    for (std::size_t p = 0; p < table_.Count; ++p) {
+        if (table_.IDs[p] == *id) {
+            found = p;
+            break;
+        }
+    }
+    // An identifier no channel has selects the place of a new channel after the last one.
+    if (found == table_.Count && table_.IDs[found] == 0) table_.IDs[found] = static_cast<std::uint32_t>(*id);
+    current_position_ = static_cast<std::uint8_t>(found);
+
+    while (auto key = position.Next_Token()) {
+        const Channel_Keyword* keyword = channels::Find_Channel_Keyword(*key);
+        if (keyword == nullptr) {
+            Refuse(ERRID_Refused);
+            return;
+        }
+        Item_Slot* slot = Take_Item();
+        if (slot == nullptr) return;
+        Read_Column(*keyword, *key, position, *slot);
+        if (Is_Refused(*slot)) return;
+    }
+}
+
+bool Channel_Settings_Handler::Build_Channel_Listing() {
+    long_text_.Clear();
+    bool fits = long_text_.Append("CHL ");
+    for (std::size_t p = 0; fits && p < table_.Count; ++p) {
+        const auto number = static_cast<std::int64_t>(table_.Rows[p].Channel_Number) + 1;
+        char digits[24];
+        auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
+        fits = error == std::errc() && Append_Int_Field(static_cast<std::int32_t>(table_.IDs[p]), long_text_) &&
+               long_text_.Append(std::string_view(digits, static_cast<std::size_t>(end - digits))) &&
+               (p + 1 == table_.Count || long_text_.Append(','));
+    }
+    return fits;
+}
+
+void Channel_Settings_Handler::List_Channels(Request_Cursor position) {
+    while (auto token = position.Next_Token()) {
+        if (!Same_Key(*token, "CHL")) continue;
+        auto value = position.Next_Token();
+        if (value != Status_Query) {
+            Refuse(ERRID_Refused);
+            return;
+        }
+        if (table_.Count == 0) {
+            Refuse(ERRID_No_Channel);
+            return;
+        }
+        table_.IDs.fill(0);
+        for (std::size_t p = 0; p < table_.Count; ++p) table_.IDs[p] = static_cast<std::uint32_t>(p + 1);
+        channel_delete_count_ = 0;
+        Item_Slot* slot = Take_Item(true);
+        if (slot == nullptr) return;
+        if (!Build_Channel_Listing()) {
+            slot->Refuse();
+            error_number_ = ERRID_Refused;
+            return;
+        }
+        (void)slot->Status.Assign(Status_Query);
+    }
+}
+
+void Channel_Settings_Handler::Renumber_After_Delete(std::size_t deleted, std::size_t count_before) {
+    for (std::size_t p = deleted; p < Channel_Positions && table_.IDs[p] != 0; ++p) {
+        table_.IDs[p] = p + 1 == count_before
+                            ? 0
+                            : static_cast<std::uint32_t>(p + static_cast<std::size_t>(channel_delete_count_) + 1);
+    }
+}
+
+void Channel_Settings_Handler::Delete_Channel(Request_Cursor position) {
+    std::optional<std::int64_t> id;
+    while (auto key = position.Next_Token()) {
+        if (Same_Key(*key, "CHID")) {
+            auto token = position.Next_Token();
+            id = token ? Parse_Decimal(*token, Identifier_Min, Identifier_Max) : std::nullopt;
+            if (!id) {
+                Refuse(ERRID_Refused);
+                return;
+            }
+        } else if (Same_Key(*key, "NAME")) {
+            (void)position.Next_Token(Text_Value_Separators);  // accepted and not used
+        } else {
+            Refuse(ERRID_Refused);
+            return;
+        }
+    }
+    std::size_t found = table_.Count;
+    for (std::size_t p = 0; id && p < table_.Count; ++p) {
+        if (table_.IDs[p] == *id) {
+            found = p;
+            break;
+        }
+    }
+    if (found == table_.Count) {
+        Refuse(ERRID_Refused);
+        return;
+    }
+    delete_position_ = static_cast<std::uint8_t>(found);
+    (void)Channel_Settings_Delete({static_cast<int>(delete_position_)});
+    State.Channel_Count = static_cast<std::uint8_t>(table_.Count - 1);
+    ++channel_delete_count_;
+    Renumber_After_Delete(delete_position_, table_.Count);
+    // The delete's own item: neither a question nor a refusal, so the reply is the success item.
+    if (Item_Slot* slot = Take_Item()) slot->Item.Clear();
+}
+
+bool Channel_Settings_Handler::Build_Group_Listing() {
+    long_text_.Clear();
+    bool fits = long_text_.Append("DGRPL ");
+    std::int32_t running = 0;
+    for (std::size_t g = 0; g < channels::Display_Groups; ++g) {
+        for (std::size_t p = 0; fits && p < table_.Count; ++p) {
+            if (table_.Rows[p].Groups[g] == 0) continue;
+            fits = (running == 0 || long_text_.Append(',')) && Append_Int_Field(++running, long_text_) &&
+                   Append_Int_Field(static_cast<std::int32_t>(table_.IDs[p]), long_text_);
+            char digit = static_cast<char>('0' + g);
+            fits = fits && long_text_.Append(digit);
+        }
+    }
+    if (fits && running == 0) fits = long_text_.Assign("DGRPL");
+    return fits;
+}
+
+void Channel_Settings_Handler::List_Display_Groups(Request_Cursor position) {
+    while (auto key = position.Next_Token()) {
+        if (!Same_Key(*key, "DGRPL")) {
+            Refuse(ERRID_Refused);
+            return;
+        }
+        // The groups are read-only: a value is refused like a missing one.
+        if (position.Next_Token() != Status_Query) {
+            Refuse(ERRID_Refused);
+            return;
+        }
+        Item_Slot* slot = Take_Item(true);
+        if (slot == nullptr) return;
+        if (!Build_Group_Listing()) {
+            slot->Refuse();
+            error_number_ = ERRID_Refused;
+            return;
+        }
+        (void)slot->Status.Assign(Status_Query);
+    }
+}
+
+void Channel_Settings_Handler::List_Names(std::uint16_t code, Request_Cursor position) {
+    if (code == Kind_Names_Code || code == Input_Type_Names_Code) {
+        const std::string_view list_key = code == Kind_Names_Code ? "CTYPE" : "ITYPE";
+        const std::span<const Text_Value> rows =
+            code == Kind_Names_Code ? std::span<const Text_Value>(kind_names_) : input_type_names_;
+        while (auto key = position.Next_Token()) {
+            if (!Same_Key(*key, list_key)) {
+                Refuse(ERRID_Missing_Value);
+                return;
+            }
+            Item_Slot* slot = Take_Item();
+            if (slot == nullptr) return;
+            position = Handle_String_List_Query(position, *key, rows, *slot);
+            if (Is_Refused(*slot)) return;
+        }
+        return;
+    }
+    if (code == Sensor_Type_Names_Code) {
+        auto first = position.Next_Token();
+        if (!first || !Same_Key(*first, "ITYPE")) return;
+        // The value is one token: a name with a blank never matches.
+        auto name = position.Next_Token();
+        const bool known = name && std::any_of(input_type_names_.begin(), input_type_names_.end(),
+                                               [&](const Text_Value& row) { return Same_Key(row.View(), *name); });
+        if (!known) {
+            Refuse(ERRID_Missing_Value);
+            return;
+        }
+        while (auto key = position.Next_Token()) {
+            if (!Same_Key(*key, "STYPE")) {
+                Refuse(ERRID_Missing_Value);
+                return;
+            }
+            Item_Slot* slot = Take_Item();
+            if (slot == nullptr) return;
+            position = Handle_String_List_Query(position, *key, sensor_type_names_, *slot);
+            if (Is_Refused(*slot)) return;
+        }
+        return;
+    }
+    // Sub-sensor types: read and not answered.
+    while (auto key = position.Next_Token()) {
+        if (!Same_Key(*key, "SSTYP")) {
+            Refuse(ERRID_Missing_Value);
+            return;
+        }
+        (void)position.Next_Token();
+    }
+}
+
+Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payload(std::uint16_t code) {
+    payload_.Clear();
+    Outcome outcome = Outcome::Queries;
+    int errid = error_number_;
+    for (std::size_t i = 0; i < items_used_; ++i) {
+        const Channel_Item& item = items_[i];
+        if (Is_Refused(item.Slot)) {
+            outcome = Outcome::Refused;
+            break;
+        }
+        if (item.Slot.Status.View() != Status_Query) {
+            outcome = Outcome::Accepted;
+            break;
+        }
+        const bool last = i + 1 == items_used_;
+        if (!payload_.Append(item.Long_Text ? long_text_.View() : item.Slot.Item.View()) ||
+            ((code != List_Code || last) && !payload_.Append(';'))) {
+            outcome = Outcome::Refused;
+            errid = ERRID_Refused;
+            break;
+        }
+    }
+    // More items than the request may carry: it was not read to its end, so none of it counts.
+    if (items_overflow_) {
+        outcome = Outcome::Refused;
+        errid = ERRID_Refused;
+    }
+    if (outcome == Outcome::Accepted) (void)Format_Result_Item(payload_, ERRID_Accepted);
+    if (outcome == Outcome::Refused) (void)Format_Result_Item(payload_, errid);
+    return outcome;
+}
+
+int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    reply.Clear();
+    items_used_ = 0;
+    items_overflow_ = false;
+    error_number_ = 0;
+    long_text_.Clear();
+    Get_Channel_Settings();
+
+    switch (code) {
+        case Select_Code: Select_Channel(position); break;
+        case List_Code: List_Channels(position); break;
+        case Delete_Code: Delete_Channel(position); break;
+        case No_Item_Code: break;
+        case Display_Group_Code: List_Display_Groups(position); break;
+        case Error_Item_Code: Refuse(ERRID_Missing_Value); break;
+        case Kind_Names_Code:
+        case Input_Type_Names_Code:
+        case Sensor_Type_Names_Code:
+        case Sub_Sensor_Code: List_Names(code, position); break;
+        default: break;
+    }
+
+    const Outcome outcome = Build_Channel_Payload(code);
+    if (outcome == Outcome::Accepted && code != Delete_Code) {
+        const bool add = static_cast<std::size_t>(current_position_) + 1 > table_.Count;
+        m_Add_Channel_Flag = add ? 1 : 0;
+        // A write the library refuses (36 channels stored, a text the record cannot hold) stored
+        // nothing, and the PC is told so.
+        if (Set_Channel_Settings(current_position_) != 0) {
+            (void)Format_Result_Item(payload_, ERRID_Refused);
+        } else if (add) {
+            State.Channel_Count = static_cast<std::uint8_t>(table_.Count + 1);
+        }
+    }
+    if (!Format_Frame(reply, code, payload_.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+
+    for (std::size_t p = 0; p < Channel_Positions; ++p) {
+        State.Channel_ID_Table[p] = static_cast<std::uint16_t>(table_.IDs[p] & 0xFFFFu);
+    }
+    return 0;
+}
+
+}  // namespace server

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "server/core/Command_Group.h"
+#include "server/core/Item_Readers.h"
+#include "server/core/channels/Channel_Table.h"
+
+namespace server {
+
+// Codes 516 to 525: the PC reads and changes the current user's channels (516), lists them with
+// the identifiers it uses for them (517), deletes one (518), reads the display groups (520) and
+// the names of the channel kinds and input types (522-525). The channel list is reloaded at the
+// start of every request; a request that sets a value writes the selected channel back.
+class Channel_Settings_Handler : public Command_Group {
+  public:
+    static constexpr std::uint16_t First_Code = 516;
+    static constexpr std::uint16_t Last_Code = 525;
+    // Items one request may carry.
+    static constexpr std::size_t Item_Count = 40;
+
+    explicit Channel_Settings_Handler(Server_State& state);
+
+    void Initialize() override { Init_Channel_Table(); }
+    int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override {
+        return Parse_Channel_Info(reply, code, position);
+    }
+
+    // Clears the table; the first two positions get the identifiers 1 and 2.
+    void Init_Channel_Table();
+    // One request of `code`: the reply frame text into `reply`. Returns 0.
+    int Parse_Channel_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
+    // Reloads the list and the table.
+    void Get_Channel_Settings();
+    // Writes the table's row at `position` through the settings library (appended when the list
+    // has no channel there). 0 stored, -1 refused (a full list, or a text the record cannot hold).
+    [[nodiscard]] int Set_Channel_Settings(std::size_t position);
+
+    const channels::Channel_Table& Table() const { return table_; }
+    std::size_t Current_Position() const { return current_position_; }
+    std::int32_t Channel_Delete_Count() const { return channel_delete_count_; }
+
+  private:
+    enum class Outcome { Queries, Accepted, Refused };
+
+    struct Channel_Item {
+        Item_Slot Slot;
+        bool Long_Text = false;  // the item text is the listing in long_text_
+    };
+
+    Item_Slot* Take_Item(bool long_text = false);
+    void Refuse(int error_number);
+    void Read_Column(const channels::Channel_Keyword& keyword, std::string_view key, Request_Cursor& position,
+                     Item_Slot& slot);
+
+    void Select_Channel(Request_Cursor position);
+    void List_Channels(Request_Cursor position);
+    void Delete_Channel(Request_Cursor position);
+    void List_Display_Groups(Request_Cursor position);
+    void List_Names(std::uint16_t code, Request_Cursor position);
+
+    [[nodiscard]] bool Build_Channel_Listing();
+    [[nodiscard]] bool Build_Group_Listing();
+    void Renumber_After_Delete(std::size_t deleted, std::size_t count_before);
+    Outcome Build_Channel_Payload(std::uint16_t code);
+
+    std::unique_ptr<Param_Store::Channel_Parameter_List> list_;
+    Param_Store::Channel_Parameters work_record_;
+    channels::Channel_Table table_;
+    std::uint8_t current_position_ = 0;
+    std::uint8_t delete_position_ = 0;
+    std::uint8_t m_Add_Channel_Flag = 0;
+    std::int32_t channel_delete_count_ = 0;
+
+    std::array<Channel_Item, Item_Count> items_{};
+    std::size_t items_used_ = 0;
+    bool items_overflow_ = false;
+    int error_number_ = 0;
+    Reply_Text long_text_;
+    Reply_Text payload_;
+
+    std::array<Text_Value, std::size(channels::Channel_Kind_Names)> kind_names_{};
+    std::array<Text_Value, std::size(channels::Input_Type_Names)> input_type_names_{};
+    std::array<Text_Value, channels::Sensor_Type_Name_Count> sensor_type_names_{};
+
+    // The user folder whose channels the list was last loaded for.
+    std::wstring loaded_folder_;
+    bool folder_known_ = false;
+};
+
+}  // namespace server

@@ -1,0 +1,267 @@
+#include "server/core/channels/Channel_Settings_Handler.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/kernel/Named_Event.h"
+#include "server/core/channels/Channel_Test_Support.h"
+
+namespace server::testing {
+namespace {
+
+using Channels = Channel_Test;
+
+const std::string Accepted = "ERRID 15001;";
+const std::string Refused = "ERRID 15234;";
+const std::string No_Value = "ERRID 0;";
+
+// The listing of channels T1..T<count> as Store_Channels makes them, numbered from 1.
+std::string Listing(int count) {
+    std::string listing = "CHL ";
+    for (int n = 1; n <= count; ++n) {
+        listing += std::to_string(n) + ":" + std::to_string((n - 1) % 20 + 1) + (n < count ? "," : ";");
+    }
+    return listing;
+}
+
+TEST_F(Channels, FourChannelsAreListedAndNumberedFromOne) {
+    Store_Channels(4);
+    auto third = Stored(2);
+    third.Channel_Number = 7;
+    ASSERT_EQ(settings.Channel_Settings_Edit(2, third), 0);
+
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:8,4:4;"));
+    EXPECT_EQ(state.Channel_Count, 4);
+    EXPECT_EQ(state.Channel_ID_Table[3], 4);
+    EXPECT_EQ(state.Channel_ID_Table[4], 0);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 4 NAME ?;"), Frame(516, "NAME T4;"));
+}
+
+TEST_F(Channels, QuestionsAreAnsweredInOrderAndASettingIsStored) {
+    Store_Channels(4);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;DECP ?;"), Frame(516, "NAME T1;DECP 0;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;DECP 2;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(0).Decimal_Places, 2);
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"T1");
+    EXPECT_EQ(Ask("% 0 0 00516 chid 1 decp ?;"), Frame(516, "decp 2;"));
+    EXPECT_EQ(Stored_Count(), 4);
+}
+
+TEST_F(Channels, ColumnsConvertBetweenRecordAndPC) {
+    Store_Channels(2);
+    auto first = Stored(0);
+    first.Channel_Type = 0;
+    first.Input_Range_High = 12.5f;
+    ASSERT_EQ(settings.Channel_Settings_Edit(0, first), 0);
+
+    // The channel number is counted from 1 for the PC and stored as written.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CPINO ? CTYPE ? IMAX ? SCALE ? CUNIT ?;"),
+              Frame(516, "CPINO 1;CTYPE 1;IMAX 12.500000;SCALE 0.000000;CUNIT X;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CPINO 3;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(0).Channel_Number, 3);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME Inlet water;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(0).Channel_Number, 3);
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"Inlet water");
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 0;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(0).Channel_Type, 1);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;CHIDA ?;"), Frame(516, "NAME Inlet water;CHIDA 4;"));
+}
+
+TEST_F(Channels, AnUnknownIdentifierSelectsANewChannelAfterTheLast) {
+    Store_Channels(2);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 9 DECP ? IMIN ? NAME ?;"), Frame(516, "DECP 0;IMIN 0.000000;NAME ;"));
+    EXPECT_EQ(Stored_Count(), 2);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 9 NAME Flow;DECP 1;"), Frame(516, Accepted));
+    ASSERT_EQ(Stored_Count(), 3);
+    EXPECT_EQ(Param_Store::Record_Text(Stored(2).Channel_Name), L"Flow");
+    EXPECT_EQ(Stored(2).Decimal_Places, 1);
+    EXPECT_EQ(Stored(2).Channel_Type, 1);  // a kind column of 0 is a physical channel
+    EXPECT_EQ(state.Channel_Count, 3);
+    // The new channel keeps its identifier.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 9 NAME ?;"), Frame(516, "NAME Flow;"));
+}
+
+TEST_F(Channels, MalformedRequestsAreRefusedAndStoreNothing) {
+    Store_Channels(2);
+    struct Case {
+        const char* request;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"% 0 0 00516 CHID 1 COLOUR ?;", Refused},            // no such keyword
+        {"% 0 0 00516 CHID 1 NAME ?;BOGUS 1;", Refused},       // the refusal replaces the answers
+        {"% 0 0 00516 CHID 1 DECP;", No_Value},                // a keyword without its value
+        {"% 0 0 00516 CHID 1 DECP two;", Refused},             // not a number
+        {"% 0 0 00516 CHID 1 DECP 99999999999;", Refused},     // beyond 32 bits
+        {"% 0 0 00516 CHID 1 IMIN 1e99;", Refused},            // beyond a float
+        {"% 0 0 00516 CHID abc NAME ?;", Refused},             // an identifier that is no number
+        {"% 0 0 00516 CHID 0 NAME ?;", Refused},               // identifiers start at 1
+        {"% 0 0 00516 CHID 1 NAME 12345678901234567890123456789012345;", Refused},  // 35 characters
+        {"% 0 0 00516 CHID 1 CUNIT 12345678901234567890;", Refused},                // 20 characters
+        {"% 0 0 00516 NAME ?;", ""},                            // no identifier: no items
+        {"% 0 0 00516 CHID ?;", ""},
+        {"% 0 0 00516;", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Frame(516, c.payload)) << c.request;
+    EXPECT_EQ(Stored(0).Decimal_Places, 0);
+    EXPECT_EQ(Stored(0).Input_Range_Low, 0.0f);
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"T1");
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Custom_Unit), L"X");
+    EXPECT_EQ(Stored_Count(), 2);
+
+    // The longest texts the record holds are taken whole.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME 1234567890123456789012345678901234;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CUNIT 1234567890123456789;"), Frame(516, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"1234567890123456789012345678901234");
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Custom_Unit), L"1234567890123456789");
+}
+
+TEST_F(Channels, ASettingBeforeARefusalIsStoredAsTheProtocolSays) {
+    Store_Channels(1);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 DECP 3 BOGUS 1;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(0).Decimal_Places, 3);
+}
+
+TEST_F(Channels, AWriteKeepsANameThePCCannotSpell) {
+    Store_Channels(1);
+    auto first = Stored(0);
+    ASSERT_TRUE(Param_Store::Set_Record_Text(first.Channel_Name, L"Temp \u6E29\u5EA6"));
+    ASSERT_EQ(settings.Channel_Settings_Edit(0, first), 0);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;"), Frame(516, "NAME Temp ??;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 DECP 1;"), Frame(516, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"Temp \u6E29\u5EA6");
+    // Latin-1 letters travel as single bytes both ways.
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME D\xE9" "bit;"), Frame(516, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"D\u00E9bit");
+}
+
+TEST_F(Channels, DeletesRenumberTheIdentifiers) {
+    Store_Channels(4);
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3,4:4;"));
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 2 NAME T2;"), Frame(518, Accepted));
+    EXPECT_EQ(state.Channel_Count, 3);
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 3;"), Frame(518, Accepted));
+    ASSERT_EQ(Stored_Count(), 2);
+    EXPECT_EQ(state.Channel_ID_Table[0], 1);
+    EXPECT_EQ(state.Channel_ID_Table[1], 4);
+    EXPECT_EQ(state.Channel_ID_Table[2], 0);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 4 NAME ?;"), Frame(516, "NAME T4;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;"), Frame(516, "NAME T1;"));
+
+    // Nothing is deleted for an identifier no channel has, or a request with another keyword.
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 2;"), Frame(518, Refused));
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 1 DECP 2;"), Frame(518, Refused));
+    EXPECT_EQ(Ask("% 0 0 00518 NAME T1;"), Frame(518, Refused));
+    EXPECT_EQ(Stored_Count(), 2);
+}
+
+TEST_F(Channels, AListingWithoutChannelsOrQuestionIsRefused) {
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "ERRID 15344;"));
+    Store_Channels(1);
+    EXPECT_EQ(Ask("% 0 0 00517 CHL 1;"), Frame(517, Refused));
+    EXPECT_EQ(Ask("% 0 0 00517 XYZ CHL ?;"), Frame(517, "CHL 1:1;"));
+}
+
+TEST_F(Channels, DisplayGroupsAreListedAndReadOnly) {
+    Store_Channels(3);
+    ASSERT_EQ(settings.Update_Channel_Group(0, {true}), 0);
+    ASSERT_EQ(settings.Update_Channel_Group(2, {true, true}), 0);
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2,3:3;"));
+    EXPECT_EQ(Ask("% 0 0 00520 DGRPL ?;"), Frame(520, "DGRPL 1:1:0,2:3:0,3:3:1;"));
+    EXPECT_EQ(Ask("% 0 0 00520 DGRPL 1;"), Frame(520, Refused));
+    EXPECT_EQ(Ask("% 0 0 00520 DGRPL;"), Frame(520, Refused));
+    EXPECT_EQ(Ask("% 0 0 00520 GROUPS ?;"), Frame(520, Refused));
+    ASSERT_EQ(settings.Update_Channel_Group(0, {false}), 0);
+    ASSERT_EQ(settings.Update_Channel_Group(2, {false, false}), 0);
+    EXPECT_EQ(Ask("% 0 0 00520 DGRPL ?;"), Frame(520, "DGRPL;"));
+}
+
+TEST_F(Channels, NameListsAndTheCodesWithoutItems) {
+    struct Case {
+        const char* request;
+        int code;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"% 0 0 00522 CTYPE ?;", 522, "CTYPE Physical Channel,Virtual Channel;"},
+        {"% 0 0 00522 CTYPE 1;", 522, No_Value},
+        {"% 0 0 00522 ITYPE ?;", 522, No_Value},
+        {"% 0 0 00523 ITYPE ?;", 523, "ITYPE Temperature,Strain Gauge,Digital;"},
+        {"% 0 0 00524 ITYPE temperature STYPE ?;", 524, "STYPE ,,,,;"},
+        {"% 0 0 00524 ITYPE Strain Gauge STYPE ?;", 524, No_Value},
+        {"% 0 0 00524 ITYPE Digital XYZ ?;", 524, No_Value},
+        {"% 0 0 00524 STYPE ?;", 524, ""},
+        {"% 0 0 00525 SSTYP ?;", 525, ""},
+        {"% 0 0 00525 SSTYP ? NAME ?;", 525, No_Value},
+        {"% 0 0 00519 ANY ?;", 519, ""},
+        {"% 0 0 00521 ANY ?;", 521, No_Value},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Frame(c.code, c.payload)) << c.request;
+}
+
+TEST_F(Channels, MoreItemsThanARequestCarriesAreRefused) {
+    Store_Channels(1);
+    std::string request = "% 0 0 00516 CHID 1";
+    for (int i = 0; i < 41; ++i) request += " DECP ?";
+    EXPECT_EQ(Ask(request + ";"), Frame(516, Refused));
+    std::string forty = "% 0 0 00516 CHID 1";
+    for (int i = 0; i < 40; ++i) forty += " UNIT ?";
+    std::string answers;
+    for (int i = 0; i < 40; ++i) answers += "UNIT 0;";
+    EXPECT_EQ(Ask(forty + ";"), Frame(516, answers));
+}
+
+TEST_F(Channels, ThirtySixChannelsAreAllReachableAndAThirtySeventhIsRefused) {
+    Store_Channels(36);
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, Listing(36)));
+    EXPECT_EQ(state.Channel_Count, 36);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 36 NAME ?;CPINO ?;"), Frame(516, "NAME T36;CPINO 16;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 36 DECP 3;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored(35).Decimal_Places, 3);
+
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 37 NAME Extra;"), Frame(516, Refused));
+    EXPECT_EQ(Stored_Count(), 36);
+    EXPECT_EQ(state.Channel_Count, 36);
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 36;"), Frame(518, Accepted));
+    EXPECT_EQ(Stored_Count(), 35);
+}
+
+TEST_F(Channels, ChannelsBeyondTheTwentiethAreReadAndWritten) {
+    Store_Channels(25);
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, Listing(25)));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 25 NAME ?;CPINO ?;"), Frame(516, "NAME T25;CPINO 5;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 23 NAME Stack;GMAX 450.5;"), Frame(516, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored(22).Channel_Name), L"Stack");
+    EXPECT_EQ(Stored(22).Graph_Range_High, 450.5f);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 26 NAME New;"), Frame(516, Accepted));
+    EXPECT_EQ(Stored_Count(), 26);
+}
+
+TEST_F(Channels, OnlyAWriteMakesTheEngineReloadItsChannels) {
+    Store_Channels(2);
+    ASSERT_TRUE(Param_Store::Configuration_Manager::Register_Notification(L"Engine_Channel_Event",
+                                                                        Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL));
+    auto engine = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Channel_Event"));
+    ASSERT_TRUE(engine);
+
+    EXPECT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1,2:2;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;DECP ?;"), Frame(516, "NAME T1;DECP 0;"));
+    EXPECT_EQ(Ask("% 0 0 00520 DGRPL ?;"), Frame(520, "DGRPL;"));
+    EXPECT_EQ(engine.Wait(0), platform::Wait_Result::Timed_Out);
+
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 2 DECP 4;"), Frame(516, Accepted));
+    EXPECT_EQ(engine.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(Ask("% 0 0 00518 CHID 2;"), Frame(518, Accepted));
+    EXPECT_EQ(engine.Wait(0), platform::Wait_Result::Signalled);
+}
+
+TEST_F(Channels, ChangesOnTheTouchScreenShowInTheNextRequest) {
+    Store_Channels(2);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 2 NAME ?;"), Frame(516, "NAME T2;"));
+    auto second = Stored(1);
+    ASSERT_TRUE(Param_Store::Set_Record_Text(second.Channel_Name, L"Renamed"));
+    ASSERT_EQ(settings.Channel_Settings_Edit(1, second), 0);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 2 NAME ?;"), Frame(516, "NAME Renamed;"));
+}
+
+}  // namespace
+}  // namespace server::testing

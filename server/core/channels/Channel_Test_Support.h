@@ -1,0 +1,76 @@
+#pragma once
+
+// The server's channel tests: a dispatcher on a fresh device root whose current user has a
+// settings folder, and the channels stored in it through the settings library as the
+// touch-screen program stores them (its facade keeps "ChannelMemory" alive, as that program does).
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/File_System.h"
+#include "platform/registry/Registry.h"
+#include "server/core/testing/Server_Test_Support.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+
+namespace server::testing {
+
+inline constexpr std::wstring_view Channel_Test_User_Folder = L"/NANDFlash/0409/Profiles/kavri/Config";
+
+// "0xA5 0x00 0x00 %05d %d %s ": the reply text of a payload.
+inline std::string Frame(int code, std::string_view payload) {
+    char head[64];
+    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d %zu ", code, payload.size());
+    return std::string(head) + std::string(payload) + " ";
+}
+
+class Channel_Test : public Server_Test {
+  protected:
+    Channel_Test() {
+        EXPECT_TRUE(platform::registry::Provision());
+        std::wstring_view folder = Channel_Test_User_Folder;
+        for (std::size_t end = 1; end <= folder.size(); ++end) {
+            if (end == folder.size() || folder[end] == L'/') {
+                std::wstring part(folder.substr(0, end));
+                if (platform::fs::Get_File_Attributes(part) == platform::fs::Invalid_Attributes) {
+                    EXPECT_TRUE(platform::fs::Create_Directory(part));
+                }
+            }
+        }
+        Param_Store::Configuration_Manager::setCurrentPath(std::wstring(folder));
+        (void)settings.Initialize_Channel(false);
+    }
+
+    // A physical channel "T<n>" on input `number`.
+    static Param_Store::Channel_Parameters Channel(int n, std::int32_t number) {
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = 1;
+        record.Channel_Number = number;
+        EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"T" + std::to_wstring(n)));
+        return record;
+    }
+
+    // Channels T1..T<count> on inputs 0, 1, 2, ... (wrapping at the 20 inputs).
+    void Store_Channels(int count) {
+        for (int n = 1; n <= count; ++n) ASSERT_EQ(settings.Channel_Settings_Set(Channel(n, (n - 1) % 20)), 0);
+    }
+
+    Param_Store::Channel_Parameters Stored(int index) {
+        Param_Store::Channel_Parameters record;
+        EXPECT_EQ(settings.Get_Channel_Data(index, record), 0);
+        return record;
+    }
+
+    int Stored_Count() {
+        Param_Store::Channel_Parameter_List list;
+        EXPECT_EQ(settings.Channel_Settings_Get(list), 0);
+        return list.Count;
+    }
+
+    Param_Store::Configuration_Manager settings;
+};
+
+}  // namespace server::testing

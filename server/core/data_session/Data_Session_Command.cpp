@@ -1,0 +1,220 @@
+#include "server/core/data_session/Data_Session_Command.h"
+
+#include <charconv>
+#include <system_error>
+#include <type_traits>
+
+#include "server/core/Server_State.h"
+#include "server/core/channels/Narrow_Text.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::uint16_t File_Code = 526;
+constexpr std::uint16_t Rate_Code = 527;
+constexpr std::uint16_t Sampling_List_Code = 528;
+constexpr std::uint16_t Logging_List_Code = 529;
+constexpr std::uint16_t Mode_List_Code = 530;
+
+constexpr std::int32_t Logging_Rate_List[] = {500, 250, 125, 50, 5};
+constexpr std::string_view Logging_Mode_Names[] = {"Interval", "Average"};
+
+bool Is_Value(const Item_Slot& slot) {
+    return slot.Status.View() != Status_Query && slot.Status.View() != Status_Refused;
+}
+
+template <std::size_t N>
+void Set_Rate_Name(char16_t (&field)[N], std::int32_t code) {
+    const Session_Rate* rate = Find_Session_Rate(code);
+    // Only codes of the rate list are ever taken, so a rate always has its name.
+    (void)Widen_Record_Text(rate != nullptr ? rate->Name : std::string_view(), field);
+}
+
+}  // namespace
+
+const Session_Rate* Find_Session_Rate(std::int32_t code) {
+    for (const auto& rate : Session_Rates) {
+        if (rate.Code == code) return &rate;
+    }
+    return nullptr;
+}
+
+Data_Session_Command::Data_Session_Command(Server_State& state) : Command_Group(state) { Initialize(); }
+
+void Data_Session_Command::Initialize() {
+    // Shown only when the settings cannot be read.
+    Sampling_Rate = 1000;
+    Logging_Rate = 500;
+    Logging_Mode = 1;
+    File_Type = 2;
+    File_Path = 2;
+    Memory_Wrap = 0;
+    E24VE = 0;
+    IIR = 1;
+    File_Creation = 1;
+    File_Naming = 1;
+    (void)File_Name.Assign("KavriDesk");
+
+    for (std::size_t i = 0; i < sampling_periods_.size(); ++i) sampling_periods_[i] = Session_Rates[i].Period_Ms;
+    for (std::size_t i = 0; i < logging_rates_.size(); ++i) logging_rates_[i] = Logging_Rate_List[i];
+    for (std::size_t i = 0; i < logging_modes_.size(); ++i) (void)logging_modes_[i].Assign(Logging_Mode_Names[i]);
+    record_ = Param_Store::Data_Session_Parameters{};
+}
+
+void Data_Session_Command::Get_Data_Session_Settings() {
+    list_ = Initialize_Data_Session(false);
+    // Nothing in the shared area yet: the current user's file fills it (without telling the
+    // acquisition engine, which a question must not disturb).
+    if (list_.Count <= 0) list_ = Initialize_Data_Session(true);
+    if (list_.Count <= 0) return;
+    const Param_Store::Data_Session_Parameters& stored = list_.Records[0];
+    record_ = stored;
+    Sampling_Rate = stored.Sampling_Rate_Index + Rate_Code_Offset;
+    Logging_Rate = stored.Logging_Rate_Index + Rate_Code_Offset;
+    Logging_Mode = stored.Logging_Mode;
+    E24VE = stored.External_Excitation;
+    IIR = stored.Input_Filter;
+    File_Type = stored.File_Type;
+    File_Path = stored.Storage_Field;
+    Memory_Wrap = stored.Memory_Wrap ? 1 : 0;
+    File_Creation = stored.File_Creation;
+    File_Naming = stored.File_Naming;
+    Narrow_Record_Text(stored.File_Name, File_Name);
+}
+
+int Data_Session_Command::Set_Data_Session_Settings() {
+    // Fields no item covers keep what is stored.
+    record_.Sampling_Rate_Index = Sampling_Rate - Rate_Code_Offset;
+    record_.Logging_Rate_Index = Logging_Rate - Rate_Code_Offset;
+    record_.Logging_Mode = Logging_Mode;
+    record_.External_Excitation = E24VE;
+    record_.Input_Filter = IIR;
+    record_.File_Type = File_Type;
+    record_.Storage_Field = File_Path;
+    record_.Memory_Wrap = Memory_Wrap != 0;
+    record_.File_Creation = File_Creation;
+    record_.File_Naming = File_Naming;
+    // A stored name longer than the PC can see is kept unless the PC gave a new one.
+    if (!Shows_Record_Text(record_.File_Name, File_Name.View()) &&
+        !Widen_Record_Text(File_Name.View(), record_.File_Name)) {
+        return -1;
+    }
+    Set_Rate_Name(record_.Sampling_Rate_Name, Sampling_Rate);
+    Set_Rate_Name(record_.Logging_Rate_Name, Logging_Rate);
+    return Data_Session_Set(record_);
+}
+
+void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> items, Request_Cursor position,
+                                              std::string_view first_key, bool sampling_rate_items) {
+    std::optional<std::string_view> key = first_key;
+    for (; key; key = position.Next_Token()) {
+        const Session_Item* item = nullptr;
+        for (const auto& row : items) {
+            if (Same_Key(row.Key, *key)) item = &row;
+        }
+        Item_Slot* slot = slots_.Take();
+        if (slot == nullptr) return;
+        if (item == nullptr) {
+            slot->Refuse();
+            return;
+        }
+        std::visit(
+            [&](auto member) {
+                auto& value = this->*member;
+                auto copy = value;
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, Text_Value>) {
+                    position = Handle_String_Item(position, *key, copy, *slot);
+                    if (Is_Value(*slot)) {
+                        Filter_File_Name(copy);
+                        if (copy.Empty()) slot->Refuse();
+                    }
+                } else {
+                    position = Handle_Int_Item(position, *key, copy, *slot);
+                    if (Is_Value(*slot) && item->Rate_Code && Find_Session_Rate(copy) == nullptr) {
+                        slot->Refuse();
+                        rate_refused_ = true;
+                    }
+                }
+                if (Is_Value(*slot)) value = copy;
+            },
+            item->Value);
+        // The live-data pump sends samples only once the PC has dealt with the sampling rate.
+        if (sampling_rate_items && Same_Key(item->Key, "SRATE") && slot->Status.View() != Status_Refused) {
+            State.Sampling_Rate = Sampling_Rate;
+        }
+    }
+}
+
+bool Data_Session_Command::Answer_List_Queries(std::uint16_t code, Request_Cursor position,
+                                               std::string_view first_key, Reply_Text& payload) {
+    // A list is longer than an item slot holds: its items go straight into the payload.
+    const std::string_view list_key =
+        code == Sampling_List_Code ? "SRATE" : code == Logging_List_Code ? "LRATE" : "LMODE";
+    payload.Clear();
+    std::optional<std::string_view> key = first_key;
+    for (; key; key = position.Next_Token()) {
+        if (!Same_Key(*key, list_key) || position.Next_Token() != Status_Query) return false;
+        bool fits = payload.Append(*key) && payload.Append(' ');
+        char digits[16];
+        if (code == Mode_List_Code) {
+            for (std::size_t i = 0; fits && i < logging_modes_.size(); ++i)
+                fits = (i == 0 || payload.Append(',')) && payload.Append(logging_modes_[i].View());
+        } else {
+            const std::span<const std::int32_t> values =
+                code == Sampling_List_Code ? std::span<const std::int32_t>(sampling_periods_) : logging_rates_;
+            for (std::size_t i = 0; fits && i < values.size(); ++i) {
+                auto [end, error] = std::to_chars(digits, digits + sizeof digits, values[i]);
+                fits = error == std::errc() && (i == 0 || payload.Append(',')) &&
+                       payload.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+            }
+        }
+        if (!fits || !payload.Append(';')) return false;
+    }
+    return true;
+}
+
+int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    static constexpr Session_Item File_Items[] = {
+        {"FTYPE", &Data_Session_Command::File_Type},     {"FPATH", &Data_Session_Command::File_Path},
+        {"MWRAP", &Data_Session_Command::Memory_Wrap},   {"FCREA", &Data_Session_Command::File_Creation},
+        {"FNAMG", &Data_Session_Command::File_Naming},   {"FNAME", &Data_Session_Command::File_Name},
+    };
+    // SRATE first: the sampling-rate value follows its item.
+    static constexpr Session_Item Rate_Items[] = {
+        {"SRATE", &Data_Session_Command::Sampling_Rate, true},
+        {"LRATE", &Data_Session_Command::Logging_Rate, true},
+        {"LMODE", &Data_Session_Command::Logging_Mode},
+        {"E24VE", &Data_Session_Command::E24VE},
+        {"IIR", &Data_Session_Command::IIR},
+    };
+
+    reply.Clear();
+    slots_.Clear();
+    Get_Data_Session_Settings();
+    auto first = position.Next_Token();
+    if (!first) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
+    Reply_Text payload;
+    if (code == File_Code || code == Rate_Code) {
+        rate_refused_ = false;
+        Read_Session_Items(code == File_Code ? std::span<const Session_Item>(File_Items) : Rate_Items, position,
+                           *first, code == Rate_Code);
+        const Payload_Outcome outcome = Build_Payload(slots_, payload);
+        // A rate the device does not have refuses the whole request: nothing of it is stored.
+        if (rate_refused_) {
+            (void)Format_Result_Item(payload, ERRID_Refused);
+        } else if (outcome == Payload_Outcome::Accepted && Set_Data_Session_Settings() != 0) {
+            // What the library refuses was not stored, and the PC must not believe it was.
+            (void)Format_Result_Item(payload, ERRID_Refused);
+        }
+    } else if (!Answer_List_Queries(code, position, *first, payload)) {
+        (void)Format_Result_Item(payload, ERRID_Refused);
+    }
+    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    return 0;
+}
+
+}  // namespace server

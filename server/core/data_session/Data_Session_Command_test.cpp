@@ -1,0 +1,175 @@
+#include "server/core/data_session/Data_Session_Command.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/kernel/Named_Event.h"
+#include "server/core/channels/Channel_Test_Support.h"
+#include "settings/Record_Text.h"
+
+namespace server::testing {
+namespace {
+
+const std::string Accepted = "ERRID 15001;";
+const std::string Refused = "ERRID 15234;";
+
+class Data_Session : public Channel_Test {
+  protected:
+    Data_Session() { (void)settings.Initialize_Data_Session(false); }
+
+    void Store(const Param_Store::Data_Session_Parameters& record) { ASSERT_EQ(settings.Data_Session_Set(record), 0); }
+
+    Param_Store::Data_Session_Parameters Stored() {
+        Param_Store::Data_Session_Parameter_List list;
+        EXPECT_EQ(settings.Data_Session_Get(list), 0);
+        EXPECT_EQ(list.Count, 1);
+        return list.Records[0];
+    }
+};
+
+TEST_F(Data_Session, RatesAreTheEnginesCodes) {
+    Param_Store::Data_Session_Parameters record;
+    record.Sampling_Rate_Index = 0;
+    record.Logging_Rate_Index = 1;
+    Store(record);
+    EXPECT_EQ(state.Sampling_Rate, 0);
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 3;"));
+    EXPECT_EQ(state.Sampling_Rate, 2);
+
+    struct Case {
+        int srate, lrate;
+        std::int32_t sampling_index, logging_index;
+        std::u16string sampling_name, logging_name;
+    };
+    const Case cases[] = {
+        {2, 2, 0, 0, u"125 samples/sec", u"125 samples/sec"},
+        {7, 9, 5, 7, u"1 sample/sec", u"6 samples/min"},
+        {15, 15, 13, 13, u"1 sample/hr", u"1 sample/hr"},
+    };
+    for (const auto& c : cases) {
+        const std::string request =
+            "% 0 0 00527 SRATE " + std::to_string(c.srate) + ";LRATE " + std::to_string(c.lrate) + ";";
+        EXPECT_EQ(Ask(request), Frame(527, Accepted)) << request;
+        const auto stored = Stored();
+        EXPECT_EQ(stored.Sampling_Rate_Index, c.sampling_index) << request;
+        EXPECT_EQ(stored.Logging_Rate_Index, c.logging_index) << request;
+        EXPECT_EQ(std::u16string(stored.Sampling_Rate_Name), c.sampling_name) << request;
+        EXPECT_EQ(std::u16string(stored.Logging_Rate_Name), c.logging_name) << request;
+        EXPECT_EQ(state.Sampling_Rate, c.srate);
+    }
+}
+
+TEST_F(Data_Session, ACodeTheDeviceHasNoRateForIsRefusedAndStoresNothing) {
+    Store(Param_Store::Data_Session_Parameters{});
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 4;"), Frame(527, Accepted));
+    for (const char* request : {"% 0 0 00527 SRATE 1;", "% 0 0 00527 SRATE 16;", "% 0 0 00527 SRATE 0;",
+                                "% 0 0 00527 SRATE -3;", "% 0 0 00527 SRATE 1000;", "% 0 0 00527 SRATE fast;",
+                                "% 0 0 00527 LRATE 17;", "% 0 0 00527 LRATE 1;", "% 0 0 00527 LMODE 1 SRATE 99;",
+                                "% 0 0 00527 SRATE;"}) {
+        EXPECT_EQ(Ask(request), Frame(527, Refused)) << request;
+        EXPECT_EQ(Stored().Sampling_Rate_Index, 2) << request;
+        EXPECT_EQ(Stored().Logging_Rate_Index, 0) << request;
+        EXPECT_EQ(Stored().Logging_Mode, 0) << request;
+        EXPECT_EQ(state.Sampling_Rate, 4) << request;
+    }
+}
+
+TEST_F(Data_Session, TheReadOnlyLists) {
+    struct Case {
+        const char* request;
+        int code;
+        std::string payload;
+    };
+    const Case cases[] = {
+        {"% 0 0 00528 SRATE ?;", 528,
+         "SRATE 8,20,40,100,200,1000,5000,10000,30000,60000,300000,600000,1800000,3600000;"},
+        {"% 0 0 00529 LRATE ?;", 529, "LRATE 500,250,125,50,5;"},
+        {"% 0 0 00530 LMODE ?;", 530, "LMODE Interval,Average;"},
+        {"% 0 0 00528 SRATE 5;", 528, Refused},
+        {"% 0 0 00529 SRATE ?;", 529, Refused},
+        {"% 0 0 00530 LMODE;", 530, Refused},
+        {"% 0 0 00530;", 530, ""},
+    };
+    for (const auto& c : cases) {
+        std::string expected = c.payload.empty() ? "0xA5 0x00 0x00 00530 12 ERRID 15234; " : Frame(c.code, c.payload);
+        EXPECT_EQ(Ask(c.request), expected) << c.request;
+    }
+}
+
+TEST_F(Data_Session, FileOptionsAreReadAndWritten) {
+    Param_Store::Data_Session_Parameters record;
+    record.File_Type = 1;
+    record.Storage_Field = 2;
+    record.File_Creation = 1;
+    record.Selected_File = 3;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(record.File_Name, L"Boiler run"));
+    Store(record);
+    EXPECT_EQ(Ask("% 0 0 00526 FTYPE ?; FPATH ?; MWRAP ?; FCREA ?; FNAMG ?; FNAME ?;"),
+              Frame(526, "FTYPE 1;FPATH 2;MWRAP 0;FCREA 1;FNAMG 0;FNAME Boiler run;"));
+
+    EXPECT_EQ(Ask("% 0 0 00526 MWRAP 5;"), Frame(526, Accepted));
+    EXPECT_TRUE(Stored().Memory_Wrap);
+    EXPECT_EQ(Ask("% 0 0 00526 MWRAP ?;"), Frame(526, "MWRAP 1;"));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAMG 1; FNAME Line 3 oven;"), Frame(526, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), L"Line 3 oven");
+    EXPECT_EQ(Stored().File_Naming, 1);
+    // What no item covers stays as stored.
+    EXPECT_EQ(Stored().Selected_File, 3);
+    EXPECT_EQ(Stored().File_Type, 1);
+}
+
+TEST_F(Data_Session, AFileNameIsFilteredAsTheTouchScreenFiltersIt) {
+    Store(Param_Store::Data_Session_Parameters{});
+    struct Case {
+        const char* request;
+        std::wstring stored;
+    };
+    const Case cases[] = {
+        {"% 0 0 00526 FNAME ../../Windows/boot;", L"....Windowsboot"},
+        {"% 0 0 00526 FNAME a\\b~c`d;", L"abcd"},
+        {"% 0 0 00526 FNAME   leading;", L"leading"},
+        {"% 0 0 00526 FNAME /  x y;", L"x y"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Ask(c.request), Frame(526, Accepted)) << c.request;
+        EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), c.stored) << c.request;
+    }
+    // Nothing left of it, or a line break the settings file cannot hold: refused, nothing stored.
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME //\\~;"), Frame(526, Refused));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME two\nlines;"), Frame(526, Refused));
+    EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), L"x y");
+}
+
+TEST_F(Data_Session, ALongStoredNameSurvivesAWriteOfAnotherField) {
+    Param_Store::Data_Session_Parameters record;
+    const std::wstring long_name(60, L'n');
+    ASSERT_TRUE(Param_Store::Set_Record_Text(record.File_Name, long_name));
+    Store(record);
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME ?;"), Frame(526, "FNAME " + std::string(38, 'n') + ";"));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 9;"), Frame(527, Accepted));
+    EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), long_name);
+}
+
+TEST_F(Data_Session, MalformedRequests) {
+    Store(Param_Store::Data_Session_Parameters{});
+    EXPECT_EQ(Ask("% 0 0 00527;"), "0xA5 0x00 0x00 00527 12 ERRID 15234; ");
+    EXPECT_EQ(Ask("% 0 0 00527 RATE ?;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00527 LMODE x SRATE 5;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00526 SRATE 5;"), Frame(526, Refused));
+    EXPECT_EQ(Stored().Sampling_Rate_Index, 0);
+}
+
+TEST_F(Data_Session, OnlyAWriteTellsTheEngine) {
+    Store(Param_Store::Data_Session_Parameters{});
+    ASSERT_TRUE(Param_Store::Configuration_Manager::Register_Notification(
+        L"Engine_Session_Event", Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION));
+    auto engine = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Session_Event"));
+    ASSERT_TRUE(engine);
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LMODE ?;"), Frame(527, "SRATE 2;LMODE 0;"));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME ?;"), Frame(526, "FNAME temp_Log;"));
+    EXPECT_EQ(engine.Wait(0), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(Ask("% 0 0 00527 LMODE 1;"), Frame(527, Accepted));
+    EXPECT_EQ(engine.Wait(0), platform::Wait_Result::Signalled);
+}
+
+}  // namespace
+}  // namespace server::testing

@@ -1,0 +1,124 @@
+#include "server/core/live_data/Live_Data_Stream.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
+#include "platform/trace/Trace.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::string_view Frame_Head = "0xA5 0x00 0x00 00557 ";
+constexpr std::string_view Data_Key = "DATA ";
+// "DATA " and the closing ";" around the items, counted in the payload length.
+constexpr std::size_t Data_Payload_Extra = 6;
+// Room for any sample: "%f" of the largest double is 317 characters, the index at most 11.
+constexpr std::size_t Sample_Text_Size = 400;
+
+// The sample's text, or nothing when it cannot be written whole.
+std::string_view Format_Sample(const Live_Sample_Record& record, char (&text)[Sample_Text_Size]) {
+    const long long channel = static_cast<long long>(record.Channel_Index) + 1;
+    const int n = std::snprintf(text, sizeof text, "%lld:%f", channel, record.Value);
+    if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) return {};
+    return std::string_view(text, static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
+std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_count,
+                              Live_Sample_Position& position, Live_Item_Text& items) {
+    const std::size_t slots = std::min(channel_count, Live_Data_Slot_Count);
+    std::size_t appended = 0;
+    for (; position.Slot < slots; ++position.Slot, position.Record = 0) {
+        // The counts come from another process: a wrong one never reaches past its slot.
+        const auto count = static_cast<std::size_t>(std::clamp<std::int32_t>(
+            area.Counts[position.Slot], 0, static_cast<std::int32_t>(Live_Data_Records_Per_Slot)));
+        for (; position.Record < count; ++position.Record) {
+            char text[Sample_Text_Size];
+            const std::string_view sample = Format_Sample(area.Slots[position.Slot][position.Record], text);
+            if (sample.empty()) continue;
+            const bool first = items.Empty();
+            if (items.Length() + (first ? 0 : 1) + sample.size() > Live_Item_Text::Capacity) {
+                if (first) continue;  // never fits: dropped rather than blocking the rest
+                return appended;
+            }
+            (void)((first || items.Append(',')) && items.Append(sample));
+            ++appended;
+        }
+    }
+    return appended;
+}
+
+bool Format_Live_Frame(Reply_Text& frame, std::string_view items) {
+    char length[24];
+    auto [end, error] = std::to_chars(length, length + sizeof length, items.size() + Data_Payload_Extra);
+    frame.Clear();
+    return error == std::errc() && frame.Append(Frame_Head) &&
+           frame.Append(std::string_view(length, static_cast<std::size_t>(end - length))) && frame.Append(' ') &&
+           frame.Append(Data_Key) && frame.Append(items) && frame.Append("; ");
+}
+
+Live_Data_Stream::Live_Data_Stream(Server_State& state)
+    : state_(state),
+      area_(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area))),
+      mutex_(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
+    if (!area_) {
+        const int error = errno;
+        platform::trace::Debug_Output("Could not open file mapping object (" + std::to_string(error) + ").\n");
+    }
+}
+
+bool Live_Data_Stream::Copy_Area() {
+    if (!area_ || !mutex_) return false;
+    if (mutex_.Lock(Live_Data_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return false;
+    // The mutex is held only for the copy; the samples are formatted from the copy.
+    std::memcpy(&copy_, area_.Data(), sizeof copy_);
+    (void)mutex_.Unlock();
+    return true;
+}
+
+void Live_Data_Stream::Send(Serial_Port& port, std::string_view reply_text) {
+    std::memcpy(wire_.data(), reply_text.data(), reply_text.size());
+    wire_[reply_text.size()] = static_cast<char>(Calculate_Checksum(reply_text));
+    wire_[reply_text.size() + 1] = Carriage_Return;
+    // A failed write is not retried: the next turn sends newer samples.
+    (void)port.Write(std::span<const char>(wire_.data(), reply_text.size() + 2));
+}
+
+void Live_Data_Stream::Stream_Live_Data(Serial_Port* port, std::span<char> buffer) {
+    const std::uint32_t start = platform::Get_Tick_Count();
+    if (state_.Sampling_Rate >= 2 && Copy_Area()) {
+        const std::size_t channels = state_.Channel_Count;
+        Live_Sample_Position position;
+        if (buffer.empty()) {
+            for (;;) {
+                items_.Clear();
+                if (Format_Live_Items(copy_, channels, position, items_) == 0) break;
+                if (port != nullptr && Format_Live_Frame(frame_, items_.View())) Send(*port, frame_.View());
+            }
+        } else {
+            items_.Clear();
+            if (Format_Live_Items(copy_, channels, position, items_) > 0) {
+                std::string_view items = items_.View();
+                // Only whole samples: cut before the last one that does not fit the buffer.
+                while (items.size() >= buffer.size()) {
+                    const std::size_t comma = items.rfind(',');
+                    items = comma == std::string_view::npos ? std::string_view() : items.substr(0, comma);
+                }
+                std::memcpy(buffer.data(), items.data(), items.size());
+                buffer[items.size()] = '\0';
+            }
+        }
+    }
+    const std::uint32_t spent = platform::Get_Tick_Count() - start;
+    if (spent < Live_Pump_Period_Ms) platform::Sleep(Live_Pump_Period_Ms - spent);
+}
+
+}  // namespace server

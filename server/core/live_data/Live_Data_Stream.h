@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "common/Live_Data_Area.h"
+#include "platform/kernel/Named_Mutex.h"
+#include "platform/kernel/Shared_Area.h"
+#include "server/core/Fixed_Text.h"
+#include "server/core/Remote_Protocol.h"
+#include "server/core/Serial_Port.h"
+#include "server/core/Server_State.h"
+
+namespace server {
+
+inline constexpr std::uint16_t Live_Data_Code = 557;
+// The samples of one frame, terminator included: a call with more samples sends more frames.
+inline constexpr std::size_t Live_Item_Text_Size = 1000;
+using Live_Item_Text = Fixed_Text<Live_Item_Text_Size>;
+// One pump call lasts at least this long, in milliseconds.
+inline constexpr std::uint32_t Live_Pump_Period_Ms = 20;
+
+// The next sample of an area copy to format.
+struct Live_Sample_Position {
+    std::size_t Slot = 0;
+    std::size_t Record = 0;
+};
+
+// Appends whole samples, each "channel index + 1:value with six decimals", joined by ",", to
+// `items`, from `position` on, over the first `channel_count` slots (never beyond the area's
+// 20) and each slot's count (taken as 0 to 5 whatever the area says). Stops at the first sample
+// that does not fit; `position` is left on it. Returns the number of samples appended.
+std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_count,
+                              Live_Sample_Position& position, Live_Item_Text& items);
+
+// "0xA5 0x00 0x00 00557 %d DATA %s; ": the payload length ("DATA ;" and the items) and the items.
+[[nodiscard]] bool Format_Live_Frame(Reply_Text& frame, std::string_view items);
+
+// The live-data pump: while the PC streams, the main loop calls it every turn; it reads the
+// acquisition engine's latest samples from "ChannelData" and writes them to the port as DATA
+// frames, or hands them to the register bridge.
+class Live_Data_Stream {
+  public:
+    // Opens (or creates) "ChannelData" and "LiveDataMutex" for the life of the process.
+    explicit Live_Data_Stream(Server_State& state);
+
+    // Without a buffer, writes the samples to the port (more than one frame when they do not fit
+    // one); with a buffer (the bridge's, at least 1000 bytes), copies into it the whole samples
+    // that fit, terminated, and writes nothing. Nothing happens without samples, without a
+    // channel request or an SRATE item since start, or when the mutex is not had within 300 ms.
+    // Takes at least 20 ms.
+    void Stream_Live_Data(Serial_Port* port, std::span<char> buffer = {});
+
+  private:
+    [[nodiscard]] bool Copy_Area();
+    void Send(Serial_Port& port, std::string_view reply_text);
+
+    Server_State& state_;
+    platform::Shared_Area area_;
+    platform::Named_Mutex mutex_;
+    Live_Data_Area copy_{};
+    Live_Item_Text items_;
+    Reply_Text frame_;
+    std::array<char, Reply_Text_Size + 2> wire_{};  // frame, checksum byte, carriage return
+};
+
+}  // namespace server

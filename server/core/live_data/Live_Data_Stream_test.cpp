@@ -1,0 +1,205 @@
+#include "server/core/live_data/Live_Data_Stream.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "server/core/testing/Fake_Serial_Port.h"
+#include "server/core/testing/Server_Test_Support.h"
+
+namespace server {
+namespace {
+
+using testing::On_Wire;
+
+void Put(Live_Data_Area& area, std::size_t slot, std::initializer_list<double> values, std::int32_t index) {
+    std::size_t r = 0;
+    for (double value : values) area.Slots[slot][r++] = Live_Sample_Record{value, index, 0};
+    area.Counts[slot] = static_cast<std::int32_t>(values.size());
+}
+
+// Every item text of one area copy, as the frames of one pump call carry them.
+std::vector<std::string> All_Items(const Live_Data_Area& area, std::size_t channels) {
+    std::vector<std::string> texts;
+    Live_Sample_Position position;
+    for (;;) {
+        Live_Item_Text items;
+        if (Format_Live_Items(area, channels, position, items) == 0) break;
+        texts.emplace_back(items.View());
+    }
+    return texts;
+}
+
+TEST(Live_Items, SamplesOfTheChannelsInSlotOrder) {
+    Live_Data_Area area{};
+    Put(area, 0, {1.5, 2.5}, 0);
+    Put(area, 1, {20.0}, 1);
+    Put(area, 2, {7.0}, 2);
+    EXPECT_EQ(All_Items(area, 2), std::vector<std::string>{"1:1.500000,1:2.500000,2:20.000000"});
+    EXPECT_EQ(All_Items(area, 3), std::vector<std::string>{"1:1.500000,1:2.500000,2:20.000000,3:7.000000"});
+    EXPECT_TRUE(All_Items(area, 0).empty());
+
+    Reply_Text frame;
+    ASSERT_TRUE(Format_Live_Frame(frame, "1:1.500000,1:2.500000,2:20.000000"));
+    EXPECT_EQ(frame.View(), "0xA5 0x00 0x00 00557 39 DATA 1:1.500000,1:2.500000,2:20.000000; ");
+}
+
+TEST(Live_Items, CountsAndChannelsNeverReachPastTheArea) {
+    Live_Data_Area area{};
+    Put(area, 0, {1.0}, 0);
+    area.Counts[0] = -4;
+    Put(area, 1, {1.0, 2.0, 3.0, 4.0, 5.0}, 1);
+    area.Counts[1] = 1000;
+    Put(area, 19, {-0.25}, 19);
+    EXPECT_EQ(All_Items(area, 200),
+              std::vector<std::string>{"2:1.000000,2:2.000000,2:3.000000,2:4.000000,2:5.000000,20:-0.250000"});
+    // The channel index is the record's, not the slot's.
+    area.Slots[19][0].Channel_Index = -1;
+    EXPECT_EQ(All_Items(area, 20).back().substr(55), "0:-0.250000");
+}
+
+TEST(Live_Items, AFullAreaOfHugeValuesIsSplitIntoFramesOfWholeSamples) {
+    Live_Data_Area area{};
+    std::string expected_all;
+    for (std::size_t slot = 0; slot < Live_Data_Slot_Count; ++slot) {
+        for (std::size_t r = 0; r < Live_Data_Records_Per_Slot; ++r) {
+            const double value = (r % 2 == 0 ? -1.0 : 1.0) * 1.7e308;
+            area.Slots[slot][r] = Live_Sample_Record{value, static_cast<std::int32_t>(slot), 0};
+            char text[400];
+            std::snprintf(text, sizeof text, "%zu:%f", slot + 1, value);
+            expected_all += (expected_all.empty() ? "" : ",") + std::string(text);
+        }
+        area.Counts[slot] = static_cast<std::int32_t>(Live_Data_Records_Per_Slot);
+    }
+    auto texts = All_Items(area, Live_Data_Slot_Count);
+    ASSERT_GT(texts.size(), 30u);
+    std::string joined;
+    for (const auto& text : texts) {
+        EXPECT_LE(text.size(), Live_Item_Text::Capacity);
+        EXPECT_NE(text.front(), ',');
+        EXPECT_NE(text.back(), ',');
+        joined += (joined.empty() ? "" : ",") + text;
+    }
+    EXPECT_EQ(joined, expected_all);
+}
+
+// The pump against the area as the acquisition engine fills it, under the mutex.
+class Live_Pump : public ::testing::Test {
+  protected:
+    Live_Pump() {
+        EXPECT_TRUE(area_);
+        EXPECT_TRUE(mutex_);
+        (void)port.Open();
+        state.Channel_Count = 2;
+        state.Sampling_Rate = 2;
+    }
+
+    void Publish(const Live_Data_Area& samples) {
+        ASSERT_EQ(mutex_.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        std::memcpy(area_.Data(), &samples, sizeof samples);
+        ASSERT_TRUE(mutex_.Unlock());
+    }
+
+    platform::testing::Temp_Device_Root root;
+    platform::Shared_Area area_ = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, 1680);
+    platform::Named_Mutex mutex_ = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
+    Server_State state;
+    testing::Fake_Serial_Port port;
+};
+
+TEST_F(Live_Pump, OneFrameWithItsChecksumPerCall) {
+    Live_Data_Area samples{};
+    Put(samples, 0, {1.5, 2.5}, 0);
+    Put(samples, 1, {20.0}, 1);
+    Publish(samples);
+    Live_Data_Stream pump(state);
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 39 DATA 1:1.500000,1:2.500000,2:20.000000; "));
+
+    // The bridge's buffer gets the items and the port nothing.
+    std::array<char, 1000> buffer{};
+    pump.Stream_Live_Data(nullptr, buffer);
+    EXPECT_STREQ(buffer.data(), "1:1.500000,1:2.500000,2:20.000000");
+    std::array<char, 30> short_buffer{};
+    pump.Stream_Live_Data(&port, short_buffer);
+    EXPECT_STREQ(short_buffer.data(), "1:1.500000,1:2.500000");
+    EXPECT_EQ(port.Take_Output(), "");
+}
+
+TEST_F(Live_Pump, NothingIsSentWithoutSamplesChannelsOrSamplingRate) {
+    Live_Data_Stream pump(state);
+    pump.Stream_Live_Data(&port);  // publication stopped: every count is 0
+    EXPECT_EQ(port.Take_Output(), "");
+
+    Live_Data_Area samples{};
+    Put(samples, 0, {1.0}, 0);
+    Publish(samples);
+    state.Channel_Count = 0;  // no channel request since start
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), "");
+    state.Channel_Count = 2;
+    state.Sampling_Rate = 0;  // no SRATE item since start
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), "");
+    state.Sampling_Rate = 2;
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:1.000000; "));
+}
+
+TEST_F(Live_Pump, AHeldMutexMakesTheCallSendNothing) {
+    Live_Data_Area samples{};
+    Put(samples, 0, {1.0}, 0);
+    Publish(samples);
+    Live_Data_Stream pump(state);
+    auto release = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Release_Live_Mutex"));
+    auto held = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Live_Mutex_Held"));
+    std::thread engine([&] {
+        auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
+        ASSERT_EQ(mutex.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        ASSERT_TRUE(held.Set());
+        (void)release.Wait(platform::Infinite);
+        ASSERT_TRUE(mutex.Unlock());
+    });
+    ASSERT_EQ(held.Wait(30000), platform::Wait_Result::Signalled);
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), "");
+    ASSERT_TRUE(release.Set());
+    engine.join();
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:1.000000; "));
+}
+
+TEST_F(Live_Pump, ManySamplesGoOutAsSeveralFramesNothingLost) {
+    Live_Data_Area samples{};
+    for (std::size_t slot = 0; slot < Live_Data_Slot_Count; ++slot) {
+        Put(samples, slot, {-123456.125, 0.5, 1e9, -2.0, 33.0}, static_cast<std::int32_t>(slot));
+    }
+    Publish(samples);
+    state.Channel_Count = 36;
+    Live_Data_Stream pump(state);
+    pump.Stream_Live_Data(&port);
+    const std::string wire = port.Take_Output();
+    std::size_t frames = 0, sample_count = 0, begin = 0;
+    while (begin < wire.size()) {
+        const std::size_t end = wire.find('\r', begin);
+        ASSERT_NE(end, std::string::npos);
+        const std::string text = wire.substr(begin, end - begin - 1);
+        EXPECT_EQ(static_cast<std::uint8_t>(wire[end - 1]), Calculate_Checksum(text));
+        EXPECT_LE(text.size(), Reply_Text_Size);
+        ASSERT_EQ(text.rfind("0xA5 0x00 0x00 00557 ", 0), 0u);
+        sample_count += static_cast<std::size_t>(std::count(text.begin(), text.end(), ':'));
+        ++frames;
+        begin = end + 1;
+    }
+    EXPECT_GE(frames, 2u);
+    EXPECT_EQ(sample_count, 100u);
+}
+
+}  // namespace
+}  // namespace server

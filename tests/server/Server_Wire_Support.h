@@ -1,0 +1,133 @@
+#pragma once
+
+// The server program end to end: devsim and "server.exe" as real processes, the test as the PC
+// on the far side of the USB serial port (a terminal, opened with the system's calls as a
+// terminal program on the PC would).
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace server_wire {
+
+using namespace std::chrono_literals;
+
+// The protocol's checksum, written here again so that the test does not check the server
+// against itself: the byte sum, with 0, 10 and 13 moved up by 6.
+inline std::uint8_t Checksum(std::string_view text) {
+    std::uint8_t sum = 0;
+    for (char c : text) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+    return (sum == 0 || sum == 10 || sum == 13) ? static_cast<std::uint8_t>(sum + 6) : sum;
+}
+
+inline std::string On_Wire(std::string_view reply_text) {
+    std::string wire(reply_text);
+    wire += static_cast<char>(Checksum(reply_text));
+    wire += '\r';
+    return wire;
+}
+
+// The reply texts of a run of frames; each frame's checksum byte is checked on the way.
+inline std::vector<std::string> Frames(std::string_view wire) {
+    std::vector<std::string> texts;
+    std::size_t begin = 0;
+    while (begin < wire.size()) {
+        const std::size_t end = wire.find('\r', begin);
+        if (end == std::string_view::npos || end == begin) {
+            ADD_FAILURE() << "a frame without its checksum or carriage return";
+            break;
+        }
+        std::string text(wire.substr(begin, end - begin - 1));
+        EXPECT_EQ(static_cast<std::uint8_t>(wire[end - 1]), Checksum(text)) << text;
+        texts.push_back(std::move(text));
+        begin = end + 1;
+    }
+    return texts;
+}
+
+class Server_Wire_Test : public ::testing::Test {
+  protected:
+    // Starts the board and the server; the test sets up what the other programs would have
+    // left on the device before it calls this.
+    void Start_Device() {
+        board_ = std::make_unique<platform::testing::Child_Process>("devsim");
+        auto line = board_->Read_Line(60s);
+        ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
+        server_ = std::make_unique<platform::testing::Child_Process>("server.exe");
+    }
+
+    void TearDown() override {
+        Unplug();
+        if (server_) server_->Kill();
+        if (board_) {
+            ::kill(board_->Pid(), SIGTERM);
+            EXPECT_EQ(board_->Wait(30s), 0);
+        }
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    // Opening the PC side plugs the cable.
+    void Plug() {
+        pc_ = ::open((root_.Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(pc_, 0);
+    }
+    void Unplug() {
+        if (pc_ >= 0) ::close(pc_);
+        pc_ = -1;
+    }
+
+    void Send(std::string_view bytes) {
+        ASSERT_EQ(::write(pc_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // Reads until `frames` carriage returns have come, or the time-out.
+    std::string Receive(int frames, std::chrono::milliseconds timeout = 30s) {
+        return Receive_Until([&](const std::string& text) {
+            return std::count(text.begin(), text.end(), '\r') >= frames;
+        }, timeout);
+    }
+
+    // Reads until the text received satisfies `done`, or the time-out.
+    template <class Done>
+    std::string Receive_Until(Done done, std::chrono::milliseconds timeout = 30s) {
+        std::string text;
+        auto deadline = std::chrono::steady_clock::now() + timeout;
+        while (!done(text)) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd watch{pc_, POLLIN, 0};
+            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) break;
+            char buffer[512];
+            ssize_t n = ::read(pc_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    std::string Exchange(std::string_view request, int frames = 1) {
+        Send(request);
+        return Receive(frames);
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    std::unique_ptr<platform::testing::Child_Process> board_;
+    std::unique_ptr<platform::testing::Child_Process> server_;
+    int pc_ = -1;
+};
+
+}  // namespace server_wire
