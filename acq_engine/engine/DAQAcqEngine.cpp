@@ -13,6 +13,20 @@ namespace {
 using frontend::Command;
 using frontend::Id;
 
+// The front-end link as the conversion pass sees it.
+class Link_Readings final : public Reading_Source {
+public:
+    explicit Link_Readings(DataAcquisition& link) : Link(link) {}
+    bool Pop_Raw_Value(int i32_Input, float& f_Value) override { return Link.Pop_Raw_Value(i32_Input, f_Value); }
+    bool Pop_Counter_Value(int i32_Input, double& d_Value) override { return Link.Pop_Counter_Value(i32_Input, d_Value); }
+    std::int32_t i32_Pending_Readings() const override { return Link.i32_Pending_Readings(); }
+    std::int32_t i32_Reading_Polarity(int i32_Input) const override { return Link.i32_Reading_Polarity(i32_Input); }
+    Calibration_View Calibration() const override { return Calibration_View(Link.Calibration.f_Values); }
+
+private:
+    DataAcquisition& Link;
+};
+
 }  // namespace
 
 DAQAcqEngine* DAQAcqEngine::get_Instance() {
@@ -23,6 +37,7 @@ DAQAcqEngine* DAQAcqEngine::get_Instance() {
 DAQAcqEngine::DAQAcqEngine()
     : Channel_List(std::make_unique<Param_Store::Channel_Parameter_List>()),
       Front_End(std::make_unique<DataAcquisition>(*this)),
+      Processor([this](const live_data::Stored_Sample_Record& record, std::int32_t) { Publisher.Queue(record); }),
       h_Read_Coulomb_From_MSP(Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP)),
       h_MSP_Coulomb_Read(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Read)) {}
 
@@ -45,20 +60,17 @@ std::uint32_t DAQAcqEngine::u32_DAQAcqEngine_Data_ProcessThread_Proc() {
 }
 
 void DAQAcqEngine::Process_Pending_Readings() {
-    float f_Reading = 0.0f;
-    double d_Count = 0.0;
-    for (int input = 0; input < frontend::kAnalog_Inputs; ++input) {
-        while (Front_End->Pop_Raw_Value(input, f_Reading)) {
-        }
-    }
-    for (int input = frontend::kAnalog_Inputs; input < frontend::kInputs; ++input) {
-        while (Front_End->Pop_Counter_Value(input, d_Count)) {
-        }
-    }
+    Link_Readings readings(*Front_End);
+    // The listener replaces the list between passes, never during one.
+    std::lock_guard guard(Channel_List_Lock);
+    (void)Processor.Process_Pending(*Channel_List, readings);
 }
 
 int DAQAcqEngine::b_DAQAcqEngine_LiveData_Timer_Callback() {
-    get_Instance()->Run_Front_End_Schedule();
+    auto* engine = get_Instance();
+    engine->Run_Front_End_Schedule();
+    engine->Publisher.Tick();
+    engine->Processor.Counter_Tick();
     return 1;
 }
 
@@ -81,6 +93,14 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     (void)Front_End->Refresh_Channel_Config(*list);
     std::lock_guard guard(Channel_List_Lock);
     Channel_List = std::move(list);
+    Processor.Apply_Settings(*Channel_List);
+    return true;
+}
+
+bool DAQAcqEngine::Update_Log_Queue() {
+    const auto mode = Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Get_Log_Mode();
+    i32_Log_Mode = static_cast<int>(mode);
+    Publisher.Set_Logging(mode == Param_Store::LOGGING_MODE);
     return true;
 }
 

@@ -26,9 +26,12 @@ void On_Channel_Change() {
 
 }  // namespace
 
-const std::array<EventListener::Slot, 9> EventListener::k_Slots = {{
+const std::array<EventListener::Slot, 12> EventListener::k_Slots = {{
     {2, named_objects::Channel_Param_Event, &On_Channel_Change},
     {5, named_objects::Data_Session_Param_Event, [] { (void)Engine().b_DAQAcqEngine_ReadSampleRate(); }},
+    {7, named_objects::DAQ_Log_Mode_Change, [] { (void)Engine().Update_Log_Queue(); }},
+    {10, named_objects::Data_Acq_Stop, [] { Engine().Set_Streaming(false); }},
+    {11, named_objects::Data_Acq_Start, [] { Engine().Set_Streaming(true); }},
     {9, named_objects::AFE_Diagnostics_Start, [] { (void)Engine().Send_Diagnostic_Command(); }},
     {12, named_objects::Fw_Upgradation_BSL_Event, [] { (void)Engine().Send_BSL_Entry(); }},
     {13, L"Up_WakeupDP_Event", [] { (void)Engine().Request_Battery_Temperature(); }},
@@ -56,6 +59,8 @@ EventListener::EventListener() {
     (void)Manager::Register_Notification(std::wstring(named_objects::Channel_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL);
     (void)Manager::Register_Notification(std::wstring(named_objects::Data_Session_Param_Event),
                                          Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION);
+    (void)Manager::Register_Notification(std::wstring(named_objects::DAQ_Log_Mode_Change),
+                                         Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE);
 
     (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(Engine().Get_Device_Information());
     (void)storage_register.Set();

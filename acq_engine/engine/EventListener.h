@@ -39,8 +39,8 @@ public:
     [[nodiscard]] bool b_Running() const { return static_cast<bool>(h_Listener_Thread); }
 
 private:
-    static const std::array<Slot, 9> k_Slots;
+    static const std::array<Slot, 12> k_Slots;
 
-    std::array<platform::Named_Event, 9> h_Events;
+    std::array<platform::Named_Event, 12> h_Events;
     platform::Thread h_Listener_Thread;
 };
