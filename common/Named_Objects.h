@@ -79,6 +79,10 @@ inline constexpr std::wstring_view Model_Number_Info = L"model_number_info";
 // Battery charge in percent and power-adapter state (1-byte messages) from the touch-screen program.
 inline constexpr std::wstring_view Battery_Info = L"battery_info";
 inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
+// The hardware self-test of the diagnostics program: its start event and its progress queue
+// (the touch-screen program creates the queue with messages of at most 16 bytes).
+inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
+inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
 
 
 // ---- names added with: acquisition engine
@@ -144,6 +148,25 @@ inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
 // ---- names added with: touch-screen program
 // (keep this section's names together, below this line)
 //
+// Events of the touch-screen program's own threads and pages, and those it shares with the
+// acquisition engine.
+inline constexpr std::wstring_view Update_Wifi_Stat = L"UpdateWifiStat";
+inline constexpr std::wstring_view Enable_Alarm = L"enable_alarm";
+inline constexpr std::wstring_view Disable_Alarm = L"disable_alarm";
+// Battery and switch-off, between the battery monitor and the acquisition engine (the switch-off
+// and full-charge count names stand with the engine's).
+inline constexpr std::wstring_view Battery_Not_Connected = L"Battery_Not_Connected";
+inline constexpr std::wstring_view Battery_Connected = L"Battery_Connected";
+// Set by the platform when the power adapter is plugged or unplugged.
+inline constexpr std::wstring_view Adaptor_Detect_Notify = L"AdaptorDetect_Notify";
+// Set by the list rows on every check and uncheck; the home screen's event thread waits on them.
+inline constexpr std::wstring_view Alarm_Select_Event = L"AlarmSelectEvent";
+inline constexpr std::wstring_view Active_Alarm_Select_Event = L"ActiveAlarmSelectEvent";
+inline constexpr std::wstring_view Stored_File_Select_Event = L"StoredFileSelectEvent";
+inline constexpr std::wstring_view User_Select_Event = L"UserSelectEvent";
+inline constexpr std::wstring_view Threshold_Select_Event = L"ThresholdSelectEvent";
+inline constexpr std::wstring_view Channel_Select_Event = L"ChannelSelectEvent";
+inline constexpr std::wstring_view Diselect_Log_Channel_Event = L"DiselectLogChannelEvent";
 
 
 // ---- names added with: boot launcher and firmware upgrade

@@ -6,6 +6,12 @@
 #include "server/core/Command_Server.h"
 #include "server/core/Device_Command.h"
 #include "server/core/Live_Data_Command.h"
+#include "server/core/alarms/Alarm_Trigger_Handler.h"
+#include "server/core/calibration/Calibration_Command.h"
+#include "server/core/device_settings/Device_Settings_Command.h"
+#include "server/core/diagnostics/Diagnostic_Command.h"
+#include "server/core/files/File_Command.h"
+#include "server/core/users/User_Handler.h"
 
 namespace server {
 
@@ -14,18 +20,19 @@ namespace {
 // Initialisation order at start-up: users 1, data session 2, battery 3, code 566 4, device
 // settings 5, channels 6, device 7, alarms/thresholds/triggers 8; groups without caches last.
 constexpr Command_Group_Entry Command_Group_Table[] = {
-    // User_Handler 501-515
+    {User_Handler::First_Code, User_Handler::Last_Code, &Make_Group<User_Handler>, 1, false},
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
     // Channel_Settings_Handler 516-525
     // Data_Session_Command 526-530
-    // Alarm_Trigger_Handler 531-545
-    // (546, the diagnostics member, is reached by no code)
+    {Alarm_Trigger_Handler::First_Code, Alarm_Trigger_Handler::Last_Code, &Make_Group<Alarm_Trigger_Handler>, 8, false},
+    // The diagnostics member holds the self-test's objects; no code reaches it (546 included).
+    {Diagnostic_Command::First_Code, Diagnostic_Command::Last_Code, &Make_Group<Diagnostic_Command>, 11, false},
     {Live_Data_Command::First_Code, Live_Data_Command::Last_Code, &Make_Group<Live_Data_Command>, 9, true},
-    // File_Command 567-573
+    {File_Command::First_Code, File_Command::Last_Code, &Make_Group<File_Command>, 12, false},
     {Battery_Command::First_Code, Battery_Command::Last_Code, &Make_Group<Battery_Command>, 3, false},
-    // Reserved_Command 566
-    // Device_Settings_Command 591-640
-    // Calibration relay 10000-10027
+    {Reserved_Command::First_Code, Reserved_Command::Last_Code, &Make_Group<Reserved_Command>, 4, false},
+    {Device_Settings_Command::First_Code, Device_Settings_Command::Last_Code, &Make_Group<Device_Settings_Command>, 5, false},
+    {Calibration_Command::First_Code, Calibration_Command::Last_Code, &Make_Group<Calibration_Command>, 10, false},
 };
 
 }  // namespace

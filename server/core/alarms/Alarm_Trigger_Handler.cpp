@@ -1,0 +1,555 @@
+#include "server/core/alarms/Alarm_Trigger_Handler.h"
+
+#include <charconv>
+#include <limits>
+#include <type_traits>
+#include <variant>
+
+#include "platform/fs/Wide_Text.h"
+#include "settings/Record_Text.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::uint16_t Alarm_Code = 531;
+constexpr std::uint16_t Alarm_Listing_Code = 532;
+constexpr std::uint16_t Alarm_Delete_Code = 533;
+constexpr std::uint16_t Trigger_Code = 534;
+constexpr std::uint16_t Start_Threshold_Code = 535;
+constexpr std::uint16_t Start_Listing_Code = 536;
+constexpr std::uint16_t Start_Delete_Code = 537;
+constexpr std::uint16_t Stop_Threshold_Code = 538;
+constexpr std::uint16_t Stop_Listing_Code = 539;
+constexpr std::uint16_t Stop_Delete_Code = 540;
+constexpr std::uint16_t External_Code = 541;
+constexpr std::uint16_t Alarm_Output_List_Code = 542;
+constexpr std::uint16_t Trigger_Event_List_Code = 543;
+constexpr std::uint16_t Alarm_Function_List_Code = 544;
+
+// Threshold conditions: 0 at or above, 1 at or below, 2 between, 3 outside.
+constexpr std::int32_t Last_Condition = 3;
+
+template <class Columns, std::size_t N>
+using Int_Column = std::array<std::int32_t, N> Columns::*;
+template <class Columns, std::size_t N>
+using Float_Column = std::array<float, N> Columns::*;
+
+template <class Columns, std::size_t N>
+struct Column_Binding {
+    std::string_view Key;
+    std::variant<Int_Column<Columns, N>, Float_Column<Columns, N>> Value;
+};
+
+constexpr Column_Binding<Alarm_Columns, Alarm_Positions> Alarm_Items[] = {
+    {"TFT", &Alarm_Columns::Type},           {"TLOW", &Alarm_Columns::Lower_Limit},
+    {"TUPR", &Alarm_Columns::Upper_Limit},   {"HYSTE", &Alarm_Columns::Hysteresis},
+    {"AOUT", &Alarm_Columns::Output},        {"LATH", &Alarm_Columns::Latch},
+    {"SOC", &Alarm_Columns::Sensor_Check},   {"AMAIL", &Alarm_Columns::Send_Mail},
+    {"ASCRS", &Alarm_Columns::Screenshot},   {"ABUZR", &Alarm_Columns::Buzzer},
+    {"AENABLE", &Alarm_Columns::Enable},
+};
+
+constexpr Column_Binding<Trigger_Columns, 2> Trigger_Items[] = {
+    {"TEVNT", &Trigger_Columns::Event},   {"DAY", &Trigger_Columns::Day},
+    {"MONTH", &Trigger_Columns::Month},   {"YEAR", &Trigger_Columns::Year},
+    {"HOUR", &Trigger_Columns::Hour},     {"MINUT", &Trigger_Columns::Minute},
+    {"SEC", &Trigger_Columns::Second},    {"WDAYS", &Trigger_Columns::Weekday},
+    {"AOUT", &Trigger_Columns::Timer},    {"TIMER", &Trigger_Columns::Timer},
+    {"EXTT", &Trigger_Columns::External}, {"TTOPR", &Trigger_Columns::Logical_Operation},
+};
+
+constexpr Column_Binding<Threshold_Columns, Threshold_Positions> Threshold_Items[] = {
+    {"TFT", &Threshold_Columns::Condition},
+    {"TLOW", &Threshold_Columns::Lower_Level},
+    {"TUPR", &Threshold_Columns::Upper_Level},
+};
+
+// Reads keyword items into the columns at `index` until a token is no keyword of the rows (then
+// a refused slot ends the reading) or the request ends.
+template <class Columns, std::size_t N, std::size_t Count>
+void Read_Column_Items(Columns& columns, std::size_t index, std::span<const Column_Binding<Columns, N>> rows,
+                       Request_Cursor position, Item_Slots<Count>& slots) {
+    for (auto key = position.Next_Token(); key; key = position.Next_Token()) {
+        const Column_Binding<Columns, N>* row = nullptr;
+        for (const auto& candidate : rows) {
+            if (Same_Key(candidate.Key, *key)) {
+                row = &candidate;
+                break;
+            }
+        }
+        Item_Slot* slot = slots.Take();
+        if (slot == nullptr) return;
+        if (row == nullptr) {
+            slot->Refuse();
+            return;
+        }
+        position = std::visit(
+            [&](auto member) {
+                auto& value = (columns.*member)[index];
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, float>)
+                    return Handle_Float_Item(position, *key, value, *slot);
+                else
+                    return Handle_Int_Item(position, *key, value, *slot);
+            },
+            row->Value);
+    }
+}
+
+std::optional<std::int32_t> Parse_Id(std::optional<std::string_view> token) {
+    if (!token) return std::nullopt;
+    auto value = Parse_Decimal(*token, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    if (!value) return std::nullopt;
+    return static_cast<std::int32_t>(*value);
+}
+
+void Query_Item(Item_Slot& slot, std::string_view key, std::int32_t value) {
+    char digits[16];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    (void)error;
+    slot.Item.Clear();
+    (void)slot.Item.Append(key);
+    (void)slot.Item.Append(' ');
+    (void)slot.Item.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    (void)slot.Status.Assign(Status_Query);
+}
+
+}  // namespace
+
+Alarm_Trigger_Handler::Alarm_Trigger_Handler(Server_State& state)
+    : Command_Group(state), table_(std::make_unique<Alarm_Trigger_Table>()) {}
+
+void Alarm_Trigger_Handler::Initialize() {
+    auto& alarms = table_->Alarms;
+    alarms.Type[0] = 2;
+    alarms.Type[1] = 2;
+    alarms.Lower_Limit[0] = 10;
+    alarms.Upper_Limit[0] = 100;
+    alarms.Hysteresis[0] = 0.5f;
+    alarms.Output[0] = 1;
+    for (auto& thresholds : table_->Thresholds) {
+        thresholds.Condition[0] = 0;
+        thresholds.Lower_Level[0] = 50;
+        thresholds.Upper_Level[0] = 150;
+    }
+    constexpr std::string_view functions[] = {"Off", "High", "Low"};
+    constexpr std::string_view events[] = {"None", "Timer", "", "", "", "Threshold", ""};
+    for (std::size_t i = 0; i < std::size(functions); ++i) (void)table_->Alarm_Function_Names[i].Assign(functions[i]);
+    for (std::size_t i = 0; i < std::size(events); ++i) (void)table_->Trigger_Event_Names[i].Assign(events[i]);
+    table_->Alarm_Output_Values = {0, 1, 2};
+}
+
+void Alarm_Trigger_Handler::Get_Alarm_Settings() {
+    channels_ = Initialize_Channel(false);
+    if (!channels_) channels_ = std::make_unique<Param_Store::Channel_Parameter_List>();
+    alarms_ = Initialize_Alarm(false);
+    auto& columns = table_->Alarms;
+    const auto count = static_cast<std::size_t>(std::clamp<std::int32_t>(alarms_.Count, 0, Alarm_Positions));
+    columns.Count = static_cast<std::uint8_t>(count);
+    for (std::size_t p = 0; p < count; ++p) {
+        const auto& alarm = alarms_.Records[p];
+        columns.Type[p] = alarm.Alarm_Type;
+        columns.Lower_Limit[p] = alarm.Lower_Limit;
+        columns.Upper_Limit[p] = alarm.Upper_Limit;
+        columns.Hysteresis[p] = alarm.Hysteresis;
+        columns.Output[p] = alarm.Alarm_Output;
+        columns.Latch[p] = alarm.Latch;
+        columns.Sensor_Check[p] = alarm.Sensor_Check;
+        columns.Send_Mail[p] = alarm.Send_Mail;
+        columns.Screenshot[p] = alarm.Screenshot;
+        columns.Buzzer[p] = alarm.Buzzer;
+        columns.Enable[p] = alarm.Enable;
+    }
+}
+
+void Alarm_Trigger_Handler::Get_Trigger_Settings() {
+    trigger_ = Initialize_Trigger(true);
+    for (std::size_t half : {Start_Half, Stop_Half}) {
+        auto list = Initialize_Threshold(half == Start_Half);
+        thresholds_[half] = list ? *list : Param_Store::Threshold_Parameter_List{};
+        auto& columns = table_->Thresholds[half];
+        const auto count =
+            static_cast<std::size_t>(std::clamp<std::int32_t>(thresholds_[half].Count, 0, Threshold_Positions));
+        columns.Count = static_cast<std::uint8_t>(count);
+        for (std::size_t p = 0; p < count; ++p) {
+            const auto& threshold = thresholds_[half].Records[p];
+            columns.Condition[p] = threshold.Condition + 1;
+            columns.Lower_Level[p] = threshold.Lower_Level;
+            columns.Upper_Level[p] = threshold.Upper_Level;
+            columns.Channel_Name[p] = Param_Store::Record_Text(threshold.Channel_Name);
+        }
+    }
+    if (trigger_.Count < 1) return;
+    const auto& record = trigger_.Records[0];
+    auto& columns = table_->Trigger;
+    for (std::size_t half : {Start_Half, Stop_Half}) {
+        columns.Event[half] = record.Event_Type[half];
+        columns.Day[half] = record.Day[half];
+        columns.Month[half] = record.Month[half];
+        columns.Year[half] = record.Year[half];
+        columns.Hour[half] = record.Hour[half];
+        columns.Minute[half] = record.Minute[half];
+        columns.Second[half] = record.Second[half];
+        columns.Weekday[half] = record.Weekday[half];
+        columns.Timer[half] = record.Alarm_Output[half];
+        columns.AM_PM[half] = record.AM_PM[half];
+        // The thresholds' combination in force is the trigger record's.
+        columns.Logical_Operation[half] = record.Threshold_Logical_Operation[half];
+    }
+    columns.Repeat = record.Repeat;
+}
+
+int Alarm_Trigger_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    reply.Clear();
+    slots_.Clear();
+    selected_channel_.reset();
+    write_ = Write::None;
+    Get_Alarm_Settings();
+    Get_Trigger_Settings();
+
+    auto first = position.Next_Token();
+    Reply_Text payload;
+    bool listing = false;
+    switch (code) {
+        case Alarm_Code:
+            Process_Alarm(position, first);
+            break;
+        case Alarm_Listing_Code:
+            Process_Listing(position, first, "ACHL", table_->Alarms.IDs, table_->Alarms.Count, Alarm_Delete_Count,
+                            payload);
+            listing = true;
+            break;
+        case Alarm_Delete_Code:
+            Process_Alarm_Delete(first, position);
+            break;
+        case Trigger_Code:
+            Process_Trigger(position, first);
+            break;
+        case Start_Threshold_Code:
+            Process_Threshold(position, first, Start_Half);
+            break;
+        case Stop_Threshold_Code:
+            Process_Threshold(position, first, Stop_Half);
+            break;
+        case Start_Listing_Code:
+        case Stop_Listing_Code: {
+            const std::size_t half = code == Start_Listing_Code ? Start_Half : Stop_Half;
+            Process_Listing(position, first, "TCHTL", table_->Thresholds[half].IDs, table_->Thresholds[half].Count,
+                            half == Start_Half ? Start_Threshold_Delete_Count : Stop_Threshold_Delete_Count,
+                            payload);
+            listing = true;
+            break;
+        }
+        case Start_Delete_Code:
+            Process_Threshold_Delete(first, position, Start_Half);
+            break;
+        case Stop_Delete_Code:
+            Process_Threshold_Delete(first, position, Stop_Half);
+            break;
+        case External_Code:
+            if (Item_Slot* slot = slots_.Take()) Query_Item(*slot, "EXTT", 1);
+            break;
+        case Alarm_Output_List_Code:
+        case Trigger_Event_List_Code:
+        case Alarm_Function_List_Code:
+            Process_List_Query(position, first, code);
+            break;
+        default:
+            if (Item_Slot* slot = slots_.Take()) slot->Refuse();
+            break;
+    }
+
+    if (!listing && Build_Payload(slots_, payload) == Payload_Outcome::Accepted) {
+        bool written = true;
+        switch (write_) {
+            case Write::Alarm:
+                written = Set_Alarm_Settings(alarm_position_, selected_channel_);
+                break;
+            case Write::Trigger:
+                written = Set_Trigger_Settings(trigger_half_, selected_channel_, threshold_position_, false);
+                break;
+            case Write::Threshold:
+                written = Set_Trigger_Settings(trigger_half_, selected_channel_, threshold_position_, true);
+                break;
+            case Write::None:
+                break;
+        }
+        // A write the settings library refused is reported, not answered as done.
+        if (!written) (void)Format_Result_Item(payload, ERRID_Refused);
+    }
+    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    return 0;
+}
+
+template <std::size_t N>
+std::optional<std::size_t> Alarm_Trigger_Handler::Find_Or_Enter(std::array<std::int32_t, N>& ids, std::size_t count,
+                                                                std::int32_t id, bool& exists) {
+    for (std::size_t p = 0; p < count && p < N; ++p) {
+        if (ids[p] == id) {
+            exists = true;
+            return p;
+        }
+    }
+    exists = false;
+    if (count >= N) return std::nullopt;
+    // The position after the last entry is a new one, whatever identifier it held before.
+    ids[count] = id;
+    return count;
+}
+
+std::size_t Alarm_Trigger_Handler::Channel_Position(std::int32_t id) const {
+    const auto ids = Channel_Identifiers(State);
+    const auto count = static_cast<std::size_t>(std::max(channels_->Count, 0));
+    for (std::size_t p = 0; p < count && p < ids.size(); ++p) {
+        if (ids[p] == id) return p;
+    }
+    return count;
+}
+
+void Alarm_Trigger_Handler::Process_Alarm(Request_Cursor position, std::optional<std::string_view> first) {
+    edit_Alarm_Flag = true;
+    Item_Slot* slot = slots_.Take();
+    auto id = first && Same_Key(*first, "ALMID") ? Parse_Id(position.Next_Token()) : std::nullopt;
+    bool exists = false;
+    auto found = id ? Find_Or_Enter(table_->Alarms.IDs, table_->Alarms.Count, *id, exists) : std::nullopt;
+    auto chid = found ? position.Next_Token() : std::nullopt;
+    auto channel_value = chid && Same_Key(*chid, "CHID") ? position.Next_Token() : std::nullopt;
+    if (!channel_value) {
+        slot->Refuse();
+        return;
+    }
+    edit_Alarm_Flag = exists;
+    alarm_position_ = static_cast<std::uint8_t>(*found);
+    if (*channel_value == Status_Query) {
+        Query_Item(*slot, "CHID", exists ? alarms_.Records[*found].Channel_Index + 1 : 0);
+    } else if (auto channel_id = Parse_Id(channel_value)) {
+        selected_channel_ = Channel_Position(*channel_id);
+        channel_position_ = static_cast<std::uint8_t>(*selected_channel_);
+        (void)slot->Status.Assign(channel_value->substr(0, decltype(slot->Status)::Capacity));
+    } else {
+        slot->Refuse();
+        return;
+    }
+    write_ = Write::Alarm;
+    Read_Column_Items<Alarm_Columns, Alarm_Positions>(table_->Alarms, *found, Alarm_Items, position, slots_);
+}
+
+void Alarm_Trigger_Handler::Process_Trigger(Request_Cursor position, std::optional<std::string_view> first) {
+    auto type = first && Same_Key(*first, "TTYPE") ? Parse_Id(position.Next_Token()) : std::nullopt;
+    // Only the start (1) and the stop (2) half exist.
+    if (!type || (*type != 1 && *type != 2)) {
+        if (Item_Slot* slot = slots_.Take()) slot->Refuse();
+        return;
+    }
+    trigger_half_ = static_cast<std::uint8_t>(*type - 1);
+    write_ = Write::Trigger;
+    Read_Column_Items<Trigger_Columns, 2>(table_->Trigger, trigger_half_, Trigger_Items, position, slots_);
+}
+
+void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::optional<std::string_view> first,
+                                              std::size_t half) {
+    edit_Threshold_Flag = true;
+    trigger_half_ = static_cast<std::uint8_t>(half);
+    auto& columns = table_->Thresholds[half];
+    Item_Slot* slot = slots_.Take();
+    auto id = first && Same_Key(*first, "TTHID") ? Parse_Id(position.Next_Token()) : std::nullopt;
+    bool exists = false;
+    auto found = id ? Find_Or_Enter(columns.IDs, columns.Count, *id, exists) : std::nullopt;
+    auto chid = found ? position.Next_Token() : std::nullopt;
+    auto channel_value = chid && Same_Key(*chid, "CHID") ? position.Next_Token() : std::nullopt;
+    if (!channel_value) {
+        slot->Refuse();
+        return;
+    }
+    edit_Threshold_Flag = exists;
+    threshold_position_ = static_cast<std::uint8_t>(*found);
+    const auto ids = Channel_Identifiers(State);
+    const auto channel_count = static_cast<std::size_t>(std::max(channels_->Count, 0));
+    if (*channel_value == Status_Query) {
+        // The channel of a stored threshold is the one of its channel number; a new one's is the
+        // channel whose name its position holds.
+        std::size_t p = 0;
+        for (; p < channel_count; ++p) {
+            const auto& channel = channels_->Records[p];
+            if (exists ? channel.Channel_Number == thresholds_[half].Records[*found].Channel_Number
+                       : Param_Store::Record_Text(channel.Channel_Name) == columns.Channel_Name[*found])
+                break;
+        }
+        Query_Item(*slot, "CHID", p < ids.size() ? ids[p] : 0);
+    } else if (auto channel_id = Parse_Id(channel_value)) {
+        selected_channel_ = Channel_Position(*channel_id);
+        channel_position_ = static_cast<std::uint8_t>(*selected_channel_);
+        if (*selected_channel_ < channel_count)
+            columns.Channel_Name[*found] = Param_Store::Record_Text(channels_->Records[*selected_channel_].Channel_Name);
+        (void)slot->Status.Assign(channel_value->substr(0, decltype(slot->Status)::Capacity));
+    } else {
+        slot->Refuse();
+        return;
+    }
+    write_ = Write::Threshold;
+    Read_Column_Items<Threshold_Columns, Threshold_Positions>(columns, *found, Threshold_Items, position, slots_);
+}
+
+void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
+                                            std::string_view key, std::span<std::int32_t> ids, std::size_t count,
+                                            std::int32_t& delete_count, Reply_Text& payload) {
+    payload.Clear();
+    for (auto token = first; token; token = position.Next_Token()) {
+        if (!Same_Key(*token, key)) continue;
+        if (position.Next_Token() != Status_Query) {
+            (void)Format_Result_Item(payload, ERRID_Refused);
+            return;
+        }
+        (void)payload.Append(key);
+        (void)payload.Append(' ');
+        if (channels_->Count > 0 && count > 0) {
+            std::fill(ids.begin(), ids.end(), 0);
+            for (std::size_t p = 0; p < count && p < ids.size(); ++p) {
+                ids[p] = static_cast<std::int32_t>(p + 1);
+                char digits[16];
+                auto [end, error] = std::to_chars(digits, digits + sizeof digits, ids[p]);
+                (void)error;
+                if (p > 0) (void)payload.Append(',');
+                (void)payload.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+            }
+            delete_count = 0;
+        }
+        (void)payload.Append(';');
+        return;
+    }
+}
+
+void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view> first, Request_Cursor position) {
+    auto id = first && Same_Key(*first, "ALMID") ? Parse_Id(position.Next_Token()) : std::nullopt;
+    if (!id) return;
+    Item_Slot* slot = slots_.Take();
+    auto& columns = table_->Alarms;
+    const std::size_t count = columns.Count;
+    std::size_t p = 0;
+    while (p < count && columns.IDs[p] != *id) ++p;
+    // An identifier that no alarm has is refused: the PC must not believe something was deleted.
+    if (p == count || Alarm_Settings_Delete({static_cast<int>(p)}) != 0) {
+        slot->Refuse();
+        return;
+    }
+    ++Alarm_Delete_Count;
+    Renumber_After_Delete(columns.IDs, p, count, Alarm_Delete_Count);
+}
+
+void Alarm_Trigger_Handler::Process_Threshold_Delete(std::optional<std::string_view> first, Request_Cursor position,
+                                                     std::size_t half) {
+    auto id = first && Same_Key(*first, "TTHID") ? Parse_Id(position.Next_Token()) : std::nullopt;
+    if (!id) return;
+    Item_Slot* slot = slots_.Take();
+    auto& columns = table_->Thresholds[half];
+    const std::size_t count = columns.Count;
+    std::size_t p = 0;
+    while (p < count && columns.IDs[p] != *id) ++p;
+    if (p == count || Threshold_Settings_Delete({static_cast<int>(p)}, half == Start_Half) != 0) {
+        slot->Refuse();
+        return;
+    }
+    auto& deletes = half == Start_Half ? Start_Threshold_Delete_Count : Stop_Threshold_Delete_Count;
+    ++deletes;
+    Renumber_After_Delete(columns.IDs, p, count, deletes);
+}
+
+void Alarm_Trigger_Handler::Process_List_Query(Request_Cursor position, std::optional<std::string_view> first,
+                                               std::uint16_t code) {
+    const std::string_view key = code == Alarm_Output_List_Code    ? "AOUT"
+                                 : code == Trigger_Event_List_Code ? "TEVNT"
+                                                                   : "AFT";
+    for (auto token = first; token; token = position.Next_Token()) {
+        Item_Slot* slot = slots_.Take();
+        if (slot == nullptr) return;
+        if (!Same_Key(*token, key)) {
+            slot->Refuse();
+            return;
+        }
+        if (code == Alarm_Output_List_Code)
+            position = Handle_Int_List_Query(position, key, table_->Alarm_Output_Values, *slot);
+        else if (code == Trigger_Event_List_Code)
+            position = Handle_String_List_Query(position, key, table_->Trigger_Event_Names, *slot);
+        else
+            position = Handle_String_List_Query(position, key, table_->Alarm_Function_Names, *slot);
+    }
+}
+
+bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position, std::optional<std::size_t> channel) {
+    const auto& columns = table_->Alarms;
+    const std::size_t p = alarm_position;
+    if (p >= Alarm_Positions) return false;
+    Param_Store::Alarm_Parameters alarm = edit_Alarm_Flag ? alarms_.Records[p] : Param_Store::Alarm_Parameters{};
+    alarm.Alarm_Type = columns.Type[p];
+    alarm.Lower_Limit = columns.Lower_Limit[p];
+    alarm.Upper_Limit = columns.Upper_Limit[p];
+    alarm.Hysteresis = columns.Hysteresis[p];
+    alarm.Alarm_Output = columns.Output[p];
+    alarm.Latch = columns.Latch[p] != 0;
+    alarm.Sensor_Check = columns.Sensor_Check[p] != 0;
+    alarm.Send_Mail = columns.Send_Mail[p] != 0;
+    alarm.Screenshot = columns.Screenshot[p] != 0;
+    alarm.Buzzer = columns.Buzzer[p] != 0;
+    alarm.Enable = columns.Enable[p] != 0;
+    // An alarm belongs to an existing channel: a new one needs a channel the PC named, and a
+    // channel identifier that no channel has is refused rather than matched to another channel.
+    if (channel) {
+        if (*channel >= static_cast<std::size_t>(std::max(channels_->Count, 0))) return false;
+        alarm.Channel_Number = channels_->Records[*channel].Channel_Number;
+    } else if (!edit_Alarm_Flag) {
+        return false;
+    }
+    const int result = edit_Alarm_Flag ? Alarm_Settings_Edit(static_cast<int>(p), alarm) : Alarm_Settings_Set(alarm);
+    return result == 0;
+}
+
+bool Alarm_Trigger_Handler::Set_Trigger_Settings(std::size_t half, std::optional<std::size_t> channel,
+                                                 std::size_t threshold_position, bool threshold_write) {
+    const std::size_t p = threshold_position;
+    Param_Store::Threshold_Parameters threshold;
+    if (threshold_write) {
+        const auto& columns = table_->Thresholds[half];
+        if (p >= Threshold_Positions) return false;
+        if (edit_Threshold_Flag) threshold = thresholds_[half].Records[p];
+        const std::int32_t condition = columns.Condition[p] - 1;
+        if (condition < 0 || condition > Last_Condition) return false;
+        threshold.Condition = condition;
+        threshold.Lower_Level = columns.Lower_Level[p];
+        threshold.Upper_Level = columns.Upper_Level[p];
+        threshold.Logical_Operation = table_->Trigger.Logical_Operation[half];
+        if (channel) {
+            if (*channel >= static_cast<std::size_t>(std::max(channels_->Count, 0))) return false;
+            const auto& record = channels_->Records[*channel];
+            threshold.Channel_Number = record.Channel_Number;
+            std::copy(std::begin(record.Channel_Name), std::begin(record.Channel_Name) +
+                                                           std::min(std::size(record.Channel_Name),
+                                                                    std::size(threshold.Channel_Name) - 1),
+                      std::begin(threshold.Channel_Name));
+        } else if (!edit_Threshold_Flag) {
+            return false;
+        }
+    }
+
+    Param_Store::Trigger_Parameters record = trigger_.Count > 0 ? trigger_.Records[0] : Param_Store::Trigger_Parameters{};
+    const auto& columns = table_->Trigger;
+    record.Event_Type[half] = columns.Event[half];
+    record.Day[half] = columns.Day[half];
+    record.Month[half] = columns.Month[half];
+    record.Year[half] = columns.Year[half];
+    record.Hour[half] = columns.Hour[half];
+    record.Minute[half] = columns.Minute[half];
+    record.Second[half] = columns.Second[half];
+    record.Weekday[half] = columns.Weekday[half];
+    record.Alarm_Output[half] = columns.Timer[half];
+    record.AM_PM[half] = columns.AM_PM[half];
+    record.Repeat = columns.Repeat;
+    if (Trigger_Settings_Set(record) != 0) return false;
+    if (!threshold_write) return true;
+
+    const bool start = half == Start_Half;
+    const int result = edit_Threshold_Flag ? Threshold_Settings_Edit(static_cast<int>(p), threshold, start)
+                                           : Threshold_Settings_Set(threshold, start);
+    return result == 0;
+}
+
+}  // namespace server

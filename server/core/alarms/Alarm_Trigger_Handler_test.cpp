@@ -1,0 +1,226 @@
+#include "server/core/alarms/Alarm_Trigger_Handler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/registry/Registry.h"
+#include "server/core/testing/Server_Test_Support.h"
+#include "settings/Record_Text.h"
+
+namespace server {
+namespace {
+
+std::string Frame(std::uint16_t code, const std::string& payload) {
+    char head[32];
+    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d ", code);
+    return head + std::to_string(payload.size()) + " " + payload + " ";
+}
+std::string Accepted(std::uint16_t code) { return Frame(code, "ERRID 15001;"); }
+std::string Refused(std::uint16_t code) { return Frame(code, "ERRID 15234;"); }
+
+TEST(Renumber_After_Delete, LaterIdentifiersMoveDownOnePlace) {
+    struct Case {
+        std::vector<std::int32_t> before;
+        std::size_t position;
+        std::int32_t deletes;
+        std::vector<std::int32_t> after;
+    };
+    const Case cases[] = {
+        {{1, 2, 3, 4}, 1, 1, {1, 3, 4, 0}},
+        {{1, 3, 4, 0}, 1, 2, {1, 4, 0, 0}},  // then identifier 3: 1 and 4 remain
+        {{1, 2, 3, 0}, 2, 1, {1, 2, 0, 0}},  // the last one
+        {{1, 0, 0, 0}, 0, 1, {0, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        std::array<std::int32_t, 4> ids{};
+        std::copy(c.before.begin(), c.before.end(), ids.begin());
+        Renumber_After_Delete(ids, c.position, std::count_if(c.before.begin(), c.before.end(), [](int v) { return v; }),
+                              c.deletes);
+        EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.end()), c.after);
+    }
+}
+
+// A logged-in user with three channels (input numbers 0, 3 and 5).
+class Alarm_Commands : public testing::Server_Test {
+  protected:
+    Alarm_Commands() {
+        EXPECT_TRUE(platform::registry::Provision());
+        std::filesystem::create_directories(root.Path() / "NANDFlash/0409/Profiles/kavri/Config");
+        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
+        (void)facade.Initialize_Channel(true);
+        for (auto [number, name] : {std::pair{0, L"Oven"}, {3, L"Door"}, {5, L"Room"}}) {
+            Param_Store::Channel_Parameters channel;
+            channel.Channel_Type = 1;
+            channel.Channel_Number = number;
+            EXPECT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, name));
+            EXPECT_EQ(facade.Channel_Settings_Set(channel), 0);
+        }
+    }
+
+    // The channel group's identifiers 1, 2, 3 for the three channels, as its listing gives them.
+    bool Number_Channels() { return Give_Identifiers(state); }
+    template <class State>
+    static bool Give_Identifiers(State& shared) {
+        if constexpr (requires { shared.Channel_ID_Table; }) {
+            for (std::uint16_t p = 0; p < 3; ++p) shared.Channel_ID_Table[p] = static_cast<std::uint16_t>(p + 1);
+            return true;
+        } else {
+            return false;
+        }
+    }
+
+    void Add_Alarm(std::int32_t channel_number, float lower) {
+        Param_Store::Alarm_Parameters alarm;
+        alarm.Channel_Number = channel_number;
+        alarm.Alarm_Type = 1;
+        alarm.Lower_Limit = lower;
+        alarm.Upper_Limit = lower + 100;
+        ASSERT_EQ(facade.Alarm_Settings_Set(alarm), 0);
+    }
+
+    Param_Store::Alarm_Parameter_List Alarms() {
+        Param_Store::Alarm_Parameter_List list;
+        EXPECT_EQ(facade.Alarm_Settings_Get(list), 0);
+        return list;
+    }
+
+    Param_Store::Configuration_Manager facade;
+};
+
+TEST_F(Alarm_Commands, ListingNumbersTheAlarmsAndIdentifiersAddressThem) {
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL ;"));
+    Add_Alarm(0, 1);
+    Add_Alarm(3, 2);
+    Add_Alarm(5, 3);
+    EXPECT_EQ(Ask("% 0 0 00532 XYZ ACHL ?;"), Frame(532, "ACHL 1,2,3;"));
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL 1;"), Refused(532));
+    // The second alarm sits on the second channel (position 1).
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?;TLOW ?;TFT ?;"), Frame(531, "CHID 2;TLOW 2.000000;TFT 1;"));
+
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?;TLOW 5;"), Accepted(531));
+    auto alarms = Alarms();
+    ASSERT_EQ(alarms.Count, 3);
+    EXPECT_EQ(alarms.Records[1].Lower_Limit, 5.0f);
+    EXPECT_EQ(alarms.Records[1].Channel_Number, 3);
+    EXPECT_EQ(alarms.Records[1].Upper_Limit, 102.0f);
+
+    // Deleting identifier 2: identifier 3 now addresses the former third alarm.
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Accepted(533));
+    EXPECT_EQ(Alarms().Count, 2);
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID ?;TLOW ?;"), Frame(531, "CHID 3;TLOW 3.000000;"));
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Refused(533));
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 9;"), Refused(533));
+    EXPECT_EQ(Alarms().Count, 2);
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1,2;"));
+}
+
+TEST_F(Alarm_Commands, ANewIdentifierWithAChannelCreatesAnAlarmFromTheTablePosition) {
+    if (!Number_Channels()) GTEST_SKIP() << "channel identifiers come with the channel group";
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 2 TUPR 80;"), Accepted(531));
+    auto alarms = Alarms();
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ(alarms.Records[0].Channel_Number, 3);
+    EXPECT_EQ(alarms.Records[0].Upper_Limit, 80.0f);
+    EXPECT_EQ(alarms.Records[0].Lower_Limit, 10.0f);  // start-up values of position 0
+    EXPECT_EQ(alarms.Records[0].Hysteresis, 0.5f);
+    EXPECT_EQ(alarms.Records[0].Alarm_Output, 1);
+    EXPECT_EQ(alarms.Records[0].Alarm_Type, 2);
+    // The identifier now addresses it.
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR ?;"), Frame(531, "CHID 2;TUPR 80.000000;"));
+}
+
+TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 99 TUPR 80;"), Refused(531));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR 80;"), Refused(531));
+    EXPECT_EQ(Alarms().Count, 0);
+    for (std::string request : {"% 0 0 00531 CHID 1;", "% 0 0 00531 ALMID x CHID 1;", "% 0 0 00531 ALMID 1 TUPR 1;",
+                                "% 0 0 00531;", "% 0 0 00531 ALMID 1 CHID ?;XYZ 4;", "% 0 0 00531 ALMID 1 CHID ?;TUPR;"}) {
+        EXPECT_EQ(Ask(request), Refused(531)) << request;
+    }
+    EXPECT_EQ(Ask("% 0 0 00533;"), Frame(533, ""));
+}
+
+TEST_F(Alarm_Commands, TheStartHalfOfTheTriggerChangesAlone) {
+    Param_Store::Trigger_Parameter_List list = facade.Initialize_Trigger(true);
+    Param_Store::Trigger_Parameters trigger;
+    trigger.Event_Type[0] = 2;
+    trigger.Event_Type[1] = 2;
+    trigger.Hour[0] = 6;
+    trigger.Hour[1] = 18;
+    trigger.Minute[1] = 30;
+    ASSERT_EQ(facade.Trigger_Settings_Set(trigger), 0);
+
+    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 1 HOUR 8;"), Accepted(534));
+    list = facade.Initialize_Trigger(true);
+    ASSERT_EQ(list.Count, 1);
+    EXPECT_EQ(list.Records[0].Hour[0], 8);
+    EXPECT_EQ(list.Records[0].Hour[1], 18);
+    EXPECT_EQ(list.Records[0].Minute[1], 30);
+    EXPECT_EQ(list.Records[0].Event_Type[1], 2);
+    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 2 HOUR ?;MINUT ?;TEVNT ?;"), Frame(534, "HOUR 18;MINUT 30;TEVNT 2;"));
+    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 2 AOUT 1;"), Accepted(534));
+    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 2 TIMER ?;"), Frame(534, "TIMER 1;"));
+    for (std::string request : {"% 0 0 00534 TTYPE 3 HOUR 8;", "% 0 0 00534 TTYPE 0 HOUR 8;",
+                                "% 0 0 00534 HOUR 8;", "% 0 0 00534 TTYPE 1 TLOW 8;"}) {
+        EXPECT_EQ(Ask(request), Refused(534)) << request;
+    }
+    EXPECT_EQ(facade.Initialize_Trigger(true).Records[0].Hour[0], 8);
+}
+
+TEST_F(Alarm_Commands, ThresholdsAreListedChangedAndDeleted) {
+    EXPECT_EQ(Ask("% 0 0 00536 TCHTL ?;"), Frame(536, "TCHTL ;"));
+    (void)facade.Initialize_Threshold(true);
+    Param_Store::Threshold_Parameters threshold;
+    threshold.Channel_Number = 3;
+    threshold.Condition = 0;
+    threshold.Lower_Level = 1;
+    threshold.Upper_Level = 2;
+    ASSERT_EQ(facade.Threshold_Settings_Set(threshold, true), 0);
+
+    EXPECT_EQ(Ask("% 0 0 00536 TCHTL ?;"), Frame(536, "TCHTL 1;"));
+    EXPECT_EQ(Ask("% 0 0 00539 TCHTL ?;"), Frame(539, "TCHTL ;"));
+    // No channel identifiers are given out yet: the channel's entry is 0.
+    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT ?;TUPR ?;"), Frame(535, "CHID 0;TFT 1;TUPR 2.000000;"));
+    // The column holds the condition plus one.
+    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT 2;TLOW 5;"), Accepted(535));
+    auto start = facade.Initialize_Threshold(true);
+    ASSERT_EQ(start->Count, 1);
+    EXPECT_EQ(start->Records[0].Condition, 1);
+    EXPECT_EQ(start->Records[0].Lower_Level, 5.0f);
+    EXPECT_EQ(start->Records[0].Channel_Number, 3);
+    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT 9;"), Refused(535));
+    EXPECT_EQ(facade.Initialize_Threshold(true)->Records[0].Condition, 1);
+
+    EXPECT_EQ(Ask("% 0 0 00537 TTHID 4;"), Refused(537));
+    EXPECT_EQ(Ask("% 0 0 00540 TTHID 1;"), Refused(540));
+    EXPECT_EQ(Ask("% 0 0 00537 TTHID 1;"), Accepted(537));
+    EXPECT_EQ(facade.Initialize_Threshold(true)->Count, 0);
+}
+
+TEST_F(Alarm_Commands, ANewThresholdOnANamedChannel) {
+    if (!Number_Channels()) GTEST_SKIP() << "channel identifiers come with the channel group";
+    EXPECT_EQ(Ask("% 0 0 00538 TTHID 4 CHID 3 TFT 3;TLOW 1.5;TUPR 9;"), Accepted(538));
+    auto stop = facade.Initialize_Threshold(false);
+    ASSERT_EQ(stop->Count, 1);
+    EXPECT_EQ(stop->Records[0].Channel_Number, 5);
+    EXPECT_EQ(stop->Records[0].Condition, 2);
+    EXPECT_EQ(stop->Records[0].Upper_Level, 9.0f);
+    EXPECT_EQ(Ask("% 0 0 00538 TTHID 4 CHID ?;TLOW ?;"), Frame(538, "CHID 3;TLOW 1.500000;"));
+}
+
+TEST_F(Alarm_Commands, NameListsAndFixedAnswers) {
+    EXPECT_EQ(Ask("% 0 0 00541;"), Frame(541, "EXTT 1;"));
+    EXPECT_EQ(Ask("% 0 0 00541 ANY 5;"), Frame(541, "EXTT 1;"));
+    EXPECT_EQ(Ask("% 0 0 00542 AOUT ?;"), Frame(542, "AOUT 0,1,2;"));
+    EXPECT_EQ(Ask("% 0 0 00543 TEVNT ?;"), Frame(543, "TEVNT None,Timer,,,,Threshold,;"));
+    EXPECT_EQ(Ask("% 0 0 00544 AFT ?;AFT ?;"), Frame(544, "AFT Off,High,Low;AFT Off,High,Low;"));
+    EXPECT_EQ(Ask("% 0 0 00544 AFT 1;"), Refused(544));
+    EXPECT_EQ(Ask("% 0 0 00542 AFT ?;"), Refused(542));
+    EXPECT_EQ(Ask("% 0 0 00545 X ?;"), Refused(545));
+}
+
+}  // namespace
+}  // namespace server

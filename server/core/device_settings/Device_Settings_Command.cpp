@@ -1,0 +1,367 @@
+#include "server/core/device_settings/Device_Settings_Command.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "platform/fs/Wide_Text.h"
+#include "settings/Record_Text.h"
+
+namespace server {
+
+namespace {
+
+using Command = Device_Settings_Command;
+using Records = Device_Settings_Command::Work_Records;
+
+constexpr std::uint16_t Clock_Code = 591;
+constexpr std::uint16_t Restore_Defaults_Code = 598;
+constexpr std::uint16_t Firmware_Upgrade_Code = 599;
+constexpr std::uint16_t Language_List_Code = 600;
+constexpr std::uint16_t Key_Sound_List_Code = 603;
+
+constexpr std::string_view Fixed_Device_Name = "RU RIVO";
+constexpr std::string_view Fixed_Vendor = "Kavri";
+constexpr std::string_view Fixed_Serial_Number = "XXXX";
+
+// Longest texts: the network and SMTP slots hold 24 characters; a record field of N units holds
+// N - 1. A text longer than the smaller of the two is refused, never cut.
+constexpr std::size_t Network_Text = 24;
+
+template <std::size_t N>
+void Store_Text(Records& records, char16_t (&field)[N], const Text_Value& text) {
+    if (!Param_Store::Set_Record_Text(field, platform::From_Utf8(text.View()))) records.Text_Refused = true;
+}
+
+}  // namespace
+
+std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
+    static constexpr Setting_Item Clock_Items[] = {
+        {"LANG", &Command::Language, 0, [](const Command& c, Records& r) { r.Language.Language_Index = c.Language; }},
+        {"DAY", &Command::Day, 0, nullptr, false, true},
+        {"MONTH", &Command::Month, 0, nullptr, false, true},
+        {"YEAR", &Command::Year, 0, nullptr, false, true},
+        {"HOUR", &Command::Hour, 0, nullptr, false, true},
+        {"MINUT", &Command::Minute, 0, nullptr, false, true},
+        {"SEC", &Command::Second, 0, nullptr, false, true},
+        {"CLK24", &Command::Clock_24, 0, [](const Command& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
+        {"NAME", &Command::Device_Name},
+    };
+    static constexpr Setting_Item Screen_Items[] = {
+        {"GCLOR", &Command::Graph_Colour, 0, [](const Command& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
+        {"BGC", &Command::Background_Colour, 0,
+         [](const Command& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }},
+        {"STIMO", &Command::Screen_Timeout, 0,
+         [](const Command& c, Records& r) { r.Screen.Screen_Timeout = c.Screen_Timeout; }},
+        {"KEYSO", &Command::Key_Sound, 0, [](const Command& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
+        {"SSDLY", &Command::Slide_Show_Delay, 0,
+         [](const Command& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }},
+        {"SBRI", &Command::Brightness, 0, [](const Command& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
+        {"SCON", &Command::Contrast, 0, [](const Command& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
+    };
+    static constexpr Setting_Item About_Items[] = {
+        {"VENDR", &Command::Vendor},
+        {"SNO", &Command::Serial_Number},
+        {"NAME", &Command::Device_Name},
+        {"MODEL", &Command::Model, 19, [](const Command& c, Records& r) { Store_Text(r, r.About.Model, c.Model); }},
+        {"FWVER", &Command::Firmware_Version, 19,
+         [](const Command& c, Records& r) { Store_Text(r, r.About.Firmware_Version, c.Firmware_Version); }},
+        {"CNTNO", &Command::Contact_Number, 14,
+         [](const Command& c, Records& r) { Store_Text(r, r.About.Contact_Number, c.Contact_Number); }},
+        {"EMAIL", &Command::Email_Address},
+        {"ADRES", &Command::Address, Text_Value::Capacity,
+         [](const Command& c, Records& r) { Store_Text(r, r.About.Address, c.Address); }},
+    };
+    static constexpr Setting_Item USB_Items[] = {
+        {"USBID", &Command::USB_ID, Network_Text},
+    };
+    static constexpr Setting_Item Ethernet_Items[] = {
+        {"IP", &Command::Ethernet_IP, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Communication.IP_Address[0], c.Ethernet_IP); }},
+        {"SMASK", &Command::Ethernet_Mask, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[0], c.Ethernet_Mask); }},
+        {"DHCP", &Command::Ethernet_DHCP, 0,
+         [](const Command& c, Records& r) { r.Communication.DHCP[0] = c.Ethernet_DHCP != 0; }},
+        {"GWAY", &Command::Ethernet_Gateway, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Gateway[0], c.Ethernet_Gateway); }},
+    };
+    static constexpr Setting_Item WLAN_Items[] = {
+        {"IP", &Command::WLAN_IP, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Communication.IP_Address[1], c.WLAN_IP); }},
+        {"AWNW", &Command::Available_Networks, Network_Text},
+        {"PSW", &Command::WLAN_Key, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key); }, true},
+        {"SMASK", &Command::WLAN_Mask, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask); }},
+        {"DHCP", &Command::WLAN_DHCP, 0, [](const Command& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
+        {"GWAY", &Command::WLAN_Gateway, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway); }},
+    };
+    static constexpr Setting_Item Email_Items[] = {
+        {"SMTP", &Command::SMTP_Server, Network_Text,
+         [](const Command& c, Records& r) { Store_Text(r, r.Email.SMTP_Server, c.SMTP_Server); }},
+        {"USER", &Command::Mail_User, 19, [](const Command& c, Records& r) { Store_Text(r, r.Email.Login_User, c.Mail_User); }},
+        {"PSW", &Command::Mail_Password, 19,
+         [](const Command& c, Records& r) { Store_Text(r, r.Email.Login_Password, c.Mail_Password); }, true},
+        {"FROM", &Command::Mail_From, 19, [](const Command& c, Records& r) { Store_Text(r, r.Email.Sender, c.Mail_From); }},
+        {"PORT", &Command::Port},
+        {"TO", &Command::Mail_To, Network_Text, [](const Command& c, Records& r) { Store_Text(r, r.Email.Recipients, c.Mail_To); }},
+        {"SUBJT", &Command::Mail_Subject},
+        {"BODY", &Command::Mail_Body, Text_Value::Capacity,
+         [](const Command& c, Records& r) { Store_Text(r, r.Email.Body, c.Mail_Body); }},
+        {"SIGN", &Command::Mail_Signature},
+    };
+    switch (code) {
+        case Clock_Code: return Clock_Items;
+        case 592: return Screen_Items;
+        case 593: return About_Items;
+        case 594: return USB_Items;
+        case 595: return Ethernet_Items;
+        case 596: return WLAN_Items;
+        case 597: return Email_Items;
+        default: return {};
+    }
+}
+
+void Command::Initialize() {
+    constexpr std::string_view languages[] = {"ENGLISH", "FRENCH", "GERMAN"};
+    constexpr std::string_view backgrounds[] = {"BLUE", "BLACK", "WHITE"};
+    constexpr std::string_view graph_colours[] = {"BLUE", "GREEN", "RED"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        (void)Language_Names[i].Assign(languages[i]);
+        (void)Background_Colour_Names[i].Assign(backgrounds[i]);
+        (void)Graph_Colour_Names[i].Assign(graph_colours[i]);
+    }
+    Key_Sound_Values = {0, 1, 2, 3};
+    Port = 7770;
+}
+
+void Command::Fill_Text(Text_Value Command::*slot, std::wstring_view text) {
+    (this->*slot).Clear();
+    // A stored text longer than the slot is not answered at all rather than answered cut.
+    if (!(this->*slot).Assign(platform::To_Utf8(text))) unfit_.push_back(slot);
+}
+
+void Command::Get_Device_Settings() {
+    unfit_.clear();
+    for (auto slot : {&Command::USB_ID, &Command::Available_Networks, &Command::Mail_Subject,
+                      &Command::Mail_Signature, &Command::WLAN_Key, &Command::Mail_Password}) {
+        (this->*slot).Clear();
+    }
+    (void)Device_Name.Assign(Fixed_Device_Name);
+    (void)Vendor.Assign(Fixed_Vendor);
+    (void)Serial_Number.Assign(Fixed_Serial_Number);
+    (void)Email_Address.Assign(Contact_Email);
+
+    clock_ = platform::Get_Local_Time();
+    Day = clock_.wDay;
+    Month = clock_.wMonth;
+    Year = clock_.wYear;
+    Hour = clock_.wHour;
+    Minute = clock_.wMinute;
+    Second = clock_.wSecond;
+
+    // Re-read the current user's files, so that what the touch screen set is answered at once.
+    (void)Initialize_ScreenOption(screen_list_);
+    (void)Initialize_Language(language_list_);
+    (void)Initialize_Communication(communication_list_);
+    (void)Initialize_EmailSetting(email_list_, true);
+    (void)Screen_Option_Get(screen_list_);
+    (void)Language_Settings_Get(language_list_);
+    (void)Ethernet_Configuration_Get(communication_list_);
+    (void)Email_Settings_Get(email_list_);
+    (void)Device_About_Get(about_list_);
+
+    const auto& screen = screen_list_.Records[0];
+    Graph_Colour = static_cast<std::uint16_t>(screen.Grid_Colour);
+    Background_Colour = static_cast<std::uint16_t>(screen.Background_Colour);
+    Screen_Timeout = static_cast<std::uint16_t>(screen.Screen_Timeout);
+    Key_Sound = static_cast<std::uint16_t>(screen.Key_Sound);
+    Slide_Show_Delay = static_cast<std::uint16_t>(screen.Slide_Show_Time);
+    Brightness = static_cast<std::uint16_t>(screen.Brightness);
+    Contrast = static_cast<std::uint16_t>(screen.Contrast);
+
+    const auto& language = language_list_.Records[0];
+    Language = static_cast<std::uint16_t>(language.Language_Index);
+    Clock_24 = language.Clock_24_Hour ? 1 : 0;
+
+    const auto& about = about_list_.Records[0];
+    Fill_Text(&Command::Model, Param_Store::Record_Text(about.Model));
+    Fill_Text(&Command::Firmware_Version, Param_Store::Record_Text(about.Firmware_Version));
+    Fill_Text(&Command::Contact_Number, Param_Store::Record_Text(about.Contact_Number));
+    Fill_Text(&Command::Address, Param_Store::Record_Text(about.Address));
+
+    const auto& network = communication_list_.Records[0];
+    Fill_Text(&Command::Ethernet_IP, Param_Store::Record_Text(network.IP_Address[0]));
+    Fill_Text(&Command::Ethernet_Mask, Param_Store::Record_Text(network.Subnet_Mask[0]));
+    Fill_Text(&Command::Ethernet_Gateway, Param_Store::Record_Text(network.Gateway[0]));
+    Ethernet_DHCP = network.DHCP[0] ? 1 : 0;
+    Fill_Text(&Command::WLAN_IP, Param_Store::Record_Text(network.IP_Address[1]));
+    Fill_Text(&Command::WLAN_Mask, Param_Store::Record_Text(network.Subnet_Mask[1]));
+    Fill_Text(&Command::WLAN_Gateway, Param_Store::Record_Text(network.Gateway[1]));
+    WLAN_DHCP = network.DHCP[1] ? 1 : 0;
+    // The WiFi key and the SMTP password never enter the table: they are write-only.
+
+    const auto& mail = email_list_.Records[0];
+    Fill_Text(&Command::SMTP_Server, Param_Store::Record_Text(mail.SMTP_Server));
+    Fill_Text(&Command::Mail_From, Param_Store::Record_Text(mail.Sender));
+    Fill_Text(&Command::Mail_To, Param_Store::Record_Text(mail.Recipients));
+    Fill_Text(&Command::Mail_User, Param_Store::Record_Text(mail.Login_User));
+    Fill_Text(&Command::Mail_Body, Param_Store::Record_Text(mail.Body));
+}
+
+int Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    reply.Clear();
+    slots_.Clear();
+    given_.clear();
+    clock_given_ = false;
+    Get_Device_Settings();
+
+    auto first = position.Next_Token();
+    if (!first) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
+    if (code == Restore_Defaults_Code) {
+        Read_Byte_Item(position, *first, "RFDS", Restore_Factory_Defaults);
+    } else if (code == Firmware_Upgrade_Code) {
+        Read_Byte_Item(position, *first, "FWUPG", Firmware_Upgrade);
+    } else if (code >= Language_List_Code && code <= Key_Sound_List_Code) {
+        Read_List_Query(position, *first, code);
+    } else if (auto items = Items_Of(code); !items.empty()) {
+        Read_Setting_Items(items, position, *first);
+    } else if (Item_Slot* slot = slots_.Take()) {
+        slot->Refuse();
+    }
+
+    // The clock is set after the last keyword, also when a later keyword was refused; a date or
+    // time that does not exist is refused and nothing else of the request is stored.
+    const bool clock_refused = clock_given_ && !Set_Clock();
+    Reply_Text payload;
+    Payload_Outcome outcome = Build_Payload(slots_, payload);
+    if (clock_refused || (outcome == Payload_Outcome::Accepted && !Set_Device_Settings()))
+        (void)Format_Result_Item(payload, ERRID_Refused);
+    if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+    return 0;
+}
+
+void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cursor position,
+                                 std::string_view first_key) {
+    std::optional<std::string_view> key = first_key;
+    for (; key; key = position.Next_Token()) {
+        const Setting_Item* item = nullptr;
+        for (const auto& row : items) {
+            if (Same_Key(row.Key, *key)) {
+                item = &row;
+                break;
+            }
+        }
+        Item_Slot* slot = slots_.Take();
+        if (slot == nullptr) return;
+        if (item == nullptr) {
+            slot->Refuse();
+            return;
+        }
+        if (auto text_slot = std::get_if<Text_Value Command::*>(&item->Value)) {
+            Text_Value value = this->*(*text_slot);
+            position = Handle_String_Item(position, *key, value, *slot);
+            const bool query = slot->Status.View() == Status_Query;
+            const bool refused = slot->Status.View() == Status_Refused;
+            if (query && item->Write_Only) {
+                // Asked for a key or a password: the item is there, its value never is.
+                slot->Item.Clear();
+                (void)slot->Item.Append(*key);
+                (void)slot->Item.Append(' ');
+            } else if (query && std::find(unfit_.begin(), unfit_.end(), *text_slot) != unfit_.end()) {
+                slot->Refuse();
+            } else if (!query && !refused) {
+                if (value.Length() > item->Limit) {
+                    slot->Refuse();
+                } else {
+                    this->*(*text_slot) = value;
+                    given_.push_back(item);
+                }
+            }
+        } else {
+            auto number_slot = std::get<std::uint16_t Command::*>(item->Value);
+            position = Handle_UShort_Item(position, *key, this->*number_slot, *slot);
+            const auto status = slot->Status.View();
+            if (status != Status_Query && status != Status_Refused) {
+                given_.push_back(item);
+                if (item->Clock) clock_given_ = true;
+            }
+        }
+    }
+}
+
+void Command::Read_Byte_Item(Request_Cursor position, std::string_view first_key, std::string_view key,
+                             std::uint8_t& value) {
+    Item_Slot* slot = slots_.Take();
+    if (slot == nullptr) return;
+    auto token = Same_Key(first_key, key) ? position.Next_Token() : std::nullopt;
+    auto parsed = token ? Parse_Decimal(*token, 0, std::numeric_limits<std::uint8_t>::max()) : std::nullopt;
+    if (!parsed) {
+        slot->Refuse();
+        return;
+    }
+    // The item's value token stays empty: the reply rule counts it as a write.
+    value = static_cast<std::uint8_t>(*parsed);
+}
+
+void Command::Read_List_Query(Request_Cursor position, std::string_view first_key, std::uint16_t code) {
+    struct List {
+        std::string_view Key;
+        std::span<const Text_Value> Names;
+    };
+    const List lists[] = {{"LANG", Language_Names}, {"BGC", Background_Colour_Names}, {"GCLOR", Graph_Colour_Names}};
+    std::optional<std::string_view> key = first_key;
+    for (; key; key = position.Next_Token()) {
+        Item_Slot* slot = slots_.Take();
+        if (slot == nullptr) return;
+        if (code == Key_Sound_List_Code) {
+            if (!Same_Key(*key, "KEYSO")) {
+                slot->Refuse();
+                return;
+            }
+            position = Handle_Int_List_Query(position, "KEYSO", Key_Sound_Values, *slot);
+            continue;
+        }
+        const List& list = lists[code - Language_List_Code];
+        if (!Same_Key(*key, list.Key)) {
+            slot->Refuse();
+            return;
+        }
+        position = Handle_String_List_Query(position, list.Key, list.Names, *slot);
+    }
+}
+
+bool Command::Set_Clock() {
+    platform::System_Time wanted = clock_;
+    wanted.wDay = Day;
+    wanted.wMonth = Month;
+    wanted.wYear = Year;
+    wanted.wHour = Hour;
+    wanted.wMinute = Minute;
+    wanted.wSecond = Second;
+    if (wanted.wHour > 23 || wanted.wMinute > 59 || wanted.wSecond > 59) return false;
+    return platform::Set_Local_Time(wanted);
+}
+
+bool Command::Set_Device_Settings() {
+    Work_Records records{screen_list_.Records[0], language_list_.Records[0], {}, email_list_.Records[0],
+                         about_list_.Records[0], false};
+    Param_Store::Assign_Communication_Fields(records.Communication, communication_list_.Records[0]);
+    // Only what this request gave goes over the stored records: a field that the table could not
+    // hold whole is never written back cut.
+    for (const Setting_Item* item : given_)
+        if (item->Store != nullptr) item->Store(*this, records);
+    if (records.Text_Refused) return false;
+
+    bool stored = Screen_Option_Set(records.Screen) == 0;
+    stored = Language_Settings_Set(records.Language, -1) == 0 && stored;
+    stored = Communication_Configuration_Set(records.Communication) == 0 && stored;
+    stored = Email_Settings_Set(records.Email) == 0 && stored;
+    stored = Device_About_Set(records.About) == 0 && stored;
+    return stored;
+}
+
+}  // namespace server

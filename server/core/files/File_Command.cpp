@@ -1,0 +1,248 @@
+#include "server/core/files/File_Command.h"
+
+#include <cstdio>
+#include <limits>
+#include <vector>
+
+#include "platform/clock/Clock.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/Wide_Text.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::uint16_t Make_Folder_Code = 567;
+constexpr std::uint16_t Remove_Folder_Code = 568;
+constexpr std::uint16_t Move_Code = 569;
+constexpr std::uint16_t Copy_Code = 570;
+constexpr std::uint16_t Rename_Code = 571;
+constexpr std::uint16_t Delete_Code = 572;
+constexpr std::uint16_t Listing_Code = 573;
+
+// The item key of each code, in code order from 567.
+constexpr std::string_view Item_Keys[] = {"MD", "RD", "SPATH", "SPATH", "SPATH", "DEL", "DIR"};
+
+// The profile tree a listing looks into: root, language folder, this folder, the PC's folder.
+constexpr std::wstring_view Profiles_Folder = L"Profiles";
+// The language folder when the device has none stored yet.
+constexpr std::wstring_view Default_Language_Folder = L"0409";
+
+// The names of a relative path, split at "/" and "\" (empty names, from doubled separators, are
+// dropped). Nothing when a name could leave the folder it is in or name something else than a
+// file: ".", "..", NUL, ":".
+std::optional<std::vector<std::wstring_view>> Safe_Names(std::wstring_view path) {
+    std::vector<std::wstring_view> names;
+    std::size_t begin = 0;
+    while (begin <= path.size()) {
+        std::size_t end = begin;
+        while (end < path.size() && !platform::fs::Is_Separator(path[end])) ++end;
+        std::wstring_view name = path.substr(begin, end - begin);
+        if (name == L"." || name == L"..") return std::nullopt;
+        for (wchar_t c : name)
+            if (c == L'\0' || c == L':') return std::nullopt;
+        if (!name.empty()) names.push_back(name);
+        begin = end + 1;
+    }
+    return names;
+}
+
+bool Is_Storage_Root(std::wstring_view name) {
+    for (auto root : Storage_Roots)
+        if (platform::Equal_No_Case(name, root)) return true;
+    return false;
+}
+
+// The language folder of the device's profiles, as the settings library names it ("0409").
+std::wstring Language_Folder() {
+    std::wstring code;
+    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(code);
+    if (code.empty()) code = Param_Store::Configuration_Manager::language_ID;
+    if (code.empty() || !Safe_Names(code) || code.find_first_of(L"/\\") != std::wstring::npos)
+        code = Default_Language_Folder;
+    return code;
+}
+
+}  // namespace
+
+std::optional<std::wstring> Storage_Path(std::string_view value) {
+    if (value.empty() || value.find('\0') != std::string_view::npos) return std::nullopt;
+    std::wstring path = platform::From_Utf8(value);
+    if (path.size() > File_Path_Limit || platform::fs::Is_Separator(path.front())) return std::nullopt;
+    auto names = Safe_Names(path);
+    if (!names || names->size() < 2 || !Is_Storage_Root(names->front())) return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries) {
+    std::string listing;
+    for (const auto& entry : entries) {
+        platform::System_Time written{};
+        // Only the hour of the last write goes to the PC, from the file time as it is.
+        (void)platform::File_Time_To_System_Time(entry.last_write_time, written);
+        const std::string name = platform::To_Utf8(entry.name);
+        const double size = static_cast<double>(static_cast<std::uint32_t>(entry.size));
+        char text[Listing_Entry_Limit + 2];
+        int n = std::snprintf(text, sizeof text, "%s:%ld:%f:%d,", name.c_str(),
+                              static_cast<long>(entry.attributes), size, static_cast<int>(written.wHour));
+        if (n < 0 || static_cast<std::size_t>(n) > Listing_Entry_Limit) break;
+        if (listing.size() + static_cast<std::size_t>(n) > Listing_Limit) break;
+        listing.append(text, static_cast<std::size_t>(n));
+    }
+    if (listing.empty()) return std::nullopt;
+    listing.back() = ';';
+    return listing;
+}
+
+int File_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    reply.Clear();
+    if (code < First_Code || code > Last_Code) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
+    const std::string_view key = Item_Keys[code - First_Code];
+    std::optional<std::string_view> token = position.Next_Token();
+    // Each item is carried out in turn; the reply is that of the last one. A request with no item
+    // gets an empty reply.
+    while (token) {
+        if (!Same_Key(*token, key)) {
+            Format_Error_Frame(reply, code, ERRID_Refused);
+            return 0;
+        }
+        std::optional<std::string_view> pending;
+        Item_End end = Item_End::Next;
+        switch (code) {
+            case Move_Code:
+            case Copy_Code:
+            case Rename_Code:
+                end = Process_Move_Copy_Item(reply, code, position, pending);
+                break;
+            case Listing_Code:
+                end = Process_Listing_Item(reply, position);
+                break;
+            default:
+                end = Process_Path_Item(reply, code, position);
+                break;
+        }
+        if (end == Item_End::Stop) return 0;
+        token = pending ? pending : position.Next_Token();
+    }
+    return 0;
+}
+
+File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::uint16_t code,
+                                                       Request_Cursor& position) {
+    auto value = position.Next_Token();
+    if (!value) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return Item_End::Stop;
+    }
+    auto path = Storage_Path(*value);
+    bool done = false;
+    if (path) {
+        switch (code) {
+            case Make_Folder_Code:
+                done = platform::fs::Create_Directory(*path);
+                break;
+            case Remove_Folder_Code:
+                done = platform::fs::Remove_Directory(*path);
+                break;
+            case Delete_Code:
+                done = platform::fs::Delete_File(*path);
+                break;
+            default:
+                break;
+        }
+    }
+    Format_Error_Frame(reply, code, done ? ERRID_Accepted : ERRID_Refused);
+    return Item_End::Next;
+}
+
+File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, std::uint16_t code,
+                                                            Request_Cursor& position,
+                                                            std::optional<std::string_view>& pending) {
+    auto source = position.Next_Token();
+    auto destination_key = source ? position.Next_Token() : std::nullopt;
+    auto destination = destination_key && Same_Key(*destination_key, "DPATH") ? position.Next_Token() : std::nullopt;
+    // Without both paths there is nothing to do; the PC is told rather than left guessing.
+    if (!destination) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return Item_End::Stop;
+    }
+    // An existing destination is kept unless "OVRWR 0" says to replace it: nothing is lost by a
+    // copy that did not say what it wants. "OVRWR" is the fail-if-exists flag: 1 keeps, 0 replaces.
+    bool fail_if_exists = true;
+    if (code == Copy_Code) {
+        auto next = position.Next_Token();
+        if (next && Same_Key(*next, "OVRWR")) {
+            auto flag_token = position.Next_Token();
+            auto flag = flag_token ? Parse_Decimal(*flag_token, std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max())
+                                   : std::nullopt;
+            if (!flag) {
+                Format_Error_Frame(reply, code, ERRID_Refused);
+                return Item_End::Stop;
+            }
+            fail_if_exists = *flag != 0;
+        } else {
+            pending = next;
+        }
+    }
+    auto from = Storage_Path(*source);
+    auto to = Storage_Path(*destination);
+    bool done = false;
+    if (from && to) {
+        done = code == Copy_Code ? platform::fs::Copy_File(*from, *to, fail_if_exists)
+                                 : platform::fs::Move_File(*from, *to);
+    }
+    Format_Error_Frame(reply, code, done ? ERRID_Accepted : ERRID_Refused);
+    return Item_End::Next;
+}
+
+File_Command::Item_End File_Command::Process_Listing_Item(Reply_Text& reply, Request_Cursor& position) {
+    // "DIR root/folder;": the folder part may hold blanks and runs to the next ";".
+    const std::string_view text = position.Text();
+    std::size_t at = std::min(position.Position(), text.size());
+    while (at < text.size() && text[at] == '/') ++at;
+    const std::size_t root_end = text.find('/', at);
+    if (root_end == std::string_view::npos || root_end == at) {
+        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        return Item_End::Stop;
+    }
+    std::size_t folder_end = text.find(';', root_end + 1);
+    if (folder_end == std::string_view::npos) folder_end = text.size();
+    const std::string_view root = text.substr(at, root_end - at);
+    const std::string_view folder = text.substr(root_end + 1, folder_end - root_end - 1);
+    position = Request_Cursor(text, std::min(folder_end + 1, text.size()));
+    if (folder.empty()) {
+        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        return Item_End::Stop;
+    }
+
+    const std::wstring wide_root = platform::From_Utf8(root);
+    const std::wstring wide_folder = platform::From_Utf8(folder);
+    auto folder_names = Safe_Names(wide_folder);
+    std::wstring pattern = wide_root + L"/" + Language_Folder() + L"/" + std::wstring(Profiles_Folder) + L"/" +
+                           wide_folder + L"/*.*";
+    if (!Is_Storage_Root(wide_root) || !folder_names || folder_names->empty() ||
+        folder.find('\0') != std::string_view::npos || pattern.size() > File_Path_Limit) {
+        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        return Item_End::Next;
+    }
+    auto entries = platform::fs::Find_Files(pattern);
+    auto listing = Format_Listing(entries);
+    if (!listing) {
+        // A missing or empty folder is an error, not an empty listing.
+        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+        return Item_End::Next;
+    }
+    if (!Format_Frame(reply, Listing_Code, "DIR " + *listing)) Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+    return Item_End::Next;
+}
+
+int Reserved_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor) {
+    Format_Error_Frame(reply, code, ERRID_Refused);
+    return 0;
+}
+
+}  // namespace server

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/fs/File_System.h"
+#include "server/core/Command_Group.h"
+
+namespace server {
+
+// The storage media a PC may reach with file commands.
+inline constexpr std::wstring_view Storage_Roots[] = {L"NANDFlash", L"SDMemory", L"Hard Disk"};
+
+// Longest path of a file request, in characters.
+inline constexpr std::size_t File_Path_Limit = 100;
+// Longest listing text (terminator excluded) and longest entry of it.
+inline constexpr std::size_t Listing_Limit = 299;
+inline constexpr std::size_t Listing_Entry_Limit = 51;
+
+// A PC's path as a device path inside one of the storage roots ("SDMemory/a/b.csv"): relative,
+// its first name a storage root and at least one name below it, no "." or ".." names, no NUL,
+// no ":" (a drive or a device name), at most `File_Path_Limit` characters. Nothing for any other
+// path: a request must never reach the device's program files, the registry or the host.
+[[nodiscard]] std::optional<std::wstring> Storage_Path(std::string_view value);
+
+// The listing text of a folder's entries: "name:attributes:size:hour" per entry, joined by ",",
+// closed by ";". Entries that do not fit are left out from the first one that does not, so the
+// PC receives whole entries only. Nothing when not even the first entry fits or there is none.
+[[nodiscard]] std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries);
+
+// Codes 567 to 573: folders and files on the storage media (create and remove a folder, move,
+// copy and delete a file, list a profile folder), straight through the platform's file calls.
+class File_Command : public Command_Group {
+  public:
+    static constexpr std::uint16_t First_Code = 567;
+    static constexpr std::uint16_t Last_Code = 573;
+
+    using Command_Group::Command_Group;
+
+    int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
+
+  private:
+    enum class Item_End { Next, Stop };
+    Item_End Process_Path_Item(Reply_Text& reply, std::uint16_t code, Request_Cursor& position);
+    Item_End Process_Move_Copy_Item(Reply_Text& reply, std::uint16_t code, Request_Cursor& position,
+                                    std::optional<std::string_view>& pending);
+    Item_End Process_Listing_Item(Reply_Text& reply, Request_Cursor& position);
+};
+
+// Code 566: reserved; every request is refused.
+class Reserved_Command : public Command_Group {
+  public:
+    static constexpr std::uint16_t First_Code = 566;
+    static constexpr std::uint16_t Last_Code = 566;
+
+    using Command_Group::Command_Group;
+
+    int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
+};
+
+}  // namespace server

@@ -1,0 +1,242 @@
+#include "server/core/files/File_Command.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/registry/Registry.h"
+#include "server/core/testing/Server_Test_Support.h"
+#include "settings/Configuration_Manager.h"
+
+namespace server {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+std::string Result(std::uint16_t code, int errid) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0xA5 0x00 0x00 %05d 12 ERRID %d; ", code, errid);
+    return text;
+}
+
+TEST(Storage_Path, OnlyPathsInsideAStorageRootPass) {
+    struct Case {
+        std::string value;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"SDMemory/Log", true},
+        {"sdmemory\\a\\b.csv", true},
+        {"NANDFlash/0409/Profiles/x", true},
+        {"SDMemory//a", true},
+        {"SDMemory", false},              // the medium itself
+        {"SDMemory/", false},
+        {"../x", false},
+        {"SDMemory/../Windows/server.exe", false},
+        {"SDMemory/a/..", false},
+        {"SDMemory/./a", false},
+        {"/SDMemory/a", false},           // absolute
+        {"\\SDMemory\\a", false},
+        {"C:/SDMemory/a", false},
+        {"SDMemory/COM8:", false},
+        {"Windows/KAVRIui.exe", false},   // program files
+        {"Release/x", false},
+        {"registry/store", false},
+        {"run/COM8", false},
+        {std::string("SDMemory/a\0b", 12), false},
+        {"", false},
+        {"SDMemory/" + std::string(91, 'a'), true},  // 100 characters
+        {"SDMemory/" + std::string(92, 'a'), false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Storage_Path(c.value).has_value(), c.passes) << c.value;
+}
+
+TEST(Format_Listing, EntriesAreWholeAndTheListingIsBounded) {
+    platform::fs::Find_Data file;
+    file.name = L"Log1.csv";
+    file.attributes = platform::fs::Attribute_Archive;
+    file.size = 1024;
+    file.last_write_time = platform::File_Time_Of_Unix_Epoch + 14ull * 3600 * platform::File_Time_Per_Second;
+    platform::fs::Find_Data folder;
+    folder.name = L"Old";
+    folder.attributes = platform::fs::Attribute_Directory;
+    folder.last_write_time = file.last_write_time;
+    std::vector<platform::fs::Find_Data> both{file, folder};
+    EXPECT_EQ(Format_Listing(both), "Log1.csv:32:1024.000000:14,Old:16:0.000000:14;");
+    EXPECT_FALSE(Format_Listing({}).has_value());
+
+    // Only the low 32 bits of the size are sent.
+    file.size = (1ull << 32) + 5;
+    EXPECT_EQ(Format_Listing(std::span(&file, 1)), "Log1.csv:32:5.000000:14;");
+    file.size = 1024;
+
+    // Twenty entries of 27 characters: the listing stops before the entry that would pass 299.
+    std::vector<platform::fs::Find_Data> many(20, file);
+    auto listing = Format_Listing(many);
+    ASSERT_TRUE(listing);
+    EXPECT_EQ(listing->size(), 11u * 27u);
+    EXPECT_TRUE(listing->ends_with("Log1.csv:32:1024.000000:14;"));
+
+    // An entry longer than an entry may be ends the listing there.
+    platform::fs::Find_Data longer = file;
+    longer.name = std::wstring(40, L'n');
+    std::vector<platform::fs::Find_Data> with_long{file, longer, file};
+    EXPECT_EQ(Format_Listing(with_long), "Log1.csv:32:1024.000000:14;");
+}
+
+class File_Commands : public testing::Server_Test {
+  protected:
+    fs::path Host(const std::string& device_path) { return root.Path() / device_path; }
+
+    void Write(const std::string& device_path, const std::string& content) {
+        fs::create_directories(Host(device_path).parent_path());
+        std::ofstream(Host(device_path), std::ios::binary) << content;
+    }
+
+    std::string Read(const std::string& device_path) {
+        std::error_code error;
+        std::string content(fs::file_size(Host(device_path), error), '\0');
+        if (error) return "<missing>";
+        std::ifstream in(Host(device_path), std::ios::binary);
+        in.read(content.data(), static_cast<std::streamsize>(content.size()));
+        return content;
+    }
+
+    void SetUp() override { fs::create_directories(Host("SDMemory")); }
+};
+
+TEST_F(File_Commands, FoldersAreMadeAndRemovedItemByItem) {
+    EXPECT_EQ(Ask("% 0 0 00567;"), "");
+    EXPECT_EQ(Ask("% 0 0 00567 md SDMemory/A;"), Result(567, 15001));
+    EXPECT_TRUE(fs::is_directory(Host("SDMemory/A")));
+    EXPECT_EQ(Ask("% 0 0 00567 RD SDMemory/A;"), Result(567, 15234));
+    EXPECT_TRUE(fs::is_directory(Host("SDMemory/A")));
+
+    // Two items: both carried out, the reply is the second's.
+    EXPECT_EQ(Ask("% 0 0 00567 MD SDMemory/B;MD SDMemory/A;"), Result(567, 15234));
+    EXPECT_TRUE(fs::is_directory(Host("SDMemory/B")));
+    // Items before a wrong key stay done.
+    EXPECT_EQ(Ask("% 0 0 00567 MD SDMemory/C;DEL SDMemory/B;"), Result(567, 15234));
+    EXPECT_TRUE(fs::is_directory(Host("SDMemory/C")));
+    EXPECT_EQ(Ask("% 0 0 00567 MD;"), Result(567, 15234));
+
+    Write("SDMemory/A/f.txt", "x");
+    EXPECT_EQ(Ask("% 0 0 00568 RD SDMemory/A;"), Result(568, 15234));
+    EXPECT_TRUE(fs::exists(Host("SDMemory/A/f.txt")));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL SDMemory/A/f.txt;"), Result(572, 15001));
+    EXPECT_EQ(Ask("% 0 0 00568 RD SDMemory/A;"), Result(568, 15001));
+    EXPECT_FALSE(fs::exists(Host("SDMemory/A")));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL SDMemory/A/f.txt;"), Result(572, 15234));
+}
+
+TEST_F(File_Commands, CopyKeepsOrReplacesByTheFlagAndMoveRenames) {
+    Write("SDMemory/a.csv", "new");
+    Write("SDMemory/b.csv", "old");
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv OVRWR 1;"), Result(570, 15234));
+    EXPECT_EQ(Read("SDMemory/b.csv"), "old");
+    // Without the flag an existing destination is kept.
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv;"), Result(570, 15234));
+    EXPECT_EQ(Read("SDMemory/b.csv"), "old");
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv OVRWR 0;"), Result(570, 15001));
+    EXPECT_EQ(Read("SDMemory/b.csv"), "new");
+    EXPECT_EQ(Ask("% 0 0 00570 spath SDMemory/a.csv dpath SDMemory/c.csv;"), Result(570, 15001));
+    EXPECT_EQ(Read("SDMemory/c.csv"), "new");
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/d.csv OVRWR x;"), Result(570, 15234));
+    EXPECT_FALSE(fs::exists(Host("SDMemory/d.csv")));
+
+    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/c.csv DPATH SDMemory/e.csv;"), Result(569, 15001));
+    EXPECT_EQ(Read("SDMemory/e.csv"), "new");
+    EXPECT_FALSE(fs::exists(Host("SDMemory/c.csv")));
+    EXPECT_EQ(Ask("% 0 0 00571 SPATH SDMemory/e.csv DPATH SDMemory/b.csv;"), Result(571, 15234));  // exists
+    EXPECT_EQ(Ask("% 0 0 00571 SPATH SDMemory/e.csv DPATH SDMemory/f.csv;"), Result(571, 15001));
+    // Without a destination nothing is done.
+    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/f.csv;"), Result(569, 15234));
+    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/f.csv XPATH SDMemory/g.csv;"), Result(569, 15234));
+    EXPECT_TRUE(fs::exists(Host("SDMemory/f.csv")));
+}
+
+TEST_F(File_Commands, PathsOutsideTheStorageRootsAreRefusedAndNothingIsTouched) {
+    Write("Windows/server.exe", "program");
+    Write("SDMemory/a.csv", "data");
+    const std::string requests[] = {
+        "% 0 0 00567 MD ../outside;",
+        "% 0 0 00567 MD /tmp/x;",
+        "% 0 0 00567 MD Windows/x;",
+        "% 0 0 00568 RD SDMemory;",
+        "% 0 0 00572 DEL SDMemory/../Windows/server.exe;",
+        "% 0 0 00572 DEL Windows/server.exe;",
+        "% 0 0 00570 SPATH Windows/server.exe DPATH SDMemory/s.exe OVRWR 0;",
+        "% 0 0 00570 SPATH SDMemory/a.csv DPATH Windows/server.exe OVRWR 0;",
+        "% 0 0 00569 SPATH SDMemory/a.csv DPATH ../../a.csv;",
+        "% 0 0 00569 SPATH SDMemory DPATH NANDFlash/card;",
+    };
+    for (const auto& request : requests) {
+        std::string reply = Ask(request);
+        EXPECT_NE(reply.find("ERRID 15234;"), std::string::npos) << request << " -> " << reply;
+    }
+    EXPECT_EQ(Read("Windows/server.exe"), "program");
+    EXPECT_EQ(Read("SDMemory/a.csv"), "data");
+    EXPECT_FALSE(fs::exists(Host("SDMemory/s.exe")));
+    EXPECT_FALSE(fs::exists(root.Path().parent_path() / "outside"));
+    EXPECT_FALSE(fs::exists(Host("Windows/x")));
+}
+
+class File_Listing : public File_Commands {
+  protected:
+    void SetUp() override {
+        File_Commands::SetUp();
+        ASSERT_TRUE(platform::registry::Provision());
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"), 0);
+    }
+
+    // A file in the profile tree of the SD card, last written at hour:minute UTC.
+    void Put(const std::string& folder, const std::string& name, std::size_t size, int hour, int minute) {
+        std::string path = "SDMemory/0409/Profiles/" + folder + "/" + name;
+        Write(path, std::string(size, 'x'));
+        auto written = sys_days{year{2024} / 3 / 5} + hours{hour} + minutes{minute};
+        fs::last_write_time(Host(path), file_clock::from_sys(time_point_cast<system_clock::duration>(written)));
+    }
+};
+
+TEST_F(File_Listing, AFolderWithOneFileGivesOneEntry) {
+    Put("Log", "Log1.csv", 1024, 14, 5);
+    EXPECT_EQ(Ask("% 0 0 00573 DIR SDMemory/Log;"), "0xA5 0x00 0x00 00573 31 DIR Log1.csv:32:1024.000000:14; ");
+    // Leading "/" of the root part are skipped; the folder part may hold blanks.
+    Put("My Log", "b.csv", 7, 9, 0);
+    EXPECT_EQ(Ask("% 0 0 00573 DIR //sdmemory/My Log;"), "0xA5 0x00 0x00 00573 24 DIR b.csv:32:7.000000:9; ");
+}
+
+TEST_F(File_Listing, MissingEmptyOrOutsideFoldersAreRefused) {
+    fs::create_directories(Host("SDMemory/0409/Profiles/Empty"));
+    Write("Windows/server.exe", "program");
+    for (std::string request : {"% 0 0 00573 DIR SDMemory/Empty;", "% 0 0 00573 DIR SDMemory/None;",
+                                "% 0 0 00573 DIR SDMemory;", "% 0 0 00573 DIR SDMemory/;", "% 0 0 00573 DIR;",
+                                "% 0 0 00573 DIR Windows/x;", "% 0 0 00573 DIR SDMemory/../../../Windows;",
+                                "% 0 0 00573 DIR SDMemory/Log/..;", "% 0 0 00573 DIR /tmp/x;"}) {
+        EXPECT_EQ(Ask(request), Result(573, 15234)) << request;
+    }
+    EXPECT_EQ(Ask("% 0 0 00573 DIR SDMemory/" + std::string(80, 'a') + ";"), Result(573, 15234));
+}
+
+TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundary) {
+    for (int i = 0; i < 30; ++i) Put("Many", "Log" + std::to_string(10 + i) + ".csv", 1024, 8, 0);
+    std::string reply = Ask("% 0 0 00573 DIR SDMemory/Many;");
+    // Entries of 27 characters: 11 fit the 299-character listing.
+    const std::string head = "0xA5 0x00 0x00 00573 ";
+    ASSERT_TRUE(reply.starts_with(head)) << reply;
+    EXPECT_TRUE(reply.starts_with(head + std::to_string(11 * 27 + 4) + " DIR Log10.csv:32:1024.000000:8,")) << reply;
+    EXPECT_TRUE(reply.ends_with("Log20.csv:32:1024.000000:8; ")) << reply;
+}
+
+TEST_F(File_Commands, TheReservedCodeRefusesEverything) {
+    EXPECT_EQ(Ask("% 0 0 00566;"), Result(566, 15234));
+    EXPECT_EQ(Ask("% 0 0 00566 MD SDMemory/x;"), Result(566, 15234));
+    EXPECT_FALSE(fs::exists(Host("SDMemory/x")));
+}
+
+}  // namespace
+}  // namespace server

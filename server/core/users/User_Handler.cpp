@@ -1,0 +1,313 @@
+#include "server/core/users/User_Handler.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "platform/fs/Wide_Text.h"
+#include "settings/Record_Text.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::uint16_t Login_Code = 501;
+constexpr std::uint16_t Logout_Code = 502;
+constexpr std::uint16_t Add_Code = 503;
+constexpr std::uint16_t Ask_Code = 504;
+constexpr std::uint16_t List_Code = 505;
+constexpr std::uint16_t Password_Code = 506;
+constexpr std::uint16_t Delete_Code = 507;
+constexpr std::uint16_t Role_List_Code = 508;
+constexpr std::uint16_t Role_Add_Code = 509;
+constexpr std::uint16_t Role_Remove_Code = 510;
+constexpr std::uint16_t Privilege_Code = 511;
+constexpr std::uint16_t Role_Privilege_Code = 512;
+constexpr std::uint16_t First_Reserved_Code = 513;
+
+// The privilege answers are fixed texts, sent as they are.
+constexpr std::string_view Privilege_Text = "0xA5 0x00 0x00 00541 12 PRIV {0,1,1,0};";
+constexpr std::string_view Role_Privilege_Text = "0xA5 0x00 0x00 00542 12 PRIV {0,1,1,0};";
+
+constexpr std::wstring_view Guest_User = L"GUEST";
+// Role column values: the stored role plus one.
+constexpr std::int32_t Administrator_Column = 1;
+constexpr std::int32_t User_Column = 2;
+
+bool Append_Decimal(Reply_Text& text, std::int32_t value) {
+    char digits[16];
+    auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
+    return error == std::errc() && text.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+}
+
+}  // namespace
+
+void User_Handler::Initialize() {
+    // The library appends the built-in administrator to the list it is given on a first start.
+    users_ = {};
+    (void)Initialize_User(users_);
+}
+
+template <std::size_t N>
+void User_Handler::Read_Keyed_Values(Request_Cursor position, std::optional<std::string_view> first,
+                                     const std::array<std::string_view, N>& keys,
+                                     std::array<std::optional<std::string_view>, N>& values) {
+    for (auto token = first; token; token = position.Next_Token()) {
+        std::size_t k = 0;
+        while (k < N && !Same_Key(keys[k], *token)) ++k;
+        if (k == N) return;
+        auto value = position.Next_Token();
+        if (!value) return;
+        values[k] = *value;
+    }
+}
+
+void User_Handler::Get_User_Settings() {
+    users_ = {};
+    (void)Users_List_Get(users_);
+    account_count_ = static_cast<std::size_t>(
+        std::clamp<std::int32_t>(users_.Count, 0, static_cast<std::int32_t>(std::min(Account_Positions,
+                                                                                         std::size(users_.Records)))));
+    for (std::size_t p = 0; p < accounts_.size(); ++p) {
+        accounts_[p] = {};
+        if (p >= account_count_) continue;
+        (void)accounts_[p].Name.Assign(platform::To_Utf8(Param_Store::Record_Text(users_.Records[p].User_Name)));
+        accounts_[p].Role = users_.Records[p].Role + 1;
+    }
+    role_names_ = {};
+    (void)role_names_[0].Assign("User");
+    (void)role_names_[1].Assign("Admin");
+    role_count_ = 2;
+}
+
+std::size_t User_Handler::Find_Account(std::string_view name) const {
+    for (std::size_t p = 0; p < account_count_; ++p) {
+        if (platform::Equal_No_Case(accounts_[p].Name.View(), name)) return p;
+    }
+    return account_count_;
+}
+
+std::optional<Param_Store::User_Parameters> User_Handler::Link_User() {
+    Param_Store::User_Parameters me;
+    (void)Get_Current_User_Info(me);
+    const std::wstring name = Param_Store::Record_Text(me.User_Name);
+    if (name.empty() || name == Guest_User) return std::nullopt;
+    Param_Store::Configuration_Manager probe;
+    std::wstring device_user;
+    (void)probe.Get_Current_User_Path(device_user);
+    if (device_user != name) return std::nullopt;
+    return me;
+}
+
+bool User_Handler::Administrator_On_Link() {
+    auto user = Link_User();
+    return user && user->Role == 0;
+}
+
+int User_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    reply.Clear();
+    Get_User_Settings();
+    auto first = position.Next_Token();
+    if (!first || code >= First_Reserved_Code) {
+        Format_Error_Frame(reply, code, ERRID_Refused);
+        return 0;
+    }
+    Reply_Text payload;
+    switch (code) {
+        case Login_Code:
+            Format_Error_Frame(reply, code, Log_In(position, first));
+            break;
+        case Logout_Code:
+            Format_Error_Frame(reply, code, Log_Out(position, first));
+            break;
+        case Add_Code:
+            Format_Error_Frame(reply, code, Add_Account(position, first));
+            break;
+        case Ask_Code: {
+            bool refused = false;
+            Ask_Account(position, *first, payload, refused);
+            if (refused || !Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+            break;
+        }
+        case List_Code:
+            List_Accounts(position, *first, payload);
+            if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+            break;
+        case Password_Code:
+            Format_Error_Frame(reply, code, Change_Password(position, first));
+            break;
+        case Delete_Code:
+            Format_Error_Frame(reply, code, Delete_Account(position, first));
+            break;
+        case Role_List_Code:
+            List_Roles(position, *first, payload);
+            if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+            break;
+        case Role_Add_Code:
+        case Role_Remove_Code:
+            Format_Error_Frame(reply, code, Change_Roles(position, *first, code == Role_Add_Code));
+            break;
+        case Privilege_Code: {
+            auto value = Same_Key(*first, "PRIV") ? position.Next_Token() : std::nullopt;
+            if (value && *value != Status_Query)
+                (void)reply.Assign(Privilege_Text);
+            else
+                Format_Error_Frame(reply, code, ERRID_Refused);
+            break;
+        }
+        case Role_Privilege_Code: {
+            bool role_given = false;
+            for (auto token = first; token; token = position.Next_Token()) {
+                const bool is_role = Same_Key(*token, "ROLE");
+                if (!is_role && !Same_Key(*token, "PRIV")) {
+                    Format_Error_Frame(reply, code, ERRID_Refused);
+                    break;
+                }
+                auto value = position.Next_Token();
+                if (!value) break;
+                if (is_role) {
+                    role_given = true;
+                } else if (role_given && *value != Status_Query) {
+                    (void)reply.Assign(Role_Privilege_Text);
+                    break;
+                }
+            }
+            break;
+        }
+        default:
+            Format_Error_Frame(reply, code, ERRID_Refused);
+            break;
+    }
+    return 0;
+}
+
+int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view> first) {
+    std::array<std::optional<std::string_view>, 2> values;
+    Read_Keyed_Values(position, first, std::array<std::string_view, 2>{"NAME", "PSW"}, values);
+    if (!values[0] || !values[1]) return ERRID_Login_Incomplete;
+    const int result = User_Login(platform::From_Utf8(*values[0]), platform::From_Utf8(*values[1]));
+    return result == Param_Store::User_Success ? ERRID_Accepted : ERRID_Login_Refused;
+}
+
+int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_view> first) {
+    std::array<std::optional<std::string_view>, 1> values;
+    Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
+    if (!values[0]) return ERRID_Refused;
+    return User_Logout() == 0 ? ERRID_Accepted : ERRID_Refused;
+}
+
+int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string_view> first) {
+    std::array<std::optional<std::string_view>, 3> values;
+    Read_Keyed_Values(position, first, std::array<std::string_view, 3>{"NAME", "PSW", "ROLE"}, values);
+    if (!values[0] || !values[1] || !values[2]) return ERRID_Refused;
+    if (!Administrator_On_Link()) return ERRID_Login_Refused;
+    auto role = Parse_Decimal(*values[2], Administrator_Column, User_Column);
+    Param_Store::User_Parameters user;
+    if (!role || !Param_Store::Set_Record_Text(user.User_Name, platform::From_Utf8(*values[0])) ||
+        !Param_Store::Set_Record_Text(user.Password, platform::From_Utf8(*values[1]))) {
+        return ERRID_Refused;
+    }
+    user.Role = static_cast<std::int32_t>(*role) - 1;
+    // A name that exists, an eleventh account or a name that cannot be a user's is refused.
+    return Save_User(user) == Param_Store::User_Success ? ERRID_Accepted : ERRID_Refused;
+}
+
+void User_Handler::Ask_Account(Request_Cursor position, std::string_view first, Reply_Text& payload, bool& refused) {
+    if (!Same_Key(first, "NAME")) return;
+    auto name = position.Next_Token();
+    if (!name) {
+        refused = true;
+        return;
+    }
+    const std::size_t p = Find_Account(*name);
+    for (auto key = position.Next_Token(); key; key = position.Next_Token()) {
+        const bool password = Same_Key(*key, "PSW");
+        if (!password && !Same_Key(*key, "ROLE")) return;
+        auto value = position.Next_Token();
+        // A value instead of a question ends the answers; nothing is stored.
+        if (!value || *value != Status_Query) return;
+        // The password is never answered: the item is there, its value is not.
+        if (!payload.Append(password ? "PSW " : "ROLE ") || (!password && !Append_Decimal(payload, accounts_[p].Role)) ||
+            !payload.Append(';')) {
+            refused = true;
+            return;
+        }
+    }
+}
+
+void User_Handler::List_Accounts(Request_Cursor position, std::string_view first, Reply_Text& payload) {
+    if (!Same_Key(first, "USER") || position.Next_Token() != Status_Query) return;
+    // Ten accounts of 32 characters fit the reply: the list is answered whole.
+    (void)payload.Append("USER ");
+    for (std::size_t p = 0; p < account_count_; ++p) {
+        if (p > 0) (void)payload.Append(',');
+        (void)payload.Append(accounts_[p].Name.View());
+        (void)payload.Append(':');
+        (void)Append_Decimal(payload, accounts_[p].Role);
+    }
+    (void)payload.Append(';');
+}
+
+int User_Handler::Change_Password(Request_Cursor position, std::optional<std::string_view> first) {
+    std::array<std::optional<std::string_view>, 3> values;
+    Read_Keyed_Values(position, first, std::array<std::string_view, 3>{"NAME", "PSW", "NPSW"}, values);
+    if (!values[0] || !values[1] || !values[2]) return ERRID_Refused;
+    const std::wstring name = platform::From_Utf8(*values[0]);
+    auto link_user = Link_User();
+    const bool own = link_user && Param_Store::Record_Text(link_user->User_Name) == name;
+    // Another user's password is changed by an administrator logged in on this link only.
+    if (!own && !(link_user && link_user->Role == 0)) return ERRID_Login_Refused;
+    const int result = User_Change_Password(name, platform::From_Utf8(*values[1]), platform::From_Utf8(*values[2]));
+    if (result == Param_Store::User_Success) return ERRID_Accepted;
+    return result == Param_Store::User_Wrong_Password ? ERRID_Login_Refused : ERRID_Refused;
+}
+
+int User_Handler::Delete_Account(Request_Cursor position, std::optional<std::string_view> first) {
+    std::array<std::optional<std::string_view>, 1> values;
+    Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
+    if (!values[0]) return ERRID_Refused;
+    if (!Administrator_On_Link()) return ERRID_Login_Refused;
+    const std::size_t p = Find_Account(*values[0]);
+    if (p == account_count_) return ERRID_Refused;
+    return User_Delete({static_cast<int>(p)}) == 0 ? ERRID_Accepted : ERRID_Refused;
+}
+
+void User_Handler::List_Roles(Request_Cursor position, std::string_view first, Reply_Text& payload) {
+    std::optional<std::string_view> key = first;
+    for (; key && Same_Key(*key, "ROLE"); key = position.Next_Token()) {
+        auto value = position.Next_Token();
+        if (!value) return;
+        if (*value == Status_Query) {
+            (void)payload.Append("ROLE ");
+            for (std::size_t r = 0; r < role_count_; ++r) {
+                if (r > 0) (void)payload.Append(',');
+                (void)payload.Append(role_names_[r].View());
+            }
+        }
+        (void)payload.Append(';');
+    }
+}
+
+int User_Handler::Change_Roles(Request_Cursor position, std::string_view first, bool add) {
+    // Role names live for this request only: the account records know two roles.
+    std::optional<std::string_view> key = first;
+    for (; key; key = position.Next_Token()) {
+        if (!Same_Key(*key, "ROLE")) return ERRID_Refused;
+        auto value = position.Next_Token();
+        if (!value) return ERRID_Refused;
+        if (add) {
+            if (role_count_ == role_names_.size() || !role_names_[role_count_].Assign(*value)) return ERRID_Refused;
+            ++role_count_;
+            continue;
+        }
+        std::size_t r = 0;
+        while (r < role_count_ && role_names_[r].View() != *value) ++r;
+        if (r == role_count_) return ERRID_Refused;
+        std::move(role_names_.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                  role_names_.begin() + static_cast<std::ptrdiff_t>(role_count_),
+                  role_names_.begin() + static_cast<std::ptrdiff_t>(r));
+        --role_count_;
+    }
+    return ERRID_Accepted;
+}
+
+}  // namespace server

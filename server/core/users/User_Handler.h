@@ -1,0 +1,72 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "server/core/Command_Group.h"
+#include "server/core/Item_Readers.h"
+
+namespace server {
+
+// Codes 501 to 515: the PC logs in and out under a device account, adds, lists, changes and
+// deletes accounts, and reads the role names and a fixed privilege set. Accounts are the settings
+// library's; passwords are compared by the library only and never answered. Adding and deleting
+// accounts and changing another user's password need an administrator logged in through this
+// group (the server's link).
+class User_Handler : public Command_Group {
+  public:
+    static constexpr std::uint16_t First_Code = 501;
+    static constexpr std::uint16_t Last_Code = 515;
+
+    // Account positions of the table and role names it holds.
+    static constexpr std::size_t Account_Positions = 20;
+    static constexpr std::size_t Role_Positions = 20;
+
+    explicit User_Handler(Server_State& state) : Command_Group(state) {}
+
+    // Maps the accounts (the library creates the built-in administrator on a first start).
+    void Initialize() override;
+    int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
+
+  private:
+    struct Account {
+        Text_Value Name;
+        std::int32_t Role = 0;  // the stored role plus one: 1 administrator, 2 user
+    };
+
+    void Get_User_Settings();
+    // Values of keys given in any order; the first token that is none of them ends the reading.
+    // A key without a value counts as missing.
+    template <std::size_t N>
+    static void Read_Keyed_Values(Request_Cursor position, std::optional<std::string_view> first,
+                                  const std::array<std::string_view, N>& keys,
+                                  std::array<std::optional<std::string_view>, N>& values);
+    // The position of the account with the name, without regard to case; the count when none.
+    std::size_t Find_Account(std::string_view name) const;
+    // The user this link logged in, while the device's current user is still that user: a log-out
+    // elsewhere (the cable pull, the touch screen) ends this link's rights too.
+    std::optional<Param_Store::User_Parameters> Link_User();
+    bool Administrator_On_Link();
+
+    int Log_In(Request_Cursor position, std::optional<std::string_view> first);
+    int Log_Out(Request_Cursor position, std::optional<std::string_view> first);
+    int Add_Account(Request_Cursor position, std::optional<std::string_view> first);
+    void Ask_Account(Request_Cursor position, std::string_view first, Reply_Text& payload, bool& refused);
+    void List_Accounts(Request_Cursor position, std::string_view first, Reply_Text& payload);
+    int Change_Password(Request_Cursor position, std::optional<std::string_view> first);
+    int Delete_Account(Request_Cursor position, std::optional<std::string_view> first);
+    void List_Roles(Request_Cursor position, std::string_view first, Reply_Text& payload);
+    int Change_Roles(Request_Cursor position, std::string_view first, bool add);
+
+    Param_Store::User_Parameter_List users_;
+    std::array<Account, Account_Positions> accounts_{};
+    std::size_t account_count_ = 0;
+    std::array<Text_Value, Role_Positions> role_names_{};
+    std::size_t role_count_ = 0;
+};
+
+}  // namespace server

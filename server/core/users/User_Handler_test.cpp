@@ -1,0 +1,145 @@
+#include "server/core/users/User_Handler.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/registry/Registry.h"
+#include "server/core/testing/Server_Test_Support.h"
+
+namespace server {
+namespace {
+
+std::string Frame(std::uint16_t code, const std::string& payload) {
+    char head[32];
+    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d ", code);
+    return head + std::to_string(payload.size()) + " " + payload + " ";
+}
+std::string Result(std::uint16_t code, int errid) { return Frame(code, "ERRID " + std::to_string(errid) + ";"); }
+
+// A device on its first start: the built-in administrator "kavri" with password "brisk".
+class User_Commands : public testing::Server_Test {
+  protected:
+    User_Commands() {
+        EXPECT_TRUE(platform::registry::Provision());
+        Param_Store::Configuration_Manager::language_ID.clear();
+        Param_Store::Configuration_Manager::setCurrentPath(L"");
+        std::filesystem::create_directories(root.Path() / "NANDFlash");
+        commands.Find_Group<User_Handler>()->Initialize();
+    }
+
+    void Log_In_Administrator() { ASSERT_EQ(Ask("% 0 0 00501 NAME kavri PSW brisk;"), Result(501, 15001)); }
+};
+
+TEST_F(User_Commands, LogInAnswersByTheAccountAndTheGivenTexts) {
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri PSW wrong;"), Result(501, 15031));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME nobody PSW brisk;"), Result(501, 15031));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri;"), Result(501, 15021));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri XYZ 1 PSW brisk;"), Result(501, 15021));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME ../kavri PSW brisk;"), Result(501, 15031));
+    EXPECT_EQ(Ask("% 0 0 00501;"), "0xA5 0x00 0x00 00501 12 ERRID 15234; ");
+    EXPECT_EQ(Ask("% 0 0 00501 psw brisk name kavri;"), Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, 15001));
+    EXPECT_EQ(Ask("% 0 0 00502 USER kavri;"), Result(502, 15234));
+}
+
+TEST_F(User_Commands, AnAdministratorAddsAccountsThatAreListedWithTheirRoles) {
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1;"));
+    // Nobody logged in on the link: refused.
+    EXPECT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15031));
+    Log_In_Administrator();
+    EXPECT_EQ(Ask("% 0 0 00503 ROLE 2 NAME bob PSW pw1;"), Result(503, 15001));
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bob:2;"));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME bob PSW other ROLE 2;"), Result(503, 15234));  // the name exists
+    EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw ROLE 3;"), Result(503, 15234));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw;"), Result(503, 15234));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME a/b PSW pw ROLE 2;"), Result(503, 15234));
+    for (int i = 3; i <= 10; ++i) {
+        EXPECT_EQ(Ask("% 0 0 00503 NAME u" + std::to_string(i) + " PSW pw ROLE 2;"), Result(503, 15001)) << i;
+    }
+    // An eleventh account is refused and not listed.
+    EXPECT_EQ(Ask("% 0 0 00503 NAME u11 PSW pw ROLE 2;"), Result(503, 15234));
+    std::string listing = Ask("% 0 0 00505 USER ?;");
+    EXPECT_NE(listing.find(",u10:2;"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("u11"), std::string::npos) << listing;
+}
+
+TEST_F(User_Commands, PasswordsAreNeverAnswered) {
+    Log_In_Administrator();
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15001));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME BOB PSW ?;ROLE ?;"), Frame(504, "PSW ;ROLE 2;"));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME kavri ROLE ?;PSW ?;"), Frame(504, "ROLE 1;PSW ;"));
+    // A value instead of a question ends the answers and stores nothing.
+    EXPECT_EQ(Ask("% 0 0 00504 NAME bob PSW new;ROLE ?;"), Frame(504, ""));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME bob ROLE ?;ROLE 1;"), Frame(504, "ROLE 2;"));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bob PSW pw1;"), Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME nobody ROLE ?;"), Frame(504, "ROLE 0;"));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME;"), Result(504, 15234));
+    EXPECT_EQ(Ask("% 0 0 00504 ROLE ?;"), Frame(504, ""));
+}
+
+TEST_F(User_Commands, PasswordChangesCheckTheOldPasswordOrAnAdministrator) {
+    Log_In_Administrator();
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME amy PSW pw2 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME bob PSW pw1;"), Result(501, 15001));
+    // Bob changes his own password with the old one only.
+    EXPECT_EQ(Ask("% 0 0 00506 NAME bob PSW wrong NPSW pw3;"), Result(506, 15031));
+    EXPECT_EQ(Ask("% 0 0 00506 NPSW pw3 PSW pw1 NAME bob;"), Result(506, 15001));
+    // ...and not another user's, even knowing it.
+    EXPECT_EQ(Ask("% 0 0 00506 NAME amy PSW pw2 NPSW mine;"), Result(506, 15031));
+    EXPECT_EQ(Ask("% 0 0 00506 NAME amy PSW pw2;"), Result(506, 15234));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME amy PSW pw2;"), Result(501, 15001));
+
+    // An administrator resets another user's password.
+    Log_In_Administrator();
+    EXPECT_EQ(Ask("% 0 0 00506 NAME bob PSW x NPSW reset;"), Result(506, 15001));
+    EXPECT_EQ(Ask("% 0 0 00506 NAME nobody PSW x NPSW reset;"), Result(506, 15234));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bob PSW pw3;"), Result(501, 15031));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bob PSW reset;"), Result(501, 15001));
+}
+
+TEST_F(User_Commands, OnlyAnAdministratorOnTheLinkDeletesAccounts) {
+    Log_In_Administrator();
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME amy PSW pw2 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME bob PSW pw1;"), Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME amy;"), Result(507, 15031));
+
+    Log_In_Administrator();
+    EXPECT_EQ(Ask("% 0 0 00507 NAME AMY;"), Result(507, 15001));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME amy;"), Result(507, 15234));
+    EXPECT_EQ(Ask("% 0 0 00507 ROLE 1;"), Result(507, 15234));
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bob:2;"));
+
+    // Logged out elsewhere (the touch screen, the cable pull): the link's rights end with it.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    EXPECT_EQ(Ask("% 0 0 00507 NAME bob;"), Result(507, 15031));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw ROLE 2;"), Result(503, 15031));
+}
+
+TEST_F(User_Commands, RoleNamesLastOneRequestAndPrivilegesAreFixed) {
+    EXPECT_EQ(Ask("% 0 0 00508 ROLE ?;"), Frame(508, "ROLE User,Admin;"));
+    EXPECT_EQ(Ask("% 0 0 00508 ROLE ?;ROLE x;"), Frame(508, "ROLE User,Admin;;"));
+    EXPECT_EQ(Ask("% 0 0 00509 ROLE Guest;ROLE Viewer;"), Result(509, 15001));
+    EXPECT_EQ(Ask("% 0 0 00508 ROLE ?;"), Frame(508, "ROLE User,Admin;"));
+    EXPECT_EQ(Ask("% 0 0 00509 ROLE;"), Result(509, 15234));
+    EXPECT_EQ(Ask("% 0 0 00509 NAME x;"), Result(509, 15234));
+    EXPECT_EQ(Ask("% 0 0 00510 ROLE User;"), Result(510, 15001));
+    EXPECT_EQ(Ask("% 0 0 00510 ROLE User;ROLE User;"), Result(510, 15234));
+    EXPECT_EQ(Ask("% 0 0 00510 ROLE Nobody;"), Result(510, 15234));
+
+    EXPECT_EQ(Ask("% 0 0 00511 PRIV 1;"), "0xA5 0x00 0x00 00541 12 PRIV {0,1,1,0};");
+    EXPECT_EQ(Ask("% 0 0 00511 PRIV ?;"), Result(511, 15234));
+    EXPECT_EQ(Ask("% 0 0 00511 ROLE 1;"), Result(511, 15234));
+    EXPECT_EQ(Ask("% 0 0 00512 ROLE User PRIV 1;"), "0xA5 0x00 0x00 00542 12 PRIV {0,1,1,0};");
+    EXPECT_EQ(Ask("% 0 0 00512 PRIV 1;"), "");
+    EXPECT_EQ(Ask("% 0 0 00512 ROLE User NAME x;"), Result(512, 15234));
+    for (int code : {513, 514, 515}) {
+        EXPECT_EQ(Ask("% 0 0 00" + std::to_string(code) + " ROLE ?;"), Result(static_cast<std::uint16_t>(code), 15234));
+    }
+}
+
+}  // namespace
+}  // namespace server

@@ -1,0 +1,150 @@
+// The settings, file, user and calibration commands of "server.exe" on the real USB serial port:
+// the test is the PC on the far side of the pseudo-terminal, the touch-screen program that stored
+// channels and alarms, and (through a helper process) the acquisition engine.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "platform/clock/Clock.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "server/core/Remote_Protocol.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+
+std::string On_Wire(std::string_view reply_text) {
+    std::string wire(reply_text);
+    wire += static_cast<char>(server::Calculate_Checksum(reply_text));
+    wire += '\r';
+    return wire;
+}
+
+std::string Result(const char* code, int errid) {
+    return On_Wire(std::string("0xA5 0x00 0x00 ") + code + " 12 ERRID " + std::to_string(errid) + "; ");
+}
+
+class Server_Settings_On_The_Wire : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // A prepared device: registry, language "0409", the internal flash and an SD card.
+        ASSERT_TRUE(platform::registry::Provision());
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"), 0);
+        fs::create_directories(root_.Path() / "NANDFlash");
+        fs::create_directories(root_.Path() / "SDMemory");
+        board_ = std::make_unique<Child_Process>("devsim");
+        auto line = board_->Read_Line(60s);
+        ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
+        server_ = std::make_unique<Child_Process>("server.exe");
+        pc_ = ::open((root_.Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(pc_, 0);
+    }
+
+    void TearDown() override {
+        if (pc_ >= 0) ::close(pc_);
+        if (server_) server_->Kill();
+        if (board_) {
+            ::kill(board_->Pid(), SIGTERM);
+            EXPECT_EQ(board_->Wait(30s), 0);
+        }
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    // One request and its reply frame (up to its carriage return).
+    std::string Exchange(std::string_view request) {
+        EXPECT_EQ(::write(pc_, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+        std::string text;
+        auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (text.find('\r') == std::string::npos) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) break;
+            pollfd watch{pc_, POLLIN, 0};
+            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) break;
+            char buffer[512];
+            ssize_t n = ::read(pc_, buffer, sizeof buffer);
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        return text;
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    std::unique_ptr<Child_Process> board_;
+    std::unique_ptr<Child_Process> server_;
+    int pc_ = -1;
+};
+
+TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
+    // Log-in with the built-in administrator.
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW brisk;\r"), Result("00501", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW wrong;\r"), Result("00501", 15031));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri;\r"), Result("00501", 15021));
+
+    // A profile folder of the SD card holding one 1,024-byte file written at 14:05.
+    const fs::path file = root_.Path() / "SDMemory/0409/Profiles/Log/Log1.csv";
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << std::string(1024, 'x');
+    auto written = std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + 14h + 5min;
+    fs::last_write_time(file, std::chrono::file_clock::from_sys(
+                                  std::chrono::time_point_cast<std::chrono::system_clock::duration>(written)));
+    EXPECT_EQ(Exchange("% 0 0 00573 DIR SDMemory/Log;\r"),
+              On_Wire("0xA5 0x00 0x00 00573 31 DIR Log1.csv:32:1024.000000:14; "));
+    EXPECT_EQ(Exchange("% 0 0 00567 MD ../escaped;\r"), Result("00567", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00572 DEL /SDMemory/0409/Profiles/Log/Log1.csv;\r"), Result("00572", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00573 DIR SDMemory/../../Windows;\r"), Result("00573", 15234));
+    EXPECT_FALSE(fs::exists(root_.Path().parent_path() / "escaped"));
+    EXPECT_TRUE(fs::exists(file));
+
+    // The device clock moves to 14 h (after the listing: file times are read on the
+    // device clock).
+    EXPECT_EQ(Exchange("% 0 0 00591 HOUR 14;\r"), Result("00591", 15001));
+    EXPECT_EQ(platform::Get_Local_Time().wHour, 14);
+
+    // Two channels with an alarm each, stored on the touch screen.
+    Param_Store::Configuration_Manager screen;
+    (void)screen.Initialize_Channel(true);
+    for (int number : {0, 4}) {
+        Param_Store::Channel_Parameters channel;
+        channel.Channel_Type = 1;
+        channel.Channel_Number = number;
+        ASSERT_EQ(screen.Channel_Settings_Set(channel), 0);
+        Param_Store::Alarm_Parameters alarm;
+        alarm.Channel_Number = number;
+        alarm.Upper_Limit = 50;
+        ASSERT_EQ(screen.Alarm_Settings_Set(alarm), 0);
+    }
+    EXPECT_EQ(Exchange("% 0 0 00532 ACHL ?;\r"), On_Wire("0xA5 0x00 0x00 00532 9 ACHL 1,2; "));
+    EXPECT_EQ(Exchange("% 0 0 00531 ALMID 2 CHID ?;TUPR 80;\r"), Result("00531", 15001));
+    Param_Store::Alarm_Parameter_List alarms;
+    ASSERT_EQ(screen.Alarm_Settings_Get(alarms), 0);
+    ASSERT_EQ(alarms.Count, 2);
+    EXPECT_EQ(alarms.Records[1].Upper_Limit, 80.0f);
+    EXPECT_EQ(alarms.Records[1].Channel_Number, 4);
+    EXPECT_EQ(Exchange("% 0 0 00534 TTYPE 1 HOUR 8;\r"), Result("00534", 15001));
+    EXPECT_EQ(screen.Initialize_Trigger(false).Records[0].Hour[0], 8);
+
+    // The acquisition engine takes a calibration point and acknowledges it.
+    Child_Process engine("calibration_engine_peer", {"Calib_Low_Volt_Channel1", "Calib_Command_Success_Ack"});
+    ASSERT_EQ(engine.Read_Line(30s), "ready");
+    EXPECT_EQ(Exchange("% 0 0 10003 2 1500;\r"), Result("10003", 15001));
+    EXPECT_EQ(engine.Read_Line(30s), "values 2 1500");
+    EXPECT_EQ(engine.Wait(30s), 0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+#include "ui/core/Message_Texts.h"
+
+#include <cstdio>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/fs/File_Stream.h"
+
+namespace {
+
+// Lookups come from the UI thread, the home screen's tick and its event thread at once; a load
+// may overlay the table while they run. Lookups take the shared side and never insert, so an
+// unknown ID cannot rehash the table under another reader.
+struct Message_Table {
+    std::shared_mutex lock;
+    std::unordered_map<std::wstring, std::wstring> texts{32};
+};
+
+Message_Table& Table() {
+    static Message_Table table;
+    return table;
+}
+
+std::vector<unsigned char> Read_All(std::FILE* stream) {
+    std::vector<unsigned char> bytes;
+    unsigned char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    return bytes;
+}
+
+}  // namespace
+
+namespace message_texts_detail {
+
+Entry Parse_Line(std::wstring_view line) {
+    std::wstring text;
+    for (wchar_t c : line) {
+        if (c == L'\r' || c == L'\n') break;
+        if (c != L'\0') text.push_back(c);
+    }
+    std::vector<std::wstring> tokens;
+    std::size_t at = 0;
+    while (tokens.size() < 2) {
+        at = text.find_first_not_of(L';', at);
+        if (at == std::wstring::npos) break;
+        std::size_t end = text.find(L';', at);
+        tokens.push_back(text.substr(at, end == std::wstring::npos ? std::wstring::npos : end - at));
+        if (end == std::wstring::npos) break;
+        at = end;
+    }
+    Entry entry;
+    if (!tokens.empty()) entry.id = std::move(tokens[0]);
+    if (tokens.size() > 1) entry.text = std::move(tokens[1]);
+    return entry;
+}
+
+}  // namespace message_texts_detail
+
+int Load_Message_Table(std::wstring folder) {
+    // Binary mode: the file is ISO 8859-1, which this reader decodes itself, and the line ends
+    // are handled below whether they are "\r\n" or "\n".
+    auto stream = platform::fs::Open_Stream(folder + L"Messages.txt", "rb");
+    if (!stream) return 0;
+    const std::vector<unsigned char> bytes = Read_All(stream.get());
+    stream.reset();
+
+    std::vector<message_texts_detail::Entry> entries;
+    std::wstring line;
+    auto flush = [&] {
+        entries.push_back(message_texts_detail::Parse_Line(line));
+        line.clear();
+    };
+    for (unsigned char byte : bytes) {
+        if (byte == '\n') {
+            flush();
+        } else {
+            line.push_back(static_cast<wchar_t>(byte));  // ISO 8859-1: the byte is the code point
+        }
+    }
+    if (!line.empty()) flush();  // a last line without its line end
+
+    Message_Table& table = Table();
+    std::unique_lock guard(table.lock);
+    for (auto& entry : entries) table.texts[std::move(entry.id)] = std::move(entry.text);
+    return 0;
+}
+
+int Get_Message_Text(std::wstring id, std::wstring& out) {
+    Message_Table& table = Table();
+    std::shared_lock guard(table.lock);
+    auto found = table.texts.find(id);
+    if (found == table.texts.end()) {
+        out.clear();
+    } else {
+        out = found->second;
+    }
+    return 0;
+}
+
+std::wstring Message_Text(const std::wstring& id) {
+    std::wstring text;
+    (void)Get_Message_Text(id, text);
+    return text;
+}
+

@@ -1,0 +1,31 @@
+#pragma once
+
+// The process-wide table of the texts that the touch-screen program shows, in the current
+// language: message ID ("15084", "HOME_TBI_100") to text, loaded from the language's
+// "Messages.txt" and looked up from every page, the home screen's tick and its event thread.
+
+#include <string>
+
+// Reads folder + "Messages.txt" (the folder ends with its separator) into the table: one entry a
+// line, "ID;text", ISO 8859-1, one byte a character. An ID already in the table takes the file's
+// text; IDs the file lacks keep theirs. A missing file loads nothing. Returns 0.
+int Load_Message_Table(std::wstring folder);
+
+// out = the text of the ID; an unknown ID gives the empty text. Returns 0. Safe from any thread,
+// also while a load runs.
+int Get_Message_Text(std::wstring id, std::wstring& out);
+
+// The text of the ID, for callers that want it as a value.
+std::wstring Message_Text(const std::wstring& id);
+
+namespace message_texts_detail {
+// One line of the file as the table stores it: the text up to the first CR or LF, NULs
+// dropped, split at ";" as wcstok splits (leading and repeated separators skipped); the first
+// token is the ID, the second the text, further tokens are ignored.
+struct Entry {
+    std::wstring id;
+    std::wstring text;
+};
+Entry Parse_Line(std::wstring_view line);
+}  // namespace message_texts_detail
+

@@ -1,0 +1,160 @@
+#include "ui/core/Message_Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "settings/messages/Default_Language_Table.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/core/Program_Tables.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+constexpr std::wstring_view Folder = L"\\NANDFlash\\0409\\";
+
+class Message_Texts_Test : public core_test::Device_Root_Test {
+protected:
+    void SetUp() override { Make_Folders(L"\\NANDFlash\\0409"); }
+
+    void Write_Messages(std::string_view bytes) { Write_File(std::wstring(Folder) + L"Messages.txt", bytes); }
+};
+
+struct Line_Case {
+    const char* what;
+    std::wstring line;
+    std::wstring id;
+    std::wstring text;
+};
+
+TEST(Message_Line, SplitsAsTheDeviceReaderDoes) {
+    const Line_Case cases[] = {
+        {"id and text", L"1001;250 Samples/Sec", L"1001", L"250 Samples/Sec"},
+        {"a further separator ends the text", L"1001;first;second", L"1001", L"first"},
+        {"no separator: empty text", L"1001", L"1001", L""},
+        {"empty line: empty id", L"", L"", L""},
+        {"leading and repeated separators are skipped", L";;HOME_TBI_100;;Home", L"HOME_TBI_100", L"Home"},
+        {"blanks are kept", L" 15084 ; Settings ", L" 15084 ", L" Settings "},
+        {"text ends at a carriage return", L"7;abc\rdef", L"7", L"abc"},
+        {"NULs are dropped", L"8\0;x\0y"s, L"8", L"xy"},
+        {"only separators", L";;;", L"", L""},
+    };
+    for (const auto& c : cases) {
+        auto entry = message_texts_detail::Parse_Line(c.line);
+        EXPECT_EQ(entry.id, c.id) << c.what;
+        EXPECT_EQ(entry.text, c.text) << c.what;
+    }
+}
+
+TEST_F(Message_Texts_Test, LoadsIdsAndTextsOfEveryLineKind) {
+    // CR LF lines, a line with LF alone, ISO 8859-1 letters (é, °) and a shorter last line
+    // without its line end.
+    Write_Messages("1001;250 Samples/Sec\r\n"
+                   "2001;Caf\xE9 \xB0" "C\r\n"
+                   "3001;one;two\r\n"
+                   "4001\n"
+                   "5001;a much longer line than the last one\r\n"
+                   "6001;ab");
+    EXPECT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+
+    EXPECT_EQ(Message_Text(L"1001"), L"250 Samples/Sec");
+    EXPECT_EQ(Message_Text(L"2001"), L"Caf\u00E9 \u00B0C");
+    EXPECT_EQ(Message_Text(L"3001"), L"one");
+    EXPECT_EQ(Message_Text(L"4001"), L"");
+    EXPECT_EQ(Message_Text(L"6001"), L"ab");
+    std::wstring out = L"stale";
+    EXPECT_EQ(Get_Message_Text(L"1001", out), 0);
+    EXPECT_EQ(out, L"250 Samples/Sec");
+}
+
+TEST_F(Message_Texts_Test, UnknownAndMissingGiveEmptyTextsEveryTime) {
+    EXPECT_EQ(Load_Message_Table(L"\\NANDFlash\\0999\\"), 0);  // no such file: nothing loaded
+    std::wstring out = L"stale";
+    EXPECT_EQ(Get_Message_Text(L"9999", out), 0);
+    EXPECT_EQ(out, L"");
+    out = L"stale";
+    EXPECT_EQ(Get_Message_Text(L"9999", out), 0);
+    EXPECT_EQ(out, L"");
+}
+
+TEST_F(Message_Texts_Test, ALaterLoadOverlaysAndKeepsWhatItLacks) {
+    Write_Messages("1;first\r\n2;second\r\n");
+    ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+    Write_Messages("2;changed\r\n3;third\r\n");
+    ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+    EXPECT_EQ(Message_Text(L"1"), L"first");
+    EXPECT_EQ(Message_Text(L"2"), L"changed");
+    EXPECT_EQ(Message_Text(L"3"), L"third");
+}
+
+TEST_F(Message_Texts_Test, ALookedUpUnknownIdIsFilledByALaterLoad) {
+    EXPECT_EQ(Message_Text(L"HOME_TBI_100"), L"");
+    Write_Messages("HOME_TBI_100;Home\r\n");
+    ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+    EXPECT_EQ(Message_Text(L"HOME_TBI_100"), L"Home");
+}
+
+TEST_F(Message_Texts_Test, LookupsOfUnknownIdsFromManyThreadsDuringALoadAreSafe) {
+    std::string file;
+    for (int i = 0; i < 999; ++i) file += std::to_string(i) + ";text " + std::to_string(i) + "\r\n";
+    Write_Messages(file);
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t) {
+        readers.emplace_back([&stop, t] {
+            for (int n = 0; !stop; ++n) {
+                (void)Message_Text(L"unknown_" + std::to_wstring(t) + L"_" + std::to_wstring(n));
+                (void)Message_Text(L"5");
+            }
+        });
+    }
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+    stop = true;
+    for (auto& reader : readers) reader.join();
+    EXPECT_EQ(Message_Text(L"998"), L"text 998");
+}
+
+// The file the settings library writes from its built-in English block fills the choice lists.
+TEST_F(Message_Texts_Test, ChoiceListsFromTheBuiltInEnglishFile) {
+    // Before a load every entry of a list is empty.
+    for (const auto& text : program_tables::Texts_Of(program_tables::Sampling_Rates)) EXPECT_EQ(text, L"");
+
+    const auto* block = settings::messages::Default_Language_Block(0);
+    ASSERT_NE(block, nullptr);
+    Write_Messages(settings::messages::Format_Messages_File(*block));
+    ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+
+    const auto rates = program_tables::Texts_Of(program_tables::Sampling_Rates);
+    ASSERT_EQ(rates.size(), 16u);
+    EXPECT_EQ(program_tables::Sampling_Rates.front(), L"1000");
+    EXPECT_EQ(program_tables::Sampling_Rates.back(), L"1015");
+    EXPECT_EQ(rates[0], L"500 Samples/Sec");
+    EXPECT_EQ(rates[2], L"125 Samples/Sec");
+    EXPECT_EQ(program_tables::Languages.size(), 9u);
+    EXPECT_EQ(program_tables::Months.size(), 12u);
+    EXPECT_EQ(program_tables::Texts_Of(program_tables::Languages)[0], L"English");
+    EXPECT_EQ(program_tables::Texts_Of(program_tables::Months)[0], L"Jan");
+    for (const auto& text : program_tables::Texts_Of(program_tables::Voltage_Ranges)) EXPECT_NE(text, L"");
+}
+
+// The engine may have made the events first: the program then opens the same ones.
+TEST_F(Message_Texts_Test, ProgramEventsAreTheOnesAnotherProgramMade) {
+    auto engine_enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
+    auto engine_disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
+    ASSERT_TRUE(engine_enable && engine_disable);
+    Program_Wide_Events& events = Program_Events();
+    ASSERT_TRUE(events.Enable_Alarm && events.Disable_Alarm && events.Update_Wifi_Stat);
+    ASSERT_TRUE(events.Enable_Alarm.Set());
+    EXPECT_EQ(engine_enable.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine_disable.Wait(0), platform::Wait_Result::Timed_Out);
+    ASSERT_TRUE(events.Disable_Alarm.Set());
+    EXPECT_EQ(engine_disable.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(&Program_Events(), &events);
+}
+
+}  // namespace

@@ -1,0 +1,14 @@
+#include "ui/core/Program_Tables.h"
+
+#include "common/Named_Objects.h"
+
+Program_Wide_Events& Program_Events() {
+    // An event that cannot be created stays an empty handle: setting or waiting on it then fails
+    // for its users.
+    static Program_Wide_Events events{
+        platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat),
+        platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm),
+        platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm),
+    };
+    return events;
+}

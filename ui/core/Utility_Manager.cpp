@@ -1,0 +1,157 @@
+#include "ui/core/Utility_Manager.h"
+
+#include <cmath>
+#include <string_view>
+
+#include "platform/xaml/Items.h"
+
+namespace {
+
+struct Unit_Entry {
+    std::wstring_view name;
+    int index;
+};
+
+// In the order the table is written: "lb" comes twice, first as a force unit (1), later as a
+// mass unit (5), and the later entry stands. "°" is U+00B0.
+constexpr Unit_Entry Unit_Table[] = {
+    // Temperature
+    {L"\u00B0F", 0}, {L"\u00B0C", 1}, {L"K", 2}, {L"\u00B0R", 3},
+    // Force
+    {L"N", 0}, {L"lb", 1},
+    // Length
+    {L"mm", 0}, {L"cm", 1}, {L"m", 2}, {L"km", 3}, {L"in", 4}, {L"ft", 5}, {L"yd", 6}, {L"mile", 7},
+    // Current
+    {L"A", 2}, {L"mA", 0}, {L"kA", 1},
+    // Frequency
+    {L"Hz", 2}, {L"KHz", 3}, {L"MHz", 4}, {L"RPM", 0}, {L"RPH", 1},
+    // Pressure
+    {L"torr", 0}, {L"Pa", 1}, {L"kPa", 2}, {L"mm Hg", 3}, {L"bar", 4}, {L"psi", 5}, {L"in Hg", 6}, {L"atm", 7},
+    // Power
+    {L"HP", 0}, {L"W", 1}, {L"kW", 2}, {L"mW", 3}, {L"MW", 4},
+    // Area
+    {L"mm^2", 0}, {L"cm^2", 1}, {L"m^2", 2}, {L"km^2", 3}, {L"in^2", 4}, {L"ft^2", 5}, {L"yd^2", 6},
+    {L"mile^2", 7},
+    // Volume
+    {L"mm^3", 0}, {L"cm^3", 1}, {L"m^3", 2}, {L"ml", 3}, {L"l", 4}, {L"Hl", 5}, {L"in^3", 6}, {L"ft^3", 7},
+    {L"yd^3", 8}, {L"fl oz", 9}, {L"pt", 10}, {L"quart", 11}, {L"gal", 12},
+    // Mass
+    {L"mg", 0}, {L"g", 1}, {L"Kg", 2}, {L"t", 3}, {L"oz", 4}, {L"lb", 5}, {L"ton", 6},
+    // Energy
+    {L"J", 0}, {L"cal", 1}, {L"kcal", 2}, {L"Btu", 3},
+    // Voltage
+    {L"mV", 0}, {L"V", 2}, {L"kV", 1},
+};
+static_assert(std::size(Unit_Table) == 70);
+
+bool Is_Blank(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+}  // namespace
+
+std::atomic<std::uint8_t> g_bRemote_Link_Active{0};
+
+std::shared_ptr<Utility_Manager> Utility_Manager::get_Instance() {
+    static const std::shared_ptr<Utility_Manager> instance = std::make_shared<Utility_Manager>();
+    return instance;
+}
+
+Utility_Manager::Utility_Manager() {
+    for (const Unit_Entry& entry : Unit_Table) unit_index_[std::wstring(entry.name)] = entry.index;
+}
+
+std::shared_ptr<Main_Page_Services> Utility_Manager::Get_MainPage() {
+    auto* application = platform::xaml::Application::Current();
+    if (application == nullptr) return nullptr;
+    auto host = application->Get_Host();
+    if (!host) return nullptr;
+    return std::dynamic_pointer_cast<Main_Page_Services>(host->Get_Root());
+}
+
+void Utility_Manager::Add_ComboBox_Item(platform::xaml::Element_Collection items, std::wstring text, int position,
+                                        platform::xaml::Application& application, float height) {
+    auto item = std::dynamic_pointer_cast<platform::xaml::ComboBoxItem>(
+        application.Create_Element(platform::xaml::Element_Kind::ComboBoxItem));
+    if (!item) return;
+    item->Set_Content(std::move(text));
+    item->Set_Height(height);
+    if (position < 0) return;
+    (void)items.Insert(static_cast<std::size_t>(position), std::move(item));
+}
+
+int Utility_Manager::Get_Unit_Index(std::wstring unit_name) {
+    std::lock_guard guard(lock_);
+    // An unknown name stays in the table with 0 for the rest of the run.
+    return unit_index_.try_emplace(std::move(unit_name), 0).first->second;
+}
+
+double Utility_Manager::Round_Value(double value, int decimal_places) {
+    // Built by repeated steps, not a power function: the scale's last bit decides halves.
+    double scale = 1.0;
+    for (int i = 0; i < decimal_places; ++i) scale *= 10.0;
+    for (int i = 0; i > decimal_places; --i) scale /= 10.0;
+    // The narrowing to single precision is the device's: 1.005 at two places becomes 1.01, and
+    // values scaled beyond 2^24 lose their lowest digits.
+    if (value > 0) {
+        value = static_cast<double>(std::floor(static_cast<float>(value * scale + 0.5))) / scale;
+    } else if (value < 0) {
+        value = static_cast<double>(std::ceil(static_cast<float>(value * scale - 0.5))) / scale;
+    }
+    if (value == 0.0) value = 0.0;  // -0 becomes +0
+    return value;
+}
+
+std::wstring Utility_Manager::Get_File_Extension(std::wstring file_name) {
+    std::size_t dot = file_name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : file_name.substr(dot);
+}
+
+int Utility_Manager::Trim(std::wstring& text) {
+    std::size_t last = text.size();
+    while (last > 0 && Is_Blank(text[last - 1])) --last;
+    if (last == 0) return 0;  // empty, or blanks and tabs only: unchanged
+    text.erase(last);
+    std::size_t first = 0;
+    while (Is_Blank(text[first])) ++first;
+    text.erase(0, first);
+    return 0;
+}
+
+void Utility_Manager::SetTriggerType(int start_type, int stop_type, int repeat) {
+    std::lock_guard guard(lock_);
+    start_trigger_type_ = start_type;
+    stop_trigger_type_ = stop_type;
+    repeat_trigger_ = repeat;
+}
+
+void Utility_Manager::SetTime(int key, std::wstring time_1, std::wstring time_2, std::wstring time_3, int value) {
+    std::lock_guard guard(lock_);
+    Trigger_Entry& entry = trigger_entries_[key];
+    entry.times = {std::move(time_1), std::move(time_2), std::move(time_3)};
+    entry.time_value = value;
+}
+
+void Utility_Manager::SetDate(int key, int date_1, int date_2, int date_3) {
+    std::lock_guard guard(lock_);
+    trigger_entries_[key].date = {date_1, date_2, date_3};
+}
+
+void Utility_Manager::SetWeek(int key, std::wstring week) {
+    std::lock_guard guard(lock_);
+    trigger_entries_[key].week = std::move(week);
+}
+
+void Utility_Manager::SetAlarmOutput(int key, std::wstring alarm_output) {
+    std::lock_guard guard(lock_);
+    trigger_entries_[key].alarm_output = std::move(alarm_output);
+}
+
+Utility_Manager::Trigger_Entry Utility_Manager::Get_Trigger_Entry(int key) const {
+    std::lock_guard guard(lock_);
+    auto found = trigger_entries_.find(key);
+    return found == trigger_entries_.end() ? Trigger_Entry{} : found->second;
+}
+
+std::array<int, 3> Utility_Manager::Get_Trigger_Types() const {
+    std::lock_guard guard(lock_);
+    return {start_trigger_type_, stop_trigger_type_, repeat_trigger_};
+}
