@@ -143,6 +143,10 @@ inline constexpr std::wstring_view Display_Data_Processed = L"DisplayDataProcess
 inline constexpr std::wstring_view Real_Time_Data_Store = L"RealTimeDataStore";
 inline constexpr std::wstring_view Channel_Data = L"ChannelData";
 inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
+// The remote medium for the engine's streaming flag (1-byte messages, non-zero: streaming) and the
+// event after each.
+inline constexpr std::wstring_view Comm_Type_Info2 = L"Comm_Type_Info2";
+inline constexpr std::wstring_view Comm_Type_Event2 = L"Comm_Type_Event2";
 
 
 // ---- names added with: touch-screen program

@@ -25,6 +25,9 @@
 
 inline constexpr int k_Process_Thread_Priority = 246;
 inline constexpr platform::Milliseconds k_Power_Off_Log_Close_Ms = 500;
+// The listener waits this long for the values that come with an event; a program that sets the
+// event without writing them must not stop it.
+inline constexpr platform::Milliseconds k_Event_Value_Wait_Ms = 1000;
 
 class DAQAcqEngine final : public Link_Owner {
 public:
@@ -56,6 +59,13 @@ public:
     bool Update_Log_Queue();
     // "Data_Acq_Start" / "Data_Acq_Stop": values also go into "ChannelData" while set.
     void Set_Streaming(bool b_On) { Publisher.Set_Streaming(b_On); }
+    // One byte from "Comm_Type_Info2" becomes the streaming flag. False when none came in time.
+    bool b_DAQAcqEngine_Read_Comm_Type();
+    // One count from "Send_Coulomb_To_MSP" goes to the front end. False when none came in time.
+    bool b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP();
+    // The values of a relayed calibration request from "Calib_Msg_Queue" go to the front end with
+    // command `i32_Command`. False, the request abandoned, when a value did not come in time.
+    bool b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32_Command);
 
     // Link_Owner.
     void Publish_Coulomb_Count(std::int32_t i32_Count) override;
@@ -81,5 +91,9 @@ private:
     std::atomic<int> i32_Log_Mode{0};
     Front_End_Schedule Schedule;  // used on the timer thread only
     Queue_Handle h_Read_Coulomb_From_MSP;
+    Queue_Handle h_Send_Coulomb_To_MSP;
+    Queue_Handle h_Calib_Msg_Queue;
+    Queue_Handle h_Comm_Type_Info2;
+    Queue_Handle h_Comm_Data_Streaming;
     platform::Named_Event h_MSP_Coulomb_Read;
 };
