@@ -6,6 +6,7 @@
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
@@ -36,6 +37,19 @@ Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
 
 class Live_Data_Test : public Engine_Test {
 protected:
+    // Starts the engine with the 0-10 V channel on input 0 and waits until the front end runs.
+    void Start_With_Channel(Param_Store::Configuration_Manager& settings) {
+        Ask("scenario input 0 voltage constant 2.5");
+        (void)settings.Initialize_Channel(false);
+        Start_Engine();
+        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+        Poll_Commands();
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    }
+
     // The live area as the server copies it out.
     std::optional<live_data::Live_Data_Area> Read_Area() {
         if (mutex_.Lock(5000) != platform::Wait_Result::Signalled) return std::nullopt;
@@ -54,17 +68,8 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
     ASSERT_TRUE(mutex_);
     auto* display = ChannelDataQueue::get_Instance();
     ASSERT_EQ(display->StartThread(), 1);
-    Ask("scenario input 0 voltage constant 2.5");
-
     Param_Store::Configuration_Manager settings;
-    (void)settings.Initialize_Channel(false);
-    Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-    std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
-    Poll_Commands();
-    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
-    ASSERT_EQ(settings.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
-    ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(settings));
 
     // The touch-screen side receives the converted values of list position 0.
     std::vector<double> received;
@@ -110,6 +115,44 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
         }
         return true;
     }));
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Live_Data_Test, WhileLoggingEveryValueAlsoGoesToTheStorageProgram) {
+    // This process plays the storage program: it holds the read side before the log starts.
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto store = queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);
+    ASSERT_TRUE(store);
+    Param_Store::Configuration_Manager settings;
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(settings));
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+
+    std::vector<live_data::Stored_Sample_Record> stored;
+    ASSERT_TRUE(Eventually([&] {
+        live_data::Stored_Sample_Record record;
+        std::size_t got = 0;
+        while (store->Read(&record, sizeof record, 0, &got) == platform::Msg_Queue_Result::Done) {
+            EXPECT_EQ(got, sizeof record);
+            stored.push_back(record);
+        }
+        return stored.size() >= 20;
+    }));
+    for (std::size_t i = 5; i < stored.size(); ++i) {
+        EXPECT_NEAR(stored[i].value, 25.0, 0.05) << i;
+        EXPECT_EQ(stored[i].channel, 0);
+        EXPECT_EQ(stored[i].alarm_type, 4);
+        EXPECT_EQ(stored[i].alarm_output, 4);
+        EXPECT_EQ(stored[i].alarm_event, 0);
+    }
+
+    // The log ends: the engine lets go of the queue and no more records come.
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    std::this_thread::sleep_for(1s);
+    live_data::Stored_Sample_Record record;
+    while (store->Read(&record, sizeof record, 0) == platform::Msg_Queue_Result::Done) {
+    }
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(store->Read(&record, sizeof record, 0), platform::Msg_Queue_Result::Timed_Out);
     EXPECT_TRUE(Engine_Running());
 }
 
