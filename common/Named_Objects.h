@@ -83,6 +83,18 @@ inline constexpr std::wstring_view Adapter_Info = L"adapter_info";
 // (the touch-screen program creates the queue with messages of at most 16 bytes).
 inline constexpr std::wstring_view Diagnostics_Start = L"DIAGNOSTICS_START";
 inline constexpr std::wstring_view Diagnostics_Progress = L"DIAGNOSTICS_PROGRESS";
+// The network (Modbus/TCP) link of the server: set when a PC's link opens and when it has ended;
+// the touch-screen program blocks channel editing in between.
+inline constexpr std::wstring_view Remote_Connect = L"RemoteConnect";
+inline constexpr std::wstring_view Remote_Disconnect = L"RemoteDisconnect";
+// The WiFi state (1-byte messages) from the touch-screen program, shown in holding register 799.
+inline constexpr std::wstring_view MSGQ_WIFISTAT = L"MSGQ_WIFISTAT";
+// The logged-in user's name, then the password (66-byte UTF-16 messages) from the touch-screen
+// program, for the server's next network log-in.
+inline constexpr std::wstring_view MSGQ_USERCRED = L"MSGQ_USERCRED";
+// Serialises the server's register map, text-command dispatcher and register bridge between the
+// main loop and the Modbus/TCP thread. Lock order: this before "LiveDataMutex".
+inline constexpr std::wstring_view Access_MB_Register = L"AccessMBRegister";
 
 
 // ---- names added with: acquisition engine
@@ -171,6 +183,23 @@ inline constexpr std::wstring_view User_Select_Event = L"UserSelectEvent";
 inline constexpr std::wstring_view Threshold_Select_Event = L"ThresholdSelectEvent";
 inline constexpr std::wstring_view Channel_Select_Event = L"ChannelSelectEvent";
 inline constexpr std::wstring_view Diselect_Log_Channel_Event = L"DiselectLogChannelEvent";
+// The self-test program "Diagnostics.exe": the Diagnostic page starts a run with
+// "DIAGNOSTICS_START" (Diagnostics_Start, above) and stops it with "DIAGNOSTICS_CANCEL"; the
+// program reports each test on the queue "DIAGNOSTICS_PROGRESS" (Diagnostics_Progress, above;
+// read by the home screen) and leaves the report file "Diagnostic.txt" in the language folder of
+// the internal flash.
+inline constexpr std::wstring_view Diagnostics_Cancel = L"DIAGNOSTICS_CANCEL";
+inline constexpr unsigned Diagnostics_Progress_Max_Messages = 4096;
+inline constexpr std::wstring_view Diagnostic_Report_File_Name = L"Diagnostic.txt";
+// One progress record: little-endian, 16 bytes.
+struct Diagnostics_Progress_Message {
+    int test;      // 1 to 9: buzzer, LEDs, SD card, USB storage, internal memory, analog front
+                   // end, real-time clock, battery voltage, auto shutdown
+    int status;    // 1: passed or still running; any other value: failed
+    int progress;  // percent; 100: the test is finished
+    int error;     // error code (the buzzer test's)
+};
+static_assert(sizeof(Diagnostics_Progress_Message) == 16);
 
 
 // ---- names added with: boot launcher and firmware upgrade

@@ -5,44 +5,62 @@
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/clock/Clock.h"
+#include "platform/trace/Trace.h"
 
 namespace server {
 
 namespace {
 constexpr std::uint32_t Idle_Sleep_Ms = 100;
-}
+// A busy turn (streaming, or a network link open) ends by leaving the lock free this long: the
+// pump keeps it 20 ms, and a thread that waits for a lock just released would otherwise lose the
+// race to this thread's next turn, again and again.
+constexpr std::uint32_t Hand_Over_Ms = 2;
+}  // namespace
 
-Server_Main_Loop::Server_Main_Loop(Command_Server& commands, USB_Server& usb, Live_Data_Pump pump)
-    : commands_(commands), usb_(usb), pump_(std::move(pump)) {}
+Server_Main_Loop::Server_Main_Loop(Command_Server& commands, USB_Server& usb, Live_Data_Pump pump,
+                                   Main_Loop_Link* link)
+    : commands_(commands), usb_(usb), pump_(std::move(pump)), link_(link) {}
 
 void Server_Main_Loop::Start_Up() {
     comm_message_queue_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Message_Queue);
+    access_lock_ = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
+    const bool locked = access_lock_ && access_lock_.Lock(platform::Infinite) == platform::Wait_Result::Signalled;
     commands_.Initialize_Handlers();
+    if (locked) (void)access_lock_.Unlock();
 }
 
 void Server_Main_Loop::Turn() {
-    if (model_number_ == 0) Ask_Model();
-
     // The communication page's byte is not used; reading it keeps the queue empty.
     std::uint8_t unused = 0;
     (void)Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(comm_message_queue_, &unused);
+
+    if (!access_lock_ || access_lock_.Lock(Lock_Wait_Ms) != platform::Wait_Result::Signalled) {
+        platform::trace::Debug_Output("server: main loop could not get AccessMBRegister");
+        return;
+    }
+    const bool busy = Locked_Turn();
+    (void)access_lock_.Unlock();
+    platform::Sleep(busy ? Hand_Over_Ms : Idle_Sleep_Ms);
+}
+
+bool Server_Main_Loop::Locked_Turn() {
+    if (model_number_ == 0) Ask_Model();
+
+    if (link_ != nullptr) link_->Queue_Step();
 
     if (usb_.Is_Logout_Pending()) {
         commands_.USB_Logout();
         usb_.Set_Logout_Pending(false);
     }
 
-    if (!usb_.Is_Connected()) {
-        platform::Sleep(Idle_Sleep_Ms);
-        return;
-    }
+    if (link_ != nullptr && link_->Link_Turn(model_number_)) return true;
+
+    if (!usb_.Is_Connected()) return false;
     Serve_USB();
-    if (commands_.State().Streaming == 1) {
-        pump_(usb_.Port());
-    } else {
-        platform::Sleep(Idle_Sleep_Ms);
-    }
+    if (commands_.State().Streaming != 1) return false;
+    pump_(usb_.Port());
+    return true;
 }
 
 void Server_Main_Loop::Run() {

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Mutex.h"
 #include "server/core/Command_Server.h"
 #include "server/core/Remote_Protocol.h"
 #include "server/core/USB_Server.h"
@@ -13,6 +14,18 @@ namespace server {
 
 // The product model query the main loop sends until the acquisition engine has reported a model.
 inline constexpr std::string_view Model_Query = "% 0 0 00100 MODEL ?;";
+
+// The main loop's network link (Modbus/TCP), given its steps of every turn. The loop calls both
+// while it holds "AccessMBRegister".
+class Main_Loop_Link {
+  public:
+    virtual ~Main_Loop_Link() = default;
+    // The queues the touch-screen program writes for the link.
+    virtual void Queue_Step() = 0;
+    // True when the link served this turn (a link is open or has just ended): the loop then
+    // leaves the USB port alone and starts its next turn.
+    virtual bool Link_Turn(std::uint16_t model_number) = 0;
+};
 
 // The main thread of the server program: start-up of the handler caches and one turn of the
 // endless loop at a time (the model query, the queue drains, the log-out after a cable pull, and
@@ -23,10 +36,18 @@ class Server_Main_Loop {
     // at least 20 ms.
     using Live_Data_Pump = std::function<void(Serial_Port& port)>;
 
-    Server_Main_Loop(Command_Server& commands, USB_Server& usb, Live_Data_Pump pump);
+    // The link (not owned, may be none) must outlive the loop.
+    Server_Main_Loop(Command_Server& commands, USB_Server& usb, Live_Data_Pump pump,
+                     Main_Loop_Link* link = nullptr);
 
-    // Opens the queue the loop drains and initialises the command groups' caches.
+    // Opens the queue the loop drains and "AccessMBRegister", and initialises the command
+    // groups' caches.
     void Start_Up();
+    // Everything a turn does with the dispatcher, the handler caches and the register map runs
+    // under "AccessMBRegister", the lock the Modbus thread holds around each of its requests: the
+    // two threads never run requests at the same time. A turn that cannot get it within this
+    // time does nothing (no byte is read) and the next turn tries again.
+    static constexpr platform::Milliseconds Lock_Wait_Ms = 300;
     void Turn();
     [[noreturn]] void Run();
 
@@ -35,10 +56,14 @@ class Server_Main_Loop {
   private:
     void Ask_Model();
     void Serve_USB();
+    // The part of a turn that runs under the lock; false when it wants the idle sleep.
+    bool Locked_Turn();
 
     Command_Server& commands_;
     USB_Server& usb_;
     Live_Data_Pump pump_;
+    Main_Loop_Link* link_;
+    platform::Named_Mutex access_lock_;
     Queue_Handle comm_message_queue_;  // read side
     std::uint16_t model_number_ = 0;
     std::array<char, 1000> internal_reply_{};

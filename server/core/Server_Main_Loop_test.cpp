@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Named_Mutex.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "server/core/USB_Server.h"
@@ -20,6 +22,19 @@ namespace {
 using testing::Eventually;
 using testing::On_Wire;
 
+// The network link's steps as the loop sees them: counted, and serving the turn when told to.
+class Fake_Link final : public Main_Loop_Link {
+  public:
+    void Queue_Step() override { ++queue_steps; }
+    bool Link_Turn(std::uint16_t model_number) override {
+        last_model = model_number;
+        return serving;
+    }
+    int queue_steps = 0;
+    std::uint16_t last_model = 0xFFFF;
+    bool serving = false;
+};
+
 // The server's main thread and USB thread against a port in memory; the test plays the USB
 // driver (the cable notifications), the PC (the port) and the touch-screen program (the queues).
 class Main_Loop : public ::testing::Test {
@@ -27,7 +42,7 @@ class Main_Loop : public ::testing::Test {
     Main_Loop()
         : commands(state, testing::Groups_With_Stand_Ins()),
           usb(state, port),
-          loop(commands, usb, [this](Serial_Port&) { ++pump_calls; }) {
+          loop(commands, usb, [this](Serial_Port&) { ++pump_calls; }, &link) {
         loop.Start_Up();
     }
 
@@ -71,6 +86,7 @@ class Main_Loop : public ::testing::Test {
     Command_Server commands;
     USB_Server usb;
     std::atomic<int> pump_calls{0};
+    Fake_Link link;
     Server_Main_Loop loop;
 };
 
@@ -201,6 +217,41 @@ TEST_F(Main_Loop, APortThatWillNotOpenLeavesTheLoopIdle) {
     port.Send("% 0 0 00561 BMODE ?;\r");
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(port.Take_Output(), "");
+}
+
+TEST_F(Main_Loop, WhileTheNetworkLinkServesTheUsbPortIsNotRead) {
+    Plug();
+    link.serving = true;
+    EXPECT_EQ(Exchange("% 0 0 00561 BMODE ?;\r"), "");
+    EXPECT_EQ(link.queue_steps, 3);
+    EXPECT_EQ(link.last_model, 0);
+    // The link has ended: the request waiting on the port is served.
+    link.serving = false;
+    loop.Turn();
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));
+}
+
+TEST_F(Main_Loop, ATurnWaitsForTheModbusThreadsRequestToFinish) {
+    Plug();
+    // The Modbus thread is inside a request.
+    std::atomic<bool> held{false};
+    std::atomic<bool> release{false};
+    std::thread modbus([&] {
+        auto lock = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
+        ASSERT_EQ(lock.Lock(platform::Infinite), platform::Wait_Result::Signalled);
+        held = true;
+        while (!release) std::this_thread::yield();
+        EXPECT_TRUE(lock.Unlock());
+    });
+    ASSERT_TRUE(Eventually([&] { return held.load(); }));
+    port.Send("% 0 0 00561 BMODE ?;\r");
+    loop.Turn();  // cannot get the lock: nothing read, nothing answered
+    EXPECT_EQ(port.Take_Output(), "");
+    EXPECT_EQ(link.queue_steps, 0);
+    release = true;
+    modbus.join();
+    loop.Turn();
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));
 }
 
 }  // namespace

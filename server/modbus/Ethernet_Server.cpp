@@ -47,7 +47,7 @@ Ethernet_Server::~Ethernet_Server() { Stop(); }
 
 bool Ethernet_Server::Start() {
     if (running_.load()) return false;
-    mutex_ = platform::Named_Mutex::Create_Or_Open(std::string_view(Access_MB_Register_Mutex_Name));
+    mutex_ = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
     if (!mutex_) {
         platform::trace::Debug_Output("Ethernet_Server: cannot open AccessMBRegister");
         return false;

@@ -7,16 +7,13 @@
 #include <cstdint>
 #include <mutex>
 
+#include "common/Named_Objects.h"
 #include "platform/kernel/Kernel_Types.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Thread.h"
 #include "server/modbus/Modbus_Processor.h"
 
 namespace server {
-
-// Guards the register map between the Modbus thread (each request) and the main loop (its
-// live-value refresh). Lock order: this before "LiveDataMutex".
-inline constexpr char Access_MB_Register_Mutex_Name[] = "AccessMBRegister";
 
 struct Ethernet_Server_Options {
     // 502 on the device; 0 lets the system pick a free port (read it back with Port()).

@@ -190,7 +190,7 @@ TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
 TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld) {
     Start();
     Tcp_Test_Client client(server->Port());
-    platform::Named_Mutex main_loop = platform::Named_Mutex::Create_Or_Open(std::string_view(Access_MB_Register_Mutex_Name));
+    platform::Named_Mutex main_loop = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
     ASSERT_TRUE(main_loop);
     ASSERT_EQ(main_loop.Lock(1000), platform::Wait_Result::Signalled);
     ASSERT_TRUE(client.Send(Mbap_Frame(1, 1, Bytes{6, 0x02, 0x58, 0, 5})));

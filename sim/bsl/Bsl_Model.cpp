@@ -70,6 +70,10 @@ void Bsl_Model::Set_Line(std::uint32_t line, bool high) {
     if (test_high_ && test_rises_in_reset_ >= 2 && mode_ != Bsl_Entry_Mode::Never) {
         Start_Loader();
     } else {
+        // A reset ends the loader also when RST was already low before the loader started (the
+        // engine's command reached a front end whose RST line nobody had released).
+        in_loader_ = false;
+        pending_.clear();
         ++firmware_starts_;
     }
 }

@@ -61,6 +61,11 @@ class Bsl_Model {
     // RST was low and is high now (the published entry sequence), else into the firmware.
     void Set_Line(std::uint32_t line, bool high);
 
+    // The entry mode can change while the front end runs (a bench switch); a loader already up
+    // stays up until the next reset.
+    void Set_Mode(Bsl_Entry_Mode mode) { mode_ = mode; }
+    Bsl_Entry_Mode Mode() const { return mode_; }
+
     bool In_Loader() const { return in_loader_; }
     bool Locked() const { return locked_; }
     std::span<const std::uint8_t> Memory() const { return memory_; }

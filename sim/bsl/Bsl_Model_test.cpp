@@ -199,6 +199,32 @@ TEST(Bsl_Model_Entry, Reset_Pulse_Leaves_The_Loader_And_Starts_The_Firmware) {
     EXPECT_TRUE(model.Receive(Frame({0x15})).empty());
 }
 
+// RST may already be low when the engine's command starts the loader (the board leaves the
+// line as nobody drove it): releasing RST then still ends the loader.
+TEST(Bsl_Model_Entry, Releasing_A_Reset_Held_Before_The_Command_Starts_The_Firmware) {
+    Bsl_Model model;
+    model.Set_Line(kBsl_Line_RST, false);
+    model.Enter_Loader();
+    ASSERT_TRUE(model.In_Loader());
+    model.Set_Line(kBsl_Line_RST, true);
+    EXPECT_FALSE(model.In_Loader());
+    EXPECT_EQ(model.Resets_Into_Firmware(), 1);
+}
+
+TEST(Bsl_Model_Entry, A_Mode_Switch_Applies_To_The_Next_Entry) {
+    Bsl_Model model;
+    model.Set_Mode(Bsl_Entry_Mode::Never);
+    EXPECT_EQ(model.Mode(), Bsl_Entry_Mode::Never);
+    model.Enter_Loader();
+    Enter_By_Pins(model);
+    EXPECT_FALSE(model.In_Loader());
+    model.Set_Mode(Bsl_Entry_Mode::Pins_Only);
+    model.Enter_Loader();
+    EXPECT_FALSE(model.In_Loader());
+    Enter_By_Pins(model);
+    EXPECT_TRUE(model.In_Loader());
+}
+
 TEST(Bsl_Model_Entry, One_Test_Pulse_Is_Not_The_Entry_Sequence) {
     Bsl_Model model(Bsl_Entry_Mode::Pins_Only);
     model.Set_Line(kBsl_Line_RST, false);

@@ -3,7 +3,7 @@
 //
 //   devctl [--root DIR] COMMAND [ARGS]
 //     state                                 everything the board shows (lines, PWM, USB, battery,
-//                                           front end, faults, last commands, media)
+//                                           front end and its loader, faults, last commands, media)
 //     line N                                prints the level of GPIO line N (0 or 1)
 //     line N 0|1                            drives line N from outside (26: the trigger input,
 //                                           11: the adapter detection)
@@ -16,6 +16,11 @@
 //     usb connect|disconnect                the USB cable, by hand
 //     fault frontend none|silent|wrong-status [STATUS]|malformed
 //     fault gauge none|transfer
+//     bsl normal|pins-only|silent|external  the front end's bootstrap loader: up on the engine's
+//                                           command or the pin sequence, on the pins only, never
+//                                           answering, or left to a peer on <root>/run/COM3
+//     bsl dump ADDR LEN                     the loader's memory from ADDR (hexadecimal), LEN bytes
+//                                           (decimal, or hexadecimal with 0x), as hex lines
 //     sd pull|insert                        the SD card ("SDMemory")
 //     usb-stick pull|insert                 the USB stick ("Hard Disk")
 // Without --root the device root is DAQ_DEVICE_ROOT (or ./device-root). Exit status 0 when done,
@@ -40,7 +45,8 @@ constexpr const char* Usage =
     "usage: devctl [--root DIR] state | line N [0|1] | trigger 0|1 | scenario STATEMENT... |\n"
     "       scenario-file FILE | adapter plug|unplug | battery connect|disconnect|charge P|load A |\n"
     "       usb connect|disconnect | fault frontend none|silent|wrong-status [S]|malformed |\n"
-    "       fault gauge none|transfer | sd pull|insert | usb-stick pull|insert\n";
+    "       fault gauge none|transfer | bsl normal|pins-only|silent|external | bsl dump ADDR LEN |\n"
+    "       sd pull|insert | usb-stick pull|insert\n";
 
 int Usage_Error() {
     std::fputs(Usage, stderr);
@@ -157,6 +163,8 @@ int Run(const std::vector<std::string>& a) {
     }
     if (command == "usb" && n == 2) return Ask("usb " + a[1]);
     if (command == "fault" && n >= 3) return Ask("scenario fault " + Join(a, 1));
+    if (command == "bsl" && n == 2) return Ask("bsl " + a[1]);
+    if (command == "bsl" && n == 4 && a[1] == "dump") return Ask("bsl dump " + a[2] + " " + a[3], true);
     if (command == "sd" && n == 2) return Media(devctl::Medium::SD_Card, a[1]);
     if (command == "usb-stick" && n == 2) return Media(devctl::Medium::USB_Stick, a[1]);
     return Usage_Error();

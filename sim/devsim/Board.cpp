@@ -101,11 +101,16 @@ bool Board::Start(std::string& error) {
         }
         Sync_Board_Locked();
     }
+    if (!Seed_Loader()) {
+        error = "the board's shared state is locked by a stuck holder";
+        return false;
+    }
     if (!ticker_.Start(std::chrono::milliseconds(Tick_Ms), [this] { Tick(); })) {
         error = "the board's clock cannot start";
         return false;
     }
     watcher_ = std::thread([this] { Watch_Lines(); });
+    loader_thread_ = std::thread([this] { Serve_Loader(); });
     return true;
 }
 
@@ -117,6 +122,8 @@ void Board::Stop() {
     }
     watch_wake_.notify_all();
     if (watcher_.joinable()) watcher_.join();
+    loader_stop_ = true;
+    if (loader_thread_.joinable()) loader_thread_.join();
 }
 
 void Board::Tick() {
@@ -198,6 +205,7 @@ Board_Reply Board::Handle(std::string_view request) {
     if (verb == "usb") return Usb(rest);
     if (verb == "com") return Open_Port(rest);
     if (verb == "state") return Report();
+    if (verb == "bsl") return Loader(rest);
     if (verb == "reset") {
         std::lock_guard guard(lock_);
         front_end_.Reset();
@@ -212,7 +220,9 @@ Board_Reply Board::I2C1(std::string_view hex) {
     std::lock_guard guard(lock_);
     std::int64_t now = Now_Ms();
     Record_Commands_Locked(*bytes, now);
+    const bool was_in_loader = front_end_.In_Bootstrap_Loader();
     Deliver_Locked(front_end_.Receive(*bytes, now));
+    Enter_Loader_On_Command_Locked(was_in_loader);
     return Ok();
 }
 
@@ -341,6 +351,7 @@ Board_Reply Board::Report() {
     } else {
         out << " unconfigured";
     }
+    out << "\n" << Loader_Report();
     out << "\nrejected-commands " << front_end_.Rejected_Commands() << "\nundelivered-frames " << undelivered_
         << " malformed-replies " << deframer_.Dropped();
     out << "\nfault frontend " << Fault_Name(front_end_.Fault());

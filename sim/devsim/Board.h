@@ -20,6 +20,7 @@
 #include "platform/timer/Timer.h"
 #include "sim/board/Battery_Gauge_Model.h"
 #include "sim/board/Front_End_Model.h"
+#include "sim/bsl/Bsl_Model.h"
 #include "sim/devsim/Real_Physics.h"
 #include "sim/devsim/Reply_Frames.h"
 #include "sim/devsim/Serial_Line.h"
@@ -31,6 +32,20 @@ inline constexpr const char* Trigger_Event_Name = "Trigger_Event";
 inline constexpr const char* Adapter_Event_Name = "AdaptorDetect_Notify";
 inline constexpr const char* Usb_Connect_Event_Name = "USB_Connect_Notify";
 inline constexpr const char* Usb_Disconnect_Event_Name = "USB_Disconnect_Notify";
+
+// Who answers on the far side of the front end's loader line (COM3).
+enum class Loader_Mode : std::uint8_t {
+    Normal,     // the loader comes up on the engine's command and on the pin sequence
+    Pins_Only,  // the engine's command does not reach it: only the pin sequence brings it up
+    Silent,     // it never comes up: what the host sends is taken and not answered
+    External,   // the board leaves the far side to a peer on <device root>/run/COM3
+};
+
+// The bootstrap loader's line and its RST and TEST levels are looked at this often; the pin
+// sequence holds each level for 50 ms at least.
+inline constexpr int Loader_Poll_Ms = 2;
+// The most a "bsl dump" request returns.
+inline constexpr std::uint32_t Loader_Dump_Limit = 0x10000;
 
 // The front end's sampling clock and the battery advance this often.
 inline constexpr int Tick_Ms = 5;
@@ -65,6 +80,10 @@ private:
     void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
     void Sync_Board_Locked();
     void Set_Usb(bool connected);
+    [[nodiscard]] bool Seed_Loader();
+    void Serve_Loader();
+    void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
+    void Enter_Loader_On_Command_Locked(bool was_in_loader);
 
     Board_Reply I2C1(std::string_view hex);
     Board_Reply I2C2(std::string_view packets);
@@ -73,6 +92,8 @@ private:
     Board_Reply Usb(std::string_view arguments);
     Board_Reply Open_Port(std::string_view name);
     Board_Reply Report();
+    Board_Reply Loader(std::string_view arguments);
+    std::string Loader_Report();
 
     std::mutex lock_;  // the models, the deframers and the queue handle
     Real_Physics physics_;
@@ -100,6 +121,18 @@ private:
     std::mutex watch_lock_;
     std::condition_variable watch_wake_;
     bool stopping_ = false;
+
+    // The front end's bootstrap loader, served on the far side of the loader line by its own
+    // thread. Taken after `lock_` when both are needed, never the other way round.
+    std::mutex bsl_lock_;
+    board::Bsl_Model bsl_;
+    bool loader_ran_ = false;  // the loader ran since the front end's last reset (under bsl_lock_)
+    std::uint8_t loader_levels_[2] = {1, 0};  // RST and TEST as the loader started
+    int command_entries_ = 0;  // loader starts on the engine's command (under bsl_lock_)
+    int pin_entries_ = 0;      // loader starts by the pin sequence (under bsl_lock_)
+    std::atomic<Loader_Mode> loader_mode_{Loader_Mode::Normal};
+    std::atomic<bool> loader_stop_{false};
+    std::thread loader_thread_;
 };
 
 }  // namespace devsim

@@ -63,6 +63,10 @@ int Serial_Line::Duplicate_Device_Side() const {
     return master_ < 0 ? -1 : ::fcntl(master_, F_DUPFD_CLOEXEC, 0);
 }
 
+int Serial_Line::Open_Far_Side() const {
+    return terminal_.empty() ? -1 : ::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+}
+
 bool Serial_Line::Far_End_Open() const {
     if (master_ < 0) return false;
     pollfd watch{master_, 0, 0};

@@ -23,6 +23,10 @@ public:
     // A new descriptor of the device side for a program that opens the port; -1 on failure.
     int Duplicate_Device_Side() const;
 
+    // A new non-blocking descriptor of the far side, for a peer the board plays itself (the
+    // front end's bootstrap loader); -1 on failure.
+    int Open_Far_Side() const;
+
     // True while some process holds the far side open (a terminal program on the PC side).
     bool Far_End_Open() const;
 

@@ -1,7 +1,9 @@
 // devsim: the simulated board of one device root.
 //   devsim [--root DIR] [--scenario FILE]
 // Serves the drivers and devctl on <root>/run/devsim.sock, makes the serial lines <root>/run/COM8
-// (USB, PC side) and <root>/run/COM3 (bootstrap-loader line), and runs until SIGINT or SIGTERM.
+// (USB, PC side) and <root>/run/COM3 (the far side of the front end's bootstrap-loader line, where
+// the board serves the loader itself unless `devctl bsl external` leaves it to a peer), and runs
+// until SIGINT or SIGTERM.
 // Prints "devsim ready" on standard output once it serves requests.
 
 #include <fcntl.h>

@@ -16,6 +16,7 @@
 #include "boot_launcher/launcher/Launcher_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "common/gpio/GPIO_API.h"
+#include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
 #include "sim/bsl/Bsl_Model.h"
@@ -121,6 +122,9 @@ class Front_End_Upgrade_Test : public Boot_Test {
 };
 
 TEST_F(Front_End_Upgrade_Test, The_Image_Reaches_The_Front_End_Over_The_Loader_Line) {
+    // The board's own loader steps aside for the one played here.
+    const auto external = platform::board_link::Request("bsl external");
+    ASSERT_TRUE(external && external->ok);
     const std::vector<std::uint8_t> factory(1024, 0x11);
     Loader_Peer loader(Root() / "run" / "COM3", factory);
     ASSERT_TRUE(loader.Ready());

@@ -1,0 +1,194 @@
+#include "server/link/Network_Link.h"
+
+#include <cstring>
+#include <exception>
+#include <string_view>
+
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "server/link/User_Credential_Message.h"
+#include "server/modbus/Modbus_Register_Layout.h"
+#include "settings/email/Settings_Defaults.h"
+#include "settings/language_list/Built_In_Languages.h"
+
+namespace server {
+
+namespace {
+
+constexpr std::string_view Log_In_Head = "% 0 0 00501 NAME ";
+constexpr std::string_view Log_In_Password = "; PSW ";
+constexpr std::string_view Log_Out_Head = "% 0 0 00502 NAME ";
+constexpr std::string_view Sampling_Rate_Query = "% 0 0 00527 SRATE ?;";
+constexpr std::string_view Channel_List_Query = "% 0 0 00517 CHL ?;";
+constexpr std::string_view Start_Streaming = "% 0 0 00557 DATA 1;";
+constexpr std::string_view Stop_Streaming = "% 0 0 00557 DATA 0;";
+
+// Models that never get a network link (0: not reported yet).
+constexpr std::uint16_t First_Network_Model = 3;
+
+// The language whose built-in administrator serves the log-in until a user is handed over.
+constexpr std::wstring_view Default_Administrator_Language = L"0409";
+
+// The 8-bit text of a credential for a request, or nothing when it cannot stand in one: a ";"
+// or a control character would end the value early or add items of the sender's choosing, and
+// a character beyond 8 bits has no form on the wire.
+std::optional<std::string> Request_Text(std::u16string_view text) {
+    std::string narrow;
+    for (char16_t c : text) {
+        if (c < 0x20 || c == ';' || c == 0x7F || c > 0xFF) return std::nullopt;
+        narrow.push_back(static_cast<char>(c));
+    }
+    return narrow;
+}
+
+std::optional<std::u16string> Message_Text(const User_Credential_Message& message) {
+    for (std::size_t i = 0; i <= User_Credential_Message::Max_Characters; ++i) {
+        if (message.text[i] == u'\0') return std::u16string(message.text, i);
+    }
+    return std::nullopt;  // no terminator: not a text the sender meant
+}
+
+std::u16string From_Wide(const std::wstring& text) {
+    std::u16string result;
+    for (wchar_t c : text) result.push_back(c > 0xFFFF ? u'?' : static_cast<char16_t>(c));
+    return result;
+}
+
+}  // namespace
+
+Network_Link::Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge& bridge, Modbus_Register_Map& map,
+                           Live_Values_Pump pump)
+    : commands_(commands),
+      bridge_(bridge),
+      map_(map),
+      pump_(std::move(pump)),
+      remote_connect_(platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect)),
+      remote_disconnect_(platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect)),
+      wifi_state_(Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_WIFISTAT)),
+      user_credentials_(
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED)) {}
+
+void Network_Link::Prepare_Log_In() {
+    using namespace Param_Store;
+    const auto name =
+        Installed_Default(Language_Default_Key(Default_Administrator_Language, Admin_Name_Key)).value_or(L"");
+    const auto password =
+        Installed_Default(Language_Default_Key(Default_Administrator_Language, Admin_Password_Key)).value_or(L"");
+    Set_Credentials(From_Wide(name), From_Wide(password));
+    logout_name_ = login_name_;
+}
+
+void Network_Link::Set_Credentials(const std::u16string& name, const std::u16string& password) {
+    const auto narrow_name = Request_Text(name);
+    const auto narrow_password = Request_Text(password);
+    if (!narrow_name || !narrow_password) {
+        // The credentials themselves are never traced.
+        platform::trace::Debug_Output("server: user credentials not usable in a request, the log-in stays");
+        return;
+    }
+    login_name_ = name;
+    login_request_.assign(Log_In_Head).append(*narrow_name).append(Log_In_Password).append(*narrow_password).append(";");
+}
+
+void Network_Link::Queue_Step() {
+    std::uint8_t state = 0;
+    if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(wifi_state_, &state)) {
+        auto& holding = map_.Holding_Registers();
+        if (holding.b_Check_Range(Modbus_Layout::Wifi_Register, 1)) holding.Set(Modbus_Layout::Wifi_Register, state);
+    }
+    Take_Credentials();
+}
+
+void Network_Link::Take_Credentials() {
+    // Name and password come as two messages; a name whose password is not there yet waits for
+    // it, so the password is never taken for the next name.
+    for (int message = 0; message < 2; ++message) {
+        User_Credential_Message received{};
+        if (!Message_Queue_Manager::get_Instance()->Read_Buffer_NoWait(user_credentials_, &received,
+                                                                        sizeof received)) {
+            return;
+        }
+        const auto text = Message_Text(received);
+        if (!pending_name_) {
+            pending_name_ = text.value_or(u"");
+            if (!text) platform::trace::Debug_Output("server: user name message without terminator");
+            continue;
+        }
+        const std::u16string name = std::move(*pending_name_);
+        pending_name_.reset();
+        if (!text) {
+            platform::trace::Debug_Output("server: password message without terminator, the log-in stays");
+            return;
+        }
+        Set_Credentials(name, *text);
+        return;
+    }
+}
+
+void Network_Link::Client_Connected() { clients_accepted_.fetch_add(1, std::memory_order_acq_rel); }
+
+void Network_Link::Client_Disconnected() { clients_gone_.fetch_add(1, std::memory_order_acq_rel); }
+
+bool Network_Link::Link_Turn(std::uint16_t model_number) {
+    const std::uint32_t accepted = clients_accepted_.load(std::memory_order_acquire);
+    const std::uint32_t gone = clients_gone_.load(std::memory_order_acquire);
+    if (idle_) {
+        if (accepted == clients_handled_) return false;
+        const std::uint32_t client = clients_handled_ + 1;
+        if (model_number < First_Network_Model) {
+            // No link while the model is unknown, nor ever for the small models; a client that
+            // left meanwhile is passed over.
+            if (gone >= client) clients_handled_ = client;
+            return false;
+        }
+        clients_handled_ = client;
+        Open_Link();
+        Refresh_Live_Values();
+        return true;
+    }
+    if (gone >= clients_handled_) {
+        Close_Link();
+        return true;
+    }
+    Refresh_Live_Values();
+    return true;
+}
+
+void Network_Link::Open_Link() {
+    logout_name_ = login_name_;
+    // A refused log-in still opens the link, as on the device: the PC's registers then answer
+    // with what the guest may see.
+    Run(login_request_);
+    Run(Sampling_Rate_Query);
+    try {
+        bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
+    } catch (const std::exception& error) {
+        platform::trace::Debug_Output(std::string("server: channel list not read: ") + error.what());
+    }
+    Run(Start_Streaming);
+    idle_ = false;
+    (void)remote_connect_.Set();
+}
+
+void Network_Link::Close_Link() {
+    Run(Stop_Streaming);
+    const auto name = Request_Text(logout_name_).value_or("");
+    Run(std::string(Log_Out_Head).append(name).append(";"));
+    idle_ = true;
+    (void)remote_disconnect_.Set();
+}
+
+void Network_Link::Refresh_Live_Values() {
+    try {
+        live_items_[0] = '\0';
+        pump_(live_items_);
+        const std::string_view items(live_items_.data(), ::strnlen(live_items_.data(), live_items_.size()));
+        if (!items.empty()) bridge_.Update_Live_Values(items, map_);
+    } catch (...) {
+        // A sample the pump or the bridge cannot take is lost; the link goes on.
+    }
+}
+
+void Network_Link::Run(std::string_view request) { (void)commands_.Run_Internal_Request(request); }
+
+}  // namespace server

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
+#include "server/core/Server_Main_Loop.h"
+#include "server/modbus/Ethernet_Server.h"
+#include "server/modbus/Modbus_Command_Bridge.h"
+#include "server/modbus/Modbus_Register_Map.h"
+#include "server/modbus/Text_Command_Runner.h"
+
+namespace server {
+
+// The main loop's side of a PC connected over Modbus/TCP. When a client is there (and the
+// product model allows a network link) it logs in with the credentials the touch-screen program
+// handed over, reads the channel list into the bridge, starts the live-data stream and sets
+// "RemoteConnect"; while the link is open every turn puts the live values into registers 530 to
+// 569; when the client has gone it stops the stream, logs out and sets "RemoteDisconnect". It
+// also carries the WiFi state byte into register 799.
+//
+// The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
+// main thread under "AccessMBRegister" (Server_Main_Loop holds it around the link's steps).
+class Network_Link final : public Main_Loop_Link, public Modbus_Link_Listener {
+  public:
+    // Copies the items of the samples that are new since its last call ("n:value,n:value...",
+    // terminated) into the buffer, or leaves it empty; `Live_Data_Stream::Stream_Live_Data` with
+    // a buffer. It takes "LiveDataMutex", after "AccessMBRegister".
+    using Live_Values_Pump = std::function<void(std::span<char> items)>;
+    static constexpr std::size_t Live_Items_Size = 1000;
+
+    // None of the references is owned; all must outlive the link. Creates the link's events and
+    // opens the read sides of its queues.
+    Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge& bridge, Modbus_Register_Map& map,
+                 Live_Values_Pump pump);
+
+    // After the handler caches are filled: the built-in administrator of the settings library's
+    // defaults serves the log-in until the touch-screen program hands over a user.
+    void Prepare_Log_In();
+
+    // Main_Loop_Link.
+    void Queue_Step() override;
+    bool Link_Turn(std::uint16_t model_number) override;
+
+    // Modbus_Link_Listener (Modbus thread).
+    void Client_Connected() override;
+    void Client_Disconnected() override;
+
+    bool Is_Open() const { return !idle_; }
+
+  private:
+    void Open_Link();
+    void Close_Link();
+    void Refresh_Live_Values();
+    void Take_Credentials();
+    void Set_Credentials(const std::u16string& name, const std::u16string& password);
+    void Run(std::string_view request);
+
+    Text_Command_Runner& commands_;
+    Modbus_Command_Bridge& bridge_;
+    Modbus_Register_Map& map_;
+    Live_Values_Pump pump_;
+    platform::Named_Event remote_connect_;
+    platform::Named_Event remote_disconnect_;
+    Queue_Handle wifi_state_;        // read side
+    Queue_Handle user_credentials_;  // read side
+
+    // Clients the Modbus thread accepted and saw go, and the clients the loop has dealt with
+    // (opened a link for, or passed over): a client that comes and goes between two turns still
+    // gets its link opened and closed, and two clients never share one.
+    std::atomic<std::uint32_t> clients_accepted_{0};
+    std::atomic<std::uint32_t> clients_gone_{0};
+    std::uint32_t clients_handled_ = 0;
+    bool idle_ = true;
+
+    // The user name of the last name message: the next message is its password.
+    std::optional<std::u16string> pending_name_;
+    std::u16string login_name_;   // the user the log-in request names
+    std::u16string logout_name_;  // the user of the open link's log-in
+    std::string login_request_;
+    std::array<char, Live_Items_Size> live_items_{};
+};
+
+}  // namespace server

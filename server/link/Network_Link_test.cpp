@@ -1,0 +1,237 @@
+#include "server/link/Network_Link.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "server/link/User_Credential_Message.h"
+#include "server/modbus/Modbus_Register_Layout.h"
+
+namespace server {
+namespace {
+
+// The dispatcher as the link and the bridge see it: records every request and answers the ones
+// the link reads from with what the real groups would say.
+class Recording_Runner final : public Text_Command_Runner {
+  public:
+    std::string Run_Internal_Request(std::string_view request) override {
+        requests.emplace_back(request);
+        if (request == "% 0 0 00517 CHL ?;") return channel_list;
+        if (request.starts_with("% 0 0 00516 CHID ")) return "0xA5 0x00 0x00 00516 16 ITYPE 2;STYPE 0; ";
+        if (request == "% 0 0 00527 SRATE ?;") return "0xA5 0x00 0x00 00527 9 SRATE 2; ";
+        return "0xA5 0x00 0x00 00000 12 ERRID 15001; ";
+    }
+    std::vector<std::string> Take() { return std::exchange(requests, {}); }
+
+    std::string channel_list = "0xA5 0x00 0x00 00517 13 CHL 1:1,5:2; ";
+    std::vector<std::string> requests;
+};
+
+constexpr std::string_view Default_Log_In = "% 0 0 00501 NAME kavri; PSW brisk;";
+constexpr std::string_view Default_Log_Out = "% 0 0 00502 NAME kavri;";
+
+std::vector<std::string> Link_Opening(std::string_view log_in) {
+    return {std::string(log_in),       "% 0 0 00527 SRATE ?;", "% 0 0 00517 CHL ?;", "% 0 0 00516 CHID 1; ITYPE ?; STYPE ?;",
+            "% 0 0 00516 CHID 5; ITYPE ?; STYPE ?;", "% 0 0 00527 SRATE ?;", "% 0 0 00527 SRATE 3;",
+            "% 0 0 00557 DATA 1;"};
+}
+std::vector<std::string> Link_Closing(std::string_view log_out) {
+    return {"% 0 0 00557 DATA 0;", std::string(log_out)};
+}
+
+class Link : public ::testing::Test {
+  protected:
+    Link() {
+        Size_Server_Holding_Registers(map);
+        link.Prepare_Log_In();
+    }
+
+    void Send_Credential(std::u16string_view text) {
+        User_Credential_Message message{};
+        std::memcpy(message.text, text.data(), text.size() * sizeof(char16_t));
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(credentials, &message, sizeof message, 0));
+    }
+    // True when the event was set since the last look (each look consumes it).
+    static bool Was_Set(platform::Named_Event& event) { return event.Wait(0) == platform::Wait_Result::Signalled; }
+
+    std::uint16_t Register(std::uint16_t address) { return map.Holding_Registers().Get(address); }
+
+    platform::testing::Temp_Device_Root root;
+    platform::Named_Event remote_connect = platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
+    platform::Named_Event remote_disconnect = platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    Queue_Handle credentials =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::MSGQ_USERCRED);
+    Queue_Handle wifi_state = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::MSGQ_WIFISTAT);
+
+    Recording_Runner runner;
+    Modbus_Register_Map map{false};
+    Modbus_Command_Bridge bridge{runner};
+    std::deque<std::string> samples;  // what the pump hands out, one batch a call
+    int pump_calls = 0;
+    Network_Link link{runner, bridge, map, [this](std::span<char> items) {
+                          ++pump_calls;
+                          if (samples.empty()) return;
+                          std::strncpy(items.data(), samples.front().c_str(), items.size() - 1);
+                          samples.pop_front();
+                      }};
+};
+
+TEST_F(Link, AClientOpensOneLinkAndItsLeavingClosesIt) {
+    EXPECT_FALSE(link.Link_Turn(3));  // no client: the loop serves the USB port
+    EXPECT_TRUE(runner.Take().empty());
+
+    link.Client_Connected();
+    EXPECT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(runner.Take(), Link_Opening(Default_Log_In));
+    EXPECT_TRUE(Was_Set(remote_connect));
+    EXPECT_EQ(pump_calls, 1);
+
+    for (int turn = 0; turn < 3; ++turn) EXPECT_TRUE(link.Link_Turn(3));
+    EXPECT_TRUE(runner.Take().empty());
+    EXPECT_FALSE(Was_Set(remote_connect));
+    EXPECT_EQ(pump_calls, 4);
+
+    link.Client_Disconnected();
+    EXPECT_TRUE(link.Link_Turn(3));  // the closing turn is served too
+    EXPECT_EQ(runner.Take(), Link_Closing(Default_Log_Out));
+    EXPECT_TRUE(Was_Set(remote_disconnect));
+    EXPECT_FALSE(link.Link_Turn(3));
+    EXPECT_FALSE(Was_Set(remote_connect));
+    EXPECT_FALSE(Was_Set(remote_disconnect));
+}
+
+TEST_F(Link, NoLinkBeforeTheModelIsKnownNorForTheSmallModels) {
+    for (std::uint16_t model : {0, 1, 2}) {
+        SCOPED_TRACE(model);
+        link.Client_Connected();
+        for (int turn = 0; turn < 3; ++turn) EXPECT_FALSE(link.Link_Turn(model));
+        link.Client_Disconnected();
+        EXPECT_FALSE(link.Link_Turn(model));
+        EXPECT_TRUE(runner.Take().empty());
+        EXPECT_FALSE(Was_Set(remote_connect));
+    }
+    // A client already there when the model becomes known gets its link then.
+    link.Client_Connected();
+    EXPECT_FALSE(link.Link_Turn(0));
+    EXPECT_TRUE(link.Link_Turn(4));
+    EXPECT_TRUE(Was_Set(remote_connect));
+    EXPECT_EQ(runner.Take().front(), Default_Log_In);
+}
+
+TEST_F(Link, AClientThatCameAndWentBetweenTwoTurnsGetsExactlyOneOpeningAndClosing) {
+    link.Client_Connected();
+    link.Client_Disconnected();
+    link.Client_Connected();  // a second client is already waiting
+    EXPECT_TRUE(link.Link_Turn(3));
+    EXPECT_TRUE(link.Link_Turn(3));
+    EXPECT_TRUE(Was_Set(remote_connect));
+    EXPECT_TRUE(Was_Set(remote_disconnect));
+    // The second client's own link.
+    EXPECT_TRUE(link.Link_Turn(3));
+    EXPECT_TRUE(Was_Set(remote_connect));
+    EXPECT_TRUE(link.Link_Turn(3));
+    EXPECT_FALSE(Was_Set(remote_disconnect));
+    link.Client_Disconnected();
+    EXPECT_TRUE(link.Link_Turn(3));
+    EXPECT_TRUE(Was_Set(remote_disconnect));
+    EXPECT_FALSE(link.Link_Turn(3));
+    const auto requests = runner.Take();
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string(Default_Log_In)), 2);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), std::string(Default_Log_Out)), 2);
+}
+
+TEST_F(Link, HandedOverCredentialsServeTheNextLogInAndTheLogOutNamesTheLoggedInUser) {
+    Send_Credential(u"alice");
+    link.Queue_Step();
+    // The name alone changes nothing yet: its password is still on the way.
+    link.Client_Connected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(runner.Take().front(), Default_Log_In);
+
+    Send_Credential(u"s3cret pass");
+    link.Queue_Step();
+    link.Client_Disconnected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(runner.Take(), Link_Closing(Default_Log_Out));
+
+    link.Client_Connected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(runner.Take().front(), "% 0 0 00501 NAME alice; PSW s3cret pass;");
+    // New credentials during the link serve the next one; the log-out is alice's.
+    Send_Credential(u"bob");
+    Send_Credential(u"other");
+    link.Queue_Step();
+    link.Client_Disconnected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(runner.Take(), Link_Closing("% 0 0 00502 NAME alice;"));
+    link.Client_Connected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(runner.Take().front(), "% 0 0 00501 NAME bob; PSW other;");
+}
+
+TEST_F(Link, CredentialsThatWouldChangeTheRequestAreRefused) {
+    struct Case {
+        std::u16string name;
+        std::u16string password;
+    };
+    const Case cases[] = {
+        {u"eve; PSW x", u"y"},       // a ";" would end the name and add an item
+        {u"eve", u"x;\r% 0 0 00502"},  // nor may the password carry one, or a line end
+        {u"\u5c71\u5ddd", u"pw"},      // no 8-bit form
+    };
+    for (const Case& c : cases) {
+        Send_Credential(c.name);
+        Send_Credential(c.password);
+        link.Queue_Step();
+    }
+    link.Client_Connected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(runner.Take().front(), Default_Log_In);
+}
+
+TEST_F(Link, TheWifiStateLandsInRegister799) {
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(wifi_state, 3, 0));
+    link.Queue_Step();
+    EXPECT_EQ(Register(Modbus_Layout::Wifi_Register), 3);
+    link.Queue_Step();  // nothing new: the value stays
+    EXPECT_EQ(Register(Modbus_Layout::Wifi_Register), 3);
+}
+
+TEST_F(Link, LiveValuesGoIntoTheSlotsOfTheListedChannels) {
+    // Channel 1 at position 1 (slot 1, 530/531), channel 5 at position 2 (slot 2, 532/533).
+    samples = {"1:1.000000,5:12.500000", "", "1:-2.250000"};
+    link.Client_Connected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(Register(532), 0x4148);
+    EXPECT_EQ(Register(533), 0x0000);
+    const std::uint32_t one = std::bit_cast<std::uint32_t>(1.0f);
+    EXPECT_EQ(Register(530), one >> 16);
+    EXPECT_EQ(Register(531), one & 0xFFFF);
+    ASSERT_TRUE(link.Link_Turn(3));  // no new samples: the values stay
+    EXPECT_EQ(Register(530), one >> 16);
+    ASSERT_TRUE(link.Link_Turn(3));
+    const std::uint32_t minus = std::bit_cast<std::uint32_t>(-2.25f);
+    EXPECT_EQ(Register(530), minus >> 16);
+    EXPECT_EQ(Register(531), minus & 0xFFFF);
+    EXPECT_EQ(Register(532), 0x4148);
+}
+
+TEST_F(Link, APumpThatThrowsLosesItsSamplesOnly) {
+    Network_Link throwing{runner, bridge, map, [](std::span<char>) -> void { throw std::runtime_error("area gone"); }};
+    throwing.Prepare_Log_In();
+    throwing.Client_Connected();
+    EXPECT_TRUE(throwing.Link_Turn(3));
+    EXPECT_TRUE(throwing.Link_Turn(3));
+    EXPECT_TRUE(throwing.Is_Open());
+}
+
+}  // namespace
+}  // namespace server

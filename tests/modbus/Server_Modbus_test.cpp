@@ -1,0 +1,201 @@
+// "server.exe" as a program, with devsim on its device root, driven by a real Modbus/TCP client
+// (libmodbus) on loopback. The test plays the acquisition engine (the product model) and the
+// touch-screen program (battery, remote-link events).
+#include <modbus/modbus.h>
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+
+struct Modbus_Context_Deleter {
+    void operator()(modbus_t* context) const {
+        modbus_close(context);
+        modbus_free(context);
+    }
+};
+using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
+
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+class Server_Over_Modbus : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The system picks a free port; the server tells which in run/modbus.port.
+        ::setenv("DAQ_MODBUS_PORT", "0", 1);
+        board_ = std::make_unique<Child_Process>("devsim");
+        auto line = board_->Read_Line(60s);
+        ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
+        server_ = std::make_unique<Child_Process>("server.exe");
+        ASSERT_TRUE(Eventually([&] { return (port_ = Published_Port()) != 0; })) << "no run/modbus.port";
+    }
+
+    void TearDown() override {
+        if (server_) server_->Kill();
+        if (board_) {
+            ::kill(board_->Pid(), SIGTERM);
+            EXPECT_EQ(board_->Wait(30s), 0);
+        }
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    int Published_Port() {
+        std::ifstream file(root_.Path() / "run" / "modbus.port");
+        int port = 0;
+        return file >> port ? port : 0;
+    }
+
+    // The acquisition engine reports the product model, as it does after its start.
+    void Engine_Reports_Model(std::uint8_t model) {
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model_info_, model, 0));
+    }
+
+    Modbus_Context Connect() {
+        Modbus_Context context(modbus_new_tcp("127.0.0.1", port_));
+        EXPECT_NE(context, nullptr);
+        if (context == nullptr) return context;
+        modbus_set_response_timeout(context.get(), 10, 0);
+        EXPECT_EQ(modbus_connect(context.get()), 0) << modbus_strerror(errno);
+        return context;
+    }
+
+    std::uint16_t Read(modbus_t* client, int address) {
+        std::uint16_t value = 0xFFFF;
+        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1) << address << ": " << modbus_strerror(errno);
+        return value;
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    Queue_Handle model_info_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    platform::Named_Event remote_connect_ = platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
+    platform::Named_Event remote_disconnect_ = platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    std::unique_ptr<Child_Process> board_;
+    std::unique_ptr<Child_Process> server_;
+    int port_ = 0;
+};
+
+TEST_F(Server_Over_Modbus, StatusRegistersAnswerLiveQueries) {
+    Queue_Handle battery = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Battery_Info);
+    Queue_Handle adapter = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Adapter_Info);
+    Engine_Reports_Model(3);
+    auto client = Connect();
+    ASSERT_NE(client, nullptr);
+    // The model is known once the main loop's query has read it.
+    ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
+
+    // Battery values while no USB link is open: the touch-screen program reports them during
+    // any remote link.
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(battery, 87, 0));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(adapter, 0, 0));
+    std::uint16_t values[6] = {};
+    ASSERT_EQ(modbus_read_registers(client.get(), 498, 6, values), 6) << modbus_strerror(errno);
+    EXPECT_EQ(values[0], 0);
+    EXPECT_EQ(values[1], 0);
+    EXPECT_EQ(values[2], 3);   // MODEL
+    EXPECT_EQ(values[3], 87);  // BAVAL
+    EXPECT_EQ(values[4], 0);   // BMODE
+    EXPECT_EQ(values[5], 0);
+}
+
+TEST_F(Server_Over_Modbus, RefusedFunctionsAndAddresses) {
+    auto client = Connect();
+    ASSERT_NE(client, nullptr);
+    std::uint8_t bits[8] = {};
+    std::uint16_t registers[4] = {};
+    const std::uint8_t on[3] = {1, 0, 1};
+    struct Case {
+        const char* what;
+        std::function<int()> call;
+    };
+    const Case cases[] = {
+        {"FC 1 read coils", [&] { return modbus_read_bits(client.get(), 0, 1, bits); }},
+        {"FC 2 read discrete inputs", [&] { return modbus_read_input_bits(client.get(), 0, 1, bits); }},
+        {"FC 4 read input registers", [&] { return modbus_read_input_registers(client.get(), 0, 1, registers); }},
+        {"FC 5 write coil", [&] { return modbus_write_bit(client.get(), 0, 1); }},
+        {"FC 15 write coils", [&] { return modbus_write_bits(client.get(), 0, 3, on); }},
+        {"FC 6 write 579", [&] { return modbus_write_register(client.get(), 579, 1); }},
+        {"FC 6 write 500", [&] { return modbus_write_register(client.get(), 500, 1); }},
+        {"FC 16 write 578-579", [&] { return modbus_write_registers(client.get(), 578, 2, registers); }},
+    };
+    for (const Case& c : cases) {
+        errno = 0;
+        EXPECT_EQ(c.call(), -1) << c.what;
+        EXPECT_EQ(errno, EMBXILADD) << c.what << ": " << modbus_strerror(errno);
+    }
+
+    // FC 8 (diagnostics) is no function of this server.
+    const std::uint8_t diagnostics[] = {0xFF, 0x08, 0x00, 0x00, 0x12, 0x34};
+    ASSERT_GT(modbus_send_raw_request(client.get(), diagnostics, sizeof diagnostics), 0);
+    std::uint8_t reply[MODBUS_TCP_MAX_ADU_LENGTH] = {};
+    errno = 0;
+    const int length = modbus_receive_confirmation(client.get(), reply);
+    if (length == -1) {
+        EXPECT_EQ(errno, EMBXILFUN) << modbus_strerror(errno);
+    } else {
+        ASSERT_EQ(length, 9);
+        EXPECT_EQ(reply[7], 0x88);
+        EXPECT_EQ(reply[8], 1);
+    }
+    // The connection serves on.
+    EXPECT_EQ(modbus_read_registers(client.get(), 580, 1, registers), 1) << modbus_strerror(errno);
+}
+
+TEST_F(Server_Over_Modbus, AClientGivesExactlyOneRemoteConnectAndOneRemoteDisconnect) {
+    Engine_Reports_Model(3);
+    {
+        auto client = Connect();
+        ASSERT_NE(client, nullptr);
+        ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
+        EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+        // The link stays open while the client is there: no second connect, no disconnect.
+        EXPECT_EQ(Read(client.get(), 580), 0);
+        EXPECT_EQ(remote_connect_.Wait(300), platform::Wait_Result::Timed_Out);
+        EXPECT_EQ(remote_disconnect_.Wait(0), platform::Wait_Result::Timed_Out);
+    }
+    EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(remote_connect_.Wait(300), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(remote_disconnect_.Wait(300), platform::Wait_Result::Timed_Out);
+
+    // The next client gets a link of its own.
+    auto again = Connect();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+}
+
+TEST_F(Server_Over_Modbus, NoRemoteLinkBeforeTheModelIsKnown) {
+    auto client = Connect();
+    ASSERT_NE(client, nullptr);
+    EXPECT_EQ(Read(client.get(), 500), 0);  // the engine has not reported yet
+    EXPECT_EQ(remote_connect_.Wait(500), platform::Wait_Result::Timed_Out);
+    Engine_Reports_Model(3);
+    EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
+}
+
+}  // namespace

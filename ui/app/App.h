@@ -1,0 +1,38 @@
+#pragma once
+
+// The touch-screen program's application shell: brings up the UI runtime, registers the user
+// controls, loads the application resources and creates the one main window with the home
+// screen as its content; then runs the window's loop until it closes and tears it all down.
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/render/Screen.h"
+#include "platform/xaml/Application.h"
+
+class App {
+public:
+    App();
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runtime, resources and main window; the first failure is returned and the steps after it
+    // are skipped. The window shows on the display when there is one, else it stays headless.
+    [[nodiscard]] platform::xaml::HRESULT Initialize();
+    // Runs the main window's loop (E_FAIL at once when there is no window), keeps its exit code,
+    // then releases the window, the application and the runtime.
+    [[nodiscard]] platform::xaml::HRESULT Run();
+
+    bool Runtime_Initialised() const { return runtime_initialised_; }
+    std::uint32_t Exit_Code() const { return exit_code_; }
+    std::shared_ptr<platform::xaml::Visual_Host> Host() const { return host_; }
+    platform::render::Screen* Get_Screen() const { return screen_.get(); }
+
+private:
+    bool runtime_initialised_ = false;
+    std::uint32_t exit_code_ = 0;
+    std::unique_ptr<platform::xaml::Application> application_;
+    std::shared_ptr<platform::xaml::Visual_Host> host_;
+    std::unique_ptr<platform::render::Screen> screen_;
+};

@@ -1,0 +1,27 @@
+# Writes the C++ source that carries the program's markup resources inside the program file, as
+# the device's program carries its own: one byte array per file of ui/resources and a table by
+# file name. Run by ui/app/CMakeLists.txt with -DOUTPUT=<file> -DFILES=<file|file|...>.
+string(REPLACE "|" ";" files "${FILES}")
+list(SORT files)
+set(arrays "")
+set(table "")
+set(index 0)
+foreach(file IN LISTS files)
+  get_filename_component(name "${file}" NAME)
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  # 16 bytes a line keeps the generated file readable in a debugger.
+  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
+  string(APPEND arrays "// ${name}\nconstexpr unsigned char Resource_${index}[] = {\n    ${bytes}0};\n\n")
+  string(APPEND table "    {L\"${name}\", Resource_${index}, ${size}},\n")
+  math(EXPR index "${index} + 1")
+endforeach()
+set(text "// Generated from ui/resources by ui/app/Embed_Resources.cmake; do not edit.\n")
+string(APPEND text "#include \"ui/app/Kavri_Resources.h\"\n\nnamespace {\n\n${arrays}}  // namespace\n\n")
+string(APPEND text "const Kavri_Resource Kavri_Resource_Table[] = {\n${table}};\n")
+string(APPEND text "const std::size_t Kavri_Resource_Count = ${index};\n")
+file(WRITE "${OUTPUT}.new" "${text}")
+file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUTPUT}.new")

@@ -1,0 +1,60 @@
+#include "ui/app/User_Controls.h"
+
+#include <string>
+
+#include "platform/trace/Trace.h"
+#include "ui/app/Kavri_Resources.h"
+
+using platform::xaml::HRESULT;
+
+namespace {
+
+using Factory = std::shared_ptr<platform::xaml::UserControl> (*)();
+
+template <std::size_t Index>
+std::shared_ptr<platform::xaml::UserControl> Make_Markup_Only() {
+    return Markup_Only_Control::Create(User_Control_Classes[Index].name);
+}
+
+// The creator of each class, in table order. A page, once built, puts its own creator in its
+// class's place.
+constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
+    Make_Markup_Only<0>,  Make_Markup_Only<1>,  Make_Markup_Only<2>,  Make_Markup_Only<3>,  Make_Markup_Only<4>,
+    Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  Make_Markup_Only<8>,  Make_Markup_Only<9>,
+    Make_Markup_Only<10>, Make_Markup_Only<11>, Make_Markup_Only<12>, Make_Markup_Only<13>, Make_Markup_Only<14>,
+    Make_Markup_Only<15>, Make_Markup_Only<16>, Make_Markup_Only<17>, Make_Markup_Only<18>, Make_Markup_Only<19>,
+    Make_Markup_Only<20>, Make_Markup_Only<21>, Make_Markup_Only<22>, Make_Markup_Only<23>, Make_Markup_Only<24>,
+    Make_Markup_Only<25>,
+};
+
+}  // namespace
+
+const platform::xaml::Class_Id* Class_Id_Of(std::wstring_view name) {
+    for (const auto& entry : User_Control_Classes) {
+        if (entry.name == name) return &entry.id;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<platform::xaml::UserControl> Markup_Only_Control::Create(std::wstring_view class_name) {
+    auto control = std::make_shared<Markup_Only_Control>();
+    const std::wstring resource = std::wstring(class_name) + L".xaml";
+    if (platform::xaml::Failed(Load_Kavri_Markup(*control, resource))) {
+        platform::trace::Debug_Output(L"KAVRIui: the markup of " + std::wstring(class_name) + L" cannot be loaded");
+        if (!control->Load_Error().empty()) platform::trace::Debug_Output(control->Load_Error());
+        return nullptr;
+    }
+    return control;
+}
+
+HRESULT RegisterUserControls() {
+    platform::xaml::Application* application = platform::xaml::Application::Current();
+    if (application == nullptr) return platform::xaml::E_FAIL;
+    HRESULT hr = platform::xaml::S_OK;
+    for (std::size_t i = 0; i < User_Control_Classes.size() && platform::xaml::Succeeded(hr); ++i) {
+        const auto& entry = User_Control_Classes[i];
+        hr = application->Register_User_Control(entry.id, std::wstring(entry.name), std::wstring(Kavri_Xml_Namespace),
+                                                Factories[i]);
+    }
+    return hr;
+}
