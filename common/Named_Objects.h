@@ -152,6 +152,17 @@ inline constexpr std::wstring_view Turn_Off_Device = L"Turn_Off_Device";
 // Set by the remote-control server on its factory-defaults command; the engine passes it to the
 // front end.
 inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaults";
+// The engine's published values (records in common/Live_Data.h): every value to the touch-screen
+// program; every value to the storage program while a log runs; the live area for the
+// remote-control server and the mutex that guards each copy into or out of it.
+inline constexpr std::wstring_view Display_Data_Processed = L"DisplayDataProcessed";
+inline constexpr std::wstring_view Real_Time_Data_Store = L"RealTimeDataStore";
+inline constexpr std::wstring_view Channel_Data = L"ChannelData";
+inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
+// The remote medium for the engine's streaming flag (1-byte messages, non-zero: streaming) and the
+// event after each.
+inline constexpr std::wstring_view Comm_Type_Info2 = L"Comm_Type_Info2";
+inline constexpr std::wstring_view Comm_Type_Event2 = L"Comm_Type_Event2";
 
 
 // ---- names added with: touch-screen program

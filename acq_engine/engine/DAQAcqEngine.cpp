@@ -1,10 +1,16 @@
 #include "acq_engine/engine/DAQAcqEngine.h"
 
+#include <array>
 #include <chrono>
+#include <span>
+#include <string>
 #include <thread>
 
+#include "acq_engine/engine/Calibration_Relay.h"
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
+#include "acq_engine/service/Engine_Trace.h"
 #include "acq_engine/service/Timer_Service.h"
+#include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
 #include "common/frontend/Front_End_Ids.h"
 
@@ -12,6 +18,41 @@ namespace {
 
 using frontend::Command;
 using frontend::Id;
+
+// The front-end link as the conversion pass sees it.
+class Link_Readings final : public Reading_Source {
+public:
+    explicit Link_Readings(DataAcquisition& link) : Link(link) {}
+    bool Pop_Raw_Value(int i32_Input, float& f_Value) override { return Link.Pop_Raw_Value(i32_Input, f_Value); }
+    bool Pop_Counter_Value(int i32_Input, double& d_Value) override { return Link.Pop_Counter_Value(i32_Input, d_Value); }
+    std::int32_t i32_Pending_Readings() const override { return Link.i32_Pending_Readings(); }
+    std::int32_t i32_Reading_Polarity(int i32_Input) const override { return Link.i32_Reading_Polarity(i32_Input); }
+    Calibration_View Calibration() const override { return Calibration_View(Link.Calibration.f_Values); }
+
+private:
+    DataAcquisition& Link;
+};
+
+// The front-end link as the calibration relay sees it.
+class Link_Calibration final : public Calibration_Sink {
+public:
+    explicit Link_Calibration(DataAcquisition& link) : Link(link) {}
+    void Set_Calibration_Value(std::int32_t p, std::int32_t v) override { Link.Set_Calibration_Value(p, v); }
+    void Set_Calibration_Extra(std::int32_t e) override { Link.Set_Calibration_Extra(e); }
+    void Set_Firmware_Version_Bytes(const std::array<std::int32_t, 4>& b) override { Link.Set_Firmware_Version_Bytes(b); }
+    void Set_Hardware_Version_Bytes(const std::array<std::int32_t, 6>& b) override { Link.Set_Hardware_Version_Bytes(b); }
+    void Queue_Command(std::int32_t id) override { (void)Link.Queue_Command(id); }
+
+private:
+    DataAcquisition& Link;
+};
+
+// One message of `size` bytes, waiting at most `timeout`.
+bool Read_Bounded(const Queue_Handle& queue, void* buffer, std::size_t size, platform::Milliseconds timeout) {
+    if (!queue) return false;
+    std::size_t got = 0;
+    return queue->Read(buffer, size, timeout, &got) == platform::Msg_Queue_Result::Done && got == size;
+}
 
 }  // namespace
 
@@ -23,8 +64,15 @@ DAQAcqEngine* DAQAcqEngine::get_Instance() {
 DAQAcqEngine::DAQAcqEngine()
     : Channel_List(std::make_unique<Param_Store::Channel_Parameter_List>()),
       Front_End(std::make_unique<DataAcquisition>(*this)),
+      Processor([this](const live_data::Stored_Sample_Record& record, std::int32_t) { Publisher.Queue(record); }),
       h_Read_Coulomb_From_MSP(Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP)),
-      h_MSP_Coulomb_Read(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Read)) {}
+      h_MSP_Coulomb_Read(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Read)) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    h_Send_Coulomb_To_MSP = queues->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
+    h_Calib_Msg_Queue = queues->Create_Queue_6x6(true, calibration::Calib_Msg_Queue);
+    h_Comm_Type_Info2 = queues->Create_Queue_4096(true, named_objects::Comm_Type_Info2);
+    h_Comm_Data_Streaming = queues->Create_Queue_4096(false, L"CommDataStreaming");  // opened, never written
+}
 
 bool DAQAcqEngine::Start_Process_Thread() {
     h_Process_Thread = platform::Thread::Start([this] { (void)u32_DAQAcqEngine_Data_ProcessThread_Proc(); },
@@ -45,20 +93,17 @@ std::uint32_t DAQAcqEngine::u32_DAQAcqEngine_Data_ProcessThread_Proc() {
 }
 
 void DAQAcqEngine::Process_Pending_Readings() {
-    float f_Reading = 0.0f;
-    double d_Count = 0.0;
-    for (int input = 0; input < frontend::kAnalog_Inputs; ++input) {
-        while (Front_End->Pop_Raw_Value(input, f_Reading)) {
-        }
-    }
-    for (int input = frontend::kAnalog_Inputs; input < frontend::kInputs; ++input) {
-        while (Front_End->Pop_Counter_Value(input, d_Count)) {
-        }
-    }
+    Link_Readings readings(*Front_End);
+    // The listener replaces the list between passes, never during one.
+    std::lock_guard guard(Channel_List_Lock);
+    (void)Processor.Process_Pending(*Channel_List, readings);
 }
 
 int DAQAcqEngine::b_DAQAcqEngine_LiveData_Timer_Callback() {
-    get_Instance()->Run_Front_End_Schedule();
+    auto* engine = get_Instance();
+    engine->Run_Front_End_Schedule();
+    engine->Publisher.Tick();
+    engine->Processor.Counter_Tick();
     return 1;
 }
 
@@ -81,6 +126,49 @@ bool DAQAcqEngine::Apply_Channel_Settings() {
     (void)Front_End->Refresh_Channel_Config(*list);
     std::lock_guard guard(Channel_List_Lock);
     Channel_List = std::move(list);
+    Processor.Apply_Settings(*Channel_List);
+    return true;
+}
+
+bool DAQAcqEngine::b_DAQAcqEngine_Read_Comm_Type() {
+    std::uint8_t u8_Type = 0;
+    if (!Read_Bounded(h_Comm_Type_Info2, &u8_Type, sizeof u8_Type, k_Event_Value_Wait_Ms)) {
+        Engine_Trace("AcqEngine: no communication type came with its event");
+        return false;
+    }
+    Set_Streaming(u8_Type != 0);
+    return true;
+}
+
+bool DAQAcqEngine::b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP() {
+    std::int32_t i32_Count = 0;
+    if (!Read_Bounded(h_Send_Coulomb_To_MSP, &i32_Count, sizeof i32_Count, k_Event_Value_Wait_Ms)) {
+        Engine_Trace("AcqEngine: no coulomb count came with its event");
+        return false;
+    }
+    Front_End->Set_Coulomb_Value(i32_Count);
+    return Front_End->Queue_Command(Id(Command::WRITE_COULOMB_COUNT_COMMAND));
+}
+
+bool DAQAcqEngine::b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32_Command) {
+    const auto count = Relay_Value_Count(i32_Command);
+    if (!count) return false;
+    std::array<std::int32_t, calibration::Calib_Msg_Queue_Max_Messages> values{};
+    for (std::size_t i = 0; i < *count; ++i) {
+        if (!Read_Bounded(h_Calib_Msg_Queue, &values[i], sizeof values[i], k_Event_Value_Wait_Ms)) {
+            Engine_Trace("AcqEngine: calibration request " + std::to_string(i32_Command) + " abandoned after " +
+                         std::to_string(i) + " values");
+            return false;
+        }
+    }
+    Link_Calibration sink(*Front_End);
+    return Relay_Calibration(i32_Command, std::span(values.data(), *count), sink);
+}
+
+bool DAQAcqEngine::Update_Log_Queue() {
+    const auto mode = Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Get_Log_Mode();
+    i32_Log_Mode = static_cast<int>(mode);
+    Publisher.Set_Logging(mode == Param_Store::LOGGING_MODE);
     return true;
 }
 

@@ -4,10 +4,10 @@
 // the 40 ms tick (front-end schedule, then publication), and carries out the engine commands that
 // the event listener and the link ask for.
 //
-// Built so far: the link, the processing thread's start (it initialises the link and waits for
-// readings), the start-up and periodic front-end schedule, the command operations, applying new
-// channel settings to the link, the coulomb read-back and switching off. The conversion pass,
-// filters, virtual channels, publication and the calibration relay plug in here.
+// Built so far: the link, the processing thread with the conversion pass (Sample_Processor), the
+// start-up and periodic front-end schedule, the publication of the values (Live_Data_Publisher),
+// the command operations, applying new channel settings, the coulomb read-back and switching off.
+// The calibration relay and the alarm check of each value plug in here.
 
 #include <atomic>
 #include <cstdint>
@@ -15,6 +15,8 @@
 #include <mutex>
 
 #include "acq_engine/engine/Front_End_Schedule.h"
+#include "acq_engine/engine/Live_Data_Publisher.h"
+#include "acq_engine/engine/Sample_Processing.h"
 #include "acq_engine/frontend/DataAcquisition.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
@@ -23,6 +25,9 @@
 
 inline constexpr int k_Process_Thread_Priority = 246;
 inline constexpr platform::Milliseconds k_Power_Off_Log_Close_Ms = 500;
+// The listener waits this long for the values that come with an event; a program that sets the
+// event without writing them must not stop it.
+inline constexpr platform::Milliseconds k_Event_Value_Wait_Ms = 1000;
 
 class DAQAcqEngine final : public Link_Owner {
 public:
@@ -50,6 +55,17 @@ public:
     bool Apply_Channel_Settings();
     // Data-session settings changed: the link decides whether a new configuration goes out. True.
     bool b_DAQAcqEngine_ReadSampleRate();
+    // "DAQLogModeChange": reads the log mode; "RealTimeDataStore" is open only while logging. True.
+    bool Update_Log_Queue();
+    // "Data_Acq_Start" / "Data_Acq_Stop": values also go into "ChannelData" while set.
+    void Set_Streaming(bool b_On) { Publisher.Set_Streaming(b_On); }
+    // One byte from "Comm_Type_Info2" becomes the streaming flag. False when none came in time.
+    bool b_DAQAcqEngine_Read_Comm_Type();
+    // One count from "Send_Coulomb_To_MSP" goes to the front end. False when none came in time.
+    bool b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP();
+    // The values of a relayed calibration request from "Calib_Msg_Queue" go to the front end with
+    // command `i32_Command`. False, the request abandoned, when a value did not come in time.
+    bool b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32_Command);
 
     // Link_Owner.
     void Publish_Coulomb_Count(std::int32_t i32_Count) override;
@@ -62,17 +78,22 @@ public:
 private:
     DAQAcqEngine();
     void Run_Front_End_Schedule();
-    // Takes the readings the link stored. Until the conversion pass is built they are consumed
-    // unconverted, so that the link's queues stay bounded.
+    // Passes over the channel list while the link holds readings.
     void Process_Pending_Readings();
 
-    std::atomic<bool> b_Streaming{false};
     std::atomic<bool> b_Start_Up_Done{false};
     platform::Thread h_Process_Thread;
     std::mutex Channel_List_Lock;
     std::unique_ptr<Param_Store::Channel_Parameter_List> Channel_List;
     std::unique_ptr<DataAcquisition> Front_End;
+    Live_Data_Publisher Publisher;
+    Sample_Processor Processor;
+    std::atomic<int> i32_Log_Mode{0};
     Front_End_Schedule Schedule;  // used on the timer thread only
     Queue_Handle h_Read_Coulomb_From_MSP;
+    Queue_Handle h_Send_Coulomb_To_MSP;
+    Queue_Handle h_Calib_Msg_Queue;
+    Queue_Handle h_Comm_Type_Info2;
+    Queue_Handle h_Comm_Data_Streaming;
     platform::Named_Event h_MSP_Coulomb_Read;
 };

@@ -5,6 +5,7 @@
 
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
+#include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
 #include "acq_engine/service/Engine_Trace.h"
 
@@ -26,16 +27,61 @@ void On_Channel_Change() {
 
 }  // namespace
 
-const std::array<EventListener::Slot, 9> EventListener::k_Slots = {{
-    {2, named_objects::Channel_Param_Event, &On_Channel_Change},
-    {5, named_objects::Data_Session_Param_Event, [] { (void)Engine().b_DAQAcqEngine_ReadSampleRate(); }},
-    {9, named_objects::AFE_Diagnostics_Start, [] { (void)Engine().Send_Diagnostic_Command(); }},
-    {12, named_objects::Fw_Upgradation_BSL_Event, [] { (void)Engine().Send_BSL_Entry(); }},
-    {13, L"Up_WakeupDP_Event", [] { (void)Engine().Request_Battery_Temperature(); }},
-    {38, named_objects::Load_Factory_Defaults, [] { (void)Engine().Send_Factory_Defaults(); }},
-    {39, named_objects::Turn_Off_Device, [] { Engine().Power_Off(); }},
-    {42, L"START_MSP_DATA_ACQ", [] { (void)Engine().Start_Front_End_Acquisition(); }},
-    {43, L"STOP_MSP_DATA_ACQ", [] { (void)Engine().Stop_Front_End_Acquisition(); }},
+namespace {
+
+void Relay(std::int32_t command) { (void)Engine().b_DAQAcqEngine_Send_Calibration_Value_To_MSP(command); }
+
+// A calibration slot relays with the command that the server's request table gives its event, so
+// that the two programs cannot disagree on it; a name not in the table does not compile.
+consteval EventListener::Slot Relay_Slot(std::size_t slot, std::wstring_view name) {
+    for (const auto& request : calibration::Calibration_Request_Table) {
+        if (request.Event == name && request.Engine_Command != 0) return {slot, name, &Relay, request.Engine_Command};
+    }
+    throw "not a relayed request";
+}
+
+}  // namespace
+
+const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener::k_Slots = {{
+    {2, named_objects::Channel_Param_Event, [](std::int32_t) { On_Channel_Change(); }},
+    {5, named_objects::Data_Session_Param_Event, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_ReadSampleRate(); }},
+    {7, named_objects::DAQ_Log_Mode_Change, [](std::int32_t) { (void)Engine().Update_Log_Queue(); }},
+    {8, named_objects::Comm_Type_Event2, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Read_Comm_Type(); }},
+    {9, named_objects::AFE_Diagnostics_Start, [](std::int32_t) { (void)Engine().Send_Diagnostic_Command(); }},
+    {10, named_objects::Data_Acq_Stop, [](std::int32_t) { Engine().Set_Streaming(false); }},
+    {11, named_objects::Data_Acq_Start, [](std::int32_t) { Engine().Set_Streaming(true); }},
+    {12, named_objects::Fw_Upgradation_BSL_Event, [](std::int32_t) { (void)Engine().Send_BSL_Entry(); }},
+    {13, L"Up_WakeupDP_Event", [](std::int32_t) { (void)Engine().Request_Battery_Temperature(); }},
+    {18, named_objects::MSP_Coulomb_Write, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP(); }},
+    Relay_Slot(19, L"Calib_Low_Volt_Channel1"),
+    Relay_Slot(20, L"Calib_High_Volt_Channel1"),
+    Relay_Slot(21, L"Calib_Low_Volt_Channel2"),
+    Relay_Slot(22, L"Calib_High_Volt_Channel2"),
+    Relay_Slot(23, L"Calib_Measure_photoMOS"),
+    Relay_Slot(24, L"Calib_Low_RTD_2Wire_Channel1"),
+    Relay_Slot(25, L"Calib_High_RTD_2Wire_Channel1"),
+    Relay_Slot(26, L"Calib_Low_Thermistor_Channel1"),
+    Relay_Slot(27, L"Calib_High_Thermistor_Channel1"),
+    Relay_Slot(28, L"Calib_Low_Thermistor_Channel2"),
+    Relay_Slot(29, L"Calib_High_Thermistor_Channel2"),
+    Relay_Slot(30, L"Calib_Cold_Junction"),
+    Relay_Slot(31, L"Device_Serial_Number"),
+    Relay_Slot(32, L"Device_Hardware_Version"),
+    Relay_Slot(33, L"Device_Firmware_Version"),
+    Relay_Slot(34, L"Device_Model_Number"),
+    Relay_Slot(37, L"Read_Cal_Volt_Parameters"),
+    {38, named_objects::Load_Factory_Defaults, [](std::int32_t) { (void)Engine().Send_Factory_Defaults(); }},
+    {39, named_objects::Turn_Off_Device, [](std::int32_t) { Engine().Power_Off(); }},
+    Relay_Slot(40, L"Calib_Low_TC"),
+    Relay_Slot(41, L"Calib_High_TC"),
+    {42, L"START_MSP_DATA_ACQ", [](std::int32_t) { (void)Engine().Start_Front_End_Acquisition(); }},
+    {43, L"STOP_MSP_DATA_ACQ", [](std::int32_t) { (void)Engine().Stop_Front_End_Acquisition(); }},
+    Relay_Slot(44, L"Calib_Low_RTD_3Wire_Channel1"),
+    Relay_Slot(45, L"Calib_High_RTD_3Wire_Channel1"),
+    Relay_Slot(46, L"Calib_Low_Volt_Gain_Channel1"),
+    Relay_Slot(47, L"Calib_High_Volt_Gain_Channel1"),
+    Relay_Slot(48, L"Calib_Low_Volt_Gain_Channel2"),
+    Relay_Slot(49, L"Calib_High_Volt_Gain_Channel2"),
 }};
 
 EventListener::EventListener() {
@@ -56,6 +102,8 @@ EventListener::EventListener() {
     (void)Manager::Register_Notification(std::wstring(named_objects::Channel_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL);
     (void)Manager::Register_Notification(std::wstring(named_objects::Data_Session_Param_Event),
                                          Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION);
+    (void)Manager::Register_Notification(std::wstring(named_objects::DAQ_Log_Mode_Change),
+                                         Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE);
 
     (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(Engine().Get_Device_Information());
     (void)storage_register.Set();
@@ -73,6 +121,6 @@ std::uint32_t EventListener::u32_EventListener_EventListenerThreadProc() {
     for (;;) {
         auto woken = platform::Wait_Any(events, platform::Infinite);
         if (woken.result != platform::Wait_Result::Signalled || woken.index >= k_Slots.size()) continue;
-        k_Slots[woken.index].action();
+        k_Slots[woken.index].action(k_Slots[woken.index].i32_Argument);
     }
 }

@@ -6,12 +6,13 @@
 // the one signalled (the lowest slot wins when several are set).
 //
 // The slots are those of the engine's event table. Built so far: the slots whose actions are the
-// front-end link's and the engine object's; the alarm, trigger, streaming, coulomb and calibration
-// relay slots come with those parts (an event without an action is not waited on, so that no
-// other program's waiter loses it).
+// front-end link's and the engine object's, streaming, the log mode, the coulomb count and the
+// calibration relay; the alarm and trigger slots come with those parts (an event without an
+// action is not waited on, so that no other program's waiter loses it).
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "platform/kernel/Named_Event.h"
@@ -22,7 +23,8 @@ public:
     struct Slot {
         std::size_t u32_Slot;  // position in the engine's event table
         std::wstring_view name;
-        void (*action)();
+        void (*action)(std::int32_t);
+        std::int32_t i32_Argument = 0;  // the relayed command of a calibration slot
     };
 
     // Creates the events (a failure ends the construction: nothing registered, no thread, no
@@ -38,9 +40,11 @@ public:
 
     [[nodiscard]] bool b_Running() const { return static_cast<bool>(h_Listener_Thread); }
 
-private:
-    static const std::array<Slot, 9> k_Slots;
+    static constexpr std::size_t k_Slot_Count = 39;
 
-    std::array<platform::Named_Event, 9> h_Events;
+private:
+    static const std::array<Slot, k_Slot_Count> k_Slots;
+
+    std::array<platform::Named_Event, k_Slot_Count> h_Events;
     platform::Thread h_Listener_Thread;
 };

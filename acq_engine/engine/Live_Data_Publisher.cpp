@@ -1,0 +1,75 @@
+#include "acq_engine/engine/Live_Data_Publisher.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "acq_engine/service/Engine_Trace.h"
+#include "common/Named_Objects.h"
+
+void Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming, live_data::Live_Data_Area& image,
+                    const Tick_Writer& write) {
+    while (!queue.empty()) {
+        const live_data::Stored_Sample_Record r = queue.front();
+        live_data::Live_Sample_Record live;
+        live.value = r.value;
+        live.channel = r.channel;
+        write(r, live);
+        queue.pop_front();
+        if (!b_Streaming) continue;
+        if (r.channel < 0 || r.channel >= live_data::k_Live_Slots) {
+            Engine_Trace("AcqEngine: live position " + std::to_string(r.channel) + " has no slot, not placed");
+            continue;
+        }
+        auto& count = image.count[r.channel];
+        image.slots[r.channel][count] = live;
+        if (++count >= live_data::k_Records_Per_Slot) break;
+    }
+}
+
+Live_Data_Publisher::Live_Data_Publisher()
+    : h_Display_Data(Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed)),
+      Area(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(live_data::Live_Data_Area))),
+      h_Live_Data_Mutex(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
+    if (!Area) std::printf("Could not create file mapping object (%d).\n", errno);
+}
+
+void Live_Data_Publisher::Queue(const live_data::Stored_Sample_Record& record) {
+    std::lock_guard guard(Sample_Queue_Lock);
+    Sample_Queue.push_back(record);
+}
+
+void Live_Data_Publisher::Set_Logging(bool b_Logging) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    std::lock_guard guard(Store_Lock);
+    if (b_Logging) {
+        if (!h_Real_Time_Data_Store) h_Real_Time_Data_Store = queues->Create_Queue_4096(false, named_objects::Real_Time_Data_Store);
+    } else if (h_Real_Time_Data_Store) {
+        (void)queues->Close_Queue(h_Real_Time_Data_Store);
+        h_Real_Time_Data_Store.reset();
+    }
+}
+
+void Live_Data_Publisher::Tick() {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    std::memset(Image.count, 0, sizeof Image.count);
+    Queue_Handle store;
+    {
+        std::lock_guard guard(Store_Lock);
+        store = h_Real_Time_Data_Store;
+    }
+    {
+        std::lock_guard guard(Sample_Queue_Lock);
+        Drain_For_Tick(Sample_Queue, b_Streaming.load(), Image,
+                       [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
+                           (void)queues->Write_Record16(h_Display_Data, live);
+                           if (store && !queues->Write_Record24(store, r, k_Store_Write_Timeout_Ms)) ++u64_Dropped_Store;
+                       });
+    }
+    if (Area && h_Live_Data_Mutex && h_Live_Data_Mutex.Lock(k_Live_Data_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
+        std::memcpy(Area.Data(), &Image, sizeof Image);
+        (void)h_Live_Data_Mutex.Unlock();
+    }
+    std::memset(Image.count, 0, sizeof Image.count);
+}

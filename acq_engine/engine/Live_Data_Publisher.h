@@ -1,0 +1,59 @@
+#pragma once
+
+// The engine's sample queue and its 40 ms publication: every queued value to the touch-screen
+// program, to the storage program while a log runs, and, while a PC streams, into a local image
+// of the live area that is then copied whole into "ChannelData" under "LiveDataMutex".
+//
+// The rule of one tick is a function over the queue (Drain_For_Tick); the class adds the lock,
+// the named objects and the bounded writes to the storage program.
+
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+
+#include "common/Live_Data.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Mutex.h"
+#include "platform/kernel/Shared_Area.h"
+
+inline constexpr platform::Milliseconds k_Live_Data_Mutex_Wait_Ms = 300;
+// A storage program that has stopped reading must not stop acquisition: its writes wait this long.
+inline constexpr platform::Milliseconds k_Store_Write_Timeout_Ms = 20;
+
+// One tick over the queue. Each record taken goes to `write` (in order) and is removed; while
+// streaming it is also placed in `image`, and the tick stops once a slot holds 5 records. Records
+// of positions 20 or more are written but never placed. `image.count` starts at zero.
+using Tick_Writer = std::function<void(const live_data::Stored_Sample_Record&, const live_data::Live_Sample_Record&)>;
+void Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming, live_data::Live_Data_Area& image,
+                    const Tick_Writer& write);
+
+class Live_Data_Publisher {
+public:
+    // Creates or opens "ChannelData", "LiveDataMutex" and the write side of "DisplayDataProcessed".
+    Live_Data_Publisher();
+
+    void Queue(const live_data::Stored_Sample_Record& record);
+    // One publication tick (on the timer thread).
+    void Tick();
+
+    void Set_Streaming(bool b_On) { b_Streaming = b_On; }
+    [[nodiscard]] bool Streaming() const { return b_Streaming.load(); }
+    // Opens "RealTimeDataStore" while logging, closes it otherwise.
+    void Set_Logging(bool b_Logging);
+    // Records that the storage program did not take in time.
+    [[nodiscard]] std::uint64_t Dropped_Store_Records() const { return u64_Dropped_Store.load(); }
+
+private:
+    std::mutex Sample_Queue_Lock;
+    std::deque<live_data::Stored_Sample_Record> Sample_Queue;
+    std::atomic<bool> b_Streaming{false};
+    std::mutex Store_Lock;  // the log-mode change on the listener thread against the tick
+    Queue_Handle h_Real_Time_Data_Store;
+    std::atomic<std::uint64_t> u64_Dropped_Store{0};
+    Queue_Handle h_Display_Data;
+    platform::Shared_Area Area;
+    platform::Named_Mutex h_Live_Data_Mutex;
+    live_data::Live_Data_Area Image{};
+};

@@ -1,0 +1,76 @@
+// One publication tick over the sample queue: what goes to the queues, what lands in the live
+// area, and where a streaming tick stops.
+
+#include "acq_engine/engine/Live_Data_Publisher.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using live_data::Live_Data_Area;
+using live_data::Stored_Sample_Record;
+
+Stored_Sample_Record Sample(int channel, double value) {
+    Stored_Sample_Record r;
+    r.value = value;
+    r.channel = channel;
+    return r;
+}
+
+struct Tick_Result {
+    std::vector<Stored_Sample_Record> written;
+    Live_Data_Area image{};
+};
+
+Tick_Result Tick(std::deque<Stored_Sample_Record>& queue, bool streaming) {
+    Tick_Result out;
+    Drain_For_Tick(queue, streaming, out.image, [&](const Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
+        EXPECT_EQ(live.value, r.value);
+        EXPECT_EQ(live.channel, r.channel);
+        EXPECT_EQ(live.reserved, 0);
+        out.written.push_back(r);
+    });
+    return out;
+}
+
+TEST(Live_Data_Tick_Test, NotStreamingEmptiesTheQueueAndLeavesTheCountsZero) {
+    std::deque<Stored_Sample_Record> queue;
+    for (int i = 0; i < 300; ++i) queue.push_back(Sample(i % 3, i));
+    auto result = Tick(queue, false);
+    EXPECT_TRUE(queue.empty());
+    ASSERT_EQ(result.written.size(), 300u);
+    for (int i = 0; i < 300; ++i) EXPECT_EQ(result.written[static_cast<std::size_t>(i)].value, i);
+    for (int count : result.image.count) EXPECT_EQ(count, 0);
+}
+
+TEST(Live_Data_Tick_Test, StreamingStopsWhenASlotIsFullAndTheRestWaits) {
+    std::deque<Stored_Sample_Record> queue;
+    queue.push_back(Sample(3, -1.0));
+    for (int i = 0; i < 6; ++i) queue.push_back(Sample(0, i));
+    auto result = Tick(queue, true);
+    ASSERT_EQ(result.written.size(), 6u);
+    ASSERT_EQ(queue.size(), 1u);  // the sixth record of channel 0
+    EXPECT_EQ(queue.front().value, 5.0);
+    EXPECT_EQ(result.image.count[0], 5);
+    EXPECT_EQ(result.image.count[3], 1);  // by list position
+    EXPECT_EQ(result.image.slots[3][0].value, -1.0);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(result.image.slots[0][i].value, i);
+
+    auto next = Tick(queue, true);
+    EXPECT_EQ(next.image.count[0], 1);
+    EXPECT_TRUE(queue.empty());
+}
+
+TEST(Live_Data_Tick_Test, PositionsWithoutASlotAreWrittenButNotPlaced) {
+    std::deque<Stored_Sample_Record> queue{Sample(20, 1.0), Sample(35, 2.0), Sample(-1, 3.0), Sample(19, 4.0)};
+    auto result = Tick(queue, true);
+    EXPECT_EQ(result.written.size(), 4u);
+    int total = 0;
+    for (int count : result.image.count) total += count;
+    EXPECT_EQ(total, 1);
+    EXPECT_EQ(result.image.count[19], 1);
+}
+
+}  // namespace

@@ -1,0 +1,339 @@
+#include "acq_engine/engine/Sample_Processing.h"
+
+#include <cmath>
+#include <string>
+
+#include "acq_engine/service/Engine_Trace.h"
+
+float Input_Filter::Average(float f_Reading) {
+    if (count < window) {
+        ++count;
+    } else if (!history.empty()) {
+        history.pop_back();
+    }
+    history.push_front(f_Reading);
+    float sum = 0.0f;
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), history.size());
+    for (std::size_t i = 0; i < n; ++i) sum += history[i];
+    return count == 0 ? sum : sum / static_cast<float>(count);
+}
+
+void Input_Filter::Set_Window(int i32_Window) {
+    window = i32_Window < 1 ? 1 : i32_Window;
+    count = 1;
+}
+
+bool Combine_Virtual_Channel(int i32_Operator, double d_A, double d_B, double& d_Result, float f_Scale_A,
+                             float f_Scale_B) {
+    const double a = d_A * f_Scale_A;
+    const double b = d_B * f_Scale_B;
+    switch (i32_Operator) {
+        case 0: d_Result = a + b; return true;
+        case 1: d_Result = a - b; return true;
+        case 2: d_Result = a * b; return true;
+        case 3: d_Result = (d_B == 0.0 || f_Scale_B == 0.0f) ? 0.0 : a / b; return true;
+        default: return false;
+    }
+}
+
+Conversion_Settings Conversion_Of(const Param_Store::Channel_Parameters& r) {
+    Conversion_Settings c;
+    c.Input_Type = r.Input_Type;
+    c.Sensor_Type = r.Sensor_Type;
+    c.Sub_Type = r.Sub_Type;
+    c.Channel_Number = r.Channel_Number;
+    c.Input_Range_Low = r.Input_Range_Low;
+    c.Input_Range_High = r.Input_Range_High;
+    c.Display_Range_Low = r.Display_Range_Low;
+    c.Display_Range_High = r.Display_Range_High;
+    c.Decimal_Places = r.Decimal_Places;
+    c.Input_Unit_Type = r.Input_Unit_Type;
+    c.Unit_Type = r.Unit_Type;
+    c.Unit = r.Unit;
+    c.Scale_Factor = r.Scale_Factor;
+    c.Input_Range = r.Input_Range;
+    return c;
+}
+
+namespace {
+
+// Analogue inputs a kind reads, with the number of readings of each; none for counters.
+struct Input_Use {
+    int input[2] = {-1, -1};
+    int readings[2] = {0, 0};
+};
+
+Input_Use Inputs_Of(Input_Kind kind, int n) {
+    switch (kind) {
+        case Input_Kind::Thermocouple:
+        case Input_Kind::RTD_2_Wire: return {{n, -1}, {2, 0}};
+        case Input_Kind::Voltage:
+        case Input_Kind::Current: return {{n, -1}, {1, 0}};
+        case Input_Kind::Thermistor:
+        case Input_Kind::RTD_3_Wire: return {{2 * n, 2 * n + 1}, {2, 2}};
+        case Input_Kind::RTD_4_Wire:
+        case Input_Kind::Strain_Gauge: return {{2 * n, 2 * n + 1}, {1, 1}};
+        default: return {};
+    }
+}
+
+bool Two_Input_Kind(Input_Kind kind) {
+    return kind == Input_Kind::Thermistor || kind == Input_Kind::RTD_3_Wire || kind == Input_Kind::RTD_4_Wire ||
+           kind == Input_Kind::Strain_Gauge;
+}
+
+}  // namespace
+
+int Sample_Processor::Process_Pending(const Param_Store::Channel_Parameter_List& list, Reading_Source& source) {
+    int passes = 0;
+    while (source.i32_Pending_Readings() > 0) {
+        ++passes;
+        if (Run_Pass(list, source) == 0) {
+            Discard_Unused(list, source);
+            break;
+        }
+    }
+    return passes;
+}
+
+int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, Reading_Source& source) {
+    int consumed = 0;
+    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    for (int index = 0; index < count; ++index) {
+        const auto& record = list.Records[index];
+        if (record.Channel_Type == 0) {
+            Combine(list, index);
+            continue;
+        }
+        double value = 0.0;
+        if (!Convert(record, source, value, consumed)) continue;
+        (void)Queue_Sample(record.Channel_Number, value, static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
+        Latest_Value_Map[index] = value;
+    }
+    return consumed;
+}
+
+bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source, double& d_Value,
+                               int& consumed) {
+    const Conversion_Settings channel = Conversion_Of(record);
+    const Input_Kind kind = e_Input_Kind(channel);
+    if (kind == Input_Kind::None) return false;
+    const int n = record.Channel_Number;
+    if (kind == Input_Kind::Counter) {
+        double d_Count = 0.0;
+        if (!source.Pop_Counter_Value(n, d_Count)) return false;
+        ++consumed;
+        std::lock_guard guard(Counter_Lock);
+        auto result = st_Convert_Counter(channel, Counters[static_cast<std::size_t>(n - k_First_Counter_Input)], d_Count);
+        d_Value = result.value;
+        return result.has_value;
+    }
+
+    // Every reading the kind needs, in the order the front end sends them.
+    const Input_Use use = Inputs_Of(kind, n);
+    float raw[2][2] = {};
+    for (int i = 0; i < 2; ++i) {
+        for (int r = 0; r < use.readings[i]; ++r) {
+            if (!source.Pop_Raw_Value(use.input[i], raw[i][r])) return false;
+            ++consumed;
+        }
+    }
+    auto first = [&](int i, int r) { return First_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
+    auto second = [&](int i, int r) { return Second_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
+    const Calibration_View calibration = source.Calibration();
+
+    Conversion_Result result;
+    switch (kind) {
+        case Input_Kind::Thermocouple:
+            result = st_Convert_Thermocouple(channel, calibration, raw[0][0], first(0, 1), source.i32_Reading_Polarity(n));
+            break;
+        case Input_Kind::Thermistor: {
+            const float a = first(0, 0), b = second(0, 1), c = first(1, 0), d = second(1, 1);
+            result = st_Convert_Thermistor(channel, calibration, a, b, c, d);
+            break;
+        }
+        case Input_Kind::RTD_2_Wire: {
+            RTD_Readings readings;
+            readings.reference = first(0, 0);
+            readings.sensor = second(0, 1);
+            result = st_Convert_RTD(channel, calibration, readings);
+            break;
+        }
+        case Input_Kind::RTD_3_Wire: {
+            RTD_Readings readings;
+            readings.reference = first(0, 0);
+            readings.sensor = second(0, 1);
+            (void)first(1, 0);  // the pair's unused reading still moves its filter
+            readings.second_sensor = second(1, 1);
+            result = st_Convert_RTD(channel, calibration, readings);
+            break;
+        }
+        case Input_Kind::RTD_4_Wire: {
+            RTD_Readings readings;
+            readings.reference = first(0, 0);
+            readings.sensor = first(1, 0);
+            result = st_Convert_RTD(channel, calibration, readings);
+            break;
+        }
+        case Input_Kind::Strain_Gauge: {
+            const float excitation = first(0, 0), bridge = first(1, 0);
+            result = st_Convert_Strain_Gauge(channel, calibration, excitation, bridge,
+                                             source.i32_Reading_Polarity(use.input[1]));
+            break;
+        }
+        case Input_Kind::Voltage:
+            result = st_Convert_Voltage(channel, calibration, first(0, 0), source.i32_Reading_Polarity(n));
+            break;
+        case Input_Kind::Current:
+            result = st_Convert_Current(channel, calibration, first(0, 0), source.i32_Reading_Polarity(n));
+            break;
+        default: return false;
+    }
+    d_Value = result.value;
+    return result.has_value;
+}
+
+void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, int index) {
+    const auto& record = list.Records[index];
+    const int a = Find_Channel_By_Name(list, std::u16string_view(record.Source_Channel_A));
+    const int b = Find_Channel_By_Name(list, std::u16string_view(record.Source_Channel_B));
+    auto latest = [&](int i) {
+        auto it = Latest_Value_Map.find(i);
+        return it == Latest_Value_Map.end() ? 0.0 : it->second;
+    };
+    double value = 0.0;
+    if (!Combine_Virtual_Channel(record.Math_Operator, latest(a), latest(b), value, record.Scale_A, record.Scale_B)) {
+        Engine_Trace("AcqEngine: virtual channel " + std::to_string(index) + " has operator " +
+                     std::to_string(record.Math_Operator) + ", no value");
+        return;
+    }
+    if (value > record.Display_Range_High) {
+        value = record.Display_Range_High;
+    } else if (value < record.Display_Range_Low) {
+        value = record.Display_Range_Low;
+    }
+    (void)Queue_Sample(record.Channel_Number, value, static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
+}
+
+int Sample_Processor::Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list, std::u16string_view name) {
+    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    for (int i = 0; i < count; ++i) {
+        const auto& own = list.Records[i].Channel_Name;
+        if (std::u16string_view(own, std::char_traits<char16_t>::length(own)) == name) return i;
+    }
+    return 0;
+}
+
+bool Sample_Processor::Queue_Sample(std::int32_t i32_Channel_Number, double d_Value, std::int32_t i32_Zero_Adjust,
+                                    std::int32_t i32_Index) {
+    live_data::Stored_Sample_Record record;
+    record.value = d_Value + static_cast<double>(i32_Zero_Adjust);
+    record.channel = i32_Index;
+    record.alarm_type = 4;
+    record.alarm_output = 4;
+    record.alarm_event = 0;
+    if (Queue_Sink) Queue_Sink(record, i32_Channel_Number);
+    return true;
+}
+
+void Sample_Processor::Discard_Unused(const Param_Store::Channel_Parameter_List& list, Reading_Source& source) {
+    std::array<bool, k_Filtered_Inputs + k_Counter_Inputs> used{};
+    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    for (int i = 0; i < count; ++i) {
+        const auto& record = list.Records[i];
+        if (record.Channel_Type == 0) continue;
+        const Input_Kind kind = e_Input_Kind(Conversion_Of(record));
+        if (kind == Input_Kind::Counter) {
+            used[static_cast<std::size_t>(record.Channel_Number)] = true;
+            continue;
+        }
+        const Input_Use use = Inputs_Of(kind, record.Channel_Number);
+        for (int input : use.input) {
+            if (input >= 0) used[static_cast<std::size_t>(input)] = true;
+        }
+    }
+    float f_Reading = 0.0f;
+    double d_Count = 0.0;
+    for (int input = 0; input < k_Filtered_Inputs; ++input) {
+        if (used[static_cast<std::size_t>(input)]) continue;
+        while (source.Pop_Raw_Value(input, f_Reading)) {
+        }
+    }
+    for (int input = k_First_Counter_Input; input < k_First_Counter_Input + k_Counter_Inputs; ++input) {
+        if (used[static_cast<std::size_t>(input)]) continue;
+        while (source.Pop_Counter_Value(input, d_Count)) {
+        }
+    }
+}
+
+void Sample_Processor::Apply_Settings(const Param_Store::Channel_Parameter_List& list) {
+    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    for (int i = 0; i < count; ++i) {
+        const auto& record = list.Records[i];
+        if (record.Channel_Type == 0) continue;  // a virtual channel has no input of its own
+        const int n = record.Channel_Number;
+        if (record.Input_Type == 4) {
+            if (n < k_First_Counter_Input || n >= k_First_Counter_Input + k_Counter_Inputs) {
+                Engine_Trace("AcqEngine: counter record " + std::to_string(i) + " names input " + std::to_string(n) +
+                             ", ignored");
+                continue;
+            }
+            std::lock_guard guard(Counter_Lock);
+            auto& totals = Counters[static_cast<std::size_t>(n - k_First_Counter_Input)];
+            if (record.Sensor_Type == 1) {
+                totals.totaliser_reset_limit = static_cast<double>(record.Reset_Time);
+            } else if (record.Sensor_Type == 2) {
+                std::int64_t period = record.Reset_Time;
+                switch (record.Sub_Type) {
+                    case 1: period *= 1000; break;
+                    case 2: period *= 60000; break;
+                    case 3: period *= 3600000; break;
+                    default: break;
+                }
+                period = std::clamp<std::int64_t>(period, 0, INT32_MAX);
+                totals.reset_period_ms = static_cast<int>(period);
+                totals.reset_countdown = static_cast<int>(period / k_Tick_Ms);
+            }
+            continue;
+        }
+        if (record.Filter < 0 || record.Filter >= static_cast<int>(k_Averaging_Windows.size())) {
+            Engine_Trace("AcqEngine: record " + std::to_string(i) + " has filter code " + std::to_string(record.Filter) +
+                         ", ignored");
+            continue;
+        }
+        const int w = k_Averaging_Windows[static_cast<std::size_t>(record.Filter)];
+        const Input_Kind kind = e_Input_Kind(Conversion_Of(record));
+        const bool two_inputs = Two_Input_Kind(kind);
+        const int last_input = two_inputs ? 2 * n + 1 : n;
+        if (kind == Input_Kind::None || n < 0 || last_input >= k_Filtered_Inputs) {
+            Engine_Trace("AcqEngine: record " + std::to_string(i) + " names no input of the front end, ignored");
+            continue;
+        }
+        auto at = [](auto& filters, int input) -> Input_Filter& { return filters[static_cast<std::size_t>(input)]; };
+        if (two_inputs) {
+            at(First_Filters, 2 * n + 1).Set_Window(w);
+            at(Second_Filters, 2 * n + 1).Set_Window(w);
+            at(First_Filters, 2 * n).Set_Window(w);
+            if (record.Input_Type == 0) at(Second_Filters, 2 * n).Set_Window(w);
+        } else {
+            at(First_Filters, n).Set_Window(w);
+            if (record.Input_Type == 0 && record.Sensor_Type != 0) at(Second_Filters, n).Set_Window(w);
+        }
+    }
+}
+
+void Sample_Processor::Counter_Tick() {
+    std::lock_guard guard(Counter_Lock);
+    for (auto& totals : Counters) {
+        if (totals.reset_countdown == -1) continue;
+        if (--totals.reset_countdown <= 0) {
+            totals.reset_countdown = totals.reset_period_ms / k_Tick_Ms;
+            totals.periodic_total = 0.0;
+        }
+    }
+}
+
+Counter_Accumulator Sample_Processor::Counter(int index) const {
+    std::lock_guard guard(Counter_Lock);
+    return Counters[static_cast<std::size_t>(index)];
+}

@@ -1,0 +1,108 @@
+#pragma once
+
+// The conversion pass of the processing thread: input filters, the walk over the channel list,
+// virtual channels and the hand-off of each value, and the filter windows and counter settings
+// that a new channel list brings. The readings come from a Reading_Source (the front-end link in
+// the program, a table in the tests); the values go to a sink (the engine's sample queue).
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+#include "acq_engine/conversion/Input_Conversion.h"
+#include "common/Live_Data.h"
+#include "settings/channels/Channel_Parameters.h"
+
+inline constexpr int k_Filtered_Inputs = 16;
+inline constexpr int k_First_Counter_Input = 16;
+inline constexpr int k_Counter_Inputs = 4;
+inline constexpr int k_Alarm_Channels = 20;  // channel numbers that reach the alarm check
+inline constexpr std::array<int, 6> k_Averaging_Windows = {1, 2, 5, 10, 20, 50};
+inline constexpr int k_Tick_Ms = 40;
+
+// One moving average. The history may hold more readings than the window after the window was
+// shortened; only the newest `count` are averaged.
+class Input_Filter {
+public:
+    float Average(float f_Reading);
+    // Keeps the history and restarts the count at 1: the first average after a change covers the
+    // new reading and the one before it.
+    void Set_Window(int i32_Window);
+    [[nodiscard]] int Window() const { return window; }
+
+private:
+    int window = 1;
+    int count = 0;
+    std::deque<float> history{0.0f};
+};
+
+// a = A x scale A, b = B x scale B; 0 a + b, 1 a - b, 2 a x b, 3 a / b (0 when B or scale B is 0).
+// False, with the result untouched, for another operator.
+[[nodiscard]] bool Combine_Virtual_Channel(int i32_Operator, double d_A, double d_B, double& d_Result, float f_Scale_A,
+                                           float f_Scale_B);
+
+// Where the pass takes its readings from.
+class Reading_Source {
+public:
+    virtual ~Reading_Source() = default;
+    virtual bool Pop_Raw_Value(int i32_Input, float& f_Value) = 0;
+    virtual bool Pop_Counter_Value(int i32_Input, double& d_Value) = 0;
+    [[nodiscard]] virtual std::int32_t i32_Pending_Readings() const = 0;
+    [[nodiscard]] virtual std::int32_t i32_Reading_Polarity(int i32_Input) const = 0;
+    [[nodiscard]] virtual Calibration_View Calibration() const = 0;
+};
+
+// The channel's fields that its conversion reads.
+[[nodiscard]] Conversion_Settings Conversion_Of(const Param_Store::Channel_Parameters& record);
+
+class Sample_Processor {
+public:
+    // Receives each value with the channel number of its record (the alarm check's key).
+    using Sink = std::function<void(const live_data::Stored_Sample_Record&, std::int32_t i32_Channel_Number)>;
+
+    explicit Sample_Processor(Sink sink) : Queue_Sink(std::move(sink)) {}
+
+    // Passes while readings are pending. A pass that consumed nothing ends the loop, and the
+    // readings of inputs that no record of the list uses are discarded, so that they cannot keep
+    // the loop spinning. Returns the number of passes made.
+    int Process_Pending(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
+    // One pass over the first `Count` records; returns the number of readings it consumed.
+    int Run_Pass(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
+
+    // The filter windows and counter settings of a new list. Histories, the latest values and the
+    // counter totals survive.
+    void Apply_Settings(const Param_Store::Channel_Parameter_List& list);
+    // The 40 ms counter resets.
+    void Counter_Tick();
+
+    // The adjusted value (zero adjustment truncated toward zero) with alarm marks "none" to the sink.
+    bool Queue_Sample(std::int32_t i32_Channel_Number, double d_Value, std::int32_t i32_Zero_Adjust,
+                      std::int32_t i32_Index);
+
+    // First record whose name equals `name`, else 0.
+    [[nodiscard]] static int Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list,
+                                                  std::u16string_view name);
+
+    [[nodiscard]] const Input_Filter& First_Filter(int input) const { return First_Filters[static_cast<std::size_t>(input)]; }
+    [[nodiscard]] const Input_Filter& Second_Filter(int input) const { return Second_Filters[static_cast<std::size_t>(input)]; }
+    [[nodiscard]] Counter_Accumulator Counter(int index) const;
+    [[nodiscard]] const std::map<int, double>& Latest_Values() const { return Latest_Value_Map; }
+
+private:
+    // Converts one physical record; false when a reading was missing or it yields no value.
+    bool Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source, double& d_Value, int& consumed);
+    void Combine(const Param_Store::Channel_Parameter_List& list, int index);
+    void Discard_Unused(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
+
+    Sink Queue_Sink;
+    std::array<Input_Filter, k_Filtered_Inputs> First_Filters{};
+    std::array<Input_Filter, k_Filtered_Inputs> Second_Filters{};
+    std::map<int, double> Latest_Value_Map;
+    // Written by the processing thread and by the tick's resets.
+    mutable std::mutex Counter_Lock;
+    std::array<Counter_Accumulator, k_Counter_Inputs> Counters{};
+};

@@ -1,0 +1,327 @@
+// The conversion pass against a table of readings: input filters, virtual channels, zero
+// adjustment, missing and unused readings, and what a new channel list does to the filters and
+// counters. Expected values of physical channels come from the conversion chains themselves,
+// called with the averages the pass should have formed.
+
+#include "acq_engine/engine/Sample_Processing.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Readings by input, as the front-end link stores them.
+class Table_Source final : public Reading_Source {
+public:
+    std::array<std::deque<float>, 16> raw;
+    std::array<std::deque<double>, 4> counts;
+    std::array<float, k_Calibration_Count> calibration{};
+
+    Table_Source() {
+        for (std::size_t i = 0; i < calibration.size(); i += 2) calibration[i] = 1.0f;  // unit gains
+    }
+    bool Pop_Raw_Value(int input, float& value) override {
+        if (input < 0 || input >= 16 || raw[static_cast<std::size_t>(input)].empty()) return false;
+        value = raw[static_cast<std::size_t>(input)].front();
+        raw[static_cast<std::size_t>(input)].pop_front();
+        return true;
+    }
+    bool Pop_Counter_Value(int input, double& value) override {
+        auto& q = counts[static_cast<std::size_t>(input - 16)];
+        if (q.empty()) return false;
+        value = q.front();
+        q.pop_front();
+        return true;
+    }
+    std::int32_t i32_Pending_Readings() const override {
+        std::size_t n = 0;
+        for (const auto& q : raw) n += q.size();
+        for (const auto& q : counts) n += q.size();
+        return static_cast<std::int32_t>(n);
+    }
+    std::int32_t i32_Reading_Polarity(int) const override { return 1; }
+    Calibration_View Calibration() const override { return Calibration_View(calibration); }
+};
+
+struct Queued {
+    live_data::Stored_Sample_Record record;
+    std::int32_t channel_number;
+};
+
+Param_Store::Channel_Parameters Named(const char16_t* name) {
+    Param_Store::Channel_Parameters r;
+    std::memset(r.Channel_Name, 0, sizeof r.Channel_Name);
+    std::char_traits<char16_t>::copy(r.Channel_Name, name, std::char_traits<char16_t>::length(name));
+    return r;
+}
+
+Param_Store::Channel_Parameters Voltage(const char16_t* name, int input, int filter = 0) {
+    auto r = Named(name);
+    r.Channel_Type = 1;
+    r.Input_Type = 2;
+    r.Channel_Number = input;
+    r.Input_Range = 3;
+    r.Input_Range_Low = -100.0f;
+    r.Input_Range_High = 100.0f;
+    r.Display_Range_Low = -1000.0f;
+    r.Display_Range_High = 1000.0f;
+    r.Decimal_Places = 3;
+    r.Filter = filter;
+    return r;
+}
+
+Param_Store::Channel_Parameters Virtual(const char16_t* name, const char16_t* a, const char16_t* b, int op,
+                                        float low = -1e9f, float high = 1e9f) {
+    auto r = Named(name);
+    r.Channel_Type = 0;
+    r.Channel_Number = 30;
+    std::char_traits<char16_t>::copy(r.Source_Channel_A, a, std::char_traits<char16_t>::length(a) + 1);
+    std::char_traits<char16_t>::copy(r.Source_Channel_B, b, std::char_traits<char16_t>::length(b) + 1);
+    r.Math_Operator = op;
+    r.Display_Range_Low = low;
+    r.Display_Range_High = high;
+    return r;
+}
+
+double Voltage_Value(const Param_Store::Channel_Parameters& record, const Table_Source& source, float averaged) {
+    auto result = st_Convert_Voltage(Conversion_Of(record), source.Calibration(), averaged, 1);
+    EXPECT_TRUE(result.has_value);
+    return result.value;
+}
+
+class Pass_Test : public ::testing::Test {
+protected:
+    Sample_Processor processor{[this](const live_data::Stored_Sample_Record& r, std::int32_t n) { queued.push_back({r, n}); }};
+    Table_Source source;
+    Param_Store::Channel_Parameter_List list;
+    std::vector<Queued> queued;
+
+    void Add(const Param_Store::Channel_Parameters& r) { list.Records[list.Count++] = r; }
+};
+
+TEST(Input_Filter_Test, MovingAverages) {
+    // A window set on a fresh filter restarts its count at 1, which covers the initial 0.0.
+    struct Case {
+        const char* what;
+        int window;  // 0: never set (the initial window 1)
+        std::vector<float> readings;
+        std::vector<float> averages;
+    } cases[] = {
+        {"initial window passes readings", 0, {3, 6, 9}, {3, 6, 9}},
+        {"window 1 set", 1, {3, 6, 9}, {3, 6, 9}},
+        {"window 3 fills, then slides", 3, {3, 6, 9, 12}, {1.5f, 3, 6, 9}},
+        {"window 2", 2, {10, 20, 40}, {5, 15, 30}},
+        {"window 50", 50, {50, 50}, {25, 100.0f / 3.0f}},
+    };
+    for (const auto& c : cases) {
+        Input_Filter filter;
+        if (c.window != 0) filter.Set_Window(c.window);
+        std::vector<float> got;
+        for (float r : c.readings) got.push_back(filter.Average(r));
+        ASSERT_EQ(got.size(), c.averages.size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], c.averages[i]) << c.what << " #" << i;
+    }
+}
+
+TEST(Input_Filter_Test, ShorterWindowAveragesTheNewReadingWithThePreviousOne) {
+    Input_Filter filter;
+    filter.Set_Window(10);
+    for (int i = 1; i <= 12; ++i) (void)filter.Average(static_cast<float>(i));
+    EXPECT_FLOAT_EQ(filter.Average(13.0f), 8.5f);  // mean of 4..13
+    filter.Set_Window(2);
+    EXPECT_FLOAT_EQ(filter.Average(21.0f), 17.0f);  // 21 and 13
+    EXPECT_FLOAT_EQ(filter.Average(31.0f), 26.0f);  // 31 and 21
+}
+
+TEST(Virtual_Channel_Test, Combinations) {
+    struct Case {
+        int op;
+        double a, b;
+        float scale_a, scale_b;
+        bool computed;
+        double result;
+    } cases[] = {
+        {0, 2, 3, 1, 1, true, 5},     {0, 2, 3, 2, 10, true, 34}, {1, 2, 3, 1, 1, true, -1},
+        {2, 2, 3, 1.5f, 1, true, 9},  {3, 6, 3, 1, 2, true, 1},   {3, 6, 0, 1, 1, true, 0},
+        {3, 6, 3, 1, 0, true, 0},     {4, 6, 3, 1, 1, false, -7}, {-1, 6, 3, 1, 1, false, -7},
+    };
+    for (const auto& c : cases) {
+        double result = -7;
+        EXPECT_EQ(Combine_Virtual_Channel(c.op, c.a, c.b, result, c.scale_a, c.scale_b), c.computed) << c.op;
+        EXPECT_DOUBLE_EQ(result, c.result) << "op " << c.op << " a " << c.a << " b " << c.b;
+    }
+}
+
+TEST_F(Pass_Test, VirtualChannelsSeeTheirSourcesWithoutZeroAdjustment) {
+    auto a = Voltage(u"A", 0);
+    a.Zero_Adjust = 2.7f;  // truncated to 2 for the published value only
+    Add(a);
+    Add(Voltage(u"B", 1));
+    Add(Virtual(u"Sum", u"A", u"B", 0));
+    Add(Virtual(u"Unknown", u"Nobody", u"B", 1));         // unknown A reads entry 0
+    Add(Virtual(u"Div0", u"A", u"Zero", 3, 5.0f, 10.0f));  // "Zero" unknown -> entry 0, non-zero: divides
+    Add(Virtual(u"Clamp", u"A", u"B", 2, -1.0f, 1.0f));
+    source.raw[0] = {100000.0f};
+    source.raw[1] = {300000.0f};
+
+    EXPECT_EQ(processor.Run_Pass(list, source), 2);
+    const double va = Voltage_Value(list.Records[0], source, 100000.0f);
+    const double vb = Voltage_Value(list.Records[1], source, 300000.0f);
+    ASSERT_NE(va, 0.0);
+    ASSERT_NE(va, vb);
+    ASSERT_EQ(queued.size(), 6u);
+    EXPECT_DOUBLE_EQ(queued[0].record.value, va + 2.0);
+    EXPECT_EQ(queued[0].record.channel, 0);
+    EXPECT_DOUBLE_EQ(processor.Latest_Values().at(0), va);
+    EXPECT_DOUBLE_EQ(queued[2].record.value, va + vb);
+    EXPECT_EQ(queued[2].record.channel, 2);
+    EXPECT_DOUBLE_EQ(queued[3].record.value, va - vb);
+    EXPECT_DOUBLE_EQ(queued[4].record.value, std::clamp(va / va, 5.0, 10.0));
+    EXPECT_DOUBLE_EQ(queued[5].record.value, std::clamp(va * vb, -1.0, 1.0));
+    for (const auto& q : queued) {
+        EXPECT_EQ(q.record.alarm_type, 4);
+        EXPECT_EQ(q.record.alarm_output, 4);
+        EXPECT_EQ(q.record.alarm_event, 0);
+    }
+    EXPECT_EQ(processor.Latest_Values().count(2), 0u);  // a virtual channel cannot feed another
+}
+
+TEST_F(Pass_Test, DivisionByAZeroSourceIsClampedZeroAndAnUnknownOperatorGivesNoValue) {
+    Add(Voltage(u"A", 0));
+    Add(Virtual(u"Div", u"A", u"Later", 3, 5.0f, 10.0f));  // "Later" is not a name: entry 0
+    Add(Virtual(u"DivB", u"A", u"B", 3, 5.0f, 10.0f));     // B has no value yet: 0.0
+    Add(Voltage(u"B", 1));
+    Add(Virtual(u"Bad", u"A", u"B", 9));
+    source.raw[0] = {100000.0f};
+    source.raw[1] = {200000.0f};
+    (void)processor.Run_Pass(list, source);
+    ASSERT_EQ(queued.size(), 4u);
+    EXPECT_DOUBLE_EQ(queued[2].record.value, 5.0);  // 0, clamped to the low end
+    EXPECT_EQ(queued[3].record.channel, 3);
+}
+
+TEST_F(Pass_Test, AVirtualChannelSeesALaterSourceFromThePreviousPass) {
+    Add(Virtual(u"Copy", u"A", u"A", 0, -1e9f, 1e9f));
+    Add(Voltage(u"A", 0));
+    source.raw[0] = {100000.0f, 200000.0f};
+    (void)processor.Run_Pass(list, source);
+    (void)processor.Run_Pass(list, source);
+    ASSERT_EQ(queued.size(), 4u);
+    EXPECT_DOUBLE_EQ(queued[0].record.value, 0.0);
+    EXPECT_DOUBLE_EQ(queued[2].record.value, 2 * Voltage_Value(list.Records[1], source, 100000.0f));
+}
+
+TEST_F(Pass_Test, ChannelNumbersOutsideTheAlarmRangeAreStillQueued) {
+    Add(Virtual(u"V", u"X", u"X", 0));
+    list.Records[0].Channel_Number = 25;
+    (void)processor.Run_Pass(list, source);
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].channel_number, 25);
+}
+
+TEST_F(Pass_Test, MissingReadingsSkipTheRecordAndUnusedInputsCannotSpinTheLoop) {
+    auto therm = Named(u"Therm");
+    therm.Channel_Type = 1;
+    therm.Input_Type = 0;
+    therm.Sensor_Type = 1;
+    therm.Channel_Number = 1;  // inputs 2 and 3, two readings each
+    Add(therm);
+    Add(Voltage(u"V", 0));
+    source.raw[2] = {1000.0f, 2000.0f};
+    source.raw[3] = {3000.0f};  // one short
+    source.raw[0] = {100000.0f};
+    source.raw[9] = {1.0f, 2.0f, 3.0f};  // no record uses input 9
+    source.counts[1] = {5.0};             // nor counter 17
+
+    EXPECT_EQ(processor.Process_Pending(list, source), 2);  // one productive pass, one empty
+    ASSERT_EQ(queued.size(), 1u);
+    EXPECT_EQ(queued[0].record.channel, 1);
+    EXPECT_EQ(processor.Latest_Values().count(0), 0u);
+    EXPECT_TRUE(source.raw[9].empty());
+    EXPECT_TRUE(source.counts[1].empty());
+}
+
+TEST_F(Pass_Test, NewSettingsSetTheWindowsOfTheInputsEachKindReads) {
+    struct Case {
+        const char* what;
+        int input_type, sensor_type, sub_type, channel_number, filter;
+        std::vector<int> first, second;  // inputs whose first / second filter gets the window
+    } cases[] = {
+        {"voltage", 2, 0, 0, 3, 2, {3}, {}},
+        {"thermocouple", 0, 0, 1, 4, 3, {4}, {}},
+        {"thermistor", 0, 1, 0, 2, 4, {4, 5}, {4, 5}},
+        {"strain gauge", 1, 0, 0, 1, 5, {2, 3}, {3}},
+        {"filter code out of range", 2, 0, 0, 6, 6, {}, {}},
+        {"input out of range", 2, 0, 0, 16, 1, {}, {}},
+    };
+    for (const auto& c : cases) {
+        Sample_Processor fresh(nullptr);
+        Param_Store::Channel_Parameter_List one;
+        auto& r = one.Records[0];
+        r.Channel_Type = 1;
+        r.Input_Type = c.input_type;
+        r.Sensor_Type = c.sensor_type;
+        r.Sub_Type = c.sub_type;
+        r.Channel_Number = c.channel_number;
+        r.Filter = c.filter;
+        one.Count = 1;
+        fresh.Apply_Settings(one);
+        const int w = c.filter < 6 ? k_Averaging_Windows[static_cast<std::size_t>(c.filter)] : 1;
+        for (int input = 0; input < 16; ++input) {
+            bool first = std::find(c.first.begin(), c.first.end(), input) != c.first.end();
+            bool second = std::find(c.second.begin(), c.second.end(), input) != c.second.end();
+            EXPECT_EQ(fresh.First_Filter(input).Window(), first ? w : 1) << c.what << " input " << input;
+            EXPECT_EQ(fresh.Second_Filter(input).Window(), second ? w : 1) << c.what << " input " << input;
+        }
+    }
+}
+
+TEST_F(Pass_Test, VirtualChannelsDoNotSetFilters) {
+    auto v = Virtual(u"V", u"A", u"B", 0);
+    v.Channel_Number = 2;
+    v.Input_Type = 2;
+    v.Filter = 5;
+    Add(v);
+    processor.Apply_Settings(list);
+    for (int input = 0; input < 16; ++input) EXPECT_EQ(processor.First_Filter(input).Window(), 1);
+}
+
+TEST_F(Pass_Test, CounterSettingsAndPeriodicResets) {
+    auto totaliser = Named(u"Total");
+    totaliser.Channel_Type = 1;
+    totaliser.Input_Type = 4;
+    totaliser.Sensor_Type = 1;
+    totaliser.Channel_Number = 16;
+    totaliser.Reset_Time = 500;
+    Add(totaliser);
+    auto periodic = totaliser;
+    periodic.Sensor_Type = 2;
+    periodic.Channel_Number = 18;
+    periodic.Reset_Time = 2;
+    periodic.Sub_Type = 1;  // seconds
+    Add(periodic);
+    auto stray = periodic;
+    stray.Channel_Number = 21;  // no such counter input: ignored
+    Add(stray);
+    processor.Apply_Settings(list);
+
+    EXPECT_DOUBLE_EQ(processor.Counter(0).totaliser_reset_limit, 500.0);
+    EXPECT_EQ(processor.Counter(2).reset_period_ms, 2000);
+    EXPECT_EQ(processor.Counter(2).reset_countdown, 50);
+    EXPECT_EQ(processor.Counter(1).reset_countdown, -1);
+
+    source.counts[2] = {7.0};
+    (void)processor.Run_Pass(list, source);
+    for (int tick = 0; tick < 49; ++tick) processor.Counter_Tick();
+    EXPECT_EQ(processor.Counter(2).reset_countdown, 1);
+    processor.Counter_Tick();
+    EXPECT_EQ(processor.Counter(2).reset_countdown, 50);
+    EXPECT_DOUBLE_EQ(processor.Counter(2).periodic_total, 0.0);
+    EXPECT_EQ(processor.Counter(1).reset_countdown, -1);  // inactive counters stay so
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#pragma once
+
+// The engine's published values: the record of the sample queue and of "RealTimeDataStore", the
+// record of "DisplayDataProcessed", and the layout of the shared area "ChannelData" that the
+// remote-control server copies out under "LiveDataMutex". Little-endian, IEEE doubles; no time
+// stamp: order of arrival is the only time information.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace live_data {
+
+// 24 bytes: element of the engine's sample queue and message of "RealTimeDataStore".
+struct Stored_Sample_Record {
+    double value = 0.0;                // engineering unit, zero adjustment included
+    std::int32_t channel = 0;          // position in the channel list, 0-based
+    std::uint8_t alarm_type = 4;       // of an alarm this value raised; 4 otherwise
+    std::uint8_t alarm_output = 4;     // output number of an alarm this value raised; 4 otherwise
+    std::uint8_t padding_1[2] = {};
+    std::int32_t alarm_event = 0;      // 0 none, 1 raised, 2 cleared
+    std::uint8_t padding_2[4] = {};
+};
+static_assert(sizeof(Stored_Sample_Record) == 24);
+static_assert(offsetof(Stored_Sample_Record, channel) == 8);
+static_assert(offsetof(Stored_Sample_Record, alarm_type) == 12);
+static_assert(offsetof(Stored_Sample_Record, alarm_output) == 13);
+static_assert(offsetof(Stored_Sample_Record, alarm_event) == 16);
+
+// 16 bytes: message of "DisplayDataProcessed" and element of the live area.
+struct Live_Sample_Record {
+    double value = 0.0;
+    std::int32_t channel = 0;  // position in the channel list
+    std::int32_t reserved = 0;
+};
+static_assert(sizeof(Live_Sample_Record) == 16);
+static_assert(offsetof(Live_Sample_Record, channel) == 8);
+
+inline constexpr int k_Live_Slots = 20;          // channel-list positions 0-19
+inline constexpr int k_Records_Per_Slot = 5;     // per 40 ms tick
+
+// "ChannelData", 1,680 bytes, rewritten whole on every tick. Only the first count[c] records of
+// slot c are meaningful.
+struct Live_Data_Area {
+    Live_Sample_Record slots[k_Live_Slots][k_Records_Per_Slot];
+    std::int32_t count[k_Live_Slots];
+};
+static_assert(sizeof(Live_Data_Area) == 1680);
+static_assert(offsetof(Live_Data_Area, count) == 1600);
+
+}  // namespace live_data

@@ -1,0 +1,160 @@
+// The engine's values end to end: the board measures a scenario voltage, the engine converts it
+// and publishes it; this process plays the touch-screen program (its display-data buffer) and the
+// remote-control server (the live area under its mutex, and the streaming events).
+
+#include <cstring>
+
+#include "common/Live_Data.h"
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Named_Mutex.h"
+#include "platform/kernel/Shared_Area.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/engine/Engine_Test_Support.h"
+#include "ui/display_data/ChannelDataQueue.h"
+
+namespace engine_test {
+namespace {
+
+// 0-10 V on input 0 shown as 0-100 %: the scenario's 2.5 V reads 25.
+Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 1;
+    record.Channel_Number = 0;
+    record.Input_Type = 2;
+    record.Input_Range = 3;
+    record.Input_Range_Low = 0.0f;
+    record.Input_Range_High = 10.0f;
+    record.Display_Range_Low = 0.0f;
+    record.Display_Range_High = 100.0f;
+    record.Decimal_Places = 2;
+    record.Filter = 1;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
+    return record;
+}
+
+class Live_Data_Test : public Engine_Test {
+protected:
+    // Starts the engine with the 0-10 V channel on input 0 and waits until the front end runs.
+    void Start_With_Channel(Param_Store::Configuration_Manager& settings) {
+        Ask("scenario input 0 voltage constant 2.5");
+        (void)settings.Initialize_Channel(false);
+        Start_Engine();
+        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+        Poll_Commands();
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    }
+
+    // The live area as the server copies it out.
+    std::optional<live_data::Live_Data_Area> Read_Area() {
+        if (mutex_.Lock(5000) != platform::Wait_Result::Signalled) return std::nullopt;
+        live_data::Live_Data_Area copy;
+        std::memcpy(&copy, area_.Data(), sizeof copy);
+        EXPECT_TRUE(mutex_.Unlock());
+        return copy;
+    }
+
+    platform::Shared_Area area_ = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(live_data::Live_Data_Area));
+    platform::Named_Mutex mutex_ = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
+};
+
+TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhileStreaming) {
+    ASSERT_TRUE(area_);
+    ASSERT_TRUE(mutex_);
+    auto* display = ChannelDataQueue::get_Instance();
+    ASSERT_EQ(display->StartThread(), 1);
+    Param_Store::Configuration_Manager settings;
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(settings));
+
+    // The touch-screen side receives the converted values of list position 0.
+    std::vector<double> received;
+    ASSERT_TRUE(Eventually([&] {
+        double values[k_Max_Values_Per_Take];
+        int count = 0;
+        if (display->Get_Channel_Values(0, count, values) == 1) received.insert(received.end(), values, values + count);
+        return received.size() >= 20;
+    }));
+    // The first values average with the filter's start; the settled ones are the scenario's.
+    for (std::size_t i = 5; i < received.size(); ++i) EXPECT_NEAR(received[i], 25.0, 0.05) << i;
+
+    // Not streaming: the area's counts stay 0.
+    auto idle = Read_Area();
+    ASSERT_TRUE(idle);
+    for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(idle->count[c], 0) << c;
+
+    auto start = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
+    auto stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
+    ASSERT_TRUE(start.Set());
+    live_data::Live_Data_Area streamed{};
+    ASSERT_TRUE(Eventually([&] {
+        auto area = Read_Area();
+        if (!area || area->count[0] == 0) return false;
+        streamed = *area;
+        return true;
+    }));
+    ASSERT_GE(streamed.count[0], 1);
+    ASSERT_LE(streamed.count[0], live_data::k_Records_Per_Slot);
+    for (int i = 0; i < streamed.count[0]; ++i) {
+        EXPECT_NEAR(streamed.slots[0][i].value, 25.0, 0.05);
+        EXPECT_EQ(streamed.slots[0][i].channel, 0);
+    }
+    for (int c = 1; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(streamed.count[c], 0) << c;
+
+    // Stopped: every tick rewrites the area with zero counts.
+    ASSERT_TRUE(stop.Set());
+    ASSERT_TRUE(Eventually([&] {
+        for (int tick = 0; tick < 5; ++tick) {
+            auto area = Read_Area();
+            if (!area || area->count[0] != 0) return false;
+            std::this_thread::sleep_for(40ms);
+        }
+        return true;
+    }));
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Live_Data_Test, WhileLoggingEveryValueAlsoGoesToTheStorageProgram) {
+    // This process plays the storage program: it holds the read side before the log starts.
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto store = queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);
+    ASSERT_TRUE(store);
+    Param_Store::Configuration_Manager settings;
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(settings));
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+
+    std::vector<live_data::Stored_Sample_Record> stored;
+    ASSERT_TRUE(Eventually([&] {
+        live_data::Stored_Sample_Record record;
+        std::size_t got = 0;
+        while (store->Read(&record, sizeof record, 0, &got) == platform::Msg_Queue_Result::Done) {
+            EXPECT_EQ(got, sizeof record);
+            stored.push_back(record);
+        }
+        return stored.size() >= 20;
+    }));
+    for (std::size_t i = 5; i < stored.size(); ++i) {
+        EXPECT_NEAR(stored[i].value, 25.0, 0.05) << i;
+        EXPECT_EQ(stored[i].channel, 0);
+        EXPECT_EQ(stored[i].alarm_type, 4);
+        EXPECT_EQ(stored[i].alarm_output, 4);
+        EXPECT_EQ(stored[i].alarm_event, 0);
+    }
+
+    // The log ends: the engine lets go of the queue and no more records come.
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    std::this_thread::sleep_for(1s);
+    live_data::Stored_Sample_Record record;
+    while (store->Read(&record, sizeof record, 0) == platform::Msg_Queue_Result::Done) {
+    }
+    std::this_thread::sleep_for(500ms);
+    EXPECT_EQ(store->Read(&record, sizeof record, 0), platform::Msg_Queue_Result::Timed_Out);
+    EXPECT_TRUE(Engine_Running());
+}
+
+}  // namespace
+}  // namespace engine_test

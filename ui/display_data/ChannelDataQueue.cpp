@@ -1,0 +1,64 @@
+#include "ui/display_data/ChannelDataQueue.h"
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "common/Live_Data.h"
+#include "common/Named_Objects.h"
+
+ChannelDataQueue* ChannelDataQueue::get_Instance() {
+    static ChannelDataQueue* instance = new ChannelDataQueue();  // lives as long as the program
+    return instance;
+}
+
+ChannelDataQueue::ChannelDataQueue()
+    : h_Display_Data(Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::Display_Data_Processed)) {}
+
+int ChannelDataQueue::StartThread() {
+    if (b_Reader_Started) return 1;
+    h_Reader_Thread = platform::Thread::Start([this] { (void)u32_ChannelDataQueue_ReadChannelData(); },
+                                              k_Display_Reader_Priority);
+    b_Reader_Started = static_cast<bool>(h_Reader_Thread);
+    if (b_Reader_Started) h_Reader_Thread.Detach();
+    return 1;
+}
+
+std::uint32_t ChannelDataQueue::u32_ChannelDataQueue_ReadChannelData() {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    unsigned char buffer[sizeof(live_data::Live_Sample_Record)];
+    for (;;) {
+        if (!queues->Read_Record16(h_Display_Data, buffer)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(k_Display_Read_Retry_Ms));
+            continue;
+        }
+        live_data::Live_Sample_Record record;
+        std::memcpy(&record, buffer, sizeof record);
+        if (record.channel < 0 || record.channel >= k_Display_Channels) continue;
+        std::lock_guard guard(Queue_Lock);
+        Channel_Queues[static_cast<std::size_t>(record.channel)].push_back(record.value);
+    }
+}
+
+int ChannelDataQueue::Get_Channel_Values(int i32_Channel, int& i32_Count, double (&values)[k_Max_Values_Per_Take]) {
+    i32_Count = 0;
+    if (i32_Channel < 0 || i32_Channel >= k_Display_Channels) return 0;
+    std::lock_guard guard(Queue_Lock);
+    auto& queue = Channel_Queues[static_cast<std::size_t>(i32_Channel)];
+    if (queue.empty()) return 0;
+    const auto count = std::min<std::size_t>(queue.size(), k_Max_Values_Per_Take);
+    std::copy_n(queue.begin(), count, values);
+    queue.clear();
+    i32_Count = static_cast<int>(count);
+    return 1;
+}
+
+int ChannelDataQueue::Get_Channel_Value(int i32_Channel, double& d_Value) {
+    if (i32_Channel < 0 || i32_Channel >= k_Display_Channels) return 0;
+    std::lock_guard guard(Queue_Lock);
+    auto& queue = Channel_Queues[static_cast<std::size_t>(i32_Channel)];
+    if (queue.empty()) return 0;
+    d_Value = queue.front();
+    queue.clear();
+    return 1;
+}

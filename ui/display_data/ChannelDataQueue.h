@@ -1,0 +1,46 @@
+#pragma once
+
+// The touch-screen program's receiving end of "DisplayDataProcessed": a reader thread takes the
+// engine's values off the queue as they come and keeps them per channel until the home screen's
+// update tick takes them. It decouples the engine's sampling rate from the screen's 40 ms.
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Thread.h"
+
+inline constexpr int k_Display_Channels = 36;
+inline constexpr int k_Max_Values_Per_Take = 100;
+inline constexpr int k_Display_Reader_Priority = 249;
+inline constexpr platform::Milliseconds k_Display_Read_Retry_Ms = 100;
+
+class ChannelDataQueue {
+public:
+    // The process's one instance; the first call (on the main thread, before the reader runs)
+    // opens the queue for reading.
+    static ChannelDataQueue* get_Instance();
+
+    // Starts the reader thread at priority 249. Returns 1.
+    int StartThread();
+
+    // Up to 100 oldest values of the channel, oldest first, into `values`; the channel's queue is
+    // emptied (values beyond the 100 are dropped). 1 when values were handed out, else 0 with
+    // count 0. A channel outside 0-35 returns 0.
+    int Get_Channel_Values(int i32_Channel, int& i32_Count, double (&values)[k_Max_Values_Per_Take]);
+    // The oldest value of the channel; the channel's queue is emptied. 1 when handed out, else 0
+    // with the value unchanged.
+    int Get_Channel_Value(int i32_Channel, double& d_Value);
+
+private:
+    ChannelDataQueue();
+    std::uint32_t u32_ChannelDataQueue_ReadChannelData();
+
+    std::mutex Queue_Lock;
+    Queue_Handle h_Display_Data;
+    std::array<std::deque<double>, k_Display_Channels> Channel_Queues;
+    platform::Thread h_Reader_Thread;
+    bool b_Reader_Started = false;  // main thread only
+};
