@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/Live_Data_Area.h"
+
 namespace live_data {
 
 // 24 bytes: element of the engine's sample queue and message of "RealTimeDataStore".
@@ -47,5 +49,12 @@ struct Live_Data_Area {
 };
 static_assert(sizeof(Live_Data_Area) == 1680);
 static_assert(offsetof(Live_Data_Area, count) == 1600);
+
+// The server reads the same area through its own names for the fields: the two must agree byte
+// for byte.
+static_assert(sizeof(Live_Sample_Record) == sizeof(::Live_Sample_Record));
+static_assert(offsetof(Live_Sample_Record, channel) == offsetof(::Live_Sample_Record, Channel_Index));
+static_assert(sizeof(Live_Data_Area) == sizeof(::Live_Data_Area));
+static_assert(offsetof(Live_Data_Area, count) == offsetof(::Live_Data_Area, Counts));
 
 }  // namespace live_data

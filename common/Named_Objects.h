@@ -157,8 +157,7 @@ inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaul
 // remote-control server and the mutex that guards each copy into or out of it.
 inline constexpr std::wstring_view Display_Data_Processed = L"DisplayDataProcessed";
 inline constexpr std::wstring_view Real_Time_Data_Store = L"RealTimeDataStore";
-inline constexpr std::wstring_view Channel_Data = L"ChannelData";
-inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
+// "ChannelData" and "LiveDataMutex" stand with the server's names above.
 // The remote medium for the engine's streaming flag (1-byte messages, non-zero: streaming) and the
 // event after each.
 inline constexpr std::wstring_view Comm_Type_Info2 = L"Comm_Type_Info2";

@@ -4,12 +4,13 @@
 
 #include "ui/app/App.h"
 #include "ui/app/Worker_Programs.h"
+#include "ui/display_data/ChannelDataQueue.h"
 
 namespace {
 
 // The display-data reader (the thread that drains "DisplayDataProcessed" into one queue per
-// channel) is started here, once, before the loop; it comes with the display-data buffer.
-void Start_Display_Data_Reader() {}
+// channel) is started here, once, before the loop.
+void Start_Display_Data_Reader() { (void)ChannelDataQueue::get_Instance()->StartThread(); }
 
 }  // namespace
 
