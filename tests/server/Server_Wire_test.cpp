@@ -98,9 +98,18 @@ TEST_F(Server_On_The_Wire, WireExamplesByteForByte) {
     Queue_Handle battery =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Battery_Info);
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(battery, 87));
+    // The data session holds the first sampling rate and the second logging rate.
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Data_Session(false);
+    Param_Store::Data_Session_Parameters session;
+    session.Sampling_Rate_Index = 0;
+    session.Logging_Rate_Index = 1;
+    ASSERT_EQ(settings.Data_Session_Set(session), 0);
 
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00561 BAVAL ?;\r"), On_Wire("0xA5 0x00 0x00 00561 9 BAVAL 87; ", 83));
+    EXPECT_EQ(Exchange("% 0 0 00527 SRATE ?; LRATE ?;\r"),
+              On_Wire("0xA5 0x00 0x00 00527 16 SRATE 2;LRATE 3; ", 101));
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26));
     EXPECT_EQ(Exchange("% 0 0 00200 X ?;\r"), On_Wire("Invalid CommandCode", 33));
     // Two requests in one write, and one in two writes.
