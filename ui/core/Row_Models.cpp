@@ -58,10 +58,10 @@ constexpr Row_Model::Property_Spec Review_Properties[] = {
 // ---- Row_Model ---------------------------------------------------------------------------------
 
 HRESULT Row_Model::Register_All(std::span<const Property_Spec> table) {
-    for (const Property_Spec& spec : table) {
+    for (const Property_Spec& property : table) {
         // A row filled twice keeps its properties: the second registration fails and says so.
-        if (Has_Property(spec.name)) return platform::xaml::E_INVALIDARG;
-        HRESULT result = Register_Property(std::wstring(spec.name), spec.kind);
+        if (Has_Property(property.name)) return platform::xaml::E_INVALIDARG;
+        HRESULT result = Register_Property(std::wstring(property.name), property.kind);
         if (platform::xaml::Failed(result)) return result;
     }
     return platform::xaml::S_OK;
