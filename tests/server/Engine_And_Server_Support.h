@@ -6,12 +6,17 @@
 // them: one voltage channel on input 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/registry/Registry.h"
@@ -83,37 +88,66 @@ class Engine_And_Server_Test : public Server_Wire_Test {
         Unplug();
         engine_->Kill();
         server_->Kill();
+        restarted_after_ = Last_Board_Command();
         Start_Engine();
         Start_Server();
     }
 
-    // True once a line of the board's state holds `text`.
-    static bool Board_Shows(std::string_view text, std::chrono::milliseconds limit = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            if (auto reply = platform::board_link::Request("state"); reply && reply->ok) {
-                for (const auto& line : reply->lines) {
-                    if (line.find(text) != std::string::npos) return true;
-                }
+    // The board's recent front-end commands, from its state: (sequence, name).
+    static std::vector<std::pair<std::uint32_t, std::string>> Board_Commands() {
+        std::vector<std::pair<std::uint32_t, std::string>> commands;
+        auto reply = platform::board_link::Request("state");
+        if (!reply || !reply->ok) return commands;
+        for (const auto& line : reply->lines) {
+            std::istringstream in(line);
+            std::string word, at, ms, name;
+            std::uint32_t sequence = 0;
+            std::int64_t at_ms = 0;
+            if (in >> word >> sequence >> at >> at_ms >> ms >> name && word == "command") commands.emplace_back(sequence, name);
+        }
+        return commands;
+    }
+    static std::uint32_t Last_Board_Command() {
+        std::uint32_t last = 0;
+        for (const auto& command : Board_Commands()) last = std::max(last, command.first);
+        return last;
+    }
+
+    // True once the front end has received a command of that name after the given sequence.
+    static bool Board_Received(std::string_view name, std::uint32_t after = 0) {
+        return Eventually_True([&] {
+            for (const auto& [sequence, command] : Board_Commands()) {
+                if (sequence > after && command == name) return true;
             }
+            return false;
+        });
+    }
+    template <class Condition>
+    static bool Eventually_True(Condition condition, std::chrono::milliseconds limit = 60s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
             std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return false;
+        }
+        return true;
     }
 
     // After the engine's start-up the touch-screen program announces the channels it holds, and
     // the engine configures and starts the front end; the input filter then has a second to
     // settle on the scenario's value.
     void Announce_Channels_And_Wait_For_Measuring() {
-        ASSERT_TRUE(Board_Shows("READ_FIRMWARE_VERSION_COMMAND")) << "the engine's start-up never ended";
+        ASSERT_TRUE(Board_Received("READ_FIRMWARE_VERSION_COMMAND", restarted_after_))
+            << "the engine's start-up never ended";
         std::this_thread::sleep_for(300ms);
+        const std::uint32_t before = Last_Board_Command();
         ASSERT_EQ(settings_.Channel_Settings_Edit(0, Percent_Of_Ten_Volts()), 0);
-        ASSERT_TRUE(Board_Shows("frontend running")) << "the engine never started the front end";
+        ASSERT_TRUE(Board_Received("START_MSP_DATA_ACQ", before)) << "the engine never started the front end";
         std::this_thread::sleep_for(1s);
     }
 
     Param_Store::Configuration_Manager settings_;
     std::unique_ptr<platform::testing::Child_Process> engine_;
+    std::uint32_t restarted_after_ = 0;  // the board's last command before the programs restarted
 };
 
 }  // namespace server_wire
