@@ -95,7 +95,7 @@ inline constexpr std::wstring_view MSGQ_USERCRED = L"MSGQ_USERCRED";
 // Serialises the server's register map, text-command dispatcher and register bridge between the
 // main loop and the Modbus/TCP thread. Lock order: this before "LiveDataMutex".
 inline constexpr std::wstring_view Access_MB_Register = L"AccessMBRegister";
-// The acquisition engine's live samples for the PC (the layout is common/Live_Data_Area.h) and
+// The acquisition engine's live samples for the PC (the layout is common/Live_Data.h) and
 // the mutex that guards them.
 inline constexpr std::wstring_view Channel_Data = L"ChannelData";
 inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
