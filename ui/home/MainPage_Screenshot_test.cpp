@@ -4,15 +4,16 @@
 
 #include "ui/home/MainPage.h"
 
-#include <jpeglib.h>
-
 #include <chrono>
 #include <csetjmp>
+#include <cstddef>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
