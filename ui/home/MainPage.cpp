@@ -1,6 +1,7 @@
 #include "ui/home/MainPage.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 
 #include "common/Named_Objects.h"
@@ -61,14 +62,19 @@ HRESULT MainPage::OnLoaded() {
     }
     // Made here, on the UI thread, before the threads that use it run.
     (void)Configuration_Setting_Mapper::get_Instance();
-    // The tick is handed to the UI thread; a page that is gone by then is left alone.
+    // The tick is handed to the UI thread, one at a time: a busy UI thread does not pile them
+    // up. A page that is gone by then is left alone.
     Dispatcher* dispatcher = Dispatcher::Current();
     if (dispatcher != nullptr) {
         std::weak_ptr<Element> self = weak_from_this();
-        const bool started = update_timer_.Start(Update_Period, [dispatcher, self] {
-            (void)dispatcher->Post([self] {
+        auto queued = std::make_shared<std::atomic<bool>>(false);
+        const bool started = update_timer_.Start(Update_Period, [dispatcher, self, queued] {
+            if (queued->exchange(true)) return;
+            const bool posted = dispatcher->Post([self, queued] {
+                queued->store(false);
                 if (auto page = std::static_pointer_cast<MainPage>(self.lock())) page->Update_Timer_Tick();
             });
+            if (!posted) queued->store(false);
         });
         if (!started) platform::trace::Debug_Output("KAVRIui: the home screen's tick does not run");
     }

@@ -268,7 +268,8 @@ TEST_F(Home_Screenshot, APageWithoutThePopupsTextIsNotCompleteButStillSavesAndSh
     EXPECT_EQ(partial->Find<Border>(L"Home_Info")->Get_Visibility(), Visibility::Visible);
 }
 
-// Shown by the host: the button's click and the event thread run the writer.
+// Shown by the host: the button's click and the event thread run the writer, and the page's
+// tick closes the pop-up.
 TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     // Held by the test, so that a set made before the page's thread waits is kept for it.
     platform::Named_Event screenshot = platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
@@ -296,6 +297,22 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     EXPECT_EQ(Popup_Text(), path);
     EXPECT_TRUE(Popup_Shown());
     EXPECT_TRUE(Decode_Jpeg(Read_Bytes(file)).ok);
+
+    // The page's own tick closes the pop-up: not before 75 ticks of 40 ms have passed on the
+    // device clock (a late tick may cover several), and surely some time after.
+    for (int tick = 1; tick < 75; ++tick) {
+        clock.Advance(40ms);
+        std::this_thread::sleep_for(1ms);
+        driver.Run_Pending();
+    }
+    EXPECT_TRUE(Popup_Shown());
+    const auto closing = std::chrono::steady_clock::now() + 60s;
+    while (Popup_Shown() && std::chrono::steady_clock::now() < closing) {
+        clock.Advance(40ms);
+        std::this_thread::sleep_for(1ms);
+        driver.Run_Pending();
+    }
+    EXPECT_FALSE(Popup_Shown());
 }
 
 }  // namespace
