@@ -218,4 +218,12 @@ inline constexpr std::wstring_view Firmware_Update_Progress_Changed = L"Firmware
 // Set by the boot launcher; the acquisition engine answers by sending the front end into its loader.
 inline constexpr std::wstring_view Fw_Upgradation_BSL_Event = L"Fw_Upgradation_BSL_Event";
 
+
+// ---- names added with: screenshots
+// (keep this section's names together, below this line)
+//
+// Set by the acquisition engine when an alarm with the screenshot action fires; the home
+// screen's event thread then saves a screenshot.
+inline constexpr std::wstring_view ScreenShot_Event = L"ScreenShot";
+
 }  // namespace named_objects
