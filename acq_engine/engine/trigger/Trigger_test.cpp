@@ -154,7 +154,11 @@ protected:
         clock_->Advance(step);
         const platform::System_Time now = platform::Get_Local_Time();
         const platform::File_Time at = As_File_Time(now);
-        EXPECT_TRUE(Eventually([&] { return As_File_Time(trigger_->Get_State().Clock) >= at; }))
+        // Before its first reading the thread's clock is all zero, which is no calendar time.
+        EXPECT_TRUE(Eventually([&] {
+            platform::File_Time read = 0;
+            return platform::System_Time_To_File_Time(trigger_->Get_State().Clock, read) && read >= at;
+        }))
             << "the date-time thread did not read " << Text(now);
         return now;
     }
