@@ -369,6 +369,32 @@ TEST_F(Trigger_Engine_Test, ThresholdsStartLoggingAsTheirCombinationSays) {
     }
 }
 
+// A threshold counted before the device went back to free running is counted afresh when armed
+// again: its count and its mark are cleared together, so that its return does not count twice.
+TEST_F(Trigger_Engine_Test, AndCountsAfreshAfterFreeRunning) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    for (std::int32_t number : {1, 2, 3}) {
+        ASSERT_NO_FATAL_FAILURE(Add_Channel(number));
+        ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, number, 0, 0.0f, 10.0f));
+    }
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    auto record = Record(5, 0);
+    record.Threshold_Logical_Operation[0] = 1;
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    trigger_->Check_Sample(1, 10.0f);
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 1);
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0);
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    trigger_->Check_Sample(1, 9.0f);
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0) << "a return of what is no longer counted";
+    for (std::int32_t channel : {1, 2}) trigger_->Check_Sample(channel, 10.0f);
+    EXPECT_EQ(Mode(), ARMED_MODE);
+    trigger_->Check_Sample(3, 10.0f);
+    EXPECT_EQ(Mode(), LOGGING_MODE) << "all three beyond";
+}
+
 TEST_F(Trigger_Engine_Test, ThresholdStartWithATimerStopStopsTenMinutesAfterTheStart) {
     Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
     ASSERT_NO_FATAL_FAILURE(Add_Channel(7));
