@@ -17,8 +17,8 @@ using namespace std::chrono_literals;
 DAQAcqEngine& Engine() { return *DAQAcqEngine::get_Instance(); }
 Trigger& Trigger_Engine() { return *Trigger::get_Instance(); }
 
-// The trigger page stores the record and then its threshold combination, each announced: after
-// the pause the record is read as it settled, and the announcements made meanwhile wake once more.
+// Trigger changes come in bursts (the record, then its threshold combination), each announced:
+// after the pause the record is read as it settled; announcements made meanwhile wake once more.
 void On_Trigger_Change() {
     std::this_thread::sleep_for(500ms);
     (void)Trigger_Engine().Load_Trigger_Settings();
