@@ -7,6 +7,7 @@
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/EventListener.h"
+#include "acq_engine/engine/trigger/Trigger.h"
 #include "acq_engine/service/Timer_Service.h"
 
 namespace {
@@ -21,6 +22,9 @@ int WinMain() {
 
     DAQAcqEngine* engine = DAQAcqEngine::get_Instance();
     (void)engine->Start_Process_Thread();
+
+    // Before the listener, whose log-mode and trigger events it acts on.
+    (void)Trigger::get_Instance();
 
     EventListener listener;
 

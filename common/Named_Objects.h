@@ -226,4 +226,16 @@ inline constexpr std::wstring_view Fw_Upgradation_BSL_Event = L"Fw_Upgradation_B
 // screen's event thread then saves a screenshot.
 inline constexpr std::wstring_view ScreenShot_Event = L"ScreenShot";
 
+// ---- names added with: trigger engine
+// (keep this section's names together, below this line)
+//
+// The engine's own wake-up to apply the trigger settings again (settings read, time format
+// changed).
+inline constexpr std::wstring_view Ui_Apply_Button = L"Ui_Apply_Button";
+// Set by the platform's GPIO side when the external trigger input changes.
+inline constexpr std::wstring_view Trigger_Event = L"Trigger_Event";
+// Set by the touch-screen program when the user picks the 12-hour or the 24-hour clock.
+inline constexpr std::wstring_view Data_Time_Format_12H = L"Data_Time_Format_12H";
+inline constexpr std::wstring_view Data_Time_Format_24H = L"Data_Time_Format_24H";
+
 }  // namespace named_objects

@@ -6,9 +6,9 @@
 // the one signalled (the lowest slot wins when several are set).
 //
 // The slots are those of the engine's event table. Built so far: the slots whose actions are the
-// front-end link's and the engine object's, streaming, the log mode, the coulomb count and the
-// calibration relay; the alarm and trigger slots come with those parts (an event without an
-// action is not waited on, so that no other program's waiter loses it).
+// front-end link's and the engine object's, streaming, the log mode, the coulomb count, the
+// calibration relay and the trigger engine's; the alarm slots come with that part (an event
+// without an action is not waited on, so that no other program's waiter loses it).
 
 #include <array>
 #include <cstddef>
@@ -40,7 +40,7 @@ public:
 
     [[nodiscard]] bool b_Running() const { return static_cast<bool>(h_Listener_Thread); }
 
-    static constexpr std::size_t k_Slot_Count = 39;
+    static constexpr std::size_t k_Slot_Count = 44;
 
 private:
     static const std::array<Slot, k_Slot_Count> k_Slots;
