@@ -123,13 +123,35 @@ TEST_F(Live_Pump, OneFrameWithItsChecksumPerCall) {
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 39 DATA 1:1.500000,1:2.500000,2:20.000000; "));
 
     // The bridge's buffer gets the items and the port nothing.
+    Publish(samples);
     std::array<char, 1000> buffer{};
     pump.Stream_Live_Data(nullptr, buffer);
     EXPECT_STREQ(buffer.data(), "1:1.500000,1:2.500000,2:20.000000");
+    Publish(samples);
     std::array<char, 30> short_buffer{};
     pump.Stream_Live_Data(&port, short_buffer);
     EXPECT_STREQ(short_buffer.data(), "1:1.500000,1:2.500000");
     EXPECT_EQ(port.Take_Output(), "");
+}
+
+// The pump turns about twice per publication of the engine: a sample goes out once only.
+TEST_F(Live_Pump, SamplesAlreadySentAreNotSentAgainBeforeTheNextPublication) {
+    Live_Data_Area samples{};
+    Put(samples, 0, {1.5}, 0);
+    Publish(samples);
+    Live_Data_Stream pump(state);
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:1.500000; "));
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), "");
+    std::array<char, 1000> buffer{};
+    pump.Stream_Live_Data(nullptr, buffer);
+    EXPECT_STREQ(buffer.data(), "");
+
+    Put(samples, 0, {2.5}, 0);
+    Publish(samples);
+    pump.Stream_Live_Data(&port);
+    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:2.500000; "));
 }
 
 TEST_F(Live_Pump, NothingIsSentWithoutSamplesChannelsOrSamplingRate) {
@@ -148,6 +170,7 @@ TEST_F(Live_Pump, NothingIsSentWithoutSamplesChannelsOrSamplingRate) {
     pump.Stream_Live_Data(&port);
     EXPECT_EQ(port.Take_Output(), "");
     state.Sampling_Rate = 2;
+    Publish(samples);  // the engine's next publication
     pump.Stream_Live_Data(&port);
     EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 16 DATA 1:1.000000; "));
 }
