@@ -87,7 +87,8 @@ std::int64_t Rate_Period(std::int32_t index) {
 std::string Field_Text(std::wstring_view text) {
     std::string out = platform::To_Utf8(text);
     for (char& c : out) {
-        if (c == ',' || c == '\r' || c == '\n') c = ' ';
+        const auto code = static_cast<unsigned char>(c);
+        if (c == ',' || code < 0x20 || code == 0x7F) c = ' ';
     }
     Break_Keywords(out);
     // Only blanks would read back as a field but show nothing.
@@ -137,7 +138,9 @@ Log_Header Header_Of(const Param_Store::About_Parameter_List& about, const Param
     Log_Header header;
     const Param_Store::About_Parameters none;
     const auto& product = about.Count > 0 ? about.Records[0] : none;
-    header.model = Record_Field(product.Model);
+    // The engine keeps the front end's model number as the one character of that code.
+    const std::wstring model = Param_Store::Record_Text(product.Model);
+    header.model = model.size() == 1 && model[0] < 0x20 ? std::to_string(static_cast<int>(model[0])) : Field_Text(model);
     header.firmware_version = Record_Field(product.Firmware_Version);
     header.hardware_version = Record_Field(product.Hardware_Version);
     header.serial_number = Record_Field(product.Serial_Number);

@@ -41,7 +41,8 @@ inline constexpr std::array<std::int64_t, 14> Rate_Period_Ms = {
 // fastest rate.
 std::int64_t Rate_Period(std::int32_t index);
 
-// A text made safe for one field: "," and line breaks would split the field or the line, a
+// A text made safe for one field: "," and control characters (line breaks) would split the
+// field or the line or show as nothing, a
 // section keyword inside it would be taken for that section, and an empty field would vanish
 // (shifting every later field); such texts are changed, an empty one becomes "-".
 std::string Field_Text(std::wstring_view text);

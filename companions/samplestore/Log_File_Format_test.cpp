@@ -140,6 +140,8 @@ TEST(Log_File_Format, TextsThatWouldBreakTheReadingAreChanged) {
         {L"", "-"},
         {L"  ", "-"},
         {L"two\r\nlines", "two  lines"},
+        {L"tab\tx\x01", "tab x "},
+        {L"\x7F", "-"},
         {L"Channel Data", "Channel_Data"},
         {L"Channel Settings 2", "Channel_Settings 2"},
         {L"Date&Time", "Date_Time"},
@@ -222,7 +224,7 @@ TEST(Log_File_Format, AHeaderWithoutRowsIsAnEmptyLogAndNoChannelsACorruptOne) {
 TEST(Log_File_Format, TheHeaderNamesProductRateAndMode) {
     Param_Store::About_Parameter_List about;
     about.Count = 1;
-    ASSERT_TRUE(Param_Store::Set_Record_Text(about.Records[0].Model, L"KV-8"));
+    about.Records[0].Model[0] = 3;  // the front end's model number, as the engine keeps it
     ASSERT_TRUE(Param_Store::Set_Record_Text(about.Records[0].Serial_Number, L"S123"));
     Param_Store::Data_Session_Parameters session;
     session.Sampling_Rate_Index = 3;
@@ -234,7 +236,7 @@ TEST(Log_File_Format, TheHeaderNamesProductRateAndMode) {
     EXPECT_EQ(header.logging_period_ms, 1000);
     EXPECT_TRUE(header.averaged);
     const std::string text = Format_Header(header);
-    EXPECT_EQ(text.rfind("Product Info,KV-8,-,-,S123,\r\nLogging rate,1 Sample/Sec,1000 ms,Average,\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Product Info,3,-,-,S123,\r\nLogging rate,1 Sample/Sec,1000 ms,Average,\r\n", 0), 0u) << text;
 
     // Positions outside the rate list (another program's record) fall back to the fastest rate.
     for (int index : {-1, 14, 1000}) EXPECT_EQ(Rate_Period(index), 8) << index;

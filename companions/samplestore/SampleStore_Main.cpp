@@ -72,8 +72,9 @@ void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log
         while (Drain(*queue, *log, quiet) > 0 && platform::Get_Tick_Count() - started < Drain_Limit_Ms) {
         }
     }
+    const bool had_file = log->Has_File();
     log->Finish();
-    if (log->Has_File()) Trace(L"log closed: " + std::to_wstring(log->Rows_Written()) + L" rows in " + log->Path());
+    if (had_file) Trace(L"log closed: " + std::to_wstring(log->Rows_Written()) + L" rows in " + log->Path());
     log.reset();
     // Let go of the queue: it goes with its last holder, so no value of this log can reach the next.
     (void)Message_Queue_Manager::get_Instance()->Close_Queue(queue);
