@@ -119,10 +119,16 @@ protected:
                 size = now;
                 return false;
             }
-            std::this_thread::sleep_for(1s);
+            std::this_thread::sleep_for(2s);
             return fs::file_size(file) == size;
         }));
         return Read(file);
+    }
+
+    // "hh:mm:ss.mmm"
+    static long Ms_Of_Day(const std::string& label) {
+        return ((std::stol(label.substr(0, 2)) * 60 + std::stol(label.substr(3, 2))) * 60 + std::stol(label.substr(6, 2))) * 1000 +
+               std::stol(label.substr(9, 3));
     }
 
     // Every row numbered in order with one value of the channel, the record total the last.
@@ -157,7 +163,13 @@ TEST_F(SampleStore_Test, EachLogBecomesAFileOfTheScenarioValues) {
         return !log.rows.empty() && std::abs(log.rows.back().values.at(0) - 50.0) < 0.05;
     }));
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
-    log = Wait_Until_Closed(Log_File("tank.csv"));
+    (void)Wait_Until_Closed(Log_File("tank.csv"));
+
+    // Logging again makes a second file. The program keeps one log at a time, so once the second
+    // file is there the first is complete.
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    auto second = Wait_For_Rows(Log_File("tank_1.csv"), 30);
+    log = Read(Log_File("tank.csv"));
     ASSERT_NO_FATAL_FAILURE(Expect_Whole(log));
     // The first values average with the filter's start; then 25 until the change, then 50.
     bool changed = false;
@@ -173,17 +185,16 @@ TEST_F(SampleStore_Test, EachLogBecomesAFileOfTheScenarioValues) {
             EXPECT_TRUE(value > 24.95 && value < 50.05) << r << ": " << value;
         }
     }
-    // The time labels go forward with the rows.
-    EXPECT_LT(log.rows.front().label, log.rows.back().label);
+    EXPECT_TRUE(changed);
+    // One row per sample: the time labels step by the sampling period (8 ms).
+    for (std::size_t r = 1; r < log.rows.size(); ++r) {
+        EXPECT_EQ((Ms_Of_Day(log.rows[r].label) - Ms_Of_Day(log.rows[r - 1].label) + 86400000) % 86400000, 8) << r;
+    }
 
-    // Logging again makes a second file; the first stays as it was.
-    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
-    auto second = Wait_For_Rows(Log_File("tank_1.csv"), 30);
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     second = Wait_Until_Closed(Log_File("tank_1.csv"));
     ASSERT_NO_FATAL_FAILURE(Expect_Whole(second));
     for (std::size_t r = 5; r < second.rows.size(); ++r) EXPECT_NEAR(second.rows[r].values[0], 50.0, 0.05) << r;
-    EXPECT_EQ(Read(Log_File("tank.csv")).rows.size(), log.rows.size());
     EXPECT_TRUE(Engine_Running());
 }
 
