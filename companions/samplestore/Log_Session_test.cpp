@@ -2,6 +2,9 @@
 // library: where the file goes, what it holds while the log runs and after it, and a medium
 // that cannot take it.
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -172,6 +175,55 @@ TEST_F(Log_Session_Test, AMediumThatCannotTakeTheFileLosesTheLogButNothingElse) 
     std::string text;
     std::getline(in, text);
     EXPECT_EQ(text, "in the way");
+}
+
+// A medium that fills up in mid-log: a limit on the size of files this process writes stands in
+// for the full card (the write fails as it would, with the signal of an oversized file ignored).
+class File_Size_Limit {
+public:
+    explicit File_Size_Limit(rlim_t bytes) {
+        (void)::getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~File_Size_Limit() {
+        (void)::setrlimit(RLIMIT_FSIZE, &previous_);
+        (void)::signal(SIGXFSZ, previous_handler_);
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    rlimit previous_{};
+    sighandler_t previous_handler_ = SIG_DFL;
+    bool ok_ = false;
+};
+
+TEST_F(Log_Session_Test, AMediumThatFillsUpKeepsTheRowsWrittenBefore) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    Log_Session log(Read_Log_Setup(settings_));
+    ASSERT_TRUE(log.Has_File());
+    for (int pass = 1; pass <= 10; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+    log.Flush();
+    const auto before_full = Content(log.Path()).size();
+    {
+        File_Size_Limit full(before_full + 200);  // room for a few more rows only
+        ASSERT_TRUE(full.Ok());
+        for (int pass = 11; pass <= 100; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+        log.Flush();
+        EXPECT_FALSE(log.Has_File());  // given up: the rest of the log has nowhere to go
+        for (int pass = 101; pass <= 110; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+        log.Finish();
+    }
+    EXPECT_EQ(log.Rows_Written(), 10u);
+    EXPECT_EQ(log.Rows_Lost(), 100u);
+    // Every row written before the medium filled is still there; the last may be cut short.
+    const auto read = testing::Read_Stored_Log(Content(log.Path()));
+    ASSERT_EQ(read.result, 0);
+    ASSERT_GE(read.rows.size(), 10u);
+    for (std::size_t r = 0; r < 10; ++r) EXPECT_EQ(read.rows[r].values, std::vector<double>{r + 1.0}) << r;
 }
 
 }  // namespace
