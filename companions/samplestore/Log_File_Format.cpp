@@ -12,22 +12,22 @@ namespace samplestore {
 namespace {
 
 // By Input_Type.
-constexpr std::array<std::string_view, 5> Input_Type_Names = {"Temperature", "Strain Gauge", "Voltage", "Current",
-                                                              "Digital"};
+constexpr std::array<std::string_view, 5> Input_Type_Names = {"Temperature", "Strain Gauge", "Voltage",
+                                                              "Current", "Digital"};
 
 // By colour index: the names of the channel colours that the review list turns back into the
 // same colours. Indexes 16-19 have no name there.
 constexpr std::array<std::string_view, 16> Colour_Names = {
-    "Red",       "Green",      "Orange", "Blue",        "DarkGray",  "Aqua",      "SkyBlue",   "Sienna",
-    "Magenta",   "LawnGreen",  "LightCoral", "Olive",   "DeepSkyBlue", "FireBrick", "MistyRose", "MediumOrchid",
+    "Red",     "Green",     "Orange",     "Blue",  "DarkGray",    "Aqua",      "SkyBlue",   "Sienna",
+    "Magenta", "LawnGreen", "LightCoral", "Olive", "DeepSkyBlue", "FireBrick", "MistyRose", "MediumOrchid",
 };
 constexpr std::string_view Unnamed_Colour = "Black";
 
 // By Filter: none, then the number of samples averaged.
 constexpr std::array<int, 6> Filter_Samples = {0, 2, 5, 10, 20, 50};
 
-constexpr std::array<std::string_view, 6> Keywords = {Keyword_Product_Info,  Keyword_Logging_Rate,
-                                                      Keyword_Channel_Name,  Keyword_Channel_Data,
+constexpr std::array<std::string_view, 6> Keywords = {Keyword_Product_Info,     Keyword_Logging_Rate,
+                                                      Keyword_Channel_Name,     Keyword_Channel_Data,
                                                       Keyword_Channel_Settings, Keyword_Date_Time};
 
 // The separator inside a keyword ("Channel Data", "Date&Time") becomes "_" wherever the keyword
@@ -55,9 +55,12 @@ std::string Number_Text(double value, int decimals) {
     return text;
 }
 
+// A setting's number (a float in the record): every digit it holds; a value that is no number
+// would not read back as one.
 std::string Number_Text(double value) {
+    if (!std::isfinite(value)) return "0";
     char text[64];
-    std::snprintf(text, sizeof text, "%g", value);
+    std::snprintf(text, sizeof text, "%.9g", value);
     return text;
 }
 
@@ -102,7 +105,8 @@ Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record) {
     info.name = Record_Field(record.Channel_Name);
     if (record.Channel_Type == 0) {
         info.input_type = "Virtual";
-    } else if (record.Input_Type >= 0 && record.Input_Type < static_cast<std::int32_t>(Input_Type_Names.size())) {
+    } else if (record.Input_Type >= 0 &&
+               record.Input_Type < static_cast<std::int32_t>(Input_Type_Names.size())) {
         info.input_type = Input_Type_Names[static_cast<std::size_t>(record.Input_Type)];
     } else {
         info.input_type = "-";
@@ -133,14 +137,16 @@ Channel_Info Channel_Info_Of(const Param_Store::Channel_Parameters& record) {
     return info;
 }
 
-Log_Header Header_Of(const Param_Store::About_Parameter_List& about, const Param_Store::Data_Session_Parameters& session,
+Log_Header Header_Of(const Param_Store::About_Parameter_List& about,
+                     const Param_Store::Data_Session_Parameters& session,
                      const Param_Store::Channel_Parameter_List& channels) {
     Log_Header header;
     const Param_Store::About_Parameters none;
     const auto& product = about.Count > 0 ? about.Records[0] : none;
     // The engine keeps the front end's model number as the one character of that code.
     const std::wstring model = Param_Store::Record_Text(product.Model);
-    header.model = model.size() == 1 && model[0] < 0x20 ? std::to_string(static_cast<int>(model[0])) : Field_Text(model);
+    header.model =
+        model.size() == 1 && model[0] < 0x20 ? std::to_string(static_cast<int>(model[0])) : Field_Text(model);
     header.firmware_version = Record_Field(product.Firmware_Version);
     header.hardware_version = Record_Field(product.Hardware_Version);
     header.serial_number = Record_Field(product.Serial_Number);
@@ -148,7 +154,8 @@ Log_Header Header_Of(const Param_Store::About_Parameter_List& about, const Param
     header.logging_period_ms = Rate_Period(session.Logging_Rate_Index);
     header.averaged = session.Logging_Mode == 1;
     header.logging_rate_name = Record_Field(session.Logging_Rate_Name);
-    const int count = std::clamp<int>(channels.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    const int count =
+        std::clamp<int>(channels.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) header.channels.push_back(Channel_Info_Of(channels.Records[i]));
     return header;
 }
@@ -158,7 +165,8 @@ std::string Format_Header(const Log_Header& header) {
     auto end_line = [&] { text += Line_End; };
 
     Append_Field(text, Keyword_Product_Info);
-    for (const auto* field : {&header.model, &header.firmware_version, &header.hardware_version, &header.serial_number}) {
+    for (const auto* field :
+         {&header.model, &header.firmware_version, &header.hardware_version, &header.serial_number}) {
         Append_Field(text, *field);
     }
     end_line();
@@ -180,12 +188,14 @@ std::string Format_Header(const Log_Header& header) {
     Append_Field(text, Keyword_Channel_Settings);
     end_line();
     for (const auto& c : header.channels) {
-        for (std::string_view field : {std::string_view(c.number), std::string_view(c.name), std::string_view(c.input_type)}) {
+        for (std::string_view field :
+             {std::string_view(c.number), std::string_view(c.name), std::string_view(c.input_type)}) {
             Append_Field(text, field);
         }
         Append_Field(text, std::to_string(c.sensor_type));
         Append_Field(text, std::to_string(c.sub_type));
-        for (double number : {c.input_low, c.input_high, c.graph_low, c.graph_high, c.display_low, c.display_high, c.zero_adjust}) {
+        for (double number : {c.input_low, c.input_high, c.graph_low, c.graph_high, c.display_low,
+                              c.display_high, c.zero_adjust}) {
             Append_Field(text, Number_Text(number));
         }
         Append_Field(text, std::to_string(c.decimal_places));
@@ -205,12 +215,13 @@ std::string Format_Header(const Log_Header& header) {
     return text;
 }
 
-std::string Format_Row(std::uint64_t number, const platform::System_Time& time, const std::vector<std::optional<double>>& values,
+std::string Format_Row(std::uint64_t number, const platform::System_Time& time,
+                       const std::vector<std::optional<double>>& values,
                        const std::vector<Channel_Info>& channels) {
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%02u/%02u/%04u %02u:%02u:%02u.%03u", unsigned{time.wMonth}, unsigned{time.wDay},
-                  unsigned{time.wYear}, unsigned{time.wHour}, unsigned{time.wMinute}, unsigned{time.wSecond},
-                  unsigned{time.wMilliseconds});
+    std::snprintf(stamp, sizeof stamp, "%02u/%02u/%04u %02u:%02u:%02u.%03u", unsigned{time.wMonth},
+                  unsigned{time.wDay}, unsigned{time.wYear}, unsigned{time.wHour}, unsigned{time.wMinute},
+                  unsigned{time.wSecond}, unsigned{time.wMilliseconds});
     std::string row = std::to_string(number);
     row += ',';
     row += stamp;

@@ -52,7 +52,7 @@ std::string Field_Text(std::wstring_view text);
 // 9 display low, 10 display high, 11 zero adjustment, 12 decimal places, 13 input-unit type,
 // 14 unit system, 15 unit, 16 moving-average filter (samples), 17 colour name.
 struct Channel_Info {
-    std::string number;      // "1".."16", "D1".."D4", "M1".."M16"
+    std::string number;  // "1".."16", "D1".."D4", "M1".."M16"
     std::string name;
     std::string input_type;  // "Temperature", "Strain Gauge", "Voltage", "Current", "Digital", "Virtual"
     std::int32_t sensor_type = 0;
@@ -84,7 +84,8 @@ struct Log_Header {
     std::vector<Channel_Info> channels;
 };
 
-Log_Header Header_Of(const Param_Store::About_Parameter_List& about, const Param_Store::Data_Session_Parameters& session,
+Log_Header Header_Of(const Param_Store::About_Parameter_List& about,
+                     const Param_Store::Data_Session_Parameters& session,
                      const Param_Store::Channel_Parameter_List& channels);
 
 std::string Format_Header(const Log_Header& header);
@@ -92,7 +93,8 @@ std::string Format_Header(const Log_Header& header);
 // One data row: record number (from 1), "MM/DD/YYYY hh:mm:ss.mmm", then one value per channel
 // with the channel's decimal places; a channel without a value (none yet, or not a finite
 // number) is written as "-", which the reader takes as 0 without shifting the columns.
-std::string Format_Row(std::uint64_t number, const platform::System_Time& time, const std::vector<std::optional<double>>& values,
+std::string Format_Row(std::uint64_t number, const platform::System_Time& time,
+                       const std::vector<std::optional<double>>& values,
                        const std::vector<Channel_Info>& channels);
 
 }  // namespace samplestore

@@ -1,13 +1,14 @@
 // The writer's files as the review reader takes them: the header's channels, the data rows, the
 // record total, and the texts that would break the reading if written as they are.
 
+#include "companions/samplestore/Log_File_Format.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "companions/samplestore/Log_File_Format.h"
 #include "companions/samplestore/Row_Assembler.h"
 #include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
 #include "settings/Record_Text.h"
@@ -69,6 +70,8 @@ TEST(Log_File_Format, TheReaderTakesTheChannelRowsAsWritten) {
     ASSERT_TRUE(Param_Store::Set_Record_Text(heat.Custom_Unit, L"°C"));
     auto door = Channel(L"Door", 17, 4);
     door.Color_Index = 17;  // no name: drawn black
+    door.Graph_Range_Low = std::numeric_limits<float>::quiet_NaN();  // another program's garbage
+    door.Graph_Range_High = 1234567.0f;
     auto sum = Channel(L"Sum", -1);
     sum.Channel_Type = 0;
     sum.Virtual_Channel_Number = 2;
@@ -107,12 +110,15 @@ TEST(Log_File_Format, TheReaderTakesTheChannelRowsAsWritten) {
     EXPECT_DOUBLE_EQ(log.channels[0].graph_max, 105.5);
     EXPECT_DOUBLE_EQ(log.channels[0].display_range, 100.0);
     EXPECT_DOUBLE_EQ(log.channels[0].filter, 10.0);
+    EXPECT_DOUBLE_EQ(log.channels[2].graph_min, 0.0);
+    EXPECT_DOUBLE_EQ(log.channels[2].graph_max, 1234567.0);
 }
 
 TEST(Log_File_Format, EveryColourIndexGivesANameTheReviewKnowsOrBlack) {
-    const std::vector<std::string> known = {"Aqua",     "Blue",       "DarkGray",     "DeepSkyBlue", "FireBrick", "Green",
-                                            "LawnGreen", "LightCoral", "Magenta",     "MediumOrchid", "MistyRose", "Olive",
-                                            "Orange",   "Red",        "Sienna",       "SkyBlue"};
+    const std::vector<std::string> known = {"Aqua",      "Blue",         "DarkGray",  "DeepSkyBlue",
+                                            "FireBrick", "Green",        "LawnGreen", "LightCoral",
+                                            "Magenta",   "MediumOrchid", "MistyRose", "Olive",
+                                            "Orange",    "Red",          "Sienna",    "SkyBlue"};
     std::vector<std::string> seen;
     for (int index = -1; index <= 20; ++index) {
         auto record = Channel(L"C", 0);
@@ -174,9 +180,11 @@ TEST(Log_File_Format, TextsThatWouldBreakTheReadingAreChanged) {
     const auto log = Read_Stored_Log(File(header, {values}));
     ASSERT_EQ(log.result, 0);
     ASSERT_EQ(log.channels.size(), std::size(cases));
-    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(log.channels[i].name, cases[i].read_back) << i;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(log.channels[i].name, cases[i].read_back) << i;
     ASSERT_EQ(log.rows.size(), 1u);
-    for (std::size_t i = 0; i < log.rows[0].values.size(); ++i) EXPECT_DOUBLE_EQ(log.rows[0].values[i], static_cast<double>(i));
+    for (std::size_t i = 0; i < log.rows[0].values.size(); ++i)
+        EXPECT_DOUBLE_EQ(log.rows[0].values[i], static_cast<double>(i));
 }
 
 TEST(Log_File_Format, DataRowsCarryNumberTimeAndOneValuePerChannel) {
@@ -186,7 +194,8 @@ TEST(Log_File_Format, DataRowsCarryNumberTimeAndOneValuePerChannel) {
     b.Decimal_Places = 0;
     const auto header = Header_Of({}, {}, List({a, b}));
 
-    EXPECT_EQ(Format_Row(7, Time(9, 5, 3, 40), {25.004, -1.6}, header.channels), "7,03/05/2026 09:05:03.040,25.00,-2\r\n");
+    EXPECT_EQ(Format_Row(7, Time(9, 5, 3, 40), {25.004, -1.6}, header.channels),
+              "7,03/05/2026 09:05:03.040,25.00,-2\r\n");
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
@@ -236,7 +245,8 @@ TEST(Log_File_Format, TheHeaderNamesProductRateAndMode) {
     EXPECT_EQ(header.logging_period_ms, 1000);
     EXPECT_TRUE(header.averaged);
     const std::string text = Format_Header(header);
-    EXPECT_EQ(text.rfind("Product Info,3,-,-,S123,\r\nLogging rate,1 Sample/Sec,1000 ms,Average,\r\n", 0), 0u) << text;
+    EXPECT_EQ(text.rfind("Product Info,3,-,-,S123,\r\nLogging rate,1 Sample/Sec,1000 ms,Average,\r\n", 0), 0u)
+        << text;
 
     // Positions outside the rate list (another program's record) fall back to the fastest rate.
     for (int index : {-1, 14, 1000}) EXPECT_EQ(Rate_Period(index), 8) << index;

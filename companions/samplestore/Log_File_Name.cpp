@@ -23,12 +23,13 @@ std::wstring_view Log_File_Extension(const Param_Store::Data_Session_Parameters&
     return session.File_Type == 1 ? L".csv" : L".txt";
 }
 
-std::wstring Log_File_Base_Name(const Param_Store::Data_Session_Parameters& session, const platform::System_Time& now) {
+std::wstring Log_File_Base_Name(const Param_Store::Data_Session_Parameters& session,
+                                const platform::System_Time& now) {
     if (session.File_Naming != 1) {
         wchar_t name[64];
-        std::swprintf(name, sizeof name / sizeof name[0], L"Log_%02u_%02u_%04u_%02u_%02u_%02u", unsigned{now.wDay},
-                      unsigned{now.wMonth}, unsigned{now.wYear}, unsigned{now.wHour}, unsigned{now.wMinute},
-                      unsigned{now.wSecond});
+        std::swprintf(name, sizeof name / sizeof name[0], L"Log_%02u_%02u_%04u_%02u_%02u_%02u",
+                      unsigned{now.wDay}, unsigned{now.wMonth}, unsigned{now.wYear}, unsigned{now.wHour},
+                      unsigned{now.wMinute}, unsigned{now.wSecond});
         return name;
     }
     std::wstring name = Param_Store::Record_Text(session.File_Name);
@@ -43,7 +44,8 @@ std::wstring Log_File_Base_Name(const Param_Store::Data_Session_Parameters& sess
     return name;
 }
 
-std::optional<std::wstring> Free_Log_Path(std::wstring_view folder, std::wstring_view base, std::wstring_view extension) {
+std::optional<std::wstring> Free_Log_Path(std::wstring_view folder, std::wstring_view base,
+                                          std::wstring_view extension) {
     const std::wstring stem = std::wstring(folder) + L"/" + std::wstring(base);
     for (int n = 0; n < Max_Tries; ++n) {
         std::wstring path = stem + (n == 0 ? L"" : L"_" + std::to_wstring(n)) + std::wstring(extension);

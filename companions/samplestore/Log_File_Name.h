@@ -22,10 +22,12 @@ std::wstring_view Log_File_Extension(const Param_Store::Data_Session_Parameters&
 // it is kept to one plain file name (separators, drive colons, wildcards and control characters
 // become "_"; a name of dots only, or none, becomes "temp_Log") and an extension it already
 // ends with is dropped, so that the file does not get it twice.
-std::wstring Log_File_Base_Name(const Param_Store::Data_Session_Parameters& session, const platform::System_Time& now);
+std::wstring Log_File_Base_Name(const Param_Store::Data_Session_Parameters& session,
+                                const platform::System_Time& now);
 
 // The first free path folder + "/" + base (+ "_n") + extension; nothing when even the
 // 10,000th try is taken.
-std::optional<std::wstring> Free_Log_Path(std::wstring_view folder, std::wstring_view base, std::wstring_view extension);
+std::optional<std::wstring> Free_Log_Path(std::wstring_view folder, std::wstring_view base,
+                                          std::wstring_view extension);
 
 }  // namespace samplestore

@@ -1,11 +1,12 @@
 // What a new log is called and that it never takes the place of an older one.
 
+#include "companions/samplestore/Log_File_Name.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
-#include "companions/samplestore/Log_File_Name.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"

@@ -10,7 +10,9 @@ namespace samplestore {
 
 namespace {
 
-void Trace(const std::wstring& text) { platform::trace::Debug_Output(L"SampleStore: " + text); }
+void Trace(const std::wstring& text) {
+    platform::trace::Debug_Output(L"SampleStore: " + text);
+}
 
 // The first read fills a new area from the settings file; a filled area is the current record.
 Param_Store::Data_Session_Parameters Current_Data_Session(Param_Store::Configuration_Manager& settings) {
@@ -44,7 +46,8 @@ Log_Session::Log_Session(const Log_Setup& setup)
     : header_(setup.header),
       row_period_ms_(setup.header.logging_period_ms),
       assembler_(setup.header.channels.size(),
-                 Passes_Per_Row(setup.header.sampling_period_ms, setup.header.logging_period_ms), setup.header.averaged) {
+                 Passes_Per_Row(setup.header.sampling_period_ms, setup.header.logging_period_ms),
+                 setup.header.averaged) {
     (void)platform::System_Time_To_File_Time(setup.start, start_);
     const auto path = Free_Log_Path(setup.folder, Log_File_Base_Name(setup.session, setup.start),
                                     Log_File_Extension(setup.session));
@@ -54,8 +57,8 @@ Log_Session::Log_Session(const Log_Setup& setup)
     }
     file_ = platform::fs::Open_Stream(*path, "wb");
     if (!file_) {
-        Trace(L"the log file " + *path + L" cannot be made (error " + std::to_wstring(platform::fs::Last_Error()) +
-              L"); the log is not kept");
+        Trace(L"the log file " + *path + L" cannot be made (error " +
+              std::to_wstring(platform::fs::Last_Error()) + L"); the log is not kept");
         return;
     }
     path_ = *path;
@@ -64,7 +67,9 @@ Log_Session::Log_Session(const Log_Setup& setup)
     Write(Format_Header(header_), 0);
 }
 
-void Log_Session::Add(const live_data::Stored_Sample_Record& record) { assembler_.Add(record, pending_); }
+void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
+    assembler_.Add(record, pending_);
+}
 
 void Log_Session::Flush() {
     if (pending_.empty()) return;
@@ -72,7 +77,8 @@ void Log_Session::Flush() {
     for (const auto& values : pending_) {
         ++rows_made_;
         platform::System_Time time{};
-        const auto offset = static_cast<platform::File_Time>(rows_made_ - 1) * static_cast<platform::File_Time>(row_period_ms_) * 10000u;
+        const auto offset = static_cast<platform::File_Time>(rows_made_ - 1) *
+                            static_cast<platform::File_Time>(row_period_ms_) * 10000u;
         (void)platform::File_Time_To_System_Time(start_ + offset, time);
         text += Format_Row(rows_made_, time, values, header_.channels);
     }
@@ -102,7 +108,8 @@ void Log_Session::Write(const std::string& text, std::uint64_t rows) {
         return;
     }
     // A full or pulled medium: what reached the file stays; the rest of the log has nowhere to go.
-    Trace(L"the log file " + path_ + L" cannot be written (medium missing or full); the rest of the log is not kept");
+    Trace(L"the log file " + path_ +
+          L" cannot be written (medium missing or full); the rest of the log is not kept");
     rows_lost_ += rows;
     file_.reset();
 }

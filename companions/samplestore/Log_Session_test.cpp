@@ -2,16 +2,16 @@
 // library: where the file goes, what it holds while the log runs and after it, and a medium
 // that cannot take it.
 
-#include <signal.h>
-#include <sys/resource.h>
+#include "companions/samplestore/Log_Session.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "companions/samplestore/Log_Session.h"
 #include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -24,9 +24,10 @@ namespace {
 namespace fs = std::filesystem;
 
 class Log_Session_Test : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"), Param_Store::Registry_Success);
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"),
+                  Param_Store::Registry_Success);
         (void)settings_.Initialize_Channel(false);
     }
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
@@ -180,7 +181,7 @@ TEST_F(Log_Session_Test, AMediumThatCannotTakeTheFileLosesTheLogButNothingElse) 
 // A medium that fills up in mid-log: a limit on the size of files this process writes stands in
 // for the full card (the write fails as it would, with the signal of an oversized file ignored).
 class File_Size_Limit {
-public:
+  public:
     explicit File_Size_Limit(rlim_t bytes) {
         (void)::getrlimit(RLIMIT_FSIZE, &previous_);
         previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
@@ -194,7 +195,7 @@ public:
     }
     bool Ok() const { return ok_; }
 
-private:
+  private:
     rlimit previous_{};
     sighandler_t previous_handler_ = SIG_DFL;
     bool ok_ = false;

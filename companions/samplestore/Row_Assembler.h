@@ -18,7 +18,7 @@ namespace samplestore {
 using Row_Values = std::vector<std::optional<double>>;
 
 class Row_Assembler {
-public:
+  public:
     // `passes_per_row` 1 or more: passes that make one logged row.
     Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged);
 
@@ -30,16 +30,16 @@ public:
     // Values of positions outside the logged channel list, dropped.
     std::uint64_t Ignored() const { return ignored_; }
 
-private:
+  private:
     void Close_Pass(std::vector<Row_Values>& rows);
 
     std::size_t channels_;
     std::int64_t passes_per_row_;
     bool averaged_;
-    Row_Values pass_;              // values of the pass under way
-    int last_in_pass_ = -1;        // highest position seen in the pass under way
-    Row_Values latest_;            // each channel's latest value
-    std::vector<double> sum_;      // per channel, over the group
+    Row_Values pass_;          // values of the pass under way
+    int last_in_pass_ = -1;    // highest position seen in the pass under way
+    Row_Values latest_;        // each channel's latest value
+    std::vector<double> sum_;  // per channel, over the group
     std::vector<std::int64_t> count_;
     std::int64_t passes_in_group_ = 0;
     std::uint64_t ignored_ = 0;

@@ -38,9 +38,13 @@ constexpr std::size_t Read_Buffer_Bytes = 500;
 
 volatile std::sig_atomic_t g_Stop = 0;
 
-extern "C" void On_Stop_Signal(int) { g_Stop = 1; }
+extern "C" void On_Stop_Signal(int) {
+    g_Stop = 1;
+}
 
-void Trace(const std::wstring& text) { platform::trace::Debug_Output(L"SampleStore: " + text); }
+void Trace(const std::wstring& text) {
+    platform::trace::Debug_Output(L"SampleStore: " + text);
+}
 
 // Takes the queued values into the log, waiting up to `first_wait` for the first; writes the
 // rows they complete. The number of values taken.
@@ -87,19 +91,21 @@ int main() {
     std::signal(SIGTERM, On_Stop_Signal);
     std::signal(SIGINT, On_Stop_Signal);
 
-    Param_Store::Configuration_Manager settings;
-    if (!Param_Store::Configuration_Manager::Register_Notification(std::wstring(Log_Mode_Event),
-                                                                   Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE)) {
-        Trace(L"log-mode changes cannot be registered; the mode is read every few tenths of a second");
-    }
+    // Held before it is registered: a set on an event that nobody holds is lost.
     auto mode_changed = platform::Named_Event::Create_Or_Open(Log_Mode_Event);
+    Param_Store::Configuration_Manager settings;
+    if (!mode_changed || !Param_Store::Configuration_Manager::Register_Notification(
+                             std::wstring(Log_Mode_Event), Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE)) {
+        Trace(L"log-mode changes cannot be followed by event; the mode is read every few tenths of a second");
+    }
 
     std::unique_ptr<samplestore::Log_Session> log;
     Queue_Handle queue;
     while (g_Stop == 0) {
         const bool logging = settings.Get_Log_Mode() == Param_Store::LOGGING_MODE;
         if (logging && !log) {
-            queue = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);
+            queue = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+                true, named_objects::Real_Time_Data_Store);
             if (!queue) Trace(L"\"RealTimeDataStore\" cannot be opened; the log holds no rows");
             log = std::make_unique<samplestore::Log_Session>(samplestore::Read_Log_Setup(settings));
             if (log->Has_File()) Trace(L"logging to " + log->Path());

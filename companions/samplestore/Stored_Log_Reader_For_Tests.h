@@ -53,7 +53,7 @@ inline std::vector<std::string> Split_Fields(std::string_view line) {
 
 // Lines as a text-mode read with a buffer of `limit` bytes returns them.
 class Line_Source {
-public:
+  public:
     explicit Line_Source(std::string content) {
         for (std::size_t i = 0; i < content.size(); ++i) {
             if (content[i] == '\r' && i + 1 < content.size() && content[i + 1] == '\n') continue;
@@ -70,7 +70,7 @@ public:
         return line;
     }
 
-private:
+  private:
     std::string text_;
     std::size_t at_ = 0;
 };
@@ -132,7 +132,8 @@ inline Read_Log Read_Stored_Log(const std::string& content) {
         row.number = std::strtol(f[0].c_str(), nullptr, 10);
         row.label = f[1].size() > 11 ? f[1].substr(11, 30) : std::string();
         row.field_count = f.size();
-        for (std::size_t c = 0; c < read_channels && 2 + c < f.size(); ++c) row.values.push_back(Number(f, 2 + c));
+        for (std::size_t c = 0; c < read_channels && 2 + c < f.size(); ++c)
+            row.values.push_back(Number(f, 2 + c));
         log.rows.push_back(row);
     }
     if (!log.rows.empty()) log.record_total = log.rows.back().number;

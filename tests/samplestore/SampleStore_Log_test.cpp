@@ -44,13 +44,14 @@ Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
 }
 
 class SampleStore_Test : public Engine_Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Engine_Test::SetUp());
         // The device's key exists once the device has been set up; the language is read from it.
         ASSERT_TRUE(platform::registry::Key::Create(platform::registry::Root::Local_Machine,
                                                     Param_Store::registry_values::Device_Key));
-        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"), Param_Store::Registry_Success);
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"),
+                  Param_Store::Registry_Success);
         Param_Store::Data_Session_Parameters session;
         session.Storage_Field = 2;  // internal memory
         session.File_Naming = 1;
@@ -85,7 +86,8 @@ protected:
 
     // The folders are matched without regard to letter case, as on the device.
     static fs::path Log_File(const std::string& name) {
-        const auto path = platform::fs::Host_Path(L"/NANDFlash/0409/Profiles/GUEST/Log/" + platform::From_Utf8(name));
+        const auto path =
+            platform::fs::Host_Path(L"/NANDFlash/0409/Profiles/GUEST/Log/" + platform::From_Utf8(name));
         EXPECT_TRUE(path);
         return path.value_or(fs::path());
     }
@@ -105,8 +107,9 @@ protected:
         EXPECT_TRUE(Eventually([&] {
             log = Read(file);
             return log.result == 0 && log.rows.size() >= rows;
-        })) << file << ": " << log.rows.size() << " rows, result " << log.result << ", starts\n"
-           << Content(file).substr(0, 1000);
+        })) << file
+            << ": " << log.rows.size() << " rows, result " << log.result << ", starts\n"
+            << Content(file).substr(0, 1000);
         return log;
     }
 
@@ -127,7 +130,9 @@ protected:
 
     // "hh:mm:ss.mmm"
     static long Ms_Of_Day(const std::string& label) {
-        return ((std::stol(label.substr(0, 2)) * 60 + std::stol(label.substr(3, 2))) * 60 + std::stol(label.substr(6, 2))) * 1000 +
+        return ((std::stol(label.substr(0, 2)) * 60 + std::stol(label.substr(3, 2))) * 60 +
+                std::stol(label.substr(6, 2))) *
+                   1000 +
                std::stol(label.substr(9, 3));
     }
 
@@ -188,13 +193,15 @@ TEST_F(SampleStore_Test, EachLogBecomesAFileOfTheScenarioValues) {
     EXPECT_TRUE(changed);
     // One row per sample: the time labels step by the sampling period (8 ms).
     for (std::size_t r = 1; r < log.rows.size(); ++r) {
-        EXPECT_EQ((Ms_Of_Day(log.rows[r].label) - Ms_Of_Day(log.rows[r - 1].label) + 86400000) % 86400000, 8) << r;
+        EXPECT_EQ((Ms_Of_Day(log.rows[r].label) - Ms_Of_Day(log.rows[r - 1].label) + 86400000) % 86400000, 8)
+            << r;
     }
 
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     second = Wait_Until_Closed(Log_File("tank_1.csv"));
     ASSERT_NO_FATAL_FAILURE(Expect_Whole(second));
-    for (std::size_t r = 5; r < second.rows.size(); ++r) EXPECT_NEAR(second.rows[r].values[0], 50.0, 0.05) << r;
+    for (std::size_t r = 5; r < second.rows.size(); ++r)
+        EXPECT_NEAR(second.rows[r].values[0], 50.0, 0.05) << r;
     EXPECT_TRUE(Engine_Running());
 }
 
