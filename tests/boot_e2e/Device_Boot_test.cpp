@@ -57,8 +57,8 @@ protected:
 
     // The programs a booted device runs; the engine only when it is built.
     static std::vector<std::wstring> Expected_Programs() {
-        std::vector<std::wstring> names = {L"devsim", L"BootLauncher.exe", L"KAVRIui.exe", L"server.exe",
-                                           L"Diagnostics.exe"};
+        std::vector<std::wstring> names = {L"devsim", L"BootLauncher.exe", L"KAVRIui.exe", L"SampleStore.exe",
+                                           L"server.exe", L"Diagnostics.exe"};
         if (fs::exists(platform::testing::Own_Folder() / "AcqEngine.exe")) names.push_back(L"AcqEngine.exe");
         return names;
     }
@@ -77,7 +77,7 @@ protected:
         const auto expected = Expected_Programs();
         EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
         // The touch-screen program starts each worker once.
-        for (const wchar_t* worker : {L"server.exe", L"Diagnostics.exe", L"KAVRIui.exe"}) {
+        for (const wchar_t* worker : {L"SampleStore.exe", L"server.exe", L"Diagnostics.exe", L"KAVRIui.exe"}) {
             const auto list = platform::process::Process_Snapshot();
             EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const auto& e) { return e.exe_name == worker; }), 1);
         }
@@ -98,6 +98,7 @@ TEST_F(Device_Boot, TheDeviceBootsStopsOnInterruptAndBootsAgain) {
     Boot_And_Stop();
     EXPECT_TRUE(fs::exists(root_.Path() / "Windows" / "KAVRIui.exe"));
     EXPECT_TRUE(fs::exists(root_.Path() / "Windows" / "Diagnostics.exe"));
+    EXPECT_TRUE(fs::exists(root_.Path() / "Windows" / "SampleStore.exe"));
     Boot_And_Stop();
 }
 

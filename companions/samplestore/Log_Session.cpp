@@ -1,0 +1,117 @@
+#include "companions/samplestore/Log_Session.h"
+
+#include <cstdio>
+
+#include "companions/samplestore/Log_File_Name.h"
+#include "platform/fs/File_System.h"
+#include "platform/trace/Trace.h"
+
+namespace samplestore {
+
+namespace {
+
+void Trace(const std::wstring& text) {
+    platform::trace::Debug_Output(L"SampleStore: " + text);
+}
+
+// The first read fills a new area from the settings file; a filled area is the current record.
+Param_Store::Data_Session_Parameters Current_Data_Session(Param_Store::Configuration_Manager& settings) {
+    auto list = settings.Initialize_Data_Session(false);
+    if (list.Count < 1) list = settings.Initialize_Data_Session(true);
+    return list.Records[0];
+}
+
+}  // namespace
+
+Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings) {
+    Log_Setup setup;
+    std::wstring language;
+    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
+    setup.session = Current_Data_Session(settings);
+    // The library makes every folder of the path but the last.
+    setup.folder = settings.Get_Log_Path();
+    if (Param_Store::Configuration_Manager::Directory_Exists(setup.folder.c_str()) == 0) {
+        (void)platform::fs::Create_Directory(setup.folder);
+    }
+    const auto channels = settings.Initialize_Channel(false);
+    Param_Store::About_Parameter_List about;
+    (void)settings.Device_About_Get(about);
+    const Param_Store::Channel_Parameter_List none;
+    setup.header = Header_Of(about, setup.session, channels ? *channels : none);
+    setup.start = platform::Get_Local_Time();
+    return setup;
+}
+
+Log_Session::Log_Session(const Log_Setup& setup)
+    : header_(setup.header),
+      row_period_ms_(setup.header.logging_period_ms),
+      assembler_(setup.header.channels.size(),
+                 Passes_Per_Row(setup.header.sampling_period_ms, setup.header.logging_period_ms),
+                 setup.header.averaged) {
+    (void)platform::System_Time_To_File_Time(setup.start, start_);
+    const auto path = Free_Log_Path(setup.folder, Log_File_Base_Name(setup.session, setup.start),
+                                    Log_File_Extension(setup.session));
+    if (!path) {
+        Trace(L"no free log file name in " + setup.folder);
+        return;
+    }
+    file_ = platform::fs::Open_Stream(*path, "wb");
+    if (!file_) {
+        Trace(L"the log file " + *path + L" cannot be made (error " +
+              std::to_wstring(platform::fs::Last_Error()) + L"); the log is not kept");
+        return;
+    }
+    path_ = *path;
+    // Unbuffered: each Write reaches the file in one piece, never half a row held back.
+    (void)std::setvbuf(file_.get(), nullptr, _IONBF, 0);
+    Write(Format_Header(header_), 0);
+}
+
+void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
+    assembler_.Add(record, pending_);
+}
+
+void Log_Session::Flush() {
+    if (pending_.empty()) return;
+    std::string text;
+    for (const auto& values : pending_) {
+        ++rows_made_;
+        platform::System_Time time{};
+        const auto offset = static_cast<platform::File_Time>(rows_made_ - 1) *
+                            static_cast<platform::File_Time>(row_period_ms_) * 10000u;
+        (void)platform::File_Time_To_System_Time(start_ + offset, time);
+        text += Format_Row(rows_made_, time, values, header_.channels);
+    }
+    const auto rows = static_cast<std::uint64_t>(pending_.size());
+    pending_.clear();
+    Write(text, rows);
+}
+
+void Log_Session::Finish() {
+    assembler_.Finish(pending_);
+    Flush();
+    if (assembler_.Ignored() > 0) {
+        Trace(std::to_wstring(assembler_.Ignored()) + L" values of channels outside the log were dropped");
+    }
+    if (rows_lost_ > 0) Trace(std::to_wstring(rows_lost_) + L" rows of the log could not be kept");
+    file_.reset();
+}
+
+void Log_Session::Write(const std::string& text, std::uint64_t rows) {
+    if (!file_) {
+        rows_lost_ += rows;
+        return;
+    }
+    const bool written = std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
+    if (written && std::fflush(file_.get()) == 0) {
+        rows_written_ += rows;
+        return;
+    }
+    // A full or pulled medium: what reached the file stays; the rest of the log has nowhere to go.
+    Trace(L"the log file " + path_ +
+          L" cannot be written (medium missing or full); the rest of the log is not kept");
+    rows_lost_ += rows;
+    file_.reset();
+}
+
+}  // namespace samplestore

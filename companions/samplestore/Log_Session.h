@@ -1,0 +1,68 @@
+#pragma once
+
+// One log: from the change to logging until the change away from it. The file is made and its
+// header written when the log starts; values become rows (Row_Assembler) and each Flush writes the
+// rows completed so far in one piece and hands them to the medium, so that a power loss or a
+// kill keeps every row written before it. A medium that is missing, full or pulled is traced;
+// the log then goes on without a file (its values are still taken off the queue) and the rows
+// it could not keep are counted.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "common/Live_Data.h"
+#include "companions/samplestore/Log_File_Format.h"
+#include "companions/samplestore/Row_Assembler.h"
+#include "platform/clock/Clock.h"
+#include "platform/fs/File_Stream.h"
+#include "settings/Configuration_Manager.h"
+
+namespace samplestore {
+
+// What a log needs to know at its start.
+struct Log_Setup {
+    std::wstring folder;  // the current user's log folder on the chosen medium (device path)
+    Param_Store::Data_Session_Parameters session;
+    Log_Header header;
+    platform::System_Time start{};  // device local time
+};
+
+// Reads the log folder (made when missing), the data session, the channel list and the about
+// texts through the settings library.
+Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings);
+
+class Log_Session {
+  public:
+    explicit Log_Session(const Log_Setup& setup);
+    Log_Session(const Log_Session&) = delete;
+    Log_Session& operator=(const Log_Session&) = delete;
+
+    bool Has_File() const { return file_ != nullptr; }
+    // The file's device path; empty when none could be made.
+    const std::wstring& Path() const { return path_; }
+
+    void Add(const live_data::Stored_Sample_Record& record);
+    void Flush();
+    // The log ends: the last pass is written and the file closed.
+    void Finish();
+
+    std::uint64_t Rows_Written() const { return rows_written_; }
+    std::uint64_t Rows_Lost() const { return rows_lost_; }
+
+  private:
+    void Write(const std::string& text, std::uint64_t rows);
+
+    Log_Header header_;
+    std::int64_t row_period_ms_;
+    platform::File_Time start_{};
+    Row_Assembler assembler_;
+    std::vector<Row_Values> pending_;
+    std::wstring path_;
+    platform::fs::Stream file_;
+    std::uint64_t rows_made_ = 0;
+    std::uint64_t rows_written_ = 0;
+    std::uint64_t rows_lost_ = 0;
+};
+
+}  // namespace samplestore

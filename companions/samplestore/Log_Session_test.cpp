@@ -1,0 +1,231 @@
+// A log from its settings to its file, on a device root of its own with the real settings
+// library: where the file goes, what it holds while the log runs and after it, and a medium
+// that cannot take it.
+
+#include "companions/samplestore/Log_Session.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "settings/Record_Text.h"
+
+namespace samplestore {
+namespace {
+
+namespace fs = std::filesystem;
+
+class Log_Session_Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"),
+                  Param_Store::Registry_Success);
+        (void)settings_.Initialize_Channel(false);
+    }
+    void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
+
+    void Use_Medium(int storage_field, int logging_rate_index = 0) {
+        Param_Store::Data_Session_Parameters session;
+        session.Storage_Field = storage_field;
+        session.File_Naming = 1;
+        session.File_Type = 1;
+        session.Logging_Rate_Index = logging_rate_index;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"run"));
+        ASSERT_EQ(settings_.Data_Session_Set(session), 0);
+    }
+
+    void Add_Channel(const wchar_t* name, int number) {
+        Param_Store::Channel_Parameters record;
+        record.Channel_Type = 1;
+        record.Input_Type = 2;
+        record.Channel_Number = number;
+        record.Decimal_Places = 2;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+        ASSERT_EQ(settings_.Channel_Settings_Set(record), 0);
+    }
+
+    static std::string Content(const std::wstring& device_path) {
+        auto host = platform::fs::Host_Path(device_path);
+        EXPECT_TRUE(host);
+        std::ifstream in(*host, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static void Add_Pass(Log_Session& log, std::initializer_list<double> values) {
+        std::int32_t channel = 0;
+        for (double v : values) {
+            live_data::Stored_Sample_Record record;
+            record.channel = channel++;
+            record.value = v;
+            log.Add(record);
+        }
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    Param_Store::Configuration_Manager settings_;
+};
+
+TEST_F(Log_Session_Test, TheLogGoesToTheUsersLogFolderOnTheChosenMedium) {
+    struct Case {
+        int storage_field;
+        const char* present;  // medium folder made before the log starts, or none
+        const wchar_t* root;
+    };
+    const Case cases[] = {
+        {1, "SDMemory", L"/SDMemory/"},
+        {1, nullptr, L"/NANDFlash/"},  // no card: the internal memory
+        {0, "Hard Disk", L"/Hard Disk/"},
+        {2, "SDMemory", L"/NANDFlash/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.storage_field);
+        for (const char* medium : {"SDMemory", "Hard Disk"}) fs::remove_all(root_.Path() / medium);
+        if (c.present != nullptr) fs::create_directory(root_.Path() / c.present);
+        ASSERT_NO_FATAL_FAILURE(Use_Medium(c.storage_field));
+        const auto setup = Read_Log_Setup(settings_);
+        EXPECT_EQ(setup.folder, std::wstring(c.root) + L"0409/Profiles/GUEST/Log");
+        EXPECT_EQ(Param_Store::Configuration_Manager::Directory_Exists(setup.folder.c_str()), 1);
+    }
+}
+
+TEST_F(Log_Session_Test, RowsReachTheFileAsTheyComeAndEachLogHasItsOwnFile) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Flow", 1));
+
+    auto setup = Read_Log_Setup(settings_);
+    ASSERT_EQ(setup.header.channels.size(), 2u);
+    Log_Session first(setup);
+    ASSERT_TRUE(first.Has_File());
+    EXPECT_EQ(first.Path(), L"/NANDFlash/0409/Profiles/GUEST/Log/run.csv");
+    Add_Pass(first, {1.5, 2.5});
+    Add_Pass(first, {3.5, 4.5});
+    first.Flush();
+
+    // Still logging: what was flushed is in the file, readable as a log.
+    auto log = testing::Read_Stored_Log(Content(first.Path()));
+    ASSERT_EQ(log.result, 0);
+    EXPECT_EQ(log.record_total, 2);
+    ASSERT_EQ(log.channels.size(), 2u);
+    EXPECT_EQ(log.channels[1].name, "Flow");
+    ASSERT_EQ(log.rows.size(), 2u);
+    EXPECT_EQ(log.rows[1].values, (std::vector<double>{3.5, 4.5}));
+
+    Add_Pass(first, {5.5});  // the log ends in mid-pass: the pass is still written
+    first.Finish();
+    EXPECT_EQ(first.Rows_Written(), 3u);
+    EXPECT_EQ(first.Rows_Lost(), 0u);
+    log = testing::Read_Stored_Log(Content(first.Path()));
+    ASSERT_EQ(log.rows.size(), 3u);
+    EXPECT_EQ(log.rows[2].values, (std::vector<double>{5.5, 4.5}));
+    // 8 ms apart, the fastest rate.
+    EXPECT_NE(log.rows[0].label, log.rows[1].label);
+
+    Log_Session second(Read_Log_Setup(settings_));
+    EXPECT_EQ(second.Path(), L"/NANDFlash/0409/Profiles/GUEST/Log/run_1.csv");
+    second.Finish();
+    EXPECT_EQ(testing::Read_Stored_Log(Content(second.Path())).result, 1);  // a log without rows
+    EXPECT_EQ(testing::Read_Stored_Log(Content(first.Path())).record_total, 3);
+}
+
+TEST_F(Log_Session_Test, RowsOfASlowerLoggingRateAreSpacedByItsPeriod) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2, 5));  // sampling 8 ms, logging 1 s: 125 passes a row
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    Log_Session log(Read_Log_Setup(settings_));
+    for (int pass = 1; pass <= 250; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+    log.Finish();
+    const auto read = testing::Read_Stored_Log(Content(log.Path()));
+    ASSERT_EQ(read.rows.size(), 2u);
+    EXPECT_EQ(read.rows[0].values, std::vector<double>{125.0});
+    EXPECT_EQ(read.rows[1].values, std::vector<double>{250.0});
+    // hh:mm:ss.mmm one second apart (the minute may turn in between).
+    const auto seconds = [](const std::string& label) {
+        return std::stoi(label.substr(3, 2)) * 60 + std::stoi(label.substr(6, 2));
+    };
+    EXPECT_EQ((seconds(read.rows[1].label) - seconds(read.rows[0].label) + 3600) % 3600, 1);
+    EXPECT_EQ(read.rows[0].label.substr(9, 3), read.rows[1].label.substr(9, 3));
+}
+
+TEST_F(Log_Session_Test, AMediumThatCannotTakeTheFileLosesTheLogButNothingElse) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    // A file where the log folder should be: neither the folder nor the log can be made.
+    const auto profile = root_.Path() / "NANDFlash" / "0409" / "Profiles" / "GUEST";
+    fs::create_directories(profile);
+    std::ofstream(profile / "Log") << "in the way";
+
+    Log_Session log(Read_Log_Setup(settings_));
+    EXPECT_FALSE(log.Has_File());
+    EXPECT_TRUE(log.Path().empty());
+    Add_Pass(log, {1.0});
+    Add_Pass(log, {2.0});
+    log.Finish();
+    EXPECT_EQ(log.Rows_Written(), 0u);
+    EXPECT_EQ(log.Rows_Lost(), 2u);
+    std::ifstream in(profile / "Log");
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "in the way");
+}
+
+// A medium that fills up in mid-log: a limit on the size of files this process writes stands in
+// for the full card (the write fails as it would, with the signal of an oversized file ignored).
+class File_Size_Limit {
+  public:
+    explicit File_Size_Limit(rlim_t bytes) {
+        (void)::getrlimit(RLIMIT_FSIZE, &previous_);
+        previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = previous_;
+        limit.rlim_cur = bytes;
+        ok_ = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~File_Size_Limit() {
+        (void)::setrlimit(RLIMIT_FSIZE, &previous_);
+        (void)::signal(SIGXFSZ, previous_handler_);
+    }
+    bool Ok() const { return ok_; }
+
+  private:
+    rlimit previous_{};
+    sighandler_t previous_handler_ = SIG_DFL;
+    bool ok_ = false;
+};
+
+TEST_F(Log_Session_Test, AMediumThatFillsUpKeepsTheRowsWrittenBefore) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(2));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    Log_Session log(Read_Log_Setup(settings_));
+    ASSERT_TRUE(log.Has_File());
+    for (int pass = 1; pass <= 10; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+    log.Flush();
+    const auto before_full = Content(log.Path()).size();
+    {
+        File_Size_Limit full(before_full + 200);  // room for a few more rows only
+        ASSERT_TRUE(full.Ok());
+        for (int pass = 11; pass <= 100; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+        log.Flush();
+        EXPECT_FALSE(log.Has_File());  // given up: the rest of the log has nowhere to go
+        for (int pass = 101; pass <= 110; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+        log.Finish();
+    }
+    EXPECT_EQ(log.Rows_Written(), 10u);
+    EXPECT_EQ(log.Rows_Lost(), 100u);
+    // Every row written before the medium filled is still there; the last may be cut short.
+    const auto read = testing::Read_Stored_Log(Content(log.Path()));
+    ASSERT_EQ(read.result, 0);
+    ASSERT_GE(read.rows.size(), 10u);
+    for (std::size_t r = 0; r < 10; ++r) EXPECT_EQ(read.rows[r].values, std::vector<double>{r + 1.0}) << r;
+}
+
+}  // namespace
+}  // namespace samplestore

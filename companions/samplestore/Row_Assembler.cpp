@@ -1,0 +1,61 @@
+#include "companions/samplestore/Row_Assembler.h"
+
+#include <algorithm>
+
+namespace samplestore {
+
+Row_Assembler::Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged)
+    : channels_(channel_count),
+      passes_per_row_(passes_per_row < 1 ? 1 : passes_per_row),
+      averaged_(averaged),
+      pass_(channel_count),
+      latest_(channel_count),
+      sum_(channel_count, 0.0),
+      count_(channel_count, 0) {}
+
+void Row_Assembler::Add(const live_data::Stored_Sample_Record& record, std::vector<Row_Values>& rows) {
+    // The position comes from another process: checked before it indexes anything.
+    if (record.channel < 0 || static_cast<std::size_t>(record.channel) >= channels_) {
+        ++ignored_;
+        return;
+    }
+    if (record.channel <= last_in_pass_) Close_Pass(rows);
+    pass_[static_cast<std::size_t>(record.channel)] = record.value;
+    last_in_pass_ = record.channel;
+    // The last channel completes the pass at once, so that its row need not wait for the next.
+    if (static_cast<std::size_t>(record.channel) + 1 == channels_) Close_Pass(rows);
+}
+
+void Row_Assembler::Finish(std::vector<Row_Values>& rows) {
+    if (last_in_pass_ >= 0) Close_Pass(rows);
+}
+
+void Row_Assembler::Close_Pass(std::vector<Row_Values>& rows) {
+    for (std::size_t c = 0; c < channels_; ++c) {
+        if (!pass_[c]) continue;
+        latest_[c] = pass_[c];
+        sum_[c] += *pass_[c];
+        ++count_[c];
+        pass_[c].reset();
+    }
+    last_in_pass_ = -1;
+    if (++passes_in_group_ < passes_per_row_) return;
+
+    Row_Values row = latest_;
+    if (averaged_) {
+        for (std::size_t c = 0; c < channels_; ++c) {
+            if (count_[c] > 0) row[c] = sum_[c] / static_cast<double>(count_[c]);
+        }
+    }
+    rows.push_back(std::move(row));
+    std::fill(sum_.begin(), sum_.end(), 0.0);
+    std::fill(count_.begin(), count_.end(), 0);
+    passes_in_group_ = 0;
+}
+
+std::int64_t Passes_Per_Row(std::int64_t sampling_period_ms, std::int64_t logging_period_ms) {
+    if (sampling_period_ms <= 0 || logging_period_ms <= sampling_period_ms) return 1;
+    return (logging_period_ms + sampling_period_ms / 2) / sampling_period_ms;
+}
+
+}  // namespace samplestore

@@ -1,0 +1,229 @@
+// Logs end to end: the board measures a scenario voltage, the engine converts it and sends it
+// while logging, the storage program writes it; this process plays the touch-screen program (it
+// starts and stops the logs and reads the display data) and reads the files back as the review
+// pages do.
+
+#include <signal.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/registry/Registry.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/engine/Engine_Test_Support.h"
+#include "ui/display_data/ChannelDataQueue.h"
+
+namespace engine_test {
+namespace {
+
+namespace fs = std::filesystem;
+using samplestore::testing::Read_Log;
+using samplestore::testing::Read_Stored_Log;
+
+// 0-10 V on input 0 shown as 0-100 %: 2.5 V reads 25.
+Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 1;
+    record.Channel_Number = 0;
+    record.Input_Type = 2;
+    record.Input_Range = 3;
+    record.Input_Range_Low = 0.0f;
+    record.Input_Range_High = 10.0f;
+    record.Display_Range_Low = 0.0f;
+    record.Display_Range_High = 100.0f;
+    record.Decimal_Places = 2;
+    record.Filter = 1;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Custom_Unit, L"%"));
+    return record;
+}
+
+class SampleStore_Test : public Engine_Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Engine_Test::SetUp());
+        // The device's key exists once the device has been set up; the language is read from it.
+        ASSERT_TRUE(platform::registry::Key::Create(platform::registry::Root::Local_Machine,
+                                                    Param_Store::registry_values::Device_Key));
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"),
+                  Param_Store::Registry_Success);
+        Param_Store::Data_Session_Parameters session;
+        session.Storage_Field = 2;  // internal memory
+        session.File_Naming = 1;
+        session.File_Type = 1;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"tank"));
+        ASSERT_EQ(settings_.Data_Session_Set(session), 0);
+        store_ = std::make_unique<Child_Process>("SampleStore.exe");
+        // The touch-screen side takes the display data, as on the device, so that queue never fills.
+        ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
+    }
+
+    void TearDown() override {
+        if (store_) {
+            ::kill(store_->Pid(), SIGTERM);
+            EXPECT_EQ(store_->Wait(30s), 0);
+            store_.reset();
+        }
+        Engine_Test::TearDown();
+    }
+
+    void Start_With_Channel() {
+        Ask("scenario input 0 voltage constant 2.5");
+        (void)settings_.Initialize_Channel(false);
+        Start_Engine();
+        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+        Poll_Commands();
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    }
+
+    // The folders are matched without regard to letter case, as on the device.
+    static fs::path Log_File(const std::string& name) {
+        const auto path =
+            platform::fs::Host_Path(L"/NANDFlash/0409/Profiles/GUEST/Log/" + platform::From_Utf8(name));
+        EXPECT_TRUE(path);
+        return path.value_or(fs::path());
+    }
+
+    static std::string Content(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static Read_Log Read(const fs::path& file) { return Read_Stored_Log(Content(file)); }
+
+    // Waits until the file reads as a log of at least `rows` rows.
+    Read_Log Wait_For_Rows(const fs::path& file, std::size_t rows) {
+        Read_Log log;
+        EXPECT_TRUE(Eventually([&] {
+            log = Read(file);
+            return log.result == 0 && log.rows.size() >= rows;
+        })) << file
+            << ": " << log.rows.size() << " rows, result " << log.result << ", starts\n"
+            << Content(file).substr(0, 1000);
+        return log;
+    }
+
+    // Waits until the file stops growing: its log has ended.
+    Read_Log Wait_Until_Closed(const fs::path& file) {
+        std::uintmax_t size = 0;
+        EXPECT_TRUE(Eventually([&] {
+            const auto now = fs::file_size(file);
+            if (now != size) {
+                size = now;
+                return false;
+            }
+            std::this_thread::sleep_for(2s);
+            return fs::file_size(file) == size;
+        }));
+        return Read(file);
+    }
+
+    // "hh:mm:ss.mmm"
+    static long Ms_Of_Day(const std::string& label) {
+        return ((std::stol(label.substr(0, 2)) * 60 + std::stol(label.substr(3, 2))) * 60 +
+                std::stol(label.substr(6, 2))) *
+                   1000 +
+               std::stol(label.substr(9, 3));
+    }
+
+    // Every row numbered in order with one value of the channel, the record total the last.
+    static void Expect_Whole(const Read_Log& log) {
+        ASSERT_EQ(log.result, 0);
+        ASSERT_EQ(log.channels.size(), 1u);
+        EXPECT_EQ(log.channels[0].name, "Level");
+        EXPECT_EQ(log.channels[0].unit, "%");
+        EXPECT_EQ(log.channels[0].decimal_places, 2);
+        EXPECT_EQ(log.record_total, static_cast<long>(log.rows.size()));
+        for (std::size_t r = 0; r < log.rows.size(); ++r) {
+            ASSERT_EQ(log.rows[r].number, static_cast<long>(r + 1));
+            ASSERT_EQ(log.rows[r].field_count, 3u) << r;
+        }
+    }
+
+    Param_Store::Configuration_Manager settings_;
+    std::unique_ptr<Child_Process> store_;
+};
+
+TEST_F(SampleStore_Test, EachLogBecomesAFileOfTheScenarioValues) {
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    EXPECT_FALSE(fs::exists(Log_File("tank.csv")));  // no log yet, no file
+
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    auto log = Wait_For_Rows(Log_File("tank.csv"), 30);
+    // The board's input changes while the log runs: the rows follow it, in order.
+    Ask("scenario input 0 voltage constant 5");
+    const std::size_t before_change = log.rows.size();
+    ASSERT_TRUE(Eventually([&] {
+        log = Read(Log_File("tank.csv"));
+        return !log.rows.empty() && std::abs(log.rows.back().values.at(0) - 50.0) < 0.05;
+    }));
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    (void)Wait_Until_Closed(Log_File("tank.csv"));
+
+    // Logging again makes a second file. The program keeps one log at a time, so once the second
+    // file is there the first is complete.
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    auto second = Wait_For_Rows(Log_File("tank_1.csv"), 30);
+    log = Read(Log_File("tank.csv"));
+    ASSERT_NO_FATAL_FAILURE(Expect_Whole(log));
+    // The first values average with the filter's start; then 25 until the change, then 50.
+    bool changed = false;
+    for (std::size_t r = 5; r < log.rows.size(); ++r) {
+        const double value = log.rows[r].values[0];
+        if (r < before_change) {
+            EXPECT_NEAR(value, 25.0, 0.05) << r;
+        }
+        if (std::abs(value - 50.0) < 0.05) changed = true;
+        if (changed) {
+            EXPECT_NEAR(value, 50.0, 0.05) << r;
+        } else {
+            EXPECT_TRUE(value > 24.95 && value < 50.05) << r << ": " << value;
+        }
+    }
+    EXPECT_TRUE(changed);
+    // One row per sample: the time labels step by the sampling period (8 ms).
+    for (std::size_t r = 1; r < log.rows.size(); ++r) {
+        EXPECT_EQ((Ms_Of_Day(log.rows[r].label) - Ms_Of_Day(log.rows[r - 1].label) + 86400000) % 86400000, 8)
+            << r;
+    }
+
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    second = Wait_Until_Closed(Log_File("tank_1.csv"));
+    ASSERT_NO_FATAL_FAILURE(Expect_Whole(second));
+    for (std::size_t r = 5; r < second.rows.size(); ++r)
+        EXPECT_NEAR(second.rows[r].values[0], 50.0, 0.05) << r;
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(SampleStore_Test, EndingTheProgramWhileLoggingKeepsTheRowsWritten) {
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    (void)Wait_For_Rows(Log_File("tank.csv"), 20);
+    ::kill(store_->Pid(), SIGTERM);
+    EXPECT_EQ(store_->Wait(30s), 0);
+    store_.reset();
+    auto log = Read(Log_File("tank.csv"));
+    ASSERT_NO_FATAL_FAILURE(Expect_Whole(log));
+
+    // Started again while the log still runs (as the touch-screen program restarts a missing
+    // worker), it opens a new file for the log; a kill leaves every row written so far.
+    store_ = std::make_unique<Child_Process>("SampleStore.exe");
+    (void)Wait_For_Rows(Log_File("tank_1.csv"), 20);
+    store_->Kill();
+    store_.reset();
+    ASSERT_NO_FATAL_FAILURE(Expect_Whole(Read(Log_File("tank_1.csv"))));
+    EXPECT_TRUE(Engine_Running());
+}
+
+}  // namespace
+}  // namespace engine_test
