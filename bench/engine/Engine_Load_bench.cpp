@@ -12,8 +12,10 @@
 //
 // Goals: under 2 us of CPU per sample, under 32 MB resident.
 //
-// The arguments are the window in seconds and whether a PC streams ("Data_Acq_Start" set, the
-// live area filled each tick). Repeat with --benchmark_repetitions=N for the spread.
+// The arguments are the window in seconds, whether a PC streams ("Data_Acq_Start" set, the live
+// area filled each tick), and whether the two readers poll their queues every 40 ms instead of
+// waiting on them as the touch-screen program does (this shows what the engine pays for waking a
+// waiting reader with each record). Repeat with --benchmark_repetitions=N for the spread.
 // Per-thread CPU of the window goes to standard error (thread ids in start order), to show where
 // the time goes.
 
@@ -60,8 +62,14 @@ constexpr auto k_Settle = 3s;
 
 // --- /proc readings -------------------------------------------------------------------------
 
-// utime + stime in seconds of a process (all its threads) or of one thread's stat file.
-std::optional<double> Cpu_Seconds(const std::filesystem::path& stat_file) {
+struct Cpu_Time {
+    double user_s = 0;
+    double system_s = 0;
+    [[nodiscard]] double Total() const { return user_s + system_s; }
+};
+
+// utime and stime of a process (all its threads) or of one thread's stat file.
+std::optional<Cpu_Time> Cpu_Seconds(const std::filesystem::path& stat_file) {
     std::ifstream in(stat_file);
     std::string text;
     if (!std::getline(in, text)) return std::nullopt;
@@ -75,15 +83,16 @@ std::optional<double> Cpu_Seconds(const std::filesystem::path& stat_file) {
     for (int i = 3; i <= 13 && fields >> field; ++i) {
     }
     if (!(fields >> utime >> stime)) return std::nullopt;
-    return static_cast<double>(utime + stime) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    const auto tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return Cpu_Time{static_cast<double>(utime) / tick, static_cast<double>(stime) / tick};
 }
 
-std::optional<double> Process_Cpu_Seconds(int pid) {
+std::optional<Cpu_Time> Process_Cpu_Seconds(int pid) {
     return Cpu_Seconds(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
 }
 
-std::map<int, double> Thread_Cpu_Seconds(int pid) {
-    std::map<int, double> out;
+std::map<int, Cpu_Time> Thread_Cpu_Seconds(int pid) {
+    std::map<int, Cpu_Time> out;
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator(std::filesystem::path("/proc") / std::to_string(pid) / "task", ec)) {
         if (auto cpu = Cpu_Seconds(task.path() / "stat")) out[std::stoi(task.path().filename().string())] = *cpu;
@@ -155,10 +164,13 @@ bool Eventually(Condition condition, std::chrono::milliseconds limit) {
 
 // --- The draining programs ------------------------------------------------------------------
 
-// Reads one queue until stopped, counting records by list position.
+// Reads one queue until stopped, counting records by list position. A blocking reader waits on
+// the queue as the touch-screen program does, so that each record the engine writes may have to
+// wake it; a polling reader empties the queue every 40 ms and never waits on it.
 class Drain {
 public:
-    Drain(Queue_Handle queue, std::size_t record_size) : queue_(std::move(queue)), size_(record_size) {
+    Drain(Queue_Handle queue, std::size_t record_size, bool b_Polling)
+        : queue_(std::move(queue)), size_(record_size), polling_(b_Polling) {
         thread_ = std::thread([this] { Run(); });
     }
     ~Drain() {
@@ -175,7 +187,10 @@ private:
         std::array<std::uint8_t, 64> buffer{};
         while (!stop_) {
             std::size_t got = 0;
-            if (queue_->Read(buffer.data(), buffer.size(), 100, &got) != platform::Msg_Queue_Result::Done) continue;
+            if (queue_->Read(buffer.data(), buffer.size(), polling_ ? 0 : 100, &got) != platform::Msg_Queue_Result::Done) {
+                if (polling_) std::this_thread::sleep_for(40ms);
+                continue;
+            }
             if (got != size_) continue;
             std::int32_t position = 0;
             std::memcpy(&position, buffer.data() + offsetof(live_data::Stored_Sample_Record, channel), sizeof position);
@@ -186,6 +201,7 @@ private:
 
     Queue_Handle queue_;
     std::size_t size_;
+    bool polling_;
     std::atomic<bool> stop_{false};
     std::atomic<std::uint64_t> total_{0};
     std::array<std::atomic<std::uint64_t>, engine_bench::k_Bench_Channels> by_position_{};
@@ -195,8 +211,8 @@ static_assert(offsetof(live_data::Stored_Sample_Record, channel) == offsetof(liv
 
 struct Snapshot {
     std::chrono::steady_clock::time_point at;
-    double cpu_s = 0;
-    std::map<int, double> threads;
+    Cpu_Time cpu;
+    std::map<int, Cpu_Time> threads;
     std::uint64_t displayed = 0;
     std::uint64_t stored = 0;
     long undelivered = 0;
@@ -205,6 +221,7 @@ struct Snapshot {
 void Engine_At_Fastest_Rate(benchmark::State& state) {
     const auto window = std::chrono::seconds(state.range(0));
     const bool b_Streaming = state.range(1) != 0;
+    const bool b_Polling_Readers = state.range(2) != 0;
     for (auto _ : state) {
         platform::testing::Temp_Device_Root root;
         auto board = std::make_unique<Child_Process>("devsim");
@@ -229,9 +246,9 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         // The read sides exist before the engine writes: nothing is lost or blocked.
         auto* queues = Message_Queue_Manager::get_Instance();
         auto display = std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Display_Data_Processed),
-                                               sizeof(live_data::Live_Sample_Record));
+                                               sizeof(live_data::Live_Sample_Record), b_Polling_Readers);
         auto store = std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store),
-                                             sizeof(live_data::Stored_Sample_Record));
+                                             sizeof(live_data::Stored_Sample_Record), b_Polling_Readers);
 
         auto engine = std::make_unique<Child_Process>("AcqEngine.exe");
         // The start-up schedule ends with the firmware read-back; channels come after it.
@@ -240,6 +257,7 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             return;
         }
         std::this_thread::sleep_for(300ms);
+        const double start_up_peak_mb = Status_Mb(engine->Pid(), "VmHWM").value_or(0.0);
         for (const auto& row : engine_bench::k_Bench_List) {
             if (settings.Channel_Settings_Set(engine_bench::Bench_Record(row, 2)) != 0) {
                 state.SkipWithError("a bench channel was refused");
@@ -256,12 +274,14 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             return;
         }
         std::this_thread::sleep_for(k_Settle);
+        std::fprintf(stderr, "engine peak RSS: %.1f MB after its start-up, %.1f MB once every channel runs\n",
+                     start_up_peak_mb, Status_Mb(engine->Pid(), "VmHWM").value_or(0.0));
 
         const int pid = engine->Pid();
         auto take = [&] {
             Snapshot s;
             s.at = std::chrono::steady_clock::now();
-            s.cpu_s = Process_Cpu_Seconds(pid).value_or(0.0);
+            s.cpu = Process_Cpu_Seconds(pid).value_or(Cpu_Time{});
             s.threads = Thread_Cpu_Seconds(pid);
             s.displayed = display->Total();
             s.stored = store->Total();
@@ -278,12 +298,13 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(end.at - begin.at).count();
         state.SetIterationTime(seconds);
         const double samples = static_cast<double>(end.displayed - begin.displayed);
-        const double cpu_us = (end.cpu_s - begin.cpu_s) * 1e6;
+        const double cpu_us = (end.cpu.Total() - begin.cpu.Total()) * 1e6;
         // What the board produced in the window: every channel once per period.
         const double produced = seconds * 1000.0 / engine_bench::k_Fastest_Period_Ms * engine_bench::k_Bench_Channels;
         const double cpu_per_sample = samples > 0 ? cpu_us / samples : 0.0;
 
         state.counters["cpu_us_per_sample"] = cpu_per_sample;
+        state.counters["system_share"] = cpu_us > 0 ? (end.cpu.system_s - begin.cpu.system_s) * 1e6 / cpu_us : 0.0;
         state.counters["engine_cpu_pct"] = seconds > 0 ? cpu_us / 1e4 / seconds : 0.0;
         state.counters["samples_per_s"] = seconds > 0 ? samples / seconds : 0.0;
         state.counters["delivered_of_produced"] = produced > 0 ? samples / produced : 0.0;
@@ -298,10 +319,11 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
                       k_Goal_Peak_Rss_Mb, !running ? "ENGINE ENDED" : meets ? "met" : "MISSED");
         state.SetLabel(label);
 
-        std::fprintf(stderr, "engine threads, CPU ms in the %.1f s window (tid: ms):", seconds);
+        std::fprintf(stderr, "engine threads, CPU ms in the %.1f s window (tid: user+system):", seconds);
         for (const auto& [tid, cpu] : end.threads) {
-            auto before = begin.threads.find(tid);
-            std::fprintf(stderr, " %d: %.0f", tid, (cpu - (before == begin.threads.end() ? 0.0 : before->second)) * 1e3);
+            auto found = begin.threads.find(tid);
+            const Cpu_Time before = found == begin.threads.end() ? Cpu_Time{} : found->second;
+            std::fprintf(stderr, " %d: %.0f+%.0f", tid, (cpu.user_s - before.user_s) * 1e3, (cpu.system_s - before.system_s) * 1e3);
         }
         std::fprintf(stderr, "\n");
 
@@ -315,10 +337,45 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
     }
 }
 
+// The floor under the figures above: what one hand-off between two threads through a named
+// event costs on this machine (CPU of both threads, per round trip of two wakes). The engine
+// makes several such hand-offs per 8 ms frame (front-end link to processing thread, and every set
+// of an event also wakes the event listener), so the CPU per sample cannot fall below a few of
+// these divided by the channels of a frame. The argument is the pause between round trips in ms:
+// 0 back to back, 8 at the pace of the frames, when the threads have gone idle in between.
+void Reference_Event_Round_Trip(benchmark::State& state) {
+    const auto pause = std::chrono::milliseconds(state.range(0));
+    platform::testing::Temp_Device_Root root;
+    auto ping = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Bench_Ping"));
+    auto pong = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Bench_Pong"));
+    std::atomic<bool> stop{false};
+    std::thread partner([&] {
+        while (!stop.load()) {
+            if (ping.Wait(100) == platform::Wait_Result::Signalled) (void)pong.Set();
+        }
+    });
+    for (auto _ : state) {
+        (void)ping.Set();
+        (void)pong.Wait(platform::Infinite);
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    }
+    stop = true;
+    partner.join();
+}
+
+BENCHMARK(Reference_Event_Round_Trip)
+    ->ArgName("pause_ms")
+    ->Arg(0)
+    ->Arg(engine_bench::k_Fastest_Period_Ms)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 BENCHMARK(Engine_At_Fastest_Rate)
-    ->ArgNames({"seconds", "streaming"})
-    ->Args({30, 1})
-    ->Args({30, 0})
+    ->ArgNames({"seconds", "streaming", "polling_readers"})
+    ->Args({30, 1, 0})
+    ->Args({30, 0, 0})
+    ->Args({30, 1, 1})
     ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
