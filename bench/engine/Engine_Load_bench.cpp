@@ -1,8 +1,8 @@
 // What the acquisition engine costs at full load: the real "AcqEngine.exe" against the simulated
 // board on a fresh device root, every input configured (bench/engine/Engine_Bench_Channels.h) at
-// the fastest rate (8 ms), logging and streaming on, so that every path of a sample runs:
-// front-end link, conversion pass, publication to "DisplayDataProcessed", "RealTimeDataStore"
-// and the live area. This process plays the touch-screen and storage programs: it drains both
+// the fastest rate (8 ms, averaging over 5 readings), logging on and, by default, a PC streaming,
+// so that every path of a sample runs: front-end link, conversion pass, publication to
+// "DisplayDataProcessed", "RealTimeDataStore" and the live area. This process plays the touch-screen and storage programs: it drains both
 // queues and counts the records, one record being one sample (one value of one channel).
 //
 // After a settling time the engine's CPU time (utime + stime of /proc/<pid>/stat, all threads)
@@ -216,6 +216,7 @@ struct Snapshot {
     std::uint64_t displayed = 0;
     std::uint64_t stored = 0;
     long undelivered = 0;
+    double rss_mb = 0;
 };
 
 void Engine_At_Fastest_Rate(benchmark::State& state) {
@@ -286,13 +287,13 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             s.displayed = display->Total();
             s.stored = store->Total();
             s.undelivered = Undelivered_Frames();
+            s.rss_mb = Status_Mb(pid, "VmRSS").value_or(0.0);
             return s;
         };
         const Snapshot begin = take();
         std::this_thread::sleep_for(window);
         const Snapshot end = take();
         const double peak_rss_mb = Status_Mb(pid, "VmHWM").value_or(0.0);
-        const double rss_mb = Status_Mb(pid, "VmRSS").value_or(0.0);
         const bool running = !engine->Wait(0ms);
 
         const double seconds = std::chrono::duration<double>(end.at - begin.at).count();
@@ -310,7 +311,9 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         state.counters["delivered_of_produced"] = produced > 0 ? samples / produced : 0.0;
         state.counters["stored_per_s"] = seconds > 0 ? static_cast<double>(end.stored - begin.stored) / seconds : 0.0;
         state.counters["peak_rss_MB"] = peak_rss_mb;
-        state.counters["rss_MB"] = rss_mb;
+        state.counters["rss_MB"] = end.rss_mb;
+        // A sample queue that does not keep up shows here first.
+        state.counters["rss_growth_MB"] = end.rss_mb - begin.rss_mb;
         state.counters["lost_frames"] = static_cast<double>(end.undelivered - begin.undelivered);
 
         const bool meets = running && samples > 0 && cpu_per_sample < k_Goal_Cpu_Us_Per_Sample && peak_rss_mb < k_Goal_Peak_Rss_Mb;
