@@ -12,19 +12,25 @@ void Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_S
                     const Tick_Writer& write) {
     while (!queue.empty()) {
         const live_data::Stored_Sample_Record r = queue.front();
+        const bool b_Has_Slot = r.channel >= 0 && r.channel < live_data::k_Live_Slots;
+        // The tick ends at the first record whose slot is already full, not at the record that
+        // filled a slot: the channels' records come interleaved, so stopping at the first full slot
+        // would publish only about four of the five samples per channel that the fastest rate
+        // makes in a tick, and the queue would grow without end.
+        if (b_Streaming && b_Has_Slot && image.count[r.channel] >= live_data::k_Records_Per_Slot) break;
         live_data::Live_Sample_Record live;
         live.value = r.value;
         live.channel = r.channel;
         write(r, live);
         queue.pop_front();
         if (!b_Streaming) continue;
-        if (r.channel < 0 || r.channel >= live_data::k_Live_Slots) {
+        if (!b_Has_Slot) {
             Engine_Trace("AcqEngine: live position " + std::to_string(r.channel) + " has no slot, not placed");
             continue;
         }
         auto& count = image.count[r.channel];
         image.slots[r.channel][count] = live;
-        if (++count >= live_data::k_Records_Per_Slot) break;
+        ++count;
     }
 }
 

@@ -23,8 +23,9 @@ inline constexpr platform::Milliseconds k_Live_Data_Mutex_Wait_Ms = 300;
 inline constexpr platform::Milliseconds k_Store_Write_Timeout_Ms = 20;
 
 // One tick over the queue. Each record taken goes to `write` (in order) and is removed; while
-// streaming it is also placed in `image`, and the tick stops once a slot holds 5 records. Records
-// of positions 20 or more are written but never placed. `image.count` starts at zero.
+// streaming it is also placed in `image`, and the tick stops at a record whose slot already holds
+// 5 records (it waits for the next tick). Records of positions 20 or more are written but never
+// placed. `image.count` starts at zero.
 using Tick_Writer = std::function<void(const live_data::Stored_Sample_Record&, const live_data::Live_Sample_Record&)>;
 void Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming, live_data::Live_Data_Area& image,
                     const Tick_Writer& write);

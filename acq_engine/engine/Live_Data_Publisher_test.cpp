@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
 #include <vector>
 
 namespace {
@@ -61,6 +63,24 @@ TEST(Live_Data_Tick_Test, StreamingStopsWhenASlotIsFullAndTheRestWaits) {
     auto next = Tick(queue, true);
     EXPECT_EQ(next.image.count[0], 1);
     EXPECT_TRUE(queue.empty());
+}
+
+// Every channel at the fastest rate: 5 records of each of 20 channels a tick, interleaved as the
+// pass queues them. Each tick must take all of them, whatever record the queue starts with, or
+// the queue grows by every tick.
+TEST(Live_Data_Tick_Test, StreamingAtTheFastestRateKeepsUpWithEveryChannel) {
+    for (int first : {0, 7, 19}) {
+        std::deque<Stored_Sample_Record> queue;
+        for (int frame = 0; frame < 5; ++frame) {
+            for (int c = 0; c < live_data::k_Live_Slots; ++c) queue.push_back(Sample(c, frame));
+        }
+        // A tick that starts within a frame: the records of the channels before `first` came last.
+        std::rotate(queue.begin(), queue.begin() + first, queue.end());
+        auto result = Tick(queue, true);
+        EXPECT_EQ(result.written.size(), 100u) << first;
+        EXPECT_TRUE(queue.empty()) << first;
+        for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(result.image.count[c], 5) << first << " " << c;
+    }
 }
 
 TEST(Live_Data_Tick_Test, PositionsWithoutASlotAreWrittenButNotPlaced) {

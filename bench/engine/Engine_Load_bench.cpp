@@ -1,0 +1,384 @@
+// What the acquisition engine costs at full load: the real "AcqEngine.exe" against the simulated
+// board on a fresh device root, every input configured (bench/engine/Engine_Bench_Channels.h) at
+// the fastest rate (8 ms, averaging over 5 readings), logging on and, by default, a PC streaming,
+// so that every path of a sample runs: front-end link, conversion pass, publication to
+// "DisplayDataProcessed", "RealTimeDataStore" and the live area. This process plays the touch-screen and storage programs: it drains both
+// queues and counts the records, one record being one sample (one value of one channel).
+//
+// After a settling time the engine's CPU time (utime + stime of /proc/<pid>/stat, all threads)
+// is read at the start and the end of the measured window; the figure is CPU time per sample
+// delivered. The machine may be shared, so CPU time, not wall time, is what counts; wall time
+// only sets the window. Peak resident memory is VmHWM of /proc/<pid>/status at the end.
+//
+// Goals: under 2 us of CPU per sample, under 32 MB resident.
+//
+// The arguments are the window in seconds, whether a PC streams ("Data_Acq_Start" set, the live
+// area filled each tick), and whether the two readers poll their queues every 40 ms instead of
+// waiting on them as the touch-screen program does (this shows what the engine pays for waking a
+// waiting reader with each record). Repeat with --benchmark_repetitions=N for the spread.
+// Per-thread CPU of the window goes to standard error (thread ids in start order), to show where
+// the time goes.
+
+#include <benchmark/benchmark.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/engine/Engine_Bench_Channels.h"
+#include "common/Live_Data.h"
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/drivers/Board_Link.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "settings/Configuration_Manager.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+
+constexpr double k_Goal_Cpu_Us_Per_Sample = 2.0;
+constexpr double k_Goal_Peak_Rss_Mb = 32.0;
+constexpr auto k_Settle = 3s;
+
+// --- /proc readings -------------------------------------------------------------------------
+
+struct Cpu_Time {
+    double user_s = 0;
+    double system_s = 0;
+    [[nodiscard]] double Total() const { return user_s + system_s; }
+};
+
+// utime and stime of a process (all its threads) or of one thread's stat file.
+std::optional<Cpu_Time> Cpu_Seconds(const std::filesystem::path& stat_file) {
+    std::ifstream in(stat_file);
+    std::string text;
+    if (!std::getline(in, text)) return std::nullopt;
+    // The command name may hold spaces: the fields after it start behind the last ')'.
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return std::nullopt;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    // Fields 3 .. 13 precede utime (14) and stime (15).
+    for (int i = 3; i <= 13 && fields >> field; ++i) {
+    }
+    if (!(fields >> utime >> stime)) return std::nullopt;
+    const auto tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    return Cpu_Time{static_cast<double>(utime) / tick, static_cast<double>(stime) / tick};
+}
+
+std::optional<Cpu_Time> Process_Cpu_Seconds(int pid) {
+    return Cpu_Seconds(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
+}
+
+std::map<int, Cpu_Time> Thread_Cpu_Seconds(int pid) {
+    std::map<int, Cpu_Time> out;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator(std::filesystem::path("/proc") / std::to_string(pid) / "task", ec)) {
+        if (auto cpu = Cpu_Seconds(task.path() / "stat")) out[std::stoi(task.path().filename().string())] = *cpu;
+    }
+    return out;
+}
+
+// A "VmHWM:" style line of /proc/<pid>/status, in MB.
+std::optional<double> Status_Mb(int pid, const std::string& key) {
+    std::ifstream in(std::filesystem::path("/proc") / std::to_string(pid) / "status");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.starts_with(key + ":")) continue;
+        std::istringstream value(line.substr(key.size() + 1));
+        double kb = 0;
+        if (value >> kb) return kb / 1024.0;
+    }
+    return std::nullopt;
+}
+
+// --- The board ------------------------------------------------------------------------------
+
+std::optional<platform::board_link::Reply> Ask(const std::string& request) {
+    auto reply = platform::board_link::Request(request);
+    if (!reply || !reply->ok) return std::nullopt;
+    return reply;
+}
+
+// The line of the board's state that starts with `word`, if any.
+std::optional<std::string> State_Line(const std::string& word) {
+    auto reply = Ask("state");
+    if (!reply) return std::nullopt;
+    for (const auto& line : reply->lines) {
+        if (line.starts_with(word + " ")) return line;
+    }
+    return std::nullopt;
+}
+
+bool Board_Received(const std::string& command) {
+    auto reply = Ask("state");
+    if (!reply) return false;
+    return std::any_of(reply->lines.begin(), reply->lines.end(), [&](const std::string& line) {
+        return line.starts_with("command ") && line.find(" " + command + " ") != std::string::npos;
+    });
+}
+
+long Undelivered_Frames() {
+    auto line = State_Line("undelivered-frames");
+    return line ? std::stol(line->substr(std::string("undelivered-frames ").size())) : -1;
+}
+
+// The front end samples every bench channel at the fastest period.
+bool Front_End_Runs_Bench_List() {
+    auto line = State_Line("frontend");
+    if (!line || !line->starts_with("frontend running period " + std::to_string(engine_bench::k_Fastest_Period_Ms) + " ms"))
+        return false;
+    return std::count(line->begin(), line->end(), '(') == engine_bench::k_Bench_Channels;
+}
+
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}
+
+// --- The draining programs ------------------------------------------------------------------
+
+// Reads one queue until stopped, counting records by list position. A blocking reader waits on
+// the queue as the touch-screen program does, so that each record the engine writes may have to
+// wake it; a polling reader empties the queue every 40 ms and never waits on it.
+class Drain {
+public:
+    Drain(Queue_Handle queue, std::size_t record_size, bool b_Polling)
+        : queue_(std::move(queue)), size_(record_size), polling_(b_Polling) {
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~Drain() {
+        stop_ = true;
+        thread_.join();
+    }
+    std::uint64_t Total() const { return total_.load(); }
+    bool Every_Position_Seen() const {
+        return std::all_of(by_position_.begin(), by_position_.end(), [](const auto& n) { return n.load() > 0; });
+    }
+
+private:
+    void Run() {
+        std::array<std::uint8_t, 64> buffer{};
+        while (!stop_) {
+            std::size_t got = 0;
+            if (queue_->Read(buffer.data(), buffer.size(), polling_ ? 0 : 100, &got) != platform::Msg_Queue_Result::Done) {
+                if (polling_) std::this_thread::sleep_for(40ms);
+                continue;
+            }
+            if (got != size_) continue;
+            std::int32_t position = 0;
+            std::memcpy(&position, buffer.data() + offsetof(live_data::Stored_Sample_Record, channel), sizeof position);
+            if (position >= 0 && position < engine_bench::k_Bench_Channels) ++by_position_[static_cast<std::size_t>(position)];
+            ++total_;
+        }
+    }
+
+    Queue_Handle queue_;
+    std::size_t size_;
+    bool polling_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> total_{0};
+    std::array<std::atomic<std::uint64_t>, engine_bench::k_Bench_Channels> by_position_{};
+    std::thread thread_;
+};
+static_assert(offsetof(live_data::Stored_Sample_Record, channel) == offsetof(live_data::Live_Sample_Record, channel));
+
+struct Snapshot {
+    std::chrono::steady_clock::time_point at;
+    Cpu_Time cpu;
+    std::map<int, Cpu_Time> threads;
+    std::uint64_t displayed = 0;
+    std::uint64_t stored = 0;
+    long undelivered = 0;
+    double rss_mb = 0;
+};
+
+void Engine_At_Fastest_Rate(benchmark::State& state) {
+    const auto window = std::chrono::seconds(state.range(0));
+    const bool b_Streaming = state.range(1) != 0;
+    const bool b_Polling_Readers = state.range(2) != 0;
+    for (auto _ : state) {
+        platform::testing::Temp_Device_Root root;
+        auto board = std::make_unique<Child_Process>("devsim");
+        auto ready = board->Read_Line(60s);
+        if (!ready || !ready->starts_with("devsim ready")) {
+            state.SkipWithError("devsim did not start");
+            return;
+        }
+        for (const auto& row : engine_bench::k_Bench_List) {
+            if (!Ask("scenario " + std::string(row.scenario))) {
+                state.SkipWithError(("board refused: " + std::string(row.scenario)).c_str());
+                return;
+            }
+        }
+
+        Param_Store::Configuration_Manager settings;
+        Param_Store::Data_Session_Parameter_List session;
+        (void)settings.Initialize_DataSession(session, false);
+        (void)settings.Sampling_Rate_Set(engine_bench::k_Fastest_Rate_Index);
+        (void)settings.Initialize_Channel(false);
+
+        // The read sides exist before the engine writes: nothing is lost or blocked.
+        auto* queues = Message_Queue_Manager::get_Instance();
+        auto display = std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Display_Data_Processed),
+                                               sizeof(live_data::Live_Sample_Record), b_Polling_Readers);
+        auto store = std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store),
+                                             sizeof(live_data::Stored_Sample_Record), b_Polling_Readers);
+
+        auto engine = std::make_unique<Child_Process>("AcqEngine.exe");
+        // The start-up schedule ends with the firmware read-back; channels come after it.
+        if (!Eventually([] { return Board_Received("READ_FIRMWARE_VERSION_COMMAND"); }, 60s)) {
+            state.SkipWithError("the engine did not finish its start-up schedule");
+            return;
+        }
+        std::this_thread::sleep_for(300ms);
+        const double start_up_peak_mb = Status_Mb(engine->Pid(), "VmHWM").value_or(0.0);
+        for (const auto& row : engine_bench::k_Bench_List) {
+            if (settings.Channel_Settings_Set(engine_bench::Bench_Record(row, 2)) != 0) {
+                state.SkipWithError("a bench channel was refused");
+                return;
+            }
+        }
+        (void)settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI);
+        auto streaming = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
+        if (b_Streaming) (void)streaming.Set();
+
+        if (!Eventually([&] { return Front_End_Runs_Bench_List() && display->Every_Position_Seen() && store->Every_Position_Seen(); },
+                        60s)) {
+            state.SkipWithError("the engine did not publish every channel");
+            return;
+        }
+        std::this_thread::sleep_for(k_Settle);
+        std::fprintf(stderr, "engine peak RSS: %.1f MB after its start-up, %.1f MB once every channel runs\n",
+                     start_up_peak_mb, Status_Mb(engine->Pid(), "VmHWM").value_or(0.0));
+
+        const int pid = engine->Pid();
+        auto take = [&] {
+            Snapshot s;
+            s.at = std::chrono::steady_clock::now();
+            s.cpu = Process_Cpu_Seconds(pid).value_or(Cpu_Time{});
+            s.threads = Thread_Cpu_Seconds(pid);
+            s.displayed = display->Total();
+            s.stored = store->Total();
+            s.undelivered = Undelivered_Frames();
+            s.rss_mb = Status_Mb(pid, "VmRSS").value_or(0.0);
+            return s;
+        };
+        const Snapshot begin = take();
+        std::this_thread::sleep_for(window);
+        const Snapshot end = take();
+        const double peak_rss_mb = Status_Mb(pid, "VmHWM").value_or(0.0);
+        const bool running = !engine->Wait(0ms);
+
+        const double seconds = std::chrono::duration<double>(end.at - begin.at).count();
+        state.SetIterationTime(seconds);
+        const double samples = static_cast<double>(end.displayed - begin.displayed);
+        const double cpu_us = (end.cpu.Total() - begin.cpu.Total()) * 1e6;
+        // What the board produced in the window: every channel once per period.
+        const double produced = seconds * 1000.0 / engine_bench::k_Fastest_Period_Ms * engine_bench::k_Bench_Channels;
+        const double cpu_per_sample = samples > 0 ? cpu_us / samples : 0.0;
+
+        state.counters["cpu_us_per_sample"] = cpu_per_sample;
+        state.counters["system_share"] = cpu_us > 0 ? (end.cpu.system_s - begin.cpu.system_s) * 1e6 / cpu_us : 0.0;
+        state.counters["engine_cpu_pct"] = seconds > 0 ? cpu_us / 1e4 / seconds : 0.0;
+        state.counters["samples_per_s"] = seconds > 0 ? samples / seconds : 0.0;
+        state.counters["delivered_of_produced"] = produced > 0 ? samples / produced : 0.0;
+        state.counters["stored_per_s"] = seconds > 0 ? static_cast<double>(end.stored - begin.stored) / seconds : 0.0;
+        state.counters["peak_rss_MB"] = peak_rss_mb;
+        state.counters["rss_MB"] = end.rss_mb;
+        // A sample queue that does not keep up shows here first.
+        state.counters["rss_growth_MB"] = end.rss_mb - begin.rss_mb;
+        state.counters["lost_frames"] = static_cast<double>(end.undelivered - begin.undelivered);
+
+        const bool meets = running && samples > 0 && cpu_per_sample < k_Goal_Cpu_Us_Per_Sample && peak_rss_mb < k_Goal_Peak_Rss_Mb;
+        char label[160];
+        std::snprintf(label, sizeof label, "goals: < %.1f us/sample, < %.0f MB peak RSS: %s", k_Goal_Cpu_Us_Per_Sample,
+                      k_Goal_Peak_Rss_Mb, !running ? "ENGINE ENDED" : meets ? "met" : "MISSED");
+        state.SetLabel(label);
+
+        std::fprintf(stderr, "engine threads, CPU ms in the %.1f s window (tid: user+system):", seconds);
+        for (const auto& [tid, cpu] : end.threads) {
+            auto found = begin.threads.find(tid);
+            const Cpu_Time before = found == begin.threads.end() ? Cpu_Time{} : found->second;
+            std::fprintf(stderr, " %d: %.0f+%.0f", tid, (cpu.user_s - before.user_s) * 1e3, (cpu.system_s - before.system_s) * 1e3);
+        }
+        std::fprintf(stderr, "\n");
+
+        engine.reset();  // killed, as the device ends it
+        ::kill(board->Pid(), SIGTERM);
+        (void)board->Wait(30s);
+        board.reset();
+        display.reset();
+        store.reset();
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+}
+
+// The floor under the figures above: what one hand-off between two threads through a named
+// event costs on this machine (CPU of both threads, per round trip of two wakes). The engine
+// makes several such hand-offs per 8 ms frame (front-end link to processing thread, and every set
+// of an event also wakes the event listener), so the CPU per sample cannot fall below a few of
+// these divided by the channels of a frame. The argument is the pause between round trips in ms:
+// 0 back to back, 8 at the pace of the frames, when the threads have gone idle in between.
+void Reference_Event_Round_Trip(benchmark::State& state) {
+    const auto pause = std::chrono::milliseconds(state.range(0));
+    platform::testing::Temp_Device_Root root;
+    auto ping = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Bench_Ping"));
+    auto pong = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Bench_Pong"));
+    std::atomic<bool> stop{false};
+    std::thread partner([&] {
+        while (!stop.load()) {
+            if (ping.Wait(100) == platform::Wait_Result::Signalled) (void)pong.Set();
+        }
+    });
+    for (auto _ : state) {
+        (void)ping.Set();
+        (void)pong.Wait(platform::Infinite);
+        if (pause.count() > 0) std::this_thread::sleep_for(pause);
+    }
+    stop = true;
+    partner.join();
+}
+
+BENCHMARK(Reference_Event_Round_Trip)
+    ->ArgName("pause_ms")
+    ->Arg(0)
+    ->Arg(engine_bench::k_Fastest_Period_Ms)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
+BENCHMARK(Engine_At_Fastest_Rate)
+    ->ArgNames({"seconds", "streaming", "polling_readers"})
+    ->Args({30, 1, 0})
+    ->Args({30, 0, 0})
+    ->Args({30, 1, 1})
+    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+}  // namespace
