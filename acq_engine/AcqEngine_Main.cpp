@@ -7,6 +7,7 @@
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/EventListener.h"
+#include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/service/Timer_Service.h"
 
 namespace {
@@ -18,6 +19,12 @@ int WinMain() {
 
     // The settings mapper is made here, on the main thread, before any other thread uses it.
     (void)Configuration_Setting_Mapper::get_Instance();
+
+    // The alarm engine exists before the first value reaches it. The trigger engine (on_sample,
+    // on_alarm_output) and the mail client (send_mail) plug into its hooks here.
+    AlarmProcess* alarms = AlarmProcess::get_Instance();
+    alarms->Set_Hooks(Alarm_Hooks{});
+    (void)alarms->Start_Alarm_Thread();
 
     DAQAcqEngine* engine = DAQAcqEngine::get_Instance();
     (void)engine->Start_Process_Thread();

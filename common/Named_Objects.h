@@ -218,4 +218,20 @@ inline constexpr std::wstring_view Firmware_Update_Progress_Changed = L"Firmware
 // Set by the boot launcher; the acquisition engine answers by sending the front end into its loader.
 inline constexpr std::wstring_view Fw_Upgradation_BSL_Event = L"Fw_Upgradation_BSL_Event";
 
+
+// ---- names added with: alarm engine and alarm history
+// (keep this section's names together, below this line)
+//
+// Alarm raises and clears for the touch-screen program's home screen: each is one 60-byte
+// details record (acq_engine/engine/alarms/Alarm_Records.h) followed by a 4-byte message with
+// the alarm's position in the alarm list.
+inline constexpr std::wstring_view Alarm_Details = L"Alarm_Details";
+// Alarm positions (4-byte messages) written by the home screen before it sets "disable_alarm" or
+// "enable_alarm" (those names stand with the touch-screen program's).
+inline constexpr std::wstring_view Alarm_Disable_Info = L"AlarmDisable_Info";
+// Set by the engine for the touch-screen program when a raised alarm asks for a screenshot, and
+// for other programs when a raised alarm asks for an e-mail.
+inline constexpr std::wstring_view Screen_Shot = L"ScreenShot";
+inline constexpr std::wstring_view Send_Mail = L"SendMail";
+
 }  // namespace named_objects
