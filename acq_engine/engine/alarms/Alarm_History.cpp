@@ -31,6 +31,22 @@ bool Write_Text(std::FILE* file, std::wstring_view text) {
     return std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
 }
 
+// An earlier run cut short (power lost in the middle of a line, or of a character) must not
+// swallow the line appended next: the cut character is completed and the line ended first.
+bool Complete_Last_Line(std::FILE* file) {
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    const long size = std::ftell(file);
+    if (size <= 0) return true;
+    bool ok = true;
+    if (size % 2 != 0) ok = std::fputc(0, file) != EOF;
+    unsigned char last[2] = {};
+    if (std::fseek(file, size % 2 != 0 ? size - 1 : size - 2, SEEK_SET) != 0 || std::fread(last, 1, 2, file) != 2) return false;
+    const bool ends_line = size % 2 == 0 && last[0] == '\n' && last[1] == 0;
+    if (std::fseek(file, 0, SEEK_END) != 0) return false;
+    if (!ends_line) ok = Write_Text(file, L"\r\n") && ok;
+    return ok;
+}
+
 }  // namespace
 
 void Alarm_History::Build_History_Path() { m_alarm_History_File_Path = std::wstring(named_objects::Alarm_History_File); }
@@ -71,7 +87,8 @@ std::optional<std::wstring> Alarm_History::Add(std::int32_t i32_Channel_Number, 
         count = static_cast<std::int32_t>(entries.size()) - 1;
     }
 
-    auto stream = platform::fs::Open_Stream(m_alarm_History_File_Path, rewrite || !exists ? "wb" : "ab");
+    // Appending opens for update too, to look at how the file ends.
+    auto stream = platform::fs::Open_Stream(m_alarm_History_File_Path, rewrite || !exists ? "wb" : "a+b");
     if (!stream) {
         Engine_Trace(L"AcqEngine: alarm history " + m_alarm_History_File_Path + L" cannot be opened; the alarm's line is lost");
         return std::nullopt;
@@ -81,7 +98,7 @@ std::optional<std::wstring> Alarm_History::Add(std::int32_t i32_Channel_Number, 
     if (rewrite) {
         for (const auto& kept : entries) written = Write_Text(stream.get(), Line_Of(kept)) && written;
     } else {
-        written = Write_Text(stream.get(), line);
+        written = (!exists || Complete_Last_Line(stream.get())) && Write_Text(stream.get(), line);
     }
     stream.reset();
     if (!written) Engine_Trace(L"AcqEngine: alarm history " + m_alarm_History_File_Path + L" not fully written");
