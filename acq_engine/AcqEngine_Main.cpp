@@ -2,12 +2,15 @@
 // is switched off or the program is ended.
 
 #include <chrono>
+#include <string_view>
+#include <utility>
 #include <thread>
 
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/EventListener.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
+#include "acq_engine/mail/Mail_Client.h"
 #include "acq_engine/service/Timer_Service.h"
 
 namespace {
@@ -20,10 +23,13 @@ int WinMain() {
     // The settings mapper is made here, on the main thread, before any other thread uses it.
     (void)Configuration_Setting_Mapper::get_Instance();
 
-    // The alarm engine exists before the first value reaches it. The trigger engine (on_sample,
-    // on_alarm_output) and the mail client (send_mail) plug into its hooks here.
+    // The alarm engine exists before the first value reaches it, with its collaborators: the
+    // mail client, and the trigger engine (on_sample, on_alarm_output).
+    static Mail_Client mail_client;
+    Alarm_Hooks alarm_hooks;
+    alarm_hooks.send_mail = [](std::wstring_view line) { return mail_client.Send_Alarm_Mail(line); };
     AlarmProcess* alarms = AlarmProcess::get_Instance();
-    alarms->Set_Hooks(Alarm_Hooks{});
+    alarms->Set_Hooks(std::move(alarm_hooks));
     (void)alarms->Start_Alarm_Thread();
 
     DAQAcqEngine* engine = DAQAcqEngine::get_Instance();

@@ -1,16 +1,19 @@
 // A High alarm end to end: the board ramps a voltage through the limit, the engine raises and
-// clears the alarm, drives the board's lines and buzzer, tells the home screen and writes the
-// history line that the alarm history page reads.
+// clears the alarm, drives the board's lines and buzzer, tells the home screen, writes the
+// history line that the alarm history page reads and mails that line to a real SMTP server.
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "common/Alarm_Details.h"
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/alarm_history/Alarm_History_File.h"
 #include "tests/engine/Engine_Test_Support.h"
 
 namespace engine_test {
@@ -35,7 +38,7 @@ Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
     return record;
 }
 
-// High at 50 % with 5 % hysteresis on alarm output 2, with buzzer and screenshot.
+// High at 50 % with 5 % hysteresis on alarm output 2, with buzzer, screenshot and mail.
 Param_Store::Alarm_Parameters High_Level_Alarm() {
     Param_Store::Alarm_Parameters alarm;
     alarm.Channel_Number = 0;
@@ -45,8 +48,35 @@ Param_Store::Alarm_Parameters High_Level_Alarm() {
     alarm.Alarm_Output = 2;
     alarm.Buzzer = 1;
     alarm.Screenshot = 1;
+    alarm.Send_Mail = 1;
     alarm.Enable = 1;
     return alarm;
+}
+
+// The SMTP server process: "PORT <n>" once it listens, then "MAIL <json>" per accepted mail.
+class Smtp_Server {
+public:
+    Smtp_Server() : process_("/usr/bin/python3", {std::string(MAIL_TEST_SERVER)}) {
+        const auto line = process_.Read_Line(60s);
+        if (line && line->starts_with("PORT ")) port_ = std::stoi(line->substr(5));
+    }
+    int Port() const { return port_; }
+    std::string Next_Event(std::chrono::milliseconds timeout = 60s) { return process_.Read_Line(timeout).value_or(""); }
+
+private:
+    Child_Process process_;
+    int port_ = 0;
+};
+
+// Text inside a JSON string as the server writes it (the history line holds no other escapes).
+std::string Json(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
 }
 
 struct Published {
@@ -118,12 +148,24 @@ protected:
     Queue_Handle disable_info_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
     platform::Named_Event screenshot_ = platform::Named_Event::Create_Or_Open(named_objects::Screen_Shot);
+    platform::Named_Event send_mail_ = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
     std::vector<Published> published_;
 };
 
 TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheBoardTheHomeScreenAndTheHistory) {
-    ASSERT_TRUE(details_ && disable_info_ && screenshot_);
+    ASSERT_TRUE(details_ && disable_info_ && screenshot_ && send_mail_);
     std::filesystem::create_directories(root_.Path() / "SDMemory");
+    Smtp_Server server;
+    ASSERT_NE(server.Port(), 0);
+    Param_Store::Email_Setting_Parameters email;
+    Param_Store::Put_Record_Text_Cut(email.SMTP_Server, L"127.0.0.1");
+    Param_Store::Put_Record_Text_Cut(email.Port, std::to_wstring(server.Port()));
+    Param_Store::Put_Record_Text_Cut(email.Sender, L"daq@plant.example");
+    Param_Store::Put_Record_Text_Cut(email.Recipients, L"op@plant.example");
+    Param_Store::Put_Record_Text_Cut(email.Login_User, L"");  // a plant server without log-in
+    Param_Store::Put_Record_Text_Cut(email.Login_Password, L"");
+    Param_Store::Put_Record_Text_Cut(email.Body, L"Check the tank.");
+    ASSERT_EQ(settings_.Email_Settings_Set(email), 0);
     Ask("scenario input 0 voltage constant 1");
     (void)settings_.Initialize_Channel(false);
     Start_Engine();
@@ -168,6 +210,19 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
     EXPECT_EQ(history.Records[0].Channel_Number, 1);
     EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
 
+    // The mail carries the history line just as the file holds it, then the body setting.
+    EXPECT_EQ(send_mail_.Wait(5000), platform::Wait_Result::Signalled);
+    std::ifstream file(root_.Path() / "SDMemory" / "alarm_history.log", std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    const std::string bytes = content.str();
+    const std::wstring text = Param_Store::Decode_Utf16le(bytes);
+    ASSERT_TRUE(text.starts_with(L"AlarmTime:") && text.ends_with(L";CHANNEL_NUM:1;ALARM_TYPE:High;\r\n")) << bytes;
+    const std::string mail = server.Next_Event();
+    ASSERT_TRUE(mail.starts_with("MAIL ")) << mail;
+    EXPECT_NE(mail.find(R"("to": ["op@plant.example"])"), std::string::npos) << mail;
+    EXPECT_NE(mail.find(Json(platform::To_Utf8(text) + "Check the tank.\r\n")), std::string::npos) << mail;
+
     // Back down to 10 %: one clear, the outputs released.
     std::this_thread::sleep_for(3s);  // the ramp has reached its top: it raised only once
     Take_Published();
@@ -197,6 +252,7 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
     ASSERT_TRUE(Wait_Published(3));
     EXPECT_EQ(published_[2].details.Alarm_Set, 1);
     ASSERT_TRUE(Eventually([&] { return History().Count == 2; }));
+    EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));  // each raise its mail
     Take_Published();
     EXPECT_EQ(published_.size(), 3u);
     EXPECT_TRUE(Engine_Running());
