@@ -107,7 +107,7 @@ bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value, live_data
                 Publish_Alarm_Details(details, i);
                 Raise_Actions(details, i);
                 i32_Active[index] = 1;
-                Queue_Raised(details);
+                Queue_Raised(details, i);
                 marks.alarm_type = static_cast<std::uint8_t>(alarm.Alarm_Type);
                 marks.alarm_output = static_cast<std::uint8_t>(alarm.Alarm_Output);
                 marks.alarm_event = 1;
@@ -175,14 +175,14 @@ void AlarmProcess::Release_Outputs(int i32_Output) {
     }
 }
 
-void AlarmProcess::Queue_Raised(const alarm_details::Alarm_Details_Message& details) {
+void AlarmProcess::Queue_Raised(const alarm_details::Alarm_Details_Message& details, int i32_Position) {
     {
         std::lock_guard guard(Raised_Lock);
         if (Raised_Alarms.size() >= k_Raised_Queue_Limit) {
             Engine_Trace("AcqEngine: too many raised alarms waiting; this one gets no history line or e-mail");
             return;
         }
-        Raised_Alarms.push_back(details);
+        Raised_Alarms.push_back({details, i32_Position});
     }
     Raised_Wake.notify_one();
 }
@@ -259,21 +259,28 @@ std::uint32_t AlarmProcess::u32_AlarmProcess_AlarmThreadProc() {
     History.Build_History_Path();
     if (Param_Store::Configuration_Manager::Is_File_Exists(History.Path().c_str()) == 1) (void)History.Load_Alarm_History();
     for (;;) {
-        alarm_details::Alarm_Details_Message details;
+        Raised_Alarm raised;
         {
             std::unique_lock lock(Raised_Lock);
             Raised_Wake.wait(lock, [this] { return b_Stopping || !Raised_Alarms.empty(); });
             if (b_Stopping) return 0;
-            details = Raised_Alarms.front();
+            raised = Raised_Alarms.front();
             Raised_Alarms.pop_front();
         }
-        Alarm_Actions(details);
+        Alarm_Actions(raised);
     }
 }
 
-void AlarmProcess::Alarm_Actions(const alarm_details::Alarm_Details_Message& details) {
+void AlarmProcess::Alarm_Actions(const Raised_Alarm& raised) {
+    const auto& details = raised.details;
     if (details.Send_Mail != 0) (void)h_Send_Mail.Set();
-    if (details.Buzzer != 0) (void)Buzzer.Set(true, details.Alarm_Type);
+    if (details.Buzzer != 0) {
+        // The thread may come to an alarm after it has cleared (mails take seconds each): the
+        // buzzer sounds again only for an alarm still raised, or it would sound with none active.
+        std::lock_guard guard(State_Lock);
+        const auto index = static_cast<std::size_t>(raised.i32_Position);
+        if (u8_Enabled[index] == 1 && i32_Active[index] == 1) (void)Buzzer.Set(true, details.Alarm_Type);
+    }
     AlarmProcess_Add_AlarmTo_History(details);
 }
 

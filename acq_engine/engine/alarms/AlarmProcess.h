@@ -94,10 +94,15 @@ private:
     void Raise_Actions(const alarm_details::Alarm_Details_Message& details, int i32_Position);
     void Release_Outputs(int i32_Output);
     void Set_Line(std::uint32_t line, bool b_High);
-    void Queue_Raised(const alarm_details::Alarm_Details_Message& details);
+    struct Raised_Alarm {
+        alarm_details::Alarm_Details_Message details;
+        int i32_Position = 0;
+    };
+
+    void Queue_Raised(const alarm_details::Alarm_Details_Message& details, int i32_Position);
 
     std::uint32_t u32_AlarmProcess_AlarmThreadProc();
-    void Alarm_Actions(const alarm_details::Alarm_Details_Message& details);
+    void Alarm_Actions(const Raised_Alarm& raised);
     void AlarmProcess_Add_AlarmTo_History(const alarm_details::Alarm_Details_Message& details);
 
     Alarm_List_Reader Read_Alarm_List;
@@ -122,7 +127,7 @@ private:
     // reach the history and the mail.
     std::mutex Raised_Lock;
     std::condition_variable Raised_Wake;
-    std::deque<alarm_details::Alarm_Details_Message> Raised_Alarms;
+    std::deque<Raised_Alarm> Raised_Alarms;
     bool b_Stopping = false;
 
     Alarm_History History;  // the alarm thread's only

@@ -398,6 +398,29 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     EXPECT_NE(mails[1].find(L"CHANNEL_NUM:2;ALARM_TYPE:Low;\r\n"), std::wstring::npos);
 }
 
+TEST_F(AlarmProcess_Test, TheThreadSoundsTheBuzzerAgainOnlyForAnAlarmStillRaised) {
+    std::filesystem::create_directories(root_.Path() / "SDMemory");
+    auto loud = Alarm(0, 0, 0, 50, 2, 1);
+    loud.Buzzer = 1;
+    Start({loud, Alarm(1, 0, 0, 50, 2, 2)});
+    Param_Store::Configuration_Manager settings;
+    Param_Store::AlarmHistory_Parameter_List history;
+
+    // Raised and cleared before the thread comes to it: the buzzer stays off.
+    (void)Feed(0, 60.0f);
+    (void)Feed(0, 10.0f);
+    ASSERT_EQ(Buzzer().first, 0u);
+    ASSERT_TRUE(alarms_->Start_Alarm_Thread());
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
+    EXPECT_EQ(Buzzer().first, 0u);
+
+    // Still raised when the thread comes to it: on again, with its tone.
+    (void)Feed(1, 60.0f);  // keeps an alarm active, without buzzer
+    (void)Feed(0, 60.0f);
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+    EXPECT_EQ(Buzzer(), std::make_pair(1u, 12u));
+}
+
 TEST_F(AlarmProcess_Test, DisableAndEnablePositionsComeFromTheQueueAllAtOneEvent) {
     Start({Alarm(0, 0, 0, 50, 2, 1), Alarm(1, 0, 0, 50, 2, 2), Alarm(2, 0, 0, 50, 2, 3)});
     auto* queues = Message_Queue_Manager::get_Instance();
