@@ -143,6 +143,33 @@ protected:
         ASSERT_TRUE(request.Set());
     }
 
+    // The engine started on the board at 10 %, with the level channel and its alarm set through
+    // the settings library as the touch-screen program does; alarm mails go to `mail_port`.
+    void Start_With_Alarm(int mail_port) {
+        ASSERT_TRUE(details_ && disable_info_ && screenshot_ && send_mail_);
+        std::filesystem::create_directories(root_.Path() / "SDMemory");
+        Param_Store::Email_Setting_Parameters email;
+        Param_Store::Put_Record_Text_Cut(email.SMTP_Server, L"127.0.0.1");
+        Param_Store::Put_Record_Text_Cut(email.Port, std::to_wstring(mail_port));
+        Param_Store::Put_Record_Text_Cut(email.Sender, L"daq@plant.example");
+        Param_Store::Put_Record_Text_Cut(email.Recipients, L"op@plant.example");
+        Param_Store::Put_Record_Text_Cut(email.Login_User, L"");  // a plant server without log-in
+        Param_Store::Put_Record_Text_Cut(email.Login_Password, L"");
+        Param_Store::Put_Record_Text_Cut(email.Body, L"Check the tank.");
+        ASSERT_EQ(settings_.Email_Settings_Set(email), 0);
+        Ask("scenario input 0 voltage constant 1");
+        (void)settings_.Initialize_Channel(false);
+        Start_Engine();
+        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        std::this_thread::sleep_for(300ms);
+        Poll_Commands();
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+        (void)settings_.Initialize_Alarm(false);
+        ASSERT_EQ(settings_.Alarm_Settings_Set(High_Level_Alarm()), 0);  // announces the list to the engine
+    }
+
     Param_Store::Configuration_Manager settings_;
     Queue_Handle details_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
     Queue_Handle disable_info_ =
@@ -153,30 +180,9 @@ protected:
 };
 
 TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheBoardTheHomeScreenAndTheHistory) {
-    ASSERT_TRUE(details_ && disable_info_ && screenshot_ && send_mail_);
-    std::filesystem::create_directories(root_.Path() / "SDMemory");
     Smtp_Server server;
     ASSERT_NE(server.Port(), 0);
-    Param_Store::Email_Setting_Parameters email;
-    Param_Store::Put_Record_Text_Cut(email.SMTP_Server, L"127.0.0.1");
-    Param_Store::Put_Record_Text_Cut(email.Port, std::to_wstring(server.Port()));
-    Param_Store::Put_Record_Text_Cut(email.Sender, L"daq@plant.example");
-    Param_Store::Put_Record_Text_Cut(email.Recipients, L"op@plant.example");
-    Param_Store::Put_Record_Text_Cut(email.Login_User, L"");  // a plant server without log-in
-    Param_Store::Put_Record_Text_Cut(email.Login_Password, L"");
-    Param_Store::Put_Record_Text_Cut(email.Body, L"Check the tank.");
-    ASSERT_EQ(settings_.Email_Settings_Set(email), 0);
-    Ask("scenario input 0 voltage constant 1");
-    (void)settings_.Initialize_Channel(false);
-    Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-    std::this_thread::sleep_for(300ms);
-    Poll_Commands();
-    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
-    ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
-    ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-    (void)settings_.Initialize_Alarm(false);
-    ASSERT_EQ(settings_.Alarm_Settings_Set(High_Level_Alarm()), 0);  // announces the list to the engine
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
 
     // Well below the limit nothing is raised.
     std::this_thread::sleep_for(1s);
@@ -238,23 +244,45 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
                !board.buzzer_on;
     }));
     EXPECT_EQ(History().Count, 1);  // a clear writes no history line
+    EXPECT_TRUE(Engine_Running());
+}
 
-    // Disabled by the home screen, the alarm stays quiet above the limit; enabled again, the next
-    // value raises it.
-    Request(named_objects::Disable_Alarm);
-    std::this_thread::sleep_for(500ms);
+TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
+    Smtp_Server server;
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
     Ask("scenario input 0 voltage constant 9");
-    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(Wait_Published(1));
+    EXPECT_EQ(published_[0].details.Alarm_Set, 1);
+    EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));
+    ASSERT_TRUE(Eventually([&] { return Outputs().Line(9) == '1'; }));
+
+    // Disabled: its lines and buzzer are released at once, without a details message, and it stays
+    // quiet through a fall and a new rise.
+    Request(named_objects::Disable_Alarm);
+    ASSERT_TRUE(Eventually([&] {
+        auto board = Outputs();
+        return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' && board.Line(10) == '1' &&
+               !board.buzzer_on;
+    }));
+    Ask("scenario input 0 voltage constant 1");
+    std::this_thread::sleep_for(1s);
+    Ask("scenario input 0 voltage constant 9");
+    std::this_thread::sleep_for(1s);
+    Take_Published();
+    EXPECT_EQ(published_.size(), 1u);
+    EXPECT_EQ(Outputs().Line(9), '0');
+
+    // Enabled again: the next value above the limit raises it.
+    Request(named_objects::Enable_Alarm);
+    ASSERT_TRUE(Wait_Published(2));
+    EXPECT_EQ(published_[1].details.Alarm_Set, 1);
+    EXPECT_EQ(published_[1].position, 0);
+    ASSERT_TRUE(Eventually([&] { return Outputs().Line(9) == '1' && Outputs().Line(2) == '1'; }));
+    ASSERT_TRUE(Eventually([&] { return History().Count == 2; }));
+    EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));
     Take_Published();
     EXPECT_EQ(published_.size(), 2u);
-    EXPECT_EQ(Outputs().Line(9), '0');
-    Request(named_objects::Enable_Alarm);
-    ASSERT_TRUE(Wait_Published(3));
-    EXPECT_EQ(published_[2].details.Alarm_Set, 1);
-    ASSERT_TRUE(Eventually([&] { return History().Count == 2; }));
-    EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));  // each raise its mail
-    Take_Published();
-    EXPECT_EQ(published_.size(), 3u);
     EXPECT_TRUE(Engine_Running());
 }
 
