@@ -2,14 +2,13 @@
 
 // The engine's published values: the record of the sample queue and of "RealTimeDataStore", the
 // record of "DisplayDataProcessed", and the layout of the shared area "ChannelData" that the
-// remote-control server copies out under "LiveDataMutex". Little-endian, IEEE doubles; no time
-// stamp: order of arrival is the only time information.
+// engine copies in and the remote-control server copies out, each whole under "LiveDataMutex".
+// Whichever program opens the area first creates it with this size. Little-endian, IEEE doubles;
+// no time stamp: order of arrival is the only time information.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-#include "common/Live_Data_Area.h"
 
 namespace live_data {
 
@@ -31,12 +30,14 @@ static_assert(offsetof(Stored_Sample_Record, alarm_event) == 16);
 
 // 16 bytes: message of "DisplayDataProcessed" and element of the live area.
 struct Live_Sample_Record {
-    double value = 0.0;
-    std::int32_t channel = 0;  // position in the channel list
+    double value = 0.0;        // engineering unit, as in the stored record
+    std::int32_t channel = 0;  // position in the channel list, 0-based
     std::int32_t reserved = 0;
 };
 static_assert(sizeof(Live_Sample_Record) == 16);
+static_assert(offsetof(Live_Sample_Record, value) == 0);
 static_assert(offsetof(Live_Sample_Record, channel) == 8);
+static_assert(offsetof(Live_Sample_Record, reserved) == 12);
 
 inline constexpr int k_Live_Slots = 20;          // channel-list positions 0-19
 inline constexpr int k_Records_Per_Slot = 5;     // per 40 ms tick
@@ -45,16 +46,15 @@ inline constexpr int k_Records_Per_Slot = 5;     // per 40 ms tick
 // slot c are meaningful.
 struct Live_Data_Area {
     Live_Sample_Record slots[k_Live_Slots][k_Records_Per_Slot];
-    std::int32_t count[k_Live_Slots];
+    std::int32_t count[k_Live_Slots];  // all 0 while publication is stopped
 };
 static_assert(sizeof(Live_Data_Area) == 1680);
+static_assert(offsetof(Live_Data_Area, slots) == 0);
+static_assert(sizeof(Live_Data_Area::slots[0]) == 80);
 static_assert(offsetof(Live_Data_Area, count) == 1600);
 
-// The server reads the same area through its own names for the fields: the two must agree byte
-// for byte.
-static_assert(sizeof(Live_Sample_Record) == sizeof(::Live_Sample_Record));
-static_assert(offsetof(Live_Sample_Record, channel) == offsetof(::Live_Sample_Record, Channel_Index));
-static_assert(sizeof(Live_Data_Area) == sizeof(::Live_Data_Area));
-static_assert(offsetof(Live_Data_Area, count) == offsetof(::Live_Data_Area, Counts));
+// Longest wait of either program for "LiveDataMutex", in milliseconds; neither holds it for more
+// than one copy of the area.
+inline constexpr std::uint32_t k_Mutex_Wait_Ms = 300;
 
 }  // namespace live_data

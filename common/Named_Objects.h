@@ -95,7 +95,7 @@ inline constexpr std::wstring_view MSGQ_USERCRED = L"MSGQ_USERCRED";
 // Serialises the server's register map, text-command dispatcher and register bridge between the
 // main loop and the Modbus/TCP thread. Lock order: this before "LiveDataMutex".
 inline constexpr std::wstring_view Access_MB_Register = L"AccessMBRegister";
-// The acquisition engine's live samples for the PC (the layout is common/Live_Data_Area.h) and
+// The acquisition engine's live samples for the PC (the layout is common/Live_Data.h) and
 // the mutex that guards them.
 inline constexpr std::wstring_view Channel_Data = L"ChannelData";
 inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
@@ -219,19 +219,37 @@ inline constexpr std::wstring_view Firmware_Update_Progress_Changed = L"Firmware
 inline constexpr std::wstring_view Fw_Upgradation_BSL_Event = L"Fw_Upgradation_BSL_Event";
 
 
+// ---- names added with: screenshots
+// (keep this section's names together, below this line)
+//
+// Set by the acquisition engine when an alarm with the screenshot action fires; the home
+// screen's event thread then saves a screenshot.
+inline constexpr std::wstring_view ScreenShot_Event = L"ScreenShot";
+
+// ---- names added with: trigger engine
+// (keep this section's names together, below this line)
+//
+// The engine's own wake-up to apply the trigger settings again (settings read, time format
+// changed).
+inline constexpr std::wstring_view Ui_Apply_Button = L"Ui_Apply_Button";
+// Set by the platform's GPIO side when the external trigger input changes.
+inline constexpr std::wstring_view Trigger_Event = L"Trigger_Event";
+// Set by the touch-screen program when the user picks the 12-hour or the 24-hour clock.
+inline constexpr std::wstring_view Data_Time_Format_12H = L"Data_Time_Format_12H";
+inline constexpr std::wstring_view Data_Time_Format_24H = L"Data_Time_Format_24H";
+
 // ---- names added with: alarm engine and alarm history
 // (keep this section's names together, below this line)
 //
 // Alarm raises and clears for the touch-screen program's home screen: each is one 60-byte
-// details record (acq_engine/engine/alarms/Alarm_Records.h) followed by a 4-byte message with
+// details record (common/Alarm_Details.h) followed by a 4-byte message with
 // the alarm's position in the alarm list.
 inline constexpr std::wstring_view Alarm_Details = L"Alarm_Details";
 // Alarm positions (4-byte messages) written by the home screen before it sets "disable_alarm" or
 // "enable_alarm" (those names stand with the touch-screen program's).
 inline constexpr std::wstring_view Alarm_Disable_Info = L"AlarmDisable_Info";
-// Set by the engine for the touch-screen program when a raised alarm asks for a screenshot, and
-// for other programs when a raised alarm asks for an e-mail.
-inline constexpr std::wstring_view Screen_Shot = L"ScreenShot";
+// Set by the engine for other programs when a raised alarm asks for an e-mail (the screenshot
+// request is "ScreenShot", ScreenShot_Event).
 inline constexpr std::wstring_view Send_Mail = L"SendMail";
 
 }  // namespace named_objects

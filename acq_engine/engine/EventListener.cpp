@@ -6,6 +6,7 @@
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
+#include "acq_engine/engine/trigger/Trigger.h"
 #include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
 #include "acq_engine/service/Engine_Trace.h"
@@ -15,6 +16,14 @@ namespace {
 using namespace std::chrono_literals;
 
 DAQAcqEngine& Engine() { return *DAQAcqEngine::get_Instance(); }
+Trigger& Trigger_Engine() { return *Trigger::get_Instance(); }
+
+// Trigger changes come in bursts (the record, then its threshold combination), each announced:
+// after the pause the record is read as it settled; announcements made meanwhile wake once more.
+void On_Trigger_Change() {
+    std::this_thread::sleep_for(500ms);
+    (void)Trigger_Engine().Load_Trigger_Settings();
+}
 
 // A channel change stops the front end, lets the link reconfigure it and starts it again; the
 // pauses give each command its own wake of the transmit thread.
@@ -55,9 +64,16 @@ consteval EventListener::Slot Relay_Slot(std::size_t slot, std::wstring_view nam
 
 const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener::k_Slots = {{
     {0, named_objects::Alarm_Param_Event, [](std::int32_t) { (void)AlarmProcess::get_Instance()->Reload_Alarms(); }},
+    {1, named_objects::Trigger_Param_Event, [](std::int32_t) { On_Trigger_Change(); }},
     {2, named_objects::Channel_Param_Event, [](std::int32_t) { On_Channel_Change(); }},
+    {3, named_objects::Threshold_Param_Event, [](std::int32_t) { Trigger_Engine().Reload_Thresholds(); }},
+    {4, named_objects::Language_Param_Event, [](std::int32_t) { (void)Trigger_Engine().Load_Language_Settings(); }},
     {5, named_objects::Data_Session_Param_Event, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_ReadSampleRate(); }},
-    {7, named_objects::DAQ_Log_Mode_Change, [](std::int32_t) { (void)Engine().Update_Log_Queue(); }},
+    {7, named_objects::DAQ_Log_Mode_Change,
+     [](std::int32_t) {
+         (void)Engine().Update_Log_Queue();
+         (void)Trigger_Engine().b_Trigger_GetLogMode();
+     }},
     {8, named_objects::Comm_Type_Event2, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Read_Comm_Type(); }},
     {9, named_objects::AFE_Diagnostics_Start, [](std::int32_t) { (void)Engine().Send_Diagnostic_Command(); }},
     {10, named_objects::Data_Acq_Stop, [](std::int32_t) { Engine().Set_Streaming(false); }},
@@ -83,6 +99,8 @@ const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener
     Relay_Slot(32, L"Device_Hardware_Version"),
     Relay_Slot(33, L"Device_Firmware_Version"),
     Relay_Slot(34, L"Device_Model_Number"),
+    {35, named_objects::Data_Time_Format_12H, [](std::int32_t) { Trigger_Engine().Set_Time_Format(false); }},
+    {36, named_objects::Data_Time_Format_24H, [](std::int32_t) { Trigger_Engine().Set_Time_Format(true); }},
     Relay_Slot(37, L"Read_Cal_Volt_Parameters"),
     {38, named_objects::Load_Factory_Defaults, [](std::int32_t) { (void)Engine().Send_Factory_Defaults(); }},
     {39, named_objects::Turn_Off_Device, [](std::int32_t) { Engine().Power_Off(); }},
@@ -115,6 +133,11 @@ EventListener::EventListener() {
     using Manager = Param_Store::Configuration_Manager;
     (void)Manager::Register_Notification(std::wstring(named_objects::Channel_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL);
     (void)Manager::Register_Notification(std::wstring(named_objects::Alarm_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_ALARM);
+    (void)Manager::Register_Notification(std::wstring(named_objects::Trigger_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_TRIGGER);
+    (void)Manager::Register_Notification(std::wstring(named_objects::Threshold_Param_Event),
+                                         Param_Store::CONFIG_NOTIFY_TYPE_THRESHOLD);
+    (void)Manager::Register_Notification(std::wstring(named_objects::Language_Param_Event),
+                                         Param_Store::CONFIG_NOTIFY_TYPE_LANGUAGE);
     (void)Manager::Register_Notification(std::wstring(named_objects::Data_Session_Param_Event),
                                          Param_Store::CONFIG_NOTIFY_TYPE_DATA_SESSION);
     (void)Manager::Register_Notification(std::wstring(named_objects::DAQ_Log_Mode_Change),

@@ -75,9 +75,29 @@ Screen::Screen(xaml::Dispatcher& dispatcher, std::shared_ptr<xaml::Element> root
         window_error_ = "headless";
     }
     if (options_.draw_on_change) ticker_ = std::thread([this] { Tick_Loop(); });
+    if (options_.serve_capture_requests) Serve_Capture_Requests();
+}
+
+void Screen::Serve_Capture_Requests() {
+    // The picture is the frame as the UI thread draws it now: the request goes over to it.
+    auto handler = [&dispatcher = dispatcher_, shared = shared_](const Capture_Request& request) {
+        const bool posted = dispatcher.Post([shared, request] {
+            if (shared->screen == nullptr) {
+                Answer_Capture(request, false, "the screen is closing");
+                return;
+            }
+            std::string error;
+            const bool written = shared->screen->Save_Png(request.part, error);
+            Answer_Capture(request, written, error);
+        });
+        if (!posted) Answer_Capture(request, false, "the screen is closing");
+    };
+    std::string error;
+    if (!capture_server_.Start(std::move(handler), error)) trace::Debug_Output("screen: no picture requests: " + error);
 }
 
 Screen::~Screen() {
+    capture_server_.Stop();
     {
         std::lock_guard lock(shared_->mutex);
         stop_.store(true);

@@ -10,6 +10,7 @@
 // dispatcher must run (Visual_Host::Run_Modal, or Run_Pending in tests) for the screen to
 // follow the elements.
 
+#include "platform/render/Capture_Request.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -33,6 +34,9 @@ struct Screen_Options {
     std::function<void()> on_close;
     // Whether the ticker draws by itself; tests that draw by hand turn it off.
     bool draw_on_change = true;
+    // Whether the bench tools of the device root may ask for the current frame as a PNG file
+    // (see Capture_Request.h); the device's touch-screen program says yes.
+    bool serve_capture_requests = false;
 };
 
 class Screen {
@@ -43,6 +47,9 @@ public:
     Screen& operator=(const Screen&) = delete;
 
     bool Has_Window() const { return window_ != nullptr; }
+    // Whether the tools' picture requests are served (asked for, and no other screen of the
+    // device root serves them).
+    bool Serves_Capture_Requests() const { return capture_server_.Serving(); }
     // Why there is no window (empty when there is one).
     const std::string& Window_Error() const { return window_error_; }
 
@@ -58,6 +65,7 @@ private:
     class Listener;
     struct Shared;
     void Tick_Loop();
+    void Serve_Capture_Requests();
 
     xaml::Dispatcher& dispatcher_;
     std::shared_ptr<xaml::Element> root_;
@@ -70,6 +78,7 @@ private:
     std::string window_error_;
     std::atomic<bool> stop_{false};
     std::thread ticker_;
+    Capture_Request_Server capture_server_;
 };
 
 }  // namespace platform::render

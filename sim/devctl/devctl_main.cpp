@@ -23,9 +23,13 @@
 //                                           (decimal, or hexadecimal with 0x), as hex lines
 //     sd pull|insert                        the SD card ("SDMemory")
 //     usb-stick pull|insert                 the USB stick ("Hard Disk")
+//     screenshot FILE.png                   the running touch-screen program's current frame,
+//                                           saved as a PNG file
 // Without --root the device root is DAQ_DEVICE_ROOT (or ./device-root). Exit status 0 when done,
-// 1 when the board refused or cannot be reached, 2 for a usage error.
+// 1 when the board refused or cannot be reached (or no touch-screen program answers), 2 for a
+// usage error.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +41,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/render/Capture_Request.h"
 #include "sim/devctl/Media_Slots.h"
 
 namespace {
@@ -46,7 +51,10 @@ constexpr const char* Usage =
     "       scenario-file FILE | adapter plug|unplug | battery connect|disconnect|charge P|load A |\n"
     "       usb connect|disconnect | fault frontend none|silent|wrong-status [S]|malformed |\n"
     "       fault gauge none|transfer | bsl normal|pins-only|silent|external | bsl dump ADDR LEN |\n"
-    "       sd pull|insert | usb-stick pull|insert\n";
+    "       sd pull|insert | usb-stick pull|insert | screenshot FILE.png\n";
+
+// The touch-screen program draws the picture on its UI thread; a busy program gets this long.
+constexpr auto Screenshot_Wait = std::chrono::seconds(20);
 
 int Usage_Error() {
     std::fputs(Usage, stderr);
@@ -112,6 +120,15 @@ int Media(devctl::Medium medium, const std::string& action) {
     return 0;
 }
 
+int Screenshot(const std::string& file) {
+    std::string error;
+    if (!platform::render::Request_Screen_Capture(file, Screenshot_Wait, error)) {
+        std::fprintf(stderr, "devctl: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 int Run(const std::vector<std::string>& a) {
     if (a.empty()) return Usage_Error();
     const std::string& command = a[0];
@@ -167,6 +184,7 @@ int Run(const std::vector<std::string>& a) {
     if (command == "bsl" && n == 4 && a[1] == "dump") return Ask("bsl dump " + a[2] + " " + a[3], true);
     if (command == "sd" && n == 2) return Media(devctl::Medium::SD_Card, a[1]);
     if (command == "usb-stick" && n == 2) return Media(devctl::Medium::USB_Stick, a[1]);
+    if (command == "screenshot" && n == 2) return Screenshot(a[1]);
     return Usage_Error();
 }
 

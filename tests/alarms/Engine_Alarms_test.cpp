@@ -174,7 +174,7 @@ protected:
     Queue_Handle details_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
     Queue_Handle disable_info_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
-    platform::Named_Event screenshot_ = platform::Named_Event::Create_Or_Open(named_objects::Screen_Shot);
+    platform::Named_Event screenshot_ = platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
     platform::Named_Event send_mail_ = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
     std::vector<Published> published_;
 };

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <thread>
 
-#include "common/Live_Data_Area.h"
+#include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
@@ -17,6 +17,9 @@
 
 namespace server_wire {
 namespace {
+
+using live_data::Live_Data_Area;
+using live_data::Live_Sample_Record;
 
 std::string Frame(int code, std::string_view payload) {
     char head[64];
@@ -105,7 +108,7 @@ class Engine_Stand_In {
                 if (publishing) ++starts_;
             }
             Live_Data_Area published = samples_;
-            if (!publishing) std::memset(published.Counts, 0, sizeof published.Counts);
+            if (!publishing) std::memset(published.count, 0, sizeof published.count);
             ASSERT_EQ(mutex.Lock(300), platform::Wait_Result::Signalled);
             std::memcpy(area.Data(), &published, sizeof published);
             ASSERT_TRUE(mutex.Unlock());
@@ -126,11 +129,11 @@ TEST_F(Channels_And_Live_Data, DataOneStreamsThePublishedSamplesAndDataZeroStops
     session.Sampling_Rate_Index = 3;
     ASSERT_EQ(settings_.Data_Session_Set(session), 0);
     Live_Data_Area samples{};
-    samples.Slots[0][0] = Live_Sample_Record{1.5, 0, 0};
-    samples.Slots[0][1] = Live_Sample_Record{2.5, 0, 0};
-    samples.Counts[0] = 2;
-    samples.Slots[1][0] = Live_Sample_Record{20.0, 1, 0};
-    samples.Counts[1] = 1;
+    samples.slots[0][0] = Live_Sample_Record{1.5, 0, 0};
+    samples.slots[0][1] = Live_Sample_Record{2.5, 0, 0};
+    samples.count[0] = 2;
+    samples.slots[1][0] = Live_Sample_Record{20.0, 1, 0};
+    samples.count[1] = 1;
     Engine_Stand_In engine(samples);
     Start_Device();
     Plug();

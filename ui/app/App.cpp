@@ -45,6 +45,7 @@ HRESULT App::Initialize() {
     if (Succeeded(hr)) {
         platform::render::Screen_Options options;
         options.title = "KAVRIui";
+        options.serve_capture_requests = true;  // devctl screenshot
         screen_ = std::make_unique<platform::render::Screen>(application_->Get_Dispatcher(), host_->Get_Root(), options);
         if (!screen_->Has_Window()) {
             platform::trace::Debug_Output("KAVRIui: no window (" + screen_->Window_Error() + "); the screen runs headless");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "ui/app/App.h"
+#include "platform/testing/Temp_Device_Root.h"
 #include "ui/app/Kavri_Resources.h"
 
 namespace {
@@ -99,6 +100,8 @@ TEST(Application_Resources, TheDictionaryHoldsTheFontTheBrushesAndTheStylesThePa
 class Headless_App : public ::testing::Test {
 protected:
     void SetUp() override { ::setenv("DAQ_HEADLESS", "1", 1); }
+    // The home screen opens the device's events and folders.
+    platform::testing::Temp_Device_Root device_root;
 };
 
 TEST_F(Headless_App, TheMainWindowShowsTheHomeScreenAndItsLoopGivesTheExitCode) {

@@ -37,7 +37,7 @@ AlarmProcess::AlarmProcess(Alarm_List_Reader reader, Alarm_Hooks hooks)
     : Read_Alarm_List(std::move(reader)),
       Hooks(std::move(hooks)),
       h_GPIO(GPIO_API::Open()),
-      h_Screen_Shot(platform::Named_Event::Create_Or_Open(named_objects::Screen_Shot)),
+      h_Screen_Shot(platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event)),
       h_Send_Mail(platform::Named_Event::Create_Or_Open(named_objects::Send_Mail)),
       h_Alarm_Details(Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details)) {
     Set_Line(k_Alarm_Indicator_Off_Line, false);

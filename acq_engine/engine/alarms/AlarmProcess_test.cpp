@@ -349,7 +349,7 @@ TEST_F(AlarmProcess_Test, OpenSensorAlarmsFollowTheSensorCheckOfTheirChannel) {
 
 TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTrigger) {
     std::filesystem::create_directories(root_.Path() / "SDMemory");
-    auto screenshot = platform::Named_Event::Create_Or_Open(named_objects::Screen_Shot);
+    auto screenshot = platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
     auto send_mail = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
     std::mutex lock;
     std::vector<std::wstring> mails;

@@ -24,8 +24,8 @@ constexpr std::size_t Sample_Text_Size = 400;
 
 // The sample's text, or nothing when it cannot be written whole.
 std::string_view Format_Sample(const Live_Sample_Record& record, char (&text)[Sample_Text_Size]) {
-    const long long channel = static_cast<long long>(record.Channel_Index) + 1;
-    const int n = std::snprintf(text, sizeof text, "%lld:%f", channel, record.Value);
+    const long long channel = static_cast<long long>(record.channel) + 1;
+    const int n = std::snprintf(text, sizeof text, "%lld:%f", channel, record.value);
     if (n < 0 || static_cast<std::size_t>(n) >= sizeof text) return {};
     return std::string_view(text, static_cast<std::size_t>(n));
 }
@@ -39,10 +39,10 @@ std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_co
     for (; position.Slot < slots; ++position.Slot, position.Record = 0) {
         // The counts come from another process: a wrong one never reaches past its slot.
         const auto count = static_cast<std::size_t>(std::clamp<std::int32_t>(
-            area.Counts[position.Slot], 0, static_cast<std::int32_t>(Live_Data_Records_Per_Slot)));
+            area.count[position.Slot], 0, static_cast<std::int32_t>(Live_Data_Records_Per_Slot)));
         for (; position.Record < count; ++position.Record) {
             char text[Sample_Text_Size];
-            const std::string_view sample = Format_Sample(area.Slots[position.Slot][position.Record], text);
+            const std::string_view sample = Format_Sample(area.slots[position.Slot][position.Record], text);
             if (sample.empty()) continue;
             const bool first = items.Empty();
             if (items.Length() + (first ? 0 : 1) + sample.size() > Live_Item_Text::Capacity) {
@@ -77,7 +77,7 @@ Live_Data_Stream::Live_Data_Stream(Server_State& state)
 
 bool Live_Data_Stream::Copy_Area() {
     if (!area_ || !mutex_) return false;
-    if (mutex_.Lock(Live_Data_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return false;
+    if (mutex_.Lock(live_data::k_Mutex_Wait_Ms) != platform::Wait_Result::Signalled) return false;
     // The mutex is held only for the copy; the samples are formatted from the copy.
     std::memcpy(&copy_, area_.Data(), sizeof copy_);
     (void)mutex_.Unlock();

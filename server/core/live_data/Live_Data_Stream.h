@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "common/Live_Data_Area.h"
+#include "common/Live_Data.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
 #include "server/core/Fixed_Text.h"
@@ -15,6 +15,11 @@
 #include "server/core/Server_State.h"
 
 namespace server {
+
+using live_data::Live_Data_Area;
+using live_data::Live_Sample_Record;
+inline constexpr std::size_t Live_Data_Slot_Count = live_data::k_Live_Slots;
+inline constexpr std::size_t Live_Data_Records_Per_Slot = live_data::k_Records_Per_Slot;
 
 inline constexpr std::uint16_t Live_Data_Code = 557;
 // The samples of one frame, terminator included: a call with more samples sends more frames.

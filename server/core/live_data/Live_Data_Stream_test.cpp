@@ -20,8 +20,8 @@ using testing::On_Wire;
 
 void Put(Live_Data_Area& area, std::size_t slot, std::initializer_list<double> values, std::int32_t index) {
     std::size_t r = 0;
-    for (double value : values) area.Slots[slot][r++] = Live_Sample_Record{value, index, 0};
-    area.Counts[slot] = static_cast<std::int32_t>(values.size());
+    for (double value : values) area.slots[slot][r++] = Live_Sample_Record{value, index, 0};
+    area.count[slot] = static_cast<std::int32_t>(values.size());
 }
 
 // Every item text of one area copy, as the frames of one pump call carry them.
@@ -53,14 +53,14 @@ TEST(Live_Items, SamplesOfTheChannelsInSlotOrder) {
 TEST(Live_Items, CountsAndChannelsNeverReachPastTheArea) {
     Live_Data_Area area{};
     Put(area, 0, {1.0}, 0);
-    area.Counts[0] = -4;
+    area.count[0] = -4;
     Put(area, 1, {1.0, 2.0, 3.0, 4.0, 5.0}, 1);
-    area.Counts[1] = 1000;
+    area.count[1] = 1000;
     Put(area, 19, {-0.25}, 19);
     EXPECT_EQ(All_Items(area, 200),
               std::vector<std::string>{"2:1.000000,2:2.000000,2:3.000000,2:4.000000,2:5.000000,20:-0.250000"});
     // The channel index is the record's, not the slot's.
-    area.Slots[19][0].Channel_Index = -1;
+    area.slots[19][0].channel = -1;
     EXPECT_EQ(All_Items(area, 20).back().substr(55), "0:-0.250000");
 }
 
@@ -70,12 +70,12 @@ TEST(Live_Items, AFullAreaOfHugeValuesIsSplitIntoFramesOfWholeSamples) {
     for (std::size_t slot = 0; slot < Live_Data_Slot_Count; ++slot) {
         for (std::size_t r = 0; r < Live_Data_Records_Per_Slot; ++r) {
             const double value = (r % 2 == 0 ? -1.0 : 1.0) * 1.7e308;
-            area.Slots[slot][r] = Live_Sample_Record{value, static_cast<std::int32_t>(slot), 0};
+            area.slots[slot][r] = Live_Sample_Record{value, static_cast<std::int32_t>(slot), 0};
             char text[400];
             std::snprintf(text, sizeof text, "%zu:%f", slot + 1, value);
             expected_all += (expected_all.empty() ? "" : ",") + std::string(text);
         }
-        area.Counts[slot] = static_cast<std::int32_t>(Live_Data_Records_Per_Slot);
+        area.count[slot] = static_cast<std::int32_t>(Live_Data_Records_Per_Slot);
     }
     auto texts = All_Items(area, Live_Data_Slot_Count);
     ASSERT_GT(texts.size(), 30u);

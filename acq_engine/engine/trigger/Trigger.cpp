@@ -1,0 +1,421 @@
+#include "acq_engine/engine/trigger/Trigger.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "acq_engine/engine/trigger/Trigger_Rules.h"
+#include "acq_engine/service/Engine_Trace.h"
+#include "common/Named_Objects.h"
+#include "common/gpio/GPIO_API.h"
+
+using namespace trigger_rules;
+using Param_Store::ARMED_MODE;
+using Param_Store::FREE_RUNNING;
+using Param_Store::LOGGING_MODE;
+using Param_Store::PROCESS_TYPE_ACQUISITION;
+
+namespace {
+
+constexpr int k_Start = 0;
+constexpr int k_Stop = 1;
+
+// The pulses on the mode lines are the board's timing, not the device clock's: a test clock that
+// stands still must not hold them.
+void Pulse_Wait(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+}  // namespace
+
+Trigger* Trigger::get_Instance() {
+    static Trigger* const instance = new Trigger();
+    return instance;
+}
+
+Trigger::Trigger() {
+    // The settings object is this engine part's own: its kinds are mapped here, before the threads
+    // run, and every later use is under m_Lock.
+    (void)m_Settings.Initialize_Channel(false);
+    m_Log_Mode = FREE_RUNNING;
+    (void)m_Settings.Get_Log_Mode();
+    Param_Store::Trigger_Parameter_List scratch;
+    (void)m_Settings.Trigger_Settings_Get(scratch);
+
+    h_Gpio = GPIO_API::Open();
+    h_Apply_Event = platform::Named_Event::Create_Or_Open(named_objects::Ui_Apply_Button);
+    h_Trigger_Event = platform::Named_Event::Create_Or_Open(named_objects::Trigger_Event);
+    if (h_Apply_Event && h_Trigger_Event) {
+        h_Process_Thread = platform::Thread::Start([this] { u32_Trigger_ProcessThreadProc(); }, k_Process_Thread_Priority);
+    } else {
+        Engine_Trace("Trigger: \"Ui_Apply_Button\" or \"Trigger_Event\" cannot be created; no apply, no external trigger");
+    }
+    h_Date_Time_Thread = platform::Thread::Start([this] { u32_Trigger_DateTimeThreadProc(); }, k_Date_Time_Thread_Priority);
+    Set_Line(k_Line_Ready);
+}
+
+Trigger::~Trigger() {
+    m_bStopping = true;
+    m_Date_Time_Wake.Signal();
+    if (h_Process_Thread) (void)h_Apply_Event.Set();
+    h_Process_Thread.Join();
+    h_Date_Time_Thread.Join();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Operations of the other threads
+
+bool Trigger::Load_Trigger_Settings() {
+    Param_Store::Trigger_Parameter_List list;
+    bool has_record = false;
+    {
+        std::lock_guard guard(m_Lock);
+        if (m_Settings.Trigger_Settings_Get(list) != 0) return false;
+        m_Trigger_Record = list;
+        has_record = list.Count > 0;
+    }
+    if (has_record) (void)h_Apply_Event.Set();
+    return true;
+}
+
+bool Trigger::Load_Language_Settings() {
+    std::lock_guard guard(m_Lock);
+    Param_Store::Language_Parameter_List list;
+    (void)m_Settings.Language_Settings_Get(list);
+    return true;
+}
+
+void Trigger::Reload_Thresholds() {
+    std::lock_guard guard(m_Lock);
+    m_Thresholds = {};
+    Clear_Violations();
+}
+
+bool Trigger::b_Trigger_GetLogMode() {
+    Param_Store::DEVICE_MODES mode;
+    {
+        std::lock_guard guard(m_Lock);
+        mode = m_Log_Mode = m_Settings.Get_Log_Mode();
+        if (mode == FREE_RUNNING) {
+            m_bLogging = false;
+            m_bIsLoggingDoneOnce = false;
+            Clear_Violations();
+        } else if (mode == LOGGING_MODE) {
+            m_bLogging = true;
+            // A log started by hand still stops on the stop condition.
+            if (m_i32Type[k_Start] == k_Type_None && m_i32Type[k_Stop] != k_Type_None) {
+                if (m_i32Type[k_Stop] == k_Type_Timer) {
+                    Calculate_Stop_Time();
+                } else if (m_i32Type[k_Stop] == k_Type_External) {
+                    Trigger_ConfigureExternelTrigger(m_i32Edge[k_Stop]);
+                }
+            }
+        } else {
+            b_Trigger_CalculateTime();
+        }
+    }
+    // The mode lines are pulsed outside the lock: the samples keep being checked meanwhile.
+    if (mode == FREE_RUNNING) {
+        Clear_Line(k_Line_Ready);
+        Clear_Line(k_Line_Free_Running_Pulse);
+        Set_Line(k_Line_Ready);
+        Pulse_Wait(k_Mode_Line_Pulse_Ms);
+        Clear_Line(k_Line_Ready);
+        Set_Line(k_Line_Ready);
+    } else if (mode == LOGGING_MODE) {
+        Clear_Line(k_Line_Logging);
+        Set_Line(k_Line_Logging);
+    } else {
+        Clear_Line(k_Line_Armed);
+        Pulse_Wait(k_Mode_Line_Pulse_Ms);
+        Set_Line(k_Line_Armed);
+    }
+    return true;
+}
+
+void Trigger::Set_Time_Format(bool /*b_24_Hour*/) {
+    // The record keeps its own AM/PM marker; applying it again is all a format change needs.
+    (void)h_Apply_Event.Set();
+}
+
+void Trigger::Check_Sample(int channel, float value) {
+    if (channel < 0 || channel >= k_Channel_Count) return;
+    const auto at = static_cast<std::size_t>(channel);
+    std::lock_guard guard(m_Lock);
+    const float previous = m_fLast_Value[at];
+    const bool has_previous = m_bHas_Last_Value[at];
+    m_fLast_Value[at] = value;
+    m_bHas_Last_Value[at] = true;
+    if (m_i32Type[k_Start] == k_Type_Threshold) {
+        int index = i32_Trigger_GetChannelIndexInThreshold(k_Start, channel);
+        if (index >= 0 && !m_bLogging) b_Trigger_Check_Threshold(k_Start, channel, index, value, previous, has_previous);
+    }
+    if (m_i32Type[k_Stop] == k_Type_Threshold) {
+        int index = i32_Trigger_GetChannelIndexInThreshold(k_Stop, channel);
+        if (index >= 0 && m_bLogging) b_Trigger_Check_Threshold(k_Stop, channel, index, value, previous, has_previous);
+    }
+}
+
+void Trigger::Check_Alarm_Output(int alarm_output) {
+    std::lock_guard guard(m_Lock);
+    if (m_i32Type[k_Start] == k_Type_Alarm && !m_bLogging && m_i32Alarm_Output[k_Start] == alarm_output) {
+        if (Trigger_StartLog() && m_i32Type[k_Stop] == k_Type_Timer) Calculate_Stop_Time();
+    }
+    if (m_i32Type[k_Stop] == k_Type_Alarm && m_bLogging && m_i32Alarm_Output[k_Stop] == alarm_output) {
+        Trigger_StopLog();
+    }
+}
+
+Trigger::State Trigger::Get_State() const {
+    std::lock_guard guard(m_Lock);
+    State state;
+    state.i32_Type = m_i32Type;
+    state.Targets = m_Target;
+    state.i32_Alarm_Output = m_i32Alarm_Output;
+    state.i32_Edge = m_i32Edge;
+    state.m_i32Threshold_Violated_Count = m_i32Threshold_Violated_Count;
+    state.b_Repeat = m_bRepeat;
+    state.m_bIsLoggingDoneOnce = m_bIsLoggingDoneOnce;
+    state.b_Logging = m_bLogging;
+    state.Log_Mode = m_Log_Mode;
+    state.Clock = m_Clock;
+    state.u32_Applies = m_u32Applies;
+    return state;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The two threads
+
+void Trigger::u32_Trigger_ProcessThreadProc() {
+    platform::Named_Event* events[] = {&h_Apply_Event, &h_Trigger_Event};
+    while (!m_bStopping) {
+        auto woken = platform::Wait_Any(events, platform::Infinite);
+        if (m_bStopping) break;
+        if (woken.result != platform::Wait_Result::Signalled) {
+            // A broken wait must not spin a core; the next one is tried a little later.
+            Pulse_Wait(k_Date_Time_Period_Ms);
+            continue;
+        }
+        if (woken.index == 0) {
+            std::lock_guard guard(m_Lock);
+            Apply_Settings();
+        } else {
+            const std::uint32_t level = GPIO_API::Read_Pin(h_Gpio, k_External_Input_Line);
+            std::lock_guard guard(m_Lock);
+            On_External_Input(level);
+        }
+    }
+}
+
+void Trigger::u32_Trigger_DateTimeThreadProc() {
+    while (!m_bStopping) {
+        // The next reading is due 300 ms after this one, so a clock moved on in between (a test
+        // clock, a slow thread) is read at once rather than a period late.
+        const std::int64_t read_at = platform::Monotonic_Ns();
+        {
+            std::lock_guard guard(m_Lock);
+            m_Clock = platform::Get_Local_Time();
+            Check_Date_Time();
+        }
+        (void)m_Date_Time_Wake.Wait_Until(read_at + std::int64_t{k_Date_Time_Period_Ms} * 1000000);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Under m_Lock
+
+void Trigger::Apply_Settings() {
+    const Param_Store::Trigger_Parameters& record = m_Trigger_Record.Records[0];
+    m_i32Type = {record.Event_Type[k_Start], record.Event_Type[k_Stop]};
+    m_bRepeat = record.Repeat;
+    m_bIsLoggingDoneOnce = false;
+    ++m_u32Applies;
+    for (int i : {k_Start, k_Stop}) {
+        Target& target = m_Target[static_cast<std::size_t>(i)];
+        switch (m_i32Type[static_cast<std::size_t>(i)]) {
+            case k_Type_Timer:
+                target.i32_Hour = record.Hour[i];
+                target.i32_Minute = record.Minute[i];
+                target.i32_Second = record.Second[i];
+                b_Trigger_CalculateTime();
+                break;
+            case k_Type_Date_Time:
+            case k_Type_Weekday_Time: {
+                target.i32_Hour = To_24_Hour(record.Hour[i], record.AM_PM[i]);
+                target.i32_Minute = record.Minute[i];
+                target.i32_Second = record.Second[i];
+                if (m_i32Type[static_cast<std::size_t>(i)] == k_Type_Weekday_Time) {
+                    target.i32_Weekday = record.Weekday[i];
+                    break;
+                }
+                const Calendar_Date date =
+                    Date_From_Fields(record.Day[i], record.Month[i], record.Year[i], platform::Get_Local_Time().wYear);
+                target.i32_Day = date.i32_Day;
+                target.i32_Month = date.i32_Month;
+                target.i32_Year = date.i32_Year;
+                break;
+            }
+            case k_Type_Alarm:
+                m_i32Alarm_Output[static_cast<std::size_t>(i)] = record.Alarm_Output[i];
+                break;
+            case k_Type_External:
+                if (m_Trigger_Record.Count > 0) {
+                    m_i32Edge[static_cast<std::size_t>(i)] = record.External_Edge[i];
+                    if (i == k_Start) Trigger_ConfigureExternelTrigger(record.External_Edge[i]);
+                }
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void Trigger::On_External_Input(std::uint32_t level) {
+    if (m_i32Type[k_Start] == k_Type_External && !m_bLogging && m_Log_Mode == ARMED_MODE) {
+        if (Edge_Matches(m_i32Edge[k_Start], level) && Trigger_StartLog()) {
+            if (m_i32Type[k_Stop] == k_Type_Timer) {
+                Calculate_Stop_Time();
+            } else if (m_i32Type[k_Stop] == k_Type_External) {
+                Trigger_ConfigureExternelTrigger(m_i32Edge[k_Stop]);
+            }
+        }
+    } else if (m_i32Type[k_Stop] == k_Type_External && m_bLogging && m_Log_Mode == LOGGING_MODE) {
+        if (Edge_Matches(m_i32Edge[k_Stop], level)) {
+            if (m_i32Type[k_Start] == k_Type_External) Trigger_ConfigureExternelTrigger(m_i32Edge[k_Start]);
+            Trigger_StopLog();
+        }
+    }
+}
+
+bool Trigger::Time_Matches(int index) const {
+    const Target& t = m_Target[static_cast<std::size_t>(index)];
+    const platform::System_Time& c = m_Clock;
+    const bool time = c.wHour == t.i32_Hour && c.wMinute == t.i32_Minute && c.wSecond == t.i32_Second;
+    switch (m_i32Type[static_cast<std::size_t>(index)]) {
+        case k_Type_Timer: return time;
+        case k_Type_Date_Time: return time && c.wYear == t.i32_Year && c.wMonth == t.i32_Month && c.wDay == t.i32_Day;
+        case k_Type_Weekday_Time: return time && c.wDayOfWeek == t.i32_Weekday;
+        default: return false;
+    }
+}
+
+void Trigger::Check_Date_Time() {
+    if (!m_bLogging) {
+        if (Time_Matches(k_Start)) (void)Trigger_StartLog();
+    } else if (Time_Matches(k_Stop)) {
+        Trigger_StopLog();
+    }
+}
+
+void Trigger::b_Trigger_CalculateTime() {
+    if (m_Log_Mode != ARMED_MODE) return;
+    const platform::System_Time now = platform::Get_Local_Time();
+    const Clock_Time clock{now.wHour, now.wMinute, now.wSecond};
+    const auto& record = m_Trigger_Record.Records[0];
+    auto set_time = [](Target& target, Clock_Time time) {
+        target.i32_Hour = time.i32_Hour;
+        target.i32_Minute = time.i32_Minute;
+        target.i32_Second = time.i32_Second;
+    };
+    auto duration = [&record](int i) { return Clock_Time{record.Hour[i], record.Minute[i], record.Second[i]}; };
+    if (m_i32Type[k_Start] == k_Type_Timer) set_time(m_Target[k_Start], Add_Carried(clock, duration(k_Start)));
+    const std::int32_t start = m_i32Type[k_Start];
+    // The duration of a timer stop runs from the start: from the start target here; alarm,
+    // threshold and external starts replace it when the log starts.
+    if (m_i32Type[k_Stop] == k_Type_Timer && start != k_Type_None && start != k_Type_Threshold) {
+        const Target& from = m_Target[k_Start];
+        set_time(m_Target[k_Stop], Add_Carried({from.i32_Hour, from.i32_Minute, from.i32_Second}, duration(k_Stop)));
+    }
+}
+
+void Trigger::Calculate_Stop_Time() {
+    const platform::System_Time now = platform::Get_Local_Time();
+    const auto& record = m_Trigger_Record.Records[0];
+    const Clock_Time stop = Add_Carried({now.wHour, now.wMinute, now.wSecond},
+                                        {record.Hour[k_Stop], record.Minute[k_Stop], record.Second[k_Stop]});
+    m_Target[k_Stop].i32_Hour = stop.i32_Hour;
+    m_Target[k_Stop].i32_Minute = stop.i32_Minute;
+    m_Target[k_Stop].i32_Second = stop.i32_Second;
+}
+
+bool Trigger::Trigger_StartLog() {
+    if (m_Log_Mode != ARMED_MODE || (!m_bRepeat && m_bIsLoggingDoneOnce)) return false;
+    (void)m_Settings.Set_Log_Mode(LOGGING_MODE, PROCESS_TYPE_ACQUISITION);
+    m_bIsLoggingDoneOnce = true;
+    m_bLogging = true;
+    Engine_Trace("Trigger: logging started");
+    return true;
+}
+
+void Trigger::Trigger_StopLog() {
+    if (m_Log_Mode != LOGGING_MODE) return;
+    m_bLogging = false;
+    // A date and time comes once: after it the device no longer waits for a trigger.
+    Param_Store::DEVICE_MODES next = FREE_RUNNING;
+    if (m_i32Type[k_Start] != k_Type_Date_Time && m_i32Type[k_Stop] != k_Type_Date_Time && m_bRepeat) next = ARMED_MODE;
+    (void)m_Settings.Set_Log_Mode(next, PROCESS_TYPE_ACQUISITION);
+    Engine_Trace("Trigger: logging stopped");
+}
+
+void Trigger::Trigger_ConfigureExternelTrigger(std::int32_t edge) {
+    if (auto line = Edge_Selection_Line(edge)) Set_Line(*line);
+}
+
+int Trigger::i32_Trigger_GetChannelIndexInThreshold(int list, int channel) {
+    if (!m_Thresholds[k_Start] || !m_Thresholds[k_Stop]) {
+        m_Thresholds[k_Start] = m_Settings.Initialize_Threshold(true);
+        m_Thresholds[k_Stop] = m_Settings.Initialize_Threshold(false);
+    }
+    const auto& thresholds = *m_Thresholds[static_cast<std::size_t>(list)];
+    const int count = std::clamp<int>(thresholds.Count, 0, static_cast<int>(Param_Store::Threshold_Parameter_List::Capacity));
+    for (int i = 0; i < count; ++i) {
+        if (thresholds.Records[i].Channel_Number == channel) return i;
+    }
+    return -1;
+}
+
+void Trigger::b_Trigger_Check_Threshold(int list, int channel, int index, float value, float previous,
+                                        bool has_previous) {
+    const auto& thresholds = *m_Thresholds[static_cast<std::size_t>(list)];
+    const auto& threshold = thresholds.Records[index];
+    const Threshold_Levels levels{threshold.Condition, threshold.Lower_Level, threshold.Upper_Level};
+    // The combination chosen on the threshold page lives in the trigger record; the lists the
+    // settings library builds always carry 0 (OR) in their own field.
+    const std::int32_t operation = m_Trigger_Record.Records[0].Threshold_Logical_Operation[list];
+    const bool edge = operation == k_Operation_Edge_Or || operation == k_Operation_Edge_And;
+    bool& flag = m_bViolated[static_cast<std::size_t>(list)][static_cast<std::size_t>(channel)];
+    std::int32_t& count = m_i32Threshold_Violated_Count[static_cast<std::size_t>(list)];
+
+    if (!Is_Violated(channel, levels, value)) {
+        if (flag) {
+            flag = false;
+            --count;
+        }
+        return;
+    }
+    // An edge combination counts a threshold when the channel crosses it (its previous sample was
+    // inside); a channel that stays beyond keeps what its crossing counted.
+    if (edge && !(has_previous && Was_Inside(channel, levels, previous))) return;
+    if (!flag) {
+        flag = true;
+        ++count;
+    }
+    const bool any = operation == k_Operation_Or || operation == k_Operation_Edge_Or;
+    const bool all = (operation == k_Operation_And || operation == k_Operation_Edge_And) && count == thresholds.Count;
+    if (!any && !all) return;
+    if (list == k_Start && !m_bLogging) {
+        if (Trigger_StartLog() && m_i32Type[k_Stop] == k_Type_Timer) Calculate_Stop_Time();
+    } else if (list == k_Stop && m_bLogging) {
+        Trigger_StopLog();
+    }
+}
+
+void Trigger::Clear_Violations() {
+    m_i32Threshold_Violated_Count = {};
+    m_bViolated = {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Lines: a missing driver makes them fail silently.
+
+void Trigger::Set_Line(std::uint32_t line) { (void)GPIO_API::Set_Pin(h_Gpio, line); }
+
+void Trigger::Clear_Line(std::uint32_t line) { (void)GPIO_API::Clear_Pin(h_Gpio, line); }

@@ -1,0 +1,149 @@
+#pragma once
+
+// The trigger engine: starts and stops logging on the conditions of the trigger record (a timer
+// from arming, a date and time, a weekday and time, an alarm output, channel thresholds, an edge
+// on the external trigger input) by changing the shared log mode as the acquisition process. The
+// touch-screen program arms the device; this object moves it to logging and back.
+//
+// Three kinds of thread use it: its own process thread ("Ui_Apply_Button", "Trigger_Event"), its
+// date-time thread (every 300 ms on the device clock), and the callers of the public operations
+// (the event listener, and the processing thread through the alarm engine). One mutex guards the
+// whole state, the settings object and the decisions made on it, so that no thread sees a target
+// half written or starts a log another thread is stopping.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "platform/clock/Clock.h"
+#include "platform/drivers/Stream_Device.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Thread.h"
+#include "settings/Configuration_Manager.h"
+
+class Trigger {
+public:
+    static constexpr int k_Channel_Count = 20;  // channels whose samples reach the threshold check
+    static constexpr int k_Process_Thread_Priority = 251;
+    static constexpr int k_Date_Time_Thread_Priority = 249;
+    static constexpr std::uint32_t k_Date_Time_Period_Ms = 300;
+    static constexpr std::uint32_t k_Mode_Line_Pulse_Ms = 100;
+    static constexpr std::uint32_t k_External_Input_Line = 26;
+
+    // Mode lines the engine pulses when the log mode changes.
+    static constexpr std::uint32_t k_Line_Free_Running_Pulse = 20;
+    static constexpr std::uint32_t k_Line_Ready = 21;
+    static constexpr std::uint32_t k_Line_Armed = 22;
+    static constexpr std::uint32_t k_Line_Logging = 23;
+
+    // Start (index 0) and stop (index 1) targets of the time triggers.
+    struct Target {
+        std::int32_t i32_Year = 0;
+        std::int32_t i32_Month = 0;  // 1-12
+        std::int32_t i32_Day = 0;    // 1-31
+        std::int32_t i32_Hour = 0;
+        std::int32_t i32_Minute = 0;
+        std::int32_t i32_Second = 0;
+        std::int32_t i32_Weekday = 0;  // 0 Sunday
+    };
+
+    // A consistent copy of the state, for the engine's diagnostics and the tests.
+    struct State {
+        std::array<std::int32_t, 2> i32_Type{};
+        std::array<Target, 2> Targets{};
+        std::array<std::int32_t, 2> i32_Alarm_Output{};
+        std::array<std::int32_t, 2> i32_Edge{};
+        std::array<std::int32_t, 2> m_i32Threshold_Violated_Count{};
+        bool b_Repeat = false;
+        bool m_bIsLoggingDoneOnce = false;
+        bool b_Logging = false;
+        Param_Store::DEVICE_MODES Log_Mode = Param_Store::FREE_RUNNING;
+        platform::System_Time Clock{};   // local time of the date-time thread's last reading
+        std::uint32_t u32_Applies = 0;   // "Ui_Apply_Button" wake-ups handled
+    };
+
+    // The engine's one instance, made on the first call and kept for the life of the process.
+    static Trigger* get_Instance();
+
+    // Opens the GPIO driver, creates "Ui_Apply_Button" and "Trigger_Event" and starts both
+    // threads, then raises the ready line. The engine makes one through get_Instance; a test may
+    // make its own on its own device root.
+    Trigger();
+    // Stops and joins both threads (the engine's instance is never destroyed).
+    ~Trigger();
+    Trigger(const Trigger&) = delete;
+    Trigger& operator=(const Trigger&) = delete;
+
+    // "TriggerParamEvent": takes the trigger record from the settings library and, when there is
+    // a record, has the process thread apply it. True when the read succeeded.
+    bool Load_Trigger_Settings();
+    // "LanguageParamEvent": re-reads the language settings (nothing of them is used here). True.
+    bool Load_Language_Settings();
+    // "ThresholdParamEvent": the threshold lists are read again at the next sample, with every
+    // threshold counted afresh.
+    void Reload_Thresholds();
+    // "DAQLogModeChange": takes the new log mode and acts on it (targets when armed, the stop
+    // condition of a log started by hand, the mode lines). True.
+    bool b_Trigger_GetLogMode();
+    // "Data_Time_Format_12H" (false) and "Data_Time_Format_24H" (true): the settings are applied
+    // again.
+    void Set_Time_Format(bool b_24_Hour);
+    // Every processed sample of channels 0-19; other channels are ignored.
+    void Check_Sample(int channel, float value);
+    // An alarm with this alarm output went active.
+    void Check_Alarm_Output(int alarm_output);
+
+    [[nodiscard]] State Get_State() const;
+
+private:
+    void u32_Trigger_ProcessThreadProc();
+    void u32_Trigger_DateTimeThreadProc();
+
+    // The callers below hold m_Lock.
+    void Apply_Settings();
+    void On_External_Input(std::uint32_t level);
+    void Check_Date_Time();
+    bool Time_Matches(int index) const;
+    void b_Trigger_CalculateTime();
+    void Calculate_Stop_Time();
+    bool Trigger_StartLog();
+    void Trigger_StopLog();
+    void Trigger_ConfigureExternelTrigger(std::int32_t edge);
+    int i32_Trigger_GetChannelIndexInThreshold(int list, int channel);
+    void b_Trigger_Check_Threshold(int list, int channel, int index, float value, float previous, bool has_previous);
+    void Clear_Violations();
+
+    void Set_Line(std::uint32_t line);
+    void Clear_Line(std::uint32_t line);
+
+    mutable std::mutex m_Lock;
+
+    std::array<Target, 2> m_Target{};
+    std::array<std::int32_t, 2> m_i32Alarm_Output{};
+    std::array<std::int32_t, 2> m_i32Edge{};
+    std::array<std::int32_t, 2> m_i32Threshold_Violated_Count{};
+    platform::System_Time m_Clock{};
+    std::array<std::int32_t, 2> m_i32Type{};
+    bool m_bRepeat = false;
+    bool m_bIsLoggingDoneOnce = false;
+    bool m_bLogging = false;
+    Param_Store::Trigger_Parameter_List m_Trigger_Record;
+    std::array<std::shared_ptr<Param_Store::Threshold_Parameter_List>, 2> m_Thresholds;
+    Param_Store::DEVICE_MODES m_Log_Mode = Param_Store::FREE_RUNNING;
+    std::array<std::array<bool, k_Channel_Count>, 2> m_bViolated{};
+    // The channel's previous sample, for the crossing rule of the edge combinations.
+    std::array<float, k_Channel_Count> m_fLast_Value{};
+    std::array<bool, k_Channel_Count> m_bHas_Last_Value{};
+    std::uint32_t m_u32Applies = 0;
+
+    Param_Store::Configuration_Manager m_Settings;
+    platform::Device_Handle h_Gpio;
+    platform::Named_Event h_Apply_Event;
+    platform::Named_Event h_Trigger_Event;
+    platform::Clock_Alarm m_Date_Time_Wake;
+    std::atomic<bool> m_bStopping{false};
+    platform::Thread h_Process_Thread;
+    platform::Thread h_Date_Time_Thread;
+};

@@ -1,0 +1,530 @@
+// The trigger engine driven directly, on its own device root, with the device clock frozen: this
+// test plays the touch-screen program (it stores the settings and arms the device through the
+// settings library), the engine's event listener (a thread that hands every "DAQLogModeChange"
+// to the trigger) and the platform (the external input line and "Trigger_Event").
+
+#include "acq_engine/engine/trigger/Trigger.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "common/gpio/GPIO_API.h"
+#include "platform/clock/Test_Clock.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Thread.h"
+#include "settings/Record_Text.h"
+#include "settings/testing/Settings_Test_Support.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Param_Store::ARMED_MODE;
+using Param_Store::DEVICE_MODES;
+using Param_Store::FREE_RUNNING;
+using Param_Store::LOGGING_MODE;
+using Param_Store::Trigger_Parameters;
+
+constexpr std::chrono::milliseconds k_Eventually = 30s;
+constexpr std::chrono::milliseconds k_Quiet = 500ms;
+
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = k_Eventually) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(2ms);
+    }
+    return condition();
+}
+
+platform::File_Time As_File_Time(const platform::System_Time& time) {
+    platform::File_Time file_time = 0;
+    EXPECT_TRUE(platform::System_Time_To_File_Time(time, file_time));
+    return file_time;
+}
+
+std::string Text(const platform::System_Time& t) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
+                  t.wSecond);
+    return text;
+}
+
+struct Hms {
+    int h, m, s;
+};
+
+Trigger_Parameters Record(std::int32_t start_type, std::int32_t stop_type, bool repeat = false) {
+    Trigger_Parameters record;
+    record.Event_Type[0] = start_type;
+    record.Event_Type[1] = stop_type;
+    record.Repeat = repeat;
+    record.AM_PM[0] = record.AM_PM[1] = 3;  // on the 24-hour clock
+    return record;
+}
+
+void Set_Time(Trigger_Parameters& record, int index, Hms time, std::int32_t am_pm = 3) {
+    record.Hour[index] = time.h;
+    record.Minute[index] = time.m;
+    record.Second[index] = time.s;
+    record.AM_PM[index] = am_pm;
+}
+
+class Trigger_Engine_Test : public Param_Store::testing::Settings_Test {
+protected:
+    Trigger_Engine_Test() {
+        Log_In_Folder();
+        (void)settings_.Initialize_Channel(false);
+        (void)settings_.Initialize_Trigger(true);
+        EXPECT_TRUE(Param_Store::Configuration_Manager::Register_Notification(
+            std::wstring(named_objects::DAQ_Log_Mode_Change), Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE));
+    }
+
+    ~Trigger_Engine_Test() override {
+        Drop_Trigger();
+        clock_.reset();
+    }
+
+    // Freezes the device clock at this local time, half a second into the second, so that the
+    // date-time thread's readings never sit on a second's edge.
+    void Start_Clock_At(platform::System_Time local) {
+        local.wMilliseconds = 500;
+        const platform::File_Time utc = platform::Local_File_Time_To_File_Time(As_File_Time(local));
+        clock_.emplace(utc);
+    }
+
+    // The trigger, and a listener that gives it every log-mode change as the engine's does.
+    void Make_Trigger() {
+        trigger_ = std::make_unique<Trigger>();
+        log_mode_change_ = platform::Named_Event::Create_Or_Open(named_objects::DAQ_Log_Mode_Change);
+        listener_stop_ = platform::Named_Event::Create_Or_Open(L"Trigger_Test_Listener_Stop");
+        ASSERT_TRUE(log_mode_change_ && listener_stop_);
+        listener_ = platform::Thread::Start([this] {
+            platform::Named_Event* events[] = {&listener_stop_, &log_mode_change_};
+            for (;;) {
+                auto woken = platform::Wait_Any(events, platform::Infinite);
+                if (woken.result != platform::Wait_Result::Signalled || woken.index == 0) return;
+                (void)trigger_->b_Trigger_GetLogMode();
+            }
+        });
+        ASSERT_TRUE(listener_);
+    }
+
+    void Drop_Trigger() {
+        if (listener_) {
+            (void)listener_stop_.Set();
+            listener_.Join();
+            listener_ = {};
+        }
+        trigger_.reset();
+    }
+
+    // Stores the record as the trigger page does and waits until the trigger applied it.
+    void Store(const Trigger_Parameters& record) {
+        const std::uint32_t applies = trigger_->Get_State().u32_Applies;
+        ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+        ASSERT_TRUE(trigger_->Load_Trigger_Settings());
+        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().u32_Applies > applies; })) << "never applied";
+    }
+
+    // Sets the log mode as the touch-screen program does and waits until the trigger took it.
+    void Set_Mode(DEVICE_MODES mode) {
+        ASSERT_EQ(settings_.Set_Log_Mode(mode, Param_Store::PROCESS_TYPE_UI), 0);
+        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << "mode " << mode;
+    }
+
+    // Waits until the trigger set the mode and heard of it.
+    void Expect_Mode(DEVICE_MODES mode, const std::string& when) {
+        EXPECT_TRUE(Eventually([&] { return Mode() == mode; })) << when << ": mode " << Mode() << ", not " << mode;
+        EXPECT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << when;
+    }
+
+    DEVICE_MODES Mode() { return settings_.Get_Log_Mode(); }
+
+    // Moves the device clock and waits until the date-time thread has read and checked the new time.
+    platform::System_Time Advance(std::chrono::nanoseconds step) {
+        clock_->Advance(step);
+        const platform::System_Time now = platform::Get_Local_Time();
+        const platform::File_Time at = As_File_Time(now);
+        // Before its first reading the thread's clock is all zero, which is no calendar time.
+        EXPECT_TRUE(Eventually([&] {
+            platform::File_Time read = 0;
+            return platform::System_Time_To_File_Time(trigger_->Get_State().Clock, read) && read >= at;
+        }))
+            << "the date-time thread did not read " << Text(now);
+        return now;
+    }
+
+    // Steps the clock one second at a time until it shows the time, checking that the log mode
+    // stays as it is before it.
+    void Run_Until(Hms time, DEVICE_MODES mode_before) {
+        for (int step = 0; step < 4000; ++step) {
+            auto now = Advance(1s);
+            if (now.wHour == time.h && now.wMinute == time.m && now.wSecond == time.s) return;
+            ASSERT_EQ(Mode(), mode_before) << "at " << Text(now);
+        }
+        FAIL() << "the clock never showed the time";
+    }
+
+    void Add_Channel(std::int32_t number) {
+        Param_Store::Channel_Parameters channel;
+        channel.Channel_Type = 1;
+        channel.Channel_Number = number;
+        channel.Input_Type = 2;
+        EXPECT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, L"C" + std::to_wstring(number)));
+        ASSERT_EQ(settings_.Channel_Settings_Set(channel), 0);
+    }
+
+    void Add_Threshold(bool start, std::int32_t channel, std::int32_t condition, float lower, float upper) {
+        Param_Store::Threshold_Parameters threshold;
+        threshold.Channel_Number = channel;
+        threshold.Condition = condition;
+        threshold.Lower_Level = lower;
+        threshold.Upper_Level = upper;
+        (void)settings_.Initialize_Threshold(start);
+        ASSERT_EQ(settings_.Threshold_Settings_Set(threshold, start), 0);
+    }
+
+    std::optional<platform::testing::Test_Clock> clock_;
+    Param_Store::Configuration_Manager settings_;
+    std::unique_ptr<Trigger> trigger_;
+    platform::Named_Event log_mode_change_;
+    platform::Named_Event listener_stop_;
+    platform::Thread listener_;
+};
+
+platform::System_Time Local(int year, int month, int day, Hms time) {
+    platform::System_Time t;
+    t.wYear = static_cast<std::uint16_t>(year);
+    t.wMonth = static_cast<std::uint16_t>(month);
+    t.wDay = static_cast<std::uint16_t>(day);
+    t.wHour = static_cast<std::uint16_t>(time.h);
+    t.wMinute = static_cast<std::uint16_t>(time.m);
+    t.wSecond = static_cast<std::uint16_t>(time.s);
+    return t;
+}
+
+TEST_F(Trigger_Engine_Test, TimerStartCarriesPastMidnightAndTheTimerStopRunsFromTheStartTarget) {
+    Start_Clock_At(Local(2026, 6, 30, {23, 59, 45}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    auto record = Record(1, 1);
+    Set_Time(record, 0, {0, 0, 30});
+    Set_Time(record, 1, {0, 0, 20});
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+
+    auto state = trigger_->Get_State();
+    EXPECT_EQ(state.Targets[0].i32_Hour, 0);
+    EXPECT_EQ(state.Targets[0].i32_Minute, 0);
+    EXPECT_EQ(state.Targets[0].i32_Second, 15);
+    EXPECT_EQ(state.Targets[1].i32_Second, 35) << "start target + 20 s, not arming time + 20 s";
+
+    ASSERT_NO_FATAL_FAILURE(Run_Until({0, 0, 15}, ARMED_MODE));
+    Expect_Mode(LOGGING_MODE, "at 00:00:15");
+    EXPECT_TRUE(trigger_->Get_State().b_Logging);
+    ASSERT_NO_FATAL_FAILURE(Run_Until({0, 0, 35}, LOGGING_MODE));
+    Expect_Mode(FREE_RUNNING, "without repeat a stop ends free running");
+    EXPECT_FALSE(trigger_->Get_State().b_Logging);
+}
+
+TEST_F(Trigger_Engine_Test, DateTargetsTakeTheTwelveHourClockAndZeroBasedFields) {
+    Start_Clock_At(Local(2026, 12, 31, {23, 59, 50}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    const struct {
+        Hms time;
+        std::int32_t am_pm;
+        int hour;
+    } cases[] = {
+        {{12, 30, 0}, 0, 0},    // 12:30 AM
+        {{12, 30, 0}, 1, 12},   // 12:30 PM
+        {{1, 30, 0}, 1, 13},    // 1:30 PM
+        {{9, 15, 5}, 0, 9},
+        {{18, 5, 0}, 3, 18},
+    };
+    for (const auto& c : cases) {
+        auto record = Record(2, 0);
+        Set_Time(record, 0, c.time, c.am_pm);
+        record.Day[0] = 0;
+        record.Month[0] = 0;
+        record.Year[0] = 1;
+        ASSERT_NO_FATAL_FAILURE(Store(record));
+        const auto target = trigger_->Get_State().Targets[0];
+        EXPECT_EQ(target.i32_Hour, c.hour) << c.time.h << " with marker " << c.am_pm;
+        EXPECT_EQ(target.i32_Minute, c.time.m);
+        EXPECT_EQ(target.i32_Second, c.time.s);
+        EXPECT_EQ(target.i32_Day, 1);
+        EXPECT_EQ(target.i32_Month, 1);
+        EXPECT_EQ(target.i32_Year, 2027) << "day 0, month 0, year 1: 1 January of next year";
+    }
+}
+
+TEST_F(Trigger_Engine_Test, DateTriggerStartsAndStopsOnItsDateAndEndsFreeRunningEvenWithRepeat) {
+    Start_Clock_At(Local(2026, 12, 31, {23, 59, 57}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    auto record = Record(2, 2, true);
+    Set_Time(record, 0, {12, 0, 1}, 0);  // 12:00:01 AM
+    Set_Time(record, 1, {0, 0, 4});
+    for (int i : {0, 1}) {
+        record.Year[i] = 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    ASSERT_NO_FATAL_FAILURE(Run_Until({0, 0, 1}, ARMED_MODE));
+    Expect_Mode(LOGGING_MODE, "at 00:00:01 on 1 January");
+    ASSERT_NO_FATAL_FAILURE(Run_Until({0, 0, 4}, LOGGING_MODE));
+    Expect_Mode(FREE_RUNNING, "a date and time comes once");
+}
+
+TEST_F(Trigger_Engine_Test, WeekdayTriggerStartsOnlyOnItsDay) {
+    Start_Clock_At(Local(2026, 3, 10, {8, 59, 58}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    const int today = platform::Get_Local_Time().wDayOfWeek;
+    auto record = Record(3, 0);
+    Set_Time(record, 0, {9, 0, 0});
+    record.Weekday[0] = (today + 1) % 7;
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    ASSERT_NO_FATAL_FAILURE(Run_Until({9, 0, 1}, ARMED_MODE));
+    EXPECT_EQ(Mode(), ARMED_MODE) << "tomorrow's weekday";
+
+    Set_Time(record, 0, {9, 0, 5}, 0);  // 9:00:05 AM
+    record.Weekday[0] = today;
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Run_Until({9, 0, 5}, ARMED_MODE));
+    Expect_Mode(LOGGING_MODE, "today at 9:00:05");
+}
+
+TEST_F(Trigger_Engine_Test, LogStartedByHandStopsOnItsTimer) {
+    Start_Clock_At(Local(2026, 5, 4, {13, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    auto record = Record(0, 1);
+    Set_Time(record, 1, {0, 0, 5});
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(LOGGING_MODE));
+    ASSERT_NO_FATAL_FAILURE(Run_Until({13, 0, 5}, LOGGING_MODE));
+    Expect_Mode(FREE_RUNNING, "five seconds after the start by hand");
+}
+
+// Thresholds on channel 1 (at or above 10), 2 (at or below 5) and 3 (outside 0..1), each case
+// with a fresh trigger armed before its samples.
+TEST_F(Trigger_Engine_Test, ThresholdsStartLoggingAsTheirCombinationSays) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    for (std::int32_t number : {1, 2, 3, 4}) ASSERT_NO_FATAL_FAILURE(Add_Channel(number));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 1, 0, 0.0f, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 2, 1, 5.0f, 0.0f));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 3, 3, 0.0f, 1.0f));
+    struct Sample {
+        int channel;
+        float value;
+    };
+    const struct {
+        const char* name;
+        std::int32_t operation;
+        std::vector<Sample> samples;
+        int starts_at;  // index of the sample that starts logging; -1 never
+    } cases[] = {
+        {"OR: 9.99 is below, 10.0 is on the level", 0, {{1, 9.99f}, {1, 10.0f}}, 1},
+        {"OR: a low tie", 0, {{2, 5.0f}}, 0},
+        {"OR: channels without a threshold or out of range", 0, {{4, 1000.0f}, {25, 1000.0f}, {-1, 1000.0f}}, -1},
+        {"AND: the third while the other two still are, after one returned",
+         1,
+         {{1, 10.0f}, {2, 4.0f}, {1, 9.0f}, {3, 2.0f}, {2, 3.0f}, {1, 11.0f}},
+         5},
+        {"AND: all three at once", 1, {{1, 10.0f}, {2, 5.0f}, {3, 1.0f}}, 2},
+        {"AND: never all three", 1, {{1, 10.0f}, {2, 4.0f}, {1, 2.0f}, {3, 2.0f}}, -1},
+        {"edge OR: beyond from the first sample is no crossing", 2, {{1, 12.0f}, {1, 13.0f}, {1, 9.0f}, {1, 10.0f}}, 3},
+        {"edge AND: each crosses, a channel staying beyond keeps its crossing",
+         3,
+         {{1, 9.0f}, {2, 6.0f}, {3, 0.5f}, {1, 10.0f}, {2, 5.0f}, {1, 11.0f}, {3, 1.0f}},
+         6},
+        {"edge AND: a channel that returns must cross again",
+         3,
+         {{1, 9.0f}, {2, 6.0f}, {3, 0.5f}, {1, 10.0f}, {2, 5.0f}, {1, 9.0f}, {3, 1.0f}, {1, 10.0f}},
+         7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+        auto record = Record(5, 0);
+        record.Threshold_Logical_Operation[0] = c.operation;
+        ASSERT_NO_FATAL_FAILURE(Store(record));
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+        for (std::size_t i = 0; i < c.samples.size(); ++i) {
+            trigger_->Check_Sample(c.samples[i].channel, c.samples[i].value);
+            const bool started = static_cast<int>(i) >= c.starts_at && c.starts_at >= 0;
+            ASSERT_EQ(Mode(), started ? LOGGING_MODE : ARMED_MODE) << "after sample " << i;
+            if (started) break;
+        }
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+        Drop_Trigger();
+    }
+}
+
+// A threshold counted before the device went back to free running is counted afresh when armed
+// again: its count and its mark are cleared together, so that its return does not count twice.
+TEST_F(Trigger_Engine_Test, AndCountsAfreshAfterFreeRunning) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    for (std::int32_t number : {1, 2, 3}) {
+        ASSERT_NO_FATAL_FAILURE(Add_Channel(number));
+        ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, number, 0, 0.0f, 10.0f));
+    }
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    auto record = Record(5, 0);
+    record.Threshold_Logical_Operation[0] = 1;
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    trigger_->Check_Sample(1, 10.0f);
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 1);
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0);
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    trigger_->Check_Sample(1, 9.0f);
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0) << "a return of what is no longer counted";
+    for (std::int32_t channel : {1, 2}) trigger_->Check_Sample(channel, 10.0f);
+    EXPECT_EQ(Mode(), ARMED_MODE);
+    trigger_->Check_Sample(3, 10.0f);
+    EXPECT_EQ(Mode(), LOGGING_MODE) << "all three beyond";
+}
+
+TEST_F(Trigger_Engine_Test, ThresholdStartWithATimerStopStopsTenMinutesAfterTheStart) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(7));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 7, 0, 0.0f, 50.0f));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    auto record = Record(5, 1);
+    Set_Time(record, 1, {0, 10, 0});
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    (void)Advance(5s);
+    trigger_->Check_Sample(7, 60.0f);
+    Expect_Mode(LOGGING_MODE, "the threshold at 10:00:05");
+    (void)Advance(9min + 55s);
+    ASSERT_NO_FATAL_FAILURE(Run_Until({10, 10, 5}, LOGGING_MODE));
+    Expect_Mode(FREE_RUNNING, "ten minutes after the start");
+}
+
+TEST_F(Trigger_Engine_Test, ChangedThresholdsAreInForceAfterTheirAnnouncement) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(1));
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 1, 0, 0.0f, 10.0f));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
+    trigger_->Check_Sample(1, 0.0f);  // the lists are read now
+
+    ASSERT_NO_FATAL_FAILURE(Add_Threshold(true, 1, 0, 0.0f, 20.0f));
+    trigger_->Reload_Thresholds();
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    trigger_->Check_Sample(1, 15.0f);
+    EXPECT_EQ(Mode(), ARMED_MODE) << "the old level of 10 is gone";
+    trigger_->Check_Sample(1, 20.0f);
+    EXPECT_EQ(Mode(), LOGGING_MODE);
+}
+
+TEST_F(Trigger_Engine_Test, AlarmOutputsStartAndStopWithAndWithoutRepeat) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    for (bool repeat : {false, true}) {
+        SCOPED_TRACE(repeat ? "repeat" : "no repeat");
+        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+        auto record = Record(4, 4, repeat);
+        record.Alarm_Output[0] = 2;
+        record.Alarm_Output[1] = 3;
+        ASSERT_NO_FATAL_FAILURE(Store(record));
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+        trigger_->Check_Alarm_Output(3);
+        trigger_->Check_Alarm_Output(1);
+        EXPECT_EQ(Mode(), ARMED_MODE) << "not the start output";
+        trigger_->Check_Alarm_Output(2);
+        Expect_Mode(LOGGING_MODE, "start output");
+        trigger_->Check_Alarm_Output(2);
+        EXPECT_EQ(Mode(), LOGGING_MODE);
+        trigger_->Check_Alarm_Output(3);
+        Expect_Mode(repeat ? ARMED_MODE : FREE_RUNNING, "stop output");
+        if (repeat) {
+            trigger_->Check_Alarm_Output(2);
+            Expect_Mode(LOGGING_MODE, "the next start makes a new log");
+        } else {
+            EXPECT_FALSE(trigger_->Get_State().m_bIsLoggingDoneOnce) << "free running forgets the arming's log";
+        }
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+        Drop_Trigger();
+    }
+}
+
+class Trigger_External_Input_Test : public Trigger_Engine_Test {
+protected:
+    void SetUp() override {
+        gpio_ = GPIO_API::Open();
+        trigger_event_ = platform::Named_Event::Create_Or_Open(named_objects::Trigger_Event);
+        ASSERT_TRUE(gpio_ && trigger_event_);
+    }
+
+    // The platform's side: the input changes, the event is set.
+    void Input(std::uint32_t level) {
+        ASSERT_TRUE(level ? GPIO_API::Set_Pin(gpio_, 26) : GPIO_API::Clear_Pin(gpio_, 26));
+        ASSERT_TRUE(trigger_event_.Set());
+    }
+
+    platform::Device_Handle gpio_;
+    platform::Named_Event trigger_event_;
+};
+
+TEST_F(Trigger_External_Input_Test, EdgeSettingsStartOnTheirInputLevel) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    const struct {
+        std::int32_t edge;
+        std::uint32_t selection_line;
+        std::uint32_t starting_level;  // 2: none
+    } cases[] = {{3, 19, 1}, {4, 16, 0}, {1, 17, 1}, {2, 18, 0}, {0, 25, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("edge " + std::to_string(c.edge));
+        ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+        auto record = Record(6, 0);
+        record.External_Edge[0] = c.edge;
+        ASSERT_NO_FATAL_FAILURE(Store(record));
+        EXPECT_EQ(GPIO_API::Read_Pin(gpio_, c.selection_line), 1u) << "the edge selection line";
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+        for (std::uint32_t level : {0u, 1u}) {
+            if (level == c.starting_level) continue;
+            ASSERT_NO_FATAL_FAILURE(Input(level));
+        }
+        if (c.starting_level > 1) {
+            std::this_thread::sleep_for(k_Quiet);
+            EXPECT_EQ(Mode(), ARMED_MODE) << "edge setting 0 never starts";
+        } else {
+            EXPECT_FALSE(Eventually([&] { return Mode() != ARMED_MODE; }, k_Quiet)) << "the other level";
+            ASSERT_NO_FATAL_FAILURE(Input(c.starting_level));
+            Expect_Mode(LOGGING_MODE, "the starting level");
+        }
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+        Drop_Trigger();
+    }
+}
+
+TEST_F(Trigger_External_Input_Test, ExternalStopEndsTheLogAndTheRepeatArmsAgain) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    auto record = Record(6, 6, true);
+    record.External_Edge[0] = 1;
+    record.External_Edge[1] = 2;
+    ASSERT_NO_FATAL_FAILURE(Input(0));
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    ASSERT_NO_FATAL_FAILURE(Input(1));
+    Expect_Mode(LOGGING_MODE, "input high");
+    EXPECT_EQ(GPIO_API::Read_Pin(gpio_, 18), 1u) << "the stop's edge selected once logging";
+    ASSERT_NO_FATAL_FAILURE(Input(0));
+    Expect_Mode(ARMED_MODE, "input low, with repeat");
+    ASSERT_NO_FATAL_FAILURE(Input(1));
+    Expect_Mode(LOGGING_MODE, "the next log");
+}
+
+}  // namespace

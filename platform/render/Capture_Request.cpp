@@ -1,0 +1,267 @@
+#include "platform/render/Capture_Request.h"
+
+#include "platform/Device_Root.h"
+#include "platform/kernel/Named_Event.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace platform::render {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Private to the platform: no program of the device knows this event.
+constexpr std::wstring_view Request_Event_Name = L"daq.screen.capture_request";
+constexpr const char* Request_Suffix = ".request";
+
+// How long the server waits for a request before it looks whether it is to stop.
+constexpr Milliseconds Server_Wait_Ms = 200;
+constexpr auto Answer_Poll = std::chrono::milliseconds(20);
+// Answers older than this found nobody to take them (the tool gave up): they are removed.
+constexpr auto Abandoned_Answer_Age = std::chrono::minutes(1);
+
+fs::path Channel_Folder() { return platform::Device_Root() / "run" / "screen"; }
+fs::path Lock_File() { return Channel_Folder() / "screen.lock"; }
+
+// Request names are made by the tools: digits, letters and '-' only, so that nothing but a
+// plain file of the channel folder is ever named from one.
+bool Valid_Id(const std::string& id) {
+    if (id.empty() || id.size() > 64) return false;
+    for (char c : id) {
+        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+Capture_Request Request_Of(const std::string& id) {
+    const fs::path folder = Channel_Folder();
+    return {folder / (id + ".png.part"), folder / (id + ".png"), folder / (id + ".error")};
+}
+
+// Written beside the target and renamed over it: a reader never sees half a file.
+bool Write_Whole(const fs::path& path, const std::string& text) {
+    fs::path part = path;
+    part += ".part";
+    {
+        std::ofstream out(part, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(part, ec);
+            return false;
+        }
+    }
+    std::error_code ec;
+    fs::rename(part, path, ec);
+    if (ec) fs::remove(part, ec);
+    return !ec;
+}
+
+void Remove_Quietly(const fs::path& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+}
+
+}  // namespace
+
+void Answer_Capture(const Capture_Request& request, bool written, const std::string& reason) {
+    if (written) {
+        std::error_code ec;
+        fs::rename(request.part, request.png, ec);
+        if (!ec) return;
+        Remove_Quietly(request.part);
+        (void)Write_Whole(request.error_file, "cannot hand over the picture: " + ec.message());
+        return;
+    }
+    Remove_Quietly(request.part);
+    (void)Write_Whole(request.error_file, reason.empty() ? std::string("no picture") : reason);
+}
+
+struct Capture_Request_Server::State {
+    int lock_fd = -1;
+    Named_Event event;
+    Handler handler;
+    std::atomic<bool> stop{false};
+    std::thread thread;
+
+    // Takes every request present; the event only says that there may be some, and several
+    // sets before one wait wake it once.
+    void Serve_Pending() {
+        std::error_code ec;
+        std::vector<std::string> ids;
+        const auto now = fs::file_time_type::clock::now();
+        for (const auto& entry : fs::directory_iterator(Channel_Folder(), ec)) {
+            const fs::path& path = entry.path();
+            if (path.extension() != Request_Suffix) {
+                std::error_code age;
+                const auto written = fs::last_write_time(path, age);
+                if (!age && path.filename() != Lock_File().filename() && now - written > Abandoned_Answer_Age) {
+                    Remove_Quietly(path);
+                }
+                continue;
+            }
+            const std::string id = path.stem().string();
+            if (!Valid_Id(id)) continue;
+            ids.push_back(id);
+        }
+        for (const std::string& id : ids) {
+            if (stop.load()) return;
+            std::error_code removed;
+            if (!fs::remove(Channel_Folder() / (id + Request_Suffix), removed)) continue;
+            handler(Request_Of(id));
+        }
+    }
+
+    void Loop() {
+        Serve_Pending();
+        while (!stop.load()) {
+            if (event.Wait(Server_Wait_Ms) == Wait_Result::Signalled && !stop.load()) Serve_Pending();
+        }
+    }
+};
+
+Capture_Request_Server::~Capture_Request_Server() { Stop(); }
+
+bool Capture_Request_Server::Start(Handler handler, std::string& error) {
+    if (state_) {
+        error = "already serving";
+        return false;
+    }
+    std::error_code ec;
+    fs::create_directories(Channel_Folder(), ec);
+    if (ec) {
+        error = "cannot make " + Channel_Folder().string() + ": " + ec.message();
+        return false;
+    }
+    auto state = std::make_shared<State>();
+    // Close-on-exec: the programs this one starts must not keep the lock after it ended.
+    state->lock_fd = ::open(Lock_File().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (state->lock_fd < 0) {
+        error = "cannot open " + Lock_File().string();
+        return false;
+    }
+    if (::flock(state->lock_fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(state->lock_fd);
+        error = "another screen serves this device";
+        return false;
+    }
+    state->event = Named_Event::Create_Or_Open(Request_Event_Name);
+    if (!state->event) {
+        ::close(state->lock_fd);
+        error = "cannot open the request event";
+        return false;
+    }
+    state->handler = std::move(handler);
+    state->thread = std::thread([raw = state.get()] { raw->Loop(); });
+    state_ = std::move(state);
+    return true;
+}
+
+void Capture_Request_Server::Stop() {
+    if (!state_) return;
+    state_->stop.store(true);
+    if (state_->thread.joinable()) state_->thread.join();
+    state_->event.Close();
+    ::close(state_->lock_fd);
+    state_.reset();
+}
+
+bool Capture_Request_Server::Serving() const { return state_ != nullptr; }
+
+namespace {
+
+// True while a server holds the lock of the current device root.
+bool Screen_Serves() {
+    const int fd = ::open(Lock_File().c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool free = ::flock(fd, LOCK_SH | LOCK_NB) == 0;
+    ::close(fd);  // also lets go of the shared lock just taken
+    return !free;
+}
+
+std::string Next_Id() {
+    static std::atomic<unsigned> counter{0};
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    std::ostringstream id;
+    id << ::getpid() << '-' << counter.fetch_add(1) << '-' << stamp;
+    return id.str();
+}
+
+std::string Read_Reason(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string text, line;
+    while (std::getline(in, line)) text += (text.empty() ? "" : " ") + line;
+    return text;
+}
+
+// Puts the picture at the target: a rename where the two lie on one file system, else a copy
+// (whole or not at all) and the picture removed.
+bool Move_Picture(const fs::path& from, const fs::path& target, std::string& error) {
+    std::error_code ec;
+    fs::rename(from, target, ec);
+    if (!ec) return true;
+    fs::path part = target;
+    part += ".part";
+    fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(part, target, ec);
+    Remove_Quietly(from);
+    if (ec) {
+        Remove_Quietly(part);
+        error = "cannot write " + target.string() + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Request_Screen_Capture(const fs::path& target, std::chrono::milliseconds timeout, std::string& error) {
+    if (!Screen_Serves()) {
+        error = "no touch-screen program runs on " + platform::Device_Root().string();
+        return false;
+    }
+    const std::string id = Next_Id();
+    const Capture_Request request = Request_Of(id);
+    const fs::path request_file = Channel_Folder() / (id + Request_Suffix);
+    if (!Write_Whole(request_file, "")) {
+        error = "cannot write the request into " + Channel_Folder().string();
+        return false;
+    }
+    Named_Event event = Named_Event::Create_Or_Open(Request_Event_Name);
+    if (!event || !event.Set()) {
+        Remove_Quietly(request_file);
+        error = "cannot signal the touch-screen program";
+        return false;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        std::error_code ec;
+        if (fs::exists(request.png, ec)) return Move_Picture(request.png, target, error);
+        if (fs::exists(request.error_file, ec)) {
+            error = "the touch-screen program cannot take the picture: " + Read_Reason(request.error_file);
+            Remove_Quietly(request.error_file);
+            return false;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(Answer_Poll);
+    }
+    // Not taken: withdrawn, so that a later server does not answer it for nobody.
+    Remove_Quietly(request_file);
+    error = "the touch-screen program did not answer within " +
+            std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) + " s";
+    return false;
+}
+
+}  // namespace platform::render

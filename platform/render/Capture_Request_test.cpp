@@ -1,0 +1,129 @@
+// The bench tools' picture requests: a tool gets the frame the UI thread draws as a PNG file,
+// hears at once when no screen serves the device root, and is told why when none comes.
+
+#include "platform/render/Capture_Request.h"
+#include "platform/render/Render_Test_Support.h"
+#include "platform/render/Screen.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace platform::render::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class Capture_Request_Test : public Page_Fixture {
+protected:
+    platform::testing::Temp_Device_Root root;
+    std::filesystem::path target = folder.Path() / "shot.png";
+
+    // Asks from another thread while this one, the UI thread, runs what is posted to it.
+    bool Ask(std::string& error, std::chrono::milliseconds timeout = 60s) {
+        auto answer = std::async(std::launch::async, [&] { return Request_Screen_Capture(target, timeout, error); });
+        while (answer.wait_for(10ms) != std::future_status::ready) app.Get_Dispatcher().Run_Pending();
+        return answer.get();
+    }
+
+    std::filesystem::path Channel() const { return root.Path() / "run" / "screen"; }
+
+    // What is left in the channel folder besides its lock file.
+    std::vector<std::string> Leftovers() const {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(Channel(), ec)) {
+            if (entry.path().filename() != "screen.lock") names.push_back(entry.path().filename().string());
+        }
+        return names;
+    }
+};
+
+TEST_F(Capture_Request_Test, The_Tool_Gets_The_Frame_The_Screen_Draws_Now) {
+    Load_Text(R"(<Grid Background="#FF00FF00"><Border x:Name="Corner" Width="100" Height="50"
+                   HorizontalAlignment="Left" VerticalAlignment="Top" Background="#FF0000FF"/></Grid>)");
+    Screen_Options options;
+    options.headless = true;
+    options.draw_on_change = false;
+    options.serve_capture_requests = true;
+    Screen screen(app.Get_Dispatcher(), page, options);
+    ASSERT_TRUE(screen.Serves_Capture_Requests());
+    // Changed after the last drawing: the picture shows the change all the same.
+    Get(L"Corner")->Set_Background(app.Create_Solid_Color_Brush(xaml::Color::From_Argb(0xFFFF0000)));
+
+    std::string error;
+    ASSERT_TRUE(Ask(error)) << error;
+    Decoded_Image png;
+    ASSERT_TRUE(Decode_Image(Read_Bytes(target), png, error)) << error;
+    EXPECT_EQ(png.width, 800);
+    EXPECT_EQ(png.height, 480);
+    EXPECT_EQ(png.pixels[0] & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(png.pixels[479 * 800 + 799] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_TRUE(Leftovers().empty());
+
+    // A second request replaces the file.
+    ASSERT_TRUE(Ask(error)) << error;
+    EXPECT_TRUE(Decode_Image(Read_Bytes(target), png, error)) << error;
+}
+
+TEST_F(Capture_Request_Test, Without_A_Serving_Screen_The_Tool_Hears_So_At_Once) {
+    std::string error;
+    EXPECT_FALSE(Request_Screen_Capture(target, 60s, error));
+    EXPECT_NE(error.find("no touch-screen program runs"), std::string::npos) << error;
+
+    // A screen that does not serve, and one that served and ended, are the same to the tool.
+    Load_Text(R"(<Grid Background="White"/>)");
+    {
+        Screen_Options options;
+        options.headless = true;
+        options.draw_on_change = false;
+        Screen quiet(app.Get_Dispatcher(), page, options);
+        EXPECT_FALSE(quiet.Serves_Capture_Requests());
+        EXPECT_FALSE(Request_Screen_Capture(target, 60s, error));
+    }
+    {
+        Capture_Request_Server server;
+        ASSERT_TRUE(server.Start([](const Capture_Request&) {}, error)) << error;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(Request_Screen_Capture(target, 60s, error));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);  // not the whole wait
+    EXPECT_NE(error.find("no touch-screen program runs"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+TEST_F(Capture_Request_Test, One_Server_Per_Device_Root) {
+    std::string error;
+    Capture_Request_Server first, second;
+    ASSERT_TRUE(first.Start([](const Capture_Request&) {}, error)) << error;
+    EXPECT_FALSE(second.Start([](const Capture_Request&) {}, error));
+    EXPECT_FALSE(second.Serving());
+    first.Stop();
+    EXPECT_TRUE(second.Start([](const Capture_Request&) {}, error)) << error;
+}
+
+TEST_F(Capture_Request_Test, A_Failed_Or_Missing_Answer_Reaches_The_Tool_Without_A_File) {
+    std::string error;
+    Capture_Request_Server server;
+    std::atomic<bool> answer{true};
+    ASSERT_TRUE(server.Start(
+        [&](const Capture_Request& request) {
+            if (answer.load()) Answer_Capture(request, false, "the disk is full");
+        },
+        error)) << error;
+
+    EXPECT_FALSE(Request_Screen_Capture(target, 60s, error));
+    EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(target));
+    EXPECT_TRUE(Leftovers().empty());
+
+    // A server that never answers: the tool gives up after its wait and withdraws the request.
+    answer.store(false);
+    EXPECT_FALSE(Request_Screen_Capture(target, 300ms, error));
+    EXPECT_NE(error.find("did not answer"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+}  // namespace
+}  // namespace platform::render::testing

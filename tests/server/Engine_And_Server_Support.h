@@ -1,0 +1,153 @@
+#pragma once
+
+// The programs a PC meets, all real: devsim measuring a scenario, "AcqEngine.exe" converting and
+// publishing its values, and "server.exe" answering the PC on the USB serial port and over
+// Modbus/TCP, on one device root. The test holds the settings as the touch-screen program left
+// them: one voltage channel on input 0.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/drivers/Board_Link.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/Child_Process.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/server/Server_Wire_Support.h"
+
+namespace server_wire {
+
+// 0-10 V on input 0 shown as 0-100 %: the scenario's 2.5 V reads 25.
+inline constexpr double Scenario_Value = 25.0;
+// The conversion of a settled constant input; well inside what a wrong channel or scale misses by.
+inline constexpr double Scenario_Tolerance = 0.05;
+
+inline Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 1;
+    record.Channel_Number = 0;
+    record.Input_Type = 2;
+    record.Input_Range = 3;
+    record.Input_Range_Low = 0.0f;
+    record.Input_Range_High = 10.0f;
+    record.Display_Range_Low = 0.0f;
+    record.Display_Range_High = 100.0f;
+    record.Decimal_Places = 2;
+    record.Filter = 1;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
+    return record;
+}
+
+// The frame of a text-protocol reply (without its checksum and carriage return).
+inline std::string Reply_Frame(int code, std::string_view payload) {
+    char head[64];
+    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d %zu ", code, payload.size());
+    return std::string(head) + std::string(payload) + " ";
+}
+
+class Engine_And_Server_Test : public Server_Wire_Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(platform::registry::Provision());
+        (void)settings_.Initialize_Channel(false);
+        (void)settings_.Initialize_Data_Session(false);
+        ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        // 50 samples a second: two values of the channel in every 40 ms publication.
+        Param_Store::Data_Session_Parameters session;
+        session.Sampling_Rate_Index = 3;
+        ASSERT_EQ(settings_.Data_Session_Set(session), 0);
+    }
+
+    void TearDown() override {
+        if (engine_) engine_->Kill();
+        Server_Wire_Test::TearDown();
+    }
+
+    void Start_Board() {
+        board_ = std::make_unique<platform::testing::Child_Process>("devsim");
+        auto line = board_->Read_Line(60s);
+        ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
+        auto reply = platform::board_link::Request("scenario input 0 voltage constant 2.5");
+        ASSERT_TRUE(reply && reply->ok);
+    }
+    void Start_Engine() { engine_ = std::make_unique<platform::testing::Child_Process>("AcqEngine.exe"); }
+    void Start_Server() { server_ = std::make_unique<platform::testing::Child_Process>("server.exe"); }
+
+    // The device restarts its programs; the board, as hardware, runs on.
+    void Restart_Engine_And_Server() {
+        Unplug();
+        engine_->Kill();
+        server_->Kill();
+        restarted_after_ = Last_Board_Command();
+        Start_Engine();
+        Start_Server();
+    }
+
+    // The board's recent front-end commands, from its state: (sequence, name).
+    static std::vector<std::pair<std::uint32_t, std::string>> Board_Commands() {
+        std::vector<std::pair<std::uint32_t, std::string>> commands;
+        auto reply = platform::board_link::Request("state");
+        if (!reply || !reply->ok) return commands;
+        for (const auto& line : reply->lines) {
+            std::istringstream in(line);
+            std::string word, at, ms, name;
+            std::uint32_t sequence = 0;
+            std::int64_t at_ms = 0;
+            if (in >> word >> sequence >> at >> at_ms >> ms >> name && word == "command") commands.emplace_back(sequence, name);
+        }
+        return commands;
+    }
+    static std::uint32_t Last_Board_Command() {
+        std::uint32_t last = 0;
+        for (const auto& command : Board_Commands()) last = std::max(last, command.first);
+        return last;
+    }
+
+    // True once the front end has received a command of that name after the given sequence.
+    static bool Board_Received(std::string_view name, std::uint32_t after = 0) {
+        return Eventually_True([&] {
+            for (const auto& [sequence, command] : Board_Commands()) {
+                if (sequence > after && command == name) return true;
+            }
+            return false;
+        });
+    }
+    template <class Condition>
+    static bool Eventually_True(Condition condition, std::chrono::milliseconds limit = 60s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!condition()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(100ms);
+        }
+        return true;
+    }
+
+    // After the engine's start-up the touch-screen program announces the channels it holds, and
+    // the engine configures and starts the front end; the input filter then has a second to
+    // settle on the scenario's value.
+    void Announce_Channels_And_Wait_For_Measuring() {
+        ASSERT_TRUE(Board_Received("READ_FIRMWARE_VERSION_COMMAND", restarted_after_))
+            << "the engine's start-up never ended";
+        std::this_thread::sleep_for(300ms);
+        const std::uint32_t before = Last_Board_Command();
+        ASSERT_EQ(settings_.Channel_Settings_Edit(0, Percent_Of_Ten_Volts()), 0);
+        ASSERT_TRUE(Board_Received("START_MSP_DATA_ACQ", before)) << "the engine never started the front end";
+        std::this_thread::sleep_for(1s);
+    }
+
+    Param_Store::Configuration_Manager settings_;
+    std::unique_ptr<platform::testing::Child_Process> engine_;
+    std::uint32_t restarted_after_ = 0;  // the board's last command before the programs restarted
+};
+
+}  // namespace server_wire

@@ -1,0 +1,69 @@
+// An armed device starts and stops logging on the external trigger input: the board's input is
+// moved with devctl, the board sets "Trigger_Event", the engine's trigger changes the log mode.
+
+#include <string>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "common/gpio/GPIO_API.h"
+#include "platform/kernel/Named_Event.h"
+#include "settings/Configuration_Manager.h"
+#include "tests/engine/Engine_Test_Support.h"
+
+namespace engine_test {
+namespace {
+
+class Engine_External_Trigger_Test : public Engine_Test {
+protected:
+    // The board's trigger input through the bench tool.
+    void Devctl_Trigger(int level) {
+        Child_Process tool("devctl", {"--root", root_.Path().string(), "trigger", std::to_string(level)});
+        while (tool.Read_Line(30s)) {
+        }
+        ASSERT_EQ(tool.Wait(30s), 0) << "devctl trigger " << level;
+    }
+
+    // Moves the input to `from` and then to `to` until the log mode becomes `mode`: the engine
+    // hears of its own log-mode change through its listener, and an edge before that is not
+    // acted on, so the edge is made again until it is.
+    bool Edge_Until(int from, int to, Param_Store::DEVICE_MODES mode) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            Devctl_Trigger(from);
+            Devctl_Trigger(to);
+            if (Eventually([&] { return settings_.Get_Log_Mode() == mode; }, 2s)) return true;
+        }
+        return false;
+    }
+
+    Param_Store::Configuration_Manager settings_;
+};
+
+TEST_F(Engine_External_Trigger_Test, ArmedDeviceLogsWhileTheInputIsHigh) {
+    auto registered = platform::Named_Event::Create_Or_Open(named_objects::Storage_Register_Event);
+    ASSERT_TRUE(registered);
+    Start_Engine();
+    ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
+
+    // As the trigger page stores it: start on a high input (edge 1), stop on a low one (edge 2).
+    Param_Store::Trigger_Parameters record;
+    record.Event_Type[0] = 6;
+    record.Event_Type[1] = 6;
+    record.External_Edge[0] = 1;
+    record.External_Edge[1] = 2;
+    ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+    auto gpio = GPIO_API::Open();
+    ASSERT_TRUE(gpio);
+    ASSERT_TRUE(Eventually([&] { return GPIO_API::Read_Pin(gpio, 17) == 1u; }))
+        << "the engine never selected the start edge's line";
+
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::ARMED_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    ASSERT_TRUE(Edge_Until(0, 1, Param_Store::LOGGING_MODE)) << "mode " << settings_.Get_Log_Mode();
+    EXPECT_EQ(GPIO_API::Read_Pin(gpio, 18), 1u) << "the stop edge's line, selected when the log started";
+
+    ASSERT_TRUE(Edge_Until(1, 0, Param_Store::FREE_RUNNING)) << "mode " << settings_.Get_Log_Mode();
+    EXPECT_TRUE(Engine_Running());
+}
+
+}  // namespace
+}  // namespace engine_test
