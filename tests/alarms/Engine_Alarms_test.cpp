@@ -1,6 +1,7 @@
 // A High alarm end to end: the board ramps a voltage through the limit, the engine raises and
 // clears the alarm, drives the board's lines and buzzer, tells the home screen, writes the
-// history line that the alarm history page reads and mails that line to a real SMTP server.
+// history line that the alarm history page reads and mails that line to a real SMTP server; the
+// home screen disables and enables it; the trigger engine starts an armed log on its output.
 
 #include <cstring>
 #include <filesystem>
@@ -283,6 +284,35 @@ TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
     EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));
     Take_Published();
     EXPECT_EQ(published_.size(), 2u);
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Engine_Alarms_Test, AnAlarmOnTheTriggerOutputStartsTheArmedLog) {
+    Smtp_Server server;
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
+    // As the trigger page stores it: start logging on alarm output 2.
+    Param_Store::Trigger_Parameters record;
+    record.Event_Type[0] = 4;
+    record.Alarm_Output[0] = 2;
+    ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::ARMED_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+
+    // The trigger hears of the armed mode through the engine's listener; a raise before that is
+    // not acted on, so the alarm is raised again until the log starts.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    bool logging = false;
+    while (!logging && std::chrono::steady_clock::now() < deadline) {
+        const std::size_t before = published_.size();
+        Ask("scenario input 0 voltage constant 9");
+        ASSERT_TRUE(Wait_Published(before + 1));
+        ASSERT_EQ(published_.back().details.Alarm_Set, 1);
+        logging = Eventually([&] { return settings_.Get_Log_Mode() == Param_Store::LOGGING_MODE; }, 2s);
+        Ask("scenario input 0 voltage constant 1");
+        ASSERT_TRUE(Wait_Published(before + 2));
+        ASSERT_EQ(published_.back().details.Alarm_Set, 0);
+    }
+    EXPECT_TRUE(logging) << "mode " << settings_.Get_Log_Mode();
     EXPECT_TRUE(Engine_Running());
 }
 
