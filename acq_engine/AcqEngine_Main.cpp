@@ -2,12 +2,16 @@
 // is switched off or the program is ended.
 
 #include <chrono>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/EventListener.h"
+#include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/engine/trigger/Trigger.h"
+#include "acq_engine/mail/Mail_Client.h"
 #include "acq_engine/service/Timer_Service.h"
 
 namespace {
@@ -20,11 +24,24 @@ int WinMain() {
     // The settings mapper is made here, on the main thread, before any other thread uses it.
     (void)Configuration_Setting_Mapper::get_Instance();
 
+    // Before the processing thread, which hands it every sample through the alarm engine, and
+    // before the listener, whose log-mode and trigger events it acts on.
+    Trigger* trigger = Trigger::get_Instance();
+
+    // The alarm engine exists before the first value reaches it, with its collaborators: the
+    // trigger engine sees every sample first and each raised alarm output; the mail client mails
+    // each history line of an alarm with the mail flag.
+    static Mail_Client mail_client;
+    Alarm_Hooks alarm_hooks;
+    alarm_hooks.on_sample = [trigger](int channel, float value) { trigger->Check_Sample(channel, value); };
+    alarm_hooks.on_alarm_output = [trigger](int output) { trigger->Check_Alarm_Output(output); };
+    alarm_hooks.send_mail = [](std::wstring_view line) { return mail_client.Send_Alarm_Mail(line); };
+    AlarmProcess* alarms = AlarmProcess::get_Instance();
+    alarms->Set_Hooks(std::move(alarm_hooks));
+    (void)alarms->Start_Alarm_Thread();
+
     DAQAcqEngine* engine = DAQAcqEngine::get_Instance();
     (void)engine->Start_Process_Thread();
-
-    // Before the listener, whose log-mode and trigger events it acts on.
-    (void)Trigger::get_Instance();
 
     EventListener listener;
 

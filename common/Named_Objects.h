@@ -238,4 +238,18 @@ inline constexpr std::wstring_view Trigger_Event = L"Trigger_Event";
 inline constexpr std::wstring_view Data_Time_Format_12H = L"Data_Time_Format_12H";
 inline constexpr std::wstring_view Data_Time_Format_24H = L"Data_Time_Format_24H";
 
+// ---- names added with: alarm engine and alarm history
+// (keep this section's names together, below this line)
+//
+// Alarm raises and clears for the touch-screen program's home screen: each is one 60-byte
+// details record (common/Alarm_Details.h) followed by a 4-byte message with
+// the alarm's position in the alarm list.
+inline constexpr std::wstring_view Alarm_Details = L"Alarm_Details";
+// Alarm positions (4-byte messages) written by the home screen before it sets "disable_alarm" or
+// "enable_alarm" (those names stand with the touch-screen program's).
+inline constexpr std::wstring_view Alarm_Disable_Info = L"AlarmDisable_Info";
+// Set by the engine for other programs when a raised alarm asks for an e-mail (the screenshot
+// request is "ScreenShot", ScreenShot_Event).
+inline constexpr std::wstring_view Send_Mail = L"SendMail";
+
 }  // namespace named_objects

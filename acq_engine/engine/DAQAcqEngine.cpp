@@ -8,6 +8,7 @@
 
 #include "acq_engine/engine/Calibration_Relay.h"
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
+#include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/service/Engine_Trace.h"
 #include "acq_engine/service/Timer_Service.h"
 #include "common/Calibration_Requests.h"
@@ -64,7 +65,19 @@ DAQAcqEngine* DAQAcqEngine::get_Instance() {
 DAQAcqEngine::DAQAcqEngine()
     : Channel_List(std::make_unique<Param_Store::Channel_Parameter_List>()),
       Front_End(std::make_unique<DataAcquisition>(*this)),
-      Processor([this](const live_data::Stored_Sample_Record& record, std::int32_t) { Publisher.Queue(record); }),
+      Processor(
+          [this](const live_data::Stored_Sample_Record& record, std::int32_t i32_Channel_Number) {
+              // Only the channel numbers of the front end's inputs reach the alarm check, which
+              // may mark the record with an alarm it raised or cleared.
+              live_data::Stored_Sample_Record marked = record;
+              if (i32_Channel_Number >= 0 && i32_Channel_Number < k_Alarm_Channels) {
+                  (void)AlarmProcess::get_Instance()->Check_Sample(i32_Channel_Number, static_cast<float>(marked.value), marked);
+              }
+              Publisher.Queue(marked);
+          },
+          [](std::int32_t i32_Channel_Number, bool b_Open) {
+              AlarmProcess::get_Instance()->Set_Open_Sensor(i32_Channel_Number, b_Open);
+          }),
       h_Read_Coulomb_From_MSP(Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP)),
       h_MSP_Coulomb_Read(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Read)) {
     auto* queues = Message_Queue_Manager::get_Instance();

@@ -7,7 +7,8 @@
 // Built so far: the link, the processing thread with the conversion pass (Sample_Processor), the
 // start-up and periodic front-end schedule, the publication of the values (Live_Data_Publisher),
 // the command operations, applying new channel settings, the coulomb read-back and switching off.
-// The calibration relay and the alarm check of each value plug in here.
+// The calibration relay plugs in here; each value of channel numbers 0-19 goes through the alarm
+// check (AlarmProcess) before it is queued, and the sensor check's verdicts go to it too.
 
 #include <atomic>
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
+#include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/engine/trigger/Trigger.h"
 #include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
@@ -34,6 +35,16 @@ void On_Channel_Change() {
     (void)Engine().Start_Front_End_Acquisition();
 }
 
+// The read side of "AlarmDisable_Info", opened by the listener thread before it first waits.
+Queue_Handle& Alarm_Disable_Info() {
+    static Queue_Handle queue;
+    return queue;
+}
+
+void On_Alarm_Disable_Info(bool b_Enable) {
+    (void)Apply_Alarm_Disable_Info(Alarm_Disable_Info(), b_Enable, *AlarmProcess::get_Instance());
+}
+
 }  // namespace
 
 namespace {
@@ -52,6 +63,7 @@ consteval EventListener::Slot Relay_Slot(std::size_t slot, std::wstring_view nam
 }  // namespace
 
 const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener::k_Slots = {{
+    {0, named_objects::Alarm_Param_Event, [](std::int32_t) { (void)AlarmProcess::get_Instance()->Reload_Alarms(); }},
     {1, named_objects::Trigger_Param_Event, [](std::int32_t) { On_Trigger_Change(); }},
     {2, named_objects::Channel_Param_Event, [](std::int32_t) { On_Channel_Change(); }},
     {3, named_objects::Threshold_Param_Event, [](std::int32_t) { Trigger_Engine().Reload_Thresholds(); }},
@@ -68,6 +80,8 @@ const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener
     {11, named_objects::Data_Acq_Start, [](std::int32_t) { Engine().Set_Streaming(true); }},
     {12, named_objects::Fw_Upgradation_BSL_Event, [](std::int32_t) { (void)Engine().Send_BSL_Entry(); }},
     {13, L"Up_WakeupDP_Event", [](std::int32_t) { (void)Engine().Request_Battery_Temperature(); }},
+    {16, named_objects::Disable_Alarm, [](std::int32_t) { On_Alarm_Disable_Info(false); }},
+    {17, named_objects::Enable_Alarm, [](std::int32_t) { On_Alarm_Disable_Info(true); }},
     {18, named_objects::MSP_Coulomb_Write, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP(); }},
     Relay_Slot(19, L"Calib_Low_Volt_Channel1"),
     Relay_Slot(20, L"Calib_High_Volt_Channel1"),
@@ -118,6 +132,7 @@ EventListener::EventListener() {
 
     using Manager = Param_Store::Configuration_Manager;
     (void)Manager::Register_Notification(std::wstring(named_objects::Channel_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL);
+    (void)Manager::Register_Notification(std::wstring(named_objects::Alarm_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_ALARM);
     (void)Manager::Register_Notification(std::wstring(named_objects::Trigger_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_TRIGGER);
     (void)Manager::Register_Notification(std::wstring(named_objects::Threshold_Param_Event),
                                          Param_Store::CONFIG_NOTIFY_TYPE_THRESHOLD);
@@ -139,6 +154,7 @@ EventListener::EventListener() {
 EventListener::~EventListener() { h_Listener_Thread.Detach(); }
 
 std::uint32_t EventListener::u32_EventListener_EventListenerThreadProc() {
+    Alarm_Disable_Info() = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
     std::array<platform::Named_Event*, k_Slots.size()> events{};
     for (std::size_t i = 0; i < events.size(); ++i) events[i] = &h_Events[i];
     for (;;) {

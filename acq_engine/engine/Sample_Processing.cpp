@@ -189,6 +189,10 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
             break;
         default: return false;
     }
+    // The sensor check speaks for the channel before its value reaches the alarm check.
+    if (result.sensor != Open_Sensor::Unchanged && Open_Sensor_Sink) {
+        Open_Sensor_Sink(record.Channel_Number, result.sensor == Open_Sensor::On);
+    }
     d_Value = result.value;
     return result.has_value;
 }

@@ -64,7 +64,11 @@ public:
     // Receives each value with the channel number of its record (the alarm check's key).
     using Sink = std::function<void(const live_data::Stored_Sample_Record&, std::int32_t i32_Channel_Number)>;
 
-    explicit Sample_Processor(Sink sink) : Queue_Sink(std::move(sink)) {}
+    // Receives the sensor check's verdict of a channel number (true: open sensor), before its value.
+    using Sensor_Sink = std::function<void(std::int32_t i32_Channel_Number, bool b_Open)>;
+
+    explicit Sample_Processor(Sink sink, Sensor_Sink sensor_sink = {})
+        : Queue_Sink(std::move(sink)), Open_Sensor_Sink(std::move(sensor_sink)) {}
 
     // Passes while readings are pending. A pass that consumed nothing ends the loop, and the
     // readings of inputs that no record of the list uses are discarded, so that they cannot keep
@@ -99,6 +103,7 @@ private:
     void Discard_Unused(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
 
     Sink Queue_Sink;
+    Sensor_Sink Open_Sensor_Sink;
     std::array<Input_Filter, k_Filtered_Inputs> First_Filters{};
     std::array<Input_Filter, k_Filtered_Inputs> Second_Filters{};
     std::map<int, double> Latest_Value_Map;

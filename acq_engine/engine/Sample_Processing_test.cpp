@@ -223,6 +223,35 @@ TEST_F(Pass_Test, ChannelNumbersOutsideTheAlarmRangeAreStillQueued) {
     EXPECT_EQ(queued[0].channel_number, 25);
 }
 
+TEST(Sensor_Check_Hand_Off_Test, TheVerdictReachesTheAlarmsBeforeTheValue) {
+    std::vector<std::string> order;
+    Sample_Processor processor{
+        [&](const live_data::Stored_Sample_Record&, std::int32_t n) { order.push_back("value " + std::to_string(n)); },
+        [&](std::int32_t n, bool open) { order.push_back("sensor " + std::to_string(n) + (open ? " open" : " closed")); }};
+    Table_Source source;
+    Param_Store::Channel_Parameter_List list;
+    auto record = Voltage(u"A", 5);
+    record.Sub_Type = 3;  // limit code 3: over 5 V the input counts as open
+    list.Records[list.Count++] = record;
+    const float over = 1300000.0f;  // about 6.2 V
+    const float within = 200000.0f;  // about 0.95 V
+    ASSERT_EQ(st_Convert_Voltage(Conversion_Of(record), source.Calibration(), over, 1).sensor, Open_Sensor::On);
+    ASSERT_EQ(st_Convert_Voltage(Conversion_Of(record), source.Calibration(), within, 1).sensor, Open_Sensor::Off);
+
+    source.raw[5] = {over};
+    (void)processor.Run_Pass(list, source);
+    source.raw[5] = {within};
+    (void)processor.Run_Pass(list, source);
+    EXPECT_EQ(order, (std::vector<std::string>{"sensor 5 open", "value 5", "sensor 5 closed", "value 5"}));
+
+    // A kind without a sensor check says nothing.
+    order.clear();
+    list.Records[0].Sub_Type = 9;
+    source.raw[5] = {over};
+    (void)processor.Run_Pass(list, source);
+    EXPECT_EQ(order, (std::vector<std::string>{"value 5"}));
+}
+
 TEST_F(Pass_Test, MissingReadingsSkipTheRecordAndUnusedInputsCannotSpinTheLoop) {
     auto therm = Named(u"Therm");
     therm.Channel_Type = 1;

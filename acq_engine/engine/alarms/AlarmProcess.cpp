@@ -1,0 +1,317 @@
+#include "acq_engine/engine/alarms/AlarmProcess.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "acq_engine/engine/Configuration_Setting_Mapper.h"
+#include "acq_engine/engine/alarms/Alarm_Decision.h"
+#include "acq_engine/service/Engine_Trace.h"
+#include "common/Named_Objects.h"
+#include "common/gpio/GPIO_API.h"
+#include "settings/Configuration_Manager.h"
+
+namespace {
+
+// The listener waits this long for the first position that comes with its event.
+constexpr platform::Milliseconds k_Disable_Info_Wait_Ms = 1000;
+constexpr platform::Milliseconds k_Disable_Info_Next_Ms = 1;
+
+bool Valid_Position(int i32_Position) { return i32_Position >= 0 && i32_Position < AlarmProcess::k_Alarm_Positions; }
+
+bool Drives_Output_Lines(int i32_Output) {
+    return i32_Output >= k_First_Alarm_Output && i32_Output <= k_Last_Alarm_Output;
+}
+
+}  // namespace
+
+AlarmProcess* AlarmProcess::get_Instance() {
+    static AlarmProcess* instance = new AlarmProcess([](Param_Store::Alarm_Parameter_List& list) {
+        return Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Alarm_Settings_Get(list);
+    });  // lives as long as the program
+    return instance;
+}
+
+AlarmProcess::AlarmProcess(Alarm_List_Reader reader, Alarm_Hooks hooks)
+    : Read_Alarm_List(std::move(reader)),
+      Hooks(std::move(hooks)),
+      h_GPIO(GPIO_API::Open()),
+      h_Screen_Shot(platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event)),
+      h_Send_Mail(platform::Named_Event::Create_Or_Open(named_objects::Send_Mail)),
+      h_Alarm_Details(Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details)) {
+    Set_Line(k_Alarm_Indicator_Off_Line, false);
+    Set_Line(k_Alarm_Indicator_Line, false);
+}
+
+AlarmProcess::~AlarmProcess() {
+    {
+        std::lock_guard guard(Raised_Lock);
+        b_Stopping = true;
+    }
+    Raised_Wake.notify_all();
+    if (h_Alarm_Thread) h_Alarm_Thread.Join();
+}
+
+bool AlarmProcess::Start_Alarm_Thread() {
+    if (h_Alarm_Thread) return true;
+    h_Alarm_Thread = platform::Thread::Start([this] { (void)u32_AlarmProcess_AlarmThreadProc(); });
+    return static_cast<bool>(h_Alarm_Thread);
+}
+
+void AlarmProcess::Set_Line(std::uint32_t line, bool b_High) {
+    // Without the driver the lines simply do not move.
+    if (b_High) {
+        (void)GPIO_API::Set_Pin(h_GPIO, line);
+    } else {
+        (void)GPIO_API::Clear_Pin(h_GPIO, line);
+    }
+}
+
+alarm_details::Alarm_Details_Message AlarmProcess::Details_Of(const Param_Store::Alarm_Parameters& alarm) const {
+    alarm_details::Alarm_Details_Message details;
+    details.Alarm_Output = alarm.Alarm_Output;
+    details.Alarm_Type = alarm.Alarm_Type;
+    details.Latch = alarm.Latch;
+    details.Lower_Limit = alarm.Lower_Limit;
+    details.Upper_Limit = alarm.Upper_Limit;
+    details.Hysteresis = alarm.Hysteresis;
+    details.Sensor_Check = alarm.Sensor_Check;
+    details.Screenshot = alarm.Screenshot;
+    details.Send_Mail = alarm.Send_Mail;
+    details.Buzzer = alarm.Buzzer;
+    details.Channel_Index = alarm.Channel_Index;
+    details.Channel_Number = alarm.Channel_Number;
+    return details;
+}
+
+bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value, live_data::Stored_Sample_Record& marks) {
+    if (Hooks.on_sample) Hooks.on_sample(i32_Channel_Number, f_Value);
+
+    // The trigger hears of the raised outputs after the states are settled.
+    std::array<int, Param_Store::Alarm_Parameter_List::Capacity> raised_outputs{};
+    std::size_t raised = 0;
+    bool changed = false;
+    {
+        std::lock_guard guard(State_Lock);
+        for (int i = 0; i < Alarm_List.Count; ++i) {
+            const auto& alarm = Alarm_List.Records[i];
+            if (alarm.Channel_Number != i32_Channel_Number) continue;
+            const auto index = static_cast<std::size_t>(i);
+            const Alarm_Change change = e_Decide_Alarm(alarm, f_Value, u8_Open_Sensor[index] != 0);
+            auto details = Details_Of(alarm);
+            if (change == Alarm_Change::Raise && u8_Enabled[index] == 1 && i32_Active[index] == 0) {
+                details.Alarm_Set = 1;
+                details.Alarm_Time = platform::Get_Local_Time();
+                Raise_Time[index] = details.Alarm_Time;
+                Publish_Alarm_Details(details, i);
+                Raise_Actions(details, i);
+                i32_Active[index] = 1;
+                Queue_Raised(details, i);
+                marks.alarm_type = static_cast<std::uint8_t>(alarm.Alarm_Type);
+                marks.alarm_output = static_cast<std::uint8_t>(alarm.Alarm_Output);
+                marks.alarm_event = 1;
+                raised_outputs[raised++] = alarm.Alarm_Output;
+                changed = true;
+            } else if (change == Alarm_Change::Clear && i32_Active[index] == 1 && alarm.Latch == 0) {
+                i32_Active[index] = 0;
+                details.Alarm_Set = 0;
+                details.Alarm_Time = Raise_Time[index];
+                Publish_Alarm_Details(details, i);
+                Release_Outputs(alarm.Alarm_Output);
+                marks.alarm_event = 2;
+                changed = true;
+            }
+        }
+    }
+    if (Hooks.on_alarm_output) {
+        for (std::size_t r = 0; r < raised; ++r) Hooks.on_alarm_output(raised_outputs[r]);
+    }
+    return changed;
+}
+
+void AlarmProcess::Publish_Alarm_Details(const alarm_details::Alarm_Details_Message& details, int i32_Position) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    if (!queues->Write_Record60(h_Alarm_Details, details) || !queues->Write_Int(h_Alarm_Details, i32_Position)) {
+        Engine_Trace("AcqEngine: alarm details not delivered");
+    }
+}
+
+void AlarmProcess::Raise_Actions(const alarm_details::Alarm_Details_Message& details, int i32_Position) {
+    if (u8_Enabled[static_cast<std::size_t>(i32_Position)] != 1) return;
+    Set_Line(k_Alarm_Indicator_Line, true);
+    // Output 0 is "no output"; only outputs 1-4 own lines, so that no alarm drives another
+    // output's line or the indicator.
+    if (Drives_Output_Lines(details.Alarm_Output)) {
+        const auto n = static_cast<std::uint32_t>(details.Alarm_Output);
+        Set_Line(n, true);
+        Set_Line(n + k_Alarm_Output_Line_Step, true);
+    }
+    if (details.Buzzer != 0) (void)Buzzer.Set(true, details.Alarm_Type);
+    if (details.Screenshot != 0) (void)h_Screen_Shot.Set();
+}
+
+void AlarmProcess::Release_Outputs(int i32_Output) {
+    bool any_active = false;
+    bool output_active = false;
+    for (int j = 0; j < Alarm_List.Count; ++j) {
+        const auto index = static_cast<std::size_t>(j);
+        if (u8_Enabled[index] != 1 || i32_Active[index] != 1) continue;
+        any_active = true;
+        if (Alarm_List.Records[j].Alarm_Output == i32_Output) {
+            output_active = true;
+            break;
+        }
+    }
+    if (!any_active) {
+        Set_Line(k_Alarm_Indicator_Off_Line, true);
+        Set_Line(k_Alarm_Indicator_Line, false);
+        (void)Buzzer.Set(false, 0);
+    }
+    if (!output_active && Drives_Output_Lines(i32_Output)) {
+        const auto n = static_cast<std::uint32_t>(i32_Output);
+        Set_Line(n, false);
+        Set_Line(n + k_Alarm_Output_Line_Step, false);
+    }
+}
+
+void AlarmProcess::Queue_Raised(const alarm_details::Alarm_Details_Message& details, int i32_Position) {
+    {
+        std::lock_guard guard(Raised_Lock);
+        if (Raised_Alarms.size() >= k_Raised_Queue_Limit) {
+            Engine_Trace("AcqEngine: too many raised alarms waiting; this one gets no history line or e-mail");
+            return;
+        }
+        Raised_Alarms.push_back({details, i32_Position});
+    }
+    Raised_Wake.notify_one();
+}
+
+bool AlarmProcess::Reload_Alarms() {
+    auto list = std::make_unique<Param_Store::Alarm_Parameter_List>();
+    if (!Read_Alarm_List || Read_Alarm_List(*list) != 0) return false;
+    constexpr auto capacity = static_cast<std::int32_t>(Param_Store::Alarm_Parameter_List::Capacity);
+    list->Count = std::clamp(list->Count, 0, capacity);
+    // Records past the count are not alarms; none of their fields may reach a line.
+    for (std::int32_t i = list->Count; i < capacity; ++i) list->Records[i] = Param_Store::Alarm_Parameters();
+
+    std::lock_guard guard(State_Lock);
+    Alarm_List = *list;
+    for (int i = 0; i < k_Alarm_Positions; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        u8_Enabled[index] = i < Alarm_List.Count && Alarm_List.Records[i].Enable != 0 ? 1 : 0;
+        i32_Active[index] = 0;
+    }
+    return true;
+}
+
+void AlarmProcess::Set_Open_Sensor(int i32_Channel_Number, bool b_State) {
+    std::lock_guard guard(State_Lock);
+    for (int i = 0; i < Alarm_List.Count; ++i) {
+        const auto& alarm = Alarm_List.Records[i];
+        if (alarm.Channel_Number == i32_Channel_Number && alarm.Alarm_Type == k_Alarm_Type_Open_Sensor) {
+            u8_Open_Sensor[static_cast<std::size_t>(i)] = b_State ? 1 : 0;
+        }
+    }
+}
+
+void AlarmProcess::Disable_Alarm(int i32_Position) {
+    if (!Valid_Position(i32_Position)) {
+        Engine_Trace("AcqEngine: alarm position " + std::to_string(i32_Position) + " to disable ignored");
+        return;
+    }
+    std::lock_guard guard(State_Lock);
+    u8_Enabled[static_cast<std::size_t>(i32_Position)] = 0;
+    i32_Active[static_cast<std::size_t>(i32_Position)] = 0;
+    const int output = i32_Position < Alarm_List.Count ? Alarm_List.Records[i32_Position].Alarm_Output : 0;
+    Release_Outputs(output);
+}
+
+void AlarmProcess::Enable_Alarm(int i32_Position) {
+    if (!Valid_Position(i32_Position)) {
+        Engine_Trace("AcqEngine: alarm position " + std::to_string(i32_Position) + " to enable ignored");
+        return;
+    }
+    std::lock_guard guard(State_Lock);
+    u8_Enabled[static_cast<std::size_t>(i32_Position)] = 1;
+    i32_Active[static_cast<std::size_t>(i32_Position)] = 0;
+}
+
+void AlarmProcess::Release_Alarm(int i32_Position) {
+    if (!Valid_Position(i32_Position)) return;
+    std::lock_guard guard(State_Lock);
+    Release_Outputs(i32_Position < Alarm_List.Count ? Alarm_List.Records[i32_Position].Alarm_Output : 0);
+}
+
+bool AlarmProcess::b_Active(int i32_Position) const {
+    if (!Valid_Position(i32_Position)) return false;
+    std::lock_guard guard(State_Lock);
+    return i32_Active[static_cast<std::size_t>(i32_Position)] == 1;
+}
+
+bool AlarmProcess::b_Enabled(int i32_Position) const {
+    if (!Valid_Position(i32_Position)) return false;
+    std::lock_guard guard(State_Lock);
+    return u8_Enabled[static_cast<std::size_t>(i32_Position)] == 1;
+}
+
+std::uint32_t AlarmProcess::u32_AlarmProcess_AlarmThreadProc() {
+    History.Build_History_Path();
+    if (Param_Store::Configuration_Manager::Is_File_Exists(History.Path().c_str()) == 1) (void)History.Load_Alarm_History();
+    for (;;) {
+        Raised_Alarm raised;
+        {
+            std::unique_lock lock(Raised_Lock);
+            Raised_Wake.wait(lock, [this] { return b_Stopping || !Raised_Alarms.empty(); });
+            if (b_Stopping) return 0;
+            raised = Raised_Alarms.front();
+            Raised_Alarms.pop_front();
+        }
+        Alarm_Actions(raised);
+    }
+}
+
+void AlarmProcess::Alarm_Actions(const Raised_Alarm& raised) {
+    const auto& details = raised.details;
+    if (details.Send_Mail != 0) (void)h_Send_Mail.Set();
+    if (details.Buzzer != 0) {
+        // The thread may come to an alarm after it has cleared (mails take seconds each): the
+        // buzzer sounds again only for an alarm still raised, or it would sound with none active.
+        std::lock_guard guard(State_Lock);
+        const auto index = static_cast<std::size_t>(raised.i32_Position);
+        if (u8_Enabled[index] == 1 && i32_Active[index] == 1) (void)Buzzer.Set(true, details.Alarm_Type);
+    }
+    AlarmProcess_Add_AlarmTo_History(details);
+}
+
+void AlarmProcess::AlarmProcess_Add_AlarmTo_History(const alarm_details::Alarm_Details_Message& details) {
+    (void)History.Add(details.Channel_Number, details.Alarm_Type, details.Send_Mail != 0, Hooks.send_mail);
+}
+
+int Apply_Alarm_Disable_Info(const Queue_Handle& queue, bool b_Enable, AlarmProcess& alarms) {
+    if (!queue) return 0;
+    // Never more than the queue can hold, so that a writer that keeps writing cannot hold the
+    // listener here.
+    const std::uint32_t limit = std::max<std::uint32_t>(queue->Max_Messages(), 1);
+    int handled = 0;
+    // A message of another size is taken off and skipped rather than left at the head for ever.
+    std::vector<unsigned char> buffer(std::max<std::size_t>(queue->Max_Message_Size(), sizeof(std::int32_t)));
+    for (std::uint32_t n = 0; n < limit; ++n) {
+        std::size_t got = 0;
+        const auto wait = n == 0 ? k_Disable_Info_Wait_Ms : k_Disable_Info_Next_Ms;
+        if (queue->Read(buffer.data(), buffer.size(), wait, &got) != platform::Msg_Queue_Result::Done) break;
+        if (got != sizeof(std::int32_t)) {
+            Engine_Trace("AcqEngine: an alarm position message of " + std::to_string(got) + " bytes ignored");
+            continue;
+        }
+        std::int32_t i32_Position = 0;
+        std::memcpy(&i32_Position, buffer.data(), sizeof i32_Position);
+        ++handled;
+        if (b_Enable) {
+            alarms.Enable_Alarm(i32_Position);
+        } else {
+            alarms.Disable_Alarm(i32_Position);
+        }
+    }
+    return handled;
+}

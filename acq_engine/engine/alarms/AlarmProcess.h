@@ -1,0 +1,140 @@
+#pragma once
+
+// The alarm engine: checks every processed value of channel numbers 0-19 against the alarms of
+// its channel, with hysteresis and latching, and acts on raises and clears: the indicator and
+// output lines, the buzzer, the screenshot and mail events, the details for the touch-screen
+// program, the trigger engine's alarm-output start or stop, and, on its own thread, the history
+// line and the e-mail.
+//
+// The trigger engine and the mail client are handed in as hooks (Alarm_Hooks), so that this part
+// needs neither; an empty hook is skipped.
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string_view>
+
+#include "acq_engine/engine/alarms/Alarm_History.h"
+#include "acq_engine/service/Buzzer_Driver.h"
+#include "common/Alarm_Details.h"
+#include "common/Live_Data.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/drivers/Stream_Device.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Thread.h"
+#include "settings/channels/Alarm_Parameters.h"
+
+struct Alarm_Hooks {
+    // Every value of channel numbers 0-19, before the alarms see it (the trigger's sample check).
+    std::function<void(int i32_Channel_Number, float f_Value)> on_sample;
+    // The output number of each alarm raised (the trigger's alarm-output start and stop).
+    std::function<void(int i32_Alarm_Output)> on_alarm_output;
+    // The alarm e-mail, with the history line just written (with its "\r\n").
+    std::function<bool(std::wstring_view history_line)> send_mail;
+};
+
+// Reads the alarm list; 0 when it was read.
+using Alarm_List_Reader = std::function<int(Param_Store::Alarm_Parameter_List&)>;
+
+// GPIO lines: the indicator while any enabled alarm is raised, the line set when it goes off, and
+// lines n and n + 4 of alarm output n.
+inline constexpr std::uint32_t k_Alarm_Indicator_Line = 9;
+inline constexpr std::uint32_t k_Alarm_Indicator_Off_Line = 10;
+inline constexpr int k_First_Alarm_Output = 1;
+inline constexpr int k_Last_Alarm_Output = 4;
+inline constexpr std::uint32_t k_Alarm_Output_Line_Step = 4;
+
+class AlarmProcess {
+public:
+    static constexpr int k_Alarm_Positions = 72;
+    // Raised alarms waiting for the alarm thread; beyond this a raise loses its history line and
+    // e-mail (the mail dialogue takes seconds, a flapping input must not grow memory for ever).
+    static constexpr std::size_t k_Raised_Queue_Limit = 1024;
+
+    // The program's alarm engine, made on the first call; it reads its alarms through the engine's
+    // settings mapper. Its hooks are set and its thread started at engine start.
+    static AlarmProcess* get_Instance();
+
+    // Opens the GPIO and buzzer drivers, the events and the details queue; clears the indicator
+    // lines. No alarm is checked before the first Reload_Alarms.
+    explicit AlarmProcess(Alarm_List_Reader reader, Alarm_Hooks hooks = {});
+    ~AlarmProcess();
+    AlarmProcess(const AlarmProcess&) = delete;
+    AlarmProcess& operator=(const AlarmProcess&) = delete;
+
+    // Before the engine's threads run.
+    void Set_Hooks(Alarm_Hooks hooks) { Hooks = std::move(hooks); }
+    // The alarm thread: loads the history, then handles each raised alarm in order.
+    bool Start_Alarm_Thread();
+
+    // One value of channel number `i32_Channel_Number`. A raise marks the record with the alarm's
+    // type, output number and event 1, a clear with event 2. True when an alarm of the channel was
+    // raised or cleared.
+    bool Check_Sample(int i32_Channel_Number, float f_Value, live_data::Stored_Sample_Record& marks);
+    // On "AlarmParamEvent": the new list, each alarm enabled by its flag and inactive. Lines and
+    // buzzer stay as they are. False, with the previous list and states kept, when the read failed.
+    bool Reload_Alarms();
+    // The sensor check's verdict for the Open Sensor alarms of a channel.
+    void Set_Open_Sensor(int i32_Channel_Number, bool b_State);
+    // "disable_alarm" / "enable_alarm" for one alarm position; a position outside 0-71 is ignored.
+    void Disable_Alarm(int i32_Position);
+    void Enable_Alarm(int i32_Position);
+    // Releases what alarm i32_Position's output held unless another enabled, active alarm needs it.
+    void Release_Alarm(int i32_Position);
+
+    [[nodiscard]] bool b_Active(int i32_Position) const;
+    [[nodiscard]] bool b_Enabled(int i32_Position) const;
+
+private:
+    alarm_details::Alarm_Details_Message Details_Of(const Param_Store::Alarm_Parameters& alarm) const;
+    void Publish_Alarm_Details(const alarm_details::Alarm_Details_Message& details, int i32_Position);
+    void Raise_Actions(const alarm_details::Alarm_Details_Message& details, int i32_Position);
+    void Release_Outputs(int i32_Output);
+    void Set_Line(std::uint32_t line, bool b_High);
+    struct Raised_Alarm {
+        alarm_details::Alarm_Details_Message details;
+        int i32_Position = 0;
+    };
+
+    void Queue_Raised(const alarm_details::Alarm_Details_Message& details, int i32_Position);
+
+    std::uint32_t u32_AlarmProcess_AlarmThreadProc();
+    void Alarm_Actions(const Raised_Alarm& raised);
+    void AlarmProcess_Add_AlarmTo_History(const alarm_details::Alarm_Details_Message& details);
+
+    Alarm_List_Reader Read_Alarm_List;
+    Alarm_Hooks Hooks;
+
+    // Guards the list and the per-position states: the processing thread checks while the event
+    // thread reloads, disables and enables.
+    mutable std::mutex State_Lock;
+    Param_Store::Alarm_Parameter_List Alarm_List;
+    std::array<std::uint8_t, k_Alarm_Positions> u8_Enabled{};
+    std::array<std::int32_t, k_Alarm_Positions> i32_Active{};
+    std::array<std::uint8_t, k_Alarm_Positions> u8_Open_Sensor{};
+    std::array<platform::System_Time, k_Alarm_Positions> Raise_Time{};  // kept for the clear's details
+
+    Buzzer_Driver Buzzer;
+    platform::Device_Handle h_GPIO;
+    platform::Named_Event h_Screen_Shot;
+    platform::Named_Event h_Send_Mail;
+    Queue_Handle h_Alarm_Details;
+
+    // Raised alarms for the alarm thread, oldest first, so that alarms raised close together all
+    // reach the history and the mail.
+    std::mutex Raised_Lock;
+    std::condition_variable Raised_Wake;
+    std::deque<Raised_Alarm> Raised_Alarms;
+    bool b_Stopping = false;
+
+    Alarm_History History;  // the alarm thread's only
+    platform::Thread h_Alarm_Thread;
+};
+
+// The listener's "disable_alarm" / "enable_alarm": every alarm position queued on
+// "AlarmDisable_Info", the first waited for at most a second (the writer queues before it sets
+// the event), the rest taken while they are there. Returns the number of positions read.
+int Apply_Alarm_Disable_Info(const Queue_Handle& queue, bool b_Enable, AlarmProcess& alarms);

@@ -1,0 +1,470 @@
+#include "acq_engine/engine/alarms/AlarmProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "common/gpio/GPIO_API.h"
+#include "platform/drivers/Board_State.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using alarm_details::Alarm_Details_Message;
+
+Param_Store::Alarm_Parameters Alarm(int channel, int type, float lower, float upper, float hysteresis, int output = 1) {
+    Param_Store::Alarm_Parameters alarm;
+    alarm.Channel_Number = channel;
+    alarm.Channel_Index = channel;
+    alarm.Alarm_Type = type;
+    alarm.Lower_Limit = lower;
+    alarm.Upper_Limit = upper;
+    alarm.Hysteresis = hysteresis;
+    alarm.Alarm_Output = output;
+    alarm.Enable = 1;
+    return alarm;
+}
+
+struct Published {
+    Alarm_Details_Message details;
+    std::int32_t position;
+};
+
+template <typename Condition>
+bool Eventually(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(20ms);
+    }
+    return condition();
+}
+
+class AlarmProcess_Test : public ::testing::Test {
+protected:
+    void TearDown() override {
+        alarms_.reset();
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    // The engine with these alarms loaded, as after "AlarmParamEvent".
+    AlarmProcess& Start(std::vector<Param_Store::Alarm_Parameters> alarms, Alarm_Hooks hooks = {}) {
+        list_.Count = static_cast<std::int32_t>(alarms.size());
+        for (std::size_t i = 0; i < alarms.size(); ++i) list_.Records[i] = alarms[i];
+        alarms_ = std::make_unique<AlarmProcess>(
+            [this](Param_Store::Alarm_Parameter_List& list) {
+                list = list_;
+                return read_result_;
+            },
+            std::move(hooks));
+        EXPECT_TRUE(alarms_->Reload_Alarms());
+        return *alarms_;
+    }
+
+    live_data::Stored_Sample_Record Feed(int channel, float value) {
+        live_data::Stored_Sample_Record marks;
+        (void)alarms_->Check_Sample(channel, value, marks);
+        return marks;
+    }
+
+    // Everything published so far, checking that each record of 60 bytes is followed by exactly
+    // one 4-byte position.
+    std::vector<Published> Take_Published() {
+        std::vector<Published> out;
+        unsigned char buffer[600];
+        std::size_t got = 0;
+        while (details_->Read(buffer, sizeof buffer, 0, &got) == platform::Msg_Queue_Result::Done) {
+            EXPECT_EQ(got, sizeof(Alarm_Details_Message));
+            Published p{};
+            std::memcpy(&p.details, buffer, sizeof p.details);
+            EXPECT_EQ(details_->Read(buffer, sizeof buffer, 0, &got), platform::Msg_Queue_Result::Done);
+            EXPECT_EQ(got, 4u);
+            std::memcpy(&p.position, buffer, sizeof p.position);
+            out.push_back(p);
+        }
+        return out;
+    }
+
+    int Line(std::uint32_t line) { return static_cast<int>(GPIO_API::Read_Pin(gpio_, line)); }
+    std::pair<std::uint32_t, std::uint32_t> Buzzer() {  // (on, tone)
+        std::pair<std::uint32_t, std::uint32_t> state{};
+        auto board = platform::board_state::Board_State_Access::Open();
+        EXPECT_TRUE(board.With_Lock([&](platform::board_state::Board_State& s) { state = {s.buzzer_on, s.buzzer_tone}; }));
+        return state;
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    // The touch-screen program's side of the details queue.
+    Queue_Handle details_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
+    platform::Device_Handle gpio_ = GPIO_API::Open();
+    Param_Store::Alarm_Parameter_List list_;
+    int read_result_ = 0;
+    std::unique_ptr<AlarmProcess> alarms_;
+};
+
+TEST_F(AlarmProcess_Test, HysteresisSequencesRaiseAndClearOnceEach) {
+    const struct {
+        const char* name;
+        Param_Store::Alarm_Parameters alarm;
+        std::vector<std::pair<float, bool>> steps;  // value, active after it
+    } cases[] = {
+        {"High U 50 H 2", Alarm(0, 0, 0, 50, 2), {{49.9f, false}, {50.0f, true}, {49.0f, true}, {48.0f, false}, {49.0f, false}}},
+        {"Low L 10 H 1", Alarm(0, 1, 10, 0, 1), {{10.5f, false}, {10.0f, true}, {10.5f, true}, {11.0f, false}, {10.5f, false}}},
+        {"Windows Out L 0 U 10 H 1", Alarm(0, 3, 0, 10, 1), {{5.0f, false}, {-0.1f, true}, {0.5f, true}, {1.0f, false}}},
+        {"Windows In L 0 U 10 H 1", Alarm(0, 2, 0, 10, 1), {{-0.5f, false}, {5.0f, true}, {10.5f, true}, {11.0f, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start({c.alarm});
+        bool active = false;
+        for (const auto& [value, expected] : c.steps) {
+            const auto marks = Feed(0, value);
+            ASSERT_EQ(alarms_->b_Active(0), expected) << value;
+            const auto published = Take_Published();
+            if (expected == active) {
+                EXPECT_TRUE(published.empty()) << value;
+                EXPECT_EQ(marks.alarm_event, 0) << value;
+            } else {
+                ASSERT_EQ(published.size(), 1u) << value;
+                EXPECT_EQ(published[0].details.Alarm_Set, expected ? 1 : 0);
+                EXPECT_EQ(published[0].position, 0);
+                EXPECT_EQ(marks.alarm_event, expected ? 1 : 2) << value;
+            }
+            active = expected;
+        }
+    }
+}
+
+TEST_F(AlarmProcess_Test, DetailsCarryTheAlarmAndTheClearKeepsTheTimeOfTheRaise) {
+    auto high = Alarm(5, 0, -3.5f, 50, 2, 3);
+    high.Buzzer = 1;
+    high.Sensor_Check = 1;
+    high.Channel_Index = 7;
+    Start({Alarm(1, 1, 0, 0, 1), high});
+
+    auto marks = Feed(5, 60.0f);
+    EXPECT_EQ(marks.alarm_type, 0);
+    EXPECT_EQ(marks.alarm_output, 3);
+    EXPECT_EQ(marks.alarm_event, 1);
+    std::this_thread::sleep_for(20ms);  // the clear comes at a later time
+    marks = Feed(5, 10.0f);
+    EXPECT_EQ(marks.alarm_type, 4);  // a clear marks only the event
+    EXPECT_EQ(marks.alarm_output, 4);
+    EXPECT_EQ(marks.alarm_event, 2);
+
+    const auto published = Take_Published();
+    ASSERT_EQ(published.size(), 2u);
+    const auto& raised = published[0].details;
+    EXPECT_EQ(published[0].position, 1);
+    EXPECT_EQ(raised.Alarm_Output, 3);
+    EXPECT_EQ(raised.Alarm_Set, 1);
+    EXPECT_EQ(raised.Alarm_Type, 0);
+    EXPECT_EQ(raised.Latch, 0);
+    EXPECT_EQ(raised.Lower_Limit, -3.5f);
+    EXPECT_EQ(raised.Upper_Limit, 50.0f);
+    EXPECT_EQ(raised.Hysteresis, 2.0f);
+    EXPECT_EQ(raised.Sensor_Check, 1);
+    EXPECT_EQ(raised.Buzzer, 1);
+    EXPECT_EQ(raised.Screenshot, 0);
+    EXPECT_EQ(raised.Send_Mail, 0);
+    EXPECT_EQ(raised.Channel_Index, 7);
+    EXPECT_EQ(raised.Channel_Number, 5);
+    EXPECT_EQ(raised.Reserved, 0);
+    EXPECT_NE(raised.Alarm_Time.wYear, 0);
+    EXPECT_EQ(published[1].position, 1);
+    EXPECT_EQ(published[1].details.Alarm_Set, 0);
+    EXPECT_EQ(published[1].details.Alarm_Time, raised.Alarm_Time);
+
+    // Another channel's value leaves the alarm alone.
+    EXPECT_EQ(Feed(4, 99.0f).alarm_event, 0);
+    EXPECT_TRUE(Take_Published().empty());
+}
+
+TEST_F(AlarmProcess_Test, LinesAndBuzzerFollowRaisesAndReleasesOfSharedOutputs) {
+    auto first = Alarm(0, 0, 0, 50, 2, 2);
+    first.Buzzer = 1;
+    auto second = Alarm(1, 1, 10, 0, 1, 2);
+    second.Buzzer = 1;
+    auto other = Alarm(2, 0, 0, 50, 2, 4);
+    Start({first, second, other});
+    EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Line(10), 0);
+
+    (void)Feed(0, 55.0f);
+    EXPECT_EQ(Line(9), 1);
+    EXPECT_EQ(Line(2), 1);
+    EXPECT_EQ(Line(6), 1);
+    EXPECT_EQ(Buzzer(), std::make_pair(1u, 12u));
+    (void)Feed(1, 5.0f);
+    EXPECT_EQ(Buzzer(), std::make_pair(1u, 14u));  // a Low alarm's tone
+
+    (void)Feed(0, 40.0f);  // one of two clears: output 2 is still held
+    EXPECT_EQ(Line(2), 1);
+    EXPECT_EQ(Line(6), 1);
+    EXPECT_EQ(Line(9), 1);
+    EXPECT_EQ(Buzzer().first, 1u);
+
+    (void)Feed(2, 60.0f);  // an alarm without buzzer on output 4
+    (void)Feed(1, 20.0f);  // the second clears: output 2 released, output 4 keeps the indicator
+    EXPECT_EQ(Line(2), 0);
+    EXPECT_EQ(Line(6), 0);
+    EXPECT_EQ(Line(4), 1);
+    EXPECT_EQ(Line(8), 1);
+    EXPECT_EQ(Line(9), 1);
+    EXPECT_EQ(Line(10), 0);
+    EXPECT_EQ(Buzzer().first, 1u);
+
+    (void)Feed(2, 0.0f);  // nothing active any more
+    EXPECT_EQ(Line(4), 0);
+    EXPECT_EQ(Line(8), 0);
+    EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Line(10), 1);
+    EXPECT_EQ(Buzzer().first, 0u);
+}
+
+TEST_F(AlarmProcess_Test, OnlyOutputsOneToFourOwnLines) {
+    // Output 0 is "no output"; 5 and -1 are no outputs of the board.
+    Start({Alarm(0, 0, 0, 50, 2, 0), Alarm(1, 0, 0, 50, 2, 5), Alarm(2, 0, 0, 50, 2, -1), Alarm(3, 0, 0, 50, 2, 4)});
+    (void)Feed(3, 60.0f);
+    for (int ch = 0; ch < 3; ++ch) (void)Feed(ch, 60.0f);
+    EXPECT_EQ(Line(4), 1);
+    EXPECT_EQ(Line(8), 1);
+    for (std::uint32_t line : {0u, 1u, 3u, 5u, 7u}) EXPECT_EQ(Line(line), 0) << line;
+    for (int ch = 0; ch < 3; ++ch) (void)Feed(ch, 0.0f);  // their releases leave output 4 alone
+    EXPECT_EQ(Line(4), 1);
+    EXPECT_EQ(Line(8), 1);
+    EXPECT_EQ(Line(9), 1);
+    EXPECT_EQ(Take_Published().size(), 7u);
+}
+
+TEST_F(AlarmProcess_Test, LatchedAlarmStaysUntilDisabledAndDisablingReleasesWhatNoOtherNeeds) {
+    auto latched = Alarm(0, 0, 0, 50, 2, 1);
+    latched.Latch = 1;
+    latched.Buzzer = 1;
+    Start({latched, Alarm(1, 0, 0, 50, 2, 1), Alarm(2, 0, 0, 50, 2, 3)});
+
+    (void)Feed(0, 55.0f);
+    (void)Feed(0, 10.0f);
+    EXPECT_TRUE(alarms_->b_Active(0));
+    EXPECT_EQ(Take_Published().size(), 1u);  // the raise only
+
+    // Another active alarm on output 1 keeps its lines through the disable.
+    (void)Feed(1, 55.0f);
+    alarms_->Disable_Alarm(0);
+    EXPECT_FALSE(alarms_->b_Active(0));
+    EXPECT_FALSE(alarms_->b_Enabled(0));
+    EXPECT_EQ(Line(1), 1);
+    EXPECT_EQ(Line(9), 1);
+    (void)Feed(1, 10.0f);
+    EXPECT_EQ(Line(1), 0);
+    EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Buzzer().first, 0u);
+
+    // Disabled: a raise condition sends nothing.
+    Take_Published();
+    (void)Feed(0, 70.0f);
+    EXPECT_TRUE(Take_Published().empty());
+    EXPECT_EQ(Line(1), 0);
+    // Enabled again: the next sample that meets the condition raises it.
+    alarms_->Enable_Alarm(0);
+    EXPECT_TRUE(alarms_->b_Enabled(0));
+    EXPECT_EQ(Feed(0, 70.0f).alarm_event, 1);
+    EXPECT_EQ(Take_Published().size(), 1u);
+    EXPECT_EQ(Line(1), 1);
+
+    // Disabling the last active alarm turns everything off.
+    alarms_->Disable_Alarm(0);
+    EXPECT_EQ(Line(1), 0);
+    EXPECT_EQ(Line(5), 0);
+    EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Line(10), 1);
+    EXPECT_EQ(Buzzer().first, 0u);
+
+    // Positions outside the list's 72 are ignored.
+    alarms_->Disable_Alarm(72);
+    alarms_->Enable_Alarm(-1);
+    alarms_->Release_Alarm(1000);
+    EXPECT_FALSE(alarms_->b_Enabled(72));
+}
+
+TEST_F(AlarmProcess_Test, ReloadRestartsTheStatesButLeavesLinesAndAFailedReadKeepsEverything) {
+    auto disabled = Alarm(1, 0, 0, 50, 2, 2);
+    disabled.Enable = 0;
+    Start({Alarm(0, 0, 0, 50, 2, 1), disabled});
+    (void)Feed(0, 60.0f);
+    (void)Feed(1, 60.0f);
+    EXPECT_TRUE(alarms_->b_Active(0));
+    EXPECT_FALSE(alarms_->b_Active(1));
+    EXPECT_EQ(Line(2), 0);
+
+    read_result_ = -1;
+    EXPECT_FALSE(alarms_->Reload_Alarms());
+    EXPECT_TRUE(alarms_->b_Active(0));
+    EXPECT_TRUE(alarms_->b_Enabled(0));
+
+    read_result_ = 0;
+    ASSERT_TRUE(alarms_->Reload_Alarms());
+    EXPECT_FALSE(alarms_->b_Active(0));
+    EXPECT_TRUE(alarms_->b_Enabled(0));
+    EXPECT_FALSE(alarms_->b_Enabled(1));
+    EXPECT_FALSE(alarms_->b_Enabled(2));  // no alarm there
+    EXPECT_EQ(Line(1), 1);  // lines are the raises' and releases' business
+    EXPECT_EQ(Line(9), 1);
+    Take_Published();
+    EXPECT_EQ(Feed(0, 60.0f).alarm_event, 1);  // raised afresh
+
+    // A list that claims more than it can hold is read as full, not past its end.
+    list_.Count = 1000;
+    ASSERT_TRUE(alarms_->Reload_Alarms());
+    EXPECT_FALSE(alarms_->b_Enabled(50));
+}
+
+TEST_F(AlarmProcess_Test, OpenSensorAlarmsFollowTheSensorCheckOfTheirChannel) {
+    Start({Alarm(3, 4, 0, 0, 0, 2), Alarm(3, 0, 0, 50, 2, 1), Alarm(4, 4, 0, 0, 0, 3)});
+    EXPECT_EQ(Feed(3, 1.0f).alarm_event, 0);
+    alarms_->Set_Open_Sensor(3, true);
+    const auto marks = Feed(3, 1.0f);
+    EXPECT_EQ(marks.alarm_event, 1);
+    EXPECT_EQ(marks.alarm_type, 4);
+    EXPECT_TRUE(alarms_->b_Active(0));
+    EXPECT_FALSE(alarms_->b_Active(1));
+    (void)Feed(4, 1.0f);
+    EXPECT_FALSE(alarms_->b_Active(2));  // another channel's sensor
+    alarms_->Set_Open_Sensor(3, false);
+    EXPECT_EQ(Feed(3, 1.0f).alarm_event, 2);
+    EXPECT_FALSE(alarms_->b_Active(0));
+}
+
+TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTrigger) {
+    std::filesystem::create_directories(root_.Path() / "SDMemory");
+    auto screenshot = platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
+    auto send_mail = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
+    std::mutex lock;
+    std::vector<std::wstring> mails;
+    std::vector<std::pair<int, float>> samples;
+    std::vector<int> outputs;
+    Alarm_Hooks hooks;
+    hooks.on_sample = [&](int c, float v) { samples.emplace_back(c, v); };
+    hooks.on_alarm_output = [&](int output) { outputs.push_back(output); };
+    hooks.send_mail = [&](std::wstring_view line) {
+        std::lock_guard guard(lock);
+        mails.emplace_back(line);
+        return true;
+    };
+    auto mailed = Alarm(0, 0, 0, 50, 2, 2);
+    mailed.Send_Mail = 1;
+    auto pictured = Alarm(0, 1, 60, 0, 2, 3);
+    pictured.Screenshot = 1;
+    auto low = Alarm(17, 1, 10, 0, 1, 4);
+    low.Send_Mail = 1;
+    Start({mailed, pictured, low}, hooks);
+
+    // Three raises before the thread runs: none is merged away.
+    (void)Feed(0, 55.0f);  // both alarms of channel 0
+    (void)Feed(17, 5.0f);
+    EXPECT_EQ(samples, (std::vector<std::pair<int, float>>{{0, 55.0f}, {17, 5.0f}}));
+    EXPECT_EQ(outputs, (std::vector<int>{2, 3, 4}));
+    EXPECT_EQ(screenshot.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(send_mail.Wait(0), platform::Wait_Result::Timed_Out);  // the thread's, not the raise's
+    ASSERT_TRUE(alarms_->Start_Alarm_Thread());
+
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard guard(lock);
+        return mails.size() == 2;
+    }));
+    EXPECT_EQ(send_mail.Wait(5000), platform::Wait_Result::Signalled);
+    Param_Store::Configuration_Manager settings;
+    Param_Store::AlarmHistory_Parameter_List history;
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+    EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
+    EXPECT_EQ(history.Records[0].Channel_Number, 1);
+    EXPECT_EQ(Param_Store::Record_Text(history.Records[1].Alarm_Type), L"Low");
+    EXPECT_EQ(Param_Store::Record_Text(history.Records[2].Alarm_Type), L"Low");
+    EXPECT_EQ(history.Records[2].Channel_Number, 2);
+    std::lock_guard guard(lock);
+    EXPECT_NE(mails[0].find(L"CHANNEL_NUM:1;ALARM_TYPE:High;\r\n"), std::wstring::npos);
+    EXPECT_NE(mails[1].find(L"CHANNEL_NUM:2;ALARM_TYPE:Low;\r\n"), std::wstring::npos);
+}
+
+TEST_F(AlarmProcess_Test, TheThreadSoundsTheBuzzerAgainOnlyForAnAlarmStillRaised) {
+    std::filesystem::create_directories(root_.Path() / "SDMemory");
+    auto loud = Alarm(0, 0, 0, 50, 2, 1);
+    loud.Buzzer = 1;
+    Start({loud, Alarm(1, 0, 0, 50, 2, 2)});
+    Param_Store::Configuration_Manager settings;
+    Param_Store::AlarmHistory_Parameter_List history;
+
+    // Raised and cleared before the thread comes to it: the buzzer stays off.
+    (void)Feed(0, 60.0f);
+    (void)Feed(0, 10.0f);
+    ASSERT_EQ(Buzzer().first, 0u);
+    ASSERT_TRUE(alarms_->Start_Alarm_Thread());
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
+    EXPECT_EQ(Buzzer().first, 0u);
+
+    // Still raised when the thread comes to it: on again, with its tone.
+    (void)Feed(1, 60.0f);  // keeps an alarm active, without buzzer
+    (void)Feed(0, 60.0f);
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+    EXPECT_EQ(Buzzer(), std::make_pair(1u, 12u));
+}
+
+TEST_F(AlarmProcess_Test, DisableAndEnablePositionsComeFromTheQueueAllAtOneEvent) {
+    Start({Alarm(0, 0, 0, 50, 2, 1), Alarm(1, 0, 0, 50, 2, 2), Alarm(2, 0, 0, 50, 2, 3)});
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto reader = queues->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
+    auto writer = queues->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
+    ASSERT_TRUE(reader && writer);
+    for (int c = 0; c < 3; ++c) (void)Feed(c, 60.0f);
+
+    // Nothing queued: nothing happens, and the listener is not held.
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 0);
+
+    for (std::int32_t position : {0, 99, 2, -5}) ASSERT_TRUE(queues->Write_Int(writer, position, 0));
+    const char odd[3] = {1, 2, 3};
+    ASSERT_TRUE(queues->Write_Buffer(writer, odd, sizeof odd, 0));
+    ASSERT_TRUE(queues->Write_Int(writer, 1, 0));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 5);  // the odd message skipped
+    for (int p = 0; p < 3; ++p) {
+        EXPECT_FALSE(alarms_->b_Enabled(p)) << p;
+        EXPECT_FALSE(alarms_->b_Active(p)) << p;
+    }
+    EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Line(3), 0);
+
+    for (std::int32_t position : {2, 0}) ASSERT_TRUE(queues->Write_Int(writer, position, 0));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, true, *alarms_), 2);
+    EXPECT_TRUE(alarms_->b_Enabled(0));
+    EXPECT_FALSE(alarms_->b_Enabled(1));
+    EXPECT_TRUE(alarms_->b_Enabled(2));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(nullptr, true, *alarms_), 0);
+}
+
+TEST_F(AlarmProcess_Test, StartClearsTheIndicatorLinesAndNoAlarmIsCheckedBeforeTheFirstLoad) {
+    ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 9));
+    ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 10));
+    list_.Count = 1;
+    list_.Records[0] = Alarm(0, 0, 0, 50, 2);
+    alarms_ = std::make_unique<AlarmProcess>([this](Param_Store::Alarm_Parameter_List& list) {
+        list = list_;
+        return 0;
+    });
+    EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Line(10), 0);
+    EXPECT_EQ(Feed(0, 100.0f).alarm_event, 0);
+    EXPECT_TRUE(Take_Published().empty());
+}
+
+}  // namespace

@@ -1,0 +1,320 @@
+// A High alarm end to end: the board ramps a voltage through the limit, the engine raises and
+// clears the alarm, drives the board's lines and buzzer, tells the home screen, writes the
+// history line that the alarm history page reads and mails that line to a real SMTP server; the
+// home screen disables and enables it; the trigger engine starts an armed log on its output.
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "common/Alarm_Details.h"
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/kernel/Named_Event.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "settings/alarm_history/Alarm_History_File.h"
+#include "tests/engine/Engine_Test_Support.h"
+
+namespace engine_test {
+namespace {
+
+using alarm_details::Alarm_Details_Message;
+
+// 0-10 V on input 0 shown as 0-100 %.
+Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 1;
+    record.Channel_Number = 0;
+    record.Input_Type = 2;
+    record.Input_Range = 3;
+    record.Input_Range_Low = 0.0f;
+    record.Input_Range_High = 10.0f;
+    record.Display_Range_Low = 0.0f;
+    record.Display_Range_High = 100.0f;
+    record.Decimal_Places = 2;
+    record.Filter = 1;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
+    return record;
+}
+
+// High at 50 % with 5 % hysteresis on alarm output 2, with buzzer, screenshot and mail.
+Param_Store::Alarm_Parameters High_Level_Alarm() {
+    Param_Store::Alarm_Parameters alarm;
+    alarm.Channel_Number = 0;
+    alarm.Alarm_Type = 0;
+    alarm.Upper_Limit = 50.0f;
+    alarm.Hysteresis = 5.0f;
+    alarm.Alarm_Output = 2;
+    alarm.Buzzer = 1;
+    alarm.Screenshot = 1;
+    alarm.Send_Mail = 1;
+    alarm.Enable = 1;
+    return alarm;
+}
+
+// The SMTP server process: "PORT <n>" once it listens, then "MAIL <json>" per accepted mail.
+class Smtp_Server {
+public:
+    Smtp_Server() : process_("/usr/bin/python3", {std::string(MAIL_TEST_SERVER)}) {
+        const auto line = process_.Read_Line(60s);
+        if (line && line->starts_with("PORT ")) port_ = std::stoi(line->substr(5));
+    }
+    int Port() const { return port_; }
+    std::string Next_Event(std::chrono::milliseconds timeout = 60s) { return process_.Read_Line(timeout).value_or(""); }
+
+private:
+    Child_Process process_;
+    int port_ = 0;
+};
+
+// Text inside a JSON string as the server writes it (the history line holds no other escapes).
+std::string Json(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+struct Published {
+    Alarm_Details_Message details;
+    std::int32_t position;
+};
+
+class Engine_Alarms_Test : public Engine_Test {
+protected:
+    // The board's GPIO lines and buzzer as it reports them.
+    struct Board_Outputs {
+        std::string lines;
+        bool buzzer_on = false;
+        int tone = 0;
+        char Line(int n) const { return lines.size() > static_cast<std::size_t>(n) ? lines[static_cast<std::size_t>(n)] : '?'; }
+    };
+    Board_Outputs Outputs() {
+        Board_Outputs out;
+        for (const auto& text : Ask("state").lines) {
+            if (text.starts_with("lines ")) out.lines = text.substr(6);
+            if (text.starts_with("buzzer ")) {
+                std::istringstream in(text);
+                std::string word, state, tone_word;
+                in >> word >> state >> tone_word >> out.tone;
+                out.buzzer_on = state == "on";
+            }
+        }
+        return out;
+    }
+
+    // Messages of "Alarm_Details" as the home screen reads them; every record must be 60 bytes
+    // and followed by exactly one 4-byte position.
+    void Take_Published() {
+        unsigned char buffer[600];
+        std::size_t got = 0;
+        while (details_->Read(buffer, sizeof buffer, 0, &got) == platform::Msg_Queue_Result::Done) {
+            ASSERT_EQ(got, sizeof(Alarm_Details_Message));
+            Published p{};
+            std::memcpy(&p.details, buffer, sizeof p.details);
+            ASSERT_EQ(details_->Read(buffer, sizeof buffer, 5000, &got), platform::Msg_Queue_Result::Done);
+            ASSERT_EQ(got, 4u);
+            std::memcpy(&p.position, buffer, sizeof p.position);
+            published_.push_back(p);
+        }
+    }
+    bool Wait_Published(std::size_t count) {
+        return Eventually([&] {
+            Take_Published();
+            return published_.size() >= count;
+        });
+    }
+
+    // The alarm history page's read of the history file.
+    Param_Store::AlarmHistory_Parameter_List History() {
+        Param_Store::AlarmHistory_Parameter_List list;
+        if (!settings_.Initialize_AlarmHistory(list)) list.Count = 0;
+        return list;
+    }
+
+    // The home screen's disable or enable request for alarm position 0.
+    void Request(std::wstring_view event) {
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Int(disable_info_, 0, 1000));
+        auto request = platform::Named_Event::Create_Or_Open(event);
+        ASSERT_TRUE(request.Set());
+    }
+
+    // The engine started on the board at 10 %, with the level channel and its alarm set through
+    // the settings library as the touch-screen program does; alarm mails go to `mail_port`.
+    void Start_With_Alarm(int mail_port) {
+        ASSERT_TRUE(details_ && disable_info_ && screenshot_ && send_mail_);
+        std::filesystem::create_directories(root_.Path() / "SDMemory");
+        Param_Store::Email_Setting_Parameters email;
+        Param_Store::Put_Record_Text_Cut(email.SMTP_Server, L"127.0.0.1");
+        Param_Store::Put_Record_Text_Cut(email.Port, std::to_wstring(mail_port));
+        Param_Store::Put_Record_Text_Cut(email.Sender, L"daq@plant.example");
+        Param_Store::Put_Record_Text_Cut(email.Recipients, L"op@plant.example");
+        Param_Store::Put_Record_Text_Cut(email.Login_User, L"");  // a plant server without log-in
+        Param_Store::Put_Record_Text_Cut(email.Login_Password, L"");
+        Param_Store::Put_Record_Text_Cut(email.Body, L"Check the tank.");
+        ASSERT_EQ(settings_.Email_Settings_Set(email), 0);
+        Ask("scenario input 0 voltage constant 1");
+        (void)settings_.Initialize_Channel(false);
+        Start_Engine();
+        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        std::this_thread::sleep_for(300ms);
+        Poll_Commands();
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+        (void)settings_.Initialize_Alarm(false);
+        ASSERT_EQ(settings_.Alarm_Settings_Set(High_Level_Alarm()), 0);  // announces the list to the engine
+    }
+
+    Param_Store::Configuration_Manager settings_;
+    Queue_Handle details_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
+    Queue_Handle disable_info_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
+    platform::Named_Event screenshot_ = platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
+    platform::Named_Event send_mail_ = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
+    std::vector<Published> published_;
+};
+
+TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheBoardTheHomeScreenAndTheHistory) {
+    Smtp_Server server;
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
+
+    // Well below the limit nothing is raised.
+    std::this_thread::sleep_for(1s);
+    Take_Published();
+    EXPECT_TRUE(published_.empty());
+    EXPECT_EQ(Outputs().Line(9), '0');
+
+    // The level climbs from 10 % to 90 % through the limit.
+    Ask("scenario input 0 voltage ramp 1 9 3");
+    ASSERT_TRUE(Wait_Published(1));
+    const Alarm_Details_Message raised = published_[0].details;
+    EXPECT_EQ(published_[0].position, 0);
+    EXPECT_EQ(raised.Alarm_Set, 1);
+    EXPECT_EQ(raised.Alarm_Output, 2);
+    EXPECT_EQ(raised.Alarm_Type, 0);
+    EXPECT_EQ(raised.Upper_Limit, 50.0f);
+    EXPECT_EQ(raised.Hysteresis, 5.0f);
+    EXPECT_EQ(raised.Buzzer, 1);
+    EXPECT_EQ(raised.Screenshot, 1);
+    EXPECT_EQ(raised.Channel_Number, 0);
+    EXPECT_EQ(raised.Channel_Index, 0);
+    EXPECT_NE(raised.Alarm_Time.wYear, 0);
+    EXPECT_EQ(screenshot_.Wait(5000), platform::Wait_Result::Signalled);
+    ASSERT_TRUE(Eventually([&] {
+        auto board = Outputs();
+        return board.Line(2) == '1' && board.Line(6) == '1' && board.Line(9) == '1' && board.buzzer_on;
+    }));
+    EXPECT_EQ(Outputs().tone, 12);
+    ASSERT_TRUE(Eventually([&] { return History().Count == 1; }));
+    const auto history = History();
+    EXPECT_EQ(history.Records[0].Channel_Number, 1);
+    EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
+
+    // The mail carries the history line just as the file holds it, then the body setting.
+    EXPECT_EQ(send_mail_.Wait(5000), platform::Wait_Result::Signalled);
+    std::ifstream file(root_.Path() / "SDMemory" / "alarm_history.log", std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    const std::string bytes = content.str();
+    const std::wstring text = Param_Store::Decode_Utf16le(bytes);
+    ASSERT_TRUE(text.starts_with(L"AlarmTime:") && text.ends_with(L";CHANNEL_NUM:1;ALARM_TYPE:High;\r\n")) << bytes;
+    const std::string mail = server.Next_Event();
+    ASSERT_TRUE(mail.starts_with("MAIL ")) << mail;
+    EXPECT_NE(mail.find(R"("to": ["op@plant.example"])"), std::string::npos) << mail;
+    EXPECT_NE(mail.find(Json(platform::To_Utf8(text) + "Check the tank.\r\n")), std::string::npos) << mail;
+
+    // Back down to 10 %: one clear, the outputs released.
+    std::this_thread::sleep_for(3s);  // the ramp has reached its top: it raised only once
+    Take_Published();
+    EXPECT_EQ(published_.size(), 1u);
+    Ask("scenario input 0 voltage constant 1");
+    ASSERT_TRUE(Wait_Published(2));
+    EXPECT_EQ(published_[1].position, 0);
+    EXPECT_EQ(published_[1].details.Alarm_Set, 0);
+    EXPECT_EQ(published_[1].details.Alarm_Time, raised.Alarm_Time);
+    ASSERT_TRUE(Eventually([&] {
+        auto board = Outputs();
+        return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' && board.Line(10) == '1' &&
+               !board.buzzer_on;
+    }));
+    EXPECT_EQ(History().Count, 1);  // a clear writes no history line
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
+    Smtp_Server server;
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
+    Ask("scenario input 0 voltage constant 9");
+    ASSERT_TRUE(Wait_Published(1));
+    EXPECT_EQ(published_[0].details.Alarm_Set, 1);
+    EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));
+    ASSERT_TRUE(Eventually([&] { return Outputs().Line(9) == '1'; }));
+
+    // Disabled: its lines and buzzer are released at once, without a details message, and it stays
+    // quiet through a fall and a new rise.
+    Request(named_objects::Disable_Alarm);
+    ASSERT_TRUE(Eventually([&] {
+        auto board = Outputs();
+        return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' && board.Line(10) == '1' &&
+               !board.buzzer_on;
+    }));
+    Ask("scenario input 0 voltage constant 1");
+    std::this_thread::sleep_for(1s);
+    Ask("scenario input 0 voltage constant 9");
+    std::this_thread::sleep_for(1s);
+    Take_Published();
+    EXPECT_EQ(published_.size(), 1u);
+    EXPECT_EQ(Outputs().Line(9), '0');
+
+    // Enabled again: the next value above the limit raises it.
+    Request(named_objects::Enable_Alarm);
+    ASSERT_TRUE(Wait_Published(2));
+    EXPECT_EQ(published_[1].details.Alarm_Set, 1);
+    EXPECT_EQ(published_[1].position, 0);
+    ASSERT_TRUE(Eventually([&] { return Outputs().Line(9) == '1' && Outputs().Line(2) == '1'; }));
+    ASSERT_TRUE(Eventually([&] { return History().Count == 2; }));
+    EXPECT_TRUE(server.Next_Event().starts_with("MAIL "));
+    Take_Published();
+    EXPECT_EQ(published_.size(), 2u);
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Engine_Alarms_Test, AnAlarmOnTheTriggerOutputStartsTheArmedLog) {
+    Smtp_Server server;
+    ASSERT_NE(server.Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
+    // As the trigger page stores it: start logging on alarm output 2.
+    Param_Store::Trigger_Parameters record;
+    record.Event_Type[0] = 4;
+    record.Alarm_Output[0] = 2;
+    ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::ARMED_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+
+    // The trigger hears of the armed mode through the engine's listener; a raise before that is
+    // not acted on, so the alarm is raised again until the log starts.
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    bool logging = false;
+    while (!logging && std::chrono::steady_clock::now() < deadline) {
+        const std::size_t before = published_.size();
+        Ask("scenario input 0 voltage constant 9");
+        ASSERT_TRUE(Wait_Published(before + 1));
+        ASSERT_EQ(published_.back().details.Alarm_Set, 1);
+        logging = Eventually([&] { return settings_.Get_Log_Mode() == Param_Store::LOGGING_MODE; }, 2s);
+        Ask("scenario input 0 voltage constant 1");
+        ASSERT_TRUE(Wait_Published(before + 2));
+        ASSERT_EQ(published_.back().details.Alarm_Set, 0);
+    }
+    EXPECT_TRUE(logging) << "mode " << settings_.Get_Log_Mode();
+    EXPECT_TRUE(Engine_Running());
+}
+
+}  // namespace
+}  // namespace engine_test
