@@ -8,8 +8,8 @@
 #include "acq_engine/service/Engine_Trace.h"
 #include "common/Named_Objects.h"
 
-void Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming, live_data::Live_Data_Area& image,
-                    const Tick_Writer& write) {
+std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming,
+                           live_data::Live_Data_Area& image, const Tick_Writer& write) {
     while (!queue.empty()) {
         const live_data::Stored_Sample_Record r = queue.front();
         const bool b_Has_Slot = r.channel >= 0 && r.channel < live_data::k_Live_Slots;
@@ -32,6 +32,14 @@ void Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_S
         image.slots[r.channel][count] = live;
         ++count;
     }
+    std::size_t unstreamed = 0;
+    while (queue.size() > k_Live_Backlog_Limit) {
+        const live_data::Stored_Sample_Record r = queue.front();
+        write(r, live_data::Live_Sample_Record{r.value, r.channel, 0});
+        queue.pop_front();
+        ++unstreamed;
+    }
+    return unstreamed;
 }
 
 Live_Data_Publisher::Live_Data_Publisher()
@@ -67,13 +75,13 @@ void Live_Data_Publisher::Tick() {
     }
     {
         std::lock_guard guard(Sample_Queue_Lock);
-        Drain_For_Tick(Sample_Queue, b_Streaming.load(), Image,
+        u64_Unstreamed += Drain_For_Tick(Sample_Queue, b_Streaming.load(), Image,
                        [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
                            (void)queues->Write_Record16(h_Display_Data, live);
                            if (store && !queues->Write_Record24(store, r, k_Store_Write_Timeout_Ms)) ++u64_Dropped_Store;
                        });
     }
-    if (Area && h_Live_Data_Mutex && h_Live_Data_Mutex.Lock(k_Live_Data_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
+    if (Area && h_Live_Data_Mutex && h_Live_Data_Mutex.Lock(live_data::k_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
         std::memcpy(Area.Data(), &Image, sizeof Image);
         (void)h_Live_Data_Mutex.Unlock();
     }

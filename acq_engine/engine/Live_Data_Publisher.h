@@ -18,16 +18,22 @@
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
 
-inline constexpr platform::Milliseconds k_Live_Data_Mutex_Wait_Ms = 300;
 // A storage program that has stopped reading must not stop acquisition: its writes wait this long.
 inline constexpr platform::Milliseconds k_Store_Write_Timeout_Ms = 20;
 
+// Records a streaming tick may leave queued for the next ones: two ticks of every slot at the
+// fastest rate. The live area holds exactly one tick of that rate, so each late timer tick leaves
+// records behind for good; past this many, the oldest go to the display and the storage program
+// without a place in the live area, instead of the queue growing without end.
+inline constexpr std::size_t k_Live_Backlog_Limit = 2 * live_data::k_Live_Slots * live_data::k_Records_Per_Slot;
+
 // One tick over the queue. Each record taken goes to `write` (in order) and is removed; while
 // streaming it is also placed in `image`, and the tick stops at a record whose slot already holds
-// 5 records (it waits for the next tick). Records of positions 20 or more are written but never
-// placed. `image.count` starts at zero.
+// 5 records (it waits for the next tick), unless more than k_Live_Backlog_Limit records wait.
+// Records of positions 20 or more are written but never placed. `image.count` starts at zero.
+// Returns how many records were written without a place because of the backlog.
 using Tick_Writer = std::function<void(const live_data::Stored_Sample_Record&, const live_data::Live_Sample_Record&)>;
-void Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming, live_data::Live_Data_Area& image,
+std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming, live_data::Live_Data_Area& image,
                     const Tick_Writer& write);
 
 class Live_Data_Publisher {
@@ -45,6 +51,8 @@ public:
     void Set_Logging(bool b_Logging);
     // Records that the storage program did not take in time.
     [[nodiscard]] std::uint64_t Dropped_Store_Records() const { return u64_Dropped_Store.load(); }
+    // Records that reached the display and the storage program but not the live area.
+    [[nodiscard]] std::uint64_t Unstreamed_Records() const { return u64_Unstreamed.load(); }
 
 private:
     std::mutex Sample_Queue_Lock;
@@ -53,6 +61,7 @@ private:
     std::mutex Store_Lock;  // the log-mode change on the listener thread against the tick
     Queue_Handle h_Real_Time_Data_Store;
     std::atomic<std::uint64_t> u64_Dropped_Store{0};
+    std::atomic<std::uint64_t> u64_Unstreamed{0};
     Queue_Handle h_Display_Data;
     platform::Shared_Area Area;
     platform::Named_Mutex h_Live_Data_Mutex;

@@ -24,11 +24,12 @@ Stored_Sample_Record Sample(int channel, double value) {
 struct Tick_Result {
     std::vector<Stored_Sample_Record> written;
     Live_Data_Area image{};
+    std::size_t unstreamed = 0;
 };
 
 Tick_Result Tick(std::deque<Stored_Sample_Record>& queue, bool streaming) {
     Tick_Result out;
-    Drain_For_Tick(queue, streaming, out.image, [&](const Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
+    out.unstreamed = Drain_For_Tick(queue, streaming, out.image, [&](const Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
         EXPECT_EQ(live.value, r.value);
         EXPECT_EQ(live.channel, r.channel);
         EXPECT_EQ(live.reserved, 0);
@@ -81,6 +82,31 @@ TEST(Live_Data_Tick_Test, StreamingAtTheFastestRateKeepsUpWithEveryChannel) {
         EXPECT_TRUE(queue.empty()) << first;
         for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(result.image.count[c], 5) << first << " " << c;
     }
+}
+
+// Late timer ticks leave records behind that a streaming tick can never catch up with: the
+// backlog stays bounded, and what has no place in the live area still reaches the display and
+// the storage program, in order.
+TEST(Live_Data_Tick_Test, AStreamingBacklogStaysBoundedAndNothingIsLostForTheOtherReaders) {
+    std::deque<Stored_Sample_Record> queue;
+    const int total = 1000;
+    for (int i = 0; i < total; ++i) queue.push_back(Sample(i % 2, i));
+    std::vector<double> written;
+    std::size_t unstreamed = 0;
+    for (int tick = 0; tick < 3; ++tick) {
+        auto result = Tick(queue, true);
+        EXPECT_LE(queue.size(), k_Live_Backlog_Limit);
+        EXPECT_EQ(result.image.count[0], 5);
+        EXPECT_EQ(result.image.count[1], 5);
+        for (const auto& r : result.written) written.push_back(r.value);
+        unstreamed += result.unstreamed;
+    }
+    while (!queue.empty()) {
+        for (const auto& r : Tick(queue, true).written) written.push_back(r.value);
+    }
+    ASSERT_EQ(written.size(), static_cast<std::size_t>(total));
+    EXPECT_TRUE(std::is_sorted(written.begin(), written.end()));
+    EXPECT_EQ(unstreamed, total - k_Live_Backlog_Limit - 10);
 }
 
 TEST(Live_Data_Tick_Test, PositionsWithoutASlotAreWrittenButNotPlaced) {
