@@ -64,6 +64,41 @@ void Futex_Wake(std::atomic<std::uint32_t>& word, int count) {
     ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, count, nullptr, nullptr, 0);
 }
 
+namespace {
+std::atomic<bool> g_wait_many_supported{true};
+}
+
+bool Wait_Many_Supported() { return g_wait_many_supported.load(); }
+void Set_Wait_Many_Supported(bool supported) { g_wait_many_supported.store(supported); }
+
+Wait_Many_Status Futex_Wait_Many(std::span<std::atomic<std::uint32_t>* const> words,
+                                 std::span<const std::uint32_t> expected, const Deadline& deadline) {
+    constexpr std::size_t Most = 64;
+    if (!g_wait_many_supported.load()) return Wait_Many_Status::Unsupported;
+    if (words.size() != expected.size() || words.empty() || words.size() > Most) return Wait_Many_Status::Timed_Out;
+    futex_waitv waiters[Most]{};
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        waiters[i].val = expected[i];
+        waiters[i].uaddr = reinterpret_cast<std::uintptr_t>(words[i]);
+        waiters[i].flags = FUTEX_32;  // shared between processes: no private flag
+    }
+    for (;;) {
+        // The time-out is absolute on the monotonic clock, as for the single waits.
+        long rc = ::syscall(SYS_futex_waitv, waiters, static_cast<unsigned>(words.size()), 0u,
+                            deadline.Infinite() ? nullptr : &deadline.At(), CLOCK_MONOTONIC);
+        if (rc >= 0 || errno == EAGAIN) return Wait_Many_Status::Woken;
+        if (errno == ETIMEDOUT) return Wait_Many_Status::Timed_Out;
+        if (errno == ENOSYS) {
+            g_wait_many_supported.store(false);
+            return Wait_Many_Status::Unsupported;
+        }
+        if (errno != EINTR) return Wait_Many_Status::Timed_Out;  // a broken wait never spins
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (words[i]->load() != expected[i]) return Wait_Many_Status::Woken;
+        }
+    }
+}
+
 bool Init_Shared_Mutex(pthread_mutex_t& mutex, bool recursive) {
     pthread_mutexattr_t attributes;
     if (::pthread_mutexattr_init(&attributes) != 0) return false;

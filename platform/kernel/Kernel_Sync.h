@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "platform/kernel/Kernel_Types.h"
 
@@ -38,6 +39,16 @@ private:
 // Returns true at once when the word already differs.
 bool Futex_Wait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const Deadline& deadline);
 void Futex_Wake(std::atomic<std::uint32_t>& word, int count);
+
+// Sleeps while every word holds its expected value (at most 64 words), until one is woken or
+// changes, or the deadline. The kernel must offer vectored futex waits (Linux 5.16 and later);
+// without them it returns Unsupported at once, and keeps doing so.
+enum class Wait_Many_Status { Woken, Timed_Out, Unsupported };
+Wait_Many_Status Futex_Wait_Many(std::span<std::atomic<std::uint32_t>* const> words,
+                                 std::span<const std::uint32_t> expected, const Deadline& deadline);
+// Whether vectored waits are used; tests turn them off to run the fallback.
+bool Wait_Many_Supported();
+void Set_Wait_Many_Supported(bool supported);
 inline constexpr int Wake_All = 0x7FFFFFFF;
 
 // A process-shared robust mutex, recursive when asked.

@@ -1,5 +1,6 @@
 #include "platform/kernel/Named_Event.h"
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -18,10 +19,14 @@ struct Event_State {
     std::atomic<std::uint32_t> signalled;
     std::atomic<std::uint32_t> sequence;  // bumped by every set; single waiters sleep on it
     std::atomic<std::uint32_t> waiters;   // single waiters asleep or about to sleep
+    // Waits on several events asleep or about to sleep on this event's sequence among others. A
+    // set wakes them all: one that takes another of its events must not swallow the only wake a
+    // single waiter of this event would get.
+    std::atomic<std::uint32_t> multi_waiters;
 };
 
-// Shared by all events of one device root: waits on several events sleep on its sequence,
-// which every set of any event bumps.
+// Shared by all events of one device root. Where the kernel cannot sleep on several words at
+// once, waits on several events sleep on its sequence, which every set of any event bumps.
 struct Event_Space {
     std::atomic<std::uint32_t> sequence;
     std::atomic<std::uint32_t> waiters;
@@ -109,7 +114,11 @@ bool Named_Event::Set() {
     state_->signalled.store(1);
     state_->sequence.fetch_add(1);
     space.sequence.fetch_add(1);
-    if (state_->waiters.load() != 0) kernel_detail::Futex_Wake(state_->sequence, 1);
+    if (state_->multi_waiters.load() != 0) {
+        kernel_detail::Futex_Wake(state_->sequence, kernel_detail::Wake_All);
+    } else if (state_->waiters.load() != 0) {
+        kernel_detail::Futex_Wake(state_->sequence, 1);
+    }
     if (space.waiters.load() != 0) kernel_detail::Futex_Wake(space.sequence, kernel_detail::Wake_All);
     return true;
 }
@@ -157,8 +166,34 @@ Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds time
     std::size_t index = 0;
     if (consume_lowest(index)) return {Wait_Result::Signalled, index};
     if (timeout == 0) return {Wait_Result::Timed_Out, 0};
-    kernel_detail::Event_Space& space = *events[0]->space_->space;
     Deadline deadline(timeout);
+    // Each event's own sequence, so that only sets of these events wake this thread.
+    std::array<std::atomic<std::uint32_t>*, Wait_Any_Limit> words{};
+    std::array<std::uint32_t, Wait_Any_Limit> sequences{};
+    const std::size_t count = events.size();
+    while (kernel_detail::Wait_Many_Supported()) {
+        for (std::size_t i = 0; i < count; ++i) {
+            events[i]->state_->multi_waiters.fetch_add(1);
+            words[i] = &events[i]->state_->sequence;
+            sequences[i] = words[i]->load();
+        }
+        auto stop_waiting = [&] {
+            for (std::size_t i = 0; i < count; ++i) events[i]->state_->multi_waiters.fetch_sub(1);
+        };
+        if (consume_lowest(index)) {
+            stop_waiting();
+            return {Wait_Result::Signalled, index};
+        }
+        auto status = kernel_detail::Futex_Wait_Many(std::span(words.data(), count), std::span(sequences.data(), count),
+                                                     deadline);
+        stop_waiting();
+        if (status == kernel_detail::Wait_Many_Status::Unsupported) break;
+        if (consume_lowest(index)) return {Wait_Result::Signalled, index};
+        if (status == kernel_detail::Wait_Many_Status::Timed_Out || deadline.Passed()) {
+            return {Wait_Result::Timed_Out, 0};
+        }
+    }
+    kernel_detail::Event_Space& space = *events[0]->space_->space;
     for (;;) {
         space.waiters.fetch_add(1);
         std::uint32_t seen = space.sequence.load();

@@ -1,10 +1,13 @@
 #include "platform/kernel/Named_Event.h"
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/kernel/Kernel_Sync.h"
 #include "platform/kernel/Kernel_Test_Support.h"
 
 namespace platform::kernel_test {
@@ -186,7 +189,56 @@ TEST_F(Named_Event_Test, EventKeepsItsSetWhileAnotherProcessHoldsIt) {
     EXPECT_EQ(Named_Event::Create_Or_Open(L"LogModeEvent").Wait(0), Wait_Result::Signalled);
 }
 
-TEST_F(Named_Event_Test, ManySetsAndWaitsBetweenThreadsLoseNothing) {
+// A thread that waits on several events sleeps on each of their words where the kernel can do
+// that, else on one word of the device root that every set bumps; both must lose nothing.
+class Wait_Any_Modes : public Named_Event_Test, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        Named_Event_Test::SetUp();
+        was_ = kernel_detail::Wait_Many_Supported();
+        kernel_detail::Set_Wait_Many_Supported(was_ && GetParam());
+    }
+    void TearDown() override {
+        kernel_detail::Set_Wait_Many_Supported(was_);
+        Named_Event_Test::TearDown();
+    }
+    bool was_ = true;
+};
+INSTANTIATE_TEST_SUITE_P(Kernel, Wait_Any_Modes, ::testing::Values(true, false),
+                         [](const auto& mode) { return mode.param ? "Vectored" : "Shared_Word"; });
+
+// A waiter on several events that takes another of them must not swallow the wake that a single
+// waiter of the same event needs.
+TEST_P(Wait_Any_Modes, ASingleWaiterIsWokenWhenAWaiterOnSeveralTakesAnotherEvent) {
+    for (int round = 0; round < 50; ++round) {
+        std::atomic<int> done{0};
+        std::thread single([&] {
+            Named_Event e = Named_Event::Create_Or_Open(L"Shared");
+            if (e.Wait(20000) == Wait_Result::Signalled) ++done;
+        });
+        std::thread several([&] {
+            Named_Event f = Named_Event::Create_Or_Open(L"First");
+            Named_Event e = Named_Event::Create_Or_Open(L"Shared");
+            std::vector<Named_Event*> both{&f, &e};
+            if (Wait_Any(both, 20000).result == Wait_Result::Signalled) ++done;
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Named_Event e = Named_Event::Create_Or_Open(L"Shared");
+        Named_Event f = Named_Event::Create_Or_Open(L"First");
+        // The waiter on both may take either set; whichever it takes, the other one is left for
+        // the single waiter only if F (its lower index) is set first.
+        ASSERT_TRUE(f.Set());
+        ASSERT_TRUE(e.Set());
+        single.join();
+        several.join();
+        ASSERT_EQ(done.load(), 2) << "round " << round;
+        // Whatever was not consumed stays set for the next round's waiters: clear it.
+        (void)e.Wait(0);
+        (void)f.Wait(0);
+    }
+}
+
+TEST_P(Wait_Any_Modes, ManySetsAndWaitsBetweenThreadsLoseNothing) {
     // Every wake pairs with one set: a set is acknowledged before the next, so none may merge.
     Named_Event ping = Named_Event::Create_Or_Open(L"Ping");
     Named_Event pong = Named_Event::Create_Or_Open(L"Pong");

@@ -59,7 +59,9 @@ TEST_F(Engine_External_Trigger_Test, ArmedDeviceLogsWhileTheInputIsHigh) {
 
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::ARMED_MODE, Param_Store::PROCESS_TYPE_UI), 0);
     ASSERT_TRUE(Edge_Until(0, 1, Param_Store::LOGGING_MODE)) << "mode " << settings_.Get_Log_Mode();
-    EXPECT_EQ(GPIO_API::Read_Pin(gpio, 18), 1u) << "the stop edge's line, selected when the log started";
+    // The engine selects it right after it changed the mode, which this process may see first.
+    EXPECT_TRUE(Eventually([&] { return GPIO_API::Read_Pin(gpio, 18) == 1u; }))
+        << "the stop edge's line, selected when the log started";
 
     ASSERT_TRUE(Edge_Until(1, 0, Param_Store::FREE_RUNNING)) << "mode " << settings_.Get_Log_Mode();
     EXPECT_TRUE(Engine_Running());
