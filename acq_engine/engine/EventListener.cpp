@@ -62,7 +62,9 @@ consteval EventListener::Slot Relay_Slot(std::size_t slot, std::wstring_view nam
 
 }  // namespace
 
-const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener::k_Slots = {{
+namespace {
+
+constexpr auto k_Slot_Table = std::to_array<EventListener::Slot>({
     {0, named_objects::Alarm_Param_Event, [](std::int32_t) { (void)AlarmProcess::get_Instance()->Reload_Alarms(); }},
     {1, named_objects::Trigger_Param_Event, [](std::int32_t) { On_Trigger_Change(); }},
     {2, named_objects::Channel_Param_Event, [](std::int32_t) { On_Channel_Change(); }},
@@ -114,7 +116,21 @@ const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener
     Relay_Slot(47, L"Calib_High_Volt_Gain_Channel1"),
     Relay_Slot(48, L"Calib_Low_Volt_Gain_Channel2"),
     Relay_Slot(49, L"Calib_High_Volt_Gain_Channel2"),
-}};
+});
+
+// A slot left out of the table would be an empty action called when its event comes.
+consteval bool Every_Slot_Complete() {
+    for (const auto& slot : k_Slot_Table) {
+        if (slot.action == nullptr || slot.name.empty()) return false;
+    }
+    return true;
+}
+static_assert(k_Slot_Table.size() == EventListener::k_Slot_Count, "every listener slot needs its row");
+static_assert(Every_Slot_Complete());
+
+}  // namespace
+
+const std::array<EventListener::Slot, EventListener::k_Slot_Count> EventListener::k_Slots = k_Slot_Table;
 
 EventListener::EventListener() {
     for (std::size_t i = 0; i < k_Slots.size(); ++i) {
