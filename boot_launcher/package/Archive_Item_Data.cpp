@@ -142,6 +142,9 @@ Archive_Item_Data::Piece Archive_Item_Data::Read(std::uint8_t* out, std::size_t 
         end_ = false;
         error_ = ARCHIVE_INFLATE;
     }
+    // The header's check byte lets one wrong password in 256 through; its data then fail to
+    // inflate or to match the CRC, and the caller must hear that the password was wrong.
+    if (encrypted_ && error_ == ARCHIVE_INFLATE) error_ = ARCHIVE_PASSWORD;
     if (error_ != ARCHIVE_OK) return {produced, error_, false};
     return {produced, ARCHIVE_OK, end_};
 }

@@ -7,6 +7,7 @@
 
 #include "boot_launcher/package/Archive_Names.h"
 #include "boot_launcher/package/Package_Test_Support.h"
+#include "boot_launcher/package/Zip_Crypto.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"
@@ -341,6 +342,40 @@ TEST_F(Package_Test, Encrypted_Items_Checked_Against_Their_Crc) {
     Bytes buffer(100);
     EXPECT_EQ(Archive_Unzip_To_Memory(wrong.get(), 0, buffer.data(), 100), ARCHIVE_PASSWORD);
     EXPECT_EQ(Archive_Unzip_To_Memory(wrong.get(), 1, buffer.data(), 100), ARCHIVE_PASSWORD);
+}
+
+// One wrong password in 256 passes the header's check byte; its data must still be refused as a
+// wrong password, with no file left behind.
+TEST_F(Package_Test, A_Wrong_Password_That_Passes_The_Check_Byte_Is_Still_Refused) {
+    Crafted("encrypted", "encrypted.zip");
+    const Bytes zip = Read_Host_File(Disk() / "encrypted.zip");
+    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(zip[at] | zip[at + 1] << 8); };
+    auto u32 = [&](std::size_t at) {
+        return static_cast<std::uint32_t>(zip[at] | zip[at + 1] << 8 | zip[at + 2] << 16) |
+               static_cast<std::uint32_t>(zip[at + 3]) << 24;
+    };
+    std::size_t local = 0;  // the items' local headers follow one another from the start
+    for (std::int32_t index : {0, 1}) {
+        SCOPED_TRACE(index);
+        ASSERT_EQ(u32(local), 0x04034B50u);
+        const std::uint32_t check = Zip_Crypto_Check_Byte(u32(local + 14), u32(local + 10), u16(local + 6));
+        const std::size_t data = local + 30 + u16(local + 26) + u16(local + 28);
+        std::string password;
+        for (int n = 0; n < 100000 && password.empty(); ++n) {
+            std::string candidate = "wrong" + std::to_string(n);
+            Zip_Crypto_Keys keys(candidate);
+            std::uint8_t last = 0;
+            for (std::size_t i = 0; i < Zip_Crypto_Header_Size; ++i) last = keys.Decrypt(zip[data + i]);
+            if (last == check) password = candidate;
+        }
+        ASSERT_FALSE(password.empty());
+        Archive_Ptr archive(Archive_Open_File(L"\\Hard Disk\\encrypted.zip", password.c_str()));
+        ASSERT_TRUE(archive);
+        ASSERT_EQ(Archive_Set_Base_Folder(archive.get(), L"\\NANDFlash\\"), ARCHIVE_OK);
+        EXPECT_EQ(Archive_Unzip_To_File(archive.get(), index, L"item.bin"), ARCHIVE_PASSWORD);
+        EXPECT_FALSE(stdfs::exists(Flash() / "item.bin"));
+        local = data + u32(local + 18);
+    }
 }
 
 // The loop of the installation, with a password.
