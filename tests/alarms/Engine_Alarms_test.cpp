@@ -16,28 +16,13 @@
 #include "settings/Record_Text.h"
 #include "settings/alarm_history/Alarm_History_File.h"
 #include "tests/engine/Engine_Test_Support.h"
+#include "tests/engine/Test_Channels.h"
 
 namespace engine_test {
 namespace {
 
 using alarm_details::Alarm_Details_Message;
 
-// 0-10 V on input 0 shown as 0-100 %.
-Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
-    Param_Store::Channel_Parameters record;
-    record.Channel_Type = 1;
-    record.Channel_Number = 0;
-    record.Input_Type = 2;
-    record.Input_Range = 3;
-    record.Input_Range_Low = 0.0f;
-    record.Input_Range_High = 10.0f;
-    record.Display_Range_Low = 0.0f;
-    record.Display_Range_High = 100.0f;
-    record.Decimal_Places = 2;
-    record.Filter = 1;
-    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
-    return record;
-}
 
 // High at 50 % with 5 % hysteresis on alarm output 2, with buzzer, screenshot and mail.
 Param_Store::Alarm_Parameters High_Level_Alarm() {

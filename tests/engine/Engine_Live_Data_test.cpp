@@ -13,27 +13,12 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Engine_Test_Support.h"
+#include "tests/engine/Test_Channels.h"
 #include "ui/display_data/ChannelDataQueue.h"
 
 namespace engine_test {
 namespace {
 
-// 0-10 V on input 0 shown as 0-100 %: the scenario's 2.5 V reads 25.
-Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
-    Param_Store::Channel_Parameters record;
-    record.Channel_Type = 1;
-    record.Channel_Number = 0;
-    record.Input_Type = 2;
-    record.Input_Range = 3;
-    record.Input_Range_Low = 0.0f;
-    record.Input_Range_High = 10.0f;
-    record.Display_Range_Low = 0.0f;
-    record.Display_Range_High = 100.0f;
-    record.Decimal_Places = 2;
-    record.Filter = 1;
-    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
-    return record;
-}
 
 class Live_Data_Test : public Engine_Test {
 protected:

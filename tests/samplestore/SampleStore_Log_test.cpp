@@ -16,6 +16,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Engine_Test_Support.h"
+#include "tests/engine/Test_Channels.h"
 #include "ui/display_data/ChannelDataQueue.h"
 
 namespace engine_test {
@@ -25,23 +26,6 @@ namespace fs = std::filesystem;
 using samplestore::testing::Read_Log;
 using samplestore::testing::Read_Stored_Log;
 
-// 0-10 V on input 0 shown as 0-100 %: 2.5 V reads 25.
-Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
-    Param_Store::Channel_Parameters record;
-    record.Channel_Type = 1;
-    record.Channel_Number = 0;
-    record.Input_Type = 2;
-    record.Input_Range = 3;
-    record.Input_Range_Low = 0.0f;
-    record.Input_Range_High = 10.0f;
-    record.Display_Range_Low = 0.0f;
-    record.Display_Range_High = 100.0f;
-    record.Decimal_Places = 2;
-    record.Filter = 1;
-    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
-    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Custom_Unit, L"%"));
-    return record;
-}
 
 class SampleStore_Test : public Engine_Test {
   protected:
@@ -80,7 +64,9 @@ class SampleStore_Test : public Engine_Test {
         std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
         Poll_Commands();
         const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
-        ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        auto channel = Percent_Of_Ten_Volts();
+        ASSERT_TRUE(Param_Store::Set_Record_Text(channel.Custom_Unit, L"%"));
+        ASSERT_EQ(settings_.Channel_Settings_Set(channel), 0);
         ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
     }
 

@@ -23,30 +23,17 @@
 #include "platform/testing/Child_Process.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "tests/engine/Test_Channels.h"
 #include "tests/server/Server_Wire_Support.h"
 
 namespace server_wire {
+
+using engine_test::Percent_Of_Ten_Volts;
 
 // 0-10 V on input 0 shown as 0-100 %: the scenario's 2.5 V reads 25.
 inline constexpr double Scenario_Value = 25.0;
 // The conversion of a settled constant input; well inside what a wrong channel or scale misses by.
 inline constexpr double Scenario_Tolerance = 0.05;
-
-inline Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
-    Param_Store::Channel_Parameters record;
-    record.Channel_Type = 1;
-    record.Channel_Number = 0;
-    record.Input_Type = 2;
-    record.Input_Range = 3;
-    record.Input_Range_Low = 0.0f;
-    record.Input_Range_High = 10.0f;
-    record.Display_Range_Low = 0.0f;
-    record.Display_Range_High = 100.0f;
-    record.Decimal_Places = 2;
-    record.Filter = 1;
-    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
-    return record;
-}
 
 // The frame of a text-protocol reply (without its checksum and carriage return).
 inline std::string Reply_Frame(int code, std::string_view payload) {
