@@ -2,12 +2,11 @@
 // standard decoder, and each failing step has the outcome of the writer's failure table.
 
 #include "platform/render/Imaging.h"
+#include "platform/render/Jpeg_Test_Decoder.h"
 #include "platform/render/Render_Test_Support.h"
 #include "platform/testing/Temp_Device_Root.h"
 
-#include <jpeglib.h>
 
-#include <csetjmp>
 #include <cstdio>
 
 namespace platform::render::testing {
@@ -29,47 +28,6 @@ void Paint_Known(Display& display) {
     }
     frame[0] = 0xFFFFFF;
     display.Publish(frame.data(), 800 * 4, {Rect{0, 0, 800, 480}});
-}
-
-struct Jpeg_Info {
-    bool ok = false;
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-struct Jpeg_Error {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-// Read back with libjpeg's own decoder, as any viewer would.
-Jpeg_Info Decode_With_Libjpeg(const std::vector<std::uint8_t>& bytes) {
-    static Jpeg_Info info;
-    info = Jpeg_Info{};
-    static jpeg_decompress_struct decoder;
-    static Jpeg_Error error;
-    decoder.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Jpeg_Error*>(c->err)->jump, 1); };
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&decoder);
-        return Jpeg_Info{};
-    }
-    jpeg_create_decompress(&decoder);
-    jpeg_mem_src(&decoder, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&decoder, TRUE);
-    decoder.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&decoder);
-    info.width = static_cast<int>(decoder.output_width);
-    info.height = static_cast<int>(decoder.output_height);
-    info.rgb.resize(static_cast<std::size_t>(info.width * info.height * 3));
-    while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW row = info.rgb.data() + static_cast<std::size_t>(decoder.output_scanline) * static_cast<std::size_t>(info.width) * 3;
-        jpeg_read_scanlines(&decoder, &row, 1);
-    }
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
-    info.ok = true;
-    return info;
 }
 
 class Screenshot : public ::testing::Test {
@@ -159,7 +117,7 @@ TEST_F(Screenshot, Jpeg_Opens_In_A_Standard_Decoder_With_The_Screen_Size) {
     EXPECT_TRUE(r.show_path);
     const auto bytes = Read_Bytes(file);
     ASSERT_GT(bytes.size(), 100u);
-    const Jpeg_Info jpeg = Decode_With_Libjpeg(bytes);
+    const auto jpeg = testing::Decode_Jpeg(bytes);
     ASSERT_TRUE(jpeg.ok);
     EXPECT_EQ(jpeg.width, 800);
     EXPECT_EQ(jpeg.height, 480);

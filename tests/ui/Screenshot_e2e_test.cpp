@@ -3,7 +3,6 @@
 // user's screen-capture folder, and `devctl screenshot` saves the current frame as a PNG file.
 
 #include <chrono>
-#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -12,12 +11,12 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/render/Image_Codec.h"
+#include "platform/render/Jpeg_Test_Decoder.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 
@@ -33,38 +32,6 @@ std::vector<std::uint8_t> Read_Bytes(const fs::path& path) {
     char c;
     while (in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
     return bytes;
-}
-
-struct Jpeg_Error {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-// Width and height as libjpeg's own decoder reads them from the whole file; 0 x 0 when it
-// cannot. The decoder state lives outside the frame that longjmp returns to.
-std::pair<int, int> Decode_Jpeg_Size(const std::vector<std::uint8_t>& bytes) {
-    static jpeg_decompress_struct decoder;
-    static Jpeg_Error error;
-    static std::vector<std::uint8_t> row;
-    decoder.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Jpeg_Error*>(c->err)->jump, 1); };
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&decoder);
-        return {0, 0};
-    }
-    jpeg_create_decompress(&decoder);
-    jpeg_mem_src(&decoder, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&decoder, TRUE);
-    jpeg_start_decompress(&decoder);
-    row.resize(static_cast<std::size_t>(decoder.output_width) * static_cast<std::size_t>(decoder.output_components));
-    while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW out = row.data();
-        jpeg_read_scanlines(&decoder, &out, 1);
-    }
-    const std::pair<int, int> size{static_cast<int>(decoder.output_width), static_cast<int>(decoder.output_height)};
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
-    return size;
 }
 
 template <typename Condition>
@@ -122,7 +89,9 @@ TEST_F(Screenshot_E2E, TheAlarmEventAndDevctlEachGetAPictureOfTheRunningScreen) 
     const auto captures = Captures();
     ASSERT_EQ(captures.size(), 1u);
     // The file is renamed into place whole: it opens at once.
-    EXPECT_EQ(Decode_Jpeg_Size(Read_Bytes(captures.front())), std::make_pair(800, 480)) << captures.front();
+    const auto jpeg = platform::render::testing::Decode_Jpeg(Read_Bytes(captures.front()));
+    EXPECT_TRUE(jpeg.ok) << captures.front();
+    EXPECT_EQ(std::make_pair(jpeg.width, jpeg.height), std::make_pair(800, 480)) << captures.front();
 
     // The program may still be bringing up its screen: devctl is asked until it answers.
     ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", png.string()}) == 0; })) << "devctl got no picture";

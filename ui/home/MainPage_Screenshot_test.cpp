@@ -5,7 +5,6 @@
 #include "ui/home/MainPage.h"
 
 #include <chrono>
-#include <csetjmp>
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -13,7 +12,6 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
@@ -21,6 +19,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/render/Display.h"
 #include "platform/render/Imaging.h"
+#include "platform/render/Jpeg_Test_Decoder.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
@@ -41,48 +40,6 @@ std::vector<std::uint8_t> Read_Bytes(const std::filesystem::path& path) {
     char c;
     while (in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
     return bytes;
-}
-
-struct Jpeg_Picture {
-    bool ok = false;
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgb;
-};
-
-struct Jpeg_Error {
-    jpeg_error_mgr manager;
-    std::jmp_buf jump;
-};
-
-// Read back with libjpeg's own decoder, as any viewer would. The decoder state lives outside the
-// frame that longjmp returns to.
-Jpeg_Picture Decode_Jpeg(const std::vector<std::uint8_t>& bytes) {
-    static Jpeg_Picture picture;
-    static jpeg_decompress_struct decoder;
-    static Jpeg_Error error;
-    picture = Jpeg_Picture{};
-    decoder.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Jpeg_Error*>(c->err)->jump, 1); };
-    if (setjmp(error.jump)) {
-        jpeg_destroy_decompress(&decoder);
-        return Jpeg_Picture{};
-    }
-    jpeg_create_decompress(&decoder);
-    jpeg_mem_src(&decoder, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&decoder, TRUE);
-    decoder.out_color_space = JCS_RGB;
-    jpeg_start_decompress(&decoder);
-    picture.width = static_cast<int>(decoder.output_width);
-    picture.height = static_cast<int>(decoder.output_height);
-    picture.rgb.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
-    while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW row = picture.rgb.data() + static_cast<std::size_t>(decoder.output_scanline) * static_cast<std::size_t>(picture.width) * 3;
-        jpeg_read_scanlines(&decoder, &row, 1);
-    }
-    jpeg_finish_decompress(&decoder);
-    jpeg_destroy_decompress(&decoder);
-    picture.ok = true;
-    return picture;
 }
 
 // The display shows a known picture: red top half, blue bottom half.
@@ -148,7 +105,7 @@ TEST_F(Home_Screenshot, TheJpegLandsInTheUsersScreenCaptureFolderAndOpensInAStan
     Bind();
     EXPECT_TRUE(folder.ends_with(L"/Screen_Capture/")) << Narrow(folder);
     ASSERT_EQ(page->Save_Screenshot(L"jpg"), S_OK);
-    const Jpeg_Picture jpeg = Decode_Jpeg(Read_Bytes(file));
+    const auto jpeg = platform::render::testing::Decode_Jpeg(Read_Bytes(file));
     ASSERT_TRUE(jpeg.ok) << file;
     EXPECT_EQ(jpeg.width, 800);
     EXPECT_EQ(jpeg.height, 480);
@@ -296,7 +253,7 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     }
     EXPECT_EQ(Popup_Text(), path);
     EXPECT_TRUE(Popup_Shown());
-    EXPECT_TRUE(Decode_Jpeg(Read_Bytes(file)).ok);
+    EXPECT_TRUE(platform::render::testing::Decode_Jpeg(Read_Bytes(file)).ok);
 
     // The page's own tick closes the pop-up: not before 75 ticks of 40 ms have passed on the
     // device clock (a late tick may cover several), and surely some time after.
