@@ -17,6 +17,8 @@ namespace {
 // The listener waits this long for the first position that comes with its event.
 constexpr platform::Milliseconds k_Disable_Info_Wait_Ms = 1000;
 constexpr platform::Milliseconds k_Disable_Info_Next_Ms = 1;
+constexpr platform::Milliseconds k_Details_Write_Timeout_Ms = 20;
+constexpr platform::Milliseconds k_Details_Position_Timeout_Ms = 1000;
 
 bool Valid_Position(int i32_Position) { return i32_Position >= 0 && i32_Position < AlarmProcess::k_Alarm_Positions; }
 
@@ -131,9 +133,18 @@ bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value, live_data
 }
 
 void AlarmProcess::Publish_Alarm_Details(const alarm_details::Alarm_Details_Message& details, int i32_Position) {
+    // The processing thread must not stop for a home screen that reads no more (or is not there):
+    // the record waits a short time for room. Pairs fill the queue whole, so once the record is in,
+    // its position finds room as soon as the reader takes anything; it waits longer.
     auto* queues = Message_Queue_Manager::get_Instance();
-    if (!queues->Write_Record60(h_Alarm_Details, details) || !queues->Write_Int(h_Alarm_Details, i32_Position)) {
-        Engine_Trace("AcqEngine: alarm details not delivered");
+    if (!queues->Write_Record60(h_Alarm_Details, details, k_Details_Write_Timeout_Ms)) {
+        ++u64_Undelivered_Details;
+        Engine_Trace("AcqEngine: alarm details not delivered, the home screen reads no more");
+        return;
+    }
+    if (!queues->Write_Int(h_Alarm_Details, i32_Position, k_Details_Position_Timeout_Ms)) {
+        ++u64_Undelivered_Details;
+        Engine_Trace("AcqEngine: alarm position not delivered after its details");
     }
 }
 

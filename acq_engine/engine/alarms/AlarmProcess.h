@@ -10,6 +10,7 @@
 // needs neither; an empty hook is skipped.
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -87,6 +88,8 @@ public:
 
     [[nodiscard]] bool b_Active(int i32_Position) const;
     [[nodiscard]] bool b_Enabled(int i32_Position) const;
+    // Raises and clears the home screen did not take in time ("Alarm_Details" full).
+    [[nodiscard]] std::uint64_t Undelivered_Details() const { return u64_Undelivered_Details.load(); }
 
 private:
     alarm_details::Alarm_Details_Message Details_Of(const Param_Store::Alarm_Parameters& alarm) const;
@@ -122,6 +125,7 @@ private:
     platform::Named_Event h_Screen_Shot;
     platform::Named_Event h_Send_Mail;
     Queue_Handle h_Alarm_Details;
+    std::atomic<std::uint64_t> u64_Undelivered_Details{0};
 
     // Raised alarms for the alarm thread, oldest first, so that alarms raised close together all
     // reach the history and the mail.

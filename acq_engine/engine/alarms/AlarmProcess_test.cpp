@@ -114,6 +114,27 @@ protected:
     std::unique_ptr<AlarmProcess> alarms_;
 };
 
+// A home screen that holds the details queue but reads no more must not stop the processing
+// thread: once the queue is full, raises and clears go on without their messages, and what the
+// queue holds are whole pairs.
+TEST_F(AlarmProcess_Test, AFullDetailsQueueNeverStopsTheChecks) {
+    Start({Alarm(0, 0, 0, 50, 2)});
+    constexpr int Cycles = 1030;  // 2,060 raises and clears: more pairs than the queue holds
+    for (int i = 0; i < Cycles; ++i) {
+        (void)Feed(0, 60.0f);
+        (void)Feed(0, 10.0f);
+    }
+    EXPECT_FALSE(alarms_->b_Active(0));
+    EXPECT_GT(alarms_->Undelivered_Details(), 0u);
+    const auto published = Take_Published();  // checks that each record has its position
+    EXPECT_EQ(published.size() + alarms_->Undelivered_Details(), 2u * Cycles);
+    // Room again: the next raise is delivered.
+    (void)Feed(0, 60.0f);
+    const auto next = Take_Published();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0].details.Alarm_Set, 1);
+}
+
 TEST_F(AlarmProcess_Test, HysteresisSequencesRaiseAndClearOnceEach) {
     const struct {
         const char* name;
