@@ -1,6 +1,7 @@
 #include "acq_engine/engine/Live_Data_Publisher.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -73,12 +74,20 @@ void Live_Data_Publisher::Tick() {
         std::lock_guard guard(Store_Lock);
         store = h_Real_Time_Data_Store;
     }
+    // The time each reader's writes may still wait in this tick.
+    const auto tick_start = std::chrono::steady_clock::now();
+    auto left = [&](platform::Milliseconds budget) -> platform::Milliseconds {
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tick_start);
+        return spent.count() >= budget ? 0 : budget - static_cast<platform::Milliseconds>(spent.count());
+    };
     {
         std::lock_guard guard(Sample_Queue_Lock);
         u64_Unstreamed += Drain_For_Tick(Sample_Queue, b_Streaming.load(), Image,
                        [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
-                           (void)queues->Write_Record16(h_Display_Data, live);
-                           if (store && !queues->Write_Record24(store, r, k_Store_Write_Timeout_Ms)) ++u64_Dropped_Store;
+                           if (!queues->Write_Record16(h_Display_Data, live, left(k_Display_Write_Timeout_Ms))) {
+                               ++u64_Dropped_Display;
+                           }
+                           if (store && !queues->Write_Record24(store, r, left(k_Store_Write_Timeout_Ms))) ++u64_Dropped_Store;
                        });
     }
     if (Area && h_Live_Data_Mutex && h_Live_Data_Mutex.Lock(live_data::k_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {

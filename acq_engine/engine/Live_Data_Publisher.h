@@ -18,8 +18,11 @@
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
 
-// A storage program that has stopped reading must not stop acquisition: its writes wait this long.
+// A storage program or touch-screen program that has stopped reading (or has gone) must not stop
+// acquisition: all writes of one tick to its queue wait this long together, and what finds no room
+// in that time is dropped and counted.
 inline constexpr platform::Milliseconds k_Store_Write_Timeout_Ms = 20;
+inline constexpr platform::Milliseconds k_Display_Write_Timeout_Ms = 20;
 
 // Records a streaming tick may leave queued for the next ones: two ticks of every slot at the
 // fastest rate. The live area holds exactly one tick of that rate, so each late timer tick leaves
@@ -51,6 +54,7 @@ public:
     void Set_Logging(bool b_Logging);
     // Records that the storage program did not take in time.
     [[nodiscard]] std::uint64_t Dropped_Store_Records() const { return u64_Dropped_Store.load(); }
+    [[nodiscard]] std::uint64_t Dropped_Display_Records() const { return u64_Dropped_Display.load(); }
     // Records that reached the display and the storage program but not the live area.
     [[nodiscard]] std::uint64_t Unstreamed_Records() const { return u64_Unstreamed.load(); }
 
@@ -61,6 +65,7 @@ private:
     std::mutex Store_Lock;  // the log-mode change on the listener thread against the tick
     Queue_Handle h_Real_Time_Data_Store;
     std::atomic<std::uint64_t> u64_Dropped_Store{0};
+    std::atomic<std::uint64_t> u64_Dropped_Display{0};
     std::atomic<std::uint64_t> u64_Unstreamed{0};
     Queue_Handle h_Display_Data;
     platform::Shared_Area Area;

@@ -3,9 +3,14 @@
 
 #include "acq_engine/engine/Live_Data_Publisher.h"
 
+#include "common/Named_Objects.h"
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Temp_Device_Root.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <vector>
 
@@ -117,6 +122,28 @@ TEST(Live_Data_Tick_Test, PositionsWithoutASlotAreWrittenButNotPlaced) {
     for (int count : result.image.count) total += count;
     EXPECT_EQ(total, 1);
     EXPECT_EQ(result.image.count[19], 1);
+}
+
+// Readers that hold their queues but read no more (a stalled touch-screen or storage program):
+// each tick still ends, what has no room is dropped and counted, and the queues hold what fitted.
+TEST(Live_Data_Publisher_Test, ReadersThatReadNoMoreCannotHoldUpTheTicks) {
+    platform::testing::Temp_Device_Root root;
+    {
+        auto* queues = Message_Queue_Manager::get_Instance();
+        Queue_Handle display = queues->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+        Queue_Handle store = queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);
+        ASSERT_TRUE(display);
+        ASSERT_TRUE(store);
+        Live_Data_Publisher publisher;
+        publisher.Set_Logging(true);
+        constexpr int Records = 5000;  // more than either queue holds
+        for (int i = 0; i < Records; ++i) publisher.Queue(Sample(i % 20, i));
+        for (int tick = 0; tick < 3; ++tick) publisher.Tick();
+        EXPECT_EQ(publisher.Dropped_Display_Records(), static_cast<std::uint64_t>(Records - 4096));
+        EXPECT_EQ(publisher.Dropped_Store_Records(), static_cast<std::uint64_t>(Records - 4096));
+        publisher.Set_Logging(false);
+    }
+    (void)platform::Remove_Abandoned_Kernel_Objects();
 }
 
 }  // namespace
