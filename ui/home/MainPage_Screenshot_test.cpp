@@ -196,6 +196,7 @@ TEST_F(Home_Screenshot, AFailingStepGivesItsResultWithOrWithoutThePathAndNoFile)
 
 TEST_F(Home_Screenshot, ThePopupClosesOnTheSeventyFifthTickAndANewMessageStartsTheCountAgain) {
     Bind();
+    EXPECT_FALSE(Popup_Shown());  // no empty pop-up before the first message
     EXPECT_EQ(page->Show_Info_Message(L"first"), 0);
     for (int tick = 1; tick < 75; ++tick) page->Update_Timer_Tick();
     EXPECT_TRUE(Popup_Shown());
