@@ -1,28 +1,20 @@
-// The PC's side of the USB serial port is a terminal: the test opens it with the system's calls,
-// as a terminal program on the PC would.
-#include <fcntl.h>
+// The PC's side of the USB serial port is a terminal (see Server_Wire_Support.h), opened
+// as a terminal program on the PC would open it.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <memory>
 #include <string>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
-#include "platform/kernel/Abandoned_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/registry/Registry.h"
-#include "platform/testing/Child_Process.h"
-#include "platform/testing/Temp_Device_Root.h"
 #include "settings/Configuration_Manager.h"
+#include "tests/server/Server_Wire_Support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using platform::testing::Child_Process;
 
 std::string On_Wire(std::string_view reply_text, char checksum) {
     std::string wire(reply_text);
@@ -31,66 +23,10 @@ std::string On_Wire(std::string_view reply_text, char checksum) {
     return wire;
 }
 
-class Server_On_The_Wire : public ::testing::Test {
+// The board and the server running, nothing else set up before.
+class Server_On_The_Wire : public server_wire::Server_Wire_Test {
   protected:
-    void SetUp() override {
-        board_ = std::make_unique<Child_Process>("devsim");
-        auto line = board_->Read_Line(60s);
-        ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
-        server_ = std::make_unique<Child_Process>("server.exe");
-    }
-
-    void TearDown() override {
-        Unplug();
-        if (server_) server_->Kill();
-        if (board_) {
-            ::kill(board_->Pid(), SIGTERM);
-            EXPECT_EQ(board_->Wait(30s), 0);
-        }
-        (void)platform::Remove_Abandoned_Kernel_Objects();
-    }
-
-    // Opening the PC side plugs the cable.
-    void Plug() {
-        pc_ = ::open((root_.Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(pc_, 0);
-    }
-    void Unplug() {
-        if (pc_ >= 0) ::close(pc_);
-        pc_ = -1;
-    }
-
-    void Send(std::string_view bytes) {
-        ASSERT_EQ(::write(pc_, bytes.data(), bytes.size()), (ssize_t)bytes.size());
-    }
-
-    // Reads until `frames` replies (each ending with a carriage return) have come, or the time-out.
-    std::string Receive(int frames, std::chrono::milliseconds timeout = 30s) {
-        std::string text;
-        auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (std::count(text.begin(), text.end(), '\r') < frames) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd watch{pc_, POLLIN, 0};
-            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) break;
-            char buffer[512];
-            ssize_t n = ::read(pc_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
-
-    std::string Exchange(std::string_view request, int frames = 1) {
-        Send(request);
-        return Receive(frames);
-    }
-
-    platform::testing::Temp_Device_Root root_;
-    std::unique_ptr<Child_Process> board_;
-    std::unique_ptr<Child_Process> server_;
-    int pc_ = -1;
+    void SetUp() override { Start_Device(); }
 };
 
 TEST_F(Server_On_The_Wire, WireExamplesByteForByte) {
