@@ -43,6 +43,8 @@ std::shared_ptr<UserControl> MainPage::Create() {
     return page;
 }
 
+MainPage::MainPage() = default;
+
 MainPage::~MainPage() { Stop_Threads(); }
 
 void MainPage::Stop_Threads() {
@@ -58,7 +60,7 @@ void MainPage::On_Loaded() {
 HRESULT MainPage::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     if (Home_Screenshot) {
-        Home_Screenshot->Click.Add([this](Element& sender, Routed_Event_Args& args) { Home_Screenshot_Click(sender, args); });
+        Home_Screenshot->Click.Add([this](Element& sender, Routed_Event_Args& args) { (void)Home_Screenshot_Click(&sender, &args); });
     }
     // Made here, on the UI thread, before the threads that use it run.
     (void)Configuration_Setting_Mapper::get_Instance();
@@ -94,7 +96,7 @@ HRESULT MainPage::InitializeComponent() {
 int MainPage::Show_Info_Message(std::wstring text) {
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(std::move(text));
     if (Home_Info) Home_Info->Set_Visibility(Visibility::Visible);
-    info_popup_ticks_ = Info_Popup_Ticks;
+    popupTimeoutTicks.store(Info_Popup_Ticks);
     return 0;
 }
 
@@ -111,10 +113,16 @@ void MainPage::Show_Info_Message_From_Any_Thread(std::wstring text) {
 }
 
 void MainPage::Update_Timer_Tick() {
-    if (info_popup_ticks_ > 0 && --info_popup_ticks_ == 0 && Home_Info) Home_Info->Set_Visibility(Visibility::Collapsed);
+    if (popupTimeoutTicks.load() > 0 && popupTimeoutTicks.fetch_sub(1) == 1 && Home_Info) {
+        Home_Info->Set_Visibility(Visibility::Collapsed);
+    }
 }
 
-void MainPage::Home_Screenshot_Click(Element&, Routed_Event_Args&) { (void)Save_Screenshot(L"jpg"); }
+HRESULT MainPage::Home_Screenshot_Click(Element* sender, Routed_Event_Args* args) {
+    if (sender == nullptr || args == nullptr) return E_INVALIDARG_Code;
+    (void)Save_Screenshot(L"jpg");
+    return E_NOTIMPL_Code;
+}
 
 bool MainPage::Create_Events_And_Thread() {
     if (event_thread_) return false;
