@@ -88,7 +88,9 @@ public:
     // Binds the element references by x:Name and kind: S_OK when every one is bound, else E_FAIL
     // (the ones found are bound all the same).
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    // Every caption of the page in the current language (MainPage_Captions.cpp).
+    // Every caption of the page in the current language (MainPage_Captions.cpp): first reloads
+    // the language's texts and the application resources (App::Load_Language_Resources, in
+    // kavri_resources), then sets the captions from the message table.
     void Set_Captions();
     // Attachments made by the last OnLoaded (tests hold them against the wiring table).
     int Attachment_Count() const { return attachment_count_; }
