@@ -216,6 +216,19 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
     const auto overflows = renderer.Text_Overflows(*page);
     ASSERT_EQ(overflows.size(), 1u);
     EXPECT_EQ(overflows[0].name, L"Never_Fits");
+
+    // A disabled image button greys its icon as it greys its caption.
+    const auto icon_blue = [&](const wchar_t* name) {
+        const Rect r = icon(name);
+        const auto x = static_cast<std::size_t>(r.x + r.width * 0.75), y = static_cast<std::size_t>(r.y + r.height * 0.2);
+        return renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + x] & 0xFFu;
+    };
+    EXPECT_EQ(icon_blue(L"Short"), 0u);
+    page->Find_Name(L"Short")->Set_Is_Enabled(false);
+    renderer.Render(*page);
+    EXPECT_GT(icon_blue(L"Short"), 80u);
+    EXPECT_LT(icon_blue(L"Short"), 200u);
+    EXPECT_EQ(icon_blue(L"Wraps"), 0u);
 }
 
 TEST_F(Render, Text_Overflows_Name_Every_Text_That_Does_Not_Fit_Where_It_Is_Shown) {

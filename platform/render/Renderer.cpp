@@ -255,9 +255,16 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     }
     Paint_Element(cr, element, *node, state);
     if (element.Kind() != Element_Kind::ComboBox && !element.Visual_Children().empty()) {
+        // A disabled image button greys its icon as it greys its caption.
+        const bool faded = Layout::Is_Image_Button(element) && !element.Is_Effectively_Enabled();
+        if (faded) cairo_push_group(cr);
         std::vector<Element*> order;
         Layout::Drawing_Order(element, order);
         for (Element* child : order) Draw(cr, *child);
+        if (faded) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, look::Disabled_Icon_Opacity);
+        }
     }
     if (own_clip) Paint_Element_Over(cr, element, *node);
     if (node->clipped) cairo_restore(cr);

@@ -336,7 +336,7 @@ const std::vector<std::vector<std::wstring_view>> Home_Views = {
     {L"UpgradeToolbar"}, {L"BackToolbar"}, {L"ActiveAlarmToolbar"}, {L"SubmitCancelToolbar"},
     {L"AdminResetPassword"}, {L"LanguageScreen"}, {L"popupMessageWindow"}, {L"eulaPopupMessage"},
     {L"autoShutdownPopUpMsg"}, {L"LoadingScreen"},
-    {L"Home_Tool_Collapsed", L"Home_Logging", L"Home_LoggingLabel"},
+    {L"Home_Tool_Collapsed", L"!Home_Tool_Expanded", L"Home_Logging", L"Home_LoggingLabel"},
 };
 
 TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsAndToolbars) {
