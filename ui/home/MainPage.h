@@ -88,7 +88,9 @@ public:
     // Binds the element references by x:Name and kind: S_OK when every one is bound, else E_FAIL
     // (the ones found are bound all the same).
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    // Every caption of the page in the current language (MainPage_Captions.cpp).
+    // Every caption of the page in the current language (MainPage_Captions.cpp): first reloads
+    // the language's texts and the application resources (App::Load_Language_Resources, in
+    // kavri_resources), then sets the captions from the message table.
     void Set_Captions();
     // Attachments made by the last OnLoaded (tests hold them against the wiring table).
     int Attachment_Count() const { return attachment_count_; }
@@ -165,6 +167,15 @@ public:
     std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext, m_pEditChannelData;
     std::shared_ptr<Row_List<UserData>> m_pUserCollection;
     std::shared_ptr<platform::xaml::Property_Bag> m_pUserContext;
+    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmCollection, m_pAlarmHistoryCollection;
+    std::shared_ptr<platform::xaml::Property_Bag> m_pAlarmData, m_pAlarmHistoryContext;
+    std::shared_ptr<Row_List<Threshold>> m_pStartThresholdCollection, m_pStopThresholdCollection;
+    std::shared_ptr<platform::xaml::Property_Bag> m_pStartThresholdContext, m_pStopThresholdContext;
+    // While set, the tick leaves the live values alone (the stored-files page is open).
+    std::shared_ptr<platform::xaml::Property_Bag> m_pStoredFileContext;
+    // The review of a stored screen capture.
+    std::shared_ptr<platform::xaml::Image> reviewImage;
+    std::shared_ptr<platform::xaml::Bitmap_Image> reviewBitmap;
 
     // ---- Embedded services and handles ----
     Param_Store::Configuration_Manager m_ConfigurationManager;

@@ -424,6 +424,8 @@ struct Missing_Case {
     Visibility login_screen;  // what the page shows after start
 };
 
+void PrintTo(const Missing_Case& c, std::ostream* os) { *os << c.name; }
+
 class Home_Page_Missing : public Home_Page, public ::testing::WithParamInterface<Missing_Case> {};
 
 TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
