@@ -366,6 +366,39 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
 INSTANTIATE_TEST_SUITE_P(Languages, Home_Look_Language, ::testing::Range(0, 9),
                          [](const ::testing::TestParamInfo<int>& param) { return Narrow(Language_Codes[param.param]); });
 
+// Every control a finger presses, on every screen and pop-up of the page, is at least 44 x 44.
+TEST_F(Home_Look, EveryTouchTargetIsFingerSized) {
+    Load();
+    const auto check = [&](const std::string& where) {
+        renderer.Render(*page);
+        for (const auto& [element, node] : renderer.Get_Layout().Nodes()) {
+            const Element_Kind k = element->Kind();
+            const bool touched = k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton ||
+                                 k == Element_Kind::RadioButton || k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
+                                 k == Element_Kind::PasswordBox || k == Element_Kind::ListBoxItem || k == Element_Kind::Slider;
+            if (!touched || !node.visible || node.pass != renderer.Get_Layout().Pass()) continue;
+            EXPECT_GE(node.bounds.width, 44) << where << ": " << Narrow(element->Get_Name());
+            EXPECT_GE(node.bounds.height, 44) << where << ": " << Narrow(element->Get_Name());
+        }
+    };
+    Show(L"ChangeLanguage", true);
+    check("log-in screen");
+    Go_Home();
+    check("home screen");
+    for (const auto& view : Home_Views) {
+        for (std::wstring_view name : view) {
+            if (!name.starts_with(L'!')) Show(name, true);
+        }
+        check(Narrow(view.front()));
+        for (std::wstring_view name : view) {
+            if (!name.starts_with(L'!')) Show(name, false);
+        }
+    }
+    // The tiles of the display panels, shown once channels are grouped.
+    for (const wchar_t* tile : {L"DisplayCH1", L"DisplayCH2", L"DisplayCH3", L"DisplayCH4"}) Show(tile, true);
+    check("display panels");
+}
+
 // ---- Reference pictures ---------------------------------------------------------------------------
 
 void Expect_Reference_Picture(const render::Renderer& renderer, const std::string& name) {
