@@ -244,6 +244,9 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     ASSERT_TRUE(page->Home_Info && page->Home_InfoMessage && page->Home_Screenshot);
     Test_Driver driver(page);
 
+    // The home toolbar is out, as after a log-in.
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
     Close_Popup();
     ASSERT_TRUE(driver.Click(L"Home_Screenshot"));
     EXPECT_TRUE(std::filesystem::exists(file));

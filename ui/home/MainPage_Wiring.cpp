@@ -365,6 +365,3 @@ HRESULT MainPage::OnLoaded() {
     storedFilesShowInternal = 1;
     return hr;
 }
-
-// Placeholder until the captions are merged: the page keeps the texts of its markup.
-__attribute__((weak)) void MainPage::Set_Captions() {}
