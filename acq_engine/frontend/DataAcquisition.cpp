@@ -252,20 +252,33 @@ void DataAcquisition::Transmit_Thread() {
 }
 
 void DataAcquisition::Transmit_Pending() {
+    Command_Take take;
     std::optional<frontend::Front_End_Frame> frame;
+    std::optional<frontend::Front_End_Frame> then_frame;
     {
         std::lock_guard guard(Command_Lock);
-        auto id = i32_Take_Command(Command_Fifo);
-        if (!id) return;
-        if (*id < 0 || *id > 255) {
-            Engine_Trace("AcqEngine: command id " + std::to_string(*id) + " dropped");
+        take = st_Take_Command(Command_Fifo);
+        if (!take.sent) return;
+        const std::int32_t id = *take.sent;
+        if (id < 0 || id > 255) {
+            Engine_Trace("AcqEngine: command id " + std::to_string(id) + " dropped");
             return;
         }
-        if (*id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
-            frame = Build_Command_Frame(static_cast<std::uint8_t>(*id), Outgoing, Calibration);
+        if (id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
+            frame = Build_Command_Frame(static_cast<std::uint8_t>(id), Outgoing, Calibration);
+        }
+        if (take.then_sent) {
+            then_frame = Build_Command_Frame(static_cast<std::uint8_t>(*take.then_sent), Outgoing, Calibration);
         }
     }
     if (!frame) frame = Build_Write_Config();
+    Send_Frame(frame);
+    // The start or stop that the configuration swept away: sent also when the configuration
+    // itself was not, since on its own it would have been.
+    Send_Frame(then_frame);
+}
+
+void DataAcquisition::Send_Frame(const std::optional<frontend::Front_End_Frame>& frame) {
     if (!frame) return;
     if (!frame->Ok()) {
         Engine_Trace("AcqEngine: command " + std::to_string(frame->Id()) + " does not fit its frame; not sent");

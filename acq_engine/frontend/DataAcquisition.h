@@ -112,6 +112,7 @@ private:
     void Transmit_Pending();
     // The WRITE_CONFIG frame, or nothing when it is not to be sent.
     std::optional<frontend::Front_End_Frame> Build_Write_Config();
+    void Send_Frame(const std::optional<frontend::Front_End_Frame>& frame);
     bool I2CTransfer(std::span<const std::uint8_t> frame);
     void Dispatch(std::span<const std::uint8_t> frame);
     void Store_Channel_Data(std::span<const std::uint8_t> frame);
