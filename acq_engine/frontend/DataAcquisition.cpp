@@ -140,11 +140,17 @@ bool DataAcquisition::Queue_Command(std::int32_t i32_Id) {
 }
 
 bool DataAcquisition::Pop_Raw_Value(int i32_Input, float& f_Value) {
+    std::int32_t i32_Polarity = 1;
+    return Pop_Raw_Reading(i32_Input, f_Value, i32_Polarity);
+}
+
+bool DataAcquisition::Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity) {
     if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return false;
     std::lock_guard guard(Readings_Lock);
     auto& queue = Reading_Queues[static_cast<std::size_t>(i32_Input)];
     if (queue.empty()) return false;
-    f_Value = queue.front();
+    f_Magnitude = queue.front().f_Magnitude;
+    i32_Polarity = queue.front().i32_Polarity;
     queue.pop_front();
     --i32_Pending;
     return true;
@@ -378,7 +384,7 @@ void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame) {
             // A magnitude of 0 carries no reading; only its polarity is kept.
             if (entry.reading.magnitude == 0) continue;
             std::lock_guard guard(Readings_Lock);
-            Reading_Queues[entry.input].push_back(static_cast<float>(entry.reading.magnitude));
+            Reading_Queues[entry.input].push_back({static_cast<float>(entry.reading.magnitude), entry.reading.polarity});
             ++i32_Pending;
         } else {
             std::lock_guard guard(Readings_Lock);
