@@ -325,7 +325,8 @@ Open_Sensor Check_Sensor_Fault(int input_type, int sensor_type, int limit_code, 
         case 0:
             return e_Check_Temperature(sensor_type, limit_code, v, k);
         case 1:
-            return e_State(v > static_cast<double>(static_cast<float>(limit_code)) || k > k_Saturated_Check);
+            // A bridge swings both ways (tension and compression): its amplifier saturates either way.
+            return e_State(v > static_cast<double>(static_cast<float>(limit_code)) || std::abs(k) > k_Saturated_Check);
         case 2:
             if (limit_code < 0 || limit_code >= static_cast<int>(k_Voltage_Limits.size())) {
                 return Open_Sensor::Unchanged;

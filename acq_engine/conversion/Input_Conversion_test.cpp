@@ -195,6 +195,8 @@ TEST(Conversion_Steps, Sensor_Check_By_Kind) {
         {1, 0, 100, 100.5f, 0.0f, On},
         {1, 2, 100, 100.0f, 0.0f, Off},
         {1, 3, 100, 50.0f, 1.7f, On},
+        {1, 3, 100, -50.0f, -1.7f, On},
+        {1, 3, 100, -50.0f, -1.5f, Off},
         // Voltage: the range's full scale in V, either way: -6 V is as far over a 5 V range as 6 V.
         {2, 0, 3, 6.0f, 6.0f, On},
         {2, 0, 3, -6.0f, -6.0f, On},
