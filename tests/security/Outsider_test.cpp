@@ -315,12 +315,12 @@ TEST_F(Outsider, ANameThatDiffersOnlyInLetterCaseIsTaken) {
 
 TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
     // Nobody reads "WifiCredentials": a client writes 799 until the queue is full and on.
-    std::atomic<bool> stop{false};
     std::atomic<int> writes{0};
-    std::thread flood([&] {
+    // Stopped and joined however the test ends, so that the device is stopped in turn.
+    std::jthread flood([&](std::stop_token stop) {
         auto pc = Connect();
         if (pc == nullptr) return;
-        while (!stop.load()) {
+        while (!stop.stop_requested()) {
             if (modbus_write_register(pc.get(), 799, 1) != 1) break;
             writes.fetch_add(1);
         }
@@ -336,7 +336,7 @@ TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
         answers.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent));
     }
     const int flooded_writes = writes.load();
-    stop = true;
+    flood.request_stop();
     flood.join();
     std::sort(answers.begin(), answers.end());
     // Held behind a credentials write that waited for room, each answer took about a second.
