@@ -51,7 +51,7 @@ bool Review_Data_Store::Set_Label(int record, std::string_view text) {
     if (labels == nullptr) return false;
     char* slot = labels + Label_Slot * static_cast<std::size_t>(record % Block_Records);
     const std::size_t length = text.size() < Label_Capacity ? text.size() : Label_Capacity;
-    std::memcpy(slot, text.data(), length);
+    if (length > 0) std::memcpy(slot, text.data(), length);
     slot[length] = '\0';
     return true;
 }
