@@ -1,5 +1,6 @@
 #include "sim/devsim/Board.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -83,7 +84,9 @@ bool Board::Start(std::string& error) {
     adapter_event_ = platform::Named_Event::Create_Or_Open(Adapter_Event_Name);
     usb_connect_ = platform::Named_Event::Create_Or_Open(Usb_Connect_Event_Name);
     usb_disconnect_ = platform::Named_Event::Create_Or_Open(Usb_Disconnect_Event_Name);
-    if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_connect_ || !usb_disconnect_) {
+    lines_driven_ = platform::Named_Event::Create_Or_Open(std::string_view(platform::board_state::Lines_Driven_Event_Name));
+    if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_connect_ || !usb_disconnect_ ||
+        !lines_driven_) {
         error = "the board's shared state, events or \"I2C_Queue\" cannot be opened";
         return false;
     }
@@ -109,8 +112,13 @@ bool Board::Start(std::string& error) {
         error = "the board's clock cannot start";
         return false;
     }
+    if (::pipe2(loader_wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = "no pipe for the loader line";
+        return false;
+    }
     watcher_ = std::thread([this] { Watch_Lines(); });
     loader_thread_ = std::thread([this] { Serve_Loader(); });
+    loader_lines_thread_ = std::thread([this] { Follow_Loader_Lines(); });
     return true;
 }
 
@@ -123,7 +131,16 @@ void Board::Stop() {
     watch_wake_.notify_all();
     if (watcher_.joinable()) watcher_.join();
     loader_stop_ = true;
+    Wake_Loader();
     if (loader_thread_.joinable()) loader_thread_.join();
+    if (loader_lines_thread_.joinable()) {
+        (void)lines_driven_.Set();
+        loader_lines_thread_.join();
+    }
+    for (int& fd : loader_wake_) {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
 }
 
 void Board::Tick() {
@@ -293,6 +310,7 @@ Board_Reply Board::Line(std::string_view arguments) {
         s.line_level[line] = static_cast<std::uint8_t>(level);
     });
     if (changed && line == platform::board_state::Line_Trigger_Input) (void)trigger_event_.Set();
+    if (changed) (void)lines_driven_.Set();
     return Ok();
 }
 

@@ -41,9 +41,8 @@ enum class Loader_Mode : std::uint8_t {
     External,   // the board leaves the far side to a peer on <device root>/run/COM3
 };
 
-// The bootstrap loader's line and its RST and TEST levels are looked at this often; the pin
-// sequence holds each level for 50 ms at least.
-inline constexpr int Loader_Poll_Ms = 2;
+// A loader line that cannot be opened or waited on is tried again after this pause.
+inline constexpr int Loader_Retry_Ms = 100;
 // The most a "bsl dump" request returns.
 inline constexpr std::uint32_t Loader_Dump_Limit = 0x10000;
 
@@ -82,6 +81,8 @@ private:
     void Set_Usb(bool connected);
     [[nodiscard]] bool Seed_Loader();
     void Serve_Loader();
+    void Wake_Loader();
+    void Follow_Loader_Lines();
     void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
     void Enter_Loader_On_Command_Locked(bool was_in_loader);
 
@@ -133,6 +134,9 @@ private:
     std::atomic<Loader_Mode> loader_mode_{Loader_Mode::Normal};
     std::atomic<bool> loader_stop_{false};
     std::thread loader_thread_;
+    std::thread loader_lines_thread_;
+    int loader_wake_[2] = {-1, -1};   // a byte ends the loader thread's wait
+    platform::Named_Event lines_driven_;
 };
 
 }  // namespace devsim
