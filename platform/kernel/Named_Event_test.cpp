@@ -238,6 +238,44 @@ TEST_P(Wait_Any_Modes, ASingleWaiterIsWokenWhenAWaiterOnSeveralTakesAnotherEvent
     }
 }
 
+// Two events set one after the other while a waiter looks at them: once the later one is set the
+// earlier one is too, so whatever moment the wait returns at, it must be the earlier one.
+// Polling waits look at the events all the time, so they meet the sets in every phase of a look.
+TEST_P(Wait_Any_Modes, EventsSetInOrderDuringAWaitAreTakenLowestFirst) {
+    Named_Event low = Named_Event::Create_Or_Open(L"Low");
+    Named_Event high = Named_Event::Create_Or_Open(L"High");
+    ASSERT_TRUE(low && high);
+    struct Case {
+        const char* name;
+        Milliseconds timeout;  // of each wait of the waiter
+    };
+    for (const Case& c : {Case{"polling", 0}, Case{"sleeping", 20000}}) {
+        for (int round = 0; round < 300; ++round) {
+            std::atomic<bool> waiting{false};
+            std::vector<std::size_t> taken;
+            std::thread waiter([&] {
+                Named_Event my_low = Named_Event::Create_Or_Open(L"Low");
+                Named_Event my_high = Named_Event::Create_Or_Open(L"High");
+                std::vector<Named_Event*> both{&my_low, &my_high};
+                waiting = true;
+                while (taken.size() < 2) {
+                    Wait_Any_Result result = Wait_Any(both, c.timeout);
+                    if (result.result == Wait_Result::Signalled) {
+                        taken.push_back(result.index);
+                    } else if (result.result == Wait_Result::Failed || c.timeout != 0) {
+                        return;
+                    }
+                }
+            });
+            while (!waiting) std::this_thread::yield();
+            ASSERT_TRUE(low.Set());
+            ASSERT_TRUE(high.Set());
+            waiter.join();
+            ASSERT_EQ(taken, (std::vector<std::size_t>{0, 1})) << c.name << " round " << round;
+        }
+    }
+}
+
 TEST_P(Wait_Any_Modes, ManySetsAndWaitsBetweenThreadsLoseNothing) {
     // Every wake pairs with one set: a set is acknowledged before the next, so none may merge.
     Named_Event ping = Named_Event::Create_Or_Open(L"Ping");
