@@ -106,10 +106,14 @@ int Replace_Host_File(const std::filesystem::path& file, const std::function<boo
     if (exists && no_replace) return EEXIST;
 
     Remove_Abandoned_Temporaries(folder.Get(), name);
+    // An unnamed file gets its name through /proc; without /proc only a named one will do.
+    static const bool Can_Name_Unnamed = ::access("/proc/self/fd", X_OK) == 0;
     std::string hidden;
-    Fd fd(::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(create_mode)));
+    Fd fd(Can_Name_Unnamed
+              ? ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(create_mode))
+              : -1);
     if (fd.Get() < 0) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+        if (Can_Name_Unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
         // A file system without unnamed files: a hidden name, removed again on any failure.
         hidden = Temporary_Name(name);
         fd = Fd(::openat(folder.Get(), hidden.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,

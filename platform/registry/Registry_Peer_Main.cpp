@@ -2,8 +2,8 @@
 //   registry_peer get <value>            prints the DAQ key's 32-bit value or "missing"
 //   registry_peer set <value> <number>   writes it and prints "done"
 //   registry_peer crash <value> <number> writes it but dies before the store is replaced
-//   registry_peer save-loop <value>      says "ready", then writes generation 1, 2, ... as the
-//                                        text Generation_Text(g) for ever
+//   registry_peer save-loop <value>      writes generation 1, 2, ... as the text Generation_Text(g)
+//                                        for ever; says "saving" once the first is written
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,10 +41,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "save-loop") {
-        std::puts("ready");
-        std::fflush(stdout);
         for (std::uint32_t g = 1;; ++g) {
             if (key->Set_Text(name, testing::Generation_Text(g)) != Reg_Status::Success) return 4;
+            if (g == 1) {
+                std::puts("saving");
+                std::fflush(stdout);
+            }
         }
     }
     if (argc < 4) return 2;

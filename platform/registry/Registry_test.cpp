@@ -199,32 +199,24 @@ TEST_F(Registry_Test, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewStore) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Up to 20 ms: past the peer's start-up and through some tens of saves.
+    // Up to 20 ms after its first save: through some tens of saves.
     std::uniform_int_distribution<int> moment_us(0, 20000);
-    int saved_rounds = 0;
     for (int round = 0; round < Kills; ++round) {
         {
             Child_Process peer("registry_peer", {"save-loop", "Saving_Loop"});
-            ASSERT_EQ(peer.Read_Line(std::chrono::seconds(30)), "ready");
+            ASSERT_EQ(peer.Read_Line(std::chrono::seconds(30)), "saving");
             // The kill lands at a random point of the loop: that randomness is the test, not a wait.
             std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
             peer.Kill();
         }
         std::wstring text;
-        const Reg_Status status = Daq().Get_Text(L"Saving_Loop", text);
-        if (status != Reg_Status::Success) {
-            // Only before any save of any round has completed may the value still be missing.
-            ASSERT_EQ(saved_rounds, 0) << "round " << round << ": the value went missing";
-            continue;
-        }
-        ++saved_rounds;
+        ASSERT_EQ(Daq().Get_Text(L"Saving_Loop", text), Reg_Status::Success) << "round " << round << ": the value went missing";
         const auto generation = static_cast<std::uint32_t>(std::stoul(platform::To_Utf8(text)));
         ASSERT_EQ(text, platform::registry::testing::Generation_Text(generation)) << "round " << round << ": a cut or mixed value";
         std::uint32_t version = 0;
         ASSERT_EQ(Daq().Get_Dword(L"IMX_FW_VERSION", version), Reg_Status::Success) << "round " << round;
         ASSERT_EQ(version, 105u);
     }
-    EXPECT_GT(saved_rounds, Kills / 2);
 
     ASSERT_EQ(Daq().Set_Dword(L"IMX_FW_VERSION", 106), Reg_Status::Success);
     for (const auto& entry : std::filesystem::directory_iterator(root_.Path() / "registry")) {

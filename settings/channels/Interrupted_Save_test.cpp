@@ -83,14 +83,14 @@ TEST_F(Interrupted_Save_Test, AKilledSaveLeavesTheOldOrTheNewChannels) {
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
-    // Up to 20 ms: through some tens of saves after the peer has loaded the file.
+    // Up to 20 ms after its first save: through some tens of saves.
     std::uniform_int_distribution<int> moment_us(0, 20000);
-    int advanced = 0;
     for (int round = 0; round < Kills; ++round) {
         {
             auto peer = Channels_Peer({"save-loop"});
             // The peer read the file with the library's own reader and found the same state.
             ASSERT_EQ(Next_Line(peer), "ready " + std::to_string(*newest)) << "round " << round;
+            ASSERT_EQ(Next_Line(peer), "saving") << "round " << round;
             // The kill lands at a random point of the loop: that randomness is the test, not a wait.
             std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
             peer.Kill();
@@ -98,10 +98,9 @@ TEST_F(Interrupted_Save_Test, AKilledSaveLeavesTheOldOrTheNewChannels) {
         const int before = *newest;
         newest = Whole_State(why);
         ASSERT_TRUE(newest) << "round " << round << ": " << why;
-        ASSERT_GE(*newest, before) << "round " << round << ": an older state came back";
-        if (*newest > before) ++advanced;
+        // At least the first save of the round is in the file, and nothing older came back.
+        ASSERT_GT(*newest, before) << "round " << round;
     }
-    EXPECT_GT(advanced, Kills / 2);
 
     // A temporary file left by a kill goes with the next save of that file.
     {

@@ -6,7 +6,8 @@
 //   trigger            Initialize_Trigger(true) -> "count <2 per record>", then the record as the
 //                      file's two lines
 //   save-loop          loads the channel file, says "ready <newest generation>", then saves for
-//                      ever: generation g (name "G<g>", number g) goes to channel (g - 1) mod count
+//                      ever: generation g (name "G<g>", number g) goes to channel (g - 1) mod count;
+//                      says "saving" once the first save is done
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
             record.Channel_Number = g;
             (void)Set_Record_Text(record.Channel_Name, L"G" + std::to_wstring(g));
             if (manager.Channel_Settings_Edit((g - 1) % list->Count, record) != 0) return 4;
+            if (g == newest + 1) Say("saving");
         }
     }
     if (command == "trigger") {
