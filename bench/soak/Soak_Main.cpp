@@ -432,6 +432,7 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return 2;
     }
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);  // a long run's progress shows as it happens
     bool own_root = false;
     if (!options->root) {
         std::string pattern = (fs::temp_directory_path() / "soak_XXXXXX").string();
@@ -530,9 +531,17 @@ int main(int argc, char** argv) {
                 }
                 std::printf("soak: stream resumed after the replug (%ld frames before)\n", before);
             } else if (options->fault == "modbus-kill") {
+                // The server serves one client at a time: the poller steps aside, the dying client
+                // takes the connection, and the next client must get it once that one is dead.
+                poller.Stop();
+                std::this_thread::sleep_for(500ms);
                 if (!Kill_A_Client_Mid_Request(options->modbus_port)) fail("the dying client did not start");
-                if (!A_New_Client_Is_Served(options->modbus_port)) fail("the next Modbus client was not served");
-                std::printf("soak: a client killed mid-request; the next client was served\n");
+                if (A_New_Client_Is_Served(options->modbus_port)) {
+                    std::printf("soak: a client killed mid-request; the next client was served\n");
+                } else {
+                    fail("the next Modbus client was not served");
+                }
+                poller.Start();
             } else if (options->fault == "sd-pull") {
                 auto files = Log_Files(root, L"/SDMemory");
                 const auto before = files.empty() ? Log_Check{} : Check_Log(files.back());
