@@ -26,6 +26,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -101,10 +102,19 @@ bool Eventually(Condition condition, std::chrono::milliseconds limit) {
     return true;
 }
 
+// The oldest process of each program: a program may fork a short-lived child of its own, which
+// shows under the same name until it runs its own program.
 std::map<std::wstring, int> Running() {
     std::map<std::wstring, int> pids;
-    for (const auto& entry : platform::process::Process_Snapshot()) pids[entry.exe_name] = entry.id;
+    for (const auto& entry : platform::process::Process_Snapshot()) pids.emplace(entry.exe_name, entry.id);
     return pids;
+}
+
+// Every process id of this device root.
+std::set<int> Running_Ids() {
+    std::set<int> ids;
+    for (const auto& entry : platform::process::Process_Snapshot()) ids.insert(entry.id);
+    return ids;
 }
 
 std::string Narrow(const std::wstring& text) { return platform::To_Utf8(text); }
@@ -513,11 +523,10 @@ int main(int argc, char** argv) {
     const double warm_up_minutes = std::min(1.0, options->seconds / 60.0 / 5.0);
     while (ok && Clock::now() < end) {
         const double minutes = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
-        const auto now_running = Running();
+        const auto ids = Running_Ids();
         for (const auto& name : Programs) {
             auto pid = pids.find(name);
-            auto now = now_running.find(name);
-            if (pid == pids.end() || now == now_running.end() || now->second != pid->second) ++restarts[name];
+            if (pid == pids.end() || !ids.contains(pid->second)) ++restarts[name];
             if (pid == pids.end()) continue;
             if (auto kb = Resident_Kb(pid->second)) {
                 auto& track = memory[name];
@@ -594,16 +603,16 @@ int main(int argc, char** argv) {
     poller.Stop();
     pc.Stop();
 
-    const auto still = Running();
+    const auto still = Running_Ids();
     std::printf("\n%-18s %10s %10s %12s %s\n", "program", "start kB", "end kB", "kB/min", "");
     for (const auto& name : Programs) {
-        const bool runs = still.contains(name) && still.at(name) == pids[name] && restarts[name] == 0;
+        const bool runs = pids.contains(name) && still.contains(pids[name]) && restarts[name] == 0;
         const auto& track = memory[name];
         const double slope = track.Slope(warm_up_minutes);
         const double measured = options->seconds / 60.0 - warm_up_minutes;
         const bool grows = slope * measured > Memory_Noise_Kb;
         std::printf("%-18s %10ld %10ld %12.1f %s%s\n", Narrow(name).c_str(), track.first.value_or(0),
-                    track.last.value_or(0), slope, runs ? "running" : still.contains(name) ? "RESTARTED" : "GONE",
+                    track.last.value_or(0), slope, runs ? "running" : platform::process::Is_Process_Running(name) ? "RESTARTED" : "GONE",
                     grows ? ", GROWS" : "");
         if (!runs) fail(Narrow(name) + " is gone or was restarted");
         if (grows) fail(Narrow(name) + " grows");
