@@ -114,10 +114,10 @@ public:
     std::shared_ptr<platform::xaml::UserControl> Create_Sub_Page(std::wstring_view class_name);
 
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp) ----
-    int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places, std::uint8_t no_sign);
-    int Filter_Text_Input(platform::xaml::TextBox* text_box);
-    int Filter_Password_Input(platform::xaml::PasswordBox* password_box);
-    int Select_All_Text(platform::xaml::TextBox* text_box);
+    int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places, std::uint8_t no_sign) override;
+    int Filter_Text_Input(platform::xaml::TextBox* text_box) override;
+    int Filter_Password_Input(platform::xaml::PasswordBox* password_box) override;
+    int Select_All_Text(platform::xaml::TextBox* text_box) override;
     // UI thread: shows the text in Home_InfoMessage and hides it again after 75 ticks (3 s).
     int Show_Info_Message(std::wstring text) override;
     platform::xaml::HRESULT Home_InfoMessage_MouseLeftButtonDown(platform::xaml::Element* sender,
