@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,8 +97,9 @@ public:
     void Set_Captions();
     // Attachments made by the last OnLoaded (tests hold them against the wiring table).
     int Attachment_Count() const { return attachment_count_; }
-    // Names of the handlers that ran and found no implementation yet, oldest first.
-    const std::vector<std::wstring>& Unimplemented_Calls() const { return unimplemented_calls_; }
+    // Names of the handlers that ran and found no implementation yet, oldest first; the last
+    // 1024 (pointer moves on the page call one of them all day long).
+    const std::deque<std::wstring>& Unimplemented_Calls() const { return unimplemented_calls_; }
 
     // ---- Start-up (MainPage.cpp) ----
     int Initialize_Screen();
@@ -281,7 +283,6 @@ protected:
     void On_Loaded() override;
 
 private:
-    friend struct MainPage_Wiring;
     platform::xaml::HRESULT Not_Implemented(std::wstring_view handler, platform::xaml::Element* sender,
                                             platform::xaml::Routed_Event_Args* args);
     void Attach_Handlers();
@@ -293,7 +294,7 @@ private:
 
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;
-    std::vector<std::wstring> unimplemented_calls_;  // UI thread only
+    std::deque<std::wstring> unimplemented_calls_;  // UI thread only
     std::map<const platform::xaml::TextBox*, std::wstring> last_numeric_text_;  // UI thread only
     platform::Periodic_Timer update_timer_;
     std::vector<platform::Named_Event> events_;  // in the order of the wait list

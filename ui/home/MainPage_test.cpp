@@ -443,6 +443,15 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
     EXPECT_EQ(page->PageSlider->Get_Large_Change(), 1.0);
 }
 
+TEST_F(Home_Page, AHandlerCalledAllDayKeepsOnlyTheLatestCalls) {
+    Load(home_test::Element_Markup());
+    for (int move = 0; move < 5000; ++move) Raise(*page->LayoutRoot, Handler_Event::MouseMove);
+    Raise(*page->Login, Handler_Event::Click);
+    EXPECT_EQ(page->Unimplemented_Calls().size(), 1024u);
+    EXPECT_EQ(page->Unimplemented_Calls().back(), L"Login_Click");
+    EXPECT_EQ(page->Unimplemented_Calls().front(), L"LayoutRoot_MouseMove");
+}
+
 TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
     Load(home_test::Element_Markup());
     Routed_Event_Args args;
