@@ -24,6 +24,7 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
+#include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 
 namespace {
@@ -493,21 +494,6 @@ TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOne
 
 // ---- Self-test progress ---------------------------------------------------------------------------
 
-// The Diagnostic page's rows as the tick fills them.
-std::string Diagnostic_Markup() {
-    std::string children = R"(<TextBlock x:Name="Current_Test"/><ProgressBar x:Name="Diag_ProgressBar" Maximum="9"/>)";
-    for (const char* prefix : {"Buzzer", "LED", "SD", "USB", "NAND", "AFE", "RTC", "Batt", "Shutdown"}) {
-        const std::string p = prefix;
-        children += "<TextBlock x:Name=\"" + p + "_Result\"/><TextBlock x:Name=\"" + p + "_Status\"/>" +
-                    "<ProgressBar x:Name=\"" + p + "_ProgressBar\" Maximum=\"100\"/><TextBlock x:Name=\"" + p +
-                    "_Time\"/>";
-    }
-    return "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
-           "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n"
-           "  <StackPanel x:Name=\"LayoutRoot\">" +
-           children + "</StackPanel>\n</UserControl>\n";
-}
-
 class Home_Tick_Self_Test : public Home_Tick {
 protected:
     platform::Msg_Queue progress;
@@ -516,7 +502,7 @@ protected:
         Home_Tick::SetUp();
         if (HasFatalFailure()) return;
         auto diagnostic = std::make_shared<UserControl>();
-        ASSERT_EQ(diagnostic->Load_Markup_Text(Diagnostic_Markup()), S_OK) << diagnostic->Load_Error();
+        ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK) << diagnostic->Load_Error();
         page->pDS_Diagnostic = diagnostic;
         platform::Msg_Queue_Options options;
         options.flags = platform::Msg_Queue_Allow_Broken;
