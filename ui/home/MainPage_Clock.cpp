@@ -25,7 +25,8 @@ constexpr std::wstring_view Pm_Time_Event = L"PM_TIME";
 std::mutex g_timeEventsLock;
 platform::Named_Event g_amTime, g_pmTime;
 
-// The alarm tables are written by the tick and by the alarm pages' handlers on the UI thread.
+// The indication and latch tables are written by the tick and by the alarm pages' handlers on
+// the UI thread; both go through Update_Alarm_Indication, under this lock.
 std::mutex g_alarmTablesLock;
 
 // Colour states of the four indicators by group, then the no-alarm, latched and not-latched
@@ -50,9 +51,6 @@ constexpr std::array<Indicator_States, 4> Indicator_State_Table = {{
 bool In_High_Group(int type) { return type == 0 || type == 3; }
 bool In_Low_Group(int type) { return type == 1 || type == 2; }
 bool In_Open_Group(int type) { return type == 4; }
-
-// The drop-down lists of the settings pages have no open state to close in this UI runtime: a
-// list picks its item in one touch. The lock covers the pages as they are.
 
 template <typename... Args>
 std::wstring Format(const wchar_t* format, Args... args) {
@@ -136,8 +134,8 @@ int MainPage::Update_Countdowns() {
     }
     // 2. Information pop-up. A new message shown meanwhile on the UI thread restarts the count,
     // and then the old count's end must not hide it.
-    if (popupTimeoutTicks.load() > 0 && --popupTimeoutTicks == 0) {
-        popupTimeoutTicks = -1;
+    int ended = 0;
+    if (popupTimeoutTicks.load() > 0 && --popupTimeoutTicks == 0 && popupTimeoutTicks.compare_exchange_strong(ended, -1)) {
         home_tick::On_Ui(*this, [](MainPage& page) {
             if (page.popupTimeoutTicks.load() <= 0 && page.Home_Info) page.Home_Info->Set_Visibility(Visibility::Collapsed);
         });
@@ -145,8 +143,10 @@ int MainPage::Update_Countdowns() {
     // 3. Automatic lock, once per idle period, never while the self-test runs.
     const float limit = autoLockTicks.load();
     if (limit == 0.0F || idleTicks.load() > limit || diagnosticsRunning.load() != 0) return 0;
-    idleTicks = idleTicks.load() + 1.0F;
-    if (idleTicks.load() > limit) {
+    // A touch on the UI thread sets the count back to 0 meanwhile: added, not overwritten.
+    if (idleTicks.fetch_add(1.0F) + 1.0F > limit) {
+        // The settings pages' drop-down lists have no open state to close in this UI runtime (a
+        // list picks its item in one touch): the log-in screen covers the pages as they are.
         (void)Brightness_Control::get_Instance()->b_Put_BackLight_In_Idle_Mode();
         const bool guest = isGuestSession.load() != 0;
         home_tick::On_Ui(*this, [guest](MainPage& page) {
