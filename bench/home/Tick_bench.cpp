@@ -68,7 +68,10 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     page->isSlideShowOn = 1;
     page->logMode = 2;
     page->timeFormat = 0;
-    page->alarmEnabledTable.fill(1);
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable.fill(1);
+    }
     auto* queues = Message_Queue_Manager::get_Instance();
     const Queue_Handle engine_side = queues->Create_Queue_4096(false, named_objects::Alarm_Details);
 

@@ -3,10 +3,10 @@
 // The home screen page: the root of the program's visual host, the page every other page is
 // shown over, and the one object through which the pages reach shared state (g_pMainPage).
 //
-// Threads: the page is made, loaded and destroyed on the UI thread. Its 40 ms tick runs on a
-// timer thread and is handed to the UI thread; its event thread decides on its own thread and
-// hands element changes over to the UI thread. Destroying the page stops both threads first.
-// State that the tick or the event thread read is one word written whole.
+// Threads: the page is made, loaded and destroyed on the UI thread. Its 40 ms tick and its
+// event thread each decide on their own thread and hand element changes over to the UI thread.
+// Destroying the page stops both threads first. State that the tick or the event thread share
+// with the UI thread is atomic or under one lock (the alarm tables: Alarm_Tables_Lock).
 
 #include <array>
 #include <atomic>
@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -153,6 +154,9 @@ public:
     // output 0-3 (alarm output 1-4), entry 0-71; anything else changes nothing.
     int Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched, int entry);
     int Set_Alarm_Button_State(int output, int active, std::wstring colour_state, std::uint8_t latched);
+    // Held by whoever changes alarmEnabledTable, alarmIdicationTable or alarmLatchedTable once the
+    // tick runs: the tick reads and writes them on its own thread.
+    static std::mutex& Alarm_Tables_Lock();
     void Signal_AM_Time();
     void Signal_PM_Time();
 

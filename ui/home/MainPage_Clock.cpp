@@ -25,9 +25,6 @@ constexpr std::wstring_view Pm_Time_Event = L"PM_TIME";
 std::mutex g_timeEventsLock;
 platform::Named_Event g_amTime, g_pmTime;
 
-// The indication and latch tables are written by the tick and by the alarm pages' handlers on
-// the UI thread; both go through Update_Alarm_Indication, under this lock.
-std::mutex g_alarmTablesLock;
 
 // Colour states of the four indicators by group, then the no-alarm, latched and not-latched
 // states, one row per alarm output.
@@ -88,6 +85,11 @@ void MainPage::Signal_AM_Time() {
 void MainPage::Signal_PM_Time() {
     std::lock_guard guard(g_timeEventsLock);
     if (g_pmTime) (void)g_pmTime.Set();
+}
+
+std::mutex& MainPage::Alarm_Tables_Lock() {
+    static std::mutex lock;
+    return lock;
 }
 
 int MainPage::Update_Date_Time() {
@@ -178,7 +180,7 @@ int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, st
     if (output < 0 || output > 3 || entry < 0 || entry > 71) return 0;
     const auto out = static_cast<std::size_t>(output);
     const auto at = static_cast<std::size_t>(entry);
-    std::lock_guard guard(g_alarmTablesLock);
+    std::lock_guard guard(Alarm_Tables_Lock());
     if (set == 1 && alarmEnabledTable[at] == 1) {
         alarmIdicationTable[out][at] = type;
         alarmLatchedTable[out][at] = latched;

@@ -363,7 +363,10 @@ std::pair<std::wstring, std::wstring> Indicator(const Test_Driver& driver, int o
 }
 
 TEST_F(Home_Tick, TheIndicatorShowsTheGroupsOfItsActiveAlarmsAndKeepsLatchedOnes) {
-    for (int entry = 0; entry < 72; ++entry) page->alarmEnabledTable[static_cast<std::size_t>(entry)] = 1;
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable.fill(1);
+    }
     struct Call {
         int output;  // 0-3
         std::uint8_t set;
@@ -413,7 +416,10 @@ TEST_F(Home_Tick, TheIndicatorShowsTheGroupsOfItsActiveAlarmsAndKeepsLatchedOnes
         }
     }
     // Disabling the latched alarm (enabled flag cleared, then an update without a type) ends it.
-    page->alarmEnabledTable[71] = 0;
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable[71] = 0;
+    }
     EXPECT_EQ(page->Update_Alarm_Indication(1, 0, -1, 0, 71), 0);
     driver->Run_Pending();
     EXPECT_EQ(Indicator(*driver, 2), std::make_pair(std::wstring(L"GreenA2"), std::wstring(L"DefaultA2")));
@@ -442,7 +448,10 @@ protected:
 
 TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOnesChangeNothing) {
     ASSERT_TRUE(engine_side);
-    for (int entry = 0; entry < 72; ++entry) page->alarmEnabledTable[static_cast<std::size_t>(entry)] = 1;
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable.fill(1);
+    }
     const auto dropped = home_tick::Alarm_Messages_Dropped();
 
     // A record and its position: one tick, one indicator.
