@@ -58,11 +58,14 @@ endfunction()
 # library in a program).
 option(DAQ_PCH "Precompile the test framework's headers" ON)
 
-# A failing test is read from its messages and a backtrace: line tables are enough for the tests'
-# own code, and full debug information would cost a third of their compile time. The code under
-# test keeps the build's full debug information.
-function(daq_test_debug_info target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+# The tests' own code: a failing test is read from its messages and a backtrace, so line tables
+# are enough (full debug information costs a third of the compile time), and it is optimised
+# lightly, where the code under test keeps the build's full optimisation and debug information.
+# -O1 also keeps GCC 12 from flow warnings inside the standard library that are false (they come
+# out at -O2 through the precompiled header, which loses the headers' system-header mark).
+function(daq_test_compile_options target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>
+                                           $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
 endfunction()
 
 function(daq_test_pch_holder)
@@ -74,7 +77,7 @@ function(daq_test_pch_holder)
     file(WRITE ${main} "int main() { return 0; }\n")
   endif()
   add_executable(daq_test_pch ${main})
-  daq_test_debug_info(daq_test_pch)
+  daq_test_compile_options(daq_test_pch)
   target_link_libraries(daq_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_precompile_headers(daq_test_pch PRIVATE
     <gtest/gtest.h> <gmock/gmock.h>
@@ -91,7 +94,7 @@ function(daq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;HELPERS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} daq_testing GTest::gtest GTest::gmock GTest::gtest_main)
-  daq_test_debug_info(${name})
+  daq_test_compile_options(${name})
   if(DAQ_PCH AND NOT DAQ_FUZZ)
     daq_test_pch_holder()
     target_precompile_headers(${name} REUSE_FROM daq_test_pch)
