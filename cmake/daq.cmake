@@ -52,23 +52,18 @@ function(daq_add_subfolders)
   endforeach()
 endfunction()
 
-# Every test source parses the test framework and much of the standard library. In a build
-# without optimisation (the sanitizer build) that parsing is most of a test's compile time, so
-# there they are parsed once into a header that all tests share. The holder is a program like the
-# tests, so that the header is made with the very flags the tests compile with (GCC refuses a
-# header made for a library in a program); a test whose flags differ (pkg-config's -D_REENTRANT)
-# just compiles without it. Optimised builds do without: through a precompiled header GCC 12 loses
-# the standard headers' system-header mark and reports false flow warnings (-Warray-bounds) from
-# inside them.
-option(DAQ_PCH "Precompile the test framework's headers in builds without optimisation" ON)
-
-# The tests' own code: a failing test is read from its messages and a backtrace, so line tables
-# are enough (full debug information costs a third of the compile time), and it is optimised
-# lightly (half the compile time of -O2 -g), where the code under test keeps the build's full
-# optimisation and debug information.
+# The tests' own code is compiled without optimisation and with line tables only, in every build:
+# a failing test is read from its messages and a backtrace, and the code under test keeps the
+# build's own optimisation and debug information. That is a third of the compile time of -O2 -g,
+# and it keeps the compiler's flow warnings, which differ from one optimisation level to the next
+# and are false in the standard library as often as not, out of test code. Every test source also
+# parses the test framework and much of the standard library; they are parsed once, into a header
+# that all tests share. The holder is a program like the tests, so that the header is made with
+# the very flags the tests compile with (GCC refuses a header made for a library in a program); a
+# test whose flags differ (pkg-config's -D_REENTRANT) just compiles without it.
+option(DAQ_PCH "Precompile the test framework's headers" ON)
 function(daq_test_compile_options target)
-  target_compile_options(${target} PRIVATE $<$<CONFIG:Debug,RelWithDebInfo>:-g1>
-                                           $<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-O1>)
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
 endfunction()
 
 function(daq_test_pch_holder)
@@ -98,7 +93,7 @@ function(daq_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} daq_testing GTest::gtest GTest::gmock GTest::gtest_main)
   daq_test_compile_options(${name})
-  if(DAQ_PCH AND NOT DAQ_FUZZ AND CMAKE_BUILD_TYPE STREQUAL "Debug")
+  if(DAQ_PCH AND NOT DAQ_FUZZ)
     daq_test_pch_holder()
     target_precompile_headers(${name} REUSE_FROM daq_test_pch)
     target_compile_options(${name} PRIVATE -Wno-invalid-pch)
