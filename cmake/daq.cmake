@@ -59,11 +59,17 @@ endfunction()
 # and are false in the standard library as often as not, out of test code. Every test source also
 # parses the test framework and much of the standard library; they are parsed once, into a header
 # that all tests share. The holder is a program like the tests, so that the header is made with
-# the very flags the tests compile with (GCC refuses a header made for a library in a program); a
-# test whose flags differ (pkg-config's -D_REENTRANT) just compiles without it.
+# the very flags the tests compile with (GCC refuses a header made for a library in a program).
+# Every test is compiled as threaded code (_REENTRANT, which pkg-config gives the users of the
+# screen's libraries), so those tests can use the header too; a test whose flags differ otherwise
+# compiles without it, with a warning.
 option(DAQ_PCH "Precompile the test framework's headers" ON)
 function(daq_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  if(DAQ_PCH AND NOT DAQ_FUZZ)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+  endif()
 endfunction()
 
 function(daq_test_pch_holder)
@@ -96,7 +102,6 @@ function(daq_add_test name)
   if(DAQ_PCH AND NOT DAQ_FUZZ)
     daq_test_pch_holder()
     target_precompile_headers(${name} REUSE_FROM daq_test_pch)
-    target_compile_options(${name} PRIVATE -Wno-invalid-pch)
   endif()
   if(T_HELPERS)
     add_dependencies(${name} ${T_HELPERS})
