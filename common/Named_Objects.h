@@ -203,6 +203,9 @@ struct Diagnostics_Progress_Message {
     int error;     // error code (the buzzer test's)
 };
 static_assert(sizeof(Diagnostics_Progress_Message) == 16);
+// WiFi credentials from the remote-control server, read by the home screen's event thread
+// (the record is the server's Wifi_Credential_Message).
+inline constexpr std::wstring_view Wifi_Credentials = L"WifiCredentials";
 
 
 // ---- names added with: boot launcher and firmware upgrade

@@ -184,8 +184,8 @@ public:
     // stored, and the folders of the administrator and of "GUEST" are created.
     bool Initialize_User(User_Parameter_List& list);
     // Adds a user (password as typed, or in its stored form) and creates the user's folders. 0
-    // stored, User_Name_Exists (same name, letter case counts), User_List_Full (ten users),
-    // User_Invalid_Input, User_Hash_Failed.
+    // stored, User_Name_Exists (a user's name in any letter case: the two would share one profile
+    // folder), User_List_Full (ten users), User_Invalid_Input, User_Hash_Failed.
     [[nodiscard]] int Save_User(const User_Parameters& user);
     // Replaces role, EULA flag and, unless `user`'s password is empty, the password of the first
     // user with that name; nothing when there is none. 0, User_Invalid_Input, User_Hash_Failed.

@@ -325,12 +325,14 @@ Open_Sensor Check_Sensor_Fault(int input_type, int sensor_type, int limit_code, 
         case 0:
             return e_Check_Temperature(sensor_type, limit_code, v, k);
         case 1:
-            return e_State(v > static_cast<double>(static_cast<float>(limit_code)) || k > k_Saturated_Check);
+            // A bridge swings both ways (tension and compression): its amplifier saturates either way.
+            return e_State(v > static_cast<double>(static_cast<float>(limit_code)) || std::abs(k) > k_Saturated_Check);
         case 2:
             if (limit_code < 0 || limit_code >= static_cast<int>(k_Voltage_Limits.size())) {
                 return Open_Sensor::Unchanged;
             }
-            return e_State(k > k_Voltage_Limits[static_cast<std::size_t>(limit_code)]);
+            // An input driven past its range is so in either direction.
+            return e_State(std::abs(k) > k_Voltage_Limits[static_cast<std::size_t>(limit_code)]);
         default:
             return Open_Sensor::Unchanged;
     }
@@ -347,11 +349,13 @@ Conversion_Result st_Convert_Thermocouple(const Conversion_Settings& channel, Ca
     const int type = channel.Sub_Type;
     const bool even = n % 2 == 0;
 
-    // The cold-junction sensor gives 10 mV per °F.
+    // The cold-junction sensor gives 10 mV per °F, with its sign: a terminal block below 0 °F
+    // (-17.8 °C) gives a negative reading.
     const auto fahrenheit = static_cast<float>(double{cold_junction_reading} * 2.5 / 524288.0 * 100.0);
     float cold_junction = Engine_Unit_Converter::Fahrenheit_To_Celsius(fahrenheit);
-    const float offset = calibration[static_cast<std::size_t>(i_Cold_Junction_Offset(n))];
-    cold_junction = offset > 0.0f ? cold_junction - offset : cold_junction + offset;
+    // The cold-junction calibration stores what the sensor reads short of the true temperature
+    // (true minus read), so the offset is added with its sign.
+    cold_junction += calibration[static_cast<std::size_t>(i_Cold_Junction_Offset(n))];
     const float cold_junction_mv = Cold_Junction_Voltage(cold_junction, type);
 
     // A front end with its high-gain calibration measures R and S at twice the gain.

@@ -99,7 +99,8 @@ struct Counter_Accumulator {
 // The chains. `polarity` is the Reading_Polarity of the input the reading came from (0 negates).
 // Averages are those of the input filters the comments name.
 
-// first-reading average of input n; the cold-junction reading is not averaged.
+// first-reading average of input n; the cold-junction reading is not averaged and comes signed
+// (negated when its own polarity is 0).
 [[nodiscard]] Conversion_Result st_Convert_Thermocouple(const Conversion_Settings& channel,
                                                         Calibration_View calibration,
                                                         float cold_junction_reading, float averaged,

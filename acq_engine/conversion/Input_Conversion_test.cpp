@@ -195,9 +195,12 @@ TEST(Conversion_Steps, Sensor_Check_By_Kind) {
         {1, 0, 100, 100.5f, 0.0f, On},
         {1, 2, 100, 100.0f, 0.0f, Off},
         {1, 3, 100, 50.0f, 1.7f, On},
-        // Voltage: the range's full scale in V, signed.
+        {1, 3, 100, -50.0f, -1.7f, On},
+        {1, 3, 100, -50.0f, -1.5f, Off},
+        // Voltage: the range's full scale in V, either way: -6 V is as far over a 5 V range as 6 V.
         {2, 0, 3, 6.0f, 6.0f, On},
-        {2, 0, 3, -6.0f, -6.0f, Off},
+        {2, 0, 3, -6.0f, -6.0f, On},
+        {2, 0, 3, -4.9f, -4.9f, Off},
         {2, 0, 0, 0.06f, 0.06f, On},
         {2, 0, 0, 0.049f, 0.049f, Off},
         {2, 0, 6, 51.0f, 51.0f, On},
@@ -290,8 +293,9 @@ TEST_F(Conversion, Thermocouple_Chain_Chooses_Gain_And_Pair) {
     }
 }
 
-// The stored cold-junction offset lowers the junction temperature by its size whatever its sign.
-TEST_F(Conversion, Thermocouple_Cold_Junction_Offset_Applies_By_Size) {
+// The stored cold-junction offset is what the sensor reads short of the true temperature: it
+// is added with its sign.
+TEST_F(Conversion, Thermocouple_Cold_Junction_Offset_Applies_With_Its_Sign) {
     const auto convert = [&](float offset) {
         At(162 + 5) = offset;
         return st_Convert_Thermocouple(Channel(0, 0, 1, 5), View(), Cold_Junction_Reading(25.0),
@@ -299,8 +303,33 @@ TEST_F(Conversion, Thermocouple_Cold_Junction_Offset_Applies_By_Size) {
             .value;
     };
     const double none = convert(0.0f);
-    EXPECT_NEAR(convert(2.0f), none - 2.0, 0.05);
+    EXPECT_NEAR(convert(2.0f), none + 2.0, 0.05);
     EXPECT_NEAR(convert(-2.0f), none - 2.0, 0.05);
+}
+
+// A logger outdoors: the terminal block below 0 °C, and below 0 °F where its sensor's reading
+// turns negative. The hot junction at 100 °C reads as the NIST tables say whatever the block's
+// temperature, also when the thermocouple voltage is then larger than the block's own.
+TEST_F(Conversion, Thermocouple_At_100_Degrees_With_A_Cold_Or_Warm_Terminal_Block) {
+    struct Case {
+        int type;
+        double cold_junction;
+    };
+    constexpr int J = 0, K = 1, T = 2;
+    constexpr Case k_Cases[] = {
+        {K, -20}, {J, -20}, {T, -20}, {K, -10}, {J, -10}, {T, -10},
+        {K, 0},   {J, 0},   {T, 0},   {K, 45},  {J, 45},  {T, 45},
+    };
+    constexpr double k_Hot = 100.0;
+    for (const Case& c : k_Cases) {
+        const auto type = static_cast<physics::Thermocouple_Type>(c.type);
+        const double emf = physics::Thermocouple_EMF(type, k_Hot) - physics::Thermocouple_EMF(type, c.cold_junction);
+        const Conversion_Result r =
+            st_Convert_Thermocouple(Channel(0, 0, c.type, 2), View(), Cold_Junction_Reading(c.cold_junction),
+                                    Reading_For(emf * 16.0), 1);
+        ASSERT_TRUE(r.has_value);
+        EXPECT_NEAR(r.value, k_Hot, 0.5) << "type " << c.type << " cold junction " << c.cold_junction;
+    }
 }
 
 TEST_F(Conversion, Thermocouple_Saturated_Input_Turns_Open_Sensor_On_And_Still_Publishes) {
@@ -553,7 +582,7 @@ TEST_F(Conversion, Voltage_Chain_Clamps_Checks_Converts_And_Scales) {
     EXPECT_EQ(r.sensor, Open_Sensor::On);
     r = st_Convert_Voltage(channel, View(), Reading_For(6000.0), 0);  // -6 V
     EXPECT_EQ(r.value, -5.0);
-    EXPECT_EQ(r.sensor, Open_Sensor::Off);
+    EXPECT_EQ(r.sensor, Open_Sensor::On);
 
     // In the channel's voltage unit: millivolt ranges go to volts first.
     channel = Channel(2, 0, 0, 0);

@@ -106,7 +106,11 @@ float Cold_Junction_Voltage(float celsius, int type) {
     if (type < 0 || type >= sensor_tables::k_Thermocouple_Types) {
         return 0.0f;
     }
-    const sensor_tables::Cold_Junction_Polynomial& p =
-        sensor_tables::k_Cold_Junction[static_cast<std::size_t>(type)];
+    const auto index = static_cast<std::size_t>(type);
+    const sensor_tables::Cold_Junction_Reference& reference = sensor_tables::k_Cold_Junction_Below_Zero[index];
+    if (celsius < 0.0f && reference.order >= 0) {
+        return f_Evaluate_Polynomial(reference.c, reference.order, celsius);
+    }
+    const sensor_tables::Cold_Junction_Polynomial& p = sensor_tables::k_Cold_Junction[index];
     return p.order < 0 ? 0.0f : f_Evaluate_Polynomial(p.c, p.order, celsius);
 }

@@ -28,5 +28,6 @@
 [[nodiscard]] float Thermocouple_Temperature(float millivolts, int type);
 
 // mV a thermocouple of the type produces between a junction at `celsius` and 0 °C, for the range
-// of room temperatures a cold junction sees; 0 for type B and for an unknown type.
+// of temperatures a terminal block sees, outdoors in winter too; 0 for type B and for an unknown
+// type.
 [[nodiscard]] float Cold_Junction_Voltage(float celsius, int type);

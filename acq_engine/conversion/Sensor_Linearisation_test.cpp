@@ -210,15 +210,16 @@ TEST(Thermocouple_Temperature, Inverts_The_Reference_Functions) {
     }
 }
 
-// The cold-junction polynomials against the reference functions over the room temperatures
-// they are fitted for (0 °C to 50 °C), expressed as the temperature error they cause.
+// The cold-junction voltage against the reference functions over the temperatures a terminal
+// block sees, from a winter's day outdoors (-40 °C) to a warm room (50 °C), expressed as the
+// temperature error it causes. Type C has no reference function below 0 °C to follow there.
 TEST(Cold_Junction_Voltage, Follows_The_Reference_Functions) {
     for (int type = 0; type < 9; ++type) {
         if (type == B) {
             continue;
         }
         const auto ref = static_cast<Thermocouple_Type>(type);
-        for (double t = 0.0; t <= 50.0; t += 0.5) {
+        for (double t = type == C ? 0.0 : -40.0; t <= 50.0; t += 0.5) {
             const double mv_per_degree =
                 physics::Thermocouple_EMF(ref, t + 0.5) - physics::Thermocouple_EMF(ref, t - 0.5);
             const double error_mv =

@@ -245,4 +245,39 @@ inline constexpr std::array<Cold_Junction_Polynomial, k_Thermocouple_Types> k_Co
 }};
 // clang-format on
 
+// Below 0 °C the engine's own fit drifts away from the thermocouples (type T is 1.2 °C out at
+// -20 °C) while a logger used outdoors meets such terminal blocks. There the cold-junction voltage
+// comes from the NIST ITS-90 reference function (NIST Monograph 175) of the type's sub-range that
+// covers 0 °C and below. Order -1: none (B gives 0 as above; C has no reference function below
+// 0 °C and keeps the fit).
+struct Cold_Junction_Reference {
+    int order;
+    std::array<float, 15> c;
+};
+
+// clang-format off
+inline constexpr std::array<Cold_Junction_Reference, k_Thermocouple_Types> k_Cold_Junction_Below_Zero = {{
+    {8, {0.0f, 5.0381187815e-02f, 3.0475836930e-05f, -8.5681065720e-08f, 1.3228195295e-10f, -1.7052958337e-13f,
+         2.0948090697e-16f, -1.2538395336e-19f, 1.5631725697e-23f}},  // J, -210 °C to 760 °C
+    {10, {0.0f, 3.9450128025e-02f, 2.3622373598e-05f, -3.2858906784e-07f, -4.9904828777e-09f, -6.7509059173e-11f,
+          -5.7410327428e-13f, -3.1088872894e-15f, -1.0451609365e-17f, -1.9889266878e-20f,
+          -1.6322697486e-23f}},  // K, -270 °C to 0 °C
+    {14, {0.0f, 3.8748106364e-02f, 4.4194434347e-05f, 1.1844323105e-07f, 2.0032973554e-08f, 9.0138019559e-10f,
+          2.2651156593e-11f, 3.6071154205e-13f, 3.8493939883e-15f, 2.8213521925e-17f, 1.4251594779e-19f,
+          4.8768662286e-22f, 1.0795539270e-24f, 1.3945027062e-27f, 7.9795153927e-31f}},  // T, -270 °C to 0 °C
+    {13, {0.0f, 5.8665508708e-02f, 4.5410977124e-05f, -7.7998048686e-07f, -2.5800160843e-08f, -5.9452583057e-10f,
+          -9.3214058667e-12f, -1.0287605534e-13f, -8.0370123621e-16f, -4.3979497391e-18f, -1.6414776355e-20f,
+          -3.9673619516e-23f, -5.5827328721e-26f, -3.4657842013e-29f}},  // E, -270 °C to 0 °C
+    {9, {0.0f, 5.28961729765e-03f, 1.39166589782e-05f, -2.38855693017e-08f, 3.56916001063e-11f,
+         -4.62347666298e-14f, 5.00777441034e-17f, -3.73105886191e-20f, 1.57716482367e-23f,
+         -2.81038625251e-27f}},  // R, -50 °C to 1064.18 °C
+    {8, {0.0f, 5.40313308631e-03f, 1.25934289740e-05f, -2.32477968689e-08f, 3.22028823036e-11f,
+         -3.31465196389e-14f, 2.55744251786e-17f, -1.25068871393e-20f, 2.71443176145e-24f}},  // S, -50 °C to 1064.18 °C
+    {-1, {}},  // B
+    {-1, {}},  // C
+    {8, {0.0f, 2.6159105962e-02f, 1.0957484228e-05f, -9.3841111554e-08f, -4.6412039759e-11f, -2.6303357716e-12f,
+         -2.2653438003e-14f, -7.6089300791e-17f, -9.3419667835e-20f}},  // N, -270 °C to 0 °C
+}};
+// clang-format on
+
 }  // namespace sensor_tables

@@ -25,6 +25,9 @@ class Link_Readings final : public Reading_Source {
 public:
     explicit Link_Readings(DataAcquisition& link) : Link(link) {}
     bool Pop_Raw_Value(int i32_Input, float& f_Value) override { return Link.Pop_Raw_Value(i32_Input, f_Value); }
+    bool Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity) override {
+        return Link.Pop_Raw_Reading(i32_Input, f_Magnitude, i32_Polarity);
+    }
     bool Pop_Counter_Value(int i32_Input, double& d_Value) override { return Link.Pop_Counter_Value(i32_Input, d_Value); }
     std::int32_t i32_Pending_Readings() const override { return Link.i32_Pending_Readings(); }
     std::int32_t i32_Reading_Polarity(int i32_Input) const override { return Link.i32_Reading_Polarity(i32_Input); }

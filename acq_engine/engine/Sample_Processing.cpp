@@ -132,12 +132,16 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
     // Every reading the kind needs, in the order the front end sends them.
     const Input_Use use = Inputs_Of(kind, n);
     float raw[2][2] = {};
+    std::int32_t polarity[2][2] = {{1, 1}, {1, 1}};
     for (int i = 0; i < 2; ++i) {
         for (int r = 0; r < use.readings[i]; ++r) {
-            if (!source.Pop_Raw_Value(use.input[i], raw[i][r])) return false;
+            if (!source.Pop_Raw_Reading(use.input[i], raw[i][r], polarity[i][r])) return false;
             ++consumed;
         }
     }
+    // Each chain signs a value by the polarity of the reading it took, not by whatever reading of
+    // the input came last.
+    auto signed_raw = [&](int i, int r) { return polarity[i][r] == 0 ? -raw[i][r] : raw[i][r]; };
     auto first = [&](int i, int r) { return First_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
     auto second = [&](int i, int r) { return Second_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
     const Calibration_View calibration = source.Calibration();
@@ -145,7 +149,7 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
     Conversion_Result result;
     switch (kind) {
         case Input_Kind::Thermocouple:
-            result = st_Convert_Thermocouple(channel, calibration, raw[0][0], first(0, 1), source.i32_Reading_Polarity(n));
+            result = st_Convert_Thermocouple(channel, calibration, signed_raw(0, 0), first(0, 1), polarity[0][1]);
             break;
         case Input_Kind::Thermistor: {
             const float a = first(0, 0), b = second(0, 1), c = first(1, 0), d = second(1, 1);
@@ -177,15 +181,14 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
         }
         case Input_Kind::Strain_Gauge: {
             const float excitation = first(0, 0), bridge = first(1, 0);
-            result = st_Convert_Strain_Gauge(channel, calibration, excitation, bridge,
-                                             source.i32_Reading_Polarity(use.input[1]));
+            result = st_Convert_Strain_Gauge(channel, calibration, excitation, bridge, polarity[1][0]);
             break;
         }
         case Input_Kind::Voltage:
-            result = st_Convert_Voltage(channel, calibration, first(0, 0), source.i32_Reading_Polarity(n));
+            result = st_Convert_Voltage(channel, calibration, first(0, 0), polarity[0][0]);
             break;
         case Input_Kind::Current:
-            result = st_Convert_Current(channel, calibration, first(0, 0), source.i32_Reading_Polarity(n));
+            result = st_Convert_Current(channel, calibration, first(0, 0), polarity[0][0]);
             break;
         default: return false;
     }

@@ -50,6 +50,13 @@ class Reading_Source {
 public:
     virtual ~Reading_Source() = default;
     virtual bool Pop_Raw_Value(int i32_Input, float& f_Value) = 0;
+    // The oldest reading with the polarity it came with (1 positive, 0 negative). A source that
+    // keeps no polarity per reading gives the input's last one.
+    virtual bool Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity) {
+        if (!Pop_Raw_Value(i32_Input, f_Magnitude)) return false;
+        i32_Polarity = i32_Reading_Polarity(i32_Input);
+        return true;
+    }
     virtual bool Pop_Counter_Value(int i32_Input, double& d_Value) = 0;
     [[nodiscard]] virtual std::int32_t i32_Pending_Readings() const = 0;
     [[nodiscard]] virtual std::int32_t i32_Reading_Polarity(int i32_Input) const = 0;

@@ -354,3 +354,94 @@ TEST_F(Pass_Test, CounterSettingsAndPeriodicResets) {
 }
 
 }  // namespace
+
+namespace {
+
+// Readings with the polarity each came with; the input's last polarity is that of its newest
+// reading, as in the front-end link's polarity array.
+class Polarity_Source final : public Reading_Source {
+public:
+    struct Reading {
+        float magnitude;
+        std::int32_t polarity;
+    };
+    std::array<std::deque<Reading>, 16> raw;
+    std::array<float, k_Calibration_Count> calibration{};
+
+    Polarity_Source() {
+        for (std::size_t i = 0; i < calibration.size(); i += 2) calibration[i] = 1.0f;
+    }
+    void Arrive(int input, float magnitude, std::int32_t polarity) {
+        raw[static_cast<std::size_t>(input)].push_back({magnitude, polarity});
+    }
+    bool Pop_Raw_Value(int input, float& value) override {
+        std::int32_t polarity = 1;
+        return Pop_Raw_Reading(input, value, polarity);
+    }
+    bool Pop_Raw_Reading(int input, float& magnitude, std::int32_t& polarity) override {
+        auto& q = raw[static_cast<std::size_t>(input)];
+        if (q.empty()) return false;
+        magnitude = q.front().magnitude;
+        polarity = q.front().polarity;
+        q.pop_front();
+        return true;
+    }
+    bool Pop_Counter_Value(int, double&) override { return false; }
+    std::int32_t i32_Pending_Readings() const override {
+        std::size_t n = 0;
+        for (const auto& q : raw) n += q.size();
+        return static_cast<std::int32_t>(n);
+    }
+    std::int32_t i32_Reading_Polarity(int input) const override {
+        const auto& q = raw[static_cast<std::size_t>(input)];
+        return q.empty() ? 1 : q.back().polarity;
+    }
+    Calibration_View Calibration() const override { return Calibration_View(calibration); }
+};
+
+// Several frames wait when the processing thread runs late: each value takes the sign of its own
+// reading, and a thermocouple's cold-junction reading keeps its sign although the thermocouple
+// reading of the same input came after it.
+TEST(Pass_Signs, EachValueTakesTheSignOfItsOwnReading) {
+    std::vector<double> values;
+    Sample_Processor processor{[&](const live_data::Stored_Sample_Record& r, std::int32_t) { values.push_back(r.value); }};
+    Polarity_Source source;
+    Param_Store::Channel_Parameter_List list;
+    list.Records[list.Count++] = Voltage(u"V", 0);
+    processor.Apply_Settings(list);
+    constexpr float k_Two_Volts = 2000.0f * 524288.0f / 2500.0f;
+    source.Arrive(0, k_Two_Volts, 1);
+    source.Arrive(0, k_Two_Volts, 0);
+    source.Arrive(0, k_Two_Volts, 1);
+    EXPECT_EQ(processor.Process_Pending(list, source), 3);
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_GT(values[0], 0.0);
+    EXPECT_LT(values[1], 0.0);
+    EXPECT_GT(values[2], 0.0);
+
+    // Type K on input 1 with the terminal block at -20 °C (-4 °F: a negative reading of 40 mV).
+    values.clear();
+    Param_Store::Channel_Parameter_List thermocouples;
+    auto record = Named(u"K");
+    record.Channel_Type = 1;
+    record.Channel_Number = 1;
+    record.Sub_Type = 1;
+    record.Unit_Type = 1;
+    record.Decimal_Places = 3;
+    thermocouples.Records[thermocouples.Count++] = record;
+    processor.Apply_Settings(thermocouples);
+    const float cold_junction = 40.0f * 524288.0f / 2500.0f;
+    // K at 100 °C against a junction at -20 °C: 4.096 mV + 0.778 mV.
+    const float thermocouple = 4.874f * 16.0f * 524288.0f / 2500.0f;
+    source.Arrive(1, cold_junction, 0);
+    source.Arrive(1, thermocouple, 1);
+    EXPECT_EQ(processor.Process_Pending(thermocouples, source), 1);
+    ASSERT_EQ(values.size(), 1u);
+    const auto expected = st_Convert_Thermocouple(Conversion_Of(record), source.Calibration(), -cold_junction,
+                                                  thermocouple, 1);
+    EXPECT_DOUBLE_EQ(values[0], expected.value);
+    // The block taken as +4 °F (-15.6 °C) would read 4 °C high.
+    EXPECT_NEAR(values[0], 100.0, 0.2);
+}
+
+}  // namespace

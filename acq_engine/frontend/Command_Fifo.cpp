@@ -1,19 +1,39 @@
 #include "acq_engine/frontend/Command_Fifo.h"
 
+#include "common/frontend/Front_End_Ids.h"
+
 namespace {
 
-bool b_Ends_Search(std::int32_t id) { return id == 1 || id == 0 || id == 39; }
+using frontend::Command;
+using frontend::Id;
+
+bool b_Ends_Search(std::int32_t id) {
+    return id == Id(Command::WRITE_CONFIG) || id == Id(Command::DIAGNOSTICS) || id == Id(Command::BSL_ENTRY_COMMAND);
+}
+
+bool b_Acquisition_State(std::int32_t id) {
+    return id == Id(Command::START_MSP_DATA_ACQ) || id == Id(Command::STOP_MSP_DATA_ACQ);
+}
 
 }  // namespace
 
-std::optional<std::int32_t> i32_Take_Command(std::deque<std::int32_t>& fifo) {
-    if (fifo.empty()) return std::nullopt;
+Command_Take st_Take_Command(std::deque<std::int32_t>& fifo) {
+    Command_Take take;
+    if (fifo.empty()) return take;
+    // Every id that is not sent, in queue order: the ones taken before the sent one, then the rest.
+    std::optional<std::int32_t> last_state;
     std::int32_t taken = fifo.front();
     fifo.pop_front();
     while (!fifo.empty() && !b_Ends_Search(taken)) {
+        if (b_Acquisition_State(taken)) last_state = taken;
         taken = fifo.front();
         fifo.pop_front();
     }
+    for (std::int32_t discarded : fifo) {
+        if (b_Acquisition_State(discarded)) last_state = discarded;
+    }
     fifo.clear();
-    return taken;
+    take.sent = taken;
+    if (taken == Id(Command::WRITE_CONFIG)) take.then_sent = last_state;
+    return take;
 }

@@ -140,11 +140,17 @@ bool DataAcquisition::Queue_Command(std::int32_t i32_Id) {
 }
 
 bool DataAcquisition::Pop_Raw_Value(int i32_Input, float& f_Value) {
+    std::int32_t i32_Polarity = 1;
+    return Pop_Raw_Reading(i32_Input, f_Value, i32_Polarity);
+}
+
+bool DataAcquisition::Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity) {
     if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return false;
     std::lock_guard guard(Readings_Lock);
     auto& queue = Reading_Queues[static_cast<std::size_t>(i32_Input)];
     if (queue.empty()) return false;
-    f_Value = queue.front();
+    f_Magnitude = queue.front().f_Magnitude;
+    i32_Polarity = queue.front().i32_Polarity;
     queue.pop_front();
     --i32_Pending;
     return true;
@@ -252,20 +258,33 @@ void DataAcquisition::Transmit_Thread() {
 }
 
 void DataAcquisition::Transmit_Pending() {
+    Command_Take take;
     std::optional<frontend::Front_End_Frame> frame;
+    std::optional<frontend::Front_End_Frame> then_frame;
     {
         std::lock_guard guard(Command_Lock);
-        auto id = i32_Take_Command(Command_Fifo);
-        if (!id) return;
-        if (*id < 0 || *id > 255) {
-            Engine_Trace("AcqEngine: command id " + std::to_string(*id) + " dropped");
+        take = st_Take_Command(Command_Fifo);
+        if (!take.sent) return;
+        const std::int32_t id = *take.sent;
+        if (id < 0 || id > 255) {
+            Engine_Trace("AcqEngine: command id " + std::to_string(id) + " dropped");
             return;
         }
-        if (*id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
-            frame = Build_Command_Frame(static_cast<std::uint8_t>(*id), Outgoing, Calibration);
+        if (id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
+            frame = Build_Command_Frame(static_cast<std::uint8_t>(id), Outgoing, Calibration);
+        }
+        if (take.then_sent) {
+            then_frame = Build_Command_Frame(static_cast<std::uint8_t>(*take.then_sent), Outgoing, Calibration);
         }
     }
     if (!frame) frame = Build_Write_Config();
+    Send_Frame(frame);
+    // The start or stop that the configuration swept away: sent also when the configuration
+    // itself was not, since on its own it would have been.
+    Send_Frame(then_frame);
+}
+
+void DataAcquisition::Send_Frame(const std::optional<frontend::Front_End_Frame>& frame) {
     if (!frame) return;
     if (!frame->Ok()) {
         Engine_Trace("AcqEngine: command " + std::to_string(frame->Id()) + " does not fit its frame; not sent");
@@ -365,7 +384,7 @@ void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame) {
             // A magnitude of 0 carries no reading; only its polarity is kept.
             if (entry.reading.magnitude == 0) continue;
             std::lock_guard guard(Readings_Lock);
-            Reading_Queues[entry.input].push_back(static_cast<float>(entry.reading.magnitude));
+            Reading_Queues[entry.input].push_back({static_cast<float>(entry.reading.magnitude), entry.reading.polarity});
             ++i32_Pending;
         } else {
             std::lock_guard guard(Readings_Lock);

@@ -76,6 +76,10 @@ public:
     // The oldest stored reading of an analogue input (0-15) or counter input (16-19); false when
     // there is none (or for another input number).
     bool Pop_Raw_Value(int i32_Input, float& f_Value);
+    // The same, with the polarity that reading came with (1 positive, 0 negative): the polarity
+    // array holds only the newest reading's, which a backlog of frames or the input's other
+    // reading of the same frame (a thermocouple's cold junction) has already replaced.
+    bool Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity);
     bool Pop_Counter_Value(int i32_Input, double& d_Value);
     // Readings stored in all input queues together.
     [[nodiscard]] std::int32_t i32_Pending_Readings() const { return i32_Pending.load(); }
@@ -112,6 +116,7 @@ private:
     void Transmit_Pending();
     // The WRITE_CONFIG frame, or nothing when it is not to be sent.
     std::optional<frontend::Front_End_Frame> Build_Write_Config();
+    void Send_Frame(const std::optional<frontend::Front_End_Frame>& frame);
     bool I2CTransfer(std::span<const std::uint8_t> frame);
     void Dispatch(std::span<const std::uint8_t> frame);
     void Store_Channel_Data(std::span<const std::uint8_t> frame);
@@ -132,7 +137,11 @@ private:
     std::array<std::atomic<std::int32_t>, frontend::kAnalog_Inputs> Reading_Polarity{};
     std::atomic<std::int32_t> i32_Pending{0};
     std::array<std::deque<double>, frontend::kInputs - frontend::kAnalog_Inputs> Counter_Queues;
-    std::array<std::deque<float>, frontend::kAnalog_Inputs> Reading_Queues;
+    struct Raw_Reading {
+        float f_Magnitude;
+        std::int32_t i32_Polarity;
+    };
+    std::array<std::deque<Raw_Reading>, frontend::kAnalog_Inputs> Reading_Queues;
     Queue_Handle h_I2C_Queue;
     std::array<std::atomic<bool>, frontend::kInputs> b_Input_Enabled{};
     platform::Thread h_Receive_Thread;

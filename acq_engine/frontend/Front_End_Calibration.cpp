@@ -121,8 +121,8 @@ std::optional<Cold_Junction_Offset_Result> Cold_Junction_Calibration(std::span<c
     std::uint8_t u8_Input = frame[7];
     frontend::Reading c2 = frontend::Decode_Reading(frame[8], frame[9], frame[10]);
 
-    // The cold-junction sensor gives 100 degF per volt.
-    auto f_Fahrenheit = static_cast<float>(static_cast<double>(c1.magnitude) * 2.5 / 524288.0 * 100.0);
+    // The cold-junction sensor gives 100 degF per volt, negative below 0 degF like any reading.
+    auto f_Fahrenheit = static_cast<float>(d_Signed_Magnitude(c1) * 2.5 / 524288.0 * 100.0);
     float f_Cold_Junction = (f_Fahrenheit - 32.0f) / 1.8f;
 
     // The thermocouple is read through the x16 path.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "acq_engine/conversion/Sensor_Linearisation.h"
@@ -166,6 +167,22 @@ TEST_F(Read_Backs, ColdJunctionCalibrationQueuesTheOffset) {
     // Input 4 is even: pair 0 of the even block calibrates the zero reading to its offset.
     float v = 0.997942f * 0.0f + -0.028522f;
     EXPECT_NEAR(result->f_Thermocouple_C, Thermocouple_Temperature(v, 1), 1e-4f);
+}
+
+// The cold-junction sensor reads 10 mV per degF: a terminal block below 0 degF gives a negative
+// reading, whose sign must survive into the junction temperature the offset is taken against.
+TEST(Cold_Junction, TheJunctionTemperatureKeepsItsSign) {
+    Front_End_Calibration store;
+    Load_Default_Calibration(store);
+    const double k_Cases[] = {26.67, 0.0, -10.0, -20.0, -30.0};
+    for (double celsius : k_Cases) {
+        const double fahrenheit = celsius * 1.8 + 32.0;
+        const auto code = static_cast<std::int32_t>(std::lround(fahrenheit / 100.0 / 2.5 * 524288.0));
+        auto result = Cold_Junction_Calibration(frontend::Encode_Cold_Junction_Reply(code, 2, 0).Bytes(), store);
+        ASSERT_TRUE(result);
+        EXPECT_NEAR(result->f_Cold_Junction_C, celsius, 0.01) << celsius;
+        EXPECT_NEAR(result->f_Offset, result->f_Thermocouple_C - result->f_Cold_Junction_C, 1e-4) << celsius;
+    }
 }
 
 TEST(Cold_Junction, SignOfTheThermocoupleVoltageIsKept) {

@@ -26,7 +26,7 @@ std::optional<Alarm_Mail> Prepare_Alarm_Mail(const Param_Store::Email_Setting_Pa
     message.Server = platform::To_Utf8(Record_Text(email.SMTP_Server));
     message.Sender = platform::To_Utf8(Record_Text(email.Sender));
     message.Recipient = First_Recipient(platform::To_Utf8(Record_Text(email.Recipients)));
-    message.Subject = platform::To_Utf8(Record_Text(about.Model));
+    message.Subject = platform::To_Utf8(Readable_Model_Text(Record_Text(about.Model)));
     message.User = platform::To_Utf8(Record_Text(email.Login_User));
     message.Password = platform::To_Utf8(Record_Text(email.Login_Password));
     std::wstring body(alarm_line);
@@ -49,7 +49,11 @@ std::optional<Alarm_Mail> Prepare_Alarm_Mail(const Param_Store::Email_Setting_Pa
         error = "subject (device model) holds a line break";
         return std::nullopt;
     }
-    const auto port = Port_Number(Record_Text(email.Port));
+    // Nothing on the device sets the port (the PC's PORT is answered, not stored; the file holds
+    // "X" for it), so an empty one means the standard submission port.
+    const std::wstring port_text = Record_Text(email.Port);
+    const bool port_unset = port_text.find_first_not_of(L" \t") == std::wstring::npos;
+    const auto port = port_unset ? std::optional<int>(k_Mail_Submission_Port) : Port_Number(port_text);
     if (!port) {
         error = "port setting is not a port number";
         return std::nullopt;

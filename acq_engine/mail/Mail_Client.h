@@ -39,7 +39,7 @@ struct Alarm_Mail {
 
 // The mail for an alarm line; nothing, with the reason in `error`, when the settings cannot make
 // a safe one (a text missing, a port that is no port, a line break or bracket in an address, a
-// line break in the subject).
+// line break in the subject). An empty port setting means the mail submission port (587).
 std::optional<Alarm_Mail> Prepare_Alarm_Mail(const Param_Store::Email_Setting_Parameters& email,
                                              const Param_Store::About_Parameters& about,
                                              std::wstring_view alarm_line, std::string& error);

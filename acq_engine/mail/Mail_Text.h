@@ -36,6 +36,14 @@ std::string Cut_Utf8(std::string_view text, std::size_t max_bytes);
 // first other character; nothing when that gives no usable port (1-65535).
 std::optional<int> Port_Number(std::wstring_view text);
 
+// The port of a setting left empty: the mail submission port, where servers offer STARTTLS.
+inline constexpr int k_Mail_Submission_Port = 587;
+
+// The device's model text as a mail subject can show it. The engine keeps the front end's model
+// number as the first character of that text, as the character of that code (1 to 4 on the
+// models made): a control character there is shown as the number in decimal digits.
+std::wstring Readable_Model_Text(std::wstring_view model);
+
 std::string Base64(std::string_view bytes);
 
 }  // namespace mail

@@ -104,6 +104,30 @@ TEST(Mail_Text_Test, PortTextAsTheSettingsHoldIt) {
     }
 }
 
+TEST(Mail_Text_Test, ModelNumberKeptAsACharacterReadsAsDigits) {
+    const struct {
+        std::wstring_view model;
+        std::wstring_view readable;
+    } cases[] = {
+        {std::wstring_view(L"\x01", 1), L"1"},
+        {std::wstring_view(L"\x04", 1), L"4"},
+        // Models 10 and 13 would otherwise end the subject's header line.
+        {std::wstring_view(L"\x0A", 1), L"10"},
+        {std::wstring_view(L"\x0D", 1), L"13"},
+        {std::wstring_view(L"\x7F", 1), L"127"},
+        {std::wstring_view(L"\x9B", 1), L"155"},
+        {std::wstring_view(L"\x02-LOG", 5), L"2-LOG"},
+        // A model text typed by a user stays as typed.
+        {L"KAVRI-16", L"KAVRI-16"},
+        {L"7", L"7"},
+        {L"\u00C9X", L"\u00C9X"},
+        {L"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Readable_Model_Text(c.model), c.readable) << static_cast<int>(c.model.empty() ? 0 : c.model[0]);
+    }
+}
+
 TEST(Mail_Text_Test, Base64AsTheLogInSendsIt) {
     const struct {
         std::string_view in;
@@ -148,6 +172,25 @@ TEST(Prepare_Alarm_Mail_Test, TakesTheTextsOfTheSettings) {
     EXPECT_EQ(made->Body, "AlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\nCheck the cold store.");
     EXPECT_EQ(made->User, "daq");
     EXPECT_EQ(made->Password, "pw");
+}
+
+// The settings as the device leaves them: no port (nothing sets it), the model as the front end
+// reported it.
+TEST(Prepare_Alarm_Mail_Test, AnEmptyPortIsTheSubmissionPortAndTheModelNumberReadsAsDigits) {
+    const struct {
+        std::wstring_view port;
+        int expected;
+    } cases[] = {{L"", 587}, {L"  ", 587}, {L"25", 25}, {L"999", 999}, {L"2525", 2525}};
+    for (const auto& c : cases) {
+        Records r;
+        Param_Store::Put_Record_Text_Cut(r.email.Port, std::wstring(c.port));
+        Param_Store::Put_Record_Text_Cut(r.about.Model, std::wstring(1, L'\x01'));
+        std::string error;
+        const auto made = Prepare_Alarm_Mail(r.email, r.about, Alarm_Line, error);
+        ASSERT_TRUE(made) << error;
+        EXPECT_EQ(made->Port, c.expected) << "port text of " << c.port.size() << " characters";
+        EXPECT_EQ(made->Subject, "1");
+    }
 }
 
 TEST(Prepare_Alarm_Mail_Test, BodyIsCutToTheDeviceBufferOnACharacterBoundary) {

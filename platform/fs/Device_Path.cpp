@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "platform/Device_Root.h"
@@ -37,7 +39,56 @@ std::optional<std::string> Find_No_Case(const std::filesystem::path& folder, con
     return found;
 }
 
+// The place a host path leads to with every link followed; nothing when a link on the way leads
+// nowhere (dangling, or a loop).
+std::optional<std::filesystem::path> Real_Path(const std::filesystem::path& path) {
+    std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr), &std::free);
+    if (!resolved) return std::nullopt;
+    return std::filesystem::path(resolved.get());
+}
+
+bool Is_Within(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    auto inside = path.begin();
+    for (auto part = folder.begin(); part != folder.end(); ++part, ++inside) {
+        if (inside == path.end() || *inside != *part) return false;
+    }
+    return true;
+}
+
+// A device path's names under the root stay in the storage root they start in: every link met on
+// the way (a card written on another system can carry any) must lead to an existing place inside
+// that same top-level folder. Names that do not exist yet cannot be links.
+bool Links_Stay_Inside(const std::filesystem::path& root, const std::vector<std::string>& names) {
+    if (names.empty()) return true;
+    std::filesystem::path path = root;
+    std::filesystem::path existing;
+    bool linked = false;
+    for (const auto& name : names) {
+        path /= name;
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0) break;
+        existing = path;
+        if (S_ISLNK(info.st_mode)) linked = true;
+    }
+    if (!linked) return true;
+    auto storage_root = Real_Path(root / names.front());
+    auto target = Real_Path(existing);
+    return storage_root && target && Is_Within(*target, *storage_root);
+}
+
 }  // namespace
+
+bool Leads_Out_Of_Storage_Root(const std::filesystem::path& host_path) {
+    const std::filesystem::path root = Device_Root();
+    const std::filesystem::path relative = host_path.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") return true;
+    std::vector<std::string> names;
+    for (const auto& part : relative) {
+        if (part == ".") continue;
+        names.push_back(part.string());
+    }
+    return !Links_Stay_Inside(root, names);
+}
 
 bool Is_Platform_Folder(std::string_view name) {
     for (auto reserved : Reserved_Folders) {
@@ -83,9 +134,16 @@ std::optional<std::filesystem::path> Host_Path(std::wstring_view device_path) {
         names.push_back(std::move(name));
     }
 
+    if (!Links_Stay_Inside(root, names)) return std::nullopt;
     std::filesystem::path result = root;
     for (const auto& n : names) result /= n;
     return result;
+}
+
+std::optional<std::wstring> Resolved_Device_Path(std::wstring_view device_path) {
+    auto host = Host_Path(device_path);
+    if (!host) return std::nullopt;
+    return Device_Path(*host);
 }
 
 std::optional<std::wstring> Device_Path(const std::filesystem::path& host_path) {

@@ -180,6 +180,9 @@ std::vector<Find_Data> Find_Files(std::wstring_view pattern) {
         if (at_root && Is_Platform_Folder(host_name)) continue;
         std::wstring name = From_Utf8(host_name);
         if (!Match_Pattern(name_part, name)) continue;
+        // A link that leads out of the storage root is not part of the device's files.
+        const bool maybe_link = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
+        if (maybe_link && Leads_Out_Of_Storage_Root(*folder / host_name)) continue;
         if (!Stat(*folder / host_name, info)) continue;  // removed meanwhile
         found.push_back(Describe(info, std::move(name), offset));
     }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -234,6 +235,75 @@ TEST_F(File_System_Test, FreeSpaceOfAPresentMediumOnly) {
     EXPECT_LE(free, total);
     EXPECT_FALSE(pfs::Get_Disk_Free_Space(L"\\SDMemory\\", &available, &total, &free));
     EXPECT_EQ(pfs::Last_Error(), pfs::Error_Path_Not_Found);
+}
+
+// A card written on another system, with links to the host's files beside the device root and
+// one link that stays on the card.
+class File_System_Link_Test : public File_System_Test {
+protected:
+    void SetUp() override {
+        File_System_Test::SetUp();
+        outside_ = root_.Path().string() + "-outside";
+        fs::create_directories(outside_ / "folder");
+        std::ofstream(outside_ / "victim.txt") << "host file";
+        Write("SDMemory/a.txt", "card file");
+        Write("SDMemory/Log/run.csv", "log");
+        fs::create_directory_symlink(outside_, Host("SDMemory/lnk"));
+        fs::create_symlink(outside_ / "victim.txt", Host("SDMemory/flink.txt"));
+        fs::create_symlink(outside_ / "new.txt", Host("SDMemory/dangling.txt"));
+        fs::create_directory_symlink("Log", Host("SDMemory/Log2"));
+    }
+    void TearDown() override { fs::remove_all(outside_); }
+
+    // Every name under the outside folder with its content, to show that nothing changed there.
+    std::vector<std::string> Outside() const {
+        std::vector<std::string> seen;
+        for (const auto& entry : fs::recursive_directory_iterator(outside_)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            std::ostringstream text;
+            if (entry.is_regular_file()) text << in.rdbuf();
+            seen.push_back(entry.path().lexically_relative(outside_).string() + "=" + text.str());
+        }
+        std::sort(seen.begin(), seen.end());
+        return seen;
+    }
+
+    fs::path outside_;
+};
+
+TEST_F(File_System_Link_Test, NoOperationReachesPastALinkOutOfTheStorageRoot) {
+    struct Case {
+        const char* what;
+        bool (*operation)();
+    };
+    const Case Cases[] = {
+        {"create a folder behind a link", [] { return pfs::Create_Directory(L"\\SDMemory\\lnk\\x"); }},
+        {"copy over a linked file", [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\flink.txt", false); }},
+        {"copy into a linked folder", [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\lnk\\a.txt", true); }},
+        {"copy onto a dangling link", [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\dangling.txt", true); }},
+        {"copy a linked file out", [] { return pfs::Copy_File(L"\\SDMemory\\flink.txt", L"\\SDMemory\\b.txt", true); }},
+        {"move a file out", [] { return pfs::Move_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\lnk\\a.txt"); }},
+        {"move a file in", [] { return pfs::Move_File(L"\\SDMemory\\lnk\\victim.txt", L"\\SDMemory\\v.txt"); }},
+        {"delete behind a link", [] { return pfs::Delete_File(L"\\SDMemory\\lnk\\victim.txt"); }},
+        {"remove a folder behind a link", [] { return pfs::Remove_Directory(L"\\SDMemory\\lnk\\folder"); }},
+        {"read-only switch", [] { return pfs::Set_File_Attributes(L"\\SDMemory\\flink.txt", pfs::Attribute_Read_Only); }},
+    };
+    const auto before = Outside();
+    for (const auto& c : Cases) {
+        EXPECT_FALSE(c.operation()) << c.what;
+        EXPECT_EQ(Outside(), before) << c.what;
+    }
+    EXPECT_EQ(Read("SDMemory/a.txt"), "card file");
+    EXPECT_FALSE(fs::exists(Host("SDMemory/v.txt")));
+    EXPECT_TRUE(pfs::Find_Files(L"\\SDMemory\\lnk\\*.*").empty());
+    EXPECT_EQ(pfs::Get_File_Attributes(L"\\SDMemory\\flink.txt"), pfs::Invalid_Attributes);
+}
+
+TEST_F(File_System_Link_Test, ListingsLeaveOutLinksOutOfTheRootAndFollowTheOthers) {
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\SDMemory\\*")), (std::vector<std::wstring>{L"a.txt", L"Log", L"Log2"}));
+    ASSERT_TRUE(pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\Log2\\copy.txt", true));
+    EXPECT_EQ(Read("SDMemory/Log/copy.txt"), "card file");
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\SDMemory\\Log2\\*.*")), (std::vector<std::wstring>{L"copy.txt", L"run.csv"}));
 }
 
 }  // namespace

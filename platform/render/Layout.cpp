@@ -46,6 +46,9 @@ bool Is_Button_Face(Element_Kind k) {
 
 bool Is_Check(Element_Kind k) { return k == Element_Kind::CheckBox || k == Element_Kind::RadioButton; }
 
+// A check box or radio button drawn with its glyph (an image radio button is drawn as a face).
+bool Has_Check_Glyph(const Element& e) { return Is_Check(e.Kind()) && !Layout::Is_Image_Button(e); }
+
 // The value the element sets, or the kind's own default when it sets none.
 Thickness Own_Or(const Element& e, Property p, Thickness fallback) {
     return e.Applies(p) && e.Has_Value(p) ? Value<Thickness>(e, p, {}) : fallback;
@@ -175,6 +178,43 @@ Thickness Layout::Chrome(const Element& e) {
         case Element_Kind::UserControl:
             return Add(Own_Or(e, Property::BorderThickness, {}), Own_Or(e, Property::Padding, {}));
         default: return {};
+    }
+}
+
+bool Layout::Is_Image_Button(const Element& e) {
+    const Element_Kind k = e.Kind();
+    return (Is_Button_Face(k) || k == Element_Kind::RadioButton) && !e.Visual_Children().empty();
+}
+
+double Widest_Word(Text_Engine& engine, const std::wstring& text, Text_Style style) {
+    style.wrap_width = -1;
+    style.alignment = 0;
+    double widest = 0;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find_first_of(L" \t\n", start);
+        if (end == std::wstring::npos) end = text.size();
+        if (end > start) widest = std::max(widest, engine.Layout(text.substr(start, end - start), style)->Extent().width);
+        start = end + 1;
+    }
+    return widest;
+}
+
+std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
+                                                       bool& cut) {
+    Text_Style style;
+    style.family = look.family;
+    style.bold = look.bold;
+    style.alignment = 1;
+    style.wrap_width = std::isfinite(room.width) ? std::max(0.0, room.width) : -1;
+    std::shared_ptr<const Text_Layout> layout;
+    for (double size = look.size;; size -= 1) {
+        style.size = std::max(size, look::Min_Caption_Size);
+        layout = text_.Layout(caption, style);
+        const bool word_fits = style.wrap_width < 0 || Widest_Word(text_, caption, style) <= style.wrap_width + 0.5;
+        const bool lines_fit = !std::isfinite(room.height) || layout->Extent().height <= room.height + 0.5;
+        cut = !(word_fits && lines_fit);
+        if (!cut || style.size <= look::Min_Caption_Size) return layout;
     }
 }
 
@@ -390,12 +430,28 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
     }
     // Single-child elements and content controls: the child or the text inside the chrome.
     double glyph = 0;
-    if (Is_Check(k)) glyph = look::Check_Box_Size + look::Check_Gap;
+    if (Has_Check_Glyph(e)) glyph = look::Check_Box_Size + look::Check_Gap;
     Size inner = Deflate(room, chrome);
     inner.width = std::max(0.0, inner.width - glyph);
     if (k == Element_Kind::ScrollViewer) inner.height = Infinite;
     Size content;
-    if (!children.empty()) {
+    if (!children.empty() && Is_Image_Button(e)) {
+        const std::wstring tag = e.Get_Tag();
+        if (tag.empty()) {
+            content = Measure(*children.front(), inner, look);
+            nodes_[&e].caption.reset();
+        } else {
+            // The icon takes what it needs; the caption fits itself into the rest.
+            const Size icon = Measure(*children.front(), inner, look);
+            const double rest = std::isfinite(inner.height) ? std::max(0.0, inner.height - icon.height - look::Caption_Gap) : Infinite;
+            bool cut = false;
+            auto caption = Caption_For(look, tag, {inner.width, rest}, cut);
+            nodes_[&e].caption_cut = cut;
+            const Size c = caption->Extent();
+            content = {std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
+            nodes_[&e].caption = std::move(caption);
+        }
+    } else if (!children.empty()) {
         content = Measure(*children.front(), inner, look);
         if (k == Element_Kind::ScrollViewer) nodes_[&e].content_height = content.height;
     } else if (e.Applies(Property::Content)) {
@@ -410,7 +466,7 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
             nodes_[&e].text.reset();
         }
     }
-    if (Is_Check(k)) {
+    if (Has_Check_Glyph(e)) {
         content.width += content.width > 0 ? glyph : look::Check_Box_Size;
         content.height = std::max(content.height, look::Check_Box_Size);
     }
@@ -589,7 +645,21 @@ void Layout::Arrange_Content(Element& e, Node& node) {
     }
     if (children.empty() || k == Element_Kind::ComboBox) return;
     Rect inner = Deflate(bounds, chrome);
-    if (Is_Check(k)) {
+    if (Is_Image_Button(e)) {
+        // Icon and caption stand together in the middle of the face, the caption under the icon.
+        Element& icon = *children.front();
+        const Node* n = Find(&icon);
+        const Size d = n ? n->desired : Size{};
+        const auto& caption = nodes_[&e].caption;
+        const double caption_height = caption ? caption->Extent().height + look::Caption_Gap : 0;
+        const double top = inner.y + std::max(0.0, (inner.height - d.height - caption_height) / 2);
+        const Rect slot{inner.x + std::max(0.0, (inner.width - d.width) / 2), top, std::min(inner.width, d.width), d.height};
+        Node& self = nodes_[&e];
+        self.caption_box = caption ? Rect{inner.x, top + d.height + look::Caption_Gap, inner.width, caption->Extent().height} : Rect{};
+        Arrange_Child(icon, slot, self);
+        return;
+    }
+    if (Has_Check_Glyph(e)) {
         const double glyph = look::Check_Box_Size + look::Check_Gap;
         inner.x += glyph;
         inner.width = std::max(0.0, inner.width - glyph);

@@ -40,6 +40,10 @@ struct Node {
     bool clipped = false;
     Text_Look look;
     std::shared_ptr<const Text_Layout> text;  // the text the element shows itself, if any
+    // An image button's caption (its Tag) and where it stands, under the icon.
+    std::shared_ptr<const Text_Layout> caption;
+    Rect caption_box;
+    bool caption_cut = false;  // even the smallest size leaves a word or a line outside its box
     std::shared_ptr<const Picture> picture;   // an Image's picture
     std::shared_ptr<const Path_Geometry> geometry;  // a Path's geometry
     double scroll_offset = 0;      // a scroll viewer or list: pixels scrolled down
@@ -73,6 +77,10 @@ public:
     static xaml::Thickness Chrome(const xaml::Element& element);
     // The text style of an element from its look, for laying out its text.
     static Text_Style Style_Of(const xaml::Element& element, const Text_Look& look);
+    // A button, repeat, toggle or radio button whose content is an element (its icon): drawn as
+    // a button face, with its Tag as a caption under the icon, as the device's image-button
+    // styles show it.
+    static bool Is_Image_Button(const xaml::Element& element);
     Text_Engine& Text() { return text_; }
     Image_Cache& Images() { return images_; }
 
@@ -87,6 +95,10 @@ private:
 
     Size Measure_Grid(xaml::Element& grid, Node& node, Size room);
     void Arrange_Grid(xaml::Element& grid, Node& node, const Rect& inner);
+    // The caption laid out to fit the width (and the height, when it is finite) at the look's
+    // size or, where a word or the lines do not fit, a smaller one, down to a floor.
+    std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
+                                                   bool& cut);
     std::shared_ptr<const Text_Layout> Text_For(const xaml::Element& element, const Node& node,
                                                 const std::wstring& text, double wrap_width);
 
@@ -100,5 +112,9 @@ private:
 // The text an element shows itself: a text block's or text box's text, a content control's
 // text content, a password box's dots, a combo box's selected item. Empty for others.
 std::wstring Shown_Text(const xaml::Element& element);
+
+// The width of the widest word of a text (split at blanks) in the style, on one line: what a
+// wrapped text needs so that no word is broken.
+double Widest_Word(Text_Engine& engine, const std::wstring& text, Text_Style style);
 
 }  // namespace platform::render

@@ -27,6 +27,9 @@ inline constexpr double Default_Length = 100;  // a slider or progress bar left 
 inline constexpr double Min_Text_Box_Width = 40;
 inline constexpr double Caret_Width = 1;
 inline constexpr double Drop_Down_Max_Height = 240;  // a combo box's list when not given
+inline constexpr double Caption_Gap = 2;        // between an image button's icon and its caption
+inline constexpr double Min_Caption_Size = 10;  // a caption's font steps down to this, no further
+inline constexpr double Disabled_Icon_Opacity = 0.4;
 
 // ---- Colours ----
 inline constexpr Color Frame_Background = Color::From_Argb(0xFFFFFFFF);

@@ -135,6 +135,10 @@ void Paint_Button(cairo_t* cr, const Element& e, const Node& node, const Paint_S
     const Thickness border = Border_Of(e, look::Control_Border);
     Box(cr, node.bounds, face, Brush_Or(e, Property::BorderBrush, look::Control_Border_Color), border, 0);
     Place_Text(cr, node, Deflate(node.bounds, Layout::Chrome(e)), 1, true, Text_Color(e, node));
+    if (node.caption && !node.caption_box.Empty()) {
+        // Laid out centred within the box's width already.
+        Draw_Text(cr, *node.caption, std::round(node.caption_box.x), std::round(node.caption_box.y), Text_Color(e, node));
+    }
 }
 
 void Paint_Check(cairo_t* cr, const Element& e, const Node& node, const Paint_State& state) {
@@ -429,7 +433,10 @@ void Paint_Element(cairo_t* cr, const Element& e, const Node& node, const Paint_
         case Element_Kind::RepeatButton:
         case Element_Kind::ToggleButton: Paint_Button(cr, e, node, state); return;
         case Element_Kind::CheckBox:
-        case Element_Kind::RadioButton: Paint_Check(cr, e, node, state); return;
+        case Element_Kind::RadioButton:
+            if (Layout::Is_Image_Button(e)) Paint_Button(cr, e, node, state);
+            else Paint_Check(cr, e, node, state);
+            return;
         case Element_Kind::TextBox:
         case Element_Kind::PasswordBox: Paint_Text_Input(cr, e, node, state); return;
         case Element_Kind::ComboBox: Paint_Combo(cr, e, node, state); return;

@@ -166,6 +166,100 @@ TEST_F(Render, Grid_Rows_And_Columns_Stack_Panels_Canvas_Margins_And_Alignment) 
     }
 }
 
+TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down_To_Fit) {
+    Load_Text(R"(
+<StackPanel Orientation="Horizontal">
+  <Button x:Name="Short" Width="80" Height="64" Padding="2" Tag="Save" FontSize="14">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+  <Button x:Name="Wraps" Width="80" Height="64" Padding="2" Tag="Copy to Internal" FontSize="14">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+  <RadioButton x:Name="Long_Word" Width="80" Height="64" Padding="2" Tag="Aufzeichnung" FontSize="14">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </RadioButton>
+  <Button x:Name="Never_Fits" Width="50" Height="64" Padding="2" Tag="Einstellungsmöglichkeiten" FontSize="14">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+  <Button x:Name="No_Tag" Width="80" Height="64">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+</StackPanel>)");
+    renderer.Render(*page);
+    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    const auto icon = [&](const wchar_t* name) {
+        const auto button = page->Find_Name(name);
+        const Node* n = button && !button->Visual_Children().empty()
+                            ? renderer.Get_Layout().Find(button->Visual_Children().front().get())
+                            : nullptr;
+        return n ? n->bounds : Rect{};
+    };
+    for (const wchar_t* name : {L"Short", L"Wraps", L"Long_Word"}) {
+        const Node* n = node(name);
+        ASSERT_TRUE(n && n->caption) << xaml::Narrow(name);
+        EXPECT_FALSE(n->caption_cut) << xaml::Narrow(name);
+        // Under the icon, within the face.
+        EXPECT_GE(n->caption_box.y, icon(name).Bottom()) << xaml::Narrow(name);
+        EXPECT_LE(n->caption_box.y + n->caption->Extent().height, n->bounds.Bottom() + 0.5) << xaml::Narrow(name);
+        EXPECT_LE(n->caption->Extent().width, n->bounds.width) << xaml::Narrow(name);
+    }
+    // A caption that fits keeps its size; two words wrap to a second line at the same size; a
+    // word too long for the face makes the font smaller.
+    const double line = node(L"Short")->caption->Extent().height;
+    EXPECT_NEAR(node(L"Wraps")->caption->Extent().height, 2 * line, 2);
+    EXPECT_LT(node(L"Long_Word")->caption->Extent().height, line);
+    EXPECT_TRUE(node(L"Never_Fits")->caption_cut);
+    EXPECT_FALSE(node(L"No_Tag")->caption);
+    // The radio button is drawn as a face: its icon stands where a button's would.
+    EXPECT_NEAR(icon(L"Long_Word").x - node(L"Long_Word")->bounds.x, icon(L"Short").x - node(L"Short")->bounds.x, 0.5);
+
+    const auto overflows = renderer.Text_Overflows(*page);
+    ASSERT_EQ(overflows.size(), 1u);
+    EXPECT_EQ(overflows[0].name, L"Never_Fits");
+
+    // A disabled image button greys its icon as it greys its caption.
+    const auto icon_blue = [&](const wchar_t* name) {
+        const Rect r = icon(name);
+        const auto x = static_cast<std::size_t>(r.x + r.width * 0.75), y = static_cast<std::size_t>(r.y + r.height * 0.2);
+        return renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + x] & 0xFFu;
+    };
+    EXPECT_EQ(icon_blue(L"Short"), 0u);
+    page->Find_Name(L"Short")->Set_Is_Enabled(false);
+    renderer.Render(*page);
+    EXPECT_GT(icon_blue(L"Short"), 80u);
+    EXPECT_LT(icon_blue(L"Short"), 200u);
+    EXPECT_EQ(icon_blue(L"Wraps"), 0u);
+}
+
+TEST_F(Render, Text_Overflows_Name_Every_Text_That_Does_Not_Fit_Where_It_Is_Shown) {
+    Load_Text(R"(
+<Grid x:Name="Root">
+  <Grid.ColumnDefinitions><ColumnDefinition Width="120"/><ColumnDefinition Width="*"/></Grid.ColumnDefinitions>
+  <StackPanel x:Name="Column">
+    <TextBlock x:Name="Fits" Text="Short"/>
+    <TextBlock x:Name="Too_Wide" Text="A line far wider than the column"/>
+    <TextBlock x:Name="Wrapped" TextWrapping="Wrap" Text="Words that wrap inside the column"/>
+    <TextBlock x:Name="Word_Broken" TextWrapping="Wrap" Text="Unbreakablewordthatcannotwrap"/>
+    <TextBlock x:Name="Too_Low" Height="8" Text="Low"/>
+    <Button x:Name="Button_Fits" Content="OK"/>
+    <Button x:Name="Button_Cut" Width="60" Content="Change Language"/>
+    <CheckBox x:Name="Check_Cut" Width="90" Content="Do not show again"/>
+    <TextBox x:Name="Scrolls" Width="60" Text="A text box scrolls its long text"/>
+    <TextBlock x:Name="Collapsed" Visibility="Collapsed" Text="Hidden texts are not drawn at all"/>
+  </StackPanel>
+  <Border x:Name="Narrow" Grid.Column="1" Width="60" HorizontalAlignment="Left">
+    <TextBlock x:Name="Spills" HorizontalAlignment="Left" Text="Spills out of its border"/>
+  </Border>
+</Grid>)");
+    renderer.Render(*page);
+    std::vector<std::wstring> names;
+    for (const Text_Overflow& o : renderer.Text_Overflows(*page)) {
+        names.push_back(o.name);
+        EXPECT_TRUE(o.needed.width > o.box.width || o.needed.height > o.box.height || o.name == L"Spills") << xaml::Narrow(o.name);
+    }
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Too_Wide", L"Word_Broken", L"Too_Low", L"Button_Cut", L"Check_Cut", L"Spills"}));
+}
+
 TEST_F(Render, A_Touch_Reaches_The_Topmost_Visible_Enabled_Element_That_Takes_It) {
     Load_Text(R"(
 <Grid x:Name="Root" Background="White">

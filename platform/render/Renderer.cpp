@@ -255,9 +255,16 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     }
     Paint_Element(cr, element, *node, state);
     if (element.Kind() != Element_Kind::ComboBox && !element.Visual_Children().empty()) {
+        // A disabled image button greys its icon as it greys its caption.
+        const bool faded = Layout::Is_Image_Button(element) && !element.Is_Effectively_Enabled();
+        if (faded) cairo_push_group(cr);
         std::vector<Element*> order;
         Layout::Drawing_Order(element, order);
         for (Element* child : order) Draw(cr, *child);
+        if (faded) {
+            cairo_pop_group_to_source(cr);
+            cairo_paint_with_alpha(cr, look::Disabled_Icon_Opacity);
+        }
     }
     if (own_clip) Paint_Element_Over(cr, element, *node);
     if (node->clipped) cairo_restore(cr);
@@ -330,6 +337,83 @@ bool Renderer::Save_Png(const std::filesystem::path& path, std::string& error) c
         return false;
     }
     return true;
+}
+
+namespace {
+
+struct Overflow_Walk {
+    Layout& layout;
+    std::vector<Text_Overflow>& out;
+
+    static std::wstring Name_Of(const Element& e) {
+        if (!e.Get_Name().empty()) return e.Get_Name();
+        for (const Element* p = e.Get_Parent(); p; p = p->Get_Parent()) {
+            if (!p->Get_Name().empty()) return L"(" + p->Get_Name() + L")";
+        }
+        return L"()";
+    }
+
+    void Report(const Element& e, std::wstring text, Size needed, Rect box) {
+        out.push_back(Text_Overflow{Name_Of(e), std::move(text), needed, box});
+    }
+
+    // `room`: where the element's text must stay, the bounds of its enclosing elements.
+    void Visit(const Element& e, const Rect& room, bool in_scroller) {
+        const Node* node = layout.Find(&e);
+        if (!node || !node->visible || node->pass != layout.Pass()) return;
+        const Element_Kind k = e.Kind();
+        const bool text_input = k == Element_Kind::TextBox || k == Element_Kind::PasswordBox;
+        if (node->text && !text_input && k != Element_Kind::ScrollViewer) Check_Text(e, *node, room, in_scroller);
+        if (node->caption && node->caption_cut) {
+            Report(e, e.Get_Tag(), node->caption->Extent(), node->caption_box);
+        }
+        const bool scroller = k == Element_Kind::ScrollViewer || k == Element_Kind::ListBox;
+        const Rect inner = in_scroller || scroller ? room : room.Intersect(node->bounds);
+        for (const auto& child : e.Visual_Children()) Visit(*child, inner, in_scroller || scroller);
+    }
+
+    void Check_Text(const Element& e, const Node& node, const Rect& room, bool in_scroller) {
+        const std::wstring text = Shown_Text(e);
+        if (text.empty()) return;
+        const xaml::Thickness c = Layout::Chrome(e);
+        Rect box{node.bounds.x + c.left, node.bounds.y + c.top, std::max(0.0, node.bounds.width - c.left - c.right),
+                 std::max(0.0, node.bounds.height - c.top - c.bottom)};
+        if ((e.Kind() == Element_Kind::CheckBox || e.Kind() == Element_Kind::RadioButton) && !Layout::Is_Image_Button(e)) {
+            box.x += look::Check_Box_Size + look::Check_Gap;
+            box.width = std::max(0.0, box.width - look::Check_Box_Size - look::Check_Gap);
+        }
+        if (e.Kind() == Element_Kind::ComboBox) box.width = std::max(0.0, box.width - look::Combo_Arrow_Width);
+        const bool wraps = e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
+        Size needed = node.text->Extent();
+        if (wraps) needed.width = Widest_Word(layout.Text(), text, Layout::Style_Of(e, node.look));
+        constexpr double slack = 0.5;
+        if (needed.width > box.width + slack || needed.height > box.height + slack) {
+            Report(e, text, needed, box);
+            return;
+        }
+        if (in_scroller) return;
+        // Where the text is drawn: centred in a button face, else by its alignment from the left.
+        double x = box.x;
+        const bool face = e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::RepeatButton ||
+                          e.Kind() == Element_Kind::ToggleButton;
+        const int align = face ? 1 : e.Applies(Property::TextAlignment) ? Value<int>(e, Property::TextAlignment, 0) : 0;
+        if (!wraps && align == 1) x = box.x + (box.width - needed.width) / 2;
+        if (!wraps && align == 2) x = box.Right() - needed.width;
+        const Rect drawn{x, box.y, std::min(needed.width, box.width), needed.height};
+        if (drawn.x < room.x - slack || drawn.y < room.y - slack || drawn.Right() > room.Right() + slack ||
+            drawn.Bottom() > room.Bottom() + slack) {
+            Report(e, text, needed, room);
+        }
+    }
+};
+
+}  // namespace
+
+std::vector<Text_Overflow> Renderer::Text_Overflows(const Element& root) {
+    std::vector<Text_Overflow> out;
+    Overflow_Walk walk{layout_, out};
+    walk.Visit(root, Rect{0, 0, static_cast<double>(width_), static_cast<double>(height_)}, false);
+    return out;
 }
 
 }  // namespace platform::render

@@ -24,6 +24,14 @@ typedef struct _cairo cairo_t;
 
 namespace platform::render {
 
+// A text of the last frame that does not fit where it is shown.
+struct Text_Overflow {
+    std::wstring name;  // the element's x:Name, else "(" + the nearest named ancestor's + ")"
+    std::wstring text;
+    Size needed;        // the widest line (or, for wrapped text, word) and the height of the lines
+    Rect box;           // the room the element gives its text
+};
+
 class Renderer {
 public:
     // A frame of the display's size; `display` null: the frame is not published.
@@ -66,6 +74,13 @@ public:
     // Scrolls a scroll viewer or list by pixels (positive: down), within what it holds.
     // False when it cannot move that way.
     bool Scroll_By(const xaml::Element& element, double pixels);
+
+    // The texts of the last frame that are cut: a line, or a word of a wrapped text, wider than
+    // its element's text room, lines taller than it, a text that reaches outside an enclosing
+    // element, or an image button's caption that does not fit even at the smallest size. Text
+    // boxes are left out (their text scrolls), and so is what scroll viewers hold beyond their
+    // own bounds. For the caption checks of the pages in every language.
+    std::vector<Text_Overflow> Text_Overflows(const xaml::Element& root);
 
     // Elements drawn by the last Render, for benchmarks and tests.
     std::size_t Last_Drawn_Count() const { return drawn_count_; }

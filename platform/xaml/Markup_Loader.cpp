@@ -518,12 +518,15 @@ bool Markup_Loader::Load_Control(UserControl& control, std::string_view markup,
                                    Narrow(d.element->Get_Name()) + "\"");
             }
         }
-        // Every state setter must reach an element of this control that has the property.
+        // A state setter whose element is there must set a property that element has. One whose
+        // element is not there is left for the state to skip, as the device's runtime finds the
+        // targets only when a state is entered: a page whose markup lacks one element loses that
+        // element only.
         for (const Visual_State_Group& group : control.State_Groups()) {
             for (const Visual_State& state : group.states) {
                 for (const State_Setter& setter : state.setters) {
                     const auto target = setter.target.empty() ? self : control.Find_In_Scope(setter.target);
-                    if (!target || !target->Applies(setter.property)) {
+                    if (target && !target->Applies(setter.property)) {
                         ctx.Fail(root, "state \"" + Narrow(state.name) + "\" sets " +
                                            std::string(Info(setter.property).name) + " of \"" +
                                            Narrow(setter.target) + "\", which has no such property");

@@ -105,11 +105,11 @@ const Bad_Markup_Case Bad_Markup_Cases[] = {
     {"text in a panel", R"(<StackPanel>words</StackPanel>)", "cannot hold text"},
     {"selected index beyond the items", R"(<ComboBox x:Name="Fine" SelectedIndex="2"><ComboBoxItem/></ComboBox>)",
      "value refused for SelectedIndex"},
-    {"state setter on an unknown element",
-     R"(<VisualStateManager.VisualStateGroups><VisualStateGroup x:Name="G"><VisualState x:Name="S">
-          <Setter Target="Ghost.Visibility" Value="Collapsed"/></VisualState></VisualStateGroup>
+    {"state setter on a property its element lacks",
+     R"(<TextBlock x:Name="Fine"/><VisualStateManager.VisualStateGroups><VisualStateGroup x:Name="G"><VisualState x:Name="S">
+          <Setter Target="Fine.Password" Value="x"/></VisualState></VisualStateGroup>
         </VisualStateManager.VisualStateGroups>)",
-     "sets Visibility of \"Ghost\""},
+     "sets Password of \"Fine\""},
     {"bad binding", R"(<TextBlock Text="{Binding Name, Mode=Sideways}"/>)", "bad binding"},
 };
 
@@ -223,6 +223,19 @@ TEST_F(Markup, States_Set_Properties_And_Leaving_A_State_Restores_The_Display_Va
     EXPECT_FALSE(page->Go_To_State(L"Purple"));
     EXPECT_EQ(driver.State(L"Background"), L"White");
     EXPECT_EQ(driver.State(L"NoSuchGroup"), L"");
+}
+
+TEST_F(Markup, A_State_Whose_Element_Is_Missing_Loads_And_Sets_The_Others) {
+    auto lacking = std::make_shared<UserControl>();
+    ASSERT_EQ(lacking->Load_Markup_Text(Page_Markup(R"(<TextBlock x:Name="Shown" Visibility="Collapsed"/>
+        <VisualStateManager.VisualStateGroups><VisualStateGroup x:Name="G"><VisualState x:Name="S">
+          <Setter Target="Ghost.Visibility" Value="Collapsed"/><Setter Target="Shown.Visibility" Value="Visible"/>
+        </VisualState></VisualStateGroup></VisualStateManager.VisualStateGroups>)")),
+              S_OK)
+        << lacking->Load_Error();
+    ASSERT_TRUE(lacking->Go_To_State(L"S"));
+    EXPECT_EQ(lacking->Get_Current_State(L"G"), L"S");
+    EXPECT_EQ(lacking->Find_Name(L"Shown")->Get_Visibility(), Visibility::Visible);
 }
 
 TEST_F(Markup, Code_Writes_Over_A_State_Value_And_Reentering_Applies_It_Again) {

@@ -26,6 +26,9 @@ class Command_Group : public Param_Store::Configuration_Manager {
     // the live-data group's result reaches the dispatcher's caller).
     virtual int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) = 0;
 
+    // The PC's link ended (the cable was pulled): a group that holds a log-in of its own ends it.
+    virtual void Link_Ended() {}
+
   protected:
     Server_State& State;
 };

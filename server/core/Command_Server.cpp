@@ -103,7 +103,9 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
                         std::uint16_t code = Parse_Command_Code(*code_token);
                         bool stream_result = false;
                         state_.Request_Medium = 2;
+                        state_.USB_Request = !internal;
                         int group_result = Dispatch(code, cursor, reply_text_, stream_result);
+                        state_.USB_Request = false;
                         state_.Request_Medium = 0;
                         if (stream_result) result = group_result;
                         answered = true;
@@ -126,6 +128,10 @@ void Command_Server::Refuse_Request(Serial_Port* port, std::string_view beginnin
 void Command_Server::USB_Logout() {
     ++logouts_;
     Log_Out(static_cast<Param_Store::Configuration_Manager&>(*this));
+    // The groups drop the log-in they hold themselves, so that the same user logging in again
+    // elsewhere does not hand the rights back to whoever holds the cable next.
+    for (auto& route : routes_) route.group->Link_Ended();
+    state_.USB_Log_In = false;
 }
 
 int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply) {

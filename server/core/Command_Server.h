@@ -71,7 +71,8 @@ class Command_Server : public Param_Store::Configuration_Manager {
 
     Server_State& State() { return state_; }
 
-    // Logs this object's settings facade out (the PC's session ended with a cable pull).
+    // Logs this object's settings facade and every group's log-in out (the PC's session ended
+    // with a cable pull).
     void USB_Logout();
     // How many times USB_Logout ran.
     std::uint32_t Logout_Count() const { return logouts_; }

@@ -49,10 +49,7 @@ bool Server_Main_Loop::Locked_Turn() {
 
     if (link_ != nullptr) link_->Queue_Step();
 
-    if (usb_.Is_Logout_Pending()) {
-        commands_.USB_Logout();
-        usb_.Set_Logout_Pending(false);
-    }
+    Log_Out_If_Pending();
 
     if (link_ != nullptr && link_->Link_Turn(model_number_)) return true;
 
@@ -61,6 +58,12 @@ bool Server_Main_Loop::Locked_Turn() {
     if (commands_.State().Streaming != 1) return false;
     pump_(usb_.Port());
     return true;
+}
+
+void Server_Main_Loop::Log_Out_If_Pending() {
+    if (!usb_.Is_Logout_Pending()) return;
+    usb_.Set_Logout_Pending(false);
+    commands_.USB_Logout();
 }
 
 void Server_Main_Loop::Run() {
@@ -83,6 +86,9 @@ void Server_Main_Loop::Serve_USB() {
     Serial_Port& port = usb_.Port();
     auto count = port.Read(receive_.Free_Space());
     if (!count || *count == 0) return;
+    // A cable pulled and plugged again since the turn began: the log-out comes before the new
+    // connection's first request.
+    Log_Out_If_Pending();
     receive_.Commit(*count);
     Server_State& state = commands_.State();
     while (auto piece = receive_.Next()) {

@@ -56,6 +56,7 @@ class Server_Main_Loop {
   private:
     void Ask_Model();
     void Serve_USB();
+    void Log_Out_If_Pending();
     // The part of a turn that runs under the lock; false when it wants the idle sleep.
     bool Locked_Turn();
 

@@ -60,6 +60,10 @@ void USB_Server::u32_USB_Server_ThreadProc() {
 void USB_Server::Handle_Disconnect() {
     connected_ = false;
     (void)Configure_Port(false);
+    // Whoever plugs in next must not inherit the rights of a log-in made over the cable, also
+    // when the PC never opened a link with CONN 1. Set before the port can open again, so the
+    // main loop sees it before it reads the next connection's first request.
+    if (state_.USB_Log_In) logout_pending_ = true;
     if (state_.Remote_Link == 0) return;
     state_.Streaming = 0;
     platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);

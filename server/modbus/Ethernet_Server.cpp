@@ -202,8 +202,8 @@ Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
         if (input_used_ >= Header_Size) {
             const std::size_t length = Length_Field(input_.data());
             if (length < Min_Length_Field || length > Max_Length_Field) {
-                platform::trace::Debug_Output("Ethernet_Server: bad frame length " + std::to_string(length) +
-                                              ", client dropped");
+                bad_frame_trace_.Output("Ethernet_Server: bad frame length " + std::to_string(length) +
+                                        ", client dropped");
                 return Receive_Result::Lost;
             }
             if (input_used_ >= Header_Size - 1 + length) return Receive_Result::Frame;
@@ -235,7 +235,7 @@ bool Ethernet_Server::Answer_Frame(int client, std::size_t frame_size) {
     try {
         response = engine_->Process(pdu);
     } catch (const std::exception& error) {
-        platform::trace::Debug_Output(std::string("Ethernet_Server: request failed: ") + error.what());
+        failed_request_trace_.Output(std::string("Ethernet_Server: request failed: ") + error.what());
         response = {};
     } catch (...) {
         response = {};

@@ -11,6 +11,7 @@
 #include "platform/kernel/Kernel_Types.h"
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Thread.h"
+#include "platform/trace/Trace_Limiter.h"
 #include "server/modbus/Modbus_Processor.h"
 
 namespace server {
@@ -94,6 +95,9 @@ private:
     std::array<std::uint8_t, 2 * Max_Frame_Size> input_{};
     std::size_t input_used_ = 0;
     std::array<std::uint8_t, Max_Frame_Size> output_{};
+    // A client can send malformed frames (and reconnect after each) as fast as it likes.
+    platform::trace::Trace_Limiter bad_frame_trace_{std::chrono::seconds(1)};
+    platform::trace::Trace_Limiter failed_request_trace_{std::chrono::seconds(1)};
 };
 
 }  // namespace server

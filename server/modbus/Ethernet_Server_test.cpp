@@ -131,6 +131,32 @@ TEST_F(Ethernet_Server_Test, DropsTheClientOnAnImpossibleLengthField) {
     EXPECT_EQ(client.Receive(11), (Bytes{0, 9, 0, 0, 0, 5, 1, 3, 2, 1, 2}));
 }
 
+TEST_F(Ethernet_Server_Test, AFloodOfBadFramesLeavesFewTraceLines) {
+    Start();
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    constexpr int Frames = 60;
+    for (int i = 0; i < Frames; ++i) {
+        Tcp_Test_Client client(server->Port());
+        ASSERT_TRUE(client.Connected());
+        Bytes frame = Mbap_Frame(1, 1, Read_Two_At_600);
+        frame[4] = 0xFF;  // a length field no frame can have
+        ASSERT_TRUE(client.Send(frame));
+        EXPECT_TRUE(client.Closed_By_Peer());
+    }
+    ASSERT_TRUE(listener.Wait_For(Frames, Frames));
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    int lines = 0;
+    for (std::size_t at = traced.find("bad frame length"); at != std::string::npos;
+         at = traced.find("bad frame length", at + 1)) {
+        ++lines;
+    }
+    // One line a second at most, the first at once.
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, 1 + static_cast<int>(seconds.count()) + 1) << traced;
+}
+
 TEST_F(Ethernet_Server_Test, EachClientGivesOneConnectAndOneDisconnect) {
     Start();
     EXPECT_FALSE(server->Is_Client_Connected());

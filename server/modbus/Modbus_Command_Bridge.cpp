@@ -64,8 +64,10 @@ constexpr Rate_Floor Rate_Floors[] = {
     {Modbus_Command_Bridge::Position_Count * 2, 6},
 };
 
-// A bounded wait for room in the credentials queue: the Modbus thread holds the register mutex.
-constexpr platform::Milliseconds Credentials_Write_Wait = 1000;
+// No wait for room in the credentials queue: the Modbus thread holds "AccessMBRegister", which
+// the USB side needs for every request, and a touch-screen program that does not read the queue
+// would otherwise cost each further write that long.
+constexpr platform::Milliseconds Credentials_Write_Wait = 0;
 
 bool Valid_Id(long id) { return id >= 1 && id <= Modbus_Command_Bridge::Position_Count; }
 
@@ -223,10 +225,12 @@ void Modbus_Command_Bridge::Send_Wifi_Credentials(std::uint16_t value, Modbus_Re
     if (value != 1) return;
 
     Wifi_Credential_Message message{};
-    Modbus_Word_Interface& holding = map.Holding_Registers();
+    // The key registers read 0 to every client; the message takes what was written.
+    const Modbus_Word_Table& holding = map.Holding_Table();
     const auto pack = [&](char* field, std::size_t size, std::uint16_t first) {
         for (std::size_t i = 0; i < size / 2; ++i) {
-            const std::uint16_t word = holding.Get(static_cast<std::uint16_t>(first + i));
+            const auto address = static_cast<std::uint16_t>(first + i);
+            const std::uint16_t word = holding.b_Check_Range(address, 1) ? holding.Written(address) : 0;
             field[2 * i] = static_cast<char>(word >> 8);
             field[2 * i + 1] = static_cast<char>(word & 0xFF);
         }
@@ -237,8 +241,15 @@ void Modbus_Command_Bridge::Send_Wifi_Credentials(std::uint16_t value, Modbus_Re
     const platform::Msg_Queue_Result written =
         wifi_credentials_ ? wifi_credentials_.Write(&message, sizeof message, Credentials_Write_Wait)
                           : platform::Msg_Queue_Result::Failed;
+    // One line per run of failures: a PC that writes 799 again and again while the queue is full
+    // must not fill the debug output.
     if (written != platform::Msg_Queue_Result::Done) {
-        platform::trace::Debug_Output("WriteMsgQueue Failed " + std::to_string(static_cast<int>(written)) + "\r\n");
+        if (!credentials_refused_) {
+            platform::trace::Debug_Output("WriteMsgQueue Failed " + std::to_string(static_cast<int>(written)) + "\r\n");
+        }
+        credentials_refused_ = true;
+    } else {
+        credentials_refused_ = false;
     }
     // The key is never traced; the page learns of the message by the event, set all the same.
     if (!wifi_connect_ || !wifi_connect_.Set()) platform::trace::Debug_Output("Modbus bridge: cannot set WifiConnect");

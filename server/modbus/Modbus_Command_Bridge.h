@@ -74,6 +74,8 @@ private:
     Position_State state_;
     platform::Named_Event wifi_connect_;
     platform::Msg_Queue wifi_credentials_;
+    // The last credentials write found the queue full (or gone); traced once until one passes.
+    bool credentials_refused_ = false;
 };
 
 }  // namespace server

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <chrono>
+#include <span>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -266,6 +269,18 @@ TEST_F(Modbus_Command_Bridge_Test, WifiConnectSendsTheCredentialsOnce) {
     for (std::size_t i = 0; i < key.size(); i += 2) {
         Write(static_cast<std::uint16_t>(766 + i / 2), static_cast<std::uint16_t>(key[i] << 8 | key[i + 1]));
     }
+    // The key reads back as zeros to every client, by code 3 and by code 23, the name as written.
+    const std::uint8_t read_key[] = {3, 0x02, 0xFE, 0, 32};  // 766, 32 registers
+    const std::uint8_t read_write_key[] = {23, 0x02, 0xFE, 0, 32, 0x03, 0x1E, 0, 1, 2, 0, 0};  // and 798 := 0
+    for (std::span<const std::uint8_t> request : {std::span<const std::uint8_t>(read_key),
+                                                  std::span<const std::uint8_t>(read_write_key)}) {
+        const std::vector<std::uint8_t> response = engine.Process_Request(request);
+        ASSERT_EQ(response.size(), 66u);
+        EXPECT_TRUE(std::all_of(response.begin() + 2, response.end(), [](std::uint8_t b) { return b == 0; }));
+    }
+    EXPECT_EQ(Get(766), 0);
+    EXPECT_EQ(Get(750), ('L' << 8) | 'a');
+
     Write(799, 2);
     EXPECT_EQ(connect.Wait(0), platform::Wait_Result::Timed_Out);
     Write(799, 1);
@@ -280,6 +295,41 @@ TEST_F(Modbus_Command_Bridge_Test, WifiConnectSendsTheCredentialsOnce) {
     EXPECT_EQ(std::string(message.key, sizeof message.key), key);
     EXPECT_EQ(reader.Read(&message, sizeof message, 0), platform::Msg_Queue_Result::Timed_Out);
     EXPECT_TRUE(commands.requests.empty());
+}
+
+TEST_F(Modbus_Command_Bridge_Test, AFullCredentialsQueueIsNotWaitedFor) {
+    // A reader that never reads: the touch-screen program is busy or not there.
+    platform::Msg_Queue_Options reader_options;
+    reader_options.max_messages = 2;
+    reader_options.max_message_size = Wifi_Credentials_Queue_Message_Size;
+    reader_options.read_access = true;
+    platform::Msg_Queue reader = platform::Msg_Queue::Create_Or_Open(std::string_view(Wifi_Credentials_Queue_Name), reader_options);
+    platform::Named_Event connect = platform::Named_Event::Create_Or_Open(std::string_view(Wifi_Connect_Event_Name));
+    ASSERT_TRUE(reader && connect);
+    Write(766, ('p' << 8) | 'w');
+    Write(799, 1);
+    Write(799, 1);
+    ::testing::internal::CaptureStderr();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 20; ++i) Write(799, 1);
+    // Twenty writes into the full queue give up at once: waiting a second for room each, as
+    // before, would take twenty.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    // One trace line for the whole run of refusals.
+    const std::string traced = ::testing::internal::GetCapturedStderr();
+    std::size_t lines = 0;
+    for (std::size_t at = traced.find("WriteMsgQueue Failed"); at != std::string::npos;
+         at = traced.find("WriteMsgQueue Failed", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << traced;
+    // The page still hears of every request; the two messages that found room are whole.
+    int sets = 0;
+    while (connect.Wait(0) == platform::Wait_Result::Signalled) ++sets;
+    EXPECT_GE(sets, 1);
+    Wifi_Credential_Message message{};
+    ASSERT_EQ(reader.Read(&message, sizeof message, 0), platform::Msg_Queue_Result::Done);
+    EXPECT_EQ(std::string(message.key, 2), "pw");
 }
 
 // --- The channel-settings block ---

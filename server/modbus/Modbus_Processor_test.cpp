@@ -158,7 +158,10 @@ TEST_F(Modbus_Processor_Test, CodeThreeReadsTheLargestBlockAtTheTop) {
     EXPECT_EQ(response[0], 3);
     EXPECT_EQ(response[1], 250);
     for (std::size_t i = 0; i < 125; ++i) {
-        ASSERT_EQ(response[2 + 2 * i] << 8 | response[3 + 2 * i], 675 + static_cast<int>(i)) << i;
+        // The WiFi key's registers (766-797) are write-only: they read 0 whatever they hold.
+        const int address = 675 + static_cast<int>(i);
+        const int expected = address >= 766 && address <= 797 ? 0 : address;
+        ASSERT_EQ(response[2 + 2 * i] << 8 | response[3 + 2 * i], expected) << i;
     }
     EXPECT_TRUE(bridge.Calls().empty());
 }
@@ -193,7 +196,8 @@ TEST_F(Modbus_Processor_Test, CodeSixteenStoresEachRegisterBeforeItsBridgeCall) 
     EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 797, 7, 7},
                                                                      {Kind::Write_Register, 798, 8, 8},
                                                                      {Kind::Send_Wifi_Credentials, 799, 1, 1}}));
-    EXPECT_EQ(Holding(797, 3), (std::vector<std::uint16_t>{7, 8, 1}));
+    // 797, the key's last register, keeps its value for the hand-over but reads 0.
+    EXPECT_EQ(Holding(797, 3), (std::vector<std::uint16_t>{0, 8, 1}));
 }
 
 TEST_F(Modbus_Processor_Test, CodeSixteenWritesTheLargestBlock) {

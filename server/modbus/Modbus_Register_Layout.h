@@ -42,12 +42,14 @@ inline constexpr std::uint16_t Trigger_First = 690;  // DATA, then six queries
 inline constexpr std::uint16_t Trigger_Last = 696;
 
 inline constexpr std::uint16_t Wifi_Ssid_First = 750;  // 16 registers, 32 characters
-inline constexpr std::uint16_t Wifi_Key_First = 766;   // 32 registers, 64 characters
+inline constexpr std::uint16_t Wifi_Key_First = 766;   // 32 registers, 64 characters, write-only
+inline constexpr std::uint16_t Wifi_Key_Count = 32;
 inline constexpr std::uint16_t Wifi_Register = 799;    // 1 from the PC: connect; else WiFi state
 
 }  // namespace Modbus_Layout
 
-// Sizes the holding table as the server's main loop does at start-up: 800 registers, all 0.
+// Sizes the holding table as the server's main loop does at start-up: 800 registers, all 0, the
+// WiFi key's write-only.
 void Size_Server_Holding_Registers(Modbus_Register_Map& map);
 
 }  // namespace server

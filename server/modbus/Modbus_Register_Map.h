@@ -48,13 +48,23 @@ public:
     bool b_Check_Range(std::uint16_t address, std::uint32_t count) const override {
         return std::uint64_t{address} + count <= values_.size();
     }
-    Element Get(std::uint16_t address) const override { return values_[address]; }
+    // A write-only register reads 0 whatever was written to it.
+    Element Get(std::uint16_t address) const override { return Is_Write_Only(address) ? Element{0} : values_[address]; }
     void Resize(std::uint16_t address, std::uint32_t count) override {
         const std::uint64_t wanted = std::uint64_t{address} + count;
         if (wanted > values_.size()) values_.resize(wanted, Element{0});
     }
     // A bit table keeps the low byte of the value.
     void Set(std::uint16_t address, std::uint16_t value) override { values_[address] = static_cast<Element>(value); }
+
+    // Makes `count` registers from `address` write-only: what is written is kept for the device's
+    // own use (`Written`) but never read back by a client.
+    void Set_Write_Only(std::uint16_t address, std::uint16_t count) {
+        write_only_first_ = address;
+        write_only_count_ = count;
+    }
+    // The value last written at an address, write-only or not. Unchecked, as Get.
+    Element Written(std::uint16_t address) const { return values_[address]; }
 
     Modbus_Numbered_Interface<Element>& Numbered() { return numbered_; }
     const Modbus_Numbered_Interface<Element>& Numbered() const { return numbered_; }
@@ -82,8 +92,14 @@ private:
         Modbus_Table& table_;
     };
 
+    bool Is_Write_Only(std::uint16_t address) const {
+        return address >= write_only_first_ && std::uint32_t{address} < std::uint32_t{write_only_first_} + write_only_count_;
+    }
+
     std::vector<Element> values_;
     std::uint16_t first_number_;
+    std::uint16_t write_only_first_ = 0;
+    std::uint16_t write_only_count_ = 0;
     Numbered_View numbered_;
 };
 
@@ -124,6 +140,10 @@ public:
     virtual Modbus_Register_Map& Self() { return *this; }
 
     Modbus_Numbered_Map_Interface& Numbered() { return numbered_; }
+
+    // The holding table itself, for what the offset view does not offer (write-only registers).
+    Modbus_Word_Table& Holding_Table() { return holding_registers_; }
+    const Modbus_Word_Table& Holding_Table() const { return holding_registers_; }
 
 private:
     class Numbered_View final : public Modbus_Numbered_Map_Interface {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Named_Objects.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Lazy_Manager.h"
@@ -26,6 +27,15 @@ int Find_User(const User_Parameter_List& list, std::wstring_view name) {
         if (Record_Text(list.Records[i].User_Name) == name) return i;
     }
     return -1;
+}
+
+// True when a user's name equals `name` but for letter case: the two would share one profile
+// folder, since the device's file system does not tell them apart.
+bool Name_Taken(const User_Parameter_List& list, std::wstring_view name) {
+    for (std::int32_t i = 0; i < list.Count; ++i) {
+        if (platform::Equal_No_Case(Record_Text(list.Records[i].User_Name), name)) return true;
+    }
+    return false;
 }
 
 // The stored form of a password given with a record: kept when it already is one, hashed when
@@ -104,7 +114,7 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     User_Parameter_List list;
     users.Get_Memory_Map(list);
     if (list.Count >= User_Parameter_List::Max_Users) return User_List_Full;
-    if (Find_User(list, name) >= 0) return User_Name_Exists;
+    if (Name_Taken(list, name)) return User_Name_Exists;
 
     std::wstring stored;
     if (const auto status = Stored_Form(given_password, stored); status != User_Success) return status;

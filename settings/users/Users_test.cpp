@@ -179,9 +179,11 @@ TEST_F(Users_Test, LogOutReturnsToGuestEverywhere) {
 }
 
 TEST_F(Users_Test, SaveUserRefusesDuplicatesBadNamesAndAnEleventhUser) {
-    EXPECT_EQ(manager_.Save_User(User(L"kavri", L"other")), User_Name_Exists);
-    // Letter case counts.
-    EXPECT_EQ(manager_.Save_User(User(L"KAVRI", L"other")), 0);
+    // A name that differs from a user's only in letter case names the same profile folder on the
+    // device, so it is taken as well.
+    for (const wchar_t* taken : {L"kavri", L"KAVRI", L"Kavri", L"kAVRi"}) {
+        EXPECT_EQ(manager_.Save_User(User(taken, L"other")), User_Name_Exists) << platform::To_Utf8(taken);
+    }
 
     struct Case {
         std::wstring name;
@@ -197,7 +199,7 @@ TEST_F(Users_Test, SaveUserRefusesDuplicatesBadNamesAndAnEleventhUser) {
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/0409/escape"));
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/0409/Profiles/fine"));
 
-    for (int i = 2; i < 10; ++i) EXPECT_EQ(manager_.Save_User(User(L"user" + std::to_wstring(i), L"pw" + std::to_wstring(i))), 0);
+    for (int i = 1; i < 10; ++i) EXPECT_EQ(manager_.Save_User(User(L"user" + std::to_wstring(i), L"pw" + std::to_wstring(i))), 0);
     User_Parameter_List list;
     (void)manager_.Users_List_Get(list);
     ASSERT_EQ(list.Count, 10);

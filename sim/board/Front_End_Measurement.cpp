@@ -65,9 +65,9 @@ Wiring RTD_Wiring(int sub_type) {
 }
 
 double Cold_Junction_Reading(int input, const Input_Electrical& e, const Calibration_Store& cal) {
-  // The engine subtracts the magnitude of the stored offset from what the sensor reads; the
-  // board's sensor reads high by exactly that much.
-  return e.cold_junction_c + std::fabs(static_cast<double>(cal[static_cast<std::size_t>(kCold_Junction_Offset + input)]));
+  // The stored offset is what the cold-junction calibration found the sensor to read short of
+  // the true temperature, and the engine adds it: the board's sensor reads short by exactly that.
+  return e.cold_junction_c - static_cast<double>(cal[static_cast<std::size_t>(kCold_Junction_Offset + input)]);
 }
 
 std::int32_t Cold_Junction_Code(double celsius) {

@@ -363,21 +363,24 @@ TEST_F(Engine_Side, CalibrationCommandsAreAcknowledgedAndFaultsShowOnTheWire) {
   EXPECT_EQ(Send(Command::READ_PRODUCT_MODEL_COMMAND).size(), 1u);
 }
 
+// The engine adds the stored offset to the sensor's reading (signed, like every reading).
 TEST_F(Engine_Side, ColdJunctionOffsetIsStoredReadBackAndKeepsTheEngineCold_JunctionRight) {
-  auto ack = Send(frontend::Encode_Set_CJC_Offset(Command::SET_CJC_OFFSET_SENSOR1, 2, -0.5f));
-  EXPECT_EQ(ack.at(0), (Bytes{4, 1, 37, 0}));
-  Read_Back_Calibration();
-  EXPECT_EQ(store[164], -0.5f);
-
   fe.Set_Cold_Junction(Signal::Constant(21.0), 0);
   Set(2, Thermocouple('K'), Signal::Constant(300));
   Configure({8, {{2, 0, 0, 1}}});
   Send(Command::START_MSP_DATA_ACQ);
-  auto s = Samples(8).at(0);
-  double cj = (s[0].reading.magnitude * 2.5 / 524288 * 100 - 32) / 1.8;
-  double o = store[164];
-  cj = o > 0 ? cj - o : cj + o;
-  EXPECT_NEAR(cj, 21.0, 1e-3);
+  std::int64_t now_ms = 0;
+  for (float offset : {-0.5f, 0.75f}) {
+    auto ack = Send(frontend::Encode_Set_CJC_Offset(Command::SET_CJC_OFFSET_SENSOR1, 2, offset));
+    EXPECT_EQ(ack.at(0), (Bytes{4, 1, 37, 0}));
+    Read_Back_Calibration();
+    EXPECT_EQ(store[164], offset);
+    now_ms += 8;
+    auto s = Samples(now_ms).at(0);
+    double reading = Signed(s[0].reading);
+    double cj = (reading * 2.5 / 524288 * 100 - 32) / 1.8;
+    EXPECT_NEAR(cj + store[164], 21.0, 1e-3) << offset;
+  }
 }
 
 TEST_F(Engine_Side, ColdJunctionCalibrationReplyCarriesBothCodes) {

@@ -69,8 +69,41 @@ class Server_Wire_Test : public ::testing::Test {
         server_ = std::make_unique<platform::testing::Child_Process>("server.exe");
     }
 
+    // The whole device as `device --headless` boots it (board, boot launcher, touch-screen
+    // program and the programs it starts), serving Modbus/TCP on `modbus_port`; returns once the
+    // server answers on the serial port, with the cable plugged.
+    void Boot_Device(int modbus_port) {
+        device_ = std::make_unique<platform::testing::Child_Process>(
+            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port",
+                                               std::to_string(modbus_port)});
+        bool running = false;
+        while (auto line = device_->Read_Line(120s)) {
+            if (*line == "Device running; Ctrl-C stops it.") {
+                running = true;
+                break;
+            }
+        }
+        ASSERT_TRUE(running) << "the device did not come up";
+        Plug();
+        // The touch-screen program starts the server a little later; until then nobody reads.
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        std::string reply;
+        while (reply.find("BLOWL") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            Send("% 0 0 00561 BLOWL ?;\r");
+            reply = Receive(1, 1s);
+        }
+        ASSERT_NE(reply.find("BLOWL"), std::string::npos) << "the server does not answer";
+        // Answers to the requests sent before the server was there.
+        while (!Receive(1, 500ms).empty()) {
+        }
+    }
+
     void TearDown() override {
         Unplug();
+        if (device_) {
+            ::kill(device_->Pid(), SIGINT);
+            EXPECT_EQ(device_->Wait(90s), 0);
+        }
         if (server_) server_->Kill();
         if (board_) {
             ::kill(board_->Pid(), SIGTERM);
@@ -125,6 +158,7 @@ class Server_Wire_Test : public ::testing::Test {
     }
 
     platform::testing::Temp_Device_Root root_;
+    std::unique_ptr<platform::testing::Child_Process> device_;
     std::unique_ptr<platform::testing::Child_Process> board_;
     std::unique_ptr<platform::testing::Child_Process> server_;
     int pc_ = -1;

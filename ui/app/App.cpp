@@ -3,14 +3,17 @@
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
+#include "ui/home/MainPage.h"
 
 using namespace platform::xaml;
 
 App::App() = default;
 
 App::~App() {
-    // The screen draws from the host's tree on the UI thread: it goes first.
+    // The screen draws from the host's tree on the UI thread: it goes first. The home page
+    // goes with the runtime it belongs to.
     screen_.reset();
+    g_pMainPage.reset();
     host_.reset();
     application_.reset();
 }
@@ -63,6 +66,7 @@ HRESULT App::Run() {
         hr = S_OK;
     }
     screen_.reset();
+    g_pMainPage.reset();
     host_.reset();
     application_.reset();
     runtime_initialised_ = false;

@@ -24,6 +24,12 @@ public:
     // then releases the window, the application and the runtime.
     [[nodiscard]] platform::xaml::HRESULT Run();
 
+    // Reloads the message texts of the current language (from the folder of the default profile
+    // path, cut before its "Profiles" part) and then the application resources, which become the
+    // application's on success. The first failure; the texts are reloaded before either. UI
+    // thread, with the application running.
+    [[nodiscard]] static platform::xaml::HRESULT Load_Language_Resources();
+
     bool Runtime_Initialised() const { return runtime_initialised_; }
     std::uint32_t Exit_Code() const { return exit_code_; }
     std::shared_ptr<platform::xaml::Visual_Host> Host() const { return host_; }

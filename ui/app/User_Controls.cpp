@@ -30,13 +30,6 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
 
 }  // namespace
 
-const platform::xaml::Class_Id* Class_Id_Of(std::wstring_view name) {
-    for (const auto& entry : User_Control_Classes) {
-        if (entry.name == name) return &entry.id;
-    }
-    return nullptr;
-}
-
 std::shared_ptr<platform::xaml::UserControl> Markup_Only_Control::Create(std::wstring_view class_name) {
     auto control = std::make_shared<Markup_Only_Control>();
     const std::wstring resource = std::wstring(class_name) + L".xaml";

@@ -1,5 +1,9 @@
+// The home page's state, how other code reaches the one page, its start-up steps, its tick and
+// its event thread.
+
 #include "ui/home/MainPage.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -8,19 +12,36 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
+#include "settings/Record_Text.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 
 using namespace platform::xaml;
+
+std::shared_ptr<MainPage> g_pMainPage;
+std::array<Review_Page_Buffer, 4> g_liveGraphColumns = {Review_Page_Buffer{1}, Review_Page_Buffer{2},
+                                                        Review_Page_Buffer{3}, Review_Page_Buffer{4}};
 
 namespace {
 
 // The home screen's tick.
 constexpr auto Update_Period = std::chrono::milliseconds(40);
-// The information pop-up stays 3 s: 75 ticks.
-constexpr int Info_Popup_Ticks = 75;
 // How long the event thread waits before it looks whether the page is going.
 constexpr platform::Milliseconds Event_Wait_Ms = 100;
+// More users than the user list shows at once: its scroll buttons are wanted.
+constexpr int Users_Per_Screen = 5;
+// A sub-page covers the whole content grid.
+constexpr int Content_Span = 10;
+
+// Sample interval in ms per sampling-rate index.
+constexpr std::array<float, 14> Sample_Intervals_Ms = {8,     20,     40,     100,    200,     1000,    5000,
+                                                       10000, 30000,  60000,  300000, 600000, 1800000, 3600000};
+
+// The button brushes: the selected one of a segment, and the two light ones of the others.
+constexpr Color Selected_Button_Colour{255, 176, 180, 183};
+constexpr Color Light_Button_Colour{255, 242, 242, 242};
+constexpr Color White_Button_Colour{255, 255, 255, 255};
 
 // The events the event thread waits on, in wait order (the lowest signalled position wins).
 enum class Page_Event { ScreenShot };
@@ -31,6 +52,18 @@ struct Page_Event_Row {
 constexpr std::array<Page_Event_Row, 1> Page_Events = {{
     {Page_Event::ScreenShot, named_objects::ScreenShot_Event},
 }};
+
+void Collapse(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Collapsed);
+}
+
+void Show(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Visible);
+}
+
+void Disable(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Is_Enabled(false);
+}
 
 }  // namespace
 
@@ -43,6 +76,14 @@ std::shared_ptr<UserControl> MainPage::Create() {
     return page;
 }
 
+std::shared_ptr<MainPage> MainPage::Create_From_Markup(std::string_view markup) {
+    auto page = std::make_shared<MainPage>();
+    if (Failed(page->Load_Markup_Text(markup))) return nullptr;
+    return page;
+}
+
+MainPage::MainPage() = default;
+
 MainPage::~MainPage() { Stop_Threads(); }
 
 void MainPage::Stop_Threads() {
@@ -51,70 +92,286 @@ void MainPage::Stop_Threads() {
     if (event_thread_) event_thread_.Join();
 }
 
+HRESULT MainPage::Refresh_MainPage_Pointer() {
+    g_pMainPage.reset();
+    Application* application = Application::Current();
+    const auto host = application ? application->Get_Host() : nullptr;
+    if (!host) return E_FAIL;
+    auto root = std::dynamic_pointer_cast<MainPage>(host->Get_Root());
+    if (!root) return E_FAIL;
+    g_pMainPage = std::move(root);
+    return S_OK;
+}
+
 void MainPage::On_Loaded() {
     if (Load_Count() == 1) load_result_ = OnLoaded();
 }
 
-HRESULT MainPage::OnLoaded() {
-    const HRESULT hr = InitializeComponent();
-    if (Home_Screenshot) {
-        Home_Screenshot->Click.Add([this](Element& sender, Routed_Event_Args& args) { Home_Screenshot_Click(sender, args); });
-    }
-    // Made here, on the UI thread, before the threads that use it run.
-    (void)Configuration_Setting_Mapper::get_Instance();
-    // The tick is handed to the UI thread, one at a time: a busy UI thread does not pile them
-    // up. A page that is gone by then is left alone.
-    Dispatcher* dispatcher = Dispatcher::Current();
-    if (dispatcher != nullptr) {
-        std::weak_ptr<Element> self = weak_from_this();
-        auto queued = std::make_shared<std::atomic<bool>>(false);
-        const bool started = update_timer_.Start(Update_Period, [dispatcher, self, queued] {
-            if (queued->exchange(true)) return;
-            const bool posted = dispatcher->Post([self, queued] {
-                queued->store(false);
-                if (auto page = std::static_pointer_cast<MainPage>(self.lock())) page->Update_Timer_Tick();
-            });
-            if (!posted) queued->store(false);
-        });
-        if (!started) platform::trace::Debug_Output("KAVRIui: the home screen's tick does not run");
-    }
-    if (!Create_Events_And_Thread()) platform::trace::Debug_Output("KAVRIui: the home screen's event thread does not run");
-    return hr;
-}
+// ---- Start-up --------------------------------------------------------------------------------
 
-HRESULT MainPage::InitializeComponent() {
-    LayoutRoot = Find<Grid>(L"LayoutRoot");
-    Home_Screenshot = Find<Button>(L"Home_Screenshot");
-    Home_Info = Find<Border>(L"Home_Info");
-    Home_InfoMessage = Find<TextBlock>(L"Home_InfoMessage");
-    const bool all = LayoutRoot && Home_Screenshot && Home_Info && Home_InfoMessage;
-    return all ? S_OK : E_FAIL;
-}
+int MainPage::Initialize_Screen() {
+    // 1. Start values.
+    isRemoteConnected = 0;
+    logFileReadResult = 0;
+    upgradeProgress = 0;
+    popupTimeoutTicks = 0;
+    loadingTicks = 0;
+    isSlideShowOn = 0;
+    slideShowTicks = 125;
+    slideShowCounter = 0;
+    themeColour = 1;
+    Storage_Memory = 2;
+    modelNumber = 0;
+    timePerDivision = 1.0F;
+    sampleIntervalMs = 8;
+    liveElapsedMs = 0;
+    graphViewActive = 1;
+    samplesPerUpdate = 0;
+    analogSlotCount = 0;
+    digitalChannelCount = 0;
+    autoLockTicks = 0.0F;
+    idleTicks = 0.0F;
+    diagnosticsRunning = 0;
+    timeFormat = 1;
+    isPhysicalInput = 1;
+    helpContext = -1;
+    deviceSettingsTab = -1;
+    logMode = 0;
+    logHours = 0;
+    logMinutes = 0;
+    logSeconds = 0;
+    startTriggerSet = 0;
+    homeView = 0;
+    isSessionActive = 0;
+    isGuestSession = 0;
+    isStartThresholdList = 1;
+    saveApplyContext = -1;
+    isAlarmEdit = 0;
+    isThresholdEdit = 0;
+    editMode = 0;
+    copyMode = 0;
+    editAlarmIndex = -1;
+    editThresholdIndex = -1;
+    editRowIndex = -1;
+    currentGroup = 0;
+    displayedChannelCount = 0;
+    diagnosticsMessage.fill(0);
+    inkStrokeNumber = 1;
+    inkPointCount = 0;
+    rangePanel = 0;
+    alarmEnabledTable.fill(0);
+    for (auto& output : alarmIdicationTable) output.fill(-1);
+    for (auto& output : alarmLatchedTable) output.fill(0);
+    homeTileRow = 0;
+    homeTileRow2 = 0;
+    for (Scroll_State* list : {&userListScroll, &channelListScroll, &alarmListScroll, &thresholdListScroll,
+                               &languageListScroll, &storedFilesScroll, &reviewTableScroll}) {
+        *list = Scroll_State{};
+    }
+    m_pChannelCollection.reset();
+    m_pChannelListContext.reset();
+    m_pUserCollection.reset();
+    Show(HelpScreen_Waveform);
 
-int MainPage::Show_Info_Message(std::wstring text) {
-    if (Home_InfoMessage) Home_InfoMessage->Set_Text(std::move(text));
-    if (Home_Info) Home_Info->Set_Visibility(Visibility::Visible);
-    info_popup_ticks_ = Info_Popup_Ticks;
+    // 2. and 3.
+    pApplication = Application::Current();
+    visualHost = pApplication ? pApplication->Get_Host() : nullptr;
+    homeContentChildren = Home_Content ? Element_Collection(Home_Content) : Element_Collection();
+
+    // 4.
+    (void)Initialize_Input_Channel();
+    (void)Initialize_Channels_Groups();
+    (void)Initialize_Statistics_Screen();
+    (void)Load_User_List();
+    (void)Initialize_Graph_Screen();
+    (void)Initialize_Sample_Interval_Table();
+    (void)Initialize_Home_Layout();
+    (void)Initialize_Default_Selections();
+    (void)Disable_Selection_Buttons();
     return 0;
 }
 
-void MainPage::Show_Info_Message_From_Any_Thread(std::wstring text) {
-    Dispatcher* dispatcher = Dispatcher::Current();
-    if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
-        (void)Show_Info_Message(std::move(text));
-        return;
+int MainPage::Initialize_Input_Channel() {
+    auto context = std::make_shared<InputChannel>();
+    if (Succeeded(context->InitializeProperties())) {
+        (void)context->SetDetails(L"", L"", L"", L"", L"", L"", L"", L"", L"", -1, L"", L"", L"", L"", L"", 0, 0, 0, 0,
+                                  0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L"");
     }
+    m_pChannelListContext = std::move(context);
+    return 0;
+}
+
+int MainPage::Initialize_Channels_Groups() {
+    channelSlotUsed = std::make_unique<std::array<std::uint8_t, 20>>();
+    virtualSlotUsed = std::make_unique<std::array<std::uint8_t, 16>>();
+    for (std::int32_t i = 0; i < 4; ++i) {
+        g_liveGraphColumns[static_cast<std::size_t>(i)].column = i + 1;
+        g_liveGraphColumns[static_cast<std::size_t>(i)].values.assign(1, 0.0);
+    }
+    for (std::size_t group = 0; group < 4; ++group) {
+        groupChannelTable[group] = std::make_unique<std::array<std::uint8_t, 36>>();
+        groupColourTable[group] = std::make_unique<std::array<int, 4>>(std::array<int, 4>{0, 1, 2, 3});
+    }
+    return 0;
+}
+
+int MainPage::Load_User_List() {
+    const Param_Store::User_Parameter_List users = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+    (void)Add_User_Rows(users);
+    const bool scroll = m_pUserCollection && (*m_pUserCollection)->Size() > Users_Per_Screen;
+    for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
+        if (button) button->Set_Visibility(scroll ? Visibility::Visible : Visibility::Collapsed);
+    }
+    return 0;
+}
+
+int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
+    if (!m_pUserCollection) m_pUserCollection = std::make_shared<Row_List<UserData>>();
+    if (!m_pUserContext) {
+        auto context = std::make_shared<UserData>();
+        (void)context->Initialize(L"", L"", L"");
+        (void)context->SetCollection(m_pUserCollection->Get_Collection());
+        m_pUserContext = std::move(context);
+    }
+    // A count from the shared area is not trusted past the records there are.
+    const int count = std::clamp<int>(users.Count, 0, static_cast<int>(Param_Store::User_Parameter_List::Capacity));
+    for (int i = 0; i < count; ++i) {
+        const Param_Store::User_Parameters& user = users.Records[i];
+        auto row = std::make_shared<UserData>();
+        (void)row->Initialize(Param_Store::Record_Text(user.User_Name), Param_Store::Record_Text(user.Password),
+                              user.Role == 0 ? L"Admin" : L"Normal");
+        (*m_pUserCollection)->Append(std::move(row));
+    }
+    return 0;
+}
+
+std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_name) {
+    const Class_Id* id = Class_Id_Of(class_name);
+    if (pApplication == nullptr || id == nullptr) return nullptr;
+    auto page = pApplication->Create_User_Control(*id);
+    if (!page) return nullptr;
+    page->Set_Grid_Column_Span(Content_Span);
+    page->Set_Grid_Row_Span(Content_Span);
+    (void)homeContentChildren.Add(page);
+    (void)page->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    return page;
+}
+
+int MainPage::Initialize_Statistics_Screen() {
+    const Class_Id* id = Class_Id_Of(L"Statistics");
+    pStatistics = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+    if (!pStatistics) return 0;
+    pStatistics->Set_Name(L"StatisticsScreen");
+    pStatistics->Set_Grid_Column_Span(Content_Span);
+    pStatistics->Set_Grid_Row_Span(Content_Span);
+    (void)homeContentChildren.Add(pStatistics);
+    pStatistics->Set_Visibility(Visibility::Collapsed);
+    return 0;
+}
+
+int MainPage::Initialize_Graph_Screen() {
+    const Class_Id* id = Class_Id_Of(L"Graph");
+    pGraph = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+    if (!pGraph) return 0;
+    pGraph->Set_Name(L"GraphScreen");
+    pGraph->Set_Grid_Column_Span(Content_Span);
+    pGraph->Set_Grid_Row_Span(Content_Span);
+    (void)homeContentChildren.Add(pGraph);
+    (void)pGraph->Go_To_State(L"GraphView");
+    (void)pGraph->Go_To_State(L"Normal");
+    return 0;
+}
+
+int MainPage::Initialize_Sample_Interval_Table() {
+    sampleIntervalTable = Sample_Intervals_Ms;
+    return 0;
+}
+
+int MainPage::Initialize_Home_Layout() {
+    for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
+             DisplayCH1, DisplayCH2, DisplayCH3, DisplayCH4, Home_Logging, Home_LoggingLabel}) {
+        Collapse(element);
+    }
+    Show(LoginScreen);
+    for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
+             Home_LoggingOption,     Home_ChannelGroups,     Home_LoginOptions,     Home_HelpOptions,
+             LanguageScreen,         AdminResetPassword,     Home_ViewChanger,      Home_AlarmOptions,
+             Home_SettingOptions,    Home_Tool_Expanded,     Status_Log,            Home_Ink,
+             ReviewModeToolbar,      StoredFilesToolbar,     DeviceSettingsToolbar, ThresholdListToolbar,
+             AddChannelToolBar,      ChannelListToolbar,     AlarmSettingsToolbar,  AnnotateToolbar,
+             UserToolbar,            SaveApplyCancelToolbar, DeleteCancelToolbar,   BackToolbar,
+             Home_HelpScreen,        Home_ScrollUp,          Home_ScrollDown,       StoredFiles_ScrollUp,
+             StoredFiles_ScrollDown, User_ScrollUp,          User_ScrollDown,       AlarmListScrollUp,
+             AlarmListScrollDown,    ThresholdScrollUp,      ThresholdScrollDown,   ChannelList_ScrollUp,
+             ChannelList_ScrollDown, Home_Info}) {
+        Collapse(element);
+    }
+    (void)Go_To_State(L"FreeRunning");
+    return 0;
+}
+
+int MainPage::Initialize_Default_Selections() {
+    inkStrokes.clear();
+    if (Home_Ink) {
+        for (const auto& child : Home_Ink->Visual_Children()) {
+            if (auto stroke = std::dynamic_pointer_cast<Polyline>(child)) inkStrokes.push_back(std::move(stroke));
+        }
+    }
+    if (pApplication != nullptr) {
+        selectedButtonBrush = pApplication->Create_Solid_Color_Brush(Selected_Button_Colour);
+        lightButtonBrush = pApplication->Create_Solid_Color_Brush(Light_Button_Colour);
+        whiteButtonBrush = pApplication->Create_Solid_Color_Brush(White_Button_Colour);
+    } else {
+        selectedButtonBrush = std::make_shared<Solid_Color_Brush>(Selected_Button_Colour);
+        lightButtonBrush = std::make_shared<Solid_Color_Brush>(Light_Button_Colour);
+        whiteButtonBrush = std::make_shared<Solid_Color_Brush>(White_Button_Colour);
+    }
+    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{Group1, Waveform, Internal_Memory}) {
+        if (button) button->Set_Background(selectedButtonBrush);
+    }
+    return 0;
+}
+
+int MainPage::Disable_Selection_Buttons() {
+    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
+             CopyChannel, DeleteChannel, EditChannel, User_DeleteUser, EditAlarm, Disable_Alarm, Enable_Alarm,
+             DeleteAlarm, EditTrigger, DeleteTrigger, User_ChangePassword, User_DeleteFiles, DeleteFileFolder, Review,
+             CopyToInternal, CopyToSD, CopyToUSB}) {
+        Disable(button);
+    }
+    Collapse(CopyToInternal);
+    return 0;
+}
+
+// ---- Tick --------------------------------------------------------------------------------------
+
+bool MainPage::Start_Update_Timer() {
+    // The tick is handed to the UI thread, one at a time: a busy UI thread does not pile them
+    // up. A page that is gone by then is left alone.
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr) return false;
     std::weak_ptr<Element> self = weak_from_this();
-    (void)dispatcher->Post([self, text = std::move(text)]() mutable {
-        if (auto page = std::static_pointer_cast<MainPage>(self.lock())) (void)page->Show_Info_Message(std::move(text));
+    auto queued = std::make_shared<std::atomic<bool>>(false);
+    return update_timer_.Start(Update_Period, [dispatcher, self, queued] {
+        if (queued->exchange(true)) return;
+        const bool posted = dispatcher->Post([self, queued] {
+            queued->store(false);
+            if (auto page = std::static_pointer_cast<MainPage>(self.lock())) page->Update_Timer_Tick();
+        });
+        if (!posted) queued->store(false);
     });
 }
 
 void MainPage::Update_Timer_Tick() {
-    if (info_popup_ticks_ > 0 && --info_popup_ticks_ == 0 && Home_Info) Home_Info->Set_Visibility(Visibility::Collapsed);
+    if (!g_pMainPage) (void)Refresh_MainPage_Pointer();
+    // The information pop-up: counting down while shown, idle at -1 once hidden.
+    if (popupTimeoutTicks.load() > 0 && popupTimeoutTicks.fetch_sub(1) == 1) {
+        popupTimeoutTicks.store(-1);
+        Collapse(Home_Info);
+    }
 }
 
-void MainPage::Home_Screenshot_Click(Element&, Routed_Event_Args&) { (void)Save_Screenshot(L"jpg"); }
+// ---- Event thread ------------------------------------------------------------------------------
 
 bool MainPage::Create_Events_And_Thread() {
     if (event_thread_) return false;
@@ -144,4 +401,16 @@ void MainPage::Event_Thread_Proc() {
             case Page_Event::ScreenShot: (void)Save_Screenshot(L"jpg"); break;
         }
     }
+}
+
+void MainPage::Show_Info_Message_From_Any_Thread(std::wstring text) {
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
+        (void)Show_Info_Message(std::move(text));
+        return;
+    }
+    std::weak_ptr<Element> self = weak_from_this();
+    (void)dispatcher->Post([self, text = std::move(text)]() mutable {
+        if (auto page = std::static_pointer_cast<MainPage>(self.lock())) (void)page->Show_Info_Message(std::move(text));
+    });
 }

@@ -24,3 +24,10 @@ platform::xaml::HRESULT MainPage::Save_Screenshot(std::wstring format_word) {
     if (saved.show_path) Show_Info_Message_From_Any_Thread(path);
     return saved.result;
 }
+
+platform::xaml::HRESULT MainPage::Home_Screenshot_Click(platform::xaml::Element* sender,
+                                                        platform::xaml::Routed_Event_Args* args) {
+    if (sender == nullptr || args == nullptr) return E_INVALIDARG_Code;
+    (void)Save_Screenshot(L"jpg");
+    return E_NOTIMPL_Code;
+}

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """A real SMTP server on loopback for the mail client's tests (aiosmtpd).
 
-Prints "PORT <n>" once it listens, then one line per event:
+Prints "PORT <n>" once it listens (or "REFUSED <errno>" and ends when it cannot listen where it
+was asked to), then one line per event:
   AUTH <mechanism>                   the client started a log-in
   MAIL {"from":..,"to":[..],"tls":..,"user":..,"data":..}   a mail was accepted
 Runs until it is killed.
@@ -60,6 +61,8 @@ def main():
     parser.add_argument("--auth-without-tls", action="store_true",
                         help="offer AUTH on a plain connection too")
     parser.add_argument("--refuse-ehlo", action="store_true")
+    parser.add_argument("--host", default="127.0.0.1", help="loopback address to listen on")
+    parser.add_argument("--port", type=int, default=0, help="port to listen on; 0: any free one")
     options = parser.parse_args()
 
     tls_context = None
@@ -92,7 +95,11 @@ def main():
 
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
-    server = loop.run_until_complete(loop.create_server(factory, "127.0.0.1", 0))
+    try:
+        server = loop.run_until_complete(loop.create_server(factory, options.host, options.port))
+    except OSError as error:
+        say("REFUSED %d" % (error.errno or 0))
+        return 2
     say("PORT %d" % server.sockets[0].getsockname()[1])
     loop.run_forever()
 

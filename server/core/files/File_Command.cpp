@@ -1,5 +1,7 @@
 #include "server/core/files/File_Command.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <limits>
 #include <vector>
@@ -7,6 +9,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
+#include "settings/Settings_File_Codec.h"
 
 namespace server {
 
@@ -28,9 +31,40 @@ constexpr std::wstring_view Profiles_Folder = L"Profiles";
 // The language folder when the device has none stored yet.
 constexpr std::wstring_view Default_Language_Folder = L"0409";
 
+// The settings library's files that hold the accounts, the installed languages, the SMTP
+// password and the WiFi key, by their names in its own table.
+constexpr std::array<Param_Store::CONFIG_TYPE, 4> Protected_Types = {
+    Param_Store::CONFIG_TYPE_USER, Param_Store::CONFIG_TYPE_LANGUAGE_LIST, Param_Store::CONFIG_TYPE_EMAIL_SETTING,
+    Param_Store::CONFIG_TYPE_COMMUNICATION};
+
+constexpr std::wstring_view Bare_Name(std::wstring_view stored) {
+    return stored.starts_with(L'/') ? stored.substr(1) : stored;
+}
+
+constexpr std::array<std::wstring_view, Protected_Types.size()> Protected_Names = [] {
+    std::array<std::wstring_view, Protected_Types.size()> names{};
+    for (std::size_t i = 0; i < Protected_Types.size(); ++i) {
+        for (const auto& file : Param_Store::Config_File_Table) {
+            if (file.type == Protected_Types[i]) names[i] = Bare_Name(file.name);
+        }
+    }
+    return names;
+}();
+
+// The internal flash's profile trees: "<language>/Profiles/..." below the medium.
+constexpr std::wstring_view Internal_Flash = L"NANDFlash";
+constexpr std::size_t Profile_Tree_Depth = 3;  // medium, language folder, "Profiles"
+
+// How deep a folder that a move takes along is searched for protected files; deeper trees are
+// not moved.
+constexpr int Folder_Search_Depth = 16;
+
+bool Is_Control(wchar_t c) { return c < 0x20 || c == 0x7F; }
+
 // The names of a relative path, split at "/" and "\" (empty names, from doubled separators, are
 // dropped). Nothing when a name could leave the folder it is in or name something else than a
-// file: ".", "..", NUL, ":".
+// file: ".", "..", NUL, ":", or a control character, which no name of the device holds and which
+// a listing would send to the PC's terminal.
 std::optional<std::vector<std::wstring_view>> Safe_Names(std::wstring_view path) {
     std::vector<std::wstring_view> names;
     std::size_t begin = 0;
@@ -40,11 +74,30 @@ std::optional<std::vector<std::wstring_view>> Safe_Names(std::wstring_view path)
         std::wstring_view name = path.substr(begin, end - begin);
         if (name == L"." || name == L"..") return std::nullopt;
         for (wchar_t c : name)
-            if (c == L'\0' || c == L':') return std::nullopt;
+            if (c == L':' || Is_Control(c)) return std::nullopt;
         if (!name.empty()) names.push_back(name);
         begin = end + 1;
     }
     return names;
+}
+
+bool Is_Protected_Name(std::wstring_view name) {
+    for (auto protected_name : Protected_Names)
+        if (platform::Equal_No_Case(name, protected_name)) return true;
+    return false;
+}
+
+// True when a folder (or anything below it, up to the search depth) holds a protected file.
+bool Holds_Protected_File(const std::wstring& folder, int depth) {
+    if (depth > Folder_Search_Depth) return true;
+    for (const auto& entry : platform::fs::Find_Files(folder + L"\\*")) {
+        if (Is_Protected_Name(entry.name)) return true;
+        if ((entry.attributes & platform::fs::Attribute_Directory) != 0 &&
+            Holds_Protected_File(folder + L"\\" + entry.name, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Is_Storage_Root(std::wstring_view name) {
@@ -65,18 +118,50 @@ std::wstring Language_Folder() {
 
 }  // namespace
 
+std::span<const std::wstring_view> Protected_File_Names() { return Protected_Names; }
+
+bool Is_User_Content(std::wstring_view device_path) {
+    auto names = Safe_Names(device_path);
+    if (!names || names->size() < 2 || !Is_Storage_Root(names->front())) return false;
+    if (Is_Protected_Name(names->back())) return false;
+    if (platform::Equal_No_Case(names->front(), Internal_Flash)) {
+        return names->size() > Profile_Tree_Depth && platform::Equal_No_Case((*names)[2], Profiles_Folder);
+    }
+    return true;
+}
+
 std::optional<std::wstring> Storage_Path(std::string_view value) {
     if (value.empty() || value.find('\0') != std::string_view::npos) return std::nullopt;
     std::wstring path = platform::From_Utf8(value);
     if (path.size() > File_Path_Limit || platform::fs::Is_Separator(path.front())) return std::nullopt;
-    auto names = Safe_Names(path);
-    if (!names || names->size() < 2 || !Is_Storage_Root(names->front())) return std::nullopt;
+    if (!Is_User_Content(path)) return std::nullopt;
+    return path;
+}
+
+std::optional<std::wstring> Usable_Path(std::string_view value, bool whole_folder) {
+    auto path = Storage_Path(value);
+    if (!path) return std::nullopt;
+    // The names alone do not say where a path leads: a link on a card can lead anywhere, and
+    // the platform refuses the ones that leave their medium. What is left must still be user
+    // content where it really lies.
+    auto resolved = platform::fs::Resolved_Device_Path(*path);
+    if (!resolved || !Is_User_Content(*resolved)) return std::nullopt;
+    if (whole_folder) {
+        const std::uint32_t attributes = platform::fs::Get_File_Attributes(*resolved);
+        if (attributes != platform::fs::Invalid_Attributes && (attributes & platform::fs::Attribute_Directory) != 0 &&
+            Holds_Protected_File(*resolved, 0)) {
+            return std::nullopt;
+        }
+    }
     return path;
 }
 
 std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries) {
     std::string listing;
     for (const auto& entry : entries) {
+        // A name with control characters (written to a card elsewhere) would act on the PC's
+        // terminal rather than show; it is left out.
+        if (std::any_of(entry.name.begin(), entry.name.end(), Is_Control)) continue;
         platform::System_Time written{};
         // Only the hour of the last write goes to the PC, from the file time as it is.
         (void)platform::File_Time_To_System_Time(entry.last_write_time, written);
@@ -137,7 +222,7 @@ File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::u
         Format_Error_Frame(reply, code, ERRID_Refused);
         return Item_End::Stop;
     }
-    auto path = Storage_Path(*value);
+    auto path = Usable_Path(*value);
     bool done = false;
     if (path) {
         switch (code) {
@@ -188,8 +273,9 @@ File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, s
             pending = next;
         }
     }
-    auto from = Storage_Path(*source);
-    auto to = Storage_Path(*destination);
+    // A move takes a whole folder along; a copy takes files only.
+    auto from = Usable_Path(*source, code != Copy_Code);
+    auto to = Usable_Path(*destination);
     bool done = false;
     if (from && to) {
         done = code == Copy_Code ? platform::fs::Copy_File(*from, *to, fail_if_exists)

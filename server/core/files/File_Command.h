@@ -22,13 +22,25 @@ inline constexpr std::size_t Listing_Entry_Limit = 51;
 
 // A PC's path as a device path inside one of the storage roots ("SDMemory/a/b.csv"): relative,
 // its first name a storage root and at least one name below it, no "." or ".." names, no NUL,
-// no ":" (a drive or a device name), at most `File_Path_Limit` characters. Nothing for any other
-// path: a request must never reach the device's program files, the registry or the host.
+// no ":" (a drive or a device name), no control character (a name the PC's terminal would act
+// on when a listing shows it), at most `File_Path_Limit` characters, and user content
+// (`Is_User_Content`). Nothing for any other path: a request must never reach the device's
+// program files, the registry, the accounts or the host.
 [[nodiscard]] std::optional<std::wstring> Storage_Path(std::string_view value);
+
+// The part of the storage a PC may work on, by a device path's names ("\NANDFlash\0409\...",
+// either separator): on the removable media everything below the medium; on the internal flash
+// the profile trees ("<language>/Profiles/..." below it) only, never the application, its backup
+// or the language files. Nowhere the settings library's account and language lists or the files
+// that hold the SMTP password or the WiFi key (`Protected_File_Names`).
+[[nodiscard]] bool Is_User_Content(std::wstring_view device_path);
+
+// File names the file commands never read, write, move or delete, on any medium.
+std::span<const std::wstring_view> Protected_File_Names();
 
 // The listing text of a folder's entries: "name:attributes:size:hour" per entry, joined by ",",
 // closed by ";". Entries that do not fit are left out from the first one that does not, so the
-// PC receives whole entries only. Nothing when not even the first entry fits or there is none.
+// PC receives whole entries only; names with control characters are left out. Nothing when not even the first entry fits or there is none.
 [[nodiscard]] std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries);
 
 // Codes 567 to 573: folders and files on the storage media (create and remove a folder, move,
@@ -49,6 +61,12 @@ class File_Command : public Command_Group {
                                     std::optional<std::string_view>& pending);
     Item_End Process_Listing_Item(Reply_Text& reply, Request_Cursor& position);
 };
+
+// The path of a request as the operation uses it, once it has passed `Storage_Path` and its
+// resolution on the file system (links followed) is still user content; nothing otherwise.
+// `whole_folder`: a folder is acceptable only when nothing below it is protected either (a move
+// takes all of it along).
+[[nodiscard]] std::optional<std::wstring> Usable_Path(std::string_view value, bool whole_folder = false);
 
 // Code 566: reserved; every request is refused.
 class Reserved_Command : public Command_Group {

@@ -51,6 +51,28 @@ TEST(Storage_Path, OnlyPathsInsideAStorageRootPass) {
         {"", false},
         {"SDMemory/" + std::string(91, 'a'), true},  // 100 characters
         {"SDMemory/" + std::string(92, 'a'), false},
+        {"Hard Disk/Log/run.csv", true},
+        // The internal flash: the profile trees only.
+        {"NANDFlash/0409/Profiles/kavri/Log/a.csv", true},
+        {"nandflash/040C/profiles/GUEST/Config/ChannelConf.txt", true},
+        {"NANDFlash/0409/Profiles", false},
+        {"NANDFlash/0409/Messages.txt", false},
+        {"NANDFlash/DAQApp/KAVRIui.exe", false},
+        {"NANDFlash/BACKUP/server.exe", false},
+        {"NANDFlash/KV_LOGMX_FW.zip", false},
+        // The accounts, the languages and the secrets, in any letter case and on any medium.
+        {"NANDFlash/Lang_Default.txt", false},
+        {"NANDFlash/0409/Profiles/UserConf.txt", false},
+        {"NANDFlash/0409/profiles/userconf.TXT", false},
+        {"NANDFlash/0409/Profiles/kavri/Config/EmailSettingConf.txt", false},
+        {"NANDFlash/0409/Profiles/kavri/Config/CommunicationConf.txt", false},
+        {"SDMemory/UserConf.txt", false},
+        {"SDMemory/UserConf.txt/x", true},  // a folder of that name is no account list
+        // Control characters, which a listing would send to the PC's terminal.
+        {"SDMemory/a\x1b[2Jb", false},
+        {"SDMemory/tab\tname", false},
+        {"SDMemory/del\x7f", false},
+        {"SDMemory/new\nline", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Storage_Path(c.value).has_value(), c.passes) << c.value;
 }
@@ -80,6 +102,13 @@ TEST(Format_Listing, EntriesAreWholeAndTheListingIsBounded) {
     ASSERT_TRUE(listing);
     EXPECT_EQ(listing->size(), 11u * 27u);
     EXPECT_TRUE(listing->ends_with("Log1.csv:32:1024.000000:14;"));
+
+    // A name with control characters is left out, the others are listed.
+    platform::fs::Find_Data escape = file;
+    escape.name = L"\x1b]0;owned\x07.csv";
+    std::vector<platform::fs::Find_Data> with_escape{escape, folder};
+    EXPECT_EQ(Format_Listing(with_escape), "Old:16:0.000000:14;");
+    EXPECT_FALSE(Format_Listing(std::span(&escape, 1)).has_value());
 
     // An entry longer than an entry may be ends the listing there.
     platform::fs::Find_Data longer = file;

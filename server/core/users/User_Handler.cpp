@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "platform/fs/Wide_Text.h"
+#include "server/core/Server_State.h"
 #include "settings/Record_Text.h"
 
 namespace server {
@@ -185,15 +186,22 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     Read_Keyed_Values(position, first, std::array<std::string_view, 2>{"NAME", "PSW"}, values);
     if (!values[0] || !values[1]) return ERRID_Login_Incomplete;
     const int result = User_Login(platform::From_Utf8(*values[0]), platform::From_Utf8(*values[1]));
-    return result == Param_Store::User_Success ? ERRID_Accepted : ERRID_Login_Refused;
+    if (result != Param_Store::User_Success) return ERRID_Login_Refused;
+    // The rights now belong to whoever sent this request: the cable's holder or the network link.
+    State.USB_Log_In = State.USB_Request.load();
+    return ERRID_Accepted;
 }
 
 int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_view> first) {
     std::array<std::optional<std::string_view>, 1> values;
     Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
     if (!values[0]) return ERRID_Refused;
-    return User_Logout() == 0 ? ERRID_Accepted : ERRID_Refused;
+    if (User_Logout() != 0) return ERRID_Refused;
+    State.USB_Log_In = false;
+    return ERRID_Accepted;
 }
+
+void User_Handler::Link_Ended() { (void)User_Logout(); }
 
 int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string_view> first) {
     std::array<std::optional<std::string_view>, 3> values;

@@ -31,6 +31,8 @@ class User_Handler : public Command_Group {
     // Maps the accounts (the library creates the built-in administrator on a first start).
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
+    // Logs the link's user out.
+    void Link_Ended() override;
 
   private:
     struct Account {

@@ -13,7 +13,8 @@
 namespace server::testing {
 
 // Stands in for the bridge to the text commands: answers the status registers from a table and
-// records every call, with the register as stored in the map at the moment of the call.
+// records every call, with the register as stored in the map at the moment of the call (also a
+// write-only one, which no client reads back).
 class Fake_Modbus_Bridge final : public Modbus_Bridge_Interface {
 public:
     enum class Kind { Read_Status, Write_Register, Send_Wifi_Credentials };
@@ -40,12 +41,12 @@ public:
     void Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) override {
         std::lock_guard lock(mutex_);
         if (throw_on_write) throw std::runtime_error("text command failed");
-        calls_.push_back({Kind::Write_Register, address, value, map.Holding_Registers().Get(address)});
+        calls_.push_back({Kind::Write_Register, address, value, map.Holding_Table().Written(address)});
         if (on_write) on_write(address, map);
     }
     void Send_Wifi_Credentials(std::uint16_t value, Modbus_Register_Map& map) override {
         std::lock_guard lock(mutex_);
-        calls_.push_back({Kind::Send_Wifi_Credentials, 799, value, map.Holding_Registers().Get(799)});
+        calls_.push_back({Kind::Send_Wifi_Credentials, 799, value, map.Holding_Table().Written(799)});
     }
 
     std::vector<Call> Calls() const {

@@ -1,0 +1,103 @@
+// Thermocouples end to end: the board's terminal block (the cold junction) moves from a winter's
+// day outdoors to a warm room while three thermocouples sit at 100 °C; what the touch-screen
+// program receives stays within the accuracy a user expects of the NIST ITS-90 tables.
+
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/engine/Engine_Test_Support.h"
+#include "ui/display_data/ChannelDataQueue.h"
+
+namespace engine_test {
+namespace {
+
+struct Thermocouple_Channel {
+    const wchar_t* name;
+    const char* scenario_type;
+    std::int32_t sub_type;  // 0 J, 1 K, 2 T
+};
+// List position = input = channel number.
+constexpr Thermocouple_Channel k_Channels[] = {{L"K", "K", 1}, {L"J", "J", 0}, {L"T", "T", 2}};
+constexpr double k_Hot_Junction = 100.0;
+constexpr double k_Accuracy = 0.5;
+
+Param_Store::Channel_Parameters Thermocouple(const Thermocouple_Channel& channel, std::int32_t number) {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 1;
+    record.Channel_Number = number;
+    record.Input_Type = 0;
+    record.Sensor_Type = 0;
+    record.Sub_Type = channel.sub_type;
+    record.Unit_Type = 1;  // metric: unit 0 is °C
+    record.Unit = 0;
+    record.Decimal_Places = 2;
+    record.Filter = 0;  // each value its own reading: a change of the block shows at once
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, channel.name));
+    return record;
+}
+
+class Thermocouple_Test : public Engine_Test {
+protected:
+    // The next `count` values of every channel, received after the call.
+    std::vector<std::vector<double>> Next_Values(std::size_t count) {
+        auto* display = ChannelDataQueue::get_Instance();
+        std::vector<std::vector<double>> received(std::size(k_Channels));
+        double values[k_Max_Values_Per_Take];
+        int taken = 0;
+        for (std::size_t position = 0; position < received.size(); ++position) {
+            (void)display->Get_Channel_Values(static_cast<int>(position), taken, values);  // older ones
+        }
+        EXPECT_TRUE(Eventually([&] {
+            bool all = true;
+            for (std::size_t position = 0; position < received.size(); ++position) {
+                if (display->Get_Channel_Values(static_cast<int>(position), taken, values) == 1) {
+                    received[position].insert(received[position].end(), values, values + taken);
+                }
+                all = all && received[position].size() >= count;
+            }
+            return all;
+        }));
+        return received;
+    }
+};
+
+TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMinus20To45Degrees) {
+    auto* display = ChannelDataQueue::get_Instance();
+    ASSERT_EQ(display->StartThread(), 1);
+    for (std::size_t n = 0; n < std::size(k_Channels); ++n) {
+        Ask("scenario input " + std::to_string(n) + " thermocouple " + k_Channels[n].scenario_type +
+            " temperature constant 100");
+    }
+    Ask("scenario cold-junction constant 25");
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Channel(false);
+    Start_Engine();
+    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+    Poll_Commands();
+    for (std::size_t n = 0; n < std::size(k_Channels); ++n) {
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings.Channel_Settings_Set(Thermocouple(k_Channels[n], static_cast<std::int32_t>(n))), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    }
+
+    // -20 °C is below 0 °F, where the block's sensor reads negative.
+    for (const double cold_junction : {-20.0, -10.0, 0.0, 45.0}) {
+        Ask("scenario cold-junction constant " + std::to_string(cold_junction));
+        // Values of frames sampled before the change may still be on their way: the later half
+        // of what comes next is measured with the new block temperature.
+        const auto received = Next_Values(40);
+        for (std::size_t position = 0; position < received.size(); ++position) {
+            const auto& values = received[position];
+            ASSERT_GE(values.size(), 40u);
+            for (std::size_t i = values.size() - 20; i < values.size(); ++i) {
+                EXPECT_NEAR(values[i], k_Hot_Junction, k_Accuracy)
+                    << "type " << k_Channels[position].scenario_type << " with the block at " << cold_junction
+                    << " °C, value " << i;
+            }
+        }
+    }
+    EXPECT_TRUE(Engine_Running());
+}
+
+}  // namespace
+}  // namespace engine_test

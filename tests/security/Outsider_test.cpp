@@ -1,0 +1,377 @@
+// The device as an outsider with a USB cable, a network connection and a card of their own meets
+// it: booted by `device --headless`, requests on the PC side of the USB serial port
+// (<root>/run/COM8) and Modbus/TCP on 127.0.0.1. Each case shows that the request is refused and
+// that nothing outside the device's storage, nor the accounts or secrets inside it, changed.
+#include <arpa/inet.h>
+#include <modbus/modbus.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "platform/drivers/Board_Link.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/kernel/Msg_Queue.h"
+#include "server/modbus/Wifi_Credential_Message.h"
+#include "settings/Configuration_Manager.h"
+#include "tests/server/Server_Wire_Support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using server_wire::On_Wire;
+
+std::string Result(int code, int errid) {
+    char text[64];
+    std::snprintf(text, sizeof text, "0xA5 0x00 0x00 %05d 12 ERRID %d; ", code, errid);
+    return On_Wire(text);
+}
+
+constexpr int Accepted = 15001;
+constexpr int Refused = 15234;
+constexpr int Login_Refused = 15031;
+
+// A port of loopback that nobody holds right now, for this test's device alone.
+int Free_Port() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    if (probe >= 0) ::close(probe);
+    return port;
+}
+
+std::string Content(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Every name below a folder with the content of its files: what "nothing changed there" means.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> seen;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        const fs::path& path = it->path();
+        seen[path.lexically_relative(folder).string()] = it->is_regular_file() && !it->is_symlink() ? Content(path) : "";
+    }
+    return seen;
+}
+
+template <class Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+struct Modbus_Context_Deleter {
+    void operator()(modbus_t* context) const {
+        modbus_close(context);
+        modbus_free(context);
+    }
+};
+using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
+
+class Outsider : public server_wire::Server_Wire_Test {
+  protected:
+    void SetUp() override {
+        modbus_port_ = Free_Port();
+        ASSERT_NE(modbus_port_, 0);
+        Boot_Device(modbus_port_);
+    }
+
+    void TearDown() override {
+        server_wire::Server_Wire_Test::TearDown();
+        std::error_code ignored;
+        fs::remove_all(Outside(), ignored);
+    }
+
+    // A folder of the host beside the device root: what a link on a card can point at.
+    fs::path Outside() const { return root_.Path().string() + "-outside"; }
+
+    // The host path of a device path, as the device spells the names that exist.
+    fs::path Host(std::wstring_view device_path) const {
+        auto host = platform::fs::Host_Path(device_path);
+        EXPECT_TRUE(host);
+        return host.value_or(fs::path());
+    }
+
+    // One request with its carriage return; the reply frame as it came.
+    std::string Ask(std::string_view request) { return Exchange(std::string(request) + "\r"); }
+
+    Modbus_Context Connect() {
+        Modbus_Context context(modbus_new_tcp("127.0.0.1", modbus_port_));
+        EXPECT_NE(context, nullptr);
+        if (context == nullptr) return context;
+        modbus_set_response_timeout(context.get(), 10, 0);
+        EXPECT_EQ(modbus_connect(context.get()), 0) << modbus_strerror(errno);
+        return context;
+    }
+
+    // Waits until the board saw the cable go and the server ended the log-in it held: the
+    // device's current user is no longer `name`.
+    void Wait_Until_Unplugged_And_Logged_Out(const std::wstring& name) {
+        ASSERT_TRUE(Eventually([] {
+            auto reply = platform::board_link::Request("state", 2000);
+            return reply && reply->ok &&
+                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") != reply->lines.end();
+        }));
+        Param_Store::Configuration_Manager facade;
+        ASSERT_TRUE(Eventually([&] {
+            std::wstring user;
+            (void)facade.Get_Current_User_Path(user);
+            return user != name;
+        }));
+    }
+
+    int modbus_port_ = 0;
+};
+
+TEST_F(Outsider, LinksOnACardLeadNowhereOutsideIt) {
+    // The card carries links to the host's files and folders.
+    fs::create_directories(Outside() / "folder");
+    std::ofstream(Outside() / "victim.txt") << "host file";
+    const fs::path card = Host(L"\\SDMemory");
+    std::ofstream(card / "a.txt") << "card file";
+    fs::create_directory_symlink(Outside(), card / "lnk");
+    fs::create_symlink(Outside() / "victim.txt", card / "flink.txt");
+    fs::create_symlink(Outside() / "new.txt", card / "dangling.txt");
+    fs::create_directories(card / "0409" / "Profiles");
+    fs::create_directory_symlink(Outside(), card / "0409" / "Profiles" / "lnk");
+    // and one to the accounts on the internal flash.
+    fs::create_directory_symlink(Host(L"\\NANDFlash"), card / "nand");
+    const auto outside_before = Snapshot(Outside());
+    const auto flash_before = Snapshot(Host(L"\\NANDFlash"));
+
+    struct Case {
+        int code;
+        const char* request;
+    };
+    const Case cases[] = {
+        {567, "% 0 0 00567 MD SDMemory/lnk/x;"},
+        {570, "% 0 0 00570 SPATH SDMemory/a.txt DPATH SDMemory/flink.txt OVRWR 0;"},
+        {570, "% 0 0 00570 SPATH SDMemory/a.txt DPATH SDMemory/dangling.txt OVRWR 0;"},
+        {570, "% 0 0 00570 SPATH SDMemory/flink.txt DPATH SDMemory/read.txt OVRWR 0;"},
+        {570, "% 0 0 00570 SPATH SDMemory/lnk/victim.txt DPATH SDMemory/read2.txt;"},
+        {569, "% 0 0 00569 SPATH SDMemory/a.txt DPATH SDMemory/lnk/moved.txt;"},
+        {571, "% 0 0 00571 SPATH SDMemory/lnk/victim.txt DPATH SDMemory/taken.txt;"},
+        {572, "% 0 0 00572 DEL SDMemory/lnk/victim.txt;"},
+        {572, "% 0 0 00572 DEL SDMemory/nand/0409/Profiles/UserConf.txt;"},
+        {568, "% 0 0 00568 RD SDMemory/lnk/folder;"},
+        {573, "% 0 0 00573 DIR SDMemory/lnk;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Result(c.code, Refused)) << c.request;
+
+    EXPECT_EQ(Snapshot(Outside()), outside_before);
+    EXPECT_EQ(Snapshot(Host(L"\\NANDFlash")), flash_before);
+    EXPECT_EQ(Content(card / "a.txt"), "card file");
+    for (const char* name : {"read.txt", "read2.txt", "taken.txt"}) EXPECT_FALSE(fs::exists(card / name)) << name;
+    // The card's own files still work.
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.txt DPATH SDMemory/b.txt OVRWR 0;"), Result(570, Accepted));
+    EXPECT_EQ(Content(card / "b.txt"), "card file");
+}
+
+TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
+    // The built-in administrator saved mail and network settings with their passwords.
+    const fs::path config = Host(L"\\NANDFlash\\0409\\Profiles\\kavri\\Config");
+    fs::create_directories(config);
+    std::ofstream(config / "EmailSettingConf.txt") << "smtp.example.com;25;kavri;mail-secret\r\n";
+    std::ofstream(config / "CommunicationConf.txt") << "Lab-5G;wifi-secret\r\n";
+    fs::create_directories(config.parent_path() / "Log");
+    std::ofstream(config.parent_path() / "Log" / "run.csv") << "t,v\r\n";
+    std::ofstream(Host(L"\\SDMemory") / "fake.txt") << "mallory;x;0;1\r\n";
+    ASSERT_TRUE(fs::exists(Host(L"\\NANDFlash\\0409\\Profiles\\UserConf.txt")));
+    ASSERT_TRUE(fs::exists(Host(L"\\NANDFlash\\Lang_Default.txt")));
+    const auto flash_before = Snapshot(Host(L"\\NANDFlash"));
+
+    struct Case {
+        int code;
+        const char* request;
+    };
+    const Case cases[] = {
+        {570, "% 0 0 00570 SPATH NANDFlash/0409/profiles/kavri/Config/EmailSettingConf.txt DPATH SDMemory/m.txt OVRWR 0;"},
+        {570, "% 0 0 00570 SPATH NANDFlash/0409/Profiles/kavri/Config/CommunicationConf.txt DPATH SDMemory/w.txt;"},
+        {570, "% 0 0 00570 SPATH NANDFlash/0409/Profiles/UserConf.txt DPATH SDMemory/u.txt OVRWR 0;"},
+        {570, "% 0 0 00570 SPATH NANDFlash/Lang_Default.txt DPATH SDMemory/l.txt OVRWR 0;"},
+        {570, "% 0 0 00570 SPATH SDMemory/fake.txt DPATH NANDFlash/0409/Profiles/UserConf.txt OVRWR 0;"},
+        {572, "% 0 0 00572 DEL NANDFlash/0409/profiles/UserConf.txt;"},
+        {572, "% 0 0 00572 DEL nandflash/0409/PROFILES/userconf.TXT;"},
+        {572, "% 0 0 00572 DEL NANDFlash/Lang_Default.txt;"},
+        {569, "% 0 0 00569 SPATH NANDFlash/0409/Profiles/UserConf.txt DPATH NANDFlash/0409/Profiles/old.txt;"},
+        // Whole folders that hold a secret do not move either.
+        {569, "% 0 0 00569 SPATH NANDFlash/0409/Profiles/kavri DPATH SDMemory/kavri;"},
+        {571, "% 0 0 00571 SPATH NANDFlash/0409/Profiles/kavri/Config DPATH NANDFlash/0409/Profiles/kavri/c;"},
+        // The internal flash beside the profile trees: the application, its backup, the texts.
+        {570, "% 0 0 00570 SPATH SDMemory/fake.txt DPATH NANDFlash/KAVRIui.exe OVRWR 0;"},
+        {567, "% 0 0 00567 MD NANDFlash/DAQApp;"},
+        {570, "% 0 0 00570 SPATH SDMemory/fake.txt DPATH NANDFlash/0409/Messages.txt OVRWR 0;"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Result(c.code, Refused)) << c.request;
+
+    EXPECT_EQ(Snapshot(Host(L"\\NANDFlash")), flash_before);
+    for (const char* name : {"m.txt", "w.txt", "u.txt", "l.txt", "kavri"}) {
+        EXPECT_FALSE(fs::exists(Host(L"\\SDMemory") / name)) << name;
+    }
+    // The accounts are as they were: the administrator still logs in with its password.
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    // A log file of the profile tree is still the PC's to copy.
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH NANDFlash/0409/Profiles/kavri/Log/run.csv DPATH SDMemory/run.csv OVRWR 0;"),
+              Result(570, Accepted));
+    EXPECT_EQ(Content(Host(L"\\SDMemory\\run.csv")), "t,v\r\n");
+}
+
+TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
+    // A PC sets the network name and key, and asks the device to connect.
+    platform::Msg_Queue_Options reader_options;
+    reader_options.max_messages = server::Wifi_Credentials_Queue_Messages;
+    reader_options.max_message_size = server::Wifi_Credentials_Queue_Message_Size;
+    reader_options.read_access = true;
+    platform::Msg_Queue hand_over =
+        platform::Msg_Queue::Create_Or_Open(std::string_view(server::Wifi_Credentials_Queue_Name), reader_options);
+    ASSERT_TRUE(hand_over);
+    const std::uint16_t ssid[] = {('L' << 8) | 'a', ('b' << 8) | 0};
+    const std::uint16_t key[] = {('s' << 8) | '3', ('c' << 8) | 'r', ('e' << 8) | 't', 0};
+    {
+        auto pc = Connect();
+        ASSERT_NE(pc, nullptr);
+        ASSERT_EQ(modbus_write_registers(pc.get(), 750, 2, ssid), 2) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_registers(pc.get(), 766, 4, key), 4) << modbus_strerror(errno);
+        std::uint16_t back[32];
+        std::fill(std::begin(back), std::end(back), 0xFFFF);
+        ASSERT_EQ(modbus_read_registers(pc.get(), 766, 32, back), 32);
+        EXPECT_TRUE(std::all_of(std::begin(back), std::end(back), [](std::uint16_t w) { return w == 0; }));
+        ASSERT_EQ(modbus_write_register(pc.get(), 799, 1), 1) << modbus_strerror(errno);
+    }
+    // What was written reaches the WiFi hand-over.
+    server::Wifi_Credential_Message message{};
+    ASSERT_EQ(hand_over.Read(&message, sizeof message, 30000), platform::Msg_Queue_Result::Done);
+    EXPECT_EQ(std::string(message.ssid), "Lab");
+    EXPECT_EQ(std::string(message.key), "s3cret");
+
+    // Any later client reads zeros where the key was, by code 3 and by code 23; the name it may see.
+    auto later = Connect();
+    ASSERT_NE(later, nullptr);
+    std::uint16_t read[48];
+    std::fill(std::begin(read), std::end(read), 0xFFFF);
+    ASSERT_EQ(modbus_read_registers(later.get(), 750, 48, read), 48) << modbus_strerror(errno);
+    EXPECT_EQ(read[0], ssid[0]);
+    EXPECT_TRUE(std::all_of(read + 16, read + 48, [](std::uint16_t w) { return w == 0; }));
+    std::fill(std::begin(read), std::end(read), 0xFFFF);
+    const std::uint16_t nothing = 0;
+    ASSERT_EQ(modbus_write_and_read_registers(later.get(), 798, 1, &nothing, 766, 32, read), 32)
+        << modbus_strerror(errno);
+    EXPECT_TRUE(std::all_of(read, read + 32, [](std::uint16_t w) { return w == 0; }));
+}
+
+TEST_F(Outsider, AnAdministratorsLogInEndsWithTheCable) {
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    // The cable goes without the PC having opened a link with CONN 1.
+    Unplug();
+    Wait_Until_Unplugged_And_Logged_Out(L"kavri");
+
+    // The next person on the cable has no administrator's rights ...
+    Plug();
+    EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
+    // ... also once the administrator logs in again at the touch screen.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
+    EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME kavri;"), Result(507, Login_Refused));
+    const std::string listed = Ask("% 0 0 00505 USER ?;");
+    EXPECT_NE(listed.find("USER kavri:1;"), std::string::npos) << listed;
+}
+
+TEST_F(Outsider, ANameThatDiffersOnlyInLetterCaseIsTaken) {
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    for (const char* name : {"Kavri", "KAVRI", "kAvRi"}) {
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW userpw1; ROLE 2;"), Result(503, Refused)) << name;
+    }
+    EXPECT_EQ(Ask("% 0 0 00503 NAME tech01; PSW userpw1; ROLE 2;"), Result(503, Accepted));
+    const std::string listed = Ask("% 0 0 00505 USER ?;");
+    EXPECT_NE(listed.find("USER kavri:1,tech01:2;"), std::string::npos) << listed;
+    // Nobody can log in under the administrator's folder with another password.
+    EXPECT_EQ(Ask("% 0 0 00502 NAME kavri;"), Result(502, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME Kavri; PSW userpw1;"), Result(501, Login_Refused));
+}
+
+TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
+    // Nobody reads "WifiCredentials": a client writes 799 until the queue is full and on.
+    std::atomic<int> writes{0};
+    // Stopped and joined however the test ends, so that the device is stopped in turn.
+    std::jthread flood([&](std::stop_token stop) {
+        auto pc = Connect();
+        if (pc == nullptr) return;
+        while (!stop.stop_requested()) {
+            if (modbus_write_register(pc.get(), 799, 1) != 1) break;
+            writes.fetch_add(1);
+        }
+    });
+    ASSERT_TRUE(Eventually([&] { return writes.load() > static_cast<int>(server::Wifi_Credentials_Queue_Messages) + 200; },
+                           120s))
+        << writes.load() << " writes";
+
+    std::vector<std::chrono::milliseconds> answers;
+    for (int i = 0; i < 20; ++i) {
+        const auto sent = std::chrono::steady_clock::now();
+        EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;"), On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
+        answers.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent));
+    }
+    const int flooded_writes = writes.load();
+    flood.request_stop();
+    flood.join();
+    std::sort(answers.begin(), answers.end());
+    // Held behind a credentials write that waited for room, each answer took about a second.
+    // Now none waits for the flood: what is left is the main loop's look at an idle port, once
+    // every 100 ms, which paces the answers as much without a flood, and the register lock
+    // shared with a Modbus thread that is never idle, which a loaded machine can stretch.
+    const auto median = answers[answers.size() / 2];
+    const auto longest = answers.back();
+    EXPECT_LT(median, 150ms) << "longest " << longest.count() << " ms";
+    EXPECT_LT(longest, 600ms) << "median " << median.count() << " ms";
+    std::printf("USB answers under the 799 flood: median %lld ms, longest %lld ms\n",
+                static_cast<long long>(median.count()), static_cast<long long>(longest.count()));
+    EXPECT_GT(flooded_writes, static_cast<int>(server::Wifi_Credentials_Queue_Messages) + 200);
+}
+
+TEST_F(Outsider, NamesWithControlCharactersAreRefusedAndNeverListed) {
+    for (const char* request : {"% 0 0 00567 MD SDMemory/\x1b[2Jx;", "% 0 0 00567 MD SDMemory/a\tb;",
+                                "% 0 0 00570 SPATH SDMemory/a.txt DPATH SDMemory/\x1b]0;x\x07 OVRWR 0;"}) {
+        const std::string reply = Ask(request);
+        EXPECT_NE(reply.find("ERRID 15234;"), std::string::npos) << reply;
+    }
+    std::vector<std::string> card;
+    for (const auto& entry : fs::directory_iterator(Host(L"\\SDMemory"))) card.push_back(entry.path().filename().string());
+    EXPECT_TRUE(std::none_of(card.begin(), card.end(), [](const std::string& name) {
+        return std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    }));
+
+    // A card written elsewhere holds such a name: the listing leaves it out.
+    const fs::path log = Host(L"\\SDMemory") / "0409" / "Profiles" / "Log";
+    fs::create_directories(log);
+    std::ofstream(log / "run.csv") << "x";
+    std::ofstream(log / "\x1b[31mred.csv") << "x";
+    const std::string listing = Ask("% 0 0 00573 DIR SDMemory/Log;");
+    EXPECT_NE(listing.find("DIR run.csv:32:1.000000:"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find('\x1b'), std::string::npos) << listing;
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// A PC configuration tool writes a channel and, right after its reply, the sampling rate, then
+// starts streaming: the front end must end up measuring at the new rate. The channel change stops,
+// configures and starts the front end; the rate change configures it again close behind, so the
+// engine's transmit thread meets the start and the second configuration in one wake.
+#include <string>
+
+#include "tests/server/Engine_And_Server_Support.h"
+
+namespace server_wire {
+namespace {
+
+// Every sampling code the device accepts, with the period the front end is then configured with
+// (the shortest it takes is 8 ms).
+struct Rate_Case {
+    int code;
+    int period_ms;
+};
+constexpr Rate_Case k_Rates[] = {
+    {2, 8},        {3, 20},       {4, 40},        {5, 100},       {6, 200},        {7, 1000},      {8, 5000},
+    {9, 10000},    {10, 30000},   {11, 60000},    {12, 300000},   {13, 600000},    {14, 1800000},  {15, 3600000},
+};
+// Rates at which the stream must have brought a sample within the generous wait below.
+constexpr int k_Longest_Period_Awaited_Ms = 1000;
+
+// "Within 2 s" is the figure a user sees on the device; under the sanitizers every program runs
+// several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto k_Streaming_Bound = 10s;
+#else
+constexpr auto k_Streaming_Bound = 2s;
+#endif
+
+struct Board_Front_End {
+    bool running = false;
+    long period_ms = -1;
+};
+
+Board_Front_End Front_End_State() {
+    Board_Front_End state;
+    auto reply = platform::board_link::Request("state");
+    if (!reply || !reply->ok) return state;
+    for (const auto& line : reply->lines) {
+        if (!line.starts_with("frontend ")) continue;
+        state.running = line.starts_with("frontend running");
+        const auto at = line.find(" period ");
+        if (at != std::string::npos) state.period_ms = std::stol(line.substr(at + 8));
+    }
+    return state;
+}
+
+class Configuration_Burst : public Engine_And_Server_Test {
+  protected:
+    static std::string Commands_After(std::uint32_t after) {
+        std::string names;
+        for (const auto& [sequence, name] : Board_Commands()) {
+            if (sequence > after) names += " " + name;
+        }
+        return names;
+    }
+    // True when the burst's stop was followed by a start: START after the last STOP since `after`.
+    // When the start and the rate's configuration met in one wake of the engine's transmit thread,
+    // that start is the one sent right after the configuration; otherwise the configuration
+    // reaches the front end while it runs, which keeps it sampling at the new period.
+    static bool Started_After_Last_Stop(std::uint32_t after) {
+        std::uint32_t last_stop = 0;
+        std::uint32_t last_start = 0;
+        for (const auto& [sequence, name] : Board_Commands()) {
+            if (sequence <= after) continue;
+            if (name == "STOP_MSP_DATA_ACQ") last_stop = std::max(last_stop, sequence);
+            if (name == "START_MSP_DATA_ACQ") last_start = std::max(last_start, sequence);
+        }
+        return last_stop != 0 && last_start > last_stop;
+    }
+};
+
+TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStreamingAtEveryRate) {
+    ASSERT_NO_FATAL_FAILURE(Start_Board());
+    auto scenario = platform::board_link::Request("scenario input 0 thermocouple K temperature constant 100");
+    ASSERT_TRUE(scenario && scenario->ok);
+    Start_Engine();
+    Start_Server();
+    ASSERT_NO_FATAL_FAILURE(Announce_Channels_And_Wait_For_Measuring());
+    Plug();
+
+    const std::string accepted_channel = On_Wire(Reply_Frame(516, "ERRID 15001;"));
+    const std::string accepted_rate = On_Wire(Reply_Frame(527, "ERRID 15001;"));
+    const std::string stream_reply = Reply_Frame(557, "ERRID 15001;");
+    for (const Rate_Case& rate : k_Rates) {
+        SCOPED_TRACE("SRATE " + std::to_string(rate.code));
+        const std::uint32_t before = Last_Board_Command();
+        // The burst as the PC tool sends it, each request right after the previous reply.
+        ASSERT_EQ(Exchange("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; DECP 3;\r"),
+                  accepted_channel);
+        ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(rate.code) + ";\r"), accepted_rate);
+        ASSERT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire(stream_reply));
+
+        const bool streaming = Eventually_True(
+            [&] {
+                const Board_Front_End front_end = Front_End_State();
+                return Started_After_Last_Stop(before) && front_end.running &&
+                       front_end.period_ms == rate.period_ms;
+            },
+            std::chrono::duration_cast<std::chrono::milliseconds>(k_Streaming_Bound));
+        EXPECT_TRUE(streaming) << "front end " << (Front_End_State().running ? "running" : "stopped") << " at "
+                               << Front_End_State().period_ms << " ms after" << Commands_After(before);
+        if (rate.period_ms <= k_Longest_Period_Awaited_Ms) {
+            const auto frames = Frames(Receive_Until(
+                [](const std::string& text) {
+                    return text.find(" DATA 1:") != std::string::npos && text.back() == '\r';
+                },
+                30s));
+            ASSERT_FALSE(frames.empty());
+            for (const auto& frame : frames) {
+                EXPECT_TRUE(frame.starts_with("0xA5 0x00 0x00 00557 ") && frame.find(" DATA 1:") != std::string::npos)
+                    << frame;
+            }
+        }
+
+        // Streaming off again; frames sent before the server read DATA 0 may still come first.
+        Send("% 0 0 00557 DATA 0;\r");
+        const auto stopped = Frames(Receive_Until(
+            [&](const std::string& text) { return text.find(stream_reply) != std::string::npos; }));
+        ASSERT_FALSE(stopped.empty());
+        ASSERT_EQ(stopped.back(), stream_reply);
+    }
+}
+
+}  // namespace
+}  // namespace server_wire

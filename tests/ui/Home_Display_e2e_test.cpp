@@ -1,0 +1,136 @@
+// The device started as `scripts/run` starts it, on a display (a virtual one, Xvfb): the
+// touch-screen program opens its window there and shows the log-in screen, as the reference
+// picture of the log-in screen has it. Skipped when Xvfb or xdotool is not installed.
+
+#include <signal.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/render/Image_Codec.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Virtual_Display.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+
+std::vector<std::uint8_t> Read_Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return condition();
+}
+
+int Devctl(const std::vector<std::string>& args) {
+    Child_Process devctl("devctl", args);
+    while (devctl.Read_Line(60s)) {
+    }
+    return devctl.Wait(60s).value_or(-1);
+}
+
+platform::render::Decoded_Image Picture(const fs::path& file) {
+    platform::render::Decoded_Image picture;
+    std::string error;
+    EXPECT_TRUE(platform::render::Decode_Image(Read_Bytes(file), picture, error)) << file << ": " << error;
+    return picture;
+}
+
+// Stops the device as Ctrl-C does whenever the test leaves, so that it ends its programs itself
+// (killing it would leave them behind).
+class Stop_Device {
+public:
+    explicit Stop_Device(Child_Process& device) : device_(device) {}
+    ~Stop_Device() {
+        if (!stopped_) (void)Stop();
+    }
+    Stop_Device(const Stop_Device&) = delete;
+    Stop_Device& operator=(const Stop_Device&) = delete;
+    std::optional<int> Stop() {
+        stopped_ = true;
+        ::kill(device_.Pid(), SIGINT);
+        return device_.Wait(90s);
+    }
+
+private:
+    Child_Process& device_;
+    bool stopped_ = false;
+};
+
+class Home_Display : public ::testing::Test {
+protected:
+    platform::testing::Temp_Device_Root root;
+
+    void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
+};
+
+TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
+    if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    platform::testing::Virtual_Display display;
+    ASSERT_TRUE(display.Started()) << "Xvfb did not start";
+
+    Child_Process device("device", {"--root", root.Path().string(), "--modbus-port", "15234"});
+    Stop_Device stop(device);
+    bool windowed = false;
+    bool running = false;
+    while (auto line = device.Read_Line(120s)) {
+        if (line->starts_with("Screen: a window on display " + display.Display())) windowed = true;
+        if (*line == "Device running; Ctrl-C stops it.") {
+            running = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(running) << "the device did not come up";
+    EXPECT_TRUE(windowed) << "the device did not take the display";
+    EXPECT_FALSE(display.Find_Window("KAVRIui").empty()) << "no window of the touch-screen program";
+
+    // What the window shows: the frame, as devctl saves it once the program has drawn it.
+    const fs::path shot = root.Path() / "bench" / "screen.png";
+    fs::create_directories(shot.parent_path());
+    ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", shot.string()}) == 0; })) << "devctl got no picture";
+    const auto frame = Picture(shot);
+    const auto reference = Picture(fs::path(HOME_REFERENCE_PICTURES) / "MainPage_Login.png");
+    ASSERT_EQ(std::make_pair(frame.width, frame.height), std::make_pair(reference.width, reference.height));
+
+    // Below the status bar (whose clock and battery move) the log-in screen is the reference's.
+    constexpr int Status_Bar_Height = 48;
+    std::size_t differing = 0;
+    std::size_t compared = 0;
+    for (int y = Status_Bar_Height; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y * frame.width + x);
+            int worst = 0;
+            for (int shift = 0; shift < 24; shift += 8) {
+                worst = std::max(worst, std::abs(static_cast<int>((frame.pixels[i] >> shift) & 0xFF) -
+                                                 static_cast<int>((reference.pixels[i] >> shift) & 0xFF)));
+            }
+            differing += worst > 48 ? 1 : 0;
+            ++compared;
+        }
+    }
+    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(compared), 0.01)
+        << differing << " of " << compared << " pixels differ from the reference";
+
+    EXPECT_EQ(stop.Stop(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,108 @@
+// The program's start-up with a display (a virtual one, Xvfb): the window shows the home page
+// with its log-in screen, and taps of the real pointer on the log-in screen's buttons reach the
+// page's handlers on the UI thread. Skipped when Xvfb or xdotool is not installed.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <thread>
+
+#include "platform/render/Layout.h"
+#include "platform/render/Screen.h"
+#include "platform/testing/Virtual_Display.h"
+#include "ui/app/App.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/home/MainPage.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+
+class App_Window : public core_test::Device_Root_Test {
+protected:
+    std::unique_ptr<platform::testing::Virtual_Display> display;
+    std::unique_ptr<App> app;
+    std::shared_ptr<MainPage> page;
+    std::string window_id;
+
+    void SetUp() override {
+        if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        display = std::make_unique<platform::testing::Virtual_Display>();
+        ASSERT_TRUE(display->Started()) << "Xvfb did not start";
+
+        (void)Configuration_Setting_Mapper::get_Instance();
+        app = std::make_unique<App>();
+        ASSERT_EQ(app->Initialize(), S_OK);
+        ASSERT_TRUE(app->Get_Screen() && app->Get_Screen()->Has_Window()) << app->Get_Screen()->Window_Error();
+        page = std::dynamic_pointer_cast<MainPage>(app->Host()->Get_Root());
+        ASSERT_TRUE(page);
+        window_id = display->Find_Window("KAVRIui");
+        ASSERT_FALSE(window_id.empty());
+    }
+
+    void TearDown() override {
+        page.reset();
+        app.reset();
+        display.reset();
+    }
+
+    bool Pump_Until(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < end) {
+            Application::Current()->Get_Dispatcher().Run_Pending();
+            if (done()) return true;
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // Where the element is drawn in the window.
+    Point Center(const std::shared_ptr<Element>& element) {
+        auto* screen = app->Get_Screen();
+        screen->Render();
+        const auto* node = screen->Get_Renderer().Get_Layout().Find(element.get());
+        EXPECT_TRUE(node);
+        return node ? Point{node->bounds.x + node->bounds.width / 2, node->bounds.y + node->bounds.height / 2} : Point{};
+    }
+
+    void Tap(Point p) { EXPECT_TRUE(display->Tap(window_id, static_cast<int>(p.x), static_cast<int>(p.y))); }
+
+    bool Called(std::wstring_view handler) const {
+        const auto& calls = page->Unimplemented_Calls();
+        return std::find(calls.begin(), calls.end(), handler) != calls.end();
+    }
+};
+
+TEST_F(App_Window, TheWindowShowsTheLogInScreenAndItsButtonsReachTheirHandlers) {
+    EXPECT_EQ(page->Load_Result(), S_OK);
+    ASSERT_TRUE(page->LoginScreen);
+    EXPECT_TRUE(page->LoginScreen->Is_Effectively_Visible());
+    struct Case {
+        std::shared_ptr<Button> button;
+        const wchar_t* handler;
+    };
+    for (const Case& c : {Case{page->Login, L"Login_Click"}, Case{page->ForgotPassword, L"ForgotPassword_Click"},
+                          Case{page->CancelLogin, L"CancelLogin_Click"}, Case{page->Status_Login, L"Status_Login_Click"}}) {
+        ASSERT_TRUE(c.button) << Narrow(c.handler);
+        ASSERT_TRUE(c.button->Is_Effectively_Visible()) << Narrow(c.handler);
+        Tap(Center(c.button));
+        EXPECT_TRUE(Pump_Until([&] { return Called(c.handler); })) << Narrow(c.handler) << " was not reached";
+    }
+    // Typing into the user name box reaches its change handler once per character.
+    Tap(Center(page->Login_Username));
+    ASSERT_TRUE(Pump_Until([&] { return page->Login_Username->Has_Focus(); }));
+    (void)display->Xdotool({"windowfocus", "--sync", window_id});
+    (void)display->Xdotool({"type", "--delay", "30", "kavri"});
+    EXPECT_TRUE(Pump_Until([&] { return page->Login_Username->Get_Text() == L"kavri"; }));
+    EXPECT_EQ(std::count(page->Unimplemented_Calls().begin(), page->Unimplemented_Calls().end(),
+                         std::wstring(L"Login_Username_TextChanged")),
+              5);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#pragma once
+
+// For the home page's tests: markup that holds every named element of the page with its kind
+// (and the page's "Mode" states), so that binding, wiring and start-up can be tested apart from
+// the page's layout; optionally without some of the names.
+
+#include <algorithm>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "ui/home/MainPage_Elements.h"
+
+namespace home_test {
+
+inline std::string Element_Markup(std::initializer_list<std::string_view> left_out = {}) {
+    std::string children;
+    bool first = true;
+    std::string root_tag;
+#define HOME_TEST_ELEMENT(kind, name)                                                              \
+    if (first) {                                                                                   \
+        first = false;                                                                             \
+    } else if (std::find(left_out.begin(), left_out.end(), std::string_view(#name)) == left_out.end()) { \
+        children += "    <" #kind " x:Name=\"" #name "\"/>\n";                                    \
+    } else {                                                                                       \
+        children += "    <" #kind "/>\n";                                                          \
+    }
+    MAINPAGE_ELEMENTS(HOME_TEST_ELEMENT)
+#undef HOME_TEST_ELEMENT
+    const bool root_named = std::find(left_out.begin(), left_out.end(), std::string_view("LayoutRoot")) == left_out.end();
+    return std::string("<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
+                       "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n") +
+           "  <Grid" + (root_named ? " x:Name=\"LayoutRoot\"" : "") + ">\n" +
+           "    <VisualStateManager.VisualStateGroups>\n"
+           "      <VisualStateGroup x:Name=\"Mode\">\n"
+           "        <VisualState x:Name=\"ResetStatistic\"/><VisualState x:Name=\"FreeRunning\"/>\n"
+           "        <VisualState x:Name=\"Armed\"/><VisualState x:Name=\"Logging\"/>\n"
+           "      </VisualStateGroup>\n"
+           "    </VisualStateManager.VisualStateGroups>\n" +
+           children + "  </Grid>\n</UserControl>\n";
+}
+
+}  // namespace home_test

@@ -1,0 +1,367 @@
+// The home page's load step: element binding, handler wiring, queues, registrations.
+
+#include "ui/home/MainPage_Wiring.h"
+
+#include <array>
+#include <unordered_map>
+
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/display_data/ChannelDataQueue.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// clang-format off
+constexpr std::array<Wiring_Row, 197> Wiring_Table = {{
+    // Home toolbar, views, annotation and display panels
+    {L"Home_Ink", Handler_Event::MouseLeftButtonDown, L"Home_Ink_MouseLeftButtonDown", nullptr},
+    {L"USB_Connection", Handler_Event::MouseLeftButtonDown, L"USB_Connection_MouseLeftButtonDown", nullptr},
+    {L"Ethernet_Connection", Handler_Event::MouseLeftButtonDown, L"Ethernet_Connection_MouseLeftButtonDown", nullptr},
+    {L"WiFi_Connection", Handler_Event::MouseLeftButtonDown, L"WiFi_Connection_MouseLeftButtonDown", nullptr},
+    {L"LayoutRoot", Handler_Event::MouseLeftButtonDown, L"LayoutRoot_MouseDown", nullptr},
+    {L"Home_Ink", Handler_Event::MouseLeftButtonUp, L"Home_Ink_MouseLeftButtonUp", nullptr},
+    {L"Home_Ink", Handler_Event::MouseMove, L"Home_Ink_MouseMove", nullptr},
+    {L"LayoutRoot", Handler_Event::MouseMove, L"LayoutRoot_MouseMove", nullptr},
+    {L"Waveform", Handler_Event::Click, L"Waveform_Click", nullptr},
+    {L"WaveformTable", Handler_Event::Click, L"WaveformTable_Click", nullptr},
+    {L"Table", Handler_Event::Click, L"Table_Click", nullptr},
+    {L"Digital", Handler_Event::Click, L"Digital_Click", nullptr},
+    {L"SlideShow", Handler_Event::Click, L"SlideShow_Click", nullptr},
+    {L"Group1", Handler_Event::Click, L"Group1_Click", nullptr},
+    {L"Group2", Handler_Event::Click, L"Group2_Click", nullptr},
+    {L"Group3", Handler_Event::Click, L"Group3_Click", nullptr},
+    {L"Group4", Handler_Event::Click, L"Group4_Click", nullptr},
+    {L"CustomGroup", Handler_Event::Click, L"CustomGroup_Click", nullptr},
+    {L"Home_Tools", Handler_Event::Click, L"Home_Tools_Click", nullptr},
+    {L"Home_Log", Handler_Event::Click, L"Home_Log_Click", nullptr},
+    {L"Home_Annotate", Handler_Event::Click, L"Home_Annotate_Click", nullptr},
+    {L"Home_Screenshot", Handler_Event::Click, L"Home_Screenshot_Click", &MainPage::Home_Screenshot_Click},
+    {L"Home_Views", Handler_Event::Click, L"Home_Views_Click", nullptr},
+    {L"Home_DisplayChannel", Handler_Event::Click, L"Home_DisplayChannel_Click", nullptr},
+    {L"Home_AddChannel", Handler_Event::Click, L"Home_AddChannel_Click", nullptr},
+    {L"Home_ChannelList", Handler_Event::Click, L"Home_ChannelList_Click", nullptr},
+    {L"Home_StoredFiles", Handler_Event::Click, L"Home_StoredFiles_Click", nullptr},
+    {L"Home_Settings", Handler_Event::Click, L"Home_Settings_Click", nullptr},
+    {L"Home_Help", Handler_Event::Click, L"Home_Help_Click", nullptr},
+    {L"HomeToolbarBack", Handler_Event::Click, L"HomeToolbarBack_Click", nullptr},
+    {L"SaveAnnotate", Handler_Event::Click, L"SaveAnnotate_Click", nullptr},
+    {L"Erase", Handler_Event::Click, L"Erase_Click", nullptr},
+    {L"CancelAnnotate", Handler_Event::Click, L"CancelAnnotate_Click", nullptr},
+    {L"AnnotateHelp", Handler_Event::Click, L"AnnotateHelp_Click", nullptr},
+    {L"ChannelGroups", Handler_Event::Click, L"CustomGroup_Click", nullptr},
+    {L"Home_ScrollUp", Handler_Event::Click, L"Home_ScrollUp_Click", nullptr},
+    {L"Home_ScrollDown", Handler_Event::Click, L"Home_ScrollDown_Click", nullptr},
+    {L"Home_FreeRunning", Handler_Event::Click, L"Home_FreeRunning_Click", nullptr},
+    {L"Home_OverrideArmed", Handler_Event::Click, L"Home_OverrideArmed_Click", nullptr},
+    {L"DisplayCH1_Collapsed", Handler_Event::Click, L"DisplayCH1_Collapsed_Click", nullptr},
+    {L"DisplayCH2_Collapsed", Handler_Event::Click, L"DisplayCH2_Collapsed_Click", nullptr},
+    {L"DisplayCH3_Collapsed", Handler_Event::Click, L"DisplayCH3_Collapsed_Click", nullptr},
+    {L"DisplayCH4_Collapsed", Handler_Event::Click, L"DisplayCH4_Collapsed_Click", nullptr},
+    {L"DisplayCH1_Expanded", Handler_Event::Click, L"DisplayCH_Expanded_Click", nullptr},
+    {L"DisplayCH2_Expanded", Handler_Event::Click, L"DisplayCH_Expanded_Click", nullptr},
+    {L"DisplayCH3_Expanded", Handler_Event::Click, L"DisplayCH_Expanded_Click", nullptr},
+    {L"DisplayCH4_Expanded", Handler_Event::Click, L"DisplayCH_Expanded_Click", nullptr},
+    // Trigger threshold list
+    {L"AddTrigger", Handler_Event::Click, L"AddTrigger_Click", nullptr},
+    {L"DeleteTrigger", Handler_Event::Click, L"DeleteTrigger_Click", nullptr},
+    {L"ThresholdListHelp", Handler_Event::Click, L"ThresholdListHelp_Click", nullptr},
+    {L"ThresholdScrollUp", Handler_Event::Click, L"ThresholdScrollUp_Click", nullptr},
+    {L"ThresholdScrollDown", Handler_Event::Click, L"ThresholdScrollDown_Click", nullptr},
+    {L"ThresholdListBack", Handler_Event::Click, L"ThresholdListBack_Click", nullptr},
+    {L"EditTrigger", Handler_Event::Click, L"EditTrigger_Click", nullptr},
+    // Settings pages and the shared Save/Apply/Cancel toolbar
+    {L"TriggerSetting", Handler_Event::Click, L"TriggerSetting_Click", nullptr},
+    {L"AlarmSetting", Handler_Event::Click, L"AlarmSetting_Click", nullptr},
+    {L"DataSessionSetting", Handler_Event::Click, L"DataSessionSetting_Click", nullptr},
+    {L"DeviceSetting", Handler_Event::Click, L"DeviceSetting_Click", nullptr},
+    {L"Review_Annotate", Handler_Event::Click, L"Review_Annotate_Click", nullptr},
+    {L"DeviceSettings_Save", Handler_Event::Click, L"DeviceSettings_Save_Click", nullptr},
+    {L"DeviceSettings_Help", Handler_Event::Click, L"DeviceSettings_Help_Click", nullptr},
+    {L"Save", Handler_Event::Click, L"Save_Click", nullptr},
+    {L"Apply", Handler_Event::Click, L"Apply_Click", nullptr},
+    {L"Cancel", Handler_Event::Click, L"Cancel_Click", nullptr},
+    {L"Help", Handler_Event::Click, L"Help_Click", nullptr},
+    {L"Language_ScrollUp", Handler_Event::Click, L"Language_ScrollUp_Click", nullptr},
+    {L"Language_ScrollDown", Handler_Event::Click, L"Language_ScrollDown_Click", nullptr},
+    {L"ChangeLanguage", Handler_Event::Click, L"ChangeLanguage_Click", nullptr},
+    {L"DeviceSettingsBack", Handler_Event::Click, L"DeviceSettingsBack_Click", nullptr},
+    {L"Back", Handler_Event::Click, L"Back_Click", nullptr},
+    {L"Restart_Language_Change", Handler_Event::Click, L"Restart_Language_Change_Click", nullptr},
+    {L"Cancel_Language_Change", Handler_Event::Click, L"Cancel_Language_Change_Click", nullptr},
+    {L"ResetStat", Handler_Event::Click, L"ResetStat_Click", nullptr},
+    {L"DeviceSettings_Language", Handler_Event::Checked, L"DeviceSettings_Language_Checked", nullptr},
+    {L"DeviceSettings_ScreenOptions", Handler_Event::Checked, L"DeviceSettings_ScreenOptions_Checked", nullptr},
+    {L"DeviceSettings_Display", Handler_Event::Checked, L"DeviceSettings_Display_Checked", nullptr},
+    {L"DeviceSettings_Communication", Handler_Event::Checked, L"DeviceSettings_Communication_Checked", nullptr},
+    {L"DeviceSettings_Diagnostics", Handler_Event::Checked, L"DeviceSettings_Diagnostics_Checked", nullptr},
+    {L"DeviceSettings_About", Handler_Event::Checked, L"DeviceSettings_About_Checked", nullptr},
+    {L"DeviceSettings_UserManagement", Handler_Event::Checked, L"DeviceSettings_UserManagement_Checked", nullptr},
+    {L"DeviceSettings_CalibrateScreen", Handler_Event::Checked, L"DeviceSettings_CalibrateScreen_Checked", nullptr},
+    {L"DeviceSettings_Language", Handler_Event::Unchecked, L"DeviceSettings_Language_Unchecked", nullptr},
+    {L"DeviceSettings_ScreenOptions", Handler_Event::Unchecked, L"DeviceSettings_ScreenOptions_Unchecked", nullptr},
+    {L"DeviceSettings_Display", Handler_Event::Unchecked, L"DeviceSettings_Display_Unchecked", nullptr},
+    {L"DeviceSettings_Communication", Handler_Event::Unchecked, L"DeviceSettings_Communication_Unchecked", nullptr},
+    {L"DeviceSettings_Diagnostics", Handler_Event::Unchecked, L"DeviceSettings_Diagnostics_Unchecked", nullptr},
+    {L"DeviceSettings_About", Handler_Event::Unchecked, L"DeviceSettings_About_Unchecked", nullptr},
+    {L"DeviceSettings_CalibrateScreen", Handler_Event::Unchecked, L"DeviceSettings_CalibrateScreen_Unchecked", nullptr},
+    {L"LanguageList", Handler_Event::SelectionChanged, L"LanguageList_SelectionChanged", nullptr},
+    // Channel wizard, channel list and the delete confirmation
+    {L"CopyChannel", Handler_Event::Click, L"EditChannel_Click", nullptr},
+    {L"DeleteChannel", Handler_Event::Click, L"DeleteChannel_Click", nullptr},
+    {L"ChannelList_Help", Handler_Event::Click, L"ChannelList_Help_Click", nullptr},
+    {L"AddChannel_Save", Handler_Event::Click, L"AddChannel_Save_Click", nullptr},
+    {L"AddChannel_Cancel", Handler_Event::Click, L"AddChannel_Cancel_Click", nullptr},
+    {L"AddChannel_Help", Handler_Event::Click, L"AddChannel_Help_Click", nullptr},
+    {L"Delete", Handler_Event::Click, L"Delete_Click", nullptr},
+    {L"ChannelList_ScrollUp", Handler_Event::Click, L"ChannelList_ScrollUp_Click", nullptr},
+    {L"ChannelList_ScrollDown", Handler_Event::Click, L"ChannelList_ScrollDown_Click", nullptr},
+    {L"ChannelListBack", Handler_Event::Click, L"ChannelListBack_Click", nullptr},
+    {L"EditChannel", Handler_Event::Click, L"EditChannel_Click", nullptr},
+    {L"InputSetup", Handler_Event::Checked, L"InputSetup_Checked", nullptr},
+    {L"DataRange", Handler_Event::Checked, L"DataRange_Checked", nullptr},
+    {L"InputSetup", Handler_Event::Unchecked, L"InputSetup_Unchecked", nullptr},
+    {L"DataRange", Handler_Event::Unchecked, L"DataRange_Unchecked", nullptr},
+    // Alarm list, alarm outputs and active alarms
+    {L"AddAlarm", Handler_Event::Click, L"AddAlarm_Click", nullptr},
+    {L"Disable_Alarm", Handler_Event::Click, L"Disable_Alarm_Click", nullptr},
+    {L"Enable_Alarm", Handler_Event::Click, L"Enable_Alarm_Click", nullptr},
+    {L"DeleteAlarm", Handler_Event::Click, L"DeleteAlarm_Click", nullptr},
+    {L"AlarmHistory", Handler_Event::Click, L"AlarmHistory_Click", nullptr},
+    {L"AlarmListHelp", Handler_Event::Click, L"AlarmListHelp_Click", nullptr},
+    {L"AlarmListScrollUp", Handler_Event::Click, L"AlarmListScrollUp_Click", nullptr},
+    {L"AlarmListScrollDown", Handler_Event::Click, L"AlarmListScrollDown_Click", nullptr},
+    {L"CancelDelete", Handler_Event::Click, L"CancelDelete_Click", nullptr},
+    {L"Alarm1", Handler_Event::Click, L"Alarm1_Click", nullptr},
+    {L"Alarm2", Handler_Event::Click, L"Alarm2_Click", nullptr},
+    {L"Alarm3", Handler_Event::Click, L"Alarm3_Click", nullptr},
+    {L"Alarm4", Handler_Event::Click, L"Alarm4_Click", nullptr},
+    {L"ShowAlarm", Handler_Event::Click, L"ShowAlarm_Click", nullptr},
+    {L"AlarmListBack", Handler_Event::Click, L"AlarmListBack_Click", nullptr},
+    {L"EditAlarm", Handler_Event::Click, L"EditAlarm_Click", nullptr},
+    {L"ActiveAlarmBack", Handler_Event::Click, L"ActiveAlarmBack_Click", nullptr},
+    {L"ActiveAlarmHelp", Handler_Event::Click, L"ActiveAlarmHelp_Click", nullptr},
+    {L"ActiveAlarmScrollUp", Handler_Event::Click, L"ActiveAlarmScrollUp_Click", nullptr},
+    {L"ActiveAlarmScrollDown", Handler_Event::Click, L"ActiveAlarmScrollDown_Click", nullptr},
+    // About page and firmware upgrade
+    {L"About", Handler_Event::Click, L"About_Click", nullptr},
+    {L"HelpScreen", Handler_Event::Click, L"HelpScreen_Click", nullptr},
+    {L"Upgrade", Handler_Event::Click, L"Upgrade_Click", nullptr},
+    {L"CancelUpgrade", Handler_Event::Click, L"CancelUpgrade_Click", nullptr},
+    {L"Upgrade_Help", Handler_Event::Click, L"Upgrade_Help_Click", nullptr},
+    // Log-in, users and passwords, review mode, stored files and the status bar
+    {L"Status_Login", Handler_Event::Click, L"Status_Login_Click", nullptr},
+    {L"ReviewBack", Handler_Event::Click, L"ReviewBack_Click", nullptr},
+    {L"btnWaveform", Handler_Event::Click, L"btnWaveform_Click", nullptr},
+    {L"Review_DisplayChannel", Handler_Event::Click, L"Review_DisplayChannel_Click", nullptr},
+    {L"Review_Help", Handler_Event::Click, L"Review_Help_Click", nullptr},
+    {L"Review", Handler_Event::Click, L"Review_Click", nullptr},
+    {L"Rename", Handler_Event::Click, L"Rename_Click", nullptr},
+    {L"DeleteFileFolder", Handler_Event::Click, L"DeleteFileFolder_Click", nullptr},
+    {L"StoredFiles_Help", Handler_Event::Click, L"StoredFiles_Help_Click", nullptr},
+    {L"StoredFiles_ScrollUp", Handler_Event::Click, L"StoredFiles_ScrollUp_Click", nullptr},
+    {L"StoredFiles_ScrollDown", Handler_Event::Click, L"StoredFiles_ScrollDown_Click", nullptr},
+    {L"User_Back", Handler_Event::Click, L"User_Back_Click", nullptr},
+    {L"User_Add", Handler_Event::Click, L"User_Add_Click", nullptr},
+    {L"User_ChangePassword", Handler_Event::Click, L"User_ChangePassword_Click", nullptr},
+    {L"User_DeleteFiles", Handler_Event::Click, L"User_DeleteFiles_Click", nullptr},
+    {L"User_DeleteUser", Handler_Event::Click, L"User_DeleteUser_Click", nullptr},
+    {L"User_Help", Handler_Event::Click, L"User_Help_Click", nullptr},
+    {L"User_ScrollUp", Handler_Event::Click, L"User_ScrollUp_Click", nullptr},
+    {L"User_ScrollDown", Handler_Event::Click, L"User_ScrollDown_Click", nullptr},
+    {L"ForgotPassword", Handler_Event::Click, L"ForgotPassword_Click", nullptr},
+    {L"Login", Handler_Event::Click, L"Login_Click", nullptr},
+    {L"CancelLogin", Handler_Event::Click, L"CancelLogin_Click", nullptr},
+    {L"AcceptChangePass", Handler_Event::Click, L"AcceptChangePass_Click", nullptr},
+    {L"CancelChangePass", Handler_Event::Click, L"CancelChangePass_Click", nullptr},
+    {L"StoredFilesBack", Handler_Event::Click, L"StoredFilesBack_Click", nullptr},
+    {L"LockDataLogger", Handler_Event::Click, L"LockDataLogger_Click", nullptr},
+    {L"ChangePassword", Handler_Event::Click, L"ChangePassword_Click", nullptr},
+    {L"Logout", Handler_Event::Click, L"Logout_Click", nullptr},
+    {L"Back_ScrollUp", Handler_Event::Click, L"Back_ScrollUp_Click", nullptr},
+    {L"Back_ScrollDown", Handler_Event::Click, L"Back_ScrollDown_Click", nullptr},
+    {L"USB_Memory", Handler_Event::Click, L"USB_Memory_Click", nullptr},
+    {L"SD_Memory", Handler_Event::Click, L"SD_Memory_Click", nullptr},
+    {L"Internal_Memory", Handler_Event::Click, L"Internal_Memory_Click", nullptr},
+    {L"StorageSelect", Handler_Event::Click, L"StorageSelect_Click", nullptr},
+    {L"CopyToSD", Handler_Event::Click, L"CopyToSD_Click", nullptr},
+    {L"CopyToInternal", Handler_Event::Click, L"CopyToInternal_Click", nullptr},
+    {L"CopyToUSB", Handler_Event::Click, L"CopyToUSB_Click", nullptr},
+    {L"Submit", Handler_Event::Click, L"Submit_Click", nullptr},
+    {L"CancelChange", Handler_Event::Click, L"CancelChange_Click", nullptr},
+    {L"ChangePasswordHelp", Handler_Event::Click, L"ChangePasswordHelp_Click", nullptr},
+    {L"btnCursorLeft", Handler_Event::Click, L"btnCursorLeft_Click", nullptr},
+    {L"btnCursorRight", Handler_Event::Click, L"btnCursorRight_Click", nullptr},
+    {L"btnZoomIn", Handler_Event::Click, L"btnZoomIn_Click", nullptr},
+    {L"popupOK", Handler_Event::Click, L"popupOK_Click", nullptr},
+    {L"btnZoomOut", Handler_Event::Click, L"btnZoomOut_Click", nullptr},
+    {L"btnNext", Handler_Event::Click, L"btnNext_Click", nullptr},
+    {L"btnPrevious", Handler_Event::Click, L"btnPrevious_Click", nullptr},
+    {L"btnScrollBarShow", Handler_Event::Click, L"btnScrollBarShow_Click", nullptr},
+    {L"btnScrollBarHide", Handler_Event::Click, L"btnScrollBarHide_Click", nullptr},
+    {L"reviewModeScrollUp", Handler_Event::Click, L"reviewModeScrollUp_Click", nullptr},
+    {L"reviewModeScrollDown", Handler_Event::Click, L"reviewModeScrollDown_Click", nullptr},
+    {L"Home_Info", Handler_Event::MouseLeftButtonDown, L"Home_Info_MouseLeftButtonDown", nullptr},
+    {L"Status_Battery", Handler_Event::MouseLeftButtonDown, L"Status_Battery_MouseLeftButtonDown", nullptr},
+    {L"Home_InfoMessage", Handler_Event::MouseLeftButtonDown, L"Home_InfoMessage_MouseLeftButtonDown", &MainPage::Home_InfoMessage_MouseLeftButtonDown},
+    {L"btnCursorLeft", Handler_Event::MouseLeftButtonUp, L"btnCursor_MouseLeftButtonUp", nullptr},
+    {L"btnCursorRight", Handler_Event::MouseLeftButtonUp, L"btnCursor_MouseLeftButtonUp", nullptr},
+    {L"AdminUserName", Handler_Event::TextChanged, L"AdminUserName_TextChanged", nullptr},
+    {L"Login_Username", Handler_Event::TextChanged, L"Login_Username_TextChanged", nullptr},
+    {L"Login_Password", Handler_Event::PasswordChanged, L"Password_PasswordChanged", nullptr},
+    {L"AdminPassword", Handler_Event::PasswordChanged, L"Password_PasswordChanged", nullptr},
+    {L"NewUserPassword", Handler_Event::PasswordChanged, L"Password_PasswordChanged", nullptr},
+    {L"NewConfirmUserPassword", Handler_Event::PasswordChanged, L"Password_PasswordChanged", nullptr},
+    {L"PageSlider", Handler_Event::ValueChanged, L"PageSlider_ValueChanged", nullptr},
+    // The second zoom handlers, after those of the review
+    {L"btnZoomIn", Handler_Event::Click, L"btnZoomIn_Click_2", nullptr},
+    {L"btnZoomOut", Handler_Event::Click, L"btnZoomOut_Click_2", nullptr},
+    // Pop-ups answered on the home screen
+    {L"autoShutdownYes", Handler_Event::Click, L"autoShutdownYes_Click", nullptr},
+    {L"autoShutdownNo", Handler_Event::Click, L"autoShutdownNo_Click", nullptr},
+    {L"btnEulaAgree", Handler_Event::Click, L"btnEulaAgree_Click", nullptr},
+}};
+// clang-format on
+
+// The page's settings-change registrations: (event name, kind of change).
+struct Registration_Row {
+    std::wstring_view event_name;
+    Param_Store::CONFIG_NOTIFY_TYPE type;
+};
+constexpr std::array<Registration_Row, 3> Registrations = {{
+    {named_objects::Alarm_History_Update, Param_Store::CONFIG_NOTIFY_TYPE_ALARM_HISTORY},
+    {named_objects::Active_Alarm_List_Update, Param_Store::CONFIG_NOTIFY_TYPE_ACTIVE_ALARM},
+    {named_objects::Log_Mode_Event, Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE_ACQ},
+}};
+
+// The paging slider moves one page a step.
+constexpr double Page_Slider_Step = 1.0;
+
+using Element_Getter = std::shared_ptr<Element> (*)(const MainPage&);
+struct Element_Row {
+    std::wstring_view name;
+    Element_Getter get;
+    Element_Kind kind;
+};
+#define MAINPAGE_ELEMENT_ROW(kind_, name_) \
+    Element_Row{L## #name_, [](const MainPage& page) -> std::shared_ptr<Element> { return page.name_; }, Element_Kind::kind_},
+constexpr Element_Row Element_Rows[] = {MAINPAGE_ELEMENTS(MAINPAGE_ELEMENT_ROW)};
+#undef MAINPAGE_ELEMENT_ROW
+static_assert(std::size(Element_Rows) == 308);
+
+// Adds the delegate to the element's event of the row; false when the element has no such event.
+template <class Args>
+using Delegate = std::function<void(Element&, Args&)>;
+
+bool Add_To_Event(Element& element, Handler_Event event, const std::function<void(Element&, Routed_Event_Args&)>& call) {
+    auto forward = [call](Element& sender, auto& args) { call(sender, args); };
+    switch (event) {
+        case Handler_Event::Click:
+            if (auto* button = dynamic_cast<Button_Base*>(&element)) return button->Click.Add(forward), true;
+            return false;
+        case Handler_Event::Checked:
+            if (auto* toggle = dynamic_cast<ToggleButton*>(&element)) return toggle->Checked.Add(forward), true;
+            return false;
+        case Handler_Event::Unchecked:
+            if (auto* toggle = dynamic_cast<ToggleButton*>(&element)) return toggle->Unchecked.Add(forward), true;
+            return false;
+        case Handler_Event::MouseLeftButtonDown: element.MouseLeftButtonDown.Add(forward); return true;
+        case Handler_Event::MouseLeftButtonUp: element.MouseLeftButtonUp.Add(forward); return true;
+        case Handler_Event::MouseMove: element.MouseMove.Add(forward); return true;
+        case Handler_Event::TextChanged:
+            if (auto* box = dynamic_cast<TextBox*>(&element)) return box->TextChanged.Add(forward), true;
+            return false;
+        case Handler_Event::PasswordChanged:
+            if (auto* box = dynamic_cast<PasswordBox*>(&element)) return box->PasswordChanged.Add(forward), true;
+            return false;
+        case Handler_Event::ValueChanged:
+            if (auto* range = dynamic_cast<Range_Base*>(&element)) return range->ValueChanged.Add(forward), true;
+            return false;
+        case Handler_Event::SelectionChanged:
+            if (auto* list = dynamic_cast<Items_Control*>(&element)) return list->SelectionChanged.Add(forward), true;
+            return false;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::span<const Wiring_Row> MainPage_Wiring_Table() { return Wiring_Table; }
+
+std::shared_ptr<Element> Bound_Element(const MainPage& page, std::wstring_view name) {
+    static const auto* index = [] {
+        auto* map = new std::unordered_map<std::wstring_view, Element_Getter>();
+        for (const Element_Row& row : Element_Rows) map->emplace(row.name, row.get);
+        return map;
+    }();
+    const auto found = index->find(name);
+    return found == index->end() ? nullptr : found->second(page);
+}
+
+HRESULT MainPage::InitializeComponent() {
+    bool all = true;
+#define MAINPAGE_BIND(kind, name)                         \
+    name = Find<platform::xaml::kind>(L## #name);          \
+    all = all && (name != nullptr);
+    MAINPAGE_ELEMENTS(MAINPAGE_BIND)
+#undef MAINPAGE_BIND
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT MainPage::Not_Implemented(std::wstring_view handler, Element* sender, Routed_Event_Args* args) {
+    if (sender == nullptr || args == nullptr) return E_INVALIDARG_Code;
+    unimplemented_calls_.emplace_back(handler);
+    return E_NOTIMPL_Code;
+}
+
+void MainPage::Attach_Handlers() {
+    attachment_count_ = 0;
+    for (const Wiring_Row& row : Wiring_Table) {
+        const auto element = Bound_Element(*this, row.element);
+        if (!element) continue;  // its name was not found: it gets no handler
+        if (row.event == Handler_Event::ValueChanged && element == PageSlider) {
+            PageSlider->Set_Minimum(Page_Slider_Step);
+            PageSlider->Set_Small_Change(Page_Slider_Step);
+            PageSlider->Set_Large_Change(Page_Slider_Step);
+        }
+        const Wiring_Row* entry = &row;
+        const bool added = Add_To_Event(*element, row.event, [this, entry](Element& sender, Routed_Event_Args& args) {
+            if (entry->implementation != nullptr) {
+                (void)(this->*entry->implementation)(&sender, &args);
+            } else {
+                (void)Not_Implemented(entry->handler, &sender, &args);
+            }
+        });
+        if (added) ++attachment_count_;
+    }
+}
+
+void MainPage::Open_Queues() {
+    Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
+    hCommTypeQueue = queues->Create_Queue(true, named_objects::Comm_Type_Info);
+    hAlarmDetailsQueue = queues->Create_Queue(true, named_objects::Alarm_Details);
+    hWifiCredentialsQueue = queues->Create_Queue(true, named_objects::Wifi_Credentials);
+    hWifiStatQueue = queues->Create_Queue(false, named_objects::MSGQ_WIFISTAT);
+    hUserCredQueue = queues->Create_Queue(false, named_objects::MSGQ_USERCRED);
+    hAlarmDisableQueue = queues->Create_Queue_Int100(false, named_objects::Alarm_Disable_Info);
+}
+
+HRESULT MainPage::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    Attach_Handlers();
+    (void)Initialize_Screen();
+    // The queues open before the tick and the event thread run, so neither finds a handle that
+    // is not open yet when a peer already writes.
+    Open_Queues();
+    if (!Start_Update_Timer()) platform::trace::Debug_Output("KAVRIui: the home screen's tick does not run");
+    if (!Create_Events_And_Thread()) platform::trace::Debug_Output("KAVRIui: the home screen's event thread does not run");
+    for (const Registration_Row& row : Registrations) {
+        (void)Param_Store::Configuration_Manager::Register_Notification(std::wstring(row.event_name), row.type);
+    }
+    (void)ChannelDataQueue::get_Instance();
+    storedFilesShowInternal = 1;
+    return hr;
+}

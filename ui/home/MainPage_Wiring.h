@@ -1,0 +1,38 @@
+#pragma once
+
+// The home page's element-event table: which handler each element event of the page reaches.
+// Every row is attached at load; a row whose handler is not built yet reaches the page's
+// not-implemented handler, so the table is whole from the start and a page built later only
+// fills in its handler.
+
+#include <span>
+#include <string_view>
+
+#include "ui/home/MainPage.h"
+
+enum class Handler_Event {
+    Click,
+    Checked,
+    Unchecked,
+    MouseLeftButtonDown,
+    MouseLeftButtonUp,
+    MouseMove,
+    TextChanged,
+    PasswordChanged,
+    ValueChanged,
+    SelectionChanged,
+};
+
+struct Wiring_Row {
+    std::wstring_view element;  // x:Name
+    Handler_Event event;
+    std::wstring_view handler;  // the MainPage method's name
+    Page_Handler implementation;  // empty: not built yet
+};
+
+// The rows in attachment order (where one element has two handlers for one event, in the
+// order the runtime calls them).
+std::span<const Wiring_Row> MainPage_Wiring_Table();
+
+// The bound element reference of that name; empty when unbound or not an element of the page.
+std::shared_ptr<platform::xaml::Element> Bound_Element(const MainPage& page, std::wstring_view name);

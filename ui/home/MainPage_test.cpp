@@ -1,0 +1,466 @@
+// The home page loaded by the UI runtime on a device root of its own, with the real settings
+// library and the program's registered user controls: its start-up state, its element wiring,
+// a markup that lacks names, the entry filters and the information pop-up.
+
+#include "ui/home/MainPage.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/MainPage_Wiring.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+
+class Home_Page : public core_test::Device_Root_Test {
+protected:
+    Application app;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+
+    void SetUp() override {
+        // The program's start: the settings library installs its languages and users first.
+        (void)Configuration_Setting_Mapper::get_Instance();
+        ASSERT_EQ(RegisterUserControls(), S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+    }
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+    }
+
+    // Loads the page into a host, which runs its load step.
+    void Load(const std::string& markup) {
+        page = MainPage::Create_From_Markup(markup);
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
+    }
+
+    std::shared_ptr<Element> Named(std::wstring_view name) const { return Bound_Element(*page, name); }
+};
+
+// ---- Start-up -----------------------------------------------------------------------------------
+
+TEST_F(Home_Page, AfterLoadTheLoginScreenShowsAndEverythingElseWaitsCollapsed) {
+    Load(home_test::Element_Markup());
+    EXPECT_EQ(page->Load_Result(), S_OK);
+    EXPECT_EQ(Named(L"LoginScreen")->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(Named(L"HelpScreen_Waveform")->Get_Visibility(), Visibility::Visible);
+    for (const wchar_t* name :
+         {L"DisplayCH1", L"DisplayCH2", L"DisplayCH3", L"DisplayCH4", L"Home_Logging", L"Home_LoggingLabel",
+          L"Home_LoggingOption", L"Home_ChannelGroups", L"Home_LoginOptions", L"Home_HelpOptions", L"LanguageScreen",
+          L"AdminResetPassword", L"Home_ViewChanger", L"Home_AlarmOptions", L"Home_SettingOptions",
+          L"Home_Tool_Expanded", L"Status_Log", L"Home_Ink", L"ReviewModeToolbar", L"StoredFilesToolbar",
+          L"DeviceSettingsToolbar", L"ThresholdListToolbar", L"AddChannelToolBar", L"ChannelListToolbar",
+          L"AlarmSettingsToolbar", L"AnnotateToolbar", L"UserToolbar", L"SaveApplyCancelToolbar",
+          L"DeleteCancelToolbar", L"BackToolbar", L"Home_HelpScreen", L"Home_ScrollUp", L"Home_ScrollDown",
+          L"StoredFiles_ScrollUp", L"StoredFiles_ScrollDown", L"User_ScrollUp", L"User_ScrollDown",
+          L"AlarmListScrollUp", L"AlarmListScrollDown", L"ThresholdScrollUp", L"ThresholdScrollDown",
+          L"ChannelList_ScrollUp", L"ChannelList_ScrollDown", L"Home_Info", L"CopyToInternal"}) {
+        EXPECT_EQ(Named(name)->Get_Visibility(), Visibility::Collapsed) << Narrow(name);
+    }
+    EXPECT_EQ(Test_Driver(page).State(L"Mode"), L"FreeRunning");
+}
+
+TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmentsSelected) {
+    Load(home_test::Element_Markup());
+    for (const wchar_t* name : {L"CopyChannel", L"DeleteChannel", L"EditChannel", L"User_DeleteUser", L"EditAlarm",
+                                L"Disable_Alarm", L"Enable_Alarm", L"DeleteAlarm", L"EditTrigger", L"DeleteTrigger",
+                                L"User_ChangePassword", L"User_DeleteFiles", L"DeleteFileFolder", L"Review",
+                                L"CopyToInternal", L"CopyToSD", L"CopyToUSB"}) {
+        EXPECT_FALSE(Named(name)->Get_Is_Enabled()) << Narrow(name);
+    }
+    EXPECT_TRUE(page->Login->Get_Is_Enabled());
+
+    struct Brush_Case {
+        const char* what;
+        std::shared_ptr<Solid_Color_Brush> brush;
+        std::uint32_t argb;
+    };
+    for (const Brush_Case& c : {Brush_Case{"selected", page->selectedButtonBrush, 0xFFB0B4B7},
+                                Brush_Case{"light", page->lightButtonBrush, 0xFFF2F2F2},
+                                Brush_Case{"white", page->whiteButtonBrush, 0xFFFFFFFF}}) {
+        ASSERT_TRUE(c.brush) << c.what;
+        EXPECT_EQ(c.brush->Get_Color().Argb(), c.argb) << c.what;
+    }
+    for (const wchar_t* name : {L"Group1", L"Waveform", L"Internal_Memory"}) {
+        EXPECT_EQ(Named(name)->Get_Background(), page->selectedButtonBrush) << Narrow(name);
+    }
+    for (const wchar_t* name : {L"Group2", L"Table", L"SD_Memory"}) {
+        EXPECT_NE(Named(name)->Get_Background(), page->selectedButtonBrush) << Narrow(name);
+    }
+}
+
+TEST_F(Home_Page, EveryStateMemberHoldsItsStartValue) {
+    Load(home_test::Element_Markup());
+    MainPage& p = *page;
+    struct Start {
+        const char* member;
+        double value;
+        double expected;
+    };
+    const Start starts[] = {
+        {"isRemoteConnected", double(p.isRemoteConnected), 0}, {"logFileReadResult", double(p.logFileReadResult), 0},
+        {"upgradeProgress", double(p.upgradeProgress), 0},     {"popupTimeoutTicks", double(p.popupTimeoutTicks), 0},
+        {"loadingTicks", double(p.loadingTicks), 0},           {"isSlideShowOn", double(p.isSlideShowOn), 0},
+        {"slideShowTicks", double(p.slideShowTicks), 125},     {"slideShowCounter", double(p.slideShowCounter), 0},
+        {"themeColour", double(p.themeColour), 1},             {"Storage_Memory", double(p.Storage_Memory), 2},
+        {"modelNumber", double(p.modelNumber), 0},             {"timePerDivision", double(p.timePerDivision), 1.0},
+        {"sampleIntervalMs", double(p.sampleIntervalMs), 8},   {"liveElapsedMs", double(p.liveElapsedMs), 0},
+        {"graphViewActive", double(p.graphViewActive), 1},     {"samplesPerUpdate", double(p.samplesPerUpdate), 0},
+        {"analogSlotCount", double(p.analogSlotCount), 0},     {"digitalChannelCount", double(p.digitalChannelCount), 0},
+        {"autoLockTicks", double(p.autoLockTicks), 0},         {"idleTicks", double(p.idleTicks), 0},
+        {"diagnosticsRunning", double(p.diagnosticsRunning), 0}, {"timeFormat", double(p.timeFormat), 1},
+        {"isPhysicalInput", double(p.isPhysicalInput), 1},     {"helpContext", double(p.helpContext), -1},
+        {"deviceSettingsTab", double(p.deviceSettingsTab), -1}, {"logMode", double(p.logMode), 0},
+        {"logHours", double(p.logHours), 0},                   {"logMinutes", double(p.logMinutes), 0},
+        {"logSeconds", double(p.logSeconds), 0},               {"startTriggerSet", double(p.startTriggerSet), 0},
+        {"homeView", double(p.homeView), 0},                   {"isSessionActive", double(p.isSessionActive), 0},
+        {"isGuestSession", double(p.isGuestSession), 0},       {"isStartThresholdList", double(p.isStartThresholdList), 1},
+        {"saveApplyContext", double(p.saveApplyContext), -1},  {"isAlarmEdit", double(p.isAlarmEdit), 0},
+        {"isThresholdEdit", double(p.isThresholdEdit), 0},     {"editMode", double(p.editMode), 0},
+        {"copyMode", double(p.copyMode), 0},                   {"editAlarmIndex", double(p.editAlarmIndex), -1},
+        {"editThresholdIndex", double(p.editThresholdIndex), -1}, {"editRowIndex", double(p.editRowIndex), -1},
+        {"currentGroup", double(p.currentGroup), 0},           {"displayedChannelCount", double(p.displayedChannelCount), 0},
+        {"inkStrokeNumber", double(p.inkStrokeNumber), 1},     {"inkPointCount", double(p.inkPointCount), 0},
+        {"rangePanel", double(p.rangePanel), 0},               {"storedFilesShowInternal", double(p.storedFilesShowInternal), 1},
+        {"homeTileRow", double(p.homeTileRow), 0},             {"homeTileRow2", double(p.homeTileRow2), 0},
+    };
+    for (const Start& s : starts) EXPECT_EQ(s.value, s.expected) << s.member;
+    for (const Scroll_State* list : {&p.userListScroll, &p.channelListScroll, &p.alarmListScroll,
+                                     &p.thresholdListScroll, &p.languageListScroll, &p.storedFilesScroll,
+                                     &p.reviewTableScroll}) {
+        EXPECT_EQ(list->row, 0);
+        EXPECT_EQ(list->direction, -1);
+    }
+    for (std::size_t output = 0; output < 4; ++output) {
+        for (std::size_t entry = 0; entry < 72; ++entry) {
+            ASSERT_EQ(p.alarmIdicationTable[output][entry], -1);
+            ASSERT_EQ(p.alarmLatchedTable[output][entry], 0);
+        }
+    }
+}
+
+TEST_F(Home_Page, TheTablesAreAllocatedWithTheirStartValuesAndTheIntervalsStayTheSame) {
+    Load(home_test::Element_Markup());
+    ASSERT_TRUE(page->channelSlotUsed && page->virtualSlotUsed);
+    EXPECT_EQ(std::count(page->channelSlotUsed->begin(), page->channelSlotUsed->end(), 0), 20);
+    EXPECT_EQ(std::count(page->virtualSlotUsed->begin(), page->virtualSlotUsed->end(), 0), 16);
+    for (std::size_t group = 0; group < 4; ++group) {
+        ASSERT_TRUE(page->groupChannelTable[group] && page->groupColourTable[group]);
+        EXPECT_EQ(std::count(page->groupChannelTable[group]->begin(), page->groupChannelTable[group]->end(), 0), 36);
+        EXPECT_EQ(*page->groupColourTable[group], (std::array<int, 4>{0, 1, 2, 3})) << "group " << group + 1;
+    }
+    for (std::size_t column = 0; column < 4; ++column) {
+        EXPECT_EQ(g_liveGraphColumns[column].column, static_cast<int>(column) + 1);
+        EXPECT_EQ(g_liveGraphColumns[column].values.size(), 1u);
+    }
+    const std::array<float, 14> intervals = {8,     20,    40,     100,    200,    1000,    5000,
+                                             10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
+    EXPECT_EQ(page->sampleIntervalTable, intervals);
+    page->sampleIntervalTable.fill(-1);
+    for (int rebuild = 0; rebuild < 3; ++rebuild) {
+        EXPECT_EQ(page->Initialize_Sample_Interval_Table(), 0);
+        EXPECT_EQ(page->sampleIntervalTable, intervals);
+    }
+}
+
+TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea) {
+    Load(home_test::Element_Markup());
+    ASSERT_TRUE(page->pGraph);
+    ASSERT_TRUE(page->pStatistics);
+    const Element_Collection content(page->Home_Content);
+    EXPECT_TRUE(content.Contains(*page->pGraph));
+    EXPECT_TRUE(content.Contains(*page->pStatistics));
+    EXPECT_EQ(page->pGraph->Get_Name(), L"GraphScreen");
+    EXPECT_EQ(page->pStatistics->Get_Name(), L"StatisticsScreen");
+    for (const auto& sub : {page->pGraph, page->pStatistics}) {
+        EXPECT_EQ(sub->Get_Grid_Column_Span(), 10);
+        EXPECT_EQ(sub->Get_Grid_Row_Span(), 10);
+    }
+    EXPECT_EQ(page->pGraph->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(page->pStatistics->Get_Visibility(), Visibility::Collapsed);
+    // The other sub-pages wait for the handlers that open them.
+    EXPECT_FALSE(page->pStoredFiles);
+
+    // A sub-page made later takes the theme of the moment.
+    page->themeColour = 1;
+    auto white = page->Create_Sub_Page(L"AlarmHistory");
+    ASSERT_TRUE(white);
+    EXPECT_TRUE(content.Contains(*white));
+    page->themeColour = 0;
+    auto black = page->Create_Sub_Page(L"ActiveAlarm");
+    ASSERT_TRUE(black);
+    EXPECT_EQ(black->Get_Grid_Row_Span(), 10);
+    EXPECT_FALSE(page->Create_Sub_Page(L"NoSuchPage"));
+}
+
+TEST_F(Home_Page, TheUserListComesFromTheSettingsLibraryAndItsScrollButtonsStayCollapsed) {
+    // Six users besides the built-in administrator: more than the list shows at once.
+    for (int i = 0; i < 6; ++i) {
+        Param_Store::User_Parameters user;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(user.User_Name, L"tech0" + std::to_wstring(i)));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(user.Password, L"secret" + std::to_wstring(i)));
+        user.Role = 1;
+        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
+    }
+    Load(home_test::Element_Markup());
+    ASSERT_TRUE(page->m_pUserCollection);
+    auto& users = **page->m_pUserCollection;
+    ASSERT_EQ(users.Size(), 7u);
+    std::map<std::wstring, std::wstring> roles;
+    for (std::size_t i = 0; i < users.Size(); ++i) {
+        const auto row = users.Get_Bag(i);
+        Bag_Value name, role;
+        ASSERT_EQ(row->Get_Value(L"UserName", name), S_OK);
+        ASSERT_EQ(row->Get_Value(L"Role", role), S_OK);
+        roles[std::get<std::wstring>(name)] = std::get<std::wstring>(role);
+    }
+    EXPECT_EQ(roles[L"kavri"], L"Admin");
+    EXPECT_EQ(roles[L"tech03"], L"Normal");
+    EXPECT_EQ(page->User_ScrollUp->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(page->User_ScrollDown->Get_Visibility(), Visibility::Collapsed);
+}
+
+TEST_F(Home_Page, TheFirstTickFindsThePageInTheHost) {
+    Load(home_test::Element_Markup());
+    EXPECT_FALSE(g_pMainPage);
+    page->Update_Timer_Tick();
+    EXPECT_EQ(g_pMainPage, page);
+    g_pMainPage.reset();
+    host.reset();
+    EXPECT_LT(MainPage::Refresh_MainPage_Pointer(), 0);
+    EXPECT_FALSE(g_pMainPage);
+}
+
+TEST_F(Home_Page, TheQueuesReachTheirPeers) {
+    Load(home_test::Element_Markup());
+    auto* queues = Message_Queue_Manager::get_Instance();
+    // Read sides: what a peer writes arrives on the page's handle.
+    struct Read_Case {
+        std::wstring_view name;
+        const Queue_Handle& handle;
+    };
+    for (const Read_Case& c : {Read_Case{named_objects::Comm_Type_Info, page->hCommTypeQueue},
+                               Read_Case{named_objects::Alarm_Details, page->hAlarmDetailsQueue},
+                               Read_Case{named_objects::Wifi_Credentials, page->hWifiCredentialsQueue}}) {
+        ASSERT_TRUE(c.handle) << Narrow(std::wstring(c.name));
+        const Queue_Handle peer = queues->Create_Queue(false, c.name);
+        ASSERT_TRUE(queues->Write_Byte(peer, 4, 1000)) << Narrow(std::wstring(c.name));
+        std::uint8_t got = 0;
+        ASSERT_TRUE(queues->Read_Byte_NoWait(c.handle, &got)) << Narrow(std::wstring(c.name));
+        EXPECT_EQ(got, 4);
+    }
+    // Write sides: what the page writes arrives at the peer.
+    for (const auto& [name, handle] : {std::pair{named_objects::MSGQ_WIFISTAT, page->hWifiStatQueue},
+                                       std::pair{named_objects::MSGQ_USERCRED, page->hUserCredQueue}}) {
+        ASSERT_TRUE(handle) << Narrow(std::wstring(name));
+        const Queue_Handle peer = queues->Create_Queue(true, name);
+        ASSERT_TRUE(queues->Write_Byte(handle, 7, 1000)) << Narrow(std::wstring(name));
+        std::uint8_t got = 0;
+        ASSERT_TRUE(queues->Read_Byte_NoWait(peer, &got));
+        EXPECT_EQ(got, 7);
+    }
+    ASSERT_TRUE(page->hAlarmDisableQueue);
+    EXPECT_EQ(page->hAlarmDisableQueue->Max_Messages(), 100u);
+    EXPECT_EQ(page->hAlarmDisableQueue->Max_Message_Size(), 4u);
+}
+
+TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwice) {
+    Load(home_test::Element_Markup());
+    struct Registration {
+        std::wstring_view event;
+        Param_Store::CONFIG_NOTIFY_TYPE type;
+    };
+    const Registration registrations[] = {
+        {named_objects::Alarm_History_Update, Param_Store::CONFIG_NOTIFY_TYPE_ALARM_HISTORY},
+        {named_objects::Active_Alarm_List_Update, Param_Store::CONFIG_NOTIFY_TYPE_ACTIVE_ALARM},
+        {named_objects::Log_Mode_Event, Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE_ACQ},
+    };
+    for (const Registration& r : registrations) {
+        auto event = platform::Named_Event::Create_Or_Open(r.event);
+        ASSERT_TRUE(event);
+        EXPECT_TRUE(Param_Store::Configuration_Manager::Notify(r.type)) << Narrow(std::wstring(r.event));
+        EXPECT_EQ(event.Wait(10000), platform::Wait_Result::Signalled) << Narrow(std::wstring(r.event));
+    }
+
+    // The page shown again (a second host): its load step does not run again.
+    const std::size_t login_handlers = page->Login->Click.Count();
+    host.reset();
+    host = app.Create_Host(page);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(page->Load_Count(), 2);
+    EXPECT_EQ(page->Login->Click.Count(), login_handlers);
+    EXPECT_EQ(page->Attachment_Count(), 197);
+}
+
+// ---- Wiring -------------------------------------------------------------------------------------
+
+std::size_t Handlers_On(Element& element, Handler_Event event) {
+    switch (event) {
+        case Handler_Event::Click: return dynamic_cast<Button_Base&>(element).Click.Count();
+        case Handler_Event::Checked: return dynamic_cast<ToggleButton&>(element).Checked.Count();
+        case Handler_Event::Unchecked: return dynamic_cast<ToggleButton&>(element).Unchecked.Count();
+        case Handler_Event::MouseLeftButtonDown: return element.MouseLeftButtonDown.Count();
+        case Handler_Event::MouseLeftButtonUp: return element.MouseLeftButtonUp.Count();
+        case Handler_Event::MouseMove: return element.MouseMove.Count();
+        case Handler_Event::TextChanged: return dynamic_cast<TextBox&>(element).TextChanged.Count();
+        case Handler_Event::PasswordChanged: return dynamic_cast<PasswordBox&>(element).PasswordChanged.Count();
+        case Handler_Event::ValueChanged: return dynamic_cast<Range_Base&>(element).ValueChanged.Count();
+        case Handler_Event::SelectionChanged: return dynamic_cast<Items_Control&>(element).SelectionChanged.Count();
+    }
+    return 0;
+}
+
+void Raise(Element& element, Handler_Event event) {
+    Routed_Event_Args routed;
+    Pointer_Event_Args pointer;
+    Text_Changed_Args text;
+    Value_Changed_Args value;
+    Selection_Changed_Args selection;
+    switch (event) {
+        case Handler_Event::Click: dynamic_cast<Button_Base&>(element).Click.Raise(element, routed); break;
+        case Handler_Event::Checked: dynamic_cast<ToggleButton&>(element).Checked.Raise(element, routed); break;
+        case Handler_Event::Unchecked: dynamic_cast<ToggleButton&>(element).Unchecked.Raise(element, routed); break;
+        case Handler_Event::MouseLeftButtonDown: element.MouseLeftButtonDown.Raise(element, pointer); break;
+        case Handler_Event::MouseLeftButtonUp: element.MouseLeftButtonUp.Raise(element, pointer); break;
+        case Handler_Event::MouseMove: element.MouseMove.Raise(element, pointer); break;
+        case Handler_Event::TextChanged: dynamic_cast<TextBox&>(element).TextChanged.Raise(element, text); break;
+        case Handler_Event::PasswordChanged:
+            dynamic_cast<PasswordBox&>(element).PasswordChanged.Raise(element, routed);
+            break;
+        case Handler_Event::ValueChanged: dynamic_cast<Range_Base&>(element).ValueChanged.Raise(element, value); break;
+        case Handler_Event::SelectionChanged:
+            dynamic_cast<Items_Control&>(element).SelectionChanged.Raise(element, selection);
+            break;
+    }
+}
+
+TEST(Home_Wiring_Table, HasEveryAttachmentOnceOnElementsOfThePage) {
+    const auto table = MainPage_Wiring_Table();
+    EXPECT_EQ(table.size(), 197u);
+    std::set<std::wstring_view> elements;
+    std::set<std::wstring_view> handlers;
+    std::set<std::pair<std::wstring_view, std::wstring_view>> element_handler;
+    for (const Wiring_Row& row : table) {
+        elements.insert(row.element);
+        handlers.insert(row.handler);
+        EXPECT_TRUE(element_handler.emplace(row.element, row.handler).second)
+            << "twice: " << Narrow(std::wstring(row.element)) << " " << Narrow(std::wstring(row.handler));
+    }
+    EXPECT_EQ(elements.size(), 181u);
+    EXPECT_EQ(handlers.size(), 188u);
+}
+
+TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
+    Load(home_test::Element_Markup());
+    EXPECT_EQ(page->Attachment_Count(), 197);
+    std::map<std::pair<std::wstring_view, Handler_Event>, std::size_t> expected;
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) ++expected[{row.element, row.event}];
+    for (const auto& [key, count] : expected) {
+        const auto element = Named(key.first);
+        ASSERT_TRUE(element) << Narrow(std::wstring(key.first));
+        EXPECT_EQ(Handlers_On(*element, key.second), count) << Narrow(std::wstring(key.first));
+    }
+    for (const wchar_t* box : {L"Login_Password", L"AdminPassword", L"NewUserPassword", L"NewConfirmUserPassword"}) {
+        EXPECT_EQ(Handlers_On(*Named(box), Handler_Event::PasswordChanged), 1u) << Narrow(box);
+    }
+
+    // Each handler not built yet answers "not implemented" under its own name.
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
+        if (row.implementation != nullptr || row.element == L"btnZoomIn" || row.element == L"btnZoomOut") continue;
+        const std::size_t before = page->Unimplemented_Calls().size();
+        Raise(*Named(row.element), row.event);
+        ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1) << Narrow(std::wstring(row.element));
+        EXPECT_EQ(page->Unimplemented_Calls().back(), row.handler) << Narrow(std::wstring(row.element));
+    }
+    // Two handlers on one zoom button: the review's first.
+    for (const wchar_t* zoom : {L"btnZoomIn", L"btnZoomOut"}) {
+        const std::size_t before = page->Unimplemented_Calls().size();
+        Raise(*Named(zoom), Handler_Event::Click);
+        ASSERT_EQ(page->Unimplemented_Calls().size(), before + 2);
+        EXPECT_EQ(page->Unimplemented_Calls()[before], std::wstring(zoom) + L"_Click");
+        EXPECT_EQ(page->Unimplemented_Calls()[before + 1], std::wstring(zoom) + L"_Click_2");
+    }
+    EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
+    EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);
+    EXPECT_EQ(page->PageSlider->Get_Large_Change(), 1.0);
+}
+
+TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
+    Load(home_test::Element_Markup());
+    Routed_Event_Args args;
+    EXPECT_EQ(page->Home_Screenshot_Click(nullptr, &args), E_INVALIDARG_Code);
+    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), nullptr), E_INVALIDARG_Code);
+    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), &args), E_NOTIMPL_Code);
+}
+
+// ---- A markup without some names ------------------------------------------------------------------
+
+struct Missing_Case {
+    const char* name;
+    Visibility login_screen;  // what the page shows after start
+};
+
+void PrintTo(const Missing_Case& c, std::ostream* os) { *os << c.name; }
+
+class Home_Page_Missing : public Home_Page, public ::testing::WithParamInterface<Missing_Case> {};
+
+TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
+    const Missing_Case& c = GetParam();
+    Load(home_test::Element_Markup({c.name}));
+    EXPECT_EQ(page->Load_Result(), E_FAIL);
+    const std::wstring missing = Widen(c.name);
+    EXPECT_FALSE(Named(missing));
+    std::size_t rows = 0;
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) rows += row.element == missing ? 1 : 0;
+    EXPECT_EQ(page->Attachment_Count(), 197 - static_cast<int>(rows));
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
+        if (row.element != missing) {
+            ASSERT_TRUE(Named(row.element)) << Narrow(std::wstring(row.element));
+        }
+    }
+    // The page runs on without it.
+    if (page->LoginScreen) {
+        EXPECT_EQ(page->LoginScreen->Get_Visibility(), c.login_screen);
+    }
+    EXPECT_EQ(page->Show_Info_Message(L"still here"), 0);
+    for (int tick = 0; tick < 80; ++tick) page->Update_Timer_Tick();
+    EXPECT_EQ(page->Attachment_Count(), 197 - static_cast<int>(rows));
+    EXPECT_EQ(page->storedFilesShowInternal, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, Home_Page_Missing,
+                         ::testing::Values(Missing_Case{"Home_InfoMessage", Visibility::Visible},
+                                           Missing_Case{"Home_Info", Visibility::Visible},
+                                           Missing_Case{"PageSlider", Visibility::Visible},
+                                           Missing_Case{"btnZoomIn", Visibility::Visible},
+                                           Missing_Case{"LoginScreen", Visibility::Visible},
+                                           Missing_Case{"Home_Content", Visibility::Visible},
+                                           Missing_Case{"Login_Password", Visibility::Visible},
+                                           Missing_Case{"LayoutRoot", Visibility::Visible}),
+                         [](const ::testing::TestParamInfo<Missing_Case>& param) { return std::string(param.param.name); });
+
+}  // namespace
