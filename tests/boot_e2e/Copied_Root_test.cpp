@@ -25,7 +25,7 @@ std::vector<std::string> Ldd(const fs::path& file) {
 class Copied_Root : public Device_Fixture {};
 
 TEST_F(Copied_Root, ProgramsLoadOnlySystemLibrariesAndTheirSettingsLibrary) {
-    auto device = Start_Device({}, 15251);
+    auto device = Start_Device();
     Stop_Device(*device);
     const fs::path windows = root_.Path() / "Windows";
     const std::string build_tree = platform::testing::Own_Folder().parent_path().string();
@@ -63,7 +63,7 @@ TEST_F(Copied_Root, ProgramsLoadOnlySystemLibrariesAndTheirSettingsLibrary) {
 }
 
 TEST_F(Copied_Root, ACopiedRootBootsOnTheProgramsItHolds) {
-    auto device = Start_Device({}, 15261);
+    auto device = Start_Device();
     Stop_Device(*device);
 
     platform::testing::Temp_Device_Root copy;  // also this process's device root from here on
@@ -76,7 +76,7 @@ TEST_F(Copied_Root, ACopiedRootBootsOnTheProgramsItHolds) {
         fs::last_write_time(copy.Path() / "Windows" / entry.path().filename(), entry.last_write_time());
     }
 
-    device = Start_Device(copy.Path(), 15261);
+    device = Start_Device(copy.Path());
     const auto expected = Expected_Programs();
     EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
     for (const wchar_t* program : {L"BootLauncher.exe", L"KAVRIui.exe", L"server.exe", L"SampleStore.exe"}) {

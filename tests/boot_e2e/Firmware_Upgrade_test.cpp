@@ -68,7 +68,7 @@ protected:
 };
 
 TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart) {
-    auto device = Start_Device({}, 15241);
+    auto device = Start_Device();
     const auto expected = Expected_Programs();
     ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
     if (!fs::exists(root_.Path() / "Windows" / "AcqEngine.exe")) GTEST_SKIP() << "the engine is not built";
@@ -97,14 +97,17 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     }
 
     Stop_Device(*device);
-    device = Start_Device({}, 15241);
+    device = Start_Device();
     EXPECT_TRUE(Eventually([] { return Status() == 1; }, 60s)) << "status " << static_cast<std::int32_t>(Status());
+    // The launcher writes the status, then promotes the versions.
+    std::uint32_t application = 0, front_end = 0;
+    EXPECT_TRUE(Eventually([&] {
+        (void)Configuration_Manager::Get_IMX_Firmware_Version(application);
+        (void)Configuration_Manager::Get_MSP_Firmware_Version(front_end);
+        return application == 105 && front_end == 12;
+    })) << "versions " << application << " and " << front_end;
     EXPECT_EQ(Program_File_Of(L"KAVRIui.exe"), root_.Path() / "NANDFlash" / "DAQApp" / "KAVRIui.exe");
     EXPECT_EQ(Program_File_Of(L"server.exe"), root_.Path() / "NANDFlash" / "DAQApp" / "server.exe");
-    (void)Configuration_Manager::Get_IMX_Firmware_Version(version);
-    EXPECT_EQ(version, 105u);
-    (void)Configuration_Manager::Get_MSP_Firmware_Version(version);
-    EXPECT_EQ(version, 12u);
     // The backup is the application as it was installed (here the same files as the image's).
     for (const char* name : Program_Files) {
         EXPECT_EQ(Read_File(root_.Path() / "NANDFlash" / "BACKUP" / name), Read_File(root_.Path() / "Windows" / name))
