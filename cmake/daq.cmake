@@ -32,8 +32,9 @@ if(DAQ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "DAQ_FUZZ needs clang++ (CMAKE_CXX_COMPILER=clang++)")
   endif()
+  # Line tables are all a finding's report needs (as in the sanitizer build).
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzzers)
   # One line per fuzz target: "<name> <seed corpus folder>", read by scripts/fuzz.
