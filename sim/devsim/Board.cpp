@@ -109,6 +109,7 @@ bool Board::Start(std::string& error) {
         error = "the board's clock cannot start";
         return false;
     }
+    radio_.Start();
     watcher_ = std::thread([this] { Watch_Lines(); });
     loader_thread_ = std::thread([this] { Serve_Loader(); });
     return true;
@@ -116,6 +117,7 @@ bool Board::Start(std::string& error) {
 
 void Board::Stop() {
     ticker_.Stop();
+    radio_.Stop();
     {
         std::lock_guard guard(watch_lock_);
         stopping_ = true;
@@ -206,6 +208,8 @@ Board_Reply Board::Handle(std::string_view request) {
     if (verb == "com") return Open_Port(rest);
     if (verb == "state") return Report();
     if (verb == "bsl") return Loader(rest);
+    if (verb == "wlan") return {radio_.Wlan(rest), -1};
+    if (verb == "adapter") return {radio_.Adapter(rest), -1};
     if (verb == "reset") {
         std::lock_guard guard(lock_);
         front_end_.Reset();
