@@ -78,11 +78,9 @@ struct Radio_View {
     std::uint32_t connection_bss = 0;
 };
 
-std::optional<Radio_View> Read_Radio() {
-    auto reply = board_link::Request("wlan list");
-    if (!reply || !reply->ok) return std::nullopt;
+Radio_View Parse_Radio(const board_link::Reply& reply) {
     Radio_View view;
-    for (const auto& line : reply->lines) {
+    for (const auto& line : reply.lines) {
         auto w = Words(line);
         if (w.size() == 6 && w[0] == "network") {
             Radio_Network n;
@@ -99,6 +97,13 @@ std::optional<Radio_View> Read_Radio() {
         }
     }
     return view;
+}
+
+// The radio; nothing when the board cannot be reached or has no WiFi adapter fitted.
+std::optional<Radio_View> Read_Radio() {
+    auto reply = board_link::Request("wlan list");
+    if (!reply || !reply->ok) return std::nullopt;
+    return Parse_Radio(*reply);
 }
 
 void Put_U32(std::span<std::uint8_t> buffer, std::size_t at, std::uint32_t value) {
@@ -219,12 +224,18 @@ std::uint32_t Wlan_Client::Open(std::uint32_t version, std::uint32_t& negotiated
     return Wlan_Success;
 }
 
+std::uint32_t Wlan_Client::Register_Notification(std::uint32_t, bool, Notification_Callback, void*) {
+    return Wlan_Success;
+}
+
 std::uint32_t Wlan_Client::Enum_Interfaces(std::vector<Interface_Info>& interfaces) const {
     interfaces.clear();
-    auto radio = Read_Radio();
-    if (!radio) return Wlan_Invalid_State;
+    auto reply = board_link::Request("wlan list");
+    if (!reply) return Wlan_Invalid_State;
+    if (!reply->ok) return Wlan_Success;  // no WiFi adapter fitted: no interface
+    auto radio = Parse_Radio(*reply);
     interfaces.push_back({Wifi_Interface_Id, From_Utf8(Wifi_Adapter_Name),
-                          radio->state == Cm_Connected ? Interface_Connected : Interface_Disconnected});
+                          radio.state == Cm_Connected ? Interface_Connected : Interface_Disconnected});
     return Wlan_Success;
 }
 
@@ -243,7 +254,7 @@ std::uint32_t Wlan_Client::Get_Available_Network_List(const Guid& id, std::vecto
     networks.clear();
     if (id != Wifi_Interface_Id) return Wlan_Not_Found;
     auto radio = Read_Radio();
-    if (!radio) return Wlan_Invalid_State;
+    if (!radio) return Wlan_Not_Found;
     auto stored = store::Load().value_or(std::vector<store::Stored_Connection>{});
     for (const auto& n : radio->networks) {
         Available_Network entry;

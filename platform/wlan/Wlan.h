@@ -84,6 +84,11 @@ public:
                                                 std::vector<Auth_Cipher_Pair>& pairs) const;
     [[nodiscard]] std::uint32_t Get_Available_Network_List(const Guid& id,
                                                            std::vector<Available_Network>& networks) const;
+    // Registers for the client's own notifications. The radio raises none of the kinds a
+    // caller can ask for, so the callback is kept and never called.
+    using Notification_Callback = void (*)(const void* notification, void* context);
+    [[nodiscard]] std::uint32_t Register_Notification(std::uint32_t sources, bool ignore_duplicates,
+                                                      Notification_Callback callback, void* context);
 };
 
 // --- Connection manager ---------------------------------------------------------------------------

@@ -36,6 +36,7 @@
 //     wlan fail SSID on|off                 joining it fails (or works again)
 //     wlan delay MS                         how long joining a network takes
 //     adapters                              the network adapters and their addresses
+//     adapters NAME present|absent          fits or removes a network adapter (ENET1, NETRTWLANU1)
 // Without --root the device root is DAQ_DEVICE_ROOT (or ./device-root). Exit status 0 when done,
 // 1 when the board refused or cannot be reached (or no touch-screen program answers), 2 for a
 // usage error.
@@ -66,7 +67,7 @@ constexpr const char* Usage =
     "       sd pull|insert | usb-stick pull|insert | screenshot FILE.png |\n"
     "       wlan list | wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss] |\n"
     "       wlan remove SSID | wlan security SSID S [KEY] | wlan signal SSID N | wlan fail SSID on|off |\n"
-    "       wlan delay MS | adapters\n";
+    "       wlan delay MS | adapters [NAME present|absent]\n";
 
 // The touch-screen program draws the picture on its UI thread; a busy program gets this long.
 constexpr auto Screenshot_Wait = std::chrono::seconds(20);
@@ -154,13 +155,17 @@ int Wlan_List() {
     std::vector<std::string> lines;
     if (int status = Ask("wlan list", false, &lines); status != 0) return status;
     for (const auto& line : lines) {
+        // The SSID is the second word of a network line and the third of the connection line.
         std::istringstream words(line);
-        std::string kind, ssid, rest;
-        words >> kind >> ssid;
+        std::string kind, state, ssid, rest;
+        words >> kind;
+        if (kind == "connection") words >> state;
+        words >> ssid;
         std::getline(words, rest);
         auto bytes = platform::board_link::From_Hex(ssid);
-        std::string name = bytes ? std::string(bytes->begin(), bytes->end()) : ssid;
-        std::printf("%s \"%s\"%s\n", kind.c_str(), name.c_str(), rest.c_str());
+        std::string name = ssid == "-" ? "" : bytes ? std::string(bytes->begin(), bytes->end()) : ssid;
+        std::printf("%s%s%s \"%s\"%s\n", kind.c_str(), state.empty() ? "" : " ", state.c_str(), name.c_str(),
+                    rest.c_str());
     }
     return 0;
 }
@@ -254,6 +259,9 @@ int Run(const std::vector<std::string>& a) {
     if (command == "screenshot" && n == 2) return Screenshot(a[1]);
     if (command == "wlan") return Wlan(a);
     if (command == "adapters" && n == 1) return Ask("adapter list", true);
+    if (command == "adapters" && n == 3 && (a[2] == "present" || a[2] == "absent")) {
+        return Ask("adapter present " + a[1] + (a[2] == "present" ? " 1" : " 0"));
+    }
     return Usage_Error();
 }
 

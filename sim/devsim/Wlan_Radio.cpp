@@ -187,25 +187,43 @@ void Wlan_Radio::Apply_Wifi_Lease_Locked() {
     }
 }
 
+bool Wlan_Radio::Radio_Present_Locked() const {
+    for (const auto& a : adapters_) {
+        if (a.name == Wifi_Adapter_Name) return a.present;
+    }
+    return false;
+}
+
 std::string Wlan_Radio::Adapter(std::string_view arguments) {
     auto words = Words(arguments);
     std::lock_guard guard(lock_);
     if (words.size() == 1 && words[0] == "list") {
         std::string text;
         for (const auto& a : adapters_) {
+            if (!a.present) continue;
             text += "adapter " + a.name + (a.dhcp ? " 1 " : " 0 ") + a.ip + " " + a.mask + " " + a.gateway + "\n";
         }
         return text + Ok();
     }
     if (words.size() == 2 && words[0] == "rebind") {
         for (auto& a : adapters_) {
-            if (a.name != words[1]) continue;
+            if (a.name != words[1] || !a.present) continue;
             Load_Adapter_Locked(a);
             return Ok();
         }
         return Error("no adapter " + std::string(words[1]));
     }
-    return Error("usage: adapter list | adapter rebind NAME");
+    if (words.size() == 3 && words[0] == "present" && (words[2] == "0" || words[2] == "1")) {
+        for (auto& a : adapters_) {
+            if (a.name != words[1]) continue;
+            a.present = words[2] == "1";
+            // Taking the WiFi adapter out ends its connection.
+            if (!a.present && a.name == Wifi_Adapter_Name) Drop_Connection_Locked();
+            return Ok();
+        }
+        return Error("no adapter " + std::string(words[1]));
+    }
+    return Error("usage: adapter list | adapter rebind NAME | adapter present NAME 0|1");
 }
 
 std::string Wlan_Radio::Wlan(std::string_view arguments) {
@@ -216,6 +234,7 @@ std::string Wlan_Radio::Wlan(std::string_view arguments) {
     if (verb == "connect") return Connect(words);
     std::lock_guard guard(lock_);
     if (verb == "list" && words.size() == 1) {
+        if (!Radio_Present_Locked()) return Error("no radio");
         std::string text;
         for (const auto& n : networks_) {
             text += "network " + Hex_Of(n.ssid) + " " + std::to_string(n.bss_type) + " " +
@@ -347,6 +366,7 @@ std::string Wlan_Radio::Connect(const std::vector<std::string_view>& words) {
         return Error("usage: wlan connect SSID BSS AUTH CIPHER KEY");
     }
     std::lock_guard guard(lock_);
+    if (!Radio_Present_Locked()) return Error("no radio");
     Network* network = Find_Locked(*ssid, bss);
     if (network == nullptr || network->signal == 0) return Error("not in range");
     if (connection_ssid_ == *ssid && connection_bss_ == bss && state_ != Cm_Disconnected) return Error("connected");

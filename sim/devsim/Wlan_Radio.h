@@ -18,6 +18,7 @@
 //   wlan notification NAME             "ok TYPE STATE SSID", or "ok none"
 //   adapter list                       "adapter NAME DHCP IP MASK GATEWAY" lines
 //   adapter rebind NAME                takes up the adapter's TCP/IP values from the registry
+//   adapter present NAME 0|1           fits or removes an adapter (no WiFi adapter: no radio)
 
 #include <chrono>
 #include <condition_variable>
@@ -72,6 +73,7 @@ private:
         std::string name;
         bool dhcp = true;
         std::string ip, mask, gateway;
+        bool present = true;
     };
     struct Pending {
         bool succeeds;
@@ -86,6 +88,7 @@ private:
     Network* Find_Locked(const std::string& ssid, std::uint32_t bss_type);
     void Load_Adapter_Locked(Adapter_Values& adapter);
     void Apply_Wifi_Lease_Locked();
+    bool Radio_Present_Locked() const;
 
     std::mutex lock_;
     std::condition_variable wake_;

@@ -91,16 +91,23 @@ protected:
         return {};
     }
 
-    // The states the listener hears for the next `count` notifications.
-    std::vector<std::uint32_t> Hear(platform::Named_Event& event, std::size_t count) {
-        std::vector<std::uint32_t> states;
-        while (states.size() < count) {
+    // The connection names and states the listener hears for the next `count` notifications.
+    std::vector<std::pair<std::wstring, std::uint32_t>> Hear_Named(platform::Named_Event& event, std::size_t count) {
+        std::vector<std::pair<std::wstring, std::uint32_t>> heard;
+        while (heard.size() < count) {
             if (event.Wait(20000) != platform::Wait_Result::Signalled) break;
             auto bytes = Read([&](auto buffer, auto& size) { return session_->Get_Notification(buffer, size); });
             if (bytes.size() != Notification_Bytes) continue;
+            EXPECT_EQ(U32(bytes, 0), 1u);
             EXPECT_EQ(U32(bytes, Notification_Type_Offset), Notification_Connection_State);
-            states.push_back(U32(bytes, Notification_State_Offset));
+            heard.emplace_back(Name_At(bytes, Notification_Name_Offset), U32(bytes, Notification_State_Offset));
         }
+        return heard;
+    }
+
+    std::vector<std::uint32_t> Hear(platform::Named_Event& event, std::size_t count) {
+        std::vector<std::uint32_t> states;
+        for (const auto& [name, state] : Hear_Named(event, count)) states.push_back(state);
         return states;
     }
 
@@ -132,6 +139,10 @@ TEST_F(Wlan_Layer, Networks_Follow_Devctl) {
         EXPECT_EQ(networks[i].signal_quality, expected[i].signal);
         EXPECT_EQ(networks[i].flags, 0u);
     }
+    auto [status, lines] = Devctl({"wlan", "list"});
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(lines, (std::vector<std::string>{"network \"Lab\" 1 7 4 70", "network \"Cafe\" 1 1 0 80",
+                                               "network \"Cafe\" 2 1 257 80", "connection 0 \"\" 0"}));
     ASSERT_EQ(Devctl({"wlan", "security", "Lab", "wpa-psk", "other"}).first, 0);
     ASSERT_EQ(Devctl({"wlan", "remove", "Cafe"}).first, 0);
     networks = Networks();
@@ -182,6 +193,8 @@ struct Join_Case {
     const char* key;
     std::vector<std::uint32_t> heard;
     std::uint32_t details;
+    const char* connection;  // as devctl shows it
+    const char* wifi_address;
 };
 
 class Wlan_Join : public Wlan_Layer, public ::testing::WithParamInterface<Join_Case> {};
@@ -214,6 +227,17 @@ TEST_P(Wlan_Join, Reports_Its_Outcome) {
         }
     }
     EXPECT_EQ(connected_row, c.details == Details_Connected);
+    auto [status, lines] = Devctl({"wlan", "list"});
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), c.connection);
+    std::vector<Adapter_Info> adapters;
+    ASSERT_TRUE(Get_Adapters_Info(adapters));
+    for (const auto& a : adapters) {
+        if (a.name == Wifi_Adapter_Name) {
+            EXPECT_EQ(a.ip_address, c.wifi_address);
+        }
+    }
     if (c.details == Details_Connected) {
         EXPECT_EQ(session_->Acquire_Connection(L"Lab"), Cm_Already_Acquired);
     }
@@ -223,13 +247,42 @@ void PrintTo(const Join_Case& c, std::ostream* out) { *out << c.what; }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Wlan_Join,
-    ::testing::Values(Join_Case{"right_key", {}, "labkey123", {Cm_Connecting, Cm_Connected}, Details_Connected},
-                      Join_Case{"wrong_key", {}, "guess", {Cm_Connecting, Cm_Disconnected}, Details_Unavailable},
+    ::testing::Values(Join_Case{"right_key", {}, "labkey123", {Cm_Connecting, Cm_Connected}, Details_Connected,
+                                "connection 200 \"Lab\" 1", "192.168.20.30"},
+                      Join_Case{"wrong_key", {}, "guess", {Cm_Connecting, Cm_Disconnected}, Details_Unavailable,
+                                "connection 0 \"\" 0", "0.0.0.0"},
                       Join_Case{"failing_network", {"wlan", "fail", "Lab", "on"}, "labkey123",
-                                {Cm_Connecting, Cm_Disconnected}, Details_Unavailable},
+                                {Cm_Connecting, Cm_Disconnected}, Details_Unavailable,
+                                "connection 0 \"\" 0", "0.0.0.0"},
                       Join_Case{"other_security", {"wlan", "security", "Lab", "wpa-psk", "labkey123"}, "labkey123",
-                                {Cm_Connecting, Cm_Disconnected}, Details_Unavailable}),
+                                {Cm_Connecting, Cm_Disconnected}, Details_Unavailable,
+                                "connection 0 \"\" 0", "0.0.0.0"}),
     [](const auto& test) { return std::string(test.param.what); });
+
+TEST_F(Wlan_Layer, Joining_Another_Network_Leaves_The_First_And_Losing_Range_Drops_It) {
+    ASSERT_EQ(Devctl({"wlan", "add", "Lab", "security=wpa2-psk", "key=labkey123"}).first, 0);
+    ASSERT_EQ(Devctl({"wlan", "add", "Cafe"}).first, 0);
+    Store(L"Lab", Profile("Lab", "WPA2PSK", "AES", "labkey123"));
+    Store(L"Cafe", Profile("Cafe", "open", "none", ""));
+    auto event = platform::Named_Event::Create_Or_Open("Wlan_Test_Switch");
+    ASSERT_EQ(session_->Register_Notifications_Listener(L"Wlan_Test_Switch"), Wlan_Success);
+    using Heard = std::vector<std::pair<std::wstring, std::uint32_t>>;
+
+    ASSERT_EQ(session_->Acquire_Connection(L"Lab"), Wlan_Success);
+    EXPECT_EQ(Hear_Named(event, 2), (Heard{{L"Lab", Cm_Connecting}, {L"Lab", Cm_Connected}}));
+    ASSERT_EQ(session_->Acquire_Connection(L"Cafe"), Wlan_Success);
+    EXPECT_EQ(Hear_Named(event, 3),
+              (Heard{{L"Lab", Cm_Disconnected}, {L"Cafe", Cm_Connecting}, {L"Cafe", Cm_Connected}}));
+    ASSERT_EQ(Devctl({"wlan", "remove", "Cafe"}).first, 0);
+    EXPECT_EQ(Hear_Named(event, 1), (Heard{{L"Cafe", Cm_Disconnected}}));
+
+    // Nothing more waits once each has been read.
+    std::vector<std::uint8_t> buffer(Notification_Bytes);
+    std::uint32_t size = Notification_Bytes;
+    EXPECT_EQ(session_->Get_Notification(buffer, size), Wlan_Not_Found);
+    session_->Unregister_Notifications_Listener();
+    EXPECT_EQ(session_->Get_Notification(buffer, size), Wlan_Invalid_State);
+}
 
 TEST_F(Wlan_Layer, A_Network_Out_Of_Range_Is_Not_Joined) {
     Store(L"Far", Profile("Far", "open", "none", ""));
@@ -237,6 +290,26 @@ TEST_F(Wlan_Layer, A_Network_Out_Of_Range_Is_Not_Joined) {
     EXPECT_EQ(session_->Acquire_Connection(L"Unknown"), Cm_Connection_Not_Found);
     ASSERT_EQ(Devctl({"wlan", "add", "Far", "signal=0"}).first, 0);
     EXPECT_EQ(session_->Acquire_Connection(L"Far"), Cm_Connection_Not_Found);
+}
+
+TEST_F(Wlan_Layer, A_Device_Without_Its_Wifi_Adapter_Has_No_Interface) {
+    ASSERT_EQ(Devctl({"wlan", "add", "Lab"}).first, 0);
+    Store(L"Lab", Profile("Lab", "open", "none", ""));
+    ASSERT_EQ(Devctl({"adapters", "NETRTWLANU1", "absent"}).first, 0);
+    std::vector<Interface_Info> interfaces;
+    EXPECT_EQ(client_->Enum_Interfaces(interfaces), Wlan_Success);
+    EXPECT_TRUE(interfaces.empty());
+    std::vector<Available_Network> networks;
+    EXPECT_EQ(client_->Get_Available_Network_List(interface_, networks), Wlan_Not_Found);
+    EXPECT_EQ(session_->Acquire_Connection(L"Lab"), Cm_Connection_Not_Found);
+    std::vector<Adapter_Info> adapters;
+    ASSERT_TRUE(Get_Adapters_Info(adapters));
+    ASSERT_EQ(adapters.size(), 1u);
+    EXPECT_EQ(adapters[0].name, "ENET1");
+
+    ASSERT_EQ(Devctl({"adapters", "NETRTWLANU1", "present"}).first, 0);
+    EXPECT_EQ(client_->Enum_Interfaces(interfaces), Wlan_Success);
+    EXPECT_EQ(interfaces.size(), 1u);
 }
 
 TEST_F(Wlan_Layer, Rebind_Applies_The_Registry_Values_Of_The_Adapter) {
