@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Wide_Text.h"
@@ -403,6 +404,11 @@ std::uint32_t Cm_Session::Acquire_Connection(std::wstring_view name) const {
     return Cm_Connection_Not_Found;
 }
 
+std::string Cm_Session::Listener() const {
+    std::lock_guard guard(lock_);
+    return listener_;
+}
+
 std::uint32_t Cm_Session::Register_Notifications_Listener(std::wstring_view event_name) {
     std::string name = To_Utf8(event_name);
     if (name.empty() || name.find_first_of(" \r\n") != std::string::npos) return Wlan_Invalid_Parameter;
@@ -410,24 +416,29 @@ std::uint32_t Cm_Session::Register_Notifications_Listener(std::wstring_view even
     auto reply = board_link::Request("wlan listen " + name);
     if (!reply) return Cm_Board_Unreachable;
     if (!reply->ok) return Wlan_Invalid_Parameter;
+    std::lock_guard guard(lock_);
     listener_ = name;
     return Wlan_Success;
 }
 
 void Cm_Session::Unregister_Notifications_Listener() {
-    if (listener_.empty()) return;
-    (void)board_link::Request("wlan unlisten " + listener_, 2000);
-    listener_.clear();
+    std::string name;
+    {
+        std::lock_guard guard(lock_);
+        name = std::exchange(listener_, {});
+    }
+    if (!name.empty()) (void)board_link::Request("wlan unlisten " + name, 2000);
 }
 
 std::uint32_t Cm_Session::Get_Notification(std::span<std::uint8_t> buffer, std::uint32_t& size) const {
-    if (listener_.empty()) return Wlan_Invalid_State;
+    const std::string listener = Listener();
+    if (listener.empty()) return Wlan_Invalid_State;
     if (size > buffer.size()) size = static_cast<std::uint32_t>(buffer.size());
     if (size < Notification_Bytes) {
         size = Notification_Bytes;
         return Cm_Buffer_Too_Small;
     }
-    auto reply = board_link::Request("wlan notification " + listener_);
+    auto reply = board_link::Request("wlan notification " + listener);
     if (!reply) return Cm_Board_Unreachable;
     auto w = Words(reply->status);
     std::uint32_t type = 0, state = 0;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -173,6 +174,10 @@ public:
 
 private:
     Cm_Session() = default;
+    std::string Listener() const;
+
+    // The status thread reads notifications while the page's thread may unregister.
+    mutable std::mutex lock_;
     std::string listener_;
 };
 
