@@ -35,9 +35,7 @@ TEST_F(Diagnostics_Program, ARunReportsEveryTestAndLeavesTheReport) {
         EXPECT_EQ(end->progress, 100);
         EXPECT_EQ(end->status == 1, test != 4) << "test " << test;
     }
-    auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!fs::exists(Report()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(Wait_For_Report());
     std::ifstream file(Report(), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
@@ -65,9 +63,7 @@ TEST_F(Diagnostics_Program, AFrontEndFailureCarriesItsStatus) {
             EXPECT_NE(message->status, 1);
         }
     }
-    auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (!fs::exists(Report()) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(Wait_For_Report());
     std::ifstream file(Report(), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
