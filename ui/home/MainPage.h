@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +30,7 @@
 #include "platform/xaml/Resources.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/core/BattProcess.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
@@ -141,9 +143,43 @@ public:
     void Update_Timer_Tick();
     // Starts the 40 ms tick (handed to the UI thread). False when it cannot run.
     bool Start_Update_Timer();
-    // Opens the named events of the event thread's wait list and starts the thread. False when an
-    // event cannot be opened or the thread cannot start (then nothing runs).
+
+    // ---- Event thread (MainPage_Events.cpp) ----
+    // Opens the 42 events of the home screen's table, the self-test's two events and its progress
+    // queue, and starts the thread. False when an event cannot be opened or the thread cannot
+    // start (then nothing runs).
     [[nodiscard]] bool Create_Events_And_Thread();
+    // One slot's action (slots: Home_Slot). Queue reads run on the calling thread; element
+    // changes run on the UI thread, at once when called there, else handed to it in one action
+    // behind the earlier ones. A slot outside the table does nothing.
+    void Handle_Home_Event(int slot);
+    // Sets the event of the slot; false when the table is not open or the slot is outside it.
+    bool Signal_Home_Event(int slot);
+
+    // ---- Connection state, log status and settings lock (MainPage_Connection.cpp) ----
+    // UI thread (the event thread hands its calls over).
+    void Show_Connection_State(std::uint8_t connection);
+    void Close_Open_Sub_Pages();
+    void Update_Log_Status(int mode);
+    [[nodiscard]] int Set_Log_Mode(int mode);
+    void Enable_Settings_Controls(bool enable);
+    void Set_Time_Format(int format);
+    void Signal_Time_Format_12H();
+    void Signal_Time_Format_24H();
+
+    // ---- Page reset and toolbar button states (MainPage_Reset.cpp) ----
+    int Reset_Main_Page();
+    void Reset_Popups();
+    int Close_Device_Settings();
+    int Reset_User_Setting(bool logout, bool homeKey);
+    void Disable_Toolbar_Buttons();
+    void Enable_Channel_Edit_Buttons(bool exactlyOneSelected);
+    void Enable_Channel_Delete_Button(bool anySelected);
+    void Refresh_User_Buttons(bool selectAll);
+
+    // Runs the handler that the wiring table names for `handler` without sender and arguments,
+    // as the page's resets call a button's handler; nothing while that handler is not built.
+    void Run_Handler_Without_Sender(std::wstring_view handler);
 
     platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
@@ -183,6 +219,8 @@ public:
     Param_Store::Configuration_Manager m_ConfigurationManager;
     Queue_Handle hCommTypeQueue, hAlarmDetailsQueue, hWifiCredentialsQueue, hWifiStatQueue, hUserCredQueue,
         hAlarmDisableQueue;
+    // The battery monitor, stepped by the tick once a minute; made when the tick starts.
+    std::unique_ptr<BattProcess> m_BatteryMonitor;
 
     // ---- Tables ----
     std::array<std::uint8_t, 72> alarmEnabledTable{};
@@ -239,6 +277,19 @@ public:
     std::atomic<int> inkPointCount{0};
     std::atomic<int> rangePanel{0};
     std::atomic<std::uint8_t> storedFilesShowInternal{0};
+    // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
+    std::atomic<std::uint8_t> commType{0};
+    // What the stored-files list shows: -1 the top level, 0 the log folder, 1 the screen
+    // captures, 3 after the page was left.
+    std::atomic<int> i32_Stored_Files_Type{-1};
+    // The four alarm lists beside the alarm list (one of them filled by the alarm list's enable).
+    std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
+    std::shared_ptr<Row_List<StoredFileModel>> m_pStoredFileCollection, m_pLogFileCollection,
+        m_pScreenCaptureCollection;
+    // 1 while a folder of the stored-files top level is open.
+    std::atomic<int> storedFolderOpen{0};
+    // The self-test's start and cancel, signalled by the Diagnostic page.
+    platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
     // ---- Scroll states ----
     std::int32_t homeTileRow = 0, homeTileRow2 = 0;
@@ -263,7 +314,17 @@ private:
     std::deque<std::wstring> unimplemented_calls_;  // UI thread only
     std::map<const platform::xaml::TextBox*, std::wstring> last_numeric_text_;  // UI thread only
     platform::Periodic_Timer update_timer_;
-    std::vector<platform::Named_Event> events_;  // in the order of the wait list
+    // The home screen's event table by slot (empty until Create_Events_And_Thread); never
+    // closed while the page lives.
+    std::vector<platform::Named_Event> homeEvents_;
+    // Runs the element changes on the UI thread: at once there (or without a dispatcher), else
+    // posted behind the earlier ones for a page that still exists then.
+    void On_Ui_Thread(std::function<void(MainPage&)> action);
+    void Selection_Refresh(int slot);
+    void Firmware_Upgrade_Result(std::int32_t status);
+    void Upgrade_Progress();
+    void Remote_Connection(bool connected);
+    void Close_Communication_Page();
     std::atomic<bool> stop_events_{false};
     platform::Thread event_thread_;
 };
