@@ -177,6 +177,22 @@ public:
     void Enable_Channel_Delete_Button(bool anySelected);
     void Refresh_User_Buttons(bool selectAll);
 
+    // ---- Stored files and storage media (MainPage_Storage.cpp) ----
+    // UI thread. Medium codes: 0 USB storage, 1 SD card, 2 internal memory.
+    void SetStorage_Memory(int medium);
+    // The profile folder of the medium the stored-files page shows; empty (after the medium's
+    // missing message) when that medium is not there.
+    std::wstring Check_Storage_Memory();
+    void Fill_Stored_File_List(bool isLog);
+    // The sum of the folder's entries in KB and the date of the entry found last; both left as
+    // they are when the folder cannot be searched.
+    void GetDirectorySize(const std::wstring& folder, std::wstring& size, std::wstring& date);
+    // Renames a stored file of the folder listed, keeping a log's extension (a capture's is
+    // ".jpg"); `new_name` comes back completed. An existing target is refused, and so is a name
+    // that is not one plain file name.
+    void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
+    std::vector<std::wstring> Get_Selected_Stored_Files();
+
     // Runs the handler that the wiring table names for `handler` without sender and arguments,
     // as the page's resets call a button's handler; nothing while that handler is not built.
     void Run_Handler_Without_Sender(std::wstring_view handler);
@@ -286,6 +302,8 @@ public:
     std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
     std::shared_ptr<Row_List<StoredFileModel>> m_pStoredFileCollection, m_pLogFileCollection,
         m_pScreenCaptureCollection;
+    // The folder the stored-files list showed last (the delete confirmation works in it).
+    std::wstring storedFilesFolder;
     // 1 while a folder of the stored-files top level is open.
     std::atomic<int> storedFolderOpen{0};
     // The self-test's start and cancel, signalled by the Diagnostic page.
@@ -328,6 +346,10 @@ private:
     std::atomic<bool> stop_events_{false};
     platform::Thread event_thread_;
 };
+
+// A stored file's date from its last-write time (UTC on the device clock), in local time: with
+// time format 0 the 12-hour clock ("03/05/2024  02:07 PM"), otherwise the 24-hour clock.
+std::wstring Stored_File_Date_Text(platform::File_Time last_write, int time_format);
 
 // The screenshot's file name for a local time: "DD_MM_YYYY_hh_mm_ss.jpg".
 std::wstring Screenshot_File_Name(const platform::System_Time& local_time);
