@@ -177,6 +177,16 @@ public:
     void Enable_Channel_Delete_Button(bool anySelected);
     void Refresh_User_Buttons(bool selectAll);
 
+    // ---- Loading the settings into the pages (MainPage_Settings_Load.cpp) ----
+    // UI thread (or the event thread's log-out after a PC connected).
+    void Init_Configuration_Setting();
+    void Getchannel_Parameter_List(const Param_Store::Channel_Parameter_List& channels);
+    // Rebuilds the alarm rows and tells the engine every alarm's state again.
+    void Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List& alarms);
+    void Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds, bool start);
+    int Show_Threshold_List(bool start);
+    void Initialize_AlarmHistory();
+
     // ---- Stored files and storage media (MainPage_Storage.cpp) ----
     // UI thread. Medium codes: 0 USB storage, 1 SD card, 2 internal memory.
     void SetStorage_Memory(int medium);
@@ -346,6 +356,12 @@ private:
     std::atomic<bool> stop_events_{false};
     platform::Thread event_thread_;
 };
+
+// Texts of the settings loads; a number outside its table gives an empty text.
+std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel);
+std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
+std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
+std::wstring Alarm_History_Time_Text(const platform::System_Time& local);
 
 // A stored file's date from its last-write time (UTC on the device clock), in local time: with
 // time format 0 the 12-hour clock ("03/05/2024  02:07 PM"), otherwise the 24-hour clock.
