@@ -154,8 +154,9 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     ASSERT_NO_FATAL_FAILURE(Plug());
     // A PC program connects over the cable.
     (void)Exchange("% 0 0 00101 CONN 1;\r");
-    EXPECT_TRUE(screen_.Eventually([&] { return Shown(page.USB_Connection); }));
-    EXPECT_EQ(page.commType.load(), 2);
+    // The server says "none" when it starts and "USB" when the PC connects.
+    ASSERT_TRUE(screen_.Eventually([&] { return page.commType.load() == 2 && Shown(page.ConnectionType); }));
+    EXPECT_TRUE(Shown(page.USB_Connection));
     EXPECT_TRUE(Shown(page.ConnectionType));
     EXPECT_FALSE(Shown(page.Ethernet_Connection) || Shown(page.WiFi_Connection));
     EXPECT_TRUE(Shown(page.LoginScreen));

@@ -230,6 +230,15 @@ void MainPage::Handle_Home_Event(int slot) {
             }
             if (read) commType = connection;
             On_Ui_Thread([connection = commType.load()](MainPage& page) { page.Show_Connection_State(connection); });
+            // Two changes close together set the event once: the later bytes are shown too, so
+            // the screen does not keep a connection state the server has left.
+            while (read && !stop_events_.load()) {
+                std::size_t got = 0;
+                read = hCommTypeQueue->Read(&connection, 1, 0, &got) == platform::Msg_Queue_Result::Done && got == 1;
+                if (!read) break;
+                commType = connection;
+                On_Ui_Thread([connection](MainPage& page) { page.Show_Connection_State(connection); });
+            }
             break;
         }
         case Slot_Home_Button:

@@ -501,6 +501,18 @@ TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
     g_bRemote_Link_Active = 0;
 }
 
+TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
+    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue(false, named_objects::Comm_Type_Info);
+    ASSERT_TRUE(writer);
+    // The server said "none" and then "WiFi" before the page's thread came to the event.
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 0, 1000));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 4, 1000));
+    page->Handle_Home_Event(Slot_Comm_Type);
+    EXPECT_EQ(page->commType.load(), 4);
+    EXPECT_TRUE(Shown(page->WiFi_Connection) && Shown(page->ConnectionType));
+    g_bRemote_Link_Active = 0;
+}
+
 TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     Log_In();
     page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
