@@ -68,7 +68,9 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {named_objects::ScreenShot_Event, true},
     {named_objects::Remote_Connect, true},
     {named_objects::Remote_Disconnect, true},
-    {L"WifiConnect", true},
+    // Not waited on until the communication page can join a network: the thread would only
+    // read the PC's credentials and drop them.
+    {L"WifiConnect", false},
     {named_objects::Update_Wifi_Stat, true},
 }};
 
