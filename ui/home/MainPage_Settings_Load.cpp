@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cwchar>
+#include <mutex>
 #include <thread>
 
 #include "common/Named_Objects.h"
@@ -237,7 +238,11 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         if (!queues->Write_Alarm_Status(hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " + std::to_string(k));
         }
-        alarmEnabledTable[static_cast<std::size_t>(k)] = enabled ? 1 : 0;
+        {
+            // The tick reads the table on its own thread.
+            std::lock_guard guard(Alarm_Tables_Lock());
+            alarmEnabledTable[static_cast<std::size_t>(k)] = enabled ? 1 : 0;
+        }
         auto& event = enabled ? enable : disable;
         if (event) (void)event.Set();
         std::this_thread::sleep_for(Alarm_State_Gap);
