@@ -297,6 +297,28 @@ Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, 
     return plan;
 }
 
+Virtual_Plan Plan_Virtual_Preset(const Wizard_Flags& flags, const Stored_Channel& stored) {
+    Virtual_Plan plan;
+    if (flags.isEditing == 0 && flags.isEditChannel == 0) {
+        // A copy keeps the formula's unit and factors but never the copied channel's slot.
+        plan.next_free = true;
+        if (Mode_Of(flags) == Wizard_Mode::Copy) {
+            plan.unit_type = stored.input_unit_type;
+            plan.cha_scale = stored.cha_scale;
+            plan.chb_scale = stored.chb_scale;
+        } else {
+            plan.cha_scale = L"1";
+            plan.chb_scale = L"1";
+        }
+        return plan;
+    }
+    plan.unit_type = stored.input_unit_type;
+    plan.cha_scale = stored.cha_scale;
+    plan.chb_scale = stored.chb_scale;
+    plan.math_index = Find_Math_Channel(stored.math_channel);
+    return plan;
+}
+
 std::wstring Slot_Label(int slot) {
     if (slot >= 0 && slot < 16) return std::wstring(Single_Channel_Texts[static_cast<std::size_t>(slot)]);
     if (slot >= 16 && slot < 20) return std::wstring(Digital_Channel_Texts[static_cast<std::size_t>(slot - 16)]);

@@ -40,6 +40,8 @@ struct Stored_Channel {
     int decimal_places = 0;
     std::wstring channel_number{};  // "ChannenlNum": "5", "3 - 4", "D2"
     std::wstring math_channel{};    // "M1" ... "M16"
+    std::wstring cha_scale{};       // the two linear scale factors of a math channel, as typed
+    std::wstring chb_scale{};
 };
 
 // The first choice of the operator that differs from the stored one ends edit and copy for as
@@ -154,6 +156,15 @@ struct Preset_Plan {
 };
 Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, const Wizard_Flags& flags,
                                  const Stored_Channel& stored);
+
+// What the data-range and input pages receive for a virtual (math) channel.
+struct Virtual_Plan {
+    int unit_type = 0;
+    std::wstring cha_scale, chb_scale;
+    bool next_free = false;             // select the lowest free math slot
+    std::optional<int> math_index;      // the edited channel's own slot
+};
+Virtual_Plan Plan_Virtual_Preset(const Wizard_Flags& flags, const Stored_Channel& stored);
 
 // ---- Channel map ----
 

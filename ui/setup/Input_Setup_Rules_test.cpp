@@ -379,6 +379,34 @@ TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
     EXPECT_EQ(far.reselect_index, std::nullopt);
 }
 
+TEST(Input_Setup_Rules, VirtualChannelPresets) {
+    const Stored_Channel stored{.input_unit_type = 9, .math_channel = L"M7", .cha_scale = L"2.5", .chb_scale = L"-1"};
+    struct Case {
+        const char* name;
+        Wizard_Flags flags;
+        int unit;
+        std::wstring a, b;
+        bool next_free;
+        std::optional<int> math;
+    };
+    const Case cases[] = {
+        {"new", New_Channel(), 0, L"1", L"1", true, {}},
+        {"copy keeps factors, takes a free slot", Copied(), 9, L"2.5", L"-1", true, {}},
+        {"edited", Edited(), 9, L"2.5", L"-1", false, 6},
+        {"edit channel left", {.isEditing = 0, .isEditChannel = 1}, 9, L"2.5", L"-1", false, 6},
+    };
+    for (const auto& c : cases) {
+        const auto plan = Plan_Virtual_Preset(c.flags, stored);
+        EXPECT_EQ(plan.unit_type, c.unit) << c.name;
+        EXPECT_EQ(plan.cha_scale, c.a) << c.name;
+        EXPECT_EQ(plan.chb_scale, c.b) << c.name;
+        EXPECT_EQ(plan.next_free, c.next_free) << c.name;
+        EXPECT_EQ(plan.math_index, c.math) << c.name;
+    }
+    // A stored text that names no math channel selects nothing.
+    EXPECT_EQ(Plan_Virtual_Preset(Edited(), {.math_channel = L"D1"}).math_index, std::nullopt);
+}
+
 TEST(Input_Setup_Rules, ChannelMapStateNames) {
     struct Case {
         std::wstring name, expected;
