@@ -136,6 +136,25 @@ public:
     platform::xaml::HRESULT Save_Screenshot(std::wstring format_word);
     platform::xaml::HRESULT Home_Screenshot_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
+    // ---- Channel slots and the channel wizard's checks (MainPage_Channels.cpp) ----
+    // Slot accessors: 0 (or 1/0 for the test), -1 and no change for a slot outside the table.
+    int Is_Channel_Slot_Used(int slot) const;
+    int Set_Channel_Slot_Used(int slot);
+    int Clear_Channel_Slot_Used(int slot);
+    int Get_Used_Channel_Slot_Count() const;
+    int Set_Virtual_Slot_Used(int slot);
+    int Clear_Virtual_Slot_Used(int slot);
+    // UI thread. The proposed slot, pair index or digital position; -1 (and the message that says
+    // why) when none is free.
+    int getNextChannelIndex(int input_type, bool pair);
+    int getNextVirtualChannelIndex();
+    // UI thread. True when the input-setup page's entries may be saved; a refusal shows its one
+    // message.
+    bool Validate_Channel_Input();
+    bool Validate_Virtual_Channel();
+    int Get_Channel_Count() const;
+    int Get_Channel_Index_By_Name(const std::wstring& name) const;
+
     // ---- Tick and event thread ----
     // UI thread: the 40 ms tick.
     void Update_Timer_Tick();
