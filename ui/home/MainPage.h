@@ -14,6 +14,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/home/MainPage_Elements.h"
+#include "ui/home/MainPage_Live_Values.h"
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of
 // the review table only) its row texts of 50 bytes.
@@ -155,6 +157,37 @@ public:
     int Get_Channel_Count() const;
     int Get_Channel_Index_By_Name(const std::wstring& name) const;
 
+    // ---- Channel tiles and display groups (MainPage_Tiles.cpp) ----
+    // UI thread. Rebuilds the group buttons, the four panels and the row channels of the current
+    // group. 0.
+    int Update_Channel_Tiles();
+    // A new brush of the colour of panel 0-3 of the current group (red for an index outside 1-19).
+    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const;
+    // A new brush of the colour index (black outside 0-19); `dark` is set for indexes 0-15 only.
+    void Get_Colour_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int colour_index,
+                          std::uint8_t& dark) const;
+    // The channel index of the n-th channel (from 1) of the current group; -1 when there is none.
+    int Get_Nth_Display_Channel(int n) const;
+    int Reset_Channel_Groups();
+    int Is_Any_Group_Channel_Selected();
+    // Panel 1-4 enlarged and the others compact, 0 all compact; anything else changes nothing. 0.
+    int Set_Display_Channel_View(int panel);
+
+    // ---- Live values and rates (MainPage_Live_Values.cpp) ----
+    // A new sample interval (ms): the logging interval follows when shorter, the chart and the
+    // four panel columns are laid out again, the rate text shown and the index stored. 0.
+    int SetSamplingRate(int interval_ms);
+    int SetLoggingRate(int interval_ms);
+    // One live update: every channel row's value text and running statistics, the panel columns
+    // of the current group. 0.
+    int Update_Live_Values();
+    // What the statistics reset does: all sums to zero, each channel's next value restarts its
+    // maximum and minimum.
+    void Reset_Statistics();
+    // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
+    // arrays under the tick.
+    static std::mutex& Live_Columns_Lock();
+
     // ---- Tick and event thread ----
     // UI thread: the 40 ms tick.
     void Update_Timer_Tick();
@@ -212,6 +245,18 @@ public:
     std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, 4> groupChannelTable;
     std::array<std::unique_ptr<std::array<int, 4>>, 4> groupColourTable;
     std::array<float, 14> sampleIntervalTable{};
+
+    // ---- Display groups and live values ----
+    std::array<int, 4> tileChannels{-1, -1, -1, -1};
+    std::array<int, 8> rowChannels{};
+    std::vector<int> otherChannels;
+    std::atomic<std::uint8_t> groupChannelMarked{0};
+    std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
+    std::atomic<int> loggingIntervalMs{0};
+    std::array<std::uint8_t, 36> statisticsRestart{};
+    std::array<live_values::Running_Statistics, 36> channelStatistics{};
+    // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
+    std::atomic<int> commonScale{-1};
 
     // ---- Brushes ----
     std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush, whiteButtonBrush;

@@ -5,6 +5,10 @@
 #include <cwchar>
 #include <vector>
 
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/display_data/ChannelDataQueue.h"
+#include "ui/home/MainPage.h"
+
 namespace live_values {
 namespace {
 
@@ -134,3 +138,97 @@ std::wstring Cut_Caption(std::wstring_view text, std::size_t field) {
 }
 
 }  // namespace live_values
+
+// ---- The page's side ----
+
+namespace {
+
+// The position of an interval in the sampling-rate table; -1 for an interval not in it.
+int Sample_Interval_Index(const std::array<float, 14>& table, int interval_ms) {
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        if (static_cast<int>(table[k]) == interval_ms) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int MainPage::SetSamplingRate(int interval_ms) {
+    sampleIntervalMs = interval_ms;
+    if (loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms);
+    liveElapsedMs = 0;
+    {
+        // Several samples a tick come in batches of up to 100 a channel; from 40 ms on one.
+        const std::size_t size = interval_ms < 40 ? k_Max_Values_Per_Take : 1;
+        std::lock_guard guard(Live_Columns_Lock());
+        for (auto& column : g_liveGraphColumns) column.values.assign(size, 0.0);
+    }
+    if (Home_Sampling) Home_Sampling->Set_Text(live_values::Rate_Text(interval_ms));
+    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); index >= 0)
+        (void)Configuration_Setting_Mapper::get_Instance()->Sampling_Rate_Set(index);
+    return 0;
+}
+
+int MainPage::SetLoggingRate(int interval_ms) {
+    loggingIntervalMs = interval_ms;
+    if (Home_Logging) Home_Logging->Set_Text(live_values::Rate_Text(interval_ms));
+    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); index >= 0)
+        (void)Configuration_Setting_Mapper::get_Instance()->Logging_Rate_Set(index);
+    return 0;
+}
+
+std::mutex& MainPage::Live_Columns_Lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void MainPage::Reset_Statistics() {
+    for (auto& s : channelStatistics) s.Reset();
+    statisticsRestart.fill(1);
+}
+
+int MainPage::Update_Live_Values() {
+    const int rows = std::min(Get_Channel_Count(), k_Display_Channels);
+    auto* queue = ChannelDataQueue::get_Instance();
+    const int group = std::clamp(currentGroup.load(), 0, 3);
+    const auto& members = groupChannelTable[static_cast<std::size_t>(group)];
+    const bool batched = sampleIntervalMs.load() < 40;
+    std::size_t panel = 0;
+    std::lock_guard guard(Live_Columns_Lock());
+    for (int i = 0; i < rows; ++i) {
+        double v = 0;
+        bool got = false;
+        // A group holds at most four channels; a fifth flag finds no panel column and is read as
+        // a channel outside the group.
+        const bool in_group = members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < g_liveGraphColumns.size();
+        if (in_group) {
+            auto& column = g_liveGraphColumns[panel].values;
+            samplesPerUpdate = 0;
+            if (batched) {
+                double batch[k_Max_Values_Per_Take];
+                int count = 0;
+                if (queue->Get_Channel_Values(i, count, batch) != 0 && count > 0) {
+                    const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), column.size());
+                    std::copy_n(batch, n, column.begin());
+                    samplesPerUpdate = static_cast<int>(n);
+                    v = batch[count - 1];
+                    got = true;
+                }
+            } else if (queue->Get_Channel_Value(i, v) != 0) {
+                if (!column.empty()) column[0] = v;
+                got = true;
+            }
+            ++panel;
+        } else {
+            got = queue->Get_Channel_Value(i, v) != 0;
+        }
+        if (!got) continue;
+        auto row = (*m_pChannelCollection)->Get(static_cast<std::size_t>(i));
+        if (!row) continue;
+        const auto c = static_cast<std::size_t>(i);
+        channelStatistics[c].Add(v, statisticsRestart[c] != 0);
+        statisticsRestart[c] = 0;
+        (void)row->Set_Value(L"ChannelData", live_values::Format_Value(v, row->Get_Int(L"DecimalPlaces")));
+    }
+    return 0;
+}
