@@ -18,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -28,6 +27,7 @@
 #include "platform/boot/Device_Image.h"
 #include "platform/boot/Process_Tree.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
@@ -194,9 +194,8 @@ int main(int argc, char** argv) {
     (void)platform::power::Take_Power_Request();  // a request left by a previous run is stale
 
     int modbus_port = options->modbus_port ? *options->modbus_port : (::geteuid() == 0 ? 502 : 1502);
-    {
-        std::ofstream port_file(root / "run" / "modbus.port", std::ios::trunc);
-        port_file << modbus_port << "\n";
+    if (platform::fs::Replace_Host_File(root / "run" / "modbus.port", std::to_string(modbus_port) + "\n") != 0) {
+        return Fail("cannot write run/modbus.port");
     }
     ::setenv("DAQ_MODBUS_PORT", std::to_string(modbus_port).c_str(), 1);
     const char* display = std::getenv("DISPLAY");
