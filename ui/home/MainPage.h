@@ -178,8 +178,8 @@ public:
     // four panel columns are laid out again, the rate text shown and the index stored. 0.
     int SetSamplingRate(int interval_ms);
     int SetLoggingRate(int interval_ms);
-    // One live update: every channel row's value text and running statistics, the panel columns
-    // of the current group. 0.
+    // UI thread (the tick hands it over). One live update: every channel row's value text and
+    // running statistics, the panel columns of the current group. 0.
     int Update_Live_Values();
     // What the statistics reset does: all sums to zero, each channel's next value restarts its
     // maximum and minimum.
