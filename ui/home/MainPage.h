@@ -181,6 +181,13 @@ public:
     // UI thread (the tick hands it over). One live update: every channel row's value text and
     // running statistics, the panel columns of the current group. 0.
     int Update_Live_Values();
+    // UI thread. The six time labels under the live graph, counted forward from now while the
+    // graph fills (direction 1) or back from now while it scrolls (-1), in the step and unit of
+    // the Graph's time-scale text and the hour the status bar shows. 0.
+    int Update_Time_Axis_Labels(int direction);
+    // Writes one time label, normalised and in the clock format (see live_values). 0.
+    int Format_Time_Label(int hour, int minute, int second, int millisecond, platform::xaml::TextBlock* label,
+                          std::wstring_view unit);
     // What the statistics reset does: all sums to zero, each channel's next value restarts its
     // maximum and minimum.
     void Reset_Statistics();

@@ -232,3 +232,32 @@ int MainPage::Update_Live_Values() {
     }
     return 0;
 }
+
+int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecond, platform::xaml::TextBlock* label,
+                                std::wstring_view unit) {
+    if (label != nullptr)
+        label->Set_Text(live_values::Format_Time_Label(hour, minute, second, millisecond, unit, timeFormat.load() != 0));
+    return 0;
+}
+
+int MainPage::Update_Time_Axis_Labels(int direction) {
+    if (!pGraph) return 0;
+    std::wstring scale_text;
+    if (auto rescale = std::dynamic_pointer_cast<platform::xaml::Button>(pGraph->Find_In_Scope(L"RescaleGraph")))
+        scale_text = rescale->Get_Content();
+    const auto& group = groupChannelTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
+    const bool has_channels = group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });
+    // The hour as the status bar shows it, so the labels follow its clock format.
+    const std::wstring status = Status_Time ? Status_Time->Get_Text() : std::wstring{};
+    const auto local = platform::Get_Local_Time();
+    const live_values::Clock_Reading now{static_cast<int>(std::wcstol(status.c_str(), nullptr, 10)), local.wMinute,
+                                         local.wSecond, local.wMilliseconds};
+    const auto labels = live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
+    if (!labels) return 0;
+    for (std::size_t k = 0; k < labels->size(); ++k) {
+        auto label = std::dynamic_pointer_cast<platform::xaml::TextBlock>(
+            pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+        if (label) label->Set_Text((*labels)[k]);
+    }
+    return 0;
+}

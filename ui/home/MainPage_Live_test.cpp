@@ -7,6 +7,7 @@
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
+#include "platform/clock/Test_Clock.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -172,6 +173,67 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     EXPECT_EQ(Data(2), L"7.50");  // kept
     EXPECT_EQ(live_values::Format_Statistics(page->channelStatistics[1], 2),
               (live_values::Statistics_Texts{L"6.00", L"1.25", L"-1.75", L"4.25", L"3.25"}));
+}
+
+// A clock frozen at a local time, made before the page so that the page's timers run on it.
+platform::File_Time Utc_Of_Local(std::uint16_t h, std::uint16_t m, std::uint16_t s, std::uint16_t ms) {
+    platform::System_Time local{2026, 3, 0, 12, h, m, s, ms};
+    platform::File_Time file_time = 0;
+    EXPECT_TRUE(platform::System_Time_To_File_Time(local, file_time));
+    return platform::Local_File_Time_To_File_Time(file_time);
+}
+
+class Live_View_At_Ten : public Live_View {
+protected:
+    platform::testing::Test_Clock clock{Utc_Of_Local(10, 2, 7, 250)};
+
+    // A Graph with the time-scale button and the six labels.
+    void Show_Graph(const std::string& scale_text) {
+        auto graph = std::make_shared<UserControl>();
+        std::string labels;
+        for (int k = 1; k <= 6; ++k) labels += "<TextBlock x:Name=\"Time" + std::to_string(k) + "\" Text=\"old\"/>";
+        ASSERT_EQ(graph->Load_Markup_Text(
+                      "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
+                      "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n"
+                      "  <StackPanel x:Name=\"LayoutRoot\"><Button x:Name=\"RescaleGraph\" Content=\"" +
+                      scale_text + "\"/>" + labels + "</StackPanel>\n</UserControl>\n"),
+                  S_OK);
+        page->pGraph = graph;
+    }
+
+    std::array<std::wstring, 6> Labels() const {
+        std::array<std::wstring, 6> texts;
+        for (int k = 0; k < 6; ++k) {
+            auto label = std::dynamic_pointer_cast<TextBlock>(page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+            if (label) texts[static_cast<std::size_t>(k)] = label->Get_Text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheStatusHourAndTheGroup) {
+    using Labels_Of = std::array<std::wstring, 6>;
+    Group(0, {1});
+    page->currentGroup = 0;
+    page->timeFormat = 1;
+    page->Status_Time->Set_Text(L"10:02");
+    Show_Graph("5 min/div");
+    ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}));
+
+    Show_Graph("1 hr/div");
+    page->timeFormat = 0;
+    page->Status_Time->Set_Text(L"1:02 AM");
+    ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"08:02", L"09:02", L"10:02", L"11:02", L"12:02", L"01:02"}));
+
+    Show_Graph("5 weeks/div");
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"old", L"old", L"old", L"old", L"old", L"old"}));
+
+    page->currentGroup = 2;  // no channel
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_EQ(Labels(), Labels_Of{});
 }
 
 }  // namespace
