@@ -101,6 +101,7 @@ bool Board::Start(std::string& error) {
         }
         Sync_Board_Locked();
     }
+    Load_Flash();
     if (!Seed_Loader()) {
         error = "the board's shared state is locked by a stuck holder";
         return false;

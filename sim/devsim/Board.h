@@ -5,6 +5,7 @@
 // lines. It answers the drivers' and devctl's requests (Board_Link) and runs the front end's
 // sampling clock.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "common/frontend/Front_End_Frame.h"
 #include "platform/drivers/Board_State.h"
@@ -44,6 +46,12 @@ enum class Loader_Mode : std::uint8_t {
 // The bootstrap loader's line and its RST and TEST levels are looked at this often; the pin
 // sequence holds each level for 50 ms at least.
 inline constexpr int Loader_Poll_Ms = 2;
+// The front end's flash outlives the board process, as a real board's does: the memory the loader
+// programs and the firmware version the front end reports, kept in this file of the device root
+// ("KVFL", the version's four values, then the whole memory) from the end of each loader session.
+inline constexpr const char* Flash_File = "board/frontend-flash.bin";
+inline constexpr std::array<std::uint8_t, 4> Flash_File_Mark{'K', 'V', 'F', 'L'};
+
 // The most a "bsl dump" request returns.
 inline constexpr std::uint32_t Loader_Dump_Limit = 0x10000;
 
@@ -84,6 +92,8 @@ private:
     void Serve_Loader();
     void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
     void Enter_Loader_On_Command_Locked(bool was_in_loader);
+    void Load_Flash();
+    void Save_Flash(const std::vector<std::uint8_t>& memory, const std::array<std::uint8_t, 4>& version);
 
     Board_Reply I2C1(std::string_view hex);
     Board_Reply I2C2(std::string_view packets);
