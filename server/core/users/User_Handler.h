@@ -35,6 +35,7 @@ class User_Handler : public Command_Group {
     void Init_User_Table();
     // One request of `code`: the reply frame text into `reply`. Returns 0.
     int Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
+
     // Logs the link's user out.
     void Link_Ended() override;
 
@@ -56,7 +57,8 @@ class User_Handler : public Command_Group {
     void Get_User_Settings();
     // Stores a new account; `role_column` is the stored role plus one. False when the library
     // refuses it or a text does not fit the record.
-    [[nodiscard]] bool Set_User_Settings(std::string_view name, std::string_view password, std::int32_t role_column);
+    [[nodiscard]] bool Set_User_Settings(std::string_view name, std::string_view password,
+                                         std::int32_t role_column);
     // Values of keys given in any order; the first token that is none of them ends the reading.
     // A key without a value counts as missing.
     template <std::size_t N>
