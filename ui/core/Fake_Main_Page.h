@@ -20,6 +20,12 @@ public:
         return 0;
     }
 
+    // The filters are the page's own; the core's tests do not type.
+    int Filter_Numeric_Input(platform::xaml::TextBox*, int, std::uint8_t) override { return 0; }
+    int Filter_Text_Input(platform::xaml::TextBox*) override { return 0; }
+    int Filter_Password_Input(platform::xaml::PasswordBox*) override { return 0; }
+    int Select_All_Text(platform::xaml::TextBox* text_box) override { return text_box == nullptr ? -1 : 1; }
+
     std::vector<std::wstring> Messages() const {
         std::lock_guard guard(lock_);
         return messages_;

@@ -8,6 +8,11 @@
 #include <cstdint>
 #include <string>
 
+namespace platform::xaml {
+class TextBox;
+class PasswordBox;
+}  // namespace platform::xaml
+
 class Main_Page_Services {
 public:
     virtual ~Main_Page_Services() = default;
@@ -15,6 +20,16 @@ public:
     // Shows the text in the home screen's info popup for 3 s (75 ticks of its 40 ms update).
     // UI thread only: other threads post the call through the dispatcher. Returns 0.
     virtual int Show_Info_Message(std::wstring text) = 0;
+
+    // The entry filters of every page's boxes, run in their change events (UI thread). Each
+    // returns 0 and leaves a missing box alone. Numbers: at most `decimal_places` digits after
+    // the point, no minus sign when `no_sign` is 1. Names: no ";", "/", "\", "~", "`" and no
+    // leading blanks. Passwords: none of those five characters.
+    virtual int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places, std::uint8_t no_sign) = 0;
+    virtual int Filter_Text_Input(platform::xaml::TextBox* text_box) = 0;
+    virtual int Filter_Password_Input(platform::xaml::PasswordBox* password_box) = 0;
+    // Selects the box's whole text (its GotFocus): 1, or -1 without a box.
+    virtual int Select_All_Text(platform::xaml::TextBox* text_box) = 0;
 };
 
 // 1 while a remote application is connected (Ethernet, USB or WiFi), else 0. The home screen

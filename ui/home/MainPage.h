@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -94,8 +95,9 @@ public:
     void Set_Captions();
     // Attachments made by the last OnLoaded (tests hold them against the wiring table).
     int Attachment_Count() const { return attachment_count_; }
-    // Names of the handlers that ran and found no implementation yet, oldest first.
-    const std::vector<std::wstring>& Unimplemented_Calls() const { return unimplemented_calls_; }
+    // Names of the handlers that ran and found no implementation yet, oldest first; the last
+    // 1024 (pointer moves on the page call one of them all day long).
+    const std::deque<std::wstring>& Unimplemented_Calls() const { return unimplemented_calls_; }
 
     // ---- Start-up (MainPage.cpp) ----
     int Initialize_Screen();
@@ -114,10 +116,10 @@ public:
     std::shared_ptr<platform::xaml::UserControl> Create_Sub_Page(std::wstring_view class_name);
 
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp) ----
-    int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places, std::uint8_t no_sign);
-    int Filter_Text_Input(platform::xaml::TextBox* text_box);
-    int Filter_Password_Input(platform::xaml::PasswordBox* password_box);
-    int Select_All_Text(platform::xaml::TextBox* text_box);
+    int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places, std::uint8_t no_sign) override;
+    int Filter_Text_Input(platform::xaml::TextBox* text_box) override;
+    int Filter_Password_Input(platform::xaml::PasswordBox* password_box) override;
+    int Select_All_Text(platform::xaml::TextBox* text_box) override;
     // UI thread: shows the text in Home_InfoMessage and hides it again after 75 ticks (3 s).
     int Show_Info_Message(std::wstring text) override;
     platform::xaml::HRESULT Home_InfoMessage_MouseLeftButtonDown(platform::xaml::Element* sender,
@@ -247,7 +249,6 @@ protected:
     void On_Loaded() override;
 
 private:
-    friend struct MainPage_Wiring;
     platform::xaml::HRESULT Not_Implemented(std::wstring_view handler, platform::xaml::Element* sender,
                                             platform::xaml::Routed_Event_Args* args);
     void Attach_Handlers();
@@ -259,7 +260,7 @@ private:
 
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;
-    std::vector<std::wstring> unimplemented_calls_;  // UI thread only
+    std::deque<std::wstring> unimplemented_calls_;  // UI thread only
     std::map<const platform::xaml::TextBox*, std::wstring> last_numeric_text_;  // UI thread only
     platform::Periodic_Timer update_timer_;
     std::vector<platform::Named_Event> events_;  // in the order of the wait list

@@ -7,6 +7,7 @@
 
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Core_Test_Support.h"
+#include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Test_Support.h"
 
@@ -162,6 +163,15 @@ TEST_F(Filters, WithoutABoxTheFiltersChangeNothing) {
     EXPECT_EQ(page->Filter_Text_Input(nullptr), 0);
     EXPECT_EQ(page->Filter_Password_Input(nullptr), 0);
     EXPECT_EQ(page->Select_All_Text(nullptr), -1);
+}
+
+TEST_F(Filters, OtherPagesReachTheFiltersThroughTheUtilityManager) {
+    const auto services = Utility_Manager::get_Instance()->Get_MainPage();
+    ASSERT_EQ(services.get(), static_cast<Main_Page_Services*>(page.get()));
+    auto box = std::make_shared<TextBox>();
+    box->Set_Text(L" ~Probe");
+    EXPECT_EQ(services->Filter_Text_Input(box.get()), 0);
+    EXPECT_EQ(box->Get_Text(), L"Probe");
 }
 
 TEST_F(Filters, SelectAllTakesTheWholeText) {

@@ -312,6 +312,8 @@ HRESULT MainPage::InitializeComponent() {
 
 HRESULT MainPage::Not_Implemented(std::wstring_view handler, Element* sender, Routed_Event_Args* args) {
     if (sender == nullptr || args == nullptr) return E_INVALIDARG_Code;
+    constexpr std::size_t Kept_Calls = 1024;
+    if (unimplemented_calls_.size() == Kept_Calls) unimplemented_calls_.pop_front();
     unimplemented_calls_.emplace_back(handler);
     return E_NOTIMPL_Code;
 }

@@ -84,6 +84,40 @@ TEST_F(Home_Page, AfterLoadTheLoginScreenShowsAndEverythingElseWaitsCollapsed) {
     EXPECT_EQ(Test_Driver(page).State(L"Mode"), L"FreeRunning");
 }
 
+// The page's own markup, as the program loads it: the log-in screen is all a person sees
+// below the status bar; every toolbar, pop-up, menu and help screen waits collapsed.
+TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
+    page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+    ASSERT_TRUE(page);
+    host = app.Create_Host(page);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(page->Load_Result(), S_OK);
+    EXPECT_EQ(page->Attachment_Count(), 197);
+    for (const wchar_t* name : {L"LoginScreen", L"Login", L"ForgotPassword", L"CancelLogin", L"Login_Username",
+                                L"Login_Password", L"Home_Status", L"Status_Login"}) {
+        EXPECT_TRUE(Named(name)->Is_Effectively_Visible()) << Narrow(name);
+    }
+    for (const wchar_t* name :
+         {// toolbars
+          L"Home_Tool_Expanded", L"AnnotateToolbar", L"StoredFilesToolbar", L"ReviewModeToolbar",
+          L"DeviceSettingsToolbar", L"UserToolbar", L"ThresholdListToolbar", L"ChannelListToolbar",
+          L"AddChannelToolBar", L"AlarmSettingsToolbar", L"SaveApplyCancelToolbar", L"DeleteCancelToolbar",
+          L"UpgradeToolbar", L"BackToolbar", L"ActiveAlarmToolbar", L"SubmitCancelToolbar",
+          // menus and pop-ups
+          L"Home_LoggingOption", L"Home_MemoryType", L"Home_ViewChanger", L"Home_ChannelGroups",
+          L"Home_SettingOptions", L"Home_HelpOptions", L"Home_LoginOptions", L"Home_AlarmOptions",
+          L"popupMessageWindow", L"eulaPopupMessage", L"autoShutdownPopUpMsg", L"AdminResetPassword",
+          L"LanguageScreen", L"Home_Info", L"LoadingScreen", L"Home_Ink",
+          // help screens
+          L"Home_HelpScreen", L"HelpScreen_Home", L"HelpScreen_WaveformTable", L"HelpScreen_Table",
+          L"HelpScreen_Digital", L"HelpScreen_Annotate"}) {
+        EXPECT_FALSE(Named(name)->Is_Effectively_Visible()) << Narrow(name);
+    }
+    EXPECT_EQ(Test_Driver(page).State(L"Mode"), L"FreeRunning");
+    EXPECT_EQ(page->Group1->Get_Background(), page->selectedButtonBrush);
+    EXPECT_TRUE(page->pGraph && page->pStatistics);
+}
+
 TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmentsSelected) {
     Load(home_test::Element_Markup());
     for (const wchar_t* name : {L"CopyChannel", L"DeleteChannel", L"EditChannel", L"User_DeleteUser", L"EditAlarm",
@@ -407,6 +441,15 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
     EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Large_Change(), 1.0);
+}
+
+TEST_F(Home_Page, AHandlerCalledAllDayKeepsOnlyTheLatestCalls) {
+    Load(home_test::Element_Markup());
+    for (int move = 0; move < 5000; ++move) Raise(*page->LayoutRoot, Handler_Event::MouseMove);
+    Raise(*page->Login, Handler_Event::Click);
+    EXPECT_EQ(page->Unimplemented_Calls().size(), 1024u);
+    EXPECT_EQ(page->Unimplemented_Calls().back(), L"Login_Click");
+    EXPECT_EQ(page->Unimplemented_Calls().front(), L"LayoutRoot_MouseMove");
 }
 
 TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {

@@ -1,0 +1,133 @@
+// A log recorded by the real storage program, from the board through the engine, opened with the
+// touch screen's log reader and loaded block by block as the home screen's update loads it: the
+// channel's settings, the values and the time labels are those that were logged.
+
+#include <cmath>
+
+#include "tests/samplestore/SampleStore_Test_Support.h"
+#include "ui/review/Review_Colours.h"
+#include "ui/review/ReviewMode_ReadFile.h"
+
+namespace engine_test {
+namespace {
+
+namespace rf = ReviewMode_ReadFile;
+
+class Review_Log_Test : public SampleStore_Test {
+protected:
+    void TearDown() override {
+        rf::Close_File();
+        rf::Channel_List() = Review_Channel_List();
+        SampleStore_Test::TearDown();
+    }
+
+    static Param_Store::Channel_Parameters Logged_Channel() {
+        auto channel = Percent_Of_Ten_Volts();
+        EXPECT_TRUE(Param_Store::Set_Record_Text(channel.Custom_Unit, L"%"));
+        channel.Decimal_Places = 3;
+        channel.Graph_Range_Low = -5.0f;
+        channel.Graph_Range_High = 120.0f;
+        channel.Color_Index = 7;  // "Sienna"
+        return channel;
+    }
+
+    // Loads every block as the update does, 500 records a tick; the rows stored.
+    static int Load_All(Review_Data_Store& store) {
+        const int blocks = (rf::Get_Record_Total() + rf::Block_Records - 1) / rf::Block_Records;
+        int loaded = 0;
+        for (int k = 0; k < blocks; ++k) loaded += rf::Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
+        return loaded;
+    }
+
+    static std::string Device_Path_Of(const std::string& name) {
+        return platform::To_Utf8(std::wstring(Guest_Log_Folder)) + name;
+    }
+
+    // "hh:mm:ss.mmm"
+    static long Ms_Of_Day(std::string_view label) {
+        const std::string text(label);
+        return ((std::stol(text.substr(0, 2)) * 60 + std::stol(text.substr(3, 2))) * 60 + std::stol(text.substr(6, 2))) *
+                   1000 +
+               std::stol(text.substr(9, 3));
+    }
+};
+
+TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(Logged_Channel()));
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    (void)Wait_For_Rows(Log_File("tank.csv"), 40);
+
+    // Opened while the storage program still writes: the rows complete so far are there.
+    ASSERT_TRUE(rf::Set_File_Name(Device_Path_Of("tank.csv")));
+    ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
+    const int total_while_logging = rf::Get_Record_Total();
+    EXPECT_GE(total_while_logging, 40);
+    {
+        Review_Data_Store store;
+        EXPECT_EQ(Load_All(store), total_while_logging);
+        for (int r = 5; r < total_while_logging; ++r) ASSERT_NEAR(store.Value(0, r), 25.0, 0.05) << r;
+    }
+    rf::Close_File();
+    rf::Channel_List() = Review_Channel_List();
+
+    Ask("scenario input 0 voltage constant 5");
+    ASSERT_TRUE(Eventually([&] {
+        const auto log = Read(Log_File("tank.csv"));
+        return !log.rows.empty() && std::abs(log.rows.back().values.at(0) - 50.0) < 0.05;
+    }));
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    const Read_Log written = Wait_Until_Closed(Log_File("tank.csv"));
+    ASSERT_EQ(written.result, 0);
+
+    ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
+    ASSERT_EQ(rf::Get_Channel_Count(), 1);
+    EXPECT_EQ(rf::Get_Record_Total(), static_cast<int>(written.rows.size()));
+    EXPECT_GT(rf::Get_Record_Total(), total_while_logging);
+
+    const ReviewChannelInfo& info = rf::Channel_Info()[0];
+    EXPECT_EQ(info.Channel_Number, L"1");
+    EXPECT_EQ(info.Channel_Name, L"Level");
+    EXPECT_EQ(info.Input_Type, L"Voltage");
+    EXPECT_EQ(info.Eng_Unit, L"%");
+    EXPECT_EQ(info.Decimal_Places, 3);
+    EXPECT_EQ(info.Value_Format, L"%1.3f");
+    EXPECT_DOUBLE_EQ(info.Graph_Min, -5.0);
+    EXPECT_DOUBLE_EQ(info.Graph_Max, 120.0);
+    EXPECT_DOUBLE_EQ(info.Display_Range, 100.0);
+    EXPECT_FLOAT_EQ(info.Moving_Average_Filter, 2.0f);  // filter setting 1: two samples
+    EXPECT_EQ(info.Colour_Name, L"Sienna");
+
+    const auto& list = rf::Channel_List();
+    ASSERT_EQ(list.m_pReviewChannelCollection->Size(), 1u);
+    const auto row = list.m_pReviewChannelCollection->Get(0);
+    EXPECT_EQ(row->Get_Text(L"ReviewMode_ChName"), L"Level");
+    EXPECT_EQ(row->Get_Text(L"ReviewMode_EngUnit"), L"%");
+    EXPECT_EQ(row->Get_Int(L"ReviewMode_DispRange"), 100);
+    EXPECT_EQ(row->Get_Brush(L"ReviewMode_Color")->Get_Color().Argb(), Get_Colour_Value(L"Sienna"));
+    EXPECT_EQ(list.m_SelectedReviewChannels, std::vector<int>{0});
+
+    Review_Data_Store store;
+    ASSERT_EQ(Load_All(store), rf::Get_Record_Total());
+    // Each record is the row written: its value (with the channel's three decimals) and its time;
+    // the values go from 25 % to 50 % once, and the times step by the sampling period (8 ms).
+    bool changed = false;
+    for (int r = 0; r < rf::Get_Record_Total(); ++r) {
+        const auto& written_row = written.rows[static_cast<std::size_t>(r)];
+        ASSERT_EQ(store.Label(r), written_row.label) << r;
+        ASSERT_DOUBLE_EQ(store.Value(0, r), written_row.values.at(0)) << r;
+        if (r < 5) continue;
+        const double value = store.Value(0, r);
+        if (std::abs(value - 50.0) < 0.05) changed = true;
+        if (changed) {
+            EXPECT_NEAR(value, 50.0, 0.05) << r;
+        } else {
+            EXPECT_TRUE(value > 24.95 && value < 50.05) << r << ": " << value;
+        }
+        EXPECT_EQ((Ms_Of_Day(store.Label(r)) - Ms_Of_Day(store.Label(r - 1)) + 86400000) % 86400000, 8) << r;
+    }
+    EXPECT_TRUE(changed);
+    EXPECT_TRUE(Engine_Running());
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,85 @@
+#pragma once
+
+// The reader of stored logs for review: one log open at a time in the whole program.
+// Read_Full_File reads the header (one record and one list row per channel) and finds how many
+// records the log holds, reading only the header and the last row so that opening a long log
+// returns at once; Parse_Data then loads the records block by block into the review data store.
+//
+// Threads: Read_Full_File and Close_File run on the UI thread, Parse_Data on the home screen's
+// update thread. They share the file without a lock: Parse_Data is called only after
+// Read_Full_File returned 0, and review ends (Close_File) before another log is read.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xaml/Observable_Collection.h"
+#include "ui/core/Row_Models.h"
+#include "ui/review/Review_Data_Store.h"
+#include "ui/review/Review_Log_Codec.h"
+
+// The review's channel list as the log reader leaves it: the list's data-context row, its rows
+// (one per channel row of the file) and the channel indexes drawn in review (at most four, in
+// file order; position j is drawn by review curve j + 1). The reader writes them; the home
+// screen's review handlers change the selection.
+struct Review_Channel_List {
+    std::shared_ptr<ReviewDispCh_Model> m_pReviewListModel;
+    std::shared_ptr<platform::xaml::Observable_Collection<ReviewDispCh_Model>> m_pReviewChannelCollection;
+    std::vector<int> m_SelectedReviewChannels;
+};
+
+namespace ReviewMode_ReadFile {
+
+// Results of Read_Full_File.
+inline constexpr int Read_Ok = 0;
+inline constexpr int Read_Empty_Log = 1;      // no record total: "Log file reading error!. Empty log file!"
+inline constexpr int Read_Corrupted_Log = 2;  // no channel row or no file: "... Corrupted log file!"
+
+// The platform's limit of a path, its terminating zero included.
+inline constexpr std::size_t Max_Path_Bytes = 260;
+// Records loaded per block by the home screen's update.
+inline constexpr int Block_Records = 500;
+
+// Makes `name` (a device path as 8-bit text, UTF-8) the log that the next Read_Full_File reads.
+// False, and the name unchanged, for an empty name or one that does not fit the platform's
+// limit: names come from removable media and are refused rather than cut to another file.
+[[nodiscard]] bool Set_File_Name(std::string_view name);
+const std::string& Get_File_Name();
+
+// Reads the named log's header and finds its record total. 0 when read: the file stays open at
+// its first data row and the channel records, the list, the selection, the channel count and
+// the record total describe it. 1 when no data row is found (the file is closed and the
+// selection emptied; the channel records and rows stay); 2 when the file has no channel row or
+// cannot be opened.
+int Read_Full_File();
+
+// Reads up to `count` data rows from where the last read stopped into records first to
+// first + count - 1 of the store; the number of rows stored. A skip above 0 first drops skip - 1
+// lines; a negative skip, no open file, no store or a negative first reads nothing.
+int Parse_Data(int skip, Review_Data_Store* store, int first, int count);
+
+// Drops up to n lines; true when all n were read. Below 1 reads nothing (true only for 0).
+bool Skip_Lines(int n);
+
+// Back to the first data row.
+void Seek_Data_Start();
+
+void Close_File();
+bool Is_File_Open();
+
+// The channel rows of the last log read (at most 32) and its record total (0 when the log has
+// none).
+int Get_Channel_Count();
+int Get_Record_Total();
+
+// Entry n is the n-th channel row of the last log read; entries are never cleared, so a field
+// that a row lacks keeps the value an earlier log gave it.
+const std::array<ReviewChannelInfo, review_log::Max_Channels>& Channel_Info();
+
+// The list and selection the last read left (UI thread).
+Review_Channel_List& Channel_List();
+
+}  // namespace ReviewMode_ReadFile
