@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/Device_Root.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"
@@ -93,15 +94,11 @@ int Memory_Map_Manager::Write_Configuration(const std::vector<std::wstring>& lin
     auto entry = Config_File_Of(type);
     auto path = Path_Of(type);
     if (!entry || !path) return -1;
-    auto stream = platform::fs::Open_Stream(*path, "w,ccs=UTF-8", entry->access);
-    if (!stream) return -1;
-    for (const auto& line : lines) {
-        std::string bytes = platform::To_Utf8(line);
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stream.get()) != bytes.size()) return -1;
-    }
-    // A full medium shows only when the buffer goes out: a file that was not written is not "written".
-    if (std::fflush(stream.get()) != 0) return -1;
-    return 0;
+    std::string bytes;
+    for (const auto& line : lines) bytes += platform::To_Utf8(line);
+    // Replaced whole, never truncated in place: a save cut short by a power cut or a kill leaves
+    // the previous settings, and another process never reads a half-written file.
+    return platform::fs::Replace_File(*path, bytes, entry->access) ? 0 : -1;
 }
 
 int Memory_Map_Manager::Delete_Configuration(CONFIG_TYPE type) {

@@ -5,12 +5,22 @@
 // "DisplayDataProcessed", "RealTimeDataStore" and the live area. This process plays the touch-screen and storage programs: it drains both
 // queues and counts the records, one record being one sample (one value of one channel).
 //
-// After a settling time the engine's CPU time (utime + stime of /proc/<pid>/stat, all threads)
-// is read at the start and the end of the measured window; the figure is CPU time per sample
-// delivered. The machine may be shared, so CPU time, not wall time, is what counts; wall time
-// only sets the window. Peak resident memory is VmHWM of /proc/<pid>/status at the end.
+// After a settling time the engine's CPU time (the run time of each thread in
+// /proc/<pid>/task/*/schedstat, in ns) is read at the start and the end of the measured window;
+// the figure is CPU time per sample delivered. The machine may be shared, so CPU time, not wall
+// time, is what counts; wall time only sets the window. Peak resident memory is VmHWM of
+// /proc/<pid>/status at the end.
 //
-// Goals: under 2 us of CPU per sample, under 32 MB resident.
+// Beside it, from the same window, the floor the engine's thread design sets: two hand-offs
+// between threads per 8 ms frame, measured by a pair of threads of this process making one round
+// trip through two named events every frame (their CPU from their own schedstat), shared out
+// over the samples of a frame; and the conversion work, the conversion pass run here over the
+// board model's frames for the same channel list.
+//
+// Goals: at most 1.2 times the hand-off floor plus the conversion work, under 32 MB resident.
+//
+// SIGINT or SIGTERM ends the programs the benchmark started and removes the device root and its
+// named objects before the benchmark exits.
 //
 // The arguments are the window in seconds, whether a PC streams ("Data_Acq_Start" set, the live
 // area filled each tick), and whether the two readers poll their queues every 40 ms instead of
@@ -20,7 +30,11 @@
 // the time goes.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -34,6 +48,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -41,6 +56,8 @@
 #include <vector>
 
 #include "bench/engine/Engine_Bench_Channels.h"
+#include "bench/engine/Engine_Bench_Frames.h"
+#include "platform/Device_Root.h"
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -56,7 +73,7 @@ namespace {
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 
-constexpr double k_Goal_Cpu_Us_Per_Sample = 2.0;
+constexpr double k_Goal_Floor_Factor = 1.2;
 constexpr double k_Goal_Peak_Rss_Mb = 32.0;
 constexpr auto k_Settle = 3s;
 
@@ -91,13 +108,38 @@ std::optional<Cpu_Time> Process_Cpu_Seconds(int pid) {
     return Cpu_Seconds(std::filesystem::path("/proc") / std::to_string(pid) / "stat");
 }
 
-std::map<int, Cpu_Time> Thread_Cpu_Seconds(int pid) {
-    std::map<int, Cpu_Time> out;
+// The run time of one thread in ns (first field of its schedstat): exact, where the stat fields
+// count whole clock ticks.
+std::uint64_t Thread_Run_Ns(int pid, int tid) {
+    std::ifstream in(std::filesystem::path("/proc") / std::to_string(pid) / "task" / std::to_string(tid) / "schedstat");
+    std::uint64_t ns = 0;
+    in >> ns;
+    return ns;
+}
+
+struct Thread_Reading {
+    std::string name;
+    std::uint64_t run_ns = 0;
+};
+
+std::map<int, Thread_Reading> Thread_Run_Times(int pid) {
+    std::map<int, Thread_Reading> out;
     std::error_code ec;
     for (const auto& task : std::filesystem::directory_iterator(std::filesystem::path("/proc") / std::to_string(pid) / "task", ec)) {
-        if (auto cpu = Cpu_Seconds(task.path() / "stat")) out[std::stoi(task.path().filename().string())] = *cpu;
+        const int tid = std::stoi(task.path().filename().string());
+        Thread_Reading reading;
+        std::ifstream comm(task.path() / "comm");
+        std::getline(comm, reading.name);
+        reading.run_ns = Thread_Run_Ns(pid, tid);
+        out[tid] = reading;
     }
     return out;
+}
+
+std::uint64_t Total_Run_Ns(const std::map<int, Thread_Reading>& threads) {
+    std::uint64_t total = 0;
+    for (const auto& [tid, reading] : threads) total += reading.run_ns;
+    return total;
 }
 
 // A "VmHWM:" style line of /proc/<pid>/status, in MB.
@@ -209,10 +251,167 @@ private:
 };
 static_assert(offsetof(live_data::Stored_Sample_Record, channel) == offsetof(live_data::Live_Sample_Record, channel));
 
+// Two threads of this process handing off to each other as the engine's threads do, once each
+// per frame: every `pace` the pacing thread sets "ping" and waits for "pong", which the partner
+// sets when "ping" wakes it. Their CPU in a window, per round trip, is the cost of the two
+// hand-offs of a frame on this machine under its present load.
+class Hand_Off_Reference {
+public:
+    explicit Hand_Off_Reference(std::chrono::milliseconds pace)
+        : ping_(platform::Named_Event::Create_Or_Open(std::wstring_view(L"Bench_Ping"))),
+          pong_(platform::Named_Event::Create_Or_Open(std::wstring_view(L"Bench_Pong"))) {
+        partner_ = std::thread([this] {
+            tids_[1] = static_cast<int>(::gettid());
+            while (!stop_.load()) {
+                if (ping_.Wait(100) == platform::Wait_Result::Signalled) (void)pong_.Set();
+            }
+        });
+        pacer_ = std::thread([this, pace] {
+            tids_[0] = static_cast<int>(::gettid());
+            auto next = std::chrono::steady_clock::now();
+            while (!stop_.load()) {
+                (void)ping_.Set();
+                if (pong_.Wait(1000) == platform::Wait_Result::Signalled) ++round_trips_;
+                next += pace;
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    ~Hand_Off_Reference() {
+        stop_ = true;
+        pacer_.join();
+        partner_.join();
+    }
+    struct Reading {
+        std::uint64_t run_ns = 0;
+        std::uint64_t round_trips = 0;
+    };
+    Reading Read() const {
+        const int pid = static_cast<int>(::getpid());
+        return Reading{Thread_Run_Ns(pid, tids_[0].load()) + Thread_Run_Ns(pid, tids_[1].load()), round_trips_.load()};
+    }
+
+private:
+    platform::Named_Event ping_;
+    platform::Named_Event pong_;
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> round_trips_{0};
+    std::array<std::atomic<int>, 2> tids_{};
+    std::thread partner_;
+    std::thread pacer_;
+};
+
+// The conversion pass over the board model's frames for the bench list, on this thread: its CPU
+// in us per sample converted.
+double Conversion_Us_Per_Sample() {
+    const engine_bench::Recorded recorded = engine_bench::Record_Board_Frames();
+    if (recorded.frames.empty()) return 0.0;
+    auto list = std::make_unique<Param_Store::Channel_Parameter_List>();
+    for (const auto& row : engine_bench::k_Bench_List) list->Records[list->Count++] = engine_bench::Bench_Record(row, 2);
+    std::uint64_t values = 0;
+    Sample_Processor processor([&](const live_data::Stored_Sample_Record&, std::int32_t) { ++values; });
+    processor.Apply_Settings(*list);
+    engine_bench::Frame_Source source;
+    timespec begin{}, end{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &begin);
+    for (int round = 0; round < 5; ++round) {
+        for (const auto& frame : recorded.frames) {
+            source.Store(frame);
+            benchmark::DoNotOptimize(processor.Process_Pending(*list, source));
+        }
+    }
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
+    const double us = static_cast<double>(end.tv_sec - begin.tv_sec) * 1e6 + static_cast<double>(end.tv_nsec - begin.tv_nsec) / 1e3;
+    return values > 0 ? us / static_cast<double>(values) : 0.0;
+}
+
+// --- Ending on SIGINT and SIGTERM -----------------------------------------------------------
+
+// What a signal must not leave behind: the programs started and the device root with its named
+// objects. The handler only writes to a pipe; a thread of its own does the cleaning.
+struct Leftovers {
+    std::atomic<int> engine_pid{-1};
+    std::atomic<int> board_pid{-1};
+    std::mutex lock;
+    std::string root;       // guarded by lock
+    std::string namespace_; // guarded by lock
+};
+Leftovers g_leftovers;
+int g_signal_pipe[2] = {-1, -1};
+
+void On_Stop_Signal(int signal_number) {
+    const auto byte = static_cast<unsigned char>(signal_number);
+    [[maybe_unused]] auto written = ::write(g_signal_pipe[1], &byte, 1);
+}
+
+void Clean_Up_And_Exit(int signal_number) {
+    if (int pid = g_leftovers.engine_pid.load(); pid > 0) ::kill(pid, SIGKILL);
+    if (int pid = g_leftovers.board_pid.load(); pid > 0) {
+        ::kill(pid, SIGTERM);
+        for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) {
+            int status = 0;
+            if (::waitpid(pid, &status, WNOHANG) == pid) break;
+            std::this_thread::sleep_for(10ms);
+        }
+        ::kill(pid, SIGKILL);
+    }
+    std::lock_guard guard(g_leftovers.lock);
+    if (!g_leftovers.namespace_.empty()) {
+        // Every holder is gone or about to go with this process: all the root's objects go.
+        const std::string prefix = "daq." + g_leftovers.namespace_ + ".";
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with(prefix)) ::shm_unlink(("/" + name).c_str());
+        }
+    }
+    if (!g_leftovers.root.empty()) {
+        std::error_code ec;
+        std::filesystem::remove_all(g_leftovers.root, ec);
+    }
+    std::fprintf(stderr, "engine_load_bench: stopped by signal %d, programs ended and device root removed\n", signal_number);
+    ::_exit(128 + signal_number);
+}
+
+void Install_Stop_Handlers() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (::pipe2(g_signal_pipe, O_CLOEXEC) != 0) return;
+        std::thread([] {
+            unsigned char byte = 0;
+            while (::read(g_signal_pipe[0], &byte, 1) != 1) {
+            }
+            Clean_Up_And_Exit(byte);
+        }).detach();
+        struct sigaction action {};
+        action.sa_handler = On_Stop_Signal;
+        ::sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, nullptr);
+        ::sigaction(SIGTERM, &action, nullptr);
+    });
+}
+
+// Registers the device root for the cleaning while a run lasts.
+class Root_Registration {
+public:
+    explicit Root_Registration(const std::filesystem::path& root) {
+        std::lock_guard guard(g_leftovers.lock);
+        g_leftovers.root = root.string();
+        g_leftovers.namespace_ = platform::Device_Namespace();
+    }
+    ~Root_Registration() {
+        std::lock_guard guard(g_leftovers.lock);
+        g_leftovers.root.clear();
+        g_leftovers.namespace_.clear();
+    }
+};
+
 struct Snapshot {
     std::chrono::steady_clock::time_point at;
     Cpu_Time cpu;
-    std::map<int, Cpu_Time> threads;
+    std::map<int, Thread_Reading> threads;
+    std::uint64_t run_ns = 0;
+    Hand_Off_Reference::Reading reference;
     std::uint64_t displayed = 0;
     std::uint64_t stored = 0;
     long undelivered = 0;
@@ -223,9 +422,13 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
     const auto window = std::chrono::seconds(state.range(0));
     const bool b_Streaming = state.range(1) != 0;
     const bool b_Polling_Readers = state.range(2) != 0;
+    Install_Stop_Handlers();
+    const double conversion_us = Conversion_Us_Per_Sample();
     for (auto _ : state) {
         platform::testing::Temp_Device_Root root;
+        Root_Registration registration(root.Path());
         auto board = std::make_unique<Child_Process>("devsim");
+        g_leftovers.board_pid = board->Pid();
         auto ready = board->Read_Line(60s);
         if (!ready || !ready->starts_with("devsim ready")) {
             state.SkipWithError("devsim did not start");
@@ -252,6 +455,7 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
                                              sizeof(live_data::Stored_Sample_Record), b_Polling_Readers);
 
         auto engine = std::make_unique<Child_Process>("AcqEngine.exe");
+        g_leftovers.engine_pid = engine->Pid();
         // The start-up schedule ends with the firmware read-back; channels come after it.
         if (!Eventually([] { return Board_Received("READ_FIRMWARE_VERSION_COMMAND"); }, 60s)) {
             state.SkipWithError("the engine did not finish its start-up schedule");
@@ -279,11 +483,15 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
                      start_up_peak_mb, Status_Mb(engine->Pid(), "VmHWM").value_or(0.0));
 
         const int pid = engine->Pid();
+        Hand_Off_Reference reference(std::chrono::milliseconds(engine_bench::k_Fastest_Period_Ms));
+        std::this_thread::sleep_for(100ms);  // both reference threads run
         auto take = [&] {
             Snapshot s;
             s.at = std::chrono::steady_clock::now();
             s.cpu = Process_Cpu_Seconds(pid).value_or(Cpu_Time{});
-            s.threads = Thread_Cpu_Seconds(pid);
+            s.threads = Thread_Run_Times(pid);
+            s.run_ns = Total_Run_Ns(s.threads);
+            s.reference = reference.Read();
             s.displayed = display->Total();
             s.stored = store->Total();
             s.undelivered = Undelivered_Frames();
@@ -299,13 +507,26 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         const double seconds = std::chrono::duration<double>(end.at - begin.at).count();
         state.SetIterationTime(seconds);
         const double samples = static_cast<double>(end.displayed - begin.displayed);
-        const double cpu_us = (end.cpu.Total() - begin.cpu.Total()) * 1e6;
+        const double cpu_us = static_cast<double>(end.run_ns - begin.run_ns) / 1e3;
+        const double tick_cpu_us = (end.cpu.Total() - begin.cpu.Total()) * 1e6;
         // What the board produced in the window: every channel once per period.
         const double produced = seconds * 1000.0 / engine_bench::k_Fastest_Period_Ms * engine_bench::k_Bench_Channels;
         const double cpu_per_sample = samples > 0 ? cpu_us / samples : 0.0;
 
         state.counters["cpu_us_per_sample"] = cpu_per_sample;
-        state.counters["system_share"] = cpu_us > 0 ? (end.cpu.system_s - begin.cpu.system_s) * 1e6 / cpu_us : 0.0;
+        state.counters["system_share"] = tick_cpu_us > 0 ? (end.cpu.system_s - begin.cpu.system_s) * 1e6 / tick_cpu_us : 0.0;
+        // The floor: the reference's CPU per round trip (two hand-offs), once per frame of the
+        // window, over the samples delivered.
+        const double trips = static_cast<double>(end.reference.round_trips - begin.reference.round_trips);
+        const double hand_off_us_per_frame =
+            trips > 0 ? static_cast<double>(end.reference.run_ns - begin.reference.run_ns) / 1e3 / trips : 0.0;
+        const double frames = seconds * 1000.0 / engine_bench::k_Fastest_Period_Ms;
+        const double floor_per_sample = samples > 0 ? hand_off_us_per_frame * frames / samples : 0.0;
+        const double goal_per_sample = k_Goal_Floor_Factor * floor_per_sample + conversion_us;
+        state.counters["hand_offs_floor_us_per_sample"] = floor_per_sample;
+        state.counters["conversion_us_per_sample"] = conversion_us;
+        state.counters["goal_us_per_sample"] = goal_per_sample;
+        state.counters["of_floor"] = floor_per_sample > 0 ? cpu_per_sample / floor_per_sample : 0.0;
         state.counters["engine_cpu_pct"] = seconds > 0 ? cpu_us / 1e4 / seconds : 0.0;
         state.counters["samples_per_s"] = seconds > 0 ? samples / seconds : 0.0;
         state.counters["delivered_of_produced"] = produced > 0 ? samples / produced : 0.0;
@@ -316,23 +537,28 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         state.counters["rss_growth_MB"] = end.rss_mb - begin.rss_mb;
         state.counters["lost_frames"] = static_cast<double>(end.undelivered - begin.undelivered);
 
-        const bool meets = running && samples > 0 && cpu_per_sample < k_Goal_Cpu_Us_Per_Sample && peak_rss_mb < k_Goal_Peak_Rss_Mb;
-        char label[160];
-        std::snprintf(label, sizeof label, "goals: < %.1f us/sample, < %.0f MB peak RSS: %s", k_Goal_Cpu_Us_Per_Sample,
-                      k_Goal_Peak_Rss_Mb, !running ? "ENGINE ENDED" : meets ? "met" : "MISSED");
+        const bool meets = running && samples > 0 && floor_per_sample > 0 && cpu_per_sample <= goal_per_sample &&
+                           peak_rss_mb < k_Goal_Peak_Rss_Mb;
+        char label[200];
+        std::snprintf(label, sizeof label, "goals: <= %.1f x hand-off floor + conversion (%.2f us/sample), < %.0f MB peak RSS: %s",
+                      k_Goal_Floor_Factor, goal_per_sample, k_Goal_Peak_Rss_Mb,
+                      !running ? "ENGINE ENDED" : meets ? "met" : "MISSED");
         state.SetLabel(label);
 
-        std::fprintf(stderr, "engine threads, CPU ms in the %.1f s window (tid: user+system):", seconds);
-        for (const auto& [tid, cpu] : end.threads) {
+        std::fprintf(stderr, "engine threads, CPU ms in the %.1f s window (tid name: ms):", seconds);
+        for (const auto& [tid, reading] : end.threads) {
             auto found = begin.threads.find(tid);
-            const Cpu_Time before = found == begin.threads.end() ? Cpu_Time{} : found->second;
-            std::fprintf(stderr, " %d: %.0f+%.0f", tid, (cpu.user_s - before.user_s) * 1e3, (cpu.system_s - before.system_s) * 1e3);
+            const std::uint64_t before = found == begin.threads.end() ? 0 : found->second.run_ns;
+            std::fprintf(stderr, " %d %s: %.1f", tid, reading.name.c_str(), static_cast<double>(reading.run_ns - before) / 1e6);
         }
-        std::fprintf(stderr, "\n");
+        std::fprintf(stderr, "\nreference hand-offs: %.1f us of CPU per round trip at the frame pace (%.0f trips)\n",
+                     hand_off_us_per_frame, trips);
 
+        g_leftovers.engine_pid = -1;
         engine.reset();  // killed, as the device ends it
         ::kill(board->Pid(), SIGTERM);
         (void)board->Wait(30s);
+        g_leftovers.board_pid = -1;
         board.reset();
         display.reset();
         store.reset();

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/kernel/Kernel_Sync.h"
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
@@ -94,6 +95,7 @@ void Queue_Throughput(benchmark::State& state) {
         return;
     }
     unsigned char record[Message_Size] = {};
+    const kernel_detail::Wake_Counts wakes_before = kernel_detail::Futex_Wake_Counts();
     for (auto _ : state) {
         for (int i = 0; i < Batch; ++i) {
             std::memcpy(record, &i, sizeof i);
@@ -106,6 +108,13 @@ void Queue_Throughput(benchmark::State& state) {
         if (!Read_Exactly(done.read_end, &ack, 1)) state.SkipWithError("partner gone");
     }
     state.SetItemsProcessed(state.iterations() * Batch);
+    // The writer's wake calls per message, and those that found the reader asleep: a wake is
+    // owed only to a reader that went to sleep, so the two stay close.
+    const kernel_detail::Wake_Counts wakes_after = kernel_detail::Futex_Wake_Counts();
+    const double messages = static_cast<double>(state.iterations()) * Batch;
+    state.counters["wake_calls_per_msg"] = static_cast<double>(wakes_after.calls - wakes_before.calls) / messages;
+    state.counters["waking_calls_per_msg"] =
+        static_cast<double>(wakes_after.found_sleeper - wakes_before.found_sleeper) / messages;
 }
 BENCHMARK(Queue_Throughput)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -7,6 +7,7 @@
 #include "common/gpio/GPIO_API.h"
 #include "platform/clock/Clock.h"
 #include "platform/drivers/Driver_Codes.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "platform/trace/Trace.h"
@@ -185,10 +186,8 @@ void Self_Test::Post(int test, int status, int progress, int error) {
 
 bool Write_Report(std::wstring_view device_path, const std::vector<Test_Result>& results) {
     const std::string text = Format_Report(platform::Get_Local_Time(), results);
-    auto out = platform::fs::Open_Stream(device_path, "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size();
-    return std::fflush(out.get()) == 0 && written;
+    // The diagnostic page may read the report at any moment: it sees the previous one or this one.
+    return platform::fs::Replace_File(device_path, text);
 }
 
 }  // namespace diagnostics

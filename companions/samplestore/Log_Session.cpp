@@ -102,6 +102,15 @@ void Log_Session::Write(const std::string& text, std::uint64_t rows) {
         rows_lost_ += rows;
         return;
     }
+    // A pulled card takes the file with it; an open stream could go on writing to it where it
+    // now lies (the simulated slot keeps the card's folder aside), so the file must still be
+    // where the log began.
+    if (platform::fs::Get_File_Attributes(path_) == platform::fs::Invalid_Attributes) {
+        Trace(L"the log file " + path_ + L" is gone (medium pulled); the rest of the log is not kept");
+        rows_lost_ += rows;
+        file_.reset();
+        return;
+    }
     const bool written = std::fwrite(text.data(), 1, text.size(), file_.get()) == text.size();
     if (written && std::fflush(file_.get()) == 0) {
         rows_written_ += rows;

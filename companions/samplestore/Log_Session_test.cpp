@@ -227,5 +227,37 @@ TEST_F(Log_Session_Test, AMediumThatFillsUpKeepsTheRowsWrittenBefore) {
     for (std::size_t r = 0; r < 10; ++r) EXPECT_EQ(read.rows[r].values, std::vector<double>{r + 1.0}) << r;
 }
 
+// The SD card pulled in mid-log, as the simulated slot does it: the card's folder goes aside
+// with the open file. The rows written before stay on the card; nothing reaches it afterwards.
+TEST_F(Log_Session_Test, APulledCardKeepsTheRowsWrittenBeforeAndGetsNoMore) {
+    ASSERT_NO_FATAL_FAILURE(Use_Medium(1));
+    ASSERT_NO_FATAL_FAILURE(Add_Channel(L"Level", 0));
+    fs::create_directories(root_.Path() / "SDMemory");
+    Log_Session log(Read_Log_Setup(settings_));
+    ASSERT_TRUE(log.Has_File());
+    for (int pass = 1; pass <= 10; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+    log.Flush();
+    const fs::path file = *platform::fs::Host_Path(log.Path());
+    const fs::path aside = root_.Path() / "run" / "removed-media";
+    fs::create_directories(aside);
+    fs::rename(root_.Path() / "SDMemory", aside / "SDMemory");
+
+    for (int pass = 11; pass <= 20; ++pass) Add_Pass(log, {static_cast<double>(pass)});
+    log.Flush();
+    EXPECT_FALSE(log.Has_File());
+    log.Finish();
+    EXPECT_EQ(log.Rows_Written(), 10u);
+    EXPECT_EQ(log.Rows_Lost(), 10u);
+    const fs::path moved = aside / "SDMemory" / fs::relative(file, root_.Path() / "SDMemory");
+    ASSERT_TRUE(fs::exists(moved)) << moved;
+    std::ifstream in(moved, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    const auto read = testing::Read_Stored_Log(text.str());
+    ASSERT_EQ(read.result, 0);
+    ASSERT_EQ(read.rows.size(), 10u);
+    for (std::size_t r = 0; r < 10; ++r) EXPECT_EQ(read.rows[r].values, std::vector<double>{r + 1.0}) << r;
+}
+
 }  // namespace
 }  // namespace samplestore

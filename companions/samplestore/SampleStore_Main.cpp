@@ -25,6 +25,9 @@ constexpr std::wstring_view Log_Mode_Event = L"SampleStoreLogModeChange";
 
 // Waits are bounded so that the log mode is read at least this often and a stop is seen at once.
 constexpr platform::Milliseconds Idle_Wait_Ms = 200;
+// Idle with the mode event, only a stop ends the wait otherwise: seen within a second, well
+// inside the grace the device gives its programs, and no more wake-ups than that while idle.
+constexpr platform::Milliseconds Event_Idle_Wait_Ms = 1000;
 constexpr platform::Milliseconds Read_Wait_Ms = 100;
 // After the log ends the engine may still be in its last tick: values keep being taken until
 // none came for this long (at most Drain_Limit_Ms in all).
@@ -94,8 +97,9 @@ int main() {
     // Held before it is registered: a set on an event that nobody holds is lost.
     auto mode_changed = platform::Named_Event::Create_Or_Open(Log_Mode_Event);
     Param_Store::Configuration_Manager settings;
-    if (!mode_changed || !Param_Store::Configuration_Manager::Register_Notification(
-                             std::wstring(Log_Mode_Event), Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE)) {
+    const bool b_By_Event = mode_changed && Param_Store::Configuration_Manager::Register_Notification(
+                                                std::wstring(Log_Mode_Event), Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE);
+    if (!b_By_Event) {
         Trace(L"log-mode changes cannot be followed by event; the mode is read every few tenths of a second");
     }
 
@@ -115,7 +119,7 @@ int main() {
         if (log && queue) {
             (void)Drain(*queue, *log, Read_Wait_Ms);
         } else if (mode_changed) {
-            (void)mode_changed.Wait(Idle_Wait_Ms);
+            (void)mode_changed.Wait(b_By_Event ? Event_Idle_Wait_Ms : Idle_Wait_Ms);
         } else {
             platform::Sleep(Idle_Wait_Ms);
         }

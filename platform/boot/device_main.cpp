@@ -7,7 +7,9 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -26,6 +27,7 @@
 #include "platform/boot/Device_Image.h"
 #include "platform/boot/Process_Tree.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
@@ -36,8 +38,55 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 std::atomic<int> g_signal{0};
+// Written by the signal handlers, so that the main loop sleeps until something happens.
+int g_wake_pipe[2] = {-1, -1};
 
-void On_Signal(int signal) { g_signal = signal; }
+void Wake_Main_Loop() {
+    const char byte = 0;
+    [[maybe_unused]] auto written = ::write(g_wake_pipe[1], &byte, 1);
+}
+
+void On_Signal(int signal) {
+    g_signal = signal;
+    Wake_Main_Loop();
+}
+
+void On_Child_Ended(int) { Wake_Main_Loop(); }
+
+// What ends the main loop's sleep: a signal (Ctrl-C, SIGTERM, a process of the device ending)
+// or a power request appearing in the run folder. Nothing else needs the device's attention,
+// so it does not wake on a period.
+class Main_Loop_Wake {
+public:
+    explicit Main_Loop_Wake(const fs::path& run_folder) {
+        if (::pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wake_pipe[0] = g_wake_pipe[1] = -1;
+        watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+        if (watch_ >= 0 && ::inotify_add_watch(watch_, run_folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+            ::close(watch_);
+            watch_ = -1;
+        }
+    }
+    ~Main_Loop_Wake() {
+        if (watch_ >= 0) ::close(watch_);
+    }
+    Main_Loop_Wake(const Main_Loop_Wake&) = delete;
+    Main_Loop_Wake& operator=(const Main_Loop_Wake&) = delete;
+
+    void Wait() {
+        pollfd watch[2] = {{g_wake_pipe[0], POLLIN, 0}, {watch_, POLLIN, 0}};
+        // Without a watch on the folder (no inotify), a power request is looked for each second.
+        const int timeout_ms = watch_ >= 0 && g_wake_pipe[0] >= 0 ? -1 : 1000;
+        if (::poll(watch, 2, timeout_ms) < 0) return;
+        char drain[256];
+        while (g_wake_pipe[0] >= 0 && ::read(g_wake_pipe[0], drain, sizeof drain) > 0) {
+        }
+        while (watch_ >= 0 && ::read(watch_, drain, sizeof drain) > 0) {
+        }
+    }
+
+private:
+    int watch_ = -1;
+};
 
 struct Options {
     std::optional<fs::path> root;
@@ -145,19 +194,23 @@ int main(int argc, char** argv) {
     (void)platform::power::Take_Power_Request();  // a request left by a previous run is stale
 
     int modbus_port = options->modbus_port ? *options->modbus_port : (::geteuid() == 0 ? 502 : 1502);
-    {
-        std::ofstream port_file(root / "run" / "modbus.port", std::ios::trunc);
-        port_file << modbus_port << "\n";
+    if (platform::fs::Replace_Host_File(root / "run" / "modbus.port", std::to_string(modbus_port) + "\n") != 0) {
+        return Fail("cannot write run/modbus.port");
     }
     ::setenv("DAQ_MODBUS_PORT", std::to_string(modbus_port).c_str(), 1);
     const char* display = std::getenv("DISPLAY");
     bool headless = options->headless || display == nullptr || *display == '\0';
     if (headless) ::setenv("DAQ_HEADLESS", "1", 1);
 
+    Main_Loop_Wake wake(root / "run");
     struct sigaction action{};
     action.sa_handler = On_Signal;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
+    struct sigaction child_action{};
+    child_action.sa_handler = On_Child_Ended;
+    child_action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    ::sigaction(SIGCHLD, &child_action, nullptr);
 
     fs::path devsim = bin / "devsim";
     pid_t board = Start_Board(devsim, root);
@@ -181,7 +234,6 @@ int main(int argc, char** argv) {
     std::vector<pid_t> reaped;
     bool running = true;
     while (running) {
-        std::this_thread::sleep_for(100ms);
         if (g_signal != 0) break;
         for (pid_t pid : platform::boot::Reap_Children()) {
             if (pid != board) continue;
@@ -204,7 +256,9 @@ int main(int argc, char** argv) {
             (void)platform::board_link::Request("reset");
             (void)platform::Remove_Abandoned_Kernel_Objects();
             Start_Programs();
+            continue;  // a request may have come during the restart
         }
+        if (running) wake.Wait();
     }
 
     std::printf("Stopping the device.\n");

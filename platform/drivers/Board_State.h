@@ -18,6 +18,10 @@ namespace platform::board_state {
 
 inline constexpr const char* Area_Name = "Board_State";
 inline constexpr const char* Mutex_Name = "Board_State_Lock";
+// Set by a program's line driver after it drove a line, so that the board follows the lines it
+// models (the front end's RST and TEST) without looking at them on a period. The board is its
+// one waiter.
+inline constexpr const char* Lines_Driven_Event_Name = "Board_Lines_Driven";
 
 // Lines the driver knows: 0 .. Line_Count - 1.
 inline constexpr std::uint32_t Line_Count = 64;

@@ -3,9 +3,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "platform/drivers/Board_State.h"
 #include "platform/drivers/Driver_Detail.h"
+#include "platform/kernel/Named_Event.h"
 
 namespace platform {
 namespace {
@@ -32,7 +34,15 @@ public:
             case GPIO_IOCTL_CLEAR: {
                 if (board_state::Is_Input_Line(line)) return false;
                 std::uint8_t level = code == GPIO_IOCTL_SET ? 1 : 0;
-                return state_.With_Lock([&](Board_State& s) { s.line_level[line] = level; });
+                bool changed = false;
+                if (!state_.With_Lock([&](Board_State& s) {
+                        changed = s.line_level[line] != level;
+                        s.line_level[line] = level;
+                    })) {
+                    return false;
+                }
+                if (changed) Tell_Board();
+                return true;
             }
             case GPIO_IOCTL_READ: {
                 std::uint32_t level = 0;
@@ -50,8 +60,16 @@ public:
     void Close() override { closed_ = true; }
 
 private:
+    void Tell_Board() {
+        std::lock_guard guard(event_lock_);
+        if (!lines_driven_) lines_driven_ = Named_Event::Create_Or_Open(std::string_view(board_state::Lines_Driven_Event_Name));
+        (void)lines_driven_.Set();
+    }
+
     Board_State_Access state_;
     std::atomic<bool> closed_{false};
+    std::mutex event_lock_;
+    Named_Event lines_driven_;  // opened at the first change
 };
 
 class Pwm_Device final : public Stream_Device {

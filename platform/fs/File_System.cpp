@@ -12,6 +12,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/Unique_Fd.h"
 #include "platform/fs/Wide_Text.h"
 
@@ -276,21 +277,20 @@ bool Copy_File(std::wstring_view source, std::wstring_view target, bool fail_if_
     }
     Fd in(::open(from->c_str(), O_RDONLY | O_CLOEXEC));
     if (in.Get() < 0) return Fail_Errno();
-    int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (fail_if_exists ? O_EXCL : O_TRUNC);
-    Fd out(::open(to->c_str(), flags, 0666));
-    if (out.Get() < 0) {
-        if (errno == EEXIST) return Fail(Error_File_Exists);
-        return Fail(errno == ENOENT ? Error_Path_Not_Found : From_Errno(errno));
-    }
-    if (!Copy_Content(in.Get(), out.Get())) {
-        int error = errno;
-        ::unlink(to->c_str());
-        return Fail(From_Errno(error));
-    }
-    const timespec times[2] = {source_info.st_atim, source_info.st_mtim};
-    ::futimens(out.Get(), times);
-    ::fchmod(out.Get(), source_info.st_mode & 0777);
-    return true;
+    // The copy is whole before it takes the target's name: an interrupted copy leaves the old
+    // target (or none), never a part of the source under the target's name.
+    int error = Replace_Host_File(
+        *to,
+        [&](int out) {
+            if (!Copy_Content(in.Get(), out)) return false;
+            const timespec times[2] = {source_info.st_atim, source_info.st_mtim};
+            ::futimens(out, times);
+            return true;
+        },
+        source_info.st_mode & 0777, true, fail_if_exists);
+    if (error == 0) return true;
+    if (error == EEXIST) return Fail(Error_File_Exists);
+    return Fail(error == ENOENT ? Error_Path_Not_Found : From_Errno(error));
 }
 
 bool Move_File(std::wstring_view source, std::wstring_view target) {

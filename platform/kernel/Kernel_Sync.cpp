@@ -60,8 +60,19 @@ bool Futex_Wait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const 
     }
 }
 
+namespace {
+std::atomic<std::uint64_t> g_wake_calls{0};
+std::atomic<std::uint64_t> g_wakes_found_sleeper{0};
+}  // namespace
+
 void Futex_Wake(std::atomic<std::uint32_t>& word, int count) {
-    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, count, nullptr, nullptr, 0);
+    long woken = ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, count, nullptr, nullptr, 0);
+    g_wake_calls.fetch_add(1, std::memory_order_relaxed);
+    if (woken > 0) g_wakes_found_sleeper.fetch_add(1, std::memory_order_relaxed);
+}
+
+Wake_Counts Futex_Wake_Counts() {
+    return Wake_Counts{g_wake_calls.load(std::memory_order_relaxed), g_wakes_found_sleeper.load(std::memory_order_relaxed)};
 }
 
 namespace {

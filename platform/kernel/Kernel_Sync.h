@@ -39,6 +39,13 @@ private:
 // Returns true at once when the word already differs.
 bool Futex_Wait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const Deadline& deadline);
 void Futex_Wake(std::atomic<std::uint32_t>& word, int count);
+// The wake calls this process has made, and those of them that found a sleeper: what the tests
+// and benchmarks hold a wake-up rule against.
+struct Wake_Counts {
+    std::uint64_t calls = 0;
+    std::uint64_t found_sleeper = 0;
+};
+Wake_Counts Futex_Wake_Counts();
 
 // Sleeps while every word holds its expected value (at most 64 words), until one is woken or
 // changes, or the deadline. The kernel must offer vectored futex waits (Linux 5.16 and later);

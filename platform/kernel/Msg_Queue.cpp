@@ -27,9 +27,12 @@ struct Queue_Header {
     std::uint64_t reserved;  // ring bytes from the start that have memory
     std::atomic<std::uint32_t> not_empty;  // bumped by every write; readers sleep on it
     std::atomic<std::uint32_t> not_full;   // bumped by every read; writers sleep on it
+    // Sleepers not yet woken, changed under the lock only. The side that wakes them takes the
+    // count to zero, so a burst of writes (or reads) wakes each sleeper once rather than once per
+    // message, and a sleeper killed in its sleep costs one wake call, not one per message for ever.
     std::atomic<std::uint32_t> readers_waiting;
     std::atomic<std::uint32_t> writers_waiting;
-    pthread_mutex_t lock;  // guards everything above but the atomics
+    pthread_mutex_t lock;  // guards everything above (the words are atomic for the futex calls)
 };
 
 }  // namespace kernel_detail
@@ -104,6 +107,22 @@ private:
     Queue_Header& header_;
     bool locked_ = false;
 };
+
+// Sleeps on `word` (the side's change counter) as one of `waiting`, until the other side changes
+// it or the deadline. A waker empties `waiting` in the same locked step as it bumps `word`, so a
+// sleeper whose word is unchanged is still counted and takes itself off; one whose word moved has
+// been taken off by its waker.
+// The caller found no message (no room) under `lock`; the sleeper is counted before it is let go,
+// so no change of the other side can fall between the look and the sleep.
+void Sleep(Queue_Lock& lock, Queue_Header& h, std::atomic<std::uint32_t>& word,
+           std::atomic<std::uint32_t>& waiting, const Deadline& deadline) {
+    const std::uint32_t seen = word.load();
+    waiting.fetch_add(1);
+    lock.Unlock();
+    kernel_detail::Futex_Wait(word, seen, deadline);
+    Queue_Lock again(h);
+    if (again.Locked() && word.load() == seen && waiting.load() != 0) waiting.fetch_sub(1);
+}
 
 }  // namespace
 
@@ -216,18 +235,13 @@ Msg_Queue_Result Msg_Queue::Write(const void* data, std::size_t size, Millisecon
             h.tail = at + record == h.capacity ? 0 : at + record;
             h.count += 1;
             h.not_empty.fetch_add(1);
-            bool wake = h.readers_waiting.load() != 0;
+            bool wake = h.readers_waiting.exchange(0) != 0;
             lock.Unlock();
-            if (wake) kernel_detail::Futex_Wake(h.not_empty, 1);
+            if (wake) kernel_detail::Futex_Wake(h.not_empty, kernel_detail::Wake_All);
             return Msg_Queue_Result::Done;
         }
         if (timeout == 0 || deadline.Passed()) return Msg_Queue_Result::Timed_Out;
-        h.writers_waiting.fetch_add(1);
-        std::uint32_t seen = h.not_full.load();
-        lock.Unlock();
-        kernel_detail::Futex_Wait(h.not_full, seen,
-                                  allow_broken_ ? deadline : deadline.Capped(Reader_Check_Interval));
-        h.writers_waiting.fetch_sub(1);
+        Sleep(lock, h, h.not_full, h.writers_waiting, allow_broken_ ? deadline : deadline.Capped(Reader_Check_Interval));
     }
 }
 
@@ -266,17 +280,13 @@ Msg_Queue_Result Msg_Queue::Read(void* buffer, std::size_t size, Milliseconds ti
                 }
             }
             h.not_full.fetch_add(1);
-            bool wake = h.writers_waiting.load() != 0;
+            bool wake = h.writers_waiting.exchange(0) != 0;
             lock.Unlock();
             if (wake) kernel_detail::Futex_Wake(h.not_full, kernel_detail::Wake_All);
             return Msg_Queue_Result::Done;
         }
         if (timeout == 0 || deadline.Passed()) return Msg_Queue_Result::Timed_Out;
-        h.readers_waiting.fetch_add(1);
-        std::uint32_t seen = h.not_empty.load();
-        lock.Unlock();
-        kernel_detail::Futex_Wait(h.not_empty, seen, deadline);
-        h.readers_waiting.fetch_sub(1);
+        Sleep(lock, h, h.not_empty, h.readers_waiting, deadline);
     }
 }
 
@@ -284,8 +294,11 @@ void Msg_Queue::Close() {
     if (header_ != nullptr && read_access_) {
         // Writers that need a reader learn at once that this one has gone.
         object_.Unmark_Role(Reader_Byte);
+        Queue_Lock lock(*header_);
         header_->not_full.fetch_add(1);
-        kernel_detail::Futex_Wake(header_->not_full, kernel_detail::Wake_All);
+        bool wake = header_->writers_waiting.exchange(0) != 0;
+        lock.Unlock();
+        if (wake) kernel_detail::Futex_Wake(header_->not_full, kernel_detail::Wake_All);
     }
     header_ = nullptr;
     ring_ = nullptr;

@@ -1,10 +1,14 @@
 #include "platform/kernel/Msg_Queue.h"
 
+#include <signal.h>
+
 #include <cstring>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
 
+#include "platform/kernel/Kernel_Sync.h"
 #include "platform/kernel/Kernel_Test_Support.h"
 
 namespace platform::kernel_test {
@@ -182,6 +186,120 @@ TEST_F(Msg_Queue_Test, EndlessReadWakesOnAWriteFromAnotherProcess) {
     ASSERT_EQ(Next_Line(writer), "queue");
     ASSERT_EQ(Next_Line(writer), "ready");
     EXPECT_EQ(Read_Text(reader, Infinite), "U");
+}
+
+// The scheduler state letter of a process ('S' asleep, 'T' stopped, ...).
+char Process_State(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+bool Reaches_State(int pid, char state, std::chrono::milliseconds limit = 20s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (Process_State(pid) != state) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+std::uint64_t Wake_Calls() { return kernel_detail::Futex_Wake_Counts().calls; }
+
+// A sleeper on a queue is woken once per sleep, however many messages (or freed places) follow
+// before it runs, and a sleeper that died in its sleep costs one wake call, not one per message.
+// The sleeper is another process held asleep (stopped) or killed while the burst goes in.
+struct Burst_Case {
+    const char* name;
+    bool sleeper_reads;  // a reader waits on an empty queue; else a writer on a full one
+    bool killed;         // else stopped, and let go after the burst
+};
+
+void PrintTo(const Burst_Case& c, std::ostream* out) { *out << c.name; }
+
+class Msg_Queue_Wake_Test : public Kernel_Test, public ::testing::WithParamInterface<Burst_Case> {};
+
+TEST_P(Msg_Queue_Wake_Test, ABurstWakesASleeperOnce) {
+    const Burst_Case& c = GetParam();
+    constexpr int Burst = 200;
+    const std::string name = std::string("Burst_") + c.name;
+    Msg_Queue reader = Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{0, Burst, 4, true});
+    Msg_Queue writer = Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{Msg_Queue_Allow_Broken, Burst, 4, false});
+    ASSERT_TRUE(reader);
+    ASSERT_TRUE(writer);
+    if (c.sleeper_reads) reader.Close();  // the helper is the one reader
+    if (!c.sleeper_reads) {
+        for (int i = 0; i < Burst; ++i) ASSERT_EQ(writer.Write("full", 4, 0), Msg_Queue_Result::Done);
+    }
+    auto sleeper = Helper(c.sleeper_reads ? std::vector<std::string>{"queue:" + name + ":r:0:4:0", "get:4:inf"}
+                                          : std::vector<std::string>{"queue:" + name + ":w:0:4:2", "put:last:inf"});
+    ASSERT_EQ(Next_Line(sleeper), "queue");
+    ASSERT_TRUE(Reaches_State(sleeper.Pid(), 'S'));
+    if (c.killed) {
+        sleeper.Kill();
+    } else {
+        ASSERT_EQ(::kill(sleeper.Pid(), SIGSTOP), 0);
+        ASSERT_TRUE(Reaches_State(sleeper.Pid(), 'T'));
+    }
+
+    const std::uint64_t before = Wake_Calls();
+    char buffer[4];
+    for (int i = 0; i < Burst; ++i) {
+        if (c.sleeper_reads) {
+            ASSERT_EQ(writer.Write("more", 4, 0), Msg_Queue_Result::Done) << i;
+        } else {
+            ASSERT_EQ(reader.Read(buffer, sizeof buffer, 0), Msg_Queue_Result::Done) << i;
+        }
+    }
+    EXPECT_LE(Wake_Calls() - before, 1u);
+
+    if (!c.killed) {
+        // The one wake was enough: the sleeper finishes its call once it runs again.
+        ASSERT_EQ(::kill(sleeper.Pid(), SIGCONT), 0);
+        EXPECT_EQ(Next_Line(sleeper), c.sleeper_reads ? "got more" : "put done");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sleepers, Msg_Queue_Wake_Test,
+                         ::testing::Values(Burst_Case{"StoppedReader", true, false}, Burst_Case{"KilledReader", true, true},
+                                           Burst_Case{"StoppedWriter", false, false},
+                                           Burst_Case{"KilledWriter", false, true}),
+                         [](const auto& test) { return std::string(test.param.name); });
+
+TEST_F(Msg_Queue_Test, NobodyAsleepMeansNoWakeCalls) {
+    Msg_Queue reader = Msg_Queue::Create_Or_Open(L"RealTimeDataStore", Msg_Queue_Options{0, 3, 4, true});
+    Msg_Queue writer = Msg_Queue::Create_Or_Open(L"RealTimeDataStore", Msg_Queue_Options{0, 3, 4, false});
+    ASSERT_TRUE(reader);
+    char buffer[4];
+    // Waits that ended by their time-out leave no sleeper counted behind them.
+    ASSERT_EQ(reader.Read(buffer, sizeof buffer, 20), Msg_Queue_Result::Timed_Out);
+    for (int i = 0; i < 3; ++i) ASSERT_EQ(writer.Write("abcd", 4, 0), Msg_Queue_Result::Done);
+    ASSERT_EQ(writer.Write("abcd", 4, 20), Msg_Queue_Result::Timed_Out);
+
+    const std::uint64_t before = Wake_Calls();
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_EQ(reader.Read(buffer, sizeof buffer, 0), Msg_Queue_Result::Done);
+        ASSERT_EQ(writer.Write("abcd", 4, 0), Msg_Queue_Result::Done);
+    }
+    EXPECT_EQ(Wake_Calls() - before, 0u);
+}
+
+TEST_F(Msg_Queue_Test, AReaderWokenFromEverySleepGetsEveryMessage) {
+    // One message at a time, each after the reader has gone back to sleep: each must wake it.
+    Msg_Queue writer = Msg_Queue::Create_Or_Open(L"SendWarningToUI", Msg_Queue_Options{Msg_Queue_Allow_Broken, 0, 4, false});
+    ASSERT_TRUE(writer);
+    std::vector<std::string> steps{"queue:SendWarningToUI:r:0:4:0"};
+    for (int i = 0; i < 5; ++i) steps.push_back("get:4:inf");
+    auto reader = Helper(steps);
+    ASSERT_EQ(Next_Line(reader), "queue");
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(Reaches_State(reader.Pid(), 'S'));
+        const std::string text = "msg" + std::to_string(i);
+        ASSERT_EQ(writer.Write(text.data(), text.size(), 0), Msg_Queue_Result::Done);
+        EXPECT_EQ(Next_Line(reader), "got " + text);
+    }
 }
 
 }  // namespace

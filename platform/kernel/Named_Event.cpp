@@ -13,8 +13,9 @@
 namespace platform {
 namespace kernel_detail {
 
-// One event. The set and the waits work on atomics only, so a process killed anywhere in them
-// leaves nothing locked: at worst a stale waiter count, which costs a needless wake call.
+// One event. Its flag and counts are atomics, so a process killed anywhere in a set or a wait
+// leaves at worst a stale waiter count, which costs a needless wake call; the one lock a set and
+// a wait on several events take (see Event_Space) is robust and passes on when its owner dies.
 struct Event_State {
     std::atomic<std::uint32_t> signalled;
     std::atomic<std::uint32_t> sequence;  // bumped by every set; single waiters sleep on it
@@ -30,6 +31,32 @@ struct Event_State {
 struct Event_Space {
     std::atomic<std::uint32_t> sequence;
     std::atomic<std::uint32_t> waiters;
+    // Held by a set while it raises a flag and by a wait on several events while it looks for
+    // the lowest raised one. Looking at the flags one after the other is not one moment: without
+    // it, a wait that found the first event clear could take a later one that was set after the
+    // first, returning an index above the lowest signalled one and leaving the first event for
+    // nobody, while a single waiter of the later one sleeps on. Taking a flag down needs no lock:
+    // a wait that finds a flag clear can trust it stays clear until the look ends.
+    pthread_mutex_t order;
+};
+
+// Holds a device root's order lock for one scope.
+class Order_Lock {
+public:
+    explicit Order_Lock(Event_Space& space) : mutex_(space.order) {
+        // A holder that died can only have left a flag raised or not, both whole states.
+        Lock_Status status = Lock_Shared_Mutex(mutex_, Deadline(Infinite), false);
+        locked_ = status == Lock_Status::Locked || status == Lock_Status::Owner_Died;
+    }
+    ~Order_Lock() {
+        if (locked_) ::pthread_mutex_unlock(&mutex_);
+    }
+    Order_Lock(const Order_Lock&) = delete;
+    Order_Lock& operator=(const Order_Lock&) = delete;
+
+private:
+    pthread_mutex_t& mutex_;
+    bool locked_ = false;
 };
 
 // A process's one hold on its device root's event space, shared by all its event handles.
@@ -47,7 +74,7 @@ public:
         auto hold = std::make_shared<Event_Space_Hold>();
         bool open = hold->object.Open(
             path, sizeof(Event_Space), sizeof(Event_Space),
-            [](void* base, std::size_t) { return new (base) Event_Space{} != nullptr; },
+            [](void* base, std::size_t) { return Init_Shared_Mutex((new (base) Event_Space{})->order, false); },
             [](void*, std::size_t size) { return size >= sizeof(Event_Space); });
         if (!open) return nullptr;
         hold->space = static_cast<Event_Space*>(hold->object.Base());
@@ -111,7 +138,10 @@ bool Named_Event::Set() {
     kernel_detail::Event_Space& space = *space_->space;
     // Flag first, then the sequences, then the waiter counts: a waiter counts itself before it
     // reads a sequence and tests the flag, so either it sees the flag or the set sees it.
-    state_->signalled.store(1);
+    {
+        kernel_detail::Order_Lock order(space);
+        state_->signalled.store(1);
+    }
     state_->sequence.fetch_add(1);
     space.sequence.fetch_add(1);
     if (state_->multi_waiters.load() != 0) {
@@ -157,7 +187,11 @@ Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds time
     }
     if (events.size() == 1) return {events[0]->Wait(timeout), 0};
 
+    kernel_detail::Event_Space& space = *events[0]->space_->space;
+    // No set can raise a flag during the look, so the event taken is the lowest signalled one at
+    // the moment it is taken.
     auto consume_lowest = [&](std::size_t& index) {
+        kernel_detail::Order_Lock order(space);
         for (index = 0; index < events.size(); ++index) {
             if (events[index]->Try_Consume()) return true;
         }
@@ -193,7 +227,6 @@ Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds time
             return {Wait_Result::Timed_Out, 0};
         }
     }
-    kernel_detail::Event_Space& space = *events[0]->space_->space;
     for (;;) {
         space.waiters.fetch_add(1);
         std::uint32_t seen = space.sequence.load();

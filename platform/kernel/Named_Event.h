@@ -52,8 +52,8 @@ private:
 // Most events one wait can watch.
 inline constexpr std::size_t Wait_Any_Limit = 64;
 
-// Waits until any of the events is set; the lowest signalled index wins and only that event is
-// consumed. The same event may stand at several positions. Fails for no events, more than
+// Waits until any of the events is set; the event at the lowest index among those signalled at
+// the moment the wait returns wins and only that event is consumed. The same event may stand at several positions. Fails for no events, more than
 // `Wait_Any_Limit`, an empty handle, or events of two device roots.
 [[nodiscard]] Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds timeout);
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -61,13 +62,14 @@ TEST_F(Named_Event_Test, OneSetWakesExactlyOneOfTwoWaitingProcesses) {
     std::this_thread::sleep_for(100ms);  // let both go to sleep in their waits
 
     ASSERT_TRUE(event.Set());
-    // Whichever wakes, the other must stay asleep until the next set.
+    // Whichever wakes, the other must stay asleep until the next set. The woken one may be slow
+    // to say so on a busy machine: both are watched until one speaks.
     auto* woken = &first;
     auto* sleeping = &second;
-    std::optional<std::string> line = first.Read_Line(Quiet_Period);
-    if (!line) {
+    std::optional<std::string> line;
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; !line && std::chrono::steady_clock::now() < deadline;) {
         std::swap(woken, sleeping);
-        line = woken->Read_Line(20s);
+        line = woken->Read_Line(10ms);
     }
     ASSERT_EQ(line.value_or("<none>"), "signalled");
     EXPECT_EQ(sleeping->Read_Line(Quiet_Period), std::nullopt);
@@ -235,6 +237,50 @@ TEST_P(Wait_Any_Modes, ASingleWaiterIsWokenWhenAWaiterOnSeveralTakesAnotherEvent
         // Whatever was not consumed stays set for the next round's waiters: clear it.
         (void)e.Wait(0);
         (void)f.Wait(0);
+    }
+}
+
+// The first and the last of 64 events set one after the other while a waiter looks at them all:
+// once the last is set the first is too, so whatever moment the wait returns at, it must be the
+// first. A look at 64 events is long enough for both sets to fall inside it in most rounds, and
+// polling waits look all the time, so they meet the sets in every phase of a look.
+TEST_P(Wait_Any_Modes, EventsSetInOrderDuringAWaitAreTakenLowestFirst) {
+    std::vector<Named_Event> mine;
+    for (std::size_t i = 0; i < Wait_Any_Limit; ++i) mine.push_back(Named_Event::Create_Or_Open("Slot_" + std::to_string(i)));
+    Named_Event& low = mine.front();
+    Named_Event& high = mine.back();
+    struct Case {
+        const char* name;
+        Milliseconds timeout;  // of each wait of the waiter
+        int rounds;
+    };
+    for (const Case& c : {Case{"polling", 0, 100}, Case{"sleeping", 20000, 30}}) {
+        for (int round = 0; round < c.rounds; ++round) {
+            std::atomic<bool> waiting{false};
+            std::vector<std::size_t> taken;
+            std::thread waiter([&] {
+                std::vector<Named_Event> theirs;
+                std::vector<Named_Event*> all;
+                for (std::size_t i = 0; i < Wait_Any_Limit; ++i) {
+                    theirs.push_back(Named_Event::Create_Or_Open("Slot_" + std::to_string(i)));
+                }
+                for (auto& event : theirs) all.push_back(&event);
+                waiting = true;
+                while (taken.size() < 2) {
+                    Wait_Any_Result result = Wait_Any(all, c.timeout);
+                    if (result.result == Wait_Result::Signalled) {
+                        taken.push_back(result.index);
+                    } else if (result.result == Wait_Result::Failed || c.timeout != 0) {
+                        return;
+                    }
+                }
+            });
+            while (!waiting) std::this_thread::yield();
+            ASSERT_TRUE(low.Set());
+            ASSERT_TRUE(high.Set());
+            waiter.join();
+            ASSERT_EQ(taken, (std::vector<std::size_t>{0, Wait_Any_Limit - 1})) << c.name << " round " << round;
+        }
     }
 }
 

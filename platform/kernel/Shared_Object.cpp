@@ -232,8 +232,10 @@ bool Shared_Object::Role_Held_Elsewhere(int role_byte) const {
 }  // namespace platform::kernel_detail
 
 namespace platform {
+namespace {
 
-std::size_t Remove_Abandoned_Kernel_Objects() {
+// The shared-memory names of the current device root's kernel objects.
+std::vector<std::string> Kernel_Object_Names() {
     const std::string prefix = "daq." + Device_Namespace() + ".";
     std::vector<std::string> names;
     if (DIR* folder = ::opendir("/dev/shm")) {
@@ -242,8 +244,14 @@ std::size_t Remove_Abandoned_Kernel_Objects() {
         }
         ::closedir(folder);
     }
+    return names;
+}
+
+}  // namespace
+
+std::size_t Remove_Abandoned_Kernel_Objects() {
     std::size_t removed = 0;
-    for (const std::string& name : names) {
+    for (const std::string& name : Kernel_Object_Names()) {
         std::string path = "/" + name;
         int fd = ::shm_open(path.c_str(), O_RDWR | O_CLOEXEC, 0);
         if (fd < 0) continue;
@@ -255,6 +263,14 @@ std::size_t Remove_Abandoned_Kernel_Objects() {
             ++removed;
         }
         ::close(fd);
+    }
+    return removed;
+}
+
+std::size_t Remove_All_Kernel_Objects() {
+    std::size_t removed = 0;
+    for (const std::string& name : Kernel_Object_Names()) {
+        if (::shm_unlink(("/" + name).c_str()) == 0) ++removed;
     }
     return removed;
 }

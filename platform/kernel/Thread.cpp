@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -22,10 +23,22 @@ namespace {
 
 bool Valid_Priority(int priority) { return priority >= 0 && priority <= Thread::Lowest_Priority; }
 
+// The nice value the process was started with stands for normal: a program started under
+// `nice` keeps its less urgent threads below its normal ones (an absolute value would lift them
+// above the rest of the process wherever privileges allow it).
+int Normal_Nice() {
+    static const int normal = [] {
+        errno = 0;
+        int nice = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::getpid()));
+        return errno == 0 ? nice : 0;
+    }();
+    return normal;
+}
+
 // Less urgent than normal becomes a higher nice value of that one thread. More urgent would need
 // privileges: it is tried, and a refusal leaves the thread at its present nice value.
 void Apply(pid_t tid, int priority) {
-    int nice = std::clamp(priority - Thread::Normal_Priority, -20, 19);
+    int nice = std::clamp(Normal_Nice() + priority - Thread::Normal_Priority, -20, 19);
     (void)::setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
 }
 

@@ -5,8 +5,13 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <string>
 
 #include <gtest/gtest.h>
+
+#include "platform/testing/Child_Process.h"
 
 namespace platform {
 namespace {
@@ -34,6 +39,19 @@ TEST(Thread, RunsItsBodyWithThePriorityHintWithoutPrivileges) {
             EXPECT_LE(nice.load(), start_nice) << c.priority;  // more urgent only where allowed
         }
     }
+}
+
+// A program started under `nice` (as the test machines run their suites) keeps its scale: the
+// run above is repeated in a process whose normal level is 7 and must pass as it stands.
+TEST(Thread, PriorityHintIsRelativeToTheNiceValueTheProgramWasStartedWith) {
+    if (Own_Nice() > 12) GTEST_SKIP() << "already too nice to add 7";
+    platform::testing::Child_Process nested("/usr/bin/nice",
+                                  {"-n", "7", std::filesystem::read_symlink("/proc/self/exe").string(),
+                                   "--gtest_filter=Thread.RunsItsBodyWithThePriorityHintWithoutPrivileges"});
+    while (auto line = nested.Read_Line(std::chrono::seconds(60))) {
+        if (line->find("[  FAILED  ]") != std::string::npos) ADD_FAILURE() << *line;
+    }
+    EXPECT_EQ(nested.Wait(std::chrono::seconds(60)), 0);
 }
 
 TEST(Thread, PriorityOutsideTheScaleIsRefused) {

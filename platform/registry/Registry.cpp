@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/Device_Root.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/Unique_Fd.h"
 #include "platform/registry/Registry_Codec.h"
@@ -85,17 +86,15 @@ private:
     Fd fd_;
 };
 
-// Writes the store to a temporary file and renames it over the store: readers see either the
-// old or the new store, never a part of one.
+// Replaces the store whole (flushed temporary file, then a rename): readers see either the old or
+// the new store, never a part of one, also after a power cut.
 bool Save(const std::filesystem::path& file, const Hive& hive) {
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    {
-        Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-        if (fd.Get() < 0 || !Write_All(fd.Get(), codec::Encode(hive))) return false;
-    }
-    if (auto hook = Before_Rename_Hook.load()) hook();
-    return ::rename(temporary.c_str(), file.c_str()) == 0;
+    const std::string bytes = codec::Encode(hive);
+    return fs::Replace_Host_File(file, [&bytes](int fd) {
+        if (!Write_All(fd, bytes)) return false;
+        if (auto hook = Before_Rename_Hook.load()) hook();
+        return true;
+    }, 0644) == 0;
 }
 
 // Runs `change` on the current store under the lock and saves the store when it reports success.

@@ -2,6 +2,8 @@
 //   registry_peer get <value>            prints the DAQ key's 32-bit value or "missing"
 //   registry_peer set <value> <number>   writes it and prints "done"
 //   registry_peer crash <value> <number> writes it but dies before the store is replaced
+//   registry_peer save-loop <value>      writes generation 1, 2, ... as the text Generation_Text(g)
+//                                        for ever; says "saving" once the first is written
 #include <unistd.h>
 
 #include <cstdio>
@@ -10,6 +12,7 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/registry/Registry.h"
+#include "platform/registry/Registry_Generation_Text.h"
 
 namespace {
 
@@ -36,6 +39,15 @@ int main(int argc, char** argv) {
             std::puts("missing");
         }
         return 0;
+    }
+    if (command == "save-loop") {
+        for (std::uint32_t g = 1;; ++g) {
+            if (key->Set_Text(name, testing::Generation_Text(g)) != Reg_Status::Success) return 4;
+            if (g == 1) {
+                std::puts("saving");
+                std::fflush(stdout);
+            }
+        }
     }
     if (argc < 4) return 2;
     auto value = static_cast<std::uint32_t>(std::strtoul(argv[3], nullptr, 10));

@@ -1,9 +1,15 @@
 #include "platform/registry/Registry.h"
 
+#include <chrono>
 #include <filesystem>
+#include <random>
+#include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
+#include "platform/fs/Wide_Text.h"
+#include "platform/registry/Registry_Generation_Text.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 
@@ -177,6 +183,44 @@ TEST_F(Registry_Test, ConcurrentWritersLoseNoValue) {
         std::uint32_t value = 0;
         EXPECT_EQ(Daq().Get_Dword(L"Peer_" + std::to_wstring(i), value), Reg_Status::Success);
         EXPECT_EQ(value, static_cast<std::uint32_t>(i + 10));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A writer killed (SIGKILL, as a power cut ends a program) at random moments of a saving loop:
+// after every kill the store reads, the value is one generation's whole text, the other values
+// are untouched, and no temporary file is left behind once the next save has run.
+TEST_F(Registry_Test, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewStore) {
+    constexpr int Kills = 250;
+    ASSERT_EQ(Daq().Set_Dword(L"IMX_FW_VERSION", 105), Reg_Status::Success);
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    // Up to 20 ms after its first save: through some tens of saves.
+    std::uniform_int_distribution<int> moment_us(0, 20000);
+    for (int round = 0; round < Kills; ++round) {
+        {
+            Child_Process peer("registry_peer", {"save-loop", "Saving_Loop"});
+            ASSERT_EQ(peer.Read_Line(std::chrono::seconds(30)), "saving");
+            // The kill lands at a random point of the loop: that randomness is the test, not a wait.
+            std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+            peer.Kill();
+        }
+        std::wstring text;
+        ASSERT_EQ(Daq().Get_Text(L"Saving_Loop", text), Reg_Status::Success) << "round " << round << ": the value went missing";
+        const auto generation = static_cast<std::uint32_t>(std::stoul(platform::To_Utf8(text)));
+        ASSERT_EQ(text, platform::registry::testing::Generation_Text(generation)) << "round " << round << ": a cut or mixed value";
+        std::uint32_t version = 0;
+        ASSERT_EQ(Daq().Get_Dword(L"IMX_FW_VERSION", version), Reg_Status::Success) << "round " << round;
+        ASSERT_EQ(version, 105u);
+    }
+
+    ASSERT_EQ(Daq().Set_Dword(L"IMX_FW_VERSION", 106), Reg_Status::Success);
+    for (const auto& entry : std::filesystem::directory_iterator(root_.Path() / "registry")) {
+        EXPECT_EQ(entry.path().extension(), entry.path().filename() == ".lock" ? "" : ".reg") << entry.path();
     }
 }
 

@@ -25,7 +25,6 @@ constexpr std::wstring_view Request_Event_Name = L"daq.screen.capture_request";
 constexpr const char* Request_Suffix = ".request";
 
 // How long the server waits for a request before it looks whether it is to stop.
-constexpr Milliseconds Server_Wait_Ms = 200;
 constexpr auto Answer_Poll = std::chrono::milliseconds(20);
 // Answers older than this found nobody to take them (the tool gave up): they are removed.
 constexpr auto Abandoned_Answer_Age = std::chrono::minutes(1);
@@ -126,8 +125,12 @@ struct Capture_Request_Server::State {
 
     void Loop() {
         Serve_Pending();
+        // Only a request or the stop (which sets the event too) ends the wait: an idle screen
+        // costs no wake-ups here.
         while (!stop.load()) {
-            if (event.Wait(Server_Wait_Ms) == Wait_Result::Signalled && !stop.load()) Serve_Pending();
+            const Wait_Result result = event.Wait(Infinite);
+            if (result == Wait_Result::Failed) return;
+            if (result == Wait_Result::Signalled && !stop.load()) Serve_Pending();
         }
     }
 };
@@ -172,6 +175,9 @@ bool Capture_Request_Server::Start(Handler handler, std::string& error) {
 void Capture_Request_Server::Stop() {
     if (!state_) return;
     state_->stop.store(true);
+    // The server is the event's one waiter (the channel's lock keeps it single); a set left over
+    // when it had already gone only makes a later server look once at an empty folder.
+    (void)state_->event.Set();
     if (state_->thread.joinable()) state_->thread.join();
     state_->event.Close();
     ::close(state_->lock_fd);

@@ -18,6 +18,7 @@ Display::Display(int width, int height)
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
 
 void Display::Publish(const std::uint32_t* pixels, int stride_bytes, const std::vector<Rect>& rects) {
+    std::function<void()> listener;
     {
         std::lock_guard lock(mutex_);
         const Rect screen{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
@@ -34,8 +35,15 @@ void Display::Publish(const std::uint32_t* pixels, int stride_bytes, const std::
             }
         }
         ++frame_;
+        listener = listener_;
     }
     new_frame_.notify_all();
+    if (listener) listener();
+}
+
+void Display::Set_Frame_Listener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
 }
 
 std::uint64_t Display::Copy(std::vector<std::uint32_t>& out) const {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <cstdint>
 #include <mutex>
@@ -32,6 +33,9 @@ public:
     std::uint64_t Frame_Number() const;
     // Waits until a frame newer than `seen` arrives or the time passes; the newest number.
     std::uint64_t Wait_For_Frame(std::uint64_t seen, std::chrono::milliseconds timeout) const;
+    // Called after each new frame, on the thread that published it (the window wakes on it);
+    // an empty function ends the calls.
+    void Set_Frame_Listener(std::function<void()> listener);
 
 private:
     int width_, height_;
@@ -39,6 +43,7 @@ private:
     mutable std::condition_variable new_frame_;
     std::vector<std::uint32_t> pixels_;
     std::uint64_t frame_ = 0;
+    std::function<void()> listener_;  // guarded by mutex_
 };
 
 // Bytes in a row of a device-independent bitmap: rows are padded to a multiple of 4 bytes.

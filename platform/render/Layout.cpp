@@ -241,10 +241,22 @@ void Layout::Drawing_Order(const Element& element, std::vector<Element*>& out) {
     }
 }
 
-void Layout::Run(Element& root, const Rect& viewport) {
+void Layout::Run(Element& root, const Rect& viewport, bool full) {
     ++pass_;
+    full_ = full;
     Measure(root, {viewport.width, viewport.height}, Text_Look{});
     Arrange(root, viewport, Rect{}, false);
+}
+
+void Layout::Keep_Places(const Element& element) {
+    // What a pass reaches below an element depends only on the subtree, which has not changed:
+    // the descendants the last pass reached are the ones this pass would reach.
+    for (const auto& child : element.Visual_Children()) {
+        const auto it = nodes_.find(child.get());
+        if (it == nodes_.end() || it->second.pass + 1 != pass_) continue;
+        it->second.pass = pass_;
+        Keep_Places(*child);
+    }
 }
 
 std::shared_ptr<const Text_Layout> Layout::Text_For(const Element& element, const Node& node,
@@ -259,6 +271,13 @@ std::shared_ptr<const Text_Layout> Layout::Text_For(const Element& element, cons
 
 Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) {
     Node& node = nodes_[&element];
+    // Nothing in the subtree changed since it was measured for the same room and the same look
+    // from above: the sizes stand. Looked at first, as most of a page is in this case.
+    const std::uint64_t newest = std::max(element.Subtree_Changed_At(), xaml::Last_Resource_Change());
+    if (node.offered.width == room.width && node.offered.height == room.height && parent_look == node.inherited &&
+        node.measured_at >= newest && node.measured_at != 0) {
+        return node.desired;
+    }
     if (element.Get_Visibility() == xaml::Visibility::Collapsed) {
         node.desired = {};
         return {};
@@ -277,12 +296,6 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
     if (element.Applies(Property::FontWeight) && element.Has_Value(Property::FontWeight)) {
         look.bold = Value<int>(element, Property::FontWeight, 0) == 1;
     }
-    // Nothing in the subtree changed since it was measured for the same room: the sizes stand.
-    const std::uint64_t newest = std::max(element.Subtree_Changed_At(), xaml::Last_Resource_Change());
-    if (node.offered.width == room.width && node.offered.height == room.height && look == node.look &&
-        node.measured_at >= newest && node.measured_at != 0) {
-        return node.desired;
-    }
     node.look = look;
     const Thickness margin = element.Get_Margin();
     Size inner = Deflate(room, margin);
@@ -296,6 +309,7 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
     Node& after = nodes_[&element];
     after.desired = Inflate(content, margin);
     after.offered = room;
+    after.inherited = parent_look;
     after.measured_at = xaml::Last_Change_Stamp();
     return after.desired;
 }
@@ -550,7 +564,19 @@ void Layout::Arrange_Child(Element& child, const Rect& slot, Node& parent) {
 
 void Layout::Arrange(Element& element, const Rect& slot, const Rect& clip, bool clipped) {
     Node& node = nodes_[&element];
+    // Same slot and view, nothing changed below since it was placed, not measured again since,
+    // and placed by the last pass: every place below stands as it is.
+    const std::uint64_t newest = std::max(element.Subtree_Changed_At(), xaml::Last_Resource_Change());
+    if (!full_ && node.pass + 1 == pass_ && node.arranged_at != 0 && node.arranged_at >= newest &&
+        node.arranged_at >= node.measured_at && node.arranged_slot == slot && node.clip == clip &&
+        node.clipped == clipped) {
+        node.pass = pass_;
+        Keep_Places(element);
+        return;
+    }
     node.pass = pass_;
+    node.arranged_slot = slot;
+    node.arranged_at = xaml::Last_Change_Stamp();
     node.clip = clip;
     node.clipped = clipped;
     if (element.Get_Visibility() == xaml::Visibility::Collapsed) {

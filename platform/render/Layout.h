@@ -34,6 +34,9 @@ struct Node {
     Size desired;                  // margin included
     Size offered{-1, -1};          // the room of the last measure
     std::uint64_t measured_at = 0; // change stamp when it was measured
+    Text_Look inherited;           // the look its parent passed down at that measure
+    Rect arranged_slot;            // the slot of the last arrange that reached the element
+    std::uint64_t arranged_at = 0; // change stamp of that arrange
     Rect bounds;                   // the arranged box, margin excluded, in frame pixels
     Rect extent;                   // what the element and its descendants may paint
     Rect clip;                     // the view of the enclosing scroll viewers; empty: none
@@ -60,8 +63,10 @@ class Layout {
 public:
     Layout(Text_Engine& text, Image_Cache& images) : text_(text), images_(images) {}
 
-    // Lays the tree out into the viewport (the root fills it).
-    void Run(xaml::Element& root, const Rect& viewport);
+    // Lays the tree out into the viewport (the root fills it). Subtrees in which nothing changed
+    // since they were last placed in the same slot keep their places, unless `full`; a caller
+    // that moved something the change stamps do not show (a scroll offset) asks for `full`.
+    void Run(xaml::Element& root, const Rect& viewport, bool full = false);
     std::uint64_t Pass() const { return pass_; }
 
     Node* Find(const xaml::Element* element) {
@@ -90,6 +95,8 @@ private:
     Size Measure(xaml::Element& element, Size room, const Text_Look& parent_look);
     Size Measure_Content(xaml::Element& element, Node& node, Size room);
     void Arrange(xaml::Element& element, const Rect& slot, const Rect& clip, bool clipped);
+    // Marks the descendants that the last pass reached as reached by this one.
+    void Keep_Places(const xaml::Element& element);
     void Arrange_Content(xaml::Element& element, Node& node);
     void Arrange_Child(xaml::Element& child, const Rect& slot, Node& parent);
 
@@ -107,6 +114,7 @@ private:
     std::unordered_map<const xaml::Element*, Node> nodes_;
     std::unordered_map<std::wstring, std::shared_ptr<const Path_Geometry>> geometries_;
     std::uint64_t pass_ = 0;
+    bool full_ = false;
 };
 
 // The text an element shows itself: a text block's or text box's text, a content control's

@@ -80,6 +80,8 @@ TEST_F(Render, Every_Kind_Of_Change_Redraws_As_A_Full_Redraw_Would) {
     const std::vector<Change> changes{
         {"text of a text block", [&] { Get<xaml::TextBlock>(L"Title")->Set_Text(L"Channel list"); }},
         {"text grows a stack panel's child", [&] { Get<xaml::Button>(L"Start")->Set_Content(L"Stop logging and save the file"); }},
+        {"margin moves the later children of a panel", [&] { Get(L"Start")->Set_Margin(xaml::Thickness{0, 14, 0, 6}); }},
+        {"colour of a text", [&] { Get(L"Title")->Set_Foreground(std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(0xFFFFD27F))); }},
         {"collapse", [&] { Get(L"Dot")->Set_Visibility(xaml::Visibility::Collapsed); }},
         {"show again", [&] { Get(L"Dot")->Set_Visibility(xaml::Visibility::Visible); }},
         {"show an overlay", [&] { Get(L"Hidden")->Set_Visibility(xaml::Visibility::Visible); }},

@@ -156,7 +156,7 @@ int Renderer::Drop_Down_Item_At(xaml::Point point) {
 
 void Renderer::Find_Changes(Element& root) {
     const Rect frame{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
-    layout_.Run(root, frame);
+    layout_.Run(root, frame, relayout_);
     const std::uint64_t pass = layout_.Pass();
     const bool resources_changed = xaml::Last_Resource_Change() > drawn_stamp_;
     auto& nodes = layout_.Nodes();

@@ -1,6 +1,7 @@
 #include "platform/render/Screen.h"
 
 #include "platform/trace/Trace.h"
+#include "platform/xaml/Resources.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -103,14 +104,29 @@ Screen::~Screen() {
         stop_.store(true);
     }
     shared_->wake.notify_all();
+    xaml::Wake_Change_Waiters();
     if (ticker_.joinable()) ticker_.join();
     window_.reset();
     shared_->screen = nullptr;
 }
 
 void Screen::Tick_Loop() {
-    std::unique_lock lock(shared_->mutex);
-    while (!shared_->wake.wait_for(lock, Tick, [&] { return stop_.load(); })) {
+    // Draws go out on the 40 ms tick, but a screen on which nothing changes sleeps until
+    // something does rather than look every tick.
+    auto next_tick = std::chrono::steady_clock::now() + Tick;
+    while (!stop_.load()) {
+        const std::uint64_t drawn = shared_->drawn_stamp.load();
+        if (xaml::Last_Change_Stamp() == drawn && !shared_->draw_queued.load()) {
+            (void)xaml::Wait_For_Change(drawn, stop_, std::chrono::steady_clock::now() + std::chrono::hours(1));
+            continue;
+        }
+        {
+            std::unique_lock lock(shared_->mutex);
+            if (shared_->wake.wait_until(lock, next_tick, [&] { return stop_.load(); })) break;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        next_tick += Tick;
+        if (next_tick <= now) next_tick = now + Tick;  // after a sleep, the tick starts afresh
         if (xaml::Last_Change_Stamp() == shared_->drawn_stamp.load() || shared_->draw_queued.exchange(true)) continue;
         const bool posted = dispatcher_.Post([shared = shared_]() {
             shared->draw_queued.store(false);

@@ -4,6 +4,7 @@
 
 #include <pango/pangocairo.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -49,10 +50,22 @@ Text_Engine::~Text_Engine() {
 }
 
 std::string Text_Engine::Key(const std::wstring& text, const Text_Style& style) const {
-    char head[96];
-    std::snprintf(head, sizeof head, "%.2f|%d|%d|%.1f|", style.size, style.bold ? 1 : 0,
-                  style.alignment, style.wrap_width);
-    std::string key = head;
+    // Built by hand: a page looks up every text it shows on each layout, and printf's number
+    // formatting was a large part of that.
+    std::string key;
+    key.reserve(32 + style.family.size() + text.size());
+    auto number = [&key](double value, int decimals) {
+        char digits[64];
+        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+        if (written.ec == std::errc()) key.append(digits, written.ptr);
+        else key += std::to_string(value);  // a width beyond 60 digits: any unique text will do
+        key += '|';
+    };
+    number(style.size, 2);
+    key += style.bold ? "1|" : "0|";
+    key += std::to_string(style.alignment);
+    key += '|';
+    number(style.wrap_width, 1);
     key += xaml::Narrow(style.family);
     key += '|';
     key += xaml::Narrow(text);

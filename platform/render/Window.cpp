@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <future>
+#include <utility>
 #include <vector>
 
 namespace platform::render {
@@ -48,10 +49,20 @@ struct Leak_Check_Pause {
 #endif
 };
 
-// The next input, waiting up to 10 ms for one.
-bool Next_Event(SDL_Event& event) {
+// The next input or wake-up, waiting for it as long as it takes when `wait`, else only what is
+// there already. Without a wake event (`woken`) nothing would end a long wait for a new frame:
+// then it waits up to 10 ms.
+bool Next_Event(SDL_Event& event, bool wait, bool woken) {
     Leak_Check_Pause pumping;
-    return SDL_WaitEventTimeout(&event, 10) != 0;
+    if (!woken) return SDL_WaitEventTimeout(&event, 10) != 0;
+    return (wait ? SDL_WaitEvent(&event) : SDL_PollEvent(&event)) != 0;
+}
+
+void Push_Wake(std::uint32_t type) {
+    if (type == 0) return;
+    SDL_Event event{};
+    event.type = type;
+    (void)SDL_PushEvent(&event);
 }
 
 bool Is_Set(const char* name) {
@@ -87,6 +98,7 @@ std::unique_ptr<Window> Window::Open(const std::string& title, Display& display,
 
 Window::~Window() {
     stop_.store(true);
+    Push_Wake(wake_event_.load());
     if (thread_.joinable()) thread_.join();
 }
 
@@ -117,6 +129,12 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     // A larger window shows the screen scaled; pointer positions arrive in screen pixels.
     SDL_RenderSetLogicalSize(renderer, width, height);
     SDL_StartTextInput();
+    // A new frame or the stop wake the thread: without input or frames it sleeps.
+    const std::uint32_t wake = SDL_RegisterEvents(1);
+    if (wake != static_cast<std::uint32_t>(-1)) {
+        wake_event_.store(wake);
+        display_.Set_Frame_Listener([wake] { Push_Wake(wake); });
+    }
     pause.End();
     opened->set_value({});
 
@@ -126,7 +144,8 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     while (!stop_.load()) {
         SDL_Event event;
         bool redraw = false;
-        while (Next_Event(event)) {
+        bool wait = true;
+        while (Next_Event(event, std::exchange(wait, false), wake_event_.load() != 0)) {
             switch (event.type) {
                 case SDL_MOUSEBUTTONDOWN:
                     if (event.button.button == SDL_BUTTON_LEFT) {
@@ -172,6 +191,7 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
             SDL_RenderPresent(renderer);
         }
     }
+    display_.Set_Frame_Listener({});
     SDL_StopTextInput();
     SDL_DestroyTexture(texture);
     SDL_DestroyRenderer(renderer);

@@ -47,6 +47,8 @@ private:
     Display& display_;
     Window_Listener& listener_;
     std::atomic<bool> stop_{false};
+    // The SDL event type that wakes the window's thread (a new frame, the stop); 0 until known.
+    std::atomic<std::uint32_t> wake_event_{0};
     std::thread thread_;
 };
 

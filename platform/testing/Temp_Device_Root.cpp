@@ -24,9 +24,11 @@ Temp_Device_Root::Temp_Device_Root() {
 }
 
 Temp_Device_Root::~Temp_Device_Root() {
-    // Helpers killed by a test leave their kernel objects behind; remove those of this root
-    // that nobody holds any more before the root is forgotten.
-    (void)Remove_Abandoned_Kernel_Objects();
+    // No kernel object of the root may outlive it, whether the test passed or failed: helpers
+    // killed by the test leave theirs behind, and handles that the test program keeps until it
+    // ends (a library's lasting handles, objects of a test stopped half-way) would leave their
+    // names in /dev/shm when it ends, 512 MiB queues among them.
+    (void)Remove_All_Kernel_Objects();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
     if (previous_) {

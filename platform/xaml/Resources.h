@@ -12,6 +12,8 @@
 
 #include "platform/xaml/Xaml_Types.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +26,13 @@ std::uint64_t Next_Change_Stamp();
 std::uint64_t Last_Change_Stamp();
 // The newest stamp of a change to a brush, point collection or image.
 std::uint64_t Last_Resource_Change();
+// Sleeps until a stamp above `since` has been handed out, `stop` is true (after
+// Wake_Change_Waiters) or the deadline passes; true when there is a newer stamp. Lets a screen
+// with nothing to draw sleep instead of looking on a period.
+bool Wait_For_Change(std::uint64_t since, const std::atomic<bool>& stop,
+                     std::chrono::steady_clock::time_point deadline);
+// Ends the waits of Wait_For_Change so that they look at their stop flags.
+void Wake_Change_Waiters();
 
 class Shared_Resource {
 public:

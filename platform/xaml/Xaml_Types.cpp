@@ -4,6 +4,8 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cwctype>
 
 namespace platform::xaml {
@@ -119,7 +121,34 @@ std::string Narrow(std::wstring_view text) {
 
 // ---- Change stamps and shared resources ----
 
-std::uint64_t Next_Change_Stamp() { return change_sequence.fetch_add(1) + 1; }
+namespace {
+// Waiters of Wait_For_Change. A change looks at the count after taking its stamp and a waiter
+// counts itself before it looks at the stamp, so one of the two always sees the other; a change
+// with nobody waiting costs no lock.
+std::atomic<int> change_waiters{0};
+std::mutex change_lock;
+std::condition_variable change_wake;
+}  // namespace
+
+std::uint64_t Next_Change_Stamp() {
+    const std::uint64_t stamp = change_sequence.fetch_add(1) + 1;
+    if (change_waiters.load() != 0) Wake_Change_Waiters();
+    return stamp;
+}
+
+bool Wait_For_Change(std::uint64_t since, const std::atomic<bool>& stop, std::chrono::steady_clock::time_point deadline) {
+    std::unique_lock lock(change_lock);
+    change_waiters.fetch_add(1);
+    change_wake.wait_until(lock, deadline, [&] { return change_sequence.load() != since || stop.load(); });
+    change_waiters.fetch_sub(1);
+    return change_sequence.load() != since;
+}
+
+void Wake_Change_Waiters() {
+    { std::lock_guard lock(change_lock); }
+    change_wake.notify_all();
+}
+
 std::uint64_t Last_Change_Stamp() { return change_sequence.load(); }
 std::uint64_t Last_Resource_Change() { return resource_sequence.load(); }
 

@@ -4,12 +4,12 @@
 // port from DAQ_MODBUS_PORT, 502 without it).
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <string_view>
 
 #include "platform/Device_Root.h"
 #include "platform/clock/Clock.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/trace/Trace.h"
 #include "server/core/COM8_Port.h"
 #include "server/core/Command_Server.h"
@@ -43,9 +43,10 @@ std::uint16_t Configured_Modbus_Port() {
 
 // "<device root>/run/modbus.port": the port in use, for whoever connects.
 void Publish_Modbus_Port(std::uint16_t port) {
-    std::ofstream file(platform::Device_Root() / "run" / "modbus.port", std::ios::trunc);
-    file << port << "\n";
-    if (!file) platform::trace::Debug_Output("server: cannot write run/modbus.port");
+    // Replaced whole: a client polling for the file never reads it empty.
+    if (platform::fs::Replace_Host_File(platform::Device_Root() / "run" / "modbus.port", std::to_string(port) + "\n") != 0) {
+        platform::trace::Debug_Output("server: cannot write run/modbus.port");
+    }
 }
 
 }  // namespace

@@ -5,6 +5,10 @@
 //   thresholds START   the start (1) or stop (0) list rebuilt -> "count <n>", then one line each
 //   trigger            Initialize_Trigger(true) -> "count <2 per record>", then the record as the
 //                      file's two lines
+//   save-loop          loads the channel file, says "ready <newest generation>", then saves for
+//                      ever: generation g (name "G<g>", number g) goes to channel (g - 1) mod count;
+//                      says "saving" once the first save is done
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +62,21 @@ int main(int argc, char** argv) {
         Say("count " + std::to_string(list->Count));
         for (std::int32_t i = 0; i < list->Count; ++i) Say(testing::Threshold_Line(list->Records[i]));
         return 0;
+    }
+    if (command == "save-loop") {
+        auto list = manager.Initialize_Channel(true);
+        if (list->Count == 0) return 3;
+        std::int32_t newest = 0;
+        for (std::int32_t i = 0; i < list->Count; ++i) newest = std::max(newest, list->Records[i].Channel_Number);
+        Say("ready " + std::to_string(newest));
+        for (std::int32_t g = newest + 1;; ++g) {
+            Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Channel_Number = g;
+            (void)Set_Record_Text(record.Channel_Name, L"G" + std::to_wstring(g));
+            if (manager.Channel_Settings_Edit((g - 1) % list->Count, record) != 0) return 4;
+            if (g == newest + 1) Say("saving");
+        }
     }
     if (command == "trigger") {
         Trigger_Parameter_List list = manager.Initialize_Trigger(true);

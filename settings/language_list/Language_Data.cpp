@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs/File_Stream.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/trace/Trace.h"
@@ -105,10 +105,10 @@ int Memory_Map_Manager::Write_Default_Language_Data(const std::wstring& folder, 
     if (attributes == platform::fs::Invalid_Attributes || (attributes & platform::fs::Attribute_Directory) == 0) {
         (void)platform::fs::Create_Directory(locale_folder);
     }
-    auto stream = platform::fs::Open_Stream(locale_folder + L"/Messages.txt", "w");
-    if (!stream) return 0;
     const std::string bytes = settings::messages::Format_Messages_File(*block);
-    (void)std::fwrite(bytes.data(), 1, bytes.size(), stream.get());
+    if (!platform::fs::Replace_File(locale_folder + L"/Messages.txt", bytes)) {
+        platform::trace::Debug_Output("Write_Default_Language_Data: Messages.txt not written\r\n");
+    }
     return 0;
 }
 

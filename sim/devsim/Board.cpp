@@ -1,5 +1,6 @@
 #include "sim/devsim/Board.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -83,7 +84,9 @@ bool Board::Start(std::string& error) {
     adapter_event_ = platform::Named_Event::Create_Or_Open(Adapter_Event_Name);
     usb_connect_ = platform::Named_Event::Create_Or_Open(Usb_Connect_Event_Name);
     usb_disconnect_ = platform::Named_Event::Create_Or_Open(Usb_Disconnect_Event_Name);
-    if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_connect_ || !usb_disconnect_) {
+    lines_driven_ = platform::Named_Event::Create_Or_Open(std::string_view(platform::board_state::Lines_Driven_Event_Name));
+    if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_connect_ || !usb_disconnect_ ||
+        !lines_driven_) {
         error = "the board's shared state, events or \"I2C_Queue\" cannot be opened";
         return false;
     }
@@ -106,45 +109,92 @@ bool Board::Start(std::string& error) {
         error = "the board's shared state is locked by a stuck holder";
         return false;
     }
-    if (!ticker_.Start(std::chrono::milliseconds(Tick_Ms), [this] { Tick(); })) {
-        error = "the board's clock cannot start";
+    clock_thread_ = std::thread([this] { Run_Clock(); });
+    if (::pipe2(loader_wake_, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(stop_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+        error = "no pipe for the loader line";
         return false;
     }
     watcher_ = std::thread([this] { Watch_Lines(); });
     loader_thread_ = std::thread([this] { Serve_Loader(); });
+    loader_lines_thread_ = std::thread([this] { Follow_Loader_Lines(); });
     return true;
 }
 
 void Board::Stop() {
-    ticker_.Stop();
     {
-        std::lock_guard guard(watch_lock_);
-        stopping_ = true;
+        std::lock_guard guard(clock_lock_);
+        clock_stop_ = true;
     }
-    watch_wake_.notify_all();
+    clock_wake_.notify_all();
+    if (clock_thread_.joinable()) clock_thread_.join();
+    stopping_ = true;
+    if (stop_pipe_[1] >= 0) [[maybe_unused]] auto written = ::write(stop_pipe_[1], "s", 1);
     if (watcher_.joinable()) watcher_.join();
     loader_stop_ = true;
+    Wake_Loader();
     if (loader_thread_.joinable()) loader_thread_.join();
+    if (loader_lines_thread_.joinable()) {
+        (void)lines_driven_.Set();
+        loader_lines_thread_.join();
+    }
+    for (int* fd : {&loader_wake_[0], &loader_wake_[1], &stop_pipe_[0], &stop_pipe_[1]}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
 }
 
-void Board::Tick() {
+bool Board::Tick() {
     std::lock_guard guard(lock_);
     std::int64_t now = Now_Ms();
     auto wire = front_end_.Advance(now);
     gauge_.Advance(now);
     Deliver_Locked(wire);
     Sync_Board_Locked();
+    return front_end_.Running() && front_end_.Configuration() && !front_end_.Powered_Off() &&
+           !front_end_.In_Bootstrap_Loader();
+}
+
+void Board::Run_Clock() {
+    // Deadlines keep their phase while sampling, so that a late wake-up does not make the period
+    // drift; the front end's own sample times come from the model anyway.
+    auto next = std::chrono::steady_clock::now() + std::chrono::milliseconds(Tick_Ms);
+    std::unique_lock guard(clock_lock_);
+    while (!clock_stop_) {
+        clock_wake_.wait_until(guard, next, [&] { return clock_stop_ || clock_hurry_; });
+        if (clock_stop_) break;
+        clock_hurry_ = false;
+        guard.unlock();
+        const bool sampling = Tick();
+        guard.lock();
+        const auto now = std::chrono::steady_clock::now();
+        if (sampling) {
+            clock_idle_ = false;
+            next += std::chrono::milliseconds(Tick_Ms);
+            if (next <= now) next = now + std::chrono::milliseconds(Tick_Ms);
+        } else {
+            clock_idle_ = true;
+            next = now + std::chrono::milliseconds(Idle_Tick_Ms);
+        }
+    }
+}
+
+void Board::Hurry_Clock() {
+    if (!clock_idle_) return;
+    {
+        std::lock_guard guard(clock_lock_);
+        clock_hurry_ = true;
+    }
+    clock_wake_.notify_all();
 }
 
 void Board::Watch_Lines() {
-    std::unique_lock guard(watch_lock_);
     while (!stopping_) {
         bool open = usb_port_.Far_End_Open();
         if (open != far_end_open_) {
             far_end_open_ = open;
             Set_Usb(open);
         }
-        watch_wake_.wait_for(guard, std::chrono::milliseconds(Line_Watch_Ms));
+        usb_port_.Wait_Far_End_Change(open, stop_pipe_[0], std::chrono::milliseconds(Line_Watch_Ms));
     }
 }
 
@@ -224,6 +274,8 @@ Board_Reply Board::I2C1(std::string_view hex) {
     const bool was_in_loader = front_end_.In_Bootstrap_Loader();
     Deliver_Locked(front_end_.Receive(*bytes, now));
     Enter_Loader_On_Command_Locked(was_in_loader);
+    // A command may have started the sampling: the clock takes up its pace at once.
+    Hurry_Clock();
     return Ok();
 }
 
@@ -294,6 +346,7 @@ Board_Reply Board::Line(std::string_view arguments) {
         s.line_level[line] = static_cast<std::uint8_t>(level);
     });
     if (changed && line == platform::board_state::Line_Trigger_Input) (void)trigger_event_.Set();
+    if (changed) (void)lines_driven_.Set();
     return Ok();
 }
 

@@ -43,21 +43,21 @@ enum class Loader_Mode : std::uint8_t {
     External,   // the board leaves the far side to a peer on <device root>/run/COM3
 };
 
-// The bootstrap loader's line and its RST and TEST levels are looked at this often; the pin
-// sequence holds each level for 50 ms at least.
-inline constexpr int Loader_Poll_Ms = 2;
+// A loader line that cannot be opened or waited on is tried again after this pause.
+inline constexpr int Loader_Retry_Ms = 100;
 // The front end's flash outlives the board process, as a real board's does: the memory the loader
 // programs and the firmware version the front end reports, kept in this file of the device root
 // ("KVFL", the version's four values, then the whole memory) from the end of each loader session.
 inline constexpr const char* Flash_File = "board/frontend-flash.bin";
 inline constexpr std::array<std::uint8_t, 4> Flash_File_Mark{'K', 'V', 'F', 'L'};
-
 // The most a "bsl dump" request returns.
 inline constexpr std::uint32_t Loader_Dump_Limit = 0x10000;
 
-// The front end's sampling clock and the battery advance this often.
+// The front end's sampling clock and the battery advance this often while the front end samples;
+// otherwise only the battery does, this often.
 inline constexpr int Tick_Ms = 5;
-// How often the far ends of the serial lines are looked at.
+inline constexpr int Idle_Tick_Ms = 1000;
+// How often the far end of the USB line is looked at where its opens cannot be watched.
 inline constexpr int Line_Watch_Ms = 50;
 
 struct Board_Reply {
@@ -82,7 +82,10 @@ public:
 
 private:
     std::int64_t Now_Ms() const;
-    void Tick();
+    // One step of the board's clock; true while the front end samples.
+    bool Tick();
+    void Run_Clock();
+    void Hurry_Clock();
     void Watch_Lines();
     void Deliver_Locked(const std::vector<std::uint8_t>& wire);
     void Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int64_t now_ms);
@@ -90,6 +93,8 @@ private:
     void Set_Usb(bool connected);
     [[nodiscard]] bool Seed_Loader();
     void Serve_Loader();
+    void Wake_Loader();
+    void Follow_Loader_Lines();
     void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
     void Enter_Loader_On_Command_Locked(bool was_in_loader);
     void Load_Flash();
@@ -126,11 +131,17 @@ private:
     bool far_end_open_ = false;
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-    platform::Periodic_Timer ticker_;
+    // The board's clock: every Tick_Ms while the front end samples, every Idle_Tick_Ms otherwise;
+    // a command to the front end makes it look at once.
+    std::thread clock_thread_;
+    std::mutex clock_lock_;
+    std::condition_variable clock_wake_;
+    bool clock_stop_ = false;    // guarded by clock_lock_
+    bool clock_hurry_ = false;   // guarded by clock_lock_
+    std::atomic<bool> clock_idle_{false};
     std::thread watcher_;
-    std::mutex watch_lock_;
-    std::condition_variable watch_wake_;
-    bool stopping_ = false;
+    std::atomic<bool> stopping_{false};
+    int stop_pipe_[2] = {-1, -1};  // readable once the board stops: ends the line watch's sleep
 
     // The front end's bootstrap loader, served on the far side of the loader line by its own
     // thread. Taken after `lock_` when both are needed, never the other way round.
@@ -143,6 +154,9 @@ private:
     std::atomic<Loader_Mode> loader_mode_{Loader_Mode::Normal};
     std::atomic<bool> loader_stop_{false};
     std::thread loader_thread_;
+    std::thread loader_lines_thread_;
+    int loader_wake_[2] = {-1, -1};   // a byte ends the loader thread's wait
+    platform::Named_Event lines_driven_;
 };
 
 }  // namespace devsim

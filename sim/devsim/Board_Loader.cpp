@@ -107,7 +107,6 @@ bool Board::Seed_Loader() {
 }
 
 void Board::Serve_Loader() {
-    std::uint8_t levels[2] = {loader_levels_[0], loader_levels_[1]};
     Owned_Fd far;
     while (!loader_stop_) {
         if (loader_mode_ == Loader_Mode::External) {
@@ -115,26 +114,50 @@ void Board::Serve_Loader() {
         } else if (!far) {
             far.Reset(loader_port_.Open_Far_Side());
         }
-        bool waited = false;
-        if (far) {
-            pollfd watch{far.Get(), POLLIN, 0};
-            const int ready = ::poll(&watch, 1, Loader_Poll_Ms);
-            waited = ready == 0 || (ready > 0 && (watch.revents & POLLIN) != 0);
-            if (ready > 0 && (watch.revents & POLLIN) != 0) {
-                std::uint8_t bytes[512];
-                const ssize_t got = ::read(far.Get(), bytes, sizeof bytes);
-                if (got > 0) {
-                    std::vector<std::uint8_t> answer;
-                    {
-                        std::lock_guard hold(bsl_lock_);
-                        answer = bsl_.Receive({bytes, static_cast<std::size_t>(got)});
-                    }
-                    Write_Without_Waiting(far.Get(), answer);
-                }
+        // Bytes from the device side, or a stop or mode change (the wake pipe), end the wait.
+        pollfd watch[2] = {{far ? far.Get() : -1, POLLIN, 0}, {loader_wake_[0], POLLIN, 0}};
+        const bool line_settled = far || loader_mode_ == Loader_Mode::External;
+        const int ready = ::poll(watch, 2, line_settled && loader_wake_[0] >= 0 ? -1 : Loader_Retry_Ms);
+        if (ready < 0 && errno != EINTR) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(Loader_Retry_Ms));
+            continue;
+        }
+        if ((watch[1].revents & POLLIN) != 0) {
+            char drain[64];
+            while (::read(loader_wake_[0], drain, sizeof drain) > 0) {
             }
         }
-        // A hang-up or error does not make poll wait: take the slice here instead.
-        if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(Loader_Poll_Ms));
+        if (far && (watch[0].revents & POLLIN) != 0) {
+            std::uint8_t bytes[512];
+            const ssize_t got = ::read(far.Get(), bytes, sizeof bytes);
+            if (got > 0) {
+                std::vector<std::uint8_t> answer;
+                {
+                    std::lock_guard hold(bsl_lock_);
+                    answer = bsl_.Receive({bytes, static_cast<std::size_t>(got)});
+                }
+                Write_Without_Waiting(far.Get(), answer);
+            }
+        } else if (far && (watch[0].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+            // A line that hangs up makes poll return at once: open it afresh after a pause
+            // rather than spin on it.
+            far.Reset();
+            std::this_thread::sleep_for(std::chrono::milliseconds(Loader_Retry_Ms));
+        }
+    }
+}
+
+void Board::Wake_Loader() {
+    const char byte = 0;
+    if (loader_wake_[1] >= 0) [[maybe_unused]] auto written = ::write(loader_wake_[1], &byte, 1);
+}
+
+void Board::Follow_Loader_Lines() {
+    std::uint8_t levels[2] = {loader_levels_[0], loader_levels_[1]};
+    while (!loader_stop_) {
+        // Each program's line driver sets the event after it drove a line; the stop sets it too.
+        if (lines_driven_.Wait(platform::Infinite) == platform::Wait_Result::Failed) return;
+        if (loader_stop_) return;
         Feed_Loader_Lines(levels);
     }
 }
@@ -253,6 +276,7 @@ Board_Reply Board::Loader(std::string_view arguments) {
         for (const auto& row : Loader_Mode_Names) {
             if (words[0] != row.name) continue;
             loader_mode_ = row.mode;
+            Wake_Loader();
             std::lock_guard hold(bsl_lock_);
             bsl_.Set_Mode(Entry_Mode(row.mode));
             return {"ok\n", -1};

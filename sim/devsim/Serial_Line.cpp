@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/inotify.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ Serial_Line::~Serial_Line() {
         std::filesystem::remove(link_, ignored);
     }
     if (master_ >= 0) ::close(master_);
+    if (open_watch_ >= 0) ::close(open_watch_);
 }
 
 bool Serial_Line::Create(const std::filesystem::path& link, std::string& error) {
@@ -46,6 +48,11 @@ bool Serial_Line::Create(const std::filesystem::path& link, std::string& error) 
         (void)::tcsetattr(far, TCSANOW, &mode);
     }
     ::close(far);
+    open_watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (open_watch_ >= 0 && ::inotify_add_watch(open_watch_, name, IN_OPEN) < 0) {
+        ::close(open_watch_);
+        open_watch_ = -1;
+    }
 
     std::error_code ignored;
     std::filesystem::remove(link, ignored);
@@ -72,6 +79,21 @@ bool Serial_Line::Far_End_Open() const {
     pollfd watch{master_, 0, 0};
     if (::poll(&watch, 1, 0) < 0) return false;
     return (watch.revents & POLLHUP) == 0;
+}
+
+void Serial_Line::Wait_Far_End_Change(bool open, int wake_fd, std::chrono::milliseconds fallback) const {
+    if (master_ < 0 || open_watch_ < 0) {
+        pollfd wake{wake_fd, POLLIN, 0};
+        (void)::poll(&wake, 1, static_cast<int>(fallback.count()));
+        return;
+    }
+    // Open: the device side reports the hang-up when the last holder of the far side closes it.
+    // Closed: the device side reports the hang-up all along, so the opens are watched instead.
+    pollfd watch[2] = {{open ? master_ : open_watch_, static_cast<short>(open ? 0 : POLLIN), 0}, {wake_fd, POLLIN, 0}};
+    if (::poll(watch, 2, -1) < 0) return;
+    char events[1024];
+    while (::read(open_watch_, events, sizeof events) > 0) {
+    }
 }
 
 }  // namespace devsim

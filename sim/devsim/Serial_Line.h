@@ -4,6 +4,7 @@
 // USB port, the bootstrap-loader peer of the front end's line) is the terminal, reached through
 // a link under <device root>/run; the device side is handed to each program that opens the port.
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -30,10 +31,16 @@ public:
     // True while some process holds the far side open (a terminal program on the PC side).
     bool Far_End_Open() const;
 
+    // Sleeps until the far side may have changed from `open` (opened, or closed by its last
+    // holder) or `wake_fd` becomes readable. Without a way to watch the terminal it sleeps
+    // `fallback` instead.
+    void Wait_Far_End_Change(bool open, int wake_fd, std::chrono::milliseconds fallback) const;
+
     const std::string& Terminal_Name() const { return terminal_; }
 
 private:
     int master_ = -1;
+    int open_watch_ = -1;  // inotify on the terminal: opens and closes of the far side
     std::filesystem::path link_;
     std::string terminal_;
 };

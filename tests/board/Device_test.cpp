@@ -35,14 +35,16 @@ protected:
 
     bool Said(const std::string& line) const { return std::find(said_.begin(), said_.end(), line) != said_.end(); }
 
-    // The boot launchers of this device root that run now (the image's real one).
-    static std::vector<pid_t> Launcher_Pids() {
+    // The processes of a program file name of this device root that run now.
+    static std::vector<pid_t> Pids_Of(std::wstring_view name) {
         std::vector<pid_t> pids;
         for (const auto& entry : platform::process::Process_Snapshot()) {
-            if (entry.exe_name == L"BootLauncher.exe") pids.push_back(entry.id);
+            if (entry.exe_name == name) pids.push_back(entry.id);
         }
         return pids;
     }
+    // The boot launchers of this device root that run now (the image's real one).
+    static std::vector<pid_t> Launcher_Pids() { return Pids_Of(L"BootLauncher.exe"); }
 
     template <typename Condition>
     static bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
@@ -107,6 +109,20 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     EXPECT_TRUE(Eventually([&] { return Gone(second_launcher); }));
     EXPECT_FALSE(Board_Answers());
     EXPECT_FALSE(fs::exists(root_.Path() / "run" / "COM8"));
+}
+
+TEST_F(Device_Test, ABoardThatEndsIsStartedAgain) {
+    auto device = Start_Device();
+    ASSERT_TRUE(Board_Answers());
+    ASSERT_TRUE(Eventually([&] { return Pids_Of(L"devsim").size() == 1; }));
+    const pid_t first = Pids_Of(L"devsim")[0];
+    ASSERT_EQ(::kill(first, SIGKILL), 0);
+    EXPECT_TRUE(Eventually([&] {
+        auto now = Pids_Of(L"devsim");
+        return now.size() == 1 && now[0] != first && Board_Answers();
+    }));
+    ::kill(device->Pid(), SIGINT);
+    EXPECT_EQ(device->Wait(60s), 0);
 }
 
 TEST_F(Device_Test, PowerOffStopsTheDevice) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/Abandoned_Objects.h"
@@ -120,6 +121,7 @@ class Server_Wire_Test : public ::testing::Test {
     void Unplug() {
         if (pc_ >= 0) ::close(pc_);
         pc_ = -1;
+        pending_.clear();
     }
 
     void Send(std::string_view bytes) {
@@ -133,12 +135,23 @@ class Server_Wire_Test : public ::testing::Test {
         }, timeout);
     }
 
-    // Reads until the text received satisfies `done`, or the time-out.
+    // Reads until the text received satisfies `done`, or the time-out. The text ends at the first
+    // frame end where `done` holds; what came after it is kept for the next read. A test slowed
+    // down by a busy machine finds several frames in one read of the port, and must still get the
+    // frames it asked for, never more and never a frame cut in two.
     template <class Done>
     std::string Receive_Until(Done done, std::chrono::milliseconds timeout = 30s) {
-        std::string text;
+        if (done(std::string())) return {};
         auto deadline = std::chrono::steady_clock::now() + timeout;
-        while (!done(text)) {
+        std::size_t looked = 0;  // the frame ends before this one were tried already
+        for (;;) {
+            for (std::size_t end; (end = pending_.find('\r', looked)) != std::string::npos; looked = end + 1) {
+                std::string text = pending_.substr(0, end + 1);
+                if (done(text)) {
+                    pending_.erase(0, end + 1);
+                    return text;
+                }
+            }
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
@@ -147,9 +160,9 @@ class Server_Wire_Test : public ::testing::Test {
             char buffer[512];
             ssize_t n = ::read(pc_, buffer, sizeof buffer);
             if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
+            pending_.append(buffer, static_cast<std::size_t>(n));
         }
-        return text;
+        return std::exchange(pending_, std::string());
     }
 
     std::string Exchange(std::string_view request, int frames = 1) {
@@ -162,6 +175,7 @@ class Server_Wire_Test : public ::testing::Test {
     std::unique_ptr<platform::testing::Child_Process> board_;
     std::unique_ptr<platform::testing::Child_Process> server_;
     int pc_ = -1;
+    std::string pending_;  // received after the last text handed out
 };
 
 }  // namespace server_wire

@@ -1,6 +1,7 @@
 // The PC's side of the USB serial port is a terminal (see Server_Wire_Support.h), opened
 // as a terminal program on the PC would open it.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 #include <chrono>
 #include <string>
@@ -98,6 +99,42 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
     // Plugged again: requests are served.
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; ", 0x5F));
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture's reading of the PC side, against a socket that stands for the port: a busy
+// machine lets frames pile up, and one read of the port then holds several and part of another.
+class Wire_Reading : public server_wire::Server_Wire_Test {
+  protected:
+    void SetUp() override {
+        int ends[2];
+        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        pc_ = ends[0];
+        device_ = ends[1];
+    }
+    void TearDown() override {
+        ::close(device_);
+        Server_Wire_Test::TearDown();
+    }
+    void Device_Writes(std::string_view bytes) {
+        ASSERT_EQ(::write(device_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+    int device_ = -1;
+};
+
+TEST_F(Wire_Reading, FramesThatCameTogetherAreHandedOutAsAskedAndNoneIsCut) {
+    Device_Writes("A1\rB2\rC3\rD4");
+    EXPECT_EQ(Receive(1, 2s), "A1\r");
+    EXPECT_EQ(Receive(2, 2s), "B2\rC3\r");
+    // The fourth frame came without its end: a reader that looks for it gets it whole.
+    Device_Writes("\rE5\r");
+    EXPECT_EQ(Receive_Until([](const std::string& text) { return text.find("D4") != std::string::npos; }, 2s),
+              "D4\r");
+    EXPECT_EQ(Receive(1, 2s), "E5\r");
+    EXPECT_EQ(Receive(1, 300ms), "");
 }
 
 }  // namespace

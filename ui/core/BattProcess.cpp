@@ -5,6 +5,7 @@
 #include "common/Named_Objects.h"
 #include "common/gpio/GPIO_API.h"
 #include "platform/clock/Clock.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
@@ -79,9 +80,7 @@ BattProcess::BattProcess() {
         h.opened = true;
     }
     m_bFull_Charge_Learned = 0;
-    if (auto report = platform::fs::Open_Stream(Report_File_Path, "w")) {
-        std::fprintf(report.get(), "%s,%s,%s\n", "Battery Voltage", "Percentage to UI", "Coulomb Count");
-    }
+    (void)platform::fs::Replace_File(Report_File_Path, "Battery Voltage,Percentage to UI,Coulomb Count\n");
 }
 
 BattProcess::~BattProcess() { Close_Gauge(); }

@@ -36,7 +36,11 @@ std::uint32_t ChannelDataQueue::u32_ChannelDataQueue_ReadChannelData() {
         std::memcpy(&record, buffer, sizeof record);
         if (record.channel < 0 || record.channel >= k_Display_Channels) continue;
         std::lock_guard guard(Queue_Lock);
-        Channel_Queues[static_cast<std::size_t>(record.channel)].push_back(record.value);
+        // A take hands out only the 100 oldest values and drops the rest, so no more are kept: a
+        // screen that takes none (a page without the channel, a stalled tick) would otherwise
+        // let the queue grow by every sample the engine sends, for as long as the device runs.
+        auto& queue = Channel_Queues[static_cast<std::size_t>(record.channel)];
+        if (queue.size() < static_cast<std::size_t>(k_Max_Values_Per_Take)) queue.push_back(record.value);
     }
 }
 

@@ -5,7 +5,7 @@
 #include "acq_engine/engine/alarms/Alarm_Decision.h"
 #include "acq_engine/service/Engine_Trace.h"
 #include "common/Named_Objects.h"
-#include "platform/fs/File_Stream.h"
+#include "platform/fs/File_Replace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/alarm_history/Alarm_History_File.h"
@@ -87,20 +87,26 @@ std::optional<std::wstring> Alarm_History::Add(std::int32_t i32_Channel_Number, 
         count = static_cast<std::int32_t>(entries.size()) - 1;
     }
 
-    // Appending opens for update too, to look at how the file ends.
-    auto stream = platform::fs::Open_Stream(m_alarm_History_File_Path, rewrite || !exists ? "wb" : "a+b");
-    if (!stream) {
-        Engine_Trace(L"AcqEngine: alarm history " + m_alarm_History_File_Path + L" cannot be opened; the alarm's line is lost");
-        return std::nullopt;
-    }
     const std::wstring line = Line_Of(entry);
     bool written = true;
     if (rewrite) {
-        for (const auto& kept : entries) written = Write_Text(stream.get(), Line_Of(kept)) && written;
+        // The shortened history replaces the file whole: a power cut in the middle of the rewrite
+        // leaves the previous history, not a part of it.
+        std::string bytes;
+        for (const auto& kept : entries) bytes += Param_Store::Encode_Utf16le(Line_Of(kept));
+        if (!platform::fs::Replace_File(m_alarm_History_File_Path, bytes)) {
+            Engine_Trace(L"AcqEngine: alarm history " + m_alarm_History_File_Path + L" cannot be replaced; the alarm's line is lost");
+            return std::nullopt;
+        }
     } else {
+        // Appending opens for update too, to look at how the file ends.
+        auto stream = platform::fs::Open_Stream(m_alarm_History_File_Path, exists ? "a+b" : "wb");
+        if (!stream) {
+            Engine_Trace(L"AcqEngine: alarm history " + m_alarm_History_File_Path + L" cannot be opened; the alarm's line is lost");
+            return std::nullopt;
+        }
         written = (!exists || Complete_Last_Line(stream.get())) && Write_Text(stream.get(), line);
     }
-    stream.reset();
     if (!written) Engine_Trace(L"AcqEngine: alarm history " + m_alarm_History_File_Path + L" not fully written");
     m_Entries = std::move(entries);
 
