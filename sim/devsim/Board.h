@@ -26,6 +26,7 @@
 #include "sim/devsim/Real_Physics.h"
 #include "sim/devsim/Reply_Frames.h"
 #include "sim/devsim/Serial_Line.h"
+#include "sim/devsim/Wlan_Radio.h"
 
 namespace devsim {
 
@@ -125,6 +126,8 @@ private:
     platform::Named_Event adapter_event_;
     platform::Named_Event usb_connect_;
     platform::Named_Event usb_disconnect_;
+
+    Wlan_Radio radio_;
 
     Serial_Line usb_port_;
     Serial_Line loader_port_;
