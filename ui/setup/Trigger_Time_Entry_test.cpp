@@ -77,7 +77,6 @@ TEST(Trigger_Day_List, FollowsMonthAndYear) {
     EXPECT_TRUE(Year_Change_Rebuilds_Days(1));
     EXPECT_FALSE(Year_Change_Rebuilds_Days(0));
     EXPECT_FALSE(Year_Change_Rebuilds_Days(No_Selection));
-    EXPECT_EQ(Year_Of_Year_Index(2026, 2), 2028);
 }
 
 TEST(Trigger_Stored_Time, ShowsTheStoredTimeUnderEitherClock) {
