@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "ui/setup/Trigger_Rules.h"
@@ -42,6 +43,49 @@ TEST(Trigger_Choices, ButtonNamesCarryTheirValues) {
     EXPECT_EQ(Final_Digit(L"StartDigitalChannel2"), L"2");
     EXPECT_EQ(Final_Digit(L"StopDigitalChannel4"), L"4");
     EXPECT_EQ(Final_Digit(L""), L"");
+}
+
+TEST(Trigger_Types, AChosenTypeSetsStateAmPmAndProposal) {
+    using A = Am_Pm_Change;
+    using P = Proposal_Kind;
+    constexpr int H12 = Time_Format_12H;
+    constexpr int H24 = Time_Format_24H;
+    const struct {
+        int index, time_format;
+        bool start;
+        std::wstring state;
+        A am_pm;
+        P proposal;
+        bool collapse_week_days;
+        std::optional<int> start_trigger_set;
+    } cases[] = {
+        {0, H24, true, L"Start_None", A::Leave, P::None, false, 0},
+        {1, H12, true, L"Start_Timer", A::Collapse, P::None, false, 1},
+        {2, H12, true, L"Start_DateTime", A::Show, P::Date_And_Time, true, 1},
+        {2, H24, true, L"Start_DateTime", A::Collapse, P::Date_And_Time, true, 1},
+        {2, 5, true, L"Start_DateTime", A::Leave, P::Date_And_Time, true, 1},
+        {3, H12, true, L"Start_WeekdayTime", A::Show, P::Time_Only, false, 1},
+        {4, H12, true, L"Start_Alarm", A::Leave, P::None, false, 1},
+        {5, H24, true, L"Start_Threshold", A::Leave, P::None, false, 1},
+        {6, H24, true, L"Start_External", A::Leave, P::None, false, 1},
+        {0, H24, false, L"Stop_None", A::Leave, P::None, false, std::nullopt},
+        {1, H12, false, L"Stop_Timer", A::Collapse, P::None, false, std::nullopt},
+        {2, H12, false, L"Stop_DateTime", A::Show, P::Date_And_Time, false, std::nullopt},
+        {3, H24, false, L"Stop_WeekdayTime", A::Collapse, P::Time_Only, false, std::nullopt},
+        {5, H24, false, L"Stop_Threshold", A::Leave, P::None, false, std::nullopt},
+        {6, H12, false, L"Stop_External", A::Leave, P::None, false, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto choice = Choose_Type(c.index, c.time_format, c.start);
+        const auto what = ::testing::Message() << "index " << c.index << (c.start ? " start" : " stop");
+        EXPECT_EQ(choice.state, c.state) << what;
+        EXPECT_EQ(choice.am_pm, c.am_pm) << what;
+        EXPECT_EQ(choice.proposal, c.proposal) << what;
+        EXPECT_EQ(choice.collapse_week_days, c.collapse_week_days) << what;
+        EXPECT_EQ(choice.start_trigger_set, c.start_trigger_set) << what;
+    }
+    // The Threshold entry has no text, so the operator cannot pick it from the list.
+    EXPECT_EQ(Trigger_Types[Trigger_Threshold].message, nullptr);
 }
 
 using Four = std::array<bool, 4>;

@@ -202,6 +202,35 @@ long long Read_Number(std::wstring_view text) {
     return negative ? -value : value;
 }
 
+Type_Choice Choose_Type(int index, int time_format, bool start) {
+    Type_Choice choice;
+    if (start) choice.start_trigger_set = index == Trigger_None ? 0 : 1;
+    const auto& row = Trigger_Types[index >= Trigger_None && index <= Trigger_External ? index : Trigger_External];
+    choice.state = start ? row.start_state : row.stop_state;
+    // Only the clock-time types show AM/PM, and only under the 12-hour clock; a timer is a
+    // duration and never has one.
+    const auto clock_am_pm = time_format == Time_Format_12H   ? Am_Pm_Change::Show
+                             : time_format == Time_Format_24H ? Am_Pm_Change::Collapse
+                                                              : Am_Pm_Change::Leave;
+    switch (index) {
+    case Trigger_Timer:
+        choice.am_pm = Am_Pm_Change::Collapse;
+        break;
+    case Trigger_Date_Time:
+        choice.am_pm = clock_am_pm;
+        choice.proposal = Proposal_Kind::Date_And_Time;
+        choice.collapse_week_days = start;
+        break;
+    case Trigger_Weekday_Time:
+        choice.am_pm = clock_am_pm;
+        choice.proposal = Proposal_Kind::Time_Only;
+        break;
+    default:
+        break;
+    }
+    return choice;
+}
+
 Time_Proposal Propose_Time(const platform::System_Time& local) {
     return {Decimal(local.wHour), Decimal(local.wMinute), Decimal(local.wSecond), local.wDay - 1,
             local.wMonth - 1};

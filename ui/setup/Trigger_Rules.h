@@ -28,6 +28,24 @@ enum Trigger_Type : int {
     Trigger_External = 6,
 };
 
+// A type list's row: the text of its entry (none for the hidden Threshold entry, which keeps the
+// other types' indexes; the Threshold state is reached only by a stored type) and the visual
+// state each half goes to. One row a type, by index.
+struct Trigger_Type_Row {
+    const wchar_t* message;
+    const wchar_t* start_state;
+    const wchar_t* stop_state;
+};
+inline constexpr std::array<Trigger_Type_Row, 7> Trigger_Types = {{
+    {L"2400", L"Start_None", L"Stop_None"},
+    {L"2401", L"Start_Timer", L"Stop_Timer"},
+    {L"2402", L"Start_DateTime", L"Stop_DateTime"},
+    {L"2403", L"Start_WeekdayTime", L"Stop_WeekdayTime"},
+    {L"2404", L"Start_Alarm", L"Stop_Alarm"},
+    {nullptr, L"Start_Threshold", L"Stop_Threshold"},
+    {L"2406", L"Start_External", L"Stop_External"},
+}};
+
 // `MainPage::timeFormat`.
 inline constexpr int Time_Format_12H = 0;
 inline constexpr int Time_Format_24H = 1;
@@ -56,6 +74,20 @@ struct Trigger_Entries {
     Trigger_Side stop;
     int time_format = Time_Format_24H;
 };
+
+// What choosing a type in a half's list does beyond its own state.
+enum class Am_Pm_Change { Leave, Show, Collapse };
+enum class Proposal_Kind { None, Date_And_Time, Time_Only };
+struct Type_Choice {
+    const wchar_t* state = nullptr;
+    Am_Pm_Change am_pm = Am_Pm_Change::Leave;
+    Proposal_Kind proposal = Proposal_Kind::None;
+    bool collapse_week_days = false;          // the start half hides its week-day buttons
+    std::optional<int> start_trigger_set;     // `MainPage::startTriggerSet`; the stop half leaves it
+};
+// index: the list's selected index (any index outside 1..5 besides 0 goes to External, as the
+// device does); start: the start half's list.
+Type_Choice Choose_Type(int index, int time_format, bool start);
 
 // `TriggerSettings::Validate_Trigger_Settings` over the page's content: true when the entries
 // may be stored; false with the text of the first failed check in message (which may be empty:
