@@ -59,6 +59,14 @@ protected:
 
     bool Engine_Running() { return engine_ && !engine_->Wait(0ms); }
 
+    // The board's external trigger input, moved with the bench tool.
+    void Devctl_Trigger(int level) {
+        Child_Process tool("devctl", {"--root", root_.Path().string(), "trigger", std::to_string(level)});
+        while (tool.Read_Line(30s)) {
+        }
+        ASSERT_EQ(tool.Wait(30s), 0) << "devctl trigger " << level;
+    }
+
     platform::board_link::Reply Ask(const std::string& request) {
         auto reply = platform::board_link::Request(request);
         EXPECT_TRUE(reply && reply->ok) << request;

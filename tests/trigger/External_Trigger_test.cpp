@@ -15,14 +15,6 @@ namespace {
 
 class Engine_External_Trigger_Test : public Engine_Test {
 protected:
-    // The board's trigger input through the bench tool.
-    void Devctl_Trigger(int level) {
-        Child_Process tool("devctl", {"--root", root_.Path().string(), "trigger", std::to_string(level)});
-        while (tool.Read_Line(30s)) {
-        }
-        ASSERT_EQ(tool.Wait(30s), 0) << "devctl trigger " << level;
-    }
-
     // Moves the input to `from` and then to `to` until the log mode becomes `mode`: the engine
     // hears of its own log-mode change through its listener, and an edge before that is not
     // acted on, so the edge is made again until it is.

@@ -25,8 +25,6 @@ std::array<Review_Page_Buffer, 4> g_liveGraphColumns = {Review_Page_Buffer{1}, R
 
 namespace {
 
-// How long the event thread waits before it looks whether the page is going.
-constexpr platform::Milliseconds Event_Wait_Ms = 100;
 // More users than the user list shows at once: its scroll buttons are wanted.
 constexpr int Users_Per_Screen = 5;
 // A sub-page covers the whole content grid.
@@ -40,16 +38,6 @@ constexpr std::array<float, 14> Sample_Intervals_Ms = {8,     20,     40,     10
 constexpr Color Selected_Button_Colour{255, 176, 180, 183};
 constexpr Color Light_Button_Colour{255, 242, 242, 242};
 constexpr Color White_Button_Colour{255, 255, 255, 255};
-
-// The events the event thread waits on, in wait order (the lowest signalled position wins).
-enum class Page_Event { ScreenShot };
-struct Page_Event_Row {
-    Page_Event event;
-    std::wstring_view name;
-};
-constexpr std::array<Page_Event_Row, 1> Page_Events = {{
-    {Page_Event::ScreenShot, named_objects::ScreenShot_Event},
-}};
 
 void Collapse(const std::shared_ptr<Element>& element) {
     if (element) element->Set_Visibility(Visibility::Collapsed);
@@ -341,37 +329,7 @@ int MainPage::Disable_Selection_Buttons() {
     return 0;
 }
 
-// ---- Event thread ------------------------------------------------------------------------------
-
-bool MainPage::Create_Events_And_Thread() {
-    if (event_thread_) return false;
-    std::vector<platform::Named_Event> events;
-    for (const Page_Event_Row& row : Page_Events) {
-        events.push_back(platform::Named_Event::Create_Or_Open(row.name));
-        if (!events.back()) return false;
-    }
-    events_ = std::move(events);
-    stop_events_.store(false);
-    event_thread_ = platform::Thread::Start([this] { Event_Thread_Proc(); });
-    return static_cast<bool>(event_thread_);
-}
-
-void MainPage::Event_Thread_Proc() {
-    std::vector<platform::Named_Event*> wait_list;
-    for (auto& event : events_) wait_list.push_back(&event);
-    while (!stop_events_.load()) {
-        const auto woken = platform::Wait_Any(wait_list, Event_Wait_Ms);
-        if (woken.result == platform::Wait_Result::Failed) {
-            platform::trace::Debug_Output("KAVRIui: the home screen's events cannot be waited on");
-            return;
-        }
-        if (woken.result != platform::Wait_Result::Signalled || stop_events_.load()) continue;
-        switch (Page_Events[woken.index].event) {
-            // An alarm with the screenshot action fired; nobody looks at the result.
-            case Page_Event::ScreenShot: (void)Save_Screenshot(L"jpg"); break;
-        }
-    }
-}
+// ---- Information pop-up from any thread -------------------------------------------------------
 
 void MainPage::Show_Info_Message_From_Any_Thread(std::wstring text) {
     Dispatcher* dispatcher = Dispatcher::Current();

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -170,10 +171,68 @@ public:
     platform::xaml::HRESULT autoShutdownNo_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT btnEulaAgree_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
-    // ---- Event thread ----
-    // Opens the named events of the event thread's wait list and starts the thread. False when an
-    // event cannot be opened or the thread cannot start (then nothing runs).
+    // ---- Event thread (MainPage_Events.cpp) ----
+    // Opens the 42 events of the home screen's table, the self-test's two events and its progress
+    // queue, and starts the thread. False when an event cannot be opened or the thread cannot
+    // start (then nothing runs).
     [[nodiscard]] bool Create_Events_And_Thread();
+    // One slot's action (slots: Home_Slot). Queue reads run on the calling thread; element
+    // changes run on the UI thread, at once when called there, else handed to it in one action
+    // behind the earlier ones. A slot outside the table does nothing.
+    void Handle_Home_Event(int slot);
+    // Sets the event of the slot; false when the table is not open or the slot is outside it.
+    bool Signal_Home_Event(int slot);
+
+    // ---- Connection state, log status and settings lock (MainPage_Connection.cpp) ----
+    // UI thread (the event thread hands its calls over).
+    void Show_Connection_State(std::uint8_t connection);
+    void Close_Open_Sub_Pages();
+    void Update_Log_Status(int mode);
+    [[nodiscard]] int Set_Log_Mode(int mode);
+    void Enable_Settings_Controls(bool enable);
+    void Set_Time_Format(int format);
+    void Signal_Time_Format_12H();
+    void Signal_Time_Format_24H();
+
+    // ---- Page reset and toolbar button states (MainPage_Reset.cpp) ----
+    int Reset_Main_Page();
+    void Reset_Popups();
+    int Close_Device_Settings();
+    int Reset_User_Setting(bool logout, bool homeKey);
+    void Disable_Toolbar_Buttons();
+    void Enable_Channel_Edit_Buttons(bool exactlyOneSelected);
+    void Enable_Channel_Delete_Button(bool anySelected);
+    void Refresh_User_Buttons(bool selectAll);
+
+    // ---- Loading the settings into the pages (MainPage_Settings_Load.cpp) ----
+    // UI thread (or the event thread's log-out after a PC connected).
+    void Init_Configuration_Setting();
+    void Getchannel_Parameter_List(const Param_Store::Channel_Parameter_List& channels);
+    // Rebuilds the alarm rows and tells the engine every alarm's state again.
+    void Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List& alarms);
+    void Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds, bool start);
+    int Show_Threshold_List(bool start);
+    void Initialize_AlarmHistory();
+
+    // ---- Stored files and storage media (MainPage_Storage.cpp) ----
+    // UI thread. Medium codes: 0 USB storage, 1 SD card, 2 internal memory.
+    void SetStorage_Memory(int medium);
+    // The profile folder of the medium the stored-files page shows; empty (after the medium's
+    // missing message) when that medium is not there.
+    std::wstring Check_Storage_Memory();
+    void Fill_Stored_File_List(bool isLog);
+    // The sum of the folder's entries in KB and the date of the entry found last; both left as
+    // they are when the folder cannot be searched.
+    void GetDirectorySize(const std::wstring& folder, std::wstring& size, std::wstring& date);
+    // Renames a stored file of the folder listed, keeping a log's extension (a capture's is
+    // ".jpg"); `new_name` comes back completed. An existing target is refused, and so is a name
+    // that is not one plain file name.
+    void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
+    std::vector<std::wstring> Get_Selected_Stored_Files();
+
+    // Runs the handler that the wiring table names for `handler` without sender and arguments,
+    // as the page's resets call a button's handler; nothing while that handler is not built.
+    void Run_Handler_Without_Sender(std::wstring_view handler);
 
     platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
@@ -277,6 +336,21 @@ public:
     // (no percentage can be this) until the first draw.
     int shownBatteryPercent = Battery_Unset, shownAdapterConnected = Battery_Unset;
     static constexpr int Battery_Unset = -0x7fffffff;
+    // The last connection byte read from "Comm_Type_Info" (0 none, 1 Ethernet, 2 USB, 4 WiFi).
+    std::atomic<std::uint8_t> commType{0};
+    // What the stored-files list shows: -1 the top level, 0 the log folder, 1 the screen
+    // captures, 3 after the page was left.
+    std::atomic<int> i32_Stored_Files_Type{-1};
+    // The four alarm lists beside the alarm list (one of them filled by the alarm list's enable).
+    std::array<std::shared_ptr<Row_List<::AlarmSetting>>, 4> extraAlarmCollections;
+    std::shared_ptr<Row_List<StoredFileModel>> m_pStoredFileCollection, m_pLogFileCollection,
+        m_pScreenCaptureCollection;
+    // The folder the stored-files list showed last (the delete confirmation works in it).
+    std::wstring storedFilesFolder;
+    // 1 while a folder of the stored-files top level is open.
+    std::atomic<int> storedFolderOpen{0};
+    // The self-test's start and cancel, signalled by the Diagnostic page.
+    platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
     // ---- Scroll states ----
     std::int32_t homeTileRow = 0, homeTileRow2 = 0;
@@ -301,10 +375,30 @@ private:
     std::deque<std::wstring> unimplemented_calls_;  // UI thread only
     std::map<const platform::xaml::TextBox*, std::wstring> last_numeric_text_;  // UI thread only
     platform::Periodic_Timer update_timer_;
-    std::vector<platform::Named_Event> events_;  // in the order of the wait list
+    // The home screen's event table by slot (empty until Create_Events_And_Thread); never
+    // closed while the page lives.
+    std::vector<platform::Named_Event> homeEvents_;
+    // Runs the element changes on the UI thread: at once there (or without a dispatcher), else
+    // posted behind the earlier ones for a page that still exists then.
+    void On_Ui_Thread(std::function<void(MainPage&)> action);
+    void Selection_Refresh(int slot);
+    void Firmware_Upgrade_Result(std::int32_t status);
+    void Upgrade_Progress();
+    void Remote_Connection(bool connected);
+    void Close_Communication_Page();
     std::atomic<bool> stop_events_{false};
     platform::Thread event_thread_;
 };
+
+// Texts of the settings loads; a number outside its table gives an empty text.
+std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel);
+std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
+std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
+std::wstring Alarm_History_Time_Text(const platform::System_Time& local);
+
+// A stored file's date from its last-write time (UTC on the device clock), in local time: with
+// time format 0 the 12-hour clock ("03/05/2024  02:07 PM"), otherwise the 24-hour clock.
+std::wstring Stored_File_Date_Text(platform::File_Time last_write, int time_format);
 
 // The screenshot's file name for a local time: "DD_MM_YYYY_hh_mm_ss.jpg".
 std::wstring Screenshot_File_Name(const platform::System_Time& local_time);

@@ -1,0 +1,48 @@
+#pragma once
+
+// The slots of the home screen's event table: the position of each event in the page's table
+// and in the order its thread serves them (lowest first).
+
+enum Home_Slot : int {
+    Slot_Channel_Select = 0,
+    Slot_User_Select = 1,
+    Slot_Alarm_Select = 2,
+    Slot_Threshold_Select = 3,
+    Slot_All_User_Select = 4,
+    Slot_Alarm_History_Update = 5,
+    Slot_Active_Alarm_Update = 6,
+    Slot_Active_Alarm_Select = 7,
+    Slot_Log_Mode = 8,
+    Slot_Loading = 9,
+    Slot_Comm_Type = 10,
+    Slot_Active_Alarm_List_Update = 11,
+    Slot_Home_Button = 12,
+    Slot_Stored_File_Select = 13,
+    Slot_Diselect_Log_Channel = 14,
+    Slot_Log_File_Read_Error = 15,
+    Slot_Adaptor_Detect = 16,
+    Slot_FW_Upgrade = 17,
+    Slot_Wifi_Scanned_Over = 18,  // 19 and 20 hold the same event
+    Slot_Time_Format_12H = 21,
+    Slot_AM_Time = 22,
+    Slot_PM_Time = 23,
+    Slot_Time_Format_24H = 24,
+    Slot_MSP_Coulomb_Read = 25,
+    Slot_Data_Time_Format_12H = 26,
+    Slot_Data_Time_Format_24H = 27,
+    Slot_Upgrade_Progress = 28,
+    Slot_Test_Auto_Shutdown = 29,
+    Slot_No_Test_Shutdown_Circuit = 30,
+    Slot_Model_1 = 31,
+    Slot_Model_2 = 32,
+    Slot_Model_3 = 33,
+    Slot_Model_4 = 34,
+    Slot_Board_Turn_Off = 35,
+    Slot_Batt_Turn_Off = 36,
+    Slot_ScreenShot = 37,
+    Slot_Remote_Connect = 38,
+    Slot_Remote_Disconnect = 39,
+    Slot_Wifi_Connect = 40,
+    Slot_Update_Wifi_Stat = 41,
+};
+inline constexpr int Home_Event_Count = 42;

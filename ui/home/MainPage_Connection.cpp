@@ -1,0 +1,231 @@
+// What the home screen shows of a PC's connection and of the log state, the lock of the settings
+// navigation while the self-test runs, and the clock format told to the other programs.
+
+#include <array>
+#include <thread>
+
+#include "platform/trace/Trace.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// The connection bytes of "Comm_Type_Info".
+constexpr std::uint8_t No_PC = 0;
+constexpr std::uint8_t Over_Ethernet = 1;
+constexpr std::uint8_t Over_USB = 2;
+constexpr std::uint8_t Over_WiFi = 4;
+
+// How the log states look, by mode (free running, armed, logging).
+struct Log_Look {
+    const wchar_t* state;
+    const wchar_t* remote_state;
+};
+constexpr std::array<Log_Look, 3> Log_Looks = {{
+    {L"FreeRunning", L"Remote_NotLogging"},
+    {L"Armed", L"Remote_Armed"},
+    {L"Logging", L"Remote_Logging"},
+}};
+
+// Between the two time-format events: the touch-screen side first, then the engine's.
+constexpr auto Time_Format_Gap = std::chrono::milliseconds(100);
+
+void Collapse(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Collapsed);
+}
+
+void Show(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Visible);
+}
+
+bool Visible(const std::shared_ptr<Element>& element) {
+    return element && element->Get_Visibility() == Visibility::Visible;
+}
+
+// Takes the page out of the content area; nothing when it is not there.
+void Remove(Element_Collection& children, const std::shared_ptr<UserControl>& page) {
+    if (page && children.Contains(*page)) (void)children.Remove(page);
+}
+
+}  // namespace
+
+void MainPage::Show_Connection_State(std::uint8_t connection) {
+    Close_Open_Sub_Pages();
+    if (connection == No_PC) {
+        g_bRemote_Link_Active = 0;
+        for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
+                 ConnectionType, USB_Connection, Ethernet_Connection, WiFi_Connection}) {
+            Collapse(element);
+        }
+        Brightness_Control::get_Instance()->Set_PC_App_Connected(false);
+        return;
+    }
+    // A PC takes over the device: whoever works on the screen is logged out.
+    if (LoginScreen && LoginScreen->Get_Visibility() != Visibility::Visible) {
+        Run_Handler_Without_Sender(L"Logout_Click");
+        Show(LoginScreen);
+    }
+    g_bRemote_Link_Active = 1;
+    if (m_BatteryMonitor) {
+        (void)m_BatteryMonitor->Check_Adapter();
+        (void)m_BatteryMonitor->Update_Status();
+    }
+    std::shared_ptr<Element> icon;
+    switch (connection) {
+        case Over_Ethernet: icon = Ethernet_Connection; break;
+        case Over_USB: icon = USB_Connection; break;
+        case Over_WiFi: icon = WiFi_Connection; break;
+        default: return;  // connected, but through no medium with an icon
+    }
+    Show(ConnectionType);
+    for (const auto& element : {USB_Connection, Ethernet_Connection, WiFi_Connection}) {
+        if (element == icon) {
+            Show(element);
+        } else {
+            Collapse(element);
+        }
+    }
+    Brightness_Control::get_Instance()->Set_PC_App_Connected(true);
+}
+
+void MainPage::Close_Open_Sub_Pages() {
+    if (pTriggerSettings && homeContentChildren.Contains(*pTriggerSettings)) {
+        Remove(homeContentChildren, pTriggerSettings);
+        Collapse(SaveApplyCancelToolbar);
+        Collapse(Apply);
+        pTriggerSettings.reset();
+    }
+    if (Visible(UserToolbar)) {
+        Collapse(UserToolbar);
+        Remove(homeContentChildren, pUserManagement);
+        pUserManagement.reset();
+        Collapse(DeviceSettingsToolbar);
+    }
+    if (Visible(ThresholdListToolbar)) {
+        Collapse(ThresholdListToolbar);
+        Remove(homeContentChildren, pTS_ThresholdList);
+        Collapse(pTriggerSettings);
+        Collapse(SaveApplyCancelToolbar);
+        Collapse(Apply);
+        Collapse(Save);
+    }
+    if (Visible(AddChannelToolBar)) {
+        Collapse(AddChannelToolBar);
+        for (auto* page : {&pAddChannel_InputSetup, &pAddChannel_DataRange}) {
+            if (*page && homeContentChildren.Contains(**page)) {
+                Remove(homeContentChildren, *page);
+                page->reset();
+            }
+        }
+    }
+    if (Visible(ChannelListToolbar)) Run_Handler_Without_Sender(L"ChannelListBack_Click");
+    if (Visible(DeviceSettingsToolbar)) {
+        if (pDS_Language && homeContentChildren.Contains(*pDS_Language)) {
+            Remove(homeContentChildren, pDS_Language);
+            pDS_Language.reset();
+        }
+        Collapse(DeviceSettingsToolbar);
+    }
+    if (Visible(AlarmSettingsToolbar)) {
+        Remove(homeContentChildren, pAlarmSettings);
+        Collapse(AlarmSettingsToolbar);
+        pAlarmSettings.reset();
+    }
+    if (Visible(AnnotateToolbar)) Run_Handler_Without_Sender(L"CancelAnnotate_Click");
+    if (Visible(SaveApplyCancelToolbar)) {
+        Collapse(SaveApplyCancelToolbar);
+        Run_Handler_Without_Sender(L"Cancel_Click");
+    }
+    if (Visible(ReviewModeToolbar)) {
+        Collapse(ReviewModeToolbar);
+        Remove(homeContentChildren, pReviewMode);
+        pReviewMode.reset();
+    }
+    if (Visible(StoredFilesToolbar)) {
+        if (pStoredFiles) Collapse(pStoredFiles->Find<Element>(L"Rename_Grid"));
+        if (Review) Review->Set_Is_Enabled(false);
+        if (pStoredFiles && homeContentChildren.Contains(*pStoredFiles)) {
+            Remove(homeContentChildren, pStoredFiles);
+            m_pStoredFileCollection.reset();
+            m_pScreenCaptureCollection.reset();
+            m_pStoredFileContext.reset();
+            storedFolderOpen = 0;
+            if (Review) Review->Set_Content(L"Open");
+            Collapse(StoredFilesToolbar);
+            pStoredFiles.reset();
+        }
+    }
+    if (ChangePassword) ChangePassword->Set_Is_Enabled(true);
+}
+
+void MainPage::Update_Log_Status(int mode) {
+    const std::wstring log_path = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
+    if (log_path.find(L"/Hard Disk/") != std::wstring::npos) {
+        (void)Go_To_State(L"USBMemory1");
+    } else if (log_path.find(L"/NANDFlash/") != std::wstring::npos) {
+        (void)Go_To_State(L"InternalMemory1");
+    } else {
+        (void)Go_To_State(L"SDMemory1");
+    }
+    if (mode < 0 || mode > 2) return;
+    const Log_Look& look = Log_Looks[static_cast<std::size_t>(mode)];
+    logMode = mode;
+    if (mode != 1) {
+        const Color colour = mode == 0 ? Color{255, 255, 255, 255} : Color{255, 255, 0, 0};
+        auto brush = pApplication ? pApplication->Create_Solid_Color_Brush(colour)
+                                  : std::make_shared<Solid_Color_Brush>(colour);
+        if (Home_Log) Home_Log->Set_Foreground(std::move(brush));
+    }
+    if (Home_Log) {
+        Home_Log->Set_Content(mode == 0 ? Message_Text(L"HOME_TBI_101")
+                              : mode == 1 ? std::wstring(L"Armed")
+                                          : Message_Text(L"HOME_TBI_111"));
+    }
+    if (mode != 2 && Status_LogTime) Status_LogTime->Set_Text(L"");
+    (void)Go_To_State(isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
+    if (mode != 2) {
+        logHours = 0;
+        logMinutes = 0;
+        logSeconds = 0;
+    } else if (displayedChannelCount.load() == 0) {
+        (void)Show_Info_Message(Message_Text(L"15083"));
+    }
+    Brightness_Control::get_Instance()->Set_Log_Mode(mode);
+}
+
+int MainPage::Set_Log_Mode(int mode) {
+    return m_ConfigurationManager.Set_Log_Mode(static_cast<Param_Store::DEVICE_MODES>(mode), Param_Store::PROCESS_TYPE_UI);
+}
+
+void MainPage::Enable_Settings_Controls(bool enable) {
+    if (pDS_Diagnostic) {
+        for (const wchar_t* name : {L"Diagnostic", L"DiagnosticReport"}) {
+            if (const auto button = pDS_Diagnostic->Find<Element>(name)) button->Set_Is_Enabled(enable);
+        }
+    }
+    for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
+             DeviceSettings_Help, DeviceSettings_UserManagement, DeviceSettings_Communication,
+             DeviceSettings_ScreenOptions, DeviceSettings_Language, DeviceSettingsBack, Status_Login, Alarm1, Alarm2,
+             Alarm3, Alarm4}) {
+        if (element) element->Set_Is_Enabled(enable);
+    }
+}
+
+void MainPage::Set_Time_Format(int format) { timeFormat = format; }
+
+void MainPage::Signal_Time_Format_12H() {
+    (void)Signal_Home_Event(Slot_Time_Format_12H);
+    std::this_thread::sleep_for(Time_Format_Gap);
+    (void)Signal_Home_Event(Slot_Data_Time_Format_12H);
+}
+
+void MainPage::Signal_Time_Format_24H() {
+    (void)Signal_Home_Event(Slot_Time_Format_24H);
+    std::this_thread::sleep_for(Time_Format_Gap);
+    (void)Signal_Home_Event(Slot_Data_Time_Format_24H);
+}

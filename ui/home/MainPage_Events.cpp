@@ -1,0 +1,538 @@
+// The home screen's event thread: the events of the page's own rows and pages, of the other
+// programs and of the platform, and what the page does on each.
+
+#include <array>
+#include <cstdio>
+
+#include "common/Named_Objects.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/power/Power.h"
+#include "platform/trace/Trace.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// How long one wait lasts before the thread looks whether the page is going.
+constexpr platform::Milliseconds Event_Wait_Ms = 100;
+
+// The events of the table, by slot. Slots without an action are opened (the page's handlers set
+// some of them through the table) but not waited on: a wait would take a set meant for the
+// program that acts on it, "Data_Time_Format_12H/24H" for the acquisition engine first of all.
+struct Home_Event_Row {
+    std::wstring_view name;
+    bool waited;
+};
+constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
+    {named_objects::Channel_Select_Event, true},
+    {named_objects::User_Select_Event, true},
+    {named_objects::Alarm_Select_Event, true},
+    {named_objects::Threshold_Select_Event, true},
+    {L"AllUserSelectEvent", true},
+    {named_objects::Alarm_History_Update, false},
+    {L"ActiveAlarmUpdate", false},
+    {named_objects::Active_Alarm_Select_Event, false},
+    {named_objects::Log_Mode_Event, true},
+    {L"LoadingEvent", true},
+    {named_objects::Comm_Type_Event, true},
+    {named_objects::Active_Alarm_List_Update, false},
+    {L"HomeButton_Event", true},
+    {named_objects::Stored_File_Select_Event, true},
+    {named_objects::Diselect_Log_Channel_Event, true},
+    {L"LogFileReadError", true},
+    {named_objects::Adaptor_Detect_Notify, true},
+    {named_objects::FW_Upgrade, true},
+    {L"Wifi_Scannedover_Event", false},
+    {L"Wifi_Scannedover_Event", false},
+    {L"Wifi_Scannedover_Event", false},
+    {L"Time_Format_12H", false},
+    {L"AM_TIME", false},
+    {L"PM_TIME", false},
+    {L"Time_Format_24H", false},
+    {named_objects::MSP_Coulomb_Read, true},
+    {named_objects::Data_Time_Format_12H, false},
+    {named_objects::Data_Time_Format_24H, false},
+    {named_objects::Firmware_Update_Progress_Changed, true},
+    {L"Test_Auto_Shutdown", false},
+    {L"No_Test_Shutdown_Circuit", false},
+    {named_objects::Send_Model_To_UI[0], true},
+    {named_objects::Send_Model_To_UI[1], true},
+    {named_objects::Send_Model_To_UI[2], true},
+    {named_objects::Send_Model_To_UI[3], true},
+    {named_objects::Send_Board_Turn_Off_To_UI, true},
+    {named_objects::Send_Batt_Turn_Off_To_UI, true},
+    {named_objects::ScreenShot_Event, true},
+    {named_objects::Remote_Connect, true},
+    {named_objects::Remote_Disconnect, true},
+    // Not waited on until the communication page can join a network: the thread would only
+    // read the PC's credentials and drop them.
+    {L"WifiConnect", false},
+    {named_objects::Update_Wifi_Stat, true},
+}};
+
+// The answers on "MSGQ_WIFISTAT".
+constexpr std::uint8_t Wifi_Joined = 2;
+constexpr std::uint8_t Wifi_No_Adapter = 3;
+
+// Texts of a failed upgrade started from the About page, by status.
+struct Upgrade_Text {
+    std::int32_t status;
+    const wchar_t* text;
+};
+constexpr std::array<Upgrade_Text, 9> Upgrade_Failure_Texts = {{
+    {3, L"No firmware package found on the specyfied storage device."},
+    {4, L"Firmware copying error."},
+    {5, L"Firmware package corrupted. No MSP firmware present."},
+    {6, L"Firmware package corrupted. No IMX firmware present."},
+    {7, L"Firmware package corrupted. IMX firmware corrupted."},
+    {8, L"Firmware package corrupted. IMX files missing."},
+    {9, L"Firmware package corrupted. MSP firmware corrupted."},
+    {10, L"Firmware package corrupted. IMX firmware not up to date."},
+    {11, L"Firmware package corrupted. MSP firmware not up to date."},
+}};
+
+// The upgrade's stages by progress: from this percentage on, this text.
+struct Upgrade_Stage {
+    int from;
+    const wchar_t* text;
+};
+constexpr std::array<Upgrade_Stage, 4> Upgrade_Stages = {{
+    {30, L"Updating firmware"},
+    {20, L"Preparing firmware"},
+    {10, L"Preparing communication interfaces"},
+    {0, L"Copying files from selected storage"},
+}};
+
+void Set_Enabled(const std::shared_ptr<Element>& element, bool enabled) {
+    if (element) element->Set_Is_Enabled(enabled);
+}
+
+void Set_Checked(const std::shared_ptr<CheckBox>& box, bool checked) {
+    if (box) box->Set_Is_Checked(checked);
+}
+
+template <class Row>
+int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
+    return list ? static_cast<int>((*list)->Size()) : 0;
+}
+
+std::shared_ptr<CheckBox> Page_Check_Box(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
+    return page ? page->Find<CheckBox>(name) : nullptr;
+}
+
+}  // namespace
+
+// ---- Creation and the wait -------------------------------------------------------------------
+
+bool MainPage::Create_Events_And_Thread() {
+    if (event_thread_) return false;
+    std::vector<platform::Named_Event> events;
+    events.reserve(Home_Events.size());
+    for (const Home_Event_Row& row : Home_Events) {
+        events.push_back(platform::Named_Event::Create_Or_Open(row.name));
+        if (!events.back()) {
+            platform::trace::Debug_Output("KAVRIui: the home screen's event \"" + platform::To_Utf8(row.name) +
+                                          "\" cannot be opened");
+            return false;
+        }
+    }
+    auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
+    auto cancel = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Cancel);
+    if (!start || !cancel) return false;
+    homeEvents_ = std::move(events);
+    hDiagnosticsStart = std::move(start);
+    hDiagnosticsCancel = std::move(cancel);
+    stop_events_.store(false);
+    event_thread_ = platform::Thread::Start([this] { Event_Thread_Proc(); });
+    return static_cast<bool>(event_thread_);
+}
+
+void MainPage::Event_Thread_Proc() {
+    std::vector<platform::Named_Event*> wait_list;
+    std::vector<int> slots;
+    for (std::size_t slot = 0; slot < Home_Events.size(); ++slot) {
+        if (!Home_Events[slot].waited) continue;
+        wait_list.push_back(&homeEvents_[slot]);
+        slots.push_back(static_cast<int>(slot));
+    }
+    while (!stop_events_.load()) {
+        // The lowest signalled position wins, and positions follow the slots: two events set
+        // together are served lowest slot first, the other stays set for the next wait.
+        const auto woken = platform::Wait_Any(wait_list, Event_Wait_Ms);
+        if (woken.result == platform::Wait_Result::Failed) {
+            platform::trace::Debug_Output("KAVRIui: the home screen's events cannot be waited on");
+            return;
+        }
+        if (woken.result != platform::Wait_Result::Signalled || stop_events_.load()) continue;
+        if (woken.index >= slots.size()) continue;
+        Handle_Home_Event(slots[woken.index]);
+    }
+}
+
+bool MainPage::Signal_Home_Event(int slot) {
+    if (slot < 0 || static_cast<std::size_t>(slot) >= homeEvents_.size()) return false;
+    return homeEvents_[static_cast<std::size_t>(slot)].Set();
+}
+
+void MainPage::On_Ui_Thread(std::function<void(MainPage&)> action) {
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
+        action(*this);
+        return;
+    }
+    std::weak_ptr<Element> self = weak_from_this();
+    // Posted, not invoked: the UI thread that destroys the page waits for this thread, which
+    // must not wait for it in turn.
+    (void)dispatcher->Post([self, action = std::move(action)] {
+        if (auto page = std::static_pointer_cast<MainPage>(self.lock())) action(*page);
+    });
+}
+
+// ---- The slots ---------------------------------------------------------------------------------
+
+void MainPage::Handle_Home_Event(int slot) {
+    switch (slot) {
+        case Slot_Channel_Select:
+        case Slot_User_Select:
+        case Slot_Alarm_Select:
+        case Slot_Threshold_Select:
+        case Slot_Stored_File_Select:
+            On_Ui_Thread([slot](MainPage& page) { page.Selection_Refresh(slot); });
+            break;
+        case Slot_All_User_Select:
+            On_Ui_Thread([](MainPage& page) {
+                const auto box = Page_Check_Box(page.pUserManagement, L"multiUserSelect");
+                if (box) page.Refresh_User_Buttons(box->Get_Is_Checked());
+            });
+            break;
+        case Slot_Log_Mode: {
+            const int mode = m_ConfigurationManager.Get_Log_Mode();
+            On_Ui_Thread([mode](MainPage& page) { page.Update_Log_Status(mode); });
+            break;
+        }
+        case Slot_Loading:
+            On_Ui_Thread([](MainPage& page) {
+                (void)page.Go_To_State(L"Loading", true);
+                page.loadingTicks = 100;
+            });
+            break;
+        case Slot_Comm_Type: {
+            // The server writes the byte before it sets the event; the read waits for it, but a
+            // page that is going does not wait on a server that has gone.
+            std::uint8_t connection = 0;
+            bool read = false;
+            while (!read && !stop_events_.load() && hCommTypeQueue && *hCommTypeQueue) {
+                std::size_t got = 0;
+                read = hCommTypeQueue->Read(&connection, 1, Event_Wait_Ms, &got) == platform::Msg_Queue_Result::Done &&
+                       got == 1;
+            }
+            if (read) commType = connection;
+            On_Ui_Thread([connection = commType.load()](MainPage& page) { page.Show_Connection_State(connection); });
+            // Two changes close together set the event once: the later bytes are shown too, so
+            // the screen does not keep a connection state the server has left.
+            while (read && !stop_events_.load()) {
+                std::size_t got = 0;
+                read = hCommTypeQueue->Read(&connection, 1, 0, &got) == platform::Msg_Queue_Result::Done && got == 1;
+                if (!read) break;
+                commType = connection;
+                On_Ui_Thread([connection](MainPage& page) { page.Show_Connection_State(connection); });
+            }
+            break;
+        }
+        case Slot_Home_Button:
+            On_Ui_Thread([](MainPage& page) {
+                if (page.diagnosticsRunning.load() != 0) return;
+                (void)page.Reset_User_Setting(false, true);
+                (void)Brightness_Control::get_Instance()->Wake_Up();
+                page.idleTicks = 0.0F;
+            });
+            break;
+        case Slot_Log_File_Read_Error: {
+            const int result = logFileReadResult.load();
+            const wchar_t* text = result == 1   ? L"Log file reading error!. Empty log file!"
+                                  : result == 2 ? L"Log file reading error!. Corrupted log file!"
+                                                : nullptr;
+            if (text != nullptr) On_Ui_Thread([text](MainPage& page) { (void)page.Show_Info_Message(text); });
+            break;
+        }
+        case Slot_Adaptor_Detect:
+            On_Ui_Thread([](MainPage& page) {
+                (void)Brightness_Control::get_Instance()->Wake_Up();
+                page.idleTicks = 0.0F;
+            });
+            if (m_BatteryMonitor) (void)m_BatteryMonitor->Check_Adapter();
+            break;
+        case Slot_FW_Upgrade: {
+            std::uint32_t stored = 0;
+            if (Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored) != Param_Store::Registry_Success) {
+                stored = 0;
+            }
+            const auto status = static_cast<std::int32_t>(stored);
+            On_Ui_Thread([status](MainPage& page) { page.Firmware_Upgrade_Result(status); });
+            break;
+        }
+        case Slot_MSP_Coulomb_Read:
+            if (m_BatteryMonitor) (void)m_BatteryMonitor->Read_Max_Charge_Count();
+            break;
+        case Slot_Upgrade_Progress:
+            On_Ui_Thread([](MainPage& page) { page.Upgrade_Progress(); });
+            break;
+        case Slot_Model_1:
+        case Slot_Model_2:
+        case Slot_Model_3:
+        case Slot_Model_4: {
+            const int model = slot - Slot_Model_1 + 1;
+            modelNumber = model;
+            (void)Initialize_Sample_Interval_Table();
+            // The first two models have no network interface.
+            if (model <= 2) {
+                On_Ui_Thread([](MainPage& page) {
+                    if (page.DeviceSettings_Communication) {
+                        page.DeviceSettings_Communication->Set_Visibility(Visibility::Collapsed);
+                    }
+                });
+            }
+            break;
+        }
+        case Slot_Board_Turn_Off:
+            On_Ui_Thread([](MainPage& page) {
+                (void)page.Show_Info_Message(L"Board Temperature is over the limit (>55\u00B0C). System is powering OFF");
+            });
+            break;
+        case Slot_Batt_Turn_Off:
+            On_Ui_Thread([](MainPage& page) {
+                (void)page.Show_Info_Message(L"Battery Temperature is over the limit (>60\u00B0C). System is powering OFF");
+            });
+            break;
+        case Slot_ScreenShot:
+            // Any thread may write the picture; nobody looks at the result.
+            (void)Save_Screenshot(L"jpg");
+            break;
+        case Slot_Remote_Connect:
+        case Slot_Remote_Disconnect: {
+            const bool connected = slot == Slot_Remote_Connect;
+            On_Ui_Thread([connected](MainPage& page) { page.Remote_Connection(connected); });
+            break;
+        }
+        case Slot_Wifi_Connect: {
+            std::array<std::uint8_t, 96> credentials{};
+            if (!hWifiCredentialsQueue ||
+                !Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(hWifiCredentialsQueue, credentials.data())) {
+                break;
+            }
+            // The network join belongs to the communication page; while it does not exist the
+            // request is read and dropped.
+            credentials.fill(0);
+            break;
+        }
+        case Slot_Update_Wifi_Stat:
+            if (hWifiStatQueue) (void)Message_Queue_Manager::get_Instance()->Write_Byte(hWifiStatQueue, Wifi_Joined);
+            On_Ui_Thread([](MainPage& page) { page.Close_Communication_Page(); });
+            break;
+        default: break;
+    }
+}
+
+void MainPage::Close_Communication_Page() {
+    if (pDS_Communication && homeContentChildren.Contains(*pDS_Communication)) {
+        (void)homeContentChildren.Remove(pDS_Communication);
+        pDS_Communication.reset();
+    }
+}
+
+void MainPage::Remote_Connection(bool connected) {
+    constexpr std::array<const wchar_t*, 3> Local_States = {L"FreeRunning", L"Armed", L"Logging"};
+    constexpr std::array<const wchar_t*, 3> Remote_States = {L"Remote_NotLogging", L"Remote_Armed", L"Remote_Logging"};
+    const int mode = logMode.load();
+    if (mode >= 0 && mode <= 2) {
+        (void)Go_To_State((connected ? Remote_States : Local_States)[static_cast<std::size_t>(mode)], true);
+    }
+    isRemoteConnected = connected ? 1 : 0;
+}
+
+void MainPage::Selection_Refresh(int slot) {
+    auto buttons = [](std::initializer_list<std::shared_ptr<Element>> on,
+                      std::initializer_list<std::shared_ptr<Element>> off) {
+        for (const auto& element : on) Set_Enabled(element, true);
+        for (const auto& element : off) Set_Enabled(element, false);
+    };
+    switch (slot) {
+        case Slot_Channel_Select: {
+            const int n = InputChannel::Get_Checked_Count();
+            const auto box = Page_Check_Box(pChannelList, L"SelectAllChannels");
+            if (box && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
+                box->Set_Is_Checked(false);
+                InputChannel::Set_Selection_Changed(false);
+            }
+            if (n != 0 && n == Row_Count(m_pChannelCollection)) Set_Checked(box, true);
+            if (n == 0) Set_Checked(box, false);
+            Enable_Channel_Edit_Buttons(n == 1);
+            Enable_Channel_Delete_Button(n >= 1);
+            break;
+        }
+        case Slot_User_Select: {
+            const int n = UserData::Get_Checked_Count();
+            const auto box = Page_Check_Box(pUserManagement, L"multiUserSelect");
+            if (box && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
+                box->Set_Is_Checked(false);
+                UserData::Set_Selection_Changed(false);
+            }
+            if (n != 0 && n == Row_Count(m_pUserCollection)) Set_Checked(box, true);
+            if (n == 0) {
+                Set_Checked(box, false);
+                buttons({User_Add}, {User_DeleteUser, User_ChangePassword, User_DeleteFiles});
+            } else if (n == 1) {
+                buttons({User_ChangePassword, User_DeleteUser, User_DeleteFiles}, {User_Add});
+            } else {
+                buttons({User_DeleteUser, User_DeleteFiles}, {User_Add, User_ChangePassword});
+            }
+            // The built-in administrator can be neither deleted nor given a password here.
+            if (pUserManagement && m_pUserCollection) {
+                for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
+                    const auto row = (*m_pUserCollection)->Get(i);
+                    if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
+                    if (row->Get_Bool(L"UserSelected")) buttons({}, {User_ChangePassword, User_DeleteUser});
+                    break;
+                }
+            }
+            break;
+        }
+        case Slot_Alarm_Select: {
+            const int n = ::AlarmSetting::Get_Checked_Count();
+            const auto box = Page_Check_Box(pAlarmSettings, L"SelectAllAlarm");
+            if (box && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
+                box->Set_Is_Checked(false);
+                ::AlarmSetting::Set_Selection_Changed(false);
+            }
+            if (n != 0 && n == Row_Count(m_pAlarmCollection)) Set_Checked(box, true);
+            if (n == 0) {
+                buttons({AddAlarm}, {EditAlarm, DeleteAlarm, Disable_Alarm, Enable_Alarm});
+                break;
+            }
+            // The checked rows' states as the alarm list shows them.
+            std::vector<std::wstring> checked_states;
+            if (m_pAlarmCollection) {
+                for (std::size_t i = 0; i < (*m_pAlarmCollection)->Size(); ++i) {
+                    const auto row = (*m_pAlarmCollection)->Get(i);
+                    if (row && row->Get_Bool(L"AlarmSelected")) checked_states.push_back(row->Get_Text(L"AlarmStatus"));
+                }
+            }
+            if (n == 1) {
+                const bool disabled = !checked_states.empty() && checked_states.front() == L"Disabled";
+                buttons({Disable_Alarm, Enable_Alarm}, {AddAlarm});
+                Set_Enabled(EditAlarm, disabled);
+                Set_Enabled(DeleteAlarm, disabled);
+            } else {
+                bool any_enabled = false;
+                for (const auto& state : checked_states) any_enabled = any_enabled || state == L"Enabled";
+                buttons({Disable_Alarm, Enable_Alarm}, {AddAlarm, EditAlarm});
+                Set_Enabled(DeleteAlarm, !any_enabled);
+            }
+            break;
+        }
+        case Slot_Threshold_Select: {
+            const bool start = isStartThresholdList.load() == 1;
+            const int n = Threshold::Get_Checked_Count(start);
+            if (pTS_ThresholdList) {
+                const auto box = Page_Check_Box(pTS_ThresholdList, L"multiThresholdSelect");
+                const auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
+                // Checked exactly while every row of the list shown is.
+                if (box) box->Set_Is_Checked(n != 0 && n == Row_Count(rows));
+            }
+            const int shown = pTS_ThresholdList ? n : 0;
+            if (shown == 0) {
+                buttons({AddTrigger}, {DeleteTrigger, EditTrigger});
+            } else if (shown == 1) {
+                buttons({DeleteTrigger, EditTrigger}, {AddTrigger});
+            } else {
+                buttons({DeleteTrigger}, {AddTrigger, EditTrigger});
+            }
+            break;
+        }
+        case Slot_Stored_File_Select: {
+            const int n = StoredFileModel::Get_Checked_Count();
+            const auto box = Page_Check_Box(pStoredFiles, L"SelectAllStorageFiles");
+            if (box && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
+                box->Set_Is_Checked(false);
+                StoredFileModel::Set_Selection_Changed(false);
+            }
+            const int type = i32_Stored_Files_Type.load();
+            const int rows = type == 0   ? Row_Count(m_pLogFileCollection)
+                             : type == 1 ? Row_Count(m_pScreenCaptureCollection)
+                                         : Row_Count(m_pStoredFileCollection);
+            if (box) box->Set_Is_Checked(n != 0 && n == rows);
+            if (n == 0) {
+                buttons({}, {Review, Rename, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB});
+            } else if (n == 1) {
+                buttons({Review, Rename, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB}, {});
+            } else {
+                buttons({DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB}, {Review, Rename});
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
+    if (!pDS_About) {
+        if (status == 0) return;
+        if (LoginScreen) LoginScreen->Set_Visibility(Visibility::Collapsed);
+        if (popupMessageWindow) popupMessageWindow->Set_Visibility(Visibility::Visible);
+        const wchar_t* text = status == 1    ? L"Firmware updated successfully !"
+                              : status == -1 ? L"Firmware update failed ! Please try again. Error code: MSP"
+                              : status == -2 ? L"Firmware update failed ! Please try again. Error code: IMX"
+                                             : nullptr;
+        if (text != nullptr && popupMessage) popupMessage->Set_Text(text);
+        return;
+    }
+    if (status == 2) {
+        // The new firmware waits to be verified by the next start.
+        if (!platform::power::Set_System_Power_State(L"", platform::power::Power_State_Reset, 0)) {
+            platform::trace::Debug_Output("KAVRIui: the device cannot be restarted after the upgrade");
+        }
+        return;
+    }
+    (void)Configuration_Setting_Mapper::get_Instance()->Set_Firmware_Upgrade_Status(0);
+    const auto failure = pDS_About->Find<TextBlock>(L"RestartFailure");
+    if (failure) failure->Set_Visibility(Visibility::Visible);
+    if (const auto warning = pDS_About->Find<Element>(L"RestartWarning")) {
+        warning->Set_Visibility(Visibility::Collapsed);
+    }
+    std::wstring text = L"Firmware update failure!. ";
+    for (const Upgrade_Text& row : Upgrade_Failure_Texts) {
+        if (row.status == status) text += row.text;
+    }
+    text += L"Please review the error message and try again.";
+    if (failure) failure->Set_Text(std::move(text));
+    Set_Enabled(Upgrade, true);
+    if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
+}
+
+void MainPage::Upgrade_Progress() {
+    const int progress = upgradeProgress.load();
+    if (pDS_About) {
+        if (const auto label = pDS_About->Find<TextBlock>(L"percentageLabel")) {
+            label->Set_Text(std::to_wstring(progress) + L"%");
+        }
+        if (const auto bar = pDS_About->Find<Range_Base>(L"firmwareUpgradeProgress")) bar->Set_Value(progress);
+        if (const auto stage = pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus"); stage && progress >= 0) {
+            for (const Upgrade_Stage& row : Upgrade_Stages) {
+                if (progress >= row.from) {
+                    stage->Set_Text(row.text);
+                    break;
+                }
+            }
+        }
+    }
+    // The boot launcher sends steps, not percentages: the page counts them.
+    if (progress < 30) {
+        upgradeProgress = progress + 10;
+    } else if (progress <= 97) {
+        upgradeProgress = progress + 3;
+    }
+}

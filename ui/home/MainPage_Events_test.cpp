@@ -1,0 +1,779 @@
+// The home page's event thread, connection and log state and resets, on the page's own markup
+// and a device root of its own: each slot's action called as the thread calls it, and the
+// thread itself serving events set from outside.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+
+using Home_Events = home_test::Loaded_Home_Page;
+
+// ---- The thread ----------------------------------------------------------------------------------
+
+TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
+    auto model_1 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[0]);
+    auto model_4 = platform::Named_Event::Create_Or_Open(named_objects::Send_Model_To_UI[3]);
+    auto remote = platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
+    ASSERT_TRUE(model_1 && model_4 && remote);
+    Unload();
+    // Set while no page waits, the higher slot first: the page's first wait finds all three.
+    ASSERT_TRUE(remote.Set());
+    ASSERT_TRUE(model_4.Set());
+    ASSERT_TRUE(model_1.Set());
+    Load();
+    // Model 1 (slot 31) before model 4 (slot 34): the last word is model 4's. The remote
+    // connection (slot 38) is served as well.
+    EXPECT_TRUE(Eventually([&] { return page->isRemoteConnected.load() == 1; }));
+    EXPECT_EQ(page->modelNumber.load(), 4);
+    EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
+    // Each set was taken once.
+    for (auto* event : {&model_1, &model_4, &remote}) EXPECT_EQ(event->Wait(0), platform::Wait_Result::Timed_Out);
+}
+
+TEST_F(Home_Events, TheEnginesTimeFormatEventsAreLeftForTheEngine) {
+    // The engine's listener must get every set; the page's thread has no action for them.
+    auto engine_12h = platform::Named_Event::Create_Or_Open(named_objects::Data_Time_Format_12H);
+    auto engine_24h = platform::Named_Event::Create_Or_Open(named_objects::Data_Time_Format_24H);
+    auto ui_24h = platform::Named_Event::Create_Or_Open(L"Time_Format_24H");
+    ASSERT_TRUE(engine_12h && engine_24h && ui_24h);
+    page->Signal_Time_Format_24H();
+    // Longer than the thread's own wait, so a wait that took it would have done so by now.
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(engine_24h.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(ui_24h.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Timed_Out);
+    page->Signal_Time_Format_12H();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Signalled);
+}
+
+// ---- Slots without rows ------------------------------------------------------------------------
+
+TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
+    struct Case {
+        int slot;
+        int model;
+        bool tab_shown;
+    };
+    for (const Case& c : {Case{Slot_Model_1, 1, false}, Case{Slot_Model_2, 2, false}, Case{Slot_Model_3, 3, true},
+                          Case{Slot_Model_4, 4, true}}) {
+        page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
+        page->sampleIntervalTable.fill(0);
+        page->Handle_Home_Event(c.slot);
+        EXPECT_EQ(page->modelNumber.load(), c.model);
+        EXPECT_EQ(Shown(page->DeviceSettings_Communication), c.tab_shown) << c.model;
+        EXPECT_EQ(page->sampleIntervalTable[0], 8.0F) << "the interval table is set again";
+    }
+}
+
+TEST_F(Home_Events, NoticesOfOverTemperatureAndOfUnreadableLogs) {
+    struct Case {
+        int slot;
+        int read_result;
+        std::wstring text;  // empty: nothing shown
+    };
+    const Case cases[] = {
+        {Slot_Board_Turn_Off, 0, L"Board Temperature is over the limit (>55\u00B0C). System is powering OFF"},
+        {Slot_Batt_Turn_Off, 0, L"Battery Temperature is over the limit (>60\u00B0C). System is powering OFF"},
+        {Slot_Log_File_Read_Error, 1, L"Log file reading error!. Empty log file!"},
+        {Slot_Log_File_Read_Error, 2, L"Log file reading error!. Corrupted log file!"},
+        {Slot_Log_File_Read_Error, 3, L""},
+    };
+    for (const Case& c : cases) {
+        page->Home_Info->Set_Visibility(Visibility::Collapsed);
+        page->Home_InfoMessage->Set_Text(L"");
+        page->logFileReadResult = c.read_result;
+        page->Handle_Home_Event(c.slot);
+        EXPECT_EQ(Info_Text(), c.text) << c.slot << " " << c.read_result;
+        EXPECT_EQ(Shown(page->Home_Info), !c.text.empty()) << c.slot << " " << c.read_result;
+    }
+}
+
+TEST_F(Home_Events, LoadingShowsTheLoadingStateForAHundredTicks) {
+    page->Handle_Home_Event(Slot_Loading);
+    EXPECT_EQ(Test_Driver(page).State(L"LoadingScreenState"), L"Loading");
+    EXPECT_EQ(page->loadingTicks.load(), 100);
+}
+
+TEST_F(Home_Events, RemoteConnectionSwitchesBetweenTheLocalAndTheRemoteLookOfEachMode) {
+    struct Case {
+        int mode;
+        const wchar_t* remote;
+        const wchar_t* local;
+    };
+    for (const Case& c : {Case{0, L"Remote_NotLogging", L"FreeRunning"}, Case{1, L"Remote_Armed", L"Armed"},
+                          Case{2, L"Remote_Logging", L"Logging"}}) {
+        page->logMode = c.mode;
+        page->Handle_Home_Event(Slot_Remote_Connect);
+        EXPECT_EQ(Mode_State(), c.remote);
+        EXPECT_EQ(page->isRemoteConnected.load(), 1);
+        page->Handle_Home_Event(Slot_Remote_Disconnect);
+        EXPECT_EQ(Mode_State(), c.local);
+        EXPECT_EQ(page->isRemoteConnected.load(), 0);
+    }
+    // A mode outside the three changes only the flag.
+    page->logMode = 5;
+    page->Handle_Home_Event(Slot_Remote_Connect);
+    EXPECT_EQ(Mode_State(), L"Logging");
+    EXPECT_EQ(page->isRemoteConnected.load(), 1);
+}
+
+TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
+    Log_In();
+    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    (*page->m_pChannelCollection)->Append(std::make_shared<InputChannel>());
+    page->pChannelList = Open(L"ChannelList", page->ChannelListToolbar);
+
+    page->diagnosticsRunning = 1;
+    page->idleTicks = 500.0F;
+    page->Handle_Home_Event(Slot_Home_Button);
+    EXPECT_TRUE(page->pChannelList);
+    EXPECT_TRUE(Shown(page->ChannelListToolbar));
+    EXPECT_EQ(page->idleTicks.load(), 500.0F);
+
+    page->diagnosticsRunning = 0;
+    page->Handle_Home_Event(Slot_Home_Button);
+    EXPECT_FALSE(page->pChannelList);
+    EXPECT_FALSE(Shown(page->ChannelListToolbar));
+    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+    // The Home key keeps the user's rows.
+    ASSERT_TRUE(page->m_pChannelCollection);
+    EXPECT_EQ((*page->m_pChannelCollection)->Size(), 1u);
+    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+}
+
+// ---- Firmware upgrade --------------------------------------------------------------------------
+
+TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
+    struct Case {
+        std::int32_t status;
+        bool popup;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {0, false, L"before"},
+        {1, true, L"Firmware updated successfully !"},
+        {-1, true, L"Firmware update failed ! Please try again. Error code: MSP"},
+        {-2, true, L"Firmware update failed ! Please try again. Error code: IMX"},
+        {4, true, L"before"},
+    };
+    for (const Case& c : cases) {
+        page->LoginScreen->Set_Visibility(Visibility::Visible);
+        page->popupMessageWindow->Set_Visibility(Visibility::Collapsed);
+        page->popupMessage->Set_Text(L"before");
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(static_cast<std::uint32_t>(c.status)),
+                  Param_Store::Registry_Success);
+        page->Handle_Home_Event(Slot_FW_Upgrade);
+        EXPECT_EQ(Shown(page->popupMessageWindow), c.popup) << c.status;
+        EXPECT_EQ(Shown(page->LoginScreen), !c.popup) << c.status;
+        EXPECT_EQ(page->popupMessage->Get_Text(), c.text) << c.status;
+        // Kept until the pop-up's OK acknowledges it.
+        std::uint32_t stored = 99;
+        ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored), Param_Store::Registry_Success);
+        EXPECT_EQ(static_cast<std::int32_t>(stored), c.status);
+    }
+}
+
+TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgradeAgain) {
+    page->pDS_About = Open(L"DeviceSettings_About", page->UpgradeToolbar);
+    ASSERT_TRUE(page->pDS_About);
+    const std::wstring head = L"Firmware update failure!. ";
+    const std::wstring tail = L"Please review the error message and try again.";
+    struct Case {
+        std::int32_t status;
+        std::wstring cause;
+    };
+    const Case cases[] = {
+        {3, L"No firmware package found on the specyfied storage device."},
+        {4, L"Firmware copying error."},
+        {5, L"Firmware package corrupted. No MSP firmware present."},
+        {6, L"Firmware package corrupted. No IMX firmware present."},
+        {7, L"Firmware package corrupted. IMX firmware corrupted."},
+        {8, L"Firmware package corrupted. IMX files missing."},
+        {9, L"Firmware package corrupted. MSP firmware corrupted."},
+        {10, L"Firmware package corrupted. IMX firmware not up to date."},
+        {11, L"Firmware package corrupted. MSP firmware not up to date."},
+        {12, L""},
+        {1, L""},
+    };
+    const auto failure = page->pDS_About->Find<TextBlock>(L"RestartFailure");
+    const auto warning = page->pDS_About->Find<TextBlock>(L"RestartWarning");
+    ASSERT_TRUE(failure && warning);
+    for (const Case& c : cases) {
+        page->Upgrade->Set_Is_Enabled(false);
+        page->CancelUpgrade->Set_Visibility(Visibility::Collapsed);
+        failure->Set_Visibility(Visibility::Collapsed);
+        warning->Set_Visibility(Visibility::Visible);
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(static_cast<std::uint32_t>(c.status)),
+                  Param_Store::Registry_Success);
+        page->Handle_Home_Event(Slot_FW_Upgrade);
+        EXPECT_EQ(failure->Get_Text(), head + c.cause + tail) << c.status;
+        EXPECT_TRUE(Shown(failure));
+        EXPECT_FALSE(Shown(warning));
+        EXPECT_TRUE(page->Upgrade->Get_Is_Enabled());
+        EXPECT_TRUE(Shown(page->CancelUpgrade));
+        std::uint32_t stored = 99;
+        ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored), Param_Store::Registry_Success);
+        EXPECT_EQ(stored, 0u) << "acknowledged";
+    }
+    EXPECT_TRUE(Shown(page->LoginScreen)) << "the About page's result leaves the log-in screen alone";
+}
+
+TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
+    page->pDS_About = Open(L"DeviceSettings_About", page->UpgradeToolbar);
+    ASSERT_TRUE(page->pDS_About);
+    const auto label = page->pDS_About->Find<TextBlock>(L"percentageLabel");
+    const auto stage = page->pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus");
+    const auto bar = page->pDS_About->Find<Range_Base>(L"firmwareUpgradeProgress");
+    ASSERT_TRUE(label && stage && bar);
+    struct Step {
+        const wchar_t* percent;
+        double value;
+        const wchar_t* stage;
+    };
+    const Step steps[] = {
+        {L"0%", 0, L"Copying files from selected storage"},  {L"10%", 10, L"Preparing communication interfaces"},
+        {L"20%", 20, L"Preparing firmware"},                 {L"30%", 30, L"Updating firmware"},
+        {L"33%", 33, L"Updating firmware"},                  {L"36%", 36, L"Updating firmware"},
+        {L"39%", 39, L"Updating firmware"},                  {L"42%", 42, L"Updating firmware"},
+        {L"45%", 45, L"Updating firmware"},                  {L"48%", 48, L"Updating firmware"},
+        {L"51%", 51, L"Updating firmware"},
+    };
+    page->upgradeProgress = 0;
+    for (const Step& s : steps) {
+        page->Handle_Home_Event(Slot_Upgrade_Progress);
+        EXPECT_EQ(label->Get_Text(), s.percent);
+        EXPECT_EQ(bar->Get_Value(), s.value);
+        EXPECT_EQ(stage->Get_Text(), s.stage) << platform::To_Utf8(s.percent);
+    }
+    // It stops short of 100: the restart ends the count.
+    page->upgradeProgress = 96;
+    for (int i = 0; i < 5; ++i) page->Handle_Home_Event(Slot_Upgrade_Progress);
+    EXPECT_EQ(page->upgradeProgress.load(), 99);
+    EXPECT_EQ(label->Get_Text(), L"99%");
+}
+
+// ---- Selection refresh -------------------------------------------------------------------------
+
+TEST_F(Home_Events, ChannelButtonsFollowTheCheckedRowsTheLogModeAndThePC) {
+    struct Case {
+        int checked;
+        int mode;
+        std::uint8_t remote;
+        bool edit;    // CopyChannel and EditChannel
+        bool remove;  // DeleteChannel
+    };
+    const Case cases[] = {
+        {0, 0, 0, false, false}, {1, 0, 0, true, true},   {2, 0, 0, false, true},
+        {1, 1, 0, false, false}, {1, 2, 0, false, false}, {3, 2, 0, false, false},
+        {1, 0, 1, false, false}, {2, 0, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        InputChannel::Set_Checked_Count(c.checked);
+        page->logMode = c.mode;
+        page->isRemoteConnected = c.remote;
+        page->Handle_Home_Event(Slot_Channel_Select);
+        const std::string what = std::to_string(c.checked) + " checked, mode " + std::to_string(c.mode) +
+                                 ", remote " + std::to_string(c.remote);
+        EXPECT_EQ(page->EditChannel->Get_Is_Enabled(), c.edit) << what;
+        EXPECT_EQ(page->CopyChannel->Get_Is_Enabled(), c.edit) << what;
+        EXPECT_EQ(page->DeleteChannel->Get_Is_Enabled(), c.remove) << what;
+    }
+}
+
+TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneClearsIt) {
+    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    std::vector<std::shared_ptr<InputChannel>> rows;
+    for (int i = 0; i < 3; ++i) {
+        auto row = std::make_shared<InputChannel>();
+        ASSERT_EQ(row->InitializeProperties(), S_OK);
+        (*page->m_pChannelCollection)->Append(row);
+        rows.push_back(row);
+    }
+    page->pChannelList = Open(L"ChannelList", page->ChannelListToolbar);
+    const auto all = page->pChannelList->Find<CheckBox>(L"SelectAllChannels");
+    ASSERT_TRUE(all);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i]->Set_Value(L"Selected", true), S_OK);
+        page->Handle_Home_Event(Slot_Channel_Select);
+        EXPECT_EQ(all->Get_Is_Checked(), i + 1 == rows.size()) << i + 1 << " checked";
+    }
+    ASSERT_EQ(rows[1]->Set_Value(L"Selected", false), S_OK);
+    page->Handle_Home_Event(Slot_Channel_Select);
+    EXPECT_FALSE(all->Get_Is_Checked());
+    EXPECT_FALSE(InputChannel::Get_Selection_Changed()) << "the page took the change";
+}
+
+TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
+    page->pUserManagement = Open(L"UserManagement", page->UserToolbar);
+    ASSERT_TRUE(page->m_pUserCollection);
+    (*page->m_pUserCollection)->Clear();
+    std::vector<std::shared_ptr<UserData>> rows;
+    for (const wchar_t* name : {L"tech01", L"kavri", L"tech02"}) {
+        auto row = std::make_shared<UserData>();
+        ASSERT_EQ(row->Initialize(name, L"", L"Normal"), S_OK);
+        (*page->m_pUserCollection)->Append(row);
+        rows.push_back(row);
+    }
+    struct Case {
+        std::vector<int> checked;  // row positions
+        bool add, remove, password, files;
+    };
+    const Case cases[] = {
+        {{}, true, false, false, false},
+        {{0}, false, true, true, true},
+        {{0, 2}, false, true, false, true},
+        {{1}, false, false, false, true},      // the built-in administrator alone
+        {{0, 1}, false, false, false, true},   // among others
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool on = std::find(c.checked.begin(), c.checked.end(), static_cast<int>(i)) != c.checked.end();
+            // As a check box writes: only a change.
+            if (rows[i]->Get_Bool(L"UserSelected") != on) {
+                ASSERT_EQ(rows[i]->Set_Value(L"UserSelected", on), S_OK);
+            }
+        }
+        page->Handle_Home_Event(Slot_User_Select);
+        const std::string what = std::to_string(c.checked.size()) + " checked";
+        EXPECT_EQ(page->User_Add->Get_Is_Enabled(), c.add) << what;
+        EXPECT_EQ(page->User_DeleteUser->Get_Is_Enabled(), c.remove) << what;
+        EXPECT_EQ(page->User_ChangePassword->Get_Is_Enabled(), c.password) << what;
+        EXPECT_EQ(page->User_DeleteFiles->Get_Is_Enabled(), c.files) << what;
+    }
+}
+
+TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
+    page->pUserManagement = Open(L"UserManagement", page->UserToolbar);
+    const auto all = page->pUserManagement->Find<CheckBox>(L"multiUserSelect");
+    ASSERT_TRUE(all && page->m_pUserCollection);
+    const std::size_t users = (*page->m_pUserCollection)->Size();
+    ASSERT_GE(users, 1u);
+    all->Set_Is_Checked(true);
+    page->Handle_Home_Event(Slot_All_User_Select);
+    for (std::size_t i = 0; i < users; ++i) EXPECT_TRUE((*page->m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
+    EXPECT_EQ(UserData::Get_Checked_Count(), static_cast<int>(users));
+    all->Set_Is_Checked(false);
+    page->Handle_Home_Event(Slot_All_User_Select);
+    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    // The refresh goes on through the user event to the page's thread.
+    EXPECT_TRUE(Eventually([&] { return page->User_Add->Get_Is_Enabled() && !page->User_DeleteUser->Get_Is_Enabled(); }));
+}
+
+TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
+    page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    std::vector<std::shared_ptr<::AlarmSetting>> rows;
+    for (const wchar_t* state : {L"Enabled", L"Disabled", L"Enabled"}) {
+        auto row = std::make_shared<::AlarmSetting>();
+        ASSERT_EQ(row->Initialize(L"ch", L"1", L"High", L"1.0", L"0.1", false, false, false, false, L"", L"", L"1", state),
+                  S_OK);
+        (*page->m_pAlarmCollection)->Append(row);
+        rows.push_back(row);
+    }
+    struct Case {
+        std::vector<int> checked;
+        bool add, edit, remove, on_off;
+    };
+    const Case cases[] = {
+        {{}, true, false, false, false},
+        {{0}, false, false, false, true},     // one enabled
+        {{1}, false, true, true, true},       // one disabled
+        {{0, 1}, false, false, false, true},  // enabled among them
+        {{1}, false, true, true, true},       // the unchecked enabled ones do not matter
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            const bool on = std::find(c.checked.begin(), c.checked.end(), static_cast<int>(i)) != c.checked.end();
+            // As a check box writes: only a change.
+            if (rows[i]->Get_Bool(L"AlarmSelected") != on) {
+                ASSERT_EQ(rows[i]->Set_Value(L"AlarmSelected", on), S_OK);
+            }
+        }
+        page->Handle_Home_Event(Slot_Alarm_Select);
+        const std::string what = std::to_string(c.checked.size()) + " checked";
+        EXPECT_EQ(page->AddAlarm->Get_Is_Enabled(), c.add) << what;
+        EXPECT_EQ(page->EditAlarm->Get_Is_Enabled(), c.edit) << what;
+        EXPECT_EQ(page->DeleteAlarm->Get_Is_Enabled(), c.remove) << what;
+        EXPECT_EQ(page->Disable_Alarm->Get_Is_Enabled(), c.on_off) << what;
+        EXPECT_EQ(page->Enable_Alarm->Get_Is_Enabled(), c.on_off) << what;
+    }
+    // Two checked, both disabled: they may go.
+    ASSERT_EQ(rows[0]->Set_Value(L"AlarmStatus", std::wstring(L"Disabled")), S_OK);
+    ASSERT_EQ(rows[0]->Set_Value(L"AlarmSelected", true), S_OK);
+    page->Handle_Home_Event(Slot_Alarm_Select);
+    EXPECT_TRUE(page->DeleteAlarm->Get_Is_Enabled());
+    EXPECT_FALSE(page->EditAlarm->Get_Is_Enabled());
+}
+
+TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
+    struct Case {
+        bool page_open;
+        int checked;
+        bool add, remove, edit;
+    };
+    const Case cases[] = {
+        {false, 2, true, false, false}, {true, 0, true, false, false},
+        {true, 1, false, true, true},   {true, 2, false, true, false},
+    };
+    for (const Case& c : cases) {
+        if (c.page_open && !page->pTS_ThresholdList) {
+            page->pTS_ThresholdList = Open(L"TriggerSettings_ThresholdList", page->ThresholdListToolbar);
+        }
+        page->isStartThresholdList = 1;
+        Threshold::IsStartThreshold(true);
+        Threshold::Set_Checked_Count(c.checked);
+        page->Handle_Home_Event(Slot_Threshold_Select);
+        const std::string what = std::to_string(c.checked) + (c.page_open ? " with the list" : " without it");
+        EXPECT_EQ(page->AddTrigger->Get_Is_Enabled(), c.add) << what;
+        EXPECT_EQ(page->DeleteTrigger->Get_Is_Enabled(), c.remove) << what;
+        EXPECT_EQ(page->EditTrigger->Get_Is_Enabled(), c.edit) << what;
+    }
+    Threshold::Set_Checked_Count(0);
+}
+
+TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
+    page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
+    const auto all = page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles");
+    ASSERT_TRUE(all);
+    page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+    for (int i = 0; i < 2; ++i) (*page->m_pLogFileCollection)->Append(std::make_shared<StoredFileModel>());
+    page->i32_Stored_Files_Type = 0;
+    struct Case {
+        int checked;
+        bool review_rename, others, all_checked;
+    };
+    for (const Case& c : {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, false, true, true}}) {
+        StoredFileModel::Set_Checked_Count(c.checked);
+        page->Handle_Home_Event(Slot_Stored_File_Select);
+        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->Review, page->Rename}) EXPECT_EQ(button->Get_Is_Enabled(), c.review_rename);
+        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->DeleteFileFolder, page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
+            EXPECT_EQ(button->Get_Is_Enabled(), c.others) << c.checked;
+        }
+        EXPECT_EQ(all->Get_Is_Checked(), c.all_checked) << c.checked;
+    }
+}
+
+// ---- PC connection -----------------------------------------------------------------------------
+
+TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
+    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue(false, named_objects::Comm_Type_Info);
+    ASSERT_TRUE(writer);
+    struct Case {
+        std::uint8_t byte;
+        bool group;
+        bool usb, ethernet, wifi;
+        int pc;
+    };
+    const Case cases[] = {
+        {2, true, true, false, false, 1}, {1, true, false, true, false, 1}, {4, true, false, false, true, 1},
+        {0, false, false, false, false, 0}, {7, false, false, false, false, 1},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, c.byte, 1000));
+        page->Handle_Home_Event(Slot_Comm_Type);
+        EXPECT_EQ(page->commType.load(), c.byte);
+        EXPECT_EQ(Shown(page->ConnectionType), c.group) << int(c.byte);
+        EXPECT_EQ(Shown(page->USB_Connection), c.usb) << int(c.byte);
+        EXPECT_EQ(Shown(page->Ethernet_Connection), c.ethernet) << int(c.byte);
+        EXPECT_EQ(Shown(page->WiFi_Connection), c.wifi) << int(c.byte);
+        EXPECT_EQ(g_bRemote_Link_Active.load(), c.pc) << int(c.byte);
+    }
+    g_bRemote_Link_Active = 0;
+}
+
+TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
+    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue(false, named_objects::Comm_Type_Info);
+    ASSERT_TRUE(writer);
+    // The server said "none" and then "WiFi" before the page's thread came to the event.
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 0, 1000));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, 4, 1000));
+    page->Handle_Home_Event(Slot_Comm_Type);
+    EXPECT_EQ(page->commType.load(), 4);
+    EXPECT_TRUE(Shown(page->WiFi_Connection) && Shown(page->ConnectionType));
+    g_bRemote_Link_Active = 0;
+}
+
+TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
+    Log_In();
+    page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
+    page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+    page->m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
+    page->m_pStoredFileContext = std::make_shared<StoredFileModel>();
+    page->storedFolderOpen = 1;
+    page->Review->Set_Content(L"Close");
+    page->Review->Set_Is_Enabled(true);
+    page->ChangePassword->Set_Is_Enabled(false);
+    const auto held = page->pStoredFiles;
+
+    page->Show_Connection_State(2);
+    EXPECT_FALSE(page->pStoredFiles);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*held));
+    EXPECT_FALSE(Shown(page->StoredFilesToolbar));
+    EXPECT_FALSE(page->m_pStoredFileCollection || page->m_pScreenCaptureCollection || page->m_pStoredFileContext);
+    EXPECT_EQ(page->storedFolderOpen.load(), 0);
+    EXPECT_EQ(page->Review->Get_Content(), L"Open");
+    EXPECT_FALSE(page->Review->Get_Is_Enabled());
+    EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
+    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_TRUE(Shown(page->USB_Connection));
+    g_bRemote_Link_Active = 0;
+}
+
+TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
+    Log_In();
+    page->pTriggerSettings = Open(L"TriggerSettings", page->SaveApplyCancelToolbar);
+    page->pTS_ThresholdList = Open(L"TriggerSettings_ThresholdList", page->ThresholdListToolbar);
+    page->Apply->Set_Visibility(Visibility::Visible);
+    const auto list = page->pTS_ThresholdList;
+    page->Show_Connection_State(1);
+    EXPECT_FALSE(page->pTriggerSettings);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*list));
+    EXPECT_TRUE(page->pTS_ThresholdList) << "the list stays made";
+    for (const auto& bar : std::initializer_list<std::shared_ptr<Element>>{page->ThresholdListToolbar, page->SaveApplyCancelToolbar, page->Apply}) {
+        EXPECT_FALSE(Shown(bar));
+    }
+    EXPECT_TRUE(Shown(page->Ethernet_Connection));
+    g_bRemote_Link_Active = 0;
+}
+
+// ---- Log status ----------------------------------------------------------------------------------
+
+TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
+    struct Case {
+        int mode;
+        std::uint8_t remote;
+        std::wstring content;
+        std::uint32_t colour;  // 0: left as it was
+        const wchar_t* state;
+        bool counters_reset;
+    };
+    const Case cases[] = {
+        {0, 0, Message_Text(L"HOME_TBI_101"), 0xFFFFFFFF, L"FreeRunning", true},
+        {1, 0, L"Armed", 0, L"Armed", true},
+        {2, 0, Message_Text(L"HOME_TBI_111"), 0xFFFF0000, L"Logging", false},
+        {0, 1, Message_Text(L"HOME_TBI_101"), 0xFFFFFFFF, L"Remote_NotLogging", true},
+        {1, 1, L"Armed", 0, L"Remote_Armed", true},
+        {2, 1, Message_Text(L"HOME_TBI_111"), 0xFFFF0000, L"Remote_Logging", false},
+    };
+    const auto marker = std::make_shared<Solid_Color_Brush>(Color{255, 1, 2, 3});
+    page->displayedChannelCount = 2;
+    for (const Case& c : cases) {
+        page->Home_Log->Set_Foreground(marker);
+        page->Status_LogTime->Set_Text(L"00:01:02");
+        page->logHours = 1;
+        page->logSeconds = 2;
+        page->isRemoteConnected = c.remote;
+        page->Update_Log_Status(c.mode);
+        const std::string what = "mode " + std::to_string(c.mode) + " remote " + std::to_string(c.remote);
+        EXPECT_EQ(page->logMode.load(), c.mode) << what;
+        EXPECT_EQ(page->Home_Log->Get_Content(), c.content) << what;
+        const auto brush = page->Home_Log->Get_Foreground();
+        ASSERT_TRUE(brush);
+        EXPECT_EQ(brush->Get_Color().Argb(), c.colour == 0 ? 0xFF010203 : c.colour) << what;
+        EXPECT_EQ(Mode_State(), c.state) << what;
+        EXPECT_EQ(page->Status_LogTime->Get_Text(), c.counters_reset ? L"" : L"00:01:02") << what;
+        EXPECT_EQ(page->logHours.load(), c.counters_reset ? 0 : 1) << what;
+    }
+    // Nothing is shown of a mode outside the three.
+    page->Update_Log_Status(7);
+    EXPECT_EQ(page->logMode.load(), 2);
+}
+
+TEST_F(Home_Events, LoggingWithoutAGroupedChannelSaysSo) {
+    page->displayedChannelCount = 0;
+    page->Update_Log_Status(2);
+    EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
+    EXPECT_TRUE(Shown(page->Home_Info));
+}
+
+TEST_F(Home_Events, TheMediumOfTheLogPathChoosesTheMemoryState) {
+    struct Case {
+        std::int32_t storage;
+        const wchar_t* state;
+    };
+    for (const Case& c : {Case{0, L"USBMemory1"}, Case{1, L"SDMemory1"}, Case{2, L"InternalMemory1"}}) {
+        for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
+        Param_Store::Data_Session_Parameters record;
+        record.Storage_Field = c.storage;
+        (void)Configuration_Setting_Mapper::get_Instance()->Data_Session_Configuration_Set(record);
+        page->Update_Log_Status(0);
+        EXPECT_EQ(Test_Driver(page).State(L"Memory"), c.state) << c.storage;
+    }
+}
+
+TEST_F(Home_Events, TheSelfTestLocksTheSettingsNavigation) {
+    page->pDS_Diagnostic = Open(L"DeviceSettings_Diagnostic", page->DeviceSettingsToolbar);
+    ASSERT_TRUE(page->pDS_Diagnostic);
+    const std::vector<std::shared_ptr<Element>> locked = {
+        page->pDS_Diagnostic->Find<Element>(L"Diagnostic"),
+        page->pDS_Diagnostic->Find<Element>(L"DiagnosticReport"),
+        page->DeviceSettings_Help, page->DeviceSettings_UserManagement, page->DeviceSettings_Communication,
+        page->DeviceSettings_ScreenOptions, page->DeviceSettings_Language, page->DeviceSettingsBack,
+        page->Status_Login, page->Alarm1, page->Alarm2, page->Alarm3, page->Alarm4};
+    for (const bool enable : {false, true}) {
+        page->Enable_Settings_Controls(enable);
+        for (const auto& element : locked) {
+            ASSERT_TRUE(element);
+            EXPECT_EQ(element->Get_Is_Enabled(), enable) << platform::To_Utf8(element->Get_Name());
+        }
+    }
+}
+
+// ---- WiFi from the PC ----------------------------------------------------------------------------
+
+TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
+    auto server_side = Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::MSGQ_WIFISTAT);
+    ASSERT_TRUE(server_side);
+    std::uint8_t answer = 0;
+    // No credentials waiting: nothing written.
+    page->Handle_Home_Event(Slot_Wifi_Connect);
+    EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
+
+    page->pDS_Communication = Open(L"DeviceSettings_Communication", page->DeviceSettingsToolbar);
+    const auto held = page->pDS_Communication;
+    page->Handle_Home_Event(Slot_Update_Wifi_Stat);
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
+    EXPECT_EQ(answer, 2);
+    EXPECT_FALSE(page->pDS_Communication) << "built anew with fresh settings when next opened";
+    EXPECT_FALSE(page->homeContentChildren.Contains(*held));
+}
+
+// ---- Resets ------------------------------------------------------------------------------------
+
+TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
+    Log_In();
+    page->pUserManagement = Open(L"UserManagement", page->UserToolbar);
+    page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
+    const auto all = page->pUserManagement->Find<CheckBox>(L"multiUserSelect");
+    ASSERT_TRUE(all);
+    all->Set_Is_Checked(true);
+    page->Refresh_User_Buttons(true);
+    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    page->m_pAlarmData = std::make_shared<::AlarmSetting>();
+    page->m_pStartThresholdCollection = std::make_shared<Row_List<Threshold>>();
+    page->m_pStartThresholdContext = std::make_shared<Threshold>();
+    page->extraAlarmCollections[2] = std::make_shared<Row_List<::AlarmSetting>>();
+    (*page->channelSlotUsed)[3] = 1;
+    (*page->virtualSlotUsed)[15] = 1;
+    InputChannel::Set_Checked_Count(2);
+    ::AlarmSetting::Set_Checked_Count(1);
+    page->ChangePassword->Set_Is_Enabled(false);
+    const std::size_t users = (*page->m_pUserCollection)->Size();
+
+    EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
+    EXPECT_FALSE(page->m_pChannelCollection || page->m_pAlarmCollection || page->m_pAlarmData ||
+                 page->m_pStartThresholdCollection || page->m_pStartThresholdContext ||
+                 page->extraAlarmCollections[2] || page->m_pChannelListContext);
+    EXPECT_EQ((*page->channelSlotUsed)[3], 0);
+    EXPECT_EQ((*page->virtualSlotUsed)[15], 0);
+    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    EXPECT_FALSE(Shown(page->UserToolbar));
+    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_FALSE(Shown(page->pUserManagement));
+    EXPECT_FALSE(all->Get_Is_Checked());
+    EXPECT_EQ((*page->m_pUserCollection)->Size(), users) << "the user list stays";
+    EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
+    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+}
+
+TEST_F(Home_Events, EveryResetRunsOnAPageWithNothingOpen) {
+    // Nothing made, nothing shown: each step finds nothing to do.
+    EXPECT_EQ(page->Reset_User_Setting(false, false), 0);
+    EXPECT_EQ(page->Reset_User_Setting(true, false), 0);
+    EXPECT_EQ(page->Reset_User_Setting(false, true), 0);
+    EXPECT_EQ(page->Close_Device_Settings(), 0);
+    page->Close_Open_Sub_Pages();
+    page->Show_Connection_State(0);
+    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+}
+
+TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
+    const std::vector<std::shared_ptr<Element>> popups = {
+        page->Home_LoggingOption, page->Home_ChannelGroups, page->Home_LoginOptions, page->Home_ViewChanger,
+        page->Home_AlarmOptions,  page->Home_SettingOptions, page->Home_HelpOptions, page->Home_MemoryType};
+    struct Case {
+        int view;
+        bool graph;
+    };
+    for (const Case& c : {Case{0, true}, Case{1, true}, Case{2, false}, Case{3, false}}) {
+        for (const auto& popup : popups) popup->Set_Visibility(Visibility::Visible);
+        page->rangePanel = 3;
+        page->homeView = c.view;
+        EXPECT_EQ(page->Reset_Main_Page(), 0);
+        for (const auto& popup : popups) EXPECT_FALSE(Shown(popup)) << platform::To_Utf8(popup->Get_Name());
+        EXPECT_EQ(Shown(page->pGraph), c.graph) << c.view;
+        EXPECT_EQ(Shown(page->pStatistics), !c.graph) << c.view;
+        EXPECT_EQ(page->rangePanel.load(), 0);
+        EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+        EXPECT_FALSE(Shown(page->Home_Tool_Collapsed));
+    }
+}
+
+TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreenOptions) {
+    struct Case {
+        int tab;
+        std::shared_ptr<UserControl> MainPage::*member;
+        const wchar_t* class_name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {10, &MainPage::pDS_About, L"DeviceSettings_About", false},
+        {11, &MainPage::pDS_Communication, L"DeviceSettings_Communication", false},
+        {13, &MainPage::pDS_Diagnostic, L"DeviceSettings_Diagnostic", false},
+        {14, &MainPage::pDS_Language, L"DeviceSettings_Language", false},
+        {15, &MainPage::pDS_ScreenOpt, L"DeviceSettings_ScreenOpt", true},
+    };
+    for (const Case& c : cases) {
+        auto& member = (*page).*(c.member);
+        member = Open(c.class_name, page->DeviceSettingsToolbar);
+        const auto held = member;
+        page->deviceSettingsTab = c.tab;
+        EXPECT_EQ(page->Close_Device_Settings(), 0);
+        EXPECT_FALSE(page->homeContentChildren.Contains(*held)) << c.tab;
+        EXPECT_EQ(static_cast<bool>(member), c.kept) << c.tab;
+        EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+        EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    }
+}
+
+TEST_F(Home_Events, AfterLogOutOnlyTheButtonsThatNeedNoCheckedRowAreOn) {
+    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->CopyChannel, page->User_Add, page->AddAlarm, page->AddTrigger, page->Review}) {
+        button->Set_Is_Enabled(!(button == page->User_Add || button == page->AddAlarm || button == page->AddTrigger));
+    }
+    page->Disable_Toolbar_Buttons();
+    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->User_Add, page->AddAlarm, page->AddTrigger}) {
+        EXPECT_TRUE(button->Get_Is_Enabled()) << platform::To_Utf8(button->Get_Name());
+    }
+    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>
+         {page->CopyChannel, page->DeleteChannel, page->EditChannel, page->User_DeleteUser, page->User_ChangePassword,
+          page->User_DeleteFiles, page->EditAlarm, page->DeleteAlarm, page->Disable_Alarm, page->Enable_Alarm,
+          page->DeleteTrigger, page->EditTrigger, page->Review, page->Rename, page->DeleteFileFolder,
+          page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
+        EXPECT_FALSE(button->Get_Is_Enabled()) << platform::To_Utf8(button->Get_Name());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+#pragma once
+
+// For the home page's tests: the page's own markup loaded by the UI runtime on a device root of
+// its own, with the real settings library and the program's user controls; its thread runs.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "platform/fs/Wide_Text.h"
+#include "platform/xaml/Test_Driver.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/home/MainPage.h"
+
+namespace home_test {
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+
+class Loaded_Home_Page : public core_test::Device_Root_Test {
+protected:
+    Application app;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+
+    void SetUp() override {
+        (void)Configuration_Setting_Mapper::get_Instance();
+        ASSERT_EQ(RegisterUserControls(), S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+        Load();
+    }
+
+    // Destroying the page stops its thread.
+    void Unload() {
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+    }
+
+    // The page's own markup in a host, which runs its load step and starts its thread.
+    void Load() {
+        Unload();
+        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
+        ASSERT_EQ(page->Load_Result(), S_OK);
+    }
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+        InputChannel::Set_Checked_Count(0);
+        UserData::Set_Checked_Count(0);
+        ::AlarmSetting::Set_Checked_Count(0);
+        StoredFileModel::Set_Checked_Count(0);
+    }
+
+    // As after a log-in: the log-in screen gone, the home toolbar out.
+    void Log_In() {
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    }
+
+    // A sub-page opened as the page's handlers open it, with its toolbar shown.
+    std::shared_ptr<UserControl> Open(std::wstring_view class_name, const std::shared_ptr<Element>& toolbar) {
+        auto sub = page->Create_Sub_Page(class_name);
+        EXPECT_TRUE(sub) << platform::To_Utf8(class_name);
+        if (toolbar) toolbar->Set_Visibility(Visibility::Visible);
+        return sub;
+    }
+
+    bool Shown(const std::shared_ptr<Element>& element) const {
+        return element && element->Get_Visibility() == Visibility::Visible;
+    }
+
+    std::wstring Info_Text() const { return page->Home_InfoMessage->Get_Text(); }
+
+    // Pumps the UI thread until the condition holds; the page's thread hands its changes here.
+    bool Eventually(const std::function<bool()>& condition, std::chrono::seconds bound = 60s) {
+        Test_Driver driver(page);
+        const auto deadline = std::chrono::steady_clock::now() + bound;
+        while (std::chrono::steady_clock::now() < deadline) {
+            driver.Run_Pending();
+            if (condition()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+    std::wstring Mode_State() const { return Test_Driver(page).State(L"Mode"); }
+};
+
+}  // namespace home_test

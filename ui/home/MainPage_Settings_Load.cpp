@@ -1,0 +1,350 @@
+// A user's stored settings put where the list pages find them: the channel rows with their slots
+// and display groups, the alarm rows (and every alarm's state told to the engine again), the
+// start and stop threshold rows and the alarm history.
+
+#include <array>
+#include <cwchar>
+#include <mutex>
+#include <thread>
+
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "settings/Area_List.h"
+#include "settings/Record_Text.h"
+#include "ui/app/User_Control_Classes.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage", L"Current",
+                                                               L"Digital"};
+constexpr std::array<std::wstring_view, 6> Filter_Names = {L"None", L"2", L"5", L"10", L"20", L"50"};
+constexpr std::array<std::wstring_view, 16> Channel_Numbers = {L"1",  L"2",  L"3",  L"4",  L"5",  L"6",  L"7",  L"8",
+                                                               L"9",  L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
+constexpr std::array<std::wstring_view, 8> Channel_Pairs = {L"1 - 2",   L"3 - 4",   L"5 - 6",   L"7 - 8",
+                                                            L"9 - 10",  L"11 - 12", L"13 - 14", L"15 - 16"};
+constexpr std::array<std::wstring_view, 8> Digital_Channels = {L"D1", L"D2", L"D3", L"D4", L"D5", L"D6", L"D7", L"D8"};
+constexpr std::array<std::wstring_view, 16> Virtual_Channels = {L"M1",  L"M2",  L"M3",  L"M4",  L"M5",  L"M6",
+                                                                L"M7",  L"M8",  L"M9",  L"M10", L"M11", L"M12",
+                                                                L"M13", L"M14", L"M15", L"M16"};
+constexpr std::array<std::wstring_view, 5> Detection_Names = {L"High", L"Low", L"Window In", L"Window Out",
+                                                              L"Open Sensor"};
+
+constexpr int Digital_Input = 4;
+constexpr int First_Digital_Slot = 16;
+
+// The settings library's reads need a moment to settle between the steps of a reload.
+constexpr auto Reload_Step = std::chrono::milliseconds(100);
+// Between two alarm states told to the engine.
+constexpr auto Alarm_State_Gap = std::chrono::milliseconds(20);
+// The engine may be gone or stalled: the page does not wait for it for ever.
+constexpr platform::Milliseconds Alarm_State_Write_Ms = 1000;
+
+// The entry at a stored index; empty for an index outside the table.
+template <std::size_t N>
+std::wstring Entry(const std::array<std::wstring_view, N>& table, std::int32_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= N) return L"";
+    return std::wstring(table[static_cast<std::size_t>(index)]);
+}
+
+std::wstring Format(const wchar_t* format, auto... values) {
+    std::array<wchar_t, 128> text{};
+    (void)std::swprintf(text.data(), text.size(), format, values...);
+    return text.data();
+}
+
+// A physical channel that occupies two neighbouring inputs.
+bool Uses_Pair(const Param_Store::Channel_Parameters& channel) {
+    if (channel.Input_Type == 1) return true;
+    if (channel.Input_Type != 0) return false;
+    if (channel.Sensor_Type == 1) return true;
+    return channel.Sensor_Type == 2 &&
+           ((channel.Sub_Type >= 3 && channel.Sub_Type <= 8) || (channel.Sub_Type >= 12 && channel.Sub_Type <= 17));
+}
+
+void Mark(std::array<std::uint8_t, 20>* slots, std::int32_t slot) {
+    if (slots != nullptr && slot >= 0 && slot < 20) (*slots)[static_cast<std::size_t>(slot)] = 1;
+}
+
+}  // namespace
+
+std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel) {
+    if (channel.Channel_Type != 1) return Entry(Virtual_Channels, channel.Virtual_Channel_Number);
+    if (Uses_Pair(channel)) return Entry(Channel_Pairs, channel.Channel_Number);
+    if (channel.Input_Type == Digital_Input) return Entry(Digital_Channels, channel.Channel_Number - First_Digital_Slot);
+    return Entry(Channel_Numbers, channel.Channel_Number);
+}
+
+std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm) {
+    switch (alarm.Alarm_Type) {
+        case 0: return Format(L"%0.2f", static_cast<double>(alarm.Upper_Limit));
+        case 1: return Format(L"%0.2f", static_cast<double>(alarm.Lower_Limit));
+        case 2:
+        case 3:
+            return Format(L"%0.2f - %0.2f", static_cast<double>(alarm.Lower_Limit),
+                          static_cast<double>(alarm.Upper_Limit));
+        default: return Format(L"%0.2f", static_cast<double>(alarm.Hysteresis));
+    }
+}
+
+std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold) {
+    switch (threshold.Condition) {
+        case 0: return Format(L"%0.2f", static_cast<double>(threshold.Upper_Level));
+        case 2:
+        case 3:
+            return Format(L"%0.2f-%0.2f", static_cast<double>(threshold.Lower_Level),
+                          static_cast<double>(threshold.Upper_Level));
+        default: return Format(L"%0.2f", static_cast<double>(threshold.Lower_Level));
+    }
+}
+
+std::wstring Alarm_History_Time_Text(const platform::System_Time& local) {
+    return Format(L"%d:%d:%d %d/%d/%d\r\n", local.wHour, local.wMinute, local.wSecond, local.wDay, local.wMonth,
+                  local.wYear);
+}
+
+void MainPage::Init_Configuration_Setting() {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    std::unique_ptr<Param_Store::Channel_Parameter_List> channels = mapper->Initialize_Channel();
+    std::this_thread::sleep_for(Reload_Step);
+    if (channels && channels->Count > 0) Getchannel_Parameter_List(*channels);
+    std::this_thread::sleep_for(Reload_Step);
+    channels.reset();
+
+    const Param_Store::Alarm_Parameter_List alarms = mapper->Initialize_Alarm();
+    Map_Alarm_Parameter_List(alarms);
+
+    auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
+    auto stop = std::make_unique<Param_Store::Threshold_Parameter_List>();
+    (void)mapper->Initialize_Threshold(true, *start);
+    std::this_thread::sleep_for(Reload_Step);
+    (void)mapper->Initialize_Threshold(false, *stop);
+    if (start->Count > 0) Map_Threshold_Parameter_List(*start, true);
+    if (stop->Count > 0) Map_Threshold_Parameter_List(*stop, false);
+    std::this_thread::sleep_for(Reload_Step);
+
+    Initialize_AlarmHistory();
+}
+
+void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_List& channels) {
+    (void)Initialize_Input_Channel();
+    if (m_pChannelCollection) {
+        (*m_pChannelCollection)->Clear();
+        (void)Initialize_Input_Channel();
+    } else {
+        m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    }
+    if (const auto context = std::dynamic_pointer_cast<InputChannel>(m_pChannelListContext)) {
+        (void)context->SetCollection(m_pChannelCollection->Get_Collection());
+    }
+    analogSlotCount = 0;
+    digitalChannelCount = 0;
+    std::array<std::size_t, 4> colour_position{};
+    const int count = Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(channels.Count);
+    for (int i = 0; i < count; ++i) {
+        const Param_Store::Channel_Parameters& record = channels.Records[i];
+        const bool physical = record.Channel_Type == 1;
+        std::wstring input_type = L"Virtual";
+        int sensor_type = -1, subtype = -1;
+        std::wstring reset_count;
+        if (physical) {
+            if (record.Input_Type == Digital_Input) {
+                ++digitalChannelCount;
+            } else {
+                // The device's count of analog inputs, which is not the pair rule: an RTD of
+                // subtype 0-2 counts two and occupies one input.
+                const bool counts_two = record.Input_Type == 1 || (record.Input_Type == 0 && record.Sensor_Type == 1) ||
+                                        (record.Input_Type == 0 && record.Sensor_Type == 2 && record.Sub_Type <= 2);
+                analogSlotCount += counts_two ? 2 : 1;
+            }
+            if (Uses_Pair(record)) {
+                Mark(channelSlotUsed.get(), 2 * record.Channel_Number);
+                Mark(channelSlotUsed.get(), 2 * record.Channel_Number + 1);
+            } else {
+                Mark(channelSlotUsed.get(), record.Channel_Number);
+            }
+            input_type = Entry(Input_Type_Names, record.Input_Type);
+            sensor_type = record.Sensor_Type;
+            subtype = record.Sub_Type;
+            reset_count = record.Reset_Time == 0 ? std::wstring() : std::to_wstring(record.Reset_Time);
+        } else if (virtualSlotUsed && record.Virtual_Channel_Number >= 0 && record.Virtual_Channel_Number < 16) {
+            (*virtualSlotUsed)[static_cast<std::size_t>(record.Virtual_Channel_Number)] = 1;
+        }
+        for (std::size_t group = 0; group < 4; ++group) {
+            if (groupChannelTable[group]) (*groupChannelTable[group])[static_cast<std::size_t>(i)] = record.Channel_Group[group];
+            if (record.Channel_Group[group] == 1 && groupColourTable[group] && colour_position[group] < 4) {
+                (*groupColourTable[group])[colour_position[group]++] = record.Color_Index;
+            }
+        }
+        const int places = record.Decimal_Places;
+        const auto range = [places](float low, float high) {
+            return Format(L"%.*f to %.*f", places, static_cast<double>(low), places, static_cast<double>(high));
+        };
+        const auto number = [places](float value) { return Format(L"%.*f", places, static_cast<double>(value)); };
+        auto row = std::make_shared<InputChannel>();
+        if (Failed(row->InitializeProperties())) continue;
+        (void)row->SetDetails(
+            input_type, range(record.Input_Range_Low, record.Input_Range_High), number(record.Input_Range_Low),
+            number(record.Input_Range_High), Param_Store::Record_Text(record.Channel_Name),
+            range(record.Display_Range_Low, record.Display_Range_High), number(record.Display_Range_Low),
+            number(record.Display_Range_High), Entry(Filter_Names, record.Filter), record.Color_Index,
+            Channel_Number_Text(record), Param_Store::Record_Text(record.Custom_Unit), number(record.Graph_Range_Low),
+            number(record.Graph_Range_High), number(record.Zero_Adjust), record.Decimal_Places, sensor_type, subtype,
+            record.Channel_Type, record.Input_Unit_Type, record.Unit_Type, record.Unit, reset_count,
+            Format(L"%.2f", static_cast<double>(record.Scale_Factor)), record.Input_Range,
+            Param_Store::Record_Text(record.Source_Channel_A), Param_Store::Record_Text(record.Source_Channel_B),
+            record.Math_Operator, number(record.Scale_A), number(record.Scale_B),
+            Entry(Virtual_Channels, record.Virtual_Channel_Number));
+        (*m_pChannelCollection)->Append(std::move(row));
+    }
+}
+
+void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List& alarms) {
+    if (m_pAlarmCollection) {
+        (*m_pAlarmCollection)->Clear();
+    } else {
+        m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    }
+    if (!m_pAlarmData) {
+        auto context = std::make_shared<::AlarmSetting>();
+        (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
+        (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
+        m_pAlarmData = std::move(context);
+    }
+    // The list page is made here, without a place in the content area yet.
+    if (!pAlarmSettings && pApplication != nullptr) {
+        if (const Class_Id* id = Class_Id_Of(L"AlarmSettings")) pAlarmSettings = pApplication->Create_User_Control(*id);
+    }
+    if (pAlarmSettings) {
+        if (const auto list = pAlarmSettings->Find<Element>(L"Alarms")) list->Set_Data_Context(m_pAlarmData);
+    }
+    Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
+    auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
+    auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
+    const int count = Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count);
+    for (int k = 0; k < count; ++k) {
+        const Param_Store::Alarm_Parameters& alarm = alarms.Records[k];
+        std::wstring channel_name, channel_number;
+        if (alarm.Channel_Index >= 0 && m_pChannelCollection) {
+            if (const auto channel = (*m_pChannelCollection)->Get(static_cast<std::size_t>(alarm.Channel_Index))) {
+                channel_name = channel->Get_Text(L"ChannelName");
+                channel_number = channel->Get_Text(L"ChannenlNum");
+            }
+        }
+        const bool enabled = alarm.Enable != 0;
+        if (!queues->Write_Alarm_Status(hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
+            platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " + std::to_string(k));
+        }
+        {
+            // The tick reads the table on its own thread.
+            std::lock_guard guard(Alarm_Tables_Lock());
+            alarmEnabledTable[static_cast<std::size_t>(k)] = enabled ? 1 : 0;
+        }
+        auto& event = enabled ? enable : disable;
+        if (event) (void)event.Set();
+        std::this_thread::sleep_for(Alarm_State_Gap);
+        auto row = std::make_shared<::AlarmSetting>();
+        (void)row->Initialize(channel_name, channel_number, Entry(Detection_Names, alarm.Alarm_Type),
+                              Alarm_Threshold_Text(alarm), Format(L"%0.2f", static_cast<double>(alarm.Hysteresis)),
+                              alarm.Screenshot != 0, alarm.Send_Mail != 0, alarm.Buzzer != 0, alarm.Latch != 0,
+                              alarm.Latch != 0 ? L"Y" : L"N", alarm.Sensor_Check != 0 ? L"Y" : L"N",
+                              alarm.Alarm_Output == 0 ? std::wstring(L"None") : std::to_wstring(alarm.Alarm_Output),
+                              enabled ? L"Enabled" : L"Disabled");
+        (*m_pAlarmCollection)->Append(std::move(row));
+    }
+}
+
+void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds, bool start) {
+    auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
+    auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
+    if (rows) {
+        (*rows)->Clear();
+    } else {
+        rows = std::make_shared<Row_List<Threshold>>();
+        if (!context) {
+            auto made = std::make_shared<Threshold>();
+            (void)made->Initialize(L"", L"", L"", L"");
+            context = made;
+        }
+        if (const auto row_context = std::dynamic_pointer_cast<Threshold>(context)) {
+            (void)row_context->SetCollection(rows->Get_Collection());
+        }
+    }
+    const int count = Param_Store::Records_In_Use<Param_Store::Threshold_Parameter_List::Capacity>(thresholds.Count);
+    for (int i = 0; i < count; ++i) {
+        const Param_Store::Threshold_Parameters& threshold = thresholds.Records[i];
+        const std::wstring name = Param_Store::Record_Text(threshold.Channel_Name);
+        std::wstring number;
+        if (m_pChannelCollection) {
+            for (std::size_t c = 0; c < (*m_pChannelCollection)->Size(); ++c) {
+                const auto channel = (*m_pChannelCollection)->Get(c);
+                if (channel && channel->Get_Text(L"ChannelName") == name) {
+                    number = channel->Get_Text(L"ChannenlNum");
+                    break;
+                }
+            }
+        }
+        auto row = std::make_shared<Threshold>();
+        if (Failed(row->Initialize(number, name, Entry(Detection_Names, threshold.Condition),
+                                   Threshold_Level_Text(threshold)))) {
+            continue;
+        }
+        (*rows)->Append(std::move(row));
+        const auto scroll = (*rows)->Size() > 4 ? Visibility::Visible : Visibility::Collapsed;
+        for (const auto& button : {ThresholdScrollUp, ThresholdScrollDown}) {
+            if (button) button->Set_Visibility(scroll);
+        }
+    }
+}
+
+int MainPage::Show_Threshold_List(bool start) {
+    isStartThresholdList = start ? 1 : 0;
+    if (ThresholdListToolbar) ThresholdListToolbar->Set_Visibility(Visibility::Visible);
+    if (SaveApplyCancelToolbar) SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
+    if (!pTS_ThresholdList) {
+        pTS_ThresholdList = Create_Sub_Page(L"TriggerSettings_ThresholdList");
+    } else {
+        if (!homeContentChildren.Contains(*pTS_ThresholdList)) (void)homeContentChildren.Add(pTS_ThresholdList);
+        (void)pTS_ThresholdList->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    }
+    auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
+    auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
+    if (!rows) rows = std::make_shared<Row_List<Threshold>>();
+    if (!context) context = std::make_shared<Threshold>();
+    if (const auto row_context = std::dynamic_pointer_cast<Threshold>(context)) {
+        (void)row_context->Initialize(L"", L"", L"", L"");
+        (void)row_context->SetCollection(rows->Get_Collection());
+    }
+    if (pTS_ThresholdList) {
+        if (const auto list = pTS_ThresholdList->Find<Element>(L"ThresholdList")) list->Set_Data_Context(context);
+    }
+    Threshold::IsStartThreshold(start);
+    return 0;
+}
+
+void MainPage::Initialize_AlarmHistory() {
+    auto history = std::make_unique<Param_Store::AlarmHistory_Parameter_List>();
+    (void)m_ConfigurationManager.Initialize_AlarmHistory(*history);
+    if (!m_pAlarmHistoryCollection) m_pAlarmHistoryCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    if (!m_pAlarmHistoryContext) {
+        auto context = std::make_shared<::AlarmSetting>();
+        (void)context->InitializeHistory(L"", L"", L"");
+        m_pAlarmHistoryContext = std::move(context);
+    }
+    if (const auto context = std::dynamic_pointer_cast<::AlarmSetting>(m_pAlarmHistoryContext)) {
+        (void)context->SetHistoryCollection(m_pAlarmHistoryCollection->Get_Collection());
+    }
+    (*m_pAlarmHistoryCollection)->Clear();
+    const int count = Param_Store::Records_In_Use<Param_Store::AlarmHistory_Parameter_List::Capacity>(history->Count);
+    for (int i = 0; i < count; ++i) {
+        const Param_Store::AlarmHistory_Parameters& record = history->Records[i];
+        auto row = std::make_shared<::AlarmSetting>();
+        (void)row->InitializeHistory(std::to_wstring(record.Channel_Number), Alarm_History_Time_Text(record.Alarm_Time),
+                                     Param_Store::Record_Text(record.Alarm_Type));
+        (*m_pAlarmHistoryCollection)->Append(std::move(row));
+    }
+}

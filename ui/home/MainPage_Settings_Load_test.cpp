@@ -1,0 +1,284 @@
+// A user's stored settings loaded into the home page's rows: the texts of the loads as tables,
+// and the settings stored through the library on a device root, then loaded as after a log-in.
+
+#include <gtest/gtest.h>
+
+#include "common/Named_Objects.h"
+#include "settings/Record_Text.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace {
+
+using namespace platform::xaml;
+// Settings stored as the built-in administrator, who is logged in as after the log-in screen.
+class Home_Settings_Load : public home_test::Loaded_Home_Page {
+protected:
+    void SetUp() override {
+        Loaded_Home_Page::SetUp();
+        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+        // The user's settings folder, as the log-in handler makes it.
+        Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
+        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
+        // The user's channels read in, as the log-in's reload does before anything is stored.
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        (void)mapper->Initialize_Channel();
+        (void)mapper->Initialize_Alarm();
+        auto thresholds = std::make_unique<Param_Store::Threshold_Parameter_List>();
+        for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, *thresholds);
+    }
+};
+
+Param_Store::Channel_Parameters Physical(int input_type, int sensor_type, int subtype, int number) {
+    Param_Store::Channel_Parameters channel;
+    channel.Channel_Type = 1;
+    channel.Input_Type = input_type;
+    channel.Sensor_Type = sensor_type;
+    channel.Sub_Type = subtype;
+    channel.Channel_Number = number;
+    return channel;
+}
+
+Param_Store::Channel_Parameters Virtual(int index) {
+    Param_Store::Channel_Parameters channel;
+    channel.Channel_Type = 0;
+    channel.Virtual_Channel_Number = index;
+    return channel;
+}
+
+TEST(Settings_Load_Texts, ChannelNumbers) {
+    struct Case {
+        const char* what;
+        Param_Store::Channel_Parameters channel;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {"voltage 0", Physical(2, 0, 0, 0), L"1"},
+        {"RTD subtype 1 on input 2", Physical(0, 2, 1, 2), L"3"},
+        {"RTD subtype 4, pair 1", Physical(0, 2, 4, 1), L"3 - 4"},
+        {"RTD subtype 12, pair 7", Physical(0, 2, 12, 7), L"15 - 16"},
+        {"strain gauge, pair 0", Physical(1, 0, 0, 0), L"1 - 2"},
+        {"thermocouple pair rule", Physical(0, 1, 0, 2), L"5 - 6"},
+        {"digital 17", Physical(4, 0, 0, 17), L"D2"},
+        {"virtual 3", Virtual(3), L"M4"},
+        {"virtual -1", Virtual(-1), L""},
+        {"virtual 16", Virtual(16), L""},
+        {"input 16 of a voltage channel", Physical(2, 0, 0, 16), L""},
+        {"pair 8", Physical(1, 0, 0, 8), L""},
+        {"digital 3", Physical(4, 0, 0, 3), L""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Channel_Number_Text(c.channel), c.text) << c.what;
+}
+
+TEST(Settings_Load_Texts, AlarmAndThresholdLevels) {
+    struct Alarm_Case {
+        int type;
+        float lower, upper, hysteresis;
+        const wchar_t* text;
+    };
+    for (const Alarm_Case& c : {Alarm_Case{0, 1, 7.5F, 0, L"7.50"}, Alarm_Case{1, -2, 9, 0, L"-2.00"},
+                                Alarm_Case{2, 1.5F, 3, 0, L"1.50 - 3.00"}, Alarm_Case{3, 1.5F, 3, 0, L"1.50 - 3.00"},
+                                Alarm_Case{4, 1, 2, 0.5F, L"0.50"}}) {
+        Param_Store::Alarm_Parameters alarm;
+        alarm.Alarm_Type = c.type;
+        alarm.Lower_Limit = c.lower;
+        alarm.Upper_Limit = c.upper;
+        alarm.Hysteresis = c.hysteresis;
+        EXPECT_EQ(Alarm_Threshold_Text(alarm), c.text) << c.type;
+    }
+    struct Threshold_Case {
+        int condition;
+        float lower, upper;
+        const wchar_t* text;
+    };
+    for (const Threshold_Case& c : {Threshold_Case{0, 1, 7.5F, L"7.50"}, Threshold_Case{1, -5, 3, L"-5.00"},
+                                    Threshold_Case{2, 1, 2, L"1.00-2.00"}, Threshold_Case{3, -5, 3, L"-5.00-3.00"},
+                                    Threshold_Case{-1, 4, 9, L"4.00"}}) {
+        Param_Store::Threshold_Parameters threshold;
+        threshold.Condition = c.condition;
+        threshold.Lower_Level = c.lower;
+        threshold.Upper_Level = c.upper;
+        EXPECT_EQ(Threshold_Level_Text(threshold), c.text) << c.condition;
+    }
+}
+
+TEST(Settings_Load_Texts, AlarmHistoryTimeHasNoLeadingZeros) {
+    platform::System_Time time{};
+    time.wYear = 2024;
+    time.wMonth = 3;
+    time.wDay = 7;
+    time.wHour = 9;
+    time.wMinute = 5;
+    time.wSecond = 3;
+    EXPECT_EQ(Alarm_History_Time_Text(time), L"9:5:3 7/3/2024\r\n");
+}
+
+TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Channel_Parameters voltage = Physical(2, 0, 0, 0);
+    ASSERT_TRUE(Param_Store::Set_Record_Text(voltage.Channel_Name, L"Volts"));
+    voltage.Decimal_Places = 1;
+    voltage.Input_Range_Low = -10;
+    voltage.Input_Range_High = 10;
+    voltage.Reset_Time = 60;
+    voltage.Channel_Group[0] = 1;
+    voltage.Channel_Group[2] = 1;
+    voltage.Color_Index = 7;
+    voltage.Virtual_Channel_Number = 0;
+    Param_Store::Channel_Parameters rtd = Physical(0, 2, 4, 1);
+    ASSERT_TRUE(Param_Store::Set_Record_Text(rtd.Channel_Name, L"Pt100"));
+    rtd.Channel_Group[2] = 1;
+    rtd.Color_Index = 11;
+    Param_Store::Channel_Parameters digital = Physical(4, 0, 0, 17);
+    ASSERT_TRUE(Param_Store::Set_Record_Text(digital.Channel_Name, L"Door"));
+    Param_Store::Channel_Parameters math = Virtual(3);
+    ASSERT_TRUE(Param_Store::Set_Record_Text(math.Channel_Name, L"Sum"));
+    for (const auto& record : {voltage, rtd, digital, math}) ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+
+    page->Init_Configuration_Setting();
+    ASSERT_TRUE(page->m_pChannelCollection);
+    ASSERT_EQ((*page->m_pChannelCollection)->Size(), 4u);
+    struct Row_Case {
+        std::size_t index;
+        const wchar_t* name;
+        const wchar_t* number;
+        const wchar_t* input_type;
+        const wchar_t* reset_count;
+    };
+    for (const Row_Case& c : {Row_Case{0, L"Volts", L"1", L"Voltage", L"60"}, Row_Case{1, L"Pt100", L"3 - 4", L"Temperature", L""},
+                              Row_Case{2, L"Door", L"D2", L"Digital", L""}, Row_Case{3, L"Sum", L"M4", L"Virtual", L""}}) {
+        const auto row = (*page->m_pChannelCollection)->Get(c.index);
+        EXPECT_EQ(row->Get_Text(L"ChannelName"), c.name);
+        EXPECT_EQ(row->Get_Text(L"ChannenlNum"), c.number) << platform::To_Utf8(c.name);
+        EXPECT_EQ(row->Get_Text(L"InputType"), c.input_type) << platform::To_Utf8(c.name);
+        EXPECT_EQ(row->Get_Text(L"ResetCount"), c.reset_count) << platform::To_Utf8(c.name);
+    }
+    const auto first = (*page->m_pChannelCollection)->Get(0);
+    EXPECT_EQ(first->Get_Text(L"InputRange"), L"-10.0 to 10.0");
+    EXPECT_EQ(first->Get_Text(L"VirtualChannelNumberComboBox"), L"M1");
+    EXPECT_EQ(page->analogSlotCount.load(), 2) << "the voltage 1, the RTD of subtype 4 1";
+    EXPECT_EQ(page->digitalChannelCount.load(), 1);
+    for (int slot : {0, 2, 3, 17}) EXPECT_EQ((*page->channelSlotUsed)[static_cast<std::size_t>(slot)], 1) << slot;
+    EXPECT_EQ((*page->channelSlotUsed)[1], 0);
+    EXPECT_EQ((*page->virtualSlotUsed)[3], 1);
+    EXPECT_EQ((*page->groupChannelTable[0])[0], 1);
+    EXPECT_EQ((*page->groupChannelTable[1])[0], 0);
+    EXPECT_EQ((*page->groupChannelTable[2])[1], 1);
+    EXPECT_EQ((*page->groupColourTable[0])[0], 7);
+    EXPECT_EQ((*page->groupColourTable[2])[0], 7);
+    EXPECT_EQ((*page->groupColourTable[2])[1], 11);
+}
+
+TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Channel_Parameters channel = Physical(2, 0, 0, 0);
+    ASSERT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, L"Volts"));
+    ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+    struct Stored {
+        int type;
+        float lower, upper, hysteresis;
+        int output;
+        std::uint8_t enable, latch;
+        int channel;
+    };
+    // A channel holds at most two alarms.
+    const Stored stored[] = {{4, 0, 0, 0.5F, 0, 0, 1, 0}, {3, 1.5F, 3, 0.1F, 3, 1, 0, 0}};
+    for (const Stored& s : stored) {
+        Param_Store::Alarm_Parameters alarm;
+        alarm.Channel_Index = s.channel;
+        alarm.Channel_Number = s.channel;
+        alarm.Alarm_Type = s.type;
+        alarm.Lower_Limit = s.lower;
+        alarm.Upper_Limit = s.upper;
+        alarm.Hysteresis = s.hysteresis;
+        alarm.Alarm_Output = s.output;
+        alarm.Enable = s.enable;
+        alarm.Latch = s.latch;
+        ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
+    }
+    // The engine's side of the alarm states.
+    auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
+    ASSERT_TRUE(engine_side);
+
+    page->Init_Configuration_Setting();
+    ASSERT_TRUE(page->m_pAlarmCollection);
+    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
+    struct Row_Case {
+        const wchar_t *name, *number, *detection, *threshold, *hysteresis, *output, *status, *latched;
+    };
+    const Row_Case rows[] = {
+        {L"Volts", L"1", L"Open Sensor", L"0.50", L"0.50", L"None", L"Disabled", L"Y"},
+        {L"Volts", L"1", L"Window Out", L"1.50 - 3.00", L"0.10", L"3", L"Enabled", L"N"},
+    };
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto row = (*page->m_pAlarmCollection)->Get(k);
+        EXPECT_EQ(row->Get_Text(L"ChannelName"), rows[k].name) << k;
+        EXPECT_EQ(row->Get_Text(L"ChannelNumber"), rows[k].number) << k;
+        EXPECT_EQ(row->Get_Text(L"Detection"), rows[k].detection) << k;
+        EXPECT_EQ(row->Get_Text(L"Threshold"), rows[k].threshold) << k;
+        EXPECT_EQ(row->Get_Text(L"Hysteresis"), rows[k].hysteresis) << k;
+        EXPECT_EQ(row->Get_Text(L"AlarmOutput"), rows[k].output) << k;
+        EXPECT_EQ(row->Get_Text(L"AlarmStatus"), rows[k].status) << k;
+        EXPECT_EQ(row->Get_Text(L"LatchedAlarm"), rows[k].latched) << k;
+        EXPECT_EQ(page->alarmEnabledTable[k], rows[k].status == std::wstring(L"Enabled") ? 1 : 0) << k;
+        std::int32_t index = -1;
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &index)) << k;
+        EXPECT_EQ(index, static_cast<std::int32_t>(k));
+    }
+    std::int32_t extra = -1;
+    EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &extra));
+    // The alarm list page shows them.
+    ASSERT_TRUE(page->pAlarmSettings);
+    const auto list = page->pAlarmSettings->Find<Items_Control>(L"Alarms");
+    ASSERT_TRUE(list && list->Get_Items_Source());
+    EXPECT_EQ(list->Get_Items_Source()->Size(), 2u);
+}
+
+TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    // A channel holds one start and one stop threshold: five strain-gauge channels on pairs 0-4.
+    const int conditions[] = {0, 2, 1, 3, 2};
+    for (int i = 0; i < 5; ++i) {
+        Param_Store::Channel_Parameters channel = Physical(1, 0, 0, i);
+        ASSERT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, L"Strain" + std::to_wstring(i)));
+        ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+    }
+    for (int i = 0; i < 5; ++i) {
+        Param_Store::Threshold_Parameters threshold;
+        threshold.Channel_Number = i;
+        threshold.Condition = conditions[i];
+        threshold.Lower_Level = 1;
+        threshold.Upper_Level = 2;
+        ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, true), 0);
+    }
+    for (const int i : {0, 1}) {
+        Param_Store::Threshold_Parameters threshold;
+        threshold.Channel_Number = i;
+        threshold.Condition = i;
+        threshold.Upper_Level = 4;
+        ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, false), 0);
+    }
+    page->Init_Configuration_Setting();
+    ASSERT_TRUE(page->m_pStartThresholdCollection && page->m_pStopThresholdCollection);
+    ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 5u);
+    ASSERT_EQ((*page->m_pStopThresholdCollection)->Size(), 2u);
+    const auto second = (*page->m_pStartThresholdCollection)->Get(1);
+    EXPECT_EQ(second->Get_Text(L"threshold"), L"1.00-2.00");
+    EXPECT_EQ(second->Get_Text(L"ChannelName"), L"Strain1");
+    EXPECT_EQ(second->Get_Text(L"ChannelNumber"), L"3 - 4");
+    EXPECT_EQ(second->Get_Text(L"detection"), L"Window In");
+    // The stop list, loaded last, has four rows or fewer.
+    EXPECT_FALSE(Shown(page->ThresholdScrollUp));
+
+    Param_Store::Threshold_Parameter_List five;
+    five.Count = 5;
+    page->Map_Threshold_Parameter_List(five, true);
+    EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
+
+    EXPECT_EQ(page->Show_Threshold_List(false), 0);
+    EXPECT_EQ(page->isStartThresholdList.load(), 0);
+    EXPECT_TRUE(Shown(page->ThresholdListToolbar));
+    ASSERT_TRUE(page->pTS_ThresholdList);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pTS_ThresholdList));
+}
+
+}  // namespace
