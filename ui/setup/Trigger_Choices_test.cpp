@@ -4,11 +4,11 @@
 #include <optional>
 #include <string>
 
-#include "ui/setup/Trigger_Rules.h"
+#include "ui/setup/Trigger_Page_Rules.h"
 
 namespace {
 
-using namespace trigger_rules;
+using namespace trigger_page;
 
 TEST(Trigger_Choices, ButtonNamesCarryTheirValues) {
     const struct {

@@ -6,11 +6,11 @@
 
 #include "platform/clock/Test_Clock.h"
 #include "ui/core/Core_Test_Support.h"
-#include "ui/setup/Trigger_Rules.h"
+#include "ui/setup/Trigger_Page_Rules.h"
 
 namespace {
 
-using namespace trigger_rules;
+using namespace trigger_page;
 
 class Trigger_Device_Clock_Test : public core_test::Device_Root_Test {};
 

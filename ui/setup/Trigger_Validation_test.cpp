@@ -5,11 +5,11 @@
 #include "settings/messages/Default_Language_Table.h"
 #include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/setup/Trigger_Rules.h"
+#include "ui/setup/Trigger_Page_Rules.h"
 
 namespace {
 
-using namespace trigger_rules;
+using namespace trigger_page;
 
 // The texts come from the file the settings library writes from its built-in English block, as
 // on a device with the default message files.

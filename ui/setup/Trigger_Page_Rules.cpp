@@ -1,4 +1,4 @@
-#include "ui/setup/Trigger_Rules.h"
+#include "ui/setup/Trigger_Page_Rules.h"
 
 #include <algorithm>
 #include <climits>
@@ -6,7 +6,7 @@
 
 #include "ui/core/Message_Texts.h"
 
-namespace trigger_rules {
+namespace trigger_page {
 
 namespace {
 
@@ -346,4 +346,4 @@ Stop_Options Allowed_Stop_Options(const std::array<bool, 4>& start_checked,
     return options;
 }
 
-}  // namespace trigger_rules
+}  // namespace trigger_page

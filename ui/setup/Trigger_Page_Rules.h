@@ -14,7 +14,7 @@
 
 #include "platform/clock/Clock.h"
 
-namespace trigger_rules {
+namespace trigger_page {
 
 // Index of an entry of the start and stop trigger-type lists. Any other index (nothing chosen)
 // counts as None.
@@ -168,4 +168,4 @@ struct Stop_Options {
 Stop_Options Allowed_Stop_Options(const std::array<bool, 4>& start_checked,
                                   const std::array<bool, 4>& stop_checked);
 
-}  // namespace trigger_rules
+}  // namespace trigger_page
