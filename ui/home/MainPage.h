@@ -37,6 +37,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/home/MainPage_Elements.h"
+#include "ui/home/MainPage_Live_Values.h"
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of
 // the review table only) its row texts of 50 bytes.
@@ -139,6 +140,63 @@ public:
     // not be handed to the encoder or written (no file, no pop-up).
     platform::xaml::HRESULT Save_Screenshot(std::wstring format_word);
     platform::xaml::HRESULT Home_Screenshot_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+
+    // ---- Channel slots and the channel wizard's checks (MainPage_Channels.cpp) ----
+    // Slot accessors: 0 (or 1/0 for the test), -1 and no change for a slot outside the table.
+    int Is_Channel_Slot_Used(int slot) const;
+    int Set_Channel_Slot_Used(int slot);
+    int Clear_Channel_Slot_Used(int slot);
+    int Get_Used_Channel_Slot_Count() const;
+    int Set_Virtual_Slot_Used(int slot);
+    int Clear_Virtual_Slot_Used(int slot);
+    // UI thread. The proposed slot, pair index or digital position; -1 (and the message that says
+    // why) when none is free.
+    int getNextChannelIndex(int input_type, bool pair);
+    int getNextVirtualChannelIndex();
+    // UI thread. True when the input-setup page's entries may be saved; a refusal shows its one
+    // message.
+    bool Validate_Channel_Input();
+    bool Validate_Virtual_Channel();
+    int Get_Channel_Count() const;
+    int Get_Channel_Index_By_Name(const std::wstring& name) const;
+
+    // ---- Channel tiles and display groups (MainPage_Tiles.cpp) ----
+    // UI thread. Rebuilds the group buttons, the four panels and the row channels of the current
+    // group. 0.
+    int Update_Channel_Tiles();
+    // A new brush of the colour of panel 0-3 of the current group (red for an index outside 1-19).
+    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const;
+    // A new brush of the colour index (black outside 0-19); `dark` is set for indexes 0-15 only.
+    void Get_Colour_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int colour_index,
+                          std::uint8_t& dark) const;
+    // The channel index of the n-th channel (from 1) of the current group; -1 when there is none.
+    int Get_Nth_Display_Channel(int n) const;
+    int Reset_Channel_Groups();
+    int Is_Any_Group_Channel_Selected();
+    // Panel 1-4 enlarged and the others compact, 0 all compact; anything else changes nothing. 0.
+    int Set_Display_Channel_View(int panel);
+
+    // ---- Live values and rates (MainPage_Live_Values.cpp) ----
+    // A new sample interval (ms): the logging interval follows when shorter, the chart and the
+    // four panel columns are laid out again, the rate text shown and the index stored. 0.
+    int SetSamplingRate(int interval_ms);
+    int SetLoggingRate(int interval_ms);
+    // UI thread (the tick hands it over). One live update: every channel row's value text and
+    // running statistics, the panel columns of the current group. 0.
+    int Update_Live_Values();
+    // UI thread. The six time labels under the live graph, counted forward from now while the
+    // graph fills (direction 1) or back from now while it scrolls (-1), in the step and unit of
+    // the Graph's time-scale text and the hour the status bar shows. 0.
+    int Update_Time_Axis_Labels(int direction);
+    // Writes one time label, normalised and in the clock format (see live_values). 0.
+    int Format_Time_Label(int hour, int minute, int second, int millisecond, platform::xaml::TextBlock* label,
+                          std::wstring_view unit);
+    // What the statistics reset does: all sums to zero, each channel's next value restarts its
+    // maximum and minimum.
+    void Reset_Statistics();
+    // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
+    // arrays under the tick.
+    static std::mutex& Live_Columns_Lock();
 
     // ---- The 40 ms tick (MainPage_Tick.cpp) ----
     // The timer thread's tick: reads the queues without waiting (at most 1 ms), counts and
@@ -286,6 +344,18 @@ public:
     std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, 4> groupChannelTable;
     std::array<std::unique_ptr<std::array<int, 4>>, 4> groupColourTable;
     std::array<float, 14> sampleIntervalTable{};
+
+    // ---- Display groups and live values ----
+    std::array<int, 4> tileChannels{-1, -1, -1, -1};
+    std::array<int, 8> rowChannels{};
+    std::vector<int> otherChannels;
+    std::atomic<std::uint8_t> groupChannelMarked{0};
+    std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
+    std::atomic<int> loggingIntervalMs{0};
+    std::array<std::uint8_t, 36> statisticsRestart{};
+    std::array<live_values::Running_Statistics, 36> channelStatistics{};
+    // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
+    std::atomic<int> commonScale{-1};
 
     // ---- Brushes ----
     std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush, whiteButtonBrush;

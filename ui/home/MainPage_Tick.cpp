@@ -225,6 +225,15 @@ void MainPage::Update_Timer_Tick() {
         } else {
             ++g_clockTicks;
         }
+        // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
+        // thread's, so the update looks at them there.
+        if (liveElapsedMs.load() >= sampleIntervalMs.load()) {
+            liveElapsedMs = 0;
+            home_tick::On_Ui(*this, [](MainPage& page) {
+                if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) (void)page.Update_Live_Values();
+            });
+        }
+        liveElapsedMs += Tick_Ms;
         // 10. Self-test progress.
         if (diagnosticsRunning.load() == 1) {
             bool new_message = false;

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "common/Alarm_Details.h"
+#include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
@@ -24,6 +25,7 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 
@@ -661,6 +663,50 @@ TEST_F(Home_Tick, AgreeingWithDoNotShowAgainStoresOnlyTheFlagOfTheLoggedInUser) 
     EXPECT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
     EXPECT_EQ(mapper->Get_Current_User_Role(), 0);
     (void)mapper->User_Logout(L"kavri");
+}
+
+// ---- Live values ---------------------------------------------------------------------------------
+
+TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
+    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    for (int i = 0; i < 2; ++i) {
+        auto row = std::make_shared<InputChannel>();
+        ASSERT_EQ(row->InitializeProperties(), S_OK);
+        ASSERT_EQ(row->Set_Value(L"DecimalPlaces", 1), S_OK);
+        (*page->m_pChannelCollection)->Append(row);
+    }
+    page->sampleIntervalMs = 200;  // every fifth tick
+    page->liveElapsedMs = 0;
+
+    ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
+    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+    ASSERT_TRUE(writer);
+    for (auto [channel, value] : {std::pair{0, 21.46}, std::pair{35, -99.0}}) {
+        live_data::Live_Sample_Record record;
+        record.channel = channel;
+        record.value = value;
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record16(writer, record, 10000));
+    }
+    // The queue keeps order: once the marker on channel 35 is there, so is the value before it.
+    double marker = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (ChannelDataQueue::get_Instance()->Get_Channel_Value(35, marker) == 0 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_EQ(marker, -99.0);
+
+    const auto data = [&] { return (*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelData"); };
+    Run_Ticks(5);
+    EXPECT_EQ(data(), L"");
+    Run_Ticks(1);
+    EXPECT_EQ(data(), L"21.5");
+
+    // A stored-file list open keeps the live values as they are.
+    page->m_pStoredFileContext = std::make_shared<Property_Bag>();
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record16(writer, live_data::Live_Sample_Record{}, 10000));
+    Run_Ticks(10);
+    EXPECT_EQ(data(), L"21.5");
 }
 
 }  // namespace

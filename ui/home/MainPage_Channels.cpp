@@ -1,0 +1,307 @@
+#include "ui/home/MainPage_Channels.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <limits>
+
+#include "platform/xaml/Controls.h"
+#include "platform/xaml/Items.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+
+namespace channel_slots {
+namespace {
+
+// Messages of the searches and checks, by their ids in the message table.
+constexpr int Msg_All_Physical_Used = 15086;
+constexpr int Msg_All_Virtual_Used = 15087;
+constexpr int Msg_All_Digital_Used = 15088;
+constexpr int Msg_All_Analog_Used = 15089;
+constexpr int Msg_Enter_Name = 15090;
+constexpr int Msg_Name_Used = 15091;
+constexpr int Msg_Number_Used = 15093;
+constexpr int Msg_No_Two_Consecutive = 15094;
+constexpr int Msg_Enter_Counts = 15095;
+constexpr int Msg_Two_Physical_Needed = 15085;
+
+constexpr const wchar_t* Text_All_Strain_Used = L"All Strain Gauge Channels Used.";
+constexpr const wchar_t* Text_Reset_Below_Rate = L"Reset time cannot be lower than Sampling Rate";
+
+// A strain gauge always takes a pair, and only these pairs are wired for the bridge supply, on
+// every model.
+constexpr std::array<int, 4> Strain_Pair_Starts{0, 2, 8, 10};
+
+template <std::size_t N>
+int Is_Used_In(const std::array<std::uint8_t, N>& table, int slot) {
+    if (slot < 0 || slot >= static_cast<int>(N)) return -1;
+    return table[static_cast<std::size_t>(slot)] != 0 ? 1 : 0;
+}
+
+template <std::size_t N>
+int Set_Used_In(std::array<std::uint8_t, N>& table, int slot, bool used) {
+    if (slot < 0 || slot >= static_cast<int>(N)) return -1;
+    table[static_cast<std::size_t>(slot)] = used ? 1 : 0;
+    return 0;
+}
+
+bool Free(const Physical_Table& table, int slot) { return Is_Used(table, slot) == 0; }
+
+// A name taken by a row other than the one being edited.
+bool Name_Taken(const Channel_Entries& entries) {
+    for (std::size_t row = 0; row < entries.row_names.size(); ++row) {
+        if (static_cast<int>(row) == entries.edit_row) continue;
+        if (entries.row_names[row] == entries.name) return true;
+    }
+    return false;
+}
+
+// The slots a chosen channel number stands for, which depend on what the number list offers:
+// four entries are the digital positions (or, on the 8-input models, the four pairs), two or
+// eight entries are pairs, anything else single inputs.
+std::vector<int> Chosen_Slots(const Channel_Entries& e) {
+    const int k = e.number_index;
+    const int c = e.number_count;
+    const bool small = e.model == 1 || e.model == 3;
+    const bool large = e.model == 2 || e.model == 4;
+    if (!small && !large) return {};
+    if (c == 4 && (large || e.input_type == Digital)) return {First_Digital_Slot + k};
+    if ((small && (c == 4 || c == 2)) || (large && c == 8)) return {2 * k, 2 * k + 1};
+    return {k};
+}
+
+// The leading whole number of a text, as the C library reads it; 0 when there is none.
+long long Leading_Number(const std::wstring& text) {
+    const wchar_t* begin = text.c_str();
+    wchar_t* end = nullptr;
+    const long long value = std::wcstoll(begin, &end, 10);
+    return end == begin ? 0 : value;
+}
+
+}  // namespace
+
+int Analog_Slot_Limit(int model) { return model == 2 || model == 4 ? 16 : 8; }
+
+int Is_Used(const Physical_Table& table, int slot) { return Is_Used_In(table, slot); }
+int Is_Used(const Virtual_Table& table, int slot) { return Is_Used_In(table, slot); }
+int Set_Used(Physical_Table& table, int slot, bool used) { return Set_Used_In(table, slot, used); }
+int Set_Used(Virtual_Table& table, int slot, bool used) { return Set_Used_In(table, slot, used); }
+
+int Used_Count(const Physical_Table& table) {
+    return static_cast<int>(std::count_if(table.begin(), table.end(), [](std::uint8_t f) { return f != 0; }));
+}
+
+Search_Result Next_Channel_Index(const Physical_Table& table, int model, int input_type, bool pair) {
+    const int limit = Analog_Slot_Limit(model);
+    if (input_type == Temperature || input_type == Voltage || input_type == Current) {
+        if (pair) {
+            for (int i = 0; i < limit - 1; i += 2) {
+                if (Free(table, i) && Free(table, i + 1)) return {i / 2};
+            }
+            return {-1, Msg_No_Two_Consecutive};
+        }
+        for (int i = 0; i < limit; ++i) {
+            if (Free(table, i)) return {i};
+        }
+        return {-1, Msg_All_Analog_Used};
+    }
+    if (input_type == Strain_Gauge) {
+        for (int start : Strain_Pair_Starts) {
+            if (Free(table, start) && Free(table, start + 1)) return {start / 2};
+        }
+        return {-1, 0, Text_All_Strain_Used};
+    }
+    int used = 0;
+    for (int i = 0; i < limit; ++i) used += Free(table, i) ? 0 : 1;
+    for (int p = 0; p < Digital_Slot_Count; ++p) used += Free(table, First_Digital_Slot + p) ? 0 : 1;
+    if (used == limit + Digital_Slot_Count) return {-1, Msg_All_Physical_Used};
+    if (input_type != Digital) return {};
+    for (int p = 0; p < Digital_Slot_Count; ++p) {
+        if (Free(table, First_Digital_Slot + p)) return {p};
+    }
+    return {-1, Msg_All_Digital_Used, {}, true};
+}
+
+Search_Result Next_Virtual_Index(const Virtual_Table& table) {
+    for (int i = 0; i < static_cast<int>(table.size()); ++i) {
+        if (Is_Used(table, i) == 0) return {i};
+    }
+    return {-1, Msg_All_Virtual_Used, {}, true};
+}
+
+Check_Result Validate_Channel_Input(const Channel_Entries& e, const Physical_Table& table) {
+    if (!e.page_exists) return {};
+    if (e.name.empty()) return {false, Msg_Enter_Name};
+    if (Name_Taken(e)) return {false, Msg_Name_Used};
+    if (!e.physical) return {true};
+    if (!e.edit_mode) {
+        // A slot outside the table (nothing selected in the list) is no slot of the choice.
+        for (int slot : Chosen_Slots(e)) {
+            if (Is_Used(table, slot) == 1) return {false, Msg_Number_Used};
+        }
+    }
+    if (e.reset_visible) {
+        if (e.reset_text.empty()) return {false, Msg_Enter_Counts, e.sub_type_caption};
+        if (e.sensor_type == 2) {
+            // Minutes, widened so that a long entry cannot wrap round into a small limit.
+            const long long minutes = Leading_Number(e.reset_text);
+            constexpr long long Ms_Per_Minute = 60000;
+            constexpr long long Widest = std::numeric_limits<long long>::max() / Ms_Per_Minute;
+            const long long limit_ms = std::clamp(minutes, -Widest, Widest) * Ms_Per_Minute;
+            if (static_cast<long long>(e.sample_interval_ms) > limit_ms) return {false, 0, Text_Reset_Below_Rate};
+        }
+    }
+    return {true};
+}
+
+Check_Result Validate_Virtual_Channel(const Channel_Entries& e, int row_count) {
+    if (!e.page_exists) return {};
+    if (e.name.empty()) return {false, Msg_Enter_Name};
+    if (Name_Taken(e)) return {false, Msg_Name_Used};
+    if (row_count < 2) return {false, Msg_Two_Physical_Needed};
+    if (e.operator_index >= 0 || e.physical_input_checked) return {true};
+    return {};
+}
+
+int Index_By_Name(const std::vector<std::wstring>& row_names, const std::wstring& name) {
+    for (std::size_t i = 0; i < row_names.size(); ++i) {
+        if (row_names[i] == name) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace channel_slots
+
+// ---- The page's side: gathers the wizard's entries and shows what the functions decide ----
+
+namespace {
+
+namespace xaml = platform::xaml;
+
+template <class T>
+std::shared_ptr<T> Find(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
+    return page ? std::dynamic_pointer_cast<T>(page->Find_In_Scope(name)) : nullptr;
+}
+
+std::wstring Text_Of(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
+    if (auto box = Find<xaml::TextBox>(page, name)) return box->Get_Text();
+    if (auto block = Find<xaml::TextBlock>(page, name)) return block->Get_Text();
+    return {};
+}
+
+int Selected_Index(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
+    auto list = Find<xaml::Items_Control>(page, name);
+    return list ? list->Get_Selected_Index() : -1;
+}
+
+void Select_First_Entry(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
+    if (auto list = Find<xaml::Items_Control>(page, name)) (void)list->Set_Selected_Index(0);
+}
+
+std::vector<std::wstring> Row_Names(const std::shared_ptr<Row_List<InputChannel>>& rows) {
+    std::vector<std::wstring> names;
+    if (!rows) return names;
+    for (std::size_t i = 0; i < (*rows)->Size(); ++i) {
+        auto row = (*rows)->Get(i);
+        names.push_back(row ? row->Get_Text(L"ChannelName") : std::wstring{});
+    }
+    return names;
+}
+
+std::wstring Message_Of(int message_id, const std::wstring& fixed_text) {
+    if (message_id == 0) return fixed_text;
+    return Message_Text(std::to_wstring(message_id)) + fixed_text;
+}
+
+}  // namespace
+
+int MainPage::Is_Channel_Slot_Used(int slot) const {
+    return channelSlotUsed ? channel_slots::Is_Used(*channelSlotUsed, slot) : -1;
+}
+int MainPage::Set_Channel_Slot_Used(int slot) {
+    return channelSlotUsed ? channel_slots::Set_Used(*channelSlotUsed, slot, true) : -1;
+}
+int MainPage::Clear_Channel_Slot_Used(int slot) {
+    return channelSlotUsed ? channel_slots::Set_Used(*channelSlotUsed, slot, false) : -1;
+}
+int MainPage::Get_Used_Channel_Slot_Count() const {
+    return channelSlotUsed ? channel_slots::Used_Count(*channelSlotUsed) : 0;
+}
+int MainPage::Set_Virtual_Slot_Used(int slot) {
+    return virtualSlotUsed ? channel_slots::Set_Used(*virtualSlotUsed, slot, true) : -1;
+}
+int MainPage::Clear_Virtual_Slot_Used(int slot) {
+    return virtualSlotUsed ? channel_slots::Set_Used(*virtualSlotUsed, slot, false) : -1;
+}
+
+int MainPage::getNextChannelIndex(int input_type, bool pair) {
+    if (!channelSlotUsed) return -1;
+    const auto found = channel_slots::Next_Channel_Index(*channelSlotUsed, modelNumber.load(), input_type, pair);
+    if (found.message_id != 0 || !found.fixed_text.empty())
+        (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
+    if (found.select_first_entry) Select_First_Entry(pAddChannel_InputSetup, L"ChannelNumber");
+    return found.index;
+}
+
+int MainPage::getNextVirtualChannelIndex() {
+    if (!virtualSlotUsed) return -1;
+    const auto found = channel_slots::Next_Virtual_Index(*virtualSlotUsed);
+    if (found.message_id != 0) (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
+    if (found.select_first_entry) Select_First_Entry(pAddChannel_InputSetup, L"VirtualChannelNumberComboBox");
+    return found.index;
+}
+
+namespace {
+
+channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
+    channel_slots::Channel_Entries e;
+    const auto& setup = page.pAddChannel_InputSetup;
+    e.page_exists = setup != nullptr;
+    if (!setup) return e;
+    e.name = Text_Of(setup, L"ChannelName");
+    e.row_names = Row_Names(page.m_pChannelCollection);
+    e.edit_row = page.editRowIndex.load();
+    e.physical = page.isPhysicalInput.load() != 0;
+    e.edit_mode = page.editMode.load() != 0;
+    e.model = page.modelNumber.load();
+    auto numbers = Find<xaml::Items_Control>(setup, L"ChannelNumber");
+    e.number_count = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
+    e.number_index = numbers ? numbers->Get_Selected_Index() : -1;
+    e.input_type = Selected_Index(setup, L"InputType");
+    auto reset = Find<xaml::TextBox>(setup, L"ResetTime");
+    e.reset_visible = reset && reset->Get_Visibility() == xaml::Visibility::Visible;
+    e.reset_text = reset ? reset->Get_Text() : std::wstring{};
+    e.sensor_type = Selected_Index(setup, L"SensorType");
+    e.sample_interval_ms = page.sampleIntervalMs.load();
+    e.sub_type_caption = Text_Of(setup, L"txtSubType");
+    e.operator_index = Selected_Index(setup, L"Operator");
+    auto physical = Find<xaml::ToggleButton>(setup, L"Physical_Input");
+    e.physical_input_checked = physical && physical->Get_Is_Checked();
+    return e;
+}
+
+}  // namespace
+
+bool MainPage::Validate_Channel_Input() {
+    static const channel_slots::Physical_Table none{};
+    const auto result =
+        channel_slots::Validate_Channel_Input(Gather_Entries(*this), channelSlotUsed ? *channelSlotUsed : none);
+    if (!result.accepted && (result.message_id != 0 || !result.fixed_text.empty()))
+        (void)Show_Info_Message(Message_Of(result.message_id, result.fixed_text));
+    return result.accepted;
+}
+
+bool MainPage::Validate_Virtual_Channel() {
+    const int rows = Get_Channel_Count();
+    const auto result = channel_slots::Validate_Virtual_Channel(Gather_Entries(*this), rows);
+    if (!result.accepted && (result.message_id != 0 || !result.fixed_text.empty()))
+        (void)Show_Info_Message(Message_Of(result.message_id, result.fixed_text));
+    return result.accepted;
+}
+
+int MainPage::Get_Channel_Count() const {
+    return m_pChannelCollection ? static_cast<int>((*m_pChannelCollection)->Size()) : 0;
+}
+
+int MainPage::Get_Channel_Index_By_Name(const std::wstring& name) const {
+    return channel_slots::Index_By_Name(Row_Names(m_pChannelCollection), name);
+}

@@ -1,0 +1,295 @@
+#include "ui/home/MainPage_Channels.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+
+namespace cs = channel_slots;
+
+namespace {
+
+cs::Physical_Table Used(std::initializer_list<int> slots) {
+    cs::Physical_Table t{};
+    for (int s : slots) t[static_cast<std::size_t>(s)] = 1;
+    return t;
+}
+
+cs::Physical_Table Range_Used(int first, int last, std::initializer_list<int> more = {}) {
+    cs::Physical_Table t = Used(more);
+    for (int s = first; s <= last; ++s) t[static_cast<std::size_t>(s)] = 1;
+    return t;
+}
+
+struct Search_Case {
+    const char* what;
+    cs::Physical_Table table;
+    int model;
+    int input_type;
+    bool pair;
+    cs::Search_Result expected;
+};
+
+class Next_Channel : public ::testing::TestWithParam<Search_Case> {};
+
+TEST_P(Next_Channel, ProposesTheFirstFreeInputOrSaysWhyNone) {
+    const auto& c = GetParam();
+    EXPECT_EQ(cs::Next_Channel_Index(c.table, c.model, c.input_type, c.pair), c.expected) << c.what;
+}
+
+const cs::Search_Result none_strain{-1, 0, L"All Strain Gauge Channels Used.", false};
+
+INSTANTIATE_TEST_SUITE_P(
+    PerModel, Next_Channel,
+    ::testing::Values(
+        Search_Case{"model 1, all 8 analog used", Range_Used(0, 7), 1, cs::Temperature, false, {-1, 15089}},
+        Search_Case{"model 1, slot 3 free", Used({0, 1, 2, 4, 5, 6, 7}), 1, cs::Temperature, false, {3}},
+        Search_Case{"model 1 ignores inputs 8-15", Range_Used(0, 7), 1, cs::Voltage, false, {-1, 15089}},
+        Search_Case{"model 2 reaches input 8", Range_Used(0, 7), 2, cs::Current, false, {8}},
+        Search_Case{"model 4 all 16 used", Range_Used(0, 15), 4, cs::Voltage, false, {-1, 15089}},
+        Search_Case{"model 2 pair skips a half-used pair", Used({0, 1, 2, 3, 5}), 2, cs::Temperature, true, {3}},
+        Search_Case{"model 1 pairs end at input 7", Range_Used(0, 5, {7}), 1, cs::Temperature, true, {-1, 15094}},
+        Search_Case{"empty table, pair 0", {}, 3, cs::Voltage, true, {0}},
+        Search_Case{"strain after 0-3 on 8 inputs", Range_Used(0, 3), 1, cs::Strain_Gauge, true, {4}},
+        Search_Case{"strain after 0-3 on 16 inputs", Range_Used(0, 3), 2, cs::Strain_Gauge, true, {4}},
+        Search_Case{"strain never offers pair 2 or 3", Used({0, 2, 8, 10}), 2, cs::Strain_Gauge, true, none_strain},
+        Search_Case{"strain ignores the pair flag", {}, 2, cs::Strain_Gauge, false, {0}},
+        Search_Case{"strain pair 5", Used({0, 3, 9}), 4, cs::Strain_Gauge, true, {5}},
+        Search_Case{"digital 16, 17 used", Used({16, 17}), 1, cs::Digital, false, {2}},
+        Search_Case{"digital all four used", Used({16, 17, 18, 19}), 2, cs::Digital, false, {-1, 15088, {}, true}},
+        Search_Case{"everything used says physical", Range_Used(0, 7, {16, 17, 18, 19}), 1, cs::Digital, false,
+                    {-1, 15086}},
+        Search_Case{"model 2 with 8-15 free is not full", Range_Used(0, 7, {16, 17, 18, 19}), 2, cs::Digital,
+                    false, {-1, 15088, {}, true}},
+        Search_Case{"unknown type, no message", {}, 1, 7, false, {-1}},
+        Search_Case{"unknown type on a full device", Range_Used(0, 7, {16, 17, 18, 19}), 3, 9, false,
+                    {-1, 15086}}));
+
+TEST(ChannelSlots, AFreedSlotIsFoundAgainWithoutAMessage) {
+    auto table = Range_Used(0, 7, {16, 17, 18, 19});
+    ASSERT_EQ(cs::Next_Channel_Index(table, 1, cs::Temperature, false).message_id, 15089);
+    ASSERT_EQ(cs::Set_Used(table, 5, false), 0);
+    EXPECT_EQ(cs::Next_Channel_Index(table, 1, cs::Temperature, false), (cs::Search_Result{5}));
+    ASSERT_EQ(cs::Set_Used(table, 18, false), 0);
+    EXPECT_EQ(cs::Next_Channel_Index(table, 1, cs::Digital, false), (cs::Search_Result{2}));
+}
+
+TEST(ChannelSlots, AccessorsRefuseSlotsOutsideTheTables) {
+    cs::Physical_Table physical{};
+    cs::Virtual_Table virt{};
+    struct Case {
+        int slot;
+        int physical_result;
+        int virtual_result;
+    };
+    for (const Case c : {Case{-1, -1, -1}, Case{0, 0, 0}, Case{15, 0, 0}, Case{16, 0, -1}, Case{19, 0, -1},
+                         Case{20, -1, -1}, Case{1000, -1, -1}}) {
+        EXPECT_EQ(cs::Set_Used(physical, c.slot, true), c.physical_result) << c.slot;
+        EXPECT_EQ(cs::Set_Used(virt, c.slot, true), c.virtual_result) << c.slot;
+        EXPECT_EQ(cs::Is_Used(physical, c.slot), c.physical_result == 0 ? 1 : -1) << c.slot;
+        EXPECT_EQ(cs::Is_Used(virt, c.slot), c.virtual_result == 0 ? 1 : -1) << c.slot;
+    }
+    EXPECT_EQ(cs::Used_Count(physical), 4);
+    EXPECT_EQ(cs::Set_Used(physical, 15, false), 0);
+    EXPECT_EQ(cs::Is_Used(physical, 15), 0);
+    EXPECT_EQ(cs::Used_Count(physical), 3);
+}
+
+TEST(ChannelSlots, NextVirtualChannel) {
+    cs::Virtual_Table table{};
+    EXPECT_EQ(cs::Next_Virtual_Index(table), (cs::Search_Result{0}));
+    table.fill(1);
+    table[9] = 0;
+    EXPECT_EQ(cs::Next_Virtual_Index(table), (cs::Search_Result{9}));
+    table[9] = 1;
+    EXPECT_EQ(cs::Next_Virtual_Index(table), (cs::Search_Result{-1, 15087, {}, true}));
+}
+
+// A new Voltage channel on model 1 named "Flow", channel-number list of 8 entries, entry 2 chosen.
+cs::Channel_Entries New_Channel() {
+    cs::Channel_Entries e;
+    e.name = L"Flow";
+    e.row_names = {L"Temp1", L"Press A"};
+    e.model = 1;
+    e.number_count = 8;
+    e.input_type = cs::Voltage;
+    e.number_index = 2;
+    e.sample_interval_ms = 100;
+    e.sub_type_caption = L"Counts";
+    return e;
+}
+
+struct Check_Case {
+    const char* what;
+    void (*change)(cs::Channel_Entries&);
+    cs::Physical_Table table;
+    cs::Check_Result expected;
+};
+
+class Channel_Check : public ::testing::TestWithParam<Check_Case> {};
+
+TEST_P(Channel_Check, FirstRefusingStepGivesItsOneMessage) {
+    const auto& c = GetParam();
+    auto e = New_Channel();
+    c.change(e);
+    EXPECT_EQ(cs::Validate_Channel_Input(e, c.table), c.expected) << c.what;
+}
+
+const cs::Check_Result ok{true};
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Channel_Check,
+    ::testing::Values(
+        Check_Case{"plain new channel", [](cs::Channel_Entries&) {}, {}, ok},
+        Check_Case{"no page", [](cs::Channel_Entries& e) { e.page_exists = false; }, {}, {}},
+        Check_Case{"empty name", [](cs::Channel_Entries& e) { e.name.clear(); }, {}, {false, 15090}},
+        Check_Case{"name of another row", [](cs::Channel_Entries& e) { e.name = L"Temp1"; }, {}, {false, 15091}},
+        Check_Case{"letter case counts", [](cs::Channel_Entries& e) { e.name = L"temp1"; }, {}, ok},
+        Check_Case{"blanks count", [](cs::Channel_Entries& e) { e.name = L"Press  A"; }, {}, ok},
+        Check_Case{"edited row keeps its name",
+                   [](cs::Channel_Entries& e) {
+                       e.name = L"Press A";
+                       e.edit_row = 1;
+                   },
+                   {}, ok},
+        Check_Case{"name before number", [](cs::Channel_Entries& e) { e.name = L"Temp1"; }, Used({2}), {false, 15091}},
+        Check_Case{"number in use", [](cs::Channel_Entries&) {}, Used({2}), {false, 15093}},
+        Check_Case{"edit keeps its number", [](cs::Channel_Entries& e) { e.edit_mode = true; }, Used({2}), ok},
+        Check_Case{"virtual section skips the rest", [](cs::Channel_Entries& e) { e.physical = false; }, Used({2}),
+                   ok},
+        Check_Case{"model 1, 4 entries: pair 1 = slots 2, 3",
+                   [](cs::Channel_Entries& e) {
+                       e.number_count = 4;
+                       e.number_index = 1;
+                   },
+                   Used({3}), {false, 15093}},
+        Check_Case{"model 1, 4 digital entries: slot 17",
+                   [](cs::Channel_Entries& e) {
+                       e.number_count = 4;
+                       e.number_index = 1;
+                       e.input_type = cs::Digital;
+                   },
+                   Used({2, 3}), ok},
+        Check_Case{"model 3, 2 entries: pair 1",
+                   [](cs::Channel_Entries& e) {
+                       e.model = 3;
+                       e.number_count = 2;
+                       e.number_index = 1;
+                   },
+                   Used({2}), {false, 15093}},
+        Check_Case{"model 2, 4 entries are digital",
+                   [](cs::Channel_Entries& e) {
+                       e.model = 2;
+                       e.number_count = 4;
+                       e.number_index = 3;
+                   },
+                   Used({19}), {false, 15093}},
+        Check_Case{"model 4, 8 entries are pairs",
+                   [](cs::Channel_Entries& e) {
+                       e.model = 4;
+                       e.number_index = 7;
+                   },
+                   Used({15}), {false, 15093}},
+        Check_Case{"model 2, 16 entries: single",
+                   [](cs::Channel_Entries& e) {
+                       e.model = 2;
+                       e.number_count = 16;
+                       e.number_index = 15;
+                   },
+                   Used({15}), {false, 15093}},
+        Check_Case{"unknown model tests no slot", [](cs::Channel_Entries& e) { e.model = 7; }, Used({2}), ok},
+        Check_Case{"nothing selected reads no slot", [](cs::Channel_Entries& e) { e.number_index = -1; },
+                   Range_Used(0, 19), ok},
+        Check_Case{"digital position beyond the table is skipped",
+                   [](cs::Channel_Entries& e) {
+                       e.model = 2;
+                       e.number_count = 4;
+                       e.number_index = 9;
+                   },
+                   Range_Used(0, 19), ok},
+        Check_Case{"reset time 1 min at 100 ms",
+                   [](cs::Channel_Entries& e) {
+                       e.reset_visible = true;
+                       e.sensor_type = 2;
+                       e.reset_text = L"1";
+                   },
+                   {}, ok},
+        Check_Case{"reset time 0",
+                   [](cs::Channel_Entries& e) {
+                       e.reset_visible = true;
+                       e.sensor_type = 2;
+                       e.reset_text = L"0";
+                   },
+                   {}, {false, 0, L"Reset time cannot be lower than Sampling Rate"}},
+        Check_Case{"reset time without a number",
+                   [](cs::Channel_Entries& e) {
+                       e.reset_visible = true;
+                       e.sensor_type = 2;
+                       e.reset_text = L"abc";
+                   },
+                   {}, {false, 0, L"Reset time cannot be lower than Sampling Rate"}},
+        Check_Case{"a huge reset time does not wrap round",
+                   [](cs::Channel_Entries& e) {
+                       e.reset_visible = true;
+                       e.sensor_type = 2;
+                       e.reset_text = L"99999999999999999999";
+                   },
+                   {}, ok},
+        Check_Case{"empty reset time names the counts caption",
+                   [](cs::Channel_Entries& e) {
+                       e.reset_visible = true;
+                       e.sensor_type = 2;
+                   },
+                   {}, {false, 15095, L"Counts"}},
+        Check_Case{"hidden reset time is not read", [](cs::Channel_Entries& e) { e.sensor_type = 2; }, {}, ok},
+        Check_Case{"other sensor types take any reset time",
+                   [](cs::Channel_Entries& e) {
+                       e.reset_visible = true;
+                       e.sensor_type = 1;
+                       e.reset_text = L"0";
+                   },
+                   {}, ok}));
+
+struct Virtual_Case {
+    const char* what;
+    void (*change)(cs::Channel_Entries&);
+    int rows;
+    cs::Check_Result expected;
+};
+
+class Virtual_Check : public ::testing::TestWithParam<Virtual_Case> {};
+
+TEST_P(Virtual_Check, Steps) {
+    const auto& c = GetParam();
+    auto e = New_Channel();
+    e.physical = false;
+    e.operator_index = 0;
+    c.change(e);
+    EXPECT_EQ(cs::Validate_Virtual_Channel(e, c.rows), c.expected) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Virtual_Check,
+    ::testing::Values(Virtual_Case{"operator chosen", [](cs::Channel_Entries&) {}, 2, ok},
+                      Virtual_Case{"no page", [](cs::Channel_Entries& e) { e.page_exists = false; }, 0, {}},
+                      Virtual_Case{"empty name", [](cs::Channel_Entries& e) { e.name.clear(); }, 1, {false, 15090}},
+                      Virtual_Case{"name taken", [](cs::Channel_Entries& e) { e.name = L"Press A"; }, 2,
+                                   {false, 15091}},
+                      Virtual_Case{"one row only", [](cs::Channel_Entries&) {}, 1, {false, 15085}},
+                      Virtual_Case{"physical input instead of an operator",
+                                   [](cs::Channel_Entries& e) {
+                                       e.operator_index = -1;
+                                       e.physical_input_checked = true;
+                                   },
+                                   2, ok},
+                      Virtual_Case{"neither: silent", [](cs::Channel_Entries& e) { e.operator_index = -1; }, 2, {}}));
+
+TEST(ChannelSlots, IndexByNameIsExact) {
+    const std::vector<std::wstring> rows{L"Temp1", L"temp1", L"Temp1"};
+    EXPECT_EQ(cs::Index_By_Name(rows, L"Temp1"), 0);
+    EXPECT_EQ(cs::Index_By_Name(rows, L"temp1"), 1);
+    EXPECT_EQ(cs::Index_By_Name(rows, L"Temp 1"), -1);
+    EXPECT_EQ(cs::Index_By_Name({}, L"Temp1"), -1);
+}
+
+}  // namespace

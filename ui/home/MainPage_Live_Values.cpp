@@ -1,0 +1,263 @@
+#include "ui/home/MainPage_Live_Values.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwchar>
+#include <vector>
+
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/display_data/ChannelDataQueue.h"
+#include "ui/home/MainPage.h"
+
+namespace live_values {
+namespace {
+
+// Floored division: -1 ms is 999 ms of the second before.
+int Floor_Div(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+int Floor_Mod(int a, int b) { return a - Floor_Div(a, b) * b; }
+
+std::wstring Printf(const wchar_t* format, auto... args) {
+    std::array<wchar_t, 512> buffer{};  // room for the widest double with 9 decimals
+    const int n = std::swprintf(buffer.data(), buffer.size(), format, args...);
+    return n < 0 ? std::wstring{} : std::wstring(buffer.data(), static_cast<std::size_t>(n));
+}
+
+std::vector<std::wstring> Tokens(std::wstring_view text, std::wstring_view separators) {
+    std::vector<std::wstring> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const auto start = text.find_first_not_of(separators, i);
+        if (start == std::wstring_view::npos) break;
+        const auto end = std::min(text.find_first_of(separators, start), text.size());
+        tokens.emplace_back(text.substr(start, end - start));
+        i = end;
+    }
+    return tokens;
+}
+
+}  // namespace
+
+std::wstring Rate_Text(int interval_ms) {
+    if (interval_ms <= 0) return {};
+    const long t = interval_ms;
+    if (t <= 1000) return Printf(L"%ld /s", 1000 / t);
+    const long s = t / 1000;
+    if (s <= 60) return Printf(L"%ld /min", 60 / s);
+    return Printf(L"%ld /hr", 60 / (s / 60));
+}
+
+std::optional<std::size_t> Time_Scale_For_Interval(float seconds_per_division, int interval_ms) {
+    if (static_cast<double>(seconds_per_division) * 1000.0 >= static_cast<double>(interval_ms)) return std::nullopt;
+    for (std::size_t i = 0; i < Time_Scale_Choices.size(); ++i) {
+        if (Time_Scale_Choices[i].tag_ms >= interval_ms) return i;
+    }
+    return std::nullopt;
+}
+
+std::wstring Format_Time_Label(int hour, int minute, int second, int millisecond, std::wstring_view unit,
+                               bool clock_24h) {
+    second += Floor_Div(millisecond, 1000);
+    millisecond = Floor_Mod(millisecond, 1000);
+    minute += Floor_Div(second, 60);
+    second = Floor_Mod(second, 60);
+    hour += Floor_Div(minute, 60);
+    minute = Floor_Mod(minute, 60);
+    if (clock_24h) {
+        if (hour >= 24) hour -= 24;
+        else if (hour < 0) hour += 24;
+    } else {
+        if (hour >= 13) hour -= 12;
+        else if (hour < 1) hour += 12;
+    }
+    if (unit == L"ms") return Printf(L"%02d:%02d:%02d:%02d", hour, minute, second, millisecond);
+    if (unit == L"s" || unit == L"min") return Printf(L"%02d:%02d:%02d", hour, minute, second);
+    if (unit == L"hr") return Printf(L"%02d:%02d", hour, minute);
+    return {};
+}
+
+std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text, bool group_has_channels,
+                                                           const Clock_Reading& now, int direction,
+                                                           bool clock_24h) {
+    if (!group_has_channels) return std::array<std::wstring, 6>{};
+    const auto tokens = Tokens(scale_text, L" /");
+    if (tokens.size() < 2) return std::nullopt;
+    const std::wstring& unit = tokens[1];
+    if (unit != L"ms" && unit != L"s" && unit != L"min" && unit != L"hr") return std::nullopt;
+    const int step = static_cast<int>(std::wcstol(tokens[0].c_str(), nullptr, 10));
+    std::array<std::wstring, 6> labels;
+    for (int k = 0; k < 6; ++k) {
+        const int moved = (direction == -1 ? -k : k) * step;
+        int h = now.hour, m = now.minute, s = now.second, ms = 0;
+        if (unit == L"ms") {
+            s = now.second;
+            ms = now.millisecond + moved;
+        } else if (unit == L"s") {
+            s = now.second + moved;
+        } else if (unit == L"min") {
+            m = now.minute + moved;
+        } else {
+            h = now.hour + moved;
+            s = 0;
+        }
+        const auto slot = static_cast<std::size_t>(direction == -1 ? 5 - k : k);
+        labels[slot] = Format_Time_Label(h, m, s, ms, unit, clock_24h);
+    }
+    return labels;
+}
+
+void Running_Statistics::Add(double v, bool restart) {
+    const auto f = static_cast<float>(v);
+    if (restart) {
+        maximum = f;
+        minimum = f;
+    } else {
+        if (f > maximum) maximum = f;
+        if (f < minimum) minimum = f;
+    }
+    sum += v;
+    sum_of_squares += v * v;
+    ++count;
+}
+
+std::wstring Format_Value(double v, int decimals) { return Printf(L"%0.*f", std::clamp(decimals, 0, 9), v); }
+
+Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals) {
+    Statistics_Texts t;
+    t.peak = Format_Value(static_cast<double>(s.maximum) - static_cast<double>(s.minimum), decimals);
+    t.minimum = Format_Value(s.minimum, decimals);
+    t.maximum = Format_Value(s.maximum, decimals);
+    if (s.count > 0) {
+        t.average = Format_Value(s.sum / s.count, decimals);
+        t.rms = Format_Value(std::sqrt(s.sum_of_squares / s.count), decimals);
+    }
+    return t;
+}
+
+std::wstring Cut_Caption(std::wstring_view text, std::size_t field) {
+    return std::wstring(text.substr(0, std::min(text.size(), field)));
+}
+
+}  // namespace live_values
+
+// ---- The page's side ----
+
+namespace {
+
+// The position of an interval in the sampling-rate table; -1 for an interval not in it.
+int Sample_Interval_Index(const std::array<float, 14>& table, int interval_ms) {
+    for (std::size_t k = 0; k < table.size(); ++k) {
+        if (static_cast<int>(table[k]) == interval_ms) return static_cast<int>(k);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int MainPage::SetSamplingRate(int interval_ms) {
+    sampleIntervalMs = interval_ms;
+    if (loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms);
+    liveElapsedMs = 0;
+    {
+        // Several samples a tick come in batches of up to 100 a channel; from 40 ms on one.
+        const std::size_t size = interval_ms < 40 ? k_Max_Values_Per_Take : 1;
+        std::lock_guard guard(Live_Columns_Lock());
+        for (auto& column : g_liveGraphColumns) column.values.assign(size, 0.0);
+    }
+    if (Home_Sampling) Home_Sampling->Set_Text(live_values::Rate_Text(interval_ms));
+    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); index >= 0)
+        (void)Configuration_Setting_Mapper::get_Instance()->Sampling_Rate_Set(index);
+    return 0;
+}
+
+int MainPage::SetLoggingRate(int interval_ms) {
+    loggingIntervalMs = interval_ms;
+    if (Home_Logging) Home_Logging->Set_Text(live_values::Rate_Text(interval_ms));
+    if (const int index = Sample_Interval_Index(sampleIntervalTable, interval_ms); index >= 0)
+        (void)Configuration_Setting_Mapper::get_Instance()->Logging_Rate_Set(index);
+    return 0;
+}
+
+std::mutex& MainPage::Live_Columns_Lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void MainPage::Reset_Statistics() {
+    for (auto& s : channelStatistics) s.Reset();
+    statisticsRestart.fill(1);
+}
+
+int MainPage::Update_Live_Values() {
+    const int rows = std::min(Get_Channel_Count(), k_Display_Channels);
+    auto* queue = ChannelDataQueue::get_Instance();
+    const int group = std::clamp(currentGroup.load(), 0, 3);
+    const auto& members = groupChannelTable[static_cast<std::size_t>(group)];
+    const bool batched = sampleIntervalMs.load() < 40;
+    std::size_t panel = 0;
+    std::lock_guard guard(Live_Columns_Lock());
+    for (int i = 0; i < rows; ++i) {
+        double v = 0;
+        bool got = false;
+        // A group holds at most four channels; a fifth flag finds no panel column and is read as
+        // a channel outside the group.
+        const bool in_group = members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < g_liveGraphColumns.size();
+        if (in_group) {
+            auto& column = g_liveGraphColumns[panel].values;
+            samplesPerUpdate = 0;
+            if (batched) {
+                double batch[k_Max_Values_Per_Take];
+                int count = 0;
+                if (queue->Get_Channel_Values(i, count, batch) != 0 && count > 0) {
+                    const auto n = std::min<std::size_t>(static_cast<std::size_t>(count), column.size());
+                    std::copy_n(batch, n, column.begin());
+                    samplesPerUpdate = static_cast<int>(n);
+                    v = batch[count - 1];
+                    got = true;
+                }
+            } else if (queue->Get_Channel_Value(i, v) != 0) {
+                if (!column.empty()) column[0] = v;
+                got = true;
+            }
+            ++panel;
+        } else {
+            got = queue->Get_Channel_Value(i, v) != 0;
+        }
+        if (!got) continue;
+        auto row = (*m_pChannelCollection)->Get(static_cast<std::size_t>(i));
+        if (!row) continue;
+        const auto c = static_cast<std::size_t>(i);
+        channelStatistics[c].Add(v, statisticsRestart[c] != 0);
+        statisticsRestart[c] = 0;
+        (void)row->Set_Value(L"ChannelData", live_values::Format_Value(v, row->Get_Int(L"DecimalPlaces")));
+    }
+    return 0;
+}
+
+int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecond, platform::xaml::TextBlock* label,
+                                std::wstring_view unit) {
+    if (label != nullptr)
+        label->Set_Text(live_values::Format_Time_Label(hour, minute, second, millisecond, unit, timeFormat.load() != 0));
+    return 0;
+}
+
+int MainPage::Update_Time_Axis_Labels(int direction) {
+    if (!pGraph) return 0;
+    std::wstring scale_text;
+    if (auto rescale = std::dynamic_pointer_cast<platform::xaml::Button>(pGraph->Find_In_Scope(L"RescaleGraph")))
+        scale_text = rescale->Get_Content();
+    const auto& group = groupChannelTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
+    const bool has_channels = group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });
+    // The hour as the status bar shows it, so the labels follow its clock format.
+    const std::wstring status = Status_Time ? Status_Time->Get_Text() : std::wstring{};
+    const auto local = platform::Get_Local_Time();
+    const live_values::Clock_Reading now{static_cast<int>(std::wcstol(status.c_str(), nullptr, 10)), local.wMinute,
+                                         local.wSecond, local.wMilliseconds};
+    const auto labels = live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
+    if (!labels) return 0;
+    for (std::size_t k = 0; k < labels->size(); ++k) {
+        auto label = std::dynamic_pointer_cast<platform::xaml::TextBlock>(
+            pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+        if (label) label->Set_Text((*labels)[k]);
+    }
+    return 0;
+}

@@ -1,0 +1,94 @@
+#pragma once
+
+// What the home page shows of the engine's samples, as plain functions: the rate texts of the
+// toolbar, the Graph's time-scale choices, the six time labels under the live graph and the
+// running statistics of a channel. The page's tick calls them and writes their texts.
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace live_values {
+
+// "125 /s", "12 /min", "1 /hr" for an interval in ms; empty for an interval of 0 or less.
+std::wstring Rate_Text(int interval_ms);
+
+struct Time_Scale_Choice {
+    const wchar_t* button;
+    int tag_ms;
+    const wchar_t* caption;
+};
+
+// The Graph's 13 time-scale buttons, shortest first.
+inline constexpr std::array<Time_Scale_Choice, 13> Time_Scale_Choices{{
+    {L"_400ms", 400, L"400 ms"},
+    {L"_500ms", 500, L"500 ms"},
+    {L"_1s", 1000, L"1 s"},
+    {L"_2s", 2000, L"2 s"},
+    {L"_5s", 5000, L"5 s"},
+    {L"_10s", 10000, L"10 s"},
+    {L"_30s", 30000, L"30 s"},
+    {L"_1min", 60000, L"1 min"},
+    {L"_2min", 120000, L"2 min"},
+    {L"_5min", 300000, L"5 min"},
+    {L"_10min", 600000, L"10 min"},
+    {L"_30min", 1800000, L"30 min"},
+    {L"_1hr", 3600000, L"1 hr"},
+}};
+
+// The choice the Graph switches to for a new sample interval, or none when the current scale
+// (seconds per division) already spans at least one interval, or no choice is long enough.
+// Both sides are compared in milliseconds, so a chosen 10 s/div survives a 1000 ms interval.
+std::optional<std::size_t> Time_Scale_For_Interval(float seconds_per_division, int interval_ms);
+
+// One time label: the fields are normalised (milliseconds into seconds, seconds into minutes,
+// minutes into hours, with floored division), the hour wrapped once to the clock format, and
+// written as "hh:mm:ss:ms" ("ms"), "hh:mm:ss" ("s", "min") or "hh:mm" ("hr"); empty for another
+// unit.
+std::wstring Format_Time_Label(int hour, int minute, int second, int millisecond, std::wstring_view unit,
+                               bool clock_24h);
+
+struct Clock_Reading {
+    int hour = 0;  // as the status bar shows it, 1-12 or 0-23
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+};
+
+// The texts of Time1 to Time6 for a scale text like "5 min/div". Direction 1: Time1 is now and
+// each label one step later; -1: Time6 is now and each label to its left one step earlier. Six
+// empty texts when the group shows no channel; nothing (the labels stay) for an unknown unit.
+std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text, bool group_has_channels,
+                                                           const Clock_Reading& now, int direction,
+                                                           bool clock_24h);
+
+// The running statistics of one channel from one reset to the next.
+struct Running_Statistics {
+    float maximum = 0;
+    float minimum = 0;
+    double sum = 0;
+    double sum_of_squares = 0;
+    int count = 0;
+
+    // `restart` (the channel's flag after a reset) makes v the maximum and minimum.
+    void Add(double v, bool restart);
+    void Reset() { *this = Running_Statistics{}; }
+};
+
+// The value texts of a statistics row, each with the channel's decimals.
+struct Statistics_Texts {
+    std::wstring peak, average, minimum, maximum, rms;
+    bool operator==(const Statistics_Texts&) const = default;
+};
+// Average and RMS are empty while no value has been counted since the reset.
+Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals);
+
+// A value with the channel's decimals ("%0.*f"); decimals outside 0-9 are taken as the nearest.
+std::wstring Format_Value(double v, int decimals);
+
+// The first `field` characters of a caption at most, so a long channel name never runs past the
+// caption's field.
+std::wstring Cut_Caption(std::wstring_view text, std::size_t field);
+
+}  // namespace live_values

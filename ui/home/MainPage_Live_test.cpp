@@ -1,0 +1,239 @@
+// The live view's page side on a device root of its own: the display groups on the home page's
+// panels, the rate texts, and live values taken from the engine's display-data queue.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "common/Live_Data.h"
+#include "common/Named_Objects.h"
+#include "platform/clock/Test_Clock.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/display_data/ChannelDataQueue.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Test_Support.h"
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+
+namespace {
+
+class Live_View : public core_test::Device_Root_Test {
+protected:
+    Application app;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+
+    void SetUp() override {
+        (void)Configuration_Setting_Mapper::get_Instance();
+        ASSERT_EQ(RegisterUserControls(), S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+        page = MainPage::Create_From_Markup(home_test::Element_Markup());
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
+    }
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+    }
+
+    // n channel rows: number i + 1, name "Ch<i>", unit "C", `decimals` decimals.
+    void Add_Channels(int n, int decimals = 1) {
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (int i = 0; i < n; ++i) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"EngUnits", std::wstring(L"C")), S_OK);
+            ASSERT_EQ(row->Set_Value(L"DecimalPlaces", decimals), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+        }
+    }
+
+    void Group(int group, std::initializer_list<int> channels) {
+        for (int c : channels) (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+    }
+
+    std::wstring Data(int channel) const {
+        return (*page->m_pChannelCollection)->Get(static_cast<std::size_t>(channel))->Get_Text(L"ChannelData");
+    }
+};
+
+Visibility Vis(const std::shared_ptr<Element>& e) { return e->Get_Visibility(); }
+
+TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
+    Add_Channels(10);
+    Group(1, {5, 2});
+    page->currentGroup = 1;
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+
+    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(Vis(page->DisplayCH1), Visibility::Visible);
+    EXPECT_EQ(Vis(page->DisplayCH2), Visibility::Visible);
+    EXPECT_EQ(Vis(page->DisplayCH3), Visibility::Collapsed);
+    EXPECT_EQ(Vis(page->DisplayCH4), Visibility::Collapsed);
+    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), L"3 : Ch2");
+    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Content(), L"6 : Ch5");
+    EXPECT_EQ(page->DisplayCH1_Expanded->Get_Background()->Get_Color().Argb(), 0xFFFF0000U);  // red
+    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Background()->Get_Color().Argb(), 0xFF008000U);  // green
+    EXPECT_EQ(page->rowChannels, (std::array<int, 8>{2, 5, 0, 1, 3, 4, 6, 7}));
+    EXPECT_EQ(page->Group2->Get_Background(), page->selectedButtonBrush);
+    EXPECT_EQ(page->Group1->Get_Background(), page->whiteButtonBrush);
+    EXPECT_EQ(page->Group4->Get_Background(), page->lightButtonBrush);
+    EXPECT_EQ(page->Get_Nth_Display_Channel(2), 5);
+    EXPECT_EQ(page->Get_Nth_Display_Channel(3), -1);
+
+    EXPECT_EQ(page->Set_Display_Channel_View(2), 0);
+    EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Visible);
+    EXPECT_EQ(Vis(page->DisplayCH2_Collapsed), Visibility::Collapsed);
+    EXPECT_EQ(Vis(page->DisplayCH1_Expanded), Visibility::Collapsed);
+
+    EXPECT_EQ(page->Is_Any_Group_Channel_Selected(), 1);
+    EXPECT_EQ(page->Reset_Channel_Groups(), 0);
+    EXPECT_EQ(page->Is_Any_Group_Channel_Selected(), 0);
+    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_EQ(Vis(page->DisplayCH1), Visibility::Collapsed);
+}
+
+TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
+    struct Step {
+        bool sampling;
+        int ms;
+        const wchar_t* sampling_text;
+        const wchar_t* logging_text;
+        std::size_t column_size;
+    };
+    const Step steps[] = {
+        {true, 8, L"125 /s", L"125 /s", 100},
+        {false, 60000, L"125 /s", L"1 /min", 100},
+        {true, 5000, L"12 /min", L"1 /min", 1},
+        {true, 300000, L"12 /hr", L"12 /hr", 1},
+        {true, 20, L"50 /s", L"12 /hr", 100},
+    };
+    for (const auto& s : steps) {
+        EXPECT_EQ(s.sampling ? page->SetSamplingRate(s.ms) : page->SetLoggingRate(s.ms), 0);
+        EXPECT_EQ(page->Home_Sampling->Get_Text(), s.sampling_text) << s.ms;
+        EXPECT_EQ(page->Home_Logging->Get_Text(), s.logging_text) << s.ms;
+        for (const auto& column : g_liveGraphColumns) EXPECT_EQ(column.values.size(), s.column_size) << s.ms;
+    }
+}
+
+TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
+    auto* buffer = ChannelDataQueue::get_Instance();
+    ASSERT_EQ(buffer->StartThread(), 1);
+    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+    ASSERT_TRUE(writer);
+    const auto write = [&](int channel, double value) {
+        live_data::Live_Sample_Record record;
+        record.value = value;
+        record.channel = channel;
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record16(writer, record, 10000));
+    };
+    // The queue keeps order: once the marker on channel 35 arrived, everything before it has.
+    const auto delivered = [&] {
+        write(35, -99.0);
+        double marker = 0.0;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (buffer->Get_Channel_Value(35, marker) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(marker, -99.0);
+    };
+
+    Add_Channels(4, 2);
+    Group(0, {1});
+    page->currentGroup = 0;
+    ASSERT_EQ(page->SetSamplingRate(8), 0);
+    page->Reset_Statistics();
+
+    for (double v : {1.0, -3.0, 4.25}) write(1, v);
+    write(2, 7.5);
+    delivered();
+    ASSERT_EQ(page->Update_Live_Values(), 0);
+    EXPECT_EQ(Data(1), L"4.25");  // the newest of the batch
+    EXPECT_EQ(Data(2), L"7.50");
+    EXPECT_EQ(Data(0), L"");      // nothing came
+    EXPECT_EQ(page->samplesPerUpdate.load(), 3);
+    EXPECT_EQ(std::vector<double>(g_liveGraphColumns[0].values.begin(), g_liveGraphColumns[0].values.begin() + 3),
+              (std::vector<double>{1.0, -3.0, 4.25}));
+    // Only the newest value of a batch enters the statistics.
+    EXPECT_EQ(page->channelStatistics[1].count, 1);
+
+    write(1, -1.75);
+    delivered();
+    ASSERT_EQ(page->Update_Live_Values(), 0);
+    EXPECT_EQ(Data(2), L"7.50");  // kept
+    EXPECT_EQ(live_values::Format_Statistics(page->channelStatistics[1], 2),
+              (live_values::Statistics_Texts{L"6.00", L"1.25", L"-1.75", L"4.25", L"3.25"}));
+}
+
+// A clock frozen at a local time, made before the page so that the page's timers run on it.
+platform::File_Time Utc_Of_Local(std::uint16_t h, std::uint16_t m, std::uint16_t s, std::uint16_t ms) {
+    platform::System_Time local{2026, 3, 0, 12, h, m, s, ms};
+    platform::File_Time file_time = 0;
+    EXPECT_TRUE(platform::System_Time_To_File_Time(local, file_time));
+    return platform::Local_File_Time_To_File_Time(file_time);
+}
+
+class Live_View_At_Ten : public Live_View {
+protected:
+    platform::testing::Test_Clock clock{Utc_Of_Local(10, 2, 7, 250)};
+
+    // A Graph with the time-scale button and the six labels.
+    void Show_Graph(const std::string& scale_text) {
+        auto graph = std::make_shared<UserControl>();
+        std::string labels;
+        for (int k = 1; k <= 6; ++k) labels += "<TextBlock x:Name=\"Time" + std::to_string(k) + "\" Text=\"old\"/>";
+        ASSERT_EQ(graph->Load_Markup_Text(
+                      "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
+                      "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n"
+                      "  <StackPanel x:Name=\"LayoutRoot\"><Button x:Name=\"RescaleGraph\" Content=\"" +
+                      scale_text + "\"/>" + labels + "</StackPanel>\n</UserControl>\n"),
+                  S_OK);
+        page->pGraph = graph;
+    }
+
+    std::array<std::wstring, 6> Labels() const {
+        std::array<std::wstring, 6> texts;
+        for (int k = 0; k < 6; ++k) {
+            auto label = std::dynamic_pointer_cast<TextBlock>(page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+            if (label) texts[static_cast<std::size_t>(k)] = label->Get_Text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheStatusHourAndTheGroup) {
+    using Labels_Of = std::array<std::wstring, 6>;
+    Group(0, {1});
+    page->currentGroup = 0;
+    page->timeFormat = 1;
+    page->Status_Time->Set_Text(L"10:02");
+    Show_Graph("5 min/div");
+    ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}));
+
+    Show_Graph("1 hr/div");
+    page->timeFormat = 0;
+    page->Status_Time->Set_Text(L"1:02 AM");
+    ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"08:02", L"09:02", L"10:02", L"11:02", L"12:02", L"01:02"}));
+
+    Show_Graph("5 weeks/div");
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"old", L"old", L"old", L"old", L"old", L"old"}));
+
+    page->currentGroup = 2;  // no channel
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_EQ(Labels(), Labels_Of{});
+}
+
+}  // namespace

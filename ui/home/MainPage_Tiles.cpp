@@ -1,0 +1,220 @@
+#include "ui/home/MainPage_Tiles.h"
+
+#include <algorithm>
+
+#include "ui/home/MainPage.h"
+
+namespace tiles {
+namespace {
+
+constexpr std::uint32_t Red = 0xFFFF0000;
+constexpr std::uint32_t Black = 0xFF000000;
+
+bool In_Table(int colour_index) { return colour_index >= 0 && colour_index < static_cast<int>(Colour_Table.size()); }
+
+bool Same_Scale(const Channel_Row& a, const Channel_Row& b) {
+    return a.units == b.units && a.sensor_type == b.sensor_type && a.subtype == b.subtype &&
+           a.input_unit_type == b.input_unit_type && a.decimals == b.decimals;
+}
+
+}  // namespace
+
+std::uint32_t Panel_Colour(int colour_index) {
+    return In_Table(colour_index) ? Colour_Table[static_cast<std::size_t>(colour_index)].argb : Red;
+}
+
+std::uint32_t Colour_Of(int colour_index, std::uint8_t& dark) {
+    if (!In_Table(colour_index)) return Black;
+    const auto& row = Colour_Table[static_cast<std::size_t>(colour_index)];
+    if (row.dark >= 0) dark = static_cast<std::uint8_t>(row.dark);
+    return row.argb;
+}
+
+std::optional<std::uint32_t> Curve_Colour(int colour_index) {
+    if (!In_Table(colour_index)) return std::nullopt;
+    return Colour_Table[static_cast<std::size_t>(colour_index)].argb;
+}
+
+int Nth_Channel(const Group_Row& group, int n) {
+    if (n < 1) return -1;
+    int seen = 0;
+    for (int i = 0; i < Channel_Capacity; ++i) {
+        if (group[static_cast<std::size_t>(i)] != 0 && ++seen == n) return i;
+    }
+    return -1;
+}
+
+bool Any_Channel_Marked(const std::array<Group_Row, Group_Count>& groups) {
+    for (const auto& group : groups) {
+        for (auto flag : group) {
+            if (flag != 0) return true;
+        }
+    }
+    return false;
+}
+
+Tile_Layout Lay_Out_Group(const Group_Row& group, const std::vector<Channel_Row>& rows) {
+    Tile_Layout layout;
+    // Channel 0 is the scale the others are held against; without it in the group the
+    // reference is an empty unit and zeros.
+    Channel_Row reference;
+    for (int i = 0; i < Channel_Capacity; ++i) {
+        if (group[static_cast<std::size_t>(i)] == 0) {
+            layout.other_channels.push_back(i);
+            continue;
+        }
+        if (rows.empty()) break;
+        if (static_cast<std::size_t>(i) >= rows.size()) continue;
+        const auto& row = rows[static_cast<std::size_t>(i)];
+        if (i == 0) {
+            reference = row;
+        } else {
+            layout.common_scale = Same_Scale(row, reference);
+        }
+        // A group holds at most four channels; a row of flags that says more never reaches a
+        // fifth panel.
+        if (static_cast<int>(layout.tile_channels.size()) >= Panel_Count) continue;
+        layout.captions.push_back(row.number + L" : " + row.name);
+        layout.tile_channels.push_back(i);
+        layout.row_channels.push_back(i);
+    }
+    for (int other : layout.other_channels) {
+        if (static_cast<int>(layout.row_channels.size()) >= Legend_Rows) break;
+        layout.row_channels.push_back(other);
+    }
+    return layout;
+}
+
+std::optional<std::array<bool, Panel_Count>> Panel_View(int panel) {
+    if (panel < 0 || panel > Panel_Count) return std::nullopt;
+    std::array<bool, Panel_Count> enlarged{};
+    if (panel > 0) enlarged[static_cast<std::size_t>(panel - 1)] = true;
+    return enlarged;
+}
+
+}  // namespace tiles
+
+// ---- The page's side ----
+
+namespace {
+
+namespace xaml = platform::xaml;
+
+std::shared_ptr<xaml::Solid_Color_Brush> Brush(std::uint32_t argb) {
+    return std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(argb));
+}
+
+void Show(const std::shared_ptr<xaml::Element>& element, bool visible) {
+    if (element) element->Set_Visibility(visible ? xaml::Visibility::Visible : xaml::Visibility::Collapsed);
+}
+
+int Current_Group(const MainPage& page) { return std::clamp(page.currentGroup.load(), 0, tiles::Group_Count - 1); }
+
+std::vector<tiles::Channel_Row> Tile_Rows(const MainPage& page) {
+    std::vector<tiles::Channel_Row> rows;
+    if (!page.m_pChannelCollection) return rows;
+    const auto& list = *page.m_pChannelCollection;
+    for (std::size_t i = 0; i < list->Size() && i < tiles::Channel_Capacity; ++i) {
+        auto row = list->Get(i);
+        if (!row) break;
+        rows.push_back({row->Get_Text(L"ChannenlNum"), row->Get_Text(L"ChannelName"), row->Get_Text(L"EngUnits"),
+                        row->Get_Int(L"SensorType"), row->Get_Int(L"Subtype"), row->Get_Int(L"InputUnitType"),
+                        row->Get_Int(L"DecimalPlaces")});
+    }
+    return rows;
+}
+
+}  // namespace
+
+void MainPage::Get_Channel_Brush(std::shared_ptr<xaml::Solid_Color_Brush>& brush, int panel) const {
+    int colour_index = 0;
+    const auto& colours = groupColourTable[static_cast<std::size_t>(Current_Group(*this))];
+    if (colours && panel >= 0 && panel < tiles::Panel_Count) colour_index = (*colours)[static_cast<std::size_t>(panel)];
+    brush = Brush(tiles::Panel_Colour(colour_index));
+}
+
+void MainPage::Get_Colour_Brush(std::shared_ptr<xaml::Solid_Color_Brush>& brush, int colour_index,
+                                std::uint8_t& dark) const {
+    brush = Brush(tiles::Colour_Of(colour_index, dark));
+}
+
+int MainPage::Get_Nth_Display_Channel(int n) const {
+    const auto& group = groupChannelTable[static_cast<std::size_t>(Current_Group(*this))];
+    return group ? tiles::Nth_Channel(*group, n) : -1;
+}
+
+int MainPage::Reset_Channel_Groups() {
+    for (auto& group : groupChannelTable)
+        if (group) group->fill(0);
+    return Update_Channel_Tiles();
+}
+
+int MainPage::Is_Any_Group_Channel_Selected() {
+    std::array<tiles::Group_Row, tiles::Group_Count> groups{};
+    for (std::size_t g = 0; g < groups.size(); ++g)
+        if (groupChannelTable[g]) groups[g] = *groupChannelTable[g];
+    groupChannelMarked = tiles::Any_Channel_Marked(groups) ? 1 : 0;
+    return groupChannelMarked.load();
+}
+
+int MainPage::Set_Display_Channel_View(int panel) {
+    const auto view = tiles::Panel_View(panel);
+    if (!view) return 0;
+    const std::array<std::pair<std::shared_ptr<xaml::Button>, std::shared_ptr<xaml::Button>>, 4> buttons{{
+        {DisplayCH1_Collapsed, DisplayCH1_Expanded},
+        {DisplayCH2_Collapsed, DisplayCH2_Expanded},
+        {DisplayCH3_Collapsed, DisplayCH3_Expanded},
+        {DisplayCH4_Collapsed, DisplayCH4_Expanded},
+    }};
+    for (std::size_t k = 0; k < buttons.size(); ++k) {
+        Show(buttons[k].first, !(*view)[k]);
+        Show(buttons[k].second, (*view)[k]);
+    }
+    return 0;
+}
+
+int MainPage::Update_Channel_Tiles() {
+    displayedChannelCount = 0;
+    const int current = Current_Group(*this);
+    const std::array<std::shared_ptr<xaml::Button>, 4> group_buttons{Group1, Group2, Group3, Group4};
+    for (int g = 0; g < tiles::Group_Count; ++g) {
+        const auto& button = group_buttons[static_cast<std::size_t>(g)];
+        if (!button) continue;
+        button->Set_Background(g == current ? selectedButtonBrush : (g % 2 == 0 ? whiteButtonBrush : lightButtonBrush));
+    }
+
+    const auto& group = groupChannelTable[static_cast<std::size_t>(current)];
+    const auto layout = tiles::Lay_Out_Group(group ? *group : tiles::Group_Row{}, Tile_Rows(*this));
+    const int shown = static_cast<int>(layout.tile_channels.size());
+    tileChannels.fill(-1);
+    rowChannels.fill(0);
+    for (int k = 0; k < shown; ++k) tileChannels[static_cast<std::size_t>(k)] = layout.tile_channels[static_cast<std::size_t>(k)];
+    for (std::size_t r = 0; r < layout.row_channels.size() && r < rowChannels.size(); ++r)
+        rowChannels[r] = layout.row_channels[r];
+    otherChannels = layout.other_channels;
+    if (layout.common_scale) commonScale = *layout.common_scale ? 1 : 0;
+    displayedChannelCount = shown;
+
+    const std::array<std::shared_ptr<xaml::Grid>, 4> panels{DisplayCH1, DisplayCH2, DisplayCH3, DisplayCH4};
+    const std::array<std::pair<std::shared_ptr<xaml::Button>, std::shared_ptr<xaml::Button>>, 4> buttons{{
+        {DisplayCH1_Collapsed, DisplayCH1_Expanded},
+        {DisplayCH2_Collapsed, DisplayCH2_Expanded},
+        {DisplayCH3_Collapsed, DisplayCH3_Expanded},
+        {DisplayCH4_Collapsed, DisplayCH4_Expanded},
+    }};
+    for (int k = 0; k < tiles::Panel_Count; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        Show(panels[i], k < shown);
+        if (k >= shown) continue;
+        std::shared_ptr<xaml::Solid_Color_Brush> brush;
+        Get_Channel_Brush(brush, k);
+        for (const auto& button : {buttons[i].first, buttons[i].second}) {
+            if (!button) continue;
+            button->Set_Background(brush);
+            button->Set_Content(layout.captions[i]);
+        }
+    }
+    legendScrollOffset = 0;
+    statisticsScrollOffset = 0;
+    return 0;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The display groups of the home screen as plain functions: the channel colour table, which
+// channel each panel and each legend/statistics row shows, whether a group shares one scale, and
+// the compact/enlarged form of the four panels. The page applies what they decide to its
+// elements.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tiles {
+
+inline constexpr int Channel_Capacity = 36;
+inline constexpr int Group_Count = 4;
+inline constexpr int Panel_Count = 4;
+inline constexpr int Legend_Rows = 8;
+inline constexpr int Statistics_Rows = 7;
+
+using Group_Row = std::array<std::uint8_t, Channel_Capacity>;
+
+struct Channel_Colour {
+    const char* name;  // the channel wizard's colour element; null for the four beyond its choice
+    std::uint32_t argb;
+    std::int8_t dark;  // white text on it; -1 where the table gives no contrast
+};
+
+// Channel colours by colour index, in the wizard's order.
+inline constexpr std::array<Channel_Colour, 20> Colour_Table{{
+    {"Red", 0xFFFF0000, 0},
+    {"Green", 0xFF008000, 1},
+    {"Orange", 0xFFFFA500, 0},
+    {"Blue", 0xFF0000FF, 1},
+    {"Dark_Grey", 0xFFA9A9A9, 0},
+    {"Aqua", 0xFF00FFFF, 0},
+    {"Sky_Blue", 0xFF87CEEB, 0},
+    {"Sienna", 0xFFA0522D, 1},
+    {"Magenta", 0xFFFF00FF, 0},
+    {"Lawn_Green", 0xFF7CFC00, 0},
+    {"Light_Coral", 0xFFF08080, 0},
+    {"Olive", 0xFF808000, 1},
+    {"Deep_Sky_Blue", 0xFF00BFFF, 0},
+    {"Firebrick", 0xFFB22222, 1},
+    {"Misty_Rose", 0xFFFFE4E1, 0},
+    {"Medium_Orchid", 0xFFBA55D3, 1},
+    {nullptr, 0xFFD254D5, -1},
+    {nullptr, 0xFFCC5B15, -1},
+    {nullptr, 0xFF6E6893, -1},
+    {nullptr, 0xFFF00F7B, -1},
+}};
+
+// A panel's colour: red for index 0 and for any index outside the table.
+std::uint32_t Panel_Colour(int colour_index);
+// The colour of an index (black outside the table) and its contrast flag when the table gives
+// one (indexes 0-15); `dark` is left as it is otherwise.
+std::uint32_t Colour_Of(int colour_index, std::uint8_t& dark);
+// A curve's colour; none for an index outside the table (the curve keeps its stroke).
+std::optional<std::uint32_t> Curve_Colour(int colour_index);
+
+// The n-th channel (from 1) of a group in channel order; -1 when it has fewer, and for n < 1.
+int Nth_Channel(const Group_Row& group, int n);
+bool Any_Channel_Marked(const std::array<Group_Row, Group_Count>& groups);
+
+// What one channel row contributes to the tiles.
+struct Channel_Row {
+    std::wstring number;  // ChannenlNum
+    std::wstring name;
+    std::wstring units;
+    int sensor_type = 0, subtype = 0, input_unit_type = 0, decimals = 0;
+};
+
+struct Tile_Layout {
+    std::vector<int> tile_channels;             // channel index of panel 1..c (c at most 4)
+    std::vector<std::wstring> captions;         // "number : name" of each panel
+    std::vector<int> row_channels;              // legend and statistics rows, up to 8
+    std::vector<int> other_channels;            // channels 0-35 outside the group, ascending
+    std::optional<bool> common_scale;           // none: the group leaves the Graph's flag as it was
+};
+
+// The panels and rows of a group; `rows` are the channel rows (row i = channel index i). A group
+// channel without a row is skipped, and a group never gets more than four panels, whatever its
+// row of flags holds.
+Tile_Layout Lay_Out_Group(const Group_Row& group, const std::vector<Channel_Row>& rows);
+
+// Per panel 1-4: true when it shows its enlarged button. `panel` 0 is all compact; none for a
+// value outside 0-4 (nothing changes).
+std::optional<std::array<bool, Panel_Count>> Panel_View(int panel);
+
+}  // namespace tiles

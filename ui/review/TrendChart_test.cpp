@@ -1,0 +1,339 @@
+#include "ui/review/TrendChart.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/xaml/Application.h"
+#include "ui/review/Review_Data_Store.h"
+
+namespace xaml = platform::xaml;
+
+namespace {
+
+class Trend_Chart : public ::testing::Test {
+protected:
+    xaml::Application app;
+    std::array<std::shared_ptr<xaml::Polyline>, 4> lines{std::make_shared<xaml::Polyline>(),
+                                                         std::make_shared<xaml::Polyline>(),
+                                                         std::make_shared<xaml::Polyline>(),
+                                                         std::make_shared<xaml::Polyline>()};
+    // Both pages build their chart this way: 100 ms, 1 s/div, 5 divisions, 800 x 330.
+    TrendChart chart{std::make_shared<xaml::Canvas>(), 100, 1, 5, lines[0], lines[1], lines[2], lines[3]};
+
+    // Feeds `count` samples whose values are first, first + 1, ... to the fed curves.
+    void Feed(int first, int count) {
+        std::vector<std::vector<double>> buffers(4);
+        for (int c = 0; c < 4; ++c) {
+            for (int s = 0; s < count; ++s) buffers[static_cast<std::size_t>(c)].push_back(first + s + 1000.0 * c);
+        }
+        chart.Add_Samples(buffers, count);
+    }
+
+    std::vector<double> Drawn_X(int curve) const {
+        std::vector<double> xs;
+        const auto points = lines[static_cast<std::size_t>(curve - 1)]->Get_Points();
+        if (!points) return xs;  // never drawn
+        for (const auto& p : points->Points()) xs.push_back(p.x);
+        return xs;
+    }
+};
+
+TEST_F(Trend_Chart, ConstructionLaysOutTheDefaultLiveWindow) {
+    EXPECT_EQ(chart.Width(), 800);
+    EXPECT_EQ(chart.Height(), 330);
+    EXPECT_EQ(chart.Point_Count(), 52);
+    // The constructor's layout leaves the spacing at 0 until the first relayout.
+    EXPECT_EQ(chart.Point_Spacing(), 0.0F);
+    const std::array<std::pair<float, float>, 4> ranges{{{700, -200}, {1000, -200}, {400, -200}, {400, -200}}};
+    for (int n = 1; n <= 4; ++n) {
+        auto* curve = chart.Get_Curve(n);
+        ASSERT_NE(curve, nullptr);
+        EXPECT_EQ(curve->Id(), n);
+        EXPECT_EQ(curve->Point_Count(), 52);
+        EXPECT_EQ(curve->Range_Max(), ranges[static_cast<std::size_t>(n - 1)].first);
+        EXPECT_EQ(curve->Range_Min(), ranges[static_cast<std::size_t>(n - 1)].second);
+        EXPECT_EQ(curve->Point(51), (Chart_Point{816, 165}));
+    }
+    EXPECT_EQ(chart.Get_Curve(0), nullptr);
+    EXPECT_EQ(chart.Get_Curve(5), nullptr);
+}
+
+TEST_F(Trend_Chart, LiveLayoutKeepsAtMostOnePointPerPixel) {
+    struct Case {
+        float interval_ms;
+        float seconds_per_division;
+        int right;
+        int samples;
+        int points;
+        float spacing;  // 0 where the layout leaves it as it was
+        float step;
+        int x_of_last;
+    };
+    const Case cases[] = {
+        {100, 0.4F, 800, 20, 22, 40.0F, 0, 840},
+        {100, 1, 800, 50, 52, 16.0F, 0, 816},
+        {100, 3600, 800, 180000, 802, -1, 224.0F, 801},
+        {2, 1, 800, 2500, 802, -1, 2.125F, 801},
+        {2, 3600, 800, 9000000, 802, -1, 11249.0F, 801},
+        {6.25F, 1, 800, 800, 802, 1.0F, 0, 801},  // exactly as many samples as pixels
+        {100, 1, 650, 50, 52, 13.0F, 0, 663},
+        {1000, 0.1F, 800, 0, 2, 0.0F, 0, 0},  // shorter than one interval: no sample, no division by 0
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.interval_ms << " ms, " << c.seconds_per_division << " s/div");
+        chart.Set_Area(0, 0, c.right, 330);
+        chart.Set_Sampling_Interval(c.interval_ms);
+        chart.Set_Time_Span(c.seconds_per_division);
+        const float spacing_before = chart.Point_Spacing();
+        EXPECT_EQ(chart.calculateSamples(true), c.samples);
+        EXPECT_EQ(chart.Point_Count(), c.points);
+        EXPECT_EQ(chart.Point_Spacing(), c.spacing < 0 ? spacing_before : c.spacing);
+        EXPECT_FLOAT_EQ(chart.Decimation_Step(), c.step);
+        EXPECT_EQ(chart.Layout_Point(c.points - 1), (Chart_Point{c.x_of_last, 165}));
+        for (int n = 1; n <= 4; ++n) EXPECT_EQ(chart.Get_Curve(n)->Point_Count(), c.points);
+        EXPECT_EQ(chart.Current_Point(), 0);
+        EXPECT_FALSE(chart.Is_Scrolling());
+    }
+}
+
+TEST_F(Trend_Chart, FiftyTwoPointsFillThenScrollFromThe52ndSample) {
+    ASSERT_EQ(chart.calculateSamples(true), 50);
+    std::vector<double> x;
+    for (int i = 0; i < 52; ++i) x.push_back(16.0 * i);
+    chart.Set_Curve_Count(1);
+
+    Feed(0, 51);
+    EXPECT_EQ(chart.Current_Point(), 51);
+    EXPECT_FALSE(chart.Is_Scrolling());
+    chart.Redraw();
+    EXPECT_EQ(Drawn_X(1), std::vector<double>(x.begin(), x.begin() + 51));
+
+    Feed(51, 1);
+    EXPECT_TRUE(chart.Is_Scrolling());
+    EXPECT_EQ(chart.Current_Point(), 51);
+    chart.Redraw();
+    EXPECT_EQ(Drawn_X(1), std::vector<double>(x.begin(), x.begin() + 51));
+    auto* curve = chart.Get_Curve(1);
+    EXPECT_EQ(curve->Value(0), 1.0F);   // sample 0 scrolled out
+    EXPECT_EQ(curve->Value(50), 51.0F);  // the newest
+    EXPECT_EQ(curve->Value(51), 51.0F);  // also kept at the last point
+
+    Feed(52, 10);
+    EXPECT_EQ(curve->Value(0), 11.0F);
+    EXPECT_EQ(curve->Value(50), 61.0F);
+    // x positions never move; the newest y is that of the newest value.
+    EXPECT_EQ(curve->Point(50).x, 800);
+    EXPECT_EQ(curve->Point(50).y, static_cast<int>((700.0F - 61.0F) / 900.0F * 330.0F));
+
+    // A relayout empties the window.
+    chart.calculateSamples(true);
+    EXPECT_FALSE(chart.Is_Scrolling());
+    chart.Redraw();
+    EXPECT_TRUE(Drawn_X(1).empty());
+}
+
+TEST_F(Trend_Chart, TwoMillisecondsThinsToOnePointPerPixel) {
+    chart.Set_Sampling_Interval(2);
+    ASSERT_EQ(chart.calculateSamples(true), 2500);
+    chart.Set_Curve_Count(1);
+    Feed(0, 32);
+    const std::vector<float> plotted{0, 3, 6, 9, 12, 15, 18, 21, 25, 28, 31};
+    ASSERT_EQ(chart.Current_Point(), static_cast<int>(plotted.size()));
+    for (std::size_t i = 0; i < plotted.size(); ++i)
+        EXPECT_EQ(chart.Get_Curve(1)->Value(static_cast<int>(i)), plotted[i]) << i;
+
+    // A whole window at 2 ms never writes past the 802 points.
+    Feed(32, 2500 * 3);
+    EXPECT_TRUE(chart.Is_Scrolling());
+    EXPECT_EQ(chart.Current_Point(), 801);
+}
+
+TEST_F(Trend_Chart, LiveValuesMapTheMaximumToTheTopUnclipped) {
+    chart.Set_Curve_Count(1);
+    struct Case {
+        double value;
+        int y;
+    };
+    auto* curve = chart.Get_Curve(1);
+    for (const Case c : {Case{800, -36}, Case{700, 0}, Case{-200, 330}, Case{250, 165}, Case{-300, 366}}) {
+        curve->Set_Value(static_cast<float>(c.value), 3, chart.Point_Count(), chart.Height());
+        EXPECT_EQ(curve->Point(3).y, c.y) << c.value;
+        EXPECT_EQ(curve->Value(3), static_cast<float>(c.value));
+    }
+    // Writes beyond the points are ignored.
+    curve->Set_Value(1.0F, 52, 52, 330);
+    curve->Set_Value(1.0F, -1, 52, 330);
+    EXPECT_EQ(curve->Point_Count(), 52);
+}
+
+TEST_F(Trend_Chart, OnlyTheFedCurvesTakeSamplesAndScroll) {
+    chart.Set_Curve_Count(4);
+    Feed(0, 5);
+    chart.Redraw();
+    chart.Set_Curve_Count(2);
+    Feed(100, 60);
+    chart.Redraw();
+    EXPECT_EQ(chart.Get_Curve(2)->Value(50), 1159.0F);
+    for (int n : {3, 4}) {
+        EXPECT_EQ(chart.Get_Curve(n)->Value(4), 4.0F + 1000.0F * (n - 1)) << n;
+        EXPECT_EQ(chart.Get_Curve(n)->Value(5), 0.0F) << n;
+        EXPECT_EQ(Drawn_X(n).size(), 5U) << n;  // what they showed before
+    }
+    EXPECT_EQ(Drawn_X(2).size(), 51U);
+    chart.Set_Curve_Count(9);
+    EXPECT_EQ(chart.Visible_Curves(), 4);
+    chart.Clear_Curves();
+    for (int n = 1; n <= 4; ++n) EXPECT_TRUE(Drawn_X(n).empty()) << n;
+    EXPECT_EQ(chart.Get_Curve(1)->Value(50), 159.0F);  // points and values stay
+}
+
+TEST_F(Trend_Chart, ShortBuffersLeaveTheirCurveAlone) {
+    chart.Set_Curve_Count(2);
+    std::vector<std::vector<double>> buffers{{5.0, 6.0}};  // one buffer for two curves, two samples for three
+    chart.Add_Samples(buffers, 3);
+    EXPECT_EQ(chart.Current_Point(), 3);
+    EXPECT_EQ(chart.Get_Curve(1)->Value(1), 6.0F);
+    EXPECT_EQ(chart.Get_Curve(2)->Value(1), 0.0F);
+}
+
+// A store with `records` records of channel 0 at r and channel 3 at -r, labelled "t<r>".
+std::unique_ptr<Review_Data_Store> Store(int records, bool labels = true) {
+    auto store = std::make_unique<Review_Data_Store>();
+    for (int r = 0; r < records; ++r) {
+        EXPECT_TRUE(store->Set_Value(0, r, r));
+        EXPECT_TRUE(store->Set_Value(3, r, -r));
+        if (labels) {
+            EXPECT_TRUE(store->Set_Label(r, "t" + std::to_string(r)));
+        }
+    }
+    return store;
+}
+
+TEST_F(Trend_Chart, ReviewWindowsLieOnThePlotWidth) {
+    chart.Set_Area(0, 0, 650, 330);
+    struct Case {
+        int records;
+        int points;
+        std::vector<int> first_x;
+        std::vector<int> last_x;
+        float step;
+    };
+    const Case cases[] = {
+        {300, 300, {0, 2, 4, 6, 8}, {645, 647, 650}, 0},
+        {1000, 650, {0, 1, 2}, {647, 648, 649}, 1000.0F / 650.0F - 1.0F},
+        {650, 650, {0, 1, 2}, {648, 650}, 0},
+        {1, 1, {650}, {650}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.records);
+        chart.Calculate_Review_Samples(c.records);
+        ASSERT_EQ(chart.Point_Count(), c.points);
+        for (std::size_t i = 0; i < c.first_x.size(); ++i)
+            EXPECT_EQ(chart.Layout_Point(static_cast<int>(i)).x, c.first_x[i]);
+        for (std::size_t i = 0; i < c.last_x.size(); ++i)
+            EXPECT_EQ(chart.Layout_Point(c.points - static_cast<int>(c.last_x.size()) + static_cast<int>(i)).x,
+                      c.last_x[i]);
+        EXPECT_FLOAT_EQ(chart.Decimation_Step(), c.step);
+        EXPECT_EQ(chart.Get_Curve(4)->Point_Count(), c.points);
+    }
+    EXPECT_FLOAT_EQ(chart.Samples_Per_Pixel(1300), 2.0F);
+}
+
+TEST_F(Trend_Chart, ReviewPlotEndsWithTheLastRecordAndItsLabel) {
+    chart.Set_Area(0, 0, 650, 330);
+    auto store = Store(1200);
+    const std::vector<int> selected{3, 0};
+    for (int n : {1, 2}) chart.Get_Curve(n)->setGraphRange(1000, -1000);
+
+    chart.Plot_Review_Range(100, 1100, store.get(), selected);
+    ASSERT_EQ(chart.Point_Count(), 650);
+    auto* curve2 = chart.Get_Curve(2);  // channel 0
+    EXPECT_EQ(curve2->Value(0), 100.0F);
+    EXPECT_EQ(curve2->Label(0), "t100");
+    EXPECT_EQ(curve2->Value(649), 1099.0F);
+    EXPECT_EQ(curve2->Label(649), "t1099");
+    EXPECT_EQ(chart.Get_Curve(1)->Value(649), -1099.0F);
+    EXPECT_EQ(curve2->Point(649).y, 330);  // above the maximum: the top of the mirrored panel
+    EXPECT_EQ(chart.Get_Curve(1)->Point(649).y, 0);
+    EXPECT_EQ(curve2->Point(0).y, static_cast<int>((100.0 + 1000.0) / 2000.0 * 330));
+
+    chart.Redraw_All(selected);
+    EXPECT_EQ(Drawn_X(2).size(), 650U);
+    EXPECT_TRUE(Drawn_X(3).empty());
+
+    // 300 records: one point each, the last at the right edge.
+    chart.Plot_Review_Range(0, 300, store.get(), selected);
+    EXPECT_EQ(curve2->Point(299), (Chart_Point{650, static_cast<int>(1299.0 / 2000.0 * 330)}));
+    EXPECT_EQ(curve2->Label(299), "t299");
+    EXPECT_EQ(curve2->Value(150), 150.0F);
+}
+
+TEST_F(Trend_Chart, ReviewLabelsAreCutToThirtyBytes) {
+    auto store = std::make_unique<Review_Data_Store>();
+    const std::string long_label(29, 'x');
+    ASSERT_TRUE(store->Set_Label(0, long_label + "yz"));
+    ASSERT_TRUE(store->Set_Value(0, 0, 1.0));
+    ASSERT_TRUE(store->Set_Label(1, "end"));
+    chart.Set_Area(0, 0, 100, 330);
+    const std::vector<int> selected{0};
+    chart.Plot_Review_Range(0, 2, store.get(), selected);
+    EXPECT_EQ(chart.Get_Curve(1)->Label(0), long_label + "y");
+    EXPECT_EQ(chart.Get_Curve(1)->Label(1), "end");
+}
+
+TEST_F(Trend_Chart, EmptyWindowsAndBadChannelsPlotNothing) {
+    chart.Set_Area(0, 0, 650, 330);
+    auto store = Store(400);
+    const std::vector<int> selected{0};
+    chart.Plot_Review_Range(0, 300, store.get(), selected);
+    ASSERT_EQ(chart.Point_Count(), 300);
+
+    chart.Plot_Review_Range(50, 50, store.get(), selected);  // no records
+    EXPECT_EQ(chart.Point_Count(), 300);
+    EXPECT_EQ(chart.Get_Curve(1)->Value(10), 10.0F);
+    chart.Set_Area(0, 0, 0, 330);  // no pixels
+    chart.Plot_Review_Range(0, 200, store.get(), selected);
+    EXPECT_EQ(chart.Point_Count(), 300);
+    EXPECT_EQ(chart.Get_Curve(1)->Value(10), 10.0F);
+
+    chart.Set_Area(0, 0, 650, 330);
+    const std::vector<int> bad{-1, 32, 0, 7, 1, 2};  // five and more are beyond the four curves
+    chart.Plot_Review_Range(0, 100, store.get(), bad);
+    EXPECT_EQ(chart.Get_Curve(3)->Value(99), 99.0F);
+    EXPECT_EQ(chart.Get_Curve(1)->Value(99), 0.0F);
+
+    // Without labels a record advances the point but writes nothing.
+    auto unlabelled = Store(10, false);
+    chart.Plot_Review_Range(0, 10, unlabelled.get(), selected);
+    EXPECT_EQ(chart.Current_Point(), 9);
+    EXPECT_EQ(chart.Get_Curve(1)->Value(5), 0.0F);
+    chart.Plot_Review_Range(0, 10, nullptr, selected);
+    EXPECT_EQ(chart.Point_Count(), 10);
+}
+
+TEST_F(Trend_Chart, RelayoutWhileTheTickFeedsNeverTouchesFreedPoints) {
+    // The tick's thread feeds while the UI thread changes the time span back and forth; the
+    // sanitizer build catches a write into a released array.
+    chart.Set_Curve_Count(4);
+    std::atomic<bool> stop{false};
+    std::thread tick([&] {
+        std::vector<std::vector<double>> buffers(4, std::vector<double>(25, 1.0));
+        while (!stop.load()) {
+            chart.Add_Samples(buffers, 25);
+        }
+    });
+    for (int i = 0; i < 300; ++i) {
+        chart.Set_Sampling_Interval(i % 2 == 0 ? 2.0F : 100.0F);
+        chart.Set_Time_Span(static_cast<float>(1 + i % 3));
+        (void)chart.calculateSamples(true);
+    }
+    stop = true;
+    tick.join();
+    EXPECT_LE(chart.Current_Point(), chart.Point_Count());
+}
+
+}  // namespace
