@@ -40,7 +40,7 @@ struct Calibration_Request {
 
 // Remote codes 10000-10027, in code order. "Load_Factory_Defaults" carries no values: the engine
 // sends the front end's factory-defaults command itself.
-inline constexpr Calibration_Request Calibration_Request_Table[] = {
+inline constexpr Calibration_Request Calibration_Event_Table[] = {
     {10000, L"", 0, Value_Form::None, 0},
     {10001, L"", 0, Value_Form::None, 0},
     {10002, L"Load_Factory_Defaults", 0, Value_Form::None, 0},
@@ -76,7 +76,7 @@ inline constexpr std::uint16_t Last_Calibration_Code = 10027;
 
 // The row of a remote code, or nothing.
 constexpr const Calibration_Request* Find_Calibration_Request(std::uint16_t code) {
-    for (const auto& row : Calibration_Request_Table)
+    for (const auto& row : Calibration_Event_Table)
         if (row.Remote_Code == code) return &row;
     return nullptr;
 }
@@ -84,14 +84,14 @@ constexpr const Calibration_Request* Find_Calibration_Request(std::uint16_t code
 // The row whose event woke the engine, or nothing.
 constexpr const Calibration_Request* Find_Calibration_Request(std::wstring_view event) {
     if (event.empty()) return nullptr;
-    for (const auto& row : Calibration_Request_Table)
+    for (const auto& row : Calibration_Event_Table)
         if (row.Event == event) return &row;
     return nullptr;
 }
 
 // A request never carries more values than the queue holds, so a whole request fits at once.
 constexpr bool Counts_Fit_The_Queue() {
-    for (const auto& row : Calibration_Request_Table) {
+    for (const auto& row : Calibration_Event_Table) {
         if (row.Value_Count > Calib_Msg_Queue_Max_Messages) return false;
         if ((row.Form == Value_Form::None) != (row.Value_Count == 0)) return false;
         if (row.Form == Value_Form::Range_And_Value && row.Value_Count != 2) return false;
@@ -101,7 +101,7 @@ constexpr bool Counts_Fit_The_Queue() {
     return true;
 }
 static_assert(Counts_Fit_The_Queue());
-static_assert(std::size(Calibration_Request_Table) == Last_Calibration_Code - First_Calibration_Code + 1);
+static_assert(std::size(Calibration_Event_Table) == Last_Calibration_Code - First_Calibration_Code + 1);
 
 // The engine's answers, set after a relayed command or a read-back, in the order the server
 // waits for them (the lowest signalled index wins).

@@ -4,7 +4,7 @@
 
 std::optional<std::size_t> Relay_Value_Count(std::int32_t i32_Command) {
     if (i32_Command <= 0) return std::nullopt;
-    for (const auto& row : calibration::Calibration_Request_Table) {
+    for (const auto& row : calibration::Calibration_Event_Table) {
         if (row.Engine_Command == i32_Command && !row.Event.empty()) return row.Value_Count;
     }
     return std::nullopt;

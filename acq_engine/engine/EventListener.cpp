@@ -54,7 +54,7 @@ void Relay(std::int32_t command) { (void)Engine().b_DAQAcqEngine_Send_Calibratio
 // A calibration slot relays with the command that the server's request table gives its event, so
 // that the two programs cannot disagree on it; a name not in the table does not compile.
 consteval EventListener::Slot Relay_Slot(std::size_t slot, std::wstring_view name) {
-    for (const auto& request : calibration::Calibration_Request_Table) {
+    for (const auto& request : calibration::Calibration_Event_Table) {
         if (request.Event == name && request.Engine_Command != 0) return {slot, name, &Relay, request.Engine_Command};
     }
     throw "not a relayed request";

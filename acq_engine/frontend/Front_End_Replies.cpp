@@ -54,7 +54,7 @@ float Convert_Sensor_Temperature_10(std::int16_t i16_Raw) {
     return static_cast<float>(i16_Quarters) / 4.0f;
 }
 
-bool b_Check_Board_Temperature(float f_Celsius, std::int32_t& i32_Count) {
+bool Check_Board_Temperature(float f_Celsius, std::int32_t& i32_Count) {
     if (f_Celsius < k_Board_Switch_Off_C) {
         i32_Count = 0;
         return false;
@@ -125,7 +125,7 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
             return true;
         case Reply::READ_BOARD_TEMPERATURE_COMMAND: {
             auto i16_Raw = static_cast<std::int16_t>(u32_LE(frame, L - 2, 2));
-            if (b_Check_Board_Temperature(Convert_Sensor_Temperature_10(i16_Raw), state.i32_Over_Temperature_Count)) {
+            if (Check_Board_Temperature(Convert_Sensor_Temperature_10(i16_Raw), state.i32_Over_Temperature_Count)) {
                 effects.Over_Temperature_Switch_Off(named_objects::Send_Board_Turn_Off_To_UI);
             }
             return true;

@@ -67,7 +67,7 @@ inline constexpr float k_Battery_Switch_Off_C = 60.0f;
 
 // Counts consecutive board readings at or above 55 degC; true on the seventh and on each one
 // after it (the reading that must switch the device off).
-[[nodiscard]] bool b_Check_Board_Temperature(float f_Celsius, std::int32_t& i32_Count);
+[[nodiscard]] bool Check_Board_Temperature(float f_Celsius, std::int32_t& i32_Count);
 
 // Handles one reply (its L bytes; channel data excluded). Replies shorter than their id's payload
 // and ids the engine does not know are ignored; false for them.

@@ -153,7 +153,7 @@ TEST(Board_Temperature, SeventhConsecutiveHotReadingSwitchesOff) {
     for (const auto& c : cases) {
         std::int32_t count = 0;
         std::vector<bool> got;
-        for (float t : c.readings) got.push_back(b_Check_Board_Temperature(t, count));
+        for (float t : c.readings) got.push_back(Check_Board_Temperature(t, count));
         EXPECT_EQ(got, c.switch_off);
     }
 }

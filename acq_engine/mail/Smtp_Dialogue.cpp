@@ -24,9 +24,9 @@ public:
     Dialogue(Mail_Stream& stream, std::chrono::milliseconds reply_timeout)
         : stream_(stream), reply_timeout_(reply_timeout) {}
 
-    // Sends a command (without its line end) and reads the reply. `step` names it in the trace,
+    // Sends one command line (the line end is added) and reads the reply. `step` names it in the trace,
     // which never holds the command itself: it may carry credentials.
-    std::optional<Smtp_Reply> Command(std::string_view line, const char* step) {
+    std::optional<Smtp_Reply> Send_Line(std::string_view line, const char* step) {
         std::string bytes;
         bytes.reserve(line.size() + 2);
         bytes.append(line).append("\r\n");
@@ -83,11 +83,11 @@ private:
 // EHLO, or HELO when the server does not know EHLO; the EHLO reply (empty after HELO: no
 // extensions then).
 std::optional<Smtp_Reply> Greet(Dialogue& d, const std::string& name) {
-    auto ehlo = d.Command("EHLO " + name, "EHLO");
+    auto ehlo = d.Send_Line("EHLO " + name, "EHLO");
     if (!ehlo) return std::nullopt;
     if (ehlo->Code == 250) return ehlo;
     if (ehlo->Class() != 5) return d.Expect(ehlo, {250}, "EHLO");
-    if (!d.Expect(d.Command("HELO " + name, "HELO"), {250}, "HELO")) return std::nullopt;
+    if (!d.Expect(d.Send_Line("HELO " + name, "HELO"), {250}, "HELO")) return std::nullopt;
     return Smtp_Reply{250, {}};
 }
 
@@ -95,19 +95,19 @@ bool Log_In(Dialogue& d, const Smtp_Reply& ehlo, const Smtp_Request& request) {
     if (Offers_Auth_Mechanism(ehlo, "PLAIN")) {
         Secret token{std::string(1, '\0') + request.User + std::string(1, '\0') + request.Password};
         Secret line{"AUTH PLAIN " + Base64(token.Text)};
-        return d.Expect(d.Command(line.Text, "AUTH PLAIN"), {235}, "AUTH PLAIN", Smtp_Status::Login_Refused)
+        return d.Expect(d.Send_Line(line.Text, "AUTH PLAIN"), {235}, "AUTH PLAIN", Smtp_Status::Login_Refused)
             .has_value();
     }
     if (Offers_Auth_Mechanism(ehlo, "LOGIN")) {
-        if (!d.Expect(d.Command("AUTH LOGIN", "AUTH LOGIN"), {334}, "AUTH LOGIN", Smtp_Status::Login_Refused)) {
+        if (!d.Expect(d.Send_Line("AUTH LOGIN", "AUTH LOGIN"), {334}, "AUTH LOGIN", Smtp_Status::Login_Refused)) {
             return false;
         }
-        if (!d.Expect(d.Command(Base64(request.User), "AUTH LOGIN user"), {334}, "AUTH LOGIN user",
+        if (!d.Expect(d.Send_Line(Base64(request.User), "AUTH LOGIN user"), {334}, "AUTH LOGIN user",
                       Smtp_Status::Login_Refused)) {
             return false;
         }
         Secret password{Base64(request.Password)};
-        return d.Expect(d.Command(password.Text, "AUTH LOGIN password"), {235}, "AUTH LOGIN password",
+        return d.Expect(d.Send_Line(password.Text, "AUTH LOGIN password"), {235}, "AUTH LOGIN password",
                         Smtp_Status::Login_Refused)
             .has_value();
     }
@@ -124,14 +124,14 @@ Smtp_Outcome Run_Smtp_Dialogue(Mail_Stream& stream, const Smtp_Request& request,
         auto ehlo = Greet(d, request.Client_Name);
         if (!ehlo) return false;
         if (Has_Extension(*ehlo, "STARTTLS")) {
-            if (!d.Expect(d.Command("STARTTLS", "STARTTLS"), {220}, "STARTTLS", Smtp_Status::Tls_Failed)) return false;
+            if (!d.Expect(d.Send_Line("STARTTLS", "STARTTLS"), {220}, "STARTTLS", Smtp_Status::Tls_Failed)) return false;
             std::string error;
             if (!stream.Start_Tls(error)) {
                 d.Fail(Smtp_Status::Tls_Failed, "STARTTLS: " + error);
                 return false;
             }
             // What the server offered before TLS no longer counts.
-            ehlo = d.Expect(d.Command("EHLO " + request.Client_Name, "EHLO"), {250}, "EHLO");
+            ehlo = d.Expect(d.Send_Line("EHLO " + request.Client_Name, "EHLO"), {250}, "EHLO");
             if (!ehlo) return false;
         }
         if (!request.User.empty()) {
@@ -141,16 +141,16 @@ Smtp_Outcome Run_Smtp_Dialogue(Mail_Stream& stream, const Smtp_Request& request,
             }
             if (!Log_In(d, *ehlo, request)) return false;
         }
-        if (!d.Expect(d.Command("MAIL FROM:<" + request.Sender + ">", "MAIL FROM"), {250}, "MAIL FROM")) return false;
-        if (!d.Expect(d.Command("RCPT TO:<" + request.Recipient + ">", "RCPT TO"), {250, 251}, "RCPT TO")) return false;
-        if (!d.Expect(d.Command("DATA", "DATA"), {354}, "DATA")) return false;
+        if (!d.Expect(d.Send_Line("MAIL FROM:<" + request.Sender + ">", "MAIL FROM"), {250}, "MAIL FROM")) return false;
+        if (!d.Expect(d.Send_Line("RCPT TO:<" + request.Recipient + ">", "RCPT TO"), {250, 251}, "RCPT TO")) return false;
+        if (!d.Expect(d.Send_Line("DATA", "DATA"), {354}, "DATA")) return false;
         if (!stream.Send(request.Data)) {
             d.Fail(Smtp_Status::Connection_Lost, "message: send failed");
             return false;
         }
         if (!d.Expect(d.Reply("message"), {250}, "message")) return false;
         // The message is accepted; how QUIT goes changes nothing.
-        (void)d.Command("QUIT", "QUIT");
+        (void)d.Send_Line("QUIT", "QUIT");
         return true;
     };
     if (run()) return {Smtp_Status::Sent, {}};

@@ -2,9 +2,9 @@
 
 namespace launcher {
 
-std::vector<std::uint8_t> Build_BSL_Frame(std::uint8_t command, std::span<const std::uint8_t> parameters) {
+BSL_Frame Build_BSL_Frame(std::uint8_t command, std::span<const std::uint8_t> parameters) {
     const std::size_t length = parameters.size() + 1;
-    std::vector<std::uint8_t> frame;
+    BSL_Frame frame;
     frame.reserve(length + BSL_Frame_Overhead);
     frame.push_back(BSL_Header);
     frame.push_back(static_cast<std::uint8_t>(length & 0xFF));
@@ -17,7 +17,7 @@ std::vector<std::uint8_t> Build_BSL_Frame(std::uint8_t command, std::span<const 
     return frame;
 }
 
-std::vector<std::uint8_t> Build_Data_Frame(std::uint16_t address, std::span<const std::uint8_t> data) {
+BSL_Frame Build_Data_Frame(std::uint16_t address, std::span<const std::uint8_t> data) {
     std::vector<std::uint8_t> parameters;
     parameters.reserve(data.size() + 3);
     parameters.push_back(static_cast<std::uint8_t>(address & 0xFF));

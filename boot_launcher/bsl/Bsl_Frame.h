@@ -16,6 +16,9 @@
 
 namespace launcher {
 
+// One whole frame in the layout above, as it goes on the wire.
+using BSL_Frame = std::vector<std::uint8_t>;
+
 inline constexpr std::uint8_t BSL_Header = 0x80;
 inline constexpr std::size_t BSL_Frame_Overhead = 5;    // header, length, CRC
 inline constexpr std::size_t BSL_Data_Header_Size = 7;  // header, length, command, 3 address bytes
@@ -72,10 +75,10 @@ inline constexpr std::array<std::uint8_t, 38> RX_Password_Frame = [] {
 inline constexpr std::array<std::uint8_t, 6> TX_BSL_Version_Frame{0x80, 0x01, 0x00, 0x19, 0xE8, 0x62};
 
 // A frame of `command` with `parameters`; its CRC computed.
-std::vector<std::uint8_t> Build_BSL_Frame(std::uint8_t command, std::span<const std::uint8_t> parameters);
+BSL_Frame Build_BSL_Frame(std::uint8_t command, std::span<const std::uint8_t> parameters);
 
 // An RX Data Block frame: `data` to be written at `address` (bits 0-15; the third address byte is
 // always 0x00 for this front end). data.size() + 9 bytes.
-std::vector<std::uint8_t> Build_Data_Frame(std::uint16_t address, std::span<const std::uint8_t> data);
+BSL_Frame Build_Data_Frame(std::uint16_t address, std::span<const std::uint8_t> data);
 
 }  // namespace launcher

@@ -74,6 +74,14 @@ Image_Status Read_Data_Lines(Image_Text& text, std::vector<std::uint8_t>& out, s
     return any_line ? Image_Status::OK : Image_Status::Bad_Layout;
 }
 
+// The first section: its section line (the address is not used: the image is always programmed
+// from 0x8000) and its data lines into `program`.
+Image_Status Read_Image_Section(Image_Text& text, Image_Buffer& program) {
+    std::uint16_t first_address = 0;
+    if (!text.Take_Section_Line(first_address)) return Image_Status::Bad_Layout;
+    return Read_Data_Lines(text, program, Image_Buffer_Size, Image_Status::Program_Too_Large);
+}
+
 }  // namespace
 
 Image_Read_Result Read_TI_Txt_Image(std::string_view source) {
@@ -86,11 +94,7 @@ Image_Read_Result Read_TI_Txt_Image(std::string_view source) {
         return result;
     };
 
-    // The first section's own address is not used: the image is always programmed from 0x8000.
-    std::uint16_t first_address = 0;
-    if (!text.Take_Section_Line(first_address)) return fail(Image_Status::Bad_Layout);
-    Image_Status status =
-        Read_Data_Lines(text, result.image.program, Image_Buffer_Size, Image_Status::Program_Too_Large);
+    Image_Status status = Read_Image_Section(text, result.image.program);
     if (status != Image_Status::OK) return fail(status);
 
     if (!text.Take_Section_Line(result.image.vector_address)) return fail(Image_Status::Bad_Layout);

@@ -22,8 +22,11 @@ inline constexpr std::size_t Image_Buffer_Size = 30000;       // 0x8000 to 0xF52
 inline constexpr std::size_t Vector_Frame_Buffer_Size = 500;  // one frame: 7 bytes ahead, 2 after
 inline constexpr std::size_t Max_Vector_Bytes = Vector_Frame_Buffer_Size - 9;
 
+// The first section's bytes in file order, at most Image_Buffer_Size.
+using Image_Buffer = std::vector<std::uint8_t>;
+
 struct Front_End_Image {
-    std::vector<std::uint8_t> program;  // programmed from Program_Start_Address on
+    Image_Buffer program;  // programmed from Program_Start_Address on
     std::uint16_t vector_address = 0;
     std::vector<std::uint8_t> vectors;
 };

@@ -154,11 +154,11 @@ int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_
 
 void Command_Server::Send(Serial_Port* port, std::string_view reply_text) {
     if (port == nullptr) return;
-    std::memcpy(wire_.data(), reply_text.data(), reply_text.size());
-    wire_[reply_text.size()] = static_cast<char>(Calculate_Checksum(reply_text));
-    wire_[reply_text.size() + 1] = Carriage_Return;
+    std::memcpy(Reply_Frame.data(), reply_text.data(), reply_text.size());
+    Reply_Frame[reply_text.size()] = static_cast<char>(Calculate_Checksum(reply_text));
+    Reply_Frame[reply_text.size() + 1] = Carriage_Return;
     // Write errors are not reported to anyone: the PC sees no reply and asks again.
-    (void)port->Write(std::span<const char>(wire_.data(), reply_text.size() + 2));
+    (void)port->Write(std::span<const char>(Reply_Frame.data(), reply_text.size() + 2));
 }
 
 void Command_Server::Copy_Reply(std::string_view reply_text, std::span<char> reply) {

@@ -101,7 +101,7 @@ class Command_Server : public Param_Store::Configuration_Manager {
     std::uint32_t logouts_ = 0;
     std::mutex request_lock_;
     Reply_Text reply_text_;
-    std::array<char, Reply_Text_Size + 2> wire_{};  // reply text, checksum byte, carriage return
+    std::array<char, Reply_Text_Size + 2> Reply_Frame{};  // reply text, checksum byte, carriage return
 };
 
 }  // namespace server

@@ -142,7 +142,7 @@ void Request_Assembler::Commit(std::size_t count) {
     length_ += std::min(count, Capacity - length_);
 }
 
-std::optional<Request_Assembler::Piece> Request_Assembler::Next() {
+std::optional<Request_Assembler::Remote_Request> Request_Assembler::Next() {
     if (dropping_) {
         const char* found =
             static_cast<const char*>(std::memchr(bytes_ + start_, Carriage_Return, length_ - start_));
@@ -158,13 +158,13 @@ std::optional<Request_Assembler::Piece> Request_Assembler::Next() {
         static_cast<const char*>(std::memchr(bytes_ + start_, Carriage_Return, length_ - start_));
     if (found != nullptr) {
         std::size_t end = static_cast<std::size_t>(found - bytes_) + 1;
-        Piece piece{Kind::Request, std::string_view(bytes_ + start_, end - start_)};
+        Remote_Request piece{Kind::Request, std::string_view(bytes_ + start_, end - start_)};
         start_ = end;
         return piece;
     }
     if (Pending() < Capacity) return std::nullopt;
     // A full buffer without a carriage return: the request cannot fit the dispatcher.
-    Piece piece{Kind::Too_Long, std::string_view(bytes_ + start_, length_ - start_)};
+    Remote_Request piece{Kind::Too_Long, std::string_view(bytes_ + start_, length_ - start_)};
     start_ = length_;
     dropping_ = true;
     return piece;

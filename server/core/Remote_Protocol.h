@@ -100,7 +100,7 @@ class Request_Assembler {
     static constexpr std::size_t Capacity = Request_Buffer_Size - 1;
 
     enum class Kind { Request, Too_Long };
-    struct Piece {
+    struct Remote_Request {
         Kind kind = Kind::Request;
         std::string_view text;  // valid until the next call that changes the assembler
     };
@@ -110,7 +110,7 @@ class Request_Assembler {
     // The read put `count` bytes at the start of `Free_Space()`.
     void Commit(std::size_t count);
     // The next whole request, or a refused one; nothing when the pending bytes end in mid-request.
-    [[nodiscard]] std::optional<Piece> Next();
+    [[nodiscard]] std::optional<Remote_Request> Next();
     // Forgets everything pending (a new connection starts clean).
     void Reset();
 

@@ -143,7 +143,7 @@ constexpr const char* Unit_Format = "%% 0 0 00516 CHID %d;UTYPE %d;UNIT %d;CPINO
 constexpr const char* Filter_Format = "%% 0 0 00516 CHID %d;FILT %d;CPINO %d;";
 constexpr const char* Delete_Format = "%% 0 0 00518 CHID %d;";
 
-std::uint16_t Input_Code_Of(long itype, long stype, long sstyp, long irang) {
+std::uint16_t Input_Code(long itype, long stype, long sstyp, long irang) {
     switch (itype) {
         case 0:
             if (stype == 0 && sstyp >= 0 && sstyp <= 8) return static_cast<std::uint16_t>(sstyp);
@@ -162,7 +162,7 @@ std::uint16_t Input_Code_Of(long itype, long stype, long sstyp, long irang) {
     }
 }
 
-std::uint16_t Unit_Code_Of(std::uint16_t input_code, long utype, long unit) {
+std::uint16_t Unit_Code(std::uint16_t input_code, long utype, long unit) {
     if (input_code <= 22) {
         if (unit != 0 && unit != 1) return Invalid_Code;
         return static_cast<std::uint16_t>((utype != 0 ? 0 : 2) + unit);
@@ -201,12 +201,12 @@ void Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
     std::lock_guard lock(state_mutex_);
     if (address == Modbus_Layout::Selected_Position_Register) {
         if (value < 1 || value > Position_Count) return;
-        state_.selected_position = value;
-        const int channel = state_.position_channel[value];
+        state_.Selected_Position = value;
+        const int channel = state_.Position_Channel[value];
         if (channel != 0) Load_Channel_Registers(channel, false, map);
     } else if (address == Modbus_Layout::Delete_Position_Register) {
         Write_Channel_Register(value, 16, map);
-    } else if (state_.selected_position >= 1 && state_.selected_position <= Position_Count) {
+    } else if (state_.Selected_Position >= 1 && state_.Selected_Position <= Position_Count) {
         Write_Channel_Register(value, address - Modbus_Layout::Selected_Position_Register, map);
     }
 }
@@ -217,14 +217,14 @@ void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_ste
         const std::string reply = Run(Format(Load_Queries[0], channel_id));
         const auto tokens = Tokens(reply);
         holding.Set(Modbus_Layout::Input_Code_Register,
-                    Input_Code_Of(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
+                    Input_Code(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
                                   Token_Number(tokens, 5)));
     }
     {
         const std::string reply = Run(Format(Load_Queries[1], channel_id));
         const auto tokens = Tokens(reply);
         holding.Set(Modbus_Layout::Unit_Code_Register,
-                    Unit_Code_Of(holding.Get(Modbus_Layout::Input_Code_Register), Token_Number(tokens, 2),
+                    Unit_Code(holding.Get(Modbus_Layout::Input_Code_Register), Token_Number(tokens, 2),
                                  Token_Number(tokens, 3)));
     }
     holding.Set(Modbus_Layout::Filter_Register, u16_Reply_Integer(Run(Format(Load_Queries[2], channel_id))));
@@ -238,13 +238,13 @@ void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_ste
 }
 
 void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int index, Modbus_Register_Map& map) {
-    const int selected = state_.selected_position;
+    const int selected = state_.Selected_Position;
     const bool valid_selection = selected >= 1 && selected <= Position_Count;
     const auto at = static_cast<std::size_t>(valid_selection ? selected : 0);
-    const int holder = state_.position_channel[at];
+    const int holder = state_.Position_Channel[at];
     const bool holds_channel = valid_selection && holder != 0;
-    const int channel_id = holds_channel ? holder : state_.next_channel_id;
-    const int cpino = state_.pair_position[at] ? (selected - 1) / 2 : selected - 1;
+    const int channel_id = holds_channel ? holder : state_.Next_Channel_Id;
+    const int cpino = state_.Pair_Position[at] ? (selected - 1) / 2 : selected - 1;
 
     std::string command;
     if (index == 1) {
@@ -255,7 +255,7 @@ void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
             if (row.two_positions) {
                 const int k = (selected + 1) / 2;
                 const int partner = selected % 2 == 1 ? selected + 1 : selected - 1;
-                const int partner_channel = state_.position_channel[static_cast<std::size_t>(partner)];
+                const int partner_channel = state_.Position_Channel[static_cast<std::size_t>(partner)];
                 partner_ok = partner_channel == 0 || partner_channel == channel_id;
                 position_number = k - 1;
             }
@@ -283,8 +283,8 @@ void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
                              static_cast<double>(std::bit_cast<float>(bits)), cpino);
         }
     } else if (index == 16) {
-        if (value >= 1 && value <= Position_Count && state_.position_channel[value] != 0) {
-            command = Format(Delete_Format, state_.position_channel[value]);
+        if (value >= 1 && value <= Position_Count && state_.Position_Channel[value] != 0) {
+            command = Format(Delete_Format, state_.Position_Channel[value]);
         }
     }
 

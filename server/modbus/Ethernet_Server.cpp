@@ -43,7 +43,7 @@ Ethernet_Server::Ethernet_Server(Modbus_Processor& engine, const Ethernet_Server
                                  Modbus_Link_Listener* listener)
     : engine_(&engine), options_(options), listener_(listener) {}
 
-Ethernet_Server::~Ethernet_Server() { Stop(); }
+Ethernet_Server::~Ethernet_Server() { Close(); }
 
 bool Ethernet_Server::Start() {
     if (running_.load()) return false;
@@ -52,12 +52,14 @@ bool Ethernet_Server::Start() {
         platform::trace::Debug_Output("Ethernet_Server: cannot open AccessMBRegister");
         return false;
     }
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wake_sockets_) != 0 || !Open_Listener()) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0, wake_sockets_) != 0 ||
+        u32_Open_Listener() != 0) {
         Close_Sockets();
         return false;
     }
     running_.store(true);
-    thread_ = platform::Thread::Start([this] { Thread_Body(); }, platform::Thread::Normal_Priority);
+    thread_ = platform::Thread::Start([this] { (void)u32_Ethernet_Server_ThreadProc(); },
+                                      platform::Thread::Normal_Priority);
     if (!thread_) {
         running_.store(false);
         Close_Sockets();
@@ -66,11 +68,11 @@ bool Ethernet_Server::Start() {
     return true;
 }
 
-bool Ethernet_Server::Open_Listener() {
+std::uint32_t Ethernet_Server::u32_Open_Listener() {
     listen_socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listen_socket_ < 0) {
         platform::trace::Debug_Output("Ethernet_Server: socket failed (" + std::to_string(errno) + ")");
-        return false;
+        return 1;
     }
     // A restarted server must get its port back while the old connections linger in TIME_WAIT.
     const int reuse = 1;
@@ -85,18 +87,18 @@ bool Ethernet_Server::Open_Listener() {
         platform::trace::Debug_Output("Ethernet_Server: cannot listen on port " + std::to_string(options_.port) +
                                       " (" + std::to_string(errno) + ")");
         Close_Socket(listen_socket_);
-        return false;
+        return 1;
     }
     socklen_t length = sizeof address;
     if (::getsockname(listen_socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         Close_Socket(listen_socket_);
-        return false;
+        return 1;
     }
     bound_port_ = ntohs(address.sin_port);
-    return true;
+    return 0;
 }
 
-void Ethernet_Server::Stop() {
+void Ethernet_Server::Close() {
     if (running_.exchange(false)) {
         const char wake = 1;
         (void)::send(wake_sockets_[1], &wake, 1, MSG_NOSIGNAL);
@@ -117,16 +119,16 @@ void Ethernet_Server::Close_Sockets() {
     Close_Socket(wake_sockets_[1]);
 }
 
-void Ethernet_Server::Thread_Body() {
+std::uint32_t Ethernet_Server::u32_Ethernet_Server_ThreadProc() {
     while (running_.load()) {
-        const int client = Accept_Client();
-        if (client < 0) continue;
+        int client = -1;
+        if (b_Accept_Client(client)) continue;
         if (!Set_Client_Options(client)) {
             ::close(client);
             continue;
         }
         {
-            // A Stop that came before this point finds no client to shut down: see it here.
+            // A Close that came before this point finds no client to shut down: see it here.
             std::lock_guard lock(client_mutex_);
             if (!running_.load()) {
                 ::close(client);
@@ -137,7 +139,8 @@ void Ethernet_Server::Thread_Body() {
         input_used_ = 0;
         client_connected_.store(true, std::memory_order_release);
         if (listener_ != nullptr) listener_->Client_Connected();
-        Serve_Client(client);
+        while (running_.load() && Serve_Request(client)) {
+        }
         {
             std::lock_guard lock(client_mutex_);
             ::shutdown(client, SHUT_RDWR);
@@ -147,6 +150,7 @@ void Ethernet_Server::Thread_Body() {
         client_connected_.store(false, std::memory_order_release);
         if (listener_ != nullptr) listener_->Client_Disconnected();
     }
+    return 0;
 }
 
 bool Ethernet_Server::Set_Client_Options(int client) {
@@ -167,33 +171,21 @@ bool Ethernet_Server::Set_Client_Options(int client) {
            ::setsockopt(client, SOL_SOCKET, SO_LINGER, &no_linger, sizeof no_linger) == 0;
 }
 
-int Ethernet_Server::Accept_Client() {
+bool Ethernet_Server::b_Accept_Client(int& client) {
     pollfd watched[2] = {{listen_socket_, POLLIN, 0}, {wake_sockets_[0], POLLIN, 0}};
     const int ready = ::poll(watched, 2, -1);
-    if (!running_.load() || watched[1].revents != 0) return -1;
+    if (!running_.load() || watched[1].revents != 0) return true;
     if (ready > 0 && (watched[0].revents & POLLIN) != 0) {
-        const int client = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (client >= 0) return client;
-        if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) return -1;
+        client = ::accept4(listen_socket_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client >= 0) return false;
+        if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) return true;
         platform::trace::Debug_Output("Ethernet_Server: accept failed (" + std::to_string(errno) + ")");
     } else if (ready < 0 && errno == EINTR) {
-        return -1;
+        return true;
     }
     pollfd wake = {wake_sockets_[0], POLLIN, 0};
     (void)::poll(&wake, 1, Accept_Retry_Ms);
-    return -1;
-}
-
-void Ethernet_Server::Serve_Client(int client) {
-    while (running_.load()) {
-        const Receive_Result received = Receive_Frame(client);
-        if (received != Receive_Result::Frame) return;
-        const std::size_t frame_size = Header_Size - 1 + Length_Field(input_.data());
-        const bool kept = Answer_Frame(client, frame_size);
-        std::memmove(input_.data(), input_.data() + frame_size, input_used_ - frame_size);
-        input_used_ -= frame_size;
-        if (!kept) return;
-    }
+    return true;
 }
 
 Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
@@ -213,44 +205,57 @@ Ethernet_Server::Receive_Result Ethernet_Server::Receive_Frame(int client) {
         if (input_used_ > 0 && !Wait(client, Wait_For::Readable, deadline)) {
             return running_.load() ? Receive_Result::Lost : Receive_Result::Stopping;
         }
-        const ssize_t got = ::recv(client, input_.data() + input_used_, input_.size() - input_used_, 0);
+        const bool lost = b_Receive(client);
         if (!running_.load()) return Receive_Result::Stopping;
-        if (got > 0) {
-            input_used_ += static_cast<std::size_t>(got);
-        } else if (got == 0 || errno != EINTR) {
-            return Receive_Result::Lost;  // closed, failed, or the receive time-out passed
-        }
+        if (lost) return Receive_Result::Lost;
     }
 }
 
-bool Ethernet_Server::Answer_Frame(int client, std::size_t frame_size) {
+bool Ethernet_Server::b_Receive(int client) {
+    const ssize_t got = ::recv(client, input_.data() + input_used_, input_.size() - input_used_, 0);
+    if (got > 0) {
+        input_used_ += static_cast<std::size_t>(got);
+        return false;
+    }
+    // An interrupted call is not a lost connection: the caller receives again.
+    return got == 0 || errno != EINTR;
+}
+
+bool Ethernet_Server::Serve_Request(int client) {
+    if (Receive_Frame(client) != Receive_Result::Frame) return false;
+    const std::size_t frame_size = Header_Size - 1 + Length_Field(input_.data());
+    bool kept = true;
     const std::span<const std::uint8_t> pdu(input_.data() + Header_Size, frame_size - Header_Size);
     std::span<const std::uint8_t> response;
     const platform::Wait_Result locked = mutex_.Lock(options_.mutex_wait);
     if (locked != platform::Wait_Result::Signalled) {
         // The client's own time-out handles the missing reply; the connection stays.
         platform::trace::Debug_Output("ethernet wait (" + std::to_string(static_cast<int>(locked)) + ").\n");
-        return true;
-    }
-    try {
-        response = engine_->Process(pdu);
-    } catch (const std::exception& error) {
-        failed_request_trace_.Output(std::string("Ethernet_Server: request failed: ") + error.what());
-        response = {};
-    } catch (...) {
-        response = {};
-    }
-    (void)mutex_.Unlock();
+    } else {
+        try {
+            response = engine_->Process(pdu);
+        } catch (const std::exception& error) {
+            failed_request_trace_.Output(std::string("Ethernet_Server: request failed: ") + error.what());
+            response = {};
+        } catch (...) {
+            response = {};
+        }
+        (void)mutex_.Unlock();
 
-    std::copy_n(input_.begin(), Header_Size, output_.begin());
-    const std::size_t length = response.size() + 1;
-    output_[4] = static_cast<std::uint8_t>(length >> 8);
-    output_[5] = static_cast<std::uint8_t>(length & 0xFF);
-    std::copy(response.begin(), response.end(), output_.begin() + Header_Size);
-    return Send_All(client, output_.data(), Header_Size + response.size());
+        std::copy_n(input_.begin(), Header_Size, output_.begin());
+        const std::size_t length = response.size() + 1;
+        output_[4] = static_cast<std::uint8_t>(length >> 8);
+        output_[5] = static_cast<std::uint8_t>(length & 0xFF);
+        std::copy(response.begin(), response.end(), output_.begin() + Header_Size);
+        kept = !b_Send(client, output_.data(), Header_Size + response.size());
+    }
+    // A client that sent its next frame early keeps it for the next request.
+    std::memmove(input_.data(), input_.data() + frame_size, input_used_ - frame_size);
+    input_used_ -= frame_size;
+    return kept;
 }
 
-bool Ethernet_Server::Send_All(int client, const std::uint8_t* data, std::size_t size) {
+bool Ethernet_Server::b_Send(int client, const std::uint8_t* data, std::size_t size) {
     std::size_t sent = 0;
     while (sent < size) {
         const ssize_t done = ::send(client, data + sent, size - sent, MSG_NOSIGNAL);
@@ -259,10 +264,10 @@ bool Ethernet_Server::Send_All(int client, const std::uint8_t* data, std::size_t
         } else if (done < 0 && errno == EINTR && running_.load()) {
             continue;
         } else {
-            return false;  // closed, failed, or the send time-out passed
+            return true;
         }
     }
-    return true;
+    return false;
 }
 
 bool Ethernet_Server::Wait(int socket, Wait_For what, Clock::time_point deadline) {

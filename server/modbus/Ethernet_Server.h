@@ -52,7 +52,7 @@ public:
     [[nodiscard]] bool Start();
     // Closes the listener and any client, and waits for the server thread. Also run by the
     // destructor; a client still connected gets its disconnect call.
-    void Stop();
+    void Close();
 
     bool Is_Client_Connected() const { return client_connected_.load(std::memory_order_acquire); }
     // The port the listener is bound to; 0 before a successful Start.
@@ -66,14 +66,22 @@ private:
     enum class Receive_Result { Frame, Lost, Stopping };
     enum class Wait_For { Readable, Writable };
 
-    [[nodiscard]] bool Open_Listener();
-    void Thread_Body();
-    int Accept_Client();
+    // 0 when the listener is bound and listening, 1 when the socket, bind or listen failed.
+    [[nodiscard]] std::uint32_t u32_Open_Listener();
+    // Serves one client after the other until the server closes; returns 0.
+    std::uint32_t u32_Ethernet_Server_ThreadProc();
+    // The next client into `client`; true when none was accepted (a failure, or the server closes).
+    [[nodiscard]] bool b_Accept_Client(int& client);
     [[nodiscard]] bool Set_Client_Options(int client);
-    void Serve_Client(int client);
+    // Reads one request frame and answers it. False when the client is gone or the server closes.
+    [[nodiscard]] bool Serve_Request(int client);
     Receive_Result Receive_Frame(int client);
-    [[nodiscard]] bool Answer_Frame(int client, std::size_t frame_size);
-    [[nodiscard]] bool Send_All(int client, const std::uint8_t* data, std::size_t size);
+    // One receive call into the free input; true when the connection is lost (closed, failed, or
+    // the receive time-out passed).
+    [[nodiscard]] bool b_Receive(int client);
+    // The whole buffer; true when the connection is lost (closed, failed, or the send time-out
+    // passed).
+    [[nodiscard]] bool b_Send(int client, const std::uint8_t* data, std::size_t size);
     // False when the server is stopping or the deadline passed first.
     bool Wait(int socket, Wait_For what, std::chrono::steady_clock::time_point deadline);
     void Close_Sockets();
@@ -84,9 +92,9 @@ private:
     platform::Named_Mutex mutex_;
     platform::Thread thread_;
     int listen_socket_ = -1;
-    std::mutex client_mutex_;  // Stop shuts the client down while the thread may be closing it
+    std::mutex client_mutex_;  // Close shuts the client down while the thread may be closing it
     int client_socket_ = -1;
-    int wake_sockets_[2] = {-1, -1};  // Stop writes to [1]; every wait of the thread watches [0]
+    int wake_sockets_[2] = {-1, -1};  // Close writes to [1]; every wait of the thread watches [0]
     std::uint16_t bound_port_ = 0;
     std::atomic<bool> running_{false};
     std::atomic<bool> client_connected_{false};

@@ -253,7 +253,7 @@ TEST_F(Ethernet_Server_Test, StopClosesTheClientAndReportsItGone) {
     Start();
     Tcp_Test_Client client(server->Port());
     ASSERT_TRUE(listener.Wait_For(1, 0));
-    server->Stop();
+    server->Close();
     EXPECT_EQ(listener.Counts(), std::make_pair(1, 1));
     EXPECT_TRUE(client.Closed_By_Peer());
     EXPECT_FALSE(server->Is_Client_Connected());

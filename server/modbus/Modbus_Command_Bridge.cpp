@@ -130,7 +130,7 @@ void Modbus_Command_Bridge::Run_Session_Setting(std::uint16_t address, std::uint
 std::uint16_t Modbus_Command_Bridge::u16_Min_Sample_Rate(std::uint16_t rate_index) const {
     std::lock_guard lock(state_mutex_);
     for (const Rate_Floor& floor : Rate_Floors) {
-        if (state_.used_positions <= floor.up_to_positions) return std::max(rate_index, floor.lowest_index);
+        if (state_.Used_Positions <= floor.up_to_positions) return std::max(rate_index, floor.lowest_index);
     }
     return std::max(rate_index, Rate_Floors[std::size(Rate_Floors) - 1].lowest_index);
 }
@@ -147,7 +147,7 @@ void Modbus_Command_Bridge::Update_Live_Values(std::string_view items, Modbus_Re
         const std::size_t comma = std::min(items.find(',', colon + 1), items.size());
         const float value = static_cast<float>(Leading_Double(items.substr(colon + 1, comma - colon - 1)));
         if (Valid_Id(channel)) {
-            const int slot = state_.channel_slot[static_cast<std::size_t>(channel)];
+            const int slot = state_.Channel_Slot[static_cast<std::size_t>(channel)];
             const auto first = static_cast<std::uint16_t>(Modbus_Layout::Live_Value_First + 2 * (slot - 1));
             if (slot >= 1 && slot <= Modbus_Layout::Live_Value_Slots && holding.b_Check_Range(first, 2)) {
                 const std::uint32_t bits = std::bit_cast<std::uint32_t>(value);
@@ -161,10 +161,10 @@ void Modbus_Command_Bridge::Update_Live_Values(std::string_view items, Modbus_Re
 
 void Modbus_Command_Bridge::Refresh_Channel_List(std::string_view reply) {
     std::lock_guard lock(state_mutex_);
-    const int selected = state_.selected_position;
+    const int selected = state_.Selected_Position;
     state_ = Position_State{};
-    state_.selected_position = selected;
-    state_.next_channel_id = 1;
+    state_.Selected_Position = selected;
+    state_.Next_Channel_Id = 1;
 
     if (reply.find("ERRID") == std::string_view::npos) {
         const std::vector<std::string_view> tokens = Tokens(reply);
@@ -194,18 +194,18 @@ void Modbus_Command_Bridge::Refresh_Channel_List(std::string_view reply) {
             const auto channel = static_cast<std::size_t>(id);
             if (two_positions) {
                 for (long position : {2 * n - 1, 2 * n}) {
-                    state_.pair_position[static_cast<std::size_t>(position)] = true;
-                    state_.position_channel[static_cast<std::size_t>(position)] = static_cast<int>(id);
+                    state_.Pair_Position[static_cast<std::size_t>(position)] = true;
+                    state_.Position_Channel[static_cast<std::size_t>(position)] = static_cast<int>(id);
                 }
-                state_.channel_slot[channel] = static_cast<int>(2 * n);
-                state_.used_positions += 2;
+                state_.Channel_Slot[channel] = static_cast<int>(2 * n);
+                state_.Used_Positions += 2;
             } else {
-                state_.channel_slot[channel] = static_cast<int>(n);
-                state_.position_channel[static_cast<std::size_t>(n)] = static_cast<int>(id);
-                state_.used_positions += 1;
+                state_.Channel_Slot[channel] = static_cast<int>(n);
+                state_.Position_Channel[static_cast<std::size_t>(n)] = static_cast<int>(id);
+                state_.Used_Positions += 1;
             }
         }
-        state_.next_channel_id = static_cast<int>(last_id + 1);
+        state_.Next_Channel_Id = static_cast<int>(last_id + 1);
     }
 
     const std::uint16_t rate = u16_Min_Sample_Rate(u16_Reply_Integer(Run(Sample_Rate_Query)));

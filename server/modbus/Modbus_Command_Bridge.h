@@ -50,12 +50,12 @@ public:
 
     // What the tables say, for the main loop's tests and traces.
     struct Position_State {
-        std::array<int, Position_Count + 1> position_channel{};  // [1..20]: channel ID, 0 free
-        std::array<int, Position_Count + 1> channel_slot{};      // [ID 1..20]: live slot, 0 none
-        std::array<bool, Position_Count + 1> pair_position{};    // [1..20]: half of a two-position channel
-        int selected_position = 0;
-        int used_positions = 0;
-        int next_channel_id = 0;
+        std::array<int, Position_Count + 1> Position_Channel{};  // [1..20]: channel ID, 0 free
+        std::array<int, Position_Count + 1> Channel_Slot{};      // [ID 1..20]: live slot, 0 none
+        std::array<bool, Position_Count + 1> Pair_Position{};    // [1..20]: half of a two-position channel
+        int Selected_Position = 0;
+        int Used_Positions = 0;
+        int Next_Channel_Id = 0;
     };
     Position_State State() const;
 

@@ -149,21 +149,21 @@ TEST_F(Modbus_Command_Bridge_Test, ChannelListPlacesOneAndTwoPositionChannels) {
     bridge.Refresh_Channel_List(Reply(517, "CHL 1:1,3:2,4:3,5:7;"));
 
     const Modbus_Command_Bridge::Position_State state = bridge.State();
-    EXPECT_EQ(state.position_channel[1], 1);
-    EXPECT_EQ(state.position_channel[3], 3);
-    EXPECT_EQ(state.position_channel[4], 3);
-    EXPECT_EQ(state.position_channel[5], 4);
-    EXPECT_EQ(state.position_channel[6], 4);
-    EXPECT_EQ(state.position_channel[7], 5);
-    EXPECT_EQ(state.position_channel[2], 0);
-    EXPECT_TRUE(state.pair_position[3] && state.pair_position[4] && state.pair_position[5] && state.pair_position[6]);
-    EXPECT_FALSE(state.pair_position[1] || state.pair_position[7]);
-    EXPECT_EQ(state.channel_slot[1], 1);
-    EXPECT_EQ(state.channel_slot[3], 4);
-    EXPECT_EQ(state.channel_slot[4], 6);
-    EXPECT_EQ(state.channel_slot[5], 7);
-    EXPECT_EQ(state.used_positions, 6);
-    EXPECT_EQ(state.next_channel_id, 6);
+    EXPECT_EQ(state.Position_Channel[1], 1);
+    EXPECT_EQ(state.Position_Channel[3], 3);
+    EXPECT_EQ(state.Position_Channel[4], 3);
+    EXPECT_EQ(state.Position_Channel[5], 4);
+    EXPECT_EQ(state.Position_Channel[6], 4);
+    EXPECT_EQ(state.Position_Channel[7], 5);
+    EXPECT_EQ(state.Position_Channel[2], 0);
+    EXPECT_TRUE(state.Pair_Position[3] && state.Pair_Position[4] && state.Pair_Position[5] && state.Pair_Position[6]);
+    EXPECT_FALSE(state.Pair_Position[1] || state.Pair_Position[7]);
+    EXPECT_EQ(state.Channel_Slot[1], 1);
+    EXPECT_EQ(state.Channel_Slot[3], 4);
+    EXPECT_EQ(state.Channel_Slot[4], 6);
+    EXPECT_EQ(state.Channel_Slot[5], 7);
+    EXPECT_EQ(state.Used_Positions, 6);
+    EXPECT_EQ(state.Next_Channel_Id, 6);
     // Six positions in use allow index 5 at the fastest: the queried 1 is raised.
     EXPECT_EQ(commands.Commands(), std::vector<std::string>{"% 0 0 00527 SRATE 5;"});
 
@@ -180,14 +180,14 @@ TEST_F(Modbus_Command_Bridge_Test, ChannelListPlacesOneAndTwoPositionChannels) {
 TEST_F(Modbus_Command_Bridge_Test, ChannelListErrorOrEntriesOutsideThePositionsLeaveThemFree) {
     commands.Channel_Type(2, 0, 0);
     bridge.Refresh_Channel_List(Reply(517, "CHL 2:1;"));
-    ASSERT_EQ(bridge.State().used_positions, 1);
+    ASSERT_EQ(bridge.State().Used_Positions, 1);
 
     bridge.Refresh_Channel_List(Error_Reply(517, 15344));
     Modbus_Command_Bridge::Position_State state = bridge.State();
-    EXPECT_EQ(state.used_positions, 0);
-    EXPECT_EQ(state.position_channel[1], 0);
-    EXPECT_EQ(state.channel_slot[2], 0);
-    EXPECT_EQ(state.next_channel_id, 1);
+    EXPECT_EQ(state.Used_Positions, 0);
+    EXPECT_EQ(state.Position_Channel[1], 0);
+    EXPECT_EQ(state.Channel_Slot[2], 0);
+    EXPECT_EQ(state.Next_Channel_Id, 1);
     EXPECT_EQ(commands.requests.back(), "% 0 0 00527 SRATE 2;");
 
     // An ID past 20, a position past 20 and a pair past 20 are skipped, not stored.
@@ -197,9 +197,9 @@ TEST_F(Modbus_Command_Bridge_Test, ChannelListErrorOrEntriesOutsideThePositionsL
     commands.Channel_Type(8, 0, 0);
     bridge.Refresh_Channel_List(Reply(517, "CHL 21:1,6:21,7:11,8:0,9:2;"));
     state = bridge.State();
-    EXPECT_EQ(state.used_positions, 1);  // only channel 9 (type unknown: one position)
-    EXPECT_EQ(state.position_channel[2], 9);
-    EXPECT_EQ(state.next_channel_id, 10);
+    EXPECT_EQ(state.Used_Positions, 1);  // only channel 9 (type unknown: one position)
+    EXPECT_EQ(state.Position_Channel[2], 9);
+    EXPECT_EQ(state.Next_Channel_Id, 10);
     bridge.Update_Live_Values("21:1.0,6:1.0,7:1.0", map);
     for (std::uint16_t address = 530; address < 570; ++address) ASSERT_EQ(Get(address), 0) << address;
 }
@@ -212,7 +212,7 @@ TEST_F(Modbus_Command_Bridge_Test, SessionSettingsAndTriggersBecomeCommands) {
         list += (id > 1 ? "," : "") + std::to_string(id) + ":" + std::to_string(id);
     }
     bridge.Refresh_Channel_List(Reply(517, "CHL " + list + ";"));
-    ASSERT_EQ(bridge.State().used_positions, 12);
+    ASSERT_EQ(bridge.State().Used_Positions, 12);
     commands.requests.clear();
 
     Write(630, 1);
@@ -353,10 +353,10 @@ TEST_F(Modbus_Command_Bridge_Test, SelectingAPositionLoadsItsChannel) {
     // A free position keeps the block as it was; an out-of-range selection changes nothing.
     Write(580, 9);
     EXPECT_EQ(Get(581), 1);
-    EXPECT_EQ(bridge.State().selected_position, 9);
+    EXPECT_EQ(bridge.State().Selected_Position, 9);
     Write(580, 21);
     Write(580, 0);
-    EXPECT_EQ(bridge.State().selected_position, 9);
+    EXPECT_EQ(bridge.State().Selected_Position, 9);
 }
 
 TEST_F(Modbus_Command_Bridge_Test, ReadBackCodesFromTheChannelTypes) {

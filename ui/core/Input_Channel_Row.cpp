@@ -99,13 +99,13 @@ HRESULT InputChannel::SetCollection(std::shared_ptr<platform::xaml::Observable_C
 }
 
 HRESULT InputChannel::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"Selected", &state_.checked_count, state_.last_selected,
-                            state_.selection_changed, &Channel_Select_Event());
+    return Apply_Check_Rule(name, value, L"Selected", &state_.i32Checked_Count, state_.i32Last_Selected,
+                            state_.bSelection_Changed, &Channel_Select_Event());
 }
 
-void InputChannel::Set_Checked_Count(std::int32_t count) { state_.checked_count = count; }
-void InputChannel::Decrement_Checked_Count() { --state_.checked_count; }
-std::int32_t InputChannel::Get_Checked_Count() { return state_.checked_count; }
-std::int32_t InputChannel::Get_Last_Selected_Value() { return state_.last_selected; }
-bool InputChannel::Get_Selection_Changed() { return state_.selection_changed; }
-void InputChannel::Set_Selection_Changed(bool changed) { state_.selection_changed = changed; }
+void InputChannel::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
+void InputChannel::Decrement_Checked_Count() { --state_.i32Checked_Count; }
+std::int32_t InputChannel::Get_Checked_Count() { return state_.i32Checked_Count; }
+std::int32_t InputChannel::Get_Last_Selected_Value() { return state_.i32Last_Selected; }
+bool InputChannel::Get_Selection_Changed() { return state_.bSelection_Changed; }
+void InputChannel::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }

@@ -154,19 +154,19 @@ HRESULT AlarmSetting::SetHistoryCollection(std::shared_ptr<Observable_Collection
 
 HRESULT AlarmSetting::Set_Value(std::wstring_view name, const Bag_Value& value) {
     if (name == L"ActiveAlarmSelected") {
-        return Apply_Check_Rule(name, value, L"ActiveAlarmSelected", nullptr, state_.last_selected,
-                                state_.selection_changed, &active_select_event_);
+        return Apply_Check_Rule(name, value, L"ActiveAlarmSelected", nullptr, state_.i32Last_Selected,
+                                state_.bSelection_Changed, &active_select_event_);
     }
-    return Apply_Check_Rule(name, value, L"AlarmSelected", &state_.checked_count, state_.last_selected,
-                            state_.selection_changed, &select_event_);
+    return Apply_Check_Rule(name, value, L"AlarmSelected", &state_.i32Checked_Count, state_.i32Last_Selected,
+                            state_.bSelection_Changed, &select_event_);
 }
 
-void AlarmSetting::Set_Checked_Count(std::int32_t count) { state_.checked_count = count; }
-void AlarmSetting::Decrement_Checked_Count() { --state_.checked_count; }
-std::int32_t AlarmSetting::Get_Checked_Count() { return state_.checked_count; }
-std::int32_t AlarmSetting::Get_Last_Selected_Value() { return state_.last_selected; }
-bool AlarmSetting::Get_Selection_Changed() { return state_.selection_changed; }
-void AlarmSetting::Set_Selection_Changed(bool changed) { state_.selection_changed = changed; }
+void AlarmSetting::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
+void AlarmSetting::Decrement_Checked_Count() { --state_.i32Checked_Count; }
+std::int32_t AlarmSetting::Get_Checked_Count() { return state_.i32Checked_Count; }
+std::int32_t AlarmSetting::Get_Last_Selected_Value() { return state_.i32Last_Selected; }
+bool AlarmSetting::Get_Selection_Changed() { return state_.bSelection_Changed; }
+void AlarmSetting::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
 
 // ---- StoredFileModel ---------------------------------------------------------------------------
 
@@ -192,16 +192,16 @@ HRESULT StoredFileModel::SetCollection(std::shared_ptr<Observable_Collection_Bas
 }
 
 HRESULT StoredFileModel::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"FileSelected", &state_.checked_count, state_.last_selected,
-                            state_.selection_changed, &select_event_);
+    return Apply_Check_Rule(name, value, L"FileSelected", &state_.i32Checked_Count, state_.i32Last_Selected,
+                            state_.bSelection_Changed, &select_event_);
 }
 
-void StoredFileModel::Set_Checked_Count(std::int32_t count) { state_.checked_count = count; }
-void StoredFileModel::Decrement_Checked_Count() { --state_.checked_count; }
-std::int32_t StoredFileModel::Get_Checked_Count() { return state_.checked_count; }
-std::int32_t StoredFileModel::Get_Last_Check_State() { return state_.last_selected; }
-bool StoredFileModel::Get_Selection_Changed() { return state_.selection_changed; }
-void StoredFileModel::Set_Selection_Changed(bool changed) { state_.selection_changed = changed; }
+void StoredFileModel::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
+void StoredFileModel::Decrement_Checked_Count() { --state_.i32Checked_Count; }
+std::int32_t StoredFileModel::Get_Checked_Count() { return state_.i32Checked_Count; }
+std::int32_t StoredFileModel::Get_Last_Check_State() { return state_.i32Last_Selected; }
+bool StoredFileModel::Get_Selection_Changed() { return state_.bSelection_Changed; }
+void StoredFileModel::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
 
 // ---- UserData ----------------------------------------------------------------------------------
 
@@ -217,7 +217,7 @@ HRESULT UserData::Initialize(std::wstring user_name, std::wstring password, std:
     Fill(L"Role", std::move(role));
     Fill(L"UserSelected", false);
     Fill(L"CBoxVisible", false);
-    state_.last_selected = 0;
+    state_.i32Last_Selected = 0;
     select_event_ = platform::Named_Event::Create_Or_Open(named_objects::User_Select_Event);
     return result;
 }
@@ -227,24 +227,24 @@ HRESULT UserData::SetCollection(std::shared_ptr<Observable_Collection_Base> list
 }
 
 HRESULT UserData::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"UserSelected", &state_.checked_count, state_.last_selected,
-                            state_.selection_changed, &select_event_);
+    return Apply_Check_Rule(name, value, L"UserSelected", &state_.i32Checked_Count, state_.i32Last_Selected,
+                            state_.bSelection_Changed, &select_event_);
 }
 
-void UserData::Set_Checked_Count(std::int32_t count) { state_.checked_count = count; }
-void UserData::Decrement_Checked_Count() { --state_.checked_count; }
-std::int32_t UserData::Get_Checked_Count() { return state_.checked_count; }
-std::int32_t UserData::Get_Selection_Flag() { return state_.last_selected; }
-bool UserData::Get_Selection_Changed() { return state_.selection_changed; }
-void UserData::Set_Selection_Changed(bool changed) { state_.selection_changed = changed; }
+void UserData::Set_Checked_Count(std::int32_t count) { state_.i32Checked_Count = count; }
+void UserData::Decrement_Checked_Count() { --state_.i32Checked_Count; }
+std::int32_t UserData::Get_Checked_Count() { return state_.i32Checked_Count; }
+std::int32_t UserData::Get_Selection_Flag() { return state_.i32Last_Selected; }
+bool UserData::Get_Selection_Changed() { return state_.bSelection_Changed; }
+void UserData::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
 
 // ---- Threshold ---------------------------------------------------------------------------------
 
-std::atomic<std::int32_t> Threshold::start_checked_count_{0};
-std::atomic<std::int32_t> Threshold::stop_checked_count_{0};
+std::atomic<std::int32_t> Threshold::i32Start_Checked_Count{0};
+std::atomic<std::int32_t> Threshold::i32Stop_Checked_Count{0};
 std::atomic<bool> Threshold::start_is_current_{true};
-std::atomic<std::int32_t> Threshold::last_selected_{0};
-std::atomic<bool> Threshold::selection_changed_{false};
+std::atomic<std::int32_t> Threshold::i32Last_Selected{0};
+std::atomic<bool> Threshold::bSelection_Changed{false};
 const std::span<const Row_Model::Property_Spec> Threshold::Properties{Threshold_Properties};
 
 HRESULT Threshold::InitializeProperties() { return Register_All(Threshold_Properties); }
@@ -266,23 +266,23 @@ HRESULT Threshold::SetCollection(std::shared_ptr<Observable_Collection_Base> lis
 }
 
 HRESULT Threshold::Set_Value(std::wstring_view name, const Bag_Value& value) {
-    return Apply_Check_Rule(name, value, L"ThresholdSelected", &Current_Count(), last_selected_,
-                            selection_changed_, &select_event_);
+    return Apply_Check_Rule(name, value, L"ThresholdSelected", &Current_Count(), i32Last_Selected,
+                            bSelection_Changed, &select_event_);
 }
 
 std::atomic<std::int32_t>& Threshold::Current_Count() {
-    return start_is_current_ ? start_checked_count_ : stop_checked_count_;
+    return start_is_current_ ? i32Start_Checked_Count : i32Stop_Checked_Count;
 }
 
 void Threshold::IsStartThreshold(bool start) { start_is_current_ = start; }
 void Threshold::Set_Checked_Count(std::int32_t count) { Current_Count() = count; }
 void Threshold::Decrement_Checked_Count() { --Current_Count(); }
-std::int32_t Threshold::Get_Checked_Count(bool start) { return start ? start_checked_count_ : stop_checked_count_; }
-void Threshold::Set_Last_Selected_Value(std::int32_t value) { last_selected_ = value; }
-void Threshold::Reset_Selected_Flag() { last_selected_ = 0; }
-std::int32_t Threshold::Get_Last_Selected_Value() { return last_selected_; }
-bool Threshold::Get_Selection_Changed() { return selection_changed_; }
-void Threshold::Set_Selection_Changed(bool changed) { selection_changed_ = changed; }
+std::int32_t Threshold::Get_Checked_Count(bool start) { return start ? i32Start_Checked_Count : i32Stop_Checked_Count; }
+void Threshold::Set_Last_Selected_Value(std::int32_t value) { i32Last_Selected = value; }
+void Threshold::Reset_Selected_Flag() { i32Last_Selected = 0; }
+std::int32_t Threshold::Get_Last_Selected_Value() { return i32Last_Selected; }
+bool Threshold::Get_Selection_Changed() { return bSelection_Changed; }
+void Threshold::Set_Selection_Changed(bool changed) { bSelection_Changed = changed; }
 
 // ---- ReviewDispCh_Model ------------------------------------------------------------------------
 

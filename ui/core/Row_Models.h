@@ -32,9 +32,9 @@ using platform::xaml::HRESULT;
 // raises the change flag; a check change then signals the event. The value goes on to the
 // property (E_FAIL for an unknown name).
 struct Selection_State {
-    std::atomic<std::int32_t> checked_count{0};
-    std::atomic<std::int32_t> last_selected{0};
-    std::atomic<bool> selection_changed{false};
+    std::atomic<std::int32_t> i32Checked_Count{0};
+    std::atomic<std::int32_t> i32Last_Selected{0};
+    std::atomic<bool> bSelection_Changed{false};
 };
 
 // What every model shares: property registration from its table and the typed fills.
@@ -167,11 +167,11 @@ public:
 private:
     static std::atomic<std::int32_t>& Current_Count();
 
-    static std::atomic<std::int32_t> start_checked_count_;
-    static std::atomic<std::int32_t> stop_checked_count_;
+    static std::atomic<std::int32_t> i32Start_Checked_Count;
+    static std::atomic<std::int32_t> i32Stop_Checked_Count;
     static std::atomic<bool> start_is_current_;
-    static std::atomic<std::int32_t> last_selected_;
-    static std::atomic<bool> selection_changed_;
+    static std::atomic<std::int32_t> i32Last_Selected;
+    static std::atomic<bool> bSelection_Changed;
     platform::Named_Event select_event_;
 };
 

@@ -119,7 +119,13 @@ void Query_Item(Item_Slot& slot, std::string_view key, std::int32_t value) {
 Alarm_Trigger_Handler::Alarm_Trigger_Handler(Server_State& state)
     : Command_Group(state), table_(std::make_unique<Alarm_Trigger_Table>()) {}
 
-void Alarm_Trigger_Handler::Initialize() {
+void Alarm_Trigger_Handler::Initialize() { Init_Alarm_Trigger_Table(); }
+
+int Alarm_Trigger_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    return Parse_Alarm_Trigger_Info(reply, code, position);
+}
+
+void Alarm_Trigger_Handler::Init_Alarm_Trigger_Table() {
     auto& alarms = table_->Alarms;
     alarms.Type[0] = 2;
     alarms.Type[1] = 2;
@@ -199,7 +205,7 @@ void Alarm_Trigger_Handler::Get_Trigger_Settings() {
     columns.Repeat = record.Repeat;
 }
 
-int Alarm_Trigger_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();
     slots_.Clear();
     selected_channel_.reset();

@@ -46,9 +46,13 @@ class Alarm_Trigger_Handler : public Command_Group {
 
     explicit Alarm_Trigger_Handler(Server_State& state);
 
-    // The start-up values of the table and the name lists.
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
+
+    // The start-up values of the table and the name lists.
+    void Init_Alarm_Trigger_Table();
+    // One request of `code`: the reply frame text into `reply`. Returns 0.
+    int Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
 
     const Alarm_Trigger_Table& Table() const { return *table_; }
 

@@ -107,10 +107,18 @@ void Format_All_Channels(Reply_Text& text, std::span<const calibration::Calibrat
 }
 
 Calibration_Command::Calibration_Command(Server_State& state) : Command_Group(state) {
+    Initialize_Calibration_Events();
+}
+
+int Calibration_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    return Process_Calibration_Command(reply, code, position);
+}
+
+void Calibration_Command::Initialize_Calibration_Events() {
     // Every event is made at start-up, so that an engine started later finds them and a result
     // set before the first request is kept.
     for (std::size_t i = 0; i < request_events_.size(); ++i) {
-        const auto& name = calibration::Calibration_Request_Table[i].Event;
+        const auto& name = calibration::Calibration_Event_Table[i].Event;
         if (!name.empty()) request_events_[i] = platform::Named_Event::Create_Or_Open(name);
     }
     for (std::size_t i = 0; i < result_events_.size(); ++i)
@@ -120,7 +128,7 @@ Calibration_Command::Calibration_Command(Server_State& state) : Command_Group(st
     read_backs_ = queues->Create_Queue_4096(true, calibration::Server_Voltage_Calib);
 }
 
-int Calibration_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();
     const auto* request = calibration::Find_Calibration_Request(code);
     if (request == nullptr) {
@@ -144,7 +152,7 @@ int Calibration_Command::Process_Command(Reply_Text& reply, std::uint16_t code, 
                 return 0;
             }
         }
-        auto& event = request_events_[static_cast<std::size_t>(request - calibration::Calibration_Request_Table)];
+        auto& event = request_events_[static_cast<std::size_t>(request - calibration::Calibration_Event_Table)];
         if (!event.Set()) {
             Format_Error_Frame(reply, code, ERRID_Calibration_Failed);
             return 0;

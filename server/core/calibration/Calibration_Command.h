@@ -46,6 +46,12 @@ class Calibration_Command : public Command_Group {
 
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
+    // Creates every request and result event and opens both queues; run by the constructor.
+    void Initialize_Calibration_Events();
+    // One request of `code`: the reply frame text into `reply` (empty when the engine did not
+    // answer in time). Returns 0.
+    int Process_Calibration_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
+
   private:
     enum class Reply_Kind { Success, Failure, Ranges, Sixteen_Values, All_Channels };
     struct Result_Reply {
@@ -67,7 +73,7 @@ class Calibration_Command : public Command_Group {
     void Build_Read_Back(Reply_Text& reply, std::uint16_t code, const Result_Reply& kind);
     void Drain_Read_Backs();
 
-    std::array<platform::Named_Event, std::size(calibration::Calibration_Request_Table)> request_events_;
+    std::array<platform::Named_Event, std::size(calibration::Calibration_Event_Table)> request_events_;
     std::array<platform::Named_Event, std::size(calibration::Calibration_Result_Events)> result_events_;
     Queue_Handle values_;      // write side of "Calib_Msg_Queue"
     Queue_Handle read_backs_;  // read side of "ServerVoltageCalib"

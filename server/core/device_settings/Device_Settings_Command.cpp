@@ -11,6 +11,7 @@ namespace server {
 namespace {
 
 using Command = Device_Settings_Command;
+using Table = Device_Settings_Table;
 using Records = Device_Settings_Command::Work_Records;
 
 constexpr std::uint16_t Clock_Code = 591;
@@ -36,79 +37,79 @@ void Store_Text(Records& records, char16_t (&field)[N], const Text_Value& text) 
 
 std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
     static constexpr Setting_Item Clock_Items[] = {
-        {"LANG", &Command::Language, 0, [](const Command& c, Records& r) { r.Language.Language_Index = c.Language; }},
-        {"DAY", &Command::Day, 0, nullptr, false, true},
-        {"MONTH", &Command::Month, 0, nullptr, false, true},
-        {"YEAR", &Command::Year, 0, nullptr, false, true},
-        {"HOUR", &Command::Hour, 0, nullptr, false, true},
-        {"MINUT", &Command::Minute, 0, nullptr, false, true},
-        {"SEC", &Command::Second, 0, nullptr, false, true},
-        {"CLK24", &Command::Clock_24, 0, [](const Command& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
-        {"NAME", &Command::Device_Name},
+        {"LANG", &Table::Language, 0, [](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }},
+        {"DAY", &Table::Day, 0, nullptr, false, true},
+        {"MONTH", &Table::Month, 0, nullptr, false, true},
+        {"YEAR", &Table::Year, 0, nullptr, false, true},
+        {"HOUR", &Table::Hour, 0, nullptr, false, true},
+        {"MINUT", &Table::Minute, 0, nullptr, false, true},
+        {"SEC", &Table::Second, 0, nullptr, false, true},
+        {"CLK24", &Table::Clock_24, 0, [](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
+        {"NAME", &Table::Device_Name},
     };
     static constexpr Setting_Item Screen_Items[] = {
-        {"GCLOR", &Command::Graph_Colour, 0, [](const Command& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
-        {"BGC", &Command::Background_Colour, 0,
-         [](const Command& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }},
-        {"STIMO", &Command::Screen_Timeout, 0,
-         [](const Command& c, Records& r) { r.Screen.Screen_Timeout = c.Screen_Timeout; }},
-        {"KEYSO", &Command::Key_Sound, 0, [](const Command& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
-        {"SSDLY", &Command::Slide_Show_Delay, 0,
-         [](const Command& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }},
-        {"SBRI", &Command::Brightness, 0, [](const Command& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
-        {"SCON", &Command::Contrast, 0, [](const Command& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
+        {"GCLOR", &Table::Graph_Colour, 0, [](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
+        {"BGC", &Table::Background_Colour, 0,
+         [](const Table& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }},
+        {"STIMO", &Table::Screen_Timeout, 0,
+         [](const Table& c, Records& r) { r.Screen.Screen_Timeout = c.Screen_Timeout; }},
+        {"KEYSO", &Table::Key_Sound, 0, [](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
+        {"SSDLY", &Table::Slide_Show_Delay, 0,
+         [](const Table& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }},
+        {"SBRI", &Table::Brightness, 0, [](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
+        {"SCON", &Table::Contrast, 0, [](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
     };
     static constexpr Setting_Item About_Items[] = {
-        {"VENDR", &Command::Vendor},
-        {"SNO", &Command::Serial_Number},
-        {"NAME", &Command::Device_Name},
-        {"MODEL", &Command::Model, 19, [](const Command& c, Records& r) { Store_Text(r, r.About.Model, c.Model); }},
-        {"FWVER", &Command::Firmware_Version, 19,
-         [](const Command& c, Records& r) { Store_Text(r, r.About.Firmware_Version, c.Firmware_Version); }},
-        {"CNTNO", &Command::Contact_Number, 14,
-         [](const Command& c, Records& r) { Store_Text(r, r.About.Contact_Number, c.Contact_Number); }},
-        {"EMAIL", &Command::Email_Address},
-        {"ADRES", &Command::Address, Text_Value::Capacity,
-         [](const Command& c, Records& r) { Store_Text(r, r.About.Address, c.Address); }},
+        {"VENDR", &Table::Vendor},
+        {"SNO", &Table::Serial_Number},
+        {"NAME", &Table::Device_Name},
+        {"MODEL", &Table::Model, 19, [](const Table& c, Records& r) { Store_Text(r, r.About.Model, c.Model); }},
+        {"FWVER", &Table::Firmware_Version, 19,
+         [](const Table& c, Records& r) { Store_Text(r, r.About.Firmware_Version, c.Firmware_Version); }},
+        {"CNTNO", &Table::Contact_Number, 14,
+         [](const Table& c, Records& r) { Store_Text(r, r.About.Contact_Number, c.Contact_Number); }},
+        {"EMAIL", &Table::Email_Address},
+        {"ADRES", &Table::Address, Text_Value::Capacity,
+         [](const Table& c, Records& r) { Store_Text(r, r.About.Address, c.Address); }},
     };
     static constexpr Setting_Item USB_Items[] = {
-        {"USBID", &Command::USB_ID, Network_Text},
+        {"USBID", &Table::USB_ID, Network_Text},
     };
     static constexpr Setting_Item Ethernet_Items[] = {
-        {"IP", &Command::Ethernet_IP, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Communication.IP_Address[0], c.Ethernet_IP); }},
-        {"SMASK", &Command::Ethernet_Mask, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[0], c.Ethernet_Mask); }},
-        {"DHCP", &Command::Ethernet_DHCP, 0,
-         [](const Command& c, Records& r) { r.Communication.DHCP[0] = c.Ethernet_DHCP != 0; }},
-        {"GWAY", &Command::Ethernet_Gateway, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Gateway[0], c.Ethernet_Gateway); }},
+        {"IP", &Table::Ethernet_IP, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Communication.IP_Address[0], c.Ethernet_IP); }},
+        {"SMASK", &Table::Ethernet_Mask, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[0], c.Ethernet_Mask); }},
+        {"DHCP", &Table::Ethernet_DHCP, 0,
+         [](const Table& c, Records& r) { r.Communication.DHCP[0] = c.Ethernet_DHCP != 0; }},
+        {"GWAY", &Table::Ethernet_Gateway, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[0], c.Ethernet_Gateway); }},
     };
     static constexpr Setting_Item WLAN_Items[] = {
-        {"IP", &Command::WLAN_IP, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Communication.IP_Address[1], c.WLAN_IP); }},
-        {"AWNW", &Command::Available_Networks, Network_Text},
-        {"PSW", &Command::WLAN_Key, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key); }, true},
-        {"SMASK", &Command::WLAN_Mask, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask); }},
-        {"DHCP", &Command::WLAN_DHCP, 0, [](const Command& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
-        {"GWAY", &Command::WLAN_Gateway, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway); }},
+        {"IP", &Table::WLAN_IP, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Communication.IP_Address[1], c.WLAN_IP); }},
+        {"AWNW", &Table::Available_Networks, Network_Text},
+        {"PSW", &Table::WLAN_Key, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key); }, true},
+        {"SMASK", &Table::WLAN_Mask, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask); }},
+        {"DHCP", &Table::WLAN_DHCP, 0, [](const Table& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
+        {"GWAY", &Table::WLAN_Gateway, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway); }},
     };
     static constexpr Setting_Item Email_Items[] = {
-        {"SMTP", &Command::SMTP_Server, Network_Text,
-         [](const Command& c, Records& r) { Store_Text(r, r.Email.SMTP_Server, c.SMTP_Server); }},
-        {"USER", &Command::Mail_User, 19, [](const Command& c, Records& r) { Store_Text(r, r.Email.Login_User, c.Mail_User); }},
-        {"PSW", &Command::Mail_Password, 19,
-         [](const Command& c, Records& r) { Store_Text(r, r.Email.Login_Password, c.Mail_Password); }, true},
-        {"FROM", &Command::Mail_From, 19, [](const Command& c, Records& r) { Store_Text(r, r.Email.Sender, c.Mail_From); }},
-        {"PORT", &Command::Port},
-        {"TO", &Command::Mail_To, Network_Text, [](const Command& c, Records& r) { Store_Text(r, r.Email.Recipients, c.Mail_To); }},
-        {"SUBJT", &Command::Mail_Subject},
-        {"BODY", &Command::Mail_Body, Text_Value::Capacity,
-         [](const Command& c, Records& r) { Store_Text(r, r.Email.Body, c.Mail_Body); }},
-        {"SIGN", &Command::Mail_Signature},
+        {"SMTP", &Table::SMTP_Server, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Email.SMTP_Server, c.SMTP_Server); }},
+        {"USER", &Table::Mail_User, 19, [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_User, c.Mail_User); }},
+        {"PSW", &Table::Mail_Password, 19,
+         [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_Password, c.Mail_Password); }, true},
+        {"FROM", &Table::Mail_From, 19, [](const Table& c, Records& r) { Store_Text(r, r.Email.Sender, c.Mail_From); }},
+        {"PORT", &Table::Port},
+        {"TO", &Table::Mail_To, Network_Text, [](const Table& c, Records& r) { Store_Text(r, r.Email.Recipients, c.Mail_To); }},
+        {"SUBJT", &Table::Mail_Subject},
+        {"BODY", &Table::Mail_Body, Text_Value::Capacity,
+         [](const Table& c, Records& r) { Store_Text(r, r.Email.Body, c.Mail_Body); }},
+        {"SIGN", &Table::Mail_Signature},
     };
     switch (code) {
         case Clock_Code: return Clock_Items;
@@ -122,43 +123,49 @@ std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
     }
 }
 
-void Command::Initialize() {
+void Device_Settings_Command::Initialize() { Init_Device_Settings(); }
+
+int Device_Settings_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    return Parse_Device_Settings_Info(reply, code, position);
+}
+
+void Command::Init_Device_Settings() {
     constexpr std::string_view languages[] = {"ENGLISH", "FRENCH", "GERMAN"};
     constexpr std::string_view backgrounds[] = {"BLUE", "BLACK", "WHITE"};
     constexpr std::string_view graph_colours[] = {"BLUE", "GREEN", "RED"};
     for (std::size_t i = 0; i < 3; ++i) {
-        (void)Language_Names[i].Assign(languages[i]);
-        (void)Background_Colour_Names[i].Assign(backgrounds[i]);
-        (void)Graph_Colour_Names[i].Assign(graph_colours[i]);
+        (void)table_.Language_Names[i].Assign(languages[i]);
+        (void)table_.Background_Colour_Names[i].Assign(backgrounds[i]);
+        (void)table_.Graph_Colour_Names[i].Assign(graph_colours[i]);
     }
-    Key_Sound_Values = {0, 1, 2, 3};
-    Port = 7770;
+    table_.Key_Sound_Values = {0, 1, 2, 3};
+    table_.Port = 7770;
 }
 
-void Command::Fill_Text(Text_Value Command::*slot, std::wstring_view text) {
-    (this->*slot).Clear();
+void Command::Fill_Text(Text_Value Table::*slot, std::wstring_view text) {
+    (table_.*slot).Clear();
     // A stored text longer than the slot is not answered at all rather than answered cut.
-    if (!(this->*slot).Assign(platform::To_Utf8(text))) unfit_.push_back(slot);
+    if (!(table_.*slot).Assign(platform::To_Utf8(text))) unfit_.push_back(slot);
 }
 
 void Command::Get_Device_Settings() {
     unfit_.clear();
-    for (auto slot : {&Command::USB_ID, &Command::Available_Networks, &Command::Mail_Subject,
-                      &Command::Mail_Signature, &Command::WLAN_Key, &Command::Mail_Password}) {
-        (this->*slot).Clear();
+    for (auto slot : {&Table::USB_ID, &Table::Available_Networks, &Table::Mail_Subject,
+                      &Table::Mail_Signature, &Table::WLAN_Key, &Table::Mail_Password}) {
+        (table_.*slot).Clear();
     }
-    (void)Device_Name.Assign(Fixed_Device_Name);
-    (void)Vendor.Assign(Fixed_Vendor);
-    (void)Serial_Number.Assign(Fixed_Serial_Number);
-    (void)Email_Address.Assign(Contact_Email);
+    (void)table_.Device_Name.Assign(Fixed_Device_Name);
+    (void)table_.Vendor.Assign(Fixed_Vendor);
+    (void)table_.Serial_Number.Assign(Fixed_Serial_Number);
+    (void)table_.Email_Address.Assign(Contact_Email);
 
     clock_ = platform::Get_Local_Time();
-    Day = clock_.wDay;
-    Month = clock_.wMonth;
-    Year = clock_.wYear;
-    Hour = clock_.wHour;
-    Minute = clock_.wMinute;
-    Second = clock_.wSecond;
+    table_.Day = clock_.wDay;
+    table_.Month = clock_.wMonth;
+    table_.Year = clock_.wYear;
+    table_.Hour = clock_.wHour;
+    table_.Minute = clock_.wMinute;
+    table_.Second = clock_.wSecond;
 
     // Re-read the current user's files, so that what the touch screen set is answered at once.
     (void)Initialize_ScreenOption(screen_list_);
@@ -172,44 +179,44 @@ void Command::Get_Device_Settings() {
     (void)Device_About_Get(about_list_);
 
     const auto& screen = screen_list_.Records[0];
-    Graph_Colour = static_cast<std::uint16_t>(screen.Grid_Colour);
-    Background_Colour = static_cast<std::uint16_t>(screen.Background_Colour);
-    Screen_Timeout = static_cast<std::uint16_t>(screen.Screen_Timeout);
-    Key_Sound = static_cast<std::uint16_t>(screen.Key_Sound);
-    Slide_Show_Delay = static_cast<std::uint16_t>(screen.Slide_Show_Time);
-    Brightness = static_cast<std::uint16_t>(screen.Brightness);
-    Contrast = static_cast<std::uint16_t>(screen.Contrast);
+    table_.Graph_Colour = static_cast<std::uint16_t>(screen.Grid_Colour);
+    table_.Background_Colour = static_cast<std::uint16_t>(screen.Background_Colour);
+    table_.Screen_Timeout = static_cast<std::uint16_t>(screen.Screen_Timeout);
+    table_.Key_Sound = static_cast<std::uint16_t>(screen.Key_Sound);
+    table_.Slide_Show_Delay = static_cast<std::uint16_t>(screen.Slide_Show_Time);
+    table_.Brightness = static_cast<std::uint16_t>(screen.Brightness);
+    table_.Contrast = static_cast<std::uint16_t>(screen.Contrast);
 
     const auto& language = language_list_.Records[0];
-    Language = static_cast<std::uint16_t>(language.Language_Index);
-    Clock_24 = language.Clock_24_Hour ? 1 : 0;
+    table_.Language = static_cast<std::uint16_t>(language.Language_Index);
+    table_.Clock_24 = language.Clock_24_Hour ? 1 : 0;
 
     const auto& about = about_list_.Records[0];
-    Fill_Text(&Command::Model, Param_Store::Record_Text(about.Model));
-    Fill_Text(&Command::Firmware_Version, Param_Store::Record_Text(about.Firmware_Version));
-    Fill_Text(&Command::Contact_Number, Param_Store::Record_Text(about.Contact_Number));
-    Fill_Text(&Command::Address, Param_Store::Record_Text(about.Address));
+    Fill_Text(&Table::Model, Param_Store::Record_Text(about.Model));
+    Fill_Text(&Table::Firmware_Version, Param_Store::Record_Text(about.Firmware_Version));
+    Fill_Text(&Table::Contact_Number, Param_Store::Record_Text(about.Contact_Number));
+    Fill_Text(&Table::Address, Param_Store::Record_Text(about.Address));
 
     const auto& network = communication_list_.Records[0];
-    Fill_Text(&Command::Ethernet_IP, Param_Store::Record_Text(network.IP_Address[0]));
-    Fill_Text(&Command::Ethernet_Mask, Param_Store::Record_Text(network.Subnet_Mask[0]));
-    Fill_Text(&Command::Ethernet_Gateway, Param_Store::Record_Text(network.Gateway[0]));
-    Ethernet_DHCP = network.DHCP[0] ? 1 : 0;
-    Fill_Text(&Command::WLAN_IP, Param_Store::Record_Text(network.IP_Address[1]));
-    Fill_Text(&Command::WLAN_Mask, Param_Store::Record_Text(network.Subnet_Mask[1]));
-    Fill_Text(&Command::WLAN_Gateway, Param_Store::Record_Text(network.Gateway[1]));
-    WLAN_DHCP = network.DHCP[1] ? 1 : 0;
+    Fill_Text(&Table::Ethernet_IP, Param_Store::Record_Text(network.IP_Address[0]));
+    Fill_Text(&Table::Ethernet_Mask, Param_Store::Record_Text(network.Subnet_Mask[0]));
+    Fill_Text(&Table::Ethernet_Gateway, Param_Store::Record_Text(network.Gateway[0]));
+    table_.Ethernet_DHCP = network.DHCP[0] ? 1 : 0;
+    Fill_Text(&Table::WLAN_IP, Param_Store::Record_Text(network.IP_Address[1]));
+    Fill_Text(&Table::WLAN_Mask, Param_Store::Record_Text(network.Subnet_Mask[1]));
+    Fill_Text(&Table::WLAN_Gateway, Param_Store::Record_Text(network.Gateway[1]));
+    table_.WLAN_DHCP = network.DHCP[1] ? 1 : 0;
     // The WiFi key and the SMTP password never enter the table: they are write-only.
 
     const auto& mail = email_list_.Records[0];
-    Fill_Text(&Command::SMTP_Server, Param_Store::Record_Text(mail.SMTP_Server));
-    Fill_Text(&Command::Mail_From, Param_Store::Record_Text(mail.Sender));
-    Fill_Text(&Command::Mail_To, Param_Store::Record_Text(mail.Recipients));
-    Fill_Text(&Command::Mail_User, Param_Store::Record_Text(mail.Login_User));
-    Fill_Text(&Command::Mail_Body, Param_Store::Record_Text(mail.Body));
+    Fill_Text(&Table::SMTP_Server, Param_Store::Record_Text(mail.SMTP_Server));
+    Fill_Text(&Table::Mail_From, Param_Store::Record_Text(mail.Sender));
+    Fill_Text(&Table::Mail_To, Param_Store::Record_Text(mail.Recipients));
+    Fill_Text(&Table::Mail_User, Param_Store::Record_Text(mail.Login_User));
+    Fill_Text(&Table::Mail_Body, Param_Store::Record_Text(mail.Body));
 }
 
-int Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();
     slots_.Clear();
     given_.clear();
@@ -222,9 +229,9 @@ int Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Curs
         return 0;
     }
     if (code == Restore_Defaults_Code) {
-        Read_Byte_Item(position, *first, "RFDS", Restore_Factory_Defaults);
+        Read_Byte_Item(position, *first, "RFDS", table_.Restore_Factory_Defaults);
     } else if (code == Firmware_Upgrade_Code) {
-        Read_Byte_Item(position, *first, "FWUPG", Firmware_Upgrade);
+        Read_Byte_Item(position, *first, "FWUPG", table_.Firmware_Upgrade);
     } else if (code >= Language_List_Code && code <= Key_Sound_List_Code) {
         Read_List_Query(position, *first, code);
     } else if (auto items = Items_Of(code); !items.empty()) {
@@ -261,8 +268,8 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
             slot->Refuse();
             return;
         }
-        if (auto text_slot = std::get_if<Text_Value Command::*>(&item->Value)) {
-            Text_Value value = this->*(*text_slot);
+        if (auto text_slot = std::get_if<Text_Value Table::*>(&item->Value)) {
+            Text_Value value = table_.*(*text_slot);
             position = Handle_String_Item(position, *key, value, *slot);
             const bool query = slot->Status.View() == Status_Query;
             const bool refused = slot->Status.View() == Status_Refused;
@@ -277,13 +284,13 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
                 if (value.Length() > item->Limit) {
                     slot->Refuse();
                 } else {
-                    this->*(*text_slot) = value;
+                    table_.*(*text_slot) = value;
                     given_.push_back(item);
                 }
             }
         } else {
-            auto number_slot = std::get<std::uint16_t Command::*>(item->Value);
-            position = Handle_UShort_Item(position, *key, this->*number_slot, *slot);
+            auto number_slot = std::get<std::uint16_t Table::*>(item->Value);
+            position = Handle_UShort_Item(position, *key, table_.*number_slot, *slot);
             const auto status = slot->Status.View();
             if (status != Status_Query && status != Status_Refused) {
                 given_.push_back(item);
@@ -312,7 +319,9 @@ void Command::Read_List_Query(Request_Cursor position, std::string_view first_ke
         std::string_view Key;
         std::span<const Text_Value> Names;
     };
-    const List lists[] = {{"LANG", Language_Names}, {"BGC", Background_Colour_Names}, {"GCLOR", Graph_Colour_Names}};
+    const List lists[] = {{"LANG", table_.Language_Names},
+                          {"BGC", table_.Background_Colour_Names},
+                          {"GCLOR", table_.Graph_Colour_Names}};
     std::optional<std::string_view> key = first_key;
     for (; key; key = position.Next_Token()) {
         Item_Slot* slot = slots_.Take();
@@ -322,7 +331,7 @@ void Command::Read_List_Query(Request_Cursor position, std::string_view first_ke
                 slot->Refuse();
                 return;
             }
-            position = Handle_Int_List_Query(position, "KEYSO", Key_Sound_Values, *slot);
+            position = Handle_Int_List_Query(position, "KEYSO", table_.Key_Sound_Values, *slot);
             continue;
         }
         const List& list = lists[code - Language_List_Code];
@@ -336,12 +345,12 @@ void Command::Read_List_Query(Request_Cursor position, std::string_view first_ke
 
 bool Command::Set_Clock() {
     platform::System_Time wanted = clock_;
-    wanted.wDay = Day;
-    wanted.wMonth = Month;
-    wanted.wYear = Year;
-    wanted.wHour = Hour;
-    wanted.wMinute = Minute;
-    wanted.wSecond = Second;
+    wanted.wDay = table_.Day;
+    wanted.wMonth = table_.Month;
+    wanted.wYear = table_.Year;
+    wanted.wHour = table_.Hour;
+    wanted.wMinute = table_.Minute;
+    wanted.wSecond = table_.Second;
     if (wanted.wHour > 23 || wanted.wMinute > 59 || wanted.wSecond > 59) return false;
     return platform::Set_Local_Time(wanted);
 }
@@ -353,7 +362,7 @@ bool Command::Set_Device_Settings() {
     // Only what this request gave goes over the stored records: a field that the table could not
     // hold whole is never written back cut.
     for (const Setting_Item* item : given_)
-        if (item->Store != nullptr) item->Store(*this, records);
+        if (item->Store != nullptr) item->Store(table_, records);
     if (records.Text_Refused) return false;
 
     bool stored = Screen_Option_Set(records.Screen) == 0;

@@ -13,60 +13,8 @@
 
 namespace server {
 
-// Codes 591 to 640: the clock, language and 12/24-hour display, screen options, device
-// information, Ethernet and WLAN addresses and the e-mail settings, and the option lists for
-// language, colours and key sound. The settings are the screen-option, language,
-// communication, e-mail and about records of the settings library; the table below holds them
-// in the form the PC sees (16-bit numbers and 8-bit text), refreshed at every request.
-class Device_Settings_Command : public Command_Group {
-  public:
-    static constexpr std::uint16_t First_Code = 591;
-    static constexpr std::uint16_t Last_Code = 640;
-
-    // The contact address answered to "EMAIL": the one the about page shows.
-    static constexpr std::string_view Contact_Email = "sales@example.com";
-
-    explicit Device_Settings_Command(Server_State& state) : Command_Group(state) {}
-
-    // The option lists and the port value.
-    void Initialize() override;
-    int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
-
-    // The records a write stores, each started from the stored one.
-    struct Work_Records {
-        Param_Store::Screen_Option_Parameters Screen;
-        Param_Store::Language_Parameters Language;
-        Param_Store::Communication_Parameters Communication;
-        Param_Store::Email_Setting_Parameters Email;
-        Param_Store::About_Parameters About;
-        bool Text_Refused = false;  // a text did not fit its record field
-    };
-
-    // One keyword of a code: the table slot it reads and writes, the longest text the record field
-    // (or the slot) takes, and how a given value goes into the work records (none: the table only).
-    struct Setting_Item {
-        std::string_view Key;
-        std::variant<Text_Value Device_Settings_Command::*, std::uint16_t Device_Settings_Command::*> Value;
-        std::size_t Limit = Text_Value::Capacity;
-        void (*Store)(const Device_Settings_Command&, Work_Records&) = nullptr;
-        // The value can be set but is never answered (a key or a password).
-        bool Write_Only = false;
-        // A field of the device clock.
-        bool Clock = false;
-    };
-
-  private:
-    void Get_Device_Settings();
-    void Read_Setting_Items(std::span<const Setting_Item> items, Request_Cursor position, std::string_view first_key);
-    void Read_Byte_Item(Request_Cursor position, std::string_view first_key, std::string_view key, std::uint8_t& value);
-    void Read_List_Query(Request_Cursor position, std::string_view first_key, std::uint16_t code);
-    [[nodiscard]] bool Set_Clock();
-    [[nodiscard]] bool Set_Device_Settings();
-    void Fill_Text(Text_Value Device_Settings_Command::*slot, std::wstring_view text);
-
-    static std::span<const Setting_Item> Items_Of(std::uint16_t code);
-
-    // ---- the table: every slot the PC reads or writes
+// Every slot the PC reads or writes, in the form the PC sees: 16-bit numbers and 8-bit text.
+struct Device_Settings_Table {
     std::uint16_t Language = 0;
     std::uint16_t Clock_24 = 0;
     std::uint16_t Day = 0;
@@ -118,6 +66,66 @@ class Device_Settings_Command : public Command_Group {
     std::array<Text_Value, 3> Background_Colour_Names;
     std::array<Text_Value, 3> Graph_Colour_Names;
     std::array<std::int32_t, 4> Key_Sound_Values{};
+};
+
+// Codes 591 to 640: the clock, language and 12/24-hour display, screen options, device
+// information, Ethernet and WLAN addresses and the e-mail settings, and the option lists for
+// language, colours and key sound. The settings are the screen-option, language,
+// communication, e-mail and about records of the settings library; the Device_Settings_Table
+// holds them in the form the PC sees, refreshed at every request.
+class Device_Settings_Command : public Command_Group {
+  public:
+    static constexpr std::uint16_t First_Code = 591;
+    static constexpr std::uint16_t Last_Code = 640;
+
+    // The contact address answered to "EMAIL": the one the about page shows.
+    static constexpr std::string_view Contact_Email = "sales@example.com";
+
+    explicit Device_Settings_Command(Server_State& state) : Command_Group(state) {}
+
+    void Initialize() override;
+    int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
+
+    // The option lists and the port value.
+    void Init_Device_Settings();
+    // One request of `code`: the reply frame text into `reply`. Returns 0.
+    int Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
+
+    // The records a write stores, each started from the stored one.
+    struct Work_Records {
+        Param_Store::Screen_Option_Parameters Screen;
+        Param_Store::Language_Parameters Language;
+        Param_Store::Communication_Parameters Communication;
+        Param_Store::Email_Setting_Parameters Email;
+        Param_Store::About_Parameters About;
+        bool Text_Refused = false;  // a text did not fit its record field
+    };
+
+    // One keyword of a code: the table slot it reads and writes, the longest text the record field
+    // (or the slot) takes, and how a given value goes into the work records (none: the table only).
+    struct Setting_Item {
+        std::string_view Key;
+        std::variant<Text_Value Device_Settings_Table::*, std::uint16_t Device_Settings_Table::*> Value;
+        std::size_t Limit = Text_Value::Capacity;
+        void (*Store)(const Device_Settings_Table&, Work_Records&) = nullptr;
+        // The value can be set but is never answered (a key or a password).
+        bool Write_Only = false;
+        // A field of the device clock.
+        bool Clock = false;
+    };
+
+  private:
+    void Get_Device_Settings();
+    void Read_Setting_Items(std::span<const Setting_Item> items, Request_Cursor position, std::string_view first_key);
+    void Read_Byte_Item(Request_Cursor position, std::string_view first_key, std::string_view key, std::uint8_t& value);
+    void Read_List_Query(Request_Cursor position, std::string_view first_key, std::uint16_t code);
+    [[nodiscard]] bool Set_Clock();
+    [[nodiscard]] bool Set_Device_Settings();
+    void Fill_Text(Text_Value Device_Settings_Table::*slot, std::wstring_view text);
+
+    static std::span<const Setting_Item> Items_Of(std::uint16_t code);
+
+    Device_Settings_Table table_;
 
     // ---- one request
     Param_Store::Screen_Option_Parameter_List screen_list_;
@@ -128,7 +136,7 @@ class Device_Settings_Command : public Command_Group {
     platform::System_Time clock_{};
     bool clock_given_ = false;
     std::vector<const Setting_Item*> given_;              // values this request sets
-    std::vector<Text_Value Device_Settings_Command::*> unfit_;  // stored texts longer than their slot
+    std::vector<Text_Value Device_Settings_Table::*> unfit_;  // stored texts longer than their slot
     Item_Slots<> slots_;
 };
 

@@ -42,7 +42,13 @@ bool Append_Decimal(Reply_Text& text, std::int32_t value) {
 
 }  // namespace
 
-void User_Handler::Initialize() {
+void User_Handler::Initialize() { Init_User_Table(); }
+
+int User_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    return Parse_User_Info(reply, code, position);
+}
+
+void User_Handler::Init_User_Table() {
     // The library appends the built-in administrator to the list it is given on a first start.
     users_ = {};
     (void)Initialize_User(users_);
@@ -65,26 +71,26 @@ void User_Handler::Read_Keyed_Values(Request_Cursor position, std::optional<std:
 void User_Handler::Get_User_Settings() {
     users_ = {};
     (void)Users_List_Get(users_);
-    account_count_ = static_cast<std::size_t>(
+    table_.Account_Count = static_cast<std::size_t>(
         std::clamp<std::int32_t>(users_.Count, 0, static_cast<std::int32_t>(std::min(Account_Positions,
                                                                                          std::size(users_.Records)))));
-    for (std::size_t p = 0; p < accounts_.size(); ++p) {
-        accounts_[p] = {};
-        if (p >= account_count_) continue;
-        (void)accounts_[p].Name.Assign(platform::To_Utf8(Param_Store::Record_Text(users_.Records[p].User_Name)));
-        accounts_[p].Role = users_.Records[p].Role + 1;
+    for (std::size_t p = 0; p < table_.Accounts.size(); ++p) {
+        table_.Accounts[p] = {};
+        if (p >= table_.Account_Count) continue;
+        (void)table_.Accounts[p].Name.Assign(platform::To_Utf8(Param_Store::Record_Text(users_.Records[p].User_Name)));
+        table_.Accounts[p].Role = users_.Records[p].Role + 1;
     }
-    role_names_ = {};
-    (void)role_names_[0].Assign("User");
-    (void)role_names_[1].Assign("Admin");
-    role_count_ = 2;
+    table_.Role_Names = {};
+    (void)table_.Role_Names[0].Assign("User");
+    (void)table_.Role_Names[1].Assign("Admin");
+    table_.Role_Count = 2;
 }
 
 std::size_t User_Handler::Find_Account(std::string_view name) const {
-    for (std::size_t p = 0; p < account_count_; ++p) {
-        if (platform::Equal_No_Case(accounts_[p].Name.View(), name)) return p;
+    for (std::size_t p = 0; p < table_.Account_Count; ++p) {
+        if (platform::Equal_No_Case(table_.Accounts[p].Name.View(), name)) return p;
     }
-    return account_count_;
+    return table_.Account_Count;
 }
 
 std::optional<Param_Store::User_Parameters> User_Handler::Link_User() {
@@ -104,7 +110,7 @@ bool User_Handler::Administrator_On_Link() {
     return user && user->Role == 0;
 }
 
-int User_Handler::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     reply.Clear();
     Get_User_Settings();
     auto first = position.Next_Token();
@@ -209,14 +215,20 @@ int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string
     if (!values[0] || !values[1] || !values[2]) return ERRID_Refused;
     if (!Administrator_On_Link()) return ERRID_Login_Refused;
     auto role = Parse_Decimal(*values[2], Administrator_Column, User_Column);
+    if (!role) return ERRID_Refused;
+    return Set_User_Settings(*values[0], *values[1], static_cast<std::int32_t>(*role)) ? ERRID_Accepted
+                                                                                       : ERRID_Refused;
+}
+
+bool User_Handler::Set_User_Settings(std::string_view name, std::string_view password, std::int32_t role_column) {
     Param_Store::User_Parameters user;
-    if (!role || !Param_Store::Set_Record_Text(user.User_Name, platform::From_Utf8(*values[0])) ||
-        !Param_Store::Set_Record_Text(user.Password, platform::From_Utf8(*values[1]))) {
-        return ERRID_Refused;
+    if (!Param_Store::Set_Record_Text(user.User_Name, platform::From_Utf8(name)) ||
+        !Param_Store::Set_Record_Text(user.Password, platform::From_Utf8(password))) {
+        return false;
     }
-    user.Role = static_cast<std::int32_t>(*role) - 1;
+    user.Role = role_column - 1;
     // A name that exists, an eleventh account or a name that cannot be a user's is refused.
-    return Save_User(user) == Param_Store::User_Success ? ERRID_Accepted : ERRID_Refused;
+    return Save_User(user) == Param_Store::User_Success;
 }
 
 void User_Handler::Ask_Account(Request_Cursor position, std::string_view first, Reply_Text& payload, bool& refused) {
@@ -234,8 +246,8 @@ void User_Handler::Ask_Account(Request_Cursor position, std::string_view first, 
         // A value instead of a question ends the answers; nothing is stored.
         if (!value || *value != Status_Query) return;
         // The password is never answered: the item is there, its value is not.
-        if (!payload.Append(password ? "PSW " : "ROLE ") || (!password && !Append_Decimal(payload, accounts_[p].Role)) ||
-            !payload.Append(';')) {
+        if (!payload.Append(password ? "PSW " : "ROLE ") ||
+            (!password && !Append_Decimal(payload, table_.Accounts[p].Role)) || !payload.Append(';')) {
             refused = true;
             return;
         }
@@ -246,11 +258,11 @@ void User_Handler::List_Accounts(Request_Cursor position, std::string_view first
     if (!Same_Key(first, "USER") || position.Next_Token() != Status_Query) return;
     // Ten accounts of 32 characters fit the reply: the list is answered whole.
     (void)payload.Append("USER ");
-    for (std::size_t p = 0; p < account_count_; ++p) {
+    for (std::size_t p = 0; p < table_.Account_Count; ++p) {
         if (p > 0) (void)payload.Append(',');
-        (void)payload.Append(accounts_[p].Name.View());
+        (void)payload.Append(table_.Accounts[p].Name.View());
         (void)payload.Append(':');
-        (void)Append_Decimal(payload, accounts_[p].Role);
+        (void)Append_Decimal(payload, table_.Accounts[p].Role);
     }
     (void)payload.Append(';');
 }
@@ -275,7 +287,7 @@ int User_Handler::Delete_Account(Request_Cursor position, std::optional<std::str
     if (!values[0]) return ERRID_Refused;
     if (!Administrator_On_Link()) return ERRID_Login_Refused;
     const std::size_t p = Find_Account(*values[0]);
-    if (p == account_count_) return ERRID_Refused;
+    if (p == table_.Account_Count) return ERRID_Refused;
     return User_Delete({static_cast<int>(p)}) == 0 ? ERRID_Accepted : ERRID_Refused;
 }
 
@@ -286,9 +298,9 @@ void User_Handler::List_Roles(Request_Cursor position, std::string_view first, R
         if (!value) return;
         if (*value == Status_Query) {
             (void)payload.Append("ROLE ");
-            for (std::size_t r = 0; r < role_count_; ++r) {
+            for (std::size_t r = 0; r < table_.Role_Count; ++r) {
                 if (r > 0) (void)payload.Append(',');
-                (void)payload.Append(role_names_[r].View());
+                (void)payload.Append(table_.Role_Names[r].View());
             }
         }
         (void)payload.Append(';');
@@ -303,17 +315,20 @@ int User_Handler::Change_Roles(Request_Cursor position, std::string_view first, 
         auto value = position.Next_Token();
         if (!value) return ERRID_Refused;
         if (add) {
-            if (role_count_ == role_names_.size() || !role_names_[role_count_].Assign(*value)) return ERRID_Refused;
-            ++role_count_;
+            if (table_.Role_Count == table_.Role_Names.size() ||
+                !table_.Role_Names[table_.Role_Count].Assign(*value)) {
+                return ERRID_Refused;
+            }
+            ++table_.Role_Count;
             continue;
         }
         std::size_t r = 0;
-        while (r < role_count_ && role_names_[r].View() != *value) ++r;
-        if (r == role_count_) return ERRID_Refused;
-        std::move(role_names_.begin() + static_cast<std::ptrdiff_t>(r) + 1,
-                  role_names_.begin() + static_cast<std::ptrdiff_t>(role_count_),
-                  role_names_.begin() + static_cast<std::ptrdiff_t>(r));
-        --role_count_;
+        while (r < table_.Role_Count && table_.Role_Names[r].View() != *value) ++r;
+        if (r == table_.Role_Count) return ERRID_Refused;
+        std::move(table_.Role_Names.begin() + static_cast<std::ptrdiff_t>(r) + 1,
+                  table_.Role_Names.begin() + static_cast<std::ptrdiff_t>(table_.Role_Count),
+                  table_.Role_Names.begin() + static_cast<std::ptrdiff_t>(r));
+        --table_.Role_Count;
     }
     return ERRID_Accepted;
 }

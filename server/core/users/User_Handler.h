@@ -28,9 +28,14 @@ class User_Handler : public Command_Group {
 
     explicit User_Handler(Server_State& state) : Command_Group(state) {}
 
-    // Maps the accounts (the library creates the built-in administrator on a first start).
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
+
+    // Maps the accounts (the library creates the built-in administrator on a first start).
+    void Init_User_Table();
+    // One request of `code`: the reply frame text into `reply`. Returns 0.
+    int Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
+
     // Logs the link's user out.
     void Link_Ended() override;
 
@@ -40,7 +45,20 @@ class User_Handler : public Command_Group {
         std::int32_t Role = 0;  // the stored role plus one: 1 administrator, 2 user
     };
 
+    // The accounts as the PC sees them; rebuilt from the library at the start of every request,
+    // so a change a request makes to it lasts for that request only. No password is held.
+    struct User_Table {
+        std::array<Account, Account_Positions> Accounts{};
+        std::size_t Account_Count = 0;
+        std::array<Text_Value, Role_Positions> Role_Names{};
+        std::size_t Role_Count = 0;
+    };
+
     void Get_User_Settings();
+    // Stores a new account; `role_column` is the stored role plus one. False when the library
+    // refuses it or a text does not fit the record.
+    [[nodiscard]] bool Set_User_Settings(std::string_view name, std::string_view password,
+                                         std::int32_t role_column);
     // Values of keys given in any order; the first token that is none of them ends the reading.
     // A key without a value counts as missing.
     template <std::size_t N>
@@ -65,10 +83,7 @@ class User_Handler : public Command_Group {
     int Change_Roles(Request_Cursor position, std::string_view first, bool add);
 
     Param_Store::User_Parameter_List users_;
-    std::array<Account, Account_Positions> accounts_{};
-    std::size_t account_count_ = 0;
-    std::array<Text_Value, Role_Positions> role_names_{};
-    std::size_t role_count_ = 0;
+    User_Table table_;
 };
 
 }  // namespace server
