@@ -64,7 +64,7 @@ endfunction()
 # Every test is compiled as threaded code (_REENTRANT, which pkg-config gives the users of the
 # screen's libraries), so those tests can use the header too; a test whose flags differ otherwise
 # compiles without it, with a warning.
-option(DAQ_PCH "Precompile the test framework's headers" ON)
+option(DAQ_PCH "Precompile the test framework's and the standard library's headers" ON)
 function(daq_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   if(DAQ_PCH AND NOT DAQ_FUZZ)
@@ -88,6 +88,96 @@ function(daq_test_pch_holder)
     <gtest/gtest.h> <gmock/gmock.h>
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional>
     <map> <memory> <optional> <sstream> <string> <string_view> <thread> <vector>)
+endfunction()
+
+# The libraries' code parses much of the standard library in every source; in the unoptimised
+# build (the sanitizer build) that parsing is close to half of a source's compile time, so there
+# it is done once, into a header shared by every library whose compile flags are the common ones.
+# A library that takes further options or definitions from what it links (pkg-config's
+# -D_REENTRANT changes what the C library's headers declare) would find the header invalid and
+# compiles without it. Optimised builds parse the headers in each source: through a precompiled
+# header GCC 12 loses the system-header mark and reports false warnings from the standard library
+# at -O2. The release build also keeps each source's own includes honest.
+function(daq_library_pch_holder)
+  set(main ${CMAKE_BINARY_DIR}/daq_library_pch.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "// Holds the libraries' precompiled header.\n")
+  endif()
+  add_library(daq_library_pch STATIC ${main})
+  target_precompile_headers(daq_library_pch PRIVATE
+    <algorithm> <array> <atomic> <chrono> <condition_variable> <cstdint> <cstring> <deque>
+    <filesystem> <fstream> <functional> <map> <memory> <mutex> <optional> <span> <sstream>
+    <string> <string_view> <thread> <unordered_map> <variant> <vector>)
+endfunction()
+
+# Clears `out` when what `target` links brings compile options or definitions of its own (only
+# usage requirements count: a library's private links do not reach the code that uses it).
+# pkg-config's targets carry its compile flags, and one made in a folder is not visible from the
+# top, so linking such a one counts as bringing flags. (The imported targets of CMake's own find modules
+# add include folders only, which leave a precompiled header valid.)
+function(daq_flags_are_common target property out)
+  get_target_property(links ${target} ${property})
+  foreach(link IN LISTS links)
+    if(link MATCHES "^\\$<LINK_ONLY:" OR link MATCHES "^::@")
+      continue()
+    endif()
+    if(link MATCHES "^PkgConfig::" AND NOT TARGET ${link})
+      set(${out} OFF PARENT_SCOPE)
+      return()
+    endif()
+    if(TARGET ${link})
+      get_target_property(options ${link} INTERFACE_COMPILE_OPTIONS)
+      get_target_property(definitions ${link} INTERFACE_COMPILE_DEFINITIONS)
+      if(options OR definitions)
+        set(${out} OFF PARENT_SCOPE)
+        return()
+      endif()
+      set(common ON)
+      daq_flags_are_common(${link} INTERFACE_LINK_LIBRARIES common)
+      if(NOT common)
+        set(${out} OFF PARENT_SCOPE)
+        return()
+      endif()
+    endif()
+  endforeach()
+endfunction()
+
+function(daq_library_pch)
+  if(NOT DAQ_PCH OR DAQ_FUZZ OR NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    return()
+  endif()
+  daq_library_pch_holder()
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type MATCHES "^(STATIC|SHARED|OBJECT)_LIBRARY$" OR target STREQUAL "daq_library_pch")
+        continue()
+      endif()
+      get_target_property(own_pch ${target} PRECOMPILE_HEADERS)
+      get_target_property(own_reuse ${target} PRECOMPILE_HEADERS_REUSE_FROM)
+      if(own_pch OR own_reuse)
+        continue()
+      endif()
+      set(common ON)
+      daq_flags_are_common(${target} LINK_LIBRARIES common)
+      get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+      get_target_property(options ${target} COMPILE_OPTIONS)
+      get_directory_property(folder_options DIRECTORY ${folder} COMPILE_OPTIONS)
+      if(definitions OR NOT "${options}" STREQUAL "${folder_options}")
+        set(common OFF)
+      endif()
+      if(common)
+        target_precompile_headers(${target} REUSE_FROM daq_library_pch)
+        # Should the flags still differ, the library compiles without the header, with a warning.
+        target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()
 
 # daq_add_test(NAME SOURCES src... [LIBS lib...] [HELPERS target...])
