@@ -47,7 +47,8 @@ protected:
 
     std::unique_ptr<Child_Process> Start_Device() {
         auto device = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port", "15231"});
+            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port",
+                                               std::to_string(platform::testing::Free_Tcp_Port())});
         while (auto line = device->Read_Line(120s)) {
             if (*line == "Device running; Ctrl-C stops it.") return device;
         }
