@@ -6,8 +6,22 @@ if(DAQ_WERROR)
   add_compile_options(-Werror)
 endif()
 if(DAQ_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # Line tables are all a sanitizer report needs; full debug information would cost a third of
+  # this build's compile time.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+                      $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Most of a program's link time goes into its debug information; lld links the same several
+# times faster than the default linker. Used when the compiler can drive it.
+option(DAQ_LLD "Link with lld when it is installed" ON)
+if(DAQ_LLD)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX -fuse-ld=lld DAQ_HAVE_LLD)
+  if(DAQ_HAVE_LLD)
+    add_link_options(-fuse-ld=lld)
+  endif()
 endif()
 
 # Fuzzing build (clang only, see scripts/fuzz): every object is instrumented for libFuzzer and
@@ -18,8 +32,9 @@ if(DAQ_FUZZ)
   if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     message(FATAL_ERROR "DAQ_FUZZ needs clang++ (CMAKE_CXX_COMPILER=clang++)")
   endif()
+  # Line tables are all a finding's report needs (as in the sanitizer build).
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
-                      -fno-omit-frame-pointer)
+                      -fno-omit-frame-pointer $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=address,undefined)
   add_custom_target(fuzzers)
   # One line per fuzz target: "<name> <seed corpus folder>", read by scripts/fuzz.
@@ -38,6 +53,43 @@ function(daq_add_subfolders)
   endforeach()
 endfunction()
 
+# The tests' own code is compiled without optimisation and with line tables only, in every build:
+# a failing test is read from its messages and a backtrace, and the code under test keeps the
+# build's own optimisation and debug information. That is a third of the compile time of -O2 -g,
+# and it keeps the compiler's flow warnings, which differ from one optimisation level to the next
+# and are false in the standard library as often as not, out of test code. Every test source also
+# parses the test framework and much of the standard library; they are parsed once, into a header
+# that all tests share. The holder is a program like the tests, so that the header is made with
+# the very flags the tests compile with (GCC refuses a header made for a library in a program).
+# Every test is compiled as threaded code (_REENTRANT, which pkg-config gives the users of the
+# screen's libraries), so those tests can use the header too; a test whose flags differ otherwise
+# compiles without it, with a warning.
+option(DAQ_PCH "Precompile the test framework's headers" ON)
+function(daq_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
+  if(DAQ_PCH AND NOT DAQ_FUZZ)
+    target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
+  endif()
+endfunction()
+
+function(daq_test_pch_holder)
+  if(TARGET daq_test_pch)
+    return()
+  endif()
+  set(main ${CMAKE_BINARY_DIR}/daq_test_pch_main.cpp)
+  if(NOT EXISTS ${main})
+    file(WRITE ${main} "int main() { return 0; }\n")
+  endif()
+  add_executable(daq_test_pch ${main})
+  daq_test_compile_options(daq_test_pch)
+  target_link_libraries(daq_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_precompile_headers(daq_test_pch PRIVATE
+    <gtest/gtest.h> <gmock/gmock.h>
+    <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional>
+    <map> <memory> <optional> <sstream> <string> <string_view> <thread> <vector>)
+endfunction()
+
 # daq_add_test(NAME SOURCES src... [LIBS lib...] [HELPERS target...])
 # A GoogleTest program under CTest, one CTest case per test so that `ctest -j` runs them in
 # parallel. Each case makes its own temporary device root (see platform/testing), so parallel
@@ -47,6 +99,11 @@ function(daq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;HELPERS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} daq_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  daq_test_compile_options(${name})
+  if(DAQ_PCH AND NOT DAQ_FUZZ)
+    daq_test_pch_holder()
+    target_precompile_headers(${name} REUSE_FROM daq_test_pch)
+  endif()
   if(T_HELPERS)
     add_dependencies(${name} ${T_HELPERS})
   endif()
@@ -83,4 +140,55 @@ function(daq_add_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   add_dependencies(fuzzers ${name})
   file(APPEND ${DAQ_FUZZ_LIST} "${name} ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS}\n")
+endfunction()
+
+# Programs that load "Param_Store.dll" take the platform layer from it. Named first on their link
+# line, the library leaves the platform's archive nothing to give (a linker takes an archive
+# member only for a symbol still undefined), so the platform lives once in the process whatever
+# order the other libraries come in. Called once, after every folder has added its targets.
+function(daq_link_closure target out)
+  set(seen ${${out}})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
+    get_target_property(items ${target} LINK_LIBRARIES)
+  else()
+    get_target_property(items ${target} INTERFACE_LINK_LIBRARIES)
+  endif()
+  foreach(item IN LISTS items)
+    string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" item "${item}")
+    if(TARGET ${item} AND NOT item IN_LIST seen)
+      list(APPEND seen ${item})
+      get_target_property(item_type ${item} TYPE)
+      if(NOT item_type STREQUAL "SHARED_LIBRARY")
+        set(${out} ${seen})
+        daq_link_closure(${item} ${out})
+        set(seen ${${out}})
+      endif()
+    endif()
+  endforeach()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(daq_platform_from_settings_library)
+  if(NOT TARGET Param_Store)
+    return()
+  endif()
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "EXECUTABLE")
+        continue()
+      endif()
+      set(closure "")
+      daq_link_closure(${target} closure)
+      if("Param_Store" IN_LIST closure)
+        target_link_options(${target} BEFORE PRIVATE $<TARGET_FILE:Param_Store>)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

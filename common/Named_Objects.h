@@ -192,6 +192,10 @@ inline constexpr std::wstring_view Diselect_Log_Channel_Event = L"DiselectLogCha
 // read by the home screen) and leaves the report file "Diagnostic.txt" in the language folder of
 // the internal flash.
 inline constexpr std::wstring_view Diagnostics_Cancel = L"DIAGNOSTICS_CANCEL";
+// The operator's answer to the self-test's auto-shutdown question, set by the home screen; only
+// the program that tests the shutdown circuit waits on them.
+inline constexpr std::wstring_view Test_Auto_Shutdown = L"Test_Auto_Shutdown";
+inline constexpr std::wstring_view No_Test_Shutdown_Circuit = L"No_Test_Shutdown_Circuit";
 inline constexpr unsigned Diagnostics_Progress_Max_Messages = 4096;
 inline constexpr std::wstring_view Diagnostic_Report_File_Name = L"Diagnostic.txt";
 // One progress record: little-endian, 16 bytes.

@@ -88,6 +88,15 @@ std::int32_t Check_Front_End(Package_Contents& contents) {
 }
 
 std::int32_t Install_Application(const Package_Contents& contents) {
+    // The archive carries no usable modes (every item is written as a plain file): the programs
+    // are made runnable here, or the next boot could not start them and the upgrade would fall
+    // back. The settings library stays a plain file.
+    for (std::wstring_view name : Program_File_Names) {
+        if (!name.ends_with(L".exe")) continue;
+        if (!pfs::Set_Program_File_Mode(contents.application_folder + L"\\" + std::wstring(name))) {
+            return upgrade_status::Application_Unusable;
+        }
+    }
     (void)Configuration_Manager::Set_IMX_Temp_Firmware_Version(contents.application_version);
     // An application installed by an earlier upgrade is replaced; it comes back if the move fails.
     if (!Replace_Folder(contents.application_folder, folders::Application, folders::Application_Previous)) {

@@ -144,6 +144,42 @@ TEST_F(Upgrade_Run_Test, A_Complete_Package_Replaces_The_Application_And_Program
     EXPECT_EQ(Entry_Names(Flash() / "KV_LOGMX_FW"), std::vector<std::string>{"DAQMsp"});
 }
 
+// Whatever modes the zip tool stored, the installed programs can be started and carry no set-id
+// bit, and the settings library stays a plain file.
+TEST_F(Upgrade_Run_Test, Installed_Programs_Are_Runnable_Whatever_The_Archive_Carries) {
+    using stdfs::perms;
+    const perms Program_Mode = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
+                               perms::others_exec;
+    const perms Zipped_Modes[] = {
+        perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,  // 644, as unpacked
+        perms::owner_read | perms::owner_write,                                            // 600
+        perms::owner_read | perms::group_read | perms::others_read,                        // 444, read-only
+        Program_Mode | perms::set_uid | perms::set_gid,                                    // 6755
+        Program_Mode,                                                                      // 755
+    };
+    for (perms zipped : Zipped_Modes) {
+        SCOPED_TRACE(static_cast<unsigned>(zipped));
+        Make_Application(Application(), "old");
+        Package_Layout layout;
+        layout.program_mode = zipped;
+        Make_Package(layout, Package());
+        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        ASSERT_EQ(Run(front_end), 2);
+        for (const std::string& name : Sorted_Program_Files()) {
+            const perms mode = stdfs::status(Application() / name).permissions();
+            if (name.ends_with(".exe")) {
+                EXPECT_EQ(mode, Program_Mode) << name;
+            } else {
+                EXPECT_EQ(mode & (perms::owner_exec | perms::group_exec | perms::others_exec | perms::set_uid |
+                                  perms::set_gid),
+                          perms::none)
+                    << name;
+            }
+        }
+        stdfs::remove_all(Flash() / "KV_LOGMX_FW");
+    }
+}
+
 TEST_F(Upgrade_Run_Test, A_Left_Over_Unpacked_Package_Does_Not_Mix_Into_The_New_One) {
     Make_Application(Flash() / "KV_LOGMX_FW" / "DAQApp_A001", "stale", {"KAVRIui.exe"});
     Make_Package(Package_Layout{}, Package());

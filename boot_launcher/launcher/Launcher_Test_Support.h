@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -126,6 +127,7 @@ struct Package_Layout {
     std::string image_name = "KVLOG_MSP430_V12.txt";  // empty: none
     std::string image_text = Image_Text(600);
     std::string marker = "new";  // the content of every program file
+    std::optional<stdfs::perms> program_mode;  // the mode every program file has when zipped
 };
 
 class Boot_Test : public ::testing::Test {
@@ -159,6 +161,11 @@ class Boot_Test : public ::testing::Test {
         stdfs::create_directories(top);
         if (!layout.application_folder.empty()) {
             Make_Application(top / layout.application_folder, layout.marker, layout.program_files);
+            if (layout.program_mode) {
+                for (const std::string& name : layout.program_files) {
+                    stdfs::permissions(top / layout.application_folder / name, *layout.program_mode);
+                }
+            }
         }
         if (layout.front_end_folder) {
             stdfs::create_directories(top / "DAQMsp");
@@ -174,8 +181,8 @@ class Boot_Test : public ::testing::Test {
 };
 
 // Program files for tests with real processes. A program of the build is copied under a device
-// file name (so that the process test sees that name); the launcher finds its libraries and the
-// platform's start helper beside itself.
+// file name (so that the process test sees that name); the launcher finds its one library beside
+// itself.
 inline void Install_Program(const std::string& built_name, const stdfs::path& target) {
     stdfs::create_directories(target.parent_path());
     stdfs::copy_file(platform::testing::Own_Folder() / built_name, target, stdfs::copy_options::overwrite_existing);
@@ -183,10 +190,8 @@ inline void Install_Program(const std::string& built_name, const stdfs::path& ta
 
 inline void Install_Launcher(const stdfs::path& folder) {
     Install_Program("BootLauncher.exe", folder / "BootLauncher.exe");
-    for (const char* library : {"libdaq_platform.so", "Param_Store.dll"}) {
-        std::error_code ignored;
-        stdfs::create_symlink(platform::testing::Own_Folder() / library, folder / library, ignored);
-    }
+    std::error_code ignored;
+    stdfs::create_symlink(platform::testing::Own_Folder() / "Param_Store.dll", folder / "Param_Store.dll", ignored);
 }
 
 // Ends every program of the device root that a test started through the launcher.

@@ -1,5 +1,7 @@
 #include "platform/boot/Device_Image.h"
 
+#include <algorithm>
+
 #include <system_error>
 
 #include "platform/registry/Registry.h"
@@ -28,10 +30,7 @@ bool Prepare_Root(const fs::path& root, std::string& error) {
 }
 
 bool Is_Image_File(const std::string& name) {
-    if (name == "daq_start_at") return true;
-    // The settings library's defaults file lies beside it, like the library itself.
-    if (name.ends_with(".exe") || name.ends_with(".dll") || name.ends_with(".defaults")) return true;
-    return name.starts_with("lib") && (name.ends_with(".so") || name.find(".so.") != std::string::npos);
+    return std::find(std::begin(Image_Files), std::end(Image_Files), name) != std::end(Image_Files);
 }
 
 bool Install_Image(const fs::path& bin, const fs::path& root, std::vector<std::string>& copied, std::string& error) {

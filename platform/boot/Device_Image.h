@@ -17,8 +17,15 @@ inline constexpr const char* Removable_Folders[] = {"SDMemory", "Hard Disk"};
 // Makes the folders and the registry keys. False with `error` set when the root cannot be used.
 [[nodiscard]] bool Prepare_Root(const std::filesystem::path& root, std::string& error);
 
-// True for the files of the image: programs ("*.exe"), libraries ("*.dll", "lib*.so*") and the
-// platform's start helper.
+// The files of the image: the application's seven program files (each program carries our own
+// code; "Param_Store.dll" is the one shared library) and the settings library's defaults, which
+// lie beside it.
+inline constexpr const char* Image_Files[] = {
+    "KAVRIui.exe",     "AcqEngine.exe",   "server.exe",           "BootLauncher.exe",
+    "SampleStore.exe", "Diagnostics.exe", "Param_Store.dll",      "Param_Store.defaults",
+};
+
+// True for the files of the image, by exact name.
 bool Is_Image_File(const std::string& file_name);
 
 // Copies the image files of `bin` into <root>/Windows, each one that is missing or differs in

@@ -13,15 +13,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(Device_Image, ImageFilesAreProgramsLibrariesAndTheStartHelper) {
+TEST(Device_Image, ImageFilesAreExactlyTheApplicationsProgramFiles) {
     struct Case {
         const char* name;
         bool image;
     };
     const Case cases[] = {
-        {"KAVRIui.exe", true}, {"Param_Store.dll", true}, {"libdaq_platform.so", true}, {"libfoo.so.1.2", true},
-        {"daq_start_at", true}, {"devsim", false},      {"drivers_test", false},     {"libdaq_board.a", false},
-        {"notes.txt", false},   {"solo.so", false},
+        {"KAVRIui.exe", true},          {"AcqEngine.exe", true},       {"server.exe", true},
+        {"BootLauncher.exe", true},     {"SampleStore.exe", true},     {"Diagnostics.exe", true},
+        {"Param_Store.dll", true},      {"Param_Store.defaults", true},
+        // Nothing else of the build: no library of ours but the settings library, no helper.
+        {"libdaq_platform.so", false},  {"libfoo.so.1.2", false},      {"daq_start_at", false},
+        {"devsim", false},              {"drivers_test", false},       {"libdaq_board.a", false},
+        {"Other.exe", false},           {"kavriui.exe", false},        {"notes.txt", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Is_Image_File(c.name), c.image) << c.name;
 }

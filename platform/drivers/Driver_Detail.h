@@ -36,6 +36,7 @@ Device_Handle Open_Timer();
 Device_Handle Open_Pwm();
 Device_Handle Open_Gpio();
 Device_Handle Open_Serial_Port(std::string_view port_name);
+Device_Handle Open_Ndis();  // platform/wlan
 
 }  // namespace driver_detail
 }  // namespace platform

@@ -10,7 +10,7 @@
 namespace platform {
 namespace {
 
-enum class Driver { I2C1, I2C2, GPT1, PWM1, IOT1, COM8, COM3 };
+enum class Driver { I2C1, I2C2, GPT1, PWM1, IOT1, COM8, COM3, NDS0 };
 
 struct Driver_Name {
     std::wstring_view name;
@@ -20,7 +20,7 @@ struct Driver_Name {
 constexpr std::array Driver_Names = {
     Driver_Name{L"I2C1:", Driver::I2C1}, Driver_Name{L"I2C2:", Driver::I2C2}, Driver_Name{L"GPT1:", Driver::GPT1},
     Driver_Name{L"PWM1:", Driver::PWM1}, Driver_Name{L"IOT1:", Driver::IOT1}, Driver_Name{L"COM8:", Driver::COM8},
-    Driver_Name{L"COM3:", Driver::COM3},
+    Driver_Name{L"COM3:", Driver::COM3}, Driver_Name{L"NDS0:", Driver::NDS0},
 };
 
 std::shared_ptr<Serial_Port> Port_Of(const Device_Handle& handle) {
@@ -45,6 +45,7 @@ Device_Handle Open_Device(std::wstring_view name) {
             case Driver::IOT1: return driver_detail::Open_Gpio();
             case Driver::COM8: return driver_detail::Open_Serial_Port("COM8");
             case Driver::COM3: return driver_detail::Open_Serial_Port("COM3");
+            case Driver::NDS0: return driver_detail::Open_Ndis();
         }
     }
     return nullptr;

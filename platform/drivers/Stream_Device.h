@@ -7,6 +7,7 @@
 //   "PWM1:"  buzzer, backlight and key click
 //   "IOT1:"  the GPIO lines
 //   "COM8:"  the USB serial port; "COM3:" the front end's bootstrap-loader line
+//   "NDS0:"  the network stack: rebinds an adapter (platform/wlan/Wlan.h)
 // Control codes and payloads are those of Driver_Codes.h. Line levels, PWM outputs and bus
 // set-up are board-wide: every program sees the same. Handles may be used from several threads.
 

@@ -225,6 +225,15 @@ bool Set_File_Attributes(std::wstring_view path, std::uint32_t attributes) {
     return ::chmod(host->c_str(), mode) == 0 || Fail_Errno();
 }
 
+bool Set_Program_File_Mode(std::wstring_view path) {
+    auto host = Map(path);
+    if (!host) return false;
+    struct stat info;
+    if (::stat(host->c_str(), &info) != 0) return Fail_Errno();
+    if (!S_ISREG(info.st_mode)) return Fail(Error_Access_Denied);
+    return ::chmod(host->c_str(), S_IRWXU | S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH) == 0 || Fail_Errno();
+}
+
 bool Create_Directory(std::wstring_view path) {
     auto host = Map(path);
     if (!host) return false;

@@ -56,6 +56,9 @@ bool Find_First(std::wstring_view pattern, Find_Data* first = nullptr);
 std::uint32_t Get_File_Attributes(std::wstring_view path);  // Invalid_Attributes when missing
 // Only the read-only attribute can be changed; the others follow from what the entry is.
 [[nodiscard]] bool Set_File_Attributes(std::wstring_view path, std::uint32_t attributes);
+// Makes a file a runnable program, as an installation does: read, write and run for the owner,
+// read and run for the others, never a set-id bit, whatever mode it had.
+[[nodiscard]] bool Set_Program_File_Mode(std::wstring_view path);
 
 // Creates one folder level; fails when the entry exists or its parent does not.
 [[nodiscard]] bool Create_Directory(std::wstring_view path);

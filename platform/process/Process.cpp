@@ -1,10 +1,8 @@
 #include "platform/process/Process.h"
 
 #include <dirent.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -12,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -27,22 +26,10 @@ extern char** environ;
 namespace platform::process {
 namespace {
 
-constexpr const char* Start_Helper = "daq_start_at";
-
 std::int64_t Real_Monotonic_Ns() {
     timespec now;
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The start helper lies beside the platform library (both are program files of the device).
-std::filesystem::path Helper_Path() {
-    Dl_info info{};
-    if (::dladdr(reinterpret_cast<void*>(&Helper_Path), &info) == 0 || info.dli_fname == nullptr) return {};
-    std::error_code error;
-    auto library = std::filesystem::canonical(info.dli_fname, error);
-    if (error) return {};
-    return library.parent_path() / Start_Helper;
 }
 
 // The caller's environment, with the device root made explicit so that the program finds the
@@ -76,31 +63,30 @@ std::optional<std::filesystem::path> Runnable_Program(std::wstring_view device_p
     return host;
 }
 
-// Starts the helper; with `wait_for_exec` the result of the program's exec is awaited.
+// The program starts from a grandchild of this process: the child ends at once, so the program
+// belongs to no waiting parent and starts also when the caller has ended meanwhile. A start at a
+// later time waits in the system's shell ("sleep", then exec), not in a copy of the caller, so
+// that no process under the caller's program name stands around while it waits; no file beside
+// the program is needed. The grandchild keeps none of the caller's files (sockets, pipes) but
+// stdin, stdout and stderr. Between fork and exec only calls that are safe in a copy of a process
+// with several threads are made. With `wait_for_exec` the outcome of the exec is awaited: a
+// failure comes back as its error number on the status pipe, which a successful exec closes.
 bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns, bool wait_for_exec) {
-    std::filesystem::path helper = Helper_Path();
-    if (helper.empty() || ::access(helper.c_str(), X_OK) != 0) {
-        fs::Set_Last_Error(fs::Error_File_Not_Found);
-        return false;
-    }
     int status_pipe[2];
     if (::pipe2(status_pipe, O_CLOEXEC) != 0) {
         fs::Set_Last_Error(fs::Error_General_Failure);
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, status_pipe[1], 3);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t no_signals, all_signals;
-    sigemptyset(&no_signals);
-    sigfillset(&all_signals);
-    posix_spawnattr_setsigmask(&attributes, &no_signals);
-    posix_spawnattr_setsigdefault(&attributes, &all_signals);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-    std::vector<std::string> arguments = {helper.string(), std::to_string(deadline_ns), program.string()};
+    std::string file = program.string();
+    std::vector<std::string> arguments = {file};
+    const std::int64_t wait_ns = deadline_ns > 0 ? deadline_ns - Real_Monotonic_Ns() : 0;
+    if (wait_ns > 0) {
+        // The program's name goes to the shell as an argument, never into its command text.
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%lld.%09lld", static_cast<long long>(wait_ns / 1000000000),
+                      static_cast<long long>(wait_ns % 1000000000));
+        arguments = {"/bin/sh", "-c", "sleep \"$1\" && exec \"$2\"", "daq-start", seconds, file};
+    }
     std::vector<char*> argv;
     for (auto& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
@@ -109,12 +95,42 @@ bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns, bool
     for (auto& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
-    pid_t pid = -1;
-    int spawned = ::posix_spawn(&pid, helper.c_str(), &actions, &attributes, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    // No signal handler of this process may run in the copies.
+    sigset_t all_signals, caller_mask;
+    sigfillset(&all_signals);
+    ::pthread_sigmask(SIG_SETMASK, &all_signals, &caller_mask);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const pid_t grandchild = ::fork();
+        if (grandchild != 0) {
+            if (grandchild < 0) {
+                const int error = errno;
+                (void)!::write(status_pipe[1], &error, sizeof error);
+            }
+            ::_exit(grandchild < 0 ? 1 : 0);
+        }
+        // The status pipe goes to descriptor 3 (closed by the exec), everything above it closes.
+        if (status_pipe[1] != 3) {
+            ::dup2(status_pipe[1], 3);
+            ::fcntl(3, F_SETFD, FD_CLOEXEC);
+        }
+        ::close_range(4, ~0U, 0);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction standard {};
+            standard.sa_handler = SIG_DFL;
+            (void)::sigaction(signal, &standard, nullptr);  // refused for KILL and STOP, which need none
+        }
+        sigset_t no_signals;
+        sigemptyset(&no_signals);
+        ::sigprocmask(SIG_SETMASK, &no_signals, nullptr);
+        ::execve(argv[0], argv.data(), envp.data());
+        const int error = errno;
+        (void)!::write(3, &error, sizeof error);
+        ::_exit(127);
+    }
+    ::pthread_sigmask(SIG_SETMASK, &caller_mask, nullptr);
     ::close(status_pipe[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         ::close(status_pipe[0]);
         fs::Set_Last_Error(fs::Error_General_Failure);
         return false;
@@ -128,7 +144,7 @@ bool Launch(const std::filesystem::path& program, std::int64_t deadline_ns, bool
         ssize_t got;
         while ((got = ::read(status_pipe[0], &error, sizeof error)) < 0 && errno == EINTR) {
         }
-        started = got == 0;  // closed by the exec without a word
+        started = got == 0;
     }
     ::close(status_pipe[0]);
     if (!started) fs::Set_Last_Error(fs::Error_General_Failure);
@@ -231,7 +247,7 @@ bool Start_Program_At(std::wstring_view device_path, const System_Time& local_ti
     if (!program) return false;
     auto delay_100ns = static_cast<std::int64_t>(Local_File_Time_To_File_Time(local)) -
                        static_cast<std::int64_t>(Get_System_Time_As_File_Time());
-    // The helper waits on the host's monotonic clock: the delay is measured on the device clock now.
+    // The start waits on the host's monotonic clock: the delay is measured on the device clock now.
     std::int64_t deadline = delay_100ns > 0 ? Real_Monotonic_Ns() + delay_100ns * 100 : 0;
     return Launch(*program, deadline, false);
 }

@@ -126,7 +126,6 @@ TEST_F(Process_Test, ProgramsOfAnotherDeviceRootAreInvisible) {
 
 TEST_F(Process_Test, TheOwnFolderInDeviceForm) {
     Install("exe_dir_probe", root_.Path() / "Windows" / "exe_dir_probe");
-    Install("libdaq_platform.so", root_.Path() / "Windows" / "libdaq_platform.so");
     Child_Process probe((root_.Path() / "Windows" / "exe_dir_probe").string());
     EXPECT_EQ(probe.Read_Line(), "[\\Windows\\]");
     EXPECT_EQ(probe.Wait(), 0);

@@ -318,7 +318,7 @@ struct Provisioned_Key {
 };
 
 // The keys that the device's programs open without creating them.
-constexpr std::array<Provisioned_Key, 7> Device_Keys = {{
+constexpr std::array<Provisioned_Key, 8> Device_Keys = {{
     {Root::Local_Machine, L"Software\\Microsoft\\Windows\\DAQ"},
     {Root::Classes_Root, L"CLSID\\{498EFF0E-5A69-43fc-BE06-726BB90FAA5F}"},
     {Root::Current_User, L"CLSID\\{A523DFC7-1A7E-4af6-991A-510E75847828}"},
@@ -326,6 +326,7 @@ constexpr std::array<Provisioned_Key, 7> Device_Keys = {{
     {Root::Local_Machine, L"Drivers\\BuiltIn\\Ethman\\Log"},
     {Root::Local_Machine, L"Drivers\\BuiltIn\\Ethman\\Popup"},
     {Root::Local_Machine, L"Comm\\NETRTWLANU1\\Parms\\TcpIp"},
+    {Root::Local_Machine, L"Comm\\ENET1\\Parms\\TcpIp"},
 }};
 
 }  // namespace

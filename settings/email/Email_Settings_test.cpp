@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/fs/Device_Path.h"
+#include "platform/testing/Temp_Device_Root.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
@@ -67,6 +70,35 @@ TEST(Settings_Defaults_Test, InstalledFileHoldsTheMailPassword) {
     EXPECT_TRUE(std::filesystem::exists(Settings_Defaults_Folder() / Settings_Defaults_File));
     EXPECT_EQ(Installed_Default(Email_Password_Key), std::wstring(Email_Password_Fallback));
     EXPECT_EQ(Record_Text(Email_Setting_Parameters().Login_Password), L"lanterns ");
+}
+
+// The program's own folder first; an application folder without the file (installed by a
+// firmware package) takes the image's; with neither, the program's folder (and no value).
+TEST(Settings_Defaults_Test, TheImagesFileServesAProgramFolderWithoutOne) {
+    platform::testing::Temp_Device_Root root;
+    const std::filesystem::path program = root.Path() / "NANDFlash" / "DAQApp";
+    const std::filesystem::path image = root.Path() / "Windows";
+    std::filesystem::create_directories(program);
+    std::filesystem::create_directories(image);
+    struct Case {
+        bool in_program;
+        bool in_image;
+        std::filesystem::path expected;
+    };
+    const Case cases[] = {
+        {true, true, program},
+        {true, false, program},
+        {false, true, image},
+        {false, false, program},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [folder, present] : {std::pair{program, c.in_program}, std::pair{image, c.in_image}}) {
+            std::filesystem::remove(folder / Settings_Defaults_File);
+            if (present) std::ofstream(folder / Settings_Defaults_File) << "admin.0409.name=kavri\n";
+        }
+        EXPECT_EQ(Defaults_Folder_Of(program, image), c.expected) << c.in_program << c.in_image;
+    }
+    EXPECT_EQ(Defaults_Folder_Of(program, {}), program);
 }
 
 TEST_F(Email_Settings_Test, NewRecordIsWrittenWithItsDefaults) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/process/Process.h"
 
@@ -23,7 +24,20 @@ std::optional<std::wstring> Defaults_Value(std::string_view text, std::string_vi
     return std::nullopt;
 }
 
-std::filesystem::path Settings_Defaults_Folder() { return platform::process::Program_Host_Folder(); }
+std::filesystem::path Defaults_Folder_Of(const std::filesystem::path& program_folder,
+                                         const std::filesystem::path& image_folder) {
+    std::error_code error;
+    if (std::filesystem::is_regular_file(program_folder / Settings_Defaults_File, error)) return program_folder;
+    if (!image_folder.empty() && std::filesystem::is_regular_file(image_folder / Settings_Defaults_File, error)) {
+        return image_folder;
+    }
+    return program_folder;
+}
+
+std::filesystem::path Settings_Defaults_Folder() {
+    return Defaults_Folder_Of(platform::process::Program_Host_Folder(),
+                              platform::fs::Host_Path(L"\\Windows").value_or(std::filesystem::path()));
+}
 
 std::optional<std::wstring> Installed_Default(std::string_view key) {
     static const std::string text = [] {

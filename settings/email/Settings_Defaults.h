@@ -21,8 +21,13 @@ std::optional<std::wstring> Defaults_Value(std::string_view text, std::string_vi
 std::optional<std::wstring> Installed_Default(std::string_view key);
 
 // The folder the defaults file is looked for in: the one of the running program, which is the
-// library's folder too (programs find the library beside themselves).
+// library's folder too (programs find the library beside themselves); when that folder has no
+// defaults file (an application installed by a firmware package, which carries the program files
+// only), the operating-system image's folder "\Windows\", which always has one.
 std::filesystem::path Settings_Defaults_Folder();
+// The first of the folders that holds the defaults file; the program's folder when none does.
+std::filesystem::path Defaults_Folder_Of(const std::filesystem::path& program_folder,
+                                         const std::filesystem::path& image_folder);
 
 inline constexpr std::string_view Email_Password_Key = "email.login_password";
 // The value the defaults file holds, for a device whose file is missing.

@@ -186,7 +186,9 @@ Scenario_Statement Parse_Statement(Words& w) {
     Which which = keyword == "cold-junction"       ? Which::Cold_Junction
                   : keyword == "board-temperature" ? Which::Board_Temperature
                                                    : Which::Battery_Temperature;
-    return Board_Signal_Statement{which, Parse_Signal(w)};
+    // Built in place: moving a temporary statement into the variant makes GCC 12 at -O3 warn of
+    // an uninitialised read inside std::variant that cannot happen.
+    return Scenario_Statement{std::in_place_type<Board_Signal_Statement>, which, Parse_Signal(w)};
   }
   if (keyword == "adapter") {
     std::string state = w.Take("adapter state");

@@ -35,6 +35,16 @@ void Append_Message(std::vector<std::uint8_t>& out, std::uint8_t message) {
 
 }  // namespace
 
+std::optional<std::array<std::uint8_t, 4>> Firmware_Version_In(std::span<const std::uint8_t> memory) {
+    constexpr std::size_t Block_Size = kFirmware_Version_Mark.size() + 4;
+    if (memory.size() < kFirmware_Version_Block + Block_Size) return std::nullopt;
+    const auto block = memory.subspan(kFirmware_Version_Block, Block_Size);
+    if (!std::equal(kFirmware_Version_Mark.begin(), kFirmware_Version_Mark.end(), block.begin())) return std::nullopt;
+    std::array<std::uint8_t, 4> version{};
+    std::copy(block.begin() + kFirmware_Version_Mark.size(), block.end(), version.begin());
+    return version;
+}
+
 Bsl_Model::Bsl_Model(Bsl_Entry_Mode mode) : mode_(mode), memory_(kMemory_Size, 0xFF) {}
 
 void Bsl_Model::Load(std::uint32_t address, std::span<const std::uint8_t> bytes) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -94,6 +95,15 @@ class Bsl_Model {
     int firmware_starts_ = 0;
     int frames_accepted_ = 0;
 };
+
+// The simulated front end's firmware names its own version at the start of main memory, where its
+// image's program section begins: the bytes "KVFW", then the four version values (major, minor,
+// fix, build). A front end that starts a firmware with this block reports that version; a
+// firmware without it leaves the version as it was (the block is this simulation's convention,
+// which images made for it follow).
+inline constexpr std::uint32_t kFirmware_Version_Block = 0x8000;
+inline constexpr std::array<std::uint8_t, 4> kFirmware_Version_Mark{'K', 'V', 'F', 'W'};
+std::optional<std::array<std::uint8_t, 4>> Firmware_Version_In(std::span<const std::uint8_t> memory);
 
 // CRC-16-CCITT (0x1021, start 0xFFFF, no reflection) as the loader checks it, bit by bit.
 std::uint16_t Bsl_Crc16(std::span<const std::uint8_t> bytes);

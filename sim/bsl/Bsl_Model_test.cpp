@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace board {
@@ -244,6 +246,30 @@ TEST(Bsl_Model_Entry, Entering_Drops_A_Half_Received_Frame_And_Locks) {
     Enter_By_Pins(model);
     EXPECT_TRUE(model.Locked());
     EXPECT_EQ(model.Receive(Frame({0x15})), Message_Answer(kBsl_Msg_Success));
+}
+
+// The version block of a firmware image: found only with its mark, at its address, whole.
+TEST(Bsl_Firmware_Version, The_Block_Names_The_Version_Only_With_Its_Mark) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> block;  // written at the block's address of an erased memory
+        std::size_t memory_size;
+        std::optional<std::array<std::uint8_t, 4>> version;
+    };
+    const std::size_t Full = Bsl_Model::kMemory_Size;
+    const Case cases[] = {
+        {"mark and version", {'K', 'V', 'F', 'W', 1, 12, 0, 3}, Full, std::array<std::uint8_t, 4>{1, 12, 0, 3}},
+        {"erased memory", {}, Full, std::nullopt},
+        {"wrong mark", {'K', 'V', 'F', 'X', 1, 12, 0, 3}, Full, std::nullopt},
+        {"mark one byte late", {0xFF, 'K', 'V', 'F', 'W', 1, 12, 0}, Full, std::nullopt},
+        {"memory ends inside the block", {'K', 'V', 'F', 'W', 1, 12, 0, 3}, kFirmware_Version_Block + 7, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> memory(Full, 0xFF);
+        std::copy(c.block.begin(), c.block.end(), memory.begin() + kFirmware_Version_Block);
+        memory.resize(c.memory_size);
+        EXPECT_EQ(Firmware_Version_In(memory), c.version) << c.what;
+    }
 }
 
 }  // namespace

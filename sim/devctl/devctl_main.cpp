@@ -25,6 +25,18 @@
 //     usb-stick pull|insert                 the USB stick ("Hard Disk")
 //     screenshot FILE.png                   the running touch-screen program's current frame,
 //                                           saved as a PNG file
+//     wlan list                             the networks in range and the connection
+//     wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss]
+//                                           a network comes into range (S: open, wep, shared,
+//                                           wpa, wpa-psk, wpa2, wpa2-psk; C: none, wep, tkip,
+//                                           aes; N: 0-100 percent)
+//     wlan remove SSID                      the network goes out of range
+//     wlan security SSID S [KEY]            the network's security and key
+//     wlan signal SSID N                    its signal (0: joining it fails)
+//     wlan fail SSID on|off                 joining it fails (or works again)
+//     wlan delay MS                         how long joining a network takes
+//     adapters                              the network adapters and their addresses
+//     adapters NAME present|absent          fits or removes a network adapter (ENET1, NETRTWLANU1)
 // Without --root the device root is DAQ_DEVICE_ROOT (or ./device-root). Exit status 0 when done,
 // 1 when the board refused or cannot be reached (or no touch-screen program answers), 2 for a
 // usage error.
@@ -36,6 +48,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,7 +64,10 @@ constexpr const char* Usage =
     "       scenario-file FILE | adapter plug|unplug | battery connect|disconnect|charge P|load A |\n"
     "       usb connect|disconnect | fault frontend none|silent|wrong-status [S]|malformed |\n"
     "       fault gauge none|transfer | bsl normal|pins-only|silent|external | bsl dump ADDR LEN |\n"
-    "       sd pull|insert | usb-stick pull|insert | screenshot FILE.png\n";
+    "       sd pull|insert | usb-stick pull|insert | screenshot FILE.png |\n"
+    "       wlan list | wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss] |\n"
+    "       wlan remove SSID | wlan security SSID S [KEY] | wlan signal SSID N | wlan fail SSID on|off |\n"
+    "       wlan delay MS | adapters [NAME present|absent]\n";
 
 // The touch-screen program draws the picture on its UI thread; a busy program gets this long.
 constexpr auto Screenshot_Wait = std::chrono::seconds(20);
@@ -129,6 +145,62 @@ int Screenshot(const std::string& file) {
     return 0;
 }
 
+std::string Hex(std::string_view text) {
+    if (text.empty()) return "-";
+    return platform::board_link::To_Hex(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
+}
+
+// Prints the board's network list with names as text.
+int Wlan_List() {
+    std::vector<std::string> lines;
+    if (int status = Ask("wlan list", false, &lines); status != 0) return status;
+    for (const auto& line : lines) {
+        // The SSID is the second word of a network line and the third of the connection line.
+        std::istringstream words(line);
+        std::string kind, state, ssid, rest;
+        words >> kind;
+        if (kind == "connection") words >> state;
+        words >> ssid;
+        std::getline(words, rest);
+        auto bytes = platform::board_link::From_Hex(ssid);
+        std::string name = ssid == "-" ? "" : bytes ? std::string(bytes->begin(), bytes->end()) : ssid;
+        std::printf("%s%s%s \"%s\"%s\n", kind.c_str(), state.empty() ? "" : " ", state.c_str(), name.c_str(),
+                    rest.c_str());
+    }
+    return 0;
+}
+
+// "wlan add|set SSID name=value...": the SSID and any key go to the board as hex.
+int Wlan_Settings(const std::string& verb, const std::string& ssid, const std::vector<std::string>& settings) {
+    std::string request = "wlan " + verb + " " + Hex(ssid);
+    for (const auto& setting : settings) {
+        if (setting.rfind("key=", 0) == 0) {
+            request += " key=" + Hex(std::string_view(setting).substr(4));
+        } else if (setting.find('=') != std::string::npos && setting.find(' ') == std::string::npos) {
+            request += " " + setting;
+        } else {
+            return Usage_Error();
+        }
+    }
+    return Ask(request);
+}
+
+int Wlan(const std::vector<std::string>& a) {
+    std::size_t n = a.size();
+    if (n == 2 && a[1] == "list") return Wlan_List();
+    if (n >= 3 && a[1] == "add") return Wlan_Settings("add", a[2], {a.begin() + 3, a.end()});
+    if (n == 3 && a[1] == "remove") return Ask("wlan remove " + Hex(a[2]));
+    if ((n == 4 || n == 5) && a[1] == "security") {
+        std::vector<std::string> settings = {"security=" + a[3]};
+        if (n == 5) settings.push_back("key=" + a[4]);
+        return Wlan_Settings("set", a[2], settings);
+    }
+    if (n == 4 && a[1] == "signal") return Wlan_Settings("set", a[2], {"signal=" + a[3]});
+    if (n == 4 && a[1] == "fail") return Wlan_Settings("set", a[2], {"fail=" + a[3]});
+    if (n == 3 && a[1] == "delay") return Ask("wlan delay " + a[2]);
+    return Usage_Error();
+}
+
 int Run(const std::vector<std::string>& a) {
     if (a.empty()) return Usage_Error();
     const std::string& command = a[0];
@@ -185,6 +257,11 @@ int Run(const std::vector<std::string>& a) {
     if (command == "sd" && n == 2) return Media(devctl::Medium::SD_Card, a[1]);
     if (command == "usb-stick" && n == 2) return Media(devctl::Medium::USB_Stick, a[1]);
     if (command == "screenshot" && n == 2) return Screenshot(a[1]);
+    if (command == "wlan") return Wlan(a);
+    if (command == "adapters" && n == 1) return Ask("adapter list", true);
+    if (command == "adapters" && n == 3 && (a[2] == "present" || a[2] == "absent")) {
+        return Ask("adapter present " + a[1] + (a[2] == "present" ? " 1" : " 0"));
+    }
     return Usage_Error();
 }
 

@@ -104,6 +104,7 @@ bool Board::Start(std::string& error) {
         }
         Sync_Board_Locked();
     }
+    Load_Flash();
     if (!Seed_Loader()) {
         error = "the board's shared state is locked by a stuck holder";
         return false;
@@ -113,6 +114,7 @@ bool Board::Start(std::string& error) {
         error = "no pipe for the loader line";
         return false;
     }
+    radio_.Start();
     watcher_ = std::thread([this] { Watch_Lines(); });
     loader_thread_ = std::thread([this] { Serve_Loader(); });
     loader_lines_thread_ = std::thread([this] { Follow_Loader_Lines(); });
@@ -120,6 +122,7 @@ bool Board::Start(std::string& error) {
 }
 
 void Board::Stop() {
+    radio_.Stop();
     {
         std::lock_guard guard(clock_lock_);
         clock_stop_ = true;
@@ -256,6 +259,8 @@ Board_Reply Board::Handle(std::string_view request) {
     if (verb == "com") return Open_Port(rest);
     if (verb == "state") return Report();
     if (verb == "bsl") return Loader(rest);
+    if (verb == "wlan") return {radio_.Wlan(rest), -1};
+    if (verb == "adapter") return {radio_.Adapter(rest), -1};
     if (verb == "reset") {
         std::lock_guard guard(lock_);
         front_end_.Reset();

@@ -5,6 +5,7 @@
 // lines. It answers the drivers' and devctl's requests (Board_Link) and runs the front end's
 // sampling clock.
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "common/frontend/Front_End_Frame.h"
 #include "platform/drivers/Board_State.h"
@@ -24,6 +26,7 @@
 #include "sim/devsim/Real_Physics.h"
 #include "sim/devsim/Reply_Frames.h"
 #include "sim/devsim/Serial_Line.h"
+#include "sim/devsim/Wlan_Radio.h"
 
 namespace devsim {
 
@@ -43,6 +46,11 @@ enum class Loader_Mode : std::uint8_t {
 
 // A loader line that cannot be opened or waited on is tried again after this pause.
 inline constexpr int Loader_Retry_Ms = 100;
+// The front end's flash outlives the board process, as a real board's does: the memory the loader
+// programs and the firmware version the front end reports, kept in this file of the device root
+// ("KVFL", the version's four values, then the whole memory) from the end of each loader session.
+inline constexpr const char* Flash_File = "board/frontend-flash.bin";
+inline constexpr std::array<std::uint8_t, 4> Flash_File_Mark{'K', 'V', 'F', 'L'};
 // The most a "bsl dump" request returns.
 inline constexpr std::uint32_t Loader_Dump_Limit = 0x10000;
 
@@ -90,6 +98,8 @@ private:
     void Follow_Loader_Lines();
     void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
     void Enter_Loader_On_Command_Locked(bool was_in_loader);
+    void Load_Flash();
+    void Save_Flash(const std::vector<std::uint8_t>& memory, const std::array<std::uint8_t, 4>& version);
 
     Board_Reply I2C1(std::string_view hex);
     Board_Reply I2C2(std::string_view packets);
@@ -116,6 +126,8 @@ private:
     platform::Named_Event adapter_event_;
     platform::Named_Event usb_connect_;
     platform::Named_Event usb_disconnect_;
+
+    Wlan_Radio radio_;
 
     Serial_Line usb_port_;
     Serial_Line loader_port_;

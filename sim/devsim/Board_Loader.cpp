@@ -9,9 +9,13 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
+#include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
 #include "sim/devsim/Board.h"
 
@@ -169,6 +173,7 @@ void Board::Feed_Loader_Lines(std::uint8_t (&levels)[2]) {
     if (now[0] == levels[0] && now[1] == levels[1]) return;
     bool firmware_started = false;
     bool loader_ended = false;
+    std::vector<std::uint8_t> flash;
     {
         std::lock_guard hold(bsl_lock_);
         const int starts = bsl_.Resets_Into_Firmware();
@@ -189,6 +194,7 @@ void Board::Feed_Loader_Lines(std::uint8_t (&levels)[2]) {
             firmware_started = true;
             loader_ended = loader_ran_;
             loader_ran_ = false;
+            if (loader_ended) flash.assign(bsl_.Memory().begin(), bsl_.Memory().end());
         }
     }
     levels[0] = now[0];
@@ -198,8 +204,54 @@ void Board::Feed_Loader_Lines(std::uint8_t (&levels)[2]) {
     // ends a loader session (or the engine's loader command) restarts the measurement model:
     // line 26 is also the trigger input, and the world moving it must not reset a front end
     // that is measuring.
+    std::array<std::uint8_t, 4> version{};
+    {
+        std::lock_guard guard(lock_);
+        if (loader_ended || front_end_.In_Bootstrap_Loader()) front_end_.Reset();
+        // The firmware that starts now names its version; the front end reports that one.
+        if (auto named = board::Firmware_Version_In(flash)) front_end_.Identity().firmware_version = *named;
+        version = front_end_.Identity().firmware_version;
+    }
+    if (loader_ended) Save_Flash(flash, version);
+}
+
+void Board::Load_Flash() {
+    std::ifstream file(platform::Device_Root() / Flash_File, std::ios::binary);
+    if (!file) return;  // a front end that was never programmed here: its factory state
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t header = Flash_File_Mark.size() + 4;
+    if (bytes.size() != header + board::Bsl_Model::kMemory_Size ||
+        !std::equal(Flash_File_Mark.begin(), Flash_File_Mark.end(), bytes.begin())) {
+        std::fprintf(stderr, "devsim: %s is not a front-end flash file; the front end starts erased\n", Flash_File);
+        return;
+    }
+    {
+        std::lock_guard hold(bsl_lock_);
+        bsl_.Load(0, std::span<const std::uint8_t>(bytes).subspan(header));
+    }
     std::lock_guard guard(lock_);
-    if (loader_ended || front_end_.In_Bootstrap_Loader()) front_end_.Reset();
+    std::copy_n(bytes.begin() + Flash_File_Mark.size(), 4, front_end_.Identity().firmware_version.begin());
+}
+
+void Board::Save_Flash(const std::vector<std::uint8_t>& memory, const std::array<std::uint8_t, 4>& version) {
+    // A whole new file, renamed over the old one: a board stopped while it writes keeps the old.
+    const std::filesystem::path file = platform::Device_Root() / Flash_File;
+    const std::filesystem::path temporary = file.string() + ".new";
+    std::error_code failed;
+    std::filesystem::create_directories(file.parent_path(), failed);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(Flash_File_Mark.data()), Flash_File_Mark.size());
+        out.write(reinterpret_cast<const char*>(version.data()), version.size());
+        out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
+        out.flush();
+        if (!out) {
+            std::fprintf(stderr, "devsim: cannot write %s\n", temporary.c_str());
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, file, failed);
+    if (failed) std::fprintf(stderr, "devsim: cannot keep the front end's flash: %s\n", failed.message().c_str());
 }
 
 void Board::Enter_Loader_On_Command_Locked(bool was_in_loader) {

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -81,7 +82,13 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     for (const char* folder : {"NANDFlash", "SDMemory", "Hard Disk", "Windows", "Release", "registry"}) {
         EXPECT_TRUE(fs::is_directory(root_.Path() / folder)) << folder;
     }
-    EXPECT_TRUE(fs::exists(root_.Path() / "Windows" / "daq_start_at")) << "the image carries the start helper";
+    std::vector<std::string> image;
+    for (const auto& entry : fs::directory_iterator(root_.Path() / "Windows")) image.push_back(entry.path().filename());
+    std::sort(image.begin(), image.end());
+    EXPECT_EQ(image, (std::vector<std::string>{"AcqEngine.exe", "BootLauncher.exe", "Diagnostics.exe", "KAVRIui.exe",
+                                               "Param_Store.defaults", "Param_Store.dll", "SampleStore.exe",
+                                               "server.exe"}))
+        << "the image is the application's program files and nothing else";
 
     EXPECT_TRUE(Board_Answers());
     EXPECT_TRUE(fs::is_symlink(root_.Path() / "run" / "COM8"));

@@ -25,8 +25,6 @@ std::array<Review_Page_Buffer, 4> g_liveGraphColumns = {Review_Page_Buffer{1}, R
 
 namespace {
 
-// The home screen's tick.
-constexpr auto Update_Period = std::chrono::milliseconds(40);
 // How long the event thread waits before it looks whether the page is going.
 constexpr platform::Milliseconds Event_Wait_Ms = 100;
 // More users than the user list shows at once: its scroll buttons are wanted.
@@ -341,34 +339,6 @@ int MainPage::Disable_Selection_Buttons() {
     }
     Collapse(CopyToInternal);
     return 0;
-}
-
-// ---- Tick --------------------------------------------------------------------------------------
-
-bool MainPage::Start_Update_Timer() {
-    // The tick is handed to the UI thread, one at a time: a busy UI thread does not pile them
-    // up. A page that is gone by then is left alone.
-    Dispatcher* dispatcher = Dispatcher::Current();
-    if (dispatcher == nullptr) return false;
-    std::weak_ptr<Element> self = weak_from_this();
-    auto queued = std::make_shared<std::atomic<bool>>(false);
-    return update_timer_.Start(Update_Period, [dispatcher, self, queued] {
-        if (queued->exchange(true)) return;
-        const bool posted = dispatcher->Post([self, queued] {
-            queued->store(false);
-            if (auto page = std::static_pointer_cast<MainPage>(self.lock())) page->Update_Timer_Tick();
-        });
-        if (!posted) queued->store(false);
-    });
-}
-
-void MainPage::Update_Timer_Tick() {
-    if (!g_pMainPage) (void)Refresh_MainPage_Pointer();
-    // The information pop-up: counting down while shown, idle at -1 once hidden.
-    if (popupTimeoutTicks.load() > 0 && popupTimeoutTicks.fetch_sub(1) == 1) {
-        popupTimeoutTicks.store(-1);
-        Collapse(Home_Info);
-    }
 }
 
 // ---- Event thread ------------------------------------------------------------------------------

@@ -3,10 +3,10 @@
 // The home screen page: the root of the program's visual host, the page every other page is
 // shown over, and the one object through which the pages reach shared state (g_pMainPage).
 //
-// Threads: the page is made, loaded and destroyed on the UI thread. Its 40 ms tick runs on a
-// timer thread and is handed to the UI thread; its event thread decides on its own thread and
-// hands element changes over to the UI thread. Destroying the page stops both threads first.
-// State that the tick or the event thread read is one word written whole.
+// Threads: the page is made, loaded and destroyed on the UI thread. Its 40 ms tick and its
+// event thread each decide on their own thread and hand element changes over to the UI thread.
+// Destroying the page stops both threads first. State that the tick or the event thread share
+// with the UI thread is atomic or under one lock (the alarm tables: Alarm_Tables_Lock).
 
 #include <array>
 #include <atomic>
@@ -14,12 +14,14 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/clock/Clock.h"
+#include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
 #include "platform/timer/Timer.h"
@@ -29,6 +31,7 @@
 #include "platform/xaml/Resources.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/core/BattProcess.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
@@ -136,11 +139,38 @@ public:
     platform::xaml::HRESULT Save_Screenshot(std::wstring format_word);
     platform::xaml::HRESULT Home_Screenshot_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
-    // ---- Tick and event thread ----
-    // UI thread: the 40 ms tick.
+    // ---- The 40 ms tick (MainPage_Tick.cpp) ----
+    // The timer thread's tick: reads the queues without waiting (at most 1 ms), counts and
+    // decides there, and hands the element changes it decided to the UI thread in one action.
     void Update_Timer_Tick();
-    // Starts the 40 ms tick (handed to the UI thread). False when it cannot run.
+    // Marks every alarm indicator empty and starts the 40 ms tick. False when it cannot run.
     bool Start_Update_Timer();
+
+    // ---- Clock, countdowns, slide show and alarm indication (MainPage_Clock.cpp) ----
+    // Each runs on the tick's thread or the UI thread; element changes reach the UI thread.
+    int Update_Date_Time();
+    int Update_Countdowns();
+    int Advance_Slide_Show();
+    // output 0-3 (alarm output 1-4), entry 0-71; anything else changes nothing.
+    int Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched, int entry);
+    int Set_Alarm_Button_State(int output, int active, std::wstring colour_state, std::uint8_t latched);
+    // Held by whoever changes alarmEnabledTable, alarmIdicationTable or alarmLatchedTable once the
+    // tick runs: the tick reads and writes them on its own thread.
+    static std::mutex& Alarm_Tables_Lock();
+    void Signal_AM_Time();
+    void Signal_PM_Time();
+
+    // ---- Battery icon (MainPage_Battery_Icon.cpp) ----
+    // Copies the battery monitor's percentage and adapter flag out and redraws the icon when
+    // either changed since the last call. 0.
+    int Update_Battery_Icon(int& percent, int& adapter_connected);
+
+    // ---- Auto-shutdown and user-agreement pop-ups (MainPage_Popups.cpp) ----
+    platform::xaml::HRESULT autoShutdownYes_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT autoShutdownNo_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnEulaAgree_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+
+    // ---- Event thread ----
     // Opens the named events of the event thread's wait list and starts the thread. False when an
     // event cannot be opened or the thread cannot start (then nothing runs).
     [[nodiscard]] bool Create_Events_And_Thread();
@@ -183,6 +213,10 @@ public:
     Param_Store::Configuration_Manager m_ConfigurationManager;
     Queue_Handle hCommTypeQueue, hAlarmDetailsQueue, hWifiCredentialsQueue, hWifiStatQueue, hUserCredQueue,
         hAlarmDisableQueue;
+    // Read side of "DIAGNOSTICS_PROGRESS"; the tick reads it while the self-test runs.
+    std::shared_ptr<platform::Msg_Queue> hDiagnosticsProgressQueue;
+    // The battery monitor, stepped by the tick once a minute; made when the tick starts.
+    std::unique_ptr<BattProcess> m_BatteryMonitor;
 
     // ---- Tables ----
     std::array<std::uint8_t, 72> alarmEnabledTable{};
@@ -239,6 +273,10 @@ public:
     std::atomic<int> inkPointCount{0};
     std::atomic<int> rangePanel{0};
     std::atomic<std::uint8_t> storedFilesShowInternal{0};
+    // The battery percentage and adapter flag the icon shows; the tick's thread only. Unset
+    // (no percentage can be this) until the first draw.
+    int shownBatteryPercent = Battery_Unset, shownAdapterConnected = Battery_Unset;
+    static constexpr int Battery_Unset = -0x7fffffff;
 
     // ---- Scroll states ----
     std::int32_t homeTileRow = 0, homeTileRow2 = 0;

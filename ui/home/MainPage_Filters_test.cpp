@@ -193,6 +193,8 @@ protected:
         ASSERT_TRUE(page);
         host = app.Create_Host(page);
         ASSERT_TRUE(host);
+        // The tick counts down only for the page in the host that has its graph.
+        page->pGraph = std::make_shared<UserControl>();
     }
     void TearDown() override { g_pMainPage.reset(); }
 

@@ -203,6 +203,10 @@ TEST_F(Home_Screenshot, AFailingStepGivesItsResultWithOrWithoutThePathAndNoFile)
 
 TEST_F(Home_Screenshot, ThePopupClosesOnTheSeventyFifthTickAndANewMessageStartsTheCountAgain) {
     Bind();
+    // The tick counts down only for the page in the host that has its graph.
+    auto host = app.Create_Host(page);
+    ASSERT_TRUE(host);
+    page->pGraph = std::make_shared<UserControl>();
     EXPECT_FALSE(Popup_Shown());  // no empty pop-up before the first message
     EXPECT_EQ(page->Show_Info_Message(L"first"), 0);
     for (int tick = 1; tick < 75; ++tick) page->Update_Timer_Tick();
@@ -242,6 +246,8 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     auto host = app.Create_Host(page);
     ASSERT_TRUE(host);
     ASSERT_TRUE(page->Home_Info && page->Home_InfoMessage && page->Home_Screenshot);
+    // The tick counts down only for a page that has its graph.
+    page->pGraph = std::make_shared<UserControl>();
     Test_Driver driver(page);
 
     // The home toolbar is out, as after a log-in.

@@ -219,9 +219,9 @@ constexpr std::array<Wiring_Row, 197> Wiring_Table = {{
     {L"btnZoomIn", Handler_Event::Click, L"btnZoomIn_Click_2", nullptr},
     {L"btnZoomOut", Handler_Event::Click, L"btnZoomOut_Click_2", nullptr},
     // Pop-ups answered on the home screen
-    {L"autoShutdownYes", Handler_Event::Click, L"autoShutdownYes_Click", nullptr},
-    {L"autoShutdownNo", Handler_Event::Click, L"autoShutdownNo_Click", nullptr},
-    {L"btnEulaAgree", Handler_Event::Click, L"btnEulaAgree_Click", nullptr},
+    {L"autoShutdownYes", Handler_Event::Click, L"autoShutdownYes_Click", &MainPage::autoShutdownYes_Click},
+    {L"autoShutdownNo", Handler_Event::Click, L"autoShutdownNo_Click", &MainPage::autoShutdownNo_Click},
+    {L"btnEulaAgree", Handler_Event::Click, L"btnEulaAgree_Click", &MainPage::btnEulaAgree_Click},
 }};
 // clang-format on
 

@@ -1,0 +1,106 @@
+#pragma once
+
+// The device as a person starts it, for the boot tests: `device --headless` on a test's own root,
+// the programs it runs, and waiting on them.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/process/Process.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace boot_e2e {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+
+inline std::set<std::wstring> Running() {
+    std::set<std::wstring> names;
+    for (const auto& entry : platform::process::Process_Snapshot()) names.insert(entry.exe_name);
+    return names;
+}
+
+template <typename Condition>
+bool Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return condition();
+}
+
+class Device_Fixture : public ::testing::Test {
+protected:
+    void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
+
+    // `device` on `root` (this test's own root unless given); returns once it says it runs.
+    std::unique_ptr<Child_Process> Start_Device(const fs::path& root = {}) {
+        auto device = std::make_unique<Child_Process>(
+            "device", std::vector<std::string>{"--root", (root.empty() ? root_.Path() : root).string(), "--headless",
+                                               "--modbus-port", std::to_string(platform::testing::Free_Tcp_Port())});
+        while (auto line = device->Read_Line(120s)) {
+            if (*line == "Device running; Ctrl-C stops it.") return device;
+        }
+        ADD_FAILURE() << "the device did not come up";
+        return device;
+    }
+
+    // Ctrl-C: the device ends every program it started.
+    static void Stop_Device(Child_Process& device) {
+        ::kill(device.Pid(), SIGINT);
+        EXPECT_EQ(device.Wait(90s), 0);
+        EXPECT_TRUE(Eventually([] { return platform::process::Process_Snapshot().size() <= 1; }))
+            << "still running:" << Names(Running());
+    }
+
+    // The programs a booted device runs; the engine only when it is built.
+    static std::vector<std::wstring> Expected_Programs() {
+        std::vector<std::wstring> names = {L"devsim", L"BootLauncher.exe", L"KAVRIui.exe", L"SampleStore.exe",
+                                           L"server.exe", L"Diagnostics.exe"};
+        if (fs::exists(platform::testing::Own_Folder() / "AcqEngine.exe")) names.push_back(L"AcqEngine.exe");
+        return names;
+    }
+
+    static std::string Missing(const std::vector<std::wstring>& expected) {
+        const auto running = Running();
+        std::string missing;
+        for (const auto& name : expected) {
+            if (!running.contains(name)) missing += " " + std::string(name.begin(), name.end());
+        }
+        return missing;
+    }
+
+    static std::string Names(const std::set<std::wstring>& names) {
+        std::string text;
+        for (const auto& name : names) text += " " + std::string(name.begin(), name.end());
+        return text;
+    }
+
+    // The host file a running program of this name was started from; empty when none runs.
+    static fs::path Program_File_Of(std::wstring_view exe_name) {
+        for (const auto& entry : platform::process::Process_Snapshot()) {
+            if (entry.exe_name != exe_name) continue;
+            std::error_code error;
+            return fs::read_symlink("/proc/" + std::to_string(entry.id) + "/exe", error);
+        }
+        return {};
+    }
+
+    platform::testing::Temp_Device_Root root_;
+};
+
+}  // namespace boot_e2e

@@ -1,0 +1,122 @@
+// A firmware upgrade as a person makes one: a package made with the zip tool from the device's own
+// program files and a front-end image, the source set and "StartUpgrade" signalled as the about
+// page does; then the device restarts, verifies the new application, promotes the versions, and the
+// front end, which kept its new firmware over the restart, reports that firmware's version.
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+#include "common/Named_Objects.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/kernel/Named_Event.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/boot_e2e/Device_Boot_Support.h"
+
+namespace boot_e2e {
+namespace {
+
+using Param_Store::Configuration_Manager;
+
+const char* const Program_Files[] = {"KAVRIui.exe", "AcqEngine.exe", "server.exe", "BootLauncher.exe",
+                                     "SampleStore.exe", "Diagnostics.exe", "Param_Store.dll"};
+
+// A front-end image in TI-TXT: from 0x8000 the version block that names firmware 1.12.0.0 and a
+// little code, then the reset vector.
+constexpr const char* Image_Text =
+    "@8000\n4B 56 46 57 01 0C 00 00 31 40 00 24 B2 40 80 5A \n20 01 3F 40 00 00 0F 93 \n"
+    "@FFFE\n08 80 \nq\n";
+
+std::string Read_File(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t Status() {
+    std::uint32_t status = 0;
+    (void)Configuration_Manager::Get_Firmware_Upgrade_Status(status);
+    return status;
+}
+
+std::wstring Front_End_Firmware() {
+    Configuration_Manager settings;
+    Param_Store::About_Parameter_List about;
+    (void)settings.Device_About_Get(about);
+    return about.Count == 1 ? Param_Store::Record_Text(about.Records[0].Firmware_Version) : L"";
+}
+
+class Firmware_Upgrade : public Device_Fixture {
+protected:
+    // KV_LOGMX_FW/DAQApp_V105 with the seven program files of the device's image (mode 755, as
+    // copied by hand), KV_LOGMX_FW/DAQMsp with the image, zipped onto the SD card.
+    void Make_Package() {
+        const fs::path staging = root_.Path() / "package-staging";
+        const fs::path application = staging / "KV_LOGMX_FW" / "DAQApp_V105";
+        fs::create_directories(application);
+        fs::create_directories(staging / "KV_LOGMX_FW" / "DAQMsp");
+        for (const char* name : Program_Files) {
+            fs::copy_file(root_.Path() / "Windows" / name, application / name);
+            fs::permissions(application / name, fs::perms(0755));
+        }
+        std::ofstream(staging / "KV_LOGMX_FW" / "DAQMsp" / "KVLOG_MSP430_V12.txt") << Image_Text;
+        const std::string zip = "cd '" + staging.string() + "' && zip -q -r '" +
+                                (root_.Path() / "SDMemory" / "KV_LOGMX_FW.zip").string() + "' KV_LOGMX_FW";
+        ASSERT_EQ(std::system(zip.c_str()), 0) << zip;
+        fs::remove_all(staging);
+    }
+};
+
+TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart) {
+    auto device = Start_Device();
+    const auto expected = Expected_Programs();
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
+    if (!fs::exists(root_.Path() / "Windows" / "AcqEngine.exe")) GTEST_SKIP() << "the engine is not built";
+    EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.4.0.2"; }))
+        << "factory firmware " << platform::To_Utf8(Front_End_Firmware());
+
+    Make_Package();
+    ASSERT_EQ(Configuration_Manager::Set_Firmware_Source_Location(L"\\SDMemory\\"), 0);
+    auto start = platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade);
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(start.Set());
+    // The run ends with a status from 2 up: 2 installed, the others a failure.
+    ASSERT_TRUE(Eventually([] { return static_cast<std::int32_t>(Status()) >= 2; }, 180s));
+    ASSERT_EQ(Status(), 2u);
+    std::uint32_t version = 0;
+    (void)Configuration_Manager::Get_IMX_Temp_Firmware_Version(version);
+    EXPECT_EQ(version, 105u);
+    (void)Configuration_Manager::Get_MSP_Temp_Firmware_Version(version);
+    EXPECT_EQ(version, 12u);
+    for (const char* name : Program_Files) {
+        const fs::path installed = root_.Path() / "NANDFlash" / "DAQApp" / name;
+        EXPECT_EQ(Read_File(installed), Read_File(root_.Path() / "Windows" / name)) << name;
+        if (fs::path(name).extension() == ".exe") {
+            EXPECT_EQ(fs::status(installed).permissions(), fs::perms(0755)) << name;
+        }
+    }
+
+    Stop_Device(*device);
+    device = Start_Device();
+    EXPECT_TRUE(Eventually([] { return Status() == 1; }, 60s)) << "status " << static_cast<std::int32_t>(Status());
+    // The launcher writes the status, then promotes the versions.
+    std::uint32_t application = 0, front_end = 0;
+    EXPECT_TRUE(Eventually([&] {
+        (void)Configuration_Manager::Get_IMX_Firmware_Version(application);
+        (void)Configuration_Manager::Get_MSP_Firmware_Version(front_end);
+        return application == 105 && front_end == 12;
+    })) << "versions " << application << " and " << front_end;
+    EXPECT_EQ(Program_File_Of(L"KAVRIui.exe"), root_.Path() / "NANDFlash" / "DAQApp" / "KAVRIui.exe");
+    EXPECT_EQ(Program_File_Of(L"server.exe"), root_.Path() / "NANDFlash" / "DAQApp" / "server.exe");
+    // The backup is the application as it was installed (here the same files as the image's).
+    for (const char* name : Program_Files) {
+        EXPECT_EQ(Read_File(root_.Path() / "NANDFlash" / "BACKUP" / name), Read_File(root_.Path() / "Windows" / name))
+            << name;
+    }
+    EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.12.0.0"; }))
+        << "front-end firmware " << platform::To_Utf8(Front_End_Firmware());
+    Stop_Device(*device);
+}
+
+}  // namespace
+}  // namespace boot_e2e

@@ -1,0 +1,195 @@
+// The status bar's alarm indicators against the real engine: the board ramps a voltage through a
+// High limit, "AcqEngine.exe" raises and clears the alarm on "Alarm_Details", and the home page,
+// loaded here as the touch-screen program loads it, turns the indicator of the alarm's output
+// with its own 40 ms tick. The self-test rows follow the real "Diagnostics.exe".
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/Diagnostic_Rows_Test_Support.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Tick.h"
+#include "tests/engine/Engine_Test_Support.h"
+#include "tests/engine/Test_Channels.h"
+
+namespace engine_test {
+namespace {
+
+using namespace platform::xaml;
+
+// A High alarm on the level channel (0-100 % over 0-10 V).
+Param_Store::Alarm_Parameters High_Alarm(float limit, int output, std::uint8_t latch) {
+    Param_Store::Alarm_Parameters alarm;
+    alarm.Channel_Number = 0;
+    alarm.Alarm_Type = 0;
+    alarm.Upper_Limit = limit;
+    alarm.Hysteresis = 5.0f;
+    alarm.Alarm_Output = output;
+    alarm.Latch = latch;
+    alarm.Enable = 1;
+    return alarm;
+}
+
+class Home_Alarm_E2E : public Engine_Test {
+protected:
+    Application app;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+    std::unique_ptr<Test_Driver> driver;
+    Param_Store::Configuration_Manager settings_;
+
+    void SetUp() override {
+        Engine_Test::SetUp();
+        if (HasFatalFailure()) return;
+        (void)Configuration_Setting_Mapper::get_Instance();
+        ASSERT_EQ(RegisterUserControls(), S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
+        driver = std::make_unique<Test_Driver>(page);
+        ASSERT_TRUE(Pumping([&] { return g_pMainPage == page; }));
+    }
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        driver.reset();
+        host.reset();
+        page.reset();
+        Engine_Test::TearDown();
+    }
+
+    // Runs what the page's threads hand to this, the UI thread, until the condition holds.
+    template <typename Condition>
+    bool Pumping(Condition condition, std::chrono::milliseconds limit = 60s) {
+        return Eventually(
+            [&] {
+                driver->Run_Pending();
+                return condition();
+            },
+            limit);
+    }
+
+    std::pair<std::wstring, std::wstring> Indicator(int output) const {
+        const std::wstring n = std::to_wstring(output);
+        return {driver->State(L"ColorA" + n), driver->State(L"A" + n)};
+    }
+
+    // The engine on the board at 10 %, with the level channel and the alarms stored through the
+    // settings library; the page holds them enabled, as its alarm list does once loaded.
+    void Start_With_Alarms(const std::vector<Param_Store::Alarm_Parameters>& alarms) {
+        Ask("scenario input 0 voltage constant 1");
+        (void)settings_.Initialize_Channel(false);
+        Start_Engine();
+        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        Poll_Commands();
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+        (void)settings_.Initialize_Alarm(false);
+        for (std::size_t i = 0; i < alarms.size(); ++i) {
+            ASSERT_EQ(settings_.Alarm_Settings_Set(alarms[i]), 0);
+            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+            page->alarmEnabledTable[i] = 1;
+        }
+    }
+
+    // The alarm list's Disable for one alarm: the engine is told, the entry is no longer
+    // enabled, and the indicator of its output is updated.
+    void Disable(int position, int output) {
+        auto* queues = Message_Queue_Manager::get_Instance();
+        ASSERT_TRUE(queues->Write_Int(page->hAlarmDisableQueue, position, 1000));
+        auto request = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
+        ASSERT_TRUE(request.Set());
+        {
+            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+            page->alarmEnabledTable[static_cast<std::size_t>(position)] = 0;
+        }
+        (void)page->Update_Alarm_Indication(output - 1, 0, -1, 0, position);
+    }
+};
+
+const std::pair<std::wstring, std::wstring> Untouched{L"", L""};
+
+TEST_F(Home_Alarm_E2E, ARampThroughTheHighLimitTurnsItsOutputsIndicatorAndBack) {
+    // One alarm without an output (below) and one on output 2.
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({High_Alarm(30.0f, 0, 0), High_Alarm(50.0f, 2, 0)}));
+    const auto dropped = home_tick::Alarm_Messages_Dropped();
+    Ask("scenario input 0 voltage ramp 1 9 3");
+    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"HighA2"; })) << platform::To_Utf8(Indicator(2).first);
+    EXPECT_EQ(Indicator(2).second, L"DefaultA2");
+    Ask("scenario input 0 voltage constant 1");
+    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"GreenA2"; })) << platform::To_Utf8(Indicator(2).first);
+    EXPECT_EQ(Indicator(2).second, L"DefaultA2");
+    // The alarm without an output raised and cleared as well, and turned no indicator.
+    for (int output : {1, 3, 4}) EXPECT_EQ(Indicator(output), Untouched) << output;
+    EXPECT_EQ(home_tick::Alarm_Messages_Dropped(), dropped);
+    EXPECT_TRUE(Engine_Running());
+}
+
+TEST_F(Home_Alarm_E2E, ALatchedAlarmStaysShownAfterItClearsUntilItIsDisabled) {
+    // The latched alarm on output 2; a plain one on output 3 below it shows when the level is
+    // back down.
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({High_Alarm(50.0f, 2, 1), High_Alarm(30.0f, 3, 0)}));
+    Ask("scenario input 0 voltage ramp 1 9 3");
+    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"HighA2" && Indicator(3).first == L"HighA3"; }));
+    EXPECT_EQ(Indicator(2).second, L"LatchA2");
+    Ask("scenario input 0 voltage constant 1");
+    // Both clear on the same sample; the latched one is first in the list and on the queue.
+    ASSERT_TRUE(Pumping([&] { return Indicator(3).first == L"GreenA3"; }));
+    EXPECT_EQ(Indicator(2), std::make_pair(std::wstring(L"HighA2"), std::wstring(L"LatchA2")));
+
+    ASSERT_NO_FATAL_FAILURE(Disable(0, 2));
+    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"GreenA2"; }));
+    EXPECT_EQ(Indicator(2).second, L"DefaultA2");
+    EXPECT_TRUE(Engine_Running());
+}
+
+// The self-test program's messages fill the Diagnostic page's rows, the last one ends the
+// self-test display. The engine answers the front end's part of it.
+TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
+    Start_Engine();
+    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    auto diagnostic = std::make_shared<UserControl>();
+    ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK) << diagnostic->Load_Error();
+    page->pDS_Diagnostic = diagnostic;
+    const Test_Driver rows(diagnostic);
+    const auto text = [&](std::wstring_view name) { return rows.Read(name, "Text").value_or(L"<none>"); };
+    // The Diagnostic page's start: the display runs, then the program is asked.
+    page->diagnosticsRunning = 1;
+    Child_Process diagnostics("Diagnostics.exe");
+    auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
+    ASSERT_TRUE(start.Set());
+    ASSERT_TRUE(Pumping([&] { return page->diagnosticsRunning.load() == 0; }, 120s)) << platform::To_Utf8(text(L"Current_Test"));
+    driver->Run_Pending();
+    EXPECT_EQ(text(L"Current_Test"), L"Auto Shutdown");
+    EXPECT_EQ(rows.Read(L"Diag_ProgressBar", "Value"), L"9");
+    // Every row has its outcome and the time it came.
+    for (const wchar_t* prefix : {L"Buzzer", L"LED", L"SD", L"USB", L"NAND", L"AFE", L"RTC", L"Batt", L"Shutdown"}) {
+        const std::wstring row = prefix;
+        EXPECT_NE(text(row + L"_Result"), L"") << platform::To_Utf8(row);
+        EXPECT_NE(text(row + L"_Result"), L"In Progress") << platform::To_Utf8(row);
+        EXPECT_EQ(text(row + L"_Time").size(), 8u) << platform::To_Utf8(row);
+    }
+    // The board has the card, the flash and the clock: those pass.
+    for (const wchar_t* prefix : {L"NAND", L"RTC", L"Buzzer", L"LED"}) {
+        EXPECT_EQ(text(std::wstring(prefix) + L"_Status"), L"Passed") << platform::To_Utf8(prefix);
+        EXPECT_EQ(rows.Read(std::wstring(prefix) + L"_ProgressBar", "Value"), L"100") << platform::To_Utf8(prefix);
+    }
+    EXPECT_EQ(text(L"Shutdown_Result"), L"Not Tested");
+    diagnostics.Kill();
+}
+
+}  // namespace
+}  // namespace engine_test

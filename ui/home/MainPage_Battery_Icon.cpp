@@ -1,0 +1,66 @@
+// The status bar's battery: the charge in percent, five bars, the charger symbol and the
+// critical warning, following the battery monitor's published status.
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+#include "ui/core/BattProcess.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Tick.h"
+
+namespace {
+
+// Level states by the highest percentage each covers; above 100 the level is left alone.
+struct Level_Row {
+    int up_to;
+    const wchar_t* state;
+};
+constexpr std::array<Level_Row, 6> Level_Table = {{
+    {10, L"critical"},
+    {20, L"_20percent"},
+    {40, L"_40percent"},
+    {60, L"_60percent"},
+    {80, L"_80percent"},
+    {100, L"_100percent"},
+}};
+
+const wchar_t* Level_State(int percent) {
+    for (const Level_Row& row : Level_Table) {
+        if (percent <= row.up_to) return row.state;
+    }
+    return nullptr;
+}
+
+// The charger symbol, first rule that applies; empty leaves it as it is.
+const wchar_t* Charger_State(int charge_state, int on_battery, int percent) {
+    if (charge_state == 1) return L"Charging";
+    if (on_battery == 0 && percent <= 99) return L"Charging";
+    if (on_battery == 1 || charge_state == 2 || (charge_state == 0 && percent == 100)) return L"NotCharging";
+    return nullptr;
+}
+
+}  // namespace
+
+int MainPage::Update_Battery_Icon(int& percent, int& adapter_connected) {
+    const int adapter = Battery_Status.Adapter_State.load();
+    const int charge_state = Battery_Status.Charging_State.load();
+    const int on_battery = Battery_Status.Discharging_State.load();
+    const int level = Battery_Status.Percentage.load();
+    percent = level;
+    adapter_connected = adapter;
+    if (level == shownBatteryPercent && adapter == shownAdapterConnected) return 0;
+    shownBatteryPercent = level;
+    shownAdapterConnected = adapter;
+
+    wchar_t text[24];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%d %%", level);
+    const wchar_t* charger = Charger_State(charge_state, on_battery, level);
+    const wchar_t* level_state = Level_State(level);
+    home_tick::On_Ui(*this, [text = std::wstring(text), charger, level_state](MainPage& page) {
+        if (page.Status_BatteryLevel) page.Status_BatteryLevel->Set_Text(text);
+        if (charger != nullptr) (void)page.Go_To_State(charger, true);
+        if (level_state != nullptr) (void)page.Go_To_State(level_state, true);
+    });
+    return 0;
+}

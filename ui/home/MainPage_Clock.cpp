@@ -1,0 +1,239 @@
+// What the tick drives once a second or on every tick: the status-bar clock and the running-log
+// clock, the loading and pop-up countdowns, the automatic lock back to the log-in screen, the
+// slide show through the display groups, and the four alarm indicators of the status bar.
+
+#include <array>
+#include <cstdio>
+#include <mutex>
+#include <string>
+
+#include "platform/clock/Clock.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/xaml/Dispatcher.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Tick.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// Set on every clock update by the half of the day; nothing in the system waits for them.
+constexpr std::wstring_view Am_Time_Event = L"AM_TIME";
+constexpr std::wstring_view Pm_Time_Event = L"PM_TIME";
+
+std::mutex g_timeEventsLock;
+platform::Named_Event g_amTime, g_pmTime;
+
+
+// Colour states of the four indicators by group, then the no-alarm, latched and not-latched
+// states, one row per alarm output.
+struct Indicator_States {
+    const wchar_t* high;
+    const wchar_t* low;
+    const wchar_t* open;
+    const wchar_t* several;
+    const wchar_t* none;
+    const wchar_t* latched;
+    const wchar_t* not_latched;
+};
+constexpr std::array<Indicator_States, 4> Indicator_State_Table = {{
+    {L"HighA1", L"LowA1", L"OpenA1", L"OrangeA1", L"GreenA1", L"LatchA1", L"DefaultA1"},
+    {L"HighA2", L"LowA2", L"OpenA2", L"OrangeA2", L"GreenA2", L"LatchA2", L"DefaultA2"},
+    {L"HighA3", L"LowA3", L"OpenA3", L"OrangeA3", L"GreenA3", L"LatchA3", L"DefaultA3"},
+    {L"HighA4", L"LowA4", L"OpenA4", L"OrangeA4", L"GreenA4", L"LatchA4", L"DefaultA4"},
+}};
+
+// Alarm types: 0 High, 1 Low, 2 Window In, 3 Window Out, 4 Open Sensor.
+bool In_High_Group(int type) { return type == 0 || type == 3; }
+bool In_Low_Group(int type) { return type == 1 || type == 2; }
+bool In_Open_Group(int type) { return type == 4; }
+
+template <typename... Args>
+std::wstring Format(const wchar_t* format, Args... args) {
+    wchar_t text[64];
+    std::swprintf(text, sizeof text / sizeof text[0], format, args...);
+    return text;
+}
+
+// Channels of the display group; the tiles of a group show exactly these.
+int Group_Channel_Count(const MainPage& page, int group) {
+    const auto& row = page.groupChannelTable[static_cast<std::size_t>(group)];
+    if (!row) return 0;
+    int count = 0;
+    for (std::uint8_t in_group : *row) count += in_group == 1 ? 1 : 0;
+    return count;
+}
+
+}  // namespace
+
+namespace home_tick {
+
+void Open_Time_Events() {
+    std::lock_guard guard(g_timeEventsLock);
+    g_amTime = platform::Named_Event::Create_Or_Open(Am_Time_Event);
+    g_pmTime = platform::Named_Event::Create_Or_Open(Pm_Time_Event);
+}
+
+}  // namespace home_tick
+
+void MainPage::Signal_AM_Time() {
+    std::lock_guard guard(g_timeEventsLock);
+    if (g_amTime) (void)g_amTime.Set();
+}
+
+void MainPage::Signal_PM_Time() {
+    std::lock_guard guard(g_timeEventsLock);
+    if (g_pmTime) (void)g_pmTime.Set();
+}
+
+std::mutex& MainPage::Alarm_Tables_Lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+int MainPage::Update_Date_Time() {
+    const platform::System_Time now = platform::Get_Local_Time();
+    if (logMode.load() == 2) {
+        if (++logSeconds >= 60) {
+            logSeconds = 0;
+            if (++logMinutes >= 60) {
+                logMinutes = 0;
+                ++logHours;
+            }
+        }
+        std::wstring log_time = Format(L"%02d:%02d:%02d", logHours.load(), logMinutes.load(), logSeconds.load());
+        home_tick::On_Ui(*this, [log_time = std::move(log_time)](MainPage& page) {
+            if (page.Status_LogTime) page.Status_LogTime->Set_Text(log_time);
+        });
+    }
+    std::wstring date = Format(L"%02d/%02d/%04d", now.wMonth, now.wDay, now.wYear);
+    std::wstring time;
+    if (timeFormat.load() == 0) {
+        const int hour = now.wHour;
+        if (hour > 11) {
+            time = Format(L"%02d:%02d:%02d PM", hour == 12 ? 12 : hour - 12, now.wMinute, now.wSecond);
+            Signal_PM_Time();
+        } else {
+            time = Format(L"%02d:%02d:%02d AM", hour == 0 ? 12 : hour, now.wMinute, now.wSecond);
+            Signal_AM_Time();
+        }
+    } else {
+        time = Format(L"%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
+    }
+    home_tick::On_Ui(*this, [date = std::move(date), time = std::move(time)](MainPage& page) {
+        if (page.Status_Date) page.Status_Date->Set_Text(date);
+        if (page.Status_Time) page.Status_Time->Set_Text(time);
+    });
+    return 0;
+}
+
+int MainPage::Update_Countdowns() {
+    // 1. Loading: the state is applied again on every call while the count is out.
+    if (loadingTicks.load() > 0) --loadingTicks;
+    if (loadingTicks.load() <= 0) {
+        home_tick::On_Ui(*this, [](MainPage& page) { (void)page.Go_To_State(L"NotLoading"); });
+    }
+    // 2. Information pop-up. A new message shown meanwhile on the UI thread restarts the count,
+    // and then the old count's end must not hide it.
+    int ended = 0;
+    if (popupTimeoutTicks.load() > 0 && --popupTimeoutTicks == 0 && popupTimeoutTicks.compare_exchange_strong(ended, -1)) {
+        home_tick::On_Ui(*this, [](MainPage& page) {
+            if (page.popupTimeoutTicks.load() <= 0 && page.Home_Info) page.Home_Info->Set_Visibility(Visibility::Collapsed);
+        });
+    }
+    // 3. Automatic lock, once per idle period, never while the self-test runs.
+    const float limit = autoLockTicks.load();
+    if (limit == 0.0F || idleTicks.load() > limit || diagnosticsRunning.load() != 0) return 0;
+    // A touch on the UI thread sets the count back to 0 meanwhile: added, not overwritten.
+    if (idleTicks.fetch_add(1.0F) + 1.0F > limit) {
+        // The settings pages' drop-down lists have no open state to close in this UI runtime (a
+        // list picks its item in one touch): the log-in screen covers the pages as they are.
+        (void)Brightness_Control::get_Instance()->b_Put_BackLight_In_Idle_Mode();
+        const bool guest = isGuestSession.load() != 0;
+        home_tick::On_Ui(*this, [guest](MainPage& page) {
+            if (page.LoginScreen) page.LoginScreen->Set_Visibility(Visibility::Visible);
+            if (page.Login_Password) page.Login_Password->Set_Password(L"");
+            if (page.Home_LoginOptions) page.Home_LoginOptions->Set_Visibility(Visibility::Collapsed);
+            if (guest && page.CancelLogin) page.CancelLogin->Set_Is_Enabled(true);
+        });
+    }
+    return 0;
+}
+
+int MainPage::Advance_Slide_Show() {
+    if (isSlideShowOn.load() != 1 || graphViewActive.load() != 1 || pReviewMode) return 0;
+    if (++slideShowCounter != slideShowTicks.load()) return 0;
+    slideShowCounter = 0;
+    const int group = (currentGroup.load() + 1) % 4;
+    currentGroup = group;
+    displayedChannelCount = Group_Channel_Count(*this, group);
+    // An empty group is passed over on the next call.
+    if (displayedChannelCount.load() == 0) slideShowCounter = slideShowTicks.load() - 1;
+    home_tick::On_Ui(*this, [label = L"Group " + std::to_wstring(group + 1)](MainPage& page) {
+        if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(label);
+    });
+    return 0;
+}
+
+int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched, int entry) {
+    if (output < 0 || output > 3 || entry < 0 || entry > 71) return 0;
+    const auto out = static_cast<std::size_t>(output);
+    const auto at = static_cast<std::size_t>(entry);
+    std::lock_guard guard(Alarm_Tables_Lock());
+    if (set == 1 && alarmEnabledTable[at] == 1) {
+        alarmIdicationTable[out][at] = type;
+        alarmLatchedTable[out][at] = latched;
+    } else if (latched != 0 && alarmEnabledTable[at] == 1) {
+        // A latched alarm stays shown after it has cleared.
+    } else {
+        alarmIdicationTable[out][at] = -1;
+        alarmLatchedTable[out][at] = 0;
+    }
+    bool any_latched = false, high = false, low = false, open = false;
+    for (std::size_t e = 0; e < 72; ++e) {
+        any_latched = any_latched || alarmLatchedTable[out][e] != 0;
+        const int t = alarmIdicationTable[out][e];
+        high = high || In_High_Group(t);
+        low = low || In_Low_Group(t);
+        open = open || In_Open_Group(t);
+    }
+    const Indicator_States& states = Indicator_State_Table[out];
+    const std::uint8_t latch = any_latched ? 1 : 0;
+    if (int{high} + int{low} + int{open} >= 2) {
+        (void)Set_Alarm_Button_State(output, 1, states.several, latch);
+    } else if (high) {
+        (void)Set_Alarm_Button_State(output, 1, states.high, latch);
+    } else if (low) {
+        (void)Set_Alarm_Button_State(output, 1, states.low, latch);
+    } else if (open) {
+        (void)Set_Alarm_Button_State(output, 1, states.open, latch);
+    } else {
+        (void)Set_Alarm_Button_State(output, 0, L"", 0);
+    }
+    return 0;
+}
+
+int MainPage::Set_Alarm_Button_State(int output, int active, std::wstring colour_state, std::uint8_t latched) {
+    if (output < 0 || output > 3) return 0;
+    const Indicator_States& states = Indicator_State_Table[static_cast<std::size_t>(output)];
+    std::wstring colour = active == 1 ? std::move(colour_state) : std::wstring(states.none);
+    std::wstring latch = active == 1 && latched == 1 ? states.latched : states.not_latched;
+    auto apply = [colour = std::move(colour), latch = std::move(latch)](MainPage& page) {
+        (void)page.Go_To_State(colour);
+        (void)page.Go_To_State(latch);
+    };
+    // The tick and the alarm pages both change the indicators: every change goes through the
+    // dispatcher in the order the tables changed (the caller holds their lock), so an older
+    // state never lands after a newer one.
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr) {
+        apply(*this);
+        return 0;
+    }
+    std::weak_ptr<Element> self = weak_from_this();
+    (void)dispatcher->Post([self, apply = std::move(apply)] {
+        if (auto page = std::static_pointer_cast<MainPage>(self.lock())) apply(*page);
+    });
+    return 0;
+}

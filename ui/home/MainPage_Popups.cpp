@@ -1,0 +1,56 @@
+// The two small questions of the home page: whether to try the automatic shutdown during the
+// self-test (the answer goes to the self-test program as an event), and the user agreement
+// (its "do not show again" is stored in the current user's record).
+
+#include <cstring>
+#include <string>
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+HRESULT Handler_Result(Element* sender, Routed_Event_Args* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+void Answer_Shutdown_Question(MainPage& page, std::wstring_view event_name) {
+    if (page.autoShutdownPopUpMsg) page.autoShutdownPopUpMsg->Set_Visibility(Visibility::Collapsed);
+    auto answer = platform::Named_Event::Create_Or_Open(event_name);
+    if (answer) (void)answer.Set();
+}
+
+}  // namespace
+
+HRESULT MainPage::autoShutdownYes_Click(Element* sender, Routed_Event_Args* args) {
+    Answer_Shutdown_Question(*this, named_objects::Test_Auto_Shutdown);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::autoShutdownNo_Click(Element* sender, Routed_Event_Args* args) {
+    Answer_Shutdown_Question(*this, named_objects::No_Test_Shutdown_Circuit);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnEulaAgree_Click(Element* sender, Routed_Event_Args* args) {
+    if (DoNotShowEula && DoNotShowEula->Get_Is_Checked()) {
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        const std::int32_t role = mapper->Get_Current_User_Role();
+        // Nobody logged in (the guest profile included) has no record of its own to change.
+        if (role != -1) {
+            Param_Store::User_Parameters user;
+            Param_Store::Put_Record_Text_Cut(user.User_Name, mapper->Get_Current_User_Path());
+            // An empty password keeps the stored one: the page never holds the password itself.
+            user.Role = role;
+            user.Eula_Flag = 0;
+            (void)mapper->User_Param_Edit(user);
+        }
+    }
+    if (eulaPopupMessage) eulaPopupMessage->Set_Visibility(Visibility::Collapsed);
+    return Handler_Result(sender, args);
+}

@@ -1,0 +1,125 @@
+// The self-test's progress on the Diagnostic page, from the messages of the self-test program:
+// one row per test (result, status, progress bar, time), the overall bar, and the question
+// whether to try the automatic shutdown when the last test is half way.
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Tick.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// Test number 1-9: the text of `Current_Test` (a message ID, or a fixed text when the ID is
+// empty) and the prefix of the row's elements (X_Result, X_Status, X_ProgressBar, X_Time).
+struct Test_Row {
+    const wchar_t* message_id;
+    const wchar_t* fixed_text;
+    const wchar_t* prefix;
+};
+constexpr std::array<Test_Row, 9> Test_Table = {{
+    {L"", L"Buzzer Test", L"Buzzer"},
+    {L"", L"LED Test", L"LED"},
+    {L"ABT_CONTENT_502", nullptr, L"SD"},
+    {L"1020", nullptr, L"USB"},
+    {L"DIAG_TEXT_106", nullptr, L"NAND"},
+    {L"DIAG_TEXT_107", nullptr, L"AFE"},
+    {L"DIAG_TEXT_108", nullptr, L"RTC"},
+    {L"DIAG_TEXT_121", nullptr, L"Batt"},
+    {L"DIAG_TEXT_122", nullptr, L"Shutdown"},
+}};
+constexpr int Battery_Test = 8;
+constexpr int Shutdown_Test = 9;
+constexpr int Question_Progress = 50;
+// Past the question's progress, so that the question is asked once however long the test waits.
+constexpr int Question_Asked_Progress = 60;
+
+void Set_Text(const std::shared_ptr<Element>& element, const std::wstring& text) {
+    if (auto block = std::dynamic_pointer_cast<TextBlock>(element)) {
+        block->Set_Text(text);
+    } else if (auto box = std::dynamic_pointer_cast<TextBox>(element)) {
+        box->Set_Text(text);
+    }
+}
+
+void Set_Value(const std::shared_ptr<Element>& element, double value) {
+    if (auto range = std::dynamic_pointer_cast<Range_Base>(element)) range->Set_Value(value);
+}
+
+std::wstring Clock_Text() {
+    const platform::System_Time now = platform::Get_Local_Time();
+    wchar_t text[16];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
+    return text;
+}
+
+}  // namespace
+
+namespace home_tick {
+
+void Show_Self_Test_Progress(MainPage& page, bool new_message) {
+    named_objects::Diagnostics_Progress_Message message{};
+    std::memcpy(&message, page.diagnosticsMessage.data(), sizeof message);
+    if (message.test < 1 || message.test > 9) return;
+    const Test_Row& row = Test_Table[static_cast<std::size_t>(message.test - 1)];
+    const bool passed = message.status == 1 && message.progress == 100;
+    const bool running = message.status == 1 && message.progress < 100;
+    const bool failed = message.status != 1;
+
+    bool ask_shutdown = false;
+    if (running && message.test == Shutdown_Test && message.progress == Question_Progress) {
+        ask_shutdown = true;
+        message.progress = Question_Asked_Progress;
+        std::memcpy(page.diagnosticsMessage.data(), &message, sizeof message);
+    }
+    float volts = 0.0F;
+    if (passed && message.test == Battery_Test) (void)Configuration_Setting_Mapper::get_Instance()->Get_Battery_Voltage(volts);
+    if ((passed || failed) && message.test == Shutdown_Test) page.diagnosticsRunning = 0;
+    const bool show_error = failed && message.test == 1 && message.error != 0 && new_message;
+
+    On_Ui(page, [message, row, passed, running, failed, ask_shutdown, volts, show_error](MainPage& ui) {
+        if (ask_shutdown && ui.autoShutdownPopUpMsg) ui.autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
+        if (show_error) (void)ui.Show_Info_Message(std::to_wstring(message.error));
+        const auto& diagnostic = ui.pDS_Diagnostic;
+        if (!diagnostic) return;
+        auto element = [&](const wchar_t* suffix) { return diagnostic->Find_Name(std::wstring(row.prefix) + suffix); };
+        Set_Text(diagnostic->Find_Name(L"Current_Test"), row.fixed_text != nullptr ? std::wstring(row.fixed_text)
+                                                                                     : Message_Text(row.message_id));
+        if (passed) {
+            std::wstring text = Message_Text(L"DIAG_TEXT_102");
+            if (message.test == Battery_Test) {
+                wchar_t volts_text[32];
+                std::swprintf(volts_text, sizeof volts_text / sizeof volts_text[0], L"%.2f%ls",
+                              static_cast<double>(volts), L" Volts");
+                text = volts_text;
+            } else if (message.test == Shutdown_Test) {
+                text = L"Not Tested";
+            }
+            Set_Text(element(L"_Result"), text);
+            Set_Text(element(L"_Status"), text);
+            Set_Value(element(L"_ProgressBar"), 100);
+            Set_Value(diagnostic->Find_Name(L"Diag_ProgressBar"), message.test);
+            Set_Text(element(L"_Time"), Clock_Text());
+        } else if (running) {
+            Set_Text(element(L"_Result"), Message_Text(L"DIAG_TEXT_103"));
+            Set_Value(element(L"_ProgressBar"), message.progress);
+        } else if (failed) {
+            const std::wstring text = Message_Text(message.test == 4 ? L"DIAG_TEXT_123" : L"DIAG_TEXT_104");
+            Set_Text(element(L"_Result"), text);
+            if (message.test != Battery_Test) Set_Text(element(L"_Status"), text);
+            Set_Value(diagnostic->Find_Name(L"Diag_ProgressBar"), message.test);
+            Set_Text(element(L"_Time"), Clock_Text());
+            if (message.test >= 4) Set_Value(element(L"_ProgressBar"), message.progress);
+        }
+    });
+}
+
+}  // namespace home_tick

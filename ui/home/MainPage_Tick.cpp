@@ -1,0 +1,271 @@
+// The home screen's 40 ms tick: every step in its order, on the timer's own thread. The tick
+// counts, reads its queues without waiting (the self-test queue at most 1 ms) and decides; what
+// it decided for the elements goes to the UI thread as one action per tick.
+
+#include "ui/home/MainPage_Tick.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "common/Alarm_Details.h"
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Dispatcher.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+std::atomic<std::uint8_t> g_reviewLoadPending{0};
+std::atomic<std::uint8_t> g_wifiConnectPending{0};
+
+namespace {
+
+constexpr auto Update_Period = std::chrono::milliseconds(40);
+constexpr int Tick_Ms = 40;
+// The battery monitor steps once a minute; the count starts 5 s short of it, so that the first
+// step comes 5 s (125 ticks) after the tick starts.
+constexpr int Battery_Step_Ms = 60000;
+constexpr int Battery_First_Count_Ms = 55000;
+// The clock moves on every 25th tick: once a second.
+constexpr int Clock_Ticks = 24;
+constexpr platform::Milliseconds Self_Test_Read_Wait_Ms = 1;
+
+// State of the tick's own thread, set back when the tick starts (once in the program's life).
+int g_batteryIntervalMs = Battery_First_Count_Ms;
+int g_clockTicks = 0;
+alarm_details::Alarm_Details_Message g_alarmDetails;
+std::int32_t g_alarmEntryIndex = 0;
+// A record was read and its 4-byte position has not come yet.
+bool g_alarmRecordPending = false;
+std::vector<unsigned char> g_alarmBuffer;
+
+// Shared with the UI thread.
+std::atomic<const MainPage*> g_hostPage{nullptr};  // the page found in the visual host
+std::atomic<const MainPage*> g_tickPage{nullptr};  // the same once it has its graph
+std::atomic<bool> g_lookupPosted{false};
+std::atomic<std::uint64_t> g_ticksRun{0};
+std::atomic<std::uint64_t> g_alarmDropped{0};
+
+using Ui_Action = std::function<void(MainPage&)>;
+thread_local std::vector<Ui_Action>* t_tickActions = nullptr;
+
+void Post_To_Page(MainPage& page, std::function<void(MainPage&)> action) {
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr) {
+        action(page);
+        return;
+    }
+    std::weak_ptr<Element> self = page.weak_from_this();
+    (void)dispatcher->Post([self, action = std::move(action)] {
+        if (auto alive = std::static_pointer_cast<MainPage>(self.lock())) action(*alive);
+    });
+}
+
+void Post_Or_Run(MainPage& page, std::function<void(MainPage&)> action) {
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher != nullptr && dispatcher->Is_Ui_Thread()) {
+        action(page);
+    } else {
+        Post_To_Page(page, std::move(action));
+    }
+}
+
+// UI thread: the page in the visual host becomes the tick's page once it has its graph.
+void Look_Up_Page(MainPage& page) {
+    if (Succeeded(MainPage::Refresh_MainPage_Pointer()) && g_pMainPage.get() == &page) {
+        g_hostPage.store(&page);
+        if (page.pGraph) g_tickPage.store(&page);
+    }
+}
+
+void Drop_Alarm_Message(const char* why) {
+    g_alarmDropped.fetch_add(1);
+    platform::trace::Debug_Output(std::string("KAVRIui: alarm message dropped: ") + why);
+}
+
+// One message of "Alarm_Details" per tick: a 60-byte record, then its 4-byte position. A record
+// whose position has not come yet waits for it; a second record in its place means the position
+// was lost, and the older record is dropped rather than mixed with the newer one.
+void Take_Alarm_Message(MainPage& page) {
+    const auto& queue = page.hAlarmDetailsQueue;
+    if (!queue || !*queue) return;
+    // Any message the queue can hold fits, so a stray long one is taken off, not stuck on.
+    g_alarmBuffer.resize(std::max<std::size_t>(queue->Max_Message_Size(), sizeof g_alarmDetails));
+    std::size_t got = 0;
+    if (!g_alarmRecordPending) {
+        if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) != platform::Msg_Queue_Result::Done) return;
+        if (got != sizeof g_alarmDetails) {
+            Drop_Alarm_Message("a record of the wrong size");
+            return;
+        }
+        std::memcpy(&g_alarmDetails, g_alarmBuffer.data(), sizeof g_alarmDetails);
+        g_alarmRecordPending = true;
+    }
+    if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) != platform::Msg_Queue_Result::Done) return;
+    if (got == sizeof g_alarmDetails) {
+        Drop_Alarm_Message("a record without its position");
+        std::memcpy(&g_alarmDetails, g_alarmBuffer.data(), sizeof g_alarmDetails);
+        return;
+    }
+    g_alarmRecordPending = false;
+    if (got != sizeof g_alarmEntryIndex) {
+        Drop_Alarm_Message("a position of the wrong size");
+        return;
+    }
+    std::memcpy(&g_alarmEntryIndex, g_alarmBuffer.data(), sizeof g_alarmEntryIndex);
+    const std::int32_t output = g_alarmDetails.Alarm_Output;
+    if (output == 0) return;  // an alarm without an output shows on no indicator
+    if (output < 1 || output > 4 || g_alarmEntryIndex < 0 || g_alarmEntryIndex > 71) {
+        char text[96];
+        std::snprintf(text, sizeof text, "output %d, entry %d out of range", static_cast<int>(output),
+                      static_cast<int>(g_alarmEntryIndex));
+        Drop_Alarm_Message(text);
+        return;
+    }
+    (void)page.Update_Alarm_Indication(output - 1, g_alarmDetails.Alarm_Set, g_alarmDetails.Alarm_Type,
+                                       g_alarmDetails.Latch, g_alarmEntryIndex);
+}
+
+bool Visible(const std::shared_ptr<Element>& element) {
+    return element && element->Get_Visibility() == Visibility::Visible;
+}
+
+}  // namespace
+
+namespace home_tick {
+
+void On_Ui(MainPage& page, std::function<void(MainPage&)> action) {
+    if (t_tickActions != nullptr) {
+        t_tickActions->push_back(std::move(action));
+        return;
+    }
+    Post_Or_Run(page, std::move(action));
+}
+
+std::uint64_t Ticks_Run() { return g_ticksRun.load(); }
+std::uint64_t Alarm_Messages_Dropped() { return g_alarmDropped.load(); }
+
+}  // namespace home_tick
+
+bool MainPage::Start_Update_Timer() {
+    for (auto& output : alarmIdicationTable) output.fill(-1);
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr || update_timer_.Running()) return false;
+
+    g_batteryIntervalMs = Battery_First_Count_Ms;
+    g_clockTicks = 0;
+    g_alarmRecordPending = false;
+    g_reviewLoadPending = 0;
+    g_wifiConnectPending = 0;
+    g_hostPage.store(nullptr);
+    g_tickPage.store(nullptr);
+    g_lookupPosted.store(false);
+    // Looked up on the UI thread before the first tick comes, so that the first tick already
+    // runs every step.
+    g_lookupPosted.store(true);
+    Post_To_Page(*this, [](MainPage& page) {
+        Look_Up_Page(page);
+        g_lookupPosted.store(false);
+    });
+
+    if (!m_BatteryMonitor) m_BatteryMonitor = std::make_unique<BattProcess>();
+    if (!hDiagnosticsProgressQueue) {
+        // The self-test program's own limits, whichever side comes first.
+        platform::Msg_Queue_Options options;
+        options.flags = platform::Msg_Queue_Allow_Broken;
+        options.max_messages = named_objects::Diagnostics_Progress_Max_Messages;
+        options.max_message_size = sizeof(named_objects::Diagnostics_Progress_Message);
+        options.read_access = true;
+        auto queue = platform::Msg_Queue::Create_Or_Open(named_objects::Diagnostics_Progress, options);
+        if (queue) hDiagnosticsProgressQueue = std::make_shared<platform::Msg_Queue>(std::move(queue));
+    }
+    home_tick::Open_Time_Events();
+    // Made here, not on the tick's thread: it waits for the backlight as it starts.
+    (void)Brightness_Control::get_Instance();
+    // The destructor stops the timer before anything the tick uses goes away.
+    return update_timer_.Start(Update_Period, [this] { Update_Timer_Tick(); });
+}
+
+void MainPage::Update_Timer_Tick() {
+    std::vector<Ui_Action> actions;
+    t_tickActions = &actions;
+
+    // 1. and 2.
+    if (g_tickPage.load() != this) {
+        Dispatcher* dispatcher = Dispatcher::Current();
+        if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
+            Look_Up_Page(*this);
+        } else if (!g_lookupPosted.exchange(true)) {
+            Post_To_Page(*this, [](MainPage& page) {
+                Look_Up_Page(page);
+                g_lookupPosted.store(false);
+            });
+        }
+    }
+    const bool page_ready = g_tickPage.load() == this;
+    if (page_ready) {
+        // 3. Battery.
+        g_batteryIntervalMs += Tick_Ms;
+        if (g_batteryIntervalMs >= Battery_Step_Ms) {
+            if (m_BatteryMonitor) (void)m_BatteryMonitor->Update_Status();
+            g_batteryIntervalMs = 0;
+        }
+        // 4. Battery icon; the tick has no use for the two values.
+        int percent = 0;
+        int adapter = 0;
+        (void)Update_Battery_Icon(percent, adapter);
+        // 5. Clock.
+        if (g_clockTicks == Clock_Ticks) {
+            (void)Update_Date_Time();
+            g_clockTicks = 0;
+        } else {
+            ++g_clockTicks;
+        }
+        // 10. Self-test progress.
+        if (diagnosticsRunning.load() == 1) {
+            bool new_message = false;
+            if (hDiagnosticsProgressQueue && *hDiagnosticsProgressQueue) {
+                // No message leaves the last one in place: it is shown again.
+                std::size_t got = 0;
+                new_message = hDiagnosticsProgressQueue->Read(diagnosticsMessage.data(), diagnosticsMessage.size(),
+                                                              Self_Test_Read_Wait_Ms,
+                                                              &got) == platform::Msg_Queue_Result::Done;
+            }
+            home_tick::Show_Self_Test_Progress(*this, new_message);
+        }
+        // 11. Slide show: which views are visible is the UI thread's to read.
+        if (isSlideShowOn.load() == 1 && graphViewActive.load() == 1) {
+            home_tick::On_Ui(*this, [](MainPage& page) {
+                const auto graph_grid = page.pGraph ? page.pGraph->Find_Name(L"grid") : nullptr;
+                const auto statistics_panel =
+                    page.pStatistics ? page.pStatistics->Find_Name(L"Statistics_Statistic") : nullptr;
+                page.visibilityScratch = Visible(graph_grid) ? 1 : 0;
+                page.visibilityScratch2 = Visible(page.pGraph) ? 1 : 0;
+                if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
+                    (page.visibilityScratch != 0 || page.visibilityScratch2 != 0 || Visible(statistics_panel) ||
+                     Visible(page.pStatistics))) {
+                    (void)page.Advance_Slide_Show();
+                }
+            });
+        }
+        // 12. Countdowns.
+        if (g_reviewLoadPending.load() == 0 && g_wifiConnectPending.load() == 0) (void)Update_Countdowns();
+        // 13. Backlight.
+        (void)Brightness_Control::get_Instance()->Inactivity_Tick();
+    }
+    // 15. Alarm messages, also before the page has its graph.
+    if (g_hostPage.load() == this) Take_Alarm_Message(*this);
+
+    t_tickActions = nullptr;
+    if (!actions.empty()) {
+        // Posted, or run here when the tick was called on the UI thread itself.
+        Post_Or_Run(*this, [actions = std::move(actions)](MainPage& page) {
+            for (const Ui_Action& action : actions) action(page);
+        });
+    }
+    g_ticksRun.fetch_add(1);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+// The home screen's 40 ms tick, seen from the files that share its work: the hand-over of element
+// changes to the UI thread, and the counts that tests and the benchmark wait on.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+
+class MainPage;
+
+// Set while a stored log is loaded for review, and while a WiFi connection is being made: the
+// countdowns wait meanwhile.
+extern std::atomic<std::uint8_t> g_reviewLoadPending;
+extern std::atomic<std::uint8_t> g_wifiConnectPending;
+
+namespace home_tick {
+
+// Element work decided off the UI thread. During a tick it joins the tick's one hand-over to the
+// UI thread; on the UI thread (or with no dispatcher at all) it runs at once; from any other
+// thread it is posted on its own.
+void On_Ui(MainPage& page, std::function<void(MainPage&)> action);
+
+// Opens "AM_TIME" and "PM_TIME" of the device root the page runs on (the clock sets them).
+void Open_Time_Events();
+
+// The tick's self-test step: shows the message in the page's diagnosticsMessage on the
+// Diagnostic page, opens the auto-shutdown question at progress 50 of the last test, and ends
+// the self-test display when the last test has passed or failed. `new_message`: read on this
+// tick (while none comes the last one is shown again).
+void Show_Self_Test_Progress(MainPage& page, bool new_message);
+
+// Ticks finished since the program started; the tick's hand-over to the UI thread is posted
+// before the count moves.
+std::uint64_t Ticks_Run();
+
+// Alarm messages the tick took from "Alarm_Details" and dropped: records or positions of the
+// wrong size, outputs or entries out of range, a record whose position never came.
+std::uint64_t Alarm_Messages_Dropped();
+
+}  // namespace home_tick

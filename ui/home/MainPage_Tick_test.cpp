@@ -1,0 +1,666 @@
+// The home page's 40 ms tick as the program runs it: the page's own timer on a frozen device
+// clock, moved 40 ms at a time, with the tick's element changes run on this, the UI thread. The
+// battery steps, the clocks, the countdowns and the automatic lock, the slide show, the battery
+// icon, the alarm indicators from the engine's messages, the self-test rows, and the two pop-ups.
+
+#include "ui/home/MainPage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "common/Alarm_Details.h"
+#include "common/Named_Objects.h"
+#include "platform/clock/Test_Clock.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Record_Text.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/BattProcess.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/home/Diagnostic_Rows_Test_Support.h"
+#include "ui/home/MainPage_Tick.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+
+class Home_Tick : public core_test::Device_Root_Test {
+protected:
+    Application app;
+    std::unique_ptr<platform::testing::Test_Clock> clock;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+    std::unique_ptr<Test_Driver> driver;
+
+    void SetUp() override {
+        (void)Configuration_Setting_Mapper::get_Instance();
+        ASSERT_EQ(RegisterUserControls(), S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+        // The backlight waits for the display as it starts: on the host's clock, before it freezes.
+        (void)Brightness_Control::get_Instance();
+        clock = std::make_unique<platform::testing::Test_Clock>();
+        ASSERT_TRUE(platform::Set_Local_Time({2019, 12, 0, 31, 10, 0, 0, 0}));
+        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
+        driver = std::make_unique<Test_Driver>(page);
+        driver->Run_Pending();
+        ASSERT_TRUE(page->pGraph);
+        ASSERT_EQ(g_pMainPage, page);
+    }
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        driver.reset();
+        host.reset();
+        page.reset();  // stops the tick before the clock goes
+        clock.reset();
+    }
+
+    // Moves the device clock by one period at a time; each tick of the page's own timer is
+    // awaited and its element changes run here.
+    void Run_Ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint64_t before = home_tick::Ticks_Run();
+            clock->Advance(40ms);
+            const auto deadline = std::chrono::steady_clock::now() + 30s;
+            while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline) {
+                std::this_thread::yield();
+            }
+            ASSERT_NE(home_tick::Ticks_Run(), before) << "tick " << i + 1 << " never came";
+            driver->Run_Pending();
+        }
+    }
+
+    std::wstring Text(std::wstring_view name) const { return driver->Read(name, "Text").value_or(L"<none>"); }
+    bool Visible(const std::shared_ptr<Element>& element) const {
+        return element->Get_Visibility() == Visibility::Visible;
+    }
+};
+
+// ---- Battery --------------------------------------------------------------------------------------
+
+int Report_Lines(const std::string& report) {
+    return static_cast<int>(std::count(report.begin(), report.end(), '\n')) - 1;  // less the heading
+}
+
+TEST_F(Home_Tick, TheBatteryMonitorStepsFiveSecondsAfterTheStartThenOnceAMinute) {
+    const std::wstring report = L"NANDFlash/Batt_test.csv";
+    ASSERT_EQ(Report_Lines(Read_File(report)), 0);
+    struct Step {
+        int ticks;  // run before looking
+        int steps;  // monitor steps seen by then
+    };
+    for (const Step& s : {Step{124, 0}, Step{1, 1}, Step{1499, 1}, Step{1, 2}, Step{1500, 3}}) {
+        Run_Ticks(s.ticks);
+        EXPECT_EQ(Report_Lines(Read_File(report)), s.steps) << "after " << home_tick::Ticks_Run() << " ticks";
+    }
+}
+
+TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
+    struct Case {
+        int adapter, charge_state, on_battery, percent;
+        const wchar_t* level;    // state of Battery_Level afterwards
+        const wchar_t* charger;  // state of Charging_Status afterwards
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 57, L"_60percent", L"NotCharging", L"57 %"},
+        {0, 0, 1, 10, L"critical", L"NotCharging", L"10 %"},
+        {0, 0, 1, -3, L"critical", L"NotCharging", L"-3 %"},
+        {0, 0, 1, 11, L"_20percent", L"NotCharging", L"11 %"},
+        {0, 0, 1, 20, L"_20percent", L"NotCharging", L"20 %"},
+        {0, 0, 1, 21, L"_40percent", L"NotCharging", L"21 %"},
+        {0, 0, 1, 40, L"_40percent", L"NotCharging", L"40 %"},
+        {0, 0, 1, 41, L"_60percent", L"NotCharging", L"41 %"},
+        {0, 0, 1, 61, L"_80percent", L"NotCharging", L"61 %"},
+        {0, 0, 1, 80, L"_80percent", L"NotCharging", L"80 %"},
+        {0, 0, 1, 100, L"_100percent", L"NotCharging", L"100 %"},
+        // Above 100 the bars stay as they were; the text follows.
+        {0, 0, 1, 101, L"_100percent", L"NotCharging", L"101 %"},
+        // Adapter in, charging.
+        {1, 1, 0, 64, L"_80percent", L"Charging", L"64 %"},
+        // Adapter in, charge complete, yet 99 %: the adapter rule comes first.
+        {1, 2, 0, 99, L"_100percent", L"Charging", L"99 %"},
+        // Adapter in, charge complete at 100 %.
+        {1, 2, 0, 100, L"_100percent", L"NotCharging", L"100 %"},
+        // Adapter in, not charging, 101 %: the charger symbol stays as it was.
+        {1, 0, 0, 101, L"_100percent", L"NotCharging", L"101 %"},
+        {1, 1, 0, 98, L"_100percent", L"Charging", L"98 %"},
+        {1, 0, 0, 101, L"_100percent", L"Charging", L"101 %"},
+        // Unplugged.
+        {0, 0, 1, 101, L"_100percent", L"NotCharging", L"101 %"},
+        {0, 0, 1, 5, L"critical", L"NotCharging", L"5 %"},
+    };
+    for (const Case& c : cases) {
+        Battery_Status.Adapter_State = c.adapter;
+        Battery_Status.Charging_State = c.charge_state;
+        Battery_Status.Discharging_State = c.on_battery;
+        Battery_Status.Percentage = c.percent;
+        Run_Ticks(1);
+        const std::string what = std::to_string(c.percent) + " % adapter " + std::to_string(c.adapter) + " charge " +
+                                 std::to_string(c.charge_state);
+        EXPECT_EQ(driver->State(L"Battery_Level"), c.level) << what;
+        EXPECT_EQ(driver->State(L"Charging_Status"), c.charger) << what;
+        EXPECT_EQ(Text(L"Status_BatteryLevel"), c.text) << what;
+    }
+
+    // Unchanged percentage and adapter: no text and no state is set again, not even for a
+    // changed charge state.
+    page->Status_BatteryLevel->Set_Text(L"mark");
+    Battery_Status.Charging_State = 1;
+    Run_Ticks(2);
+    EXPECT_EQ(Text(L"Status_BatteryLevel"), L"mark");
+    EXPECT_EQ(driver->State(L"Charging_Status"), L"NotCharging");
+}
+
+// ---- Clocks ---------------------------------------------------------------------------------------
+
+TEST_F(Home_Tick, TheStatusClockShowsEitherFormatAcrossNoonAndMidnight) {
+    platform::Named_Event am = platform::Named_Event::Create_Or_Open(L"AM_TIME");
+    platform::Named_Event pm = platform::Named_Event::Create_Or_Open(L"PM_TIME");
+    struct Case {
+        platform::System_Time shown;  // the time of the update
+        int format;                   // 0: 12-hour clock
+        const wchar_t* time;
+        const wchar_t* date;
+        bool pm;
+    };
+    const Case cases[] = {
+        {{2019, 6, 0, 3, 0, 5, 9, 0}, 0, L"12:05:09 AM", L"06/03/2019", false},
+        {{2019, 6, 0, 3, 11, 59, 59, 0}, 0, L"11:59:59 AM", L"06/03/2019", false},
+        {{2019, 6, 0, 3, 12, 0, 0, 0}, 0, L"12:00:00 PM", L"06/03/2019", true},
+        {{2019, 6, 0, 3, 13, 0, 1, 0}, 0, L"01:00:01 PM", L"06/03/2019", true},
+        {{2019, 12, 0, 31, 23, 59, 59, 0}, 0, L"11:59:59 PM", L"12/31/2019", true},
+        {{2020, 1, 0, 1, 0, 0, 0, 0}, 0, L"12:00:00 AM", L"01/01/2020", false},
+        {{2019, 12, 0, 31, 23, 59, 59, 0}, 1, L"23:59:59", L"12/31/2019", false},
+        {{2020, 1, 0, 1, 0, 0, 0, 0}, 1, L"00:00:00", L"01/01/2020", false},
+        {{2020, 2, 0, 29, 12, 30, 0, 0}, 1, L"12:30:00", L"02/29/2020", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(c.time));
+        platform::File_Time at{};
+        ASSERT_TRUE(platform::System_Time_To_File_Time(c.shown, at));
+        platform::System_Time before{};
+        ASSERT_TRUE(platform::File_Time_To_System_Time(at - 10'000'000, before));  // one second earlier
+        ASSERT_TRUE(platform::Set_Local_Time(before));
+        page->timeFormat = c.format;
+        page->Status_Time->Set_Text(L"");
+        (void)am.Wait(0);
+        (void)pm.Wait(0);
+        // The clock moves on every 25th tick: within 25 ticks it has shown the second.
+        for (int tick = 0; tick < 25 && Text(L"Status_Time") != c.time; ++tick) Run_Ticks(1);
+        EXPECT_EQ(Text(L"Status_Time"), c.time) << platform::To_Utf8(c.time);
+        EXPECT_EQ(Text(L"Status_Date"), c.date) << platform::To_Utf8(c.time);
+        if (c.format == 0) {
+            EXPECT_EQ(pm.Wait(0) == platform::Wait_Result::Signalled, c.pm) << platform::To_Utf8(c.time);
+            EXPECT_EQ(am.Wait(0) == platform::Wait_Result::Signalled, !c.pm) << platform::To_Utf8(c.time);
+        }
+        Run_Ticks(25);  // the next update lands one second later
+    }
+}
+
+TEST_F(Home_Tick, TheLogClockCountsWhileLoggingAndHasNoHourLimit) {
+    struct Case {
+        int mode;
+        int hours, minutes, seconds;  // before the update
+        const wchar_t* shown;         // after it
+    };
+    const Case cases[] = {
+        {2, 0, 0, 0, L"00:00:01"},
+        {2, 0, 59, 59, L"01:00:00"},
+        {2, 99, 59, 59, L"100:00:00"},
+        {2, 123, 4, 5, L"123:04:06"},
+        // Not logging: the log clock keeps its value and its text.
+        {1, 7, 7, 7, L"123:04:06"},
+        {0, 7, 7, 7, L"123:04:06"},
+    };
+    for (const Case& c : cases) {
+        page->logMode = c.mode;
+        page->logHours = c.hours;
+        page->logMinutes = c.minutes;
+        page->logSeconds = c.seconds;
+        Run_Ticks(25);
+        EXPECT_EQ(Text(L"Status_LogTime"), c.shown) << c.hours << ":" << c.minutes << ":" << c.seconds;
+        if (c.mode != 2) {
+            EXPECT_EQ(page->logSeconds.load(), c.seconds);
+        }
+    }
+}
+
+// ---- Countdowns and the automatic lock -----------------------------------------------------------
+
+TEST_F(Home_Tick, TheLoadingScreenEndsWhenItsCountRunsOut) {
+    ASSERT_TRUE(page->Go_To_State(L"Loading"));
+    page->loadingTicks = 100;
+    Run_Ticks(99);
+    EXPECT_EQ(driver->State(L"LoadingScreenState"), L"Loading");
+    Run_Ticks(1);
+    EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
+    // While a review is loading or WiFi connects the countdowns wait.
+    ASSERT_TRUE(page->Go_To_State(L"Loading"));
+    page->loadingTicks = 2;
+    g_wifiConnectPending = 1;
+    Run_Ticks(5);
+    EXPECT_EQ(page->loadingTicks.load(), 2);
+    g_wifiConnectPending = 0;
+    g_reviewLoadPending = 1;
+    Run_Ticks(5);
+    EXPECT_EQ(page->loadingTicks.load(), 2);
+    g_reviewLoadPending = 0;
+    Run_Ticks(2);
+    EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
+}
+
+TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTheSelfTest) {
+    // The screen-timeout choices in ticks: 30 s, 1, 2, 5 and 10 minutes.
+    for (const int limit : {750, 1500, 3000, 7500, 15000}) {
+        // Logged in and working: the log-in screen is away, a password was being typed.
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_LoginOptions->Set_Visibility(Visibility::Visible);
+        page->Login_Password->Set_Password(L"secret");
+        page->autoLockTicks = static_cast<float>(limit);
+        page->idleTicks = 0.0F;
+        Run_Ticks(limit);
+        EXPECT_FALSE(Visible(page->LoginScreen)) << limit;
+        Run_Ticks(1);
+        EXPECT_TRUE(Visible(page->LoginScreen)) << limit;
+        EXPECT_EQ(page->Login_Password->Get_Password(), L"") << limit;
+        EXPECT_FALSE(Visible(page->Home_LoginOptions)) << limit;
+        EXPECT_EQ(Brightness_Control::get_Instance()->Get_State(), BRIGHTNESS_DIMMED) << limit;
+        // Once per idle period: put away again, it stays away until a touch restarts the count.
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        Run_Ticks(limit / 10);
+        EXPECT_FALSE(Visible(page->LoginScreen)) << limit;
+    }
+
+    // "Never" locks.
+    page->autoLockTicks = 0.0F;
+    page->idleTicks = 0.0F;
+    Run_Ticks(3000);
+    EXPECT_FALSE(Visible(page->LoginScreen));
+
+    // The self-test holds the count; afterwards it goes on from where it stood.
+    page->autoLockTicks = 750.0F;
+    page->idleTicks = 0.0F;
+    page->diagnosticsRunning = 1;
+    Run_Ticks(1000);
+    EXPECT_FALSE(Visible(page->LoginScreen));
+    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+    page->diagnosticsRunning = 0;
+    // A guest session may leave the log-in screen again.
+    page->isGuestSession = 1;
+    page->CancelLogin->Set_Is_Enabled(false);
+    Run_Ticks(751);
+    EXPECT_TRUE(Visible(page->LoginScreen));
+    EXPECT_TRUE(page->CancelLogin->Get_Is_Enabled());
+}
+
+// ---- Slide show -----------------------------------------------------------------------------------
+
+TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
+    // Groups 1 and 3 have channels; 2 and 4 are empty.
+    (*page->groupChannelTable[0])[0] = 1;
+    (*page->groupChannelTable[2])[5] = 1;
+    (*page->groupChannelTable[2])[6] = 1;
+    page->pGraph->Set_Visibility(Visibility::Visible);
+    page->slideShowTicks = 10;
+    page->slideShowCounter = 0;
+    page->currentGroup = 0;
+    page->graphViewActive = 1;
+    page->isSlideShowOn = 1;
+    struct Step {
+        int ticks;
+        int group;  // 0-3
+        const wchar_t* label;
+    };
+    // Group 1 for the full period, group 2 for one tick, group 3 for the full period, group 4
+    // for one tick, and group 1 again.
+    for (const Step& s : {Step{9, 0, L""}, Step{1, 1, L"Group 2"}, Step{1, 2, L"Group 3"}, Step{9, 2, L"Group 3"},
+                          Step{1, 3, L"Group 4"}, Step{1, 0, L"Group 1"}, Step{9, 0, L"Group 1"},
+                          Step{1, 1, L"Group 2"}}) {
+        Run_Ticks(s.ticks);
+        EXPECT_EQ(page->currentGroup.load(), s.group) << "after " << home_tick::Ticks_Run() << " ticks";
+        if (*s.label != 0) {
+            EXPECT_EQ(Text(L"Home_GroupLabel"), s.label);
+        }
+    }
+    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+
+    // No slide show without a visible graph or statistics view, nor in the table view, nor over
+    // a review.
+    const int group = page->currentGroup.load();
+    page->pGraph->Set_Visibility(Visibility::Collapsed);
+    Run_Ticks(25);
+    EXPECT_EQ(page->currentGroup.load(), group);
+    page->pGraph->Set_Visibility(Visibility::Visible);
+    page->graphViewActive = 0;
+    Run_Ticks(25);
+    EXPECT_EQ(page->currentGroup.load(), group);
+    page->graphViewActive = 1;
+    page->pReviewMode = std::make_shared<UserControl>();
+    Run_Ticks(25);
+    EXPECT_EQ(page->currentGroup.load(), group);
+}
+
+// ---- Alarm indicators -----------------------------------------------------------------------------
+
+// The colour and latch states of output 1-4.
+std::pair<std::wstring, std::wstring> Indicator(const Test_Driver& driver, int output) {
+    const std::wstring n = std::to_wstring(output);
+    return {driver.State(L"ColorA" + n), driver.State(L"A" + n)};
+}
+
+TEST_F(Home_Tick, TheIndicatorShowsTheGroupsOfItsActiveAlarmsAndKeepsLatchedOnes) {
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable.fill(1);
+    }
+    struct Call {
+        int output;  // 0-3
+        std::uint8_t set;
+        int type;
+        std::uint8_t latched;
+        int entry;
+        const wchar_t* colour;  // of that output afterwards
+        const wchar_t* latch;
+    };
+    const Call calls[] = {
+        // High and window-out are one group; a low joins as a second group.
+        {0, 1, 0, 0, 3, L"HighA1", L"DefaultA1"},
+        {0, 1, 3, 0, 4, L"HighA1", L"DefaultA1"},
+        {0, 1, 1, 0, 5, L"OrangeA1", L"DefaultA1"},
+        {0, 0, 0, 0, 3, L"OrangeA1", L"DefaultA1"},
+        {0, 0, 3, 0, 4, L"LowA1", L"DefaultA1"},
+        {0, 1, 4, 0, 6, L"OrangeA1", L"DefaultA1"},
+        {0, 0, 1, 0, 5, L"OpenA1", L"DefaultA1"},
+        {0, 0, 4, 0, 6, L"GreenA1", L"DefaultA1"},
+        // Window in is of the low group.
+        {1, 1, 2, 0, 0, L"LowA2", L"DefaultA2"},
+        {1, 0, 2, 0, 0, L"GreenA2", L"DefaultA2"},
+        // A latched alarm that clears stays, in its colour, with the latch state.
+        {1, 1, 0, 1, 71, L"HighA2", L"LatchA2"},
+        {1, 0, 0, 1, 71, L"HighA2", L"LatchA2"},
+        // Outputs 3 and 4 have their own states.
+        {2, 1, 4, 0, 10, L"OpenA3", L"DefaultA3"},
+        {3, 1, 1, 1, 11, L"LowA4", L"LatchA4"},
+        // Out of range: nothing changes.
+        {4, 1, 0, 0, 1, nullptr, nullptr},
+        {-1, 1, 0, 0, 1, nullptr, nullptr},
+        {0, 1, 0, 0, 72, nullptr, nullptr},
+        {0, 1, 0, 0, -1, nullptr, nullptr},
+    };
+    for (const Call& c : calls) {
+        const auto before = Indicator(*driver, std::clamp(c.output, 0, 3) + 1);
+        EXPECT_EQ(page->Update_Alarm_Indication(c.output, c.set, c.type, c.latched, c.entry), 0);
+        driver->Run_Pending();
+        const auto after = Indicator(*driver, std::clamp(c.output, 0, 3) + 1);
+        const std::string what = "output " + std::to_string(c.output) + " entry " + std::to_string(c.entry) +
+                                 " type " + std::to_string(c.type) + " set " + std::to_string(c.set);
+        if (c.colour == nullptr) {
+            EXPECT_EQ(after, before) << what;
+        } else {
+            EXPECT_EQ(after.first, c.colour) << what;
+            EXPECT_EQ(after.second, c.latch) << what;
+        }
+    }
+    // Disabling the latched alarm (enabled flag cleared, then an update without a type) ends it.
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable[71] = 0;
+    }
+    EXPECT_EQ(page->Update_Alarm_Indication(1, 0, -1, 0, 71), 0);
+    driver->Run_Pending();
+    EXPECT_EQ(Indicator(*driver, 2), std::make_pair(std::wstring(L"GreenA2"), std::wstring(L"DefaultA2")));
+    // An alarm raised on a disabled entry shows nothing.
+    EXPECT_EQ(page->Update_Alarm_Indication(1, 1, 0, 0, 71), 0);
+    driver->Run_Pending();
+    EXPECT_EQ(Indicator(*driver, 2).first, L"GreenA2");
+}
+
+class Home_Tick_Alarm_Queue : public Home_Tick {
+protected:
+    Queue_Handle engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details);
+
+    void Write_Record(std::int32_t output, std::uint8_t set, std::int32_t type, std::uint8_t latch) {
+        alarm_details::Alarm_Details_Message record;
+        record.Alarm_Output = output;
+        record.Alarm_Set = set;
+        record.Alarm_Type = type;
+        record.Latch = latch;
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record60(engine_side, record, 1000));
+    }
+    void Write_Position(std::int32_t entry) {
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Int(engine_side, entry, 1000));
+    }
+};
+
+TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOnesChangeNothing) {
+    ASSERT_TRUE(engine_side);
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable.fill(1);
+    }
+    const auto dropped = home_tick::Alarm_Messages_Dropped();
+
+    // A record and its position: one tick, one indicator.
+    Write_Record(2, 1, 0, 0);
+    Write_Position(7);
+    Write_Record(3, 1, 1, 0);
+    Write_Position(8);
+    Run_Ticks(1);
+    EXPECT_EQ(Indicator(*driver, 2).first, L"HighA2");
+    EXPECT_EQ(Indicator(*driver, 3).first, L"");  // one message per tick; untouched so far
+    Run_Ticks(1);
+    EXPECT_EQ(Indicator(*driver, 3).first, L"LowA3");
+
+    // Without an output, or outside the outputs and entries: consumed, nothing shown.
+    Write_Record(0, 1, 1, 0);
+    Write_Position(9);
+    Write_Record(5, 1, 1, 0);
+    Write_Position(9);
+    Write_Record(1, 1, 1, 0);
+    Write_Position(72);
+    Write_Record(4, 1, 1, 0);
+    Write_Position(-1);
+    Run_Ticks(4);
+    for (const auto& [output, colour] : {std::pair{1, L""}, std::pair{2, L"HighA2"}, std::pair{3, L"LowA3"},
+                                         std::pair{4, L""}}) {
+        EXPECT_EQ(Indicator(*driver, output).first, colour) << output;
+    }
+    EXPECT_EQ(home_tick::Alarm_Messages_Dropped(), dropped + 3);
+
+    // A record whose position comes later waits for it instead of taking the next record as one.
+    Write_Record(1, 1, 4, 0);
+    Run_Ticks(3);
+    EXPECT_EQ(Indicator(*driver, 1).first, L"");
+    Write_Position(20);
+    Run_Ticks(1);
+    EXPECT_EQ(Indicator(*driver, 1).first, L"OpenA1");
+
+    // A record of the wrong size is dropped, and so is a record whose position never came.
+    const std::uint8_t short_record[12] = {1, 0, 0, 0, 1};
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(engine_side, short_record, sizeof short_record, 1000));
+    Write_Position(21);  // a position alone, without its record
+    Write_Record(4, 1, 0, 0);
+    Write_Record(4, 1, 1, 0);
+    Write_Position(22);
+    Run_Ticks(6);
+    EXPECT_EQ(Indicator(*driver, 4).first, L"LowA4");
+    EXPECT_EQ(home_tick::Alarm_Messages_Dropped(), dropped + 6);
+}
+
+// ---- Self-test progress ---------------------------------------------------------------------------
+
+class Home_Tick_Self_Test : public Home_Tick {
+protected:
+    platform::Msg_Queue progress;
+
+    void SetUp() override {
+        Home_Tick::SetUp();
+        if (HasFatalFailure()) return;
+        auto diagnostic = std::make_shared<UserControl>();
+        ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK) << diagnostic->Load_Error();
+        page->pDS_Diagnostic = diagnostic;
+        platform::Msg_Queue_Options options;
+        options.flags = platform::Msg_Queue_Allow_Broken;
+        options.max_messages = named_objects::Diagnostics_Progress_Max_Messages;
+        options.max_message_size = sizeof(named_objects::Diagnostics_Progress_Message);
+        progress = platform::Msg_Queue::Create_Or_Open(named_objects::Diagnostics_Progress, options);
+        ASSERT_TRUE(progress);
+    }
+    void Post(int test, int status, int percent, int error = 0) {
+        const named_objects::Diagnostics_Progress_Message message{test, status, percent, error};
+        ASSERT_EQ(progress.Write(&message, sizeof message, 1000), platform::Msg_Queue_Result::Done);
+    }
+    std::wstring Diag(std::wstring_view name, std::string_view property = "Text") const {
+        return Test_Driver(page->pDS_Diagnostic).Read(name, property).value_or(L"<none>");
+    }
+};
+
+TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfTest) {
+    page->diagnosticsRunning = 1;
+    struct Step {
+        int test, status, percent;
+        const wchar_t* current;
+        const wchar_t* row;  // element prefix
+        const wchar_t* result;
+        const wchar_t* status_text;  // null: left empty
+        const wchar_t* bar;
+        const wchar_t* overall;
+    };
+    const Step steps[] = {
+        {1, 1, 30, L"Buzzer Test", L"Buzzer", L"In Progress", nullptr, L"30", L"0"},
+        {1, 1, 100, L"Buzzer Test", L"Buzzer", L"Passed", L"Passed", L"100", L"1"},
+        {2, 1, 100, L"LED Test", L"LED", L"Passed", L"Passed", L"100", L"2"},
+        {3, 0, 40, L"SD Memory", L"SD", L"Failed", L"Failed", L"0", L"3"},
+        {4, 0, 40, L"USB", L"USB", L"Failed", L"Failed", L"40", L"4"},
+        {5, 1, 100, L"Internal Memory", L"NAND", L"Passed", L"Passed", L"100", L"5"},
+        {6, 1, 100, L"Analog Front End", L"AFE", L"Passed", L"Passed", L"100", L"6"},
+        {7, 1, 100, L"Real Time Clock", L"RTC", L"Passed", L"Passed", L"100", L"7"},
+        {8, 0, 70, L"Battery Voltage", L"Batt", L"Failed", nullptr, L"70", L"8"},
+    };
+    for (const Step& s : steps) {
+        Post(s.test, s.status, s.percent);
+        Run_Ticks(1);
+        const std::string what = "test " + std::to_string(s.test) + " at " + std::to_string(s.percent);
+        const std::wstring row = s.row;
+        EXPECT_EQ(Diag(L"Current_Test"), s.current) << what;
+        EXPECT_EQ(Diag(row + L"_Result"), s.result) << what;
+        EXPECT_EQ(Diag(row + L"_Status"), s.status_text ? s.status_text : L"") << what;
+        EXPECT_EQ(Diag(row + L"_ProgressBar", "Value"), s.bar) << what;
+        EXPECT_EQ(Diag(L"Diag_ProgressBar", "Value"), s.overall) << what;
+        const bool timed = s.status != 1 || s.percent == 100;
+        EXPECT_EQ(Diag(row + L"_Time").size(), timed ? 8u : 0u) << what;
+    }
+
+    // The shutdown test asks its question once at half way, however long the answer takes.
+    Post(9, 1, 50);
+    Run_Ticks(1);
+    EXPECT_TRUE(Visible(page->autoShutdownPopUpMsg));
+    page->autoShutdownPopUpMsg->Set_Visibility(Visibility::Collapsed);
+    Run_Ticks(50);
+    EXPECT_FALSE(Visible(page->autoShutdownPopUpMsg));
+    EXPECT_EQ(Diag(L"Shutdown_ProgressBar", "Value"), L"60");
+    EXPECT_EQ(page->diagnosticsRunning.load(), 1);
+    // Its end ends the self-test display: later messages are left in the queue.
+    Post(9, 1, 100);
+    Run_Ticks(1);
+    EXPECT_EQ(Diag(L"Shutdown_Result"), L"Not Tested");
+    EXPECT_EQ(Diag(L"Shutdown_Status"), L"Not Tested");
+    EXPECT_EQ(page->diagnosticsRunning.load(), 0);
+    Post(1, 1, 10);
+    Run_Ticks(3);
+    EXPECT_EQ(Diag(L"Current_Test"), L"Auto Shutdown");
+}
+
+TEST_F(Home_Tick_Self_Test, AFailedBuzzerShowsItsErrorCodeOnce) {
+    page->diagnosticsRunning = 1;
+    Post(1, 0, 100, 42);
+    Run_Ticks(1);
+    EXPECT_TRUE(Visible(page->Home_Info));
+    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"42");
+    EXPECT_EQ(Diag(L"Buzzer_Result"), L"Failed");
+    // The same message goes on being shown on the page, but the pop-up is not opened again.
+    page->Home_Info->Set_Visibility(Visibility::Collapsed);
+    Run_Ticks(5);
+    EXPECT_FALSE(Visible(page->Home_Info));
+}
+
+// ---- Pop-ups --------------------------------------------------------------------------------------
+
+TEST_F(Home_Tick, TheShutdownAnswersLeaveAsTheirEventsAndCloseTheQuestion) {
+    platform::Named_Event yes = platform::Named_Event::Create_Or_Open(named_objects::Test_Auto_Shutdown);
+    platform::Named_Event no = platform::Named_Event::Create_Or_Open(named_objects::No_Test_Shutdown_Circuit);
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    struct Case {
+        const wchar_t* button;
+        platform::Named_Event* answered;
+        platform::Named_Event* other;
+    };
+    // "Yes" twice sets its event twice; the question is already away the second time.
+    for (const Case& c : {Case{L"autoShutdownYes", &yes, &no}, Case{L"autoShutdownYes", &yes, &no},
+                          Case{L"autoShutdownNo", &no, &yes}}) {
+        page->autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(driver->Click(c.button)) << platform::To_Utf8(c.button);
+        EXPECT_FALSE(Visible(page->autoShutdownPopUpMsg));
+        EXPECT_EQ(c.answered->Wait(0), platform::Wait_Result::Signalled) << platform::To_Utf8(c.button);
+        EXPECT_EQ(c.other->Wait(0), platform::Wait_Result::Timed_Out) << platform::To_Utf8(c.button);
+    }
+    EXPECT_EQ(page->autoShutdownYes_Click(nullptr, nullptr), E_INVALIDARG_Code);
+    EXPECT_EQ(yes.Wait(0), platform::Wait_Result::Signalled);
+}
+
+TEST_F(Home_Tick, AgreeingWithDoNotShowAgainStoresOnlyTheFlagOfTheLoggedInUser) {
+    // The built-in administrator of the default language.
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    // The stored agreement flag of the user, read back from the user file.
+    const auto flag = [mapper] {
+        const auto users = mapper->Initialize_User();
+        for (int i = 0; i < users.Count; ++i) {
+            if (Param_Store::Record_Text(users.Records[i].User_Name) == L"kavri") return users.Records[i].Eula_Flag;
+        }
+        return -1;
+    };
+    ASSERT_EQ(flag(), 1);
+
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    // Nobody logged in: nothing is stored, ticked or not.
+    page->eulaPopupMessage->Set_Visibility(Visibility::Visible);
+    page->DoNotShowEula->Set_Is_Checked(true);
+    ASSERT_TRUE(driver->Click(L"btnEulaAgree"));
+    EXPECT_FALSE(Visible(page->eulaPopupMessage));
+    EXPECT_EQ(flag(), 1);
+
+    ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+    struct Case {
+        bool ticked;
+        int flag;
+    };
+    for (const Case& c : {Case{false, 1}, Case{true, 0}}) {
+        page->eulaPopupMessage->Set_Visibility(Visibility::Visible);
+        page->DoNotShowEula->Set_Is_Checked(c.ticked);
+        ASSERT_TRUE(driver->Click(L"btnEulaAgree"));
+        EXPECT_FALSE(Visible(page->eulaPopupMessage)) << c.ticked;
+        EXPECT_EQ(flag(), c.flag) << c.ticked;
+    }
+    // The rest of the record is as it was: the same role, and the password still opens it.
+    EXPECT_EQ(mapper->Get_Current_User_Role(), 0);
+    (void)mapper->User_Logout(L"kavri");
+    EXPECT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+    EXPECT_EQ(mapper->Get_Current_User_Role(), 0);
+    (void)mapper->User_Logout(L"kavri");
+}
+
+}  // namespace
