@@ -208,3 +208,4 @@ void DAQAcqEngine::Power_Off() {
 }
 
 Param_Store::About_Parameters DAQAcqEngine::Get_Device_Information() const { return Front_End->Get_Device_Information(); }
+void DAQAcqEngine::Publish_Device_Information() { Front_End->Publish_Device_Information(); }

@@ -74,6 +74,7 @@ public:
     bool Start_Up_Done() const override { return b_Start_Up_Done.load(); }
 
     [[nodiscard]] Param_Store::About_Parameters Get_Device_Information() const;
+    void Publish_Device_Information();
     DataAcquisition& Link() { return *Front_End; }
 
 private:

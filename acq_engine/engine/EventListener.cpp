@@ -3,7 +3,6 @@
 #include <chrono>
 #include <thread>
 
-#include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/engine/trigger/Trigger.h"
@@ -159,7 +158,7 @@ EventListener::EventListener() {
     (void)Manager::Register_Notification(std::wstring(named_objects::DAQ_Log_Mode_Change),
                                          Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE);
 
-    (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(Engine().Get_Device_Information());
+    Engine().Publish_Device_Information();
     (void)storage_register.Set();
     // The storage program waits on it: the handle stays open so that the set is not lost.
     static platform::Named_Event kept_storage_register;

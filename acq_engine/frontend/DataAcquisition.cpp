@@ -418,6 +418,22 @@ void DataAcquisition::Write_Model_Number(std::uint8_t u8_Model) {
 void DataAcquisition::Publish_Coulomb_Count(std::int32_t i32_Count) { Owner.Publish_Coulomb_Count(i32_Count); }
 
 void DataAcquisition::Store_Device_Information(const Device_Information& information) {
+    std::lock_guard guard(Store_Lock);
+    Stored_Information = information;
+    (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
+}
+
+void DataAcquisition::Publish_Device_Information() {
+    std::lock_guard guard(Store_Lock);
+    // While a reply is handled, its newer information is stored before the replies kept here
+    // take it in; the stored one is then the newest.
+    Device_Information information;
+    if (Stored_Information) {
+        information = *Stored_Information;
+    } else {
+        std::lock_guard replies(Reply_Lock);
+        information = Replies.Device_Information_Copy;
+    }
     (void)Configuration_Setting_Mapper::get_Instance()->Device_About_Set(About_Of(information));
 }
 

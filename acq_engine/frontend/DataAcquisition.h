@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,10 @@ public:
     // The device information assembled from the replies so far.
     [[nodiscard]] Param_Store::About_Parameters Get_Device_Information() const;
     [[nodiscard]] std::int32_t i32_Model_Number() const;
+    // Writes the device information to the settings as the replies last stored it (or as they
+    // stand, when none has stored it yet). A copy taken from another thread while the receive
+    // thread stores a newer one must not land over it: the model and versions would be lost.
+    void Publish_Device_Information();
 
     // Read by the conversion without a lock; written by the receive thread.
     Front_End_Calibration Calibration;
@@ -162,6 +167,10 @@ private:
     // Kept from replies; written on the receive thread.
     mutable std::mutex Reply_Lock;
     Reply_State Replies;
+    // Held while the device information goes to the settings, so that the writes land in the
+    // order of what they carry; taken before Reply_Lock.
+    std::mutex Store_Lock;
+    std::optional<Device_Information> Stored_Information;
     std::atomic<bool> b_Acquisition_Running{false};
 
     platform::Device_Handle h_I2C_Device;

@@ -1,5 +1,10 @@
 #include "platform/testing/Temp_Device_Root.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
@@ -11,6 +16,36 @@
 
 namespace platform::testing {
 
+namespace {
+
+constexpr const char* Modbus_Port_Variable = "DAQ_MODBUS_PORT";
+
+void Restore(const char* variable, const std::optional<std::string>& previous) {
+    if (previous) {
+        ::setenv(variable, previous->c_str(), 1);
+    } else {
+        ::unsetenv(variable);
+    }
+}
+
+}  // namespace
+
+int Free_Tcp_Port() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(probe);
+    return port;
+}
+
 Temp_Device_Root::Temp_Device_Root() {
     if (const char* value = std::getenv(Device_Root_Variable)) previous_ = value;
     std::string pattern = (std::filesystem::temp_directory_path() / "daq-root-XXXXXX").string();
@@ -21,6 +56,8 @@ Temp_Device_Root::Temp_Device_Root() {
     }
     path_ = buffer.data();
     ::setenv(Device_Root_Variable, path_.c_str(), 1);
+    if (const char* value = std::getenv(Modbus_Port_Variable)) previous_modbus_port_ = value;
+    ::setenv(Modbus_Port_Variable, "0", 1);
 }
 
 Temp_Device_Root::~Temp_Device_Root() {
@@ -31,11 +68,8 @@ Temp_Device_Root::~Temp_Device_Root() {
     (void)Remove_All_Kernel_Objects();
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
-    if (previous_) {
-        ::setenv(Device_Root_Variable, previous_->c_str(), 1);
-    } else {
-        ::unsetenv(Device_Root_Variable);
-    }
+    Restore(Device_Root_Variable, previous_);
+    Restore(Modbus_Port_Variable, previous_modbus_port_);
 }
 
 }  // namespace platform::testing

@@ -24,7 +24,8 @@ protected:
 
     std::unique_ptr<Child_Process> Start_Device() {
         auto device = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port", "15020"});
+            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port",
+                                               std::to_string(modbus_port_)});
         while (auto line = device->Read_Line(120s)) {
             said_.push_back(*line);
             if (*line == "Device running; Ctrl-C stops it.") return device;
@@ -64,6 +65,7 @@ protected:
     }
 
     platform::testing::Temp_Device_Root root_;
+    const int modbus_port_ = platform::testing::Free_Tcp_Port();
     std::vector<std::string> said_;
 };
 
@@ -71,12 +73,12 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     auto device = Start_Device();
     EXPECT_TRUE(Said("Started \\Windows\\BootLauncher.exe."));
     EXPECT_TRUE(Said("Serial port (USB, PC side): " + (root_.Path() / "run" / "COM8").string()));
-    EXPECT_TRUE(Said("Modbus/TCP port: 15020 (written to " + (root_.Path() / "run" / "modbus.port").string() + ")"));
+    EXPECT_TRUE(Said("Modbus/TCP port: " + std::to_string(modbus_port_) + " (written to " + (root_.Path() / "run" / "modbus.port").string() + ")"));
     EXPECT_TRUE(Said("Screen: headless (no window)"));
     std::ifstream port_file(root_.Path() / "run" / "modbus.port");
     int port = 0;
     port_file >> port;
-    EXPECT_EQ(port, 15020);
+    EXPECT_EQ(port, modbus_port_);
     for (const char* folder : {"NANDFlash", "SDMemory", "Hard Disk", "Windows", "Release", "registry"}) {
         EXPECT_TRUE(fs::is_directory(root_.Path() / folder)) << folder;
     }

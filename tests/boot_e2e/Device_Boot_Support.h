@@ -3,9 +3,7 @@
 // The device as a person starts it, for the boot tests: `device --headless` on a test's own root,
 // the programs it runs, and waiting on them.
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -45,22 +43,6 @@ bool Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
     return condition();
 }
 
-// A port no one listens on now: tests of other work trees on the same machine run the device too.
-inline int Free_Port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (fd >= 0) ::close(fd);
-    return port;
-}
-
 class Device_Fixture : public ::testing::Test {
 protected:
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
@@ -69,7 +51,7 @@ protected:
     std::unique_ptr<Child_Process> Start_Device(const fs::path& root = {}) {
         auto device = std::make_unique<Child_Process>(
             "device", std::vector<std::string>{"--root", (root.empty() ? root_.Path() : root).string(), "--headless",
-                                               "--modbus-port", std::to_string(Free_Port())});
+                                               "--modbus-port", std::to_string(platform::testing::Free_Tcp_Port())});
         while (auto line = device->Read_Line(120s)) {
             if (*line == "Device running; Ctrl-C stops it.") return device;
         }

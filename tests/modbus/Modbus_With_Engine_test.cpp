@@ -39,8 +39,7 @@ int Times_Set(platform::Named_Event& event, std::chrono::milliseconds quiet) {
 class Modbus_With_Engine : public Engine_And_Server_Test {
   protected:
     void SetUp() override {
-        // The system picks a free port; the server tells which in run/modbus.port.
-        ::setenv("DAQ_MODBUS_PORT", "0", 1);
+        // The test's root gives the server a free port; the server tells which in run/modbus.port.
         Engine_And_Server_Test::SetUp();
     }
 

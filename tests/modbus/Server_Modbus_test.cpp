@@ -47,8 +47,7 @@ bool Eventually(const std::function<bool()>& condition, std::chrono::millisecond
 class Server_Over_Modbus : public ::testing::Test {
   protected:
     void SetUp() override {
-        // The system picks a free port; the server tells which in run/modbus.port.
-        ::setenv("DAQ_MODBUS_PORT", "0", 1);
+        // The test's root gives the server a free port; the server tells which in run/modbus.port.
         board_ = std::make_unique<Child_Process>("devsim");
         auto line = board_->Read_Line(60s);
         ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");

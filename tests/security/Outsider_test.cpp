@@ -2,10 +2,7 @@
 // it: booted by `device --headless`, requests on the PC side of the USB serial port
 // (<root>/run/COM8) and Modbus/TCP on 127.0.0.1. Each case shows that the request is refused and
 // that nothing outside the device's storage, nor the accounts or secrets inside it, changed.
-#include <arpa/inet.h>
 #include <modbus/modbus.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -38,22 +35,6 @@ std::string Result(int code, int errid) {
 constexpr int Accepted = 15001;
 constexpr int Refused = 15234;
 constexpr int Login_Refused = 15031;
-
-// A port of loopback that nobody holds right now, for this test's device alone.
-int Free_Port() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-        port = ntohs(address.sin_port);
-    }
-    if (probe >= 0) ::close(probe);
-    return port;
-}
 
 std::string Content(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -95,7 +76,7 @@ using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
 class Outsider : public server_wire::Server_Wire_Test {
   protected:
     void SetUp() override {
-        modbus_port_ = Free_Port();
+        modbus_port_ = platform::testing::Free_Tcp_Port();
         ASSERT_NE(modbus_port_, 0);
         Boot_Device(modbus_port_);
     }

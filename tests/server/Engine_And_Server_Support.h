@@ -122,10 +122,21 @@ class Engine_And_Server_Test : public Server_Wire_Test {
     // After the engine's start-up the touch-screen program announces the channels it holds, and
     // the engine configures and starts the front end; the input filter then has a second to
     // settle on the scenario's value.
+    //
+    // The start-up ends when the engine has stored the board's identity (model and firmware
+    // version) in the device information; that the board saw the last read-back says nothing of
+    // when its reply is handled. A device-settings write of the PC (the mail settings, say) reads
+    // and writes back the whole record, so one that came before the engine's store could leave
+    // it without the model: the alarm mail, whose subject the model is, would not go.
     void Announce_Channels_And_Wait_For_Measuring() {
         ASSERT_TRUE(Board_Received("READ_FIRMWARE_VERSION_COMMAND", restarted_after_))
             << "the engine's start-up never ended";
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(Eventually_True([&] {
+            Param_Store::About_Parameter_List about;
+            (void)settings_.Device_About_Get(about);
+            return !Param_Store::Record_Text(about.Records[0].Model).empty() &&
+                   !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
+        })) << "the engine never stored the board's identity";
         const std::uint32_t before = Last_Board_Command();
         ASSERT_EQ(settings_.Channel_Settings_Edit(0, Percent_Of_Ten_Volts()), 0);
         ASSERT_TRUE(Board_Received("START_MSP_DATA_ACQ", before)) << "the engine never started the front end";

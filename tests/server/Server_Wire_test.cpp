@@ -1,10 +1,16 @@
 // The PC's side of the USB serial port is a terminal (see Server_Wire_Support.h), opened
 // as a terminal program on the PC would open it.
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -99,6 +105,49 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
     // Plugged again: requests are served.
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; ", 0x5F));
+}
+
+// Servers of two device roots run side by side, as the suite runs its tests: each serves Modbus/TCP
+// on a port of its own and says which in its root, instead of both asking for the device's 502.
+TEST_F(Server_On_The_Wire, ServersOfTwoRootsServeModbusEachOnAPortOfItsOwn) {
+    const auto published_port = [](const std::filesystem::path& root) {
+        int port = 0;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (port == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::ifstream file(root / "run" / "modbus.port");
+            if (!(file >> port)) std::this_thread::sleep_for(50ms);
+        }
+        return port;
+    };
+    const auto accepts = [](int port) {
+        const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        const bool connected =
+            client >= 0 && ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        if (client >= 0) ::close(client);
+        return connected;
+    };
+
+    const int first = published_port(root_.Path());
+    int second = 0;
+    {
+        platform::testing::Temp_Device_Root other_root;
+        platform::testing::Child_Process other_board("devsim");
+        auto line = other_board.Read_Line(60s);
+        ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
+        platform::testing::Child_Process other_server("server.exe");
+        second = published_port(other_root.Path());
+        EXPECT_NE(second, 0) << "the second server serves no Modbus port";
+        EXPECT_TRUE(accepts(second));
+        other_server.Kill();
+        other_board.Kill();
+    }
+    EXPECT_NE(first, 0) << "the first server serves no Modbus port";
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(accepts(first));
 }
 
 }  // namespace

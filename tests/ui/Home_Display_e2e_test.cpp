@@ -88,7 +88,8 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
     platform::testing::Virtual_Display display;
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
 
-    Child_Process device("device", {"--root", root.Path().string(), "--modbus-port", "15234"});
+    Child_Process device("device", {"--root", root.Path().string(), "--modbus-port",
+                                     std::to_string(platform::testing::Free_Tcp_Port())});
     Stop_Device stop(device);
     bool windowed = false;
     bool running = false;
