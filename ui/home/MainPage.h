@@ -288,6 +288,15 @@ public:
     void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
     std::vector<std::wstring> Get_Selected_Stored_Files();
 
+    // ---- Trigger threshold list toolbar (MainPage_Threshold_List.cpp) ----
+    platform::xaml::HRESULT AddTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT EditTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // What the delete confirmation acts on (3: the checked thresholds).
+    std::atomic<int> deleteContext{-1};
+
     // Runs the handler that the wiring table names for `handler` without sender and arguments,
     // as the page's resets call a button's handler; nothing while that handler is not built.
     void Run_Handler_Without_Sender(std::wstring_view handler);
