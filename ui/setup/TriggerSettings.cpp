@@ -442,7 +442,9 @@ Param_Store::Trigger_Parameters TriggerSettings::Get_Trigger_Record(int time_for
     record.Repeat = RepeatTrigger && RepeatTrigger->Get_Is_Checked();
     for (int side : {Start, Stop}) {
         const Half& half = halves[side];
-        const int type = Selected(half.type);
+        // A list with nothing chosen is None, as the check on Apply takes it.
+        const int chosen = Selected(half.type);
+        const int type = chosen >= Trigger_None && chosen <= Trigger_External ? chosen : Trigger_None;
         record.Event_Type[side] = type;
         for (int d = 0; d < static_cast<int>(std::size(Week_Day_Names)); ++d) {
             if (type == Trigger_Weekday_Time && weeks[side] == Week_Day_Names[d]) record.Weekday[side] = d;
