@@ -1,7 +1,7 @@
 // The home page against the real programs that set its events: the page loaded in this process
 // on a device root of its own, "AcqEngine.exe" changing the log mode on the board's trigger
-// input ("LogModeEvent"), "server.exe" reporting a PC that opened the USB serial port
-// and connected over it ("Comm_Type_Event").
+// input and on a timer trigger set on the trigger settings page ("LogModeEvent"), "server.exe"
+// reporting a PC that opened the USB serial port and connected over it ("Comm_Type_Event").
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "common/Named_Objects.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
@@ -21,6 +22,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
+#include "ui/setup/TriggerSettings.h"
 
 namespace {
 
@@ -127,6 +129,52 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_TRUE(stopped) << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
     EXPECT_EQ(page.Home_Log->Get_Content(), Message_Text(L"HOME_TBI_101"));
+}
+
+// A timer trigger set on the trigger settings page by touches and stored as the home page's
+// Apply stores it: armed, the engine starts the log when the start timer has run out and ends it
+// when the logging duration has passed.
+TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
+    auto registered = platform::Named_Event::Create_Or_Open(named_objects::Storage_Register_Event);
+    ASSERT_TRUE(registered);
+    Start_Engine();
+    ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
+    ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    MainPage& page = *screen_.page;
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.pTriggerSettings = page.Create_Sub_Page(L"TriggerSettings");
+    const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.pTriggerSettings);
+    ASSERT_TRUE(trigger);
+
+    Test_Driver driver(trigger);
+    const auto set_timer = [&](const wchar_t* list, std::initializer_list<const wchar_t*> boxes, const wchar_t* seconds) {
+        ASSERT_TRUE(driver.Select(list, 1));
+        const wchar_t* texts[] = {L"0", L"0", seconds};
+        int i = 0;
+        for (const wchar_t* box : boxes) ASSERT_TRUE(driver.Type(box, texts[i++]));
+    };
+    set_timer(L"StartTriggerType", {L"hour", L"min", L"sec"}, L"3");
+    set_timer(L"StopTriggerType", {L"StopHour", L"StopMin", L"StopSec"}, L"4");
+    EXPECT_EQ(page.startTriggerSet.load(), 1);
+    ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
+    const auto record = trigger->Get_Trigger_Record(page.timeFormat.load(), platform::Get_Local_Time().wHour);
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(record), 0);
+    Param_Store::Configuration_Manager settings;
+    Param_Store::Trigger_Parameter_List stored;
+    ASSERT_EQ(settings.Trigger_Settings_Get(stored), 0);
+    EXPECT_EQ(stored.Records[0].Event_Type[0], 1);
+    EXPECT_EQ(stored.Records[0].Second[1], 4);
+
+    // Armed as the Log button arms a logger with a start trigger.
+    page.Update_Log_Status(1);
+    ASSERT_EQ(page.Set_Log_Mode(1), 0);
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }, 60s)) << "mode " << settings.Get_Log_Mode();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; }, 60s)) << "mode " << settings.Get_Log_Mode();
+    // The duration is counted in whole seconds of the clock: at least three of the four.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
 }
 
 class Home_PC_E2E : public server_wire::Server_Wire_Test {
