@@ -11,22 +11,7 @@ namespace {
 
 using namespace platform::xaml;
 // Settings stored as the built-in administrator, who is logged in as after the log-in screen.
-class Home_Settings_Load : public home_test::Loaded_Home_Page {
-protected:
-    void SetUp() override {
-        Loaded_Home_Page::SetUp();
-        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
-        // The user's settings folder, as the log-in handler makes it.
-        Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
-        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
-        // The user's channels read in, as the log-in's reload does before anything is stored.
-        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-        (void)mapper->Initialize_Channel();
-        (void)mapper->Initialize_Alarm();
-        auto thresholds = std::make_unique<Param_Store::Threshold_Parameter_List>();
-        for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, *thresholds);
-    }
-};
+using Home_Settings_Load = home_test::Logged_In_Home_Page;
 
 Param_Store::Channel_Parameters Physical(int input_type, int sensor_type, int subtype, int number) {
     Param_Store::Channel_Parameters channel;
