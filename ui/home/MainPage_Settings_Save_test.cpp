@@ -322,6 +322,8 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
 }
 
 TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
+    // The user list as the page's start-up reads it.
+    (void)mapper->Initialize_User();
     auto users = Open_Page(page->pUserManagement, L"UserManagement");
     ASSERT_TRUE(users);
     Test_Driver driver(users);
