@@ -321,6 +321,25 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     EXPECT_EQ(now.wDay, 29);
 }
 
+TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows) {
+    auto screen = Open_Page(page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt");
+    ASSERT_TRUE(screen);
+    Test_Driver driver(screen);
+    for (const auto& [tab, timeout] : {std::pair{15, 3}, std::pair{12, 1}}) {
+        if (tab == 12) {
+            ASSERT_TRUE(Open_Page(page->pDS_Contrast, L"DeviceSettings_Contrast"));
+        }
+        ASSERT_TRUE(driver.Select(L"ScreenTimeout", timeout));
+        page->Home_InfoMessage->Set_Text(L"");
+        page->deviceSettingsTab = tab;
+        EXPECT_EQ(page->Close_Device_Settings(), 0);
+        Param_Store::Screen_Option_Parameter_List options;
+        EXPECT_TRUE(reader.Initialize_ScreenOption(options));
+        EXPECT_EQ(options.Records[0].Screen_Timeout, timeout) << tab;
+        EXPECT_EQ(Info_Text(), L"Display settings saved.") << tab;
+    }
+}
+
 TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
     // The user list as the page's start-up reads it.
     (void)mapper->Initialize_User();
