@@ -131,8 +131,8 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     EXPECT_EQ(page.Home_Log->Get_Content(), Message_Text(L"HOME_TBI_101"));
 }
 
-// A timer trigger set on the trigger settings page by touches and stored as the home page's
-// Apply stores it: armed, the engine starts the log when the start timer has run out and ends it
+// A timer trigger set on the trigger settings page by touches and stored by the home page's
+// save: armed, the engine starts the log when the start timer has run out and ends it
 // when the logging duration has passed.
 TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     auto registered = platform::Named_Event::Create_Or_Open(named_objects::Storage_Register_Event);
@@ -157,8 +157,7 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     set_timer(L"StopTriggerType", {L"StopHour", L"StopMin", L"StopSec"}, L"4");
     EXPECT_EQ(page.startTriggerSet.load(), 1);
     ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
-    const auto record = trigger->Get_Trigger_Record(page.timeFormat.load(), platform::Get_Local_Time().wHour);
-    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(record), 0);
+    page.Save_Trigger_Parameters();
     Param_Store::Configuration_Manager settings;
     Param_Store::Trigger_Parameter_List stored;
     ASSERT_EQ(settings.Trigger_Settings_Get(stored), 0);

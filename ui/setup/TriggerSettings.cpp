@@ -17,8 +17,6 @@ using namespace trigger_page;
 namespace {
 
 constexpr float Item_Height = 40.0F;
-constexpr int Start = 0;
-constexpr int Stop = 1;
 
 // The captions the page sets from the message table: the message and the elements that show it.
 struct Caption_Row {
@@ -58,8 +56,6 @@ const Caption_Row Captions[] = {
 constexpr std::wstring_view Month_Messages[] = {L"1209", L"1210", L"1211", L"1212", L"1213", L"1214",
                                                 L"1215", L"1216", L"1217", L"1218", L"1219", L"1220"};
 constexpr std::wstring_view Am_Pm_Messages[] = {L"1221", L"1222"};
-// The week-day buttons' values, Sunday first: the position is the stored week day.
-constexpr std::wstring_view Week_Day_Names[] = {L"Su", L"Mo", L"Tu", L"We", L"Th", L"Fr", L"Sa"};
 
 constexpr std::wstring_view No_Channel_For_Start = L"No Channel Configured to Configure Start Threshold";
 constexpr std::wstring_view No_Channel_For_Stop = L"No Channel Configured to Configure Stop Threshold";
@@ -93,10 +89,6 @@ std::array<bool, N> Checks(const std::array<std::shared_ptr<RadioButton>, N>& bu
     std::array<bool, N> checks{};
     for (std::size_t i = 0; i < N; ++i) checks[i] = Checked(buttons[i]);
     return checks;
-}
-
-std::wstring Week_Text(const std::array<wchar_t, 6>& week) {
-    return std::wstring(week.data(), std::wstring_view(week.data()).size());
 }
 
 void Store_Week(std::array<wchar_t, 6>& week, std::wstring_view value) {
@@ -429,104 +421,4 @@ Trigger_Entries TriggerSettings::Read_Entries() const {
 
 bool TriggerSettings::Validate_Trigger_Settings() {
     return trigger_page::Validate_Trigger_Settings(Read_Entries(), m_ValidationMessage);
-}
-
-// ---- The stored record -----------------------------------------------------------------------
-
-Param_Store::Trigger_Parameters TriggerSettings::Get_Trigger_Record(int time_format, int local_hour) {
-    Param_Store::Trigger_Parameters record{};
-    const Half halves[2] = {Start_Half(), Stop_Half()};
-    const std::wstring weeks[2] = {Week_Text(m_pWeek), Week_Text(m_pStopWeek)};
-    const std::wstring outputs[2] = {m_TriggerAlarmOutput, m_StopAlarmOutput};
-    const std::wstring external[2] = {m_TriggerDigitalChannel, m_StopDigitalChannel};
-    record.Repeat = RepeatTrigger && RepeatTrigger->Get_Is_Checked();
-    for (int side : {Start, Stop}) {
-        const Half& half = halves[side];
-        // A list with nothing chosen is None, as the check on Apply takes it.
-        const int chosen = Selected(half.type);
-        const int type = chosen >= Trigger_None && chosen <= Trigger_External ? chosen : Trigger_None;
-        record.Event_Type[side] = type;
-        for (int d = 0; d < static_cast<int>(std::size(Week_Day_Names)); ++d) {
-            if (type == Trigger_Weekday_Time && weeks[side] == Week_Day_Names[d]) record.Weekday[side] = d;
-        }
-        switch (type) {
-        case Trigger_Timer:
-        case Trigger_Date_Time:
-        case Trigger_Weekday_Time:
-            record.Hour[side] = static_cast<std::int32_t>(Read_Number(Text_Of(half.hour)));
-            record.Minute[side] = static_cast<std::int32_t>(Read_Number(Text_Of(half.minute)));
-            record.Second[side] = static_cast<std::int32_t>(Read_Number(Text_Of(half.second)));
-            // Under the 24-hour clock the hour is stored as entered, marked by 3 or 4.
-            record.AM_PM[side] = time_format == Time_Format_24H ? (local_hour >= 12 && local_hour <= 23 ? 4 : 3)
-                                                                : Selected(half.am_pm);
-            if (type == Trigger_Date_Time) {
-                record.Day[side] = Selected(half.day);
-                record.Month[side] = Selected(half.month);
-                record.Year[side] = Selected(half.year);
-            }
-            break;
-        case Trigger_Alarm_Output:
-            record.Alarm_Output[side] = static_cast<std::int32_t>(Read_Number(outputs[side]));
-            break;
-        case Trigger_External:
-            record.External_Edge[side] = static_cast<std::int32_t>(Read_Number(external[side]));
-            break;
-        default:
-            break;
-        }
-    }
-    return record;
-}
-
-void TriggerSettings::Fill_Half(const Half& half, const Param_Store::Trigger_Parameters& record, int side, bool start) {
-    const int type = record.Event_Type[side];
-    const std::wstring prefix = start ? L"Start" : L"Stop";
-    const auto check = [this](const std::wstring& name) {
-        if (const auto button = Find<ToggleButton>(name)) button->Set_Is_Checked(true);
-    };
-    if (type == Trigger_Weekday_Time && record.Weekday[side] >= 0 &&
-        record.Weekday[side] < static_cast<int>(std::size(Week_Day_Names))) {
-        const std::wstring_view name = Week_Day_Names[static_cast<std::size_t>(record.Weekday[side])];
-        Store_Week(start ? m_pWeek : m_pStopWeek, name);
-        check(prefix + std::wstring(name));
-    }
-    switch (type) {
-    case Trigger_Timer:
-    case Trigger_Date_Time:
-    case Trigger_Weekday_Time: {
-        const std::wstring h = Decimal(record.Hour[side]), m = Decimal(record.Minute[side]), s = Decimal(record.Second[side]);
-        if (start) Set_Start_Time(h, m, s, record.AM_PM[side]);
-        else Set_Stop_Time(h, m, s, record.AM_PM[side]);
-        if (type == Trigger_Date_Time) {
-            if (half.day) (void)half.day->Set_Selected_Index(record.Day[side]);
-            if (half.month) (void)half.month->Set_Selected_Index(record.Month[side]);
-            if (half.year) (void)half.year->Set_Selected_Index(record.Year[side]);
-        }
-        break;
-    }
-    case Trigger_Alarm_Output:
-        (start ? m_TriggerAlarmOutput : m_StopAlarmOutput) = Decimal(record.Alarm_Output[side]);
-        check((start ? L"TAlarmOutput" : L"StopAlarmOutput") + Decimal(record.Alarm_Output[side]));
-        break;
-    case Trigger_External:
-        (start ? m_TriggerDigitalChannel : m_StopDigitalChannel) = Decimal(record.External_Edge[side]);
-        check(prefix + L"DigitalChannel" + Decimal(record.External_Edge[side]));
-        break;
-    default:
-        break;
-    }
-}
-
-void TriggerSettings::Show_Trigger_Record(const Param_Store::Trigger_Parameter_List& list) {
-    if (list.Count <= 0) {
-        if (StartTriggerType) (void)StartTriggerType->Set_Selected_Index(Trigger_None);
-        if (StopTriggerType) (void)StopTriggerType->Set_Selected_Index(Trigger_None);
-        return;
-    }
-    const Param_Store::Trigger_Parameters& record = list.Records[0];
-    if (StartTriggerType) (void)StartTriggerType->Set_Selected_Index(record.Event_Type[Start]);
-    if (StopTriggerType) (void)StopTriggerType->Set_Selected_Index(record.Event_Type[Stop]);
-    if (RepeatTrigger) RepeatTrigger->Set_Is_Checked(record.Repeat);
-    Fill_Half(Start_Half(), record, Start, true);
-    Fill_Half(Stop_Half(), record, Stop, false);
 }

@@ -4,7 +4,7 @@
 // same shape, each a trigger-type list and the selectors of the chosen type (a time, a date, a
 // week day, an alarm output, the channel thresholds or the external input), and the repeat box.
 // The home page opens it, fills it from the stored record, runs its check on Apply and stores
-// what it holds; the page itself never touches the settings store.
+// what it holds, reading its elements by name; the page itself never touches the settings store.
 //
 // UI thread only.
 
@@ -75,8 +75,6 @@ public:
     // ---- Trigger_Settings_Page ----
     [[nodiscard]] bool Validate_Trigger_Settings() override;
     const std::wstring& Validation_Message() const override { return m_ValidationMessage; }
-    Param_Store::Trigger_Parameters Get_Trigger_Record(int time_format, int local_hour) override;
-    void Show_Trigger_Record(const Param_Store::Trigger_Parameter_List& list) override;
     void Set_Start_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
                         int code) override;
     void Set_Stop_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
@@ -138,7 +136,6 @@ private:
     void Rebuild_Days(const Half& half, int year);
     void Show_Time(const Half& half, const trigger_page::Shown_Time& shown);
     trigger_page::Trigger_Side Read_Side(const Half& half, int threshold_rows) const;
-    void Fill_Half(const Half& half, const Param_Store::Trigger_Parameters& record, int side, bool start);
     void Attach_Handlers();
     std::shared_ptr<MainPage> Main_Page() const;
 

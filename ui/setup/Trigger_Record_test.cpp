@@ -1,7 +1,7 @@
-// The trigger record the page holds, from touches to the settings store and back: what the page
-// hands to the home page's save is stored by the settings library, read back from its file by a
-// fresh library object, and shown again on a fresh page as the same entries, so that an Apply
-// without edits stores the same record.
+// The trigger record from touches to the settings store and back: what the page holds is stored
+// by the home page's save through the settings library, read back from its file by a fresh
+// library object, and shown again by the home page's load on a fresh page as the same entries,
+// so that an Apply without edits stores the same record.
 
 #include <gtest/gtest.h>
 
@@ -42,9 +42,20 @@ protected:
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
     }
 
+    // A fresh page as the settings menu opens it on a logger with no trigger stored yet.
     std::shared_ptr<TriggerSettings> Fresh_Page() {
+        Drop_Page();
+        auto trigger = Open_Trigger_Settings();
+        page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
+        return trigger;
+    }
+    // As a successful Apply drops the page: the next load makes a fresh one.
+    void Drop_Page() {
         if (page->pTriggerSettings) (void)page->homeContentChildren.Remove(page->pTriggerSettings);
-        return Open_Trigger_Settings();
+        page->pTriggerSettings.reset();
+    }
+    std::shared_ptr<TriggerSettings> Shown_Page() const {
+        return std::dynamic_pointer_cast<TriggerSettings>(page->pTriggerSettings);
     }
 };
 
@@ -144,11 +155,9 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
         ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
 
         // The home page's save, at 14:07 local time.
-        const auto record = trigger->Get_Trigger_Record(page->timeFormat.load(), Frozen_Local.wHour);
+        page->Save_Trigger_Parameters();
         Param_Store::Trigger_Parameters expected{};
         c.expected(expected);
-        ASSERT_EQ(Describe(record), Describe(expected));
-        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(record), 0);
 
         // Another user of the library reads the settings file back.
         Param_Store::Configuration_Manager library;
@@ -156,12 +165,16 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
         ASSERT_EQ(stored.Count, 1);
         EXPECT_EQ(Describe(stored.Records[0]), Describe(expected));
 
-        // A fresh page shows the stored record; applied again without edits it is the same.
-        auto shown = Fresh_Page();
+        // The home page's load makes a fresh page and shows the stored record; applied again
+        // without edits it is the same.
+        Drop_Page();
+        page->Map_Trigger_Parameter_List(stored);
+        const auto shown = Shown_Page();
         ASSERT_TRUE(shown);
-        shown->Show_Trigger_Record(stored);
+        shown->Set_Visibility(Visibility::Visible);
         EXPECT_TRUE(shown->Validate_Trigger_Settings()) << platform::To_Utf8(shown->Validation_Message());
-        EXPECT_EQ(Describe(shown->Get_Trigger_Record(page->timeFormat.load(), Frozen_Local.wHour)), Describe(expected));
+        page->Save_Trigger_Parameters();
+        EXPECT_EQ(Describe(library.Initialize_Trigger(true).Records[0]), Describe(expected));
     }
 }
 
@@ -169,40 +182,45 @@ TEST_F(Trigger_Record, AnEmptyStoreShowsNoneOnBothHalves) {
     page->startTriggerSet = 1;
     auto trigger = Open_Trigger_Settings();
     ASSERT_TRUE(trigger);
-    trigger->Show_Trigger_Record(Param_Store::Trigger_Parameter_List{});
+    ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(2));
+    page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
     EXPECT_EQ(trigger->StartTriggerType->Get_Selected_Index(), 0);
     EXPECT_EQ(trigger->StopTriggerType->Get_Selected_Index(), 0);
     EXPECT_EQ(page->startTriggerSet.load(), 0);
     EXPECT_EQ(Test_Driver(trigger).State(L"StartTriggerState"), L"Start_None");
 }
 
-// A time saved under the 12-hour clock shows as the same time of day under the 24-hour clock and
-// back, however the clock read at saving.
+// A time saved under the 24-hour clock shows as the same time of day under the 12-hour clock, on
+// both halves, whatever half of the day the clock read when it was saved; and saved again it
+// stays the same time.
 TEST_F(Trigger_Record, AStoredTimeKeepsItsTimeOfDayAcrossTheClockFormats) {
-    page->timeFormat = Time_Format_24H;
-    auto trigger = Open_Trigger_Settings();
-    ASSERT_TRUE(trigger);
-    Test_Driver driver(trigger);
-    ASSERT_TRUE(driver.Select(L"StartTriggerType", 3));
-    trigger->hour->Set_Text(L"21");
-    ASSERT_TRUE(driver.Click(L"StartTh"));
-    // Saved in the morning: the code says AM, the hour says 21.
     Param_Store::Trigger_Parameter_List list{};
-    list.Records[0] = trigger->Get_Trigger_Record(Time_Format_24H, 9);
+    Param_Store::Trigger_Parameters& record = list.Records[0];
     list.Count = 1;
-    ASSERT_EQ(list.Records[0].AM_PM[0], 3);
+    record.Event_Type[0] = record.Event_Type[1] = 3;
+    record.Hour[0] = 21;
+    record.Hour[1] = 23;
+    record.AM_PM[0] = record.AM_PM[1] = 3;  // saved in the morning
+    record.Weekday[0] = 4;
+    record.Weekday[1] = 5;
 
     page->timeFormat = Time_Format_12H;
-    (void)page->homeContentChildren.Remove(page->pTriggerSettings);
-    trigger = Open_Trigger_Settings();
-    trigger->Show_Trigger_Record(list);
+    page->Map_Trigger_Parameter_List(list);
+    const auto trigger = Shown_Page();
+    ASSERT_TRUE(trigger);
     EXPECT_EQ(trigger->hour->Get_Text(), L"9");
     EXPECT_EQ(trigger->Start_AM_PM_Selector->Get_Selected_Index(), 1);
+    EXPECT_EQ(trigger->StopHour->Get_Text(), L"11");
+    EXPECT_EQ(trigger->Stop_AM_PM_Selector->Get_Selected_Index(), 1);
     EXPECT_EQ(std::wstring(trigger->m_pWeek.data()), L"Th");
     EXPECT_TRUE(trigger->StartTh->Get_Is_Checked());
-    const auto again = trigger->Get_Trigger_Record(Time_Format_12H, 9);
+    EXPECT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
+    page->Save_Trigger_Parameters();
+    const auto again = Param_Store::Configuration_Manager{}.Initialize_Trigger(true).Records[0];
     EXPECT_EQ(again.Hour[0], 9);
     EXPECT_EQ(again.AM_PM[0], 1);
+    EXPECT_EQ(again.Hour[1], 11);
+    EXPECT_EQ(again.AM_PM[1], 1);
 }
 
 }  // namespace
