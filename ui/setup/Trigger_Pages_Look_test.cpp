@@ -1,8 +1,9 @@
 // The trigger pages as the program shows them: every caption letter for letter in English and,
 // after a language switch, the French texts of the language's message file; in each of the nine
 // languages no caption is cut or overflows its box in any of the pages' views; every touch target
-// is finger-sized; and the reference pictures of the trigger page for each trigger type, the
-// threshold editor for an analog and a digital channel, and the threshold list.
+// is finger-sized; the theme states turn backgrounds and texts together; and the reference
+// pictures of the trigger page for each trigger type, the threshold editor for an analog and a
+// digital channel, and the threshold list.
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,39 @@ TEST_F(Trigger_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessag
     }
     Open(L"TriggerSettings");
     EXPECT_EQ(page->Find<ComboBox>(L"month")->Get_Item_Text(1), french.at("1210"));
+}
+
+// The theme states turn each page's background and texts together.
+TEST_F(Trigger_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
+    struct Case {
+        const wchar_t* page;
+        std::initializer_list<const wchar_t*> texts;
+    };
+    const Case cases[] = {
+        {L"TriggerSettings", {L"textBlock", L"textBlock16", L"textBlock26", L"RepeatTrigger", L"StartSu", L"StopDigitalChannel4"}},
+        {L"TriggerSettings_AddThreshold", {L"textBlock", L"Threshold_Low_Label", L"DisplayRangeHigh"}},
+        {L"TriggerSettings_ThresholdList", {L"Logical_OR", L"Threshold_Label"}},
+    };
+    const auto argb = [&](const std::wstring_view key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
+    struct Theme {
+        const wchar_t* state;
+        const wchar_t* background;
+        const wchar_t* text;
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        for (const Theme theme : {Theme{L"Black", L"BlackModeBackground", L"BlackModeTextColor"},
+                                  Theme{L"White", L"OffWhite", L"WhiteModeTextColor"}}) {
+            ASSERT_TRUE(page->Go_To_State(theme.state));
+            EXPECT_EQ(Named(L"LayoutRoot")->Get_Background()->Get_Color().Argb(), argb(theme.background))
+                << Narrow(c.page) << " " << Narrow(theme.state);
+            for (const wchar_t* text : c.texts) {
+                ASSERT_TRUE(Named(text)->Get_Foreground()) << Narrow(text);
+                EXPECT_EQ(Named(text)->Get_Foreground()->Get_Color().Argb(), argb(theme.text))
+                    << Narrow(c.page) << " " << Narrow(theme.state) << " " << Narrow(text);
+            }
+        }
+    }
 }
 
 class Trigger_Look_Language : public Trigger_Look, public ::testing::WithParamInterface<int> {};
