@@ -225,6 +225,8 @@ void MainPage::Update_Timer_Tick() {
         } else {
             ++g_clockTicks;
         }
+        // 7. Review: one block of the log being opened.
+        Load_Review_Block();
         // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
         // thread's, so the update looks at them there.
         if (liveElapsedMs.load() >= sampleIntervalMs.load()) {
