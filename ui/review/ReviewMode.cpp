@@ -218,10 +218,8 @@ void ReviewMode::Add_Loaded_Samples(int records) {
     const auto pages = windows_.Add_Loaded(records);
     if (!pages) return;
     if (TotalPages) TotalPages->Set_Text(std::to_wstring(*pages));
-    if (m_pPageSlider) {
-        windows_.slider_armed = 0;
-        m_pPageSlider->Set_Maximum(*pages);
-    }
+    // A larger maximum never moves the value: the slider stays armed.
+    if (m_pPageSlider) m_pPageSlider->Set_Maximum(*pages);
 }
 
 void ReviewMode::Redraw() {
@@ -279,8 +277,8 @@ void ReviewMode::Plot_Range(int first, int last) {
     const auto a = Snap_Cursor(static_cast<float>(windows_.cursors.a), review_cursor::Snap_Plain);
     const auto b = Snap_Cursor(static_cast<float>(windows_.cursors.b), review_cursor::Snap_Plain);
     windows_.cursors = {static_cast<int>(a.x), static_cast<int>(b.x)};
-    g_CursorAX = windows_.cursors.a;
-    g_CursorBX = windows_.cursors.b;
+    // The lines stand where the values are read, so that the next move starts from there.
+    Place_Cursor_Lines();
     Update_Cursor_A(a.index);
     Update_Cursor_B(b.index);
 }
