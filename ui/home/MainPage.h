@@ -327,6 +327,9 @@ public:
     platform::xaml::HRESULT StoredFilesBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     // Copies the checked rows to medium 0 (USB), 1 (SD) or 2 (internal), one message per row.
     void Copy_Checked_Stored_Files(int medium);
+    // The delete confirmation of the stored files (context 16): every file of the folder when
+    // every row is checked, else the checked rows' files.
+    void Delete_Checked_Stored_Files();
 
     // The row whose file Save renames; the delete confirmation's context (16: stored files).
     std::atomic<int> renameRowIndex{-1};

@@ -496,4 +496,37 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
 }
 
+TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) {
+    const std::wstring log = Profile(2) + L"/Log/";
+    for (const wchar_t* name : {L"a.csv", L"b.csv", L"c.txt"}) Write_File(log + name, "x");
+    List_Top_Level();
+    Check_And_Press(L"Log", L"Review");
+    const auto list = List(page->pStoredFiles, L"StoredList");
+    // Two of three checked: those two go, from the medium and from the list.
+    Touch_Row(list, static_cast<std::size_t>(Row_Named(list, L"a.csv")));
+    Check_And_Press(L"c.txt", L"DeleteFileFolder");
+    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15211"));
+    EXPECT_EQ(page->deleteContext.load(), 16);
+    page->Delete_Checked_Stored_Files();
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_FALSE(Exists(log + L"a.csv"));
+    EXPECT_FALSE(Exists(log + L"c.txt"));
+    EXPECT_TRUE(Exists(log + L"b.csv"));
+    ASSERT_EQ(list->Get_Items_Source()->Size(), 1u);
+    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
+
+    // Every row checked: every file of the folder goes.
+    Write_File(log + L"d.csv", "x");
+    page->Fill_Stored_File_List(true);
+    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 2);
+    page->Delete_Checked_Stored_Files();
+    EXPECT_FALSE(Exists(log + L"b.csv"));
+    EXPECT_FALSE(Exists(log + L"d.csv"));
+    EXPECT_FALSE(page->m_pLogFileCollection);
+    EXPECT_FALSE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Get_Is_Checked());
+}
+
 }  // namespace

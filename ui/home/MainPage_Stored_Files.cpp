@@ -163,6 +163,47 @@ void MainPage::Copy_Checked_Stored_Files(int medium) {
     }
 }
 
+void MainPage::Delete_Checked_Stored_Files() {
+    deleteContext = -1;
+    Show(DeleteCancelToolbar, false);
+    if (!m_pStoredFileContext || !pStoredFiles) return;
+    const auto list = pStoredFiles->Find<Items_Control>(L"StoredList");
+    const auto all_box = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles");
+    const auto rows = list ? list->Get_Items_Source() : nullptr;
+    Utility_Manager& utility = *Utility_Manager::get_Instance();
+    const auto listed = i32_Stored_Files_Type.load() == 1 ? m_pScreenCaptureCollection : m_pLogFileCollection;
+    if (rows && static_cast<std::int32_t>(rows->Size()) == StoredFileModel::Get_Checked_Count()) {
+        (void)utility.Delete_Stored_Files(storedFilesFolder);
+        if (listed) (*listed)->Clear();
+        m_pLogFileCollection.reset();
+        m_pScreenCaptureCollection.reset();
+        if (all_box) all_box->Set_Is_Checked(false);
+        StoredFileModel::Set_Checked_Count(0);
+    } else if (listed) {
+        std::int32_t removed = 0;
+        for (std::size_t i = 0; i < (*listed)->Size();) {
+            const auto row = (*listed)->Get(i);
+            if (!row || !row->Get_Bool(L"FileSelected")) {
+                ++i;
+                continue;
+            }
+            const std::wstring name = row->Get_Text(L"FileName");
+            // The row's name is the file's own: one plain name inside the folder listed.
+            if (!name.empty() && name.find_first_of(L"/\\:") == std::wstring::npos && name != L"..") {
+                (void)utility.Delete_Stored_Files(storedFilesFolder + L"/" + name);
+            }
+            (void)(*listed)->Remove_At(i);
+            ++removed;
+        }
+        StoredFileModel::Set_Checked_Count(std::max(0, StoredFileModel::Get_Checked_Count() - removed));
+    }
+    if (list) list->Set_Is_Enabled(true);
+    if (all_box) all_box->Set_Is_Enabled(true);
+    for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToSD, CopyToInternal, CopyToUSB}) {
+        if (b) b->Set_Is_Enabled(false);
+    }
+}
+
 HRESULT MainPage::CopyToSD_Click(Element* sender, Routed_Event_Args* args) {
     Copy_Checked_Stored_Files(1);
     return Handler_Result(sender, args);
