@@ -12,6 +12,7 @@
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_System.h"
+#include "platform/testing/Child_Process.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Review.h"
@@ -446,7 +447,11 @@ TEST_F(Home_Stored_Toolbar, CopiesReachTheOtherMediaAndAPulledCardIsNamed) {
     }
     // The card pulled: the copy names the missing card and never reports success.
     page->Home_InfoMessage->Set_Text(L"");
-    ASSERT_TRUE(std::filesystem::remove_all(*platform::fs::Host_Path(L"/SDMemory")) > 0);
+    {
+        platform::testing::Child_Process devctl("devctl", {"sd", "pull"});
+        ASSERT_EQ(devctl.Wait(30s), 0);
+    }
+    ASSERT_EQ(platform::fs::Get_File_Attributes(L"/SDMemory"), platform::fs::Invalid_Attributes);
     page->CopyToSD->Set_Is_Enabled(true);
     page->CopyToSD->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Test_Driver(page).Click(L"CopyToSD"));

@@ -10,6 +10,7 @@
 
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/fs/File_Stream.h"
+#include "platform/clock/Clock.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_System.h"
 #include "ui/app/Page_Look_Test_Support.h"
@@ -136,14 +137,28 @@ protected:
         Make_Folders(folder);
         for (const wchar_t* name : {L"31_12_2026_09_00_00.csv", L"Boiler_test.csv", L"Night_run.csv"}) {
             Write_File(folder + L"/" + name, std::string(40'000, 'x'));
-            // A fixed time, so that the picture shows the same dates on every run.
-            const auto host_path = platform::fs::Host_Path(folder + L"/" + name);
-            EXPECT_TRUE(host_path);
-            if (host_path) {
-                const std::chrono::sys_seconds when{std::chrono::sys_days(std::chrono::year{2026} / 12 / 31).time_since_epoch() +
-                                                    std::chrono::hours(9)};
-                std::filesystem::last_write_time(*host_path, std::chrono::file_clock::from_sys(when));
+            // 9:00 local time on a fixed day, so that the picture shows the same dates on every
+            // run and in every time zone.
+            platform::System_Time local{};
+            local.wYear = 2026;
+            local.wMonth = 12;
+            local.wDay = 31;
+            local.wHour = 9;
+            platform::File_Time written = 0;
+            if (!platform::System_Time_To_File_Time(local, written)) {
+                ADD_FAILURE() << "no file time";
+                continue;
             }
+            written = platform::Local_File_Time_To_File_Time(written);
+            const auto host_path = platform::fs::Host_Path(folder + L"/" + name);
+            if (!host_path) {
+                ADD_FAILURE() << "no host path";
+                continue;
+            }
+            const auto seconds = static_cast<std::int64_t>((written - platform::File_Time_Of_Unix_Epoch) /
+                                                           platform::File_Time_Per_Second);
+            std::filesystem::last_write_time(
+                *host_path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
         }
         page->storedFilesShowInternal = 1;
         page->i32_Stored_Files_Type = 0;
