@@ -193,6 +193,8 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
                 if (const auto all = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")) all->Set_Is_Checked(false);
             }
             (void)capture->Set_Value(L"FileSelected", Bag_Value(false));
+            // The uncheck counted itself off a count already cleared: no row is checked now.
+            StoredFileModel::Set_Checked_Count(0);
             helpContext = Help_Screen_Capture;
             break;
         }
@@ -225,6 +227,7 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
             }
             logFileReadResult = read;
             (void)log->Set_Value(L"FileSelected", Bag_Value(false));
+            StoredFileModel::Set_Checked_Count(0);
             if (read != ReviewMode_ReadFile::Read_Ok) {
                 auto event = platform::Named_Event::Create_Or_Open(std::wstring_view(L"LogFileReadError"));
                 if (event) (void)event.Set();

@@ -264,6 +264,16 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     EXPECT_FALSE(rf::Is_File_Open());
     EXPECT_TRUE(Shown(page->StoredFilesToolbar));
     EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
+
+    // Opened again: a new page, without the zoom levels or cursors of the one before.
+    Check_And_Press(L"run.csv", L"Review");
+    auto again = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), review.get());
+    EXPECT_TRUE(again->Windows().Empty());
+    Load_Everything();
+    EXPECT_EQ(again->Windows().Levels().size(), 1u);
+    EXPECT_EQ(again->Windows().cursors, (review_cursor::Positions{200, 260}));
 }
 
 TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
