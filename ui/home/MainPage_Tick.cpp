@@ -225,12 +225,20 @@ void MainPage::Update_Timer_Tick() {
         } else {
             ++g_clockTicks;
         }
+        // 8. Time axis of the live graph, on the UI thread with the graph.
+        if (graphViewActive.load() == 1) {
+            const bool live_due = liveElapsedMs.load() >= sampleIntervalMs.load();
+            home_tick::On_Ui(*this, [live_due](MainPage& page) { page.Update_Time_Axis(live_due); });
+        }
         // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
         // thread's, so the update looks at them there.
         if (liveElapsedMs.load() >= sampleIntervalMs.load()) {
             liveElapsedMs = 0;
             home_tick::On_Ui(*this, [](MainPage& page) {
-                if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) (void)page.Update_Live_Values();
+                if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) {
+                    (void)page.Update_Live_Values();
+                    (void)page.Refresh_Graph_And_Statistics();
+                }
             });
         }
         liveElapsedMs += Tick_Ms;

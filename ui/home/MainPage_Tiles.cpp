@@ -214,6 +214,7 @@ int MainPage::Update_Channel_Tiles() {
             button->Set_Content(layout.captions[i]);
         }
     }
+    Update_Live_View_Tiles();
     legendScrollOffset = 0;
     statisticsScrollOffset = 0;
     return 0;
