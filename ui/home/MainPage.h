@@ -208,9 +208,10 @@ public:
     int Refresh_Graph_And_Statistics();
     // The next live update rebuilds the six time labels. Any thread.
     static void Request_Time_Axis_Refresh();
-    // The tick's time-axis step: every tenth tick while the graph scrolls, once per request at a
-    // live update while it fills.
-    void Update_Time_Axis(bool live_update_due);
+    // The tick's time-axis step, on the tick's thread: the direction in which the labels are to
+    // be rebuilt now (-1 every tenth tick while the graph scrolls, 1 once per request at a live
+    // update while it fills), 0 for none.
+    int Update_Time_Axis(bool live_update_due);
     // The Graph's and the Statistics page's part of Update_Channel_Tiles: legend and table rows,
     // curves, ranges, colours, the chart's curve count and the common-scale choice.
     void Update_Live_View_Tiles();
@@ -478,6 +479,8 @@ private:
     void Remote_Connection(bool connected);
     void Close_Communication_Page();
     std::atomic<bool> stop_events_{false};
+    // Set with stop_events_ so that the event thread, which waits without a time-out, sees it.
+    platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
 };
 

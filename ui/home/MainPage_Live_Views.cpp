@@ -1,6 +1,6 @@
 // What the home screen does with its two live pages: the Graph (curves, legend, time labels and
 // time scale) and the Statistics page (table rows and the digital boxes). All of it runs on the
-// UI thread; the tick hands its steps there.
+// UI thread, the tick's time-axis decision aside; the tick hands its steps there.
 
 #include <algorithm>
 #include <atomic>
@@ -17,8 +17,8 @@ namespace {
 
 // Set by Request_Time_Axis_Refresh from any thread; taken by the time-axis step.
 std::atomic<std::uint8_t> g_timeAxisRefreshRequested{0};
-// Ticks since the labels of a scrolling graph were last rebuilt (UI thread).
-int g_timeAxisTicks = 0;
+// Ticks since the labels of a scrolling graph were last rebuilt (the tick's thread).
+std::atomic<int> g_timeAxisTicks{0};
 // While the graph scrolls the labels move every tenth tick (400 ms).
 constexpr int Scrolling_Label_Ticks = 9;
 
@@ -90,19 +90,21 @@ int MainPage::Refresh_Graph_And_Statistics() {
     return 0;
 }
 
-void MainPage::Update_Time_Axis(bool live_update_due) {
-    Graph* graph = Graph_Of(*this);
-    if (graph == nullptr || graph->Chart() == nullptr || graphViewActive.load() != 1) return;
+int MainPage::Update_Time_Axis(bool live_update_due) {
+    // The graph and its chart are made before the tick starts and live as long as the page; the
+    // chart answers from any thread.
+    const Graph* graph = Graph_Of(*this);
+    if (graph == nullptr || graph->Chart() == nullptr || graphViewActive.load() != 1) return 0;
     if (graph->Chart()->Is_Scrolling()) {
-        if (g_timeAxisTicks == Scrolling_Label_Ticks) {
-            (void)Update_Time_Axis_Labels(-1);
+        if (g_timeAxisTicks.load() == Scrolling_Label_Ticks) {
             g_timeAxisTicks = 0;
-        } else {
-            ++g_timeAxisTicks;
+            return -1;
         }
-    } else if (live_update_due && g_timeAxisRefreshRequested.exchange(0) != 0) {
-        (void)Update_Time_Axis_Labels(1);
+        ++g_timeAxisTicks;
+        return 0;
     }
+    if (live_update_due && g_timeAxisRefreshRequested.exchange(0) != 0) return 1;
+    return 0;
 }
 
 void MainPage::Update_Live_View_Rows() {

@@ -15,6 +15,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Dispatcher.h"
 #include "ui/core/Brightness_Control.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
 
 using namespace platform::xaml;
@@ -225,21 +226,26 @@ void MainPage::Update_Timer_Tick() {
         } else {
             ++g_clockTicks;
         }
-        // 8. Time axis of the live graph, on the UI thread with the graph.
+        // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
         if (graphViewActive.load() == 1) {
-            const bool live_due = liveElapsedMs.load() >= sampleIntervalMs.load();
-            home_tick::On_Ui(*this, [live_due](MainPage& page) { page.Update_Time_Axis(live_due); });
+            if (const int direction = Update_Time_Axis(liveElapsedMs.load() >= sampleIntervalMs.load()); direction != 0)
+                home_tick::On_Ui(*this, [direction](MainPage& page) { (void)page.Update_Time_Axis_Labels(direction); });
         }
         // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
-        // thread's, so the update looks at them there.
+        // thread's, so the update looks at them there; with no value come in there is nothing
+        // to show, and the UI thread is not woken for it.
         if (liveElapsedMs.load() >= sampleIntervalMs.load()) {
             liveElapsedMs = 0;
-            home_tick::On_Ui(*this, [](MainPage& page) {
-                if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) {
-                    (void)page.Update_Live_Values();
-                    (void)page.Refresh_Graph_And_Statistics();
-                }
-            });
+            if (ChannelDataQueue::get_Instance()->Has_Values()) {
+                home_tick::On_Ui(*this, [](MainPage& page) {
+                    if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) {
+                        (void)page.Update_Live_Values();
+                        (void)page.Refresh_Graph_And_Statistics();
+                    }
+                });
+            } else {
+                samplesPerUpdate = 0;
+            }
         }
         liveElapsedMs += Tick_Ms;
         // 10. Self-test progress.

@@ -420,28 +420,29 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
 TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileScrolling) {
     Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0}});
     page->Status_Time->Set_Text(L"10:02");
-    for (const auto& label : {graph->Time1, graph->Time6}) label->Set_Text(L"old");
-    // Filling: only a request at a live update writes them.
-    page->Update_Time_Axis(false);
-    EXPECT_EQ(Text(graph->Time1), L"old");
-    page->Update_Time_Axis(true);  // the group change asked for it
-    EXPECT_NE(Text(graph->Time1), L"old");
-    graph->Time1->Set_Text(L"old");
-    page->Update_Time_Axis(true);
-    EXPECT_EQ(Text(graph->Time1), L"old");
+    graph->Time6->Set_Text(L"old");
+    // Filling: only a request at a live update rebuilds them, forward from now.
+    EXPECT_EQ(page->Update_Time_Axis(false), 0);
+    EXPECT_EQ(page->Update_Time_Axis(true), 1);  // the group change asked for it
+    EXPECT_EQ(page->Update_Time_Axis(true), 0);
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_NE(Text(graph->Time6), L"old");
+    EXPECT_EQ(Text(graph->Time6).size(), 8u);  // "hh:mm:ss" at 1 s/div
 
-    // Scrolling: the chart is full after its point count of samples.
+    // Scrolling: the chart is full after its point count of samples; then every tenth tick
+    // rebuilds them, back from now.
     ASSERT_EQ(page->SetSamplingRate(100), 0);
     std::vector<std::vector<double>> samples(1, std::vector<double>(1, 1.0));
     for (int s = 0; s < graph->Chart()->Point_Count(); ++s) graph->Add_Samples(1, 0, samples, 1);
     ASSERT_TRUE(graph->Chart()->Is_Scrolling());
-    int writes = 0;
+    std::vector<int> directions;
     for (int tick = 0; tick < 30; ++tick) {
-        graph->Time1->Set_Text(L"old");
-        page->Update_Time_Axis(false);
-        if (Text(graph->Time1) != L"old") ++writes;
+        if (const int d = page->Update_Time_Axis(tick % 3 == 0); d != 0) directions.push_back(d);
     }
-    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(directions, (std::vector<int>{-1, -1, -1}));
+    // A paused live display (the operator annotates) leaves them.
+    page->graphViewActive = 0;
+    for (int tick = 0; tick < 30; ++tick) EXPECT_EQ(page->Update_Time_Axis(true), 0);
 }
 
 }  // namespace
