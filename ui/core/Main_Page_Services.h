@@ -58,6 +58,8 @@ public:
     // The Graph's time per division changed (seconds): kept, and the time labels under the graph
     // rebuilt on the next update while a group shows channels.
     virtual void Time_Scale_Changed(float seconds_per_division) { (void)seconds_per_division; }
+    // The live chart laid its points out again: it fills from the left anew.
+    virtual void Chart_Laid_Out() {}
 };
 
 // 1 while a remote application is connected (Ethernet, USB or WiFi), else 0. The home screen

@@ -203,6 +203,9 @@ public:
     int Get_Displayed_Channel_Count() const override { return displayedChannelCount.load(); }
     // Keeps the Graph's time per division; the time labels are rebuilt while a group shows.
     void Time_Scale_Changed(float seconds_per_division) override;
+    void Chart_Laid_Out() override { liveGraphScrolling = 0; }
+    // 1 while the live chart scrolls, as the UI thread saw it last; read by the tick's thread.
+    std::atomic<int> liveGraphScrolling{0};
     // Right after Update_Live_Values: the new samples to the live graph, the digital view laid
     // out while it shows. 0.
     int Refresh_Graph_And_Statistics();

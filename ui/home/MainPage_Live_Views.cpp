@@ -58,6 +58,7 @@ void MainPage::Apply_Sampling_Rate_To_Graph(int interval_ms) {
     if (graph == nullptr || graph->Chart() == nullptr) return;
     graph->Chart()->Set_Sampling_Interval(static_cast<float>(interval_ms));
     (void)graph->Chart()->calculateSamples(true);
+    liveGraphScrolling = 0;
     const auto choice = live_values::Time_Scale_For_Interval(timePerDivision.load(), interval_ms);
     if (!choice) return;
     const auto& scale = live_values::Time_Scale_Choices[*choice];
@@ -80,6 +81,7 @@ int MainPage::Refresh_Graph_And_Statistics() {
                 buffers[k].assign(g_liveGraphColumns[k].values.begin(), g_liveGraphColumns[k].values.end());
         }
         graph->Add_Samples(displayedChannelCount.load(), graphViewActive.load(), buffers, count);
+        if (graph->Chart() != nullptr) liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
     }
     if (Statistics* statistics = Statistics_Of(*this)) {
         visibilityScratch = Visible(statistics->Statistics_Digital) ? 1 : 0;
@@ -91,11 +93,9 @@ int MainPage::Refresh_Graph_And_Statistics() {
 }
 
 int MainPage::Update_Time_Axis(bool live_update_due) {
-    // The graph and its chart are made before the tick starts and live as long as the page; the
-    // chart answers from any thread.
-    const Graph* graph = Graph_Of(*this);
-    if (graph == nullptr || graph->Chart() == nullptr || graphViewActive.load() != 1) return 0;
-    if (graph->Chart()->Is_Scrolling()) {
+    // The graph is the UI thread's: the tick goes by what that thread saw of the chart.
+    if (graphViewActive.load() != 1) return 0;
+    if (liveGraphScrolling.load() == 1) {
         if (g_timeAxisTicks.load() == Scrolling_Label_Ticks) {
             g_timeAxisTicks = 0;
             return -1;

@@ -211,17 +211,20 @@ void Graph::Add_Samples(int channel_count, int redraw, std::span<const std::vect
 }
 
 void Graph::Set_Time_Scale(float seconds_per_division) {
+    auto home = Home();
     if (m_pTrendChart) {
         m_pTrendChart->Set_Time_Span(seconds_per_division);
         (void)m_pTrendChart->calculateSamples(true);
+        if (home) home->Chart_Laid_Out();
     }
-    if (auto home = Home()) home->Time_Scale_Changed(seconds_per_division);
+    if (home) home->Time_Scale_Changed(seconds_per_division);
 }
 
 void Graph::Set_Chart_Area(int left, int top, int right, int bottom) {
     if (!m_pTrendChart) return;
     m_pTrendChart->Set_Area(left, top, right, bottom);
     (void)m_pTrendChart->calculateSamples(true);
+    if (auto home = Home()) home->Chart_Laid_Out();
 }
 
 std::wstring Graph::Get_Time_Scale_Text() const { return RescaleGraph ? RescaleGraph->Get_Content() : std::wstring{}; }

@@ -432,14 +432,22 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
     // Scrolling: the chart is full after its point count of samples; then every tenth tick
     // rebuilds them, back from now.
     ASSERT_EQ(page->SetSamplingRate(100), 0);
-    std::vector<std::vector<double>> samples(1, std::vector<double>(1, 1.0));
-    for (int s = 0; s < graph->Chart()->Point_Count(); ++s) graph->Add_Samples(1, 0, samples, 1);
+    {
+        std::lock_guard guard(MainPage::Live_Columns_Lock());
+        g_liveGraphColumns[0].values.assign(1, 1.0);
+    }
+    for (int s = 0; s < graph->Chart()->Point_Count(); ++s) ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     ASSERT_TRUE(graph->Chart()->Is_Scrolling());
+    EXPECT_EQ(page->liveGraphScrolling.load(), 1);
     std::vector<int> directions;
     for (int tick = 0; tick < 30; ++tick) {
         if (const int d = page->Update_Time_Axis(tick % 3 == 0); d != 0) directions.push_back(d);
     }
     EXPECT_EQ(directions, (std::vector<int>{-1, -1, -1}));
+    // A new time scale lays the chart out again: it fills anew.
+    graph->Set_Time_Scale(2.0F);
+    EXPECT_EQ(page->liveGraphScrolling.load(), 0);
+    EXPECT_EQ(page->Update_Time_Axis(true), 1);
     // A paused live display (the operator annotates) leaves them.
     page->graphViewActive = 0;
     for (int tick = 0; tick < 30; ++tick) EXPECT_EQ(page->Update_Time_Axis(true), 0);
