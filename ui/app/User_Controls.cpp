@@ -7,6 +7,7 @@
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Language.h"
+#include "ui/device/DeviceSettings_ScreenOpt.h"
 #include "ui/home/MainPage.h"
 
 using platform::xaml::HRESULT;
@@ -27,7 +28,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  Make_Markup_Only<8>,  Make_Markup_Only<9>,
     Make_Markup_Only<10>, Make_Markup_Only<11>, Make_Markup_Only<12>, Make_Markup_Only<13>, Make_Markup_Only<14>,
     Make_Markup_Only<15>, Make_Markup_Only<16>, Make_Markup_Only<17>, DataSessionSettings::Create, Make_Markup_Only<19>,
-    Make_Markup_Only<20>, Make_Markup_Only<21>, DeviceSettings_Diagnostic::Create, DeviceSettings_Language::Create, Make_Markup_Only<24>,
+    Make_Markup_Only<20>, Make_Markup_Only<21>, DeviceSettings_Diagnostic::Create, DeviceSettings_Language::Create, DeviceSettings_ScreenOpt::Create,
     Make_Markup_Only<25>,
 };
 
