@@ -5,7 +5,9 @@
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/device/DataSessionSettings.h"
+#include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
+#include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/DeviceSettings_Language.h"
 #include "ui/device/DeviceSettings_ScreenOpt.h"
 #include "ui/home/MainPage.h"
@@ -26,9 +28,9 @@ std::shared_ptr<platform::xaml::UserControl> Make_Markup_Only() {
 constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Make_Markup_Only<0>,  MainPage::Create,      Make_Markup_Only<2>,  Make_Markup_Only<3>,  Make_Markup_Only<4>,
     Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  Make_Markup_Only<8>,  Make_Markup_Only<9>,
-    Make_Markup_Only<10>, Make_Markup_Only<11>, Make_Markup_Only<12>, Make_Markup_Only<13>, Make_Markup_Only<14>,
+    DeviceSettings_Email::Create, Make_Markup_Only<11>, Make_Markup_Only<12>, Make_Markup_Only<13>, Make_Markup_Only<14>,
     Make_Markup_Only<15>, Make_Markup_Only<16>, Make_Markup_Only<17>, DataSessionSettings::Create, Make_Markup_Only<19>,
-    Make_Markup_Only<20>, Make_Markup_Only<21>, DeviceSettings_Diagnostic::Create, DeviceSettings_Language::Create, DeviceSettings_ScreenOpt::Create,
+    Make_Markup_Only<20>, DeviceSettings_Contrast::Create, DeviceSettings_Diagnostic::Create, DeviceSettings_Language::Create, DeviceSettings_ScreenOpt::Create,
     Make_Markup_Only<25>,
 };
 
