@@ -175,6 +175,8 @@ HRESULT DeviceSettings_Language::Day_SelectionChanged(Element* sender, Args* arg
 HRESULT DeviceSettings_Language::Month_SelectionChanged(Element* sender, Args* args) {
     const int month = device_page::Selected(Month.get());
     Change_Test(month, loadedMonth);
+    // A month list emptied (its entries refilled) keeps the days and the day chosen.
+    if (month < 0) return Default_Result(sender, args);
     const int day = device_page::Selected(Day.get());
     const int year = Selected_Year();
     device_page::Fill_List_Texts(Day.get(), date_time::Day_List(month, year));

@@ -139,6 +139,10 @@ TEST_F(Language_Page, TheDayListFitsTheMonthAndYear) {
     EXPECT_EQ(Index(*driver, L"Day"), 27);
     ASSERT_NO_FATAL_FAILURE(Select_Year(leap));
     EXPECT_EQ(Days(), 29u);
+    // A month list emptied (to be refilled) leaves the days and the day chosen.
+    driver->Find_As<ComboBox>(L"Month")->Get_Items().Clear();
+    EXPECT_EQ(Days(), 29u);
+    EXPECT_EQ(Index(*driver, L"Day"), 27);
 }
 
 TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
