@@ -336,6 +336,8 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // The language page shows the time of day: it must not move while the test runs.
     platform::testing::Test_Clock clock;
     const platform::System_Time now = platform::Get_Local_Time();
+    // The stick the log files go to is plugged: the data-session page checks it.
+    Make_Folders(L"\\Hard Disk");
     Store_Directly(now);
     std::array<std::string, User_Files.size()> written;
     for (std::size_t f = 0; f < User_Files.size(); ++f) written[f] = Config_File(User_Files[f]);

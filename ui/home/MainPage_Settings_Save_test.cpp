@@ -10,6 +10,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Date_Time_Rules.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
@@ -326,9 +327,12 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
     page->Language_Load_Parameters();
     Test_Driver language_driver(language);
-    ASSERT_TRUE(language_driver.Select(L"Year", 3));
+    // A leap year of the list, whose February offers the 29th; 2016 has it as well.
+    int leap = 0;
+    while (!date_time::Is_Leap_Year(platform::Get_Local_Time().wYear + leap)) ++leap;
+    ASSERT_TRUE(language_driver.Select(L"Year", leap));
     ASSERT_TRUE(language_driver.Select(L"Month", 1));
-    ASSERT_TRUE(language_driver.Select(L"Day", 28));  // 29 February: 2016 has it
+    ASSERT_TRUE(language_driver.Select(L"Day", 28));
     ASSERT_TRUE(language_driver.Set_Checked(L"TimeFormat_24", true));
     page->Language_Save_Parameters(true);
     const Param_Store::Language_Parameter_List languages = reader.Initialize_Language(true);
