@@ -753,7 +753,14 @@ HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_KeyDown(Element* sende
 HRESULT AddChannel_InputSetup::Channel1_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
 HRESULT AddChannel_InputSetup::Channel2_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
 HRESULT AddChannel_InputSetup::Operator_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
-HRESULT AddChannel_InputSetup::ChannelColor_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
+HRESULT AddChannel_InputSetup::ChannelColor_SelectionChanged(Element* sender, Args* args) {
+    // The closed list shows no picture of its entry: it takes the chosen colour itself.
+    const int index = Selected(ChannelColor);
+    if (ChannelColor && index >= 0 && static_cast<std::size_t>(index) < Channel_Colour_Swatches.size())
+        ChannelColor->Set_Background(std::make_shared<xaml::Solid_Color_Brush>(
+            xaml::Color::From_Argb(Channel_Colour_Swatches[static_cast<std::size_t>(index)].fill)));
+    return Handler_Result(sender, args);
+}
 
 // ---- Hand-over on save -----------------------------------------------------------------------
 
