@@ -528,15 +528,18 @@ void AddChannel_InputSetup::InputType_Changed() {
 
     const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(*main), Stored_Of(*main));
     if (!proposal.propose) return;
-    if (proposal.sensor_type >= 0) Select(SensorType, proposal.sensor_type);
+    // The type's channel first, the sensor after it: the sensor's cascade, which may rebuild the
+    // list as pairs and find the channel there, has the last word, as on the device, where the
+    // sensor list's change arrives once this step is over.
     if (proposal.next_free) {
         Select(ChannelNumber, main->getNextChannelIndex(t, proposal.pair_flag));
-        return;
+    } else {
+        // The edited channel's own slots count as free before its entry is selected.
+        if (proposal.editChannelNumber1) main->editChannelNumber1 = *proposal.editChannelNumber1;
+        if (proposal.editChannelNumber2) main->editChannelNumber2 = *proposal.editChannelNumber2;
+        if (proposal.channel_index) Select(ChannelNumber, *proposal.channel_index);
     }
-    // The edited channel's own slots count as free before its entry is selected.
-    if (proposal.editChannelNumber1) main->editChannelNumber1 = *proposal.editChannelNumber1;
-    if (proposal.editChannelNumber2) main->editChannelNumber2 = *proposal.editChannelNumber2;
-    if (proposal.channel_index) Select(ChannelNumber, *proposal.channel_index);
+    if (proposal.sensor_type >= 0) Select(SensorType, proposal.sensor_type);
 }
 
 // ---- Sensor and sub type ---------------------------------------------------------------------

@@ -81,6 +81,100 @@ TEST_F(Wizard_Page, ModelsWithEightInputsHideTerminalsNineToSixteen) {
     }
 }
 
+TEST_F(Wizard_Page, TheThemeStatesRecolourTheBackgroundAndTheLabels) {
+    Create_Wizard(2);
+    EXPECT_EQ(State(L"Background"), L"White");  // the home page's default theme
+    ASSERT_TRUE(wizard->Go_To_State(L"Black"));
+    EXPECT_EQ(wizard->LayoutRoot->Get_Background()->Get_Color().Argb(), 0xFF121820u);
+    for (const auto& label : {wizard->textBlock, wizard->textBlock3, wizard->textBlock10, wizard->txtSubType})
+        EXPECT_EQ(label->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFu) << platform::To_Utf8(label->Get_Name());
+    ASSERT_TRUE(wizard->Go_To_State(L"White"));
+    EXPECT_EQ(wizard->textBlock3->Get_Foreground()->Get_Color().Argb(), 0xFF1A1A1Au);
+}
+
+TEST_F(Wizard_Page, HandlersRunWithoutSenderAndSayWhetherTheyGotOne) {
+    Create_Wizard(2);
+    Open_Add();
+    (void)wizard->InputType->Set_Selected_Index(3);
+    Routed_Event_Args args;
+    EXPECT_EQ(wizard->InputType_SelectionChanged(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(), Visibility::Visible);  // the work is done all the same
+    EXPECT_EQ(wizard->InputType_SelectionChanged(wizard->InputType.get(), &args), static_cast<HRESULT>(0x80004001));
+    EXPECT_EQ(wizard->ChannelColor_SelectionChanged(wizard->ChannelColor.get(), nullptr), static_cast<HRESULT>(0x80070057));
+    // The key handler needs its key: without arguments it does nothing.
+    EXPECT_EQ(wizard->CHALinearScaleConstTextbox_KeyDown(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
+}
+
+// ---- Opening the wizard and the edit state ------------------------------------------------------------
+
+TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) {
+    Create_Wizard(2);
+    Add_Row({L"TC", L"Temperature", L"3", 0, 1});
+    Open_Edit(0);
+    EXPECT_FALSE(wizard->InputType->Get_Is_Enabled());
+    EXPECT_EQ(wizard->InputType->Get_Opacity(), 0.6);
+    EXPECT_EQ(page->isEditing.load(), 1);
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // the stored sub type
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3");
+    Open_Edit(0, true);
+    EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
+    EXPECT_EQ(wizard->InputType->Get_Opacity(), 1.0);
+    EXPECT_EQ(wizard->ChannelName->Get_Text(), L"TC_Copy");
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // a copy keeps the sub type...
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1");     // ...but takes a free channel
+    page->isCopying = 0;  // as the copy's save leaves it
+    Open_Add();
+    EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"J Type");
+}
+
+TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDefaults) {
+    Create_Wizard(2);
+    Add_Row({L"Pt", L"Temperature", L"3 - 4", 2, 13});
+    Add_Row({L"Volts", L"Voltage", L"5"});
+    Open_Edit(0);
+    ASSERT_EQ(page->isEditing.load(), 1);
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2,3W - PT500 0.00385");
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3 - 4");
+    ASSERT_TRUE(Driver().Select(L"SensorType", 0));  // a thermocouple instead of the RTD
+    EXPECT_EQ(page->isEditing.load(), 0);
+    EXPECT_EQ(page->isCopying.load(), 0);
+    ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2,3W - PT100 0.00392");  // the default, not the stored one
+
+    // The input type: only a type other than the stored one ends the edit.
+    struct Case {
+        int position;
+        int editing_after;
+    };
+    for (const Case c : {Case{2, 1}, Case{0, 0}}) {
+        Open_Edit(1);
+        page->isEditing = 1;
+        page->isCopying = 1;
+        (void)wizard->InputType->Set_Selected_Index(c.position == 2 ? 3 : 2);
+        page->isEditing = 1;
+        page->isCopying = 1;
+        ASSERT_TRUE(wizard->InputType->Set_Selected_Index(c.position));
+        EXPECT_EQ(page->isEditing.load(), c.editing_after) << c.position;
+        EXPECT_EQ(page->isCopying.load(), c.editing_after) << c.position;
+    }
+    // Once ended, the stored type chosen again does not bring the edit back.
+    ASSERT_TRUE(wizard->InputType->Set_Selected_Index(2));
+    EXPECT_EQ(page->isEditing.load(), 0);
+}
+
+TEST_F(Wizard_Page, TheSourceListsHoldTheChannelNamesAndSelectOnlyARowThatExists) {
+    Create_Wizard(2);
+    Add_Row({L"Only", L"Voltage", L"1"});
+    wizard->BindData(wizard->Channel2.get(), 1, 3);
+    EXPECT_EQ(Items(wizard->Channel2), (Texts{L"Only"}));
+    EXPECT_EQ(wizard->Channel2->Get_Selected_Index(), -1);
+    EXPECT_EQ(wizard->Operator->Get_Selected_Index(), 3);
+    Add_Row({L"Second", L"Voltage", L"2"});
+    wizard->BindData(wizard->Channel2.get(), 1, 0);
+    EXPECT_EQ(Selected_Text(wizard->Channel2), L"Second");
+}
+
 // ---- The input type cascade per model -----------------------------------------------------------
 
 struct Cascade_Case {
