@@ -6,6 +6,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
+#include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 #include "ui/setup/Input_Setup_Rules.h"
 
 namespace xaml = platform::xaml;
@@ -14,9 +15,9 @@ using xaml::HRESULT;
 using xaml::S_OK;
 using xaml::Visibility;
 
-namespace {
+using namespace input_setup_page;
 
-namespace is = input_setup;
+namespace {
 
 // Messages of the page, by their ids in the message table.
 constexpr const wchar_t* Msg_Two_Physical_Needed = L"15085";
@@ -34,8 +35,6 @@ constexpr int Reset_Count_Length = 8;
 
 // The scale factors' decimals when no channel row is open for editing (a new math channel).
 constexpr int New_Channel_Scale_Decimals = 2;
-
-constexpr double Greyed_Opacity = 0.6;
 
 // The input type's English names, compared with an edited row's stored input type.
 constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage",
@@ -60,92 +59,6 @@ constexpr std::array<Caption_Row, 13> Captions = {{
     {L"textBlock6", L"CHN_TEXT_110"},
     {L"textBlock7", L"CHN_TEXT_111"},
 }};
-
-std::wstring Msg(std::wstring_view id) { return Message_Text(std::wstring(id)); }
-
-void Show(const std::shared_ptr<xaml::Element>& element, bool shown = true) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
-void Collapse(const std::shared_ptr<xaml::Element>& element) { Show(element, false); }
-
-int Selected(const std::shared_ptr<xaml::Items_Control>& list) { return list ? list->Get_Selected_Index() : -1; }
-
-void Select(const std::shared_ptr<xaml::Items_Control>& list, int index) {
-    if (list) (void)list->Set_Selected_Index(index);
-}
-
-std::wstring Selected_Text(const std::shared_ptr<xaml::Items_Control>& list) {
-    const int index = Selected(list);
-    return index < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(index));
-}
-
-void Set_Text(const std::shared_ptr<xaml::Element>& element, std::wstring text) {
-    if (auto box = std::dynamic_pointer_cast<xaml::TextBox>(element)) box->Set_Text(std::move(text));
-    else if (auto block = std::dynamic_pointer_cast<xaml::TextBlock>(element)) block->Set_Text(std::move(text));
-}
-
-std::wstring Trimmed(std::wstring text) {
-    (void)Utility_Manager::get_Instance()->Trim(text);
-    return text;
-}
-
-is::Wizard_Flags Flags_Of(const MainPage& main) {
-    is::Wizard_Flags flags;
-    flags.isEditing = main.isEditing.load();
-    flags.isCopying = main.isCopying.load();
-    flags.isEditChannel = main.isEditChannel.load();
-    flags.editMode = main.editMode.load() != 0;
-    flags.copyMode = main.copyMode.load() != 0;
-    return flags;
-}
-
-// The stored settings of the edited or copied row; a new channel has none to read.
-is::Stored_Channel Stored_Of(const MainPage& main) {
-    is::Stored_Channel stored;
-    const auto& row = main.m_pEditChannelData;
-    if (!row) return stored;
-    stored.sensor_type = row->Get_Int(L"SensorType");
-    stored.sub_type = row->Get_Int(L"Subtype");
-    stored.input_unit_type = row->Get_Int(L"InputUnitType");
-    stored.input_voltage = row->Get_Int(L"InputVoltage");
-    stored.decimal_places = row->Get_Int(L"DecimalPlaces");
-    stored.channel_number = row->Get_Text(L"ChannenlNum");
-    stored.math_channel = row->Get_Text(L"VirtualChannelNumberComboBox");
-    stored.cha_scale = row->Get_Text(L"CHALinearScaleConstTextbox");
-    stored.chb_scale = row->Get_Text(L"CHBLinearScaleConstTextbox");
-    return stored;
-}
-
-// The first differing choice ends edit and copy for as long as the wizard stays open.
-void Leave_Stored_On_Change(MainPage& main, int chosen, int stored) {
-    is::Wizard_Flags flags = Flags_Of(main);
-    is::Leave_Stored_On_Change(flags, chosen, stored);
-    main.isEditing = flags.isEditing;
-    main.isCopying = flags.isCopying;
-}
-
-std::array<std::uint8_t, 20> Physical_Slots(const MainPage& main) {
-    return main.channelSlotUsed ? *main.channelSlotUsed : std::array<std::uint8_t, 20>{};
-}
-std::array<std::uint8_t, 16> Math_Slots(const MainPage& main) {
-    return main.virtualSlotUsed ? *main.virtualSlotUsed : std::array<std::uint8_t, 16>{};
-}
-
-HRESULT Handler_Result(const xaml::Element* sender, const xaml::Routed_Event_Args* args) {
-    return (sender == nullptr || args == nullptr) ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
-
-void Enable_Unit_List(const std::shared_ptr<xaml::Element>& units) {
-    if (units && !units->Get_Is_Enabled()) {
-        units->Set_Is_Enabled(true);
-        units->Set_Opacity(1.0);
-    }
-}
-void Grey_Unit_List(const std::shared_ptr<xaml::Element>& units) {
-    if (!units) return;
-    units->Set_Is_Enabled(false);
-    units->Set_Opacity(Greyed_Opacity);
-}
 
 }  // namespace
 
@@ -821,126 +734,4 @@ void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& se
     chb_scale = s.chb_scale;
     math_position = s.math_position;
     math_channel = s.math_channel;
-}
-
-// ---- Presets of the data-range page --------------------------------------------------------------
-
-void AddChannel_InputSetup::SetInputType() {
-    MainPage* main = Main();
-    if (main == nullptr) return;
-    const auto& range_page = main->pAddChannel_DataRange;
-    auto* target = dynamic_cast<Data_Range_Preset_Target*>(range_page.get());
-    if (target) target->enggUnitPending = false;
-    const int t = Selected(InputType);
-    const int s = Selected(SensorType);
-    const int sub = Selected(SensorRange);
-    if (!range_page) {
-        Show(SensorTypeSelector);
-        Show(SubTypeSelector);
-        Collapse(ResetTime);
-        Collapse(Current_Type_Note);
-        return;
-    }
-    if (target) {
-        target->m_i32currentInputTypeIndex = t;
-        target->m_i32currentSensorTypeIndex = s;
-        target->m_i32currentSubTypeIndex = sub;
-    }
-    Select(range_page->Find<xaml::ComboBox>(L"DecimalPlaces"), 0);
-    if (main->isPhysicalInput.load() == 0) Apply_Virtual_Preset(*range_page, target);
-    else Apply_Physical_Preset(*range_page, target, t, s, sub);
-}
-
-namespace {
-
-std::vector<std::wstring_view> Unit_Type_Ids(is::Unit_List list) {
-    if (list == is::Unit_List::Totalizer) return {is::Totalizer_Unit_Types.begin(), is::Totalizer_Unit_Types.end()};
-    return {is::Input_Unit_Types.begin(), is::Input_Unit_Types.end()};
-}
-
-void Write_Range_Texts(xaml::UserControl& page, const is::Range_Texts& texts) {
-    const std::pair<std::wstring_view, std::wstring_view> rows[] = {
-        {L"InputRangeHigh", texts.input_high},   {L"InputRangeLow", texts.input_low},
-        {L"DisplayRangeHigh", texts.display_high}, {L"DisplayRangeLow", texts.display_low},
-        {L"GraphRangeHigh", texts.graph_high},   {L"GraphRangeLow", texts.graph_low},
-        {L"K_FactorTextbox", texts.k_factor},    {L"ZeroAdjust", texts.zero_adjust},
-    };
-    for (const auto& [name, text] : rows)
-        if (!text.empty()) Set_Text(page.Find_In_Scope(name), std::wstring(text));
-}
-
-}  // namespace
-
-void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target,
-                                                  int input_type, int sensor_type, int sub_type) {
-    MainPage* main = Main();
-    const auto flags = Flags_Of(*main);
-    const auto plan = is::Plan_Physical_Preset(input_type, sensor_type, sub_type, flags, Stored_Of(*main));
-    const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");
-    const auto label = range_page.Find_In_Scope(L"InputRangeLabel");
-    if (plan.digital_input_texts) {
-        Set_Text(range_page.Find_In_Scope(L"InputRangeHigh"), std::wstring(is::Digital_Input_High));
-        Set_Text(range_page.Find_In_Scope(L"InputRangeLow"), std::wstring(is::Digital_Input_Low));
-    }
-    if (const is::Input_Preset* row = plan.row) {
-        if (row->frequency_unit_handler) {
-            Set_Text(label, Msg(row->label_id));
-            if (target) (void)target->InputUnitType_SelectionChanged(nullptr, nullptr);
-            (void)range_page.Go_To_State(row->state, true);
-        } else {
-            (void)range_page.Go_To_State(row->state, true);
-            if (!row->label_id.empty()) Set_Text(label, Msg(row->label_id));
-            if (row->voltage_limits && target) (void)target->InputRangeVoltage_SelectionChanged(nullptr, nullptr);
-        }
-        if (row->writes_limits && target) {
-            target->m_f32InputRangeLow = row->limit_low;
-            target->m_f32InputRangeHigh = row->limit_high;
-        }
-        if (row->unit_list != is::Unit_List::Unchanged) {
-            std::vector<Entry> entries;
-            for (std::wstring_view id : Unit_Type_Ids(row->unit_list)) entries.push_back({Msg(id)});
-            Refill(units, entries);
-        }
-    }
-    if (plan.sensor_type) Select(SensorType, *plan.sensor_type);
-    if (plan.decimal_places != 0) Select(range_page.Find<xaml::ComboBox>(L"DecimalPlaces"), plan.decimal_places);
-    // A new flow channel gets its ranges before its unit, the others after it: the unit's own
-    // handler on the data-range page starts from what is there.
-    const bool texts_first = plan.row != nullptr && plan.row->state == L"FlowRate";
-    if (texts_first) Write_Range_Texts(range_page, plan.texts);
-    if (plan.unit_type) Select(units, *plan.unit_type);
-    if (plan.voltage_range) Select(range_page.Find<xaml::ComboBox>(L"InputRangeVoltage"), *plan.voltage_range);
-    if (!texts_first) Write_Range_Texts(range_page, plan.texts);
-    if (plan.reselect_index) Select(ChannelNumber, *plan.reselect_index);
-    if (plan.look == is::Unit_List_Look::Enabled) Enable_Unit_List(units);
-    if (plan.look == is::Unit_List_Look::Greyed) Grey_Unit_List(units);
-}
-
-void AddChannel_InputSetup::Apply_Virtual_Preset(UserControl& range_page, Data_Range_Preset_Target* /*target*/) {
-    MainPage* main = Main();
-    (void)range_page.Go_To_State(L"Virtual", true);
-    Set_Text(range_page.Find_In_Scope(L"InputRangeLabel"), Msg(L"CHN_DATA_TEXT_101"));
-    const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");
-    std::vector<Entry> entries;
-    for (std::wstring_view id : is::Input_Unit_Types) entries.push_back({Msg(id)});
-    Refill(units, entries);
-    const auto plan = is::Plan_Virtual_Preset(Flags_Of(*main), Stored_Of(*main));
-    if (plan.next_free) {
-        const int found = main->getNextVirtualChannelIndex();
-        Select(units, plan.unit_type);
-        if (CHALinearScaleConstTextbox) CHALinearScaleConstTextbox->Set_Text(plan.cha_scale);
-        if (CHBLinearScaleConstTextbox) CHBLinearScaleConstTextbox->Set_Text(plan.chb_scale);
-        Select(VirtualChannelNumberComboBox, found);
-    } else {
-        Select(units, plan.unit_type);
-        if (CHALinearScaleConstTextbox) CHALinearScaleConstTextbox->Set_Text(plan.cha_scale);
-        if (CHBLinearScaleConstTextbox) CHBLinearScaleConstTextbox->Set_Text(plan.chb_scale);
-        if (plan.math_index) {
-            // Stored first: the list's own handler takes the edited channel's slot as its own.
-            main->currentVirtualChannelIndex = *plan.math_index;
-            main->newVirtualChannelIndex = *plan.math_index;
-            Select(VirtualChannelNumberComboBox, *plan.math_index);
-        }
-    }
-    Enable_Unit_List(units);
 }

@@ -213,7 +213,7 @@ private:
     void Fill_Channel_Numbers(int list_kind, int model);
     void Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target, int input_type,
                                int sensor_type, int sub_type);
-    void Apply_Virtual_Preset(UserControl& range_page, Data_Range_Preset_Target* target);
+    void Apply_Virtual_Preset(UserControl& range_page);
 
     HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;

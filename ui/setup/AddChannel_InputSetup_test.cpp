@@ -681,6 +681,23 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST_F(Wizard_Page, AnEditedOrCopiedChannelRestoresItsStoredUnitAndACopyItsDecimals) {
+    Create_Wizard(2);
+    Add_Row({L"Oven", L"Temperature", L"2", 0, 1, 5, 3});
+    Open_Edit(0);
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);
+    EXPECT_TRUE(range->Find<ComboBox>(L"InputUnitType")->Get_Is_Enabled());
+    EXPECT_EQ(Test_Driver(range).State(L"RangeState"), L"Temperature");
+    Open_Edit(0, true);
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 3);
+    page->isCopying = 0;
+    Open_Add();
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
+    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);
+}
+
 TEST_F(Wizard_Page, AFrequencyInputRunsTheUnitHandlerAndAVoltageInputTheRangeHandler) {
     Create_Wizard(2);
     Open_Add();
