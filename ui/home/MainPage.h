@@ -323,6 +323,53 @@ public:
     void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
     std::vector<std::wstring> Get_Selected_Stored_Files();
 
+    // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
+    platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ReviewBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Review_DisplayChannel_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnWaveform_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Review_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT PageSlider_ValueChanged(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnNext_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnPrevious_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnZoomIn_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnZoomOut_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursorLeft_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursorRight_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursor_MouseLeftButtonUp(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnScrollBarShow_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnScrollBarHide_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT reviewModeScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT reviewModeScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Home_Info_MouseLeftButtonDown(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // The tick's review step (timer thread): one block of 500 records per tick once the wait
+    // is over; the page's calls go to the UI thread.
+    void Load_Review_Block();
+
+    // ---- Stored-files toolbar (MainPage_Stored_Files.cpp) ----
+    platform::xaml::HRESULT Rename_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT DeleteFileFolder_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_ScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_ScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StorageSelect_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT USB_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT SD_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Internal_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToSD_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToInternal_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToUSB_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFilesBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // Copies the checked rows to medium 0 (USB), 1 (SD) or 2 (internal), one message per row.
+    void Copy_Checked_Stored_Files(int medium);
+    // The delete confirmation of the stored files (context 16): every file of the folder when
+    // every row is checked, else the checked rows' files.
+    void Delete_Checked_Stored_Files();
+
+    // The row whose file Save renames; the delete confirmation's context (16: stored files).
+    std::atomic<int> renameRowIndex{-1};
+    std::atomic<int> deleteContext{-1};
+
     // Runs the handler that the wiring table names for `handler` without sender and arguments,
     // as the page's resets call a button's handler; nothing while that handler is not built.
     void Run_Handler_Without_Sender(std::wstring_view handler);

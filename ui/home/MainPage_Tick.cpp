@@ -226,6 +226,8 @@ void MainPage::Update_Timer_Tick() {
         } else {
             ++g_clockTicks;
         }
+        // 7. Review: one block of the log being opened.
+        Load_Review_Block();
         // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
         // thread's, so the update looks at them there; with no value come in there is nothing
         // to show, and the UI thread is not woken for it.
