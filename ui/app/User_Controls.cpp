@@ -16,6 +16,7 @@
 #include "ui/review/ReviewModeDispCh.h"
 #include "ui/review/Statistics.h"
 #include "ui/review/StoredFiles.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"
@@ -48,7 +49,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Make_Markup_Only<11>,
     Make_Markup_Only<12>,
     Make_Markup_Only<13>,
-    Make_Markup_Only<14>,
+    AddChannel_InputSetup::Create,
     Make_Markup_Only<15>,
     Make_Markup_Only<16>,
     Make_Markup_Only<17>,
