@@ -348,6 +348,13 @@ public:
     void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
     std::vector<std::wstring> Get_Selected_Stored_Files();
 
+    // ---- Trigger threshold list toolbar (MainPage_Threshold_List.cpp) ----
+    platform::xaml::HRESULT AddTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT EditTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+
     // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
     platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT ReviewBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
@@ -391,7 +398,8 @@ public:
     // every row is checked, else the checked rows' files.
     void Delete_Checked_Stored_Files();
 
-    // The row whose file Save renames; the delete confirmation's context (16: stored files).
+    // The row whose file Save renames; the delete confirmation's context (16: stored files, 3: the
+    // checked thresholds).
     std::atomic<int> renameRowIndex{-1};
     std::atomic<int> deleteContext{-1};
 
