@@ -450,20 +450,19 @@ bool Apply_Display_Groups(MainPage& page) {
     return true;
 }
 
-void Apply_Language(MainPage& page) {
+// False when refused (its message shown).
+bool Apply_Language(MainPage& page) {
     const int index = Selected_Index(page.pDS_Language, L"Language");
-    // The restart would cut an armed or running log mid-file; with nothing chosen there is no
-    // language to change to.
-    if (index < 0) return;
-    if (page.logMode.load() != Log_Free_Running) {
-        Tell(page, L"15142");
-        return;
-    }
+    // With nothing chosen there is no language to change to.
+    if (index < 0) return true;
+    // The restart would cut an armed or running log mid-file.
+    if (page.logMode.load() != Log_Free_Running) return Tell(page, L"15142"), false;
     Param_Store::Language_Parameters record{};
     record.Language_Index = index;
     (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
     (void)platform::power::Set_System_Power_State({}, platform::power::Power_State_Reset, 0);
     page.saveApplyContext = Context_None;
+    return true;
 }
 
 void Apply_Year_Reset(MainPage& page) {
@@ -497,8 +496,10 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
         default: break;
     }
     // These two are looked at whatever happened above.
-    if (saveApplyContext.load() == Context_Language) Apply_Language(*this);
+    if (saveApplyContext.load() == Context_Language && !Apply_Language(*this)) return result;
     if (saveApplyContext.load() == Context_Year_Reset) Apply_Year_Reset(*this);
+    // The confirmed channel save is the wizard's until it ends it.
+    if (saveApplyContext.load() != Context_Channel_Confirmed) saveApplyContext = Context_None;
     Toolbar_Tail(*this, Save);
     return result;
 }
