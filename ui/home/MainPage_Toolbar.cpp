@@ -614,16 +614,15 @@ HRESULT MainPage::CancelAnnotate_Click(Element* sender, Routed_Event_Args* args)
 }
 
 HRESULT MainPage::SaveAnnotate_Click(Element* sender, Routed_Event_Args* args) {
-    // This runtime draws a change at once, so the picture is taken while the strokes are still
-    // there and before the surface's toolbar goes; the picture holds the toolbar as the operator
-    // saw it when saving.
-    (void)Save_Screenshot(L"jpg");
     Collapse_All({AnnotateToolbar, Home_Ink});
     if (pReviewMode) Show(ReviewModeToolbar);
     strokePoints = std::make_shared<Point_Collection>();
     strokePoints->Append({0, 0});
     for (const auto& stroke : inkStrokes) Empty_Stroke(stroke);
     currentStroke.reset();
+    // The screen is drawn again only after this handler returns: the picture is the frame last
+    // drawn, with the strokes on it.
+    (void)Save_Screenshot(L"jpg");
     graphViewActive = 1;
     return Handler_Result(sender, args);
 }

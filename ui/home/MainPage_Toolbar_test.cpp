@@ -6,6 +6,12 @@
 
 #include "ui/home/MainPage_Toolbar.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/File_System.h"
+#include "platform/render/Image_Codec.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Renderer.h"
 #include "settings/Configuration_Manager.h"
@@ -527,6 +533,38 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     for (const auto& stroke : page->inkStrokes) EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
     EXPECT_EQ(page->graphViewActive.load(), 1);
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
+}
+
+TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
+    Log_In();
+    // A renderer that shows its frames on the display, which the screenshot copies.
+    platform::render::Renderer shown_renderer;
+    ASSERT_TRUE(Click(L"Home_Annotate"));
+    shown_renderer.Render(*page);
+    platform::render::Input_Router input(shown_renderer, page);
+    Stroke(input, 200, 400, 200);
+    shown_renderer.Render(*page);
+
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Current_Screen_Path();
+    ASSERT_TRUE(platform::fs::Find_Files(folder + L"*.jpg").empty());
+    ASSERT_TRUE(Click(L"SaveAnnotate"));
+    const auto saved = platform::fs::Find_Files(folder + L"*.jpg");
+    ASSERT_EQ(saved.size(), 1u);
+    const auto file = platform::fs::Host_Path(folder + saved.front().name);
+    ASSERT_TRUE(file);
+    platform::render::Decoded_Image picture;
+    std::string error;
+    std::ifstream in(*file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(platform::render::Decode_Image(bytes, picture, error)) << error;
+    ASSERT_EQ(picture.width, 800);
+    const std::uint32_t stroke = picture.pixels[200 * 800 + 300] & 0x00FFFFFFu;
+    EXPECT_GT((stroke >> 16) & 0xFF, 200u) << "red where the stroke was";
+    EXPECT_LT((stroke >> 8) & 0xFF, 80u);
+
+    EXPECT_EQ(page->graphViewActive.load(), 1);
+    EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
+    for (const auto& line : page->inkStrokes) EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
 }
 
 TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) {
