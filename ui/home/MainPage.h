@@ -512,6 +512,8 @@ private:
     void Remote_Connection(bool connected);
     void Close_Communication_Page();
     std::atomic<bool> stop_events_{false};
+    // Set with stop_events_ so that the event thread, which waits without a time-out, sees it.
+    platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
 };
 
