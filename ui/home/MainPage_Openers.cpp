@@ -97,8 +97,7 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
         (void)pTriggerSettings->Go_To_State(Theme_State(*this));
     }
     pTriggerSettings->Set_Visibility(Visibility::Visible);
-    // Filling the page with the stored trigger record (Trigger_Param_Get, then
-    // Map_Trigger_Parameter_List) comes with the trigger loads of the settings loads.
+    // Awaits the settings loads: Map_Trigger_Parameter_List(Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Get()).
     return Handler_Result(sender, args);
 }
 
@@ -132,8 +131,8 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
         pDataSessionSettings->Set_Visibility(Visibility::Visible);
         (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
     }
-    // The rate lists (DataSessionSettings::SetSamplingList, SetLoggingList) are the page's own;
-    // its entries are filled by Data_Session_Load_Parameters of the settings loads.
+    // The rate lists (DataSessionSettings::SetSamplingList, SetLoggingList) are the page's own.
+    // Awaits the settings loads: Data_Session_Load_Parameters(false).
     return Handler_Result(sender, args);
 }
 
@@ -153,7 +152,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
     } else {
         Collapse(DeviceSettings_UserManagement);
     }
-    // Language_Load_Parameters of the settings loads fills the page's entries.
+    // Awaits the settings loads: Language_Load_Parameters().
     if (const auto twelve = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
         twelve->Set_Is_Checked(true);
     (void)DeviceSettings_Language_Checked(nullptr, nullptr);
@@ -181,6 +180,7 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
             Show(Part_Of(pDS_Language, L"LoggingModeText"));
         }
     }
+    // Awaits the settings loads: Language_Load_Parameters().
     if (const auto format = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
         format->Set_Is_Checked(true);
     Enable(DeviceSettings_Save, false);
@@ -202,39 +202,45 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_E
     if (Prepare_Page(*this, pDS_ScreenOpt, L"DeviceSettings_ScreenOpt", L"DeviceSettings_ScreenOpt")) {
         pDS_ScreenOpt->Set_Visibility(Visibility::Visible);
         Reset_Popups();
-        // Screen_Option_Load_Parameters of the settings loads fills the page.
+        // Awaits the settings loads: Screen_Option_Load_Parameters().
     }
     deviceSettingsTab = Tab_Screen_Options;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed_Event_Args* args) {
-    // Screen_Option_Save_Parameters of the settings saves stores the page first; the page is
-    // kept and shown again as it was.
-    if (Among(homeContentChildren, pDS_ScreenOpt)) (void)homeContentChildren.Remove(pDS_ScreenOpt);
+    // The page is kept and shown again as it was.
+    if (Among(homeContentChildren, pDS_ScreenOpt)) {
+        // Awaits the settings saves: Screen_Option_Save_Parameters().
+        (void)homeContentChildren.Remove(pDS_ScreenOpt);
+    }
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
     (void)Prepare_Page(*this, pDS_Contrast, L"DeviceSettings_Contrast", L"DeviceSettings_Contrast");
     deviceSettingsTab = Tab_Display;
+    // Awaits the settings loads: Screen_Option_Load_Parameters().
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event_Args* args) {
+    if (Among(homeContentChildren, pDS_Contrast)) {
+        // Awaits the settings saves: Screen_Option_Save_Parameters().
+    }
     Close_Tab_Page(*this, pDS_Contrast);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
-    // Communication_Load_Parameters of the settings loads runs first on the device.
+    // Awaits the settings loads: Communication_Load_Parameters().
     if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Communication", L"DeviceSettings_Comm")) Reset_Popups();
     deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed_Event_Args* args) {
-    // Communication_Leave_Page of the settings saves runs first on the device.
+    // Awaits the settings saves: Communication_Leave_Page().
     Close_Tab_Page(*this, pDS_Communication);
     return Handler_Result(sender, args);
 }
@@ -316,7 +322,7 @@ HRESULT MainPage::DeviceSettings_CalibrateScreen_Unchecked(Element* sender, Rout
 
 HRESULT MainPage::DeviceSettings_Save_Click(Element* sender, Routed_Event_Args* args) {
     if (Among(homeContentChildren, pDS_Language)) {
-        // Language_Save_Parameters (reset-year flag 0) of the settings saves stores the tab.
+        // Awaits the settings saves: Language_Save_Parameters(false).
         (void)Show_Info_Message(Message_Text(L"15013"));
         Enable(DeviceSettings_Save, false);
     }
