@@ -362,6 +362,8 @@ struct Toolbar_Picture {
     bool start_trigger;
 };
 
+void PrintTo(const Toolbar_Picture& picture, std::ostream* os) { *os << picture.name; }
+
 class Home_Look_Toolbar : public Home_Look, public ::testing::WithParamInterface<Toolbar_Picture> {};
 
 TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
