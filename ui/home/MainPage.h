@@ -272,6 +272,41 @@ public:
     void Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds, bool start);
     int Show_Threshold_List(bool start);
     void Initialize_AlarmHistory();
+    // The stored trigger into the trigger page's controls (made first when missing).
+    void Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers);
+    // The per-page loads, run when a page or tab is opened (the first two also by the reload).
+    // `reload` false takes the library's shared list without reading the file again.
+    void Data_Session_Load_Parameters(bool reload);
+    void Screen_Option_Load_Parameters();
+    // Needs the language page made (its openers make it); nothing without it.
+    void Language_Load_Parameters();
+    void Communication_Load_Parameters();
+
+    // ---- Saving the settings from the pages (MainPage_Settings_Save.cpp) ----
+    // On the caller's thread (the UI thread; the screen-option save and the communication leave
+    // also from the event thread's log-out). Each builds its record from the page's controls,
+    // starting from the record's defaults, and stores it through the settings mapper; the entries
+    // are validated by the callers. Index -1 adds, another index replaces that entry.
+    // An edited channel keeps its stored start and stop threshold texts.
+    void Save_Channel_Parameters(int index);
+    // Nothing without a row.
+    void Save_Threshold_Parameters(int index, const Threshold* row, bool start);
+    // Also rebuilds the alarm rows from the stored list and tells the engine every state again.
+    void Save_Alarm_Parameters(int index);
+    // Nothing without the trigger page.
+    void Save_Trigger_Parameters();
+    // The library's result: 0 stored, -1 the name exists, -2 the list is full, -4 a name or
+    // password that does not fit the record.
+    [[nodiscard]] int User_Save_Parameters();
+    // Nothing without the data-session page.
+    void Data_Session_Save_Parameters();
+    // Sets the device clock from the page's lists (the year 2016 with `resetYear`), then stores
+    // the language record (zeros without the page) without switching the language.
+    void Language_Save_Parameters(bool resetYear);
+    // Stores the defaults without the page; shows "Display settings saved." in any case.
+    void Screen_Option_Save_Parameters();
+    // Stores nothing.
+    void Communication_Leave_Page();
 
     // ---- Stored files and storage media (MainPage_Storage.cpp) ----
     // UI thread. Medium codes: 0 USB storage, 1 SD card, 2 internal memory.
@@ -522,6 +557,9 @@ std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel)
 std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
 std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
 std::wstring Alarm_History_Time_Text(const platform::System_Time& local);
+// The shortest sample interval (ms) the front end keeps up with for that many physical slots in
+// use; a reload raises a shorter interval to it.
+int Minimum_Sample_Interval(int used_slots);
 
 // A stored file's date from its last-write time (UTC on the device clock), in local time: with
 // time format 0 the 12-hour clock ("03/05/2024  02:07 PM"), otherwise the 24-hour clock.

@@ -97,7 +97,8 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
         (void)pTriggerSettings->Go_To_State(Theme_State(*this));
     }
     pTriggerSettings->Set_Visibility(Visibility::Visible);
-    // Awaits the settings loads: Map_Trigger_Parameter_List(Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Get()).
+    const auto triggers = Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Get();
+    Map_Trigger_Parameter_List(triggers);
     return Handler_Result(sender, args);
 }
 
@@ -132,7 +133,7 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
         (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
     }
     // The rate lists (DataSessionSettings::SetSamplingList, SetLoggingList) are the page's own.
-    // Awaits the settings loads: Data_Session_Load_Parameters(false).
+    Data_Session_Load_Parameters(false);
     return Handler_Result(sender, args);
 }
 
@@ -152,7 +153,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
     } else {
         Collapse(DeviceSettings_UserManagement);
     }
-    // Awaits the settings loads: Language_Load_Parameters().
+    Language_Load_Parameters();
     if (const auto twelve = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
         twelve->Set_Is_Checked(true);
     (void)DeviceSettings_Language_Checked(nullptr, nullptr);
@@ -180,7 +181,7 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
             Show(Part_Of(pDS_Language, L"LoggingModeText"));
         }
     }
-    // Awaits the settings loads: Language_Load_Parameters().
+    Language_Load_Parameters();
     if (const auto format = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
         format->Set_Is_Checked(true);
     Enable(DeviceSettings_Save, false);
@@ -202,7 +203,7 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_E
     if (Prepare_Page(*this, pDS_ScreenOpt, L"DeviceSettings_ScreenOpt", L"DeviceSettings_ScreenOpt")) {
         pDS_ScreenOpt->Set_Visibility(Visibility::Visible);
         Reset_Popups();
-        // Awaits the settings loads: Screen_Option_Load_Parameters().
+        Screen_Option_Load_Parameters();
     }
     deviceSettingsTab = Tab_Screen_Options;
     return Handler_Result(sender, args);
@@ -211,7 +212,7 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_E
 HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed_Event_Args* args) {
     // The page is kept and shown again as it was.
     if (Among(homeContentChildren, pDS_ScreenOpt)) {
-        // Awaits the settings saves: Screen_Option_Save_Parameters().
+        Screen_Option_Save_Parameters();
         (void)homeContentChildren.Remove(pDS_ScreenOpt);
     }
     return Handler_Result(sender, args);
@@ -220,27 +221,27 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed
 HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
     (void)Prepare_Page(*this, pDS_Contrast, L"DeviceSettings_Contrast", L"DeviceSettings_Contrast");
     deviceSettingsTab = Tab_Display;
-    // Awaits the settings loads: Screen_Option_Load_Parameters().
+    Screen_Option_Load_Parameters();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event_Args* args) {
     if (Among(homeContentChildren, pDS_Contrast)) {
-        // Awaits the settings saves: Screen_Option_Save_Parameters().
+        Screen_Option_Save_Parameters();
     }
     Close_Tab_Page(*this, pDS_Contrast);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
-    // Awaits the settings loads: Communication_Load_Parameters().
+    Communication_Load_Parameters();
     if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Communication", L"DeviceSettings_Comm")) Reset_Popups();
     deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed_Event_Args* args) {
-    // Awaits the settings saves: Communication_Leave_Page().
+    Communication_Leave_Page();
     Close_Tab_Page(*this, pDS_Communication);
     return Handler_Result(sender, args);
 }
@@ -322,7 +323,7 @@ HRESULT MainPage::DeviceSettings_CalibrateScreen_Unchecked(Element* sender, Rout
 
 HRESULT MainPage::DeviceSettings_Save_Click(Element* sender, Routed_Event_Args* args) {
     if (Among(homeContentChildren, pDS_Language)) {
-        // Awaits the settings saves: Language_Save_Parameters(false).
+        Language_Save_Parameters(false);
         (void)Show_Info_Message(Message_Text(L"15013"));
         Enable(DeviceSettings_Save, false);
     }

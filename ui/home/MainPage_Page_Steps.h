@@ -65,8 +65,9 @@ inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, s
     if (!member) {
         member = page.Create_Sub_Page(class_name);
         if (!member) return false;
-        if (!element_name.empty()) member->Set_Name(std::wstring(element_name));
     }
+    // A page made by a settings load before its tab opened gets its name here too.
+    if (!element_name.empty() && member->Get_Name() != element_name) member->Set_Name(std::wstring(element_name));
     if (!Among(page.homeContentChildren, member)) (void)page.homeContentChildren.Add(member);
     (void)member->Go_To_State(Theme_State(page));
     return true;

@@ -122,8 +122,12 @@ bool Save_New_User(MainPage& page) {
     if (password != confirm) return Tell(page, L"15058"), false;
     // The library keeps ten users; its "list full" is not a stored user.
     if ((*page.m_pUserCollection)->Size() >= Users_Kept) return (void)page.Show_Info_Message(Users_Full_Text), false;
-    // Awaits the settings saves: User_Save_Parameters stores the user; -1 (the name exists)
-    // refuses with 15059 and -2 (the list is full) with Users_Full_Text, each adding no row.
+    switch (page.User_Save_Parameters()) {
+        case 0: break;
+        case -1: return Tell(page, L"15059"), false;
+        case -2: return (void)page.Show_Info_Message(Users_Full_Text), false;
+        default: return Tell(page, L"15055"), false;  // a name or password the record cannot hold
+    }
     auto row = std::make_shared<UserData>();
     (void)row->Initialize(user, password, role == 0 ? L"Admin" : L"Normal");
     (*page.m_pUserCollection)->Append(std::move(row));
@@ -205,7 +209,7 @@ bool Save_Threshold(MainPage& page) {
             Threshold::Reset_Selected_Flag();
             (void)page.Signal_Home_Event(Slot_Threshold_Select);
         }
-        // Awaits the settings saves: Save_Threshold_Parameters(editThresholdIndex, row, start).
+        page.Save_Threshold_Parameters(page.editThresholdIndex.load(), row.get(), start);
     } else {
         if (!context) {
             auto made = std::make_shared<Threshold>();
@@ -217,7 +221,7 @@ bool Save_Threshold(MainPage& page) {
         }
         std::this_thread::sleep_for(start ? Row_Settle : Row_Settle_Short);
         (*rows)->Append(row);
-        // Awaits the settings saves: Save_Threshold_Parameters(-1, row, start).
+        page.Save_Threshold_Parameters(-1, row.get(), start);
     }
     const bool scroll = (*rows)->Size() > Thresholds_Per_Screen;
     Show_Or_Collapse(page.ThresholdScrollUp, scroll);
@@ -280,7 +284,7 @@ bool Save_Alarm(MainPage& page) {
         if (same >= Alarms_Per_Channel) return Tell(page, L"15141"), false;
         rows->Append(row);
         std::this_thread::sleep_for(Row_Settle_Short);
-        // Awaits the settings saves: Save_Alarm_Parameters(-1).
+        page.Save_Alarm_Parameters(-1);
     } else {
         const int at = page.editAlarmIndex.load();
         if (at >= 0 && at < static_cast<int>(rows->Size())) {
@@ -293,7 +297,7 @@ bool Save_Alarm(MainPage& page) {
         }
         if (page.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
         (void)page.Signal_Home_Event(Slot_Alarm_Select);
-        // Awaits the settings saves: Save_Alarm_Parameters(editAlarmIndex).
+        page.Save_Alarm_Parameters(page.editAlarmIndex.load());
     }
     const bool scroll = rows->Size() > Alarms_Per_Screen;
     Show_Or_Collapse(page.AlarmListScrollUp, scroll);
@@ -317,7 +321,7 @@ bool Save_Data_Session(MainPage& page) {
     // A list with nothing chosen changes no rate.
     if (const int logging = interval(L"LoggingRate"); logging >= 0) (void)page.SetLoggingRate(logging);
     if (const int sampling = interval(L"SamplingRate"); sampling >= 0) (void)page.SetSamplingRate(sampling);
-    // Awaits the settings saves: Data_Session_Save_Parameters().
+    page.Data_Session_Save_Parameters();
     (void)page.Reset_Main_Page();
     Collapse(page.SaveApplyCancelToolbar);
     Collapse(page.pDataSessionSettings);
@@ -387,8 +391,8 @@ bool Apply_Password(MainPage& page) {
 }
 
 bool Apply_Triggers(MainPage& page) {
-    // The page's checks (TriggerSettings::Validate_Trigger_Settings) and the store
-    // (Save_Trigger_Parameters of the settings saves) come with the trigger page's class.
+    // The page's own checks (TriggerSettings::Validate_Trigger_Settings) come with its class.
+    page.Save_Trigger_Parameters();
     Remove_And_Release(page.homeContentChildren, page.pTriggerSettings);
     Tell(page, L"15003");
     Collapse(page.SaveApplyCancelToolbar);
@@ -466,7 +470,7 @@ bool Apply_Language(MainPage& page) {
 }
 
 void Apply_Year_Reset(MainPage& page) {
-    // Awaits the settings saves: Language_Save_Parameters(true) sets the clock with the year reset.
+    page.Language_Save_Parameters(true);
     (void)page.DeviceSettingsBack_Click(nullptr, nullptr);
     Show(page.Help);
 }

@@ -7,15 +7,16 @@
 
 #include "platform/power/Power.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/Settings_Page_Test_Support.h"
 
 namespace {
 
 using namespace home_test;
 using namespace platform::xaml;
 
-class Home_Save_Apply : public Loaded_Home_Page {
+class Home_Save_Apply : public Settings_Pages {
 protected:
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
 
@@ -27,9 +28,10 @@ protected:
         page->saveApplyContext = context;
     }
 
-    // An entry of a form, added to its page under its name.
+    // An entry of a form: the page's own when its markup has it, else added under its name.
     template <class T>
     std::shared_ptr<T> Give(const std::shared_ptr<UserControl>& form, std::wstring_view name) {
+        if (auto own = form->Find<T>(name)) return own;
         auto element = std::make_shared<T>();
         element->Set_Name(std::wstring(name));
         EXPECT_TRUE(Element_Collection(form->Visual_Children().front()).Add(element));
@@ -39,6 +41,7 @@ protected:
     std::shared_ptr<ComboBox> Give_List(const std::shared_ptr<UserControl>& form, std::wstring_view name,
                                         std::initializer_list<const wchar_t*> entries, int chosen) {
         auto list = Give<ComboBox>(form, name);
+        list->Get_Items().Clear();
         for (const wchar_t* entry : entries) {
             auto item = std::make_shared<ComboBoxItem>();
             item->Set_Content(entry);
@@ -67,6 +70,14 @@ protected:
     }
 
     // After a Save or Apply that went through: put away with both default buttons back.
+    static int Alarm_Type_Index(std::wstring_view detection) {
+        const std::wstring_view types[] = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
+        for (int i = 0; i < 5; ++i) {
+            if (types[i] == detection) return i;
+        }
+        return -1;
+    }
+
     bool Toolbar_At_Rest() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) && Shown(page->Help) &&
                page->saveApplyContext.load() == -1;
@@ -136,26 +147,36 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     const auto added = (*page->m_pUserCollection)->Get(users_before);
     EXPECT_EQ(added->Get_Text(L"UserName"), L"abcdef");
     EXPECT_EQ(added->Get_Text(L"Role"), L"Normal");
+    // Stored by the settings library.
+    const auto stored = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+    bool found = false;
+    for (int i = 0; i < stored.Count; ++i) found = found || Param_Store::Record_Text(stored.Records[i].User_Name) == L"abcdef";
+    EXPECT_TRUE(found);
 
-    // Scroll buttons from the sixth user on; a full list of ten takes no more. From a list of
-    // one user.
-    while ((*page->m_pUserCollection)->Size() > 1) ASSERT_TRUE((*page->m_pUserCollection)->Remove_At(0));
     const auto add = [&](const std::wstring& name) {
         Ask(7, true);
+        page->Home_InfoMessage->Set_Text(L"");
         user->Set_Text(name);
         password->Set_Password(L"secret");
         confirm->Set_Password(L"secret");
         return Click(L"Save");
     };
-    while ((*page->m_pUserCollection)->Size() < 5) ASSERT_TRUE(add(L"user" + std::to_wstring((*page->m_pUserCollection)->Size())));
-    EXPECT_FALSE(Shown(page->User_ScrollUp));
-    ASSERT_TRUE(add(L"sixth"));
-    EXPECT_TRUE(Shown(page->User_ScrollUp) && Shown(page->User_ScrollDown));
-    while ((*page->m_pUserCollection)->Size() < 10) ASSERT_TRUE(add(L"user" + std::to_wstring((*page->m_pUserCollection)->Size())));
-    ASSERT_TRUE(add(L"eleventh"));
-    EXPECT_EQ((*page->m_pUserCollection)->Size(), 10u);
+    // The same name again.
+    ASSERT_TRUE(add(L"abcdef"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15059"));
+    EXPECT_EQ((*page->m_pUserCollection)->Size(), users_before + 1);
+
+    // The list scrolls from its sixth user on and takes ten: the eleventh is refused, no row added.
+    for (wchar_t letter = L'a'; letter <= L'k'; ++letter) {
+        const std::size_t before = (*page->m_pUserCollection)->Size();
+        ASSERT_TRUE(add(std::wstring(L"extra") + letter));
+        if (page->saveApplyContext.load() != -1) break;  // refused
+        ASSERT_EQ((*page->m_pUserCollection)->Size(), before + 1);
+        EXPECT_EQ(Shown(page->User_ScrollUp) && Shown(page->User_ScrollDown), before + 1 > 5) << before + 1;
+    }
+    EXPECT_EQ(page->saveApplyContext.load(), 7) << "refused once the list is full";
     EXPECT_EQ(Info_Text(), L"Cannot add more than ten users.");
-    EXPECT_EQ(page->saveApplyContext.load(), 7);
+    EXPECT_EQ((*page->m_pUserCollection)->Size(), 10u);
 }
 
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
@@ -286,8 +307,14 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
 
 TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     Log_In();
-    Add_Channel(L"Tank", L"Voltage", L"0", L"100");
-    page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    // The stored channels as the log-in loads them; the voltage input shows 0 to 100.
+    Store_Channels();
+    page->Init_Configuration_Setting();
+    ASSERT_EQ(page->Get_Channel_Count(), 3);
+    const auto volts = (*page->m_pChannelCollection)->Get(0);
+    ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"0")), S_OK);
+    ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
+    if (!page->m_pAlarmCollection) page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     page->pAlarmSettings = page->Create_Sub_Page(L"AlarmSettings");
     struct Case {
         const char* what;
@@ -313,8 +340,9 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     for (const Case& c : cases) {
         page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
         const auto& form = page->pAddAlarm;
-        (void)Give_List(form, L"ChannelListAlarm", {L"Tank"}, 0);
-        (void)Give_List(form, L"AlarmType", {c.detection}, 0);
+        (void)Give_List(form, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
+        (void)Give_List(form, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"},
+                        Alarm_Type_Index(c.detection));
         Give<TextBox>(form, L"AlarmLowThreshold")->Set_Text(c.low);
         Give<TextBox>(form, L"AlarmHighThreshold")->Set_Text(c.high);
         Give<TextBox>(form, L"AlarmHysteresis")->Set_Text(c.hysteresis);
@@ -332,25 +360,31 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         EXPECT_TRUE(Shown(page->pAlarmSettings)) << c.what;
         ASSERT_EQ((*page->m_pAlarmCollection)->Size(), added) << c.what;
     }
-    const auto open_sensor = (*page->m_pAlarmCollection)->Get(1);
-    EXPECT_EQ(open_sensor->Get_Text(L"Threshold"), L"N/A");
-    EXPECT_EQ(open_sensor->Get_Text(L"Hysteresis"), L"0");
-    EXPECT_EQ(open_sensor->Get_Text(L"AlarmStatus"), L"Disabled");
+    // Stored: the open-sensor alarm with its hysteresis set to 0.
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    ASSERT_EQ(alarms.Count, 2);
+    EXPECT_EQ(alarms.Records[0].Alarm_Type, 0);
+    EXPECT_EQ(alarms.Records[0].Hysteresis, 20.0F);
+    EXPECT_EQ(alarms.Records[1].Alarm_Type, 4);
+    EXPECT_EQ(alarms.Records[1].Hysteresis, 0.0F);
 
-    // Editing one of the two is accepted; its state follows the enabled table.
+    // Editing one of the two is accepted, in its place.
     page->isAlarmEdit = 1;
     page->editAlarmIndex = 0;
-    page->alarmEnabledTable[0] = 1;
     page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
-    (void)Give_List(page->pAddAlarm, L"ChannelListAlarm", {L"Tank"}, 0);
-    (void)Give_List(page->pAddAlarm, L"AlarmType", {L"Low"}, 0);
+    (void)Give_List(page->pAddAlarm, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
+    (void)Give_List(page->pAddAlarm, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}, 1);
     Give<TextBox>(page->pAddAlarm, L"AlarmLowThreshold")->Set_Text(L"5");
     Give<TextBox>(page->pAddAlarm, L"AlarmHysteresis")->Set_Text(L"1");
     Ask(1, true);
     ASSERT_TRUE(Click(L"Save"));
+    EXPECT_TRUE(Toolbar_At_Rest());
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    ASSERT_EQ(alarms.Count, 2);
+    EXPECT_EQ(alarms.Records[0].Alarm_Type, 1);
+    EXPECT_EQ(alarms.Records[0].Lower_Limit, 5.0F);
     EXPECT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Detection"), L"Low");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmStatus"), L"Enabled");
 
     // Cancel lets the form go and gives the list back.
     page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
@@ -391,6 +425,11 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     EXPECT_FALSE(Shown(page->pDataSessionSettings));
     EXPECT_EQ(page->sampleIntervalMs.load(), 1000);
     EXPECT_EQ(page->loggingIntervalMs.load(), 5000);
+    // Stored by the settings library.
+    const auto sessions = mapper->Initialize_DataSession(0);
+    ASSERT_GE(sessions.Count, 1);
+    EXPECT_EQ(sessions.Records[0].Sampling_Rate_Index, 5);
+    EXPECT_EQ(sessions.Records[0].File_Naming, 0);
     (void)name;
 }
 
