@@ -12,6 +12,8 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
 
 using namespace platform::xaml;
 using namespace home_steps;
@@ -268,6 +270,11 @@ void Show_View(MainPage& page, const View_Row& row) {
         (void)control->Go_To_State(row.control_state);
         if (row.view == View_Waveform || row.view == View_Waveform_Table || row.view == View_Digital)
             (void)control->Go_To_State(L"Normal");
+    }
+    // The chart keeps the plot's own height; the legend beside it takes the rest of the width.
+    if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get()); graph && row.graph) {
+        graph->Set_Chart_Area(0, 0, row.view == View_Waveform ? Graph::Waveform_Width : Graph::Waveform_Table_Width,
+                              Graph::Plot_Height);
     }
     // The statistics' single-channel enlargement is the Statistics page's own; the digital view
     // lets go of it through its state.
@@ -644,9 +651,13 @@ namespace {
 void Enlarge_Panel(MainPage& page, int panel) {
     if (page.pGraph) (void)page.pGraph->Go_To_State(L"G" + std::to_wstring(panel));
     page.rangePanel = panel;
+    auto* graph = dynamic_cast<Graph*>(page.pGraph.get());
+    if (graph) graph->Select_Channel_Button(panel);
     (void)page.Set_Display_Channel_View(panel);
-    // The channel button, the range channel and the y axis are the Graph page's own
-    // (Graph::Select_Channel_Button, Select_Range_Channel, RescaleYAxis).
+    if (graph) {
+        graph->Select_Range_Channel(panel);
+        graph->RescaleYAxis(panel);
+    }
 }
 
 }  // namespace
@@ -673,6 +684,7 @@ HRESULT MainPage::DisplayCH4_Collapsed_Click(Element* sender, Routed_Event_Args*
 
 HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* args) {
     if (pGraph) (void)pGraph->Go_To_State(L"Normal");
+    if (auto* graph = dynamic_cast<Graph*>(pGraph.get())) graph->Reset_Channel_Buttons();
     rangePanel = 0;
     (void)Set_Display_Channel_View(0);
     return Handler_Result(sender, args);
@@ -683,10 +695,25 @@ void MainPage::Scroll_Home_Rows(int step) {
     if (view != View_Waveform_Table && view != View_Table) return;
     auto& offset = view == View_Waveform_Table ? legendScrollOffset : statisticsScrollOffset;
     const int rows = view == View_Waveform_Table ? Graph_Rows : Table_Rows;
-    offset = home_toolbar::Scroll_Rows(offset.load(), step, Get_Channel_Count(), rows, displayedChannelCount.load(),
+    const int channels = Get_Channel_Count();
+    offset = home_toolbar::Scroll_Rows(offset.load(), step, channels, rows, displayedChannelCount.load(),
                                        otherChannels, rowChannels);
-    // The rows' texts are written from rowChannels by the Graph (Add_Row_Details) and the
-    // Statistics (addRowDetails) pages.
+    auto* graph = dynamic_cast<Graph*>(pGraph.get());
+    auto* statistics = dynamic_cast<Statistics*>(pStatistics.get());
+    for (int row = displayedChannelCount.load(); row < channels && row < rows; ++row) {
+        const int channel = rowChannels[static_cast<std::size_t>(row)];
+        const auto line = channel >= 0 && channel < channels ? (*m_pChannelCollection)->Get(static_cast<std::size_t>(channel))
+                                                             : nullptr;
+        if (!line) continue;
+        const std::wstring unit = line->Get_Text(L"EngUnits");
+        if (view == View_Waveform_Table && graph) {
+            graph->Add_Row_Details(line->Get_Text(L"ChannenlNum"), line->Get_Text(L"ChannelName"),
+                                   line->Get_Text(L"ChannelData"), unit, row);
+        } else if (view == View_Table && statistics) {
+            (void)statistics->addRowDetails(line->Get_Text(L"ChannenlNum"), line->Get_Text(L"ChannelName"),
+                                            line->Get_Text(L"ChannelData"), &unit, row);
+        }
+    }
 }
 
 HRESULT MainPage::Home_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
