@@ -5,6 +5,12 @@
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/home/MainPage.h"
+#include "ui/setup/ActiveAlarm.h"
+#include "ui/setup/AddAlarm.h"
+#include "ui/setup/AlarmHistory.h"
+#include "ui/setup/AlarmSettings.h"
+#include "ui/setup/ChannelList.h"
+#include "ui/setup/DisplayChannelSelect.h"
 
 using platform::xaml::HRESULT;
 
@@ -22,10 +28,10 @@ std::shared_ptr<platform::xaml::UserControl> Make_Markup_Only() {
 constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Make_Markup_Only<0>,  MainPage::Create,      Make_Markup_Only<2>,  Make_Markup_Only<3>,  Make_Markup_Only<4>,
     Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  Make_Markup_Only<8>,  Make_Markup_Only<9>,
-    Make_Markup_Only<10>, Make_Markup_Only<11>, Make_Markup_Only<12>, Make_Markup_Only<13>, Make_Markup_Only<14>,
-    Make_Markup_Only<15>, Make_Markup_Only<16>, Make_Markup_Only<17>, Make_Markup_Only<18>, Make_Markup_Only<19>,
+    Make_Markup_Only<10>, ActiveAlarm::Create, AddAlarm::Create, Make_Markup_Only<13>, Make_Markup_Only<14>,
+    AlarmHistory::Create, ChannelList::Create, AlarmSettings::Create, Make_Markup_Only<18>, Make_Markup_Only<19>,
     Make_Markup_Only<20>, Make_Markup_Only<21>, Make_Markup_Only<22>, Make_Markup_Only<23>, Make_Markup_Only<24>,
-    Make_Markup_Only<25>,
+    DisplayChannelSelect::Create,
 };
 
 }  // namespace
