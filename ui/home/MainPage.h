@@ -157,7 +157,7 @@ public:
     // message.
     bool Validate_Channel_Input();
     bool Validate_Virtual_Channel();
-    int Get_Channel_Count() const;
+    int Get_Channel_Count() const override;
     int Get_Channel_Index_By_Name(const std::wstring& name) const;
 
     // ---- Channel tiles and display groups (MainPage_Tiles.cpp) ----
@@ -165,12 +165,12 @@ public:
     // group. 0.
     int Update_Channel_Tiles();
     // A new brush of the colour of panel 0-3 of the current group (red for an index outside 1-19).
-    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const;
+    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const override;
     // A new brush of the colour index (black outside 0-19); `dark` is set for indexes 0-15 only.
     void Get_Colour_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int colour_index,
                           std::uint8_t& dark) const;
     // The channel index of the n-th channel (from 1) of the current group; -1 when there is none.
-    int Get_Nth_Display_Channel(int n) const;
+    int Get_Nth_Display_Channel(int n) const override;
     int Reset_Channel_Groups();
     int Is_Any_Group_Channel_Selected();
     // Panel 1-4 enlarged and the others compact, 0 all compact; anything else changes nothing. 0.
@@ -197,6 +197,31 @@ public:
     // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
+
+    // ---- The live Graph and Statistics pages (MainPage_Live_Views.cpp); UI thread ----
+    std::shared_ptr<InputChannel> Get_Channel_Row(int index) const override;
+    int Get_Displayed_Channel_Count() const override { return displayedChannelCount.load(); }
+    // Keeps the Graph's time per division; the time labels are rebuilt while a group shows.
+    void Time_Scale_Changed(float seconds_per_division) override;
+    void Chart_Laid_Out() override { liveGraphScrolling = 0; }
+    // 1 while the live chart scrolls, as the UI thread saw it last; read by the tick's thread.
+    std::atomic<int> liveGraphScrolling{0};
+    // Right after Update_Live_Values: the new samples to the live graph, the digital view laid
+    // out while it shows. 0.
+    int Refresh_Graph_And_Statistics();
+    // The next live update rebuilds the six time labels. Any thread.
+    static void Request_Time_Axis_Refresh();
+    // The tick's time-axis step, on the tick's thread: the direction in which the labels are to
+    // be rebuilt now (-1 every tenth tick while the graph scrolls, 1 once per request at a live
+    // update while it fills), 0 for none.
+    int Update_Time_Axis(bool live_update_due);
+    // The Graph's and the Statistics page's part of Update_Channel_Tiles: legend and table rows,
+    // curves, ranges, colours, the chart's curve count and the common-scale choice.
+    void Update_Live_View_Tiles();
+    // The Statistics table's and the legend's value columns of one live update.
+    void Update_Live_View_Rows();
+    // A new sample interval on the graph: its layout, and a time scale of at least one interval.
+    void Apply_Sampling_Rate_To_Graph(int interval_ms);
 
     // ---- The 40 ms tick (MainPage_Tick.cpp) ----
     // The timer thread's tick: reads the queues without waiting (at most 1 ms), counts and
@@ -322,6 +347,52 @@ public:
     // that is not one plain file name.
     void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
     std::vector<std::wstring> Get_Selected_Stored_Files();
+
+    // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
+    platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ReviewBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Review_DisplayChannel_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnWaveform_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Review_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT PageSlider_ValueChanged(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnNext_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnPrevious_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnZoomIn_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnZoomOut_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursorLeft_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursorRight_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursor_MouseLeftButtonUp(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnScrollBarShow_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnScrollBarHide_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT reviewModeScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT reviewModeScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Home_Info_MouseLeftButtonDown(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // The tick's review step (timer thread): one block of 500 records per tick once the wait
+    // is over; the page's calls go to the UI thread.
+    void Load_Review_Block();
+
+    // ---- Stored-files toolbar (MainPage_Stored_Files.cpp) ----
+    platform::xaml::HRESULT Rename_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT DeleteFileFolder_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_ScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_ScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StorageSelect_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT USB_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT SD_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Internal_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToSD_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToInternal_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToUSB_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFilesBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // Copies the checked rows to medium 0 (USB), 1 (SD) or 2 (internal), one message per row.
+    void Copy_Checked_Stored_Files(int medium);
+    // The delete confirmation of the stored files (context 16): every file of the folder when
+    // every row is checked, else the checked rows' files.
+    void Delete_Checked_Stored_Files();
+
+    // The row whose file Save renames; the delete confirmation's context (16: stored files).
+    std::atomic<int> renameRowIndex{-1};
 
     // ---- Alarm list, active alarms, history and the status bar's alarm buttons (MainPage_Alarm_List.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,

@@ -260,6 +260,10 @@ void MainPage::Handle_Home_Event(int slot) {
                 page.idleTicks = 0.0F;
             });
             break;
+        case Slot_Diselect_Log_Channel:
+            // A fifth review channel, or the last one's removal, was refused.
+            On_Ui_Thread([](MainPage& page) { (void)page.Show_Info_Message(L"You can select max. 4 channels for review !"); });
+            break;
         case Slot_Log_File_Read_Error: {
             const int result = logFileReadResult.load();
             const wchar_t* text = result == 1   ? L"Log file reading error!. Empty log file!"
