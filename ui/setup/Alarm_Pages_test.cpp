@@ -424,6 +424,50 @@ TEST_F(Alarm_Pages, AnAlarmButtonOpensAndClosesItsPopUpOnlyWithChannels) {
     EXPECT_FALSE(Shown(page->Home_AlarmOptions));
 }
 
+TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
+    ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", true}, {L"2", true}, {L"3", false}}));
+    // Alarm 0 raised on output 1, alarm 2 (disabled) would be on output 3.
+    (void)page->Update_Alarm_Indication(0, 1, 0, 0, 0);
+    (void)page->Update_Alarm_Indication(2, 1, 0, 0, 2);
+    page->Open_Active_Alarm_Page();
+    ASSERT_TRUE(page->pActiveAlarm);
+    const auto active_list = page->pActiveAlarm->Find<Items_Control>(L"Alarms");
+    ASSERT_EQ(active_list->Item_Count(), 1u) << "only the raised, enabled alarm";
+    EXPECT_TRUE(Shown(page->ActiveAlarmToolbar));
+    const auto active_help = page->pActiveAlarm->Find<Element>(L"HelpScreen");
+
+    struct Step {
+        const char* what;
+        Page_Handler handler;
+        bool active_help, history_shown, history_help, history_button, active_shown;
+    };
+    const Step steps[] = {
+        {"help of the active alarms", &MainPage::ActiveAlarmHelp_Click, true, false, false, false, true},
+        {"back closes that help", &MainPage::ActiveAlarmBack_Click, false, false, false, true, true},
+        {"the history", &MainPage::AlarmHistory_Click, false, true, false, false, false},
+        {"help of the history", &MainPage::ActiveAlarmHelp_Click, false, true, true, false, false},
+        {"back closes that help", &MainPage::ActiveAlarmBack_Click, false, true, false, false, false},
+        {"back closes the history", &MainPage::ActiveAlarmBack_Click, false, false, false, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        (void)(page.get()->*s.handler)(page->ActiveAlarmBack.get(), &args);
+        EXPECT_EQ(Shown(active_help), s.active_help);
+        const bool history_in = page->pAlarmHistory && page->homeContentChildren.Contains(*page->pAlarmHistory);
+        EXPECT_EQ(history_in, s.history_shown);
+        if (page->pAlarmHistory) {
+            EXPECT_EQ(Shown(page->pAlarmHistory->Find<Element>(L"HelpScreen")), s.history_help);
+        }
+        EXPECT_EQ(Shown(page->AlarmHistory), s.history_button);
+        EXPECT_EQ(Shown(page->pActiveAlarm), s.active_shown);
+    }
+    EXPECT_EQ(page->isAlarmHistoryOpen.load(), 0);
+    (void)page->ActiveAlarmBack_Click(page->ActiveAlarmBack.get(), &args);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pActiveAlarm));
+    EXPECT_FALSE(Shown(page->ActiveAlarmToolbar));
+}
+
 // ---- The display-group editor --------------------------------------------------------------------
 
 class Display_Groups : public Alarm_Pages {
