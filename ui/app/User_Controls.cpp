@@ -4,6 +4,12 @@
 
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/device/DataSessionSettings.h"
+#include "ui/device/DeviceSettings_Contrast.h"
+#include "ui/device/DeviceSettings_Diagnostic.h"
+#include "ui/device/DeviceSettings_Email.h"
+#include "ui/device/DeviceSettings_Language.h"
+#include "ui/device/DeviceSettings_ScreenOpt.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/ReviewMode.h"
@@ -12,6 +18,7 @@
 #include "ui/review/StoredFiles.h"
 #include "ui/setup/ActiveAlarm.h"
 #include "ui/setup/AddAlarm.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AlarmHistory.h"
 #include "ui/setup/AlarmSettings.h"
 #include "ui/setup/ChannelList.h"
@@ -31,11 +38,31 @@ std::shared_ptr<platform::xaml::UserControl> Make_Markup_Only() {
 // The creator of each class, in table order. A page, once built, puts its own creator in its
 // class's place.
 constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
-    Graph::Create,        MainPage::Create,      ReviewMode::Create,   Statistics::Create,   StoredFiles::Create,
-    Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  ReviewModeDispCh::Create, Make_Markup_Only<9>,
-    Make_Markup_Only<10>, ActiveAlarm::Create,  AddAlarm::Create,     Make_Markup_Only<13>, Make_Markup_Only<14>,
-    AlarmHistory::Create, ChannelList::Create,  AlarmSettings::Create, Make_Markup_Only<18>, Make_Markup_Only<19>,
-    Make_Markup_Only<20>, Make_Markup_Only<21>, Make_Markup_Only<22>, Make_Markup_Only<23>, Make_Markup_Only<24>,
+    Graph::Create,
+    MainPage::Create,
+    ReviewMode::Create,
+    Statistics::Create,
+    StoredFiles::Create,
+    Make_Markup_Only<5>,
+    Make_Markup_Only<6>,
+    Make_Markup_Only<7>,
+    ReviewModeDispCh::Create,
+    Make_Markup_Only<9>,
+    DeviceSettings_Email::Create,
+    ActiveAlarm::Create,
+    AddAlarm::Create,
+    Make_Markup_Only<13>,
+    AddChannel_InputSetup::Create,
+    AlarmHistory::Create,
+    ChannelList::Create,
+    AlarmSettings::Create,
+    DataSessionSettings::Create,
+    Make_Markup_Only<19>,
+    Make_Markup_Only<20>,
+    DeviceSettings_Contrast::Create,
+    DeviceSettings_Diagnostic::Create,
+    DeviceSettings_Language::Create,
+    DeviceSettings_ScreenOpt::Create,
     DisplayChannelSelect::Create,
 };
 
