@@ -24,6 +24,21 @@ if(DAQ_LLD)
   endif()
 endif()
 
+# The libraries and programs compile their sources in batches of a few, each batch one compiler
+# run (a unity build): the standard library's headers and the templates used by a whole batch are
+# parsed and instantiated once instead of once per source, which is most of an optimised build's
+# compile time. The sources of a batch share one scope, so names a source keeps to itself (in an
+# unnamed namespace, or static) must not meet the same name in another source of the library.
+# Test programs compile each source alone.
+# DAQ_UNITY_BATCH=0 puts all of a target's sources in one batch, which shows every such clash at
+# once.
+option(DAQ_UNITY "Compile the libraries' and programs' sources in batches (unity build)" ON)
+set(DAQ_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build (0: all of a target's)")
+if(DAQ_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DAQ_UNITY_BATCH})
+endif()
+
 # Fuzzing build (clang only, see scripts/fuzz): every object is instrumented for libFuzzer and
 # the sanitizers, only the fuzz targets (the `fuzzers` target) are meant to be built, and the
 # targets of daq_add_test are left out of the default build and registered with no CTest case.
@@ -188,6 +203,7 @@ endfunction()
 function(daq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;HELPERS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
   target_link_libraries(${name} PRIVATE ${T_LIBS} daq_testing GTest::gtest GTest::gmock GTest::gtest_main)
   daq_test_compile_options(${name})
   if(DAQ_PCH AND NOT DAQ_FUZZ)
