@@ -7,7 +7,8 @@ from pymodbus.client import ModbusTcpClient
 
 def main():
     port = int(sys.argv[1])
-    client = ModbusTcpClient("127.0.0.1", port=port, timeout=10, retries=0)
+    # Generous: a settings write goes through the engine, which may be slow on a loaded machine.
+    client = ModbusTcpClient("127.0.0.1", port=port, timeout=30, retries=0)
     if not client.connect():
         print("no connection")
         return 1

@@ -4,7 +4,13 @@
 
 #include <cmath>
 
+#include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Tick.h"
+#include "ui/review/ReviewMode.h"
 #include "ui/review/Review_Colours.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
@@ -127,6 +133,96 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     }
     EXPECT_TRUE(changed);
     EXPECT_TRUE(Engine_Running());
+}
+
+
+// The same kind of run opened on the touch screen's review page: the stored-files list, a touch
+// on the log's row and on Review, and the page's tick loading the records.
+TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColours) {
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(Logged_Channel()));
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    (void)Wait_For_Rows(Log_File("tank.csv"), 60);
+    ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    const Read_Log written = Wait_Until_Closed(Log_File("tank.csv"));
+    ASSERT_EQ(written.result, 0);
+    // Fewer records than the plot has pixels: every record is a point of its own.
+    ASSERT_LT(written.rows.size(), 650u);
+
+    using namespace platform::xaml;
+    Application app;
+    ASSERT_EQ(RegisterUserControls(), S_OK);
+    ASSERT_EQ(app.Load_Resource_Dictionary_Text(*Find_Kavri_Resource(L"App.xaml")), S_OK);
+    auto page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+    ASSERT_TRUE(page);
+    auto host = app.Create_Host(page);
+    ASSERT_TRUE(host);
+    Test_Driver driver(page);
+    const auto eventually = [&](const std::function<bool()>& condition) {
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (std::chrono::steady_clock::now() < deadline) {
+            driver.Run_Pending();
+            if (condition()) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    };
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
+    page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
+    ASSERT_TRUE(page->pStoredFiles);
+    page->storedFilesShowInternal = 1;
+    page->i32_Stored_Files_Type = 0;
+    page->storedFolderOpen = 1;
+    page->Fill_Stored_File_List(true);
+
+    const auto list = page->pStoredFiles->Find<Items_Control>(L"StoredList");
+    ASSERT_TRUE(list && list->Get_Items_Source());
+    std::shared_ptr<CheckBox> box;
+    for (std::size_t i = 0; i < list->Get_Items_Source()->Size(); ++i) {
+        if (list->Get_Items_Source()->Get_Bag(i)->Get_Text(L"FileName") != L"tank.csv") continue;
+        std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> find = [&](const auto& e) {
+            if (auto b = std::dynamic_pointer_cast<CheckBox>(e)) return b;
+            for (const auto& child : e->Visual_Children()) {
+                if (auto b = find(child)) return b;
+            }
+            return std::shared_ptr<CheckBox>();
+        };
+        box = find(list->Get_Item(i));
+    }
+    ASSERT_TRUE(box) << "tank.csv is listed";
+    ASSERT_TRUE(box->Input_Click());
+    ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
+    ASSERT_TRUE(driver.Click(L"Review"));
+    auto review = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    ASSERT_TRUE(review);
+    ASSERT_TRUE(eventually([&] { return !review->Windows().Empty() && g_reviewLoadPending.load() == 0; }));
+    driver.Run_Pending();
+
+    EXPECT_EQ(review->Windows().Loaded_Records(), static_cast<int>(written.rows.size()));
+    const auto text = [&](std::wstring_view name) { return review->Find<TextBlock>(name)->Get_Text(); };
+    const auto ch1 = review->Find<RadioButton>(L"Review_Ch1");
+    EXPECT_EQ(ch1->Get_Content(), L"1");
+    EXPECT_EQ(ch1->Get_Background()->Get_Color().Argb(), Get_Colour_Value(L"Sienna"));
+    EXPECT_EQ(review->Find<Polyline>(L"Graph1")->Get_Stroke()->Get_Color().Argb(), Get_Colour_Value(L"Sienna"));
+    EXPECT_EQ(text(L"Cursor_A_Unit"), L"%");
+    EXPECT_EQ(text(L"GraphY1"), L"-5");
+    EXPECT_EQ(text(L"GraphY6"), L"120");
+    // The cursors show the logged rows' values, with the channel's three decimals, and times.
+    for (const auto& [value, stamp, index] : {std::tuple{L"Cursor_A_value", L"Cursor_A_timestamp", g_CursorAIndex},
+                                              std::tuple{L"Cursor_B_value", L"Cursor_B_timestamp", g_CursorBIndex}}) {
+        ASSERT_GE(index, 0);
+        ASSERT_LT(static_cast<std::size_t>(index), written.rows.size());
+        const auto& row = written.rows[static_cast<std::size_t>(index)];
+        std::array<wchar_t, 32> expected{};
+        (void)std::swprintf(expected.data(), expected.size(), L"%1.3f", row.values.at(0));
+        EXPECT_EQ(text(value), expected.data()) << index;
+        EXPECT_EQ(platform::To_Utf8(text(stamp)), row.label) << index;
+    }
+    ASSERT_TRUE(driver.Click(L"ReviewBack"));
+    EXPECT_FALSE(rf::Is_File_Open());
+    g_pMainPage.reset();
+    host.reset();
+    page.reset();
 }
 
 }  // namespace

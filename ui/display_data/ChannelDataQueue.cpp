@@ -1,5 +1,7 @@
 #include "ui/display_data/ChannelDataQueue.h"
 
+#include <algorithm>
+
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -65,4 +67,9 @@ int ChannelDataQueue::Get_Channel_Value(int i32_Channel, double& d_Value) {
     d_Value = queue.front();
     queue.clear();
     return 1;
+}
+
+bool ChannelDataQueue::Has_Values() {
+    std::lock_guard guard(Queue_Lock);
+    return std::any_of(Channel_Queues.begin(), Channel_Queues.end(), [](const std::deque<double>& q) { return !q.empty(); });
 }

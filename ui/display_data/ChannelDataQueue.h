@@ -33,6 +33,9 @@ public:
     // The oldest value of the channel; the channel's queue is emptied. 1 when handed out, else 0
     // with the value unchanged.
     int Get_Channel_Value(int i32_Channel, double& d_Value);
+    // Whether any channel holds a value not taken yet: the screen's tick has nothing to show
+    // otherwise and leaves the UI thread asleep.
+    bool Has_Values();
 
 private:
     ChannelDataQueue();

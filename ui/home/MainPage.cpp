@@ -75,6 +75,7 @@ MainPage::~MainPage() { Stop_Threads(); }
 void MainPage::Stop_Threads() {
     update_timer_.Stop();
     stop_events_.store(true);
+    if (stopEvent_) (void)stopEvent_.Set();
     if (event_thread_) event_thread_.Join();
 }
 

@@ -271,6 +271,41 @@ public:
     void Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds, bool start);
     int Show_Threshold_List(bool start);
     void Initialize_AlarmHistory();
+    // The stored trigger into the trigger page's controls (made first when missing).
+    void Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers);
+    // The per-page loads, run when a page or tab is opened (the first two also by the reload).
+    // `reload` false takes the library's shared list without reading the file again.
+    void Data_Session_Load_Parameters(bool reload);
+    void Screen_Option_Load_Parameters();
+    // Needs the language page made (its openers make it); nothing without it.
+    void Language_Load_Parameters();
+    void Communication_Load_Parameters();
+
+    // ---- Saving the settings from the pages (MainPage_Settings_Save.cpp) ----
+    // On the caller's thread (the UI thread; the screen-option save and the communication leave
+    // also from the event thread's log-out). Each builds its record from the page's controls,
+    // starting from the record's defaults, and stores it through the settings mapper; the entries
+    // are validated by the callers. Index -1 adds, another index replaces that entry.
+    // An edited channel keeps its stored start and stop threshold texts.
+    void Save_Channel_Parameters(int index);
+    // Nothing without a row.
+    void Save_Threshold_Parameters(int index, const Threshold* row, bool start);
+    // Also rebuilds the alarm rows from the stored list and tells the engine every state again.
+    void Save_Alarm_Parameters(int index);
+    // Nothing without the trigger page.
+    void Save_Trigger_Parameters();
+    // The library's result: 0 stored, -1 the name exists, -2 the list is full, -4 a name or
+    // password that does not fit the record.
+    [[nodiscard]] int User_Save_Parameters();
+    // Nothing without the data-session page.
+    void Data_Session_Save_Parameters();
+    // Sets the device clock from the page's lists (the year 2016 with `resetYear`), then stores
+    // the language record (zeros without the page) without switching the language.
+    void Language_Save_Parameters(bool resetYear);
+    // Stores the defaults without the page; shows "Display settings saved." in any case.
+    void Screen_Option_Save_Parameters();
+    // Stores nothing.
+    void Communication_Leave_Page();
 
     // ---- Stored files and storage media (MainPage_Storage.cpp) ----
     // UI thread. Medium codes: 0 USB storage, 1 SD card, 2 internal memory.
@@ -287,6 +322,53 @@ public:
     // that is not one plain file name.
     void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
     std::vector<std::wstring> Get_Selected_Stored_Files();
+
+    // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
+    platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ReviewBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Review_DisplayChannel_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnWaveform_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Review_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT PageSlider_ValueChanged(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnNext_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnPrevious_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnZoomIn_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnZoomOut_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursorLeft_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursorRight_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnCursor_MouseLeftButtonUp(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnScrollBarShow_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnScrollBarHide_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT reviewModeScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT reviewModeScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Home_Info_MouseLeftButtonDown(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // The tick's review step (timer thread): one block of 500 records per tick once the wait
+    // is over; the page's calls go to the UI thread.
+    void Load_Review_Block();
+
+    // ---- Stored-files toolbar (MainPage_Stored_Files.cpp) ----
+    platform::xaml::HRESULT Rename_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT DeleteFileFolder_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_Help_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_ScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFiles_ScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StorageSelect_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT USB_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT SD_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Internal_Memory_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToSD_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToInternal_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CopyToUSB_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT StoredFilesBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // Copies the checked rows to medium 0 (USB), 1 (SD) or 2 (internal), one message per row.
+    void Copy_Checked_Stored_Files(int medium);
+    // The delete confirmation of the stored files (context 16): every file of the folder when
+    // every row is checked, else the checked rows' files.
+    void Delete_Checked_Stored_Files();
+
+    // The row whose file Save renames; the delete confirmation's context (16: stored files).
+    std::atomic<int> renameRowIndex{-1};
+    std::atomic<int> deleteContext{-1};
 
     // Runs the handler that the wiring table names for `handler` without sender and arguments,
     // as the page's resets call a button's handler; nothing while that handler is not built.
@@ -457,6 +539,8 @@ private:
     void Remote_Connection(bool connected);
     void Close_Communication_Page();
     std::atomic<bool> stop_events_{false};
+    // Set with stop_events_ so that the event thread, which waits without a time-out, sees it.
+    platform::Named_Event stopEvent_;
     platform::Thread event_thread_;
 };
 
@@ -465,6 +549,9 @@ std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel)
 std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
 std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
 std::wstring Alarm_History_Time_Text(const platform::System_Time& local);
+// The shortest sample interval (ms) the front end keeps up with for that many physical slots in
+// use; a reload raises a shorter interval to it.
+int Minimum_Sample_Interval(int used_slots);
 
 // A stored file's date from its last-write time (UTC on the device clock), in local time: with
 // time format 0 the 12-hour clock ("03/05/2024  02:07 PM"), otherwise the 24-hour clock.

@@ -129,9 +129,11 @@ int MainPage::Update_Date_Time() {
 }
 
 int MainPage::Update_Countdowns() {
-    // 1. Loading: the state is applied again on every call while the count is out.
+    // 1. Loading: the state goes back once the count runs out ("LoadingEvent" starts a count
+    // with every "Loading" it shows); -1 marks it done, so an idle screen is not redrawn for it.
     if (loadingTicks.load() > 0) --loadingTicks;
-    if (loadingTicks.load() <= 0) {
+    int out = 0;
+    if (loadingTicks.compare_exchange_strong(out, -1)) {
         home_tick::On_Ui(*this, [](MainPage& page) { (void)page.Go_To_State(L"NotLoading"); });
     }
     // 2. Information pop-up. A new message shown meanwhile on the UI thread restarts the count,

@@ -2,6 +2,7 @@
 // programs and of the platform, and what the page does on each.
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "common/Named_Objects.h"
@@ -17,7 +18,7 @@ using namespace platform::xaml;
 
 namespace {
 
-// How long one wait lasts before the thread looks whether the page is going.
+// How long one read of the connection byte waits before the thread looks whether the page is going.
 constexpr platform::Milliseconds Event_Wait_Ms = 100;
 
 // The events of the table, by slot. Slots without an action are opened (the page's handlers set
@@ -143,6 +144,13 @@ bool MainPage::Create_Events_And_Thread() {
     auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
     auto cancel = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Cancel);
     if (!start || !cancel) return false;
+    // The page's own stop signal, under a name no other page or process uses: the clock's count
+    // at its making and a count of the pages made here.
+    static std::atomic<unsigned> pages_made{0};
+    stopEvent_ = platform::Named_Event::Create_Or_Open(
+        "KAVRIui.HomeEventsStop." + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
+        std::to_string(pages_made.fetch_add(1)));
+    if (!stopEvent_) return false;
     homeEvents_ = std::move(events);
     hDiagnosticsStart = std::move(start);
     hDiagnosticsCancel = std::move(cancel);
@@ -152,8 +160,9 @@ bool MainPage::Create_Events_And_Thread() {
 }
 
 void MainPage::Event_Thread_Proc() {
-    std::vector<platform::Named_Event*> wait_list;
-    std::vector<int> slots;
+    // The stop signal first, so that a page going away is not held up by a burst of events.
+    std::vector<platform::Named_Event*> wait_list{&stopEvent_};
+    std::vector<int> slots{-1};
     for (std::size_t slot = 0; slot < Home_Events.size(); ++slot) {
         if (!Home_Events[slot].waited) continue;
         wait_list.push_back(&homeEvents_[slot]);
@@ -162,13 +171,13 @@ void MainPage::Event_Thread_Proc() {
     while (!stop_events_.load()) {
         // The lowest signalled position wins, and positions follow the slots: two events set
         // together are served lowest slot first, the other stays set for the next wait.
-        const auto woken = platform::Wait_Any(wait_list, Event_Wait_Ms);
+        const auto woken = platform::Wait_Any(wait_list, platform::Infinite);
         if (woken.result == platform::Wait_Result::Failed) {
             platform::trace::Debug_Output("KAVRIui: the home screen's events cannot be waited on");
             return;
         }
         if (woken.result != platform::Wait_Result::Signalled || stop_events_.load()) continue;
-        if (woken.index >= slots.size()) continue;
+        if (woken.index == 0 || woken.index >= slots.size()) continue;
         Handle_Home_Event(slots[woken.index]);
     }
 }
@@ -250,6 +259,10 @@ void MainPage::Handle_Home_Event(int slot) {
                 (void)Brightness_Control::get_Instance()->Wake_Up();
                 page.idleTicks = 0.0F;
             });
+            break;
+        case Slot_Diselect_Log_Channel:
+            // A fifth review channel, or the last one's removal, was refused.
+            On_Ui_Thread([](MainPage& page) { (void)page.Show_Info_Message(L"You can select max. 4 channels for review !"); });
             break;
         case Slot_Log_File_Read_Error: {
             const int result = logFileReadResult.load();

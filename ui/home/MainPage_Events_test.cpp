@@ -742,6 +742,7 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
     const Case cases[] = {
         {10, &MainPage::pDS_About, L"DeviceSettings_About", false},
         {11, &MainPage::pDS_Communication, L"DeviceSettings_Communication", false},
+        {12, &MainPage::pDS_Contrast, L"DeviceSettings_Contrast", false},
         {13, &MainPage::pDS_Diagnostic, L"DeviceSettings_Diagnostic", false},
         {14, &MainPage::pDS_Language, L"DeviceSettings_Language", false},
         {15, &MainPage::pDS_ScreenOpt, L"DeviceSettings_ScreenOpt", true},

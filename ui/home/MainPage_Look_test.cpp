@@ -21,6 +21,7 @@
 #include "platform/xaml/Controls.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/app/Page_Look_Test_Support.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
@@ -190,70 +191,25 @@ std::wstring Shown(const Element& element, Shown_As as) {
     return {};
 }
 
-// The built-in languages in the order of the settings library's list.
-constexpr const wchar_t* Language_Codes[] = {L"0409", L"040C", L"0410", L"0413", L"0407", L"0416", L"0411", L"0412", L"0804"};
+using page_look::Language_Codes;
+using page_look::Read_Message_File;
 
-// "ID;text" lines of a message file (ISO 8859-1, one byte a character).
-std::map<std::string, std::wstring> Read_Message_File(const std::wstring& path) {
-    std::map<std::string, std::wstring> texts;
-    auto stream = platform::fs::Open_Stream(path, "rb");
-    if (!stream) return texts;
-    std::string bytes;
-    char chunk[4096];
-    std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream.get())) > 0) bytes.append(chunk, got);
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", start);
-        if (end == std::string::npos) end = bytes.size();
-        const std::string line = bytes.substr(start, end - start);
-        if (const auto semicolon = line.find(';'); semicolon != std::string::npos) {
-            std::wstring text;
-            for (char c : line.substr(semicolon + 1)) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
-            texts.emplace(line.substr(0, semicolon), text);
-        }
-        start = end + 2;
-    }
-    return texts;
-}
-
-class Home_Look : public core_test::Device_Root_Test {
+class Home_Look : public page_look::Page_Look_Test {
 protected:
-    Application app;
+    using Page_Look_Test::Show;
     std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-    render::Renderer renderer{800, 480, nullptr};
-
-    void SetUp() override {
-        (void)Configuration_Setting_Mapper::get_Instance();
-        // The settings library's first start on this device root: every language's folder with
-        // its message file.
-        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-    }
 
     void TearDown() override {
         g_pMainPage.reset();
-        host.reset();
+        Page_Look_Test::TearDown();
         page.reset();
     }
 
-    // As the language screen does it, then the settings library's part of the restart that
-    // follows; the page loaded next shows the new language.
-    static void Switch_Language(int index) {
-        Param_Store::Language_Parameters record{};
-        (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
-        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
-    }
+    static void Switch_Language(int index) { page_look::Switch_Language(index); }
 
     void Load() {
         page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
+        Show(page);
         ASSERT_EQ(page->Load_Result(), S_OK);
     }
 
@@ -273,17 +229,7 @@ protected:
         Show(L"Home_Tool_Expanded", true);
     }
 
-    // Every text of the frame drawn now that does not fit, as "name: text".
-    std::vector<std::string> Overflows() {
-        renderer.Render(*page);
-        std::vector<std::string> found;
-        for (const render::Text_Overflow& o : renderer.Text_Overflows(*page)) {
-            found.push_back(Narrow(o.name) + ": \"" + Narrow(o.text) + "\" needs " + std::to_string(o.needed.width) + " x " +
-                            std::to_string(o.needed.height) + " in " + std::to_string(o.box.width) + " x " +
-                            std::to_string(o.box.height));
-        }
-        return found;
-    }
+    std::vector<std::string> Overflows() { return page_look::Overflows(renderer, *page); }
 };
 
 TEST_F(Home_Look, EveryCaptionIsTheEnglishTextLetterForLetter) {
@@ -370,16 +316,7 @@ INSTANTIATE_TEST_SUITE_P(Languages, Home_Look_Language, ::testing::Range(0, 9),
 TEST_F(Home_Look, EveryTouchTargetIsFingerSized) {
     Load();
     const auto check = [&](const std::string& where) {
-        renderer.Render(*page);
-        for (const auto& [element, node] : renderer.Get_Layout().Nodes()) {
-            const Element_Kind k = element->Kind();
-            const bool touched = k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton ||
-                                 k == Element_Kind::RadioButton || k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
-                                 k == Element_Kind::PasswordBox || k == Element_Kind::ListBoxItem || k == Element_Kind::Slider;
-            if (!touched || !node.visible || node.pass != renderer.Get_Layout().Pass()) continue;
-            EXPECT_GE(node.bounds.width, 44) << where << ": " << Narrow(element->Get_Name());
-            EXPECT_GE(node.bounds.height, 44) << where << ": " << Narrow(element->Get_Name());
-        }
+        EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << where;
     };
     Show(L"ChangeLanguage", true);
     check("log-in screen");
@@ -401,26 +338,7 @@ TEST_F(Home_Look, EveryTouchTargetIsFingerSized) {
 
 // ---- Reference pictures ---------------------------------------------------------------------------
 
-void Expect_Reference_Picture(const render::Renderer& renderer, const std::string& name) {
-    namespace fs = std::filesystem;
-    const fs::path out = fs::temp_directory_path() / (name + ".drawn.png");
-    std::string error;
-    ASSERT_TRUE(renderer.Save_Png(out, error)) << error;
-    const fs::path reference = render::testing::Test_Data() / (name + ".png");
-    if (const char* update = std::getenv("RENDER_UPDATE_REFERENCE"); update && std::string(update) == "1") {
-        fs::copy_file(out, reference, fs::copy_options::overwrite_existing);
-    }
-    render::Decoded_Image expected;
-    ASSERT_TRUE(render::Decode_Image(render::testing::Read_Bytes(reference), expected, error)) << error;
-    ASSERT_EQ(expected.width, 800);
-    ASSERT_EQ(expected.height, 480);
-    const auto d = render::testing::Compare(renderer.Pixels(), renderer.Stride(), expected.pixels.data(), 800 * 4, 800, 480);
-    // Glyph edges may differ a little with another build of the font libraries.
-    EXPECT_LT(d.differing, 800u * 480u / 200u) << "frame written to " << out;
-    EXPECT_LT(d.mean, 2.0) << "frame written to " << out;
-    std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove(out, ec);
-}
+using page_look::Expect_Reference_Picture;
 
 TEST_F(Home_Look, TheLogInScreenMatchesItsReferencePicture) {
     Load();

@@ -99,4 +99,29 @@ protected:
     std::wstring Mode_State() const { return Test_Driver(page).State(L"Mode"); }
 };
 
+// The page with the built-in administrator logged in and his settings folder made, as after the
+// log-in screen; his stored settings read in as the log-in's reload does before anything is
+// stored.
+class Logged_In_Home_Page : public Loaded_Home_Page {
+protected:
+    static constexpr std::wstring_view Config_Folder = L"/NANDFlash/0409/Profiles/kavri/Config";
+
+    void SetUp() override {
+        Loaded_Home_Page::SetUp();
+        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+        Make_Folders(Config_Folder);
+        Param_Store::Configuration_Manager::setCurrentPath(std::wstring(Config_Folder));
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        (void)mapper->Initialize_Channel();
+        (void)mapper->Initialize_Alarm();
+        auto thresholds = std::make_unique<Param_Store::Threshold_Parameter_List>();
+        for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, *thresholds);
+    }
+
+    // A settings file of the user's folder ("/ChannelConf.txt"); "<missing>" when there is none.
+    static std::string Config_File(std::wstring_view name) {
+        return Read_File(std::wstring(Config_Folder) + std::wstring(name));
+    }
+};
+
 }  // namespace home_test

@@ -111,7 +111,11 @@ int MainPage::Close_Device_Settings() {
             if (Among(homeContentChildren, pDS_Communication)) Remove_And_Release(homeContentChildren, pDS_Communication);
             break;
         case Tab_Display:
-            if (Among(homeContentChildren, pDS_Contrast)) Remove_And_Release(homeContentChildren, pDS_Contrast);
+            if (Among(homeContentChildren, pDS_Contrast)) {
+                // Leaving the tab keeps what the sliders show.
+                Screen_Option_Save_Parameters();
+                Remove_And_Release(homeContentChildren, pDS_Contrast);
+            }
             break;
         case Tab_Diagnostics:
             if (Among(homeContentChildren, pDS_Diagnostic)) Remove_And_Release(homeContentChildren, pDS_Diagnostic);
@@ -121,7 +125,10 @@ int MainPage::Close_Device_Settings() {
             break;
         case Tab_Screen_Options:
             // The page stays made: it is shown again as it was.
-            if (Among(homeContentChildren, pDS_ScreenOpt)) Remove(homeContentChildren, pDS_ScreenOpt);
+            if (Among(homeContentChildren, pDS_ScreenOpt)) {
+                Screen_Option_Save_Parameters();
+                Remove(homeContentChildren, pDS_ScreenOpt);
+            }
             break;
         default: break;
     }

@@ -13,7 +13,12 @@
 #include "settings/Record_Text.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/device/Date_Time_Rules.h"
+#include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/Page_Controls.h"
+#include "ui/setup/Trigger_Page_Rules.h"
 
 using namespace platform::xaml;
 
@@ -30,6 +35,7 @@ constexpr std::array<std::wstring_view, 8> Digital_Channels = {L"D1", L"D2", L"D
 constexpr std::array<std::wstring_view, 16> Virtual_Channels = {L"M1",  L"M2",  L"M3",  L"M4",  L"M5",  L"M6",
                                                                 L"M7",  L"M8",  L"M9",  L"M10", L"M11", L"M12",
                                                                 L"M13", L"M14", L"M15", L"M16"};
+constexpr std::array<std::wstring_view, 7> Week_Days = {L"Su", L"Mo", L"Tu", L"We", L"Th", L"Fr", L"Sa"};
 constexpr std::array<std::wstring_view, 5> Detection_Names = {L"High", L"Low", L"Window In", L"Window Out",
                                                               L"Open Sensor"};
 
@@ -38,6 +44,8 @@ constexpr int First_Digital_Slot = 16;
 
 // The settings library's reads need a moment to settle between the steps of a reload.
 constexpr auto Reload_Step = std::chrono::milliseconds(100);
+// The captions of a newly made data-session page settle before its lists are filled.
+constexpr auto New_Page_Settle = std::chrono::milliseconds(100);
 // Between two alarm states told to the engine.
 constexpr auto Alarm_State_Gap = std::chrono::milliseconds(20);
 // The engine may be gone or stalled: the page does not wait for it for ever.
@@ -106,8 +114,20 @@ std::wstring Alarm_History_Time_Text(const platform::System_Time& local) {
                   local.wYear);
 }
 
+// The fastest sample interval (ms) the front end keeps up with for the physical slots in use.
+int Minimum_Sample_Interval(int used_slots) {
+    if (used_slots <= 1) return 8;
+    if (used_slots == 2) return 20;
+    if (used_slots <= 4) return 40;
+    if (used_slots <= 10) return 100;
+    return 200;
+}
+
 void MainPage::Init_Configuration_Setting() {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Data_Session_Load_Parameters(false);
+    std::this_thread::sleep_for(Reload_Step);
+    Screen_Option_Load_Parameters();
     std::unique_ptr<Param_Store::Channel_Parameter_List> channels = mapper->Initialize_Channel();
     std::this_thread::sleep_for(Reload_Step);
     if (channels && channels->Count > 0) Getchannel_Parameter_List(*channels);
@@ -117,6 +137,9 @@ void MainPage::Init_Configuration_Setting() {
     const Param_Store::Alarm_Parameter_List alarms = mapper->Initialize_Alarm();
     Map_Alarm_Parameter_List(alarms);
 
+    const Param_Store::Trigger_Parameter_List trigger = mapper->Initialize_Trigger();
+    if (trigger.Count > 0) Map_Trigger_Parameter_List(trigger);
+
     auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
     auto stop = std::make_unique<Param_Store::Threshold_Parameter_List>();
     (void)mapper->Initialize_Threshold(true, *start);
@@ -125,6 +148,9 @@ void MainPage::Init_Configuration_Setting() {
     if (start->Count > 0) Map_Threshold_Parameter_List(*start, true);
     if (stop->Count > 0) Map_Threshold_Parameter_List(*stop, false);
     std::this_thread::sleep_for(Reload_Step);
+
+    const int minimum = Minimum_Sample_Interval(Get_Used_Channel_Slot_Count());
+    if (sampleIntervalMs.load() < minimum) (void)SetSamplingRate(minimum);
 
     Initialize_AlarmHistory();
 }
@@ -346,5 +372,245 @@ void MainPage::Initialize_AlarmHistory() {
         (void)row->InitializeHistory(std::to_wstring(record.Channel_Number), Alarm_History_Time_Text(record.Alarm_Time),
                                      Param_Store::Record_Text(record.Alarm_Type));
         (*m_pAlarmHistoryCollection)->Append(std::move(row));
+    }
+}
+
+void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
+    using namespace page_controls;
+    if (!pTriggerSettings) {
+        pTriggerSettings = Create_Sub_Page(L"TriggerSettings");
+        if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
+    }
+    if (!pTriggerSettings) return;
+    const auto& page = pTriggerSettings;
+    (void)page->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
+    const auto box = [&page](std::wstring_view name) { return Control<TextBox>(page, name); };
+    const auto button = [&page](std::wstring_view name) { return Control<ToggleButton>(page, name); };
+    if (triggers.Count <= 0) {
+        Select(list(L"StartTriggerType"), 0);
+        Select(list(L"StopTriggerType"), 0);
+        return;
+    }
+    const Param_Store::Trigger_Parameters& record = triggers.Records[0];
+    Select(list(L"StartTriggerType"), record.Event_Type[0]);
+    Select(list(L"StopTriggerType"), record.Event_Type[1]);
+    Check(button(L"RepeatTrigger"), record.Repeat);
+
+    struct Side_Names {
+        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix, input_prefix;
+    };
+    static constexpr std::array<Side_Names, 2> Sides = {{
+        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start", L"TAlarmOutput",
+         L"StartDigitalChannel"},
+        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear", L"Stop",
+         L"StopAlarmOutput", L"StopDigitalChannel"},
+    }};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Side_Names& names = Sides[side];
+        const int event = record.Event_Type[side];
+        // A choice is restored by checking the button whose name carries it; the page's own
+        // handlers take the value from there. A name the page lacks is skipped.
+        if (event == 3) {
+            const std::wstring day = Entry(Week_Days, record.Weekday[side]);
+            if (!day.empty()) Check(button(std::wstring(names.week_prefix) + day), true);
+        }
+        switch (event) {
+            case 1:
+            case 2:
+            case 3: {
+                const std::wstring hour = std::to_wstring(record.Hour[side]);
+                const std::wstring minute = std::to_wstring(record.Minute[side]);
+                const std::wstring second = std::to_wstring(record.Second[side]);
+                const int code = record.AM_PM[side];
+                if (side == 0) {
+                    const trigger_page::Shown_Time shown =
+                        trigger_page::Show_Stored_Time(hour, minute, second, code, timeFormat.load());
+                    if (shown.hour) Set_Text(box(names.hour), *shown.hour);
+                    Set_Text(box(names.minute), shown.minute);
+                    Set_Text(box(names.second), shown.second);
+                    if (shown.am_pm) Select(list(names.am_pm), *shown.am_pm);
+                    if (const auto selector = list(names.am_pm)) {
+                        selector->Set_Visibility(timeFormat.load() == 1 ? Visibility::Collapsed : Visibility::Visible);
+                    }
+                } else {
+                    // The stop half converts nothing: a 24-hour code shows AM.
+                    Set_Text(box(names.hour), hour);
+                    Set_Text(box(names.minute), minute);
+                    Set_Text(box(names.second), second);
+                    Select(list(names.am_pm), code <= 2 ? (code == 0 || code == 1 ? code : -1) : 0);
+                }
+                if (event == 2) {
+                    Select(list(names.day), record.Day[side]);
+                    Select(list(names.month), record.Month[side]);
+                    Select(list(names.year), record.Year[side]);
+                }
+                break;
+            }
+            case 4:
+                Check(button(std::wstring(names.output_prefix) + std::to_wstring(record.Alarm_Output[side])), true);
+                break;
+            case 6:
+                Check(button(std::wstring(names.input_prefix) + std::to_wstring(record.External_Edge[side])), true);
+                break;
+            default: break;
+        }
+    }
+}
+
+void MainPage::Data_Session_Load_Parameters(bool reload) {
+    using namespace page_controls;
+    const Param_Store::Data_Session_Parameter_List sessions =
+        Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
+    if (!pDataSessionSettings) {
+        pDataSessionSettings = Create_Sub_Page(L"DataSessionSettings");
+        if (pDataSessionSettings) {
+            pDataSessionSettings->Set_Visibility(Visibility::Collapsed);
+            std::this_thread::sleep_for(New_Page_Settle);
+        }
+    }
+    if (!pDataSessionSettings) return;
+    const auto& page = pDataSessionSettings;
+    (void)page->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
+    const auto button = [&page](std::wstring_view name) { return Control<ToggleButton>(page, name); };
+    const auto interval = [this](int index) {
+        if (index < 0 || static_cast<std::size_t>(index) >= sampleIntervalTable.size()) {
+            platform::trace::Debug_Output("KAVRIui: stored sampling-rate index " + std::to_string(index) + " ignored");
+            return;
+        }
+        (void)SetSamplingRate(static_cast<int>(sampleIntervalTable[static_cast<std::size_t>(index)]));
+    };
+    if (sessions.Count <= 0) {
+        Select(list(L"SamplingRate"), 0);
+        interval(0);
+        for (const std::wstring_view name : {L"LoggingRate", L"LoggingMode", L"FileType", L"FileCreation", L"FileNaming"}) {
+            Select(list(name), 0);
+        }
+        Select(list(L"FileLocation"), 1);
+        Check(button(L"External_Excitation"), false);
+        Check(button(L"_50V"), false);
+        Check(button(L"_60V"), false);
+        Check(button(L"IIR_None"), true);
+    } else {
+        const Param_Store::Data_Session_Parameters& record = sessions.Records[0];
+        Select(list(L"SamplingRate"), record.Sampling_Rate_Index);
+        interval(record.Sampling_Rate_Index);
+        Select(list(L"LoggingRate"), record.Logging_Rate_Index);
+        Select(list(L"LoggingMode"), record.Logging_Mode);
+        Select(list(L"FileType"), record.File_Type);
+        Select(list(L"FileLocation"), record.Storage_Field);
+        Select(list(L"FileCreation"), record.File_Creation);
+        Select(list(L"FileNaming"), record.File_Naming);
+        Select(list(L"SelectFile"), record.Selected_File);
+        Set_Text(Control<TextBox>(page, L"FileNameValue"), Param_Store::Record_Text(record.File_Name));
+        Check(button(L"External_Excitation"), record.External_Excitation != 0);
+        const std::wstring_view filter = record.Input_Filter == 0 ? L"_50V" : record.Input_Filter == 1 ? L"_60V" : L"IIR_None";
+        Check(button(filter), true);
+    }
+    const int location = Selected_Index(list(L"FileLocation"));
+    (void)Go_To_State(location == 0 ? L"USBMemory1" : location == 1 ? L"SDMemory1" : L"InternalMemory1");
+}
+
+void MainPage::Screen_Option_Load_Parameters() {
+    using namespace page_controls;
+    const Param_Store::Screen_Option_Parameter_List options =
+        Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
+    if (!pDS_ScreenOpt) {
+        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_ScreenOpt"); id != nullptr && pApplication != nullptr) {
+            pDS_ScreenOpt = pApplication->Create_User_Control(*id);
+        }
+        if (pDS_ScreenOpt) {
+            pDS_ScreenOpt->Set_Grid_Column_Span(10);
+            pDS_ScreenOpt->Set_Grid_Row_Span(10);
+        }
+    }
+    if (pDS_ScreenOpt && !homeContentChildren.Contains(*pDS_ScreenOpt)) {
+        pDS_ScreenOpt->Set_Visibility(Visibility::Collapsed);
+        (void)homeContentChildren.Add(pDS_ScreenOpt);
+    }
+    if (!pDS_Contrast && pApplication != nullptr) {
+        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Contrast")) pDS_Contrast = pApplication->Create_User_Control(*id);
+    }
+    if (options.Count <= 0) {
+        autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
+        return;
+    }
+    const Param_Store::Screen_Option_Parameters& record = options.Records[0];
+    const std::initializer_list<const Page*> pages = {&pDS_ScreenOpt, &pDS_Contrast};
+    const auto list = [&pages](std::wstring_view name) { return Control<Items_Control>(pages, name); };
+    Select(list(L"ScreenTimeout"), record.Screen_Timeout);
+    Select(list(L"SlideShowTime"), record.Slide_Show_Time);
+    Select(list(L"KeySound"), record.Key_Sound);
+    Select(list(L"BackgroundColor"), record.Background_Colour);
+    Select(list(L"GridColor"), record.Grid_Colour);
+    for (const auto& [name, value] : {std::pair{L"BrightnessSlide", record.Brightness}, std::pair{L"ContrastSlide", record.Contrast}}) {
+        if (const auto slider = Control<Range_Base>(pages, name)) slider->Set_Value(static_cast<double>(value));
+    }
+    autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
+    themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
+    const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
+    for (const auto& themed : {pGraph, pStatistics, pDS_ScreenOpt}) {
+        if (themed) (void)themed->Go_To_State(theme);
+    }
+}
+
+void MainPage::Language_Load_Parameters() {
+    using namespace page_controls;
+    if (!pDS_Language) return;
+    const Param_Store::Language_Parameter_List languages = Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
+    if (languages.Count <= 0) return;
+    const Param_Store::Language_Parameters& record = languages.Records[0];
+    const auto& page = pDS_Language;
+    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
+    const platform::System_Time now = platform::Get_Local_Time();
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    for (int i = 0; i < static_cast<int>(mapper->Languages().size()); ++i) {
+        if (mapper->Is_Selected_Language(i) == 1) {
+            Select(list(L"Language"), i);
+            break;
+        }
+    }
+    Set_Time_Format(record.Clock_24_Hour ? 1 : 0);
+    Select(list(L"AM_PM_Selector"), now.wHour < 12 ? date_time::AM_Index : date_time::PM_Index);
+    Select(list(L"Day"), now.wDay - 1);
+    Select(list(L"Month"), now.wMonth - 1);
+    if (const auto years = list(L"Year")) {
+        years->Get_Items().Clear();
+        const std::shared_ptr<Utility_Manager> utility = Utility_Manager::get_Instance();
+        int position = 0;
+        for (const std::wstring& year : date_time::Year_List(now.wYear)) {
+            if (utility && pApplication != nullptr) utility->Add_ComboBox_Item(years->Get_Items(), year, position++, *pApplication, 40.0F);
+        }
+        Select(years, record.Year < now.wYear ? 0 : record.Year - now.wYear);
+    }
+    Select(list(L"Time_Hour"), now.wHour);
+    Select(list(L"Time_Minute"), now.wMinute);
+}
+
+void MainPage::Communication_Load_Parameters() {
+    using namespace page_controls;
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    const Param_Store::Communication_Parameter_List communication = mapper->Initialize_Communication();
+    (void)mapper->Email_Settings();
+    if (!pDS_Communication) {
+        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Communication"); id != nullptr && pApplication != nullptr) {
+            pDS_Communication = pApplication->Create_User_Control(*id);
+        }
+        if (pDS_Communication) {
+            pDS_Communication->Set_Grid_Column_Span(10);
+            pDS_Communication->Set_Grid_Row_Span(10);
+        }
+    }
+    if (!pDS_Communication) return;
+    if (!homeContentChildren.Contains(*pDS_Communication)) (void)homeContentChildren.Add(pDS_Communication);
+    (void)pDS_Communication->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    if (communication.Count <= 0) return;
+    const std::int32_t interface_kind = communication.Records[0].Interface;
+    if (interface_kind == 0) {
+        Check(Control<ToggleButton>(pDS_Communication, L"Communication_Ethernet"), true);
+        if (const auto panel = Control(pDS_Communication, L"Ethernet")) panel->Set_Visibility(Visibility::Visible);
+    } else if (interface_kind == 1) {
+        Check(Control<ToggleButton>(pDS_Communication, L"Communication_Wifi"), true);
     }
 }

@@ -6,27 +6,13 @@
 #include "common/Named_Objects.h"
 #include "settings/Record_Text.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/Settings_Page_Test_Support.h"
 
 namespace {
 
 using namespace platform::xaml;
 // Settings stored as the built-in administrator, who is logged in as after the log-in screen.
-class Home_Settings_Load : public home_test::Loaded_Home_Page {
-protected:
-    void SetUp() override {
-        Loaded_Home_Page::SetUp();
-        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
-        // The user's settings folder, as the log-in handler makes it.
-        Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
-        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
-        // The user's channels read in, as the log-in's reload does before anything is stored.
-        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-        (void)mapper->Initialize_Channel();
-        (void)mapper->Initialize_Alarm();
-        auto thresholds = std::make_unique<Param_Store::Threshold_Parameter_List>();
-        for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, *thresholds);
-    }
-};
+using Home_Settings_Load = home_test::Logged_In_Home_Page;
 
 Param_Store::Channel_Parameters Physical(int input_type, int sensor_type, int subtype, int number) {
     Param_Store::Channel_Parameters channel;
@@ -279,6 +265,102 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
     EXPECT_TRUE(Shown(page->ThresholdListToolbar));
     ASSERT_TRUE(page->pTS_ThresholdList);
     EXPECT_TRUE(page->homeContentChildren.Contains(*page->pTS_ThresholdList));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Settings_Load_Texts, TheFastestSampleIntervalForTheSlotsInUse) {
+    const std::pair<int, int> cases[] = {{0, 8}, {1, 8}, {2, 20}, {3, 40}, {4, 40}, {5, 100}, {10, 100}, {11, 200}, {20, 200}};
+    for (const auto& [slots, interval] : cases) EXPECT_EQ(Minimum_Sample_Interval(slots), interval) << slots;
+}
+
+using Home_Page_Loads = home_test::Settings_Pages;
+
+TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum) {
+    for (int input = 0; input < 3; ++input) {
+        Param_Store::Channel_Parameters channel = Physical(2, 0, 0, input);
+        ASSERT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, L"In" + std::to_wstring(input)));
+        ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+    }
+    ASSERT_TRUE(Open_Page(page->pDataSessionSettings, L"DataSessionSettings"));
+    // The stored sampling rate sets the interval first (index 0: 8 ms, 3: 100 ms).
+    for (const auto& [rate_index, interval] : {std::pair{0, 40}, std::pair{3, 100}}) {
+        Param_Store::Data_Session_Parameters session;
+        session.Sampling_Rate_Index = rate_index;
+        ASSERT_EQ(mapper->Data_Session_Configuration_Set(session), 0);
+        page->Init_Configuration_Setting();
+        EXPECT_EQ(page->sampleIntervalMs.load(), interval) << rate_index;
+    }
+}
+
+TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
+    // The trigger page: both type lists at None.
+    auto trigger = Open_Page(page->pTriggerSettings, L"TriggerSettings");
+    ASSERT_TRUE(trigger);
+    trigger->Find<Items_Control>(L"StartTriggerType")->Set_Selected_Index(4);
+    page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
+    EXPECT_EQ(trigger->Find<Items_Control>(L"StartTriggerType")->Get_Selected_Index(), 0);
+    EXPECT_EQ(trigger->Find<Items_Control>(L"StopTriggerType")->Get_Selected_Index(), 0);
+
+    // The data session without a file: the library's defaults, the SD card and 50 Hz.
+    auto session = Open_Page(page->pDataSessionSettings, L"DataSessionSettings");
+    ASSERT_TRUE(session);
+    page->Data_Session_Load_Parameters(false);
+    EXPECT_EQ(session->Find<Items_Control>(L"FileLocation")->Get_Selected_Index(), 1);
+    EXPECT_EQ(Test_Driver(page).State(L"Memory"), L"SDMemory1");
+    EXPECT_TRUE(session->Find<ToggleButton>(L"_50V")->Get_Is_Checked());
+
+    // The screen options: the page made, the lock after 30 s.
+    page->autoLockTicks = 1.0F;
+    page->Screen_Option_Load_Parameters();
+    EXPECT_TRUE(page->pDS_ScreenOpt && page->pDS_Contrast);
+    EXPECT_EQ(page->autoLockTicks.load(), 750.0F);
+
+    // The language page stops without a record, and the communication page is made and shown.
+    auto language = Open_Page(page->pDS_Language, L"DeviceSettings_Language");
+    ASSERT_TRUE(language);
+    page->Language_Load_Parameters();
+    EXPECT_EQ(language->Find<Items_Control>(L"Year")->Item_Count(), 0u);
+    page->Communication_Load_Parameters();
+    ASSERT_TRUE(page->pDS_Communication);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pDS_Communication));
+}
+
+TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
+    struct Case {
+        int background, timeout;
+        int theme;
+        float lock_ticks;
+    };
+    for (const Case& c : {Case{2, 9, 0, 1500.0F}, Case{0, 5, 1, 0.0F}}) {
+        Param_Store::Screen_Option_Parameters options;
+        options.Background_Colour = c.background;
+        options.Screen_Timeout = c.timeout;
+        ASSERT_EQ(mapper->Screen_Option_Configuration_Set(options), 0);
+        page->Screen_Option_Load_Parameters();
+        EXPECT_EQ(page->themeColour.load(), c.theme) << c.background;
+        EXPECT_EQ(page->autoLockTicks.load(), c.lock_ticks) << c.timeout;
+    }
+
+    auto language = Open_Page(page->pDS_Language, L"DeviceSettings_Language");
+    ASSERT_TRUE(language);
+    Param_Store::Language_Parameters stored;
+    stored.Year = 2001;  // before this year: the first entry
+    ASSERT_EQ(mapper->Language_Configuration_Set(stored, -1), 0);
+    page->Language_Load_Parameters();
+    const auto years = language->Find<Items_Control>(L"Year");
+    ASSERT_EQ(years->Item_Count(), 10u);
+    EXPECT_EQ(years->Get_Selected_Index(), 0);
+    EXPECT_EQ(years->Get_Item_Text(0), std::to_wstring(platform::Get_Local_Time().wYear));
+    EXPECT_EQ(page->timeFormat.load(), 0) << "the stored record has the 12-hour clock";
+
+    Param_Store::Communication_Parameters network;
+    network.Interface = 1;
+    ASSERT_EQ(page->m_ConfigurationManager.Communication_Configuration_Set(network), 0);
+    page->Communication_Load_Parameters();
+    EXPECT_TRUE(page->pDS_Communication->Find<ToggleButton>(L"Communication_Wifi")->Get_Is_Checked());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Dispatcher.h"
 #include "ui/core/Brightness_Control.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
 
 using namespace platform::xaml;
@@ -225,13 +226,20 @@ void MainPage::Update_Timer_Tick() {
         } else {
             ++g_clockTicks;
         }
+        // 7. Review: one block of the log being opened.
+        Load_Review_Block();
         // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
-        // thread's, so the update looks at them there.
+        // thread's, so the update looks at them there; with no value come in there is nothing
+        // to show, and the UI thread is not woken for it.
         if (liveElapsedMs.load() >= sampleIntervalMs.load()) {
             liveElapsedMs = 0;
-            home_tick::On_Ui(*this, [](MainPage& page) {
-                if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) (void)page.Update_Live_Values();
-            });
+            if (ChannelDataQueue::get_Instance()->Has_Values()) {
+                home_tick::On_Ui(*this, [](MainPage& page) {
+                    if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) (void)page.Update_Live_Values();
+                });
+            } else {
+                samplesPerUpdate = 0;
+            }
         }
         liveElapsedMs += Tick_Ms;
         // 10. Self-test progress.

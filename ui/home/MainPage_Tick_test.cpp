@@ -265,6 +265,22 @@ TEST_F(Home_Tick, TheLoadingScreenEndsWhenItsCountRunsOut) {
     EXPECT_EQ(driver->State(L"LoadingScreenState"), L"NotLoading");
 }
 
+// A device on which nothing happens must not wake its UI thread every 40 ms: with no value come
+// in and nothing counting down, the only element change a second is the status bar's clock.
+TEST_F(Home_Tick, AnIdleTickWakesTheUiThreadOnlyForTheClock) {
+    Run_Ticks(2);  // the loading screen's state, set once
+    std::size_t ran = 0;
+    for (int i = 0; i < 100; ++i) {
+        const std::uint64_t before = home_tick::Ticks_Run();
+        clock->Advance(40ms);
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        ASSERT_NE(home_tick::Ticks_Run(), before);
+        ran += driver->Run_Pending();
+    }
+    EXPECT_LE(ran, 4u);  // 100 ticks: four seconds of clock
+}
+
 TEST_F(Home_Tick, TheLogInScreenReturnsAfterTheScreenTimeoutOnceAndNeverDuringTheSelfTest) {
     // The screen-timeout choices in ticks: 30 s, 1, 2, 5 and 10 minutes.
     for (const int limit : {750, 1500, 3000, 7500, 15000}) {

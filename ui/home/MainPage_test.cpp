@@ -430,13 +430,12 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
         ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1) << Narrow(std::wstring(row.element));
         EXPECT_EQ(page->Unimplemented_Calls().back(), row.handler) << Narrow(std::wstring(row.element));
     }
-    // Two handlers on one zoom button: the review's first.
+    // Two handlers on one zoom button: the review's (built) first, then the second.
     for (const wchar_t* zoom : {L"btnZoomIn", L"btnZoomOut"}) {
         const std::size_t before = page->Unimplemented_Calls().size();
         Raise(*Named(zoom), Handler_Event::Click);
-        ASSERT_EQ(page->Unimplemented_Calls().size(), before + 2);
-        EXPECT_EQ(page->Unimplemented_Calls()[before], std::wstring(zoom) + L"_Click");
-        EXPECT_EQ(page->Unimplemented_Calls()[before + 1], std::wstring(zoom) + L"_Click_2");
+        ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1);
+        EXPECT_EQ(page->Unimplemented_Calls()[before], std::wstring(zoom) + L"_Click_2");
     }
     EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);

@@ -1,0 +1,142 @@
+// The touch-screen program's resident memory, idle and while reviewing the longest log: the home
+// page hosted as "KAVRIui.exe" hosts it (its classes, styles, tick and event thread), on a device
+// root of its own, drawn into its 800 x 480 frame; then a log of 1,500,000 records of 4 channels is opened from the stored-files
+// list and loaded block by block as the tick loads it.
+//   build/release/bin/review_memory_bench
+// Goals: idle_MB at most 64; review_extra_MB (what reviewing adds) at most 150.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "companions/samplestore/Log_File_Format.h"
+#include "platform/fs/File_Stream.h"
+#include "platform/fs/File_System.h"
+#include "platform/registry/Registry.h"
+#include "platform/render/Renderer.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "platform/xaml/Test_Driver.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Tick.h"
+
+namespace {
+
+using namespace platform::xaml;
+
+double Resident_MB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+    }
+    return 0.0;
+}
+
+void Make_Folders(const std::wstring& path) {
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end == path.size() || path[end] == L'/') (void)platform::fs::Create_Directory(path.substr(0, end));
+    }
+}
+
+void Write_Log(const std::wstring& path, int channels, int rows) {
+    samplestore::Log_Header header;
+    header.model = "3";
+    header.logging_rate_name = "8 ms";
+    for (int c = 0; c < channels; ++c) {
+        samplestore::Channel_Info info;
+        info.number = std::to_string(c + 1);
+        info.name = "Channel " + std::to_string(c + 1);
+        info.input_type = "Voltage";
+        info.graph_high = 10.0;
+        info.display_high = 100.0;
+        info.decimal_places = 3;
+        info.unit = "V";
+        info.colour = "Red";
+        header.channels.push_back(info);
+    }
+    auto stream = platform::fs::Open_Stream(path, "wb");
+    if (!stream) return;
+    const std::string head = samplestore::Format_Header(header);
+    std::fwrite(head.data(), 1, head.size(), stream.get());
+    platform::System_Time time{};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = 31;
+    std::vector<std::optional<double>> values(static_cast<std::size_t>(channels));
+    std::string block;
+    for (int n = 1; n <= rows; ++n) {
+        const long ms = 8L * n;
+        time.wMilliseconds = static_cast<unsigned short>(ms % 1000);
+        time.wSecond = static_cast<unsigned short>(ms / 1000 % 60);
+        time.wMinute = static_cast<unsigned short>(ms / 60000 % 60);
+        time.wHour = static_cast<unsigned short>(ms / 3600000 % 24);
+        for (int c = 0; c < channels; ++c) values[static_cast<std::size_t>(c)] = (n % 1000) * 0.0123 + c;
+        block += samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
+        if (block.size() > (1 << 20)) {
+            std::fwrite(block.data(), 1, block.size(), stream.get());
+            block.clear();
+        }
+    }
+    std::fwrite(block.data(), 1, block.size(), stream.get());
+}
+
+void BM_Review_Memory(benchmark::State& state) {
+    for (auto _ : state) {
+        platform::testing::Temp_Device_Root root;
+        (void)platform::registry::Provision();
+        for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
+        (void)Configuration_Setting_Mapper::get_Instance();
+        Application app;
+        (void)RegisterUserControls();
+        (void)app.Load_Resource_Dictionary_Text(*Find_Kavri_Resource(L"App.xaml"));
+        auto page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        auto host = app.Create_Host(page);
+        Test_Driver driver(page);
+        const auto settle = [&](std::chrono::milliseconds how_long) {
+            const auto end = std::chrono::steady_clock::now() + how_long;
+            while (std::chrono::steady_clock::now() < end) {
+                driver.Run_Pending();
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+        };
+        // The program draws its frames: the frame, fonts and layout count too.
+        platform::render::Renderer renderer{800, 480, nullptr};
+        settle(std::chrono::seconds(2));
+        renderer.Render(*page);
+        const double idle = Resident_MB();
+
+        const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
+        Make_Folders(folder);
+        Write_Log(folder + L"/long.csv", 4, 1'500'000);
+        page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
+        page->storedFilesShowInternal = 1;
+        page->i32_Stored_Files_Type = 0;
+        page->Fill_Stored_File_List(true);
+        (void)(*page->m_pLogFileCollection)->Get(0)->Set_Value(L"FileSelected", Bag_Value(true));
+        (void)page->Review_Click(nullptr, nullptr);
+        while (g_reviewLoadPending.load() != 0) {
+            page->Load_Review_Block();
+            driver.Run_Pending();
+        }
+        settle(std::chrono::seconds(1));
+        renderer.Render(*page);
+        const double reviewing = Resident_MB();
+        state.counters["idle_MB"] = idle;
+        state.counters["review_extra_MB"] = reviewing - idle;
+        (void)page->ReviewBack_Click(nullptr, nullptr);
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+    }
+}
+BENCHMARK(BM_Review_Memory)->Iterations(1)->Unit(benchmark::kSecond);
+
+}  // namespace

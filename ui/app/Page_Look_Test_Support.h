@@ -1,0 +1,166 @@
+#pragma once
+
+// What every page's look tests share: the nine built-in languages and their message files, the
+// switch to another language as the language screen makes it, the texts of a drawn frame that do
+// not fit their boxes, the touch targets smaller than a finger, and the comparison of a frame with
+// the page's reference picture.
+//
+// A test executable that includes this defines RENDER_TEST_DATA as its folder of reference
+// pictures (see platform/render/Render_Test_Support.h). Set RENDER_UPDATE_REFERENCE=1 to re-make
+// the pictures on purpose; look at every one before committing it.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/fs/File_Stream.h"
+#include "platform/render/Image_Codec.h"
+#include "platform/render/Render_Test_Support.h"
+#include "platform/render/Renderer.h"
+#include "platform/xaml/Controls.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+
+namespace page_look {
+
+// The built-in languages in the order of the settings library's list.
+inline constexpr const wchar_t* Language_Codes[] = {L"0409", L"040C", L"0410", L"0413", L"0407",
+                                                    L"0416", L"0411", L"0412", L"0804"};
+inline constexpr int Language_Count = static_cast<int>(std::size(Language_Codes));
+
+// "ID;text" lines of a message file (ISO 8859-1, one byte a character), by ID.
+inline std::map<std::string, std::wstring> Read_Message_File(const std::wstring& path) {
+    std::map<std::string, std::wstring> texts;
+    auto stream = platform::fs::Open_Stream(path, "rb");
+    if (!stream) return texts;
+    std::string bytes;
+    char chunk[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream.get())) > 0) bytes.append(chunk, got);
+    std::size_t start = 0;
+    while (start < bytes.size()) {
+        std::size_t end = bytes.find("\r\n", start);
+        if (end == std::string::npos) end = bytes.size();
+        const std::string line = bytes.substr(start, end - start);
+        if (const auto semicolon = line.find(';'); semicolon != std::string::npos) {
+            std::wstring text;
+            for (char c : line.substr(semicolon + 1)) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+            texts.emplace(line.substr(0, semicolon), text);
+        }
+        start = end + 2;
+    }
+    return texts;
+}
+
+// The message file of the language at `index` of Language_Codes, on the device root.
+inline std::map<std::string, std::wstring> Read_Language_Messages(int index) {
+    return Read_Message_File(std::wstring(L"\\NANDFlash\\") + Language_Codes[index] + L"\\Messages.txt");
+}
+
+// The settings library's first start on a device root: every language's folder with its message
+// file. Call once per test, before the first page loads.
+inline void Install_Languages() { (void)Param_Store::Configuration_Manager{}.Initialize_Language_List(); }
+
+// As the language screen does it, then the settings library's part of the restart that follows;
+// the page loaded next shows the new language.
+inline void Switch_Language(int index) {
+    Param_Store::Language_Parameters record{};
+    (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
+    (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+}
+
+// Every text of the frame drawn now that does not fit its box, as "name: text needs w x h in w x h".
+inline std::vector<std::string> Overflows(platform::render::Renderer& renderer, platform::xaml::Element& root) {
+    renderer.Render(root);
+    std::vector<std::string> found;
+    for (const platform::render::Text_Overflow& o : renderer.Text_Overflows(root)) {
+        found.push_back(platform::xaml::Narrow(o.name) + ": \"" + platform::xaml::Narrow(o.text) + "\" needs " +
+                        std::to_string(o.needed.width) + " x " + std::to_string(o.needed.height) + " in " +
+                        std::to_string(o.box.width) + " x " + std::to_string(o.box.height));
+    }
+    return found;
+}
+
+// Every control a finger presses that is shown in the frame drawn now and is smaller than 44 x 44,
+// as "name: w x h".
+inline std::vector<std::string> Small_Touch_Targets(platform::render::Renderer& renderer, platform::xaml::Element& root) {
+    using platform::xaml::Element_Kind;
+    renderer.Render(root);
+    std::vector<std::string> found;
+    auto& layout = renderer.Get_Layout();
+    for (const auto& [element, node] : layout.Nodes()) {
+        const Element_Kind k = element->Kind();
+        const bool touched = k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton ||
+                             k == Element_Kind::RadioButton || k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
+                             k == Element_Kind::PasswordBox || k == Element_Kind::ListBoxItem || k == Element_Kind::Slider;
+        if (!touched || !node.visible || node.pass != layout.Pass()) continue;
+        if (node.bounds.width < 44 || node.bounds.height < 44) {
+            found.push_back(platform::xaml::Narrow(element->Get_Name()) + ": " + std::to_string(node.bounds.width) + " x " +
+                            std::to_string(node.bounds.height));
+        }
+    }
+    return found;
+}
+
+// The frame drawn last compared with RENDER_TEST_DATA/<name>.png (800 x 480), with the small
+// tolerance another build of the font libraries needs. A frame that differs is left in the
+// temporary folder as <name>.drawn.png for a person to look at.
+inline void Expect_Reference_Picture(const platform::render::Renderer& renderer, const std::string& name) {
+    namespace fs = std::filesystem;
+    namespace render = platform::render;
+    const fs::path out = fs::temp_directory_path() / (name + ".drawn.png");
+    std::string error;
+    ASSERT_TRUE(renderer.Save_Png(out, error)) << error;
+    const fs::path reference = render::testing::Test_Data() / (name + ".png");
+    if (const char* update = std::getenv("RENDER_UPDATE_REFERENCE"); update && std::string(update) == "1") {
+        fs::copy_file(out, reference, fs::copy_options::overwrite_existing);
+    }
+    render::Decoded_Image expected;
+    ASSERT_TRUE(render::Decode_Image(render::testing::Read_Bytes(reference), expected, error)) << error << " (" << reference << ")";
+    ASSERT_EQ(expected.width, 800);
+    ASSERT_EQ(expected.height, 480);
+    const auto d = render::testing::Compare(renderer.Pixels(), renderer.Stride(), expected.pixels.data(), 800 * 4, 800, 480);
+    EXPECT_LT(d.differing, 800u * 480u / 200u) << "frame written to " << out;
+    EXPECT_LT(d.mean, 2.0) << "frame written to " << out;
+    std::error_code ec;
+    if (!::testing::Test::HasFailure()) fs::remove(out, ec);
+}
+
+// A page shown as the program shows it, on a device root of its own with the real settings
+// library, every language installed, the program's classes registered and its shared styles
+// loaded, drawn by an 800 x 480 renderer of its own. Create the page, then Show(page).
+class Page_Look_Test : public core_test::Device_Root_Test {
+protected:
+    platform::xaml::Application app;
+    std::shared_ptr<platform::xaml::Visual_Host> host;
+    platform::render::Renderer renderer{800, 480, nullptr};
+
+    void SetUp() override {
+        (void)Configuration_Setting_Mapper::get_Instance();
+        Install_Languages();
+        ASSERT_EQ(RegisterUserControls(), platform::xaml::S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), platform::xaml::S_OK) << app.Load_Error();
+    }
+
+    void TearDown() override { host.reset(); }
+
+    // Hosts the page in the application's window, as the home page hosts its sub-pages.
+    void Show(const std::shared_ptr<platform::xaml::UserControl>& page) {
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
+    }
+};
+
+}  // namespace page_look

@@ -1,0 +1,566 @@
+// The review handlers of the home page: opening what the operator checked in the stored-files
+// list (a folder, a screen capture, a log), the review toolbar (graph and channel list, paging,
+// zoom, cursors, help, leaving review), and the tick's loading of a log, 500 records a tick.
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/fs/Wide_Text.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/trace/Trace.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/app/User_Control_Classes.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Review.h"
+#include "ui/home/MainPage_Tick.h"
+#include "ui/review/ReviewMode.h"
+#include "ui/review/ReviewModeDispCh.h"
+#include "ui/review/ReviewMode_ReadFile.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr int Content_Span = 10;
+constexpr int Help_Review_Graph = 17;
+constexpr int Help_Screen_Capture = 24;
+constexpr int Help_Review_Channels = 29;
+constexpr int Listing_Logs = 0;
+constexpr int Listing_Captures = 1;
+// Loading starts this many ticks (2.4 s) after a log was opened.
+constexpr int Review_Load_Delay_Ticks = 60;
+// After this many ticks the home page's busy state is taken away in any case.
+constexpr int Review_Busy_Limit_Ticks = 3060;
+constexpr int Max_Review_Blocks = Review_Data_Store::Record_Capacity / ReviewMode_ReadFile::Block_Records;
+constexpr int Max_First_View_Blocks = Review_Windows::First_Window_Records / ReviewMode_ReadFile::Block_Records;
+// Rows the stored-files and channel lists show at once.
+constexpr int Rows_In_View = 5;
+
+constexpr const wchar_t* Open_Icon = L"M2,5 H9 L11,7 H20 V10 H7 L4,20 H2 Z M8,11 H23 L19,20 H5 Z";
+constexpr const wchar_t* Review_Icon = L"M2,20 L7,10 L11,15 L16,5 L22,14 V20 Z";
+
+// The tick's loading state. The lock keeps the tick's block read and the UI thread's opening
+// and closing of the log apart; the generation tells a block's hand-over that arrives after the
+// review it belonged to has ended to do nothing.
+std::mutex g_reviewLoadLock;
+int g_reviewLoadTicks = 0;
+int g_reviewPageCount = 0;
+int g_reviewFirstViewPages = 0;
+int g_reviewPagesLoaded = 0;
+std::atomic<unsigned> g_reviewGeneration{0};
+
+// The records of the log under review, for the life of the program.
+Review_Data_Store& Review_Store() {
+    static Review_Data_Store store;
+    return store;
+}
+
+HRESULT Handler_Result(Element* sender, Routed_Event_Args* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+void Enable(const std::shared_ptr<Element>& element, bool enabled) {
+    if (element) element->Set_Is_Enabled(enabled);
+}
+
+bool Is_Shown(const std::shared_ptr<Element>& element) {
+    return element && element->Get_Visibility() == Visibility::Visible;
+}
+
+int Ceil_Div(int a, int b) { return (a + b - 1) / b; }
+
+std::shared_ptr<Observable_Collection_Base> List_Rows(const std::shared_ptr<UserControl>& page, std::wstring_view list) {
+    const auto items = page ? page->Find<Items_Control>(list) : nullptr;
+    return items ? items->Get_Items_Source() : nullptr;
+}
+
+// The list shows rows `top` to `top` + 4: the rows above are collapsed.
+void Scroll_List(const std::shared_ptr<UserControl>& page, std::wstring_view list_name, int row) {
+    const auto list = page ? page->Find<Items_Control>(list_name) : nullptr;
+    if (!list) return;
+    int top = 0;
+    const int n = static_cast<int>(list->Item_Count());
+    while (top < n && !Is_Shown(list->Get_Item(static_cast<std::size_t>(top)))) ++top;
+    if (row < top) top = row;
+    else if (row >= top + Rows_In_View) top = row - Rows_In_View + 1;
+    for (int i = 0; i < n; ++i) Show(list->Get_Item(static_cast<std::size_t>(i)), i >= top);
+}
+
+// The list scroll of both list pages: a first step down after steps up jumps a page.
+void Step_Scroll(Scroll_State& state, int n, bool down) {
+    if (down) {
+        if (state.row >= n) return;
+        if (state.direction == -1) {
+            state.row = std::min(state.row + Rows_In_View, n - 1);
+            state.direction = 1;
+        } else {
+            ++state.row;
+        }
+        state.row = std::min(state.row, n - 1);
+    } else {
+        if (state.row < 1) {
+            state.row = 0;
+            return;
+        }
+        if (state.direction != -1) {
+            state.row = std::max(state.row - Rows_In_View, 0);
+            state.direction = -1;
+        } else {
+            --state.row;
+        }
+        if (state.row < 1) state.row = 0;
+    }
+}
+
+}  // namespace
+
+namespace home_review {
+Review_Data_Store& Store() { return Review_Store(); }
+}  // namespace home_review
+
+void Set_Review_Button(MainPage& page, bool open) {
+    if (!page.Review) return;
+    page.Review->Set_Tag(Message_Text(open ? L"HOME_TBI_138" : L"HOME_TBI_139"));
+    if (const auto icon = std::dynamic_pointer_cast<Path>(page.Review->Get_Content_Element())) {
+        icon->Set_Data(open ? Open_Icon : Review_Icon);
+    }
+}
+
+HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
+    const HRESULT result = Handler_Result(sender, args);
+    storedFilesShowInternal = 0;
+    const std::wstring folder = Check_Storage_Memory();
+    if (folder.empty()) return result;
+    const auto rows = List_Rows(pStoredFiles, L"StoredList");
+    if (m_pStoredFileContext) StoredFileModel::Set_Checked_Count(0);
+    for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review}) Enable(b, false);
+    if (pStoredFiles) Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), true);
+    Show(Rename, true);
+    Show(DeleteFileFolder, true);
+    const std::size_t count = rows ? rows->Size() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (!row || !row->Get_Bool(L"FileSelected")) continue;
+        for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, StorageSelect}) {
+            Enable(b, false);
+        }
+        if (row->Get_Text(L"FileType") == L"Directory") {
+            storedFolderOpen = 1;
+            const bool captures = row->Get_Text(L"FileName") == L"Screen_Capture";
+            i32_Stored_Files_Type = captures ? Listing_Captures : Listing_Logs;
+            Fill_Stored_File_List(!captures);
+            Set_Review_Button(*this, captures);
+            const auto& listed = captures ? m_pScreenCaptureCollection : m_pLogFileCollection;
+            const bool scrolls = listed && (*listed)->Size() > static_cast<std::size_t>(Rows_In_View);
+            Show(StoredFiles_ScrollUp, scrolls);
+            Show(StoredFiles_ScrollDown, scrolls);
+            storedFilesScroll = Scroll_State{};
+            // The folder's rows replace the list: the walk ends with the old ones.
+            break;
+        }
+        if (i32_Stored_Files_Type.load() == Listing_Captures) {
+            // The first checked capture, shown over the page area.
+            std::shared_ptr<Property_Bag> capture;
+            if (m_pScreenCaptureCollection) {
+                for (std::size_t j = 0; j < (*m_pScreenCaptureCollection)->Size(); ++j) {
+                    const auto r = (*m_pScreenCaptureCollection)->Get_Bag(j);
+                    if (r && r->Get_Bool(L"FileSelected")) {
+                        capture = r;
+                        break;
+                    }
+                }
+            }
+            if (!capture) break;
+            storedFilesShowInternal = 0;
+            const std::wstring path = Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
+            Show(BackToolbar, true);
+            if (pApplication != nullptr) {
+                reviewImage = std::dynamic_pointer_cast<Image>(pApplication->Create_Element(Element_Kind::Image));
+                reviewBitmap = pApplication->Create_Bitmap_Image();
+                if (reviewImage && reviewBitmap) {
+                    (void)homeContentChildren.Add(reviewImage);
+                    reviewImage->Set_Grid_Column_Span(Content_Span);
+                    reviewImage->Set_Grid_Row_Span(Content_Span);
+                    reviewBitmap->Set_Uri_Source(path);
+                    reviewImage->Set_Source(reviewBitmap);
+                }
+            }
+            if (pStoredFiles) {
+                if (const auto all = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")) all->Set_Is_Checked(false);
+            }
+            (void)capture->Set_Value(L"FileSelected", Bag_Value(false));
+            // The uncheck counted itself off a count already cleared: no row is checked now.
+            StoredFileModel::Set_Checked_Count(0);
+            helpContext = Help_Screen_Capture;
+            break;
+        }
+        if (i32_Stored_Files_Type.load() == Listing_Logs) {
+            std::shared_ptr<Property_Bag> log;
+            if (m_pLogFileCollection) {
+                for (std::size_t j = 0; j < (*m_pLogFileCollection)->Size(); ++j) {
+                    const auto r = (*m_pLogFileCollection)->Get_Bag(j);
+                    if (r && r->Get_Bool(L"FileSelected")) {
+                        log = r;
+                        break;
+                    }
+                }
+            }
+            if (!log) break;
+            if (pStoredFiles) {
+                if (const auto all = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")) all->Set_Is_Checked(false);
+            }
+            int read = ReviewMode_ReadFile::Read_Corrupted_Log;
+            {
+                std::lock_guard lock(g_reviewLoadLock);
+                // A log still under review is closed before another is read.
+                g_reviewLoadPending = 0;
+                ++g_reviewGeneration;
+                ReviewMode_ReadFile::Close_File();
+                // A name too long for the platform is refused, never cut to another file's name.
+                if (ReviewMode_ReadFile::Set_File_Name(platform::To_Utf8(folder + L"/Log/" + log->Get_Text(L"FileName")))) {
+                    read = ReviewMode_ReadFile::Read_Full_File();
+                }
+            }
+            logFileReadResult = read;
+            (void)log->Set_Value(L"FileSelected", Bag_Value(false));
+            StoredFileModel::Set_Checked_Count(0);
+            if (read != ReviewMode_ReadFile::Read_Ok) {
+                auto event = platform::Named_Event::Create_Or_Open(std::wstring_view(L"LogFileReadError"));
+                if (event) (void)event.Set();
+                break;
+            }
+            Show(StoredFilesToolbar, false);
+            Show(pStoredFiles, false);
+            Show(reviewModeToolsGrid, true);
+            Show(reviewModeScrollGrid, false);
+            Show(ReviewModeToolbar, true);
+            if (btnWaveform) btnWaveform->Set_Is_Checked(true);
+            (void)Go_To_State(L"Loading");
+            if (pReviewMode) (void)homeContentChildren.Remove(pReviewMode);
+            pReviewMode.reset();
+            const Class_Id* id = Class_Id_Of(L"ReviewMode");
+            pReviewMode = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+            if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) {
+                (void)homeContentChildren.Add(review);
+                review->Set_Grid_Column_Span(Content_Span);
+                review->Set_Grid_Row_Span(Content_Span);
+                const bool white = themeColour.load() == 1;
+                (void)review->Go_To_State(white ? L"White" : L"Black");
+                const auto cursor_brush = std::make_shared<Solid_Color_Brush>(
+                    Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
+                for (const wchar_t* name : {L"CursorA", L"CursorB"}) {
+                    if (const auto line = review->Find<Rectangle>(name)) line->Set_Fill(cursor_brush);
+                }
+                review->m_pCursorAToggle = cursorAToggle;
+                review->m_pCursorBToggle = cursorBToggle;
+                review->m_pPageSlider = PageSlider;
+            }
+            {
+                std::lock_guard lock(g_reviewLoadLock);
+                g_reviewPagesLoaded = 0;
+                g_reviewLoadPending = 1;
+            }
+            break;
+        }
+        break;
+    }
+    Enable(StorageSelect, false);
+    return result;
+}
+
+void MainPage::Load_Review_Block() {
+    std::lock_guard lock(g_reviewLoadLock);
+    if (g_reviewLoadPending.load() == 0) return;
+    if (++g_reviewLoadTicks <= Review_Load_Delay_Ticks) return;
+    const unsigned generation = g_reviewGeneration.load();
+    const int total = ReviewMode_ReadFile::Get_Record_Total();
+    const int block = ReviewMode_ReadFile::Block_Records;
+    Review_Data_Store* store = &Review_Store();
+    // The page's calls, on the UI thread, for the review they belong to only.
+    const auto to_page = [generation](std::function<void(MainPage&, ReviewMode&)> action) {
+        return [generation, action = std::move(action)](MainPage& page) {
+            auto review = std::dynamic_pointer_cast<ReviewMode>(page.pReviewMode);
+            if (!review || g_reviewGeneration.load() != generation) return;
+            action(page, *review);
+        };
+    };
+    const auto open_first_view = [&] {
+        platform::trace::Debug_Output("KAVRIui: data loaded");
+        home_tick::On_Ui(*this, to_page([store](MainPage& page, ReviewMode& review) {
+            review.m_pReviewData = store;
+            review.Zoom_In();
+            // The busy screen goes with the first view, however long the log.
+            (void)page.Go_To_State(L"NotLoading");
+        }));
+    };
+    int& p = g_reviewPagesLoaded;
+    if (p == 0) {
+        g_reviewPageCount = total < Review_Data_Store::Record_Capacity ? Ceil_Div(total, block) : Max_Review_Blocks;
+        g_reviewFirstViewPages =
+            total < Review_Windows::First_Window_Records ? Ceil_Div(total, block) : Max_First_View_Blocks;
+        platform::trace::Debug_Output("KAVRIui: Initialization of RAM");
+        const int n = ReviewMode_ReadFile::Parse_Data(0, store, 0, block);
+        home_tick::On_Ui(*this, to_page([n](MainPage&, ReviewMode& review) {
+            (void)review.Go_To_State(L"LoadingPagesState");
+            ++review.m_LoadedPages;
+            review.Add_Loaded_Samples(n);
+        }));
+        p = 1;
+    } else if (p < g_reviewPageCount) {
+        if (p == g_reviewFirstViewPages) open_first_view();
+        const int n = ReviewMode_ReadFile::Parse_Data(0, store, p * block, block);
+        home_tick::On_Ui(*this, to_page([n](MainPage&, ReviewMode& review) {
+            ++review.m_LoadedPages;
+            review.Add_Loaded_Samples(n);
+        }));
+        ++p;
+    } else if (p == g_reviewPageCount) {
+        if (p == g_reviewFirstViewPages) open_first_view();
+        g_reviewLoadTicks = 0;
+        g_reviewLoadPending = 0;
+        home_tick::On_Ui(*this, to_page([](MainPage&, ReviewMode& review) {
+            (void)review.Go_To_State(L"LoadingFinished");
+            if (const auto text = review.Find_Name(L"LoadingPages"); Is_Shown(text)) Show(text, false);
+        }));
+        ++p;
+    }
+    if (g_reviewLoadTicks > Review_Busy_Limit_Ticks) {
+        g_reviewLoadTicks = 0;
+        home_tick::On_Ui(*this, [](MainPage& page) { (void)page.Go_To_State(L"NotLoading"); });
+    }
+}
+
+HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
+    for (const auto& b : std::initializer_list<std::shared_ptr<Element>>{btnCursorLeft, btnCursorRight, cursorAToggle,
+                                                                         cursorBToggle, btnNext, btnPrevious, btnZoomIn,
+                                                                         btnZoomOut}) {
+        Enable(b, true);
+    }
+    auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode);
+    {
+        std::lock_guard lock(g_reviewLoadLock);
+        g_reviewLoadPending = 0;
+        ++g_reviewGeneration;
+        ReviewMode_ReadFile::Close_File();
+    }
+    ReviewMode_ReadFile::Channel_List().m_SelectedReviewChannels.clear();
+    if (review && review->Chart()) review->Chart()->Clear_Curves();
+    Show(StoredFilesToolbar, true);
+    Show(pStoredFiles, true);
+    Show(ReviewModeToolbar, false);
+    if (review) review->Windows().Clear();
+    if (pReviewModeDispCh) {
+        (void)homeContentChildren.Remove(pReviewModeDispCh);
+        pReviewModeDispCh.reset();
+    }
+    if (pReviewMode) {
+        (void)homeContentChildren.Remove(pReviewMode);
+        pReviewMode.reset();
+        ReviewMode_ReadFile::Channel_List().m_pReviewListModel.reset();
+    }
+    (void)Go_To_State(L"NotLoading");
+    // Nothing reads the records any more: their memory goes back.
+    Review_Store().Clear();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Review_DisplayChannel_Click(Element* sender, Routed_Event_Args* args) {
+    Show(reviewModeToolsGrid, false);
+    Show(reviewModeScrollGrid, true);
+    if (!pReviewModeDispCh) {
+        const Class_Id* id = Class_Id_Of(L"ReviewModeDispCh");
+        pReviewModeDispCh = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+        if (pReviewModeDispCh) {
+            pReviewModeDispCh->Set_Grid_Column_Span(Content_Span);
+            pReviewModeDispCh->Set_Grid_Row_Span(Content_Span);
+            (void)homeContentChildren.Add(pReviewModeDispCh);
+        }
+    }
+    if (pReviewModeDispCh) {
+        (void)pReviewModeDispCh->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+        Show(pReviewModeDispCh, true);
+    }
+    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) {
+        if (review->Chart()) review->Chart()->Clear_Curves();
+        Show(review, false);
+    }
+    Review_Channel_List& list = ReviewMode_ReadFile::Channel_List();
+    if (list.m_pReviewListModel && pReviewModeDispCh) {
+        (void)list.m_pReviewListModel->SetCollection(list.m_pReviewChannelCollection);
+        if (const auto rows = pReviewModeDispCh->Find_Name(L"ReviewMode_ChList")) {
+            rows->Set_Data_Context(list.m_pReviewListModel);
+        }
+    }
+    reviewTableScroll = Scroll_State{};
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
+    Review_Channel_List& list = ReviewMode_ReadFile::Channel_List();
+    list.m_SelectedReviewChannels.clear();
+    if (list.m_pReviewChannelCollection) {
+        for (std::size_t i = 0; i < list.m_pReviewChannelCollection->Size(); ++i) {
+            const auto row = list.m_pReviewChannelCollection->Get_Bag(i);
+            if (row && row->Get_Bool(L"logFileSelected")) list.m_SelectedReviewChannels.push_back(static_cast<int>(i));
+        }
+    }
+    if (pReviewModeDispCh) Show(pReviewModeDispCh, false);
+    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) {
+        Show(review, true);
+        review->Redraw();
+    }
+    Show(reviewModeToolsGrid, true);
+    Show(reviewModeScrollGrid, false);
+    helpContext = Help_Review_Graph;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Review_Help_Click(Element* sender, Routed_Event_Args* args) {
+    if (pReviewMode && !Is_Shown(pReviewMode)) {
+        if (pReviewModeDispCh) Show(pReviewModeDispCh->Find_Name(L"HelpScreen"), true);
+        helpContext = Help_Review_Channels;
+    } else if (pReviewMode) {
+        Show(pReviewMode->Find_Name(L"HelpScreen"), true);
+        helpContext = Help_Review_Graph;
+    }
+    Show(BackToolbar, true);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* args) {
+    // Wired to the slider's ValueChanged only: its arguments carry the old and new values.
+    const auto* change = dynamic_cast<Range_Base*>(sender) != nullptr && args != nullptr
+                             ? static_cast<const Value_Changed_Args*>(args)
+                             : nullptr;
+    auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode);
+    if (change == nullptr || !review) return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : S_OK;
+    const int old_value = static_cast<int>(change->old_value);
+    const int new_value = static_cast<int>(change->new_value);
+    if (new_value == old_value) return S_OK;
+    if (review->Windows().slider_armed == 0) {
+        review->Windows().slider_armed = 1;
+        return S_OK;
+    }
+    if (const auto page_text = review->Find<TextBlock>(L"CurrentPage")) page_text->Set_Text(std::to_wstring(new_value));
+    if (new_value > old_value) review->Page_Forward();
+    else review->Page_Back();
+    return S_OK;
+}
+
+HRESULT MainPage::btnNext_Click(Element* sender, Routed_Event_Args* args) {
+    if (pReviewMode && PageSlider) PageSlider->Set_Value(PageSlider->Get_Value() + 1.0);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnPrevious_Click(Element* sender, Routed_Event_Args* args) {
+    if (pReviewMode && PageSlider) PageSlider->Set_Value(PageSlider->Get_Value() - 1.0);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnZoomIn_Click(Element* sender, Routed_Event_Args* args) {
+    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) review->Zoom_In();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnZoomOut_Click(Element* sender, Routed_Event_Args* args) {
+    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) review->Zoom_Out();
+    return Handler_Result(sender, args);
+}
+
+namespace {
+
+void Move_Checked_Cursors(MainPage& page, int direction) {
+    const bool a = page.cursorAToggle && page.cursorAToggle->Get_Is_Checked();
+    const bool b = page.cursorBToggle && page.cursorBToggle->Get_Is_Checked();
+    auto review = std::dynamic_pointer_cast<ReviewMode>(page.pReviewMode);
+    if (!review) return;
+    // Every repeat of a held button moves one pixel farther than the one before.
+    const int step = ++review->m_CursorStep;
+    if (a && b) {
+        review->Move_Cursor(direction, review_cursor::Both, step, review_cursor::From_Button);
+        return;
+    }
+    if (a) review->Move_Cursor(direction, review_cursor::Cursor_A, step, review_cursor::From_Button);
+    if (b) review->Move_Cursor(direction, review_cursor::Cursor_B, step, review_cursor::From_Button);
+}
+
+}  // namespace
+
+HRESULT MainPage::btnCursorLeft_Click(Element* sender, Routed_Event_Args* args) {
+    Move_Checked_Cursors(*this, review_cursor::Left);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnCursorRight_Click(Element* sender, Routed_Event_Args* args) {
+    Move_Checked_Cursors(*this, review_cursor::Right);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnCursor_MouseLeftButtonUp(Element* sender, Routed_Event_Args* args) {
+    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) review->m_CursorStep = 0;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnScrollBarHide_Click(Element* sender, Routed_Event_Args* args) {
+    Show(btnScrollBarHide, false);
+    Show(btnScrollBarShow, true);
+    Show(reviewToolsSubPanel, true);
+    Show(PageSliderPanel, false);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnScrollBarShow_Click(Element* sender, Routed_Event_Args* args) {
+    Show(btnScrollBarShow, false);
+    Show(btnScrollBarHide, true);
+    Show(reviewToolsSubPanel, false);
+    Show(PageSliderPanel, true);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::reviewModeScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    const auto rows = List_Rows(pReviewModeDispCh, L"ReviewMode_ChList");
+    const int n = rows ? static_cast<int>(rows->Size()) : 0;
+    if (n > Rows_In_View) {
+        Step_Scroll(reviewTableScroll, n, false);
+        Scroll_List(pReviewModeDispCh, L"ReviewMode_ChList", reviewTableScroll.row);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::reviewModeScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    const auto rows = List_Rows(pReviewModeDispCh, L"ReviewMode_ChList");
+    const int n = rows ? static_cast<int>(rows->Size()) : 0;
+    if (n > Rows_In_View) {
+        Step_Scroll(reviewTableScroll, n, true);
+        Scroll_List(pReviewModeDispCh, L"ReviewMode_ChList", reviewTableScroll.row);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_Info_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::StoredFiles_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    const auto rows = List_Rows(pStoredFiles, L"StoredList");
+    const int n = rows ? static_cast<int>(rows->Size()) : 0;
+    if (n > Rows_In_View) {
+        Step_Scroll(storedFilesScroll, n, false);
+        Scroll_List(pStoredFiles, L"StoredList", storedFilesScroll.row);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::StoredFiles_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    const auto rows = List_Rows(pStoredFiles, L"StoredList");
+    const int n = rows ? static_cast<int>(rows->Size()) : 0;
+    if (n > Rows_In_View) {
+        Step_Scroll(storedFilesScroll, n, true);
+        Scroll_List(pStoredFiles, L"StoredList", storedFilesScroll.row);
+    }
+    return Handler_Result(sender, args);
+}

@@ -1,0 +1,547 @@
+// The review of stored logs and the stored-files toolbar, driven as the operator drives them: rows
+// checked in the stored-files list, the toolbar's buttons pressed, the tick loading the log.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "companions/samplestore/Log_File_Format.h"
+#include "platform/fs/File_Stream.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/File_System.h"
+#include "platform/testing/Child_Process.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Review.h"
+#include "ui/home/MainPage_Tick.h"
+#include "ui/review/ReviewMode.h"
+#include "ui/review/ReviewMode_ReadFile.h"
+#include "ui/review/Review_Colours.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+namespace rf = ReviewMode_ReadFile;
+
+struct Test_Channel {
+    std::string name, unit, colour;
+    int decimals;
+    double graph_low, graph_high;
+};
+
+// A log as the storage program writes it: row n (from 1) holds channel c's value f(n, c), its time
+// 8 ms after the row before.
+template <class Value>
+void Write_Log(const std::wstring& path, const std::vector<Test_Channel>& channels, int rows, Value f) {
+    samplestore::Log_Header header;
+    header.model = "3";
+    header.logging_rate_name = "8 ms";
+    for (std::size_t c = 0; c < channels.size(); ++c) {
+        samplestore::Channel_Info info;
+        info.number = std::to_string(c + 1);
+        info.name = channels[c].name;
+        info.input_type = "Voltage";
+        info.graph_low = channels[c].graph_low;
+        info.graph_high = channels[c].graph_high;
+        info.display_high = 100.0;
+        info.decimal_places = channels[c].decimals;
+        info.unit = channels[c].unit;
+        info.colour = channels[c].colour;
+        header.channels.push_back(info);
+    }
+    auto stream = platform::fs::Open_Stream(path, "wb");
+    ASSERT_TRUE(stream);
+    const std::string head = samplestore::Format_Header(header);
+    std::fwrite(head.data(), 1, head.size(), stream.get());
+    platform::System_Time time{};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = 31;
+    std::vector<std::optional<double>> values(channels.size());
+    std::string block;
+    for (int n = 1; n <= rows; ++n) {
+        const long ms = 8L * n;
+        time.wMilliseconds = static_cast<unsigned short>(ms % 1000);
+        time.wSecond = static_cast<unsigned short>(ms / 1000 % 60);
+        time.wMinute = static_cast<unsigned short>(ms / 60000 % 60);
+        time.wHour = static_cast<unsigned short>(ms / 3600000 % 24);
+        for (std::size_t c = 0; c < channels.size(); ++c) values[c] = f(n, static_cast<int>(c));
+        block += samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
+        if (block.size() > (1 << 20)) {
+            std::fwrite(block.data(), 1, block.size(), stream.get());
+            block.clear();
+        }
+    }
+    std::fwrite(block.data(), 1, block.size(), stream.get());
+}
+
+const std::vector<Test_Channel> Six_Channels = {
+    {"Tank", "%", "Sienna", 3, -5.0, 120.0}, {"Flow", "l/min", "Blue", 1, 0.0, 50.0},
+    {"Temp", "C", "Green", 2, 0.0, 0.5},     {"Press", "bar", "Orange", 0, 0.0, 10.0},
+    {"Level", "m", "Red", 2, 0.0, 5.0},      {"Speed", "rpm", "Magenta", 0, 0.0, 3000.0},
+};
+
+class Home_Review : public home_test::Loaded_Home_Page {
+protected:
+    void SetUp() override {
+        Loaded_Home_Page::SetUp();
+        for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
+        for (int m = 0; m < 3; ++m) {
+            Make_Folders(Profile(m) + L"/Log");
+            Make_Folders(Profile(m) + L"/Screen_Capture");
+        }
+        Log_In();
+        page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
+        ASSERT_TRUE(page->pStoredFiles);
+    }
+
+    void TearDown() override {
+        if (page) (void)page->ReviewBack_Click(nullptr, nullptr);
+        rf::Close_File();
+        rf::Channel_List() = Review_Channel_List();
+        Loaded_Home_Page::TearDown();
+    }
+
+    static std::wstring Profile(int medium) {
+        return Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(medium);
+    }
+
+    // The top level of the internal memory, as the home toolbar lists it: two folder rows.
+    void List_Top_Level() {
+        page->i32_Stored_Files_Type = -1;
+        page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+        auto context = std::make_shared<StoredFileModel>();
+        (void)context->Initialize(L"", L"", L"", L"");
+        (void)context->SetCollection(page->m_pStoredFileCollection->Get_Collection());
+        page->m_pStoredFileContext = context;
+        for (const wchar_t* name : {L"Screen_Capture", L"Log"}) {
+            auto row = std::make_shared<StoredFileModel>();
+            (void)row->Initialize(name, L"00/00/0000 00:00", L"Directory", L"0.000000 KB");
+            (*page->m_pStoredFileCollection)->Append(row);
+        }
+        page->pStoredFiles->Find<Element>(L"StoredList")->Set_Data_Context(context);
+        // The listing shows the internal memory (and names it on the page).
+        page->storedFilesShowInternal = 1;
+        ASSERT_FALSE(page->Check_Storage_Memory().empty());
+        StoredFileModel::Set_Checked_Count(0);
+    }
+
+    std::shared_ptr<Items_Control> List(const std::shared_ptr<UserControl>& owner, std::wstring_view name) const {
+        return owner ? owner->Find<Items_Control>(name) : nullptr;
+    }
+
+    static std::shared_ptr<CheckBox> Box_Of(const std::shared_ptr<Element>& element) {
+        if (!element) return nullptr;
+        if (auto box = std::dynamic_pointer_cast<CheckBox>(element)) return box;
+        for (const auto& child : element->Visual_Children()) {
+            if (auto box = Box_Of(child)) return box;
+        }
+        return nullptr;
+    }
+
+    // A touch on the check box of the list's row.
+    void Touch_Row(const std::shared_ptr<Items_Control>& list, std::size_t row) {
+        ASSERT_TRUE(list);
+        const auto box = Box_Of(list->Get_Item(row));
+        ASSERT_TRUE(box) << row;
+        ASSERT_TRUE(box->Input_Click()) << row;
+    }
+
+    int Row_Named(const std::shared_ptr<Items_Control>& list, std::wstring_view name) const {
+        const auto rows = list ? list->Get_Items_Source() : nullptr;
+        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+            if (rows->Get_Bag(i)->Get_Text(L"FileName") == name) return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+    // Checks the named row and presses a toolbar button once the event thread has enabled it.
+    void Check_And_Press(std::wstring_view row_name, std::wstring_view button) {
+        const auto list = List(page->pStoredFiles, L"StoredList");
+        const int row = Row_Named(list, row_name);
+        ASSERT_GE(row, 0) << platform::To_Utf8(row_name);
+        Touch_Row(list, static_cast<std::size_t>(row));
+        const auto target = page->Find<Button>(button);
+        ASSERT_TRUE(Eventually([&] { return target->Get_Is_Enabled(); }, 20s)) << platform::To_Utf8(button);
+        ASSERT_TRUE(Test_Driver(page).Click(button)) << platform::To_Utf8(button);
+    }
+
+    // Opens the log of the internal memory's log folder on the review page.
+    std::shared_ptr<ReviewMode> Open_Log(std::wstring_view name) {
+        List_Top_Level();
+        Check_And_Press(L"Log", L"Review");
+        Check_And_Press(name, L"Review");
+        return std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    }
+
+    // Runs the tick's review step here until the log is loaded (the timer runs it as well).
+    void Load_Everything() {
+        for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+        Test_Driver(page).Run_Pending();
+    }
+
+    std::wstring Text(const std::shared_ptr<UserControl>& owner, std::wstring_view name) const {
+        const auto block = owner->Find<TextBlock>(name);
+        return block ? block->Get_Text() : L"<missing>";
+    }
+};
+
+TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
+    Write_Log(Profile(2) + L"/Log/run.csv", Six_Channels, 80'000, [](int n, int c) { return (n % 100) * 0.1 + c; });
+    List_Top_Level();
+    Check_And_Press(L"Log", L"Review");
+    // The folder's files are listed and the button now reviews.
+    EXPECT_EQ(page->i32_Stored_Files_Type.load(), 0);
+    EXPECT_EQ(page->storedFolderOpen.load(), 1);
+    EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_139"));
+    Check_And_Press(L"run.csv", L"Review");
+    auto review = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    ASSERT_TRUE(review);
+    EXPECT_EQ(page->logFileReadResult.load(), 0);
+    EXPECT_TRUE(Shown(page->ReviewModeToolbar));
+    EXPECT_FALSE(Shown(page->StoredFilesToolbar));
+    EXPECT_FALSE(Shown(page->pStoredFiles));
+    EXPECT_EQ(rf::Get_Record_Total(), 80'000);
+    EXPECT_TRUE(review->Windows().Empty()) << "nothing drawn before the first block";
+
+    Load_Everything();
+    EXPECT_EQ(g_reviewLoadPending.load(), 0);
+    EXPECT_EQ(review->Windows().Loaded_Records(), 80'000);
+    EXPECT_EQ(review->m_LoadedPages, 160);
+    ASSERT_EQ(review->Windows().Levels().size(), 1u);
+    EXPECT_EQ(review->Windows().Top().first, 0);
+    EXPECT_EQ(review->Windows().Top().last, 80'000);
+    EXPECT_EQ(review->Find<Rectangle>(L"CursorA")->Get_Canvas_Left(), 200);
+    EXPECT_EQ(review->Find<Rectangle>(L"CursorB")->Get_Canvas_Left(), 260);
+    EXPECT_EQ(Text(review, L"TotalPages"), L"1");
+    EXPECT_EQ(Text(review, L"CurrentPage"), L"1");
+    EXPECT_EQ(Test_Driver(page).State(L"LoadingScreenState"), L"NotLoading");
+    EXPECT_FALSE(Shown(review->Find_Name(L"LoadingPages")));
+
+    // Channels 1 to 4 in their colours, units and decimals; the axis of channel 1.
+    for (int k = 0; k < 4; ++k) {
+        const auto button = review->Find<RadioButton>(L"Review_Ch" + std::to_wstring(k + 1));
+        EXPECT_EQ(button->Get_Content(), std::to_wstring(k + 1));
+        EXPECT_EQ(button->Get_Background()->Get_Color().Argb(),
+                  Get_Colour_Value(platform::From_Utf8(Six_Channels[static_cast<std::size_t>(k)].colour)));
+        EXPECT_EQ(review->Find<Polyline>(L"Graph" + std::to_wstring(k + 1))->Get_Stroke()->Get_Color().Argb(),
+                  button->Get_Background()->Get_Color().Argb());
+        // Each value shows the channel's decimal places.
+        const std::wstring a = Text(review, L"tableValueA" + std::to_wstring(k + 1));
+        const auto dot = a.find(L'.');
+        const int decimals = Six_Channels[static_cast<std::size_t>(k)].decimals;
+        EXPECT_EQ(dot == std::wstring::npos ? 0 : static_cast<int>(a.size() - dot - 1), decimals) << a;
+    }
+    EXPECT_EQ(Text(review, L"Cursor_A_Unit"), L"%");
+    EXPECT_EQ(Text(review, L"GraphY1"), L"-5");
+    EXPECT_EQ(Text(review, L"GraphY6"), L"120");
+    EXPECT_EQ(Text(review, L"Cursor_A_value"), Text(review, L"tableValueA1"));
+    // Time labels carry the records' times.
+    EXPECT_EQ(Text(review, L"Time1").size(), 12u) << platform::To_Utf8(Text(review, L"Time1"));
+    EXPECT_EQ(Text(review, L"Cursor_A_timestamp").substr(0, 3), L"00:");
+
+    // The third channel's scale: 0 to 0.5 in two decimals.
+    ASSERT_TRUE(Test_Driver(page).Click(L"Review_Ch3"));
+    const std::vector<std::wstring> axis = {L"0.00", L"0.10", L"0.20", L"0.30", L"0.40", L"0.50"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(review, L"GraphY" + std::to_wstring(i + 1)), axis[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(Text(review, L"Cursor_B_Unit"), L"C");
+
+    // Hiding the table widens the plot.
+    ASSERT_TRUE(Test_Driver(page).Click(L"showTable"));
+    EXPECT_EQ(review->Windows().Width(), 750);
+    EXPECT_FALSE(Shown(review->Find_Name(L"valueTable")));
+    EXPECT_EQ(review->Find<Button>(L"showTable")->Get_Content(), L"Show table");
+    ASSERT_TRUE(Test_Driver(page).Click(L"showTable"));
+    EXPECT_EQ(review->Windows().Width(), 650);
+
+    // Back: the stored files again, the log closed and its memory given back.
+    ASSERT_TRUE(Test_Driver(page).Click(L"ReviewBack"));
+    EXPECT_FALSE(page->pReviewMode);
+    EXPECT_FALSE(rf::Is_File_Open());
+    EXPECT_TRUE(Shown(page->StoredFilesToolbar));
+    EXPECT_EQ(home_review::Store().Bytes_In_Use(), 0u);
+
+    // Opened again: a new page, without the zoom levels or cursors of the one before.
+    Check_And_Press(L"run.csv", L"Review");
+    auto again = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again.get(), review.get());
+    EXPECT_TRUE(again->Windows().Empty());
+    Load_Everything();
+    EXPECT_EQ(again->Windows().Levels().size(), 1u);
+    EXPECT_EQ(again->Windows().cursors, (review_cursor::Positions{200, 260}));
+}
+
+TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
+    // 100 records on 650 pixels: a point every 6.6 pixels, so the cursors snap.
+    Write_Log(Profile(2) + L"/Log/short.csv", {Six_Channels[0], Six_Channels[1]}, 100,
+              [](int n, int c) { return n * 0.5 + c * 100; });
+    auto review = Open_Log(L"short.csv");
+    ASSERT_TRUE(review);
+    Load_Everything();
+    ASSERT_FALSE(review->Windows().Empty());
+    EXPECT_GT(review->Windows().Pixels_Per_Record(), 6.0F);
+    Test_Driver driver(page);
+    ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", true));
+    const int start = g_CursorAIndex;
+    // Record r (from 0) holds (r + 1) * 0.5: the value shown is the point's.
+    const auto value_at = [](int index) {
+        std::array<wchar_t, 32> text{};
+        (void)std::swprintf(text.data(), text.size(), L"%1.3f", (index + 1) * 0.5);
+        return std::wstring(text.data());
+    };
+    EXPECT_EQ(Text(review, L"Cursor_A_value"), value_at(start));
+    // Held: every repeat of the button's Click comes without a release, 1, 2 and 3 points.
+    std::vector<int> indexes;
+    Routed_Event_Args repeat_args;
+    for (int repeat = 0; repeat < 3; ++repeat) {
+        (void)page->btnCursorRight_Click(page->btnCursorRight.get(), &repeat_args);
+        indexes.push_back(g_CursorAIndex);
+    }
+    EXPECT_EQ(indexes, (std::vector<int>{start + 1, start + 3, start + 6}));
+    EXPECT_EQ(Text(review, L"Cursor_A_value"), value_at(start + 6));
+    std::array<wchar_t, 32> second{};
+    (void)std::swprintf(second.data(), second.size(), L"%1.1f", (start + 7) * 0.5 + 100);
+    EXPECT_EQ(Text(review, L"tableValueA2"), std::wstring(second.data()));
+    // Released, the next press moves one point again.
+    ASSERT_TRUE(driver.Pointer_Up(L"btnCursorRight", Point{0, 0}));
+    ASSERT_TRUE(driver.Click(L"btnCursorRight"));
+    EXPECT_EQ(g_CursorAIndex, start + 7);
+    // A cannot pass B.
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(driver.Click(L"btnCursorRight"));
+    EXPECT_EQ(g_CursorAX, g_CursorBX);
+    EXPECT_EQ(g_CursorAIndex, g_CursorBIndex);
+    EXPECT_EQ(review->Find<Rectangle>(L"CursorA")->Get_Canvas_Left(), g_CursorAX);
+
+    // A tap with both toggles checked moves nothing; with B's only, B goes to the tapped point.
+    ASSERT_TRUE(driver.Set_Checked(L"cursorBToggle", true));
+    const int b_before = g_CursorBX;
+    ASSERT_TRUE(driver.Pointer_Down(L"GraphCanvas", Point{56 + 400, 100}));
+    EXPECT_EQ(g_CursorBX, b_before);
+    ASSERT_TRUE(driver.Set_Checked(L"cursorAToggle", false));
+    ASSERT_TRUE(driver.Pointer_Down(L"GraphCanvas", Point{56 + 400, 100}));
+    EXPECT_NEAR(g_CursorBX, 400, 4);
+    EXPECT_EQ(review->Find<Rectangle>(L"CursorB")->Get_Canvas_Left(), g_CursorBX);
+
+    // Zoom in between the cursors, then out again.
+    ASSERT_TRUE(driver.Click(L"btnZoomIn"));
+    ASSERT_EQ(review->Windows().Levels().size(), 2u);
+    EXPECT_EQ(review->Find<Rectangle>(L"CursorA")->Get_Canvas_Left(), 0);
+    ASSERT_TRUE(driver.Click(L"btnZoomOut"));
+    EXPECT_EQ(review->Windows().Levels().size(), 1u);
+}
+
+TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
+    Write_Log(Profile(2) + L"/Log/six.csv", Six_Channels, 600, [](int n, int c) { return n + c * 1000.0; });
+    auto review = Open_Log(L"six.csv");
+    ASSERT_TRUE(review);
+    Load_Everything();
+    Test_Driver driver(page);
+    ASSERT_TRUE(driver.Click(L"Review_DisplayChannel"));
+    ASSERT_TRUE(page->pReviewModeDispCh);
+    EXPECT_FALSE(Shown(page->pReviewMode));
+    EXPECT_TRUE(Shown(page->reviewModeScrollGrid));
+    const auto list = List(page->pReviewModeDispCh, L"ReviewMode_ChList");
+    ASSERT_EQ(list->Item_Count(), 6u);
+    EXPECT_EQ(Text(page->pReviewModeDispCh, L"ReviewMode_DispCh_Num"), L"Channel Number");
+
+    // A fifth channel is refused with the message.
+    Touch_Row(list, 4);
+    EXPECT_FALSE(rf::Channel_List().m_pReviewChannelCollection->Get(4)->Get_Bool(L"logFileSelected"));
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You can select max. 4 channels for review !"; }, 20s))
+        << platform::To_Utf8(Info_Text());
+    // Channel 2 out, channel 6 in: the graph shows 1, 3, 4 and 6 in that order.
+    Touch_Row(list, 1);
+    Touch_Row(list, 5);
+    ASSERT_TRUE(driver.Click(L"btnWaveform"));
+    EXPECT_EQ(rf::Channel_List().m_SelectedReviewChannels, (std::vector<int>{0, 2, 3, 5}));
+    EXPECT_TRUE(Shown(page->pReviewMode));
+    const std::vector<std::wstring> buttons = {L"1", L"3", L"4", L"6"};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(review->Find<RadioButton>(L"Review_Ch" + std::to_wstring(k + 1))->Get_Content(),
+                  buttons[static_cast<std::size_t>(k)]);
+    }
+    EXPECT_TRUE(review->Find<RadioButton>(L"Review_Ch1")->Get_Is_Checked());
+
+    // Six rows scroll; the first step down brings row 5 into view.
+    ASSERT_TRUE(driver.Click(L"Review_DisplayChannel"));
+    ASSERT_TRUE(driver.Click(L"reviewModeScrollDown"));
+    EXPECT_EQ(page->reviewTableScroll.row, 5);
+    EXPECT_FALSE(Shown(list->Get_Item(0)));
+    EXPECT_TRUE(Shown(list->Get_Item(5)));
+}
+
+TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
+    Write_Log(Profile(2) + L"/Log/long.csv", {Six_Channels[1]}, 1'000'000, [](int n, int) { return n % 500 * 0.1; });
+    auto review = Open_Log(L"long.csv");
+    ASSERT_TRUE(review);
+    // Up to the first view: 300 blocks.
+    for (int i = 0; i < 2000 && review->Windows().Empty(); ++i) {
+        page->Load_Review_Block();
+        Test_Driver(page).Run_Pending();
+    }
+    ASSERT_FALSE(review->Windows().Empty());
+    EXPECT_EQ(review->Windows().Top().last, 150'000);
+    EXPECT_TRUE(Shown(review->Find_Name(L"LoadingPages")));
+    // Ten blocks more: a second page. Paging forward while loading never passes the loaded
+    // records.
+    for (int i = 0; i < 10; ++i) page->Load_Review_Block();
+    Test_Driver driver(page);
+    driver.Run_Pending();
+    EXPECT_EQ(Text(review, L"TotalPages"), L"2");
+    review->Windows().slider_armed = 1;
+    ASSERT_TRUE(driver.Click(L"btnNext"));
+    EXPECT_EQ(review->Windows().Top().last, review->Windows().Loaded_Records());
+    EXPECT_EQ(review->Windows().Top().last - review->Windows().Top().first, 150'000);
+    Load_Everything();
+    EXPECT_EQ(review->Windows().Loaded_Records(), 1'000'000);
+    EXPECT_EQ(Text(review, L"TotalPages"), L"7");
+    EXPECT_FALSE(Shown(review->Find_Name(L"LoadingPages")));
+    // Three steps forward page three times.
+    const int first = review->Windows().Top().first;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(driver.Click(L"btnNext")) << i;
+    EXPECT_EQ(review->Windows().Top().first, first + 3 * 150'000);
+    EXPECT_EQ(Text(review, L"CurrentPage"), L"5");
+    // The slider and the tool buttons take turns.
+    ASSERT_TRUE(driver.Click(L"btnScrollBarShow"));
+    EXPECT_TRUE(Shown(page->PageSliderPanel));
+    EXPECT_FALSE(Shown(page->reviewToolsSubPanel));
+    ASSERT_TRUE(driver.Click(L"btnScrollBarHide"));
+    EXPECT_FALSE(Shown(page->PageSliderPanel));
+    EXPECT_TRUE(Shown(page->reviewToolsSubPanel));
+}
+
+TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
+    // A header without channel rows: corrupted.
+    Write_File(Profile(2) + L"/Log/bad.csv", "Product Info,3\r\nDate&Time,x\r\n1,12/31/2026 00:00:00.008,1\r\n");
+    List_Top_Level();
+    Check_And_Press(L"Log", L"Review");
+    Check_And_Press(L"bad.csv", L"Review");
+    EXPECT_EQ(page->logFileReadResult.load(), 2);
+    EXPECT_FALSE(page->pReviewMode);
+    EXPECT_FALSE(Shown(page->ReviewModeToolbar));
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"Log file reading error!. Corrupted log file!"; }, 20s));
+}
+
+TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
+    Write_File(Profile(2) + L"/Screen_Capture/cap.jpg", "not decoded here");
+    List_Top_Level();
+    Check_And_Press(L"Screen_Capture", L"Review");
+    EXPECT_EQ(page->i32_Stored_Files_Type.load(), 1);
+    EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
+    Check_And_Press(L"cap.jpg", L"Review");
+    ASSERT_TRUE(page->reviewImage);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->reviewImage));
+    EXPECT_EQ(page->reviewBitmap->Get_Uri_Source(), Profile(2) + L"/Screen_Capture/cap.jpg");
+    EXPECT_EQ(page->helpContext.load(), 24);
+    EXPECT_TRUE(Shown(page->BackToolbar));
+}
+
+class Home_Stored_Toolbar : public Home_Review {};
+
+TEST_F(Home_Stored_Toolbar, CopiesReachTheOtherMediaAndAPulledCardIsNamed) {
+    Write_File(Profile(2) + L"/Log/a.csv", std::string(3000, 'a'));
+    Write_File(Profile(2) + L"/Log/b.csv", std::string(5000, 'b'));
+    List_Top_Level();
+    Check_And_Press(L"Log", L"Review");
+    const auto list = List(page->pStoredFiles, L"StoredList");
+    Touch_Row(list, static_cast<std::size_t>(Row_Named(list, L"a.csv")));
+    Check_And_Press(L"b.csv", L"CopyToUSB");
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == Message_Text(L"15001"); }, 20s));
+    for (const wchar_t* name : {L"a.csv", L"b.csv"}) {
+        EXPECT_NE(platform::fs::Get_File_Attributes(Profile(0) + L"/Log/" + name), platform::fs::Invalid_Attributes);
+    }
+    // The card pulled: the copy names the missing card and never reports success.
+    page->Home_InfoMessage->Set_Text(L"");
+    {
+        platform::testing::Child_Process devctl("devctl", {"sd", "pull"});
+        ASSERT_EQ(devctl.Wait(30s), 0);
+    }
+    ASSERT_EQ(platform::fs::Get_File_Attributes(L"/SDMemory"), platform::fs::Invalid_Attributes);
+    page->CopyToSD->Set_Is_Enabled(true);
+    page->CopyToSD->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Test_Driver(page).Click(L"CopyToSD"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15215"));
+
+    // A file gone from the source between listing and copy is a failure.
+    ASSERT_TRUE(platform::fs::Delete_File(Profile(2) + L"/Log/b.csv"));
+    page->CopyToUSB->Set_Is_Enabled(true);
+    ASSERT_TRUE(Test_Driver(page).Click(L"CopyToUSB"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15002"));
+}
+
+TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEveryFile) {
+    for (int i = 0; i < 12; ++i) Write_File(Profile(2) + L"/Log/f" + std::to_wstring(10 + i) + L".csv", "x");
+    List_Top_Level();
+    Test_Driver driver(page);
+    // At the top level the box checks no folder.
+    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
+    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    Check_And_Press(L"Log", L"Review");
+    EXPECT_TRUE(Shown(page->StoredFiles_ScrollDown));
+    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 12);
+    EXPECT_EQ(page->Get_Selected_Stored_Files().size(), 12u);
+    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
+    EXPECT_TRUE(page->Get_Selected_Stored_Files().empty());
+
+    const auto list = List(page->pStoredFiles, L"StoredList");
+    Touch_Row(list, 3);
+    Touch_Row(list, 5);
+    ASSERT_TRUE(Eventually([&] { return page->Rename->Get_Is_Enabled() || StoredFileModel::Get_Checked_Count() == 2; }));
+    (void)page->Rename_Click(page->Rename.get(), nullptr);
+    EXPECT_EQ(page->renameRowIndex.load(), 3);
+    EXPECT_EQ(page->pStoredFiles->Find<TextBox>(L"Source_Name")->Get_Text(),
+              list->Get_Items_Source()->Get_Bag(3)->Get_Text(L"FileName"));
+    EXPECT_TRUE(Shown(page->pStoredFiles->Find_Name(L"Rename_Grid")));
+    EXPECT_EQ(page->saveApplyContext.load(), 15);
+    // The new name is cleaned as it is typed.
+    (void)driver.Type(L"Target_Name", L" a/b");
+    EXPECT_EQ(page->pStoredFiles->Find<TextBox>(L"Target_Name")->Get_Text(), L"ab");
+
+    // Back from the folder lists the top level again; from the top level it leaves the page.
+    (void)page->StoredFilesBack_Click(page->StoredFilesBack.get(), nullptr);
+    EXPECT_EQ(page->storedFolderOpen.load(), 0);
+    EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
+}
+
+TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) {
+    const std::wstring log = Profile(2) + L"/Log/";
+    for (const wchar_t* name : {L"a.csv", L"b.csv", L"c.txt"}) Write_File(log + name, "x");
+    List_Top_Level();
+    Check_And_Press(L"Log", L"Review");
+    const auto list = List(page->pStoredFiles, L"StoredList");
+    // Two of three checked: those two go, from the medium and from the list.
+    Touch_Row(list, static_cast<std::size_t>(Row_Named(list, L"a.csv")));
+    Check_And_Press(L"c.txt", L"DeleteFileFolder");
+    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15211"));
+    EXPECT_EQ(page->deleteContext.load(), 16);
+    page->Delete_Checked_Stored_Files();
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_FALSE(Exists(log + L"a.csv"));
+    EXPECT_FALSE(Exists(log + L"c.txt"));
+    EXPECT_TRUE(Exists(log + L"b.csv"));
+    ASSERT_EQ(list->Get_Items_Source()->Size(), 1u);
+    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 0);
+
+    // Every row checked: every file of the folder goes.
+    Write_File(log + L"d.csv", "x");
+    page->Fill_Stored_File_List(true);
+    ASSERT_TRUE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Input_Click());
+    EXPECT_EQ(StoredFileModel::Get_Checked_Count(), 2);
+    page->Delete_Checked_Stored_Files();
+    EXPECT_FALSE(Exists(log + L"b.csv"));
+    EXPECT_FALSE(Exists(log + L"d.csv"));
+    EXPECT_FALSE(page->m_pLogFileCollection);
+    EXPECT_FALSE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Get_Is_Checked());
+}
+
+}  // namespace

@@ -1,0 +1,404 @@
+// Every kind of setting in a round trip on a device root: the settings library writes the user's
+// files directly; the home page loads them into its rows and into the settings pages; the stored
+// settings are then cleared and written again only from what the pages hold, touched as the
+// entry pages are filled from the rows for an edit; the files must come out byte for byte as the
+// library wrote them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+
+#include "platform/clock/Test_Clock.h"
+#include "settings/Record_Text.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/Page_Controls.h"
+#include "ui/home/Settings_Page_Test_Support.h"
+
+namespace {
+
+using namespace platform::xaml;
+using home_test::Settings_Pages;
+
+constexpr std::array<std::wstring_view, 11> User_Files = {
+    L"/ChannelConf.txt",     L"/AlarmConf.txt",    L"/TriggerConf.txt",       L"/StartThresholdConf.txt",
+    L"/StopThresholdConf.txt", L"/DataSessionConf.txt", L"/LanguageConf.txt", L"/ScreenOptionConf.txt",
+    L"/CommunicationConf.txt", L"/EmailSettingConf.txt", L"/AboutConf.txt"};
+
+constexpr std::array<std::wstring_view, 6> Filter_Names = {L"None", L"2", L"5", L"10", L"20", L"50"};
+constexpr std::array<std::wstring_view, 5> Detections = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
+constexpr std::array<std::wstring_view, 5> Input_Types = {L"Temperature", L"Strain Gauge", L"Voltage", L"Current",
+                                                          L"Digital"};
+
+template <std::size_t N>
+int Position(const std::array<std::wstring_view, N>& table, const std::wstring& text) {
+    const auto found = std::find(table.begin(), table.end(), text);
+    return found == table.end() ? -1 : static_cast<int>(found - table.begin());
+}
+
+class Home_Settings_Round_Trip : public Settings_Pages {
+protected:
+    // What a device holds after its pages were used: channels of three kinds, alarms with every
+    // flag, start and stop thresholds, a trigger, a data session, the clock and language, screen
+    // options and a network setting.
+    void Store_Directly(const platform::System_Time& now) {
+        Param_Store::Channel_Parameters voltage;
+        voltage.Channel_Type = 1;
+        voltage.Input_Type = 2;
+        voltage.Channel_Number = 0;
+        voltage.Virtual_Channel_Number = -1;
+        voltage.Color_Index = 7;
+        voltage.Decimal_Places = 2;
+        voltage.Input_Range = 3;
+        voltage.Input_Range_Low = -10;
+        voltage.Input_Range_High = 10;
+        voltage.Display_Range_Low = -5;
+        voltage.Display_Range_High = 5;
+        voltage.Graph_Range_Low = -2.5F;
+        voltage.Graph_Range_High = 2.5F;
+        voltage.Zero_Adjust = 0.25F;
+        voltage.Scale_Factor = 1.5F;
+        voltage.Reset_Time = 60;
+        voltage.Input_Unit_Type = 5;
+        voltage.Unit_Type = 1;
+        voltage.Unit = 1;
+        voltage.Filter = 3;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(voltage.Custom_Unit, L"mV"));
+        Param_Store::Channel_Parameters digital = voltage;
+        digital.Input_Type = 4;
+        digital.Channel_Number = 17;
+        digital.Color_Index = 2;
+        digital.Decimal_Places = 0;
+        digital.Input_Range_Low = 0;
+        digital.Input_Range_High = 1;
+        digital.Zero_Adjust = 0;
+        digital.Graph_Range_Low = -2;  // shown without decimals
+        digital.Graph_Range_High = 2;
+        digital.Reset_Time = 0;
+        Param_Store::Channel_Parameters sum;
+        sum.Channel_Type = 0;
+        sum.Channel_Number = -1;
+        sum.Input_Type = 0;
+        sum.Sensor_Type = -1;
+        sum.Sub_Type = -1;
+        sum.Virtual_Channel_Number = 3;
+        sum.Decimal_Places = 1;
+        sum.Math_Operator = 2;
+        sum.Scale_A = 2.5F;
+        sum.Scale_B = -1;
+        sum.Unit = 2;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Source_Channel_A, L"Volts"));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Source_Channel_B, L"Door"));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(sum.Custom_Unit, L"kV"));
+        for (auto* physical : {&voltage, &digital}) {
+            ASSERT_TRUE(Param_Store::Set_Record_Text(physical->Source_Channel_A, L""));
+            ASSERT_TRUE(Param_Store::Set_Record_Text(physical->Source_Channel_B, L""));
+        }
+        Param_Store::Channel_Parameters* channels[] = {&voltage, &digital, &sum};
+        for (std::size_t i = 0; i < 3; ++i) {
+            ASSERT_TRUE(Param_Store::Set_Record_Text(channels[i]->Channel_Name, home_test::Channel_Names[i]));
+            ASSERT_EQ(mapper->Channel_Param_Set(*channels[i], -1), 0);
+        }
+
+        struct Alarm {
+            int channel, type, output;
+            float lower, upper, hysteresis;
+            std::uint8_t screenshot, mail, buzzer, latch, sensor_check;
+        };
+        const Alarm alarms[] = {
+            {0, 0, 2, 0, 7.5F, 0.5F, 1, 1, 0, 1, 1},
+            {0, 3, 0, 1.5F, 3, 0.25F, 0, 0, 1, 0, 0},
+            {1, 1, 4, -1, 0, 0, 0, 1, 1, 0, 1},
+        };
+        for (const Alarm& a : alarms) {
+            Param_Store::Alarm_Parameters record;
+            record.Channel_Index = a.channel;
+            record.Channel_Number = channels[a.channel]->Channel_Number;
+            record.Alarm_Type = a.type;
+            record.Alarm_Output = a.output;
+            record.Lower_Limit = a.lower;
+            record.Upper_Limit = a.upper;
+            record.Hysteresis = a.hysteresis;
+            record.Screenshot = a.screenshot;
+            record.Send_Mail = a.mail;
+            record.Buzzer = a.buzzer;
+            record.Latch = a.latch;
+            record.Unused_Flag = a.latch;
+            record.Sensor_Check = a.sensor_check;
+            ASSERT_EQ(mapper->Alarm_Param_Set(record, -1), 0);
+        }
+
+        struct Level {
+            int channel, condition;
+            float lower, upper;
+            bool start;
+        };
+        const Level levels[] = {{0, 2, -1.5F, 2, true}, {1, 0, 0, 1, true}, {0, 1, -3, 0, false}};
+        for (const Level& l : levels) {
+            Param_Store::Threshold_Parameters record;
+            record.Channel_Number = channels[l.channel]->Channel_Number;
+            record.Condition = l.condition;
+            record.Lower_Level = l.lower;
+            record.Upper_Level = l.upper;
+            ASSERT_EQ(mapper->Threshold_Param_Set(record, -1, l.start), 0);
+        }
+
+        // The half of the day a trigger saved now under the 24-hour clock carries.
+        const int half = now.wHour >= 12 ? 4 : 3;
+        Param_Store::Trigger_Parameters trigger;
+        trigger.Event_Type[0] = 3;
+        trigger.Event_Type[1] = 2;
+        trigger.Repeat = true;
+        trigger.Weekday[0] = 4;
+        trigger.Hour[0] = 14;
+        trigger.Minute[0] = 30;
+        trigger.AM_PM[0] = half;
+        trigger.Hour[1] = 18;
+        trigger.Second[1] = 5;
+        trigger.AM_PM[1] = half;
+        trigger.Day[1] = 4;
+        trigger.Month[1] = 6;
+        trigger.Year[1] = 1;
+        ASSERT_EQ(mapper->Trigger_Param_Set(trigger), 0);
+
+        Param_Store::Data_Session_Parameters session;
+        session.Sampling_Rate_Index = 3;
+        session.Logging_Rate_Index = 5;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Sampling_Rate_Name, L"rate 3"));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Logging_Rate_Name, L"every 5"));
+        session.Logging_Mode = 1;
+        session.File_Type = 1;
+        session.Storage_Field = 0;
+        session.File_Creation = 1;
+        session.File_Naming = 1;
+        session.Selected_File = 2;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"batch_7"));
+        session.External_Excitation = 1;
+        session.Input_Filter = 1;
+        ASSERT_EQ(mapper->Data_Session_Configuration_Set(session), 0);
+
+        // The language page shows the device's own date and time, and the stored year.
+        Param_Store::Language_Parameters language;
+        for (int i = 0; i < static_cast<int>(mapper->Languages().size()); ++i) {
+            if (mapper->Is_Selected_Language(i) == 1) {
+                language.Language_Index = i;
+                break;
+            }
+        }
+        language.Day = now.wDay - 1;
+        language.Month = now.wMonth - 1;
+        language.Year = now.wYear + 2;
+        language.Clock_24_Hour = true;
+        language.Hour = now.wHour;
+        language.Minute = now.wMinute;
+        language.AM_PM = now.wHour < 12 ? 0 : 1;
+        ASSERT_EQ(mapper->Language_Configuration_Set(language, -1), 0);
+
+        Param_Store::Screen_Option_Parameters screen;
+        screen.Screen_Timeout = 2;
+        screen.Background_Colour = 1;
+        screen.Grid_Colour = 3;
+        screen.Slide_Show_Time = 4;
+        screen.Key_Sound = 1;
+        screen.Brightness = 73;
+        screen.Contrast = 40;
+        ASSERT_EQ(mapper->Screen_Option_Configuration_Set(screen), 0);
+
+        Param_Store::Communication_Parameters network;
+        network.Interface = 0;
+        network.Device_Identifier = 12;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(network.IP_Address[0], L"192.168.001.020"));
+        ASSERT_EQ(reader.Communication_Configuration_Set(network), 0);
+    }
+
+    // Everything the saves write, back to the library's defaults, so that only the saves can
+    // bring the settings back.
+    void Clear_Stored() {
+        mapper->Alarm_Param_Delete({});
+        for (const bool start : {true, false}) mapper->Threshold_Delete_param({}, start);
+        mapper->Channel_Param_Delete({});
+        ASSERT_EQ(mapper->Trigger_Param_Set(Param_Store::Trigger_Parameters{}), 0);
+        ASSERT_EQ(mapper->Data_Session_Configuration_Set(Param_Store::Data_Session_Parameters{}), 0);
+        ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
+        ASSERT_EQ(mapper->Screen_Option_Configuration_Set(Param_Store::Screen_Option_Parameters{}), 0);
+    }
+
+    // The channel wizard filled from a channel row, as its edit does.
+    void Enter_Channel(const InputChannel& row) {
+        Test_Driver input(page->pAddChannel_InputSetup), data(page->pAddChannel_DataRange);
+        const bool physical = row.Get_Int(L"ChannelType") == 1;
+        page->isPhysicalInput = physical ? 1 : 0;
+        ASSERT_TRUE(input.Set_Checked(L"Physical_Input", physical));
+        const int input_type = physical ? Position(Input_Types, row.Get_Text(L"InputType")) : 0;
+        ASSERT_TRUE(input.Select(L"InputType", input_type));
+        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorType")->Set_Selected_Index(row.Get_Int(L"SensorType"));
+        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorRange")->Set_Selected_Index(row.Get_Int(L"Subtype"));
+        if (physical) {
+            const std::wstring number = row.Get_Text(L"ChannenlNum");
+            const int entry = number.starts_with(L"D") ? std::stoi(number.substr(1)) - 1 : std::stoi(number) - 1;
+            ASSERT_TRUE(input.Select(L"ChannelNumber", entry));
+        }
+        ASSERT_TRUE(input.Select(L"ChannelColor", row.Get_Int(L"ChannelColorIndex")));
+        const auto type_in = [](Test_Driver& driver, const std::shared_ptr<UserControl>& sub, std::wstring_view box,
+                                const std::wstring& text) {
+            sub->Find<TextBox>(box)->Set_Text(L"");
+            if (!text.empty()) {
+                ASSERT_TRUE(driver.Type(box, text)) << platform::To_Utf8(box);
+            }
+        };
+        type_in(input, page->pAddChannel_InputSetup, L"ChannelName", row.Get_Text(L"ChannelName"));
+        type_in(input, page->pAddChannel_InputSetup, L"ResetTime", row.Get_Text(L"ResetCount"));
+        if (!physical) {
+            const auto source = [](const std::wstring& name) {
+                return static_cast<int>(std::find(home_test::Channel_Names.begin(), home_test::Channel_Names.end(), name) -
+                                        home_test::Channel_Names.begin());
+            };
+            ASSERT_TRUE(input.Select(L"Channel1", source(row.Get_Text(L"Channel1"))));
+            ASSERT_TRUE(input.Select(L"Channel2", source(row.Get_Text(L"Channel2"))));
+            ASSERT_TRUE(input.Select(L"Operator", row.Get_Int(L"Operator")));
+            type_in(input, page->pAddChannel_InputSetup, L"CHALinearScaleConstTextbox",
+                    row.Get_Text(L"CHALinearScaleConstTextbox"));
+            type_in(input, page->pAddChannel_InputSetup, L"CHBLinearScaleConstTextbox",
+                    row.Get_Text(L"CHBLinearScaleConstTextbox"));
+            const std::wstring virtual_name = row.Get_Text(L"VirtualChannelNumberComboBox");
+            ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", std::stoi(virtual_name.substr(1)) - 1));
+        }
+        ASSERT_TRUE(data.Select(L"InputRangeVoltage", row.Get_Int(L"InputVoltage")));
+        for (const std::wstring_view box : {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh",
+                                            L"GraphRangeLow", L"GraphRangeHigh", L"ZeroAdjust"}) {
+            type_in(data, page->pAddChannel_DataRange, box, row.Get_Text(box));
+        }
+        type_in(data, page->pAddChannel_DataRange, L"K_FactorTextbox", row.Get_Text(L"K_FactorTextbox"));
+        ASSERT_TRUE(data.Select(L"DecimalPlaces", row.Get_Int(L"DecimalPlaces")));
+        ASSERT_TRUE(data.Select(L"InputUnitType", row.Get_Int(L"InputUnitType")));
+        ASSERT_TRUE(data.Select(L"EnggUnitType", row.Get_Int(L"UnitType")));
+        ASSERT_TRUE(data.Select(L"EnggUnit", row.Get_Int(L"EnggUnit")));
+        ASSERT_TRUE(data.Select(L"AvgFilter", Position(Filter_Names, row.Get_Text(L"AvgFilter"))));
+        // The unit list's entry is the unit the row shows.
+        const auto custom = page->pAddChannel_DataRange->Find<TextBox>(L"CustomEnggUnits");
+        custom->Set_Visibility(Visibility::Collapsed);
+        ASSERT_EQ(page_controls::Selected_Text(page->pAddChannel_DataRange->Find<Items_Control>(L"EnggUnit")),
+                  row.Get_Text(L"EngUnits"));
+    }
+
+    // The alarm entry page filled from an alarm row, as its edit does.
+    void Enter_Alarm(const ::AlarmSetting& row) {
+        Test_Driver driver(page->pAddAlarm);
+        const auto names = home_test::Channel_Names;
+        const int channel = static_cast<int>(std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
+        ASSERT_TRUE(driver.Select(L"ChannelListAlarm", channel));
+        const int type = Position(Detections, row.Get_Text(L"Detection"));
+        ASSERT_TRUE(driver.Select(L"AlarmType", type));
+        std::wstring high, low;
+        const std::wstring threshold = row.Get_Text(L"Threshold");
+        if (type == 0) high = threshold;
+        if (type == 1) low = threshold;
+        if (type == 2 || type == 3) {
+            const std::size_t dash = threshold.find(L" - ");
+            low = threshold.substr(0, dash);
+            high = threshold.substr(dash + 3);
+        }
+        for (const auto& [box, text] : {std::pair{L"AlarmHighThreshold", high}, std::pair{L"AlarmLowThreshold", low},
+                                        std::pair{L"AlarmHysteresis", row.Get_Text(L"Hysteresis")}}) {
+            page->pAddAlarm->Find<TextBox>(box)->Set_Text(L"");
+            if (!text.empty()) {
+                ASSERT_TRUE(driver.Type(box, text));
+            }
+        }
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmScreenshot", row.Get_Bool(L"ScreenShot")));
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmEmail", row.Get_Bool(L"SendEmail")));
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", row.Get_Bool(L"Buzzer")));
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmLatching", row.Get_Text(L"LatchedAlarm") == L"Y"));
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmSensorCheck", row.Get_Text(L"SensorCheck") == L"Y"));
+        for (int n = 1; n <= 4; ++n) page->pAddAlarm->Find<ToggleButton>(L"AlarmOutput" + std::to_wstring(n))->Set_Is_Checked(false);
+        if (row.Get_Text(L"AlarmOutput") != L"None") {
+            ASSERT_TRUE(driver.Set_Checked(L"AlarmOutput" + row.Get_Text(L"AlarmOutput"), true));
+        }
+    }
+
+    // The threshold entry page set to a threshold row's channel and detection, as its edit does.
+    void Enter_Threshold(const Threshold& row) {
+        Test_Driver driver(page->pTS_AddThreshold);
+        const auto names = home_test::Channel_Names;
+        const int channel = static_cast<int>(std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
+        ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", channel));
+        ASSERT_TRUE(driver.Select(L"ThresholdType", Position(Detections, row.Get_Text(L"detection"))));
+    }
+};
+
+TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
+    // The language page shows the time of day: it must not move while the test runs.
+    platform::testing::Test_Clock clock;
+    const platform::System_Time now = platform::Get_Local_Time();
+    Store_Directly(now);
+    std::array<std::string, User_Files.size()> written;
+    for (std::size_t f = 0; f < User_Files.size(); ++f) written[f] = Config_File(User_Files[f]);
+    ASSERT_NE(written[0], "<missing>");
+
+    // Files -> pages: the log-in's reload and the per-page loads.
+    for (const auto& [member, name] : std::initializer_list<std::pair<std::shared_ptr<UserControl>*, std::wstring_view>>{
+             {&page->pDataSessionSettings, L"DataSessionSettings"}, {&page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt"},
+             {&page->pTriggerSettings, L"TriggerSettings"}, {&page->pDS_Language, L"DeviceSettings_Language"},
+             {&page->pAddChannel_InputSetup, L"AddChannel_InputSetup"}, {&page->pAddChannel_DataRange, L"AddChannel_DataRange"},
+             {&page->pAddAlarm, L"AddAlarm"}, {&page->pTS_AddThreshold, L"TriggerSettings_AddThreshold"}}) {
+        ASSERT_TRUE(Open_Page(*member, name));
+    }
+    page->Init_Configuration_Setting();
+    page->Language_Load_Parameters();
+    page->Communication_Load_Parameters();
+    // What the pages show of it.
+    Test_Driver pages(page);
+    EXPECT_EQ(pages.Find_As<Items_Control>(L"SamplingRate")->Get_Selected_Index(), 3);
+    EXPECT_EQ(page->pTriggerSettings->Find<TextBox>(L"hour")->Get_Text(), L"14");
+    EXPECT_TRUE(page->pTriggerSettings->Find<ToggleButton>(L"StartTh")->Get_Is_Checked());
+    EXPECT_EQ(page->pTriggerSettings->Find<TextBox>(L"StopSec")->Get_Text(), L"5");
+    EXPECT_EQ(page->pDS_ScreenOpt->Find<Range_Base>(L"BrightnessSlide")->Get_Value(), 73.0);
+    EXPECT_EQ(page->themeColour.load(), 0) << "background 1 is the black theme";
+    EXPECT_EQ(page->autoLockTicks.load(), 3000.0F);
+    EXPECT_EQ(page->timeFormat.load(), 1);
+    EXPECT_EQ(Test_Driver(page).State(L"Memory"), L"USBMemory1") << "the log files go to the USB stick";
+    ASSERT_TRUE(page->pDS_Communication);
+    EXPECT_TRUE(page->pDS_Communication->Find<ToggleButton>(L"Communication_Ethernet")->Get_Is_Checked());
+    EXPECT_EQ(page->pDS_Communication->Find<Element>(L"Ethernet")->Get_Visibility(), Visibility::Visible);
+    // The language page shows the format the load set (the page's own step).
+    ASSERT_TRUE(Test_Driver(page->pDS_Language).Set_Checked(L"TimeFormat_24", page->timeFormat.load() == 1));
+
+    // Pages -> records -> files, with nothing left of the stored settings.
+    Clear_Stored();
+    ASSERT_NE(Config_File(L"/ChannelConf.txt"), written[0]);
+    const std::size_t channel_count = (*page->m_pChannelCollection)->Size();
+    ASSERT_EQ(channel_count, 3u);
+    for (std::size_t i = 0; i < channel_count; ++i) {
+        SCOPED_TRACE(i);
+        Enter_Channel(*(*page->m_pChannelCollection)->Get(i));
+        page->Save_Channel_Parameters(-1);
+    }
+    // The alarm save rebuilds the alarm rows from what is stored: save from a copy.
+    std::vector<std::shared_ptr<::AlarmSetting>> alarm_rows;
+    for (std::size_t k = 0; k < (*page->m_pAlarmCollection)->Size(); ++k) alarm_rows.push_back((*page->m_pAlarmCollection)->Get(k));
+    ASSERT_EQ(alarm_rows.size(), 3u);
+    for (const auto& row : alarm_rows) {
+        Enter_Alarm(*row);
+        page->Save_Alarm_Parameters(-1);
+    }
+    for (const bool start : {true, false}) {
+        const auto& rows = start ? page->m_pStartThresholdCollection : page->m_pStopThresholdCollection;
+        ASSERT_TRUE(rows);
+        for (std::size_t t = 0; t < (*rows)->Size(); ++t) {
+            const auto row = (*rows)->Get(t);
+            Enter_Threshold(*row);
+            page->Save_Threshold_Parameters(-1, row.get(), start);
+        }
+    }
+    page->Save_Trigger_Parameters();
+    page->Data_Session_Save_Parameters();
+    page->Language_Save_Parameters(false);
+    page->Screen_Option_Save_Parameters();
+    page->Communication_Leave_Page();
+
+    for (std::size_t f = 0; f < User_Files.size(); ++f) {
+        EXPECT_EQ(Config_File(User_Files[f]), written[f]) << platform::To_Utf8(User_Files[f]);
+    }
+}
+
+}  // namespace

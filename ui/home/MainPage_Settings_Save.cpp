@@ -1,0 +1,345 @@
+// The settings the operator entered on the setup and device-settings pages, stored: each save
+// builds one record of the settings library from the page's controls, starting from the record's
+// defaults, and hands it to the settings mapper, which stores it for the current user and
+// rewrites that user's file. The pages are read through their named elements only.
+
+#include <array>
+#include <cwchar>
+#include <string>
+
+#include "platform/clock/Clock.h"
+#include "platform/trace/Trace.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/device/Date_Time_Rules.h"
+#include "ui/device/Screen_Option_Rules.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/Page_Controls.h"
+
+using namespace platform::xaml;
+using namespace page_controls;
+
+namespace {
+
+constexpr std::array<std::wstring_view, 7> Week_Days = {L"Su", L"Mo", L"Tu", L"We", L"Th", L"Fr", L"Sa"};
+
+constexpr int Digital_Input = 4;
+constexpr int First_Digital_Slot = 16;
+constexpr int Weekday_Time_Event = 3;
+// A threshold text longer than this is read up to here.
+constexpr std::size_t Threshold_Text_Limit = 44;
+// The AM/PM codes a trigger stores on the 24-hour clock: the hour is kept as it is, the code
+// only tells which half of the day the trigger was saved in.
+constexpr int Clock_24_Before_Noon = 3;
+constexpr int Clock_24_After_Noon = 4;
+
+// The value a choice group stands for: the end of the name of its checked button ("StartWe"
+// -> "We", "TAlarmOutput3" -> "3"), empty when none of them is checked.
+template <std::size_t N>
+std::wstring Checked_Choice(const std::shared_ptr<UserControl>& page, std::wstring_view prefix,
+                            const std::array<std::wstring_view, N>& values) {
+    for (const std::wstring_view value : values) {
+        if (Is_Checked(Control<ToggleButton>(page, std::wstring(prefix) + std::wstring(value)))) return std::wstring(value);
+    }
+    return L"";
+}
+
+constexpr std::array<std::wstring_view, 4> Choice_Digits = {L"1", L"2", L"3", L"4"};
+
+// The levels of a threshold from the text its row shows: one number, or for a window the lower
+// and the upper level joined by "-" (a minus sign in front of a number belongs to it, so
+// "-5.00-3.00" is -5 and 3).
+void Threshold_Levels(std::wstring text, int condition, Param_Store::Threshold_Parameters& record) {
+    if (text.size() > Threshold_Text_Limit) text.resize(Threshold_Text_Limit);
+    wchar_t* end = nullptr;
+    const float first = static_cast<float>(std::wcstod(text.c_str(), &end));
+    switch (condition) {
+        case 0: record.Upper_Level = first; break;
+        case 2:
+        case 3: {
+            record.Lower_Level = first;
+            const wchar_t* rest = end;
+            while (*rest == L' ') ++rest;
+            if (*rest == L'-') ++rest;
+            record.Upper_Level = static_cast<float>(std::wcstod(rest, nullptr));
+            break;
+        }
+        default: record.Lower_Level = first; break;
+    }
+}
+
+}  // namespace
+
+void MainPage::Save_Channel_Parameters(int index) {
+    const std::initializer_list<const Page*> wizard = {&pAddChannel_InputSetup, &pAddChannel_DataRange};
+    const auto list = [&wizard](std::wstring_view name) { return Control<Items_Control>(wizard, name); };
+    const auto text = [&wizard](std::wstring_view name) { return Text(Control(wizard, name)); };
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = Is_Checked(Control<ToggleButton>(wizard, L"Physical_Input")) ? 1 : 0;
+    record.Input_Type = Selected_Index(list(L"InputType"));
+    if (record.Channel_Type == 1) {
+        record.Channel_Number = Selected_Index(list(L"ChannelNumber"));
+        if (record.Input_Type == Digital_Input) record.Channel_Number += First_Digital_Slot;
+    } else {
+        record.Channel_Number = -1;
+    }
+    record.Sensor_Type = Selected_Index(list(L"SensorType"));
+    record.Sub_Type = Selected_Index(list(L"SensorRange"));
+    record.Color_Index = Selected_Index(list(L"ChannelColor"));
+    // The wizard limits its boxes to the record's widths; a longer text is cut, not refused.
+    Param_Store::Put_Record_Text_Cut(record.Channel_Name, text(L"ChannelName"));
+    record.Reset_Time = Integer(text(L"ResetTime"));
+    if (isPhysicalInput.load() == 0) {
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, Selected_Text(list(L"Channel1")));
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, Selected_Text(list(L"Channel2")));
+        record.Math_Operator = Selected_Index(list(L"Operator"));
+        record.Scale_A = Number(text(L"CHALinearScaleConstTextbox"));
+        record.Scale_B = Number(text(L"CHBLinearScaleConstTextbox"));
+        record.Virtual_Channel_Number = Selected_Index(list(L"VirtualChannelNumberComboBox"));
+    } else {
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, L"");
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, L"");
+        record.Math_Operator = 0;
+        record.Scale_A = 1.0F;
+        record.Scale_B = 1.0F;
+        record.Virtual_Channel_Number = -1;
+    }
+    record.Input_Range = Selected_Index(list(L"InputRangeVoltage"));
+    record.Input_Range_Low = Number(text(L"InputRangeLow"));
+    record.Input_Range_High = Number(text(L"InputRangeHigh"));
+    record.Display_Range_Low = Number(text(L"DisplayRangeLow"));
+    record.Display_Range_High = Number(text(L"DisplayRangeHigh"));
+    record.Graph_Range_Low = Number(text(L"GraphRangeLow"));
+    record.Graph_Range_High = Number(text(L"GraphRangeHigh"));
+    record.Zero_Adjust = Number(text(L"ZeroAdjust"));
+    record.Scale_Factor = Number(text(L"K_FactorTextbox"));
+    record.Decimal_Places = Selected_Index(list(L"DecimalPlaces"));
+    record.Input_Unit_Type = Selected_Index(list(L"InputUnitType"));
+    record.Unit_Type = Selected_Index(list(L"EnggUnitType"));
+    record.Unit = Selected_Index(list(L"EnggUnit"));
+    record.Filter = Selected_Index(list(L"AvgFilter"));
+    std::wstring unit;
+    if (!(record.Input_Type == Digital_Input && record.Sensor_Type == 2)) {
+        const auto custom = Control(wizard, L"CustomEnggUnits");
+        unit = custom && custom->Get_Visibility() == Visibility::Visible ? Text(custom) : Selected_Text(list(L"EnggUnit"));
+    }
+    Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
+    if (index >= 0 && index < 36) {
+        for (std::size_t group = 0; group < 4; ++group) {
+            if (groupChannelTable[group]) record.Channel_Group[group] = (*groupChannelTable[group])[static_cast<std::size_t>(index)];
+        }
+    }
+    if (index != -1) {
+        // The stored record is replaced whole; its start and stop thresholds, which the threshold
+        // lists still show, go with the edit instead of being lost to "X".
+        Param_Store::Channel_Parameters stored;
+        (void)mapper->Get_Channel_Data(index, stored);
+        std::copy(std::begin(stored.Start_Threshold_Text), std::end(stored.Start_Threshold_Text),
+                  std::begin(record.Start_Threshold_Text));
+        std::copy(std::begin(stored.Stop_Threshold_Text), std::end(stored.Stop_Threshold_Text),
+                  std::begin(record.Stop_Threshold_Text));
+    }
+    (void)mapper->Channel_Param_Set(record, index);
+}
+
+void MainPage::Save_Threshold_Parameters(int index, const Threshold* row, bool start) {
+    if (row == nullptr) return;
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Threshold_Parameters record;
+    Param_Store::Put_Record_Text_Cut(record.Channel_Name, row->Get_Text(L"ChannelName"));
+    const int channel = Selected_Index(Control<Items_Control>(pTS_AddThreshold, L"ThresholdChannelSelect"));
+    Param_Store::Channel_Parameters stored;
+    (void)mapper->Get_Channel_Data(channel, stored);
+    record.Channel_Number = stored.Channel_Number;
+    record.Condition = Selected_Index(Control<Items_Control>(pTS_AddThreshold, L"ThresholdType"));
+    Threshold_Levels(row->Get_Text(L"threshold"), record.Condition, record);
+    (void)mapper->Threshold_Param_Set(record, index, start);
+}
+
+void MainPage::Save_Alarm_Parameters(int index) {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    const auto checked = [this](std::wstring_view name) { return Is_Checked(Control<ToggleButton>(pAddAlarm, name)); };
+    Param_Store::Alarm_Parameters record;
+    const std::wstring output = Checked_Choice(pAddAlarm, L"AlarmOutput", Choice_Digits);
+    record.Alarm_Output = output.empty() ? 0 : Integer(output);
+    record.Screenshot = checked(L"AlarmScreenshot") ? 1 : 0;
+    record.Send_Mail = checked(L"AlarmEmail") ? 1 : 0;
+    record.Buzzer = checked(L"AlarmBuzzer") ? 1 : 0;
+    record.Latch = checked(L"AlarmLatching") ? 1 : 0;
+    record.Unused_Flag = record.Latch;
+    record.Enable = 0;
+    record.Sensor_Check = checked(L"AlarmSensorCheck") ? 1 : 0;
+    record.Hysteresis = Number(Text(Control(pAddAlarm, L"AlarmHysteresis")));
+    record.Channel_Index = Selected_Index(Control<Items_Control>(pAddAlarm, L"ChannelListAlarm"));
+    Param_Store::Channel_Parameters channel;
+    (void)mapper->Get_Channel_Data(record.Channel_Index, channel);
+    record.Channel_Number = channel.Channel_Number;
+    record.Alarm_Type = Selected_Index(Control<Items_Control>(pAddAlarm, L"AlarmType"));
+    record.Upper_Limit = record.Alarm_Type == 1 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmHighThreshold")));
+    record.Lower_Limit = record.Alarm_Type == 0 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmLowThreshold")));
+    (void)mapper->Alarm_Param_Set(record, index);
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    Map_Alarm_Parameter_List(alarms);
+}
+
+void MainPage::Save_Trigger_Parameters() {
+    if (!pTriggerSettings) return;
+    const auto& page = pTriggerSettings;
+    const auto list = [&page](std::wstring_view name) { return Selected_Index(Control<Items_Control>(page, name)); };
+    const auto integer = [&page](std::wstring_view name) { return Integer(Text(Control(page, name))); };
+    Param_Store::Trigger_Parameters record;
+    record.Event_Type[0] = list(L"StartTriggerType");
+    record.Event_Type[1] = list(L"StopTriggerType");
+    record.Repeat = Is_Checked(Control<ToggleButton>(page, L"RepeatTrigger"));
+
+    struct Side_Names {
+        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix, input_prefix;
+    };
+    static constexpr std::array<Side_Names, 2> Sides = {{
+        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start", L"TAlarmOutput",
+         L"StartDigitalChannel"},
+        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear", L"Stop",
+         L"StopAlarmOutput", L"StopDigitalChannel"},
+    }};
+    const int local_hour = platform::Get_Local_Time().wHour;
+    for (std::size_t side = 0; side < 2; ++side) {
+        const Side_Names& names = Sides[side];
+        const int event = record.Event_Type[side];
+        if (event == Weekday_Time_Event) {
+            const std::wstring day = Checked_Choice(page, names.week_prefix, Week_Days);
+            for (std::size_t i = 0; i < Week_Days.size(); ++i) {
+                if (day == Week_Days[i]) record.Weekday[side] = static_cast<std::int32_t>(i);
+            }
+        }
+        switch (event) {
+            case 1:
+            case 2:
+            case 3:
+                record.Hour[side] = integer(names.hour);
+                record.Minute[side] = integer(names.minute);
+                record.Second[side] = integer(names.second);
+                if (timeFormat.load() == 1) {
+                    record.AM_PM[side] = local_hour >= 12 ? Clock_24_After_Noon : Clock_24_Before_Noon;
+                } else {
+                    record.AM_PM[side] = list(names.am_pm);
+                }
+                if (event == 2) {
+                    record.Day[side] = list(names.day);
+                    record.Month[side] = list(names.month);
+                    record.Year[side] = list(names.year);
+                }
+                break;
+            case 4: record.Alarm_Output[side] = Integer(Checked_Choice(page, names.output_prefix, Choice_Digits)); break;
+            case 6: record.External_Edge[side] = Integer(Checked_Choice(page, names.input_prefix, Choice_Digits)); break;
+            default: break;
+        }
+    }
+    (void)Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Set(record);
+}
+
+int MainPage::User_Save_Parameters() {
+    Param_Store::User_Parameters record;
+    // A name or password cut to fit would be another name or password than the one typed.
+    if (!Param_Store::Set_Record_Text(record.User_Name, Text(Control(pUserManagement, L"UserName"))) ||
+        !Param_Store::Set_Record_Text(record.Password, Text(Control(pUserManagement, L"Password")))) {
+        return Param_Store::User_Invalid_Input;
+    }
+    record.Role = Selected_Index(Control<Items_Control>(pUserManagement, L"RoleList"));
+    return Configuration_Setting_Mapper::get_Instance()->User_Param_Set(record);
+}
+
+void MainPage::Data_Session_Save_Parameters() {
+    if (!pDataSessionSettings) return;
+    const auto& page = pDataSessionSettings;
+    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
+    const auto checked = [&page](std::wstring_view name) { return Is_Checked(Control<ToggleButton>(page, name)); };
+    Param_Store::Data_Session_Parameters record;
+    record.Sampling_Rate_Index = Selected_Index(list(L"SamplingRate"));
+    Param_Store::Put_Record_Text_Cut(record.Sampling_Rate_Name, Selected_Text(list(L"SamplingRate")));
+    if (Item_Count(list(L"LoggingRate")) > 0) {
+        record.Logging_Rate_Index = Selected_Index(list(L"LoggingRate"));
+        Param_Store::Put_Record_Text_Cut(record.Logging_Rate_Name, Selected_Text(list(L"LoggingRate")));
+    }
+    record.Logging_Mode = Selected_Index(list(L"LoggingMode"));
+    record.File_Type = Selected_Index(list(L"FileType"));
+    record.Storage_Field = Selected_Index(list(L"FileLocation"));
+    record.File_Creation = Selected_Index(list(L"FileCreation"));
+    record.File_Naming = Selected_Index(list(L"FileNaming"));
+    record.Selected_File = Selected_Index(list(L"SelectFile"));
+    Param_Store::Put_Record_Text_Cut(record.File_Name, Text(Control(page, L"FileNameValue")));
+    record.External_Excitation = checked(L"External_Excitation") ? 1 : 0;
+    record.Input_Filter = checked(L"_50V") ? 0 : checked(L"_60V") ? 1 : 2;
+    record.Memory_Wrap = false;
+    (void)Configuration_Setting_Mapper::get_Instance()->Data_Session_Configuration_Set(record);
+}
+
+void MainPage::Language_Save_Parameters(bool resetYear) {
+    Param_Store::Language_Parameters record;
+    if (pDS_Language) {
+        const auto& page = pDS_Language;
+        const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
+        const bool twenty_four = Is_Checked(Control<ToggleButton>(page, L"TimeFormat_24"));
+        const std::wstring year_text = Selected_Text(list(L"Year"));
+        date_time::Clock_Choices choices;
+        choices.day_index = Selected_Index(list(L"Day"));
+        choices.month_index = Selected_Index(list(L"Month"));
+        choices.year = Integer(year_text);
+        choices.hour_index = Selected_Index(list(L"Time_Hour"));
+        choices.minute_index = Selected_Index(list(L"Time_Minute"));
+        choices.am_pm = Selected_Index(list(L"AM_PM_Selector"));
+        choices.hour_list_24 = twenty_four;
+        // A date or time that does not exist leaves the clock as it is.
+        if (const auto local = date_time::Device_Time(choices, resetYear)) {
+            if (!date_time::Set_Device_Clock(*local)) platform::trace::Debug_Output("KAVRIui: the device clock was not set");
+        }
+        record.Language_Index = Selected_Index(list(L"Language"));
+        record.Day = choices.day_index;
+        record.Month = choices.month_index;
+        record.Year = resetYear ? date_time::Reset_Year : year_text.empty() ? 0 : Integer(year_text);
+        record.Hour = choices.hour_index;
+        record.Minute = choices.minute_index;
+        record.AM_PM = choices.am_pm;
+        if (twenty_four) {
+            record.Clock_24_Hour = true;
+            Signal_Time_Format_24H();
+            Set_Time_Format(1);
+        } else {
+            record.Clock_24_Hour = false;
+            if (record.AM_PM != 0) {
+                Signal_PM_Time();
+            } else {
+                Signal_AM_Time();
+            }
+            Signal_Time_Format_12H();
+            Set_Time_Format(0);
+        }
+    }
+    (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, -1);
+}
+
+void MainPage::Screen_Option_Save_Parameters() {
+    Param_Store::Screen_Option_Parameters record;
+    if (pDS_ScreenOpt) {
+        const auto& page = pDS_ScreenOpt;
+        const auto list = [&page](std::wstring_view name) { return Selected_Index(Control<Items_Control>(page, name)); };
+        record.Screen_Timeout = list(L"ScreenTimeout");
+        autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
+        record.Slide_Show_Time = list(L"SlideShowTime");
+        record.Key_Sound = list(L"KeySound");
+        record.Background_Colour = list(L"BackgroundColor");
+        record.Grid_Colour = list(L"GridColor");
+        const std::initializer_list<const Page*> sliders = {&pDS_ScreenOpt, &pDS_Contrast};
+        record.Brightness = screen_options::Level_Of(Value(Control<Range_Base>(sliders, L"BrightnessSlide")));
+        record.Contrast = screen_options::Level_Of(Value(Control<Range_Base>(sliders, L"ContrastSlide")));
+    }
+    (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
+    std::wstring saved;
+    (void)Get_Message_Text(L"15014", saved);
+    Show_Info_Message_From_Any_Thread(saved);
+}
+
+void MainPage::Communication_Leave_Page() {}

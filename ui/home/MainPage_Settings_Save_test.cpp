@@ -1,0 +1,383 @@
+// The settings stored from the pages' controls. The pages are touched as an operator touches them
+// (typing, picking entries, checking) on the page's own markup; their lists get the entries that
+// the pages' classes give them. Then the round trip of every kind of setting: stored by the
+// settings library, loaded into the pages, saved back from the pages, and the user's files
+// compared byte for byte with what the library wrote.
+
+#include <gtest/gtest.h>
+
+#include "common/Named_Objects.h"
+#include "platform/clock/Test_Clock.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/Settings_Page_Test_Support.h"
+
+namespace {
+
+using namespace platform::xaml;
+
+using Home_Settings_Save = home_test::Settings_Pages;
+using home_test::Fill_List;
+
+TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
+    auto setup = Open_Page(page->pAddChannel_InputSetup, L"AddChannel_InputSetup");
+    auto range = Open_Page(page->pAddChannel_DataRange, L"AddChannel_DataRange");
+    ASSERT_TRUE(setup && range);
+    Test_Driver input(setup), data(range);
+    struct Case {
+        const char* what;
+        bool physical;
+        int input_type, sensor_type, number_entry;
+        const wchar_t* zero_adjust;
+        const wchar_t* custom_unit;  // nullptr: the custom box collapsed, the unit list's entry counts
+        int channel_type, channel_number, virtual_index;
+        float scale_a, zero;
+        const wchar_t* unit;
+    };
+    const Case cases[] = {
+        {"digital input on entry 2", true, 4, 0, 2, L"", nullptr, 1, 18, -1, 1.0F, 0.0F, L"mV"},
+        {"virtual channel", false, 2, 0, 5, L"12abc", nullptr, 0, -1, 3, 2.5F, 12.0F, L"mV"},
+        {"voltage with the virtual section filled", true, 2, 0, 5, L"  -0.5", L"psi", 1, 5, -1, 1.0F, -0.5F, L"psi"},
+        {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        mapper->Channel_Param_Delete({});
+        ASSERT_TRUE(input.Set_Checked(L"Physical_Input", c.physical));
+        page->isPhysicalInput = c.physical ? 1 : 0;
+        ASSERT_TRUE(input.Select(L"InputType", c.input_type));
+        ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
+        ASSERT_TRUE(input.Select(L"ChannelNumber", c.number_entry));
+        ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", 3));
+        ASSERT_TRUE(input.Select(L"Channel1", 0));
+        ASSERT_TRUE(input.Select(L"Channel2", 1));
+        ASSERT_TRUE(input.Select(L"Operator", 2));
+        setup->Find<TextBox>(L"CHALinearScaleConstTextbox")->Set_Text(L"2.5");
+        setup->Find<TextBox>(L"ChannelName")->Set_Text(L"");
+        ASSERT_TRUE(input.Type(L"ChannelName", L"Probe"));
+        range->Find<TextBox>(L"ZeroAdjust")->Set_Text(c.zero_adjust);
+        ASSERT_TRUE(data.Select(L"EnggUnit", 1));
+        const auto custom = range->Find<TextBox>(L"CustomEnggUnits");
+        custom->Set_Visibility(c.custom_unit ? Visibility::Visible : Visibility::Collapsed);
+        custom->Set_Text(c.custom_unit ? c.custom_unit : L"");
+
+        page->Save_Channel_Parameters(-1);
+        const Param_Store::Channel_Parameters stored = Stored_Channel(0);
+        EXPECT_EQ(Param_Store::Record_Text(stored.Channel_Name), L"Probe");
+        EXPECT_EQ(stored.Channel_Type, c.channel_type);
+        EXPECT_EQ(stored.Channel_Number, c.channel_number);
+        EXPECT_EQ(stored.Virtual_Channel_Number, c.virtual_index);
+        EXPECT_EQ(stored.Scale_A, c.scale_a);
+        EXPECT_EQ(stored.Scale_B, c.physical ? 1.0F : 0.0F) << "an empty scale text is 0";
+        // The library writes an empty text as its "none".
+        EXPECT_EQ(Param_Store::Record_Text(stored.Source_Channel_A), c.physical ? L"X" : L"Volts");
+        EXPECT_EQ(stored.Math_Operator, c.physical ? 0 : 2);
+        EXPECT_EQ(stored.Zero_Adjust, c.zero);
+        EXPECT_EQ(Param_Store::Record_Text(stored.Custom_Unit), c.unit);
+        for (const std::uint8_t flag : stored.Channel_Group) EXPECT_EQ(flag, 0) << "a new channel is in no group";
+    }
+}
+
+TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGroups) {
+    Store_Channels();
+    Param_Store::Threshold_Parameters threshold;
+    threshold.Channel_Number = 17;
+    threshold.Condition = 0;
+    threshold.Upper_Level = 1;
+    ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, true), 0);
+    threshold.Condition = 1;
+    ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, false), 0);
+    const Param_Store::Channel_Parameters before = Stored_Channel(1);
+    ASSERT_NE(Param_Store::Record_Text(before.Start_Threshold_Text), L"X");
+    (*page->groupChannelTable[1])[1] = 1;
+    (*page->groupChannelTable[3])[1] = 1;
+
+    auto setup = Open_Page(page->pAddChannel_InputSetup, L"AddChannel_InputSetup");
+    ASSERT_TRUE(Open_Page(page->pAddChannel_DataRange, L"AddChannel_DataRange") && setup);
+    Test_Driver input(setup);
+    ASSERT_TRUE(input.Set_Checked(L"Physical_Input", true));
+    ASSERT_TRUE(input.Select(L"InputType", 4));
+    ASSERT_TRUE(input.Select(L"ChannelNumber", 1));
+    ASSERT_TRUE(input.Type(L"ChannelName", L"Gate"));
+    page->Save_Channel_Parameters(1);
+
+    const Param_Store::Channel_Parameters after = Stored_Channel(1);
+    EXPECT_EQ(Param_Store::Record_Text(after.Channel_Name), L"Gate");
+    EXPECT_EQ(Param_Store::Record_Text(after.Start_Threshold_Text), Param_Store::Record_Text(before.Start_Threshold_Text));
+    EXPECT_EQ(Param_Store::Record_Text(after.Stop_Threshold_Text), Param_Store::Record_Text(before.Stop_Threshold_Text));
+    EXPECT_EQ(Param_Store::Record_Text(after.Alarm_Text_1), L"X");
+    const std::uint8_t groups[] = {0, 1, 0, 1};
+    for (std::size_t g = 0; g < 4; ++g) EXPECT_EQ(after.Channel_Group[g], groups[g]) << g;
+    auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
+    (void)mapper->Initialize_Threshold(true, *start);
+    ASSERT_EQ(start->Count, 1);
+    EXPECT_EQ(start->Records[0].Upper_Level, 1.0F);
+}
+
+TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
+    Store_Channels();
+    auto entry = Open_Page(page->pTS_AddThreshold, L"TriggerSettings_AddThreshold");
+    ASSERT_TRUE(entry);
+    Test_Driver driver(entry);
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    struct Case {
+        int condition;
+        const wchar_t* text;
+        float lower, upper;
+    };
+    const Case cases[] = {
+        {2, L"1.00-2.00", 1, 2},   {3, L"-5.00-3.00", -5, 3}, {3, L"1.00--2.00", 1, -2},
+        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0}, {4, L"3", 3, 0},
+        {0, L"", 0, 0},            {2, L"abc", 0, 0},
+    };
+    int index = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(c.text));
+        ASSERT_TRUE(driver.Select(L"ThresholdType", c.condition));
+        Threshold row;
+        ASSERT_EQ(row.Initialize(L"D2", L"Door", L"", c.text), S_OK);
+        page->Save_Threshold_Parameters(index, &row, true);
+        index = 0;  // the channel's one start threshold is replaced from now on
+        auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
+        (void)mapper->Initialize_Threshold(true, *start);
+        ASSERT_EQ(start->Count, 1);
+        EXPECT_EQ(start->Records[0].Channel_Number, 17) << "the channel chosen on the page";
+        EXPECT_EQ(start->Records[0].Condition, c.condition);
+        EXPECT_EQ(start->Records[0].Lower_Level, c.lower);
+        EXPECT_EQ(start->Records[0].Upper_Level, c.upper);
+    }
+    const std::string stored = Config_File(L"/ChannelConf.txt");
+    page->Save_Threshold_Parameters(-1, nullptr, false);
+    EXPECT_EQ(Config_File(L"/ChannelConf.txt"), stored) << "no row, nothing stored";
+}
+
+TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
+    Store_Channels();
+    auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
+    ASSERT_TRUE(engine_side);
+    auto alarm_page = Open_Page(page->pAddAlarm, L"AddAlarm");
+    ASSERT_TRUE(alarm_page);
+    Test_Driver driver(alarm_page);
+    struct Case {
+        int type;
+        int output;  // 0: no output checked
+        bool latch;
+        float upper, lower;
+    };
+    // Both texts are typed every time: the type decides which the record takes.
+    const Case cases[] = {{1, 3, true, 0.0F, -2.5F}, {2, 0, false, 9.0F, -2.5F}};
+    for (std::size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(driver.Select(L"ChannelListAlarm", 0));
+        ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
+        for (int n = 1; n <= 4; ++n) alarm_page->Find<ToggleButton>(L"AlarmOutput" + std::to_wstring(n))->Set_Is_Checked(false);
+        if (c.output != 0) {
+            ASSERT_TRUE(driver.Set_Checked(L"AlarmOutput" + std::to_wstring(c.output), true));
+        }
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmLatching", c.latch));
+        ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", true));
+        for (const auto& [box, text] : {std::pair{L"AlarmHighThreshold", L"9"}, std::pair{L"AlarmLowThreshold", L"-2.5"},
+                                        std::pair{L"AlarmHysteresis", L"0.25"}}) {
+            alarm_page->Find<TextBox>(box)->Set_Text(L"");
+            ASSERT_TRUE(driver.Type(box, text));
+        }
+        page->Save_Alarm_Parameters(-1);
+
+        Param_Store::Alarm_Parameter_List alarms;
+        (void)mapper->Alarm_Parameter_List_Get(alarms);
+        ASSERT_EQ(alarms.Count, static_cast<int>(k + 1));
+        const Param_Store::Alarm_Parameters& stored = alarms.Records[k];
+        EXPECT_EQ(stored.Alarm_Type, c.type);
+        EXPECT_EQ(stored.Alarm_Output, c.output);
+        EXPECT_EQ(stored.Latch, c.latch ? 1 : 0);
+        EXPECT_EQ(stored.Buzzer, 1);
+        EXPECT_EQ(stored.Enable, 0);
+        EXPECT_EQ(stored.Upper_Limit, c.upper);
+        EXPECT_EQ(stored.Lower_Limit, c.lower);
+        EXPECT_EQ(stored.Hysteresis, 0.25F);
+        EXPECT_EQ(stored.Channel_Number, 0);
+        // The rows are rebuilt and every alarm's state goes to the engine again, in list order.
+        ASSERT_EQ((*page->m_pAlarmCollection)->Size(), k + 1);
+        EXPECT_EQ((*page->m_pAlarmCollection)->Get(k)->Get_Text(L"AlarmStatus"), L"Disabled");
+        for (std::size_t i = 0; i <= k; ++i) {
+            std::int32_t index = -1;
+            ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &index));
+            EXPECT_EQ(index, static_cast<std::int32_t>(i));
+        }
+    }
+}
+
+TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
+    // Without the page nothing is stored.
+    page->Save_Trigger_Parameters();
+    EXPECT_EQ(Config_File(L"/TriggerConf.txt"), "<missing>");
+
+    platform::testing::Test_Clock clock;
+    auto trigger = Open_Page(page->pTriggerSettings, L"TriggerSettings");
+    ASSERT_TRUE(trigger);
+    Test_Driver driver(trigger);
+    struct Case {
+        const char* what;
+        int local_hour, time_format, start_event;
+        int am_pm, weekday;
+    };
+    const Case cases[] = {
+        {"24-hour clock in the afternoon", 14, 1, 3, 4, 3},
+        {"24-hour clock in the morning", 9, 1, 3, 3, 3},
+        {"12-hour clock: the list's choice", 14, 0, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::System_Time local = platform::Get_Local_Time();
+        local.wHour = static_cast<std::uint16_t>(c.local_hour);
+        local.wMinute = 5;
+        ASSERT_TRUE(platform::Set_Local_Time(local));
+        page->timeFormat = c.time_format;
+        ASSERT_TRUE(driver.Select(L"StartTriggerType", c.start_event));
+        ASSERT_TRUE(driver.Select(L"StopTriggerType", 4));
+        ASSERT_TRUE(driver.Set_Checked(L"StartWe", true));
+        ASSERT_TRUE(driver.Set_Checked(L"StopAlarmOutput2", true));
+        ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
+        for (const auto& [box, text] : {std::pair{L"hour", L"7"}, std::pair{L"min", L"30"}, std::pair{L"sec", L"15"}}) {
+            trigger->Find<TextBox>(box)->Set_Text(text);
+        }
+        page->Save_Trigger_Parameters();
+        const Param_Store::Trigger_Parameter_List stored = reader.Initialize_Trigger(true);
+        ASSERT_EQ(stored.Count, 1);
+        const Param_Store::Trigger_Parameters& record = stored.Records[0];
+        EXPECT_EQ(record.Event_Type[0], c.start_event);
+        EXPECT_EQ(record.AM_PM[0], c.am_pm);
+        EXPECT_EQ(record.Weekday[0], c.weekday);
+        EXPECT_EQ(record.Hour[0], 7);
+        EXPECT_EQ(record.Minute[0], 30);
+        EXPECT_EQ(record.Second[0], 15);
+        EXPECT_EQ(record.Alarm_Output[1], 2);
+        EXPECT_EQ(record.Threshold_Logical_Operation[0], 0);
+        EXPECT_EQ(record.Threshold_Logical_Operation[1], 0);
+    }
+}
+
+TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
+    // Without their pages: no data session is stored; the screen options store their defaults
+    // and say so; the language stores a record of zeros.
+    page->Data_Session_Save_Parameters();
+    EXPECT_EQ(Config_File(L"/DataSessionConf.txt"), "<missing>");
+    page->Screen_Option_Save_Parameters();
+    Param_Store::Screen_Option_Parameter_List options;
+    EXPECT_TRUE(reader.Initialize_ScreenOption(options));
+    EXPECT_EQ(options.Records[0].Brightness, 100);
+    EXPECT_EQ(options.Records[0].Screen_Timeout, 0);
+    std::wstring saved;
+    (void)Get_Message_Text(L"15014", saved);
+    EXPECT_EQ(saved, L"Display settings saved.");
+    EXPECT_EQ(Info_Text(), saved);
+
+    auto session = Open_Page(page->pDataSessionSettings, L"DataSessionSettings");
+    ASSERT_TRUE(session);
+    Test_Driver session_driver(session);
+    Fill_List(session, L"LoggingRate", {});
+    ASSERT_TRUE(session_driver.Select(L"SamplingRate", 4));
+    session->Find<ToggleButton>(L"IIR_None")->Set_Is_Checked(true);
+    page->Data_Session_Save_Parameters();
+    const Param_Store::Data_Session_Parameter_List sessions = reader.Initialize_Data_Session(true);
+    EXPECT_EQ(sessions.Records[0].Sampling_Rate_Index, 4);
+    EXPECT_EQ(Param_Store::Record_Text(sessions.Records[0].Sampling_Rate_Name), L"rate 4");
+    EXPECT_EQ(sessions.Records[0].Logging_Rate_Index, 0);
+    EXPECT_EQ(Param_Store::Record_Text(sessions.Records[0].Logging_Rate_Name), L"");
+    EXPECT_EQ(sessions.Records[0].Input_Filter, 2) << "neither 50 Hz nor 60 Hz";
+
+    auto screen = Open_Page(page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt");
+    ASSERT_TRUE(screen);
+    Test_Driver screen_driver(screen);
+    ASSERT_TRUE(screen_driver.Select(L"ScreenTimeout", 5));
+    ASSERT_TRUE(screen_driver.Drag_To(L"BrightnessSlide", 73.9));
+    page->Screen_Option_Save_Parameters();
+    EXPECT_EQ(page->autoLockTicks.load(), 0.0F) << "never lock";
+    EXPECT_TRUE(reader.Initialize_ScreenOption(options));
+    EXPECT_EQ(options.Records[0].Brightness, 73);
+    EXPECT_EQ(options.Records[0].Screen_Timeout, 5);
+
+    platform::testing::Test_Clock clock;
+    auto language = Open_Page(page->pDS_Language, L"DeviceSettings_Language");
+    ASSERT_TRUE(language);
+    // The year list is the load's: it needs a stored record.
+    ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
+    page->Language_Load_Parameters();
+    Test_Driver language_driver(language);
+    ASSERT_TRUE(language_driver.Select(L"Year", 3));
+    ASSERT_TRUE(language_driver.Select(L"Month", 1));
+    ASSERT_TRUE(language_driver.Select(L"Day", 28));  // 29 February: 2016 has it
+    ASSERT_TRUE(language_driver.Set_Checked(L"TimeFormat_24", true));
+    page->Language_Save_Parameters(true);
+    const Param_Store::Language_Parameter_List languages = reader.Initialize_Language(true);
+    EXPECT_EQ(languages.Records[0].Year, 2016);
+    EXPECT_TRUE(languages.Records[0].Clock_24_Hour);
+    EXPECT_EQ(page->timeFormat.load(), 1);
+    const platform::System_Time now = platform::Get_Local_Time();
+    EXPECT_EQ(now.wYear, 2016);
+    EXPECT_EQ(now.wMonth, 2);
+    EXPECT_EQ(now.wDay, 29);
+}
+
+TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows) {
+    auto screen = Open_Page(page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt");
+    ASSERT_TRUE(screen);
+    Test_Driver driver(screen);
+    for (const auto& [tab, timeout] : {std::pair{15, 3}, std::pair{12, 1}}) {
+        if (tab == 12) {
+            ASSERT_TRUE(Open_Page(page->pDS_Contrast, L"DeviceSettings_Contrast"));
+        }
+        ASSERT_TRUE(driver.Select(L"ScreenTimeout", timeout));
+        page->Home_InfoMessage->Set_Text(L"");
+        page->deviceSettingsTab = tab;
+        EXPECT_EQ(page->Close_Device_Settings(), 0);
+        Param_Store::Screen_Option_Parameter_List options;
+        EXPECT_TRUE(reader.Initialize_ScreenOption(options));
+        EXPECT_EQ(options.Records[0].Screen_Timeout, timeout) << tab;
+        EXPECT_EQ(Info_Text(), L"Display settings saved.") << tab;
+    }
+}
+
+TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
+    // The user list as the page's start-up reads it.
+    (void)mapper->Initialize_User();
+    auto users = Open_Page(page->pUserManagement, L"UserManagement");
+    ASSERT_TRUE(users);
+    Test_Driver driver(users);
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* password;
+        int role;
+        int result;
+    };
+    const Case cases[] = {
+        {L"anna", L"s3cret", 1, Param_Store::User_Success},
+        {L"anna", L"other", 0, Param_Store::User_Name_Exists},
+        {L"a-name-of-thirty-three-characters", L"pw", 1, Param_Store::User_Invalid_Input},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(c.name));
+        users->Find<TextBox>(L"UserName")->Set_Text(L"");
+        users->Find<PasswordBox>(L"Password")->Set_Password(L"");
+        ASSERT_TRUE(driver.Type(L"UserName", c.name));
+        ASSERT_TRUE(driver.Type(L"Password", c.password));
+        ASSERT_TRUE(driver.Select(L"RoleList", c.role));
+        EXPECT_EQ(page->User_Save_Parameters(), c.result);
+    }
+    const Param_Store::User_Parameter_List stored = mapper->Initialize_User();
+    int found = 0;
+    for (int i = 0; i < stored.Count; ++i) {
+        const std::wstring name = Param_Store::Record_Text(stored.Records[i].User_Name);
+        if (name == L"anna") {
+            ++found;
+            EXPECT_EQ(stored.Records[i].Role, 1);
+        }
+        EXPECT_NE(name.size(), 33u);
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(mapper->User_Login(L"anna", L"s3cret"), 0) << "the password typed is the one stored";
+}
+
+}  // namespace

@@ -1,0 +1,257 @@
+// The stored-files toolbar of the home page other than Review: rename, delete, help, the choice
+// of the medium, the copies to another medium and Back.
+
+#include <algorithm>
+#include <array>
+
+#include "platform/fs/File_System.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Review.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr int Save_Rename_Context = 15;
+constexpr int Delete_Stored_Files_Context = 16;
+constexpr int Help_Stored_Files = 18;
+constexpr int Left_Stored_Files = 3;
+
+// The folder of each listing: logs, screen captures, settings; any other listing has none.
+std::wstring Listing_Folder(int listing) {
+    switch (listing) {
+        case 0: return L"Log";
+        case 1: return L"Screen_Capture";
+        case 2: return L"Config";
+        default: return L"";
+    }
+}
+
+bool Is_Folder_Row(const std::wstring& name) {
+    return name == L"Log" || name == L"Screen_Capture" || name == L"Config";
+}
+
+// The files the media copy takes along (the others stay where they are).
+constexpr std::array<std::wstring_view, 4> Copied_Kinds = {L".csv", L".txt", L".jpg", L".bin"};
+
+bool Is_Copied(const std::wstring& name) {
+    return std::any_of(Copied_Kinds.begin(), Copied_Kinds.end(), [&](std::wstring_view kind) { return name.ends_with(kind); });
+}
+
+// The same file, of the same size, is in the target folder.
+bool Copied_Into(const std::wstring& target_folder, const platform::fs::Find_Data& source) {
+    platform::fs::Find_Data found;
+    return platform::fs::Find_First(target_folder + source.name, &found) && found.size == source.size;
+}
+
+HRESULT Handler_Result(Element* sender, Routed_Event_Args* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+}  // namespace
+
+HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
+    const auto list = pStoredFiles ? pStoredFiles->Find<Items_Control>(L"StoredList") : nullptr;
+    const auto rows = list ? list->Get_Items_Source() : nullptr;
+    bool found = false;
+    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (!row || !row->Get_Bool(L"FileSelected")) continue;
+        renameRowIndex = static_cast<int>(i);
+        if (const auto source = pStoredFiles->Find<TextBox>(L"Source_Name")) source->Set_Text(row->Get_Text(L"FileName"));
+        found = true;
+        break;
+    }
+    if (pStoredFiles) {
+        if (const auto target = pStoredFiles->Find<TextBox>(L"Target_Name")) target->Set_Text(L"");
+    }
+    if (!found) return Handler_Result(sender, args);
+    Show(pStoredFiles->Find_Name(L"Rename_Grid"), true);
+    Show(list, false);
+    Show(SaveApplyCancelToolbar, true);
+    Show(Apply, false);
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    Show(Save, true);
+    saveApplyContext = Save_Rename_Context;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeleteFileFolder_Click(Element* sender, Routed_Event_Args* args) {
+    Show(DeleteCancelToolbar, true);
+    if (DeleteText) DeleteText->Set_Text(Message_Text(L"15211"));
+    if (pStoredFiles) {
+        if (const auto all = pStoredFiles->Find_Name(L"SelectAllStorageFiles")) all->Set_Is_Enabled(false);
+    }
+    deleteContext = Delete_Stored_Files_Context;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::StoredFiles_Help_Click(Element* sender, Routed_Event_Args* args) {
+    if (pStoredFiles) {
+        Show(pStoredFiles->Find_Name(L"HelpScreen"), true);
+        const auto all = pStoredFiles->Find_Name(L"SelectAllStorageFiles");
+        const bool top_level = !all || all->Get_Visibility() == Visibility::Collapsed;
+        Show(pStoredFiles->Find_Name(L"HelpScreen_Rename"), false);
+        Show(pStoredFiles->Find_Name(L"HelpScreen_StoredFiles"), top_level);
+        Show(pStoredFiles->Find_Name(L"HelpScreen_StoredFilesList"), !top_level);
+    }
+    Show(BackToolbar, true);
+    helpContext = Help_Stored_Files;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::StorageSelect_Click(Element* sender, Routed_Event_Args* args) {
+    Show(Home_LoggingOption, false);
+    Show(Home_AlarmOptions, false);
+    if (Home_MemoryType) Show(Home_MemoryType, Home_MemoryType->Get_Visibility() == Visibility::Collapsed);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::USB_Memory_Click(Element* sender, Routed_Event_Args* args) {
+    SetStorage_Memory(0);
+    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::SD_Memory_Click(Element* sender, Routed_Event_Args* args) {
+    SetStorage_Memory(1);
+    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Internal_Memory_Click(Element* sender, Routed_Event_Args* args) {
+    SetStorage_Memory(2);
+    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    return Handler_Result(sender, args);
+}
+
+void MainPage::Copy_Checked_Stored_Files(int medium) {
+    Utility_Manager& utility = *Utility_Manager::get_Instance();
+    for (const std::wstring& name : Get_Selected_Stored_Files()) {
+        storedFilesShowInternal = 0;
+        const std::wstring shown = Check_Storage_Memory();
+        // The medium listed is gone: the check showed its message, and nothing is copied.
+        if (shown.empty()) continue;
+        std::wstring source = shown + L"/" + Listing_Folder(i32_Stored_Files_Type.load());
+        const bool folder = Is_Folder_Row(name);
+        if (folder) source += name;
+        (void)utility.Create_Storage_Folder(source, Storage_Memory.load());
+        // What the copy is to take along, seen before it runs.
+        std::vector<platform::fs::Find_Data> expected;
+        for (const auto& entry : platform::fs::Find_Files(source + L"\\*")) {
+            if ((entry.attributes & platform::fs::Attribute_Directory) != 0 || !Is_Copied(entry.name)) continue;
+            if (folder || entry.name == name) expected.push_back(entry);
+        }
+        const int result = folder ? utility.Copy_Folder_Files(source, medium) : utility.Copy_Stored_File(source, medium, name);
+        if (result == -1) {
+            const std::array<const wchar_t*, 3> missing = {L"15216", L"15215", L"15214"};
+            (void)Show_Info_Message(Message_Text(missing[static_cast<std::size_t>(std::clamp(medium, 0, 2))]));
+            continue;
+        }
+        // "Success" only when every file arrived: an empty folder, a file gone from the source
+        // or a copy that failed is a failure.
+        const std::wstring target = utility.Create_Storage_Folder(source, medium);
+        bool all_copied = !expected.empty();
+        for (const auto& entry : expected) all_copied = all_copied && Copied_Into(target, entry);
+        (void)Show_Info_Message(Message_Text(all_copied ? L"15001" : L"15002"));
+    }
+}
+
+void MainPage::Delete_Checked_Stored_Files() {
+    deleteContext = -1;
+    Show(DeleteCancelToolbar, false);
+    if (!m_pStoredFileContext || !pStoredFiles) return;
+    const auto list = pStoredFiles->Find<Items_Control>(L"StoredList");
+    const auto all_box = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles");
+    const auto rows = list ? list->Get_Items_Source() : nullptr;
+    Utility_Manager& utility = *Utility_Manager::get_Instance();
+    const auto listed = i32_Stored_Files_Type.load() == 1 ? m_pScreenCaptureCollection : m_pLogFileCollection;
+    if (rows && static_cast<std::int32_t>(rows->Size()) == StoredFileModel::Get_Checked_Count()) {
+        (void)utility.Delete_Stored_Files(storedFilesFolder);
+        if (listed) (*listed)->Clear();
+        m_pLogFileCollection.reset();
+        m_pScreenCaptureCollection.reset();
+        if (all_box) all_box->Set_Is_Checked(false);
+        StoredFileModel::Set_Checked_Count(0);
+    } else if (listed) {
+        std::int32_t removed = 0;
+        for (std::size_t i = 0; i < (*listed)->Size();) {
+            const auto row = (*listed)->Get(i);
+            if (!row || !row->Get_Bool(L"FileSelected")) {
+                ++i;
+                continue;
+            }
+            const std::wstring name = row->Get_Text(L"FileName");
+            // The row's name is the file's own: one plain name inside the folder listed.
+            if (!name.empty() && name.find_first_of(L"/\\:") == std::wstring::npos && name != L"..") {
+                (void)utility.Delete_Stored_Files(storedFilesFolder + L"/" + name);
+            }
+            (void)(*listed)->Remove_At(i);
+            ++removed;
+        }
+        StoredFileModel::Set_Checked_Count(std::max(0, StoredFileModel::Get_Checked_Count() - removed));
+    }
+    if (list) list->Set_Is_Enabled(true);
+    if (all_box) all_box->Set_Is_Enabled(true);
+    for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToSD, CopyToInternal, CopyToUSB}) {
+        if (b) b->Set_Is_Enabled(false);
+    }
+}
+
+HRESULT MainPage::CopyToSD_Click(Element* sender, Routed_Event_Args* args) {
+    Copy_Checked_Stored_Files(1);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CopyToInternal_Click(Element* sender, Routed_Event_Args* args) {
+    Copy_Checked_Stored_Files(2);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CopyToUSB_Click(Element* sender, Routed_Event_Args* args) {
+    Copy_Checked_Stored_Files(0);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args) {
+    Show(StoredFilesToolbar, false);
+    if (pStoredFiles) {
+        Show(pStoredFiles, false);
+        Show(pStoredFiles->Find_Name(L"Rename_Grid"), false);
+        Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), true);
+    }
+    if (Review) Review->Set_Is_Enabled(false);
+    Show(DeleteFileFolder, true);
+    if (DeleteFileFolder) DeleteFileFolder->Set_Is_Enabled(false);
+    if (pStoredFiles && homeContentChildren.Contains(*pStoredFiles)) {
+        (void)homeContentChildren.Remove(pStoredFiles);
+        m_pStoredFileCollection.reset();
+        m_pScreenCaptureCollection.reset();
+        m_pStoredFileContext.reset();
+        Show(StoredFiles_ScrollDown, false);
+        Show(StoredFiles_ScrollUp, false);
+        pStoredFiles.reset();
+    }
+    i32_Stored_Files_Type = Left_Stored_Files;
+    if (DeleteFileFolder) {
+        for (const auto& b : {DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB}) {
+            if (b) b->Set_Is_Enabled(false);
+        }
+    }
+    if (storedFolderOpen.load() != 1) {
+        Storage_Memory = 2;
+        (void)Reset_Main_Page();
+        return Handler_Result(sender, args);
+    }
+    storedFolderOpen = 0;
+    storedFilesShowInternal = 1;
+    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    Set_Review_Button(*this, true);
+    return Handler_Result(sender, args);
+}

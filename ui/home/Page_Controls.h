@@ -1,0 +1,98 @@
+#pragma once
+
+// The home page reads and fills the settings pages through their named elements, so that it
+// needs nothing of those pages' classes: a page that is only markup loads and saves the same.
+// Every helper leaves a missing page or element alone and reads it as nothing (-1, empty,
+// unchecked, 0).
+
+#include <climits>
+#include <cwchar>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/xaml/Controls.h"
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+
+namespace page_controls {
+
+using Page = std::shared_ptr<platform::xaml::UserControl>;
+
+// The element of that name on the first of the pages that has one (the channel wizard's two
+// pages share the save, and which of them holds a control is theirs to decide).
+template <class T = platform::xaml::Element>
+std::shared_ptr<T> Control(std::initializer_list<const Page*> pages, std::wstring_view name) {
+    for (const Page* page : pages) {
+        if (page == nullptr || !*page) continue;
+        if (auto found = (*page)->Find<T>(name)) return found;
+    }
+    return nullptr;
+}
+
+template <class T = platform::xaml::Element>
+std::shared_ptr<T> Control(const Page& page, std::wstring_view name) {
+    return page ? page->Find<T>(name) : nullptr;
+}
+
+// The position of the selected entry; -1 when nothing (or no list) is there.
+inline int Selected_Index(const std::shared_ptr<platform::xaml::Items_Control>& list) {
+    return list ? list->Get_Selected_Index() : -1;
+}
+
+// The text of the selected entry; empty when nothing is selected.
+inline std::wstring Selected_Text(const std::shared_ptr<platform::xaml::Items_Control>& list) {
+    const int index = Selected_Index(list);
+    return index < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(index));
+}
+
+inline int Item_Count(const std::shared_ptr<platform::xaml::Items_Control>& list) {
+    return list ? static_cast<int>(list->Item_Count()) : 0;
+}
+
+// A text box's text, a password box's password, a text block's text.
+inline std::wstring Text(const std::shared_ptr<platform::xaml::Element>& element) {
+    if (const auto box = std::dynamic_pointer_cast<platform::xaml::TextBox>(element)) return box->Get_Text();
+    if (const auto box = std::dynamic_pointer_cast<platform::xaml::PasswordBox>(element)) return box->Get_Password();
+    if (const auto block = std::dynamic_pointer_cast<platform::xaml::TextBlock>(element)) return block->Get_Text();
+    return L"";
+}
+
+inline bool Is_Checked(const std::shared_ptr<platform::xaml::ToggleButton>& button) {
+    return button && button->Get_Is_Checked();
+}
+
+inline double Value(const std::shared_ptr<platform::xaml::Range_Base>& range) {
+    return range ? range->Get_Value() : 0.0;
+}
+
+// Selecting an entry the list does not hold is refused by the list and changes nothing.
+inline void Select(const std::shared_ptr<platform::xaml::Items_Control>& list, int index) {
+    if (list) (void)list->Set_Selected_Index(index);
+}
+
+inline void Check(const std::shared_ptr<platform::xaml::ToggleButton>& button, bool checked) {
+    if (button) button->Set_Is_Checked(checked);
+}
+
+inline void Set_Text(const std::shared_ptr<platform::xaml::TextBox>& box, std::wstring text) {
+    if (box) box->Set_Text(std::move(text));
+}
+
+// A number typed as text, as the C library reads it: leading blanks skipped, the number ends at
+// the first character that cannot belong to it, no number at all is 0.
+inline float Number(const std::wstring& text) {
+    return static_cast<float>(std::wcstod(text.c_str(), nullptr));
+}
+
+// An integer typed as text, read the same way in decimal; a value beyond an int is held at its
+// limit rather than wrapped into another number.
+inline int Integer(const std::wstring& text) {
+    const long long value = std::wcstoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+}  // namespace page_controls

@@ -1,0 +1,111 @@
+#pragma once
+
+// The review page: a stored log drawn as up to four channels, with zoom levels, paging, two
+// cursors and the value table. The home screen creates it when a log was read, hands it the
+// review data store and the records as they load, and drives it from its review toolbar.
+//
+// Threads: everything runs on the UI thread; the home screen's tick hands its calls over.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/xaml/UserControl.h"
+#include "ui/review/Review_Windows.h"
+#include "ui/review/TrendChart.h"
+
+class Review_Data_Store;
+
+// The cursors' places and the point indexes whose values are shown.
+extern int g_CursorAX, g_CursorBX, g_CursorAIndex, g_CursorBIndex;
+
+class ReviewMode : public platform::xaml::UserControl {
+public:
+    // A page with its markup loaded; empty when the markup cannot be loaded.
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    // S_OK when every named element was bound, else E_FAIL (the page goes on regardless).
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    // Opens the first window or pushes the window between the cursors.
+    void Zoom_In();
+    void Zoom_Out();
+    void Page_Forward();
+    void Page_Back();
+    // Rows the update stored.
+    void Add_Loaded_Samples(int records);
+    // The top window again, channel 1 shown (the channel list may have changed the selection).
+    void Redraw();
+    // Draws records first to last - 1.
+    void Plot_Range(int first, int last);
+    void Set_Axis_Labels(int position);
+
+    // direction review_cursor::Left/Right, cursor A/B/Both, source From_Button/From_Touch.
+    void Move_Cursor(int direction, int cursor, int pixels, int source);
+    review_cursor::Snapped Snap_Cursor(float x, int mode) const;
+    void Update_Cursor_A(int index);
+    void Update_Cursor_B(int index);
+    void Reset_Channel_Table();
+    void Select_First_Channel();
+    void Show_Channel(int k);
+    void Show_Table(bool shown);
+
+    // Element handlers.
+    void showTable_Click();
+    void Review_Ch_Click(int k);
+    void CursorA_DragDelta(int horizontal_change);
+    void CursorB_DragDelta(int horizontal_change);
+    void GraphCanvas_MouseLeftButtonDown(platform::xaml::Pointer_Event_Args& args);
+
+    TrendChart* Chart() const { return m_pTrendChart.get(); }
+    const Review_Windows& Windows() const { return windows_; }
+    Review_Windows& Windows() { return windows_; }
+
+    Review_Data_Store* m_pReviewData = nullptr;
+    int m_LoadedPages = 0;
+    int m_CursorStep = 0;
+    // The home screen's cursor toggles.
+    std::shared_ptr<platform::xaml::ToggleButton> m_pCursorAToggle, m_pCursorBToggle;
+    // The home screen's page slider, whose value and maximum the zooms set.
+    std::shared_ptr<platform::xaml::Slider> m_pPageSlider;
+
+protected:
+    void On_Loaded() override;
+
+private:
+    void Attach_Handlers();
+    void Set_Plot_Width(int width);
+    void Draw_Top();
+    void Place_Cursor_Lines();
+    void Set_Slider(int total_pages, int current_page);
+    std::vector<int> Point_X() const;
+    std::wstring Value_Text(int position, int index) const;
+    void Mirror_Curves();
+    // The cursor line's place read back before a move.
+    void Read_Cursor_Lines();
+
+    std::unique_ptr<TrendChart> m_pTrendChart;
+    Review_Windows windows_;
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+    bool wired_ = false;
+    // The touch that drags a cursor line: its last x, and which line (-1 none).
+    int drag_cursor_ = -1;
+    double drag_x_ = 0.0;
+
+    std::shared_ptr<platform::xaml::Grid> LayoutRoot, GraphControl, HelpScreen;
+    std::shared_ptr<platform::xaml::Canvas> GraphCanvas;
+    std::array<std::shared_ptr<platform::xaml::Polyline>, 4> Graph;
+    std::array<std::shared_ptr<platform::xaml::TextBlock>, 6> GraphY;
+    std::array<std::shared_ptr<platform::xaml::Rectangle>, 4> crossBar, horizontalBar;
+    std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> Time;
+    std::shared_ptr<platform::xaml::Rectangle> CursorA, CursorB;
+    std::shared_ptr<platform::xaml::StackPanel> SliderPanel, valueTable;
+    std::shared_ptr<platform::xaml::TextBlock> CurrentPage, TotalPages, LoadingPages;
+    std::array<std::shared_ptr<platform::xaml::Grid>, 4> Review_Channel;
+    std::array<std::shared_ptr<platform::xaml::RadioButton>, 4> Review_Ch;
+    std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> tableValueA, tableValueB;
+    std::shared_ptr<platform::xaml::Button> showTable;
+    std::shared_ptr<platform::xaml::TextBlock> Cursor_A_value, Cursor_A_Unit, Cursor_A_timestamp, Cursor_B_value,
+        Cursor_B_Unit, Cursor_B_timestamp;
+};

@@ -1,0 +1,252 @@
+// The review page, the review channel list and the stored-files page as the home page shows them:
+// captions in every language, nothing cut, finger-sized targets, and their reference pictures.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "companions/samplestore/Log_File_Format.h"
+#include "platform/fs/File_Stream.h"
+#include "platform/clock/Clock.h"
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/File_System.h"
+#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+#include "ui/review/ReviewMode.h"
+#include "ui/review/ReviewMode_ReadFile.h"
+
+namespace {
+
+using namespace platform::xaml;
+namespace rf = ReviewMode_ReadFile;
+using page_look::Expect_Reference_Picture;
+
+// A log of `channels` channels, a slow wave each, in the storage program's format.
+std::string Write_Wave_Log(int channels, int rows) {
+    const std::wstring path = L"\\NANDFlash\\look.csv";
+    samplestore::Log_Header header;
+    header.model = "3";
+    header.logging_rate_name = "1 s";
+    const char* names[] = {"Tank level", "Flow", "Inlet temp", "Pressure", "Outlet temp", "Speed"};
+    const char* units[] = {"%", "l/min", "C", "bar", "C", "rpm"};
+    const char* colours[] = {"Red", "Blue", "Green", "Orange", "Magenta", "Sienna"};
+    for (int c = 0; c < channels; ++c) {
+        samplestore::Channel_Info info;
+        info.number = std::to_string(c + 1);
+        info.name = names[c % 6];
+        info.input_type = "Voltage";
+        info.graph_low = 0.0;
+        info.graph_high = 100.0;
+        info.display_high = 100.0;
+        info.decimal_places = 2;
+        info.unit = units[c % 6];
+        info.colour = colours[c % 6];
+        info.filter_samples = c % 3;
+        header.channels.push_back(info);
+    }
+    auto stream = platform::fs::Open_Stream(path, "wb");
+    EXPECT_TRUE(stream);
+    const std::string head = samplestore::Format_Header(header);
+    std::fwrite(head.data(), 1, head.size(), stream.get());
+    platform::System_Time time{};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = 31;
+    time.wHour = 9;
+    std::vector<std::optional<double>> values(static_cast<std::size_t>(channels));
+    for (int n = 1; n <= rows; ++n) {
+        time.wSecond = static_cast<unsigned short>(n % 60);
+        time.wMinute = static_cast<unsigned short>(n / 60 % 60);
+        for (int c = 0; c < channels; ++c) {
+            values[static_cast<std::size_t>(c)] = 50.0 + (30.0 - 5 * c) * std::sin(n / (12.0 + 4 * c)) + 4 * c;
+        }
+        const std::string row = samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
+        std::fwrite(row.data(), 1, row.size(), stream.get());
+    }
+    return "\\NANDFlash\\look.csv";
+}
+
+class Review_Look : public page_look::Page_Look_Test {
+protected:
+    std::shared_ptr<MainPage> page;
+    Review_Data_Store store;
+
+    void TearDown() override {
+        rf::Close_File();
+        rf::Channel_List() = Review_Channel_List();
+        g_pMainPage.reset();
+        Page_Look_Test::TearDown();
+        page.reset();
+        StoredFileModel::Set_Checked_Count(0);
+    }
+
+    void Load_Home() {
+        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        Show(page);
+        ASSERT_EQ(page->Load_Result(), S_OK);
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+    }
+
+    // A log read and loaded whole, as the review opens it.
+    void Read_Log(int channels, int rows) {
+        ASSERT_TRUE(rf::Set_File_Name(Write_Wave_Log(channels, rows)));
+        ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
+        for (int k = 0; k * rf::Block_Records < rows; ++k) {
+            (void)rf::Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
+        }
+    }
+
+    std::shared_ptr<ReviewMode> Open_Review() {
+        page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
+        auto review = std::dynamic_pointer_cast<ReviewMode>(page->Create_Sub_Page(L"ReviewMode"));
+        EXPECT_TRUE(review);
+        if (!review) return review;
+        review->m_pReviewData = &store;
+        review->m_pPageSlider = page->PageSlider;
+        review->Add_Loaded_Samples(rf::Get_Record_Total());
+        review->Zoom_In();
+        page->pReviewMode = review;
+        return review;
+    }
+
+    std::shared_ptr<UserControl> Open_Channel_List() {
+        page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
+        page->reviewModeToolsGrid->Set_Visibility(Visibility::Collapsed);
+        page->reviewModeScrollGrid->Set_Visibility(Visibility::Visible);
+        auto list = page->Create_Sub_Page(L"ReviewModeDispCh");
+        EXPECT_TRUE(list);
+        if (!list) return list;
+        auto& channels = rf::Channel_List();
+        (void)channels.m_pReviewListModel->SetCollection(channels.m_pReviewChannelCollection);
+        list->Find_Name(L"ReviewMode_ChList")->Set_Data_Context(channels.m_pReviewListModel);
+        return list;
+    }
+
+    std::shared_ptr<UserControl> Open_Stored_Files() {
+        page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
+        page->Rename->Set_Visibility(Visibility::Visible);
+        page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
+        EXPECT_TRUE(page->pStoredFiles);
+        const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
+        Make_Folders(folder);
+        for (const wchar_t* name : {L"31_12_2026_09_00_00.csv", L"Boiler_test.csv", L"Night_run.csv"}) {
+            Write_File(folder + L"/" + name, std::string(40'000, 'x'));
+            // 9:00 local time on a fixed day, so that the picture shows the same dates on every
+            // run and in every time zone.
+            platform::System_Time local{};
+            local.wYear = 2026;
+            local.wMonth = 12;
+            local.wDay = 31;
+            local.wHour = 9;
+            platform::File_Time written = 0;
+            if (!platform::System_Time_To_File_Time(local, written)) {
+                ADD_FAILURE() << "no file time";
+                continue;
+            }
+            written = platform::Local_File_Time_To_File_Time(written);
+            const auto host_path = platform::fs::Host_Path(folder + L"/" + name);
+            if (!host_path) {
+                ADD_FAILURE() << "no host path";
+                continue;
+            }
+            const auto seconds = static_cast<std::int64_t>((written - platform::File_Time_Of_Unix_Epoch) /
+                                                           platform::File_Time_Per_Second);
+            std::filesystem::last_write_time(
+                *host_path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+        }
+        page->storedFilesShowInternal = 1;
+        page->i32_Stored_Files_Type = 0;
+        page->Fill_Stored_File_List(true);
+        return page->pStoredFiles;
+    }
+
+    // The texts of the page's own elements that do not fit, drawn within the home page.
+    std::vector<std::string> Overflows_Of(const std::shared_ptr<UserControl>& sub) {
+        renderer.Render(*page);
+        std::vector<std::string> found;
+        for (const auto& o : renderer.Text_Overflows(*sub)) {
+            found.push_back(Narrow(o.name) + ": \"" + Narrow(o.text) + "\"");
+        }
+        return found;
+    }
+};
+
+TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        SCOPED_TRACE(Narrow(page_look::Language_Codes[language]));
+        page_look::Switch_Language(language);
+        Load_Home();
+        const auto texts = page_look::Read_Language_Messages(language);
+        const auto stored = Open_Stored_Files();
+        ASSERT_TRUE(stored);
+        const std::pair<const char*, const wchar_t*> captions[] = {
+            {"STR_TEXT_100", L"source_Text_Block"}, {"STR_TEXT_101", L"target_Text_Block"},
+            {"STR_TEXT_102", L"FileName_Label"},    {"STR_TEXT_103", L"Modified_Label"},
+            {"STR_TEXT_104", L"Size_Label"},        {"STR_TEXT_105", L"MemoryType_Label"},
+        };
+        for (const auto& [id, name] : captions) {
+            ASSERT_TRUE(texts.contains(id)) << id;
+            EXPECT_EQ(stored->Find<TextBlock>(name)->Get_Text(), texts.at(id)) << id;
+        }
+        EXPECT_EQ(Overflows_Of(stored), std::vector<std::string>{});
+        stored->Find_Name(L"Rename_Grid")->Set_Visibility(Visibility::Visible);
+        EXPECT_EQ(Overflows_Of(stored), std::vector<std::string>{}) << "rename";
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+    }
+}
+
+TEST_F(Review_Look, ReviewPagesFitAndAreFingerSized) {
+    Load_Home();
+    Read_Log(6, 200);
+    const auto review = Open_Review();
+    ASSERT_TRUE(review);
+    EXPECT_EQ(Overflows_Of(review), std::vector<std::string>{});
+    EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "review";
+    review->Set_Visibility(Visibility::Collapsed);
+    const auto list = Open_Channel_List();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Find<TextBlock>(L"ReviewMode_DispCh_Num")->Get_Text(), L"Channel Number");
+    EXPECT_EQ(list->Find<TextBlock>(L"ReviewMode_DispCh_MAF")->Get_Text(), L"MAF");
+    EXPECT_EQ(Overflows_Of(list), std::vector<std::string>{});
+    EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "channel list";
+    list->Set_Visibility(Visibility::Collapsed);
+    page->ReviewModeToolbar->Set_Visibility(Visibility::Collapsed);
+    const auto stored = Open_Stored_Files();
+    EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "stored files";
+}
+
+TEST_F(Review_Look, TheReviewPageWithCursorsMatchesItsReferencePicture) {
+    Load_Home();
+    Read_Log(4, 200);
+    const auto review = Open_Review();
+    ASSERT_TRUE(review);
+    page->cursorAToggle->Set_Is_Checked(true);
+    review->Move_Cursor(review_cursor::Right, review_cursor::Cursor_B, 150, review_cursor::From_Touch);
+    renderer.Render(*page);
+    Expect_Reference_Picture(renderer, "ReviewMode_Cursors");
+}
+
+TEST_F(Review_Look, TheReviewChannelListMatchesItsReferencePicture) {
+    Load_Home();
+    Read_Log(6, 20);
+    ASSERT_TRUE(Open_Channel_List());
+    renderer.Render(*page);
+    Expect_Reference_Picture(renderer, "ReviewModeDispCh_Default");
+}
+
+TEST_F(Review_Look, TheStoredFilesPageMatchesItsReferencePicture) {
+    Load_Home();
+    ASSERT_TRUE(Open_Stored_Files());
+    renderer.Render(*page);
+    Expect_Reference_Picture(renderer, "StoredFiles_Logs");
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#include "ui/review/Review_Windows.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int Ceil_Div(std::int64_t a, std::int64_t b) {
+    if (b <= 0) return 0;
+    return static_cast<int>((a + b - 1) / b);
+}
+
+// The page counter grows while loading only up to this many pages.
+constexpr int Loading_Page_Counter_Limit = 10;
+
+}  // namespace
+
+namespace review_cursor {
+
+Snapped Snap(float x, int mode, float pixels_per_record, std::span<const int> point_x) {
+    Snapped result{static_cast<std::int32_t>(x), x};
+    if (pixels_per_record <= 1.0F) return result;
+    if (point_x.empty()) return Snapped{0, 0.0F};
+    std::size_t i = 0;
+    while (i < point_x.size() && static_cast<float>(point_x[i]) <= x) ++i;
+    if (i == 0) return Snapped{0, static_cast<float>(point_x[0])};
+    if (i == point_x.size()) i = point_x.size() - 1;
+    const std::size_t p = i - 1;
+    const float px = static_cast<float>(point_x[p]);
+    const float qx = static_cast<float>(point_x[i]);
+    if (qx <= px) return Snapped{static_cast<std::int32_t>(p), px};
+    const float r = (x - px) / (qx - px);
+    const bool to_q = r > 0.5F || (r == 0.5F && mode == Snap_Moving_Right);
+    const std::size_t chosen = to_q ? i : p;
+    return Snapped{static_cast<std::int32_t>(chosen), static_cast<float>(point_x[chosen])};
+}
+
+Positions Move_Targets(int direction, int cursor, int pixels, int source, Positions from, int width,
+                       float pixels_per_record) {
+    int d = pixels;
+    int one = 1;
+    const bool snapping = pixels_per_record > 1.0F;
+    if (snapping && source == From_Button) {
+        // A button step covers whole points.
+        one = static_cast<int>(pixels_per_record);
+        d = static_cast<int>(static_cast<float>(pixels) * pixels_per_record);
+    }
+    const bool button = source == From_Button;
+    const int a = from.a;
+    const int b = from.b;
+    Positions to = from;
+    if (direction == Left) {
+        if (cursor == Cursor_A) {
+            if (a - d >= 0) to.a = a - d;
+            else if (button) to.a = a - one >= 0 ? a - one : 0;
+            else to.a = 0;
+        } else if (cursor == Cursor_B) {
+            if (b - d >= a) to.b = b - d;
+            else if (button) to.b = b - one >= a ? b - one : a;
+            else to.b = a;
+        } else if (cursor == Both) {
+            if (a - d >= 0) to = {a - d, b - d};
+            else if (a - one >= 0) to = {a - one, b - one};
+            else to = {0, b - a};
+        }
+    } else if (direction == Right) {
+        if (cursor == Cursor_A) {
+            if (a + d <= b) to.a = a + d;
+            else if (button) to.a = a + one <= b ? a + one : b;
+            else to.a = b;
+        } else if (cursor == Cursor_B) {
+            if (b + d <= width) to.b = b + d;
+            else if (button) to.b = b + one <= width ? b + one : width;
+            else to.b = width;
+        } else if (cursor == Both) {
+            if (b + d <= width) to = {a + d, b + d};
+            else if (b + one <= width) to = {a + one, b + one};
+            else to = {width - (b - a), width};
+        }
+    }
+    return to;
+}
+
+}  // namespace review_cursor
+
+Review_Windows::Zoom_Result Review_Windows::Zoom_In(std::int32_t record_total) {
+    Zoom_Level z;
+    const bool first_window = levels_.empty();
+    if (first_window) {
+        z.first = 0;
+        z.last = std::min(record_total, First_Window_Records);
+    } else {
+        const Zoom_Level& t = levels_.back();
+        const float w = static_cast<float>(width_);
+        z.first = static_cast<std::int32_t>(static_cast<float>(t.first) +
+                                            static_cast<float>(cursors.a) * t.records_per_pixel);
+        z.last = static_cast<std::int32_t>(static_cast<float>(t.last) -
+                                           (w - static_cast<float>(cursors.b)) * t.records_per_pixel);
+    }
+    const std::int32_t in_view = z.last - z.first;
+    // A window without records has nothing to draw, the first one included.
+    if (in_view < 1) return Zoom_Result::Refused;
+    if (!first_window) {
+        const Zoom_Level& t = levels_.back();
+        if (in_view < Min_Records_In_View || (z.first == t.first && z.last == t.last)) return Zoom_Result::Refused;
+        slider_armed = 0;
+    }
+    records_in_view_ = in_view;
+    Set_Page_Counter(z);
+    cursors = first_window ? review_cursor::Positions{First_Cursor_A, First_Cursor_B}
+                           : review_cursor::Positions{0, width_};
+    z.records_per_pixel = static_cast<float>(in_view) / static_cast<float>(width_);
+    levels_.push_back(z);
+    Update_Pixels_Per_Record();
+    return first_window ? Zoom_Result::Opened : Zoom_Result::Pushed;
+}
+
+bool Review_Windows::Zoom_Out() {
+    if (levels_.size() < 2) return false;
+    levels_.pop_back();
+    cursors = {0, width_};
+    Update_Pixels_Per_Record();
+    const Zoom_Level& t = levels_.back();
+    records_in_view_ = t.last - t.first;
+    slider_armed = 0;
+    Set_Page_Counter(t);
+    return true;
+}
+
+void Review_Windows::Set_Page_Counter(const Zoom_Level& level) {
+    total_pages_ = Ceil_Div(loaded_, records_in_view_);
+    current_page_ = Ceil_Div(level.last, records_in_view_);
+}
+
+std::int32_t Review_Windows::Page_Limit(std::int32_t record_total) const {
+    // Records not loaded yet hold nothing: a page step never shows them.
+    return std::min(record_total, loaded_);
+}
+
+bool Review_Windows::Page_Forward(std::int32_t record_total) {
+    if (levels_.empty()) return false;
+    const std::int32_t limit = Page_Limit(record_total);
+    if (levels_.size() == 1 && record_total > First_Window_Records) {
+        Zoom_Level& l = levels_[0];
+        const std::int32_t w = l.last - l.first;
+        if (l.last + w < limit) {
+            l.first += w;
+            l.last += w;
+        } else {
+            l.first = std::max(0, limit - w);
+            l.last = l.first + w;
+        }
+        return true;
+    }
+    for (;;) {
+        int moved = -1;
+        for (int i = static_cast<int>(levels_.size()) - 1; i >= 0; --i) {
+            Zoom_Level& l = levels_[static_cast<std::size_t>(i)];
+            const std::int32_t w = l.last - l.first;
+            const std::int32_t end = i == 0 ? limit : levels_[static_cast<std::size_t>(i - 1)].last;
+            if (l.last + w >= end) continue;
+            l.first += w;
+            l.last += w;
+            moved = i;
+            break;
+        }
+        if (moved < 0) break;
+        shifted_level_ = moved;
+        if (moved == static_cast<int>(levels_.size()) - 1) return true;
+    }
+    // No level can move: every level ends at the last record.
+    for (Zoom_Level& l : levels_) {
+        const std::int32_t w = l.last - l.first;
+        l.first = std::max(0, limit - w);
+        l.last = l.first + w;
+    }
+    return true;
+}
+
+bool Review_Windows::Page_Back(std::int32_t record_total) {
+    if (levels_.empty()) return false;
+    if (levels_.size() == 1 && record_total > First_Window_Records) {
+        Zoom_Level& l = levels_[0];
+        const std::int32_t w = l.last - l.first;
+        if (l.first - w > 0) {
+            l.first -= w;
+            l.last -= w;
+        } else {
+            l = Zoom_Level{0, w, l.records_per_pixel};
+        }
+        return true;
+    }
+    for (;;) {
+        int moved = -1;
+        for (int i = static_cast<int>(levels_.size()) - 1; i >= 0; --i) {
+            Zoom_Level& l = levels_[static_cast<std::size_t>(i)];
+            const std::int32_t w = l.last - l.first;
+            const std::int32_t start = i == 0 ? 0 : levels_[static_cast<std::size_t>(i - 1)].first;
+            if (l.first - w <= start) continue;
+            l.first -= w;
+            l.last -= w;
+            moved = i;
+            break;
+        }
+        if (moved < 0) break;
+        shifted_level_ = moved;
+        if (moved == static_cast<int>(levels_.size()) - 1) return true;
+    }
+    for (Zoom_Level& l : levels_) {
+        const std::int32_t w = l.last - l.first;
+        l.first = 0;
+        l.last = w;
+    }
+    return true;
+}
+
+std::optional<int> Review_Windows::Add_Loaded(std::int32_t records) {
+    if (records > 0) loaded_ += records;
+    if (records_in_view_ == 0) return std::nullopt;
+    const int pages = Ceil_Div(loaded_, records_in_view_);
+    if (pages > total_pages_ && pages <= Loading_Page_Counter_Limit) {
+        total_pages_ = pages;
+        return pages;
+    }
+    return std::nullopt;
+}
+
+void Review_Windows::Set_Width(int width) {
+    width_ = width;
+    if (levels_.empty()) return;
+    Zoom_Level& t = levels_.back();
+    t.records_per_pixel = static_cast<float>(records_in_view_) / static_cast<float>(width_);
+    Update_Pixels_Per_Record();
+}
+
+void Review_Windows::Clear() {
+    levels_.clear();
+    records_in_view_ = 0;
+    pixels_per_record_ = 1.0F;
+    shifted_level_ = -1;
+}
+
+void Review_Windows::Update_Pixels_Per_Record() {
+    const float r = levels_.empty() ? 1.0F : levels_.back().records_per_pixel;
+    pixels_per_record_ = r > 0.0F && r < 1.0F ? 1.0F / r : 1.0F;
+}

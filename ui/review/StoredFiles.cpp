@@ -1,0 +1,94 @@
+#include "ui/review/StoredFiles.h"
+
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Items.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+
+using namespace platform::xaml;
+
+std::shared_ptr<UserControl> StoredFiles::Create() {
+    auto page = std::make_shared<StoredFiles>();
+    if (Failed(Load_Kavri_Markup(*page, L"StoredFiles.xaml"))) {
+        platform::trace::Debug_Output(L"KAVRIui: the markup of StoredFiles cannot be loaded");
+        if (!page->Load_Error().empty()) platform::trace::Debug_Output(page->Load_Error());
+        return nullptr;
+    }
+    page->load_result_ = page->InitializeComponent();
+    page->Set_Captions();
+    page->select_event_ = platform::Named_Event::Create_Or_Open(named_objects::Stored_File_Select_Event);
+    StoredFiles* self = page.get();
+    if (page->SelectAllStorageFiles) {
+        page->SelectAllStorageFiles->Click.Add([self](Element&, Routed_Event_Args&) { self->SelectAllStorageFiles_Click(); });
+    }
+    if (page->Target_Name) {
+        page->Target_Name->TextChanged.Add([self](Element&, Text_Changed_Args&) { self->Target_Name_TextChanged(); });
+    }
+    return page;
+}
+
+HRESULT StoredFiles::InitializeComponent() {
+    bool all = true;
+    const auto bind = [&]<class T>(std::shared_ptr<T>& member, std::wstring_view name) {
+        member = Find<T>(name);
+        if (!member) all = false;
+    };
+    bind(LayoutRoot, L"LayoutRoot");
+    bind(StoredListGrid, L"StoredListGrid");
+    bind(MemoryType_Label, L"MemoryType_Label");
+    bind(MemoryType, L"MemoryType");
+    bind(SelectAllStorageFiles, L"SelectAllStorageFiles");
+    bind(FileName_Label, L"FileName_Label");
+    bind(Modified_Label, L"Modified_Label");
+    bind(FileType_Label, L"FileType_Label");
+    bind(Size_Label, L"Size_Label");
+    bind(StoredList, L"StoredList");
+    bind(Rename_Grid, L"Rename_Grid");
+    bind(source_Text_Block, L"source_Text_Block");
+    bind(Source_Name, L"Source_Name");
+    bind(target_Text_Block, L"target_Text_Block");
+    bind(Target_Name, L"Target_Name");
+    bind(HelpScreen, L"HelpScreen");
+    bind(HelpScreen_StoredFiles, L"HelpScreen_StoredFiles");
+    bind(HelpScreen_Rename, L"HelpScreen_Rename");
+    bind(HelpScreen_StoredFilesList, L"HelpScreen_StoredFilesList");
+    return all ? S_OK : E_FAIL;
+}
+
+void StoredFiles::Set_Captions() {
+    const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
+        {&source_Text_Block, L"STR_TEXT_100"}, {&target_Text_Block, L"STR_TEXT_101"},
+        {&FileName_Label, L"STR_TEXT_102"},    {&Modified_Label, L"STR_TEXT_103"},
+        {&Size_Label, L"STR_TEXT_104"},        {&MemoryType_Label, L"STR_TEXT_105"},
+    };
+    for (const auto& [element, id] : captions) {
+        if (*element) (*element)->Set_Text(Message_Text(id));
+    }
+}
+
+void StoredFiles::SelectAllStorageFiles_Click() {
+    const bool checked = SelectAllStorageFiles && SelectAllStorageFiles->Get_Is_Checked();
+    const auto rows = StoredList ? StoredList->Get_Items_Source() : nullptr;
+    std::int32_t count = 0;
+    // The list shows the rows of the folder listed; the top level's rows are its folders, which
+    // the box does not check.
+    const bool folder_level = rows && rows->Size() > 0 && rows->Get_Bag(0) &&
+                              rows->Get_Bag(0)->Get_Text(L"FileType") == L"Directory";
+    if (rows && !folder_level) {
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            if (const auto row = rows->Get_Bag(i)) (void)row->Set_Value(L"FileSelected", Bag_Value(checked));
+        }
+        count = static_cast<std::int32_t>(rows->Size());
+    }
+    StoredFileModel::Set_Checked_Count(checked ? count : 0);
+    if (select_event_) (void)select_event_.Set();
+}
+
+void StoredFiles::Target_Name_TextChanged() {
+    if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage()) {
+        (void)main_page->Filter_Text_Input(Target_Name.get());
+    }
+}
