@@ -10,6 +10,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Date_Time_Rules.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
@@ -41,19 +42,36 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         {"voltage with the virtual section filled", true, 2, 0, 5, L"  -0.5", L"psi", 1, 5, -1, 1.0F, -0.5F, L"psi"},
         {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
     };
+    // A 16-input device; the wizard offers the virtual section with two channels listed.
+    page->modelNumber = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mapper->Channel_Param_Delete({});
-        ASSERT_TRUE(input.Set_Checked(L"Physical_Input", c.physical));
-        page->isPhysicalInput = c.physical ? 1 : 0;
-        ASSERT_TRUE(input.Select(L"InputType", c.input_type));
-        ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
-        ASSERT_TRUE(input.Select(L"ChannelNumber", c.number_entry));
+        page->channelSlotUsed->fill(0);
+        page->virtualSlotUsed->fill(0);
+        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (const wchar_t* name : {L"Volts", L"Door"}) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+        }
+        // The virtual section filled first, then (for a physical channel) left for the physical one.
+        ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
         ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", 3));
         ASSERT_TRUE(input.Select(L"Channel1", 0));
         ASSERT_TRUE(input.Select(L"Channel2", 1));
         ASSERT_TRUE(input.Select(L"Operator", 2));
         setup->Find<TextBox>(L"CHALinearScaleConstTextbox")->Set_Text(L"2.5");
+        setup->Find<TextBox>(L"CHBLinearScaleConstTextbox")->Set_Text(L"");
+        if (c.physical) {
+            ASSERT_TRUE(input.Set_Checked(L"Physical_Input", true));
+            ASSERT_TRUE(input.Select(L"InputType", c.input_type));
+            if (c.input_type != 2 && c.input_type != 3) {  // voltage and current have no sensor to choose
+                ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
+            }
+            ASSERT_TRUE(input.Select(L"ChannelNumber", c.number_entry));
+        }
         setup->Find<TextBox>(L"ChannelName")->Set_Text(L"");
         ASSERT_TRUE(input.Type(L"ChannelName", L"Probe"));
         range->Find<TextBox>(L"ZeroAdjust")->Set_Text(c.zero_adjust);
@@ -117,10 +135,12 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
 
 TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
     Store_Channels();
+    // The editor offers the channels of the page's rows, as after the log-in's reload.
+    page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
     auto entry = Open_Page(page->pTS_AddThreshold, L"TriggerSettings_AddThreshold");
     ASSERT_TRUE(entry);
     Test_Driver driver(entry);
-    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 0));  // the voltage input: the four types
     struct Case {
         int condition;
         const wchar_t* text;
@@ -128,25 +148,38 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
     };
     const Case cases[] = {
         {2, L"1.00-2.00", 1, 2},   {3, L"-5.00-3.00", -5, 3}, {3, L"1.00--2.00", 1, -2},
-        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0}, {4, L"3", 3, 0},
-        {0, L"", 0, 0},            {2, L"abc", 0, 0},
+        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0},  {0, L"", 0, 0},
+        {2, L"abc", 0, 0},
     };
     int index = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.text));
         ASSERT_TRUE(driver.Select(L"ThresholdType", c.condition));
         Threshold row;
-        ASSERT_EQ(row.Initialize(L"D2", L"Door", L"", c.text), S_OK);
+        ASSERT_EQ(row.Initialize(L"1", L"Volts", L"", c.text), S_OK);
         page->Save_Threshold_Parameters(index, &row, true);
         index = 0;  // the channel's one start threshold is replaced from now on
         auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
         (void)mapper->Initialize_Threshold(true, *start);
         ASSERT_EQ(start->Count, 1);
-        EXPECT_EQ(start->Records[0].Channel_Number, 17) << "the channel chosen on the page";
+        EXPECT_EQ(start->Records[0].Channel_Number, 0) << "the channel chosen on the page";
         EXPECT_EQ(start->Records[0].Condition, c.condition);
         EXPECT_EQ(start->Records[0].Lower_Level, c.lower);
         EXPECT_EQ(start->Records[0].Upper_Level, c.upper);
     }
+    // A digital input offers no type: its count is the lower level, under no condition.
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    ASSERT_EQ(entry->Find<Items_Control>(L"ThresholdType")->Item_Count(), 0u);
+    Threshold count;
+    ASSERT_EQ(count.Initialize(L"D2", L"Door", L"", L"3"), S_OK);
+    page->Save_Threshold_Parameters(-1, &count, true);
+    auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
+    (void)mapper->Initialize_Threshold(true, *start);
+    ASSERT_EQ(start->Count, 2);
+    EXPECT_EQ(start->Records[1].Channel_Number, 17);
+    EXPECT_EQ(start->Records[1].Condition, -1);
+    EXPECT_EQ(start->Records[1].Lower_Level, 3.0F);
+    EXPECT_EQ(start->Records[1].Upper_Level, 0.0F);
     const std::string stored = Config_File(L"/ChannelConf.txt");
     page->Save_Threshold_Parameters(-1, nullptr, false);
     EXPECT_EQ(Config_File(L"/ChannelConf.txt"), stored) << "no row, nothing stored";
@@ -226,7 +259,7 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
     const Case cases[] = {
         {"24-hour clock in the afternoon", 14, 1, 3, 4, 3},
         {"24-hour clock in the morning", 9, 1, 3, 3, 3},
-        {"12-hour clock: the list's choice", 14, 0, 1, 1, 0},
+        {"12-hour clock: the list's choice", 14, 0, 3, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -235,11 +268,16 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
         local.wMinute = 5;
         ASSERT_TRUE(platform::Set_Local_Time(local));
         page->timeFormat = c.time_format;
+        // Chosen afresh, so that the type shows its AM/PM list for the clock format.
+        ASSERT_TRUE(driver.Select(L"StartTriggerType", 0));
         ASSERT_TRUE(driver.Select(L"StartTriggerType", c.start_event));
         ASSERT_TRUE(driver.Select(L"StopTriggerType", 4));
         ASSERT_TRUE(driver.Set_Checked(L"StartWe", true));
         ASSERT_TRUE(driver.Set_Checked(L"StopAlarmOutput2", true));
-        ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
+        // The list is there to choose from under the 12-hour clock only.
+        if (c.time_format == 0) {
+            ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
+        }
         for (const auto& [box, text] : {std::pair{L"hour", L"7"}, std::pair{L"min", L"30"}, std::pair{L"sec", L"15"}}) {
             trigger->Find<TextBox>(box)->Set_Text(text);
         }
@@ -306,9 +344,12 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
     page->Language_Load_Parameters();
     Test_Driver language_driver(language);
-    ASSERT_TRUE(language_driver.Select(L"Year", 3));
+    // A leap year of the list, whose February offers the 29th; 2016 has it as well.
+    int leap = 0;
+    while (!date_time::Is_Leap_Year(platform::Get_Local_Time().wYear + leap)) ++leap;
+    ASSERT_TRUE(language_driver.Select(L"Year", leap));
     ASSERT_TRUE(language_driver.Select(L"Month", 1));
-    ASSERT_TRUE(language_driver.Select(L"Day", 28));  // 29 February: 2016 has it
+    ASSERT_TRUE(language_driver.Select(L"Day", 28));
     ASSERT_TRUE(language_driver.Set_Checked(L"TimeFormat_24", true));
     page->Language_Save_Parameters(true);
     const Param_Store::Language_Parameter_List languages = reader.Initialize_Language(true);

@@ -65,13 +65,13 @@ constexpr std::array<Wiring_Row, 197> Wiring_Table = {{
     {L"DisplayCH3_Expanded", Handler_Event::Click, L"DisplayCH_Expanded_Click", nullptr},
     {L"DisplayCH4_Expanded", Handler_Event::Click, L"DisplayCH_Expanded_Click", nullptr},
     // Trigger threshold list
-    {L"AddTrigger", Handler_Event::Click, L"AddTrigger_Click", nullptr},
-    {L"DeleteTrigger", Handler_Event::Click, L"DeleteTrigger_Click", nullptr},
-    {L"ThresholdListHelp", Handler_Event::Click, L"ThresholdListHelp_Click", nullptr},
+    {L"AddTrigger", Handler_Event::Click, L"AddTrigger_Click", &MainPage::AddTrigger_Click},
+    {L"DeleteTrigger", Handler_Event::Click, L"DeleteTrigger_Click", &MainPage::DeleteTrigger_Click},
+    {L"ThresholdListHelp", Handler_Event::Click, L"ThresholdListHelp_Click", &MainPage::ThresholdListHelp_Click},
     {L"ThresholdScrollUp", Handler_Event::Click, L"ThresholdScrollUp_Click", nullptr},
     {L"ThresholdScrollDown", Handler_Event::Click, L"ThresholdScrollDown_Click", nullptr},
-    {L"ThresholdListBack", Handler_Event::Click, L"ThresholdListBack_Click", nullptr},
-    {L"EditTrigger", Handler_Event::Click, L"EditTrigger_Click", nullptr},
+    {L"ThresholdListBack", Handler_Event::Click, L"ThresholdListBack_Click", &MainPage::ThresholdListBack_Click},
+    {L"EditTrigger", Handler_Event::Click, L"EditTrigger_Click", &MainPage::EditTrigger_Click},
     // Settings pages and the shared Save/Apply/Cancel toolbar
     {L"TriggerSetting", Handler_Event::Click, L"TriggerSetting_Click", nullptr},
     {L"AlarmSetting", Handler_Event::Click, L"AlarmSetting_Click", nullptr},
