@@ -24,10 +24,11 @@ if(DAQ_LLD)
   endif()
 endif()
 
-# Every library, program and test compiles its sources in batches of a few, each batch one
-# compiler run (a unity build): the headers and the templates that a whole batch uses are parsed
-# and instantiated once instead of once per source, which halves the test programs' compile time
-# and takes two thirds off the optimised libraries'. The sources of a batch share one scope, so a
+# Every library, program and test outside the screen's folder (ui/, see the top CMakeLists.txt)
+# compiles its sources in batches of a few, each batch one compiler run (a unity build): the
+# headers and the templates that a whole batch uses are parsed and instantiated once instead of
+# once per source, which halves the test programs' compile time and takes two thirds off the
+# optimised libraries'. The sources of a batch share one scope, so a
 # name that a source keeps to itself (in an unnamed namespace, or static) must not be defined again
 # in another source of the same target, nor declared inside a function there (-Wshadow): give it
 # a name of the file's own, or as a last resort keep the source out of the batches with

@@ -11,7 +11,11 @@ using platform::xaml::Observable_Collection_Base;
 
 namespace {
 
-using enum Bag_Kind;
+constexpr Bag_Kind Text = Bag_Kind::Text;
+constexpr Bag_Kind Int = Bag_Kind::Int;
+constexpr Bag_Kind Bool = Bag_Kind::Bool;
+constexpr Bag_Kind Collection = Bag_Kind::Collection;
+constexpr Bag_Kind Brush = Bag_Kind::Brush;
 
 // Registration order is the binding's order; the names are the bindings' names as they stand
 // ("AlarmlHistoryList", "ChannenlNum").
