@@ -1,8 +1,9 @@
 // The home page against the real programs that set its events: the page loaded in this process
 // on a device root of its own, "AcqEngine.exe" changing the log mode on the board's trigger
 // input and on the timer and threshold triggers set on the trigger pages ("LogModeEvent"),
-// "server.exe"
-// reporting a PC that opened the USB serial port and connected over it ("Comm_Type_Event").
+// "server.exe" reporting a PC that opened the USB serial port and connected over it
+// ("Comm_Type_Event"); and the Log Data button driving the engine and "SampleStore.exe" into a
+// log file and out of it again.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "settings/Configuration_Manager.h"
 #include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
+#include "tests/samplestore/SampleStore_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
 #include "tests/ui/Page_In_Process.h"
 #include "ui/app/Kavri_Resources.h"
@@ -257,6 +259,95 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     Unplug();
     EXPECT_TRUE(screen_.Eventually([&] { return !Shown(page.USB_Connection) && page.commType.load() == 0; }));
     EXPECT_FALSE(Shown(page.ConnectionType));
+}
+
+// ---- The Log Data road ---------------------------------------------------------------------------
+
+class Home_Log_Road_E2E : public engine_test::SampleStore_Test {
+protected:
+    void TearDown() override {
+        screen_.Unload();
+        SampleStore_Test::TearDown();
+    }
+
+    bool Touch(std::wstring_view name) { return Test_Driver(screen_.page).Click(name); }
+
+    // The log file keeps growing: more rows than it had.
+    bool Grows(const engine_test::fs::path& file) {
+        const std::size_t before = Read(file).rows.size();
+        return Eventually([&] { return Read(file).rows.size() > before + 10; });
+    }
+
+    Page_In_Process screen_;
+};
+
+TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerArmsTheLogger) {
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    MainPage& page = *screen_.page;
+    // As after a log-in: the operator's channel in the page's rows, the home toolbar out.
+    const auto channels = settings_.Initialize_Channel(false);
+    ASSERT_TRUE(channels);
+    page.Getchannel_Parameter_List(*channels);
+    ASSERT_EQ(page.Get_Channel_Count(), 1);
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
+    EXPECT_EQ(page.Home_Log->Get_Content(), L"Stop Log");
+    EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
+    // The engine heard "DAQLogModeChange" and the storage program writes the log.
+    auto log = Wait_For_Rows(Log_File("tank.csv"), 30);
+    ASSERT_GE(log.rows.size(), 30u);
+    EXPECT_TRUE(screen_.Eventually([&] {
+        const std::wstring shown = page.Status_LogTime->Get_Text();
+        return !shown.empty() && shown != L"00:00:00";
+    })) << "the log clock runs";
+
+    // The question; No keeps logging.
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    EXPECT_EQ(page.SaveApplyText->Get_Text(), L"Are you sure you want to stop logging?");
+    ASSERT_TRUE(Touch(L"Cancel"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
+    EXPECT_TRUE(Grows(Log_File("tank.csv")));
+
+    // Yes: free running, the file closed where the message says.
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    ASSERT_TRUE(Touch(L"Apply"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
+    EXPECT_EQ(page.Home_Log->Get_Content(), L"Log Data");
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
+    EXPECT_EQ(page.Home_InfoMessage->Get_Text(), L"Logged file saved at " + folder);
+    std::wstring file = folder;
+    if (!file.ends_with(L'/') && !file.ends_with(L'\\')) file += L'/';
+    const auto saved = platform::fs::Host_Path(file + L"tank.csv");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(engine_test::fs::exists(*saved)) << "the message names the log's folder";
+    ASSERT_NO_FATAL_FAILURE(Expect_Whole(Wait_Until_Closed(Log_File("tank.csv"))));
+
+    // With a start trigger (a high external input), Log Data arms; the input starts the log.
+    Param_Store::Trigger_Parameters record;
+    record.Event_Type[0] = 6;
+    record.External_Edge[0] = 1;
+    ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+    page.startTriggerSet = 1;  // as the trigger page sets it from the stored start type
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
+    EXPECT_EQ(page.Home_Log->Get_Content(), L"Armed");
+    bool logging = false;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (!logging && std::chrono::steady_clock::now() < deadline) {
+        Devctl_Trigger(0);
+        Devctl_Trigger(1);
+        logging = screen_.Eventually([&] { return page.logMode.load() == 2; }, 3s);
+    }
+    ASSERT_TRUE(logging) << "mode " << settings_.Get_Log_Mode();
+    (void)Wait_For_Rows(Log_File("tank_1.csv"), 10);
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    ASSERT_TRUE(Touch(L"Apply"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
+    EXPECT_TRUE(Engine_Running());
 }
 
 }  // namespace
