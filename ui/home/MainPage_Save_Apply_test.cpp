@@ -78,6 +78,31 @@ protected:
         return -1;
     }
 
+    // An entry of a list chosen as a touch chooses it; one already chosen stays.
+    static bool Choose(const std::shared_ptr<UserControl>& form, std::wstring_view list, int index) {
+        const auto items = form->Find<Items_Control>(list);
+        if (items && items->Get_Selected_Index() == index) return true;
+        return Test_Driver(form).Select(list, index);
+    }
+
+    // The settings pop-up's trigger button, a threshold start trigger, then its threshold button.
+    bool Open_Start_Threshold_List() {
+        page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+        EXPECT_TRUE(Click(L"TriggerSetting"));
+        EXPECT_TRUE(page->pTriggerSettings);
+        if (!page->pTriggerSettings) return false;
+        // The threshold type cannot be picked from the list: a stored trigger puts it there.
+        EXPECT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+        EXPECT_TRUE(Test_Driver(page->pTriggerSettings).Click(L"StartThreshold"));
+        return page->pTS_ThresholdList && Shown(page->ThresholdListToolbar);
+    }
+
+    // The list's Add button: the threshold editor with Save and Cancel.
+    std::shared_ptr<UserControl> Open_Threshold_Editor() {
+        if (!Click(L"AddTrigger")) return nullptr;
+        return page->pTS_AddThreshold;
+    }
+
     bool Toolbar_At_Rest() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) && Shown(page->Help) &&
                page->saveApplyContext.load() == -1;
@@ -224,10 +249,12 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     Add_Channel(L"Tank", L"Voltage", L"0", L"100");
     Add_Channel(L"Door", L"Digital", L"0", L"1");
     Add_Channel(L"Flow", L"Current", L"0", L"20");
+    // The start trigger's threshold list, reached from the settings pop-up and the trigger page.
+    ASSERT_TRUE(Open_Start_Threshold_List());
     struct Case {
         const char* what;
         int channel;
-        const wchar_t* detection;
+        int type;  // -1: a digital channel offers no type
         const wchar_t* lower;
         const wchar_t* upper;
         bool upper_hidden;
@@ -236,38 +263,41 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         const wchar_t* stored_value;
     };
     const Case cases[] = {
-        {"window lower equal to upper", 0, L"Window In", L"10", L"10", false, L"15136", L"", L""},
-        {"window without values", 0, L"Window Out", L"", L"50", false, L"15133", L"", L""},
-        {"a dash alone", 0, L"Window In", L"-", L"50", false, L"15132", L"", L""},
-        {"window past the display range", 0, L"Window In", L"-5", L"50", false, L"15136", L"", L""},
-        {"window", 0, L"Window In", L"10", L"50", false, L"", L"Window In", L"10-50"},
-        {"the same channel again", 0, L"High", L"", L"60", false, L"15140", L"", L""},
-        {"high with its panel hidden is not checked", 2, L"High", L"", L"", true, L"", L"High", L""},
-        {"a digital channel", 1, L"Low", L"1", L"", false, L"", L"-----", L"1"},
+        {"window lower equal to upper", 0, 2, L"10", L"10", false, L"15136", L"", L""},
+        {"window without values", 0, 3, L"", L"50", false, L"15133", L"", L""},
+        {"a dash alone", 0, 2, L"-", L"50", false, L"15132", L"", L""},
+        {"window past the display range", 0, 2, L"-5", L"50", false, L"15136", L"", L""},
+        {"window", 0, 2, L"10", L"50", false, L"", L"Window In", L"10-50"},
+        {"the same channel again", 0, 0, L"", L"60", false, L"15140", L"", L""},
+        // The check follows the box shown, not the type chosen.
+        {"high with its panel hidden is not checked", 2, 0, L"", L"", true, L"", L"High", L""},
+        {"a digital channel", 1, -1, L"1", L"", false, L"", L"-----", L"1"},
     };
-    page->isStartThresholdList = 1;
-    page->isThresholdEdit = 0;
     std::size_t stored = 0;
     for (const Case& c : cases) {
-        page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
-        const auto& form = page->pTS_AddThreshold;
-        (void)Give_List(form, L"ThresholdChannelSelect", {L"Tank", L"Door", L"Flow"}, c.channel);
-        (void)Give_List(form, L"ThresholdType", {L"High", L"Low", L"Window In", L"Window Out"},
-                        std::wstring_view(c.detection) == L"High"        ? 0
-                        : std::wstring_view(c.detection) == L"Low"       ? 1
-                        : std::wstring_view(c.detection) == L"Window In" ? 2
-                                                                         : 3);
-        Give<Grid>(form, L"LowerThreshold");
-        Give<Grid>(form, L"UpperThreshold")->Set_Visibility(c.upper_hidden ? Visibility::Collapsed : Visibility::Visible);
-        Give<TextBox>(form, L"txtLowerThreshold")->Set_Text(c.lower);
-        Give<TextBox>(form, L"txtUpperThreshold")->Set_Text(c.upper);
-        Ask(3, true);
+        const auto form = Open_Threshold_Editor();
+        ASSERT_TRUE(form) << c.what;
+        Test_Driver editor(form);
+        ASSERT_TRUE(Choose(form, L"ThresholdChannelSelect", c.channel)) << c.what;
+        if (c.type >= 0) {
+            ASSERT_TRUE(Choose(form, L"ThresholdType", c.type)) << c.what;
+        }
+        if (c.upper_hidden) form->Find<Element>(L"UpperThreshold")->Set_Visibility(Visibility::Collapsed);
+        if (*c.lower != 0) {
+            EXPECT_TRUE(editor.Type(L"txtLowerThreshold", c.lower)) << c.what;
+        }
+        if (*c.upper != 0) {
+            EXPECT_TRUE(editor.Type(L"txtUpperThreshold", c.upper)) << c.what;
+        }
         page->Home_InfoMessage->Set_Text(L"");
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
             EXPECT_EQ(page->saveApplyContext.load(), 3) << c.what;
-            EXPECT_TRUE(page->pTS_AddThreshold) << c.what;
+            EXPECT_EQ(page->pTS_AddThreshold, form) << c.what;
+            // Cancel lets the refused form go: the next one starts empty.
+            ASSERT_TRUE(Click(L"Cancel")) << c.what;
+            EXPECT_FALSE(page->pTS_AddThreshold) << c.what;
             continue;
         }
         ++stored;
@@ -282,27 +312,28 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     // Three rows fit; the fourth brings the scroll buttons.
     EXPECT_FALSE(Shown(page->ThresholdScrollUp));
     Add_Channel(L"Heat", L"Temperature", L"0", L"500");
-    page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdChannelSelect", {L"Tank", L"Door", L"Flow", L"Heat"}, 3);
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdType", {L"High"}, 0);
-    Give<Grid>(page->pTS_AddThreshold, L"UpperThreshold");
-    Give<TextBox>(page->pTS_AddThreshold, L"txtUpperThreshold")->Set_Text(L"300");
-    Ask(3, true);
+    auto form = Open_Threshold_Editor();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Choose(form, L"ThresholdChannelSelect", 3));
+    ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
+    ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"300"));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
 
-    // Editing the first keeps its place and lets the same channel be chosen.
-    page->isThresholdEdit = 1;
-    page->editThresholdIndex = 0;
-    page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdChannelSelect", {L"Tank"}, 0);
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdType", {L"High"}, 0);
-    Give<Grid>(page->pTS_AddThreshold, L"UpperThreshold");
-    Give<TextBox>(page->pTS_AddThreshold, L"txtUpperThreshold")->Set_Text(L"70");
-    Ask(3, true);
+    // Editing the first checked row keeps its place and lets the same channel be chosen.
+    (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
+    (void)page->EditTrigger_Click(nullptr, nullptr);
+    form = page->pTS_AddThreshold;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(page->editThresholdIndex.load(), 0);
+    ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
+    const auto upper = form->Find<TextBox>(L"txtUpperThreshold");
+    upper->Set_Text(L"");
+    ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"70"));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 4u);
     EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"threshold"), L"70");
+    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"detection"), L"High");
 }
 
 TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
