@@ -103,6 +103,21 @@ protected:
         return page->pTS_AddThreshold;
     }
 
+    // The alarm list's Add button: the alarm editor with Save and Cancel.
+    std::shared_ptr<UserControl> Open_Alarm_Editor() {
+        if (!Click(L"AddAlarm")) return nullptr;
+        return page->pAddAlarm;
+    }
+
+    // A box emptied and typed into, as the operator replaces its text; an empty text only empties.
+    // False when the box refused a character.
+    static bool Enter(const std::shared_ptr<UserControl>& form, std::wstring_view box, std::wstring_view text) {
+        const auto entry = form->Find<TextBox>(box);
+        if (!entry) return false;
+        entry->Set_Text(L"");
+        return text.empty() || Test_Driver(form).Type(box, text);
+    }
+
     bool Toolbar_At_Rest() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) && Shown(page->Help) &&
                page->saveApplyContext.load() == -1;
@@ -345,8 +360,10 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     const auto volts = (*page->m_pChannelCollection)->Get(0);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"0")), S_OK);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
-    if (!page->m_pAlarmCollection) page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    page->pAlarmSettings = page->Create_Sub_Page(L"AlarmSettings");
+    // The alarm settings from the settings pop-up.
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"AlarmSetting"));
+    ASSERT_TRUE(page->pAlarmSettings);
     struct Case {
         const char* what;
         const wchar_t* detection;
@@ -354,6 +371,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         const wchar_t* high;
         const wchar_t* hysteresis;
         const wchar_t* message;  // empty: added
+        const wchar_t* hysteresis_shown = nullptr;  // what the box makes of the typing; null: as typed
     };
     const Case cases[] = {
         {"window low equal to high", L"Window In", L"10", L"10", L"5", L"15137"},
@@ -362,27 +380,31 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         {"high past the display range", L"High", L"", L"101", L"5", L"15136"},
         {"hysteresis missing", L"High", L"", L"90", L"", L"15134"},
         {"hysteresis above 20", L"High", L"", L"90", L"20.5", L"15135"},
-        {"hysteresis below 0", L"High", L"", L"90", L"-0.1", L"15135"},
+        // The box takes no sign, so a hysteresis below 0 cannot be typed.
+        {"hysteresis below 0", L"High", L"", L"90", L"-20.1", L"15135", L"20.1"},
         {"hysteresis of 20", L"High", L"", L"90", L"20", L""},
         {"open sensor without hysteresis", L"Open Sensor", L"", L"", L"", L""},
         {"a third alarm", L"Low", L"5", L"", L"1", L"15141"},
     };
     std::size_t added = 0;
     for (const Case& c : cases) {
-        page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
-        const auto& form = page->pAddAlarm;
-        (void)Give_List(form, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
-        (void)Give_List(form, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"},
-                        Alarm_Type_Index(c.detection));
-        Give<TextBox>(form, L"AlarmLowThreshold")->Set_Text(c.low);
-        Give<TextBox>(form, L"AlarmHighThreshold")->Set_Text(c.high);
-        Give<TextBox>(form, L"AlarmHysteresis")->Set_Text(c.hysteresis);
-        Ask(1, true);
+        const auto form = Open_Alarm_Editor();
+        ASSERT_TRUE(form) << c.what;
+        ASSERT_TRUE(Choose(form, L"ChannelListAlarm", 0)) << c.what;
+        ASSERT_TRUE(Choose(form, L"AlarmType", Alarm_Type_Index(c.detection))) << c.what;
+        EXPECT_TRUE(Enter(form, L"AlarmLowThreshold", c.low)) << c.what;
+        EXPECT_TRUE(Enter(form, L"AlarmHighThreshold", c.high)) << c.what;
+        EXPECT_EQ(Enter(form, L"AlarmHysteresis", c.hysteresis), c.hysteresis_shown == nullptr) << c.what;
+        EXPECT_EQ(form->Find<TextBox>(L"AlarmHysteresis")->Get_Text(), c.hysteresis_shown ? c.hysteresis_shown : c.hysteresis)
+            << c.what;
         page->Home_InfoMessage->Set_Text(L"");
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
             EXPECT_EQ(page->saveApplyContext.load(), 1) << c.what;
+            EXPECT_EQ(page->pAddAlarm, form) << c.what;
+            ASSERT_TRUE(Click(L"Cancel")) << c.what;
+            EXPECT_FALSE(page->pAddAlarm) << c.what;
             continue;
         }
         ++added;
@@ -400,15 +422,17 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[1].Alarm_Type, 4);
     EXPECT_EQ(alarms.Records[1].Hysteresis, 0.0F);
 
-    // Editing one of the two is accepted, in its place.
-    page->isAlarmEdit = 1;
-    page->editAlarmIndex = 0;
-    page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
-    (void)Give_List(page->pAddAlarm, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
-    (void)Give_List(page->pAddAlarm, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}, 1);
-    Give<TextBox>(page->pAddAlarm, L"AlarmLowThreshold")->Set_Text(L"5");
-    Give<TextBox>(page->pAddAlarm, L"AlarmHysteresis")->Set_Text(L"1");
-    Ask(1, true);
+    // Editing the first checked row is accepted, in its place.
+    ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    // The home page's event thread enables Edit for the one checked row.
+    ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Click(L"EditAlarm"));
+    ASSERT_TRUE(page->pAddAlarm);
+    EXPECT_EQ(page->editAlarmIndex.load(), 0);
+    EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
+    ASSERT_TRUE(Choose(page->pAddAlarm, L"AlarmType", 1));
+    EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmLowThreshold", L"5"));
+    EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmHysteresis", L"1"));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_TRUE(Toolbar_At_Rest());
     (void)mapper->Alarm_Parameter_List_Get(alarms);
@@ -417,9 +441,10 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[0].Lower_Limit, 5.0F);
     EXPECT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
 
-    // Cancel lets the form go and gives the list back.
-    page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
-    Ask(1, true);
+    // Cancel lets the form go and gives the list back. (The edited row is no longer checked: Add
+    // comes back.)
+    ASSERT_TRUE(Eventually([&] { return page->AddAlarm->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Open_Alarm_Editor());
     ASSERT_TRUE(Click(L"Help"));
     EXPECT_EQ(page->helpContext.load(), 3);
     ASSERT_TRUE(Click(L"Back"));
