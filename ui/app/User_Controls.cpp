@@ -17,6 +17,7 @@
 #include "ui/review/ReviewModeDispCh.h"
 #include "ui/review/Statistics.h"
 #include "ui/review/StoredFiles.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 
 using platform::xaml::HRESULT;
 
@@ -46,7 +47,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Make_Markup_Only<11>,
     Make_Markup_Only<12>,
     Make_Markup_Only<13>,
-    Make_Markup_Only<14>,
+    AddChannel_InputSetup::Create,
     Make_Markup_Only<15>,
     Make_Markup_Only<16>,
     Make_Markup_Only<17>,

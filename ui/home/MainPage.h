@@ -502,6 +502,13 @@ public:
     std::atomic<int> saveApplyContext{-1};
     std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0}, editMode{0}, copyMode{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
+    // The channel wizard's state (the wizard pages read and write these on the UI thread): the
+    // edited or copied channel's stored settings still shown, the wizard opened to edit, the slot
+    // or two slots of the edited channel (-1 in the second for one slot), and the math slot of
+    // the edited math channel with the one it moves to on save.
+    std::atomic<int> isEditing{0}, isCopying{0}, isEditChannel{0};
+    std::atomic<int> editChannelNumber1{-1}, editChannelNumber2{-1};
+    std::atomic<int> currentVirtualChannelIndex{-1}, newVirtualChannelIndex{-1};
     std::atomic<int> currentGroup{0};
     std::atomic<int> displayedChannelCount{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};
