@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
@@ -83,10 +84,10 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& home = *screen_.page;
     home.Communication_Load_Parameters();
-    const auto comm = std::dynamic_pointer_cast<DeviceSettings_Communication>(home.pDS_Communication);
+    auto comm = std::dynamic_pointer_cast<DeviceSettings_Communication>(home.pDS_Communication);
     ASSERT_TRUE(comm);
     ASSERT_EQ(comm->Load_Result(), S_OK);
-    Test_Driver driver(comm);
+    auto driver = Test_Driver(comm);
     const auto info = [&] { return driver.Read(L"wifiInfo", "Text").value_or(L""); };
 
     ASSERT_EQ(driver.Find(L"Communication_Wifi")->Get_Visibility(), Visibility::Visible);
@@ -145,6 +146,24 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     comm->Select_Interface(false);
     for (const auto& t : typed) EXPECT_EQ(driver.Read(t.box, "Text").value_or(L""), t.text);
     EXPECT_FALSE(driver.Find_As<CheckBox>(L"Ethernet_DHCP")->Get_Is_Checked());
+
+    // The tab closed while a join runs: the page goes, its threads and timers with it, and the
+    // home screen's busy state still ends.
+    ASSERT_TRUE(driver.Click(L"Communication_Wifi"));
+    const auto rows = Rows(driver);
+    const auto cafe = std::find(rows.begin(), rows.end(), L"Cafe");
+    ASSERT_NE(cafe, rows.end());
+    ASSERT_TRUE(driver.Select(L"availableNetworks", static_cast<int>(cafe - rows.begin())));
+    ASSERT_TRUE(driver.Click(L"wifi_Connect"));
+    ASSERT_EQ(DeviceSettings_Communication::isWifiConnecting.load(), 1);
+    const std::weak_ptr<DeviceSettings_Communication> closed = comm;
+    driver = Test_Driver(screen_.page);
+    comm.reset();
+    ASSERT_TRUE(home.homeContentChildren.Remove(home.pDS_Communication));
+    home.pDS_Communication.reset();
+    EXPECT_TRUE(closed.expired());
+    EXPECT_TRUE(screen_.Eventually([&] { return DeviceSettings_Communication::isWifiConnecting.load() == 0; }, 30s));
+    EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
 }
 
 // ---- From a PC -------------------------------------------------------------------------------

@@ -108,6 +108,16 @@ DeviceSettings_Communication::~DeviceSettings_Communication() {
     (void)ipUpdateTimer_.Cancel();
     Kill_Connect_Timer();
     Stop_Wlan_Support();
+    // A join from the screen that was still running: neither its thread nor its timer is left to
+    // end the home screen's busy state, which would otherwise hold its countdowns for ever.
+    if (isWifiConnecting != 0) {
+        Dispatcher* dispatcher = Dispatcher::Current();
+        if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
+            Home_Not_Loading();
+        } else {
+            (void)dispatcher->Post(&DeviceSettings_Communication::Home_Not_Loading);
+        }
+    }
 }
 
 void DeviceSettings_Communication::On_Loaded() {
@@ -367,7 +377,7 @@ HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* 
     if (wifiInfo) wifiInfo->Set_Text(L"Connecting to WiFi Network...");
     if (Prepare_Connect(index, key, false)) {
         connectTimer_.Start(Connect_Timeout, [this] {
-            On_Page([](DeviceSettings_Communication& page) { page.Connect_Timeout_Proc(); });
+            On_Page([](DeviceSettings_Communication& page) { page.Connect_Timeout_Proc(); }, true);
         });
         isWifiConnecting = 1;
         if (const auto home = device_page::Home()) {
@@ -462,12 +472,15 @@ void DeviceSettings_Communication::Home_Not_Loading() {
     isWifiConnecting = 0;
 }
 
-void DeviceSettings_Communication::On_Page(std::function<void(DeviceSettings_Communication&)> action) {
+void DeviceSettings_Communication::On_Page(std::function<void(DeviceSettings_Communication&)> action,
+                                           bool end_busy_without_page) {
     std::weak_ptr<Element> self = weak_from_this();
-    const auto run = [self, action = std::move(action)] {
+    const auto run = [self, action = std::move(action), end_busy_without_page] {
         if (auto page = std::static_pointer_cast<DeviceSettings_Communication>(self.lock())) {
             action(*page);
-        } else {
+        } else if (end_busy_without_page) {
+            // The busy state of a join outlives a page closed meanwhile; the home screen's part
+            // of it still ends.
             Home_Not_Loading();
         }
     };
@@ -706,7 +719,7 @@ void DeviceSettings_Communication::Connect_Thread() {
                 page.Find_Adapters();
                 page.Select_Interface(true);
                 Home_Not_Loading();
-            });
+            }, true);
         }
     }
 }

@@ -138,8 +138,9 @@ private:
     void Stop_Wlan_Support();
     void Connect_Thread();
     void Status_Thread();
-    // Runs `action` on the UI thread for this page while it still exists.
-    void On_Page(std::function<void(DeviceSettings_Communication&)> action);
+    // Runs `action` on the UI thread for this page while it still exists; without the page, only
+    // the home screen's busy state is ended when asked.
+    void On_Page(std::function<void(DeviceSettings_Communication&)> action, bool end_busy_without_page = false);
     static void Home_Not_Loading();
 
     HRESULT load_result_ = platform::xaml::E_FAIL;
