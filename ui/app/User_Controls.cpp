@@ -5,6 +5,7 @@
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/device/DataSessionSettings.h"
+#include "ui/device/DeviceSettings_Communication.h"
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Email.h"
@@ -62,7 +63,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     AlarmSettings::Create,
     DataSessionSettings::Create,
     Make_Markup_Only<19>,
-    Make_Markup_Only<20>,
+    DeviceSettings_Communication::Create,
     DeviceSettings_Contrast::Create,
     DeviceSettings_Diagnostic::Create,
     DeviceSettings_Language::Create,
