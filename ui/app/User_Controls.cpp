@@ -16,6 +16,7 @@
 #include "ui/review/ReviewModeDispCh.h"
 #include "ui/review/Statistics.h"
 #include "ui/review/StoredFiles.h"
+#include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
 using platform::xaml::HRESULT;
@@ -45,7 +46,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     DeviceSettings_Email::Create,
     Make_Markup_Only<11>,
     Make_Markup_Only<12>,
-    Make_Markup_Only<13>,
+    AddChannel_DataRange::Create,
     AddChannel_InputSetup::Create,
     Make_Markup_Only<15>,
     Make_Markup_Only<16>,
