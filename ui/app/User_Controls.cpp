@@ -18,6 +18,9 @@
 #include "ui/review/StoredFiles.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
+#include "ui/setup/TriggerSettings.h"
+#include "ui/setup/TriggerSettings_AddThreshold.h"
+#include "ui/setup/TriggerSettings_ThresholdList.h"
 
 using platform::xaml::HRESULT;
 
@@ -38,9 +41,9 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     ReviewMode::Create,
     Statistics::Create,
     StoredFiles::Create,
-    Make_Markup_Only<5>,
-    Make_Markup_Only<6>,
-    Make_Markup_Only<7>,
+    TriggerSettings::Create,
+    TriggerSettings_AddThreshold::Create,
+    TriggerSettings_ThresholdList::Create,
     ReviewModeDispCh::Create,
     Make_Markup_Only<9>,
     DeviceSettings_Email::Create,

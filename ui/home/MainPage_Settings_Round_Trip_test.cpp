@@ -134,7 +134,8 @@ protected:
             float lower, upper;
             bool start;
         };
-        const Level levels[] = {{0, 2, -1.5F, 2, true}, {1, 0, 0, 1, true}, {0, 1, -3, 0, false}};
+        // The digital input's threshold as its editor makes it: a count in the lower level, no type.
+        const Level levels[] = {{0, 2, -1.5F, 2, true}, {1, -1, 1, 0, true}, {0, 1, -3, 0, false}};
         for (const Level& l : levels) {
             Param_Store::Threshold_Parameters record;
             record.Channel_Number = channels[l.channel]->Channel_Number;
@@ -340,7 +341,12 @@ protected:
         const auto names = home_test::Channel_Names;
         const int channel = static_cast<int>(std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
         ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", channel));
-        ASSERT_TRUE(driver.Select(L"ThresholdType", Position(Detections, row.Get_Text(L"detection"))));
+        // A digital channel's threshold has no type: the editor offers none to choose.
+        const int type = Position(Detections, row.Get_Text(L"detection"));
+        const auto types = page->pTS_AddThreshold->Find<Items_Control>(L"ThresholdType");
+        if (type >= 0 && types && static_cast<std::size_t>(type) < types->Item_Count()) {
+            ASSERT_TRUE(driver.Select(L"ThresholdType", type));
+        }
     }
 };
 

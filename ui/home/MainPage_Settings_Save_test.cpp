@@ -141,10 +141,12 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
 
 TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
     Store_Channels();
+    // The editor offers the channels of the page's rows, as after the log-in's reload.
+    page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
     auto entry = Open_Page(page->pTS_AddThreshold, L"TriggerSettings_AddThreshold");
     ASSERT_TRUE(entry);
     Test_Driver driver(entry);
-    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 0));  // the voltage input: the four types
     struct Case {
         int condition;
         const wchar_t* text;
@@ -152,25 +154,38 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
     };
     const Case cases[] = {
         {2, L"1.00-2.00", 1, 2},   {3, L"-5.00-3.00", -5, 3}, {3, L"1.00--2.00", 1, -2},
-        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0}, {4, L"3", 3, 0},
-        {0, L"", 0, 0},            {2, L"abc", 0, 0},
+        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0},  {0, L"", 0, 0},
+        {2, L"abc", 0, 0},
     };
     int index = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.text));
         ASSERT_TRUE(driver.Select(L"ThresholdType", c.condition));
         Threshold row;
-        ASSERT_EQ(row.Initialize(L"D2", L"Door", L"", c.text), S_OK);
+        ASSERT_EQ(row.Initialize(L"1", L"Volts", L"", c.text), S_OK);
         page->Save_Threshold_Parameters(index, &row, true);
         index = 0;  // the channel's one start threshold is replaced from now on
         auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
         (void)mapper->Initialize_Threshold(true, *start);
         ASSERT_EQ(start->Count, 1);
-        EXPECT_EQ(start->Records[0].Channel_Number, 17) << "the channel chosen on the page";
+        EXPECT_EQ(start->Records[0].Channel_Number, 0) << "the channel chosen on the page";
         EXPECT_EQ(start->Records[0].Condition, c.condition);
         EXPECT_EQ(start->Records[0].Lower_Level, c.lower);
         EXPECT_EQ(start->Records[0].Upper_Level, c.upper);
     }
+    // A digital input offers no type: its count is the lower level, under no condition.
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    ASSERT_EQ(entry->Find<Items_Control>(L"ThresholdType")->Item_Count(), 0u);
+    Threshold count;
+    ASSERT_EQ(count.Initialize(L"D2", L"Door", L"", L"3"), S_OK);
+    page->Save_Threshold_Parameters(-1, &count, true);
+    auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
+    (void)mapper->Initialize_Threshold(true, *start);
+    ASSERT_EQ(start->Count, 2);
+    EXPECT_EQ(start->Records[1].Channel_Number, 17);
+    EXPECT_EQ(start->Records[1].Condition, -1);
+    EXPECT_EQ(start->Records[1].Lower_Level, 3.0F);
+    EXPECT_EQ(start->Records[1].Upper_Level, 0.0F);
     const std::string stored = Config_File(L"/ChannelConf.txt");
     page->Save_Threshold_Parameters(-1, nullptr, false);
     EXPECT_EQ(Config_File(L"/ChannelConf.txt"), stored) << "no row, nothing stored";
@@ -250,7 +265,7 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
     const Case cases[] = {
         {"24-hour clock in the afternoon", 14, 1, 3, 4, 3},
         {"24-hour clock in the morning", 9, 1, 3, 3, 3},
-        {"12-hour clock: the list's choice", 14, 0, 1, 1, 0},
+        {"12-hour clock: the list's choice", 14, 0, 3, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,11 +274,16 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
         local.wMinute = 5;
         ASSERT_TRUE(platform::Set_Local_Time(local));
         page->timeFormat = c.time_format;
+        // Chosen afresh, so that the type shows its AM/PM list for the clock format.
+        ASSERT_TRUE(driver.Select(L"StartTriggerType", 0));
         ASSERT_TRUE(driver.Select(L"StartTriggerType", c.start_event));
         ASSERT_TRUE(driver.Select(L"StopTriggerType", 4));
         ASSERT_TRUE(driver.Set_Checked(L"StartWe", true));
         ASSERT_TRUE(driver.Set_Checked(L"StopAlarmOutput2", true));
-        ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
+        // The list is there to choose from under the 12-hour clock only.
+        if (c.time_format == 0) {
+            ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
+        }
         for (const auto& [box, text] : {std::pair{L"hour", L"7"}, std::pair{L"min", L"30"}, std::pair{L"sec", L"15"}}) {
             trigger->Find<TextBox>(box)->Set_Text(text);
         }

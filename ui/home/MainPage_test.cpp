@@ -436,12 +436,16 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
         ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1) << Narrow(std::wstring(row.element));
         EXPECT_EQ(page->Unimplemented_Calls().back(), row.handler) << Narrow(std::wstring(row.element));
     }
-    // Two handlers on one zoom button: the review's (built) first, then the second.
+    // Two handlers on one zoom button, the review's first: each not built yet is heard of once.
     for (const wchar_t* zoom : {L"btnZoomIn", L"btnZoomOut"}) {
+        std::vector<std::wstring> unbuilt;
+        for (const Wiring_Row& row : MainPage_Wiring_Table()) {
+            if (row.element == zoom && row.implementation == nullptr) unbuilt.emplace_back(row.handler);
+        }
         const std::size_t before = page->Unimplemented_Calls().size();
         Raise(*Named(zoom), Handler_Event::Click);
-        ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1);
-        EXPECT_EQ(page->Unimplemented_Calls()[before], std::wstring(zoom) + L"_Click_2");
+        ASSERT_EQ(page->Unimplemented_Calls().size(), before + unbuilt.size());
+        for (std::size_t i = 0; i < unbuilt.size(); ++i) EXPECT_EQ(page->Unimplemented_Calls()[before + i], unbuilt[i]);
     }
     EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);
@@ -450,11 +454,19 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
 
 TEST_F(Home_Page, AHandlerCalledAllDayKeepsOnlyTheLatestCalls) {
     Load(home_test::Element_Markup());
-    for (int move = 0; move < 5000; ++move) Raise(*page->LayoutRoot, Handler_Event::MouseMove);
-    Raise(*page->Login, Handler_Event::Click);
+    // Two rows whose handlers are not built yet, the first one called all day long.
+    std::vector<const Wiring_Row*> unbuilt;
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
+        if (row.implementation == nullptr && row.element != L"btnZoomIn" && row.element != L"btnZoomOut" &&
+            (unbuilt.empty() || row.element != unbuilt.front()->element))
+            unbuilt.push_back(&row);
+    }
+    if (unbuilt.size() < 2) GTEST_SKIP() << "every handler is built";
+    for (int call = 0; call < 5000; ++call) Raise(*Named(unbuilt[0]->element), unbuilt[0]->event);
+    Raise(*Named(unbuilt[1]->element), unbuilt[1]->event);
     EXPECT_EQ(page->Unimplemented_Calls().size(), 1024u);
-    EXPECT_EQ(page->Unimplemented_Calls().back(), L"Login_Click");
-    EXPECT_EQ(page->Unimplemented_Calls().front(), L"LayoutRoot_MouseMove");
+    EXPECT_EQ(page->Unimplemented_Calls().back(), unbuilt[1]->handler);
+    EXPECT_EQ(page->Unimplemented_Calls().front(), unbuilt[0]->handler);
 }
 
 TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
