@@ -16,11 +16,18 @@
 #include "ui/review/ReviewModeDispCh.h"
 #include "ui/review/Statistics.h"
 #include "ui/review/StoredFiles.h"
+#include "ui/setup/ActiveAlarm.h"
+#include "ui/setup/AddAlarm.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
+#include "ui/setup/AlarmHistory.h"
+#include "ui/setup/AlarmSettings.h"
+#include "ui/setup/ChannelList.h"
+#include "ui/setup/DisplayChannelSelect.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"
+
 
 using platform::xaml::HRESULT;
 
@@ -47,13 +54,13 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     ReviewModeDispCh::Create,
     Make_Markup_Only<9>,
     DeviceSettings_Email::Create,
-    Make_Markup_Only<11>,
-    Make_Markup_Only<12>,
+    ActiveAlarm::Create,
+    AddAlarm::Create,
     AddChannel_DataRange::Create,
     AddChannel_InputSetup::Create,
-    Make_Markup_Only<15>,
-    Make_Markup_Only<16>,
-    Make_Markup_Only<17>,
+    AlarmHistory::Create,
+    ChannelList::Create,
+    AlarmSettings::Create,
     DataSessionSettings::Create,
     Make_Markup_Only<19>,
     Make_Markup_Only<20>,
@@ -61,7 +68,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     DeviceSettings_Diagnostic::Create,
     DeviceSettings_Language::Create,
     DeviceSettings_ScreenOpt::Create,
-    Make_Markup_Only<25>,
+    DisplayChannelSelect::Create,
 };
 
 }  // namespace

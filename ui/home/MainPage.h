@@ -442,6 +442,28 @@ public:
     // The row whose file Save renames; the delete confirmation's context (16: stored files, 3: the
     // checked thresholds).
     std::atomic<int> renameRowIndex{-1};
+
+    // ---- Alarm list, active alarms, history and the status bar's alarm buttons (MainPage_Alarm_List.cpp) ----
+    // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
+    // else the not-implemented code; the work is done either way.
+#define MAINPAGE_ALARM_HANDLERS(X) \
+    X(AlarmListBack_Click) X(AddAlarm_Click) X(EditAlarm_Click) X(DeleteAlarm_Click) X(Enable_Alarm_Click) \
+    X(Disable_Alarm_Click) X(AlarmListHelp_Click) X(AlarmListScrollUp_Click) X(AlarmListScrollDown_Click) \
+    X(CancelDelete_Click) X(Alarm1_Click) X(Alarm2_Click) X(Alarm3_Click) X(Alarm4_Click) X(ShowAlarm_Click) \
+    X(ActiveAlarmBack_Click) X(AlarmHistory_Click) X(ActiveAlarmHelp_Click) X(ActiveAlarmScrollUp_Click) \
+    X(ActiveAlarmScrollDown_Click)
+#define MAINPAGE_DECLARE_ALARM_HANDLER(name) \
+    platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    MAINPAGE_ALARM_HANDLERS(MAINPAGE_DECLARE_ALARM_HANDLER)
+#undef MAINPAGE_DECLARE_ALARM_HANDLER
+    // Switches the checked alarms off: rows, table, indication, the engine and the stored flag.
+    void Disable_Checked_Alarms();
+    // The active-alarm page over the content area with its toolbar, listing the enabled alarms
+    // that an output indicator shows as raised now, in alarm-list order.
+    void Open_Active_Alarm_Page();
+    // 1 while the alarm history is shown over the active-alarm page.
+    std::atomic<std::uint8_t> isAlarmHistoryOpen{0};
+    // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
     // Runs the handler that the wiring table names for `handler` without sender and arguments,
@@ -612,6 +634,7 @@ private:
     // On the UI thread when called there, else handed to it.
     void Show_Info_Message_From_Any_Thread(std::wstring text);
     void Stop_Threads();
+    platform::xaml::HRESULT Alarm_Button_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;

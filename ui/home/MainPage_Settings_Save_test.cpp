@@ -193,6 +193,8 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
 
 TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
     Store_Channels();
+    // The editor's boxes take the decimals of the channel row chosen (two here).
+    if (const auto channels = mapper->Initialize_Channel()) page->Getchannel_Parameter_List(*channels);
     auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
     ASSERT_TRUE(engine_side);
     auto alarm_page = Open_Page(page->pAddAlarm, L"AddAlarm");
@@ -219,8 +221,14 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
         ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", true));
         for (const auto& [box, text] : {std::pair{L"AlarmHighThreshold", L"9"}, std::pair{L"AlarmLowThreshold", L"-2.5"},
                                         std::pair{L"AlarmHysteresis", L"0.25"}}) {
-            alarm_page->Find<TextBox>(box)->Set_Text(L"");
-            ASSERT_TRUE(driver.Type(box, text));
+            // The type's layout hides the boxes it does not read; code still fills them.
+            const auto field = alarm_page->Find<TextBox>(box);
+            field->Set_Text(L"");
+            if (field->Is_Effectively_Visible()) {
+                ASSERT_TRUE(driver.Type(box, text)) << platform::To_Utf8(box);
+            } else {
+                field->Set_Text(text);
+            }
         }
         page->Save_Alarm_Parameters(-1);
 
