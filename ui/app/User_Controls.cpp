@@ -19,6 +19,7 @@
 #include "ui/review/StoredFiles.h"
 #include "ui/setup/ActiveAlarm.h"
 #include "ui/setup/AddAlarm.h"
+#include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AlarmHistory.h"
 #include "ui/setup/AlarmSettings.h"
@@ -56,7 +57,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     DeviceSettings_Email::Create,
     ActiveAlarm::Create,
     AddAlarm::Create,
-    Make_Markup_Only<13>,
+    AddChannel_DataRange::Create,
     AddChannel_InputSetup::Create,
     AlarmHistory::Create,
     ChannelList::Create,
