@@ -4,6 +4,8 @@
 
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/device/DeviceSettings_About.h"
+#include "ui/device/UserManagement.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewModeDispCh.h"
@@ -24,9 +26,9 @@ std::shared_ptr<platform::xaml::UserControl> Make_Markup_Only() {
 // class's place.
 constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Make_Markup_Only<0>,  MainPage::Create,      ReviewMode::Create,   Make_Markup_Only<3>,  StoredFiles::Create,
-    Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  ReviewModeDispCh::Create, Make_Markup_Only<9>,
+    Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  ReviewModeDispCh::Create, UserManagement::Create,
     Make_Markup_Only<10>, Make_Markup_Only<11>, Make_Markup_Only<12>, Make_Markup_Only<13>, Make_Markup_Only<14>,
-    Make_Markup_Only<15>, Make_Markup_Only<16>, Make_Markup_Only<17>, Make_Markup_Only<18>, Make_Markup_Only<19>,
+    Make_Markup_Only<15>, Make_Markup_Only<16>, Make_Markup_Only<17>, Make_Markup_Only<18>, DeviceSettings_About::Create,
     Make_Markup_Only<20>, Make_Markup_Only<21>, Make_Markup_Only<22>, Make_Markup_Only<23>, Make_Markup_Only<24>,
     Make_Markup_Only<25>,
 };

@@ -30,6 +30,8 @@ public:
     virtual int Filter_Password_Input(platform::xaml::PasswordBox* password_box) = 0;
     // Selects the box's whole text (its GotFocus): 1, or -1 without a box.
     virtual int Select_All_Text(platform::xaml::TextBox* text_box) = 0;
+    // The product model the front end announced last (0 until it did).
+    virtual int Get_Model_Number() const { return 0; }
 };
 
 // 1 while a remote application is connected (Ethernet, USB or WiFi), else 0. The home screen

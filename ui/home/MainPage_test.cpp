@@ -444,11 +444,19 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
 
 TEST_F(Home_Page, AHandlerCalledAllDayKeepsOnlyTheLatestCalls) {
     Load(home_test::Element_Markup());
-    for (int move = 0; move < 5000; ++move) Raise(*page->LayoutRoot, Handler_Event::MouseMove);
-    Raise(*page->Login, Handler_Event::Click);
+    // Two rows whose handlers are not built yet, the first one called all day long.
+    std::vector<const Wiring_Row*> unbuilt;
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
+        if (row.implementation == nullptr && row.element != L"btnZoomIn" && row.element != L"btnZoomOut" &&
+            (unbuilt.empty() || row.element != unbuilt.front()->element))
+            unbuilt.push_back(&row);
+    }
+    if (unbuilt.size() < 2) GTEST_SKIP() << "every handler is built";
+    for (int call = 0; call < 5000; ++call) Raise(*Named(unbuilt[0]->element), unbuilt[0]->event);
+    Raise(*Named(unbuilt[1]->element), unbuilt[1]->event);
     EXPECT_EQ(page->Unimplemented_Calls().size(), 1024u);
-    EXPECT_EQ(page->Unimplemented_Calls().back(), L"Login_Click");
-    EXPECT_EQ(page->Unimplemented_Calls().front(), L"LayoutRoot_MouseMove");
+    EXPECT_EQ(page->Unimplemented_Calls().back(), unbuilt[1]->handler);
+    EXPECT_EQ(page->Unimplemented_Calls().front(), unbuilt[0]->handler);
 }
 
 TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
