@@ -113,6 +113,9 @@ HRESULT DeviceSettings_About::Firmware_Upgrade_Click(Element* sender, Routed_Eve
     const auto home = std::dynamic_pointer_cast<UserControl>(Utility_Manager::get_Instance()->Get_MainPage());
     const auto home_element = [&home](std::wstring_view name) { return home ? home->Find<Element>(name) : nullptr; };
     if (const auto toolbar = home_element(L"UpgradeToolbar")) toolbar->Set_Visibility(Visibility::Visible);
+    // Opened from the Help menu, the page has the Back bar, which would stand over the upgrade
+    // bar and leave Upgrade out of reach; the home screen's Cancel brings it back.
+    if (const auto back = home_element(L"BackToolbar")) back->Set_Visibility(Visibility::Collapsed);
     if (firmwareUpgradeProgress) firmwareUpgradeProgress->Set_Value(0.0);
     if (grid1) grid1->Set_Visibility(Visibility::Visible);
     if (grid) grid->Set_Visibility(Visibility::Collapsed);

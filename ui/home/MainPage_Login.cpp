@@ -345,8 +345,10 @@ HRESULT MainPage::CancelChangePass_Click(Element* sender, Routed_Event_Args* arg
 // ---- The own password -----------------------------------------------------------------------------
 
 HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args) {
-    if (Apply) Apply->Set_Content(Message_Text(L"HOME_TBI_137"));
-    if (Cancel) Cancel->Set_Content(Message_Text(L"HOME_TBI_114"));
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_137"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    // The bar's own button carries the same label.
+    if (Submit) Submit->Set_Tag(Message_Text(L"HOME_TBI_137"));
     Show(SubmitCancelToolbar);
     if (Open_Sub_Page(*this, pUserManagement, L"UserManagement", L"UserMgt")) {
         pUserManagement->Set_Name(L"UserMgt");
@@ -434,7 +436,7 @@ HRESULT MainPage::User_Add_Click(Element* sender, Routed_Event_Args* args) {
     Show(SaveApplyCancelToolbar);
     Collapse(Apply);
     Show(Save);
-    if (Cancel) Cancel->Set_Content(Message_Text(L"HOME_TBI_114"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     if (UserManagement* users = Users_Page(*this)) {
         (void)users->Clear_New_User_Fields();
@@ -450,8 +452,8 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
     Show(SaveApplyCancelToolbar);
     Collapse(Save);
     Show(Apply);
-    if (Apply) Apply->Set_Content(Message_Text(L"HOME_TBI_137"));
-    if (Cancel) Cancel->Set_Content(Message_Text(L"HOME_TBI_114"));
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_137"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_User_Password;
     if (UserManagement* users = Users_Page(*this)) {

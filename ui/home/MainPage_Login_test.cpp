@@ -393,6 +393,7 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     EXPECT_TRUE(Shown(about->grid1));
     EXPECT_FALSE(Shown(about->grid));
     EXPECT_TRUE(Shown(page->UpgradeToolbar));
+    EXPECT_FALSE(Shown(page->BackToolbar)) << "the Back bar would cover the upgrade bar";
     EXPECT_FALSE(page->Status_Login->Get_Is_Enabled());
     EXPECT_FALSE(page->Alarm4->Get_Is_Enabled());
 
@@ -425,6 +426,7 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     about->firmwareUpgradeProgress->Set_Value(40.0);
     (void)page->CancelUpgrade_Click(page->CancelUpgrade.get(), nullptr);
     EXPECT_FALSE(Shown(page->UpgradeToolbar));
+    EXPECT_TRUE(Shown(page->BackToolbar));
     EXPECT_TRUE(Shown(about->grid));
     EXPECT_EQ(about->RestartFailure->Get_Text(), L"");
     EXPECT_EQ(about->RestartWarning->Get_Text(), L"");
@@ -439,6 +441,60 @@ TEST(About_Texts, ModelSuffixesAndVersions) {
     for (const auto& [model, suffix] : models) EXPECT_EQ(About_Model_Suffix(model), suffix) << model;
     EXPECT_EQ(About_Version_Text(105, 12), L"I105M12");
     EXPECT_EQ(About_Version_Text(105, 0), L"I105M0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
+    for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    ASSERT_NE(users, nullptr);
+    users->UserList->Set_Data_Context(page->m_pUserContext);
+    Test_Driver sub(page->pUserManagement);
+
+    // One touch on the box checks all five rows; another clears them.
+    ASSERT_TRUE(sub.Click(L"multiUserSelect"));
+    EXPECT_EQ(users->Get_Select_All_State(), 1);
+    EXPECT_EQ(UserData::Get_Checked_Count(), 5);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+    ASSERT_TRUE(sub.Click(L"multiUserSelect"));
+    EXPECT_EQ(users->Get_Select_All_State(), 0);
+    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+
+    // From index 2 with only row 0 checked, the earlier choice stays; from -1 row 0 is taken.
+    Check_Row(L"kavri");
+    std::wstring name = L"x";
+    users->Get_Selected_User(name, 2);
+    EXPECT_EQ(name, L"");
+    users->Get_Selected_User(name, -1);
+    EXPECT_EQ(name, L"kavri");
+    users->Get_Selected_User(name, 2);
+    EXPECT_EQ(name, L"kavri");
+
+    // The user list never holds a password, not even its stored form.
+    for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i) {
+        EXPECT_EQ((*page->m_pUserCollection)->Get_Bag(i)->Get_Text(L"Password"), L"");
+    }
+
+    (void)page->pUserManagement->Go_To_State(L"AddUser");
+    (void)sub.Type(L"UserName", L"ab;c/d");
+    EXPECT_EQ(users->UserName->Get_Text(), L"abcd");
+    (void)sub.Type(L"Password", L"pa;ss`");
+    EXPECT_EQ(users->Password->Get_Password(), L"pass");
+    users->RoleList->Set_Selected_Index(1);
+    EXPECT_EQ(users->Clear_New_User_Fields(), 0);
+    EXPECT_EQ(users->UserName->Get_Text(), L"");
+    EXPECT_EQ(users->Password->Get_Password(), L"");
+    EXPECT_EQ(users->RoleList->Get_Selected_Index(), 0);
+    (void)page->pUserManagement->Go_To_State(L"ChangePassword");
+    for (const wchar_t* box : {L"OldPassword", L"NewChangePassword", L"ConfirmChangePassword"}) {
+        (void)sub.Type(box, L"a~b\\c");
+        EXPECT_EQ(sub.Find_As<PasswordBox>(box)->Get_Password(), L"abc") << platform::To_Utf8(box);
+    }
 }
 
 }  // namespace

@@ -98,6 +98,8 @@ HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) {
     Collapse(UpgradeToolbar);
+    // The About page opened from the Help menu gets its Back bar again (the upgrade view hid it).
+    if (helpContext.load() == Help_Device_Information) Show(BackToolbar);
     ::DeviceSettings_About* about = About_Page(*this);
     if (about != nullptr) {
         Collapse(about->grid1);
