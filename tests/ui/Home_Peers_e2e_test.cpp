@@ -16,6 +16,7 @@
 #include "settings/Configuration_Manager.h"
 #include "tests/engine/Engine_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
+#include "tests/ui/Page_In_Process.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -26,48 +27,7 @@ namespace {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
-
-// The touch-screen program's home page, loaded as the program loads it (its thread runs).
-class Page_In_Process {
-public:
-    void Load() {
-        (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app_.Load_Resource_Dictionary_Text(*resources), S_OK) << app_.Load_Error();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host_ = app_.Create_Host(page);
-        ASSERT_TRUE(host_);
-        ASSERT_EQ(page->Load_Result(), S_OK);
-    }
-
-    void Unload() {
-        g_pMainPage.reset();
-        host_.reset();
-        page.reset();
-    }
-
-    // Pumps the UI thread, to which the page's thread hands its changes, until the condition
-    // holds.
-    bool Eventually(const std::function<bool()>& condition, std::chrono::seconds bound = 90s) {
-        Test_Driver driver(page);
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (std::chrono::steady_clock::now() < deadline) {
-            driver.Run_Pending();
-            if (condition()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
-    }
-
-    std::shared_ptr<MainPage> page;
-
-private:
-    Application app_;
-    std::shared_ptr<Visual_Host> host_;
-};
+using ui_test::Page_In_Process;
 
 bool Shown(const std::shared_ptr<Element>& element) {
     return element && element->Get_Visibility() == Visibility::Visible;

@@ -4,12 +4,21 @@
 
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_About.h"
+#include "ui/device/DeviceSettings_Contrast.h"
+#include "ui/device/DeviceSettings_Diagnostic.h"
+#include "ui/device/DeviceSettings_Email.h"
+#include "ui/device/DeviceSettings_Language.h"
+#include "ui/device/DeviceSettings_ScreenOpt.h"
 #include "ui/device/UserManagement.h"
 #include "ui/home/MainPage.h"
+#include "ui/review/Graph.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewModeDispCh.h"
+#include "ui/review/Statistics.h"
 #include "ui/review/StoredFiles.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 
 using platform::xaml::HRESULT;
 
@@ -25,11 +34,31 @@ std::shared_ptr<platform::xaml::UserControl> Make_Markup_Only() {
 // The creator of each class, in table order. A page, once built, puts its own creator in its
 // class's place.
 constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
-    Make_Markup_Only<0>,  MainPage::Create,      ReviewMode::Create,   Make_Markup_Only<3>,  StoredFiles::Create,
-    Make_Markup_Only<5>,  Make_Markup_Only<6>,  Make_Markup_Only<7>,  ReviewModeDispCh::Create, UserManagement::Create,
-    Make_Markup_Only<10>, Make_Markup_Only<11>, Make_Markup_Only<12>, Make_Markup_Only<13>, Make_Markup_Only<14>,
-    Make_Markup_Only<15>, Make_Markup_Only<16>, Make_Markup_Only<17>, Make_Markup_Only<18>, DeviceSettings_About::Create,
-    Make_Markup_Only<20>, Make_Markup_Only<21>, Make_Markup_Only<22>, Make_Markup_Only<23>, Make_Markup_Only<24>,
+    Graph::Create,
+    MainPage::Create,
+    ReviewMode::Create,
+    Statistics::Create,
+    StoredFiles::Create,
+    Make_Markup_Only<5>,
+    Make_Markup_Only<6>,
+    Make_Markup_Only<7>,
+    ReviewModeDispCh::Create,
+    UserManagement::Create,
+    DeviceSettings_Email::Create,
+    Make_Markup_Only<11>,
+    Make_Markup_Only<12>,
+    Make_Markup_Only<13>,
+    AddChannel_InputSetup::Create,
+    Make_Markup_Only<15>,
+    Make_Markup_Only<16>,
+    Make_Markup_Only<17>,
+    DataSessionSettings::Create,
+    DeviceSettings_About::Create,
+    Make_Markup_Only<20>,
+    DeviceSettings_Contrast::Create,
+    DeviceSettings_Diagnostic::Create,
+    DeviceSettings_Language::Create,
+    DeviceSettings_ScreenOpt::Create,
     Make_Markup_Only<25>,
 };
 

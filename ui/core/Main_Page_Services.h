@@ -6,12 +6,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace platform::xaml {
 class TextBox;
 class PasswordBox;
+class Solid_Color_Brush;
 }  // namespace platform::xaml
+
+class InputChannel;
 
 class Main_Page_Services {
 public:
@@ -32,6 +36,32 @@ public:
     virtual int Select_All_Text(platform::xaml::TextBox* text_box) = 0;
     // The product model the front end announced last (0 until it did).
     virtual int Get_Model_Number() const { return 0; }
+
+    // ---- What the live Graph and Statistics pages read of the home screen (UI thread) ----
+    // The channel index (0-35) of the n-th channel (from 1) of the current display group, in
+    // channel order; -1 when the group has fewer.
+    virtual int Get_Nth_Display_Channel(int n) const {
+        (void)n;
+        return -1;
+    }
+    // Number of channel rows, and the row of a channel index (empty outside the rows).
+    virtual int Get_Channel_Count() const { return 0; }
+    virtual std::shared_ptr<InputChannel> Get_Channel_Row(int index) const {
+        (void)index;
+        return nullptr;
+    }
+    // Number of channels the current display group shows (0-4).
+    virtual int Get_Displayed_Channel_Count() const { return 0; }
+    // A new brush of the colour that the current group gives display panel 0-3.
+    virtual void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const {
+        (void)brush;
+        (void)panel;
+    }
+    // The Graph's time per division changed (seconds): kept, and the time labels under the graph
+    // rebuilt on the next update while a group shows channels.
+    virtual void Time_Scale_Changed(float seconds_per_division) { (void)seconds_per_division; }
+    // The live chart laid its points out again: it fills from the left anew.
+    virtual void Chart_Laid_Out() {}
 };
 
 // 1 while a remote application is connected (Ethernet, USB or WiFi), else 0. The home screen

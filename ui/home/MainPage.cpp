@@ -253,6 +253,8 @@ int MainPage::Initialize_Statistics_Screen() {
     pStatistics->Set_Grid_Row_Span(Content_Span);
     (void)homeContentChildren.Add(pStatistics);
     pStatistics->Set_Visibility(Visibility::Collapsed);
+    // Every channel's statistics start at its first value, not at zero.
+    statisticsRestart.fill(1);
     return 0;
 }
 

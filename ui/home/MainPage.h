@@ -157,7 +157,7 @@ public:
     // message.
     bool Validate_Channel_Input();
     bool Validate_Virtual_Channel();
-    int Get_Channel_Count() const;
+    int Get_Channel_Count() const override;
     int Get_Channel_Index_By_Name(const std::wstring& name) const;
 
     // ---- Channel tiles and display groups (MainPage_Tiles.cpp) ----
@@ -165,12 +165,12 @@ public:
     // group. 0.
     int Update_Channel_Tiles();
     // A new brush of the colour of panel 0-3 of the current group (red for an index outside 1-19).
-    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const;
+    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const override;
     // A new brush of the colour index (black outside 0-19); `dark` is set for indexes 0-15 only.
     void Get_Colour_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int colour_index,
                           std::uint8_t& dark) const;
     // The channel index of the n-th channel (from 1) of the current group; -1 when there is none.
-    int Get_Nth_Display_Channel(int n) const;
+    int Get_Nth_Display_Channel(int n) const override;
     int Reset_Channel_Groups();
     int Is_Any_Group_Channel_Selected();
     // Panel 1-4 enlarged and the others compact, 0 all compact; anything else changes nothing. 0.
@@ -197,6 +197,31 @@ public:
     // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
+
+    // ---- The live Graph and Statistics pages (MainPage_Live_Views.cpp); UI thread ----
+    std::shared_ptr<InputChannel> Get_Channel_Row(int index) const override;
+    int Get_Displayed_Channel_Count() const override { return displayedChannelCount.load(); }
+    // Keeps the Graph's time per division; the time labels are rebuilt while a group shows.
+    void Time_Scale_Changed(float seconds_per_division) override;
+    void Chart_Laid_Out() override { liveGraphScrolling = 0; }
+    // 1 while the live chart scrolls, as the UI thread saw it last; read by the tick's thread.
+    std::atomic<int> liveGraphScrolling{0};
+    // Right after Update_Live_Values: the new samples to the live graph, the digital view laid
+    // out while it shows. 0.
+    int Refresh_Graph_And_Statistics();
+    // The next live update rebuilds the six time labels. Any thread.
+    static void Request_Time_Axis_Refresh();
+    // The tick's time-axis step, on the tick's thread: the direction in which the labels are to
+    // be rebuilt now (-1 every tenth tick while the graph scrolls, 1 once per request at a live
+    // update while it fills), 0 for none.
+    int Update_Time_Axis(bool live_update_due);
+    // The Graph's and the Statistics page's part of Update_Channel_Tiles: legend and table rows,
+    // curves, ranges, colours, the chart's curve count and the common-scale choice.
+    void Update_Live_View_Tiles();
+    // The Statistics table's and the legend's value columns of one live update.
+    void Update_Live_View_Rows();
+    // A new sample interval on the graph: its layout, and a time scale of at least one interval.
+    void Apply_Sampling_Rate_To_Graph(int interval_ms);
 
     // ---- The 40 ms tick (MainPage_Tick.cpp) ----
     // The timer thread's tick: reads the queues without waiting (at most 1 ms), counts and
@@ -504,6 +529,13 @@ public:
     std::atomic<int> saveApplyContext{-1};
     std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0}, editMode{0}, copyMode{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
+    // The channel wizard's state (the wizard pages read and write these on the UI thread): the
+    // edited or copied channel's stored settings still shown, the wizard opened to edit, the slot
+    // or two slots of the edited channel (-1 in the second for one slot), and the math slot of
+    // the edited math channel with the one it moves to on save.
+    std::atomic<int> isEditing{0}, isCopying{0}, isEditChannel{0};
+    std::atomic<int> editChannelNumber1{-1}, editChannelNumber2{-1};
+    std::atomic<int> currentVirtualChannelIndex{-1}, newVirtualChannelIndex{-1};
     std::atomic<int> currentGroup{0};
     std::atomic<int> displayedChannelCount{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};

@@ -106,6 +106,8 @@ Search_Result Next_Channel_Index(const Physical_Table& table, int model, int inp
     }
     if (input_type == Strain_Gauge) {
         for (int start : Strain_Pair_Starts) {
+            // Only pairs the model has: 8-input models offer "1 - 2" and "3 - 4" alone.
+            if (start + 1 >= limit) continue;
             if (Free(table, start) && Free(table, start + 1)) return {start / 2};
         }
         return {-1, 0, Text_All_Strain_Used};
@@ -119,6 +121,21 @@ Search_Result Next_Channel_Index(const Physical_Table& table, int model, int inp
         if (Free(table, First_Digital_Slot + p)) return {p};
     }
     return {-1, Msg_All_Digital_Used, {}, true};
+}
+
+Check_Result Check_Number_Chosen(const Channel_Entries& e, const Physical_Table& table, const Virtual_Table& math) {
+    if (!e.page_exists) return {};
+    if (e.physical) {
+        if (e.number_index >= 0) return {true};
+        const bool small = e.model == 1 || e.model == 3;
+        const bool pair = e.input_type != Digital && ((small && (e.number_count == 4 || e.number_count == 2)) ||
+                                                      (!small && e.number_count == 8));
+        const Search_Result why = Next_Channel_Index(table, e.model, e.input_type, pair);
+        return {false, why.message_id, why.fixed_text};
+    }
+    if (e.math_index >= 0) return {true};
+    const Search_Result why = Next_Virtual_Index(math);
+    return {false, why.message_id, why.fixed_text};
 }
 
 Search_Result Next_Virtual_Index(const Virtual_Table& table) {
@@ -274,6 +291,7 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     e.sample_interval_ms = page.sampleIntervalMs.load();
     e.sub_type_caption = Text_Of(setup, L"txtSubType");
     e.operator_index = Selected_Index(setup, L"Operator");
+    e.math_index = Selected_Index(setup, L"VirtualChannelNumberComboBox");
     auto physical = Find<xaml::ToggleButton>(setup, L"Physical_Input");
     e.physical_input_checked = physical && physical->Get_Is_Checked();
     return e;
@@ -281,21 +299,40 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
 
 }  // namespace
 
+namespace {
+
+// A channel without a number (the search for a free one found none) is not saved, and the
+// operator is told why: the search's reason, else what is missing.
+bool Number_Chosen(MainPage& page, const channel_slots::Channel_Entries& entries) {
+    static const channel_slots::Physical_Table no_physical{};
+    static const channel_slots::Virtual_Table no_virtual{};
+    const auto result = channel_slots::Check_Number_Chosen(entries, page.channelSlotUsed ? *page.channelSlotUsed : no_physical,
+                                                           page.virtualSlotUsed ? *page.virtualSlotUsed : no_virtual);
+    if (result.accepted) return true;
+    (void)page.Show_Info_Message(result.message_id != 0 || !result.fixed_text.empty()
+                                     ? Message_Of(result.message_id, result.fixed_text)
+                                     : Message_Text(L"CHN_TEXT_102"));
+    return false;
+}
+
+}  // namespace
+
 bool MainPage::Validate_Channel_Input() {
     static const channel_slots::Physical_Table none{};
-    const auto result =
-        channel_slots::Validate_Channel_Input(Gather_Entries(*this), channelSlotUsed ? *channelSlotUsed : none);
+    const auto entries = Gather_Entries(*this);
+    const auto result = channel_slots::Validate_Channel_Input(entries, channelSlotUsed ? *channelSlotUsed : none);
     if (!result.accepted && (result.message_id != 0 || !result.fixed_text.empty()))
         (void)Show_Info_Message(Message_Of(result.message_id, result.fixed_text));
-    return result.accepted;
+    return result.accepted && (!entries.physical || Number_Chosen(*this, entries));
 }
 
 bool MainPage::Validate_Virtual_Channel() {
     const int rows = Get_Channel_Count();
-    const auto result = channel_slots::Validate_Virtual_Channel(Gather_Entries(*this), rows);
+    const auto entries = Gather_Entries(*this);
+    const auto result = channel_slots::Validate_Virtual_Channel(entries, rows);
     if (!result.accepted && (result.message_id != 0 || !result.fixed_text.empty()))
         (void)Show_Info_Message(Message_Of(result.message_id, result.fixed_text));
-    return result.accepted;
+    return result.accepted && Number_Chosen(*this, entries);
 }
 
 int MainPage::Get_Channel_Count() const {

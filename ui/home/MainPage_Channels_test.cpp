@@ -50,7 +50,9 @@ INSTANTIATE_TEST_SUITE_P(
         Search_Case{"model 2 pair skips a half-used pair", Used({0, 1, 2, 3, 5}), 2, cs::Temperature, true, {3}},
         Search_Case{"model 1 pairs end at input 7", Range_Used(0, 5, {7}), 1, cs::Temperature, true, {-1, 15094}},
         Search_Case{"empty table, pair 0", {}, 3, cs::Voltage, true, {0}},
-        Search_Case{"strain after 0-3 on 8 inputs", Range_Used(0, 3), 1, cs::Strain_Gauge, true, {4}},
+        // An 8-input model has no terminals 9-12: its strain-gauge list ends at "3 - 4".
+        Search_Case{"strain after 0-3 on 8 inputs", Range_Used(0, 3), 1, cs::Strain_Gauge, true, none_strain},
+        Search_Case{"strain on 8 inputs, 3-4 free", Used({0}), 3, cs::Strain_Gauge, true, {1}},
         Search_Case{"strain after 0-3 on 16 inputs", Range_Used(0, 3), 2, cs::Strain_Gauge, true, {4}},
         Search_Case{"strain never offers pair 2 or 3", Used({0, 2, 8, 10}), 2, cs::Strain_Gauge, true, none_strain},
         Search_Case{"strain ignores the pair flag", {}, 2, cs::Strain_Gauge, false, {0}},
@@ -103,6 +105,41 @@ TEST(ChannelSlots, NextVirtualChannel) {
     EXPECT_EQ(cs::Next_Virtual_Index(table), (cs::Search_Result{9}));
     table[9] = 1;
     EXPECT_EQ(cs::Next_Virtual_Index(table), (cs::Search_Result{-1, 15087, {}, true}));
+}
+
+// A channel whose number list was left without a choice is refused with the search's reason.
+TEST(ChannelSlots, AChannelWithoutANumberIsRefusedWithTheReasonNoneWasFree) {
+    struct Case {
+        const char* what;
+        bool physical;
+        int model, input_type, count, index, math;
+        cs::Physical_Table table;
+        bool all_math_used;
+        cs::Check_Result expected;
+    };
+    const Case cases[] = {
+        {"chosen", true, 1, cs::Voltage, 8, 3, -1, {}, false, {true}},
+        {"all analog used", true, 1, cs::Voltage, 8, -1, -1, Range_Used(0, 7), false, {false, 15089}},
+        {"no free pair of a pair list", true, 3, cs::Temperature, 4, -1, -1, Range_Used(0, 6), false, {false, 15094}},
+        {"no strain pair", true, 2, cs::Strain_Gauge, 8, -1, -1, Used({0, 2, 8, 10}), false,
+         {false, 0, L"All Strain Gauge Channels Used."}},
+        {"no digital", true, 2, cs::Digital, 4, -1, -1, Used({16, 17, 18, 19}), false, {false, 15088}},
+        {"free but not chosen says nothing of its own", true, 0, cs::Voltage, 0, -1, -1, {}, false, {false}},
+        {"math chosen", false, 2, 0, 0, -1, 4, {}, true, {true}},
+        {"all math used", false, 2, 0, 0, -1, -1, {}, true, {false, 15087}},
+    };
+    for (const Case& c : cases) {
+        cs::Channel_Entries e;
+        e.physical = c.physical;
+        e.model = c.model;
+        e.input_type = c.input_type;
+        e.number_count = c.count;
+        e.number_index = c.index;
+        e.math_index = c.math;
+        cs::Virtual_Table math{};
+        if (c.all_math_used) math.fill(1);
+        EXPECT_EQ(cs::Check_Number_Chosen(e, c.table, math), c.expected) << c.what;
+    }
 }
 
 // A new Voltage channel on model 1 named "Flow", channel-number list of 8 entries, entry 2 chosen.

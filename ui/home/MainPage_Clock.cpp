@@ -173,6 +173,8 @@ int MainPage::Advance_Slide_Show() {
     // An empty group is passed over on the next call.
     if (displayedChannelCount.load() == 0) slideShowCounter = slideShowTicks.load() - 1;
     home_tick::On_Ui(*this, [label = L"Group " + std::to_wstring(group + 1)](MainPage& page) {
+        // The tiles, curves and rows follow the group shown.
+        (void)page.Update_Channel_Tiles();
         if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(label);
     });
     return 0;

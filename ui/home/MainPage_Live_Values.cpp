@@ -157,6 +157,7 @@ int MainPage::SetSamplingRate(int interval_ms) {
     sampleIntervalMs = interval_ms;
     if (loggingIntervalMs.load() < interval_ms) (void)SetLoggingRate(interval_ms);
     liveElapsedMs = 0;
+    Apply_Sampling_Rate_To_Graph(interval_ms);
     {
         // Several samples a tick come in batches of up to 100 a channel; from 40 ms on one.
         const std::size_t size = interval_ms < 40 ? k_Max_Values_Per_Take : 1;
@@ -230,6 +231,7 @@ int MainPage::Update_Live_Values() {
         statisticsRestart[c] = 0;
         (void)row->Set_Value(L"ChannelData", live_values::Format_Value(v, row->Get_Int(L"DecimalPlaces")));
     }
+    Update_Live_View_Rows();
     return 0;
 }
 

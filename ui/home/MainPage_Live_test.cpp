@@ -82,9 +82,13 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     EXPECT_EQ(Vis(page->DisplayCH3), Visibility::Collapsed);
     EXPECT_EQ(Vis(page->DisplayCH4), Visibility::Collapsed);
     EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), L"3 : Ch2");
-    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Content(), L"6 : Ch5");
-    EXPECT_EQ(page->DisplayCH1_Expanded->Get_Background()->Get_Color().Argb(), 0xFFFF0000U);  // red
+    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(), L"6 : Ch5");
+    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Background()->Get_Color().Argb(), 0xFFFF0000U);  // red
     EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Background()->Get_Color().Argb(), 0xFF008000U);  // green
+    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Foreground()->Get_Color().Argb(), 0xFF000000U);  // on red
+    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFU);  // on green
+    // The button that enlarges a panel keeps its symbol.
+    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Content(), L"");
     EXPECT_EQ(page->rowChannels, (std::array<int, 8>{2, 5, 0, 1, 3, 4, 6, 7}));
     EXPECT_EQ(page->Group2->Get_Background(), page->selectedButtonBrush);
     EXPECT_EQ(page->Group1->Get_Background(), page->whiteButtonBrush);

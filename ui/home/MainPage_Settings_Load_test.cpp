@@ -304,7 +304,9 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     EXPECT_EQ(trigger->Find<Items_Control>(L"StartTriggerType")->Get_Selected_Index(), 0);
     EXPECT_EQ(trigger->Find<Items_Control>(L"StopTriggerType")->Get_Selected_Index(), 0);
 
-    // The data session without a file: the library's defaults, the SD card and 50 Hz.
+    // The data session without a file: the library's defaults, the SD card and 50 Hz. The card
+    // is in: the page falls back to the internal memory without it.
+    Make_Folders(L"\\SDMemory");
     auto session = Open_Page(page->pDataSessionSettings, L"DataSessionSettings");
     ASSERT_TRUE(session);
     page->Data_Session_Load_Parameters(false);

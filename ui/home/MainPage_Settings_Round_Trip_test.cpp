@@ -227,10 +227,18 @@ protected:
     void Enter_Channel(const InputChannel& row) {
         Test_Driver input(page->pAddChannel_InputSetup), data(page->pAddChannel_DataRange);
         const bool physical = row.Get_Int(L"ChannelType") == 1;
-        page->isPhysicalInput = physical ? 1 : 0;
-        ASSERT_TRUE(input.Set_Checked(L"Physical_Input", physical));
-        const int input_type = physical ? Position(Input_Types, row.Get_Text(L"InputType")) : 0;
-        ASSERT_TRUE(input.Select(L"InputType", input_type));
+        // A 16-input device, on which nothing is configured any more since the stored settings
+        // were cleared.
+        page->modelNumber = 2;
+        page->channelSlotUsed->fill(0);
+        page->virtualSlotUsed->fill(0);
+        ASSERT_TRUE(input.Set_Checked(physical ? L"Physical_Input" : L"Virtual_Math", true));
+        // The physical section's lists keep their positions behind the virtual section.
+        if (physical) {
+            ASSERT_TRUE(input.Select(L"InputType", Position(Input_Types, row.Get_Text(L"InputType"))));
+        } else {
+            page->pAddChannel_InputSetup->Find<Items_Control>(L"InputType")->Set_Selected_Index(0);
+        }
         page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorType")->Set_Selected_Index(row.Get_Int(L"SensorType"));
         page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorRange")->Set_Selected_Index(row.Get_Int(L"Subtype"));
         if (physical) {
@@ -247,7 +255,8 @@ protected:
             }
         };
         type_in(input, page->pAddChannel_InputSetup, L"ChannelName", row.Get_Text(L"ChannelName"));
-        type_in(input, page->pAddChannel_InputSetup, L"ResetTime", row.Get_Text(L"ResetCount"));
+        // As the edit puts it there, also where the input has no reset time to show.
+        page->pAddChannel_InputSetup->Find<TextBox>(L"ResetTime")->Set_Text(row.Get_Text(L"ResetCount"));
         if (!physical) {
             const auto source = [](const std::wstring& name) {
                 return static_cast<int>(std::find(home_test::Channel_Names.begin(), home_test::Channel_Names.end(), name) -
@@ -330,6 +339,8 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // The language page shows the time of day: it must not move while the test runs.
     platform::testing::Test_Clock clock;
     const platform::System_Time now = platform::Get_Local_Time();
+    // The stick the log files go to is plugged: the data-session page checks it.
+    Make_Folders(L"\\Hard Disk");
     Store_Directly(now);
     std::array<std::string, User_Files.size()> written;
     for (std::size_t f = 0; f < User_Files.size(); ++f) written[f] = Config_File(User_Files[f]);

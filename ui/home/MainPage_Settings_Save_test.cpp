@@ -10,6 +10,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Date_Time_Rules.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
@@ -41,19 +42,36 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         {"voltage with the virtual section filled", true, 2, 0, 5, L"  -0.5", L"psi", 1, 5, -1, 1.0F, -0.5F, L"psi"},
         {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
     };
+    // A 16-input device; the wizard offers the virtual section with two channels listed.
+    page->modelNumber = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         mapper->Channel_Param_Delete({});
-        ASSERT_TRUE(input.Set_Checked(L"Physical_Input", c.physical));
-        page->isPhysicalInput = c.physical ? 1 : 0;
-        ASSERT_TRUE(input.Select(L"InputType", c.input_type));
-        ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
-        ASSERT_TRUE(input.Select(L"ChannelNumber", c.number_entry));
+        page->channelSlotUsed->fill(0);
+        page->virtualSlotUsed->fill(0);
+        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (const wchar_t* name : {L"Volts", L"Door"}) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+        }
+        // The virtual section filled first, then (for a physical channel) left for the physical one.
+        ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
         ASSERT_TRUE(input.Select(L"VirtualChannelNumberComboBox", 3));
         ASSERT_TRUE(input.Select(L"Channel1", 0));
         ASSERT_TRUE(input.Select(L"Channel2", 1));
         ASSERT_TRUE(input.Select(L"Operator", 2));
         setup->Find<TextBox>(L"CHALinearScaleConstTextbox")->Set_Text(L"2.5");
+        setup->Find<TextBox>(L"CHBLinearScaleConstTextbox")->Set_Text(L"");
+        if (c.physical) {
+            ASSERT_TRUE(input.Set_Checked(L"Physical_Input", true));
+            ASSERT_TRUE(input.Select(L"InputType", c.input_type));
+            if (c.input_type != 2 && c.input_type != 3) {  // voltage and current have no sensor to choose
+                ASSERT_TRUE(input.Select(L"SensorType", c.sensor_type));
+            }
+            ASSERT_TRUE(input.Select(L"ChannelNumber", c.number_entry));
+        }
         setup->Find<TextBox>(L"ChannelName")->Set_Text(L"");
         ASSERT_TRUE(input.Type(L"ChannelName", L"Probe"));
         range->Find<TextBox>(L"ZeroAdjust")->Set_Text(c.zero_adjust);
@@ -306,9 +324,12 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     ASSERT_EQ(mapper->Language_Configuration_Set(Param_Store::Language_Parameters{}, -1), 0);
     page->Language_Load_Parameters();
     Test_Driver language_driver(language);
-    ASSERT_TRUE(language_driver.Select(L"Year", 3));
+    // A leap year of the list, whose February offers the 29th; 2016 has it as well.
+    int leap = 0;
+    while (!date_time::Is_Leap_Year(platform::Get_Local_Time().wYear + leap)) ++leap;
+    ASSERT_TRUE(language_driver.Select(L"Year", leap));
     ASSERT_TRUE(language_driver.Select(L"Month", 1));
-    ASSERT_TRUE(language_driver.Select(L"Day", 28));  // 29 February: 2016 has it
+    ASSERT_TRUE(language_driver.Select(L"Day", 28));
     ASSERT_TRUE(language_driver.Set_Checked(L"TimeFormat_24", true));
     page->Language_Save_Parameters(true);
     const Param_Store::Language_Parameter_List languages = reader.Initialize_Language(true);

@@ -228,6 +228,11 @@ void MainPage::Update_Timer_Tick() {
         }
         // 7. Review: one block of the log being opened.
         Load_Review_Block();
+        // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
+        if (graphViewActive.load() == 1) {
+            if (const int direction = Update_Time_Axis(liveElapsedMs.load() >= sampleIntervalMs.load()); direction != 0)
+                home_tick::On_Ui(*this, [direction](MainPage& page) { (void)page.Update_Time_Axis_Labels(direction); });
+        }
         // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
         // thread's, so the update looks at them there; with no value come in there is nothing
         // to show, and the UI thread is not woken for it.
@@ -235,7 +240,10 @@ void MainPage::Update_Timer_Tick() {
             liveElapsedMs = 0;
             if (ChannelDataQueue::get_Instance()->Has_Values()) {
                 home_tick::On_Ui(*this, [](MainPage& page) {
-                    if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) (void)page.Update_Live_Values();
+                    if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) {
+                        (void)page.Update_Live_Values();
+                        (void)page.Refresh_Graph_And_Statistics();
+                    }
                 });
             } else {
                 samplesPerUpdate = 0;

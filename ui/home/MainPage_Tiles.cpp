@@ -208,12 +208,18 @@ int MainPage::Update_Channel_Tiles() {
         if (k >= shown) continue;
         std::shared_ptr<xaml::Solid_Color_Brush> brush;
         Get_Channel_Brush(brush, k);
-        for (const auto& button : {buttons[i].first, buttons[i].second}) {
-            if (!button) continue;
-            button->Set_Background(brush);
-            button->Set_Content(layout.captions[i]);
+        // The panel's caption and colour go on its tile; the button beside it that enlarges the
+        // panel keeps its symbol, which a caption would replace. Dark colours take white text.
+        if (const auto& tile = buttons[i].first) {
+            const auto& colours = groupColourTable[static_cast<std::size_t>(current)];
+            std::uint8_t dark = 0;
+            (void)tiles::Colour_Of(colours ? (*colours)[i] : 0, dark);
+            tile->Set_Background(brush);
+            tile->Set_Foreground(Brush(dark == 1 ? 0xFFFFFFFF : 0xFF000000));
+            tile->Set_Content(layout.captions[i]);
         }
     }
+    Update_Live_View_Tiles();
     legendScrollOffset = 0;
     statisticsScrollOffset = 0;
     return 0;

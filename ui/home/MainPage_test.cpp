@@ -324,6 +324,21 @@ TEST_F(Home_Page, TheQueuesReachTheirPeers) {
 
 TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwice) {
     Load(home_test::Element_Markup());
+
+    // The page shown again (a second host): its load step does not run again.
+    const std::size_t login_handlers = page->Login->Click.Count();
+    host.reset();
+    host = app.Create_Host(page);
+    ASSERT_TRUE(host);
+    EXPECT_EQ(page->Load_Count(), 2);
+    EXPECT_EQ(page->Login->Click.Count(), login_handlers);
+    EXPECT_EQ(page->Attachment_Count(), 197);
+
+    // The registrations outlive the page. It goes first: its event thread waits on the log mode
+    // event too, and would take the set this test waits for.
+    g_pMainPage.reset();
+    host.reset();
+    page.reset();
     struct Registration {
         std::wstring_view event;
         Param_Store::CONFIG_NOTIFY_TYPE type;
@@ -339,15 +354,6 @@ TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwic
         EXPECT_TRUE(Param_Store::Configuration_Manager::Notify(r.type)) << Narrow(std::wstring(r.event));
         EXPECT_EQ(event.Wait(10000), platform::Wait_Result::Signalled) << Narrow(std::wstring(r.event));
     }
-
-    // The page shown again (a second host): its load step does not run again.
-    const std::size_t login_handlers = page->Login->Click.Count();
-    host.reset();
-    host = app.Create_Host(page);
-    ASSERT_TRUE(host);
-    EXPECT_EQ(page->Load_Count(), 2);
-    EXPECT_EQ(page->Login->Click.Count(), login_handlers);
-    EXPECT_EQ(page->Attachment_Count(), 197);
 }
 
 // ---- Wiring -------------------------------------------------------------------------------------

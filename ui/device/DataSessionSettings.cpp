@@ -1,0 +1,312 @@
+#include "ui/device/DataSessionSettings.h"
+
+#include <algorithm>
+#include <span>
+
+#include "common/gpio/GPIO_API.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/trace/Trace.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Program_Tables.h"
+#include "ui/device/Data_Session_Rules.h"
+#include "ui/device/Device_Page_Support.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+using device_page::Default_Result;
+
+namespace {
+
+// The excitation output's line on the board: low drives the 24 V output.
+constexpr std::uint32_t Excitation_Pin = 24;
+
+const std::span<const std::wstring_view> Offered_Rates{program_tables::Sampling_Rates.data() + data_session::First_Offered_Rate,
+                                                       data_session::Rate_Count};
+
+void Select(ComboBox* list, int index) {
+    if (list) (void)list->Set_Selected_Index(index);
+}
+
+void Check(ToggleButton* button, bool checked) {
+    if (button) button->Set_Is_Checked(checked);
+}
+
+std::wstring Wide(const char16_t* units, std::size_t capacity) {
+    std::wstring text;
+    for (std::size_t i = 0; i < capacity && units[i] != u'\0'; ++i) text += static_cast<wchar_t>(units[i]);
+    return text;
+}
+
+template <std::size_t N>
+void Copy_Units(char16_t (&field)[N], std::wstring_view text) {
+    const std::size_t count = std::min(text.size(), N - 1);
+    for (std::size_t i = 0; i < count; ++i) field[i] = static_cast<char16_t>(text[i]);
+    std::fill(field + count, field + N, u'\0');
+}
+
+}  // namespace
+
+std::shared_ptr<UserControl> DataSessionSettings::Create() {
+    auto page = std::make_shared<DataSessionSettings>();
+    if (Failed(Load_Kavri_Markup(*page, L"DataSessionSettings.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the data-session page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+DataSessionSettings::~DataSessionSettings() { gpio_.reset(); }
+
+void DataSessionSettings::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT DataSessionSettings::InitializeComponent() {
+    bool all = true;
+    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
+    device_page::Bind(*this, L"textBlock", textBlock, all);
+    device_page::Bind(*this, L"SamplingRate", SamplingRate, all);
+    device_page::Bind(*this, L"textBlock1", textBlock1, all);
+    device_page::Bind(*this, L"LoggingRate", LoggingRate, all);
+    device_page::Bind(*this, L"textBlock2", textBlock2, all);
+    device_page::Bind(*this, L"LoggingMode", LoggingMode, all);
+    device_page::Bind(*this, L"textBlock9", textBlock9, all);
+    device_page::Bind(*this, L"IIR_None", IIR_None, all);
+    device_page::Bind(*this, L"_50V", _50V, all);
+    device_page::Bind(*this, L"_60V", _60V, all);
+    device_page::Bind(*this, L"External_Excitation", External_Excitation, all);
+    device_page::Bind(*this, L"textBlock4", textBlock4, all);
+    device_page::Bind(*this, L"FileLocation", FileLocation, all);
+    device_page::Bind(*this, L"textBlock6", textBlock6, all);
+    device_page::Bind(*this, L"FileNaming", FileNaming, all);
+    device_page::Bind(*this, L"textBlock3", textBlock3, all);
+    device_page::Bind(*this, L"FileType", FileType, all);
+    device_page::Bind(*this, L"textBlock5", textBlock5, all);
+    device_page::Bind(*this, L"FileCreation", FileCreation, all);
+    device_page::Bind(*this, L"FileSelection", FileSelection, all);
+    device_page::Bind(*this, L"textBlock7", textBlock7, all);
+    device_page::Bind(*this, L"SelectFile", SelectFile, all);
+    device_page::Bind(*this, L"FileName", FileName, all);
+    device_page::Bind(*this, L"textBlock8", textBlock8, all);
+    device_page::Bind(*this, L"FileNameValue", FileNameValue, all);
+    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT DataSessionSettings::OnLoaded() {
+    const HRESULT result = InitializeComponent();
+    Set_Captions();
+    if (SamplingRate) {
+        SamplingRate->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)SamplingRate_SelectionChanged(&s, &a); });
+    }
+    if (FileCreation) {
+        FileCreation->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)FileCreation_SelectionChanged(&s, &a); });
+    }
+    if (FileNaming) {
+        FileNaming->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)FileNaming_SelectionChanged(&s, &a); });
+    }
+    device_page::Show(FileSelection.get(), false);
+    device_page::Show(FileName.get(), false);
+    (void)SetSamplingList();
+    if (External_Excitation) {
+        External_Excitation->Unchecked.Add([this](Element& s, Routed_Event_Args& a) { (void)External_Excitation_Unchecked(&s, &a); });
+        External_Excitation->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)External_Excitation_Checked(&s, &a); });
+    }
+    gpio_ = GPIO_API::Open();
+    if (IIR_None) IIR_None->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)IIR_None_Checked(&s, &a); });
+    if (_50V) _50V->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)_50V_Checked(&s, &a); });
+    if (_60V) _60V->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)_60V_Checked(&s, &a); });
+    if (FileNameValue) {
+        // The record holds 99 characters of a custom name; the box takes no more.
+        FileNameValue->Set_Max_Length(static_cast<int>(data_session::File_Name_Limit));
+        FileNameValue->TextChanged.Add([this](Element& s, Text_Changed_Args& a) { (void)FileNameValue_TextChanged(&s, &a); });
+    }
+    if (LoggingRate) {
+        LoggingRate->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)LoggingRate_SelectionChanged(&s, &a); });
+    }
+    if (FileLocation) {
+        FileLocation->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)FileLocation_SelectionChanged(&s, &a); });
+    }
+    if (LoggingMode) {
+        LoggingMode->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)LoggingMode_SelectionChanged(&s, &a); });
+    }
+    return result;
+}
+
+void DataSessionSettings::Set_Captions() {
+    struct Caption {
+        TextBlock* block;
+        std::wstring_view id;
+    };
+    const Caption captions[] = {
+        {textBlock.get(), L"DS_TEXT_500"},  {textBlock1.get(), L"DS_TEXT_501"}, {textBlock2.get(), L"DS_TEXT_502"},
+        {textBlock9.get(), L"DS_TEXT_503"}, {textBlock3.get(), L"DS_TEXT_504"}, {textBlock4.get(), L"DS_TEXT_505"},
+        {textBlock5.get(), L"DS_TEXT_506"}, {textBlock6.get(), L"DS_TEXT_507"}, {textBlock8.get(), L"DS_TEXT_508"},
+        {textBlock7.get(), L"DS_TEXT_509"},
+    };
+    for (const Caption& c : captions) {
+        if (c.block) c.block->Set_Text(device_page::Text_Of(c.id));
+    }
+    if (External_Excitation) External_Excitation->Set_Content(device_page::Text_Of(L"DS_CONTENT_500"));
+    if (_50V) _50V->Set_Content(device_page::Text_Of(L"DS_CONTENT_502"));
+    if (_60V) _60V->Set_Content(device_page::Text_Of(L"DS_CONTENT_503"));
+
+    device_page::Fill_List(SamplingRate.get(), Offered_Rates);
+    device_page::Fill_List(LoggingRate.get(), Offered_Rates);
+    device_page::Fill_List(LoggingMode.get(), program_tables::Logging_Modes);
+    device_page::Fill_List(FileType.get(), program_tables::File_Types);
+    device_page::Fill_List(FileLocation.get(), program_tables::File_Locations);
+    device_page::Fill_List(FileCreation.get(), program_tables::File_Creation);
+    device_page::Fill_List(FileNaming.get(), program_tables::File_Naming);
+}
+
+int DataSessionSettings::SetSamplingList() {
+    if (!SamplingRate) return 0;
+    const int used = [] { const auto home = device_page::Home(); return home ? home->Get_Used_Channel_Slot_Count() : 0; }();
+    const int selected = SamplingRate->Get_Selected_Index();
+    const int allowed = data_session::Sampling_Index(used, selected);
+    if (allowed != selected) Select(SamplingRate.get(), allowed);
+    return 0;
+}
+
+int DataSessionSettings::SetLoggingList() {
+    if (!SamplingRate || !LoggingRate) return 0;
+    const int sampling = SamplingRate->Get_Selected_Index();
+    const int logging = LoggingRate->Get_Selected_Index();
+    const int allowed = data_session::Logging_Index(sampling, logging);
+    if (allowed != logging) Select(LoggingRate.get(), allowed);
+    return 0;
+}
+
+HRESULT DataSessionSettings::SamplingRate_SelectionChanged(Element* sender, Args* args) {
+    (void)SetSamplingList();
+    (void)SetLoggingList();
+    return Default_Result(sender, args);
+}
+
+HRESULT DataSessionSettings::LoggingRate_SelectionChanged(Element* sender, Args* args) {
+    (void)SetLoggingList();
+    return Default_Result(sender, args);
+}
+
+HRESULT DataSessionSettings::FileNaming_SelectionChanged(Element* sender, Args* args) {
+    device_page::Show(FileName.get(), device_page::Selected(FileNaming.get()) == 1);
+    return Default_Result(sender, args);
+}
+
+HRESULT DataSessionSettings::FileLocation_SelectionChanged(Element* sender, Args* args) {
+    const int index = device_page::Selected(FileLocation.get());
+    const std::wstring_view folder = data_session::Medium_Folder(index);
+    const bool present =
+        folder.empty() || Configuration_Setting_Mapper::get_Instance()->ValidatePath(std::wstring(folder)) == 1;
+    const data_session::Medium_Choice choice = data_session::Check_Medium(index, present);
+    if (choice.message_id.empty()) return Default_Result(sender, args);
+    // A medium found missing while the values are loaded into a hidden page falls back quietly;
+    // the operator hears of it only on a page that is shown.
+    if (const auto home = device_page::Home()) {
+        const auto& held = home->pDataSessionSettings ? home->pDataSessionSettings : home->pReviewMode;
+        if (held && held->Get_Visibility() == Visibility::Visible) {
+            (void)home->Show_Info_Message(device_page::Text_Of(choice.message_id));
+        }
+    }
+    Select(FileLocation.get(), choice.index);
+    return Default_Result(sender, args);
+}
+
+HRESULT DataSessionSettings::FileNameValue_TextChanged(Element* sender, Args* args) {
+    if (const auto home = device_page::Home()) (void)home->Filter_Text_Input(FileNameValue.get());
+    return Default_Result(sender, args);
+}
+
+void DataSessionSettings::Drive_Excitation(bool checked) {
+    if (!gpio_) {
+        platform::trace::Debug_Output(L"\r\nInvalid handle...\r\n");
+        return;
+    }
+    // The output is on while its line is low.
+    const bool done = checked ? GPIO_API::Clear_Pin(gpio_, Excitation_Pin) : GPIO_API::Set_Pin(gpio_, Excitation_Pin);
+    if (!done) platform::trace::Debug_Output(L"DataSessionSettings: the excitation line could not be driven");
+}
+
+HRESULT DataSessionSettings::External_Excitation_Checked(Element* sender, Args* args) {
+    Drive_Excitation(true);
+    return Default_Result(sender, args);
+}
+
+HRESULT DataSessionSettings::External_Excitation_Unchecked(Element* sender, Args* args) {
+    Drive_Excitation(false);
+    return Default_Result(sender, args);
+}
+
+// These take effect only when the home screen stores the page.
+HRESULT DataSessionSettings::FileCreation_SelectionChanged(Element* sender, Args* args) { return Default_Result(sender, args); }
+HRESULT DataSessionSettings::LoggingMode_SelectionChanged(Element* sender, Args* args) { return Default_Result(sender, args); }
+HRESULT DataSessionSettings::IIR_None_Checked(Element* sender, Args* args) { return Default_Result(sender, args); }
+HRESULT DataSessionSettings::_50V_Checked(Element* sender, Args* args) { return Default_Result(sender, args); }
+HRESULT DataSessionSettings::_60V_Checked(Element* sender, Args* args) { return Default_Result(sender, args); }
+
+void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters* record) {
+    Set_Captions();
+    if (record == nullptr) {
+        Select(SamplingRate.get(), 0);
+        Select(LoggingRate.get(), 0);
+        Select(LoggingMode.get(), 0);
+        Select(FileType.get(), 0);
+        Select(FileCreation.get(), 0);
+        Select(FileNaming.get(), 0);
+        Select(FileLocation.get(), static_cast<int>(data_session::Medium::SD_Card));
+        Check(_50V.get(), false);
+        Check(_60V.get(), false);
+        Check(IIR_None.get(), true);
+        Check(External_Excitation.get(), false);
+        return;
+    }
+    const auto& r = *record;
+    Select(SamplingRate.get(), r.Sampling_Rate_Index);
+    if (LoggingRate && LoggingRate->Item_Count() > 0) Select(LoggingRate.get(), r.Logging_Rate_Index);
+    Select(LoggingMode.get(), r.Logging_Mode);
+    Select(FileType.get(), r.File_Type);
+    Select(FileLocation.get(), r.Storage_Field);
+    Select(FileNaming.get(), r.File_Naming);
+    if (FileNameValue) FileNameValue->Set_Text(data_session::Bounded_File_Name(Wide(r.File_Name, std::size(r.File_Name))));
+    Select(FileCreation.get(), r.File_Creation);
+    Select(SelectFile.get(), r.Selected_File);
+    Check(External_Excitation.get(), r.External_Excitation == 1);
+    const std::wstring_view radio = data_session::Filter_Radio(data_session::Filter_Of(r.Input_Filter));
+    Check(Find<ToggleButton>(radio).get(), true);
+}
+
+bool DataSessionSettings::Validate() {
+    if (device_page::Selected(FileNaming.get()) != 1) return true;
+    if (FileNameValue && !FileNameValue->Get_Text().empty()) return true;
+    if (const auto home = device_page::Home()) (void)home->Show_Info_Message(device_page::Text_Of(L"15201"));
+    return false;
+}
+
+Param_Store::Data_Session_Parameters DataSessionSettings::Collect_Record(
+    const Param_Store::Data_Session_Parameters& base) const {
+    Param_Store::Data_Session_Parameters r = base;
+    r.Sampling_Rate_Index = device_page::Selected(SamplingRate.get());
+    Copy_Units(r.Sampling_Rate_Name, device_page::Selected_Text(SamplingRate.get()));
+    if (LoggingRate && LoggingRate->Item_Count() > 0) {
+        r.Logging_Rate_Index = device_page::Selected(LoggingRate.get());
+        Copy_Units(r.Logging_Rate_Name, device_page::Selected_Text(LoggingRate.get()));
+    }
+    r.Logging_Mode = device_page::Selected(LoggingMode.get());
+    r.File_Type = device_page::Selected(FileType.get());
+    r.Storage_Field = device_page::Selected(FileLocation.get());
+    r.File_Naming = device_page::Selected(FileNaming.get());
+    Copy_Units(r.File_Name, FileNameValue ? data_session::Bounded_File_Name(FileNameValue->Get_Text()) : std::wstring{});
+    r.File_Creation = device_page::Selected(FileCreation.get());
+    r.Selected_File = device_page::Selected(SelectFile.get());
+    r.External_Excitation = External_Excitation && External_Excitation->Get_Is_Checked() ? 1 : 0;
+    if (_50V && _50V->Get_Is_Checked()) {
+        r.Input_Filter = static_cast<int>(data_session::Filter::Hz_50);
+    } else if (_60V && _60V->Get_Is_Checked()) {
+        r.Input_Filter = static_cast<int>(data_session::Filter::Hz_60);
+    } else {
+        r.Input_Filter = static_cast<int>(data_session::Filter::None);
+    }
+    return r;
+}

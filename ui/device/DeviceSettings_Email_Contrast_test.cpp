@@ -1,0 +1,76 @@
+// The e-mail form and the display tab's slider page: both load with every named element; the
+// e-mail form never shows the stored password and keeps it unless a new one is typed.
+
+#include <gtest/gtest.h>
+
+#include "ui/device/DeviceSettings_Contrast.h"
+#include "ui/device/DeviceSettings_Email.h"
+#include "ui/device/Device_Page_Test_Support.h"
+
+namespace device_test {
+namespace {
+
+using Email_Page = Device_Page_Test;
+
+Param_Store::Email_Setting_Parameters Stored_Record() {
+    Param_Store::Email_Setting_Parameters record;
+    const std::u16string password = u"s3cret";
+    std::fill(std::begin(record.Login_Password), std::end(record.Login_Password), u'\0');
+    std::copy(password.begin(), password.end(), record.Login_Password);
+    record.Flag = true;
+    return record;
+}
+
+TEST_F(Email_Page, TheStoredPasswordIsNeverShownAndStaysUnlessANewOneIsTyped) {
+    const auto email = Open_Page<DeviceSettings_Email>(L"DeviceSettings_Email");
+    ASSERT_TRUE(email);
+    ASSERT_EQ(email->Load_Result(), S_OK);
+    Test_Driver driver(email);
+    const auto stored = Stored_Record();
+    email->Load_Record(stored);
+    EXPECT_EQ(Text(driver, L"SMTP_OutgoingServer"), L"smtp.example.com");
+    EXPECT_EQ(Text(driver, L"SMTP_PortNumber"), L"999");
+    EXPECT_EQ(Text(driver, L"Sender_Address"), L"logger@example.com");
+    EXPECT_EQ(Text(driver, L"Email_ID"), L"operator@example.com");
+    EXPECT_EQ(Text(driver, L"Login_ID"), L"admin");
+    EXPECT_TRUE(driver.Find_As<CheckBox>(L"SSL")->Get_Is_Checked());
+    EXPECT_EQ(driver.Find_As<PasswordBox>(L"Login_Password")->Get_Password(), L"");
+
+    // Edited without a password: the stored one is kept.
+    driver.Find_As<TextBox>(L"SMTP_PortNumber")->Set_Text(L"");
+    ASSERT_TRUE(driver.Type(L"SMTP_PortNumber", L"2525"));
+    auto record = email->Collect_Record(stored);
+    EXPECT_EQ(std::u16string(record.Port), u"2525");
+    EXPECT_EQ(std::u16string(record.Login_Password), u"s3cret");
+    // A typed one replaces it; the boxes take no more than the record holds.
+    ASSERT_TRUE(driver.Type(L"Login_Password", L"n3w"));
+    record = email->Collect_Record(stored);
+    EXPECT_EQ(std::u16string(record.Login_Password), u"n3w");
+    EXPECT_FALSE(driver.Type(L"Login_ID", std::wstring(30, L'a')));
+    EXPECT_EQ(std::u16string(email->Collect_Record(stored).Login_User).size(), 19u);
+    EXPECT_EQ(email->SMTP_PortNumber_TextChanged(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
+}
+
+TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
+    const auto contrast = Open_Page<DeviceSettings_Contrast>(L"DeviceSettings_Contrast");
+    ASSERT_TRUE(contrast);
+    ASSERT_EQ(contrast->Load_Result(), S_OK);
+    const double opacity = page->Home_Content->Get_Opacity();
+    ASSERT_TRUE(Test_Driver{contrast}.Drag_To(L"ContrastSlide", 10));
+    ASSERT_TRUE(Test_Driver{contrast}.Drag_To(L"BrightnessSlide", 10));
+    EXPECT_EQ(page->Home_Content->Get_Opacity(), opacity);
+    EXPECT_EQ(contrast->m_fBrightness, 0.0F);
+    EXPECT_EQ(contrast->m_fContrast, 0.0F);
+}
+
+// A page whose markup lacks a named element fails its load with the general failure status.
+TEST_F(Email_Page, APageWithoutOneOfItsElementsFailsItsLoad) {
+    auto email = std::make_shared<DeviceSettings_Email>();
+    ASSERT_EQ(email->Load_Markup_Text(R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+             xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml"><Grid x:Name="LayoutRoot"/></UserControl>)"),
+              S_OK);
+    EXPECT_EQ(email->InitializeComponent(), E_FAIL);
+}
+
+}  // namespace
+}  // namespace device_test

@@ -1,0 +1,335 @@
+#include "ui/device/DeviceSettings_Language.h"
+
+#include <chrono>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/trace/Trace.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Program_Tables.h"
+#include "ui/device/Date_Time_Rules.h"
+#include "ui/device/Device_Page_Support.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+using device_page::Default_Result;
+
+std::atomic<int> DeviceSettings_Language::hourList24{1};
+
+namespace {
+
+// `MainPage::saveApplyContext` of the two confirmations this page asks for.
+constexpr int Context_None = -1;
+constexpr int Context_Language_Change = 17;
+constexpr int Context_Year_Reset = 20;
+
+void Select(ComboBox* list, int index) {
+    if (list) (void)list->Set_Selected_Index(index);
+}
+
+}  // namespace
+
+std::shared_ptr<UserControl> DeviceSettings_Language::Create() {
+    auto page = std::make_shared<DeviceSettings_Language>();
+    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_Language.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the language page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void DeviceSettings_Language::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT DeviceSettings_Language::InitializeComponent() {
+    bool all = true;
+    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
+    device_page::Bind(*this, L"textBlock", textBlock, all);
+    device_page::Bind(*this, L"Language", Language, all);
+    device_page::Bind(*this, L"Restart_Warning", Restart_Warning, all);
+    device_page::Bind(*this, L"textBlock1", textBlock1, all);
+    device_page::Bind(*this, L"Day", Day, all);
+    device_page::Bind(*this, L"textBlock2", textBlock2, all);
+    device_page::Bind(*this, L"Month", Month, all);
+    device_page::Bind(*this, L"textBlock3", textBlock3, all);
+    device_page::Bind(*this, L"Year", Year, all);
+    device_page::Bind(*this, L"textBlock4", textBlock4, all);
+    device_page::Bind(*this, L"TimeFormat_12", TimeFormat_12, all);
+    device_page::Bind(*this, L"TimeFormat_24", TimeFormat_24, all);
+    device_page::Bind(*this, L"textBlock6", textBlock6, all);
+    device_page::Bind(*this, L"textBlock7", textBlock7, all);
+    device_page::Bind(*this, L"Time_Hour", Time_Hour, all);
+    device_page::Bind(*this, L"Time_Minute", Time_Minute, all);
+    device_page::Bind(*this, L"AM_PM_Selector", AM_PM_Selector, all);
+    device_page::Bind(*this, L"LoggingModeText", LoggingModeText, all);
+    device_page::Bind(*this, L"ResetYearButton", ResetYearButton, all);
+    device_page::Bind(*this, L"textBlock5", textBlock5, all);
+    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT DeviceSettings_Language::OnLoaded() {
+    const HRESULT result = InitializeComponent();
+    Set_Captions();
+    // The layout's hour list is the 24-hour one.
+    if (TimeFormat_24) TimeFormat_24->Set_Is_Checked(true);
+    hourList24 = 1;
+    const auto on_selection = [this](const std::shared_ptr<ComboBox>& list,
+                                     HRESULT (DeviceSettings_Language::*handler)(Element*, Args*)) {
+        if (list) list->SelectionChanged.Add([this, handler](Element& s, Selection_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+    };
+    if (TimeFormat_12) TimeFormat_12->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)TimeFormat_12_Checked(&s, &a); });
+    if (TimeFormat_24) TimeFormat_24->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)TimeFormat_24_Checked(&s, &a); });
+    on_selection(Day, &DeviceSettings_Language::Day_SelectionChanged);
+    on_selection(Month, &DeviceSettings_Language::Month_SelectionChanged);
+    on_selection(Year, &DeviceSettings_Language::Year_SelectionChanged);
+    on_selection(Time_Hour, &DeviceSettings_Language::Time_Hour_SelectionChanged);
+    on_selection(Time_Minute, &DeviceSettings_Language::Time_Minute_SelectionChanged);
+    on_selection(AM_PM_Selector, &DeviceSettings_Language::AM_PM_Selector_SelectionChanged);
+    on_selection(Language, &DeviceSettings_Language::Language_SelectionChanged);
+
+    const platform::System_Time now = platform::Get_Local_Time();
+    device_page::Show(AM_PM_Selector.get(), false);
+    Fill_Years(now.wYear);
+    if (ResetYearButton) ResetYearButton->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)ResetYearButton_Click(&s, &a); });
+
+    for (ComboBox* list : {Language.get(), Day.get(), Month.get(), Year.get(), Time_Hour.get(), Time_Minute.get(),
+                           AM_PM_Selector.get()}) {
+        Select(list, 0);
+    }
+    return result;
+}
+
+void DeviceSettings_Language::Set_Captions() {
+    struct Caption {
+        TextBlock* block;
+        std::wstring_view id;
+    };
+    const Caption captions[] = {
+        {textBlock.get(), L"DEV_TBI_300"},    {textBlock1.get(), L"LANG_TEXT_100"}, {textBlock2.get(), L"LANG_TEXT_101"},
+        {textBlock3.get(), L"LANG_TEXT_102"}, {textBlock4.get(), L"LANG_TEXT_103"}, {textBlock5.get(), L"LANG_TEXT_104"},
+        {textBlock6.get(), L"LANG_TEXT_105"}, {textBlock7.get(), L"LANG_TEXT_106"}, {Restart_Warning.get(), L"LANG_TEXT_107"},
+    };
+    for (const Caption& c : captions) {
+        if (c.block) c.block->Set_Text(device_page::Text_Of(c.id));
+    }
+    if (TimeFormat_12) TimeFormat_12->Set_Content(device_page::Text_Of(L"LANG_CONTENT_100"));
+    if (TimeFormat_24) TimeFormat_24->Set_Content(device_page::Text_Of(L"LANG_CONTENT_101"));
+    device_page::Fill_List(Language.get(), date_time::Language_List);
+    device_page::Fill_List(Month.get(), program_tables::Months);
+}
+
+void DeviceSettings_Language::Fill_Years(int current_year) {
+    device_page::Fill_List_Texts(Year.get(), date_time::Year_List(current_year));
+}
+
+int DeviceSettings_Language::Selected_Year() const {
+    const std::wstring text = device_page::Selected_Text(Year.get());
+    return text.empty() ? 0 : static_cast<int>(std::wcstol(text.c_str(), nullptr, 10));
+}
+
+void DeviceSettings_Language::Enable_Save() {
+    if (const auto home = device_page::Home(); home && home->DeviceSettings_Save) home->DeviceSettings_Save->Set_Is_Enabled(true);
+}
+
+void DeviceSettings_Language::Change_Test(int index, int loaded) {
+    if (index != loaded) Enable_Save();
+}
+
+HRESULT DeviceSettings_Language::TimeFormat_12_Checked(Element* sender, Args* args) {
+    device_page::Show(AM_PM_Selector.get(), true);
+    const int hour_24 = device_page::Selected(Time_Hour.get());
+    device_page::Fill_List_Texts(Time_Hour.get(), date_time::Hour_List(false));
+    const date_time::Hour_12 hour = date_time::To_12_Hour(hour_24);
+    Select(Time_Hour.get(), hour.index);
+    Select(AM_PM_Selector.get(), hour.am_pm);
+    loadedHour = hour.index;
+    hourList24 = 0;
+    if (loadedClockFormat != 0) Enable_Save();
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::TimeFormat_24_Checked(Element* sender, Args* args) {
+    device_page::Show(AM_PM_Selector.get(), false);
+    const int index_12 = device_page::Selected(Time_Hour.get());
+    const int am_pm = device_page::Selected(AM_PM_Selector.get());
+    device_page::Fill_List_Texts(Time_Hour.get(), date_time::Hour_List(true));
+    if (const auto hour = date_time::To_24_Hour(index_12, am_pm)) {
+        Select(Time_Hour.get(), *hour);
+        loadedHour = *hour;
+    }
+    hourList24 = 1;
+    if (loadedClockFormat != 1) Enable_Save();
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::Day_SelectionChanged(Element* sender, Args* args) {
+    Change_Test(device_page::Selected(Day.get()), loadedDay);
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::Month_SelectionChanged(Element* sender, Args* args) {
+    const int month = device_page::Selected(Month.get());
+    Change_Test(month, loadedMonth);
+    // A month list emptied (its entries refilled) keeps the days and the day chosen.
+    if (month < 0) return Default_Result(sender, args);
+    const int day = device_page::Selected(Day.get());
+    const int year = Selected_Year();
+    device_page::Fill_List_Texts(Day.get(), date_time::Day_List(month, year));
+    Select(Day.get(), date_time::Day_Index_For_Month(month, year, day));
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::Year_SelectionChanged(Element* sender, Args* args) {
+    constexpr int February = 1;
+    if (device_page::Selected(Month.get()) == February) {
+        const int day = device_page::Selected(Day.get());
+        const int year = Selected_Year();
+        device_page::Fill_List_Texts(Day.get(), date_time::Day_List(February, year));
+        Select(Day.get(), date_time::Day_Index_For_Month(February, year, day));
+    }
+    Change_Test(device_page::Selected(Year.get()), loadedYear);
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::Time_Hour_SelectionChanged(Element* sender, Args* args) {
+    Change_Test(device_page::Selected(Time_Hour.get()), loadedHour);
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::Time_Minute_SelectionChanged(Element* sender, Args* args) {
+    Change_Test(device_page::Selected(Time_Minute.get()), loadedMinute);
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::AM_PM_Selector_SelectionChanged(Element* sender, Args* args) {
+    Change_Test(device_page::Selected(AM_PM_Selector.get()), loadedAmPm);
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::Language_SelectionChanged(Element* sender, Args* args) {
+    const auto home = device_page::Home();
+    if (!home) return Default_Result(sender, args);
+    const int index = device_page::Selected(Language.get());
+    if (Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 1) {
+        device_page::Show(home->SaveApplyCancelToolbar.get(), false);
+        device_page::Show(Restart_Warning.get(), false);
+        home->saveApplyContext = Context_None;
+        return Default_Result(sender, args);
+    }
+    device_page::Show(home->SaveApplyCancelToolbar.get(), true);
+    device_page::Show(home->Save.get(), false);
+    device_page::Show(home->Apply.get(), true);
+    if (home->SaveApplyText) home->SaveApplyText->Set_Text(device_page::Text_Of(L"15007"));
+    if (home->Apply) home->Apply->Set_Tag(device_page::Text_Of(L"HOME_TBI_113"));
+    if (home->Cancel) home->Cancel->Set_Tag(device_page::Text_Of(L"HOME_TBI_114"));
+    home->saveApplyContext = Context_Language_Change;
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Language::ResetYearButton_Click(Element* sender, Args* args) {
+    if (const auto home = device_page::Home()) {
+        home->saveApplyContext = Context_Year_Reset;
+        if (home->SaveApplyText) home->SaveApplyText->Set_Text(L"Do you wish to reset the year?");
+        device_page::Show(home->Help.get(), false);
+        device_page::Show(home->SaveApplyCancelToolbar.get(), true);
+    }
+    return Default_Result(sender, args);
+}
+
+bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
+    // The lists' last selection events settle before the choices are read.
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    date_time::Clock_Choices choices;
+    choices.day_index = device_page::Selected(Day.get());
+    choices.month_index = device_page::Selected(Month.get());
+    choices.year = Selected_Year();
+    choices.hour_index = device_page::Selected(Time_Hour.get());
+    choices.minute_index = device_page::Selected(Time_Minute.get());
+    choices.am_pm = device_page::Selected(AM_PM_Selector.get());
+    choices.hour_list_24 = hourList24.load() == 1;
+    const auto time = date_time::Device_Time(choices, resetYear != 0);
+    if (!time) {
+        platform::trace::Debug_Output(L"DeviceSettings_Language: the date and time chosen do not exist; the clock is not set");
+        return false;
+    }
+    if (const auto home = device_page::Home()) {
+        if (choices.hour_list_24) {
+            home->Signal_Time_Format_24H();
+        } else {
+            if (date_time::Half_Day_Of(choices) == date_time::Half_Day::PM) {
+                home->Signal_PM_Time();
+            } else {
+                home->Signal_AM_Time();
+            }
+            home->Signal_Time_Format_12H();
+        }
+    }
+    clockValue = *time;
+    if (!date_time::Set_Device_Clock(clockValue)) {
+        platform::trace::Debug_Output(L"DeviceSettings_Language: the device clock refused the time");
+        return false;
+    }
+    return true;
+}
+
+void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters* record) {
+    if (record == nullptr) return;
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    for (int index = 0; index < static_cast<int>(date_time::Language_List.size()); ++index) {
+        if (mapper->Is_Selected_Language(index) == 1) {
+            Select(Language.get(), index);
+            break;
+        }
+    }
+    loadedClockFormat = record->Clock_24_Hour ? 1 : 0;
+    const platform::System_Time now = platform::Get_Local_Time();
+    loadedAmPm = now.wHour >= 12 ? date_time::PM_Index : date_time::AM_Index;
+    Select(AM_PM_Selector.get(), loadedAmPm);
+    Fill_Years(now.wYear);
+    loadedYear = date_time::Year_Index(record->Year, now.wYear);
+    Select(Year.get(), loadedYear);
+    loadedMonth = now.wMonth - 1;
+    Select(Month.get(), loadedMonth);
+    loadedDay = now.wDay - 1;
+    Select(Day.get(), loadedDay);
+    loadedMinute = now.wMinute;
+    Select(Time_Minute.get(), loadedMinute);
+    // The current hour is a 24-hour index: the list shows it in that form first, then the
+    // stored format converts it.
+    if (TimeFormat_24) TimeFormat_24->Set_Is_Checked(true);
+    loadedHour = now.wHour;
+    Select(Time_Hour.get(), loadedHour);
+    if (record->Clock_24_Hour) {
+        if (TimeFormat_24) TimeFormat_24->Set_Is_Checked(true);
+    } else if (TimeFormat_12) {
+        TimeFormat_12->Set_Is_Checked(true);
+    }
+}
+
+void DeviceSettings_Language::Record_Loaded_Choices() {
+    loadedDay = device_page::Selected(Day.get());
+    loadedMonth = device_page::Selected(Month.get());
+    loadedYear = device_page::Selected(Year.get());
+    loadedHour = device_page::Selected(Time_Hour.get());
+    loadedMinute = device_page::Selected(Time_Minute.get());
+    loadedAmPm = device_page::Selected(AM_PM_Selector.get());
+    loadedClockFormat = TimeFormat_24 && TimeFormat_24->Get_Is_Checked() ? 1 : 0;
+}
+
+Param_Store::Language_Parameters DeviceSettings_Language::Collect_Record(bool reset_year) const {
+    Param_Store::Language_Parameters record;
+    record.Language_Index = device_page::Selected(Language.get());
+    record.Day = device_page::Selected(Day.get());
+    record.Month = device_page::Selected(Month.get());
+    record.Year = reset_year ? date_time::Reset_Year : Selected_Year();
+    record.Clock_24_Hour = TimeFormat_24 && TimeFormat_24->Get_Is_Checked();
+    record.Hour = device_page::Selected(Time_Hour.get());
+    record.Minute = device_page::Selected(Time_Minute.get());
+    record.AM_PM = device_page::Selected(AM_PM_Selector.get());
+    return record;
+}

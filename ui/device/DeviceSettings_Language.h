@@ -1,0 +1,87 @@
+#pragma once
+
+// The general device settings: the display language, the device's date and time, and the 12- or
+// 24-hour clock. The page keeps the hour list in the chosen clock format and the day list valid
+// for the month and year, enables the device-settings Save as soon as a choice differs from the
+// loaded one, and turns its choices into the device's local time (SetDeviceTime). The home screen
+// loads the stored record into it (Load_Record) and stores it (Collect_Record) on Save.
+
+#include <atomic>
+#include <memory>
+
+#include "platform/clock/Clock.h"
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "settings/language_settings/Language_Parameters.h"
+
+class DeviceSettings_Language : public platform::xaml::UserControl {
+public:
+    using HRESULT = platform::xaml::HRESULT;
+    using Element = platform::xaml::Element;
+    using Args = platform::xaml::Routed_Event_Args;
+
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    [[nodiscard]] HRESULT OnLoaded();
+    [[nodiscard]] HRESULT InitializeComponent();
+    // Captions and the language and month lists.
+    void Set_Captions();
+    // Sets the device clock from the lists (the year 2016 with `resetYear`), after announcing the
+    // clock format (and AM or PM) to the programs that follow it. A date that does not exist is
+    // refused before anything is announced or set: false then, and false when the clock refused
+    // the time.
+    bool SetDeviceTime(std::uint8_t resetYear);
+
+    // The stored values: the current language, the stored clock format and year, the current
+    // local date and time; nothing happens without a record.
+    void Load_Record(const Param_Store::Language_Parameters* record);
+    // Records the choices shown as the loaded ones (after a save).
+    void Record_Loaded_Choices();
+    // The record the page shows; the year is that of the selected entry (2016 with `reset_year`,
+    // 0 when the entry has no text).
+    Param_Store::Language_Parameters Collect_Record(bool reset_year = false) const;
+
+    HRESULT TimeFormat_12_Checked(Element* sender, Args* args);
+    HRESULT TimeFormat_24_Checked(Element* sender, Args* args);
+    HRESULT Day_SelectionChanged(Element* sender, Args* args);
+    HRESULT Month_SelectionChanged(Element* sender, Args* args);
+    HRESULT Year_SelectionChanged(Element* sender, Args* args);
+    HRESULT Time_Hour_SelectionChanged(Element* sender, Args* args);
+    HRESULT Time_Minute_SelectionChanged(Element* sender, Args* args);
+    HRESULT AM_PM_Selector_SelectionChanged(Element* sender, Args* args);
+    HRESULT Language_SelectionChanged(Element* sender, Args* args);
+    HRESULT ResetYearButton_Click(Element* sender, Args* args);
+
+    HRESULT Load_Result() const { return load_result_; }
+
+    // 1 while the hour list holds "00" to "23", 0 while it holds "01" to "12".
+    static std::atomic<int> hourList24;
+
+    // The time last handed to the clock.
+    platform::System_Time clockValue{};
+    // The loaded choices the change test compares with (indexes; clock format 1 = 24-hour).
+    int loadedYear = 0, loadedMonth = 0, loadedDay = 0, loadedHour = 0, loadedMinute = 0, loadedAmPm = 0,
+        loadedClockFormat = 1;
+
+    // ---- Named elements ----
+    std::shared_ptr<platform::xaml::Grid> LayoutRoot;
+    std::shared_ptr<platform::xaml::TextBlock> textBlock, Restart_Warning, textBlock1, textBlock2, textBlock3, textBlock4,
+        textBlock5, textBlock6, textBlock7, LoggingModeText;
+    std::shared_ptr<platform::xaml::ComboBox> Language, Day, Month, Year, Time_Hour, Time_Minute, AM_PM_Selector;
+    std::shared_ptr<platform::xaml::RadioButton> TimeFormat_12, TimeFormat_24;
+    std::shared_ptr<platform::xaml::Button> ResetYearButton;
+    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
+
+protected:
+    void On_Loaded() override;
+
+private:
+    // Enables the device-settings Save when the index differs from the loaded one; never
+    // disables it.
+    static void Change_Test(int index, int loaded);
+    static void Enable_Save();
+    int Selected_Year() const;
+    void Fill_Years(int current_year);
+
+    HRESULT load_result_ = platform::xaml::E_FAIL;
+};

@@ -1,0 +1,282 @@
+// The language, date and time page on the home page: the hour list in both clock formats, the day
+// list of the month and year, setting the device clock with the events that announce its format,
+// the restart and year-reset confirmations on the home toolbar, and the change test of Save.
+
+#include "ui/device/DeviceSettings_Language.h"
+
+#include <gtest/gtest.h>
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "ui/device/Date_Time_Rules.h"
+#include "ui/device/Device_Page_Test_Support.h"
+
+namespace device_test {
+namespace {
+
+class Language_Page : public Device_Page_Test {
+protected:
+    std::shared_ptr<DeviceSettings_Language> lang;
+    std::unique_ptr<Test_Driver> driver;
+
+    void SetUp() override {
+        Device_Page_Test::SetUp();
+        if (HasFatalFailure()) return;
+        lang = Open_Page<DeviceSettings_Language>(L"DeviceSettings_Language");
+        ASSERT_TRUE(lang);
+        ASSERT_EQ(lang->Load_Result(), S_OK);
+        page->pDS_Language = lang;
+        driver = std::make_unique<Test_Driver>(lang);
+    }
+
+    // Selects the year list's entry of that text.
+    void Select_Year(int year) {
+        const auto list = driver->Find_As<ComboBox>(L"Year");
+        for (std::size_t i = 0; i < list->Item_Count(); ++i) {
+            if (list->Get_Item_Text(i) == std::to_wstring(year)) {
+                ASSERT_TRUE(driver->Select(L"Year", static_cast<int>(i)));
+                return;
+            }
+        }
+        FAIL() << year << " is not in the year list";
+    }
+
+    std::size_t Days() const { return driver->Find_As<ComboBox>(L"Day")->Item_Count(); }
+
+    static bool Signalled(std::wstring_view name) {
+        auto event = platform::Named_Event::Create_Or_Open(name);
+        return event.Wait(0) == platform::Wait_Result::Signalled;
+    }
+};
+
+TEST_F(Language_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
+    const std::pair<const wchar_t*, const wchar_t*> captions[] = {
+        {L"textBlock", L"Language"},     {L"textBlock1", L"Day"},  {L"textBlock2", L"Month"},
+        {L"textBlock3", L"Year"},        {L"textBlock4", L"Clock Format"}, {L"textBlock5", L"DATE & TIME"},
+        {L"textBlock6", L"Hour"},        {L"textBlock7", L"Minute"},
+        {L"Restart_Warning", L"  The Language will change on the next Restart of the Device"},
+    };
+    for (const auto& [name, english] : captions) EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
+    EXPECT_EQ(Text(*driver, L"TimeFormat_12", "Content"), L"12Hr");
+    EXPECT_EQ(Text(*driver, L"TimeFormat_24", "Content"), L"24Hr");
+    const auto language = driver->Find_As<ComboBox>(L"Language");
+    ASSERT_EQ(language->Item_Count(), 9u);
+    // The settings library's order: position i is its language i.
+    const wchar_t* languages[] = {L"English", L"French", L"Italian", L"German", L"Spanish",
+                                  L"Portuguese", L"Japanese", L"Korean", L"Simplified Chinese"};
+    for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(language->Get_Item_Text(i), languages[i]) << i;
+    const auto month = driver->Find_As<ComboBox>(L"Month");
+    ASSERT_EQ(month->Item_Count(), 12u);
+    EXPECT_EQ(month->Get_Item_Text(0), L"Jan");
+    EXPECT_EQ(month->Get_Item_Text(11), L"Dec");
+    const auto year = driver->Find_As<ComboBox>(L"Year");
+    ASSERT_EQ(year->Item_Count(), 10u);
+    EXPECT_EQ(year->Get_Item_Text(0), std::to_wstring(platform::Get_Local_Time().wYear));
+    EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Hour")->Item_Count(), 24u);
+    EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Minute")->Item_Count(), 60u);
+    EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 1);
+}
+
+TEST_F(Language_Page, TheHourKeepsItsTimeAcrossBothClockFormats) {
+    struct Case {
+        int hour_24;
+        const wchar_t* shown_12;
+        int am_pm;
+    };
+    const Case cases[] = {{0, L"12", 0}, {1, L"01", 0}, {11, L"11", 0}, {12, L"12", 1}, {13, L"01", 1}, {23, L"11", 1}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(driver->Select(L"Time_Hour", c.hour_24));
+        ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_12", true));
+        EXPECT_EQ(driver->Find_As<ComboBox>(L"Time_Hour")->Item_Count(), 12u);
+        EXPECT_EQ(Shown_Entry(*driver, L"Time_Hour"), c.shown_12) << c.hour_24;
+        EXPECT_EQ(Index(*driver, L"AM_PM_Selector"), c.am_pm) << c.hour_24;
+        EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Visible);
+        EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 0);
+        ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_24", true));
+        EXPECT_EQ(Index(*driver, L"Time_Hour"), c.hour_24);
+        EXPECT_EQ(driver->Find(L"AM_PM_Selector")->Get_Visibility(), Visibility::Collapsed);
+        EXPECT_EQ(DeviceSettings_Language::hourList24.load(), 1);
+    }
+}
+
+TEST_F(Language_Page, TheDayListFitsTheMonthAndYear) {
+    const int year = platform::Get_Local_Time().wYear;
+    const int leap = year + (4 - year % 4) % 4 == year ? year : year + (4 - year % 4);  // the next leap year
+    const int common = leap == year ? year + 1 : year;
+    ASSERT_LT(leap - year, 10);
+    struct Case {
+        int year;
+        int month;
+        int day_before;  // index: 0 is the 1st
+        std::size_t days;
+        int day_after;
+    };
+    const Case cases[] = {
+        {common, 1, 29, 28, 27},  // the 30th becomes February's 28th
+        {leap, 1, 29, 29, 27},    // a leap year offers the 29th ...
+        {leap, 1, 28, 29, 27},    // ... but a chosen 29th still becomes the 28th
+        {leap, 1, 10, 29, 10},
+        {common, 3, 30, 30, 29},  // April with the 31st chosen: the 30th
+        {common, 5, 29, 30, 29},
+        {common, 0, 30, 31, 30},
+        {common, 11, 30, 31, 30},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(driver->Select(L"Month", 0));
+        ASSERT_NO_FATAL_FAILURE(Select_Year(c.year));
+        ASSERT_TRUE(driver->Select(L"Day", c.day_before));
+        ASSERT_TRUE(driver->Select(L"Month", c.month));
+        EXPECT_EQ(Days(), c.days) << c.year << "-" << c.month + 1;
+        EXPECT_EQ(Index(*driver, L"Day"), c.day_after) << c.year << "-" << c.month + 1;
+    }
+    // On February, a change of year refills the days.
+    ASSERT_NO_FATAL_FAILURE(Select_Year(leap));
+    ASSERT_TRUE(driver->Select(L"Month", 1));
+    ASSERT_TRUE(driver->Select(L"Day", 28));
+    ASSERT_NO_FATAL_FAILURE(Select_Year(common));
+    EXPECT_EQ(Days(), 28u);
+    EXPECT_EQ(Index(*driver, L"Day"), 27);
+    ASSERT_NO_FATAL_FAILURE(Select_Year(leap));
+    EXPECT_EQ(Days(), 29u);
+    // A month list emptied (to be refilled) leaves the days and the day chosen.
+    driver->Find_As<ComboBox>(L"Month")->Get_Items().Clear();
+    EXPECT_EQ(Days(), 29u);
+    EXPECT_EQ(Index(*driver, L"Day"), 27);
+}
+
+TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
+    struct Case {
+        bool twelve;
+        int hour_index;  // in the list shown
+        int am_pm;
+        int minute;
+        int hour;  // on the device clock
+        const wchar_t* half_day_event;
+        const wchar_t* format_event;
+    };
+    const Case cases[] = {
+        {true, 11, 1, 30, 12, L"PM_TIME", L"Time_Format_12H"},  // 12:30 PM
+        {true, 11, 0, 30, 0, L"AM_TIME", L"Time_Format_12H"},   // 12:30 AM
+        {true, 6, 1, 5, 19, L"PM_TIME", L"Time_Format_12H"},    // 07:05 PM
+        {false, 23, 0, 59, 23, nullptr, L"Time_Format_24H"},
+    };
+    const int year = platform::Get_Local_Time().wYear + 1;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(driver->Set_Checked(c.twelve ? L"TimeFormat_12" : L"TimeFormat_24", true));
+        ASSERT_TRUE(driver->Select(L"Month", 2));
+        ASSERT_NO_FATAL_FAILURE(Select_Year(year));
+        ASSERT_TRUE(driver->Select(L"Day", 14));
+        ASSERT_TRUE(driver->Select(L"Time_Hour", c.hour_index));
+        if (c.twelve) {
+            ASSERT_TRUE(driver->Select(L"AM_PM_Selector", c.am_pm));
+        }
+        ASSERT_TRUE(driver->Select(L"Time_Minute", c.minute));
+        for (const wchar_t* name : {L"AM_TIME", L"PM_TIME", L"Time_Format_12H", L"Time_Format_24H"}) (void)Signalled(name);
+        (void)Signalled(named_objects::Data_Time_Format_12H);
+        (void)Signalled(named_objects::Data_Time_Format_24H);
+
+        ASSERT_TRUE(lang->SetDeviceTime(0));
+        EXPECT_EQ(lang->clockValue.wSecond, 1);
+        EXPECT_EQ(lang->clockValue.wMilliseconds, 1);
+        const platform::System_Time now = platform::Get_Local_Time();
+        EXPECT_EQ(now.wYear, year);
+        EXPECT_EQ(now.wMonth, 3);
+        EXPECT_EQ(now.wDay, 15);
+        EXPECT_EQ(now.wHour, c.hour);
+        EXPECT_EQ(now.wMinute, c.minute);
+        if (c.half_day_event) {
+            EXPECT_TRUE(Signalled(c.half_day_event)) << c.hour;
+        }
+        EXPECT_TRUE(Signalled(c.format_event)) << c.hour;
+        EXPECT_TRUE(Signalled(c.twelve ? named_objects::Data_Time_Format_12H : named_objects::Data_Time_Format_24H));
+    }
+}
+
+TEST_F(Language_Page, ADateThatDoesNotExistIsRefusedBeforeAnythingHappens) {
+    const int year_before = platform::Get_Local_Time().wYear;
+    (void)Signalled(L"Time_Format_24H");
+    ASSERT_TRUE(driver->Find_As<ComboBox>(L"Day")->Set_Selected_Index(-1));
+    EXPECT_FALSE(lang->SetDeviceTime(0));
+    EXPECT_FALSE(Signalled(L"Time_Format_24H"));
+    EXPECT_EQ(platform::Get_Local_Time().wYear, year_before);
+}
+
+TEST_F(Language_Page, TheYearResetSetsTheYear2016WhateverTheListShows) {
+    ASSERT_NO_FATAL_FAILURE(Select_Year(platform::Get_Local_Time().wYear + 3));
+    ASSERT_TRUE(lang->SetDeviceTime(1));
+    EXPECT_EQ(platform::Get_Local_Time().wYear, 2016);
+    EXPECT_EQ(lang->Collect_Record(true).Year, 2016);
+
+    // The button asks first, on the home toolbar.
+    page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(driver->Click(L"ResetYearButton"));
+    EXPECT_EQ(page->saveApplyContext.load(), 20);
+    EXPECT_EQ(page->SaveApplyText->Get_Text(), L"Do you wish to reset the year?");
+    EXPECT_EQ(page->Help->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Visible);
+}
+
+TEST_F(Language_Page, AnotherLanguageAsksBeforeTheRestartAndTheCurrentOneAsksNothing) {
+    ASSERT_TRUE(driver->Select(L"Language", 1));
+    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(page->Save->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(page->Apply->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(page->SaveApplyText->Get_Text(), L"Are you sure you want to close the application?");
+    EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
+    EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
+    EXPECT_EQ(page->saveApplyContext.load(), 17);
+
+    lang->Restart_Warning->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(driver->Select(L"Language", 0));
+    EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(lang->Restart_Warning->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(page->saveApplyContext.load(), -1);
+}
+
+TEST_F(Language_Page, AChangedChoiceEnablesSaveAndChangingItBackLeavesItEnabled) {
+    Param_Store::Language_Parameters stored;
+    stored.Year = platform::Get_Local_Time().wYear;
+    stored.Clock_24_Hour = true;
+    lang->Load_Record(&stored);
+    page->DeviceSettings_Save->Set_Is_Enabled(false);
+    const int minute = Index(*driver, L"Time_Minute");
+    ASSERT_TRUE(driver->Select(L"Time_Minute", (minute + 1) % 60));
+    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+    ASSERT_TRUE(driver->Select(L"Time_Minute", minute));
+    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+
+    // A switch of the clock format counts as a change too.
+    page->DeviceSettings_Save->Set_Is_Enabled(false);
+    ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_12", true));
+    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+}
+
+TEST_F(Language_Page, TheStoredRecordLoadsWithTheCurrentDateAndComesBackAsShown) {
+    const platform::System_Time now = platform::Get_Local_Time();
+    Param_Store::Language_Parameters stored;
+    stored.Year = now.wYear + 4;
+    stored.Clock_24_Hour = false;
+    lang->Load_Record(&stored);
+    EXPECT_EQ(Index(*driver, L"Language"), 0);
+    EXPECT_EQ(Index(*driver, L"Year"), 4);
+    EXPECT_TRUE(driver->Find_As<RadioButton>(L"TimeFormat_12")->Get_Is_Checked());
+    const auto hour = date_time::To_12_Hour(now.wHour);
+    if (platform::Get_Local_Time().wHour == now.wHour) {
+        EXPECT_EQ(Index(*driver, L"Time_Hour"), hour.index);
+        EXPECT_EQ(Index(*driver, L"AM_PM_Selector"), hour.am_pm);
+    }
+    const auto back = lang->Collect_Record();
+    EXPECT_EQ(back.Year, now.wYear + 4);
+    EXPECT_FALSE(back.Clock_24_Hour);
+    EXPECT_EQ(back.Month, now.wMonth - 1);
+    EXPECT_EQ(back.Day, now.wDay - 1);
+
+    // A year stored before the current one shows the current year.
+    stored.Year = 2016;
+    lang->Load_Record(&stored);
+    EXPECT_EQ(Index(*driver, L"Year"), 0);
+}
+
+}  // namespace
+}  // namespace device_test

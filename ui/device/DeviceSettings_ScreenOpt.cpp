@@ -1,0 +1,247 @@
+#include "ui/device/DeviceSettings_ScreenOpt.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/input/Touch_Panel.h"
+#include "platform/trace/Trace.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Program_Tables.h"
+#include "ui/device/Device_Page_Support.h"
+#include "ui/device/Screen_Option_Rules.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+using device_page::Default_Result;
+
+namespace {
+
+void Select(ComboBox* list, int index) {
+    if (list) (void)list->Set_Selected_Index(index);
+}
+
+std::shared_ptr<Solid_Color_Brush> Brush_Of(std::uint32_t argb) {
+    const Color colour = Color::From_Argb(argb);
+    if (Application* application = Application::Current()) return application->Create_Solid_Color_Brush(colour);
+    return std::make_shared<Solid_Color_Brush>(colour);
+}
+
+// The colour swatches show the colour chosen in the closed list as well.
+void Show_Swatch(ComboBox* list, std::uint32_t argb) {
+    if (list) list->Set_Background(Brush_Of(argb));
+}
+
+constexpr std::uint32_t White_Swatch = 0xFFFFFFFFu;
+constexpr std::uint32_t Black_Swatch = 0xFF000000u;
+
+}  // namespace
+
+std::shared_ptr<UserControl> DeviceSettings_ScreenOpt::Create() {
+    auto page = std::make_shared<DeviceSettings_ScreenOpt>();
+    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_ScreenOpt.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the screen options page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void DeviceSettings_ScreenOpt::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT DeviceSettings_ScreenOpt::InitializeComponent() {
+    bool all = true;
+    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
+    device_page::Bind(*this, L"textBlock", textBlock, all);
+    device_page::Bind(*this, L"ScreenTimeout", ScreenTimeout, all);
+    device_page::Bind(*this, L"textBlock1", textBlock1, all);
+    device_page::Bind(*this, L"SlideShowTime", SlideShowTime, all);
+    device_page::Bind(*this, L"textBlock2", textBlock2, all);
+    device_page::Bind(*this, L"BackgroundColor", BackgroundColor, all);
+    device_page::Bind(*this, L"textBlock3", textBlock3, all);
+    device_page::Bind(*this, L"GridColor", GridColor, all);
+    device_page::Bind(*this, L"textBlock4", textBlock4, all);
+    device_page::Bind(*this, L"KeySound", KeySound, all);
+    device_page::Bind(*this, L"textBlock5", textBlock5, all);
+    device_page::Bind(*this, L"BrightnessSlide", BrightnessSlide, all);
+    device_page::Bind(*this, L"textBlock6", textBlock6, all);
+    device_page::Bind(*this, L"ContrastSlide", ContrastSlide, all);
+    device_page::Bind(*this, L"CalibrateScreen_Button", CalibrateScreen_Button, all);
+    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT DeviceSettings_ScreenOpt::OnLoaded() {
+    const HRESULT result = InitializeComponent();
+    Set_Captions();
+    const std::pair<ComboBox*, HRESULT (DeviceSettings_ScreenOpt::*)(Element*, Args*)> lists[] = {
+        {SlideShowTime.get(), &DeviceSettings_ScreenOpt::SlideShowTime_SelectionChanged},
+        {BackgroundColor.get(), &DeviceSettings_ScreenOpt::BackgroundColor_SelectionChanged},
+        {GridColor.get(), &DeviceSettings_ScreenOpt::GridColor_SelectionChanged},
+        {ScreenTimeout.get(), &DeviceSettings_ScreenOpt::ScreenTimeout_SelectionChanged},
+        {KeySound.get(), &DeviceSettings_ScreenOpt::KeySound_SelectionChanged},
+    };
+    for (const auto& [list, handler] : lists) {
+        if (list) list->SelectionChanged.Add([this, h = handler](Element& s, Selection_Changed_Args& a) { (void)(this->*h)(&s, &a); });
+    }
+    if (BrightnessSlide) {
+        BrightnessSlide->ValueChanged.Add([this](Element& s, Value_Changed_Args& a) { (void)BrightnessSlide_ValueChanged(&s, &a); });
+    }
+    if (ContrastSlide) {
+        ContrastSlide->ValueChanged.Add([this](Element& s, Value_Changed_Args& a) { (void)ContrastSlide_ValueChanged(&s, &a); });
+    }
+    if (CalibrateScreen_Button) {
+        CalibrateScreen_Button->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)CalibrateScreen_Button_Click(&s, &a); });
+    }
+    // Selecting the first entries sets the home screen's period; the page then shows the one the
+    // home screen ran with.
+    const auto home = device_page::Home();
+    const int home_period = home ? home->slideShowTicks.load() : 0;
+    for (ComboBox* list : {ScreenTimeout.get(), SlideShowTime.get(), KeySound.get(), BackgroundColor.get(), GridColor.get()}) {
+        Select(list, 0);
+    }
+    device_page::Show(textBlock6.get(), false);
+    device_page::Show(ContrastSlide.get(), false);
+    if (const auto entry = screen_options::Slide_Show_Index_Of(home_period)) Select(SlideShowTime.get(), *entry);
+    return result;
+}
+
+void DeviceSettings_ScreenOpt::Set_Captions() {
+    struct Caption {
+        Element* element;
+        std::wstring_view id;
+    };
+    const Caption captions[] = {
+        {textBlock.get(), L"DIS_TEXT_100"},  {textBlock1.get(), L"DIS_TEXT_101"}, {textBlock2.get(), L"DIS_TEXT_102"},
+        {textBlock3.get(), L"DIS_TEXT_103"}, {textBlock4.get(), L"DIS_TEXT_104"}, {textBlock5.get(), L"DIS_TEXT_105"},
+        {textBlock6.get(), L"DIS_TEXT_106"},
+    };
+    for (const Caption& c : captions) {
+        if (auto* block = dynamic_cast<TextBlock*>(c.element)) block->Set_Text(device_page::Text_Of(c.id));
+    }
+    if (CalibrateScreen_Button) CalibrateScreen_Button->Set_Content(device_page::Text_Of(L"DIS_TEXT_107"));
+    device_page::Fill_List(ScreenTimeout.get(), program_tables::Screen_Timeouts);
+    device_page::Fill_List(SlideShowTime.get(), program_tables::Slide_Show_Timings);
+    device_page::Fill_List(KeySound.get(), program_tables::Key_Sounds);
+}
+
+void DeviceSettings_ScreenOpt::Set_Background_Colour(int index) {
+    const int theme = screen_options::Theme_Colour_Of(index);
+    const std::wstring_view state = theme == 1 ? L"White" : L"Black";
+    Show_Swatch(BackgroundColor.get(), theme == 1 ? White_Swatch : Black_Swatch);
+    const auto home = device_page::Home();
+    if (!home) {
+        (void)Go_To_State(state);
+        return;
+    }
+    home->themeColour = theme;
+    for (const auto& held : {home->pGraph, home->pStatistics}) {
+        if (held) (void)held->Go_To_State(state);
+    }
+    (void)home->Go_To_State(state);
+    (void)Go_To_State(state);
+    // The pages the home screen holds show the theme at once as well, not only when they are
+    // opened next.
+    for (std::size_t i = 0; i < home->homeContentChildren.Count(); ++i) {
+        if (const auto held = std::dynamic_pointer_cast<UserControl>(home->homeContentChildren.Get(i))) {
+            (void)held->Go_To_State(state);
+        }
+    }
+}
+
+void DeviceSettings_ScreenOpt::SetGridColour(int index) {
+    const std::uint32_t colour = screen_options::Grid_Colour_Of(index);
+    const auto brush = Brush_Of(colour);
+    Show_Swatch(GridColor.get(), colour);
+    const auto home = device_page::Home();
+    if (!home || !home->pGraph) return;
+    const auto grid = home->pGraph->Find<Panel>(L"graphGrid");
+    if (!grid) return;
+    for (const auto& child : grid->Visual_Children()) {
+        if (const auto line = std::dynamic_pointer_cast<Rectangle>(child)) line->Set_Stroke(brush);
+    }
+}
+
+HRESULT DeviceSettings_ScreenOpt::ScreenTimeout_SelectionChanged(Element* sender, Args* args) {
+    if (const auto home = device_page::Home()) {
+        home->autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(device_page::Selected(ScreenTimeout.get())));
+    }
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_ScreenOpt::SlideShowTime_SelectionChanged(Element* sender, Args* args) {
+    const auto ticks = screen_options::Slide_Show_Ticks_Of(device_page::Selected(SlideShowTime.get()));
+    if (const auto home = device_page::Home(); home && ticks) home->slideShowTicks = *ticks;
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_ScreenOpt::BackgroundColor_SelectionChanged(Element* sender, Args* args) {
+    Set_Background_Colour(device_page::Selected(BackgroundColor.get()));
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_ScreenOpt::GridColor_SelectionChanged(Element* sender, Args* args) {
+    SetGridColour(device_page::Selected(GridColor.get()));
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_ScreenOpt::KeySound_SelectionChanged(Element* sender, Args* args) {
+    (void)Brightness_Control::get_Instance()->Set_Key_Sound(device_page::Selected(KeySound.get()));
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_ScreenOpt::BrightnessSlide_ValueChanged(Element* sender, Args* args) {
+    if (BrightnessSlide) {
+        (void)Brightness_Control::get_Instance()->Set_Brightness(screen_options::Level_Of(BrightnessSlide->Get_Value()));
+    }
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_ScreenOpt::ContrastSlide_ValueChanged(Element* sender, Args* args) {
+    const auto home = device_page::Home();
+    if (ContrastSlide && home && home->Home_Content) {
+        const double value = ContrastSlide->Get_Value();
+        // A record that never held a contrast stores 0, which would hide the whole content area.
+        home->Home_Content->Set_Opacity(value > 0 ? value / 100.0 : 1.0);
+    }
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_ScreenOpt::CalibrateScreen_Button_Click(Element* sender, Args* args) {
+    // Keys must not reach the pages while the operator touches the crosshairs.
+    if (!platform::input::Enable_Hardware_Keyboard(false)) platform::trace::Debug_Output(L"EnableHardwareKeyboard(FALSE) failed");
+    if (!platform::input::Touch_Calibrate()) platform::trace::Debug_Output(L"TouchCalibrate failed");
+    if (!platform::input::Enable_Hardware_Keyboard(true)) platform::trace::Debug_Output(L"EnableHardwareKeyboard(TRUE) failed");
+    return Default_Result(sender, args);
+}
+
+void DeviceSettings_ScreenOpt::Load_Record(const Param_Store::Screen_Option_Parameters* record) {
+    if (record == nullptr) return;
+    Select(ScreenTimeout.get(), record->Screen_Timeout);
+    Select(SlideShowTime.get(), record->Slide_Show_Time);
+    Select(KeySound.get(), record->Key_Sound);
+    Select(BackgroundColor.get(), record->Background_Colour);
+    Select(GridColor.get(), record->Grid_Colour);
+    Set_Background_Colour(record->Background_Colour);
+    SetGridColour(record->Grid_Colour);
+    if (BrightnessSlide) BrightnessSlide->Set_Value(record->Brightness);
+    if (ContrastSlide) ContrastSlide->Set_Value(record->Contrast);
+    if (const auto home = device_page::Home()) {
+        home->autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record->Screen_Timeout));
+    }
+}
+
+Param_Store::Screen_Option_Parameters DeviceSettings_ScreenOpt::Collect_Record() const {
+    Param_Store::Screen_Option_Parameters record;
+    record.Screen_Timeout = device_page::Selected(ScreenTimeout.get());
+    record.Background_Colour = device_page::Selected(BackgroundColor.get());
+    record.Grid_Colour = device_page::Selected(GridColor.get());
+    record.Slide_Show_Time = device_page::Selected(SlideShowTime.get());
+    record.Key_Sound = device_page::Selected(KeySound.get());
+    record.Spare_1 = 0;
+    record.Spare_2 = 0;
+    record.Brightness = BrightnessSlide ? screen_options::Level_Of(BrightnessSlide->Get_Value()) : 100;
+    record.Contrast = ContrastSlide ? screen_options::Level_Of(ContrastSlide->Get_Value()) : 0;
+    return record;
+}

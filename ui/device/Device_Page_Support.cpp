@@ -1,0 +1,46 @@
+#include "ui/device/Device_Page_Support.h"
+
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+namespace device_page {
+
+namespace {
+// Every list entry of the device-settings pages is a finger's height.
+constexpr float Item_Height = 40.0F;
+}  // namespace
+
+std::shared_ptr<MainPage> Home() {
+    if (auto home = g_pMainPage) return home;
+    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+}
+
+std::wstring Text_Of(std::wstring_view id) { return Message_Text(std::wstring(id)); }
+
+void Fill_List_Texts(platform::xaml::ComboBox* list, std::span<const std::wstring> texts) {
+    if (list == nullptr) return;
+    auto items = list->Get_Items();
+    items.Clear();
+    platform::xaml::Application* application = platform::xaml::Application::Current();
+    if (application == nullptr) return;
+    const auto utility = Utility_Manager::get_Instance();
+    int position = 0;
+    for (const std::wstring& text : texts) {
+        utility->Add_ComboBox_Item(items, text, position++, *application, Item_Height);
+    }
+}
+
+void Fill_List(platform::xaml::ComboBox* list, std::span<const std::wstring_view> ids) {
+    std::vector<std::wstring> texts;
+    texts.reserve(ids.size());
+    for (std::wstring_view id : ids) texts.push_back(Text_Of(id));
+    Fill_List_Texts(list, texts);
+}
+
+std::wstring Selected_Text(const platform::xaml::Items_Control* list) {
+    const int index = Selected(list);
+    return index < 0 ? std::wstring{} : list->Get_Item_Text(static_cast<std::size_t>(index));
+}
+
+}  // namespace device_page

@@ -1,0 +1,66 @@
+#pragma once
+
+// What the device-settings pages share: binding a named element of the page's markup with its
+// kind, filling a list from message ids, reading a list's selection, and the page pattern's
+// default handler result.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/xaml/Application.h"
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+
+class MainPage;
+
+namespace device_page {
+
+using platform::xaml::HRESULT;
+
+inline constexpr HRESULT E_NOTIMPL_Result = static_cast<HRESULT>(0x80004001);
+inline constexpr HRESULT E_INVALIDARG_Result = static_cast<HRESULT>(0x80070057);
+
+// What an element handler returns: not implemented, or invalid argument when the sender or
+// the event arguments are missing. Nobody uses it.
+inline HRESULT Default_Result(const void* sender, const void* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Result : E_NOTIMPL_Result;
+}
+
+// Binds `member` to the element of that name and kind in the page's scope; clears `all_found`
+// when it is missing or of another kind.
+template <class T>
+void Bind(const platform::xaml::UserControl& page, std::wstring_view name, std::shared_ptr<T>& member,
+          bool& all_found) {
+    member = std::dynamic_pointer_cast<T>(page.Find_In_Scope(name));
+    if (!member) all_found = false;
+}
+
+// Empties the list and refills it with the texts of the message ids, items of height 40; the
+// list ends with nothing selected.
+void Fill_List(platform::xaml::ComboBox* list, std::span<const std::wstring_view> ids);
+// The same with texts as they are.
+void Fill_List_Texts(platform::xaml::ComboBox* list, std::span<const std::wstring> texts);
+
+// The list's selected index; -1 for a missing list or no selection.
+inline int Selected(const platform::xaml::Items_Control* list) {
+    return list ? list->Get_Selected_Index() : -1;
+}
+// The text of the selected entry, empty for none.
+std::wstring Selected_Text(const platform::xaml::Items_Control* list);
+
+inline void Show(platform::xaml::Element* element, bool shown) {
+    if (element) {
+        element->Set_Visibility(shown ? platform::xaml::Visibility::Visible : platform::xaml::Visibility::Collapsed);
+    }
+}
+
+// The home page the pages sit on: the one the tick found, else the root of the application's
+// visual host (the tick may not have run yet). Empty without either. UI thread.
+std::shared_ptr<MainPage> Home();
+
+// The text of a message id.
+std::wstring Text_Of(std::wstring_view id);
+
+}  // namespace device_page

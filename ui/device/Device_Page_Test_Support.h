@@ -1,0 +1,51 @@
+#pragma once
+
+// For the device-settings pages' tests: the home page loaded as the program loads it, on a device
+// root of its own whose settings library has written every language's message file, and a
+// device-settings page created through the application's registered class as the home page's
+// openers create it.
+
+#include <memory>
+#include <string>
+
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace device_test {
+
+using namespace platform::xaml;
+
+class Device_Page_Test : public home_test::Loaded_Home_Page {
+protected:
+    void SetUp() override {
+        // The settings library's first start: the language folders with their message files.
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        Loaded_Home_Page::SetUp();
+    }
+
+    template <class Page>
+    std::shared_ptr<Page> Open_Page(std::wstring_view class_name) {
+        auto created = page->Create_Sub_Page(class_name);
+        auto typed = std::dynamic_pointer_cast<Page>(created);
+        EXPECT_TRUE(typed) << platform::To_Utf8(class_name);
+        return typed;
+    }
+
+    static std::wstring Text(const Test_Driver& driver, std::wstring_view name, const char* property = "Text") {
+        return driver.Read(name, property).value_or(L"<none>");
+    }
+
+    static int Index(const Test_Driver& driver, std::wstring_view name) {
+        const auto list = driver.Find_As<Items_Control>(name);
+        return list ? list->Get_Selected_Index() : -2;
+    }
+
+    static std::wstring Shown_Entry(const Test_Driver& driver, std::wstring_view name) {
+        const auto list = driver.Find_As<Items_Control>(name);
+        if (!list || list->Get_Selected_Index() < 0) return L"<none>";
+        return list->Get_Item_Text(static_cast<std::size_t>(list->Get_Selected_Index()));
+    }
+};
+
+}  // namespace device_test

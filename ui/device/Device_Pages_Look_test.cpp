@@ -1,0 +1,289 @@
+// The device-settings pages as the home screen shows them over its content area: no text cut or
+// overflowing in any of the nine languages (each view of each page, its help, and every list on
+// its longest entry), every touch target finger-sized, and the reference picture of each page.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/Test_Driver.h"
+#include "ui/app/Page_Look_Test_Support.h"
+#include "platform/clock/Test_Clock.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/device/DataSessionSettings.h"
+#include "ui/device/DeviceSettings_Email.h"
+#include "ui/device/DeviceSettings_Language.h"
+#include "ui/device/DeviceSettings_ScreenOpt.h"
+#include "ui/home/MainPage.h"
+
+namespace {
+
+using namespace platform::xaml;
+using page_look::Language_Codes;
+
+// A view of a page: the changes that show it, made on a freshly opened page.
+struct View {
+    const char* name;
+    std::function<void(UserControl&)> show;
+};
+
+void Set_Shown(UserControl& page, std::wstring_view name, bool shown) {
+    const auto element = page.Find_Name(name);
+    ASSERT_TRUE(element) << Narrow(name);
+    element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+void Select(UserControl& page, std::wstring_view name, int index) {
+    const auto list = page.Find<ComboBox>(name);
+    ASSERT_TRUE(list) << Narrow(name);
+    (void)list->Set_Selected_Index(index);
+}
+
+// As the language tab opens on a stored record: the current date and time in the stored format.
+void Load_Language(UserControl& p, bool clock_24) {
+    Param_Store::Language_Parameters record;
+    record.Year = platform::Get_Local_Time().wYear;
+    record.Clock_24_Hour = clock_24;
+    dynamic_cast<DeviceSettings_Language&>(p).Load_Record(&record);
+}
+
+// The widest texts a run and a report put in the diagnostic page's rows.
+void Fill_Diagnostic_Rows(UserControl& p) {
+    std::wstring widest = L"Not Tested";
+    for (const wchar_t* id : {L"DIAG_TEXT_101", L"DIAG_TEXT_102", L"DIAG_TEXT_103", L"DIAG_TEXT_104", L"DIAG_TEXT_123"}) {
+        if (Message_Text(id).size() > widest.size()) widest = Message_Text(id);
+    }
+    for (const wchar_t* prefix : {L"Buzzer", L"LED", L"SD", L"USB", L"NAND", L"AFE", L"RTC", L"Batt", L"Shutdown"}) {
+        const std::wstring row = prefix;
+        p.Find<TextBlock>(row + L"_Result")->Set_Text(widest);
+        p.Find<TextBlock>(row + L"_Time")->Set_Text(L"23:59:59");
+        p.Find<TextBlock>(row + L"_Status")->Set_Text(widest);
+        p.Find<TextBlock>(row + L"_Remarks")->Set_Text(L"3.85 Volts");
+        p.Find<ProgressBar>(row + L"_ProgressBar")->Set_Value(60);
+    }
+    p.Find<ProgressBar>(L"Diag_ProgressBar")->Set_Value(5);
+    p.Find<TextBlock>(L"Report_Date")->Set_Text(L"12/31/2026");
+    p.Find<TextBlock>(L"Current_Test")->Set_Text(Message_Text(L"DIAG_TEXT_120"));
+}
+
+struct Page_Case {
+    const wchar_t* class_name;
+    const wchar_t* toolbar;  // the home toolbar shown under it
+    std::vector<View> views;
+};
+
+const std::vector<Page_Case>& Pages() {
+    static const std::vector<Page_Case> pages = {
+        // As opened with no record stored: the defaults.
+        {L"DataSessionSettings",
+         L"SaveApplyCancelToolbar",
+         {{"Default", [](UserControl& p) { dynamic_cast<DataSessionSettings&>(p).Load_Record(nullptr); }},
+          {"CustomName",
+           [](UserControl& p) {
+               dynamic_cast<DataSessionSettings&>(p).Load_Record(nullptr);
+               Select(p, L"FileNaming", 1);
+           }}}},
+        {L"DeviceSettings_Language",
+         L"DeviceSettingsToolbar",
+         {{"Default", [](UserControl& p) { Load_Language(p, true); }},
+          {"TwelveHour",
+           [](UserControl& p) {
+               Load_Language(p, false);
+               p.Find<RadioButton>(L"TimeFormat_12")->Set_Is_Checked(true);
+               Set_Shown(p, L"Restart_Warning", true);
+               Set_Shown(p, L"LoggingModeText", true);
+           }}}},
+        {L"DeviceSettings_Diagnostic",
+         L"DeviceSettingsToolbar",
+         {{"Report", [](UserControl&) {}},
+          {"Progress",
+           [](UserControl& p) {
+               Set_Shown(p, L"DignosticReport", false);
+               Set_Shown(p, L"DignosticTable", true);
+           }},
+          {"Filled", Fill_Diagnostic_Rows},
+          {"FilledProgress",
+           [](UserControl& p) {
+               Fill_Diagnostic_Rows(p);
+               Set_Shown(p, L"DignosticReport", false);
+               Set_Shown(p, L"DignosticTable", true);
+           }}}},
+        {L"DeviceSettings_ScreenOpt",
+         L"DeviceSettingsToolbar",
+         {{"Default",
+           [](UserControl& p) {
+               const Param_Store::Screen_Option_Parameters defaults;
+               dynamic_cast<DeviceSettings_ScreenOpt&>(p).Load_Record(&defaults);
+           }}}},
+        {L"DeviceSettings_Email",
+         L"SaveApplyCancelToolbar",
+         {{"Default", [](UserControl& p) { dynamic_cast<DeviceSettings_Email&>(p).Load_Record({}); }}}},
+        {L"DeviceSettings_Contrast", L"DeviceSettingsToolbar", {{"Default", [](UserControl&) {}}}},
+    };
+    return pages;
+}
+
+// The pictures show the clock's local date and time: UTC on every machine.
+class Utc_Zone {
+public:
+    Utc_Zone() {
+        if (const char* old = std::getenv("TZ")) previous_ = old;
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+    }
+    ~Utc_Zone() {
+        if (previous_) {
+            ::setenv("TZ", previous_->c_str(), 1);
+        } else {
+            ::unsetenv("TZ");
+        }
+        ::tzset();
+    }
+    Utc_Zone(const Utc_Zone&) = delete;
+    Utc_Zone& operator=(const Utc_Zone&) = delete;
+
+private:
+    std::optional<std::string> previous_;
+};
+
+// 2026-03-14 09:26:53 UTC.
+constexpr platform::File_Time Picture_Time = platform::File_Time_Of_Unix_Epoch + 1773480413ull * platform::File_Time_Per_Second;
+
+class Device_Pages_Look : public page_look::Page_Look_Test {
+protected:
+    Utc_Zone zone_;
+    platform::testing::Test_Clock clock_{Picture_Time};
+    std::shared_ptr<MainPage> home;
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        home.reset();
+        Page_Look_Test::TearDown();
+    }
+
+    // The home screen after a log-in, with the toolbar of a settings page.
+    void Load_Home() {
+        home = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        ASSERT_TRUE(home);
+        Show(home);
+        ASSERT_EQ(home->Load_Result(), S_OK);
+        home->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        home->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        home->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+    }
+
+    // A page opened over the content area as the home screen opens it, in view `view`.
+    std::shared_ptr<UserControl> Open(const Page_Case& page, const View& view) {
+        for (const wchar_t* bar : {L"SaveApplyCancelToolbar", L"DeviceSettingsToolbar"}) {
+            home->Find_Name(bar)->Set_Visibility(std::wstring_view(bar) == page.toolbar ? Visibility::Visible
+                                                                                          : Visibility::Collapsed);
+        }
+        auto sub = home->Create_Sub_Page(page.class_name);
+        EXPECT_TRUE(sub) << Narrow(page.class_name);
+        if (sub) view.show(*sub);
+        return sub;
+    }
+
+    void Close(const std::shared_ptr<UserControl>& sub) { (void)home->homeContentChildren.Remove(sub); }
+
+    std::vector<std::string> Page_Overflows(UserControl& sub) {
+        renderer.Render(*home);
+        std::vector<std::string> found;
+        for (const auto& o : renderer.Text_Overflows(sub)) {
+            found.push_back(Narrow(o.name) + ": \"" + Narrow(o.text) + "\" needs " + std::to_string(o.needed.width) +
+                            " x " + std::to_string(o.needed.height) + " in " + std::to_string(o.box.width) + " x " +
+                            std::to_string(o.box.height));
+        }
+        return found;
+    }
+
+    // Every list of the page on its longest entry, so that every entry's width is proved.
+    static void Longest_Entries(const Element& element) {
+        if (const auto* list = dynamic_cast<const ComboBox*>(&element)) {
+            std::size_t longest = 0;
+            for (std::size_t i = 0; i < list->Item_Count(); ++i) {
+                if (list->Get_Item_Text(i).size() > list->Get_Item_Text(longest).size()) longest = i;
+            }
+            if (list->Item_Count() > 0) (void)const_cast<ComboBox*>(list)->Set_Selected_Index(static_cast<int>(longest));
+        }
+        for (const auto& child : element.Visual_Children()) Longest_Entries(*child);
+    }
+};
+
+class Device_Pages_Language : public Device_Pages_Look, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Device_Pages_Language, NoTextOfAnyPageIsCutOrOverflows) {
+    if (GetParam() != 0) page_look::Switch_Language(GetParam());
+    ASSERT_NO_FATAL_FAILURE(Load_Home());
+    for (const Page_Case& page : Pages()) {
+        for (const View& view : page.views) {
+            const auto sub = Open(page, view);
+            ASSERT_TRUE(sub);
+            const std::string where = Narrow(page.class_name) + " " + view.name;
+            EXPECT_EQ(Page_Overflows(*sub), std::vector<std::string>{}) << where;
+            Longest_Entries(*sub);
+            EXPECT_EQ(Page_Overflows(*sub), std::vector<std::string>{}) << where << ", longest entries";
+            if (sub->Find_Name(L"HelpScreen")) {  // the e-mail form has no help
+                Set_Shown(*sub, L"HelpScreen", true);
+                EXPECT_EQ(Page_Overflows(*sub), std::vector<std::string>{}) << where << ", help";
+            }
+            Close(sub);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Device_Pages_Language, ::testing::Range(0, page_look::Language_Count),
+                         [](const ::testing::TestParamInfo<int>& param) { return Narrow(Language_Codes[param.param]); });
+
+TEST_F(Device_Pages_Look, EveryTouchTargetIsFingerSized) {
+    ASSERT_NO_FATAL_FAILURE(Load_Home());
+    for (const Page_Case& page : Pages()) {
+        for (const View& view : page.views) {
+            const auto sub = Open(page, view);
+            ASSERT_TRUE(sub);
+            renderer.Render(*home);
+            std::vector<std::string> small;
+            for (const auto& [element, node] : renderer.Get_Layout().Nodes()) {
+                const Element_Kind k = element->Kind();
+                const bool touched = k == Element_Kind::Button || k == Element_Kind::RadioButton || k == Element_Kind::CheckBox ||
+                                     k == Element_Kind::TextBox || k == Element_Kind::PasswordBox || k == Element_Kind::Slider ||
+                                     k == Element_Kind::ComboBox;
+                if (!touched || !node.visible || node.pass != renderer.Get_Layout().Pass()) continue;
+                if (element->Scope_Owner() != sub.get()) continue;
+                if (node.bounds.width < 44 || node.bounds.height < 44) {
+                    small.push_back(Narrow(element->Get_Name()) + ": " + std::to_string(node.bounds.width) + " x " +
+                                    std::to_string(node.bounds.height));
+                }
+            }
+            EXPECT_EQ(small, std::vector<std::string>{}) << Narrow(page.class_name) << " " << view.name;
+            Close(sub);
+        }
+    }
+}
+
+// English, the default theme; the screen options also in the black theme it switches to.
+TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
+    ASSERT_NO_FATAL_FAILURE(Load_Home());
+    for (const Page_Case& page : Pages()) {
+        for (const View& view : page.views) {
+            const auto sub = Open(page, view);
+            ASSERT_TRUE(sub);
+            renderer.Render(*home);
+            page_look::Expect_Reference_Picture(renderer, Narrow(page.class_name) + "_" + view.name);
+            Close(sub);
+        }
+    }
+    const auto options = Open(Pages()[3], Pages()[3].views[0]);
+    ASSERT_TRUE(options);
+    (void)options->Find<ComboBox>(L"BackgroundColor")->Set_Selected_Index(1);
+    renderer.Render(*home);
+    page_look::Expect_Reference_Picture(renderer, "DeviceSettings_ScreenOpt_Black");
+}
+
+}  // namespace

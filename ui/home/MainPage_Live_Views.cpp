@@ -1,0 +1,181 @@
+// What the home screen does with its two live pages: the Graph (curves, legend, time labels and
+// time scale) and the Statistics page (table rows and the digital boxes). All of it runs on the
+// UI thread, the tick's time-axis decision aside; the tick hands its steps there.
+
+#include <algorithm>
+#include <atomic>
+#include <cwchar>
+
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Tiles.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// Set by Request_Time_Axis_Refresh from any thread; taken by the time-axis step.
+std::atomic<std::uint8_t> g_timeAxisRefreshRequested{0};
+// Ticks since the labels of a scrolling graph were last rebuilt (the tick's thread).
+std::atomic<int> g_timeAxisTicks{0};
+// While the graph scrolls the labels move every tenth tick (400 ms).
+constexpr int Scrolling_Label_Ticks = 9;
+
+Graph* Graph_Of(const MainPage& page) { return dynamic_cast<Graph*>(page.pGraph.get()); }
+Statistics* Statistics_Of(const MainPage& page) { return dynamic_cast<Statistics*>(page.pStatistics.get()); }
+
+bool Visible(const std::shared_ptr<Element>& element) {
+    return element && element->Get_Visibility() == Visibility::Visible;
+}
+
+void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+std::shared_ptr<Solid_Color_Brush> Brush(std::uint32_t argb) {
+    return std::make_shared<Solid_Color_Brush>(Color::From_Argb(argb));
+}
+
+float Number(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
+
+}  // namespace
+
+std::shared_ptr<InputChannel> MainPage::Get_Channel_Row(int index) const {
+    if (!m_pChannelCollection || index < 0 || index >= Get_Channel_Count()) return nullptr;
+    return (*m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+}
+
+void MainPage::Request_Time_Axis_Refresh() { g_timeAxisRefreshRequested = 1; }
+
+void MainPage::Time_Scale_Changed(float seconds_per_division) {
+    if (displayedChannelCount.load() != 0) Request_Time_Axis_Refresh();
+    timePerDivision = seconds_per_division;
+}
+
+void MainPage::Apply_Sampling_Rate_To_Graph(int interval_ms) {
+    Graph* graph = Graph_Of(*this);
+    if (graph == nullptr || graph->Chart() == nullptr) return;
+    graph->Chart()->Set_Sampling_Interval(static_cast<float>(interval_ms));
+    (void)graph->Chart()->calculateSamples(true);
+    liveGraphScrolling = 0;
+    const auto choice = live_values::Time_Scale_For_Interval(timePerDivision.load(), interval_ms);
+    if (!choice) return;
+    const auto& scale = live_values::Time_Scale_Choices[*choice];
+    if (graph->RescaleGraph) graph->RescaleGraph->Set_Content(std::wstring(scale.caption) + L"/div");
+    const auto seconds = static_cast<float>(scale.tag_ms / 1000.0);
+    graph->Set_Time_Scale(seconds);
+    timePerDivision = seconds;
+}
+
+int MainPage::Refresh_Graph_And_Statistics() {
+    if (Graph* graph = Graph_Of(*this)) {
+        const int interval = sampleIntervalMs.load();
+        const int count = interval > 0 && interval < 40 ? samplesPerUpdate.load() : 1;
+        // The columns are copied into buffers that keep their memory, so the hand-over allocates
+        // nothing once the first update has sized them.
+        static std::array<std::vector<double>, 4> buffers;
+        {
+            std::lock_guard guard(Live_Columns_Lock());
+            for (std::size_t k = 0; k < buffers.size(); ++k)
+                buffers[k].assign(g_liveGraphColumns[k].values.begin(), g_liveGraphColumns[k].values.end());
+        }
+        graph->Add_Samples(displayedChannelCount.load(), graphViewActive.load(), buffers, count);
+        if (graph->Chart() != nullptr) liveGraphScrolling = graph->Chart()->Is_Scrolling() ? 1 : 0;
+    }
+    if (Statistics* statistics = Statistics_Of(*this)) {
+        visibilityScratch = Visible(statistics->Statistics_Digital) ? 1 : 0;
+        visibilityScratch2 = Visible(pStatistics) ? 1 : 0;
+        if (visibilityScratch != 0 && visibilityScratch2 != 0 && graphViewActive.load() == 1)
+            statistics->Set_Channels(displayedChannelCount.load());
+    }
+    return 0;
+}
+
+int MainPage::Update_Time_Axis(bool live_update_due) {
+    // The graph is the UI thread's: the tick goes by what that thread saw of the chart.
+    if (graphViewActive.load() != 1) return 0;
+    if (liveGraphScrolling.load() == 1) {
+        if (g_timeAxisTicks.load() == Scrolling_Label_Ticks) {
+            g_timeAxisTicks = 0;
+            return -1;
+        }
+        ++g_timeAxisTicks;
+        return 0;
+    }
+    if (live_update_due && g_timeAxisRefreshRequested.exchange(0) != 0) return 1;
+    return 0;
+}
+
+void MainPage::Update_Live_View_Rows() {
+    const int n = Get_Channel_Count();
+    const bool active = graphViewActive.load() != 0;
+    Statistics* statistics = Statistics_Of(*this);
+    if (statistics != nullptr && active && Visible(pStatistics) && Visible(statistics->Statistics_Statistic)) {
+        for (int r = 0; r < n && r < Statistics::Table_Rows; ++r) {
+            const int channel = rowChannels[static_cast<std::size_t>(r)];
+            const auto row = Get_Channel_Row(channel);
+            if (!row) continue;
+            const int decimals = row->Get_Int(L"DecimalPlaces");
+            const auto texts = live_values::Format_Statistics(channelStatistics[static_cast<std::size_t>(channel)], decimals);
+            statistics->Set_Row_Values(row->Get_Text(L"ChannelData"), texts.peak, texts.average, texts.minimum,
+                                       texts.maximum, texts.rms, r);
+        }
+    }
+    Graph* graph = Graph_Of(*this);
+    if (graph != nullptr && active && Visible(pGraph) && Visible(graph->grid)) {
+        for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
+            if (const auto row = Get_Channel_Row(rowChannels[static_cast<std::size_t>(r)]))
+                graph->Set_Row_Value(row->Get_Text(L"ChannelData"), r);
+        }
+    }
+}
+
+void MainPage::Update_Live_View_Tiles() {
+    const int n = Get_Channel_Count();
+    const int shown = displayedChannelCount.load();
+    Graph* graph = Graph_Of(*this);
+    Statistics* statistics = Statistics_Of(*this);
+
+    // Rows: the group's channels first, then the others.
+    for (int r = 0; r < n && r < Graph::Legend_Rows; ++r) {
+        const auto row = Get_Channel_Row(rowChannels[static_cast<std::size_t>(r)]);
+        if (!row) continue;
+        const std::wstring unit = row->Get_Text(L"EngUnits");
+        if (statistics != nullptr && r < Statistics::Table_Rows)
+            (void)statistics->addRowDetails(row->Get_Text(L"ChannenlNum"), row->Get_Text(L"ChannelName"),
+                                            row->Get_Text(L"ChannelData"), &unit, r);
+        if (graph != nullptr)
+            graph->Add_Row_Details(row->Get_Text(L"ChannenlNum"), row->Get_Text(L"ChannelName"),
+                                   row->Get_Text(L"ChannelData"), unit, r);
+    }
+    if (shown > 0) Request_Time_Axis_Refresh();
+    if (graph != nullptr) {
+        const std::array<std::shared_ptr<Polyline>, 4> curves{graph->Graph1, graph->Graph2, graph->Graph3, graph->Graph4};
+        for (int k = 0; k < 4; ++k) Show(curves[static_cast<std::size_t>(k)], k < shown);
+        if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
+        graph->m_ChannelCount = shown;
+        if (const int common = commonScale.load(); common >= 0) graph->m_AllChannelsAllowed = static_cast<std::uint8_t>(common);
+        const auto& colours = groupColourTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
+        for (int k = 0; k < shown && k < 4; ++k) {
+            const auto i = static_cast<std::size_t>(k);
+            const auto row = n > 0 ? Get_Channel_Row(tileChannels[i]) : nullptr;
+            if (row && graph->Chart() != nullptr) {
+                if (TrendCurve* curve = graph->Chart()->Get_Curve(k + 1))
+                    curve->setGraphRange(Number(row->Get_Text(L"GraphRangeHigh")), Number(row->Get_Text(L"GraphRangeLow")));
+            }
+            // A colour index outside the table leaves the curve's stroke as it was.
+            if (const auto argb = tiles::Curve_Colour(colours ? (*colours)[i] : 0); argb && curves[i])
+                curves[i]->Set_Stroke(Brush(*argb));
+        }
+    }
+    const auto text = Brush(themeColour.load() == 1 ? 0xFF000000 : 0xFFFFFFFF);
+    for (int r = 0; r < Graph::Legend_Rows && graph != nullptr; ++r) {
+        graph->Set_Row_Colour(r, text);
+        graph->Show_Row(r, r < n);
+    }
+    for (int r = 0; r < Statistics::Table_Rows && statistics != nullptr; ++r) {
+        (void)statistics->SetRowTextColor(r, text);
+        statistics->Show_Row(r, r < n);
+    }
+}

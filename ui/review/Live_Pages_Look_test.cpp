@@ -1,0 +1,194 @@
+// The Graph and Statistics pages as the home screen shows them, with four channels of a fixed
+// set of values: in each of the nine languages no caption is cut, every touch target is finger
+// sized, and the reference pictures of the graph (alone and beside its legend, over the live
+// tiles) and of the statistics (table and boxes).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Record_Text.h"
+#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/home/MainPage.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
+
+namespace {
+
+using namespace platform::xaml;
+
+struct Channel_Spec {
+    const wchar_t* name;
+    const wchar_t* unit;
+    int decimals;
+    float low, high;  // display and graph range
+    int colour;
+    double (*value)(int sample);
+};
+
+// Four channels of different kinds and their values at sample s (one every 100 ms).
+const Channel_Spec Channels[] = {
+    {L"Oven", L"C", 1, 0, 300, 3, [](int s) { return 150.0 + 100.0 * std::sin(s / 8.0); }},
+    {L"Water", L"F", 1, 32, 212, 0, [](int s) { return 60.0 + 1.5 * s; }},
+    {L"Supply", L"V", 2, -10, 10, 1, [](int s) { return s % 20 < 10 ? 7.5 : -2.5; }},
+    {L"Flow", L"l/min", 0, 0, 50, 2, [](int s) { return 25.0 + 0.2 * s; }},
+};
+constexpr int Samples = 40;
+
+class Live_Pages_Look : public page_look::Page_Look_Test {
+protected:
+    std::shared_ptr<MainPage> page;
+    Graph* graph = nullptr;
+    Statistics* statistics = nullptr;
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        Page_Look_Test::TearDown();
+        page.reset();
+    }
+
+    // The home screen after the log-in, its channels stored and loaded, the values fed as the
+    // live update feeds them.
+    void Load() {
+        auto* mapper = Configuration_Setting_Mapper::get_Instance();
+        // The settings folder of the user logged in; the built-in administrator of another
+        // language has another name, and the folder is what storing needs.
+        (void)mapper->User_Login(L"kavri", L"brisk");
+        Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
+        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
+        (void)mapper->Initialize_Channel();
+        int number = 0;
+        for (const auto& c : Channels) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Input_Type = 2;
+            record.Channel_Number = number++;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, c.name));
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Custom_Unit, c.unit));
+            record.Decimal_Places = c.decimals;
+            record.Display_Range_Low = record.Graph_Range_Low = c.low;
+            record.Display_Range_High = record.Graph_Range_High = c.high;
+            record.Channel_Group[0] = 1;
+            record.Color_Index = c.colour;
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        }
+        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        Show(page);
+        ASSERT_EQ(page->Load_Result(), S_OK);
+        graph = dynamic_cast<Graph*>(page->pGraph.get());
+        statistics = dynamic_cast<Statistics*>(page->pStatistics.get());
+        ASSERT_TRUE(graph && statistics);
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
+        page->currentGroup = 0;
+        ASSERT_EQ(page->SetSamplingRate(100), 0);
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        page->Reset_Statistics();
+        for (int s = 0; s < Samples; ++s) {
+            for (std::size_t k = 0; k < std::size(Channels); ++k) {
+                const double v = Channels[k].value(s);
+                {
+                    std::lock_guard guard(MainPage::Live_Columns_Lock());
+                    g_liveGraphColumns[k].values.assign(1, v);
+                }
+                page->channelStatistics[k].Add(v, page->statisticsRestart[k] != 0);
+                page->statisticsRestart[k] = 0;
+                (void)page->Get_Channel_Row(static_cast<int>(k))
+                    ->Set_Value(L"ChannelData", live_values::Format_Value(v, Channels[k].decimals));
+            }
+            page->Update_Live_View_Rows();
+            ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+        }
+        graph->RescaleYAxis(1);
+    }
+
+    void Show_Statistics(const wchar_t* view) {
+        page->pGraph->Set_Visibility(Visibility::Collapsed);
+        page->pStatistics->Set_Visibility(Visibility::Visible);
+        (void)statistics->Go_To_State(view);
+        page->Update_Live_View_Rows();
+        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    }
+
+    void Open_Graph_Panels() {
+        Test_Driver driver(page->pGraph);
+        ASSERT_TRUE(driver.Click(L"RescaleGraph"));
+        ASSERT_TRUE(driver.Set_Checked(L"Ch2", true));
+    }
+};
+
+TEST_F(Live_Pages_Look, TheGraphOverTheLiveTilesMatchesItsReferencePicture) {
+    Load();
+    renderer.Render(*page);
+    page_look::Expect_Reference_Picture(renderer, "Graph_GraphView");
+}
+
+TEST_F(Live_Pages_Look, TheGraphBesideItsLegendMatchesItsReferencePicture) {
+    Load();
+    (void)graph->Go_To_State(L"GraphDataView");
+    graph->Set_Chart_Area(0, 0, Graph::Waveform_Table_Width, Graph::Plot_Height);
+    page->Update_Live_View_Rows();
+    renderer.Render(*page);
+    page_look::Expect_Reference_Picture(renderer, "Graph_GraphDataView");
+}
+
+TEST_F(Live_Pages_Look, TheGraphsPanelsMatchTheirReferencePicture) {
+    Load();
+    Open_Graph_Panels();
+    renderer.Render(*page);
+    page_look::Expect_Reference_Picture(renderer, "Graph_RescaleValues");
+}
+
+TEST_F(Live_Pages_Look, TheStatisticsTableMatchesItsReferencePicture) {
+    Load();
+    Show_Statistics(L"Statistic");
+    renderer.Render(*page);
+    page_look::Expect_Reference_Picture(renderer, "Statistics_Statistic");
+}
+
+TEST_F(Live_Pages_Look, TheStatisticsBoxesMatchTheirReferencePicture) {
+    Load();
+    Show_Statistics(L"Data");
+    renderer.Render(*page);
+    page_look::Expect_Reference_Picture(renderer, "Statistics_Data");
+}
+
+TEST_F(Live_Pages_Look, EveryTouchTargetOfBothPagesIsFingerSized) {
+    Load();
+    Open_Graph_Panels();
+    EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "graph";
+    Show_Statistics(L"Data");
+    EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "statistics";
+}
+
+class Live_Pages_Look_Language : public Live_Pages_Look, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Live_Pages_Look_Language, NoCaptionOfEitherPageIsCut) {
+    page_look::Switch_Language(GetParam());
+    Load();
+    const auto graph_texts = page_look::Overflows(renderer, *page);
+    Open_Graph_Panels();
+    const auto panel_texts = page_look::Overflows(renderer, *page);
+    (void)graph->Go_To_State(L"GraphDataView");
+    const auto legend_texts = page_look::Overflows(renderer, *page);
+    Show_Statistics(L"Statistic");
+    const auto table_texts = page_look::Overflows(renderer, *page);
+    Show_Statistics(L"Data");
+    const auto box_texts = page_look::Overflows(renderer, *page);
+    const std::string language = platform::xaml::Narrow(page_look::Language_Codes[GetParam()]);
+    EXPECT_EQ(graph_texts, std::vector<std::string>{}) << language;
+    EXPECT_EQ(panel_texts, std::vector<std::string>{}) << language;
+    EXPECT_EQ(legend_texts, std::vector<std::string>{}) << language;
+    EXPECT_EQ(table_texts, std::vector<std::string>{}) << language;
+    EXPECT_EQ(box_texts, std::vector<std::string>{}) << language;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Live_Pages_Look_Language, ::testing::Range(0, page_look::Language_Count),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return platform::xaml::Narrow(page_look::Language_Codes[param.param]);
+                         });
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The live pages' rules as plain functions: the units shown as degrees, the y-axis labels, the
+// range the operator enters against the channel's display range, the value fonts and the cut of
+// a box's caption.
+
+#include <gtest/gtest.h>
+
+#include "platform/fs/Wide_Text.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
+
+namespace {
+
+TEST(Graph_Rules, UnitsCFAndRAreShownAsDegreesAndOthersUnchanged) {
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"C", L"\u00B0C"}, {L"F", L"\u00B0F"}, {L"R", L"\u00B0R"}, {L"V", L"V"}, {L"", L""}, {L"CC", L"CC"}, {L"c", L"c"},
+    };
+    for (const auto& [unit, shown] : cases) EXPECT_EQ(graph_page::Shown_Unit(unit), shown) << platform::To_Utf8(unit);
+}
+
+TEST(Graph_Rules, YAxisLabelsStepFromLowToHighAndStayWhenHighIsZero) {
+    using Labels = std::array<std::wstring, 6>;
+    EXPECT_EQ(graph_page::Y_Axis_Labels(0, 100, 1, L"\u00B0C"),
+              (Labels{L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C", L"40.0 \u00B0C", L"20.0 \u00B0C", L"0.0 \u00B0C"}));
+    EXPECT_EQ(graph_page::Y_Axis_Labels(-50, 200, 0, L"V"), (Labels{L"200 V", L"150 V", L"100 V", L"50 V", L"0 V", L"-50 V"}));
+    // A high limit of 0 writes nothing, whatever the low one.
+    EXPECT_FALSE(graph_page::Y_Axis_Labels(-10, 0, 2, L"V"));
+    EXPECT_FALSE(graph_page::Y_Axis_Labels(0, 0, 2, L"V"));
+    // A unit too long for the 49-character label is cut there.
+    const auto long_unit = graph_page::Value_Text(1.5F, 2, std::wstring(80, L'u'));
+    EXPECT_LE(long_unit.size(), 49u);
+    EXPECT_EQ(long_unit.substr(0, 5), L"1.50 ");
+}
+
+TEST(Graph_Rules, ARangeNeedsTwoNumbersLowBelowHighInsideTheDisplayRange) {
+    struct Case {
+        const wchar_t* low;
+        const wchar_t* high;
+        bool taken;
+        bool fits;  // against a display range of -50 to 200
+    };
+    const Case cases[] = {
+        {L"0", L"100", true, true},   {L"-50", L"200", true, true}, {L"5", L"5", false, false},
+        {L"", L"100", false, false},  {L"0", L"", false, false},    {L"100", L"0", false, false},
+        {L"-100", L"100", true, false}, {L"0", L"200.5", true, false}, {L"-", L"1", true, true},
+    };
+    for (const auto& c : cases) {
+        const auto range = graph_page::Entered_Range(c.low, c.high);
+        EXPECT_EQ(range.has_value(), c.taken) << platform::To_Utf8(c.low) << " " << platform::To_Utf8(c.high);
+        if (range) {
+            EXPECT_EQ(graph_page::Fits_Display_Range(*range, L"-50.0", L"200.0"), c.fits) << platform::To_Utf8(c.low);
+        }
+    }
+}
+
+TEST(Statistics_Rules, ValueFontsFollowTheTextLengthAndTheEnlargedBox) {
+    struct Case {
+        std::size_t length;
+        bool zoomed;
+        double size;
+    };
+    const Case cases[] = {
+        {16, false, 34}, {40, false, 34}, {15, false, 48}, {11, false, 48}, {10, false, 64}, {7, false, 64},
+        {0, false, 64},  {14, true, 66},  {13, true, 106}, {7, true, 106},  {6, true, 200},  {0, true, 200},
+    };
+    for (const auto& c : cases) EXPECT_EQ(statistics_page::Value_Font_Size(c.length, c.zoomed), c.size) << c.length << c.zoomed;
+}
+
+TEST(Statistics_Rules, ABoxTextIsCutToItsFieldNeverPastIt) {
+    const std::wstring name34(34, L'n');
+    const auto caption = statistics_page::Box_Text(L"12 : " + name34);
+    EXPECT_EQ(caption.size(), statistics_page::Box_Text_Field);
+    EXPECT_EQ(caption.substr(0, 5), L"12 : ");
+    EXPECT_EQ(statistics_page::Box_Text(L"1 : Oven"), L"1 : Oven");
+}
+
+}  // namespace

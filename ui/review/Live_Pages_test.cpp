@@ -1,0 +1,456 @@
+// The Graph and Statistics pages inside the home page, on a device root of their own with the real
+// settings library: the channels are stored and loaded as the device loads them, the operator
+// touches the pages' buttons and types into their boxes, and the home screen feeds them.
+
+#include <gtest/gtest.h>
+
+#include "platform/fs/Wide_Text.h"
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Record_Text.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Core_Test_Support.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Test_Support.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+struct Channel_Spec {
+    const char* name;
+    const char* unit;
+    int decimals;
+    float display_low, display_high;
+    float graph_low, graph_high;
+    std::uint8_t group1;  // member of display group 1
+    int colour;
+};
+
+// A text of a legend or table row: `cell` 0 is the number and name group (texts 0 number, 2 name),
+// 1 the value group (0 value, 1 unit).
+std::shared_ptr<TextBlock> Row_Block(const std::shared_ptr<Element>& row, std::size_t cell, std::size_t index) {
+    const auto& group = row->Visual_Children().at(cell)->Visual_Children().at(0);
+    return std::dynamic_pointer_cast<TextBlock>(group->Visual_Children().at(index));
+}
+std::wstring Row_Text(const std::shared_ptr<Element>& row, std::size_t cell, std::size_t index) {
+    const auto block = Row_Block(row, cell, index);
+    return block ? block->Get_Text() : L"<none>";
+}
+
+class Live_Pages : public core_test::Device_Root_Test {
+protected:
+    Application app;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+    Graph* graph = nullptr;
+    Statistics* statistics = nullptr;
+
+    void SetUp() override {
+        (void)Configuration_Setting_Mapper::get_Instance();
+        ASSERT_EQ(RegisterUserControls(), S_OK);
+        const auto resources = Find_Kavri_Resource(L"App.xaml");
+        ASSERT_TRUE(resources);
+        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+        page = MainPage::Create_From_Markup(home_test::Element_Markup());
+        ASSERT_TRUE(page);
+        host = app.Create_Host(page);
+        ASSERT_TRUE(host);
+        graph = dynamic_cast<Graph*>(page->pGraph.get());
+        statistics = dynamic_cast<Statistics*>(page->pStatistics.get());
+        ASSERT_TRUE(graph && statistics);
+    }
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+    }
+
+    // Stores the channels through the settings library and loads them as the device does.
+    void Store_Channels(std::initializer_list<Channel_Spec> specs) {
+        // As the built-in administrator after the log-in, with the user's settings folder.
+        auto* mapper = Configuration_Setting_Mapper::get_Instance();
+        ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+        Make_Folders(L"/NANDFlash/0409/Profiles/kavri/Config");
+        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
+        (void)mapper->Initialize_Channel();
+        int number = 0;
+        for (const auto& s : specs) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Input_Type = 2;
+            record.Channel_Number = number++;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, platform::From_Utf8(s.name)));
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Custom_Unit, platform::From_Utf8(s.unit)));
+            record.Decimal_Places = s.decimals;
+            record.Display_Range_Low = s.display_low;
+            record.Display_Range_High = s.display_high;
+            record.Graph_Range_Low = s.graph_low;
+            record.Graph_Range_High = s.graph_high;
+            record.Channel_Group[0] = s.group1;
+            record.Color_Index = s.colour;
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        }
+        page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
+        page->currentGroup = 0;
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    }
+
+    Param_Store::Channel_Parameters Stored(int index) const {
+        Param_Store::Channel_Parameters record;
+        (void)Configuration_Setting_Mapper::get_Instance()->Get_Channel_Data(index, record);
+        return record;
+    }
+
+    std::wstring Text(const std::shared_ptr<TextBlock>& block) const { return block ? block->Get_Text() : L"<none>"; }
+    static bool Shown(const std::shared_ptr<Element>& element) {
+        return element && element->Get_Visibility() == Visibility::Visible;
+    }
+    std::wstring Info() const { return page->Home_InfoMessage->Get_Text(); }
+    void Clear_Info() const { page->Home_InfoMessage->Set_Text(L""); }
+};
+
+TEST_F(Live_Pages, BothPagesLoadEveryElementWithTheirCaptionsAndTheChartOnThePlotPanel) {
+    EXPECT_EQ(graph->Load_Result(), S_OK);
+    EXPECT_EQ(statistics->Load_Result(), S_OK);
+    const std::pair<std::shared_ptr<Element>, const wchar_t*> captions[] = {
+        {graph->AllChannels, L"All"},
+        {graph->Ch1, L"Ch1"},
+        {graph->Ch4, L"Ch4"},
+        {graph->Apply, L"Apply"},
+        {graph->Cancel, L"Cancel"},
+        {graph->RescaleGraph, L"1 s/div"},
+    };
+    for (const auto& [element, text] : captions)
+        EXPECT_EQ(std::dynamic_pointer_cast<Content_Control>(element)->Get_Content(), text) << element->Get_Name();
+    EXPECT_EQ(Text(graph->GraphRange_Label), L"Enter Graph Range");
+    EXPECT_EQ(Text(graph->DisplayRange_Label), L"Display Range");
+    EXPECT_EQ(Text(graph->toLabel), L"to");
+    EXPECT_EQ(Text(graph->GraphRangeto_Label), L"to");
+    for (const auto& label : {graph->Time1, graph->Time6}) EXPECT_EQ(Text(label), L"");
+    EXPECT_FALSE(Shown(graph->RescaleValues));
+    EXPECT_FALSE(Shown(graph->GraphRangeSelector));
+    // The chart lies on the plot panel as the layout sizes it.
+    ASSERT_TRUE(graph->Chart());
+    EXPECT_EQ(graph->Chart()->Width(), static_cast<int>(graph->GraphControl->Get_Width()));
+    EXPECT_EQ(graph->Chart()->Height(), static_cast<int>(graph->GraphControl->Get_Height()));
+    // The statistics boxes and their unused RMS texts wait collapsed; the legend has its rows.
+    for (const auto& box : {statistics->CH1Box, statistics->CH4Box}) EXPECT_FALSE(Shown(box));
+    for (const auto& rms : {statistics->RMS1, statistics->RMS4}) EXPECT_FALSE(Shown(rms));
+    EXPECT_EQ(graph->m_pLegendRows.size(), 8u);
+    EXPECT_EQ(statistics->pChannelRows.size(), 7u);
+}
+
+TEST_F(Live_Pages, EveryTimeScaleButtonShowsItsCaptionAndLaysTheChartOut) {
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    Test_Driver driver(page->pGraph);
+    ASSERT_TRUE(driver.Click(L"RescaleGraph"));
+    ASSERT_TRUE(Shown(graph->RescaleValues));
+    for (const auto& scale : graph_page::Time_Scales) {
+        ASSERT_TRUE(driver.Click(scale.button)) << platform::To_Utf8(scale.button);
+        EXPECT_EQ(graph->Get_Time_Scale_Text(), Message_Text(platform::From_Utf8(scale.caption_id)));
+        EXPECT_EQ(page->timePerDivision.load(), scale.seconds_per_division);
+        // Five divisions at 100 ms a sample, at most one point a pixel (and the two beyond).
+        const int samples = static_cast<int>(scale.seconds_per_division * 5 * 1000 / 100 + 0.5F);
+        EXPECT_EQ(graph->Chart()->Point_Count(), std::min(samples, graph->Chart()->Width()) + 2)
+            << platform::To_Utf8(scale.button);
+    }
+    EXPECT_TRUE(Shown(graph->RescaleValues));  // the panel stays open for the next choice
+    ASSERT_TRUE(driver.Click(L"RescaleGraph"));
+    EXPECT_FALSE(Shown(graph->RescaleValues));
+
+    // A slower sample interval moves the scale to the first one that spans an interval; a user's
+    // longer scale stays (both compared in milliseconds).
+    ASSERT_TRUE(driver.Click(L"RescaleGraph"));
+    ASSERT_TRUE(driver.Click(L"_400ms"));
+    ASSERT_EQ(page->SetSamplingRate(5000), 0);
+    EXPECT_EQ(graph->Get_Time_Scale_Text(), L"5 s/div");
+    EXPECT_EQ(page->timePerDivision.load(), 5.0F);
+    ASSERT_TRUE(driver.Click(L"_10s"));
+    ASSERT_EQ(page->SetSamplingRate(1000), 0);
+    EXPECT_EQ(graph->Get_Time_Scale_Text(), L"10 s/div");
+    ASSERT_EQ(page->SetSamplingRate(30000), 0);
+    EXPECT_EQ(graph->Get_Time_Scale_Text(), L"30 s/div");
+    EXPECT_EQ(page->timePerDivision.load(), 30.0F);
+}
+
+TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
+    struct Case {
+        int count;
+        std::array<bool, 5> enabled;  // Ch1-Ch4, AllChannels
+    };
+    const Case cases[] = {
+        {0, {false, false, false, false, false}}, {1, {true, false, false, false, false}},
+        {2, {true, true, false, false, true}},    {3, {true, true, true, false, true}},
+        {4, {true, true, true, true, true}},      {5, {false, false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        // Whatever the common-scale flag says, the count decides.
+        graph->m_AllChannelsAllowed = 0;
+        graph->Enable_Channel_Buttons(c.count);
+        const std::array<std::shared_ptr<ToggleButton>, 5> buttons{graph->Ch1, graph->Ch2, graph->Ch3, graph->Ch4,
+                                                                   graph->AllChannels};
+        for (std::size_t k = 0; k < buttons.size(); ++k)
+            EXPECT_EQ(buttons[k]->Get_Is_Enabled(), c.enabled[k]) << "count " << c.count << " button " << k;
+    }
+}
+
+TEST_F(Live_Pages, ARangeInsideTheDisplayRangeIsStoredAndLabelsTheYAxis) {
+    Store_Channels({{"Oven", "C", 1, -50, 200, -50, 200, 1, 0}, {"Room", "F", 1, 0, 50, 0, 50, 0, 1}});
+    Test_Driver driver(page->pGraph);
+    ASSERT_TRUE(driver.Click(L"RescaleGraph"));
+    ASSERT_TRUE(driver.Set_Checked(L"Ch1", true));
+    ASSERT_TRUE(Shown(graph->GraphRangeSelector));
+    EXPECT_EQ(Text(graph->DisplayRangeLow), L"-50.0");
+    EXPECT_EQ(Text(graph->DisplayRangeHigh), L"200.0");
+    EXPECT_EQ(graph->GraphRangeLow->Get_Text(), L"-50.0");
+    EXPECT_EQ(graph->m_RangeChannelIndex, 0);
+
+    // The boxes take numbers with the channel's one decimal only.
+    graph->GraphRangeLow->Set_Text(L"");
+    graph->GraphRangeHigh->Set_Text(L"");
+    ASSERT_TRUE(driver.Type(L"GraphRangeLow", L"0"));
+    (void)driver.Type(L"GraphRangeHigh", L"1x00.25");
+    EXPECT_EQ(graph->GraphRangeHigh->Get_Text(), L"100.2");
+    graph->GraphRangeHigh->Set_Text(L"100");
+    ASSERT_TRUE(driver.Click(L"Apply"));
+
+    EXPECT_EQ(Stored(0).Graph_Range_Low, 0.0F);
+    EXPECT_EQ(Stored(0).Graph_Range_High, 100.0F);
+    EXPECT_EQ(Stored(1).Graph_Range_High, 50.0F);
+    const auto row = page->Get_Channel_Row(0);
+    EXPECT_EQ(row->Get_Text(L"GraphRangeLow"), L"0");
+    EXPECT_EQ(row->Get_Text(L"GraphRangeHigh"), L"100");
+    const std::array<std::shared_ptr<TextBlock>, 6> labels{graph->GraphY1, graph->GraphY2, graph->GraphY3,
+                                                           graph->GraphY4, graph->GraphY5, graph->GraphY6};
+    const wchar_t* expected[] = {L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C", L"40.0 \u00B0C", L"20.0 \u00B0C", L"0.0 \u00B0C"};
+    for (std::size_t k = 0; k < labels.size(); ++k) EXPECT_EQ(Text(labels[k]), expected[k]) << k;
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 100.0F);
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), 0.0F);
+    EXPECT_FALSE(Shown(graph->GraphRangeSelector));
+    EXPECT_FALSE(graph->Ch1->Get_Is_Checked());
+    EXPECT_EQ(Info(), L"");
+}
+
+TEST_F(Live_Pages, ARefusedRangeShowsTheMessageStoresNothingAndKeepsThePanelOpen) {
+    Store_Channels({{"Oven", "C", 1, -50, 200, -50, 200, 1, 0}});
+    const std::wstring refused = Message_Text(L"15101");
+    ASSERT_EQ(refused, L"Graph Range must fit within /*[Display range]*/");
+    Test_Driver driver(page->pGraph);
+    ASSERT_TRUE(driver.Click(L"RescaleGraph"));
+    ASSERT_TRUE(driver.Set_Checked(L"Ch1", true));
+    const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+        {L"5", L"5"}, {L"", L"100"}, {L"10", L""}, {L"100", L"0"}, {L"-100", L"100"}, {L"0", L"250"},
+    };
+    for (const auto& [low, high] : cases) {
+        Clear_Info();
+        graph->GraphRangeLow->Set_Text(low);
+        graph->GraphRangeHigh->Set_Text(high);
+        ASSERT_TRUE(driver.Click(L"Apply"));
+        EXPECT_EQ(Info(), refused) << platform::To_Utf8(low) << " " << platform::To_Utf8(high);
+        EXPECT_TRUE(Shown(graph->GraphRangeSelector));
+        EXPECT_EQ(Stored(0).Graph_Range_Low, -50.0F);
+        EXPECT_EQ(Stored(0).Graph_Range_High, 200.0F);
+        EXPECT_EQ(page->Get_Channel_Row(0)->Get_Text(L"GraphRangeHigh"), L"200.0");
+    }
+    ASSERT_TRUE(driver.Click(L"Cancel"));
+    EXPECT_FALSE(Shown(graph->GraphRangeSelector));
+    EXPECT_FALSE(graph->Ch1->Get_Is_Checked());
+}
+
+TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
+    Store_Channels({{"A", "V", 1, -100, 100, -100, 100, 1, 0},
+                    {"B", "V", 1, 0, 50, 0, 50, 1, 1},
+                    {"C", "V", 1, -100, 100, -100, 100, 1, 2}});
+    graph->m_AllChannelsAllowed = 1;
+    Test_Driver driver(page->pGraph);
+    ASSERT_TRUE(driver.Click(L"RescaleGraph"));
+    ASSERT_TRUE(driver.Set_Checked(L"AllChannels", true));
+    EXPECT_EQ(graph->m_RangeButton, 4);
+    EXPECT_EQ(graph->SelectorLocation->Get_Grid_Row(), 0);
+    graph->GraphRangeLow->Set_Text(L"-10");
+    graph->GraphRangeHigh->Set_Text(L"10");
+    ASSERT_TRUE(driver.Click(L"Apply"));
+
+    EXPECT_EQ(Info(), Message_Text(L"15101"));
+    EXPECT_EQ(Stored(0).Graph_Range_Low, -10.0F);  // stored before the refusal
+    EXPECT_EQ(Stored(1).Graph_Range_Low, 0.0F);    // refused
+    EXPECT_EQ(Stored(2).Graph_Range_Low, -100.0F); // never reached
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -10.0F);
+    EXPECT_EQ(graph->Chart()->Get_Curve(2)->Range_Min(), -10.0F);  // the refused slot's curve has it
+    EXPECT_EQ(graph->Chart()->Get_Curve(3)->Range_Min(), -100.0F);
+    EXPECT_TRUE(Shown(graph->GraphRangeSelector));
+}
+
+TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
+    Store_Channels({{"Oven", "C", 1, -50, 200, 0, 150, 1, 3},
+                    {"Room", "F", 2, 0, 50, 10, 40, 0, 0},
+                    {"Tank", "%", 0, 0, 10, 0, 10, 1, 25},
+                    {"Line", "V", 0, 0, 10, 0, 10, 0, 0},
+                    {"Flow", "V", 0, 0, 10, 0, 10, 0, 0}});
+    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(graph->m_ChannelCount, 2);
+    EXPECT_EQ(graph->Chart()->Visible_Curves(), 2);
+    EXPECT_TRUE(Shown(graph->Graph1));
+    EXPECT_TRUE(Shown(graph->Graph2));
+    EXPECT_FALSE(Shown(graph->Graph3));
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 150.0F);
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), 0.0F);
+    EXPECT_EQ(graph->Graph1->Get_Stroke()->Get_Color().Argb(), 0xFF0000FFU);  // blue, colour 3
+    // Colour 25 lies outside the table: the curve keeps the stroke it had.
+    EXPECT_EQ(graph->Graph2->Get_Stroke()->Get_Color().Argb(), 0xFF1E88E5U);
+
+    // Rows: the group's channels first, then the others; units as degrees; rows beyond the
+    // channels collapsed.
+    page->themeColour = 1;
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 0, 2), L"Oven");
+    EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 1, 1), L"\u00B0C");
+    EXPECT_EQ(Row_Text(graph->m_pLegendRows[1], 0, 2), L"Tank");
+    EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 0, 2), L"Room");
+    EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 1, 1), L"\u00B0F");
+    for (int r = 0; r < 8; ++r) EXPECT_EQ(Shown(graph->m_pLegendRows[static_cast<std::size_t>(r)]), r < 5) << r;
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 5) << r;
+    EXPECT_EQ(Row_Text(statistics->pChannelRows[1], 0, 2), L"Tank");
+    const auto unit = Row_Block(statistics->pChannelRows[1], 1, 1);
+    EXPECT_EQ(unit->Get_Text(), L"%");
+    // A row without a unit shows none.
+    EXPECT_EQ(statistics->addRowDetails(L"9", L"Spare", L"1", nullptr, 1), 0);
+    EXPECT_EQ(unit->Get_Text(), L"");
+    EXPECT_EQ(statistics->addRowDetails(L"9", L"Spare", L"1", nullptr, 7), -1);
+    EXPECT_EQ(unit->Get_Foreground()->Get_Color().Argb(), 0xFF000000U);
+    page->themeColour = 0;
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    EXPECT_EQ(unit->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFU);
+}
+
+TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
+    Store_Channels({{"Oven", "C", 2, -50, 200, -200, 700, 1, 0}, {"Room", "F", 1, 0, 50, 0, 50, 0, 1}});
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    page->Reset_Statistics();
+    (void)graph->Go_To_State(L"GraphDataView");
+    (void)statistics->Go_To_State(L"Statistic");
+    page->pStatistics->Set_Visibility(Visibility::Visible);
+    // Two updates as the live update leaves them: the panel column and the row's value text.
+    for (double v : {800.0, 23.456}) {
+        {
+            std::lock_guard guard(MainPage::Live_Columns_Lock());
+            g_liveGraphColumns[0].values.assign(1, v);
+        }
+        page->channelStatistics[0].Add(v, page->statisticsRestart[0] != 0);
+        page->statisticsRestart[0] = 0;
+        (void)page->Get_Channel_Row(0)->Set_Value(L"ChannelData", live_values::Format_Value(v, 2));
+        page->Update_Live_View_Rows();
+        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    }
+    // The live mapping leaves a value above the range above the plot: (700 - 800) / 900 of the
+    // height.
+    const int height = graph->Chart()->Height();
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Point(0).y, static_cast<int>((700.0F - 800.0F) / 900.0F * static_cast<float>(height)));
+    EXPECT_EQ(graph->Chart()->Current_Point(), 2);
+    EXPECT_EQ(graph->Graph1->Get_Points()->Size(), 2u);
+    EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 1, 0), L"23.46");
+    const auto& table_row = statistics->pChannelRows[0];
+    EXPECT_EQ(Row_Text(table_row, 1, 0), L"23.46");
+    const auto cell = [&](std::size_t c) {
+        return std::dynamic_pointer_cast<TextBlock>(table_row->Visual_Children()[c]->Visual_Children()[0])->Get_Text();
+    };
+    EXPECT_EQ(cell(2), L"776.54");  // peak to peak
+    EXPECT_EQ(cell(3), L"411.73");  // average
+    EXPECT_EQ(cell(4), L"23.46");   // minimum
+    EXPECT_EQ(cell(5), L"800.00");  // maximum
+    EXPECT_EQ(cell(6), L"565.93");  // RMS
+
+    // The digital view, while shown, lays its boxes out on each update.
+    (void)statistics->Go_To_State(L"Data");
+    ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    EXPECT_TRUE(Shown(statistics->CH1Box));
+    EXPECT_FALSE(Shown(statistics->CH2Box));
+    EXPECT_EQ(Text(statistics->CH1Value), L"23.46\u00B0C");
+}
+
+TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
+    Store_Channels({{"Oven", "C", 2, 0, 100, 0, 100, 1, 3},
+                    {"Room", "F", 1, 0, 100, 0, 100, 1, 0},
+                    {"A name of thirty-four characters!!", "V", 0, 0, 10, 0, 10, 1, 1}});
+    (void)page->Get_Channel_Row(0)->Set_Value(L"ChannelData", std::wstring(L"23.45"));
+    (void)statistics->Go_To_State(L"Data");
+    page->pStatistics->Set_Visibility(Visibility::Visible);
+    statistics->Set_Channels(3);
+    const std::wstring number0 = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum");
+    EXPECT_EQ(Text(statistics->CH1Name), number0 + L" : Oven");
+    EXPECT_EQ(Text(statistics->CH1Value), L"23.45\u00B0C");
+    EXPECT_EQ(statistics->CH1Value->Get_Property(Property::FontSize), Property_Value(64.0));
+    EXPECT_EQ(Text(statistics->CH3Name).size(), statistics_page::Box_Text_Field);
+    EXPECT_TRUE(Shown(statistics->CH3Box));
+    EXPECT_FALSE(Shown(statistics->CH4Box));
+    EXPECT_EQ(std::get<std::shared_ptr<Solid_Color_Brush>>(statistics->CH1Box->Get_Property(Property::BorderBrush))
+                  ->Get_Color()
+                  .Argb(),
+              0xFF0000FFU);
+
+    Test_Driver driver(page->pStatistics);
+    struct Tap {
+        const wchar_t* box;
+        const wchar_t* state;
+        int zoomed;
+    };
+    for (const Tap& tap : {Tap{L"CH3Box", L"Ch3", 3}, Tap{L"CH3Box", L"Normal", 0}, Tap{L"CH1Box", L"Ch1", 1},
+                           Tap{L"CH1Box", L"Normal", 0}}) {
+        ASSERT_TRUE(driver.Click(tap.box)) << platform::To_Utf8(tap.box);
+        EXPECT_EQ(statistics->Get_Current_State(L"Zoom"), tap.state);
+        EXPECT_EQ(statistics->m_ZoomedBox, tap.zoomed);
+    }
+    // The enlarged box lies over the others, which take no touch meanwhile.
+    ASSERT_TRUE(driver.Click(L"CH1Box"));
+    EXPECT_FALSE(driver.Click(L"CH2Box"));
+    statistics->Set_Channels(3);
+    EXPECT_EQ(statistics->CH1Value->Get_Property(Property::FontSize), Property_Value(106.0));
+
+    statistics->Set_Channels(0);
+    for (const auto& box : {statistics->CH1Box, statistics->CH2Box, statistics->CH3Box, statistics->CH4Box})
+        EXPECT_FALSE(Shown(box));
+}
+
+TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileScrolling) {
+    Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0}});
+    page->Status_Time->Set_Text(L"10:02");
+    graph->Time6->Set_Text(L"old");
+    // Filling: only a request at a live update rebuilds them, forward from now.
+    EXPECT_EQ(page->Update_Time_Axis(false), 0);
+    EXPECT_EQ(page->Update_Time_Axis(true), 1);  // the group change asked for it
+    EXPECT_EQ(page->Update_Time_Axis(true), 0);
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_NE(Text(graph->Time6), L"old");
+    EXPECT_EQ(Text(graph->Time6).size(), 8u);  // "hh:mm:ss" at 1 s/div
+
+    // Scrolling: the chart is full after its point count of samples; then every tenth tick
+    // rebuilds them, back from now.
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    {
+        std::lock_guard guard(MainPage::Live_Columns_Lock());
+        g_liveGraphColumns[0].values.assign(1, 1.0);
+    }
+    for (int s = 0; s < graph->Chart()->Point_Count(); ++s) ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    ASSERT_TRUE(graph->Chart()->Is_Scrolling());
+    EXPECT_EQ(page->liveGraphScrolling.load(), 1);
+    std::vector<int> directions;
+    for (int tick = 0; tick < 30; ++tick) {
+        if (const int d = page->Update_Time_Axis(tick % 3 == 0); d != 0) directions.push_back(d);
+    }
+    EXPECT_EQ(directions, (std::vector<int>{-1, -1, -1}));
+    // A new time scale lays the chart out again: it fills anew.
+    graph->Set_Time_Scale(2.0F);
+    EXPECT_EQ(page->liveGraphScrolling.load(), 0);
+    EXPECT_EQ(page->Update_Time_Axis(true), 1);
+    // A paused live display (the operator annotates) leaves them.
+    page->graphViewActive = 0;
+    for (int tick = 0; tick < 30; ++tick) EXPECT_EQ(page->Update_Time_Axis(true), 0);
+}
+
+}  // namespace

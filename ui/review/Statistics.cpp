@@ -1,0 +1,204 @@
+#include "ui/review/Statistics.h"
+
+#include <algorithm>
+
+#include "platform/trace/Trace.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Main_Page_Services.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/review/Graph.h"
+
+using namespace platform::xaml;
+
+namespace statistics_page {
+
+double Value_Font_Size(std::size_t text_length, bool zoomed) {
+    struct Step {
+        std::size_t from_length;
+        double size;
+    };
+    // Longest texts first; the first step the length reaches gives the size.
+    constexpr std::array<Step, 3> Four_Boxes{{{16, 34}, {11, 48}, {0, 64}}};
+    constexpr std::array<Step, 3> One_Box{{{14, 66}, {7, 106}, {0, 200}}};
+    for (const Step& step : zoomed ? One_Box : Four_Boxes) {
+        if (text_length >= step.from_length) return step.size;
+    }
+    return 64;
+}
+
+std::wstring Box_Text(std::wstring_view text) { return std::wstring(text.substr(0, std::min(text.size(), Box_Text_Field))); }
+
+}  // namespace statistics_page
+
+namespace {
+
+constexpr int Box_Count = 4;
+
+std::shared_ptr<Element> Child(const std::shared_ptr<Element>& element, std::size_t index) {
+    if (!element) return nullptr;
+    const auto& children = element->Visual_Children();
+    return index < children.size() ? children[index] : nullptr;
+}
+
+std::shared_ptr<TextBlock> Text_At(const std::shared_ptr<Element>& element, std::size_t index) {
+    return std::dynamic_pointer_cast<TextBlock>(Child(element, index));
+}
+
+void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+}  // namespace
+
+std::shared_ptr<UserControl> Statistics::Create() {
+    auto page = std::make_shared<Statistics>();
+    if (Failed(Load_Kavri_Markup(*page, L"Statistics.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the Statistics page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+Statistics::Statistics() = default;
+Statistics::~Statistics() = default;
+
+void Statistics::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT Statistics::InitializeComponent() {
+    bool all = true;
+#define STATISTICS_BIND(kind, name)                  \
+    name = Find<platform::xaml::kind>(L## #name);     \
+    all = all && (name != nullptr);
+    STATISTICS_ELEMENTS(STATISTICS_BIND)
+#undef STATISTICS_BIND
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT Statistics::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    using Handler = HRESULT (Statistics::*)(Element*, Routed_Event_Args*);
+    const std::array<std::pair<std::shared_ptr<Border>, Handler>, Box_Count> boxes{{
+        {CH1Box, &Statistics::CH1Box_MouseLeftButtonDown},
+        {CH2Box, &Statistics::CH2Box_MouseLeftButtonDown},
+        {CH3Box, &Statistics::CH3Box_MouseLeftButtonDown},
+        {CH4Box, &Statistics::CH4Box_MouseLeftButtonDown},
+    }};
+    for (const auto& [box, handler] : boxes) {
+        if (!box) continue;
+        (void)box->MouseLeftButtonDown.Add(
+            [this, handler](Element& sender, Pointer_Event_Args& args) { (void)(this->*handler)(&sender, &args); });
+        Show(box, false);
+    }
+    for (const auto& rms : {RMS1, RMS2, RMS3, RMS4}) Show(rms, false);
+    m_ZoomedBox = 0;
+    pChannelRows.clear();
+    if (StatisticsChannelList) pChannelRows = StatisticsChannelList->Visual_Children();
+    return hr;
+}
+
+// ---- Table ----
+
+std::vector<std::shared_ptr<TextBlock>> Statistics::Row_Texts(int row) const {
+    if (row < 0 || static_cast<std::size_t>(row) >= pChannelRows.size()) return {};
+    const auto& element = pChannelRows[static_cast<std::size_t>(row)];
+    const auto name_cell = Child(Child(element, 0), 0);
+    const auto value_cell = Child(Child(element, 1), 0);
+    std::vector<std::shared_ptr<TextBlock>> texts{Text_At(name_cell, 0), Text_At(name_cell, 1), Text_At(name_cell, 2),
+                                                  Text_At(value_cell, 0), Text_At(value_cell, 1)};
+    for (std::size_t cell = 2; cell <= 6; ++cell) texts.push_back(Text_At(Child(element, cell), 0));
+    return texts;
+}
+
+int Statistics::addRowDetails(std::wstring number, std::wstring name, std::wstring value, const std::wstring* unit,
+                              int row) {
+    if (pChannelRows.empty()) return -1;
+    const auto texts = Row_Texts(row);
+    if (texts.empty()) return -1;
+    const std::wstring shown_unit = unit != nullptr ? graph_page::Shown_Unit(*unit) : std::wstring{};
+    const std::array<std::pair<std::size_t, std::wstring>, 4> cells{
+        {{0, std::move(number)}, {2, std::move(name)}, {3, std::move(value)}, {4, shown_unit}}};
+    for (const auto& [index, text] : cells)
+        if (texts[index]) texts[index]->Set_Text(text);
+    return 0;
+}
+
+void Statistics::Set_Row_Values(std::wstring value, std::wstring peak, std::wstring average, std::wstring minimum,
+                                std::wstring maximum, std::wstring rms, int row) {
+    const auto texts = Row_Texts(row);
+    if (texts.empty()) return;
+    const std::array<std::pair<std::size_t, std::wstring*>, 6> cells{
+        {{3, &value}, {5, &peak}, {6, &average}, {7, &minimum}, {8, &maximum}, {9, &rms}}};
+    for (const auto& [index, text] : cells)
+        if (texts[index]) texts[index]->Set_Text(std::move(*text));
+}
+
+int Statistics::SetRowTextColor(int row, std::shared_ptr<Solid_Color_Brush> brush) {
+    if (pChannelRows.empty()) return -1;
+    for (const auto& text : Row_Texts(row))
+        if (text) text->Set_Foreground(brush);
+    return 0;
+}
+
+void Statistics::Show_Row(int row, bool shown) {
+    if (row >= 0 && static_cast<std::size_t>(row) < pChannelRows.size()) Show(pChannelRows[static_cast<std::size_t>(row)], shown);
+}
+
+// ---- Digital view ----
+
+void Statistics::Fit_Value_Font_Size(TextBlock* text_block, int text_length, int zoomed) {
+    if (text_block == nullptr) return;
+    text_block->Set_Property(Property::FontSize,
+                             statistics_page::Value_Font_Size(static_cast<std::size_t>(std::max(text_length, 0)), zoomed != 0));
+}
+
+void Statistics::Set_Channels(int count) {
+    const std::array<std::shared_ptr<Border>, Box_Count> boxes{CH1Box, CH2Box, CH3Box, CH4Box};
+    const std::array<std::shared_ptr<TextBlock>, Box_Count> names{CH1Name, CH2Name, CH3Name, CH4Name};
+    const std::array<std::shared_ptr<TextBlock>, Box_Count> values{CH1Value, CH2Value, CH3Value, CH4Value};
+    auto home = Utility_Manager::get_Instance()->Get_MainPage();
+    std::array<std::wstring, Box_Count> captions, value_texts;
+    for (int k = 0; k < Box_Count && home; ++k) {
+        const auto row = home->Get_Channel_Row(home->Get_Nth_Display_Channel(k + 1));
+        if (!row) continue;
+        // A channel name holds up to 34 characters: the caption is cut to its field, not past it.
+        captions[static_cast<std::size_t>(k)] =
+            statistics_page::Box_Text(row->Get_Text(L"ChannenlNum") + L" : " + row->Get_Text(L"ChannelName"));
+        value_texts[static_cast<std::size_t>(k)] =
+            statistics_page::Box_Text(row->Get_Text(L"ChannelData") + graph_page::Shown_Unit(row->Get_Text(L"EngUnits")));
+    }
+    if (count == 0 || !home || home->Get_Channel_Count() == 0) {
+        for (const auto& box : boxes) Show(box, false);
+        return;
+    }
+    if (count < 1 || count > Box_Count) return;
+    for (int n = 0; n < Box_Count; ++n) {
+        const auto i = static_cast<std::size_t>(n);
+        Show(boxes[i], n < count);
+        if (n >= count) continue;
+        std::shared_ptr<Solid_Color_Brush> brush;
+        home->Get_Channel_Brush(brush, n);
+        if (boxes[i] && brush) boxes[i]->Set_Property(Property::BorderBrush, brush);
+        if (names[i]) names[i]->Set_Text(captions[i]);
+        if (values[i]) values[i]->Set_Text(value_texts[i]);
+        Fit_Value_Font_Size(values[i].get(), static_cast<int>(value_texts[i].size()), m_ZoomedBox);
+    }
+}
+
+HRESULT Statistics::Box_Tapped(int box) {
+    if (m_ZoomedBox != 0) {
+        (void)Go_To_State(L"Normal", true);
+        m_ZoomedBox = 0;
+    } else {
+        (void)Go_To_State(L"Ch" + std::to_wstring(box), true);
+        m_ZoomedBox = box;
+    }
+    return S_OK;
+}
+
+HRESULT Statistics::CH1Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { return Box_Tapped(1); }
+HRESULT Statistics::CH2Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { return Box_Tapped(2); }
+HRESULT Statistics::CH3Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { return Box_Tapped(3); }
+HRESULT Statistics::CH4Box_MouseLeftButtonDown(Element*, Routed_Event_Args*) { return Box_Tapped(4); }

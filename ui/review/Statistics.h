@@ -1,0 +1,103 @@
+#pragma once
+
+// The statistics page: a table with one row per channel (value, peak to peak, average, minimum,
+// maximum, root mean square since the last reset) and a digital view of four big boxes with the
+// names and values of the displayed channel group, one box enlarged by a tap. The home screen
+// keeps the running statistics and hands the page its texts; the page computes none.
+//
+// Threads: everything runs on the UI thread; the home screen's tick hands its updates there.
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xaml/Controls.h"
+#include "platform/xaml/UserControl.h"
+
+// clang-format off
+#define STATISTICS_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, Statistics_Statistic) \
+    X(TextBlock, Channel_Label) X(TextBlock, Value_Label) X(TextBlock, Peak_Label) X(TextBlock, Average_Label) \
+    X(TextBlock, Minimum_Label) X(TextBlock, MAximum_Label) X(TextBlock, RMS_Label) \
+    X(StackPanel, StatisticsChannelList) \
+    X(TextBlock, textBlock) X(TextBlock, textBlock1) X(TextBlock, textBlock2) X(TextBlock, textBlock3) \
+    X(TextBlock, textBlock4) X(TextBlock, textBlock5) X(TextBlock, textBlock6) \
+    X(Grid, Statistics_Digital) \
+    X(Border, border) X(Border, border1) X(Border, border2) X(Border, border3) \
+    X(Border, CH1Box) X(Border, CH2Box) X(Border, CH3Box) X(Border, CH4Box) \
+    X(TextBlock, CH1Name) X(TextBlock, CH2Name) X(TextBlock, CH3Name) X(TextBlock, CH4Name) \
+    X(TextBlock, CH1Value) X(TextBlock, CH2Value) X(TextBlock, CH3Value) X(TextBlock, CH4Value) \
+    X(TextBlock, RMS1) X(TextBlock, RMS2) X(TextBlock, RMS3) X(TextBlock, RMS4) \
+    X(ScrollViewer, HelpScreen)
+// clang-format on
+
+namespace statistics_page {
+
+// Characters a box's caption or value text holds; a longer text is cut there.
+inline constexpr std::size_t Box_Text_Field = 29;
+
+// The font size of a box's value text by its length: four boxes, or one enlarged.
+double Value_Font_Size(std::size_t text_length, bool zoomed);
+
+// The first Box_Text_Field characters of the text at most.
+std::wstring Box_Text(std::wstring_view text);
+
+}  // namespace statistics_page
+
+class Statistics : public platform::xaml::UserControl {
+public:
+    static constexpr int Table_Rows = 7;
+
+    // A page with its markup loaded; empty when the markup cannot be loaded.
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+    Statistics();
+    ~Statistics() override;
+
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    // ---- Called by the home screen ----
+    // Lays out the digital view for the displayed group of `count` (0-4) channels: captions,
+    // values, colours and font sizes; any other count changes nothing.
+    void Set_Channels(int count);
+    // Table row 0-6: number, name, value and unit (shown as degrees for C, F and R). 0; -1 for a
+    // row that is not there.
+    int addRowDetails(std::wstring number, std::wstring name, std::wstring value, const std::wstring* unit, int row);
+    void Set_Row_Values(std::wstring value, std::wstring peak, std::wstring average, std::wstring minimum,
+                        std::wstring maximum, std::wstring rms, int row);
+    // The foreground of every text of the row. 0; -1 without rows.
+    int SetRowTextColor(int row, std::shared_ptr<platform::xaml::Solid_Color_Brush> brush);
+    void Fit_Value_Font_Size(platform::xaml::TextBlock* text_block, int text_length, int zoomed);
+    // Table row 0-6 shown or collapsed.
+    void Show_Row(int row, bool shown);
+
+    // ---- Element handlers: a tap on a box enlarges it; any tap then returns to four boxes ----
+    platform::xaml::HRESULT CH1Box_MouseLeftButtonDown(platform::xaml::Element* sender,
+                                                       platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CH2Box_MouseLeftButtonDown(platform::xaml::Element* sender,
+                                                       platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CH3Box_MouseLeftButtonDown(platform::xaml::Element* sender,
+                                                       platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT CH4Box_MouseLeftButtonDown(platform::xaml::Element* sender,
+                                                       platform::xaml::Routed_Event_Args* args);
+
+#define STATISTICS_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
+    STATISTICS_ELEMENTS(STATISTICS_ELEMENT_MEMBER)
+#undef STATISTICS_ELEMENT_MEMBER
+
+    int m_ZoomedBox = 0;
+    std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
+
+protected:
+    void On_Loaded() override;
+
+private:
+    platform::xaml::HRESULT Box_Tapped(int box);
+    // The texts of a table row: number, fixed, name, value, unit, then the five statistics.
+    std::vector<std::shared_ptr<platform::xaml::TextBlock>> Row_Texts(int row) const;
+
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};

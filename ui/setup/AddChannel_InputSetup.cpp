@@ -1,0 +1,737 @@
+#include "ui/setup/AddChannel_InputSetup.h"
+
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Application.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+#include "ui/setup/AddChannel_InputSetup_Page_Support.h"
+#include "ui/setup/Input_Setup_Rules.h"
+
+namespace xaml = platform::xaml;
+using xaml::E_FAIL;
+using xaml::HRESULT;
+using xaml::S_OK;
+using xaml::Visibility;
+
+using namespace input_setup_page;
+
+namespace {
+
+// Messages of the page, by their ids in the message table.
+constexpr const wchar_t* Msg_Two_Physical_Needed = L"15085";
+constexpr const wchar_t* Msg_All_Digital_Used = L"15088";
+constexpr const wchar_t* Msg_All_Analog_Used = L"15089";
+constexpr const wchar_t* Msg_Number_Used = L"15093";
+
+// `Common` sits lower under the physical section's rows than under the virtual section's.
+constexpr double Common_Top_Physical = 152.0;
+constexpr double Common_Top_Virtual = 79.0;
+
+// The box of the reset time, and of the totalizer's reset count, which has more digits.
+constexpr int Reset_Time_Length = 5;
+constexpr int Reset_Count_Length = 8;
+
+// The scale factors' decimals when no channel row is open for editing (a new math channel).
+constexpr int New_Channel_Scale_Decimals = 2;
+
+// The input type's English names, compared with an edited row's stored input type.
+constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage",
+                                                              L"Current", L"Digital"};
+
+struct Caption_Row {
+    std::wstring_view element;
+    std::wstring_view id;
+};
+constexpr std::array<Caption_Row, 13> Captions = {{
+    {L"textBlock1", L"CHN_TBI_503"},
+    {L"textBlock2", L"CHN_TEXT_100"},
+    {L"txtSubType", L"CHN_TEXT_101"},
+    {L"textBlock3", L"CHN_TEXT_102"},
+    {L"textBlock9", L"CHN_TEXT_103"},
+    {L"textBlock10", L"CHN_TEXT_104"},
+    {L"textBlock4", L"CHN_TEXT_105"},
+    {L"textBlock5", L"CHN_TEXT_106"},
+    {L"textBlock", L"CHN_TEXT_107"},
+    {L"Physical_Input", L"CHN_TEXT_108"},
+    {L"Virtual_Math", L"CHN_TEXT_109"},
+    {L"textBlock6", L"CHN_TEXT_110"},
+    {L"textBlock7", L"CHN_TEXT_111"},
+}};
+
+}  // namespace
+
+// ---- Creation and load -----------------------------------------------------------------------
+
+std::shared_ptr<xaml::UserControl> AddChannel_InputSetup::Create() {
+    auto page = std::make_shared<AddChannel_InputSetup>();
+    if (xaml::Failed(Load_Kavri_Markup(*page, L"AddChannel_InputSetup.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the input setup page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void AddChannel_InputSetup::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+MainPage* AddChannel_InputSetup::Main() const {
+    auto services = Utility_Manager::get_Instance()->Get_MainPage();
+    return dynamic_cast<MainPage*>(services.get());
+}
+
+HRESULT AddChannel_InputSetup::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    Attach_Handlers();
+    Enable_Input_Type_Selection();
+    return hr;
+}
+
+HRESULT AddChannel_InputSetup::InitializeComponent() {
+    bool all = true;
+    const auto bind = [&](auto& member, const std::wstring& name) {
+        using T = typename std::remove_reference_t<decltype(member)>::element_type;
+        member = std::dynamic_pointer_cast<T>(Find_In_Scope(name));
+        all = all && member != nullptr;
+    };
+#define ADDCHANNEL_INPUTSETUP_BIND(kind, name) bind(name, L## #name);
+    ADDCHANNEL_INPUTSETUP_ELEMENTS(ADDCHANNEL_INPUTSETUP_BIND)
+#undef ADDCHANNEL_INPUTSETUP_BIND
+    for (std::size_t i = 0; i < terminals.size(); ++i) bind(terminals[i], L"CH" + std::to_wstring(i + 1));
+    for (std::size_t i = 0; i < 16; ++i) {
+        const std::wstring n = std::to_wstring(i + 1);
+        bind(analogStatus[i], L"CH" + n + L"_Status");
+        bind(analogIcons[i], L"Channel" + n + L"_icon");
+        bind(mathStatus[i], L"M_CH" + n + L"_Status");
+        bind(mathIcons[i], L"M_Channel" + n + L"_icon");
+        bind(colourSwatches[i], std::wstring(Channel_Colour_Swatches[i].name));
+    }
+    for (std::size_t i = 0; i < digitalStatus.size(); ++i) bind(digitalStatus[i], L"D_CH" + std::to_wstring(i + 1) + L"_Status");
+    for (std::size_t i = 0; i < digitalIcons.size(); ++i) bind(digitalIcons[i], L"D_Channel" + std::to_wstring(i + 1) + L"_icon");
+    return all ? S_OK : E_FAIL;
+}
+
+void AddChannel_InputSetup::Attach_Handlers() {
+    attachment_count_ = 0;
+    using Method = HRESULT (AddChannel_InputSetup::*)(Element*, Args*);
+    const auto toggle = [&](const std::shared_ptr<xaml::RadioButton>& button, Method checked, Method unchecked) {
+        if (!button) return;
+        button->Unchecked.Add([this, unchecked](Element& s, Args& a) { (void)(this->*unchecked)(&s, &a); });
+        button->Checked.Add([this, checked](Element& s, Args& a) { (void)(this->*checked)(&s, &a); });
+        attachment_count_ += 2;
+    };
+    const auto selection = [&](const std::shared_ptr<xaml::ComboBox>& list, Method handler) {
+        if (!list) return;
+        list->SelectionChanged.Add(
+            [this, handler](Element& s, xaml::Selection_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+        ++attachment_count_;
+    };
+    const auto focus = [&](const std::shared_ptr<xaml::TextBox>& box, Method handler) {
+        if (!box) return;
+        box->GotFocus.Add([this, handler](Element& s, Args& a) { (void)(this->*handler)(&s, &a); });
+        ++attachment_count_;
+    };
+    const auto text = [&](const std::shared_ptr<xaml::TextBox>& box, Method handler) {
+        if (!box) return;
+        box->TextChanged.Add([this, handler](Element& s, xaml::Text_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+        ++attachment_count_;
+    };
+    toggle(Physical_Input, &AddChannel_InputSetup::Physical_Input_Checked, &AddChannel_InputSetup::Physical_Input_Unchecked);
+    toggle(Virtual_Math, &AddChannel_InputSetup::Virtual_Math_Checked, &AddChannel_InputSetup::Virtual_Math_Unchecked);
+    selection(InputType, &AddChannel_InputSetup::InputType_SelectionChanged);
+    selection(SensorType, &AddChannel_InputSetup::SensorType_SelectionChanged);
+    selection(SensorRange, &AddChannel_InputSetup::SensorRange_SelectionChanged);
+    selection(ChannelNumber, &AddChannel_InputSetup::ChannelNumber_SelectionChanged);
+    selection(Channel1, &AddChannel_InputSetup::Channel1_SelectionChanged);
+    selection(Operator, &AddChannel_InputSetup::Operator_SelectionChanged);
+    selection(Channel2, &AddChannel_InputSetup::Channel2_SelectionChanged);
+    selection(ChannelColor, &AddChannel_InputSetup::ChannelColor_SelectionChanged);
+    Select(ChannelColor, 0);  // Red
+    focus(ResetTime, &AddChannel_InputSetup::ResetTime_GotFocus);
+    text(ResetTime, &AddChannel_InputSetup::ResetTime_TextChanged);
+    text(ChannelName, &AddChannel_InputSetup::ChannelName_TextChanged);
+    focus(ChannelName, &AddChannel_InputSetup::ChannelName_GotFocus);
+    if (CHALinearScaleConstTextbox) {
+        CHALinearScaleConstTextbox->KeyDown.Add(
+            [this](Element& s, xaml::Key_Event_Args& a) { (void)CHALinearScaleConstTextbox_KeyDown(&s, &a); });
+        ++attachment_count_;
+    }
+    focus(CHALinearScaleConstTextbox, &AddChannel_InputSetup::CHALinearScaleConstTextbox_GotFocus);
+    text(CHALinearScaleConstTextbox, &AddChannel_InputSetup::CHALinearScaleConstTextbox_TextChanged);
+    focus(CHBLinearScaleConstTextbox, &AddChannel_InputSetup::CHBLinearScaleConstTextbox_GotFocus);
+    text(CHBLinearScaleConstTextbox, &AddChannel_InputSetup::CHBLinearScaleConstTextbox_TextChanged);
+    selection(VirtualChannelNumberComboBox, &AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged);
+}
+
+void AddChannel_InputSetup::Set_Captions() {
+    for (const Caption_Row& row : Captions) {
+        const auto element = Find_In_Scope(row.element);
+        if (auto control = std::dynamic_pointer_cast<xaml::Content_Control>(element)) control->Set_Content(Msg(row.id));
+        else Set_Text(element, Msg(row.id));
+    }
+    const MainPage* main = Main();
+    const int model = main ? main->modelNumber.load() : 0;
+    if (model == 1 || model == 3) {
+        for (std::size_t i = 8; i < 16; ++i) Collapse(terminals[i]);
+    }
+    std::vector<Entry> types;
+    for (std::wstring_view id : is::Input_Types) types.push_back({Msg(id)});
+    Refill(InputType, types);
+}
+
+void AddChannel_InputSetup::Refill(const std::shared_ptr<xaml::ComboBox>& list, const std::vector<Entry>& entries) {
+    if (!list) return;
+    const auto* outer = refilling_;
+    refilling_ = list.get();
+    list->Get_Items().Clear();
+    auto* application = xaml::Application::Current();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const Entry& entry = entries[i];
+        if (application != nullptr) {
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(list->Get_Items(), entry.text, static_cast<int>(i),
+                                                               *application, static_cast<float>(entry.height));
+        } else {
+            auto item = std::make_shared<xaml::ComboBoxItem>();
+            item->Set_Content(entry.text);
+            item->Set_Height(entry.height);
+            (void)list->Get_Items().Insert(i, item);
+        }
+        if (entry.collapsed && i < list->Item_Count()) Collapse(list->Get_Item(i));
+    }
+    refilling_ = outer;
+}
+
+void AddChannel_InputSetup::Fill_Channel_Numbers(int list_kind, int model) {
+    std::vector<Entry> entries;
+    for (const auto& e : is::Channel_Number_List(static_cast<is::Channel_List>(list_kind), model))
+        entries.push_back({std::wstring(e.text), e.height});
+    // The number list's own handler runs for the emptying too: it repaints the map without a
+    // choice, so no mark of the old list stays when nothing is selected afterwards.
+    if (list_kind != static_cast<int>(is::Channel_List::Unchanged)) Refill(ChannelNumber, entries);
+}
+
+void AddChannel_InputSetup::Enable_Input_Type_Selection() {
+    if (ChannelName) ChannelName->Set_Text(L"");
+    MainPage* main = Main();
+    const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
+    if (physical) {
+        Collapse(VirtualMath);
+        if (Physical_Input) Physical_Input->Set_Is_Checked(true);
+    } else {
+        if (Physical_Input) Physical_Input->Set_Is_Checked(false);
+        Collapse(PhysicalInput);
+        Show(HelpScreen_Virtual);
+        Show(VirtualMath);
+        if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
+    }
+    Collapse(SensorTypeSelector);
+    Collapse(SubTypeSelector);
+    Collapse(ResetTime);
+    inputTypePending = false;
+    sensorTypePending = false;
+    m_bInitialPassDone = 0;
+    if (InputType) {
+        const bool editing = main != nullptr && main->isEditing.load() == 1;
+        InputType->Set_Is_Enabled(!editing);
+        InputType->Set_Opacity(editing ? Greyed_Opacity : 1.0);
+    }
+}
+
+void AddChannel_InputSetup::Hide_Help_Screens() {
+    for (const auto& panel : {HelpScreen_Temperature, HelpScreen_Voltage, HelpScreen_Strain, HelpScreen_Frequency,
+                              HelpScreen_Current, HelpScreen_Virtual, HelpScreen_Totalizer, HelpScreen_ResetCounter})
+        Collapse(panel);
+}
+
+void AddChannel_InputSetup::BindData(xaml::ComboBox* combo, int index, int operator_position) {
+    if (combo == nullptr) return;
+    const auto* outer = refilling_;
+    refilling_ = combo;
+    combo->Get_Items().Clear();
+    refilling_ = outer;
+    MainPage* main = Main();
+    if (main && main->m_pChannelCollection) {
+        auto& rows = **main->m_pChannelCollection;
+        auto* application = xaml::Application::Current();
+        for (std::size_t i = 0; i < rows.Size() && application != nullptr; ++i) {
+            const auto row = rows.Get(i);
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(combo->Get_Items(), row ? row->Get_Text(L"ChannelName") : L"",
+                                                               static_cast<int>(i), *application, 40.0F);
+        }
+    }
+    const bool has = index >= 0 && static_cast<std::size_t>(index) < combo->Item_Count();
+    (void)combo->Set_Selected_Index(has ? index : -1);
+    Select(Operator, operator_position);
+}
+
+// ---- The physical and virtual sections --------------------------------------------------------
+
+HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* args) {
+    if (MainPage* main = Main()) main->isPhysicalInput = 1;
+    if (Physical_Input) Physical_Input->Set_Is_Checked(true);
+    if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
+    Show(PhysicalInput);
+    Hide_Help_Screens();
+    InputType_Changed();
+    Show(HelpScreen_Temperature);
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::Physical_Input_Unchecked(Element* sender, Args* args) {
+    const bool virtual_checked = Virtual_Math && Virtual_Math->Get_Is_Checked();
+    MainPage* main = Main();
+    if (main) main->isPhysicalInput = 0;
+    // Leaving the physical section by code, not for the virtual one: its entries must hold.
+    if (!virtual_checked && (main == nullptr || !main->Validate_Channel_Input())) return Handler_Result(sender, args);
+    Collapse(PhysicalInput);
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args) {
+    if (Common) {
+        auto margin = Common->Get_Margin();
+        margin.top = Common_Top_Virtual;
+        Common->Set_Margin(margin);
+    }
+    Show_Virtual_Channel_Map();
+    MainPage* main = Main();
+    const int rows = main ? main->Get_Channel_Count() : 0;
+    if (rows > 1) {
+        main->isPhysicalInput = 0;
+        Hide_Help_Screens();
+        Show(HelpScreen_Virtual);
+        Show(VirtualMath);
+        if (Physical_Input) Physical_Input->Set_Is_Checked(false);
+        Collapse(PhysicalInput);
+        if (main->isEditing.load() == 0) Select(Operator, 0);
+        SetInputType();
+    } else {
+        if (main) (void)main->Show_Info_Message(Msg(Msg_Two_Physical_Needed));
+        if (main) main->isPhysicalInput = 1;
+        if (Physical_Input) Physical_Input->Set_Is_Checked(true);
+        if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::Virtual_Math_Unchecked(Element* sender, Args* args) {
+    if (Common) {
+        auto margin = Common->Get_Margin();
+        margin.top = Common_Top_Physical;
+        Common->Set_Margin(margin);
+    }
+    Collapse(VirtualMath);
+    if (MainPage* main = Main()) main->isPhysicalInput = 1;
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(InputType.get())) return Handler_Result(sender, args);
+    MainPage* main = Main();
+    // The list belongs to the physical section: while a math channel is shown (the wizard opening
+    // on one resets the list too) its changes are no change of the stored channel's input.
+    const bool physical = main && main->isPhysicalInput.load() != 0;
+    if (physical && (main->isEditing.load() != 0 || main->isCopying.load() != 0)) {
+        const int t = Selected(InputType);
+        // Nothing selected is no type of the stored row either.
+        const std::wstring_view chosen = t >= 0 && t < 5 ? Input_Type_Names[static_cast<std::size_t>(t)] : L"";
+        const std::wstring stored = main->m_pEditChannelData ? main->m_pEditChannelData->Get_Text(L"InputType") : L"";
+        if (chosen != stored) {
+            main->isEditing = 0;
+            main->isCopying = 0;
+        }
+    }
+    InputType_Changed();
+    return Handler_Result(sender, args);
+}
+
+// ---- Input type ------------------------------------------------------------------------------
+
+void AddChannel_InputSetup::InputType_Changed() {
+    MainPage* main = Main();
+    if (main == nullptr) return;
+    if (main->isPhysicalInput.load() == 0) {
+        SetInputType();
+        return;
+    }
+    const int t = Selected(InputType);
+    const int model = main->modelNumber.load();
+    if (main->editMode.load() == 0) {
+        const auto slots = Physical_Slots(*main);
+        switch (is::Check_Used_Up(t, model, false, slots)) {
+        case is::Used_Up::Analog_To_Digital:
+            (void)main->Show_Info_Message(Msg(Msg_All_Analog_Used));
+            Select(InputType, is::Digital);
+            return;
+        case is::Used_Up::Digital_To_Virtual:
+            (void)main->Show_Info_Message(Msg(Msg_All_Digital_Used));
+            if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
+            Hide_Help_Screens();
+            Show(HelpScreen_Virtual);
+            return;
+        case is::Used_Up::Digital_To_Temperature:
+            (void)main->Show_Info_Message(Msg(Msg_All_Digital_Used));
+            Select(InputType, is::Temperature);
+            return;
+        case is::Used_Up::No: break;
+        }
+    }
+    inputTypePending = true;
+    sensorTypePending = false;
+
+    const auto sensors = [&] {
+        std::vector<Entry> entries;
+        for (const auto& e : is::Sensor_Types_Of(t))
+            entries.push_back({e.id.empty() ? std::wstring() : Msg(e.id), e.height, e.collapsed});
+        Refill(SensorType, entries);
+    };
+    std::shared_ptr<xaml::Grid> help;
+    switch (t) {
+    case is::Temperature:
+        Set_Text(txtSubType, Msg(L"CHN_TEXT_101"));
+        sensors();
+        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
+        Show(SensorTypeSelector);
+        Show(SubTypeSelector);
+        Collapse(ResetTime);
+        Collapse(Current_Type_Note);
+        help = HelpScreen_Temperature;
+        break;
+    case is::Strain_Gauge: {
+        sensors();
+        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Strain_Pairs), model);
+        Set_Text(txtSubType, Msg(L"CHN_TEXT_112"));
+        Show(SensorTypeSelector);
+        Show(SensorRange);
+        std::vector<Entry> volts;
+        for (const auto& e : is::Excitation_Voltages) volts.push_back({Msg(e.id), e.height});
+        Refill(SensorRange, volts);
+        Show(SubTypeSelector);
+        Collapse(ResetTime);
+        Collapse(Current_Type_Note);
+        help = HelpScreen_Strain;
+        break;
+    }
+    case is::Voltage:
+    case is::Current:
+        Collapse(SensorTypeSelector);
+        Collapse(SubTypeSelector);
+        Collapse(ResetTime);
+        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
+        Show(Current_Type_Note, t == is::Current);
+        help = t == is::Current ? HelpScreen_Current : HelpScreen_Voltage;
+        break;
+    case is::Digital:
+        sensors();
+        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Digital), model);
+        Show(SensorTypeSelector);
+        Collapse(SubTypeSelector);
+        Collapse(ResetTime);
+        Collapse(Current_Type_Note);
+        help = HelpScreen_Frequency;
+        break;
+    default: break;
+    }
+    SetInputType();
+    Hide_Help_Screens();
+    Show(help);
+
+    const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(*main), Stored_Of(*main));
+    if (!proposal.propose) return;
+    // The type's channel first, the sensor after it: the sensor's cascade, which may rebuild the
+    // list as pairs and find the channel there, has the last word, as on the device, where the
+    // sensor list's change arrives once this step is over.
+    if (proposal.next_free) {
+        Select(ChannelNumber, main->getNextChannelIndex(t, proposal.pair_flag));
+    } else {
+        // The edited channel's own slots count as free before its entry is selected.
+        if (proposal.editChannelNumber1) main->editChannelNumber1 = *proposal.editChannelNumber1;
+        if (proposal.editChannelNumber2) main->editChannelNumber2 = *proposal.editChannelNumber2;
+        if (proposal.channel_index) Select(ChannelNumber, *proposal.channel_index);
+    }
+    if (proposal.sensor_type >= 0) Select(SensorType, proposal.sensor_type);
+}
+
+// ---- Sensor and sub type ---------------------------------------------------------------------
+
+// Each change of these lists reaches its handler once, inside the call that made it, whether a
+// touch or the page made it; so a chained run arms no skip of a later notification (one that
+// this runtime never sends), and every choice of the operator is applied.
+HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(SensorType.get())) return Handler_Result(sender, args);
+    sensorTypePending = true;
+    inputTypePending = false;
+    MainPage* main = Main();
+    if (main == nullptr) return Handler_Result(sender, args);
+    const int s = Selected(SensorType);
+    const int t = Selected(InputType);
+    if (main->isEditing.load() != 0 || main->isCopying.load() != 0) Leave_Stored_On_Change(*main, s, Stored_Of(*main).sensor_type);
+    const auto proposal = is::Propose_Sub_Type(t, s, Flags_Of(*main), Stored_Of(*main));
+    const auto sub_types = [&](const is::Sub_Type_List& row) {
+        std::vector<Entry> entries;
+        for (const auto& e : row.entries) entries.push_back({Msg(e.id), e.height});
+        Refill(SensorRange, entries);
+    };
+    const auto select_sub = [&] {
+        if (proposal.sub_type) Select(SensorRange, *proposal.sub_type);
+    };
+    const is::Sub_Type_List* row = is::Sub_Type_List_Of(t, s);
+    if (t == is::Digital && s == is::Resettable_Counter && row) {
+        Set_Text(txtSubType, Msg(L"CHN_TEXT_113"));
+        Show(SubTypeSelector);
+        Show(ResetTime);
+        if (ResetTime) ResetTime->Set_Max_Length(Reset_Time_Length);
+        Show(SensorRange);
+        sub_types(*row);
+        select_sub();
+        Show(ResetTime);
+        Hide_Help_Screens();
+        Show(HelpScreen_ResetCounter);
+    } else if (t == is::Digital && s == is::Totalizer) {
+        Set_Text(txtSubType, Msg(L"CHN_TEXT_114"));
+        Show(SubTypeSelector);
+        Show(ResetTime);
+        if (ResetTime) ResetTime->Set_Max_Length(Reset_Count_Length);
+        Collapse(SensorRange);
+        select_sub();
+        Show(ResetTime);
+        SetInputType();
+        Hide_Help_Screens();
+        Show(HelpScreen_Totalizer);
+    } else if (t == is::Digital && s == is::Frequency && row) {
+        Set_Text(txtSubType, Msg(L"CHN_TEXT_115"));
+        Show(SubTypeSelector);
+        Show(SensorRange);
+        sub_types(*row);
+        select_sub();
+        Collapse(ResetTime);
+        Hide_Help_Screens();
+        Show(HelpScreen_Frequency);
+    } else if (t == is::Temperature && row) {
+        Show(SensorRange);
+        sub_types(*row);
+        Collapse(ResetTime);
+        select_sub();
+    } else if (t == is::Strain_Gauge) {
+        if (proposal.sensor_type) Select(SensorType, *proposal.sensor_type);
+        select_sub();
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::SensorRange_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(SensorRange.get())) return Handler_Result(sender, args);
+    if (sensorTypePending) {
+        sensorTypePending = false;
+        m_bInitialPassDone = 1;
+    }
+    MainPage* main = Main();
+    if (main == nullptr) return Handler_Result(sender, args);
+    const int t = Selected(InputType);
+    const int sub = Selected(SensorRange);
+    const int s = Selected(SensorType);
+    if (main->isEditing.load() != 0 || main->isCopying.load() != 0) Leave_Stored_On_Change(*main, sub, Stored_Of(*main).sub_type);
+    const int model = main->modelNumber.load();
+    Fill_Channel_Numbers(static_cast<int>(is::Sensor_Channel_List(t, s, sub)), model);
+    const auto proposal = is::Propose_Channel_For_Sub_Type(t, s, sub, model, Flags_Of(*main),
+                                                           main->editChannelNumber1.load(), Stored_Of(*main));
+    if (proposal.next_free) {
+        const int found = main->getNextChannelIndex(t, proposal.pair_flag);
+        Select(ChannelNumber, proposal.channel_index ? *proposal.channel_index : found);
+    } else if (proposal.channel_index) {
+        if (proposal.editChannelNumber1) main->editChannelNumber1 = *proposal.editChannelNumber1;
+        if (proposal.editChannelNumber2) main->editChannelNumber2 = *proposal.editChannelNumber2;
+        Select(ChannelNumber, *proposal.channel_index);
+    }
+    SetInputType();
+    return Handler_Result(sender, args);
+}
+
+// ---- Channel number and the channel map --------------------------------------------------------
+
+void AddChannel_InputSetup::Show_Configured_Channels() {
+    MainPage* main = Main();
+    const auto slots = main ? Physical_Slots(*main) : std::array<std::uint8_t, 20>{};
+    for (int s = 0; s < 20; ++s) {
+        const auto state = slots[static_cast<std::size_t>(s)] ? is::Slot_State::Configured : is::Slot_State::Unconfigured;
+        (void)Go_To_State(is::Map_State_Name(is::Slot_Label(s), state), true);
+    }
+}
+
+void AddChannel_InputSetup::Show_Virtual_Channel_Map() {
+    MainPage* main = Main();
+    const int i = Selected(VirtualChannelNumberComboBox);
+    const auto slots = main ? Math_Slots(*main) : std::array<std::uint8_t, 16>{};
+    for (int m = 0; m < 16; ++m) {
+        const auto state = slots[static_cast<std::size_t>(m)] ? is::Slot_State::Configured : is::Slot_State::Unconfigured;
+        (void)Go_To_State(is::Math_State_Name(m, state), true);
+    }
+    if (i >= 0 && i < 16) (void)Go_To_State(is::Math_State_Name(i, is::Slot_State::Selected), true);
+}
+
+HRESULT AddChannel_InputSetup::ChannelNumber_SelectionChanged(Element* sender, Args* args) {
+    MainPage* main = Main();
+    if (main == nullptr) return Handler_Result(sender, args);
+    const int t = Selected(InputType);
+    const int length = ChannelNumber ? static_cast<int>(ChannelNumber->Item_Count()) : 0;
+    const int i = Selected(ChannelNumber);
+    const int model = main->modelNumber.load();
+    const auto slots = Physical_Slots(*main);
+    if (is::Is_Choice_Taken(t, model, length, i, slots, main->editMode.load() != 0, main->editChannelNumber1.load(),
+                            main->editChannelNumber2.load())) {
+        if (main->isEditing.load() == 1 && main->copyMode.load() == 0) (void)main->Show_Info_Message(Msg(Msg_Number_Used));
+        const int next = main->getNextChannelIndex(t, is::Replacement_Pair_Flag(t, model, length));
+        // The replacement's own run paints the map for it; a taken entry is never left chosen.
+        if (next != i && ChannelNumber && (ChannelNumber->Set_Selected_Index(next) || ChannelNumber->Set_Selected_Index(-1)))
+            return Handler_Result(sender, args);
+    }
+    Show_Configured_Channels();
+    const auto marks = is::Marks_Of_Choice(t, model, length, i);
+    for (int slot : marks.slots) (void)Go_To_State(is::Map_State_Name(is::Slot_Label(slot), is::Slot_State::Selected), true);
+    if (marks.note_channel > 0) Set_Text(Current_Type_Note, Msg(L"CHN_TEXT_117") + L" " + std::to_wstring(marks.note_channel));
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged(Element* sender, Args* args) {
+    const int i = Selected(VirtualChannelNumberComboBox);
+    Show_Virtual_Channel_Map();
+    MainPage* main = Main();
+    if (main == nullptr) return Handler_Result(sender, args);
+    const auto choice = is::Check_Math_Choice(i, Flags_Of(*main), main->currentVirtualChannelIndex.load(), Math_Slots(*main));
+    if (choice.refused) (void)main->Show_Info_Message(Msg(Msg_Number_Used));
+    if (choice.newVirtualChannelIndex) main->newVirtualChannelIndex = *choice.newVirtualChannelIndex;
+    if (choice.select_next_free) Select(VirtualChannelNumberComboBox, main->getNextVirtualChannelIndex());
+    if (choice.reselect_current) Select(VirtualChannelNumberComboBox, main->currentVirtualChannelIndex.load());
+    return Handler_Result(sender, args);
+}
+
+// ---- Field handlers --------------------------------------------------------------------------
+
+HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args) {
+    MainPage* main = Main();
+    if (main == nullptr || !ResetTime) return Handler_Result(sender, args);
+    (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
+    // The totalizer's box holds the reset count, which is the top of its display range.
+    if (Selected(SensorType) == is::Totalizer && main->pAddChannel_DataRange)
+        Set_Text(main->pAddChannel_DataRange->Find_In_Scope(L"DisplayRangeHigh"), ResetTime->Get_Text());
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::ResetTime_GotFocus(Element* sender, Args* args) {
+    if (MainPage* main = Main(); main && ResetTime) (void)main->Select_All_Text(ResetTime.get());
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::ChannelName_TextChanged(Element* sender, Args* args) {
+    if (MainPage* main = Main(); main && ChannelName) (void)main->Filter_Text_Input(ChannelName.get());
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::ChannelName_GotFocus(Element* sender, Args* args) { return Handler_Result(sender, args); }
+
+namespace {
+int Scale_Decimals(const MainPage& main) {
+    return main.m_pEditChannelData ? main.m_pEditChannelData->Get_Int(L"DecimalPlaces") : New_Channel_Scale_Decimals;
+}
+}  // namespace
+
+HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_TextChanged(Element* sender, Args* args) {
+    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox)
+        (void)main->Filter_Numeric_Input(CHALinearScaleConstTextbox.get(), Scale_Decimals(*main), 0);
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_TextChanged(Element* sender, Args* args) {
+    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox)
+        (void)main->Filter_Numeric_Input(CHBLinearScaleConstTextbox.get(), Scale_Decimals(*main), 0);
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
+    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox) (void)main->Select_All_Text(CHALinearScaleConstTextbox.get());
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
+    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox) (void)main->Select_All_Text(CHBLinearScaleConstTextbox.get());
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_KeyDown(Element* sender, xaml::Key_Event_Args* args) {
+    if (args == nullptr) return E_INVALIDARG_Code;
+    if (args->key == xaml::Key::Enter && CHBLinearScaleConstTextbox) (void)CHBLinearScaleConstTextbox->Focus();
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_InputSetup::Channel1_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
+HRESULT AddChannel_InputSetup::Channel2_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
+HRESULT AddChannel_InputSetup::Operator_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
+HRESULT AddChannel_InputSetup::ChannelColor_SelectionChanged(Element* sender, Args* args) {
+    // The closed list shows no picture of its entry: it takes the chosen colour itself.
+    const int index = Selected(ChannelColor);
+    if (ChannelColor && index >= 0 && static_cast<std::size_t>(index) < Channel_Colour_Swatches.size())
+        ChannelColor->Set_Background(std::make_shared<xaml::Solid_Color_Brush>(
+            xaml::Color::From_Argb(Channel_Colour_Swatches[static_cast<std::size_t>(index)].fill)));
+    return Handler_Result(sender, args);
+}
+
+// ---- Hand-over on save -----------------------------------------------------------------------
+
+void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
+    for (std::wstring* text : {&out.input_type, &out.reset_time, &out.channel_number, &out.channel_name,
+                               &out.cha_scale, &out.chb_scale, &out.math_channel})
+        *text = L" ";
+    const MainPage* main = Main();
+    const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
+    out.input_type = physical ? Selected_Text(InputType) : L"Virtual";
+    if (out.input_type.empty()) out.input_type = L"-";
+    out.sensor_type = Selected(SensorType);
+    out.sub_type = Selected(SensorRange);
+    out.channel_position = Selected(ChannelNumber);
+    out.channel_number = Selected_Text(ChannelNumber);
+    if (!physical) {
+        out.channel_a = Selected_Text(Channel1);
+        out.channel_b = Selected_Text(Channel2);
+        out.operator_index = Selected(Operator);
+        out.channel_number = Selected_Text(VirtualChannelNumberComboBox);
+    }
+    out.colour_index = Selected(ChannelColor);
+    out.channel_name = Trimmed(ChannelName ? ChannelName->Get_Text() : L"");
+    out.reset_time = ResetTime ? ResetTime->Get_Text() : L"";
+    if (out.reset_time.empty()) out.reset_time = L"0";
+    out.cha_scale = Trimmed(CHALinearScaleConstTextbox ? CHALinearScaleConstTextbox->Get_Text() : L"");
+    out.chb_scale = Trimmed(CHBLinearScaleConstTextbox ? CHBLinearScaleConstTextbox->Get_Text() : L"");
+    out.math_position = Selected(VirtualChannelNumberComboBox);
+    out.math_channel = Selected_Text(VirtualChannelNumberComboBox);
+}
+
+void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time,
+                                               int& sub_type, int& channel_position, std::wstring& channel_number,
+                                               int& colour_index, std::wstring& channel_name, std::wstring& channel_a,
+                                               int& operator_index, std::wstring& channel_b, std::wstring& cha_scale,
+                                               std::wstring& chb_scale, int& math_position,
+                                               std::wstring& math_channel) const {
+    Input_Settings s;
+    s.channel_a = channel_a;
+    s.operator_index = operator_index;
+    s.channel_b = channel_b;
+    Get_Input_Settings(s);
+    input_type = s.input_type;
+    sensor_type = s.sensor_type;
+    reset_time = s.reset_time;
+    sub_type = s.sub_type;
+    channel_position = s.channel_position;
+    channel_number = s.channel_number;
+    colour_index = s.colour_index;
+    channel_name = s.channel_name;
+    channel_a = s.channel_a;
+    operator_index = s.operator_index;
+    channel_b = s.channel_b;
+    cha_scale = s.cha_scale;
+    chb_scale = s.chb_scale;
+    math_position = s.math_position;
+    math_channel = s.math_channel;
+}

@@ -1,0 +1,221 @@
+#pragma once
+
+// The channel wizard's first page: physical input or virtual math channel, the input type,
+// sensor and sub-type cascade, the channel number with the back-panel channel map, the two
+// sources, operator and scale factors of a math channel, colour and name. The page stores
+// nothing: the home page opens it, fills it, and reads it back on save (Get_Input_Settings).
+//
+// Every operation and handler runs on the UI thread. The wizard's state lives in MainPage
+// (isEditing, isCopying, isEditChannel, editMode, copyMode, the slot tables and the edit slots);
+// the decisions that need no element are the input_setup functions (Input_Setup_Rules.h).
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+
+class MainPage;
+
+// What the input page's presets hand to the data-range page: the data-range page implements it
+// beside its markup, which holds the elements the presets write by name (InputRangeLabel,
+// InputUnitType, InputRangeVoltage, DecimalPlaces and the range, K-factor and zero boxes).
+class Data_Range_Preset_Target {
+public:
+    virtual ~Data_Range_Preset_Target() = default;
+    int m_i32currentInputTypeIndex = 0;
+    int m_i32currentSensorTypeIndex = 0;
+    int m_i32currentSubTypeIndex = 0;
+    float m_f32InputRangeLow = 0.0F;
+    float m_f32InputRangeHigh = 0.0F;
+    bool enggUnitPending = false;
+    // Called with no sender and no arguments, as the presets run them.
+    virtual platform::xaml::HRESULT InputUnitType_SelectionChanged(platform::xaml::Element* sender,
+                                                                   platform::xaml::Routed_Event_Args* args) = 0;
+    virtual platform::xaml::HRESULT InputRangeVoltage_SelectionChanged(platform::xaml::Element* sender,
+                                                                       platform::xaml::Routed_Event_Args* args) = 0;
+};
+
+// The fifteen results the page hands over on save, in the order of Get_Input_Settings. The
+// text results start as a single blank; channel_a, operator_index and channel_b are written
+// for a virtual channel only and otherwise keep what the caller put in.
+struct Input_Settings {
+    std::wstring input_type;       // the InputType entry's text, "Virtual", or "-" when empty
+    int sensor_type = -1;
+    std::wstring reset_time;       // "0" when empty
+    int sub_type = -1;
+    int channel_position = -1;     // ChannelNumber's selected position
+    std::wstring channel_number;   // "5", "3 - 4", "D2", or "M4" for a virtual channel
+    int colour_index = -1;
+    std::wstring channel_name;     // trimmed
+    std::wstring channel_a;
+    int operator_index = -1;
+    std::wstring channel_b;
+    std::wstring cha_scale;        // trimmed
+    std::wstring chb_scale;        // trimmed
+    int math_position = -1;
+    std::wstring math_channel;
+};
+
+// The page's named elements with their kinds, bound by InitializeComponent; the numbered sets
+// (terminals, status dots, icons and colour swatches) are bound by the names Numbered_Names
+// builds.
+// clang-format off
+#define ADDCHANNEL_INPUTSETUP_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, PhysicalInput) X(Grid, VirtualMath) X(Grid, Common) \
+    X(Grid, HelpScreen_Temperature) X(Grid, HelpScreen_Voltage) X(Grid, HelpScreen_Strain) \
+    X(Grid, HelpScreen_Frequency) X(Grid, HelpScreen_Current) X(Grid, HelpScreen_Virtual) \
+    X(Grid, HelpScreen_Totalizer) X(Grid, HelpScreen_ResetCounter) \
+    X(ScrollViewer, HelpScreen) \
+    X(RadioButton, Physical_Input) X(RadioButton, Virtual_Math) \
+    X(ComboBox, InputType) X(ComboBox, SensorType) X(ComboBox, SensorRange) X(ComboBox, Channel1) \
+    X(ComboBox, Channel2) X(ComboBox, Operator) X(ComboBox, ChannelNumber) \
+    X(ComboBox, VirtualChannelNumberComboBox) X(ComboBox, ChannelColor) \
+    X(TextBox, ResetTime) X(TextBox, CHALinearScaleConstTextbox) X(TextBox, CHBLinearScaleConstTextbox) \
+    X(TextBox, ChannelName) \
+    X(TextBlock, textBlock) X(TextBlock, textBlock1) X(TextBlock, textBlock2) X(TextBlock, textBlock3) \
+    X(TextBlock, textBlock4) X(TextBlock, textBlock5) X(TextBlock, textBlock6) X(TextBlock, textBlock7) \
+    X(TextBlock, textBlock8) X(TextBlock, textBlock9) X(TextBlock, textBlock10) X(TextBlock, txtSubType) \
+    X(TextBlock, Current_Type_Note) X(TextBlock, AnalogChText) X(TextBlock, DigChTxt) \
+    X(TextBlock, CHALinearScaleConstLabel) X(TextBlock, CHBLinearScaleConstLabel) \
+    X(TextBlock, VirtualMathCHLabel) X(TextBlock, VirtualChannelNumberLabel) \
+    X(StackPanel, SensorTypeSelector) X(StackPanel, SubTypeSelector) X(StackPanel, VirtualChannelStackPanel) \
+    X(StackPanel, CH_STATUS_Group1) X(StackPanel, CH_STATUS_Group2) X(StackPanel, CH_STATUS_Group3) \
+    X(StackPanel, CH_STATUS_Group4) X(StackPanel, Analog_Group1) X(StackPanel, Analog_Group2) \
+    X(StackPanel, Analog_Group3) X(StackPanel, Analog_Group4) X(StackPanel, D_CH_STATUS_Group) \
+    X(StackPanel, Digital4) X(StackPanel, Digital5) X(StackPanel, Digital6) \
+    X(StackPanel, M_CH_STATUS_Group1) X(StackPanel, M_CH_STATUS_Group2) X(StackPanel, M_CH_STATUS_Group3) \
+    X(StackPanel, M_CH_STATUS_Group4) X(StackPanel, VituralMath_Group1) X(StackPanel, VirtualMath_Group2) \
+    X(StackPanel, VirtualMath_Group3) X(StackPanel, VirtualMath_Group4) \
+    X(Border, border) X(Border, DigitalChannelsIcon1)
+// clang-format on
+
+// The colour swatches of ChannelColor by colour index, with their fills (ARGB).
+struct Colour_Swatch {
+    std::wstring_view name;
+    std::uint32_t fill;
+};
+inline constexpr std::array<Colour_Swatch, 16> Channel_Colour_Swatches = {{
+    {L"Red", 0xFFFF0000u}, {L"Green", 0xFF008000u}, {L"Orange", 0xFFFFA500u}, {L"Blue", 0xFF0000FFu},
+    {L"Dark_Grey", 0xFFA9A9A9u}, {L"Aqua", 0xFF00FFFFu}, {L"Sky_Blue", 0xFF87CEEBu}, {L"Sienna", 0xFFA0522Du},
+    {L"Magenta", 0xFFFF00FFu}, {L"Lawn_Green", 0xFF7CFC00u}, {L"Light_Coral", 0xFFF08080u}, {L"Olive", 0xFF808000u},
+    {L"Deep_Sky_Blue", 0xFF008FFFu}, {L"Firebrick", 0xFFB22222u}, {L"Misty_Rose", 0xFFFFE4E1u},
+    {L"Medium_Orchid", 0xFFBA55D3u},
+}};
+
+class AddChannel_InputSetup : public platform::xaml::UserControl {
+public:
+    using HRESULT = platform::xaml::HRESULT;
+    using Element = platform::xaml::Element;
+    using Args = platform::xaml::Routed_Event_Args;
+
+    // A page with its markup loaded; empty when the markup cannot be loaded.
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    // ---- The frame ----
+    // The load step, once: binds, captions, wires the handlers, colour Red, a newly opened
+    // wizard. The result is that of InitializeComponent.
+    [[nodiscard]] HRESULT OnLoaded();
+    // S_OK when every named element was found, else E_FAIL (the ones found are bound).
+    [[nodiscard]] HRESULT InitializeComponent();
+    void Set_Captions();
+    // Resets the page for a wizard that opens now (Add, Edit, Copy).
+    void Enable_Input_Type_Selection();
+    void InputType_Changed();
+    // Fills a source-channel list with the channel names; selects the index when the list has
+    // it (else nothing) and the operator position.
+    void BindData(platform::xaml::ComboBox* combo, int index, int operator_position);
+    void Get_Input_Settings(Input_Settings& out) const;
+    // The fifteen results as out parameters, in the order of Input_Settings.
+    void Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time, int& sub_type,
+                            int& channel_position, std::wstring& channel_number, int& colour_index,
+                            std::wstring& channel_name, std::wstring& channel_a, int& operator_index,
+                            std::wstring& channel_b, std::wstring& cha_scale, std::wstring& chb_scale,
+                            int& math_position, std::wstring& math_channel) const;
+    void Hide_Help_Screens();
+    // Hands the choice over to the data-range page as its starting state.
+    void SetInputType();
+
+    // ---- The channel map ----
+    void Show_Configured_Channels();
+    void Show_Virtual_Channel_Map();
+
+    // ---- Handlers: E_INVALIDARG without sender or arguments, else E_NOTIMPL; the work is done
+    // in both cases ----
+    HRESULT Physical_Input_Checked(Element* sender, Args* args);
+    HRESULT Physical_Input_Unchecked(Element* sender, Args* args);
+    HRESULT Virtual_Math_Checked(Element* sender, Args* args);
+    HRESULT Virtual_Math_Unchecked(Element* sender, Args* args);
+    HRESULT InputType_SelectionChanged(Element* sender, Args* args);
+    HRESULT SensorType_SelectionChanged(Element* sender, Args* args);
+    HRESULT SensorRange_SelectionChanged(Element* sender, Args* args);
+    HRESULT ChannelNumber_SelectionChanged(Element* sender, Args* args);
+    HRESULT VirtualChannelNumber_SelectionChanged(Element* sender, Args* args);
+    HRESULT Channel1_SelectionChanged(Element* sender, Args* args);
+    HRESULT Channel2_SelectionChanged(Element* sender, Args* args);
+    HRESULT Operator_SelectionChanged(Element* sender, Args* args);
+    HRESULT ChannelColor_SelectionChanged(Element* sender, Args* args);
+    HRESULT ResetTime_GotFocus(Element* sender, Args* args);
+    HRESULT ResetTime_TextChanged(Element* sender, Args* args);
+    HRESULT ChannelName_TextChanged(Element* sender, Args* args);
+    HRESULT ChannelName_GotFocus(Element* sender, Args* args);
+    // Enter moves the focus on to the second scale factor; needs the key, so E_INVALIDARG and
+    // nothing done without arguments.
+    HRESULT CHALinearScaleConstTextbox_KeyDown(Element* sender, platform::xaml::Key_Event_Args* args);
+    HRESULT CHALinearScaleConstTextbox_GotFocus(Element* sender, Args* args);
+    HRESULT CHALinearScaleConstTextbox_TextChanged(Element* sender, Args* args);
+    HRESULT CHBLinearScaleConstTextbox_GotFocus(Element* sender, Args* args);
+    HRESULT CHBLinearScaleConstTextbox_TextChanged(Element* sender, Args* args);
+
+    HRESULT Load_Result() const { return load_result_; }
+    // Handlers attached by the load step.
+    int Attachment_Count() const { return attachment_count_; }
+
+    // ---- Named elements ----
+#define ADDCHANNEL_INPUTSETUP_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
+    ADDCHANNEL_INPUTSETUP_ELEMENTS(ADDCHANNEL_INPUTSETUP_MEMBER)
+#undef ADDCHANNEL_INPUTSETUP_MEMBER
+    // CH1-CH16 the analog terminals, CH17-CH25 the pins of the digital connector.
+    std::array<std::shared_ptr<platform::xaml::ToggleButton>, 25> terminals;
+    std::array<std::shared_ptr<platform::xaml::Shape>, 16> analogStatus, analogIcons, mathStatus, mathIcons;
+    std::array<std::shared_ptr<platform::xaml::Shape>, 4> digitalStatus;
+    std::array<std::shared_ptr<platform::xaml::Shape>, 9> digitalIcons;
+    std::array<std::shared_ptr<platform::xaml::Border>, 16> colourSwatches;
+
+    // ---- The cascade's bookkeeping ----
+    // Set when an input type refills the sensor list, consumed by the sensor handler; set by
+    // every sensor run, consumed by the sub-type handler; the first chained sub-type run of an
+    // opening marks the initial pass done.
+    bool inputTypePending = false;
+    bool sensorTypePending = false;
+    std::uint8_t m_bInitialPassDone = 0;
+
+protected:
+    void On_Loaded() override;
+
+private:
+    MainPage* Main() const;
+    void Attach_Handlers();
+    // An entry the page adds to one of its lists; a collapsed one keeps its position unseen.
+    struct Entry {
+        std::wstring text;
+        double height = 40.0;
+        bool collapsed = false;
+    };
+    // Empties the list and adds the entries. The selection change that emptying a selected list
+    // raises is no choice of the operator: the sensor, sub-type and input-type handlers leave it.
+    void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list, const std::vector<Entry>& entries);
+    bool Refilling(const platform::xaml::ComboBox* list) const { return list != nullptr && refilling_ == list; }
+    void Fill_Channel_Numbers(int list_kind, int model);
+    void Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target, int input_type,
+                               int sensor_type, int sub_type);
+    void Apply_Virtual_Preset(UserControl& range_page);
+
+    HRESULT load_result_ = platform::xaml::E_FAIL;
+    int attachment_count_ = 0;
+    const platform::xaml::ComboBox* refilling_ = nullptr;
+};

@@ -1,0 +1,158 @@
+// The channel wizard's input page as the operator sees it over the home page: its captions in each
+// of the nine languages from the language's message file, no caption cut or overflowing in any of
+// its views, every control a finger uses at least 44 x 44, and the reference pictures of a
+// thermocouple, an RTD, a strain gauge and a virtual channel.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/setup/AddChannel_Test_Support.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace wizard_test;
+
+class Wizard_Look : public Wizard_Page {
+protected:
+    platform::render::Renderer renderer{800, 480, nullptr};
+
+    // The wizard as the home page shows it: the content area with the wizard's toolbar below.
+    void Open_Wizard_Screen(int model = 2) {
+        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        Create_Wizard(model);
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
+        Add_Row({L"Inlet", L"Temperature", L"1"});
+        Add_Row({L"Outlet", L"Temperature", L"2"});
+        Add_Row({L"Difference", L"Virtual", L"M1"});
+        Open_Add();
+    }
+
+    // The page's views, each reached by touches from a newly opened wizard.
+    struct View {
+        const char* name;
+        std::function<void(Test_Driver&)> reach;
+    };
+    const std::vector<View> Views = {
+        {"thermocouple", [](Test_Driver&) {}},
+        {"RTD", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"SensorType", 2)); }},
+        {"strain gauge", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 1)); }},
+        {"current", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 3)); }},
+        {"resettable counter",
+         [](Test_Driver& d) {
+             ASSERT_TRUE(d.Select(L"InputType", 4));
+             ASSERT_TRUE(d.Select(L"SensorType", 2));
+         }},
+        {"totalizer",
+         [](Test_Driver& d) {
+             ASSERT_TRUE(d.Select(L"InputType", 4));
+             ASSERT_TRUE(d.Select(L"SensorType", 1));
+         }},
+        {"virtual", [](Test_Driver& d) { ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true)); }},
+    };
+
+    // The help of every kind of input, shown alone over the page.
+    std::vector<std::shared_ptr<Grid>> Help_Panels() const {
+        return {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage,  wizard->HelpScreen_Strain,
+                wizard->HelpScreen_Frequency,   wizard->HelpScreen_Current,  wizard->HelpScreen_Virtual,
+                wizard->HelpScreen_Totalizer,   wizard->HelpScreen_ResetCounter};
+    }
+};
+
+// ---- Captions in every language ------------------------------------------------------------------
+
+struct Caption {
+    const char* id;
+    const wchar_t* element;
+};
+const Caption Captions[] = {
+    {"CHN_TBI_503", L"textBlock1"},   {"CHN_TEXT_100", L"textBlock2"}, {"CHN_TEXT_101", L"txtSubType"},
+    {"CHN_TEXT_102", L"textBlock3"},  {"CHN_TEXT_103", L"textBlock9"}, {"CHN_TEXT_104", L"textBlock10"},
+    {"CHN_TEXT_105", L"textBlock4"},  {"CHN_TEXT_106", L"textBlock5"}, {"CHN_TEXT_107", L"textBlock"},
+    {"CHN_TEXT_110", L"textBlock6"},  {"CHN_TEXT_111", L"textBlock7"},
+};
+
+class Wizard_Look_Language : public Wizard_Look, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView) {
+    const int language = GetParam();
+    page_look::Switch_Language(language);
+    Load();  // the home page of the new language, which loads its texts
+    Open_Wizard_Screen();
+    const auto texts = page_look::Read_Language_Messages(language);
+    ASSERT_FALSE(texts.empty());
+    for (const Caption& c : Captions) {
+        const auto text = texts.find(c.id);
+        ASSERT_NE(text, texts.end()) << c.id;
+        EXPECT_EQ(wizard->Find<TextBlock>(c.element)->Get_Text(), text->second) << c.id;
+    }
+    EXPECT_EQ(wizard->Physical_Input->Get_Content(), texts.at("CHN_TEXT_108"));
+    EXPECT_EQ(wizard->Virtual_Math->Get_Content(), texts.at("CHN_TEXT_109"));
+    EXPECT_EQ(wizard->InputType->Get_Item_Text(1), texts.at("3201"));
+
+    for (const View& view : Views) {
+        Open_Add();
+        Test_Driver driver = Driver();
+        view.reach(driver);
+        EXPECT_EQ(page_look::Overflows(renderer, *page), std::vector<std::string>{}) << view.name;
+    }
+    wizard->HelpScreen->Set_Visibility(Visibility::Visible);
+    for (const auto& panel : Help_Panels()) {
+        wizard->Hide_Help_Screens();
+        panel->Set_Visibility(Visibility::Visible);
+        EXPECT_EQ(page_look::Overflows(renderer, *page), std::vector<std::string>{}) << platform::To_Utf8(panel->Get_Name());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Wizard_Look_Language, ::testing::Range(0, page_look::Language_Count),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return platform::To_Utf8(page_look::Language_Codes[param.param]);
+                         });
+
+// ---- Touch targets ---------------------------------------------------------------------------------
+
+TEST_F(Wizard_Look, EveryControlAFingerUsesIsFingerSized) {
+    Open_Wizard_Screen();
+    for (const View& view : Views) {
+        Open_Add();
+        Test_Driver driver = Driver();
+        view.reach(driver);
+        std::vector<std::string> small;
+        for (const std::string& found : page_look::Small_Touch_Targets(renderer, *page)) {
+            // The back panel's terminals are its picture: disabled, they take no touch.
+            const auto name = found.substr(0, found.find(':'));
+            const auto element = wizard->Find_In_Scope(Widen(name));
+            if (!(element && element->Kind() == Element_Kind::ToggleButton && !element->Get_Is_Enabled())) small.push_back(found);
+        }
+        EXPECT_EQ(small, std::vector<std::string>{}) << view.name;
+    }
+}
+
+// ---- Reference pictures ------------------------------------------------------------------------------
+
+TEST_F(Wizard_Look, TheMainViewsMatchTheirReferencePictures) {
+    Open_Wizard_Screen();
+    const std::pair<const char*, std::function<void(Test_Driver&)>> pictures[] = {
+        {"AddChannel_InputSetup_Thermocouple", [](Test_Driver&) {}},
+        {"AddChannel_InputSetup_RTD", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"SensorType", 2)); }},
+        {"AddChannel_InputSetup_StrainGauge", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 1)); }},
+        {"AddChannel_InputSetup_Virtual", [](Test_Driver& d) { ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true)); }},
+    };
+    for (const auto& [name, reach] : pictures) {
+        SCOPED_TRACE(name);
+        Open_Add();
+        Test_Driver driver = Driver();
+        reach(driver);
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, name);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#pragma once
+
+// What the input page's two source files share: element helpers and the wizard's state as the
+// rules take it from the home page. Inside the page's own files only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/xaml/Items.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+#include "ui/setup/Input_Setup_Rules.h"
+
+namespace input_setup_page {
+
+namespace xaml = platform::xaml;
+namespace is = input_setup;
+
+inline constexpr double Greyed_Opacity = 0.6;
+
+inline std::wstring Msg(std::wstring_view id) { return Message_Text(std::wstring(id)); }
+
+inline void Show(const std::shared_ptr<xaml::Element>& element, bool shown = true) {
+    if (element) element->Set_Visibility(shown ? xaml::Visibility::Visible : xaml::Visibility::Collapsed);
+}
+inline void Collapse(const std::shared_ptr<xaml::Element>& element) { Show(element, false); }
+
+inline int Selected(const std::shared_ptr<xaml::Items_Control>& list) { return list ? list->Get_Selected_Index() : -1; }
+
+inline void Select(const std::shared_ptr<xaml::Items_Control>& list, int index) {
+    if (list) (void)list->Set_Selected_Index(index);
+}
+
+inline std::wstring Selected_Text(const std::shared_ptr<xaml::Items_Control>& list) {
+    const int index = Selected(list);
+    return index < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(index));
+}
+
+inline void Set_Text(const std::shared_ptr<xaml::Element>& element, std::wstring text) {
+    if (auto box = std::dynamic_pointer_cast<xaml::TextBox>(element)) box->Set_Text(std::move(text));
+    else if (auto block = std::dynamic_pointer_cast<xaml::TextBlock>(element)) block->Set_Text(std::move(text));
+}
+
+inline std::wstring Trimmed(std::wstring text) {
+    (void)Utility_Manager::get_Instance()->Trim(text);
+    return text;
+}
+
+inline is::Wizard_Flags Flags_Of(const MainPage& main) {
+    is::Wizard_Flags flags;
+    flags.isEditing = main.isEditing.load();
+    flags.isCopying = main.isCopying.load();
+    flags.isEditChannel = main.isEditChannel.load();
+    flags.editMode = main.editMode.load() != 0;
+    flags.copyMode = main.copyMode.load() != 0;
+    return flags;
+}
+
+// The stored settings of the edited or copied row; a new channel has none to read.
+inline is::Stored_Channel Stored_Of(const MainPage& main) {
+    is::Stored_Channel stored;
+    const auto& row = main.m_pEditChannelData;
+    if (!row) return stored;
+    stored.sensor_type = row->Get_Int(L"SensorType");
+    stored.sub_type = row->Get_Int(L"Subtype");
+    stored.input_unit_type = row->Get_Int(L"InputUnitType");
+    stored.input_voltage = row->Get_Int(L"InputVoltage");
+    stored.decimal_places = row->Get_Int(L"DecimalPlaces");
+    stored.channel_number = row->Get_Text(L"ChannenlNum");
+    stored.math_channel = row->Get_Text(L"VirtualChannelNumberComboBox");
+    stored.cha_scale = row->Get_Text(L"CHALinearScaleConstTextbox");
+    stored.chb_scale = row->Get_Text(L"CHBLinearScaleConstTextbox");
+    return stored;
+}
+
+// The first differing choice ends edit and copy for as long as the wizard stays open.
+inline void Leave_Stored_On_Change(MainPage& main, int chosen, int stored) {
+    is::Wizard_Flags flags = Flags_Of(main);
+    is::Leave_Stored_On_Change(flags, chosen, stored);
+    main.isEditing = flags.isEditing;
+    main.isCopying = flags.isCopying;
+}
+
+inline std::array<std::uint8_t, 20> Physical_Slots(const MainPage& main) {
+    return main.channelSlotUsed ? *main.channelSlotUsed : std::array<std::uint8_t, 20>{};
+}
+inline std::array<std::uint8_t, 16> Math_Slots(const MainPage& main) {
+    return main.virtualSlotUsed ? *main.virtualSlotUsed : std::array<std::uint8_t, 16>{};
+}
+
+inline xaml::HRESULT Handler_Result(const xaml::Element* sender, const xaml::Routed_Event_Args* args) {
+    return (sender == nullptr || args == nullptr) ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+inline void Enable_Unit_List(const std::shared_ptr<xaml::Element>& units) {
+    if (units && !units->Get_Is_Enabled()) {
+        units->Set_Is_Enabled(true);
+        units->Set_Opacity(1.0);
+    }
+}
+inline void Grey_Unit_List(const std::shared_ptr<xaml::Element>& units) {
+    if (!units) return;
+    units->Set_Is_Enabled(false);
+    units->Set_Opacity(Greyed_Opacity);
+}
+
+}  // namespace input_setup_page

@@ -1,0 +1,132 @@
+// The input page's hand-over to the data-range page: what a physical or a virtual choice starts
+// that page with (SetInputType).
+
+#include "ui/setup/AddChannel_InputSetup.h"
+
+#include <vector>
+
+#include "ui/setup/AddChannel_InputSetup_Page_Support.h"
+
+using namespace input_setup_page;
+
+// ---- Presets of the data-range page --------------------------------------------------------------
+
+void AddChannel_InputSetup::SetInputType() {
+    MainPage* main = Main();
+    if (main == nullptr) return;
+    const auto& range_page = main->pAddChannel_DataRange;
+    auto* target = dynamic_cast<Data_Range_Preset_Target*>(range_page.get());
+    if (target) target->enggUnitPending = false;
+    const int t = Selected(InputType);
+    const int s = Selected(SensorType);
+    const int sub = Selected(SensorRange);
+    if (!range_page) {
+        Show(SensorTypeSelector);
+        Show(SubTypeSelector);
+        Collapse(ResetTime);
+        Collapse(Current_Type_Note);
+        return;
+    }
+    if (target) {
+        target->m_i32currentInputTypeIndex = t;
+        target->m_i32currentSensorTypeIndex = s;
+        target->m_i32currentSubTypeIndex = sub;
+    }
+    Select(range_page->Find<xaml::ComboBox>(L"DecimalPlaces"), 0);
+    if (main->isPhysicalInput.load() == 0) Apply_Virtual_Preset(*range_page);
+    else Apply_Physical_Preset(*range_page, target, t, s, sub);
+}
+
+namespace {
+
+std::vector<std::wstring_view> Unit_Type_Ids(is::Unit_List list) {
+    if (list == is::Unit_List::Totalizer) return {is::Totalizer_Unit_Types.begin(), is::Totalizer_Unit_Types.end()};
+    return {is::Input_Unit_Types.begin(), is::Input_Unit_Types.end()};
+}
+
+void Write_Range_Texts(xaml::UserControl& page, const is::Range_Texts& texts) {
+    const std::pair<std::wstring_view, std::wstring_view> rows[] = {
+        {L"InputRangeHigh", texts.input_high},   {L"InputRangeLow", texts.input_low},
+        {L"DisplayRangeHigh", texts.display_high}, {L"DisplayRangeLow", texts.display_low},
+        {L"GraphRangeHigh", texts.graph_high},   {L"GraphRangeLow", texts.graph_low},
+        {L"K_FactorTextbox", texts.k_factor},    {L"ZeroAdjust", texts.zero_adjust},
+    };
+    for (const auto& [name, text] : rows)
+        if (!text.empty()) Set_Text(page.Find_In_Scope(name), std::wstring(text));
+}
+
+}  // namespace
+
+void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target,
+                                                  int input_type, int sensor_type, int sub_type) {
+    MainPage* main = Main();
+    const auto flags = Flags_Of(*main);
+    const auto plan = is::Plan_Physical_Preset(input_type, sensor_type, sub_type, flags, Stored_Of(*main));
+    const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");
+    const auto label = range_page.Find_In_Scope(L"InputRangeLabel");
+    if (plan.digital_input_texts) {
+        Set_Text(range_page.Find_In_Scope(L"InputRangeHigh"), std::wstring(is::Digital_Input_High));
+        Set_Text(range_page.Find_In_Scope(L"InputRangeLow"), std::wstring(is::Digital_Input_Low));
+    }
+    if (const is::Input_Preset* row = plan.row) {
+        if (row->frequency_unit_handler) {
+            Set_Text(label, Msg(row->label_id));
+            if (target) (void)target->InputUnitType_SelectionChanged(nullptr, nullptr);
+            (void)range_page.Go_To_State(row->state, true);
+        } else {
+            (void)range_page.Go_To_State(row->state, true);
+            if (!row->label_id.empty()) Set_Text(label, Msg(row->label_id));
+            if (row->voltage_limits && target) (void)target->InputRangeVoltage_SelectionChanged(nullptr, nullptr);
+        }
+        if (row->writes_limits && target) {
+            target->m_f32InputRangeLow = row->limit_low;
+            target->m_f32InputRangeHigh = row->limit_high;
+        }
+        if (row->unit_list != is::Unit_List::Unchanged) {
+            std::vector<Entry> entries;
+            for (std::wstring_view id : Unit_Type_Ids(row->unit_list)) entries.push_back({Msg(id)});
+            Refill(units, entries);
+        }
+    }
+    if (plan.sensor_type) Select(SensorType, *plan.sensor_type);
+    if (plan.decimal_places != 0) Select(range_page.Find<xaml::ComboBox>(L"DecimalPlaces"), plan.decimal_places);
+    // A new flow channel gets its ranges before its unit, the others after it: the unit's own
+    // handler on the data-range page starts from what is there.
+    const bool texts_first = plan.row != nullptr && plan.row->state == L"FlowRate";
+    if (texts_first) Write_Range_Texts(range_page, plan.texts);
+    if (plan.unit_type) Select(units, *plan.unit_type);
+    if (plan.voltage_range) Select(range_page.Find<xaml::ComboBox>(L"InputRangeVoltage"), *plan.voltage_range);
+    if (!texts_first) Write_Range_Texts(range_page, plan.texts);
+    if (plan.reselect_index) Select(ChannelNumber, *plan.reselect_index);
+    if (plan.look == is::Unit_List_Look::Enabled) Enable_Unit_List(units);
+    if (plan.look == is::Unit_List_Look::Greyed) Grey_Unit_List(units);
+}
+
+void AddChannel_InputSetup::Apply_Virtual_Preset(UserControl& range_page) {
+    MainPage* main = Main();
+    (void)range_page.Go_To_State(L"Virtual", true);
+    Set_Text(range_page.Find_In_Scope(L"InputRangeLabel"), Msg(L"CHN_DATA_TEXT_101"));
+    const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");
+    std::vector<Entry> entries;
+    for (std::wstring_view id : is::Input_Unit_Types) entries.push_back({Msg(id)});
+    Refill(units, entries);
+    const auto plan = is::Plan_Virtual_Preset(Flags_Of(*main), Stored_Of(*main));
+    if (plan.next_free) {
+        const int found = main->getNextVirtualChannelIndex();
+        Select(units, plan.unit_type);
+        if (CHALinearScaleConstTextbox) CHALinearScaleConstTextbox->Set_Text(plan.cha_scale);
+        if (CHBLinearScaleConstTextbox) CHBLinearScaleConstTextbox->Set_Text(plan.chb_scale);
+        Select(VirtualChannelNumberComboBox, found);
+    } else {
+        Select(units, plan.unit_type);
+        if (CHALinearScaleConstTextbox) CHALinearScaleConstTextbox->Set_Text(plan.cha_scale);
+        if (CHBLinearScaleConstTextbox) CHBLinearScaleConstTextbox->Set_Text(plan.chb_scale);
+        if (plan.math_index) {
+            // Stored first: the list's own handler takes the edited channel's slot as its own.
+            main->currentVirtualChannelIndex = *plan.math_index;
+            main->newVirtualChannelIndex = *plan.math_index;
+            Select(VirtualChannelNumberComboBox, *plan.math_index);
+        }
+    }
+    Enable_Unit_List(units);
+}

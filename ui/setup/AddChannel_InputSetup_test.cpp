@@ -1,0 +1,804 @@
+// The channel wizard's input page in the home page, on a device root of its own with the real
+// settings library's message files: the page as it loads, the input type, sensor and sub-type
+// cascade per device model, the proposals for new, edited and copied channels, used-up inputs,
+// taken channel numbers and the channel map, virtual channels, the presets handed to the
+// data-range page, the field handlers, and the settings handed over on save.
+
+#include "ui/setup/AddChannel_InputSetup.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/setup/AddChannel_Test_Support.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace wizard_test;
+using Texts = std::vector<std::wstring>;
+
+// ---- The page as it loads ----------------------------------------------------------------------
+
+TEST_F(Wizard_Page, LoadsWithEveryElementCaptionedInEnglishAndItsFixedLists) {
+    Create_Wizard(2);
+    const std::pair<std::wstring_view, std::wstring_view> captions[] = {
+        {L"textBlock1", L"Input Type"},        {L"textBlock2", L"Sensor Type"},   {L"txtSubType", L"Sensor Sub Type"},
+        {L"textBlock3", L"Channel Number"},    {L"textBlock9", L"Channel Color"}, {L"textBlock10", L"Channel Name"},
+        {L"textBlock4", L"Analog Channels"},   {L"textBlock5", L"Digital Connector"},
+        {L"textBlock", L"Connection Type"},    {L"textBlock6", L"Channel A"},     {L"textBlock7", L"Operator"},
+        {L"textBlock8", L"Channel B"},         {L"CHALinearScaleConstLabel", L"Channel A Linear Scale Factor"},
+        {L"CHBLinearScaleConstLabel", L"Channel B Linear Scale Factor"},
+        {L"VirtualMathCHLabel", L"Virtual Math Channels"}, {L"VirtualChannelNumberLabel", L"Math Channel Number"},
+        {L"AnalogChText", L"Analog Channels"}, {L"DigChTxt", L"Digital Connector"},
+    };
+    for (const auto& [name, text] : captions)
+        EXPECT_EQ(wizard->Find<TextBlock>(name)->Get_Text(), text) << platform::To_Utf8(name);
+    EXPECT_EQ(wizard->Physical_Input->Get_Content(), L"Physical Input Channel");
+    EXPECT_EQ(wizard->Virtual_Math->Get_Content(), L"Virtual Math Channel");
+    EXPECT_EQ(Items(wizard->InputType), (Texts{L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}));
+    EXPECT_EQ(Items(wizard->Operator), (Texts{L"  +", L"  -", L"  *", L"  /"}));
+    ASSERT_EQ(wizard->VirtualChannelNumberComboBox->Item_Count(), 16u);
+    EXPECT_EQ(wizard->VirtualChannelNumberComboBox->Get_Item_Text(15), L"M16");
+    // The colour index is the swatch's position; red is chosen at load.
+    ASSERT_EQ(wizard->ChannelColor->Item_Count(), 16u);
+    for (std::size_t i = 0; i < Channel_Colour_Swatches.size(); ++i) {
+        const auto swatch = wizard->colourSwatches[i];
+        EXPECT_EQ(swatch->Get_Parent(), wizard->ChannelColor->Get_Item(i).get()) << i;
+        EXPECT_EQ(swatch->Get_Background()->Get_Color().Argb(), Channel_Colour_Swatches[i].fill) << i;
+    }
+    EXPECT_EQ(wizard->ChannelColor->Get_Selected_Index(), 0);
+    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"1");
+    EXPECT_EQ(wizard->ChannelName->Get_Max_Length(), 15);
+    EXPECT_EQ(wizard->Attachment_Count(), 22);
+    // One map group per slot with its three states, and the theme's group.
+    EXPECT_EQ(wizard->State_Groups().size(), 37u);
+    for (const auto& group : wizard->State_Groups())
+        EXPECT_EQ(group.states.size(), group.name == L"Background" ? 2u : 3u) << platform::To_Utf8(group.name);
+}
+
+TEST_F(Wizard_Page, AMissingElementFailsTheLoadButTheRestIsStillCaptionedAndWired) {
+    auto control = std::make_shared<AddChannel_InputSetup>();
+    ASSERT_EQ(control->Load_Markup_Text(R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+        xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml"><Grid x:Name="LayoutRoot"><StackPanel>
+        <TextBlock x:Name="textBlock1"/><ComboBox x:Name="InputType"/><ComboBox x:Name="ChannelColor"><ComboBoxItem/></ComboBox>
+        </StackPanel></Grid></UserControl>)"),
+              S_OK);
+    EXPECT_EQ(control->OnLoaded(), E_FAIL);
+    EXPECT_EQ(control->textBlock1->Get_Text(), L"Input Type");
+    EXPECT_EQ(control->InputType->Item_Count(), 5u);
+    EXPECT_EQ(control->Attachment_Count(), 2);
+    EXPECT_EQ(control->ChannelColor->Get_Selected_Index(), 0);
+}
+
+TEST_F(Wizard_Page, ModelsWithEightInputsHideTerminalsNineToSixteen) {
+    for (int model : {1, 2, 3, 4}) {
+        SCOPED_TRACE(model);
+        if (wizard) page->homeContentChildren.Remove(wizard);
+        Create_Wizard(model);
+        for (std::size_t t = 0; t < 25; ++t) {
+            const bool hidden = (model == 1 || model == 3) && t >= 8 && t < 16;
+            EXPECT_EQ(wizard->terminals[t]->Get_Visibility(), hidden ? Visibility::Collapsed : Visibility::Visible) << t + 1;
+        }
+    }
+}
+
+TEST_F(Wizard_Page, TheThemeStatesRecolourTheBackgroundAndTheLabels) {
+    Create_Wizard(2);
+    EXPECT_EQ(State(L"Background"), L"White");  // the home page's default theme
+    ASSERT_TRUE(wizard->Go_To_State(L"Black"));
+    EXPECT_EQ(wizard->LayoutRoot->Get_Background()->Get_Color().Argb(), 0xFF121820u);
+    for (const auto& label : {wizard->textBlock, wizard->textBlock3, wizard->textBlock10, wizard->txtSubType})
+        EXPECT_EQ(label->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFu) << platform::To_Utf8(label->Get_Name());
+    ASSERT_TRUE(wizard->Go_To_State(L"White"));
+    EXPECT_EQ(wizard->textBlock3->Get_Foreground()->Get_Color().Argb(), 0xFF1A1A1Au);
+}
+
+TEST_F(Wizard_Page, HandlersRunWithoutSenderAndSayWhetherTheyGotOne) {
+    Create_Wizard(2);
+    Open_Add();
+    (void)wizard->InputType->Set_Selected_Index(3);
+    Routed_Event_Args args;
+    EXPECT_EQ(wizard->InputType_SelectionChanged(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(), Visibility::Visible);  // the work is done all the same
+    EXPECT_EQ(wizard->InputType_SelectionChanged(wizard->InputType.get(), &args), static_cast<HRESULT>(0x80004001));
+    EXPECT_EQ(wizard->ChannelColor_SelectionChanged(wizard->ChannelColor.get(), nullptr), static_cast<HRESULT>(0x80070057));
+    // The key handler needs its key: without arguments it does nothing.
+    EXPECT_EQ(wizard->CHALinearScaleConstTextbox_KeyDown(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
+}
+
+// ---- Opening the wizard and the edit state ------------------------------------------------------------
+
+TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) {
+    Create_Wizard(2);
+    Add_Row({L"TC", L"Temperature", L"3", 0, 1});
+    Open_Edit(0);
+    EXPECT_FALSE(wizard->InputType->Get_Is_Enabled());
+    EXPECT_EQ(wizard->InputType->Get_Opacity(), 0.6);
+    EXPECT_EQ(page->isEditing.load(), 1);
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // the stored sub type
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3");
+    Open_Edit(0, true);
+    EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
+    EXPECT_EQ(wizard->InputType->Get_Opacity(), 1.0);
+    EXPECT_EQ(wizard->ChannelName->Get_Text(), L"TC_Copy");
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // a copy keeps the sub type...
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1");     // ...but takes a free channel
+    page->isCopying = 0;  // as the copy's save leaves it
+    Open_Add();
+    EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"J Type");
+}
+
+TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDefaults) {
+    Create_Wizard(2);
+    Add_Row({L"Pt", L"Temperature", L"3 - 4", 2, 13});
+    Add_Row({L"Volts", L"Voltage", L"5"});
+    Open_Edit(0);
+    ASSERT_EQ(page->isEditing.load(), 1);
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2,3W - PT500 0.00385");
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"3 - 4");
+    ASSERT_TRUE(Driver().Select(L"SensorType", 0));  // a thermocouple instead of the RTD
+    EXPECT_EQ(page->isEditing.load(), 0);
+    EXPECT_EQ(page->isCopying.load(), 0);
+    ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2,3W - PT100 0.00392");  // the default, not the stored one
+
+    // The input type: only a type other than the stored one ends the edit.
+    struct Case {
+        int position;
+        int editing_after;
+    };
+    for (const Case c : {Case{2, 1}, Case{0, 0}}) {
+        Open_Edit(1);
+        page->isEditing = 1;
+        page->isCopying = 1;
+        (void)wizard->InputType->Set_Selected_Index(c.position == 2 ? 3 : 2);
+        page->isEditing = 1;
+        page->isCopying = 1;
+        ASSERT_TRUE(wizard->InputType->Set_Selected_Index(c.position));
+        EXPECT_EQ(page->isEditing.load(), c.editing_after) << c.position;
+        EXPECT_EQ(page->isCopying.load(), c.editing_after) << c.position;
+    }
+    // Once ended, the stored type chosen again does not bring the edit back.
+    ASSERT_TRUE(wizard->InputType->Set_Selected_Index(2));
+    EXPECT_EQ(page->isEditing.load(), 0);
+}
+
+TEST_F(Wizard_Page, TheSourceListsHoldTheChannelNamesAndSelectOnlyARowThatExists) {
+    Create_Wizard(2);
+    Add_Row({L"Only", L"Voltage", L"1"});
+    wizard->BindData(wizard->Channel2.get(), 1, 3);
+    EXPECT_EQ(Items(wizard->Channel2), (Texts{L"Only"}));
+    EXPECT_EQ(wizard->Channel2->Get_Selected_Index(), -1);
+    EXPECT_EQ(wizard->Operator->Get_Selected_Index(), 3);
+    Add_Row({L"Second", L"Voltage", L"2"});
+    wizard->BindData(wizard->Channel2.get(), 1, 0);
+    EXPECT_EQ(Selected_Text(wizard->Channel2), L"Second");
+}
+
+// ---- The input type cascade per model -----------------------------------------------------------
+
+struct Cascade_Case {
+    int model;
+    int input_type;
+    Texts sensors;          // SensorType's texts (empty entries for the hidden half bridges)
+    Texts numbers;          // ChannelNumber's texts
+    std::vector<double> number_heights;
+    bool sensor_row, sub_row, note;
+    std::wstring sub_caption;
+    std::wstring_view help;
+    std::wstring chosen_number;  // what a new channel is offered
+};
+
+const Texts Singles_8{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8"};
+const Texts Singles_16{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8",
+                       L"9", L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
+const Texts Temperature_Sensors{L"Thermocouple", L"Thermistor", L"RTD"};
+const Texts Strain_Sensors{L"", L"", L"Full Bridge - 100 Ohms", L"Full Bridge - 350 Ohms"};
+const Texts Digital_Sensors{L"Frequency", L"Totalizer", L"Resettable Counter"};
+const Texts Digitals{L"D1", L"D2", L"D3", L"D4"};
+
+class Input_Type_Cascade : public Wizard_Page, public ::testing::WithParamInterface<Cascade_Case> {};
+
+TEST_P(Input_Type_Cascade, BuildsTheListsRowsAndHelpOfTheTypeForTheModel) {
+    const Cascade_Case& c = GetParam();
+    Create_Wizard(c.model);
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"InputType", c.input_type) || c.input_type == 0);
+    EXPECT_EQ(Items(wizard->SensorType), c.sensors);
+    EXPECT_EQ(Items(wizard->ChannelNumber), c.numbers);
+    if (!c.number_heights.empty()) {
+        EXPECT_EQ(Heights(wizard->ChannelNumber), c.number_heights);
+    }
+    EXPECT_EQ(wizard->SensorTypeSelector->Get_Visibility() == Visibility::Visible, c.sensor_row);
+    EXPECT_EQ(wizard->SubTypeSelector->Get_Visibility() == Visibility::Visible, c.sub_row);
+    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility() == Visibility::Visible, c.note);
+    if (!c.sub_caption.empty()) {
+        EXPECT_EQ(wizard->txtSubType->Get_Text(), c.sub_caption);
+    }
+    for (const auto& panel : {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage, wizard->HelpScreen_Strain,
+                              wizard->HelpScreen_Frequency, wizard->HelpScreen_Current, wizard->HelpScreen_Virtual,
+                              wizard->HelpScreen_Totalizer, wizard->HelpScreen_ResetCounter})
+        EXPECT_EQ(panel->Get_Visibility() == Visibility::Visible, panel->Get_Name() == c.help) << platform::To_Utf8(panel->Get_Name());
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), c.chosen_number);
+}
+
+// Strain gauges on 16-input models keep "5 - 6", "7 - 8", "13 - 14", "15 - 16" at height 1.
+INSTANTIATE_TEST_SUITE_P(
+    Models, Input_Type_Cascade,
+    ::testing::Values(
+        Cascade_Case{1, 0, Temperature_Sensors, Singles_8, {}, true, true, false, L"Sensor Sub Type", L"HelpScreen_Temperature", L"1"},
+        Cascade_Case{2, 0, Temperature_Sensors, Singles_16, {}, true, true, false, L"Sensor Sub Type", L"HelpScreen_Temperature", L"1"},
+        Cascade_Case{3, 1, Strain_Sensors, {L"1 - 2", L"3 - 4"}, {40, 40}, true, true, false, L"Excitation Voltage", L"HelpScreen_Strain", L"1 - 2"},
+        Cascade_Case{4, 1, Strain_Sensors,
+                     {L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8", L"9 - 10", L"11 - 12", L"13 - 14", L"15 - 16"},
+                     {40, 40, 1, 1, 40, 40, 1, 1}, true, true, false, L"Excitation Voltage", L"HelpScreen_Strain", L"1 - 2"},
+        // The sensor list of the type before stays behind its hidden row.
+        Cascade_Case{2, 2, Temperature_Sensors, Singles_16, {}, false, false, false, L"", L"HelpScreen_Voltage", L"1"},
+        Cascade_Case{1, 3, Temperature_Sensors, Singles_8, {}, false, false, true, L"", L"HelpScreen_Current", L"1"},
+        // A digital input offers its measurement types once Frequency is proposed.
+        Cascade_Case{3, 4, Digital_Sensors, Digitals, {}, true, true, false, L"Measurement Type", L"HelpScreen_Frequency", L"D1"},
+        // Before the model is known only the digital list has entries.
+        Cascade_Case{0, 0, Temperature_Sensors, {}, {}, true, true, false, L"Sensor Sub Type", L"HelpScreen_Temperature", L"<none>"},
+        Cascade_Case{0, 4, Digital_Sensors, Digitals, {}, true, true, false, L"Measurement Type", L"HelpScreen_Frequency", L"D1"}));
+
+// ---- Sensor and sub type --------------------------------------------------------------------------
+
+struct Sub_Type_Case {
+    int input_type, sensor_type;
+    Texts sub_types;
+    std::vector<double> heights;
+    int chosen_sub_type;
+    Texts numbers;
+    std::wstring caption;
+    bool reset_box;
+    int reset_length;
+};
+
+class Sub_Types : public Wizard_Page, public ::testing::WithParamInterface<Sub_Type_Case> {};
+
+TEST_P(Sub_Types, ASensorFillsItsSubTypesPicksTheNewChannelDefaultAndItsChannelList) {
+    const Sub_Type_Case& c = GetParam();
+    Create_Wizard(1);
+    Open_Add();
+    if (c.input_type != 0) {
+        ASSERT_TRUE(Driver().Select(L"InputType", c.input_type));
+    }
+    if (c.sensor_type != 0) {
+        ASSERT_TRUE(Driver().Select(L"SensorType", c.sensor_type));
+    }
+    if (!c.sub_types.empty()) {
+        EXPECT_EQ(Items(wizard->SensorRange), c.sub_types);
+        EXPECT_EQ(Heights(wizard->SensorRange), c.heights);
+    }
+    EXPECT_EQ(wizard->SensorRange->Get_Selected_Index(), c.chosen_sub_type);
+    EXPECT_EQ(Items(wizard->ChannelNumber), c.numbers);
+    EXPECT_EQ(wizard->txtSubType->Get_Text(), c.caption);
+    EXPECT_EQ(wizard->ResetTime->Get_Visibility() == Visibility::Visible, c.reset_box);
+    if (c.reset_box) {
+        EXPECT_EQ(wizard->ResetTime->Get_Max_Length(), c.reset_length);
+    }
+}
+
+const Texts Pairs_8{L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, Sub_Types,
+    ::testing::Values(
+        Sub_Type_Case{0, 0, {L"J Type", L"K Type", L"T Type", L"E Type", L"R Type", L"S Type", L"B Type", L"C Type", L"N Type"},
+                      std::vector<double>(9, 40.0), 0, Singles_8, L"Sensor Sub Type", false, 0},
+        Sub_Type_Case{0, 1, {L"2252 Ohms", L"10k Ohms"}, {40, 40}, 0, Pairs_8, L"Sensor Sub Type", false, 0},
+        // The two-wire RTDs keep their positions unseen; a new RTD starts on the first three-wire one.
+        Sub_Type_Case{0, 2,
+                      {L"2W - PT100 0.00392", L"2W - PT500 0.00392", L"2W - PT1000 0.00392", L"2,3W - PT100 0.00392",
+                       L"2,3W - PT500 0.00392", L"2,3W - PT1000 0.00392", L"4W - PT100 0.00392", L"4W - PT500 0.00392",
+                       L"4W - PT1000 0.00392", L"2W - PT100 0.00385", L"2W - PT500 0.00385", L"2W - PT1000 0.00385",
+                       L"2,3W - PT100 0.00385", L"2,3W - PT500 0.00385", L"2,3W - PT1000 0.00385", L"4W - PT100 0.00385",
+                       L"4W - PT500 0.00385", L"4W - PT1000 0.00385"},
+                      {0, 0, 0, 40, 40, 40, 40, 40, 40, 0, 0, 0, 40, 40, 40, 40, 40, 40}, 3, Pairs_8, L"Sensor Sub Type", false, 0},
+        // A new strain gauge never stays on a half bridge: it moves to the 100-ohm full bridge at 5 V.
+        Sub_Type_Case{1, 0, {L"5V", L"10V"}, {40, 40}, 0, {L"1 - 2", L"3 - 4"}, L"Excitation Voltage", false, 0},
+        Sub_Type_Case{4, 0, {L"Frequency", L"Mass Flow Rate", L"Volumetric Flow Rate"}, {40, 0, 40}, 0, Digitals,
+                      L"Measurement Type", false, 0},
+        // The totalizer's hidden list keeps the entries of the sensor before.
+        Sub_Type_Case{4, 1, {}, {}, 0, Digitals, L" Reset Count", true, 8},
+        Sub_Type_Case{4, 2, {L"ms", L"sec", L"min", L"hr"}, {40, 40, 40, 40}, 0, Digitals, L" Reset Time", true, 5}));
+
+TEST_F(Wizard_Page, AHiddenTwoWireRtdFromStoredDataSwitchesToSingleChannels) {
+    Create_Wizard(2);
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+    EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 8u);
+    // Stored index 9 still means "2W - PT100 0.00385"; a touch cannot pick it, code can.
+    EXPECT_FALSE(Driver().Select(L"SensorRange", 9));
+    ASSERT_TRUE(wizard->SensorRange->Set_Selected_Index(9));
+    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2W - PT100 0.00385");
+    EXPECT_EQ(Items(wizard->ChannelNumber), Singles_16);
+}
+
+TEST_F(Wizard_Page, EachChoiceOfTheOperatorIsAppliedAlsoAfterTheFirstCascade) {
+    Create_Wizard(2);
+    Open_Add();
+    // Every later touch in the cascade still reaches the page, however many ran before it.
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+        EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 8u) << round;
+        ASSERT_TRUE(Driver().Select(L"SensorRange", 4));
+        EXPECT_EQ(range->m_i32currentSubTypeIndex, 4) << round;
+        ASSERT_TRUE(Driver().Select(L"SensorType", 0));
+        EXPECT_EQ(wizard->ChannelNumber->Item_Count(), 16u) << round;
+        ASSERT_TRUE(Driver().Select(L"SensorRange", 5));
+        EXPECT_EQ(range->m_i32currentSubTypeIndex, 5) << round;
+    }
+    EXPECT_EQ(wizard->m_bInitialPassDone, 1);
+}
+
+// ---- Used-up inputs --------------------------------------------------------------------------------
+
+TEST_F(Wizard_Page, AllAnalogInputsUsedMovesTheChoiceToDigitalWithTheFirstFreeDigitalChannel) {
+    Create_Wizard(2);
+    Add_Analog_Rows(16);
+    Add_Digital_Rows(2);
+    Open_Add();
+    // Opening on Temperature already finds no analog input; a touch on Voltage is turned too.
+    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 4);
+    page->Home_InfoMessage->Set_Text(L"");
+    ASSERT_TRUE(Driver().Select(L"InputType", 2));
+    EXPECT_EQ(Info_Text(), L"You have already configured all analog channels.");
+    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 4);
+    EXPECT_EQ(Items(wizard->ChannelNumber), Digitals);
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D3");
+}
+
+TEST_F(Wizard_Page, AllDigitalInputsUsedMovesToTemperatureOrToTheVirtualSection) {
+    struct Case {
+        int model, analog;
+        bool to_virtual;
+    };
+    for (const Case c : {Case{3, 6, false}, Case{1, 8, true}}) {
+        SCOPED_TRACE(c.model);
+        if (wizard) page->homeContentChildren.Remove(wizard);
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        page->channelSlotUsed->fill(0);
+        Create_Wizard(c.model);
+        Add_Analog_Rows(c.analog);
+        Add_Digital_Rows(4);
+        Open_Add();
+        ASSERT_TRUE(Driver().Select(L"InputType", 4) || c.to_virtual);
+        EXPECT_EQ(Info_Text(), L"You have already configured all digital channels.");
+        EXPECT_EQ(wizard->Virtual_Math->Get_Is_Checked(), c.to_virtual);
+        EXPECT_EQ(wizard->VirtualMath->Get_Visibility() == Visibility::Visible, c.to_virtual);
+        if (!c.to_virtual) {
+            EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 0);
+        }
+        if (!c.to_virtual) {
+            EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"7");
+        }
+    }
+}
+
+TEST_F(Wizard_Page, EditingMakesNoUsedUpCheck) {
+    Create_Wizard(1);
+    Add_Analog_Rows(8);
+    Add_Digital_Rows(4);
+    Open_Edit(8);
+    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 4);
+    EXPECT_FALSE(wizard->Virtual_Math->Get_Is_Checked());
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D1");
+}
+
+// ---- Taken channel numbers and the channel map ---------------------------------------------------
+
+TEST_F(Wizard_Page, ANewChannelOnATakenNumberMovesSilentlyToTheFirstFreeOne) {
+    Create_Wizard(2);
+    Add_Row({L"T5", L"Voltage", L"1"});
+    Add_Row({L"T6", L"Voltage", L"6"});
+    Open_Add();
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"2");
+    page->Home_InfoMessage->Set_Text(L"");
+    ASSERT_TRUE(Driver().Select(L"ChannelNumber", 5));
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"2");
+    EXPECT_EQ(Info_Text(), L"");
+    // The map shows the configured channels and the replacement, not the refused choice.
+    EXPECT_EQ(State(L"CH1 States"), L"CH_1_Configured");
+    EXPECT_EQ(State(L"CH6 States"), L"CH_6_Configured");
+    EXPECT_EQ(State(L"CH2 States"), L"CH_2_Selected");
+    EXPECT_EQ(State(L"CH3 States"), L"CH_3_Unconfigured");
+    EXPECT_EQ(State(L"D_CH1 States"), L"CH_D1_Unconfigured");
+}
+
+TEST_F(Wizard_Page, AnEditedChannelKeepsItsOwnNumberAndIsToldWhenItChoosesATakenOne) {
+    Create_Wizard(2);
+    Add_Row({L"Five", L"Temperature", L"5"});
+    Add_Row({L"Six", L"Temperature", L"6"});
+    Open_Edit(0);
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"5");
+    EXPECT_EQ(page->editChannelNumber1.load(), 4);
+    EXPECT_EQ(page->editChannelNumber2.load(), -1);
+    EXPECT_EQ(State(L"CH5 States"), L"CH_5_Selected");
+    ASSERT_TRUE(Driver().Select(L"ChannelNumber", 5));
+    EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1");
+    ASSERT_TRUE(Driver().Select(L"ChannelNumber", 4));
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"5");
+}
+
+TEST_F(Wizard_Page, APairIsTakenWhenEitherOfItsTerminalsIsAndTheEditedStrainGaugeKeepsItsPair) {
+    Create_Wizard(2);
+    Add_Row({L"Four", L"Voltage", L"4"});
+    Add_Row({L"SG", L"Strain Gauge", L"9 - 10", 2, 0});
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"InputType", 1));
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1 - 2");
+    ASSERT_TRUE(Driver().Select(L"ChannelNumber", 1));
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1 - 2");
+    Open_Edit(1);
+    EXPECT_EQ(wizard->InputType->Get_Selected_Index(), 1);
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"9 - 10");
+    EXPECT_EQ(page->editChannelNumber1.load(), 8);
+    EXPECT_EQ(page->editChannelNumber2.load(), 9);
+    EXPECT_EQ(State(L"CH9 States"), L"CH_9_Selected");
+    EXPECT_EQ(State(L"CH10 States"), L"CH_10_Selected");
+}
+
+TEST_F(Wizard_Page, EditedChannelNumbersAreFoundInTheListsOfTheirModel) {
+    struct Case {
+        int model;
+        Row row;
+        int entry, slot1, slot2;
+    };
+    const Case cases[] = {
+        {2, {L"SG", L"Strain Gauge", L"9 - 10", 2, 0}, 4, 8, 9},
+        {2, {L"Dig", L"Digital", L"D3"}, 2, 18, -1},
+        // A stored terminal the model lacks selects the first entry.
+        {1, {L"V12", L"Voltage", L"12"}, 0, -1, -1},
+        {1, {L"SG", L"Strain Gauge", L"9 - 10", 2, 0}, 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(c.row.number));
+        if (wizard) page->homeContentChildren.Remove(wizard);
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        page->channelSlotUsed->fill(0);
+        page->editChannelNumber1 = -1;
+        page->editChannelNumber2 = -1;
+        Create_Wizard(c.model);
+        Add_Row(c.row);
+        Open_Edit(0);
+        EXPECT_EQ(wizard->ChannelNumber->Get_Selected_Index(), c.entry);
+        if (c.slot1 >= 0) {
+            EXPECT_EQ(page->editChannelNumber1.load(), c.slot1);
+        }
+        if (c.slot2 >= 0 || c.slot1 >= 0) {
+            EXPECT_EQ(page->editChannelNumber2.load(), c.slot2);
+        }
+    }
+}
+
+TEST_F(Wizard_Page, ADigitalChoiceIsTestedAgainstTheDigitalSlotsOnly) {
+    Create_Wizard(1);
+    Add_Analog_Rows(3);
+    Add_Row({L"Dig", L"Digital", L"D2"});
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"InputType", 4));
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D1");
+    ASSERT_TRUE(Driver().Select(L"ChannelNumber", 1));
+    EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"D1");
+    ASSERT_TRUE(Driver().Select(L"ChannelNumber", 2));
+    EXPECT_EQ(State(L"D_CH3 States"), L"CH_D3_Selected");
+    EXPECT_EQ(State(L"D_CH2 States"), L"CH_D2_Configured");
+    EXPECT_EQ(State(L"CH1 States"), L"CH_1_Configured");
+}
+
+TEST_F(Wizard_Page, ASingleChannelChoiceWritesTheShuntNoteWithItsTerminal) {
+    Create_Wizard(4);
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"InputType", 3));
+    ASSERT_TRUE(Driver().Select(L"ChannelNumber", 11));
+    EXPECT_EQ(wizard->Current_Type_Note->Get_Text(), L"Please connect the shunt resistor to terminals of channel 12");
+    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(), Visibility::Visible);
+}
+
+TEST_F(Wizard_Page, WithNoFreeChannelNothingIsSelectedNothingMarkedAndTheSaveIsRefusedWithTheReason) {
+    Create_Wizard(1);
+    Add_Analog_Rows(7);
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"SensorType", 1));  // a thermistor needs two free terminals
+    EXPECT_EQ(wizard->ChannelNumber->Get_Selected_Index(), -1);
+    EXPECT_EQ(Info_Text(), L"Requires two consecutive open channels.");
+    EXPECT_EQ(State(L"CH8 States"), L"CH_8_Unconfigured");
+    wizard->ChannelName->Set_Text(L"Pair");
+    page->Home_InfoMessage->Set_Text(L"");
+    EXPECT_FALSE(page->Validate_Channel_Input());
+    EXPECT_EQ(Info_Text(), L"Requires two consecutive open channels.");
+}
+
+// ---- Virtual channels --------------------------------------------------------------------------------
+
+TEST_F(Wizard_Page, TheVirtualSectionNeedsTwoConfiguredChannels) {
+    Create_Wizard(2);
+    Add_Row({L"Only", L"Voltage", L"1"});
+    Open_Add();
+    ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
+    EXPECT_EQ(Info_Text(), L"At least two physical channels must be configured.");
+    EXPECT_TRUE(wizard->Physical_Input->Get_Is_Checked());
+    EXPECT_FALSE(wizard->Virtual_Math->Get_Is_Checked());
+    EXPECT_EQ(wizard->PhysicalInput->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(wizard->Common->Get_Margin().top, 152.0);
+    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+}
+
+TEST_F(Wizard_Page, ANewVirtualChannelGetsTheSourcesTheFirstFreeMathChannelAndItsMap) {
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    Add_Row({L"Sum", L"Virtual", L"M1"});
+    Open_Add();
+    ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
+    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    EXPECT_EQ(wizard->VirtualMath->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(wizard->PhysicalInput->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(wizard->HelpScreen_Virtual->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(wizard->Common->Get_Margin().top, 79.0);
+    EXPECT_EQ(Items(wizard->Channel1), (Texts{L"In1", L"In2", L"Sum"}));
+    EXPECT_EQ(Selected_Text(wizard->Channel2), L"In2");
+    EXPECT_EQ(Selected_Text(wizard->Operator), L"  +");
+    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(State(L"M_CH1 States"), L"CH_M1_Configured");
+    EXPECT_EQ(State(L"M_CH2 States"), L"CH_M2_Selected");
+    EXPECT_EQ(State(L"M_CH3 States"), L"CH_M3_Unconfigured");
+    // A taken math channel moves to the lowest free one, with the reason.
+    ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 0));
+    EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
+    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(range->Text(L"InputRangeLabel"), L"Input Range");
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
+    // Back to the physical section.
+    ASSERT_TRUE(Driver().Set_Checked(L"Physical_Input", true));
+    EXPECT_EQ(wizard->Common->Get_Margin().top, 152.0);
+    EXPECT_EQ(wizard->VirtualMath->Get_Visibility(), Visibility::Collapsed);
+    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+}
+
+TEST_F(Wizard_Page, AnEditedMathChannelMovesOnlyToAFreeSlotAndNoSelectionIsNeverItsSlot) {
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    Add_Row({L"M-one", L"Virtual", L"M1"});
+    Add_Row({L"M-two", L"Virtual", L"M2"});
+    Open_Edit(3);
+    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(page->currentVirtualChannelIndex.load(), 1);
+    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"2.5");
+    ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 4));
+    EXPECT_EQ(page->newVirtualChannelIndex.load(), 4);
+    ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 0));
+    EXPECT_EQ(Info_Text(), L"Channel Number has already been configured.");
+    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(page->newVirtualChannelIndex.load(), 4);
+    ASSERT_TRUE(wizard->VirtualChannelNumberComboBox->Set_Selected_Index(-1));
+    EXPECT_EQ(page->newVirtualChannelIndex.load(), 4);
+}
+
+TEST_F(Wizard_Page, WithAllMathChannelsUsedANewOneGetsNoNumberAndCannotBeSaved) {
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    for (int m = 1; m <= 16; ++m) Add_Row({L"V" + std::to_wstring(m), L"Virtual", L"M" + std::to_wstring(m)});
+    Open_Add();
+    ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
+    EXPECT_EQ(Info_Text(), L"You have already configured all virtual math input channels.");
+    EXPECT_EQ(wizard->VirtualChannelNumberComboBox->Get_Selected_Index(), -1);
+    wizard->ChannelName->Set_Text(L"Extra");
+    page->Home_InfoMessage->Set_Text(L"");
+    EXPECT_FALSE(page->Validate_Virtual_Channel());
+    EXPECT_EQ(Info_Text(), L"You have already configured all virtual math input channels.");
+}
+
+TEST_F(Wizard_Page, ACopiedVirtualChannelKeepsItsFactorsButTakesTheNextFreeNumber) {
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    Add_Row({L"M-one", L"Virtual", L"M1", 0, 0, 5});
+    Open_Edit(2, true);
+    EXPECT_EQ(Selected_Text(wizard->VirtualChannelNumberComboBox), L"M2");
+    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"2.5");
+    EXPECT_EQ(wizard->CHBLinearScaleConstTextbox->Get_Text(), L"-1");
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(wizard->ChannelName->Get_Text(), L"M-one_Copy");
+}
+
+// ---- Presets handed to the data-range page ----------------------------------------------------------
+
+struct Preset_Case {
+    const char* what;
+    int input_type, sensor_type, sub_type;  // -1: the new channel's default
+    std::wstring state, label;
+    int unit_type;
+    std::size_t unit_entries;
+    bool units_enabled;
+    int decimal_places;
+    std::vector<std::pair<std::wstring_view, std::wstring_view>> texts;
+    float low, high;
+};
+
+class Presets : public Wizard_Page, public ::testing::WithParamInterface<Preset_Case> {};
+
+TEST_P(Presets, ANewChannelStartsTheDataRangePageWithItsPreset) {
+    const Preset_Case& c = GetParam();
+    Create_Wizard(2);
+    Open_Add();
+    if (c.input_type != 0) {
+        ASSERT_TRUE(Driver().Select(L"InputType", c.input_type));
+    }
+    if (c.sensor_type >= 0) {
+        ASSERT_TRUE(Driver().Select(L"SensorType", c.sensor_type) || c.sensor_type == 0);
+    }
+    if (c.sub_type >= 0) {
+        ASSERT_TRUE(Driver().Select(L"SensorRange", c.sub_type));
+    }
+    EXPECT_EQ(Test_Driver(range).State(L"RangeState"), c.state);
+    EXPECT_EQ(range->Text(L"InputRangeLabel"), c.label);
+    EXPECT_EQ(range->Selected(L"InputUnitType"), c.unit_type);
+    EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Item_Count(), c.unit_entries);
+    EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Is_Enabled(), c.units_enabled);
+    EXPECT_EQ(range->Find<ComboBox>(L"InputUnitType")->Get_Opacity(), c.units_enabled ? 1.0 : 0.6);
+    EXPECT_EQ(range->Selected(L"DecimalPlaces"), c.decimal_places);
+    for (const auto& [name, text] : c.texts) EXPECT_EQ(range->Text(name), text) << platform::To_Utf8(name);
+    EXPECT_EQ(range->m_i32currentInputTypeIndex, wizard->InputType->Get_Selected_Index());
+    EXPECT_EQ(range->m_i32currentSensorTypeIndex, wizard->SensorType->Get_Selected_Index());
+    EXPECT_EQ(range->m_i32currentSubTypeIndex, wizard->SensorRange->Get_Selected_Index());
+    if (c.high != 0.0F) {
+        EXPECT_EQ(range->m_f32InputRangeLow, c.low);
+        EXPECT_EQ(range->m_f32InputRangeHigh, c.high);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Matrix, Presets,
+    ::testing::Values(
+        Preset_Case{"thermocouple", 0, -1, -1, L"Temperature", L"Input Range", 0, 18, true, 0, {}, 0, 0},
+        Preset_Case{"strain gauge", 1, -1, -1, L"Strain", L"Input Range (mV)", 2, 18, true, 1,
+                    {{L"InputRangeHigh", L"100"}, {L"InputRangeLow", L"0"}, {L"DisplayRangeHigh", L"1000"}, {L"DisplayRangeLow", L"0"}},
+                    -500.0F, 10000.0F},
+        Preset_Case{"voltage", 2, -1, -1, L"Voltage", L"Input Range", 14, 18, true, 0, {}, 0, 0},
+        Preset_Case{"current", 3, -1, -1, L"Current", L"Input Range", 13, 18, true, 0,
+                    {{L"InputRangeHigh", L"20"}, {L"InputRangeLow", L"0"}, {L"DisplayRangeHigh", L"20"},
+                     {L"DisplayRangeLow", L"0"}, {L"GraphRangeHigh", L"20"}, {L"GraphRangeLow", L"0"}},
+                    -20.0F, 20.0F},
+        Preset_Case{"volumetric flow", 4, 0, 2, L"FlowRate", L"Input Range", 12, 18, true, 0,
+                    {{L"InputRangeHigh", L"250000"}, {L"DisplayRangeHigh", L"500"}, {L"GraphRangeHigh", L"500"},
+                     {L"K_FactorTextbox", L"1"}, {L"ZeroAdjust", L"0"}},
+                    0, 0},
+        // The counters keep the label the digital input got first.
+        Preset_Case{"totalizer", 4, 1, -1, L"Counter", L"Input Frequency", 1, 3, false, 0,
+                    {{L"InputRangeHigh", L"250000"}, {L"InputRangeLow", L"0"}, {L"DisplayRangeHigh", L"1000"},
+                     {L"GraphRangeHigh", L"1000"}, {L"K_FactorTextbox", L"1"}},
+                    0, 0},
+        Preset_Case{"resettable counter", 4, 2, -1, L"ResetCounter", L"Input Frequency", 0, 18, true, 0,
+                    {{L"DisplayRangeHigh", L"1000000"}, {L"GraphRangeHigh", L"1000000"}}, 0, 0}),
+    [](const ::testing::TestParamInfo<Preset_Case>& param) {
+        std::string name = param.param.what;
+        for (char& ch : name) ch = ch == ' ' ? '_' : ch;
+        return name;
+    });
+
+TEST_F(Wizard_Page, AnEditedOrCopiedChannelRestoresItsStoredUnitAndACopyItsDecimals) {
+    Create_Wizard(2);
+    Add_Row({L"Oven", L"Temperature", L"2", 0, 1, 5, 3});
+    Open_Edit(0);
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);
+    EXPECT_TRUE(range->Find<ComboBox>(L"InputUnitType")->Get_Is_Enabled());
+    EXPECT_EQ(Test_Driver(range).State(L"RangeState"), L"Temperature");
+    Open_Edit(0, true);
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 5);
+    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 3);
+    page->isCopying = 0;
+    Open_Add();
+    EXPECT_EQ(range->Selected(L"InputUnitType"), 0);
+    EXPECT_EQ(range->Selected(L"DecimalPlaces"), 0);
+}
+
+TEST_F(Wizard_Page, AFrequencyInputRunsTheUnitHandlerAndAVoltageInputTheRangeHandler) {
+    Create_Wizard(2);
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"InputType", 2));
+    EXPECT_GE(range->voltage_handler_runs, 1);
+    EXPECT_EQ(range->Selected(L"InputRangeVoltage"), 0);
+    ASSERT_TRUE(Driver().Select(L"InputType", 4));
+    EXPECT_GE(range->unit_handler_runs, 1);
+    EXPECT_EQ(Test_Driver(range).State(L"RangeState"), L"Frequency");
+    EXPECT_EQ(range->Text(L"InputRangeLabel"), L"Input Frequency");
+}
+
+// ---- Field handlers ---------------------------------------------------------------------------------
+
+TEST_F(Wizard_Page, TheBoxesFilterWhatIsTypedAndEnterMovesToTheSecondScaleFactor) {
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"InputType", 4));
+    ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+    wizard->ResetTime->Set_Text(L"");
+    (void)Driver().Type(L"ResetTime", L"12.5");  // the point is taken out again
+    EXPECT_EQ(wizard->ResetTime->Get_Text(), L"125");
+    wizard->ResetTime->Set_Text(L"");
+    (void)Driver().Type(L"ResetTime", L"-");
+    EXPECT_EQ(wizard->ResetTime->Get_Text(), L"");
+    // The totalizer's reset count is the top of its display range.
+    ASSERT_TRUE(Driver().Select(L"SensorType", 1));
+    wizard->ResetTime->Set_Text(L"");
+    ASSERT_TRUE(Driver().Type(L"ResetTime", L"5000"));
+    EXPECT_EQ(range->Text(L"DisplayRangeHigh"), L"5000");
+    EXPECT_FALSE(Driver().Type(L"ResetTime", L"67890"));  // eight digits at most
+    EXPECT_EQ(wizard->ResetTime->Get_Text(), L"50006789");
+    (void)Driver().Type(L"ChannelName", L" Tank;1/2");
+    EXPECT_EQ(wizard->ChannelName->Get_Text(), L"Tank12");
+
+    ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
+    ASSERT_TRUE(Driver().Press_Key(L"CHALinearScaleConstTextbox", Key::Enter));
+    EXPECT_TRUE(wizard->CHBLinearScaleConstTextbox->Has_Focus());
+    // Focus selects the whole box, so typing replaces the factor.
+    ASSERT_TRUE(Driver().Type(L"CHALinearScaleConstTextbox", L"-1.25"));
+    EXPECT_EQ(wizard->CHALinearScaleConstTextbox->Get_Text(), L"-1.25");
+}
+
+// ---- Hand-over on save ---------------------------------------------------------------------------
+
+TEST_F(Wizard_Page, APhysicalChannelHandsOverItsChoicesAndLeavesTheSourceResultsAlone) {
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    Open_Add();
+    ASSERT_TRUE(Driver().Select(L"SensorType", 2));
+    ASSERT_TRUE(Driver().Select(L"ChannelColor", 3));
+    wizard->ChannelName->Set_Text(L"  Oven\t");
+    wizard->CHALinearScaleConstTextbox->Set_Text(L" 3 ");
+    Input_Settings s;
+    s.channel_a = L"kept";
+    s.operator_index = 7;
+    s.channel_b = L"kept too";
+    wizard->Get_Input_Settings(s);
+    EXPECT_EQ(s.input_type, L"Temperature");
+    EXPECT_EQ(s.sensor_type, 2);
+    EXPECT_EQ(s.reset_time, L"0");
+    EXPECT_EQ(s.sub_type, 3);
+    EXPECT_EQ(s.channel_position, 1);
+    EXPECT_EQ(s.channel_number, L"3 - 4");
+    EXPECT_EQ(s.colour_index, 3);
+    EXPECT_EQ(s.channel_name, L"Oven");
+    EXPECT_EQ(s.channel_a, L"kept");
+    EXPECT_EQ(s.operator_index, 7);
+    EXPECT_EQ(s.channel_b, L"kept too");
+    EXPECT_EQ(s.cha_scale, L"3");
+    EXPECT_EQ(s.chb_scale, L"1");
+    EXPECT_EQ(s.math_position, -1);
+}
+
+TEST_F(Wizard_Page, AVirtualChannelHandsOverItsFormulaAndItsMathChannelTwice) {
+    Create_Wizard(2);
+    Add_Row({L"In1", L"Voltage", L"1"});
+    Add_Row({L"In2", L"Voltage", L"2"});
+    Add_Row({L"M-one", L"Virtual", L"M1"});
+    Open_Add();
+    ASSERT_TRUE(Driver().Set_Checked(L"Virtual_Math", true));
+    ASSERT_TRUE(Driver().Select(L"Operator", 2));
+    ASSERT_TRUE(Driver().Select(L"VirtualChannelNumberComboBox", 3));
+    ASSERT_TRUE(Driver().Select(L"Channel1", 1));
+    wizard->ResetTime->Set_Text(L"12");
+    std::wstring input_type, reset_time, number, name, a = L"x", b = L"y", sa, sb, math;
+    int sensor = 9, sub = 9, position = 9, colour = 9, op = 9, math_position = 9;
+    wizard->Get_Input_Settings(input_type, sensor, reset_time, sub, position, number, colour, name, a, op, b, sa, sb,
+                               math_position, math);
+    EXPECT_EQ(input_type, L"Virtual");
+    EXPECT_EQ(number, L"M4");
+    EXPECT_EQ(math, L"M4");
+    EXPECT_EQ(math_position, 3);
+    EXPECT_EQ(a, L"In2");
+    EXPECT_EQ(b, L"In2");
+    EXPECT_EQ(op, 2);
+    EXPECT_EQ(reset_time, L"12");
+    EXPECT_EQ(colour, 0);
+}
+
+}  // namespace

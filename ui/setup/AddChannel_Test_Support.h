@@ -1,0 +1,236 @@
+#pragma once
+
+// For the channel wizard's page tests: the home page loaded on a device root of its own (with the
+// language folders the settings library writes at its first start), the input page created as
+// the home page creates its sub-pages, a stand-in data-range page that records what the presets
+// hand it, channel rows with their slots, and the three ways the home page opens the wizard.
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/setup/AddChannel_InputSetup.h"
+#include "ui/setup/Input_Setup_Tables.h"
+
+namespace wizard_test {
+
+using namespace platform::xaml;
+
+// The elements the presets write on the data-range page, with its range states.
+inline constexpr const char* Data_Range_Markup = R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+             xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">
+  <Grid x:Name="LayoutRoot">
+    <VisualStateManager.VisualStateGroups>
+      <VisualStateGroup x:Name="RangeState">
+        <VisualState x:Name="Temperature"/><VisualState x:Name="Strain"/><VisualState x:Name="Voltage"/>
+        <VisualState x:Name="Current"/><VisualState x:Name="Frequency"/><VisualState x:Name="FlowRate"/>
+        <VisualState x:Name="Counter"/><VisualState x:Name="ResetCounter"/><VisualState x:Name="Virtual"/>
+      </VisualStateGroup>
+    </VisualStateManager.VisualStateGroups>
+    <StackPanel>
+      <TextBlock x:Name="InputRangeLabel"/>
+      <ComboBox x:Name="InputUnitType"/>
+      <ComboBox x:Name="InputRangeVoltage">
+        <ComboBoxItem Content="a"/><ComboBoxItem Content="b"/><ComboBoxItem Content="c"/><ComboBoxItem Content="d"/>
+        <ComboBoxItem Content="e"/><ComboBoxItem Content="f"/><ComboBoxItem Content="g"/>
+      </ComboBox>
+      <ComboBox x:Name="DecimalPlaces">
+        <ComboBoxItem Content="0"/><ComboBoxItem Content="1"/><ComboBoxItem Content="2"/><ComboBoxItem Content="3"/>
+      </ComboBox>
+      <TextBox x:Name="InputRangeLow"/><TextBox x:Name="InputRangeHigh"/>
+      <TextBox x:Name="DisplayRangeLow"/><TextBox x:Name="DisplayRangeHigh"/>
+      <TextBox x:Name="GraphRangeLow"/><TextBox x:Name="GraphRangeHigh"/>
+      <TextBox x:Name="K_FactorTextbox"/><TextBox x:Name="ZeroAdjust"/>
+    </StackPanel>
+  </Grid>
+</UserControl>)";
+
+class Recording_Data_Range : public UserControl, public Data_Range_Preset_Target {
+public:
+    int unit_handler_runs = 0;
+    int voltage_handler_runs = 0;
+    HRESULT InputUnitType_SelectionChanged(Element*, Routed_Event_Args*) override {
+        ++unit_handler_runs;
+        return E_NOTIMPL;
+    }
+    HRESULT InputRangeVoltage_SelectionChanged(Element*, Routed_Event_Args*) override {
+        ++voltage_handler_runs;
+        return E_NOTIMPL;
+    }
+    std::wstring Text(std::wstring_view name) const {
+        if (auto box = Find<TextBox>(name)) return box->Get_Text();
+        if (auto block = Find<TextBlock>(name)) return block->Get_Text();
+        return L"<missing>";
+    }
+    int Selected(std::wstring_view name) const {
+        auto list = Find<ComboBox>(name);
+        return list ? list->Get_Selected_Index() : -2;
+    }
+};
+
+// A stored channel as the channel list shows it.
+struct Row {
+    std::wstring name;
+    std::wstring input_type;  // "Temperature", ..., "Virtual"
+    std::wstring number;      // "5", "3 - 4", "D2", "M1"
+    int sensor_type = 0;
+    int subtype = 0;
+    int input_unit_type = 0;
+    int decimal_places = 1;
+};
+
+class Wizard_Page : public home_test::Loaded_Home_Page {
+protected:
+    std::shared_ptr<AddChannel_InputSetup> wizard;
+    std::shared_ptr<Recording_Data_Range> range;
+
+    void SetUp() override {
+        // The settings library's first start on this device root: the message files.
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        Loaded_Home_Page::SetUp();
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    }
+
+    void TearDown() override {
+        wizard.reset();
+        range.reset();
+        Loaded_Home_Page::TearDown();
+    }
+
+    // The wizard pages made as the home page makes them on the first opening, for a device of
+    // that model. The model is known before: the page hides the terminals it lacks at load.
+    void Create_Wizard(int model, bool with_range_page = true) {
+        page->modelNumber = model;
+        if (with_range_page) {
+            range = std::make_shared<Recording_Data_Range>();
+            ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
+            page->pAddChannel_DataRange = range;
+        }
+        wizard = std::dynamic_pointer_cast<AddChannel_InputSetup>(page->Create_Sub_Page(L"AddChannel_InputSetup"));
+        ASSERT_TRUE(wizard);
+        page->pAddChannel_InputSetup = wizard;
+        ASSERT_EQ(wizard->Load_Result(), S_OK);
+    }
+
+    // A configured channel: its row and the slot flags it takes.
+    void Add_Row(const Row& r) {
+        auto row = std::make_shared<InputChannel>();
+        ASSERT_EQ(row->InitializeProperties(), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannelName", r.name), S_OK);
+        ASSERT_EQ(row->Set_Value(L"InputType", r.input_type), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannenlNum", r.number), S_OK);
+        ASSERT_EQ(row->Set_Value(L"SensorType", r.sensor_type), S_OK);
+        ASSERT_EQ(row->Set_Value(L"Subtype", r.subtype), S_OK);
+        ASSERT_EQ(row->Set_Value(L"InputUnitType", r.input_unit_type), S_OK);
+        ASSERT_EQ(row->Set_Value(L"DecimalPlaces", r.decimal_places), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannelType", r.input_type == L"Virtual" ? 1 : 0), S_OK);
+        if (r.input_type == L"Virtual") {
+            ASSERT_EQ(row->Set_Value(L"VirtualChannelNumberComboBox", r.number), S_OK);
+            ASSERT_EQ(row->Set_Value(L"CHALinearScaleConstTextbox", std::wstring(L"2.5")), S_OK);
+            ASSERT_EQ(row->Set_Value(L"CHBLinearScaleConstTextbox", std::wstring(L"-1")), S_OK);
+        }
+        (*page->m_pChannelCollection)->Append(row);
+        Take_Slots(r.number);
+    }
+
+    void Take_Slots(const std::wstring& number) {
+        using namespace input_setup;
+        for (std::size_t i = 0; i < Single_Channel_Texts.size(); ++i)
+            if (number == Single_Channel_Texts[i]) (void)page->Set_Channel_Slot_Used(static_cast<int>(i));
+        for (std::size_t p = 0; p < Pair_Channel_Texts.size(); ++p)
+            if (number == Pair_Channel_Texts[p]) {
+                (void)page->Set_Channel_Slot_Used(static_cast<int>(2 * p));
+                (void)page->Set_Channel_Slot_Used(static_cast<int>(2 * p + 1));
+            }
+        for (std::size_t d = 0; d < Digital_Channel_Texts.size(); ++d)
+            if (number == Digital_Channel_Texts[d]) (void)page->Set_Channel_Slot_Used(static_cast<int>(16 + d));
+        for (std::size_t m = 0; m < Math_Channel_Texts.size(); ++m)
+            if (number == Math_Channel_Texts[m]) (void)page->Set_Virtual_Slot_Used(static_cast<int>(m));
+    }
+
+    // Rows named "A0", "A1", ... on the analog terminals 1, 2, ...
+    void Add_Analog_Rows(int count) {
+        for (int i = 0; i < count; ++i) Add_Row({L"A" + std::to_wstring(i), L"Voltage", std::to_wstring(i + 1)});
+    }
+    void Add_Digital_Rows(int count) {
+        for (int i = 0; i < count; ++i)
+            Add_Row({L"D" + std::to_wstring(i), L"Digital", L"D" + std::to_wstring(i + 1)});
+    }
+
+    // Add, as the home page's Add button opens the wizard.
+    void Open_Add() {
+        page->isPhysicalInput = 1;
+        wizard->Enable_Input_Type_Selection();
+        wizard->Virtual_Math->Set_Is_Checked(false);
+        wizard->Physical_Input->Set_Is_Checked(true);
+        wizard->Virtual_Math->Set_Is_Enabled(true);
+        wizard->Physical_Input->Set_Is_Enabled(true);
+        (void)wizard->InputType->Set_Selected_Index(0);
+        wizard->Hide_Help_Screens();
+        wizard->HelpScreen_Temperature->Set_Visibility(Visibility::Visible);
+        page->editMode = 0;
+        page->copyMode = 0;
+        page->isEditing = 0;
+        page->isEditChannel = 0;
+        wizard->InputType_Changed();
+        Bind_Sources(0, 1, 0);
+    }
+
+    // Edit or Copy of row `index`, as the home page's buttons open the wizard.
+    void Open_Edit(std::size_t index, bool copy = false) {
+        auto row = (*page->m_pChannelCollection)->Get(index);
+        ASSERT_TRUE(row);
+        page->editMode = copy ? 0 : 1;
+        page->copyMode = copy ? 1 : 0;
+        page->isEditing = copy ? 0 : 1;
+        page->isEditChannel = copy ? 0 : 1;
+        page->isCopying = copy ? 1 : 0;
+        page->m_pEditChannelData = row;
+        const bool is_virtual = row->Get_Int(L"ChannelType") == 1;
+        page->isPhysicalInput = is_virtual ? 0 : 1;
+        wizard->Enable_Input_Type_Selection();
+        wizard->Physical_Input->Set_Is_Enabled(!is_virtual);
+        wizard->Virtual_Math->Set_Is_Enabled(is_virtual);
+        (void)wizard->InputType->Set_Selected_Index(0);
+        wizard->InputType_Changed();
+        Bind_Sources(0, 1, 0);
+        const std::wstring type = row->Get_Text(L"InputType");
+        for (std::size_t t = 0; t < Input_Type_Names.size(); ++t)
+            if (type == Input_Type_Names[t]) (void)wizard->InputType->Set_Selected_Index(static_cast<int>(t));
+        wizard->ChannelName->Set_Text(row->Get_Text(L"ChannelName") + (copy ? L"_Copy" : L""));
+    }
+
+    void Bind_Sources(int a, int b, int op) {
+        if (page->Get_Channel_Count() < 2) return;
+        wizard->BindData(wizard->Channel1.get(), a, op);
+        wizard->BindData(wizard->Channel2.get(), b, op);
+    }
+
+    Test_Driver Driver() const { return Test_Driver(wizard); }
+
+    std::vector<std::wstring> Items(const std::shared_ptr<ComboBox>& list) const {
+        std::vector<std::wstring> texts;
+        for (std::size_t i = 0; i < list->Item_Count(); ++i) texts.push_back(list->Get_Item_Text(i));
+        return texts;
+    }
+    std::vector<double> Heights(const std::shared_ptr<ComboBox>& list) const {
+        std::vector<double> heights;
+        for (std::size_t i = 0; i < list->Item_Count(); ++i) heights.push_back(list->Get_Item(i)->Get_Height());
+        return heights;
+    }
+    std::wstring Selected_Text(const std::shared_ptr<ComboBox>& list) const {
+        const int i = list->Get_Selected_Index();
+        return i < 0 ? L"<none>" : list->Get_Item_Text(static_cast<std::size_t>(i));
+    }
+    std::wstring State(std::wstring_view group) const { return Test_Driver(wizard).State(group); }
+
+    static constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage",
+                                                                         L"Current", L"Digital"};
+};
+
+}  // namespace wizard_test
