@@ -422,6 +422,11 @@ public:
     // The end of a log-in and of "Login as Guest": a new session resets the page and loads the
     // settings of the user now current; every log-in tells the clocks the user's time format.
     void After_Login();
+    // The delete confirmation's two user contexts, for the Delete button: the checked accounts
+    // by their positions (7), refused with message 15064 while the logged-in user is among them;
+    // the configuration files of the checked users (14). Nothing without a checked row.
+    void Delete_Checked_Users();
+    void Delete_Checked_User_Files();
     // The front-end model the About page shows.
     int Get_Model_Number() const override { return modelNumber.load(); }
     // The home help page shown: 0 waveform, 1 waveform and table, 2 table, 3 digital, 4 overview.

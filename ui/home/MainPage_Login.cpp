@@ -520,6 +520,40 @@ HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args
     return Handler_Result(sender, args);
 }
 
+void MainPage::Delete_Checked_Users() {
+    if (!m_pUserCollection) return;
+    const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
+        const auto row = (*m_pUserCollection)->Get_Bag(i);
+        if (!row || !row->Get_Bool(L"UserSelected")) continue;
+        if (row->Get_Text(L"UserName") == logged_in) {
+            Tell(*this, L"15064");
+            return;
+        }
+        positions.push_back(static_cast<int>(i));
+    }
+    // An empty list would mean every user to the library.
+    if (positions.empty()) return;
+    (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
+    for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
+        (void)(*m_pUserCollection)->Remove_At(static_cast<std::size_t>(*at));
+    }
+    UserData::Set_Checked_Count(0);
+    if (UserManagement* users = Users_Page(*this); users != nullptr && users->multiUserSelect) {
+        users->multiUserSelect->Set_Is_Checked(false);
+    }
+    const bool scroll = (*m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
+    for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
+        if (button) button->Set_Visibility(scroll ? Visibility::Visible : Visibility::Collapsed);
+    }
+    (void)Signal_Home_Event(Slot_User_Select);
+}
+
+void MainPage::Delete_Checked_User_Files() {
+    if (UserManagement* users = Users_Page(*this)) (void)users->Delete_Config_Files(L"");
+}
+
 // ---- Status bar, pop-ups, filters and the home help ------------------------------------------------
 
 HRESULT MainPage::Status_Battery_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {

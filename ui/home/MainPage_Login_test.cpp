@@ -34,12 +34,12 @@ protected:
 
     Test_Driver Driver() const { return Test_Driver(page); }
 
-    // Checks the user's row as a touch on its box does.
-    void Check_Row(std::wstring_view name) {
+    // Checks (or clears) the user's row as a touch on its box does.
+    void Check_Row(std::wstring_view name, bool checked = true) {
         for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i) {
             const auto row = (*page->m_pUserCollection)->Get_Bag(i);
             if (row->Get_Text(L"UserName") == name) {
-                (void)row->Set_Value(L"UserSelected", Bag_Value(true));
+                (void)row->Set_Value(L"UserSelected", Bag_Value(checked));
                 return;
             }
         }
@@ -495,6 +495,55 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
         (void)sub.Type(box, L"a~b\\c");
         EXPECT_EQ(sub.Find_As<PasswordBox>(box)->Get_Password(), L"abc") << platform::To_Utf8(box);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
+    for (const wchar_t* name : {L"opera", L"tenor", L"basso"}) Add_User(name, L"sing", 1);
+    Type_Login(L"opera", L"sing");
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    const auto names = [] {
+        Param_Store::User_Parameter_List list = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+        std::vector<std::wstring> found;
+        for (int i = 0; i < list.Count; ++i) found.push_back(Param_Store::Record_Text(list.Records[i].User_Name));
+        return found;
+    };
+    const auto before = names();
+    ASSERT_EQ(before, (std::vector<std::wstring>{L"kavri", L"opera", L"tenor", L"basso"}));
+
+    page->Delete_Checked_Users();
+    EXPECT_EQ(names(), before) << "nothing checked deletes nothing";
+
+    Check_Row(L"opera");
+    Check_Row(L"basso");
+    page->Delete_Checked_Users();
+    EXPECT_EQ(Info_Text(), Message_Text(L"15064"));
+    EXPECT_EQ(names(), before);
+
+    Check_Row(L"opera", false);
+    page->Delete_Checked_Users();
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"opera", L"tenor"}));
+    ASSERT_EQ((*page->m_pUserCollection)->Size(), 3u);
+    EXPECT_EQ((*page->m_pUserCollection)->Get_Bag(2)->Get_Text(L"UserName"), L"tenor");
+    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+
+    // The configuration files of the checked user go; the others' stay.
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    ASSERT_NE(users, nullptr);
+    users->UserList->Set_Data_Context(page->m_pUserContext);
+    for (const wchar_t* name : {L"tenor", L"opera"}) {
+        const std::wstring folder = std::wstring(L"/NANDFlash/0409/profiles/") + name + L"/Config";
+        Make_Folders(folder);
+        Write_File(folder + L"/ChannelConf.txt", "x");
+    }
+    Check_Row(L"tenor");
+    page->Delete_Checked_User_Files();
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/tenor/Config/ChannelConf.txt"), "<missing>");
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/opera/Config/ChannelConf.txt"), "x");
 }
 
 }  // namespace
