@@ -293,6 +293,8 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(Eventually_True([&] { return Read(client.get(), 500) == 3; }));
+    // The link announces itself once its log-in ran; the screen shows the remote session then.
+    ASSERT_TRUE(screen.Eventually([&] { return page.isRemoteConnected.load() == 1; }));
     ASSERT_EQ(modbus_write_register(client.get(), 630, 1), 1) << modbus_strerror(errno);
     const auto fields_of = [](const wchar_t* name) {
         std::vector<std::string> fields;
