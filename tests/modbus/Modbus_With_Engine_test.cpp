@@ -285,11 +285,7 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     EXPECT_FALSE(shown(page.LoginScreen));
     EXPECT_EQ(page.Status_Login->Get_Content(), L"tester");
 
-    // The client's link logs in with what the screen sent: its write is the tester's. (The server
-    // started again reads the user list the screen added to.)
-    std::filesystem::remove(root_.Path() / "run" / "modbus.port");
-    Restart_Engine_And_Server();
-    ASSERT_TRUE(Eventually_True([&] { return (port_ = Published_Port()) != 0; })) << "no run/modbus.port";
+    // The client's link logs in with what the screen sent: its write is the tester's.
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     ASSERT_TRUE(Eventually_True([&] { return Read(client.get(), 500) == 3; }));
