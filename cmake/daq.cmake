@@ -24,6 +24,24 @@ if(DAQ_LLD)
   endif()
 endif()
 
+# Every library, program and test outside the screen's folder (ui/, see the top CMakeLists.txt)
+# compiles its sources in batches of a few, each batch one compiler run (a unity build): the
+# headers and the templates that a whole batch uses are parsed and instantiated once instead of
+# once per source, which halves the test programs' compile time and takes two thirds off the
+# optimised libraries'. The sources of a batch share one scope, so a
+# name that a source keeps to itself (in an unnamed namespace, or static) must not be defined again
+# in another source of the same target, nor declared inside a function there (-Wshadow): give it
+# a name of the file's own, or as a last resort keep the source out of the batches with
+# set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON) in its folder.
+# DAQ_UNITY_BATCH=0 puts all of a target's sources in one batch, which shows every such clash at
+# once.
+option(DAQ_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(DAQ_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build (0: all of a target's)")
+if(DAQ_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DAQ_UNITY_BATCH})
+endif()
+
 # Fuzzing build (clang only, see scripts/fuzz): every object is instrumented for libFuzzer and
 # the sanitizers, only the fuzz targets (the `fuzzers` target) are meant to be built, and the
 # targets of daq_add_test are left out of the default build and registered with no CTest case.

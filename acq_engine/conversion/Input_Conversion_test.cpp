@@ -315,10 +315,10 @@ TEST_F(Conversion, Thermocouple_At_100_Degrees_With_A_Cold_Or_Warm_Terminal_Bloc
         int type;
         double cold_junction;
     };
-    constexpr int J = 0, K = 1, T = 2;
+    constexpr int Tc_J = 0, Tc_K = 1, Tc_T = 2;
     constexpr Case k_Cases[] = {
-        {K, -20}, {J, -20}, {T, -20}, {K, -10}, {J, -10}, {T, -10},
-        {K, 0},   {J, 0},   {T, 0},   {K, 45},  {J, 45},  {T, 45},
+        {Tc_K, -20}, {Tc_J, -20}, {Tc_T, -20}, {Tc_K, -10}, {Tc_J, -10}, {Tc_T, -10},
+        {Tc_K, 0},   {Tc_J, 0},   {Tc_T, 0},   {Tc_K, 45},  {Tc_J, 45},  {Tc_T, 45},
     };
     constexpr double k_Hot = 100.0;
     for (const Case& c : k_Cases) {

@@ -33,7 +33,7 @@ TEST(Polynomial, Evaluates_Terms_Up_To_The_Order) {
 // ---------------------------------------------------------------------------------------------
 // Documented values and edge cases
 
-struct Case {
+struct Linearisation_Case {
     const char* what;
     float result;
     float expected;
@@ -41,7 +41,7 @@ struct Case {
 };
 
 TEST(Sensor_Linearisation, Gives_Documented_Values) {
-    const Case cases[] = {
+    const Linearisation_Case cases[] = {
         {"Pt1000 alpha 0.00385 at 1385.1 ohm", RTD_Temperature(11, 1385.1f), 100.0f, 0.001f},
         {"Pt100 alpha 0.00385 at 100 ohm", RTD_Temperature(9, 100.0f), 0.0f, 0.001f},
         {"Pt500 alpha 0.00392 at 500 ohm", RTD_Temperature(1, 500.0f), 0.0f, 0.001f},
@@ -73,7 +73,7 @@ TEST(Sensor_Linearisation, Gives_Documented_Values) {
         {"K cold junction at 25 °C", Cold_Junction_Voltage(25.0f, K), 1.0002f, 0.0001f},
         {"B has no cold-junction voltage", Cold_Junction_Voltage(25.0f, B), 0.0f, 0.0f},
     };
-    for (const Case& c : cases) {
+    for (const Linearisation_Case& c : cases) {
         EXPECT_NEAR(c.result, c.expected, c.tolerance) << c.what;
     }
 }

@@ -1,5 +1,6 @@
 // Finding the element under a touch.
 
+#include "platform/render/Element_Values.h"
 #include "platform/render/Renderer.h"
 
 #include <cairo.h>
@@ -14,13 +15,6 @@ using xaml::Element_Kind;
 using xaml::Property;
 
 namespace {
-
-template <class V>
-V Value(const Element& e, Property p, V fallback) {
-    const xaml::Property_Value v = e.Get_Property(p);
-    if (const V* got = std::get_if<V>(&v)) return *got;
-    return fallback;
-}
 
 using Brush = std::shared_ptr<xaml::Solid_Color_Brush>;
 

@@ -1,5 +1,6 @@
 #include "platform/render/Layout.h"
 
+#include "platform/render/Element_Values.h"
 #include "platform/render/Look.h"
 #include "platform/xaml/Items.h"
 
@@ -15,24 +16,12 @@ using xaml::Thickness;
 
 namespace {
 
-template <class V>
-V Value(const Element& e, Property p, V fallback) {
-    const xaml::Property_Value v = e.Get_Property(p);
-    if (const V* got = std::get_if<V>(&v)) return *got;
-    return fallback;
-}
-
 Thickness Add(Thickness a, Thickness b) {
     return {a.left + b.left, a.top + b.top, a.right + b.right, a.bottom + b.bottom};
 }
 
 Size Deflate(Size s, Thickness t) {
     return {std::max(0.0, s.width - t.left - t.right), std::max(0.0, s.height - t.top - t.bottom)};
-}
-
-Rect Deflate(const Rect& r, Thickness t) {
-    return {r.x + t.left, r.y + t.top, std::max(0.0, r.width - t.left - t.right),
-            std::max(0.0, r.height - t.top - t.bottom)};
 }
 
 Size Inflate(Size s, Thickness t) {

@@ -1,5 +1,6 @@
 #include "platform/render/Paint.h"
 
+#include "platform/render/Element_Values.h"
 #include "platform/render/Look.h"
 #include "platform/xaml/Items.h"
 
@@ -20,13 +21,6 @@ using Brush = std::shared_ptr<xaml::Solid_Color_Brush>;
 
 namespace {
 
-template <class V>
-V Value(const Element& e, Property p, V fallback) {
-    const xaml::Property_Value v = e.Get_Property(p);
-    if (const V* got = std::get_if<V>(&v)) return *got;
-    return fallback;
-}
-
 // The element's own brush colour, the kind's default when it sets none, nothing (alpha 0)
 // for a brush set to none.
 Color Brush_Or(const Element& e, Property p, Color fallback) {
@@ -38,11 +32,6 @@ Color Brush_Or(const Element& e, Property p, Color fallback) {
 Color Darker(Color c, double by) {
     const auto f = [by](std::uint8_t v) { return static_cast<std::uint8_t>(std::lround(v * (1 - by))); };
     return Color{c.a, f(c.r), f(c.g), f(c.b)};
-}
-
-Rect Deflate(const Rect& r, Thickness t) {
-    return {r.x + t.left, r.y + t.top, std::max(0.0, r.width - t.left - t.right),
-            std::max(0.0, r.height - t.top - t.bottom)};
 }
 
 void Rounded_Rect(cairo_t* cr, const Rect& r, double rx, double ry) {

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/Element_Values.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Look.h"
 #include "platform/render/Paint.h"
@@ -17,13 +18,6 @@ using xaml::Element_Kind;
 using xaml::Property;
 
 namespace {
-
-template <class V>
-V Value(const Element& e, Property p, V fallback) {
-    const xaml::Property_Value v = e.Get_Property(p);
-    if (const V* got = std::get_if<V>(&v)) return *got;
-    return fallback;
-}
 
 // The newest change of a brush, point collection or picture the element shows.
 std::uint64_t Resource_Stamp(const Element& e) {

@@ -294,9 +294,11 @@ std::uint32_t Cm_Session::Enum_Connections_Config_By_Type(const Guid& type, std:
                                                           std::uint32_t& size) const {
     auto stored = store::Load();
     if (!stored) return Wlan_Invalid_State;
-    std::vector<std::uint8_t> bytes(Names_Head_Bytes);
-    if (type == Wifi_Connection_Type) {
-        bytes.resize(Names_Head_Bytes + stored->size() * Name_Units * sizeof(char16_t));
+    // Sized once: GCC 12 misreads a vector grown from its head's size as written past its end.
+    const bool wifi = type == Wifi_Connection_Type;
+    std::vector<std::uint8_t> bytes(Names_Head_Bytes +
+                                    (wifi ? stored->size() * Name_Units * sizeof(char16_t) : 0));
+    if (wifi) {
         for (std::size_t i = 0; i < stored->size(); ++i) {
             Put_Name(bytes, Names_Head_Bytes + i * Name_Units * sizeof(char16_t), (*stored)[i].name);
         }

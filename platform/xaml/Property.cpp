@@ -141,7 +141,7 @@ bool Equal_No_Case(std::string_view a, std::string_view b) {
            });
 }
 
-std::string_view Trim(std::string_view text) {
+std::string_view Trim_Blanks(std::string_view text) {
     while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) {
         text.remove_prefix(1);
     }
@@ -152,7 +152,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 bool Parse_Double(std::string_view text, double& out) {
-    text = Trim(text);
+    text = Trim_Blanks(text);
     if (text.empty()) return false;
     if (text == "Auto" || text == "NaN") {
         out = std::numeric_limits<double>::quiet_NaN();
@@ -164,7 +164,7 @@ bool Parse_Double(std::string_view text, double& out) {
 }
 
 bool Parse_Int(std::string_view text, int& out) {
-    text = Trim(text);
+    text = Trim_Blanks(text);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return !text.empty() && ec == std::errc{} && end == text.data() + text.size();
@@ -250,7 +250,7 @@ Property_Value Default_Value(Property property) {
 }
 
 bool Parse_Color(std::string_view text, Color& out) {
-    text = Trim(text);
+    text = Trim_Blanks(text);
     if (!text.empty() && text.front() == '#') {
         const std::string_view hex = text.substr(1);
         if (hex.size() != 6 && hex.size() != 8) return false;
@@ -280,8 +280,8 @@ bool Parse_Value(Property property, std::string_view text, Property_Value& out,
     };
     switch (info.type) {
         case T::Bool:
-            if (Equal_No_Case(Trim(text), "true")) out = true;
-            else if (Equal_No_Case(Trim(text), "false")) out = false;
+            if (Equal_No_Case(Trim_Blanks(text), "true")) out = true;
+            else if (Equal_No_Case(Trim_Blanks(text), "false")) out = false;
             else return fail("a truth value");
             return true;
         case T::Int: {
@@ -299,7 +299,7 @@ bool Parse_Value(Property property, std::string_view text, Property_Value& out,
         case T::Text: out = Widen(text); return true;
         case T::Enum:
             for (std::size_t i = 0; i < info.enum_names.size(); ++i) {
-                if (Equal_No_Case(info.enum_names[i], Trim(text))) {
+                if (Equal_No_Case(info.enum_names[i], Trim_Blanks(text))) {
                     out = static_cast<int>(i);
                     return true;
                 }
@@ -328,7 +328,7 @@ bool Parse_Value(Property property, std::string_view text, Property_Value& out,
             out = points;
             return true;
         }
-        case T::Image: out = std::make_shared<Bitmap_Image>(Widen(Trim(text))); return true;
+        case T::Image: out = std::make_shared<Bitmap_Image>(Widen(Trim_Blanks(text))); return true;
         case T::Object:
         case T::Collection: return fail("settable from markup text (use a binding)");
     }

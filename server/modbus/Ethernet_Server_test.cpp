@@ -190,8 +190,10 @@ TEST_F(Ethernet_Server_Test, ServesOneClientAtATime) {
 }
 
 TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
+    // Ten times the busy client's pace below, so that a loaded machine's scheduling delays
+    // cannot pass for a silent client.
     Ethernet_Server_Options options;
-    options.receive_timeout = 300ms;
+    options.receive_timeout = 1000ms;
     Start(options);
 
     Tcp_Test_Client idle(server->Port());

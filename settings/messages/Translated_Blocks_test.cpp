@@ -126,7 +126,7 @@ TEST_P(Translated_Block_Test, MessageFileHasEntryLinesThenEmptyLines)
 
 INSTANTIATE_TEST_SUITE_P(Blocks, Translated_Block_Test, ::testing::ValuesIn(Translated_Blocks), Name_Of);
 
-struct Slot_Case {
+struct Block_Slot_Case {
     int block;
     std::size_t slot;
     std::u16string_view entry;
@@ -134,7 +134,7 @@ struct Slot_Case {
 
 // The entries the translations must hold letter for letter: the slot of telling entries and the
 // texts that say something other than the English text of their ID.
-constexpr Slot_Case Fixed_Entries[] = {
+constexpr Block_Slot_Case Fixed_Entries[] = {
     // French
     {1, 1, u"15001;succès "},
     {1, 6, u"15006;Capture d'écran enregistrée dans / root / capture d'écran / KVLOG-MX <timestamp> .jpg "},
@@ -386,7 +386,7 @@ constexpr Slot_Case Fixed_Entries[] = {
 
 TEST(Translated_Blocks, FixedEntriesStandInTheirSlots)
 {
-    for (const Slot_Case& c : Fixed_Entries) {
+    for (const Block_Slot_Case& c : Fixed_Entries) {
         EXPECT_EQ(std::u16string((*Default_Language_Block(c.block))[c.slot]), std::u16string(c.entry))
             << "block " << c.block << " slot " << c.slot;
     }

@@ -13,12 +13,12 @@ namespace {
 
 using namespace platform::wlan;
 
-std::string Ok(std::string_view detail = {}) {
+std::string Radio_Ok(std::string_view detail = {}) {
     return detail.empty() ? "ok\n" : "ok " + std::string(detail) + "\n";
 }
-std::string Error(std::string_view detail) { return "error " + std::string(detail) + "\n"; }
+std::string Radio_Error(std::string_view detail) { return "error " + std::string(detail) + "\n"; }
 
-std::vector<std::string_view> Words(std::string_view text) {
+std::vector<std::string_view> Radio_Words(std::string_view text) {
     std::vector<std::string_view> words;
     std::size_t at = 0;
     while (at < text.size()) {
@@ -195,7 +195,7 @@ bool Wlan_Radio::Radio_Present_Locked() const {
 }
 
 std::string Wlan_Radio::Adapter(std::string_view arguments) {
-    auto words = Words(arguments);
+    auto words = Radio_Words(arguments);
     std::lock_guard guard(lock_);
     if (words.size() == 1 && words[0] == "list") {
         std::string text;
@@ -203,15 +203,15 @@ std::string Wlan_Radio::Adapter(std::string_view arguments) {
             if (!a.present) continue;
             text += "adapter " + a.name + (a.dhcp ? " 1 " : " 0 ") + a.ip + " " + a.mask + " " + a.gateway + "\n";
         }
-        return text + Ok();
+        return text + Radio_Ok();
     }
     if (words.size() == 2 && words[0] == "rebind") {
         for (auto& a : adapters_) {
             if (a.name != words[1] || !a.present) continue;
             Load_Adapter_Locked(a);
-            return Ok();
+            return Radio_Ok();
         }
-        return Error("no adapter " + std::string(words[1]));
+        return Radio_Error("no adapter " + std::string(words[1]));
     }
     if (words.size() == 3 && words[0] == "present" && (words[2] == "0" || words[2] == "1")) {
         for (auto& a : adapters_) {
@@ -219,22 +219,22 @@ std::string Wlan_Radio::Adapter(std::string_view arguments) {
             a.present = words[2] == "1";
             // Taking the WiFi adapter out ends its connection.
             if (!a.present && a.name == Wifi_Adapter_Name) Drop_Connection_Locked();
-            return Ok();
+            return Radio_Ok();
         }
-        return Error("no adapter " + std::string(words[1]));
+        return Radio_Error("no adapter " + std::string(words[1]));
     }
-    return Error("usage: adapter list | adapter rebind NAME | adapter present NAME 0|1");
+    return Radio_Error("usage: adapter list | adapter rebind NAME | adapter present NAME 0|1");
 }
 
 std::string Wlan_Radio::Wlan(std::string_view arguments) {
-    auto words = Words(arguments);
-    if (words.empty()) return Error("usage: wlan list|add|set|remove|delay|connect|listen|unlisten|notification");
+    auto words = Radio_Words(arguments);
+    if (words.empty()) return Radio_Error("usage: wlan list|add|set|remove|delay|connect|listen|unlisten|notification");
     std::string_view verb = words[0];
     if (verb == "add" || verb == "set") return Configure(verb, words);
     if (verb == "connect") return Connect(words);
     std::lock_guard guard(lock_);
     if (verb == "list" && words.size() == 1) {
-        if (!Radio_Present_Locked()) return Error("no radio");
+        if (!Radio_Present_Locked()) return Radio_Error("no radio");
         std::string text;
         for (const auto& n : networks_) {
             text += "network " + Hex_Of(n.ssid) + " " + std::to_string(n.bss_type) + " " +
@@ -243,56 +243,56 @@ std::string Wlan_Radio::Wlan(std::string_view arguments) {
         }
         text += "connection " + std::to_string(state_) + " " + Hex_Of(connection_ssid_) + " " +
                 std::to_string(connection_bss_) + "\n";
-        return text + Ok();
+        return text + Radio_Ok();
     }
     if (verb == "remove" && words.size() == 2) {
         auto ssid = Bytes_Of_Hex(words[1]);
-        if (!ssid) return Error("bad SSID");
+        if (!ssid) return Radio_Error("bad SSID");
         auto gone = std::remove_if(networks_.begin(), networks_.end(), [&](const Network& n) { return n.ssid == *ssid; });
-        if (gone == networks_.end()) return Error("no such network");
+        if (gone == networks_.end()) return Radio_Error("no such network");
         networks_.erase(gone, networks_.end());
         if (connection_ssid_ == *ssid) Drop_Connection_Locked();
-        return Ok();
+        return Radio_Ok();
     }
     std::uint32_t number = 0;
     if (verb == "delay" && words.size() == 2 && Number_Of(words[1], number) && number <= 600000) {
         delay_ms_ = static_cast<int>(number);
-        return Ok();
+        return Radio_Ok();
     }
     if (verb == "listen" && words.size() == 2) {
         for (const auto& l : listeners_) {
-            if (l.name == words[1]) return Ok();
+            if (l.name == words[1]) return Radio_Ok();
         }
         if (listeners_.size() >= Listener_Limit) listeners_.erase(listeners_.begin());
         auto event = platform::Named_Event::Create_Or_Open(words[1]);
-        if (!event) return Error("no event " + std::string(words[1]));
+        if (!event) return Radio_Error("no event " + std::string(words[1]));
         listeners_.push_back({std::string(words[1]), std::move(event), {}});
-        return Ok();
+        return Radio_Ok();
     }
     if (verb == "unlisten" && words.size() == 2) {
         std::erase_if(listeners_, [&](const Listener& l) { return l.name == words[1]; });
-        return Ok();
+        return Radio_Ok();
     }
     if (verb == "notification" && words.size() == 2) {
         for (auto& l : listeners_) {
             if (l.name != words[1]) continue;
-            if (l.queue.empty()) return Ok("none");
+            if (l.queue.empty()) return Radio_Ok("none");
             Notice notice = l.queue.front();
             l.queue.pop_front();
             // One set per waiting notification: the listener's reader takes one per wake.
             if (!l.queue.empty()) (void)l.event.Set();
-            return Ok(std::to_string(Notification_Connection_State) + " " + std::to_string(notice.state) + " " +
+            return Radio_Ok(std::to_string(Notification_Connection_State) + " " + std::to_string(notice.state) + " " +
                       Hex_Of(notice.ssid));
         }
-        return Error("no listener " + std::string(words[1]));
+        return Radio_Error("no listener " + std::string(words[1]));
     }
-    return Error("bad wlan request");
+    return Radio_Error("bad wlan request");
 }
 
 std::string Wlan_Radio::Configure(std::string_view verb, const std::vector<std::string_view>& words) {
-    if (words.size() < 2) return Error("usage: wlan " + std::string(verb) + " SSID [name=value]...");
+    if (words.size() < 2) return Radio_Error("usage: wlan " + std::string(verb) + " SSID [name=value]...");
     auto ssid = Bytes_Of_Hex(words[1]);
-    if (!ssid || ssid->empty() || ssid->size() > Ssid_Capacity) return Error("bad SSID");
+    if (!ssid || ssid->empty() || ssid->size() > Ssid_Capacity) return Radio_Error("bad SSID");
     Network update;
     update.ssid = *ssid;
     std::optional<std::uint32_t> authentication, cipher, signal, bss_type;
@@ -300,7 +300,7 @@ std::string Wlan_Radio::Configure(std::string_view verb, const std::vector<std::
     std::optional<bool> fail;
     for (std::size_t i = 2; i < words.size(); ++i) {
         auto equal = words[i].find('=');
-        if (equal == std::string_view::npos) return Error("bad setting " + std::string(words[i]));
+        if (equal == std::string_view::npos) return Radio_Error("bad setting " + std::string(words[i]));
         std::string_view name = words[i].substr(0, equal);
         std::string_view value = words[i].substr(equal + 1);
         bool known = false;
@@ -331,13 +331,13 @@ std::string Wlan_Radio::Configure(std::string_view verb, const std::vector<std::
             known = value == "on" || value == "off";
             fail = value == "on";
         }
-        if (!known) return Error("bad setting " + std::string(words[i]));
+        if (!known) return Radio_Error("bad setting " + std::string(words[i]));
     }
     std::lock_guard guard(lock_);
     std::vector<Network*> targets;
     if (verb == "add") {
         std::uint32_t bss = bss_type.value_or(Bss_Infrastructure);
-        if (Find_Locked(*ssid, bss) != nullptr) return Error("network already in range");
+        if (Find_Locked(*ssid, bss) != nullptr) return Radio_Error("network already in range");
         update.bss_type = bss;
         networks_.push_back(update);
         targets.push_back(&networks_.back());
@@ -345,7 +345,7 @@ std::string Wlan_Radio::Configure(std::string_view verb, const std::vector<std::
         for (auto& n : networks_) {
             if (n.ssid == *ssid) targets.push_back(&n);
         }
-        if (targets.empty()) return Error("no such network");
+        if (targets.empty()) return Radio_Error("no such network");
     }
     for (Network* n : targets) {
         if (authentication) n->authentication = *authentication;
@@ -354,7 +354,7 @@ std::string Wlan_Radio::Configure(std::string_view verb, const std::vector<std::
         if (signal) n->signal = *signal;
         if (fail) n->fail = *fail;
     }
-    return Ok();
+    return Radio_Ok();
 }
 
 std::string Wlan_Radio::Connect(const std::vector<std::string_view>& words) {
@@ -363,13 +363,13 @@ std::string Wlan_Radio::Connect(const std::vector<std::string_view>& words) {
     std::optional<std::string> key = words.size() == 6 ? Bytes_Of_Hex(words[5]) : std::nullopt;
     if (!ssid || !key || !Number_Of(words[2], bss) || !Number_Of(words[3], authentication) ||
         !Number_Of(words[4], cipher)) {
-        return Error("usage: wlan connect SSID BSS AUTH CIPHER KEY");
+        return Radio_Error("usage: wlan connect SSID BSS AUTH CIPHER KEY");
     }
     std::lock_guard guard(lock_);
-    if (!Radio_Present_Locked()) return Error("no radio");
+    if (!Radio_Present_Locked()) return Radio_Error("no radio");
     Network* network = Find_Locked(*ssid, bss);
-    if (network == nullptr || network->signal == 0) return Error("not in range");
-    if (connection_ssid_ == *ssid && connection_bss_ == bss && state_ != Cm_Disconnected) return Error("connected");
+    if (network == nullptr || network->signal == 0) return Radio_Error("not in range");
+    if (connection_ssid_ == *ssid && connection_bss_ == bss && state_ != Cm_Disconnected) return Radio_Error("connected");
     // Joining another network leaves the current one first.
     Drop_Connection_Locked();
     bool key_fits = true;
@@ -386,7 +386,7 @@ std::string Wlan_Radio::Connect(const std::vector<std::string_view>& words) {
     pending_ = Pending{succeeds, std::chrono::steady_clock::now() + std::chrono::milliseconds(delay_ms_)};
     Notify_Locked(Cm_Connecting, connection_ssid_);
     wake_.notify_all();
-    return Ok();
+    return Radio_Ok();
 }
 
 }  // namespace devsim

@@ -1,20 +1,26 @@
 // The home page against the real programs that set its events: the page loaded in this process
 // on a device root of its own, "AcqEngine.exe" changing the log mode on the board's trigger
-// input ("LogModeEvent"), "server.exe" reporting a PC that opened the USB serial port
-// and connected over it ("Comm_Type_Event").
+// input and on the timer and threshold triggers set on the trigger pages ("LogModeEvent"),
+// "server.exe" reporting a PC that opened the USB serial port and connected over it
+// ("Comm_Type_Event"); and the Log Data button driving the engine and "SampleStore.exe" into a
+// log file and out of it again.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <thread>
 
 #include "common/Named_Objects.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/engine/Engine_Test_Support.h"
+#include "tests/engine/Test_Channels.h"
+#include "tests/samplestore/SampleStore_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
 #include "tests/ui/Page_In_Process.h"
 #include "ui/app/Kavri_Resources.h"
@@ -22,6 +28,8 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
+#include "ui/setup/TriggerSettings.h"
+#include "ui/setup/TriggerSettings_AddThreshold.h"
 
 namespace {
 
@@ -89,6 +97,129 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     EXPECT_EQ(page.Home_Log->Get_Content(), Message_Text(L"HOME_TBI_101"));
 }
 
+// A timer trigger set on the trigger settings page by touches and stored by the home page's
+// save: armed, the engine starts the log when the start timer has run out and ends it
+// when the logging duration has passed.
+TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
+    auto registered = platform::Named_Event::Create_Or_Open(named_objects::Storage_Register_Event);
+    ASSERT_TRUE(registered);
+    Start_Engine();
+    ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
+    ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    MainPage& page = *screen_.page;
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.pTriggerSettings = page.Create_Sub_Page(L"TriggerSettings");
+    const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.pTriggerSettings);
+    ASSERT_TRUE(trigger);
+
+    Test_Driver driver(trigger);
+    const auto set_timer = [&](const wchar_t* list, std::initializer_list<const wchar_t*> boxes, const wchar_t* seconds) {
+        ASSERT_TRUE(driver.Select(list, 1));
+        const wchar_t* texts[] = {L"0", L"0", seconds};
+        int i = 0;
+        for (const wchar_t* box : boxes) ASSERT_TRUE(driver.Type(box, texts[i++]));
+    };
+    set_timer(L"StartTriggerType", {L"hour", L"min", L"sec"}, L"3");
+    set_timer(L"StopTriggerType", {L"StopHour", L"StopMin", L"StopSec"}, L"4");
+    EXPECT_EQ(page.startTriggerSet.load(), 1);
+    ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
+    page.Save_Trigger_Parameters();
+    Param_Store::Configuration_Manager settings;
+    Param_Store::Trigger_Parameter_List stored;
+    ASSERT_EQ(settings.Trigger_Settings_Get(stored), 0);
+    EXPECT_EQ(stored.Records[0].Event_Type[0], 1);
+    EXPECT_EQ(stored.Records[0].Second[1], 4);
+
+    // Armed as the Log button arms a logger with a start trigger.
+    page.Update_Log_Status(1);
+    ASSERT_EQ(page.Set_Log_Mode(1), 0);
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }, 60s)) << "mode " << settings.Get_Log_Mode();
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; }, 60s)) << "mode " << settings.Get_Log_Mode();
+    // The duration is counted in whole seconds of the clock: at least three of the four.
+    EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
+    EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
+}
+
+// A start threshold added through the threshold editor by touches and stored by the home page's
+// saves: armed, the engine starts the log when the board's level climbs through it.
+TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLevelCrossesIt) {
+    // The built-in administrator logged in, as after the log-in screen, with the settings folder
+    // the log-in handler makes.
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
+    std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
+    Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
+    // The engine on the board at 10 %, with the level channel set as the channel wizard sets it.
+    Param_Store::Configuration_Manager settings;
+    Ask("scenario input 0 voltage constant 1");
+    (void)settings.Initialize_Channel(false);
+    Start_Engine();
+    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    Poll_Commands();
+    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+    ASSERT_EQ(settings.Channel_Settings_Set(engine_test::Percent_Of_Ten_Volts()), 0);
+    ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+
+    ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    MainPage& page = *screen_.page;
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    // The home page's channel and threshold lists, as the log-in's reload reads them.
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    page.Getchannel_Parameter_List(*mapper->Initialize_Channel());
+    Param_Store::Threshold_Parameter_List thresholds;
+    for (const bool start : {true, false}) (void)mapper->Initialize_Threshold(start, thresholds);
+
+    // The trigger page as the settings menu opens it with nothing stored; the Threshold type is
+    // not offered in the list, so it is chosen as a stored type is.
+    page.pTriggerSettings = page.Create_Sub_Page(L"TriggerSettings");
+    const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.pTriggerSettings);
+    ASSERT_TRUE(trigger);
+    page.Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
+    ASSERT_TRUE(trigger->StartTriggerType->Set_Selected_Index(5));
+    ASSERT_TRUE(Test_Driver(trigger).Click(L"StartThreshold"));
+    ASSERT_TRUE(Test_Driver(screen_.page).Click(L"AddTrigger"));
+    const auto editor = std::dynamic_pointer_cast<TriggerSettings_AddThreshold>(page.pTS_AddThreshold);
+    ASSERT_TRUE(editor);
+    Test_Driver form(editor);
+    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(0), L"Level");
+    ASSERT_TRUE(form.Select(L"ThresholdType", 0));  // High: at or above the upper level
+    ASSERT_TRUE(form.Type(L"txtUpperThreshold", L"50"));
+
+    // Stored as the editor's Save hands the threshold over, then read back as the log-in does.
+    Threshold row;
+    ASSERT_EQ(row.Initialize(L"", editor->ThresholdChannelSelect->Get_Item_Text(0), L"High",
+                             editor->txtUpperThreshold->Get_Text()),
+              S_OK);
+    page.Save_Threshold_Parameters(-1, &row, true);
+    ASSERT_EQ(mapper->Initialize_Threshold(true, thresholds), 0);
+    ASSERT_EQ(thresholds.Count, 1);
+    page.Map_Threshold_Parameter_List(thresholds, true);
+    (void)page.homeContentChildren.Remove(page.pTS_AddThreshold);
+    ASSERT_TRUE(Test_Driver(screen_.page).Click(L"ThresholdListBack"));
+    ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
+    page.Save_Trigger_Parameters();
+    Param_Store::Trigger_Parameter_List stored;
+    ASSERT_EQ(settings.Trigger_Settings_Get(stored), 0);
+    ASSERT_EQ(stored.Records[0].Event_Type[0], 5);
+
+    // Armed below the threshold: no log.
+    page.Update_Log_Status(1);
+    ASSERT_EQ(page.Set_Log_Mode(1), 0);
+    EXPECT_FALSE(screen_.Eventually([&] { return page.logMode.load() == 2; }, 2s)) << "a log below the threshold";
+    // The engine hears of the armed mode through its own listener, so the level climbs through
+    // the threshold again, from below, until the page shows the log.
+    bool logging = false;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (!logging && std::chrono::steady_clock::now() < deadline) {
+        Ask("scenario input 0 voltage ramp 1 9 2");
+        logging = screen_.Eventually([&] { return page.logMode.load() == 2; }, 4s);
+        if (!logging) Ask("scenario input 0 voltage constant 1");
+    }
+    ASSERT_TRUE(logging) << "mode " << settings.Get_Log_Mode();
+    EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
+}
+
 class Home_PC_E2E : public server_wire::Server_Wire_Test {
 protected:
     void TearDown() override {
@@ -128,6 +259,95 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     Unplug();
     EXPECT_TRUE(screen_.Eventually([&] { return !Shown(page.USB_Connection) && page.commType.load() == 0; }));
     EXPECT_FALSE(Shown(page.ConnectionType));
+}
+
+// ---- The Log Data road ---------------------------------------------------------------------------
+
+class Home_Log_Road_E2E : public engine_test::SampleStore_Test {
+protected:
+    void TearDown() override {
+        screen_.Unload();
+        SampleStore_Test::TearDown();
+    }
+
+    bool Touch(std::wstring_view name) { return Test_Driver(screen_.page).Click(name); }
+
+    // The log file keeps growing: more rows than it had.
+    bool Grows(const engine_test::fs::path& file) {
+        const std::size_t before = Read(file).rows.size();
+        return Eventually([&] { return Read(file).rows.size() > before + 10; });
+    }
+
+    Page_In_Process screen_;
+};
+
+TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerArmsTheLogger) {
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    MainPage& page = *screen_.page;
+    // As after a log-in: the operator's channel in the page's rows, the home toolbar out.
+    const auto channels = settings_.Initialize_Channel(false);
+    ASSERT_TRUE(channels);
+    page.Getchannel_Parameter_List(*channels);
+    ASSERT_EQ(page.Get_Channel_Count(), 1);
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
+    EXPECT_EQ(page.Home_Log->Get_Content(), L"Stop Log");
+    EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
+    // The engine heard "DAQLogModeChange" and the storage program writes the log.
+    auto log = Wait_For_Rows(Log_File("tank.csv"), 30);
+    ASSERT_GE(log.rows.size(), 30u);
+    EXPECT_TRUE(screen_.Eventually([&] {
+        const std::wstring shown = page.Status_LogTime->Get_Text();
+        return !shown.empty() && shown != L"00:00:00";
+    })) << "the log clock runs";
+
+    // The question; No keeps logging.
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    EXPECT_EQ(page.SaveApplyText->Get_Text(), L"Are you sure you want to stop logging?");
+    ASSERT_TRUE(Touch(L"Cancel"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
+    EXPECT_TRUE(Grows(Log_File("tank.csv")));
+
+    // Yes: free running, the file closed where the message says.
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    ASSERT_TRUE(Touch(L"Apply"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
+    EXPECT_EQ(page.Home_Log->Get_Content(), L"Log Data");
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
+    EXPECT_EQ(page.Home_InfoMessage->Get_Text(), L"Logged file saved at " + folder);
+    std::wstring file = folder;
+    if (!file.ends_with(L'/') && !file.ends_with(L'\\')) file += L'/';
+    const auto saved = platform::fs::Host_Path(file + L"tank.csv");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(engine_test::fs::exists(*saved)) << "the message names the log's folder";
+    ASSERT_NO_FATAL_FAILURE(Expect_Whole(Wait_Until_Closed(Log_File("tank.csv"))));
+
+    // With a start trigger (a high external input), Log Data arms; the input starts the log.
+    Param_Store::Trigger_Parameters record;
+    record.Event_Type[0] = 6;
+    record.External_Edge[0] = 1;
+    ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+    page.startTriggerSet = 1;  // as the trigger page sets it from the stored start type
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
+    EXPECT_EQ(page.Home_Log->Get_Content(), L"Armed");
+    bool logging = false;
+    const auto deadline = std::chrono::steady_clock::now() + 90s;
+    while (!logging && std::chrono::steady_clock::now() < deadline) {
+        Devctl_Trigger(0);
+        Devctl_Trigger(1);
+        logging = screen_.Eventually([&] { return page.logMode.load() == 2; }, 3s);
+    }
+    ASSERT_TRUE(logging) << "mode " << settings_.Get_Log_Mode();
+    (void)Wait_For_Rows(Log_File("tank_1.csv"), 10);
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    ASSERT_TRUE(Touch(L"Apply"));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
+    EXPECT_TRUE(Engine_Running());
 }
 
 }  // namespace

@@ -18,7 +18,17 @@
 #include "ui/review/ReviewModeDispCh.h"
 #include "ui/review/Statistics.h"
 #include "ui/review/StoredFiles.h"
+#include "ui/setup/ActiveAlarm.h"
+#include "ui/setup/AddAlarm.h"
 #include "ui/setup/AddChannel_InputSetup.h"
+#include "ui/setup/AlarmHistory.h"
+#include "ui/setup/AlarmSettings.h"
+#include "ui/setup/ChannelList.h"
+#include "ui/setup/DisplayChannelSelect.h"
+#include "ui/setup/TriggerSettings.h"
+#include "ui/setup/TriggerSettings_AddThreshold.h"
+#include "ui/setup/TriggerSettings_ThresholdList.h"
+
 
 using platform::xaml::HRESULT;
 
@@ -39,19 +49,19 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     ReviewMode::Create,
     Statistics::Create,
     StoredFiles::Create,
-    Make_Markup_Only<5>,
-    Make_Markup_Only<6>,
-    Make_Markup_Only<7>,
+    TriggerSettings::Create,
+    TriggerSettings_AddThreshold::Create,
+    TriggerSettings_ThresholdList::Create,
     ReviewModeDispCh::Create,
     UserManagement::Create,
     DeviceSettings_Email::Create,
-    Make_Markup_Only<11>,
-    Make_Markup_Only<12>,
+    ActiveAlarm::Create,
+    AddAlarm::Create,
     Make_Markup_Only<13>,
     AddChannel_InputSetup::Create,
-    Make_Markup_Only<15>,
-    Make_Markup_Only<16>,
-    Make_Markup_Only<17>,
+    AlarmHistory::Create,
+    ChannelList::Create,
+    AlarmSettings::Create,
     DataSessionSettings::Create,
     DeviceSettings_About::Create,
     Make_Markup_Only<20>,
@@ -59,7 +69,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     DeviceSettings_Diagnostic::Create,
     DeviceSettings_Language::Create,
     DeviceSettings_ScreenOpt::Create,
-    Make_Markup_Only<25>,
+    DisplayChannelSelect::Create,
 };
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
+#include "platform/render/Mouse_Points.h"
 #include "platform/timer/Timer.h"
 #include "platform/xaml/Application.h"
 #include "platform/xaml/Items.h"
@@ -348,6 +349,53 @@ public:
     void Rename_Stored_File(const std::wstring& old_name, std::wstring& new_name);
     std::vector<std::wstring> Get_Selected_Stored_Files();
 
+    // ---- Trigger threshold list toolbar (MainPage_Threshold_List.cpp) ----
+    platform::xaml::HRESULT AddTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT EditTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+
+    // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp) ----
+    // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
+    // else the not-implemented code; the work is done either way.
+#define MAINPAGE_TOOLBAR_HANDLERS(X) \
+    X(Home_Tools_Click) X(HomeToolbarBack_Click) X(Home_Log_Click) X(Home_FreeRunning_Click) \
+    X(Home_OverrideArmed_Click) X(Home_Views_Click) X(Home_DisplayChannel_Click) X(Home_Settings_Click) \
+    X(Home_Help_Click) X(Home_AddChannel_Click) X(Home_ChannelList_Click) X(Home_StoredFiles_Click) \
+    X(Waveform_Click) X(WaveformTable_Click) X(Table_Click) X(Digital_Click) X(SlideShow_Click) X(Group1_Click) \
+    X(Group2_Click) X(Group3_Click) X(Group4_Click) X(CustomGroup_Click) X(Home_Annotate_Click) \
+    X(Home_Ink_MouseLeftButtonDown) X(Home_Ink_MouseMove) X(Home_Ink_MouseLeftButtonUp) X(SaveAnnotate_Click) \
+    X(Erase_Click) X(CancelAnnotate_Click) X(AnnotateHelp_Click) X(DisplayCH1_Collapsed_Click) \
+    X(DisplayCH2_Collapsed_Click) X(DisplayCH3_Collapsed_Click) X(DisplayCH4_Collapsed_Click) \
+    X(DisplayCH_Expanded_Click) X(Home_ScrollUp_Click) X(Home_ScrollDown_Click) X(LayoutRoot_MouseMove) \
+    X(LayoutRoot_MouseDown) X(USB_Connection_MouseLeftButtonDown) X(Ethernet_Connection_MouseLeftButtonDown) \
+    X(WiFi_Connection_MouseLeftButtonDown)
+    // ---- Opening and leaving the settings pages and tabs (MainPage_Openers.cpp) ----
+#define MAINPAGE_OPENER_HANDLERS(X) \
+    X(TriggerSetting_Click) X(AlarmSetting_Click) X(DataSessionSetting_Click) X(DeviceSetting_Click) \
+    X(DeviceSettings_Language_Checked) X(DeviceSettings_Language_Unchecked) X(DeviceSettings_ScreenOptions_Checked) \
+    X(DeviceSettings_ScreenOptions_Unchecked) X(DeviceSettings_Display_Checked) X(DeviceSettings_Display_Unchecked) \
+    X(DeviceSettings_Communication_Checked) X(DeviceSettings_Communication_Unchecked) \
+    X(DeviceSettings_Diagnostics_Checked) X(DeviceSettings_Diagnostics_Unchecked) X(DeviceSettings_About_Checked) \
+    X(DeviceSettings_About_Unchecked) X(DeviceSettings_UserManagement_Checked) \
+    X(DeviceSettings_CalibrateScreen_Checked) X(DeviceSettings_CalibrateScreen_Unchecked) \
+    X(DeviceSettings_Save_Click) X(DeviceSettings_Help_Click) X(DeviceSettingsBack_Click) X(Back_Click) \
+    X(ChangeLanguage_Click) X(LanguageList_SelectionChanged) X(Language_ScrollUp_Click) \
+    X(Language_ScrollDown_Click) X(Restart_Language_Change_Click) X(Cancel_Language_Change_Click) \
+    X(ResetStat_Click) X(Review_Annotate_Click) X(btnZoomIn_Click_2) X(btnZoomOut_Click_2)
+    // ---- Save, Apply, Cancel and Help of the shared toolbar (MainPage_Save_Apply.cpp) ----
+#define MAINPAGE_SAVE_APPLY_HANDLERS(X) X(Save_Click) X(Apply_Click) X(Cancel_Click) X(Help_Click)
+#define MAINPAGE_DECLARE_HANDLER(name) \
+    platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    MAINPAGE_TOOLBAR_HANDLERS(MAINPAGE_DECLARE_HANDLER)
+    MAINPAGE_OPENER_HANDLERS(MAINPAGE_DECLARE_HANDLER)
+    MAINPAGE_SAVE_APPLY_HANDLERS(MAINPAGE_DECLARE_HANDLER)
+#undef MAINPAGE_DECLARE_HANDLER
+    // The rows beside the graph (view 1) or of the table (view 2) from the scroll position on;
+    // the rows of the current group's channels stay. Nothing in the other views.
+    void Scroll_Home_Rows(int step);
+
     // ---- Review of stored logs and captures (MainPage_Review.cpp) ----
     platform::xaml::HRESULT Review_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT ReviewBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
@@ -391,8 +439,31 @@ public:
     // every row is checked, else the checked rows' files.
     void Delete_Checked_Stored_Files();
 
-    // The row whose file Save renames; the delete confirmation's context (16: stored files).
+    // The row whose file Save renames; the delete confirmation's context (16: stored files, 3: the
+    // checked thresholds).
     std::atomic<int> renameRowIndex{-1};
+
+    // ---- Alarm list, active alarms, history and the status bar's alarm buttons (MainPage_Alarm_List.cpp) ----
+    // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
+    // else the not-implemented code; the work is done either way.
+#define MAINPAGE_ALARM_HANDLERS(X) \
+    X(AlarmListBack_Click) X(AddAlarm_Click) X(EditAlarm_Click) X(DeleteAlarm_Click) X(Enable_Alarm_Click) \
+    X(Disable_Alarm_Click) X(AlarmListHelp_Click) X(AlarmListScrollUp_Click) X(AlarmListScrollDown_Click) \
+    X(CancelDelete_Click) X(Alarm1_Click) X(Alarm2_Click) X(Alarm3_Click) X(Alarm4_Click) X(ShowAlarm_Click) \
+    X(ActiveAlarmBack_Click) X(AlarmHistory_Click) X(ActiveAlarmHelp_Click) X(ActiveAlarmScrollUp_Click) \
+    X(ActiveAlarmScrollDown_Click)
+#define MAINPAGE_DECLARE_ALARM_HANDLER(name) \
+    platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    MAINPAGE_ALARM_HANDLERS(MAINPAGE_DECLARE_ALARM_HANDLER)
+#undef MAINPAGE_DECLARE_ALARM_HANDLER
+    // Switches the checked alarms off: rows, table, indication, the engine and the stored flag.
+    void Disable_Checked_Alarms();
+    // The active-alarm page over the content area with its toolbar, listing the enabled alarms
+    // that an output indicator shows as raised now, in alarm-list order.
+    void Open_Active_Alarm_Page();
+    // 1 while the alarm history is shown over the active-alarm page.
+    std::atomic<std::uint8_t> isAlarmHistoryOpen{0};
+    // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
     // Runs the handler that the wiring table names for `handler` without sender and arguments,
@@ -429,8 +500,6 @@ public:
     void Delete_Checked_User_Files();
     // The front-end model the About page shows.
     int Get_Model_Number() const override { return modelNumber.load(); }
-    // The home help page shown: 0 waveform, 1 waveform and table, 2 table, 3 digital, 4 overview.
-    std::atomic<int> homeHelpPage{0};
 
 
     // ---- Named elements, bound by InitializeComponent ----
@@ -568,6 +637,16 @@ public:
     // The self-test's start and cancel, signalled by the Diagnostic page.
     platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
+
+    // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
+    std::shared_ptr<platform::xaml::Polyline> currentStroke;  // empty between strokes
+    std::shared_ptr<platform::xaml::Point_Collection> strokePoints;
+    platform::xaml::Point inkPoint{};
+    std::array<platform::render::Mouse_Point, 64> mouseMovePoints{};
+    std::atomic<int> homeHelpPage{0};
+    // The display-group editor's 36 channel check boxes, taken when its page is made.
+    std::array<std::shared_ptr<platform::xaml::CheckBox>, 36> groupChannelChecks{};
+
     // ---- Scroll states ----
     std::int32_t homeTileRow = 0, homeTileRow2 = 0;
     Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll,
@@ -585,6 +664,7 @@ private:
     // On the UI thread when called there, else handed to it.
     void Show_Info_Message_From_Any_Thread(std::wstring text);
     void Stop_Threads();
+    platform::xaml::HRESULT Alarm_Button_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;

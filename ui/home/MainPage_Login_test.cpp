@@ -294,15 +294,26 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     EXPECT_TRUE(Shown(users->HelpScreen_AddUser));
 
     page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
-    Check_Row(L"boss");
+    Check_Row(L"opera");
     ASSERT_EQ(UserData::Get_Checked_Count(), 1);
     // The event thread enables the toolbar's buttons for the rows checked.
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_ChangePassword"); }));
     EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"ChangePasswordAdmin");
     EXPECT_EQ(page->saveApplyContext.load(), 8);
-    EXPECT_EQ(users->Selected_User(), L"boss");
-
+    EXPECT_EQ(users->Selected_User(), L"opera");
+    // Apply stores the new password of the user the page holds; the administrator needs none of
+    // the user's.
+    users->NewChangePassword->Set_Password(L"newer1");
+    users->ConfirmChangePassword->Set_Password(L"newer1");
+    ASSERT_TRUE(Driver().Click(L"Apply"));
+    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"Users");
+    {
+        Param_Store::Configuration_Manager other;
+        EXPECT_EQ(other.User_Login(L"opera", L"newer1"), 0);
+    }
     page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    Check_Row(L"opera", false);
+    Check_Row(L"boss");
     ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_DeleteUser"); }));
     EXPECT_EQ(Info_Text(), Message_Text(L"15064"));
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));

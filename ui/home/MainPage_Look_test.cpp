@@ -19,6 +19,7 @@
 #include "platform/render/Render_Test_Support.h"
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Controls.h"
+#include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/Page_Look_Test_Support.h"
@@ -352,5 +353,46 @@ TEST_F(Home_Look, TheEmptyHomeScreenMatchesItsReferencePicture) {
     renderer.Render(*page);
     Expect_Reference_Picture(renderer, "MainPage_Home");
 }
+
+// The home screen with a toolbar pop-up open and with the stop-logging question, each reached by
+// the toolbar's own buttons: one grouped channel, so that a log can start.
+struct Toolbar_Picture {
+    const char* name;
+    std::vector<std::wstring_view> touches;
+    bool start_trigger;
+};
+
+void PrintTo(const Toolbar_Picture& picture, std::ostream* os) { *os << picture.name; }
+
+class Home_Look_Toolbar : public Home_Look, public ::testing::WithParamInterface<Toolbar_Picture> {};
+
+TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
+    const Toolbar_Picture& c = GetParam();
+    Load();
+    Go_Home();
+    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    auto row = std::make_shared<InputChannel>();
+    ASSERT_EQ(row->InitializeProperties(), S_OK);
+    ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(L"1")), S_OK);
+    ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(L"Tank")), S_OK);
+    (*page->m_pChannelCollection)->Append(row);
+    (*page->groupChannelTable[0])[0] = 1;
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    ASSERT_EQ(page->Set_Display_Channel_View(0), 0);  // every panel compact
+    page->startTriggerSet = c.start_trigger ? 1 : 0;
+    Test_Driver driver(page);
+    for (std::wstring_view touch : c.touches) ASSERT_TRUE(driver.Click(touch)) << Narrow(touch);
+    renderer.Render(*page);
+    Expect_Reference_Picture(renderer, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Toolbar, Home_Look_Toolbar,
+    ::testing::Values(Toolbar_Picture{"MainPage_Views", {L"Home_Views"}, false},
+                      Toolbar_Picture{"MainPage_DisplayGroups", {L"Home_DisplayChannel"}, false},
+                      Toolbar_Picture{"MainPage_Settings", {L"Home_Settings"}, false},
+                      Toolbar_Picture{"MainPage_LoggingOptions", {L"Home_Log", L"Home_Log"}, true},
+                      Toolbar_Picture{"MainPage_StopLogging", {L"Home_Log", L"Home_Log"}, false}),
+    [](const ::testing::TestParamInfo<Toolbar_Picture>& picture) { return std::string(picture.param.name).substr(9); });
 
 }  // namespace

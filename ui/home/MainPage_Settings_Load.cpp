@@ -18,6 +18,7 @@
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/Page_Controls.h"
+#include "ui/setup/Trigger_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
 using namespace platform::xaml;
@@ -423,7 +424,11 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
                 const std::wstring minute = std::to_wstring(record.Minute[side]);
                 const std::wstring second = std::to_wstring(record.Second[side]);
                 const int code = record.AM_PM[side];
-                if (side == 0) {
+                if (auto* trigger = dynamic_cast<Trigger_Settings_Page*>(page.get())) {
+                    // The page shows a stored time as the same time of day on both halves.
+                    if (side == 0) trigger->Set_Start_Time(hour, minute, second, code);
+                    else trigger->Set_Stop_Time(hour, minute, second, code);
+                } else if (side == 0) {
                     const trigger_page::Shown_Time shown =
                         trigger_page::Show_Stored_Time(hour, minute, second, code, timeFormat.load());
                     if (shown.hour) Set_Text(box(names.hour), *shown.hour);

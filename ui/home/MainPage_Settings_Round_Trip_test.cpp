@@ -14,6 +14,7 @@
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Page_Controls.h"
 #include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/setup/Alarm_Page_Interfaces.h"
 
 namespace {
 
@@ -133,7 +134,8 @@ protected:
             float lower, upper;
             bool start;
         };
-        const Level levels[] = {{0, 2, -1.5F, 2, true}, {1, 0, 0, 1, true}, {0, 1, -3, 0, false}};
+        // The digital input's threshold as its editor makes it: a count in the lower level, no type.
+        const Level levels[] = {{0, 2, -1.5F, 2, true}, {1, -1, 1, 0, true}, {0, 1, -3, 0, false}};
         for (const Level& l : levels) {
             Param_Store::Threshold_Parameters record;
             record.Channel_Number = channels[l.channel]->Channel_Number;
@@ -292,37 +294,13 @@ protected:
 
     // The alarm entry page filled from an alarm row, as its edit does.
     void Enter_Alarm(const ::AlarmSetting& row) {
-        Test_Driver driver(page->pAddAlarm);
-        const auto names = home_test::Channel_Names;
-        const int channel = static_cast<int>(std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
-        ASSERT_TRUE(driver.Select(L"ChannelListAlarm", channel));
-        const int type = Position(Detections, row.Get_Text(L"Detection"));
-        ASSERT_TRUE(driver.Select(L"AlarmType", type));
-        std::wstring high, low;
-        const std::wstring threshold = row.Get_Text(L"Threshold");
-        if (type == 0) high = threshold;
-        if (type == 1) low = threshold;
-        if (type == 2 || type == 3) {
-            const std::size_t dash = threshold.find(L" - ");
-            low = threshold.substr(0, dash);
-            high = threshold.substr(dash + 3);
-        }
-        for (const auto& [box, text] : {std::pair{L"AlarmHighThreshold", high}, std::pair{L"AlarmLowThreshold", low},
-                                        std::pair{L"AlarmHysteresis", row.Get_Text(L"Hysteresis")}}) {
-            page->pAddAlarm->Find<TextBox>(box)->Set_Text(L"");
-            if (!text.empty()) {
-                ASSERT_TRUE(driver.Type(box, text));
-            }
-        }
-        ASSERT_TRUE(driver.Set_Checked(L"AlarmScreenshot", row.Get_Bool(L"ScreenShot")));
-        ASSERT_TRUE(driver.Set_Checked(L"AlarmEmail", row.Get_Bool(L"SendEmail")));
-        ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", row.Get_Bool(L"Buzzer")));
-        ASSERT_TRUE(driver.Set_Checked(L"AlarmLatching", row.Get_Text(L"LatchedAlarm") == L"Y"));
-        ASSERT_TRUE(driver.Set_Checked(L"AlarmSensorCheck", row.Get_Text(L"SensorCheck") == L"Y"));
-        for (int n = 1; n <= 4; ++n) page->pAddAlarm->Find<ToggleButton>(L"AlarmOutput" + std::to_wstring(n))->Set_Is_Checked(false);
-        if (row.Get_Text(L"AlarmOutput") != L"None") {
-            ASSERT_TRUE(driver.Set_Checked(L"AlarmOutput" + row.Get_Text(L"AlarmOutput"), true));
-        }
+        auto* editor = dynamic_cast<Alarm_Editor_Page*>(page->pAddAlarm.get());
+        ASSERT_NE(editor, nullptr);
+        const auto flag = [&row](std::wstring_view name) -> std::uint8_t { return row.Get_Bool(name) ? 1 : 0; };
+        editor->FillDetails(row.Get_Text(L"ChannelName"), row.Get_Text(L"Detection"), row.Get_Text(L"Threshold"),
+                            row.Get_Text(L"Hysteresis"), flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
+                            flag(L"AlarmIndicator"), row.Get_Text(L"LatchedAlarm"), row.Get_Text(L"SensorCheck"),
+                            row.Get_Text(L"AlarmOutput"));
     }
 
     // The threshold entry page set to a threshold row's channel and detection, as its edit does.
@@ -331,7 +309,12 @@ protected:
         const auto names = home_test::Channel_Names;
         const int channel = static_cast<int>(std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
         ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", channel));
-        ASSERT_TRUE(driver.Select(L"ThresholdType", Position(Detections, row.Get_Text(L"detection"))));
+        // A digital channel's threshold has no type: the editor offers none to choose.
+        const int type = Position(Detections, row.Get_Text(L"detection"));
+        const auto types = page->pTS_AddThreshold->Find<Items_Control>(L"ThresholdType");
+        if (type >= 0 && types && static_cast<std::size_t>(type) < types->Item_Count()) {
+            ASSERT_TRUE(driver.Select(L"ThresholdType", type));
+        }
     }
 };
 

@@ -135,10 +135,12 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
 
 TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
     Store_Channels();
+    // The editor offers the channels of the page's rows, as after the log-in's reload.
+    page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
     auto entry = Open_Page(page->pTS_AddThreshold, L"TriggerSettings_AddThreshold");
     ASSERT_TRUE(entry);
     Test_Driver driver(entry);
-    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 0));  // the voltage input: the four types
     struct Case {
         int condition;
         const wchar_t* text;
@@ -146,25 +148,38 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
     };
     const Case cases[] = {
         {2, L"1.00-2.00", 1, 2},   {3, L"-5.00-3.00", -5, 3}, {3, L"1.00--2.00", 1, -2},
-        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0}, {4, L"3", 3, 0},
-        {0, L"", 0, 0},            {2, L"abc", 0, 0},
+        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0},  {0, L"", 0, 0},
+        {2, L"abc", 0, 0},
     };
     int index = -1;
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.text));
         ASSERT_TRUE(driver.Select(L"ThresholdType", c.condition));
         Threshold row;
-        ASSERT_EQ(row.Initialize(L"D2", L"Door", L"", c.text), S_OK);
+        ASSERT_EQ(row.Initialize(L"1", L"Volts", L"", c.text), S_OK);
         page->Save_Threshold_Parameters(index, &row, true);
         index = 0;  // the channel's one start threshold is replaced from now on
         auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
         (void)mapper->Initialize_Threshold(true, *start);
         ASSERT_EQ(start->Count, 1);
-        EXPECT_EQ(start->Records[0].Channel_Number, 17) << "the channel chosen on the page";
+        EXPECT_EQ(start->Records[0].Channel_Number, 0) << "the channel chosen on the page";
         EXPECT_EQ(start->Records[0].Condition, c.condition);
         EXPECT_EQ(start->Records[0].Lower_Level, c.lower);
         EXPECT_EQ(start->Records[0].Upper_Level, c.upper);
     }
+    // A digital input offers no type: its count is the lower level, under no condition.
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    ASSERT_EQ(entry->Find<Items_Control>(L"ThresholdType")->Item_Count(), 0u);
+    Threshold count;
+    ASSERT_EQ(count.Initialize(L"D2", L"Door", L"", L"3"), S_OK);
+    page->Save_Threshold_Parameters(-1, &count, true);
+    auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
+    (void)mapper->Initialize_Threshold(true, *start);
+    ASSERT_EQ(start->Count, 2);
+    EXPECT_EQ(start->Records[1].Channel_Number, 17);
+    EXPECT_EQ(start->Records[1].Condition, -1);
+    EXPECT_EQ(start->Records[1].Lower_Level, 3.0F);
+    EXPECT_EQ(start->Records[1].Upper_Level, 0.0F);
     const std::string stored = Config_File(L"/ChannelConf.txt");
     page->Save_Threshold_Parameters(-1, nullptr, false);
     EXPECT_EQ(Config_File(L"/ChannelConf.txt"), stored) << "no row, nothing stored";
@@ -172,6 +187,8 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
 
 TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
     Store_Channels();
+    // The editor's boxes take the decimals of the channel row chosen (two here).
+    if (const auto channels = mapper->Initialize_Channel()) page->Getchannel_Parameter_List(*channels);
     auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
     ASSERT_TRUE(engine_side);
     auto alarm_page = Open_Page(page->pAddAlarm, L"AddAlarm");
@@ -198,8 +215,14 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
         ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", true));
         for (const auto& [box, text] : {std::pair{L"AlarmHighThreshold", L"9"}, std::pair{L"AlarmLowThreshold", L"-2.5"},
                                         std::pair{L"AlarmHysteresis", L"0.25"}}) {
-            alarm_page->Find<TextBox>(box)->Set_Text(L"");
-            ASSERT_TRUE(driver.Type(box, text));
+            // The type's layout hides the boxes it does not read; code still fills them.
+            const auto field = alarm_page->Find<TextBox>(box);
+            field->Set_Text(L"");
+            if (field->Is_Effectively_Visible()) {
+                ASSERT_TRUE(driver.Type(box, text)) << platform::To_Utf8(box);
+            } else {
+                field->Set_Text(text);
+            }
         }
         page->Save_Alarm_Parameters(-1);
 
@@ -244,7 +267,7 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
     const Case cases[] = {
         {"24-hour clock in the afternoon", 14, 1, 3, 4, 3},
         {"24-hour clock in the morning", 9, 1, 3, 3, 3},
-        {"12-hour clock: the list's choice", 14, 0, 1, 1, 0},
+        {"12-hour clock: the list's choice", 14, 0, 3, 1, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -253,11 +276,16 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
         local.wMinute = 5;
         ASSERT_TRUE(platform::Set_Local_Time(local));
         page->timeFormat = c.time_format;
+        // Chosen afresh, so that the type shows its AM/PM list for the clock format.
+        ASSERT_TRUE(driver.Select(L"StartTriggerType", 0));
         ASSERT_TRUE(driver.Select(L"StartTriggerType", c.start_event));
         ASSERT_TRUE(driver.Select(L"StopTriggerType", 4));
         ASSERT_TRUE(driver.Set_Checked(L"StartWe", true));
         ASSERT_TRUE(driver.Set_Checked(L"StopAlarmOutput2", true));
-        ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
+        // The list is there to choose from under the 12-hour clock only.
+        if (c.time_format == 0) {
+            ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
+        }
         for (const auto& [box, text] : {std::pair{L"hour", L"7"}, std::pair{L"min", L"30"}, std::pair{L"sec", L"15"}}) {
             trigger->Find<TextBox>(box)->Set_Text(text);
         }

@@ -436,12 +436,16 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
         ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1) << Narrow(std::wstring(row.element));
         EXPECT_EQ(page->Unimplemented_Calls().back(), row.handler) << Narrow(std::wstring(row.element));
     }
-    // Two handlers on one zoom button: the review's (built) first, then the second.
+    // Two handlers on one zoom button, the review's first: each not built yet is heard of once.
     for (const wchar_t* zoom : {L"btnZoomIn", L"btnZoomOut"}) {
+        std::vector<std::wstring> unbuilt;
+        for (const Wiring_Row& row : MainPage_Wiring_Table()) {
+            if (row.element == zoom && row.implementation == nullptr) unbuilt.emplace_back(row.handler);
+        }
         const std::size_t before = page->Unimplemented_Calls().size();
         Raise(*Named(zoom), Handler_Event::Click);
-        ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1);
-        EXPECT_EQ(page->Unimplemented_Calls()[before], std::wstring(zoom) + L"_Click_2");
+        ASSERT_EQ(page->Unimplemented_Calls().size(), before + unbuilt.size());
+        for (std::size_t i = 0; i < unbuilt.size(); ++i) EXPECT_EQ(page->Unimplemented_Calls()[before + i], unbuilt[i]);
     }
     EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);

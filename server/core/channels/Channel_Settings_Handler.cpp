@@ -19,8 +19,8 @@ using channels::Channel_Row;
 using channels::Column_Form;
 
 constexpr std::uint16_t Select_Code = 516;
-constexpr std::uint16_t List_Code = 517;
-constexpr std::uint16_t Delete_Code = 518;
+constexpr std::uint16_t Channel_List_Code = 517;
+constexpr std::uint16_t Channel_Delete_Code = 518;
 constexpr std::uint16_t No_Item_Code = 519;
 constexpr std::uint16_t Display_Group_Code = 520;
 constexpr std::uint16_t Error_Item_Code = 521;
@@ -370,7 +370,7 @@ Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payloa
         }
         const bool last = i + 1 == items_used_;
         if (!payload_.Append(item.Long_Text ? long_text_.View() : item.Slot.Item.View()) ||
-            ((code != List_Code || last) && !payload_.Append(';'))) {
+            ((code != Channel_List_Code || last) && !payload_.Append(';'))) {
             outcome = Outcome::Refused;
             errid = ERRID_Refused;
             break;
@@ -396,8 +396,8 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
 
     switch (code) {
         case Select_Code: Select_Channel(position); break;
-        case List_Code: List_Channels(position); break;
-        case Delete_Code: Delete_Channel(position); break;
+        case Channel_List_Code: List_Channels(position); break;
+        case Channel_Delete_Code: Delete_Channel(position); break;
         case No_Item_Code: break;
         case Display_Group_Code: List_Display_Groups(position); break;
         case Error_Item_Code: Refuse(ERRID_Missing_Value); break;
@@ -409,7 +409,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     }
 
     const Outcome outcome = Build_Channel_Payload(code);
-    if (outcome == Outcome::Accepted && code != Delete_Code) {
+    if (outcome == Outcome::Accepted && code != Channel_Delete_Code) {
         const bool add = static_cast<std::size_t>(current_position_) + 1 > table_.Count;
         m_Add_Channel_Flag = add ? 1 : 0;
         // A write the library refuses (36 channels stored, a text the record cannot hold) stored

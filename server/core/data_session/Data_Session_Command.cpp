@@ -20,7 +20,7 @@ constexpr std::uint16_t Mode_List_Code = 530;
 constexpr std::int32_t Logging_Rate_List[] = {500, 250, 125, 50, 5};
 constexpr std::string_view Logging_Mode_Names[] = {"Interval", "Average"};
 
-bool Is_Value(const Item_Slot& slot) {
+bool Is_Value_Slot(const Item_Slot& slot) {
     return slot.Status.View() != Status_Query && slot.Status.View() != Status_Refused;
 }
 
@@ -125,18 +125,18 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
                 auto copy = value;
                 if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, Text_Value>) {
                     position = Handle_String_Item(position, *key, copy, *slot);
-                    if (Is_Value(*slot)) {
+                    if (Is_Value_Slot(*slot)) {
                         Filter_File_Name(copy);
                         if (copy.Empty()) slot->Refuse();
                     }
                 } else {
                     position = Handle_Int_Item(position, *key, copy, *slot);
-                    if (Is_Value(*slot) && item->Rate_Code && Find_Session_Rate(copy) == nullptr) {
+                    if (Is_Value_Slot(*slot) && item->Rate_Code && Find_Session_Rate(copy) == nullptr) {
                         slot->Refuse();
                         rate_refused_ = true;
                     }
                 }
-                if (Is_Value(*slot)) value = copy;
+                if (Is_Value_Slot(*slot)) value = copy;
             },
             item->Value);
         // The live-data pump sends samples only once the PC has dealt with the sampling rate.

@@ -20,7 +20,7 @@ constexpr std::uint16_t Remove_Folder_Code = 568;
 constexpr std::uint16_t Move_Code = 569;
 constexpr std::uint16_t Copy_Code = 570;
 constexpr std::uint16_t Rename_Code = 571;
-constexpr std::uint16_t Delete_Code = 572;
+constexpr std::uint16_t File_Delete_Code = 572;
 constexpr std::uint16_t Listing_Code = 573;
 
 // The item key of each code, in code order from 567.
@@ -232,7 +232,7 @@ File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::u
             case Remove_Folder_Code:
                 done = platform::fs::Remove_Directory(*path);
                 break;
-            case Delete_Code:
+            case File_Delete_Code:
                 done = platform::fs::Delete_File(*path);
                 break;
             default:

@@ -15,7 +15,7 @@ namespace server {
 
 namespace {
 
-constexpr std::string_view Frame_Head = "0xA5 0x00 0x00 00557 ";
+constexpr std::string_view Stream_Frame_Head = "0xA5 0x00 0x00 00557 ";
 constexpr std::string_view Data_Key = "DATA ";
 // "DATA " and the closing ";" around the items, counted in the payload length.
 constexpr std::size_t Data_Payload_Extra = 6;
@@ -60,7 +60,7 @@ bool Format_Live_Frame(Reply_Text& frame, std::string_view items) {
     char length[24];
     auto [end, error] = std::to_chars(length, length + sizeof length, items.size() + Data_Payload_Extra);
     frame.Clear();
-    return error == std::errc() && frame.Append(Frame_Head) &&
+    return error == std::errc() && frame.Append(Stream_Frame_Head) &&
            frame.Append(std::string_view(length, static_cast<std::size_t>(end - length))) && frame.Append(' ') &&
            frame.Append(Data_Key) && frame.Append(items) && frame.Append("; ");
 }

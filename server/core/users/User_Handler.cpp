@@ -15,9 +15,9 @@ constexpr std::uint16_t Login_Code = 501;
 constexpr std::uint16_t Logout_Code = 502;
 constexpr std::uint16_t Add_Code = 503;
 constexpr std::uint16_t Ask_Code = 504;
-constexpr std::uint16_t List_Code = 505;
+constexpr std::uint16_t User_List_Code = 505;
 constexpr std::uint16_t Password_Code = 506;
-constexpr std::uint16_t Delete_Code = 507;
+constexpr std::uint16_t User_Delete_Code = 507;
 constexpr std::uint16_t Role_List_Code = 508;
 constexpr std::uint16_t Role_Add_Code = 509;
 constexpr std::uint16_t Role_Remove_Code = 510;
@@ -135,14 +135,14 @@ int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request
             if (refused || !Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
             break;
         }
-        case List_Code:
+        case User_List_Code:
             List_Accounts(position, *first, payload);
             if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
             break;
         case Password_Code:
             Format_Error_Frame(reply, code, Change_Password(position, first));
             break;
-        case Delete_Code:
+        case User_Delete_Code:
             Format_Error_Frame(reply, code, Delete_Account(position, first));
             break;
         case Role_List_Code:

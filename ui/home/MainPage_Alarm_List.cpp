@@ -1,0 +1,455 @@
+// The alarm list's handlers: the alarm table's toolbar (Back, Add, Edit, Delete, Enable,
+// Disable, Help, scrolling), the active-alarm page's toolbar with the history, the status bar's
+// four alarm buttons with their pop-up, and the delete bar's Cancel. Enable and Disable tell the
+// acquisition engine through "AlarmDisable_Info" which alarms to switch.
+
+#include <string>
+#include <string_view>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/trace/Trace.h"
+#include "settings/Area_List.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+#include "ui/setup/Alarm_Page_Interfaces.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// A full queue means the engine is stalled or gone: the handler goes on rather than hang the
+// screen, and the failure is traced by the write.
+constexpr platform::Milliseconds Alarm_State_Write_Ms = 500;
+constexpr int Rows_In_View = 5;
+
+HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+bool Is_Shown(const std::shared_ptr<Element>& element) {
+    return element && element->Get_Visibility() == Visibility::Visible;
+}
+
+void Enable(const std::shared_ptr<Element>& element, bool enabled) {
+    if (element) element->Set_Is_Enabled(enabled);
+}
+
+std::shared_ptr<Element> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
+    return page ? page->Find_Name(name) : nullptr;
+}
+
+// The alarm lists that a pending delete keeps still, on whichever of the pages exist.
+void Enable_Alarm_Lists(MainPage& page, bool enabled) {
+    Enable(Part_Of(page.pAlarmSettings, L"SelectAllAlarm"), enabled);
+    Enable(Part_Of(page.pAlarmSettings, L"Alarms"), enabled);
+    Enable(Part_Of(page.pAlarmHistory, L"AlarmHistoryList"), enabled);
+    Enable(Part_Of(page.pAddAlarm, L"ChannelListAlarm"), enabled);
+    Enable(Part_Of(page.pActiveAlarm, L"Alarms"), enabled);
+}
+
+// A sub-page made when missing, spanning the content area, in the theme's state; `add` puts it
+// into the content area when it is not there yet.
+void Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& slot, std::wstring_view class_name) {
+    if (!slot) {
+        slot = page.Create_Sub_Page(class_name);
+        return;
+    }
+    if (!page.homeContentChildren.Contains(*slot)) {
+        (void)page.homeContentChildren.Add(slot);
+        slot->Set_Grid_Column_Span(10);
+        slot->Set_Grid_Row_Span(10);
+        (void)slot->Go_To_State(page.themeColour.load() == 1 ? L"White" : L"Black");
+    }
+}
+
+// The shared toolbar as the alarm editor uses it: Save and Cancel.
+void Show_Editor_Toolbar(MainPage& page) {
+    Show(page.pAlarmSettings, false);
+    Show(page.SaveApplyCancelToolbar, true);
+    Show(page.Save, true);
+    Show(page.Apply, false);
+    if (page.Cancel) page.Cancel->Set_Content(Message_Text(L"HOME_TBI_114"));
+    if (page.SaveApplyText) page.SaveApplyText->Set_Text(L"");
+    page.saveApplyContext = 1;
+}
+
+void Set_Editor_Title(MainPage& page, const wchar_t* id) {
+    if (const auto title = page.pAddAlarm ? page.pAddAlarm->Find<TextBlock>(L"textBlock") : nullptr) title->Set_Text(Message_Text(id));
+}
+
+bool Is_Checked_Row(const std::shared_ptr<Property_Bag>& row) { return row && row->Get_Bool(L"AlarmSelected"); }
+
+// The alarm's output 0-3 from the row's "AlarmOutput" text; -1 for "None" or any other text.
+int Output_Of(const std::wstring& text) {
+    if (text.size() != 1 || text[0] < L'1' || text[0] > L'4') return -1;
+    return text[0] - L'1';
+}
+
+// Stores alarm `index` of the library's list again with its enable flag changed.
+void Store_Enable_Flag(int index, std::uint8_t enable) {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    const int count = Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count);
+    if (index < 0 || index >= count) {
+        platform::trace::Debug_Output("KAVRIui: alarm " + std::to_string(index) + " is not in the stored list");
+        return;
+    }
+    Param_Store::Alarm_Parameters record = alarms.Records[index];
+    record.Enable = enable;
+    record.Alarm_Slot = 0;
+    (void)mapper->Alarm_Param_Set(record, index);
+}
+
+void Tell_Engine(MainPage& page, int index) {
+    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, index, Alarm_State_Write_Ms)) {
+        platform::trace::Debug_Output("KAVRIui: the engine was not told about alarm " + std::to_string(index));
+    }
+}
+
+void Set_Named_Event(std::wstring_view name) {
+    auto event = platform::Named_Event::Create_Or_Open(name);
+    if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: an alarm switch event cannot be set");
+}
+
+// The list shows the rows from `top` on: the rows above it are collapsed.
+void Scroll_To(const std::shared_ptr<UserControl>& page, int row) {
+    const auto list = page ? page->Find<Items_Control>(L"Alarms") : nullptr;
+    if (!list) return;
+    const int n = static_cast<int>(list->Item_Count());
+    if (row < 0 || row >= n) return;
+    int top = 0;
+    while (top < n && !Is_Shown(list->Get_Item(static_cast<std::size_t>(top)))) ++top;
+    if (row < top) top = row;
+    else if (row >= top + Rows_In_View) top = row - Rows_In_View + 1;
+    for (int i = 0; i < n; ++i) Show(list->Get_Item(static_cast<std::size_t>(i)), i >= top);
+}
+
+int Alarm_Rows_Shown(const MainPage& page) {
+    const auto list = page.pAlarmSettings ? page.pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+    return list ? static_cast<int>(list->Item_Count()) : 0;
+}
+
+}  // namespace
+
+void MainPage::Disable_Checked_Alarms() {
+    for (std::size_t i = 0; m_pAlarmCollection && i < (*m_pAlarmCollection)->Size(); ++i) {
+        const auto row = (*m_pAlarmCollection)->Get(i);
+        if (!Is_Checked_Row(row)) continue;
+        const int index = static_cast<int>(i);
+        (void)row->Set_Value(L"AlarmStatus", std::wstring(L"Disabled"));
+        Enable(EditAlarm, true);
+        Enable(DeleteAlarm, true);
+        if (i < alarmEnabledTable.size()) {
+            std::lock_guard guard(Alarm_Tables_Lock());
+            alarmEnabledTable[i] = 0;
+        }
+        if (const int output = Output_Of(row->Get_Text(L"AlarmOutput")); output >= 0) {
+            (void)Update_Alarm_Indication(output, 0, -1, 0, index);
+        }
+        Tell_Engine(*this, index);
+        Store_Enable_Flag(index, 0);
+    }
+    Set_Named_Event(named_objects::Disable_Alarm);
+    Enable_Alarm_Lists(*this, true);
+}
+
+HRESULT MainPage::Disable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
+    Disable_Checked_Alarms();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Enable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
+    Show(Home_AlarmOptions, false);
+    for (std::size_t i = 0; m_pAlarmCollection && i < (*m_pAlarmCollection)->Size(); ++i) {
+        const auto row = (*m_pAlarmCollection)->Get(i);
+        if (!Is_Checked_Row(row)) continue;
+        const int index = static_cast<int>(i);
+        (void)row->Set_Value(L"AlarmStatus", std::wstring(L"Enabled"));
+        Enable(EditAlarm, false);
+        Enable(DeleteAlarm, false);
+        if (i < alarmEnabledTable.size()) {
+            std::lock_guard guard(Alarm_Tables_Lock());
+            alarmEnabledTable[i] = 1;
+        }
+        Tell_Engine(*this, index);
+        Store_Enable_Flag(index, 1);
+    }
+    Set_Named_Event(named_objects::Enable_Alarm);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) {
+    if (pAlarmSettings && pAlarmSettings->Find_Name(L"Alarms") && m_pAlarmCollection) {
+        for (std::size_t i = 0; i < (*m_pAlarmCollection)->Size(); ++i) {
+            const auto row = (*m_pAlarmCollection)->Get(i);
+            if (!Is_Checked_Row(row)) continue;
+            // Past the row's check rule: the count is lowered here, and the event set once below.
+            (void)row->Set_Property(L"AlarmSelected", false);
+            ::AlarmSetting::Decrement_Checked_Count();
+        }
+    }
+    (void)Signal_Home_Event(Slot_Alarm_Select);
+    if (pAlarmSettings && homeContentChildren.Contains(*pAlarmSettings)) (void)homeContentChildren.Remove(pAlarmSettings);
+    Show(AlarmSettingsToolbar, false);
+    (void)Reset_Main_Page();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
+    isAlarmEdit = 0;
+    Show_Editor_Toolbar(*this);
+    Open_Sub_Page(*this, pAddAlarm, L"AddAlarm");
+    Set_Editor_Title(*this, L"ALM_TBI_200");
+    if (auto* editor = dynamic_cast<Alarm_Editor_Page*>(pAddAlarm.get())) editor->BindData();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
+    Show_Editor_Toolbar(*this);
+    isAlarmEdit = 1;
+    Open_Sub_Page(*this, pAddAlarm, L"AddAlarm");
+    if (pAddAlarm) (void)pAddAlarm->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    Set_Editor_Title(*this, L"ALM_TBI_201");
+    auto* editor = dynamic_cast<Alarm_Editor_Page*>(pAddAlarm.get());
+    if (editor) editor->BindData();
+    const auto list = pAlarmSettings ? pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+    const auto rows = list ? list->Get_Items_Source() : nullptr;
+    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (!Is_Checked_Row(row)) {
+            editAlarmIndex = -1;
+            continue;
+        }
+        editAlarmIndex = static_cast<int>(i);
+        const auto flag = [&row](std::wstring_view name) -> std::uint8_t { return row->Get_Bool(name) ? 1 : 0; };
+        if (editor) {
+            editor->FillDetails(row->Get_Text(L"ChannelName"), row->Get_Text(L"Detection"), row->Get_Text(L"Threshold"),
+                                row->Get_Text(L"Hysteresis"), flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
+                                flag(L"AlarmIndicator"), row->Get_Text(L"LatchedAlarm"), row->Get_Text(L"SensorCheck"),
+                                row->Get_Text(L"AlarmOutput"));
+        }
+        break;
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeleteAlarm_Click(Element* sender, Routed_Event_Args* args) {
+    Show(DeleteCancelToolbar, true);
+    Enable_Alarm_Lists(*this, false);
+    if (DeleteText) DeleteText->Set_Text(Message_Text(L"15143"));
+    saveApplyContext = 8;
+    deleteContext = 9;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
+    Enable(Part_Of(pTS_ThresholdList, L"multiThresholdSelect"), true);
+    Enable(Part_Of(pTS_ThresholdList, L"ThresholdList"), true);
+    Enable(Part_Of(pChannelList, L"SelectAllChannels"), true);
+    Enable(Part_Of(pChannelList, L"Channels"), true);
+    Enable_Alarm_Lists(*this, true);
+    deleteContext = -1;
+    Show(DeleteCancelToolbar, false);
+    Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
+    Enable(Part_Of(pUserManagement, L"UserList"), true);
+    Enable(Part_Of(pStoredFiles, L"StoredList"), true);
+    Enable(Part_Of(pStoredFiles, L"SelectAllStorageFiles"), true);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AlarmListScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    if (Alarm_Rows_Shown(*this) > Rows_In_View) {
+        Scroll_State& s = alarmListScroll;
+        if (s.row > 0) {
+            if (s.direction == -1) {
+                --s.row;
+            } else {
+                s.row -= Rows_In_View;
+                s.direction = -1;
+            }
+        } else {
+            s.row = 0;
+        }
+        Scroll_To(pAlarmSettings, s.row);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    const int n = Alarm_Rows_Shown(*this);
+    if (n > Rows_In_View) {
+        Scroll_State& s = alarmListScroll;
+        if (s.row < n) {
+            if (s.direction == -1) {
+                s.row += Rows_In_View;
+                s.direction = 1;
+            } else {
+                ++s.row;
+            }
+        }
+        Scroll_To(pAlarmSettings, s.row);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) {
+    if (pActiveAlarm && Is_Shown(pActiveAlarm)) {
+        Show(Part_Of(pActiveAlarm, L"HelpScreen"), true);
+        Show(BackToolbar, true);
+        helpContext = 2;
+    }
+    if (pAlarmSettings && Is_Shown(pAlarmSettings)) {
+        Show(Part_Of(pAlarmSettings, L"HelpScreen"), true);
+        Show(BackToolbar, true);
+        helpContext = 7;
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Alarm_Button_Click(Element* sender, Routed_Event_Args* args) {
+    if (Get_Channel_Count() > 0) {
+        for (const auto& popup : {Home_SettingOptions, Home_LoggingOption, Home_ChannelGroups, Home_LoginOptions,
+                                  Home_ViewChanger, Home_HelpOptions, Home_MemoryType}) {
+            Show(popup, false);
+        }
+        Show(Home_AlarmOptions, !Is_Shown(Home_AlarmOptions));
+    } else {
+        (void)Show_Info_Message(Message_Text(L"15084"));
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Alarm1_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
+HRESULT MainPage::Alarm2_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
+HRESULT MainPage::Alarm3_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
+HRESULT MainPage::Alarm4_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
+
+HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
+    if (saveApplyContext.load() == 10) {
+        (void)Show_Info_Message(Message_Text(L"15005"));
+        return Handler_Result(sender, args);
+    }
+    const std::size_t noted = m_pAlarmCollection ? (*m_pAlarmCollection)->Size() : 0;
+    (void)Reset_Main_Page();
+    Show(Home_Tool_Collapsed, false);
+    Show(Home_Tool_Expanded, false);
+    Show(pGraph, false);
+    Show(pStatistics, false);
+    Show(AlarmSettingsToolbar, true);
+    if (!pAlarmSettings) pAlarmSettings = Create_Sub_Page(L"AlarmSettings");
+    if (pAlarmSettings) {
+        Open_Sub_Page(*this, pAlarmSettings, L"AlarmSettings");
+        Show(pAlarmSettings, true);
+    }
+    if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    for (std::size_t i = 0; i < noted && i < alarmEnabledTable.size(); ++i) {
+        std::uint8_t enabled = 0;
+        {
+            std::lock_guard guard(Alarm_Tables_Lock());
+            enabled = alarmEnabledTable[i];
+        }
+        if (const auto row = (*m_pAlarmCollection)->Get(i)) {
+            (void)row->Set_Value(L"AlarmStatus", std::wstring(enabled == 1 ? L"Enabled" : L"Disabled"));
+        }
+    }
+    if (!m_pAlarmData) {
+        auto context = std::make_shared<::AlarmSetting>();
+        (void)context->Initialize(L"", L"", L"", L"", L"", false, false, false, false, L"", L"", L"", L"");
+        (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
+        m_pAlarmData = std::move(context);
+        if (const auto list = Part_Of(pAlarmSettings, L"Alarms")) list->Set_Data_Context(m_pAlarmData);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
+    Show(pActiveAlarm, false);
+    Show(AlarmHistory, false);
+    isAlarmHistoryOpen = 1;
+    if (!pAlarmHistory) {
+        pAlarmHistory = Create_Sub_Page(L"AlarmHistory");
+        // Made and added here; it is added again below only after Back took it out.
+    }
+    // The history is read again from its file: the engine appends to it while the device runs,
+    // and a list read at the log-in would miss every alarm since.
+    Initialize_AlarmHistory();
+    if (const auto list = Part_Of(pAlarmHistory, L"AlarmHistoryList")) list->Set_Data_Context(m_pAlarmHistoryContext);
+    if (pAlarmHistory && !homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Add(pAlarmHistory);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args) {
+    if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
+        if (Is_Shown(Part_Of(pAlarmHistory, L"HelpScreen"))) {
+            Show(Part_Of(pAlarmHistory, L"HelpScreen"), false);
+            for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp}) Show(button, true);
+        } else {
+            Show(AlarmHistory, true);
+            Show(pActiveAlarm, true);
+            if (homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Remove(pAlarmHistory);
+            isAlarmHistoryOpen = 0;
+        }
+    } else if (Is_Shown(Part_Of(pActiveAlarm, L"HelpScreen"))) {
+        Show(Part_Of(pActiveAlarm, L"HelpScreen"), false);
+        for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp}) Show(button, true);
+    } else {
+        if (pActiveAlarm && homeContentChildren.Contains(*pActiveAlarm)) (void)homeContentChildren.Remove(pActiveAlarm);
+        Show(ActiveAlarmToolbar, false);
+    }
+    (void)Reset_Main_Page();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::ActiveAlarmHelp_Click(Element* sender, Routed_Event_Args* args) {
+    if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
+        Show(Part_Of(pAlarmHistory, L"HelpScreen"), true);
+    } else if (pActiveAlarm) {
+        Show(Part_Of(pActiveAlarm, L"HelpScreen"), true);
+    }
+    for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp}) Show(button, false);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::ActiveAlarmScrollUp_Click(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }
+HRESULT MainPage::ActiveAlarmScrollDown_Click(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }
+
+void MainPage::Open_Active_Alarm_Page() {
+    auto& shown = extraAlarmCollections[0];
+    if (!shown) shown = std::make_shared<Row_List<::AlarmSetting>>();
+    (*shown)->Clear();
+    for (std::size_t i = 0; m_pAlarmCollection && i < (*m_pAlarmCollection)->Size() && i < alarmEnabledTable.size(); ++i) {
+        bool raised = false;
+        {
+            std::lock_guard guard(Alarm_Tables_Lock());
+            for (const auto& output : alarmIdicationTable) raised = raised || output[i] >= 0;
+            raised = raised && alarmEnabledTable[i] == 1;
+        }
+        if (!raised) continue;
+        const auto source = (*m_pAlarmCollection)->Get(i);
+        auto row = std::make_shared<::AlarmSetting>();
+        (void)row->Initialize(source->Get_Text(L"ChannelName"), source->Get_Text(L"ChannelNumber"),
+                              source->Get_Text(L"Detection"), source->Get_Text(L"Threshold"),
+                              source->Get_Text(L"Hysteresis"), source->Get_Bool(L"ScreenShot"),
+                              source->Get_Bool(L"SendEmail"), source->Get_Bool(L"Buzzer"),
+                              source->Get_Bool(L"AlarmIndicator"), source->Get_Text(L"LatchedAlarm"),
+                              source->Get_Text(L"SensorCheck"), source->Get_Text(L"AlarmOutput"),
+                              source->Get_Text(L"AlarmStatus"));
+        (*shown)->Append(std::move(row));
+    }
+    Open_Sub_Page(*this, pActiveAlarm, L"ActiveAlarm");
+    Show(pActiveAlarm, true);
+    auto context = std::make_shared<::AlarmSetting>();
+    (void)context->InitializeProperties();
+    (void)context->Set_Value(L"AlarmShowList", std::static_pointer_cast<Observable_Collection_Base>(shown->Get_Collection()));
+    if (const auto list = Part_Of(pActiveAlarm, L"Alarms")) list->Set_Data_Context(context);
+    Show(ActiveAlarmToolbar, true);
+    for (const auto& button : {AlarmHistory, ActiveAlarmHelp}) Show(button, true);
+}

@@ -1,0 +1,496 @@
+// Opening and leaving the settings pages: the settings pop-up's four buttons, the device
+// settings' tabs and toolbar, the Back button of every help screen, the log-in screen's
+// language list, the statistics reset and the review toolbar's annotate button.
+
+#include <array>
+
+#include "platform/power/Power.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/MainPage_Toolbar.h"
+
+using namespace platform::xaml;
+using namespace home_steps;
+
+namespace {
+
+// Device-settings tabs by MainPage::deviceSettingsTab.
+constexpr int Tab_None = -1;
+constexpr int Tab_About = 10;
+constexpr int Tab_Communication = 11;
+constexpr int Tab_Display = 12;
+constexpr int Tab_Diagnostics = 13;
+constexpr int Tab_Language = 14;
+constexpr int Tab_Screen_Options = 15;
+
+constexpr int Context_Pages = 0;
+
+constexpr int Log_Free_Running = 0;
+constexpr int Log_Logging = 2;
+
+void Clear_Content_For_Page(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
+}
+
+// A tab's page leaves: taken out of the content area and let go.
+void Close_Tab_Page(MainPage& page, std::shared_ptr<UserControl>& member) {
+    if (Among(page.homeContentChildren, member)) Remove_And_Release(page.homeContentChildren, member);
+}
+
+// The help screens that Back closes, by MainPage::helpContext: the page member (empty: the home
+// page's own element), the help element's name, whether it goes back to its top.
+struct Help_Row {
+    int context;
+    std::shared_ptr<UserControl> MainPage::*page;
+    const wchar_t* help;
+    bool to_top;
+};
+const std::array<Help_Row, 21> Page_Helps = {{
+    {2, &MainPage::pActiveAlarm, L"HelpScreen", false},
+    {3, &MainPage::pAddAlarm, L"HelpScreen", true},
+    {4, &MainPage::pAddChannel_DataRange, L"HelpScreen", true},
+    {5, &MainPage::pAddChannel_InputSetup, L"HelpScreen", true},
+    {7, &MainPage::pAlarmSettings, L"HelpScreen", true},
+    {8, &MainPage::pChannelList, L"HelpScreen", true},
+    {9, &MainPage::pDataSessionSettings, L"HelpScreen", true},
+    {11, &MainPage::pDS_Communication, L"HelpScreen", false},
+    {13, &MainPage::pDS_Diagnostic, L"HelpScreen", true},
+    {14, &MainPage::pDS_Language, L"HelpScreen", true},
+    {15, &MainPage::pDS_ScreenOpt, L"HelpScreen", true},
+    {16, &MainPage::pDisplayChannelSelect, L"HelpScreen", true},
+    {17, &MainPage::pReviewMode, L"HelpScreen", true},
+    {18, &MainPage::pStoredFiles, L"HelpScreen", true},
+    {19, &MainPage::pTriggerSettings, L"HelpScreen", true},
+    {20, &MainPage::pTS_AddThreshold, L"HelpScreen", false},
+    {21, &MainPage::pTS_ThresholdList, L"HelpScreen", false},
+    {22, &MainPage::pUserManagement, L"HelpScreen", true},
+    {25, &MainPage::pUserManagement, L"HelpScreen", true},
+    {27, &MainPage::pUserManagement, L"HelpScreen", true},
+    {28, &MainPage::pUserManagement, L"HelpScreen", true},
+}};
+
+// A help text closed. Those marked "to top" start at their top when shown again: this
+// runtime's scroll viewers show their content from the top each time they are shown.
+void Collapse_Help(const std::shared_ptr<Element>& help, bool /*to_top*/) {
+    if (help) help->Set_Visibility(Visibility::Collapsed);
+}
+
+}  // namespace
+
+// ---- The settings pop-up ----------------------------------------------------------------------------
+
+HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args) {
+    Clear_Content_For_Page(*this);
+    Show(SaveApplyCancelToolbar);
+    Collapse(Save);
+    Show(Apply);
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    saveApplyContext = Context_Pages;
+    if (!pTriggerSettings) {
+        if (!Prepare_Page(*this, pTriggerSettings, L"TriggerSettings")) return Handler_Result(sender, args);
+    } else {
+        (void)pTriggerSettings->Go_To_State(Theme_State(*this));
+    }
+    pTriggerSettings->Set_Visibility(Visibility::Visible);
+    const auto triggers = Configuration_Setting_Mapper::get_Instance()->Trigger_Param_Get();
+    Map_Trigger_Parameter_List(triggers);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
+    Show(AlarmSettingsToolbar);
+    if (!Prepare_Page(*this, pAlarmSettings, L"AlarmSettings")) return Handler_Result(sender, args);
+    if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    if (const auto all = Part_Of<ToggleButton>(pAlarmSettings, L"SelectAllAlarm")) all->Set_Is_Checked(false);
+    if (!m_pAlarmData) {
+        auto context = std::make_shared<::AlarmSetting>();
+        (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
+        m_pAlarmData = context;
+    }
+    if (auto* row = dynamic_cast<::AlarmSetting*>(m_pAlarmData.get()))
+        (void)row->SetCollection(m_pAlarmCollection->Get_Collection());
+    if (const auto list = Part_Of(pAlarmSettings, L"Alarms")) list->Set_Data_Context(m_pAlarmData);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* args) {
+    Clear_Content_For_Page(*this);
+    Show(SaveApplyCancelToolbar);
+    Show(Save);
+    Collapse(Apply);
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    saveApplyContext = Context_Pages;
+    if (!pDataSessionSettings) {
+        if (!Prepare_Page(*this, pDataSessionSettings, L"DataSessionSettings")) return Handler_Result(sender, args);
+    } else {
+        pDataSessionSettings->Set_Visibility(Visibility::Visible);
+        (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
+    }
+    // The rate lists (DataSessionSettings::SetSamplingList, SetLoggingList) are the page's own.
+    Data_Session_Load_Parameters(false);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) {
+    Clear_Content_For_Page(*this);
+    Show(DeviceSettingsToolbar);
+    // Checking the tab may open a language page of its own (its Checked handler finds the
+    // member empty); the fresh page below replaces it, so that one is taken out first.
+    if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
+    Close_Tab_Page(*this, pDS_Language);
+    pDS_Language.reset();
+    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Language", L"DeviceSettings_Lang"))
+        return Handler_Result(sender, args);
+    if (!Visible(DeviceSettings_Help)) Show(DeviceSettings_Help);
+    if (Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Role() == 0) {
+        Show(DeviceSettings_UserManagement);
+    } else {
+        Collapse(DeviceSettings_UserManagement);
+    }
+    Language_Load_Parameters();
+    if (const auto twelve = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
+        twelve->Set_Is_Checked(true);
+    (void)DeviceSettings_Language_Checked(nullptr, nullptr);
+    return Handler_Result(sender, args);
+}
+
+// ---- Device-settings tabs ------------------------------------------------------------------------------
+
+HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_Args* args) {
+    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Language", L"DeviceSettings_Lang"))
+        return Handler_Result(sender, args);
+    pDS_Language->Set_Visibility(Visibility::Visible);
+    Reset_Popups();
+    const int mode = logMode.load();
+    if (mode == Log_Logging || mode == Log_Free_Running) {
+        const bool free = mode == Log_Free_Running;
+        for (const wchar_t* name : {L"Language", L"Day", L"Month", L"Year", L"TimeFormat_12", L"TimeFormat_24",
+                                    L"Time_Hour", L"Time_Minute", L"AM_PM_Selector"}) {
+            Enable(Part_Of(pDS_Language, name), free);
+        }
+        if (free) {
+            Collapse(Part_Of(pDS_Language, L"LoggingModeText"));
+            Show(DeviceSettings_Save);
+        } else {
+            Show(Part_Of(pDS_Language, L"LoggingModeText"));
+        }
+    }
+    Language_Load_Parameters();
+    if (const auto format = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
+        format->Set_Is_Checked(true);
+    Enable(DeviceSettings_Save, false);
+    deviceSettingsTab = Tab_Language;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Language_Unchecked(Element* sender, Routed_Event_Args* args) {
+    if (Among(homeContentChildren, pDS_Language)) {
+        pDS_Language->Set_Visibility(Visibility::Collapsed);
+        Collapse(DeviceSettings_Save);
+        Close_Tab_Page(*this, pDS_Language);
+    }
+    deviceSettingsTab = Tab_None;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_Event_Args* args) {
+    if (Prepare_Page(*this, pDS_ScreenOpt, L"DeviceSettings_ScreenOpt", L"DeviceSettings_ScreenOpt")) {
+        pDS_ScreenOpt->Set_Visibility(Visibility::Visible);
+        Reset_Popups();
+        Screen_Option_Load_Parameters();
+    }
+    deviceSettingsTab = Tab_Screen_Options;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed_Event_Args* args) {
+    // The page is kept and shown again as it was.
+    if (Among(homeContentChildren, pDS_ScreenOpt)) {
+        Screen_Option_Save_Parameters();
+        (void)homeContentChildren.Remove(pDS_ScreenOpt);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
+    (void)Prepare_Page(*this, pDS_Contrast, L"DeviceSettings_Contrast", L"DeviceSettings_Contrast");
+    deviceSettingsTab = Tab_Display;
+    Screen_Option_Load_Parameters();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event_Args* args) {
+    if (Among(homeContentChildren, pDS_Contrast)) {
+        Screen_Option_Save_Parameters();
+    }
+    Close_Tab_Page(*this, pDS_Contrast);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
+    Communication_Load_Parameters();
+    if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Communication", L"DeviceSettings_Comm")) Reset_Popups();
+    deviceSettingsTab = Tab_Communication;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed_Event_Args* args) {
+    Communication_Leave_Page();
+    Close_Tab_Page(*this, pDS_Communication);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Event_Args* args) {
+    if (Prepare_Page(*this, pDS_Diagnostic, L"DeviceSettings_Diagnostic", L"DeviceSettings_Diag")) {
+        Reset_Popups();
+        const int mode = logMode.load();
+        if (mode == Log_Logging || mode == Log_Free_Running)
+            Enable(Part_Of(pDS_Diagnostic, L"Diagnostic"), mode == Log_Free_Running);
+    }
+    deviceSettingsTab = Tab_Diagnostics;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Diagnostics_Unchecked(Element* sender, Routed_Event_Args* args) {
+    Close_Tab_Page(*this, pDS_Diagnostic);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Args* args) {
+    if (Prepare_Page(*this, pDS_About, L"DeviceSettings_About", L"DeviceSettings_Abt")) {
+        Collapse(Part_Of(pDS_About, L"grid1"));
+        Show(Part_Of(pDS_About, L"grid"));
+    }
+    Show(DeviceSettings_Help);
+    if (Visible(Home_HelpOptions)) Collapse(Home_HelpOptions);
+    deviceSettingsTab = Tab_About;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_Args* args) {
+    if (Among(homeContentChildren, pDS_About)) {
+        Collapse(Part_Of(pDS_About, L"grid"));
+        Show(DeviceSettings_Help);
+        Close_Tab_Page(*this, pDS_About);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_Event_Args* args) {
+    Collapse(DeviceSettingsToolbar);
+    Show(UserToolbar);
+    if (!Prepare_Page(*this, pUserManagement, L"UserManagement")) return Handler_Result(sender, args);
+    (void)pUserManagement->Go_To_State(L"Users");
+    Reset_Popups();
+    pUserManagement->Set_Visibility(Visibility::Visible);
+    if (!m_pUserCollection) m_pUserCollection = std::make_shared<Row_List<UserData>>();
+    if (!m_pUserContext) {
+        auto context = std::make_shared<UserData>();
+        (void)context->Initialize(L"", L"", L"");
+        m_pUserContext = context;
+    }
+    if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get())) (void)row->SetCollection(m_pUserCollection->Get_Collection());
+    if (const auto list = Part_Of(pUserManagement, L"UserList")) list->Set_Data_Context(m_pUserContext);
+    const bool scroll = (*m_pUserCollection)->Size() > 5;
+    for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
+        if (scroll) {
+            Show(button);
+        } else {
+            Collapse(button);
+        }
+    }
+    Collapse(Part_Of(pUserManagement, L"ChangePasswordGrid"));
+    Show(Part_Of(pUserManagement, L"UserListGrid"));
+    Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
+    Enable(Part_Of(pUserManagement, L"UserList"), true);
+    Enable(ChangePassword, false);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_CalibrateScreen_Checked(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_CalibrateScreen_Unchecked(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Save_Click(Element* sender, Routed_Event_Args* args) {
+    if (Among(homeContentChildren, pDS_Language)) {
+        Language_Save_Parameters(false);
+        (void)Show_Info_Message(Message_Text(L"15013"));
+        Enable(DeviceSettings_Save, false);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettings_Help_Click(Element* sender, Routed_Event_Args* args) {
+    struct Tab_Help {
+        int tab;
+        std::shared_ptr<UserControl> MainPage::*page;
+    };
+    static const std::array<Tab_Help, 5> Tab_Helps = {{
+        {Tab_Language, &MainPage::pDS_Language},
+        {Tab_About, &MainPage::pDS_About},
+        {Tab_Communication, &MainPage::pDS_Communication},
+        {Tab_Diagnostics, &MainPage::pDS_Diagnostic},
+        {Tab_Screen_Options, &MainPage::pDS_ScreenOpt},
+    }};
+    const int tab = deviceSettingsTab.load();
+    for (const Tab_Help& row : Tab_Helps) {
+        if (row.tab != tab) continue;
+        const auto& page = this->*row.page;
+        if (!page || page->Get_Visibility() != Visibility::Visible) break;
+        Show(Part_Of(page, L"HelpScreen"));
+        if (tab == Tab_About) Show(Part_Of(page, L"HelpScreen_About"));
+        Show(BackToolbar);
+        helpContext = tab;
+        break;
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DeviceSettingsBack_Click(Element* sender, Routed_Event_Args* args) {
+    (void)Close_Device_Settings();
+    return Handler_Result(sender, args);
+}
+
+// ---- Back from a help screen ---------------------------------------------------------------------------
+
+HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
+    const int context = helpContext.load();
+    bool closed = true;
+    switch (context) {
+        case 0:
+            Collapse_Help(Home_HelpScreen, true);
+            Collapse_All({Back_ScrollUp, Back_ScrollDown, Home_HelpOptions});
+            break;
+        case 10:
+            Collapse_Help(Part_Of(pDS_About, L"HelpScreen"), true);
+            Collapse_All({Part_Of(pDS_About, L"HelpScreen_About"), Part_Of(pDS_About, L"HelpScreen_FirmwareUpgrade")});
+            break;
+        case 23:
+            // The about page opened from the help options: Back leaves it altogether.
+            if (Among(homeContentChildren, pDS_About)) {
+                Remove_And_Release(homeContentChildren, pDS_About);
+                Collapse_All({BackToolbar, Home_HelpOptions});
+            }
+            helpContext = -1;
+            return Handler_Result(sender, args);
+        case 24:
+            Show(StoredFilesToolbar);
+            Show(pStoredFiles);
+            reviewBitmap.reset();
+            if (reviewImage && homeContentChildren.Contains(*reviewImage)) (void)homeContentChildren.Remove(reviewImage);
+            reviewImage.reset();
+            break;
+        case 26: {
+            const std::array<std::shared_ptr<Element>, 4> view_help = {HelpScreen_Waveform, HelpScreen_WaveformTable,
+                                                                       HelpScreen_Table, HelpScreen_Digital};
+            const int view = homeView.load();
+            if (view >= 0 && view < 4) Show(view_help[static_cast<std::size_t>(view)]);
+            Show(Home_Ink);
+            Collapse(HelpScreen_Annotate);
+            Collapse_Help(Home_HelpScreen, true);
+            break;
+        }
+        case 29: Collapse_Help(Part_Of(pReviewModeDispCh, L"HelpScreen"), true); break;
+        default: {
+            closed = false;
+            for (const Help_Row& row : Page_Helps) {
+                if (row.context != context) continue;
+                Collapse_Help(Part_Of(this->*row.page, row.help), row.to_top);
+                if (context == 18) storedFilesShowInternal = 1;
+                if (context == 27) Show(SubmitCancelToolbar);
+                closed = true;
+                break;
+            }
+            break;
+        }
+    }
+    if (closed) {
+        Collapse(BackToolbar);
+        helpContext = -1;
+    }
+    return Handler_Result(sender, args);
+}
+
+// ---- The log-in screen's language list ----------------------------------------------------------------
+
+HRESULT MainPage::ChangeLanguage_Click(Element* sender, Routed_Event_Args* args) {
+    Show(LanguageScreen);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Cancel_Language_Change_Click(Element* sender, Routed_Event_Args* args) {
+    Collapse(LanguageScreen);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::LanguageList_SelectionChanged(Element* sender, Routed_Event_Args* args) {
+    Show(Restart_Language_Change);
+    return Handler_Result(sender, args);
+}
+
+namespace {
+
+void Scroll_Language_List(MainPage& page, bool up) {
+    if (!page.LanguageList) return;
+    home_toolbar::Language_Scroll scroll{page.languageListScroll.row, page.languageListScroll.direction};
+    (void)home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
+    page.languageListScroll = {scroll.index, scroll.direction};
+    // The six entries fit the list's box, so there is nothing to move into view here.
+}
+
+}  // namespace
+
+HRESULT MainPage::Language_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    Scroll_Language_List(*this, true);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Language_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    Scroll_Language_List(*this, false);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Restart_Language_Change_Click(Element* sender, Routed_Event_Args* args) {
+    const int index = LanguageList ? LanguageList->Get_Selected_Index() : -1;
+    // With no entry chosen the library would store an empty record as the language and clock
+    // settings: nothing is changed.
+    if (index < 0) return Handler_Result(sender, args);
+    // The restart would cut an armed or running log mid-file.
+    if (logMode.load() != Log_Free_Running) {
+        (void)Show_Info_Message(Message_Text(L"15142"));
+        return Handler_Result(sender, args);
+    }
+    Param_Store::Language_Parameters record{};
+    record.Language_Index = index;
+    (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
+    (void)platform::power::Set_System_Power_State({}, platform::power::Power_State_Reset, 0);
+    return Handler_Result(sender, args);
+}
+
+// ---- Statistics reset and the review toolbar's annotate button --------------------------------------
+
+HRESULT MainPage::ResetStat_Click(Element* sender, Routed_Event_Args* args) {
+    Reset_Statistics();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Review_Annotate_Click(Element* sender, Routed_Event_Args* args) {
+    Show(Home_Ink);
+    Collapse(ReviewModeToolbar);
+    Show(AnnotateToolbar);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::btnZoomIn_Click_2(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }
+
+HRESULT MainPage::btnZoomOut_Click_2(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }

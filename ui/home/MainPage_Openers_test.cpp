@@ -1,0 +1,305 @@
+// Opening and leaving the settings pages as the operator does it, on the page's own markup with
+// the real settings library: the settings pop-up's buttons, the device settings' tabs, Back from
+// every help screen, and the log-in screen's language list with its restart.
+
+#include <algorithm>
+
+#include "platform/power/Power.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace {
+
+using namespace home_test;
+using namespace platform::xaml;
+
+class Home_Openers : public Loaded_Home_Page {
+protected:
+    bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
+
+    bool Click_In(const std::shared_ptr<Element>& popup, std::wstring_view name) {
+        popup->Set_Visibility(Visibility::Visible);
+        return Click(name);
+    }
+
+    // Device-settings pages among the content area's children, by element name.
+    int Among_Children(std::wstring_view name) const {
+        int found = 0;
+        for (std::size_t i = 0; i < page->homeContentChildren.Count(); ++i) {
+            if (page->homeContentChildren.Get(i)->Get_Name() == name) ++found;
+        }
+        return found;
+    }
+};
+
+TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCancelClosesThem) {
+    Log_In();
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"TriggerSetting"));
+    ASSERT_TRUE(page->pTriggerSettings);
+    const auto triggers = page->pTriggerSettings;
+    EXPECT_TRUE(Shown(triggers) && page->homeContentChildren.Contains(*triggers));
+    EXPECT_EQ(triggers->Get_Grid_Column_Span(), 10);
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
+    EXPECT_FALSE(Shown(page->Save) || Shown(page->pGraph) || Shown(page->Home_Tool_Expanded));
+    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    // Help shows the trigger page's help (the Apply button tells the two pages of context 0 apart).
+    auto trigger_help = std::make_shared<Grid>();
+    trigger_help->Set_Name(L"HelpScreen");
+    trigger_help->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(Element_Collection(triggers->Visual_Children().front()).Add(trigger_help));
+    ASSERT_TRUE(Click(L"Help"));
+    EXPECT_EQ(page->helpContext.load(), 19);
+    EXPECT_TRUE(Shown(trigger_help) && Shown(page->BackToolbar));
+    ASSERT_TRUE(Click(L"Back"));
+    EXPECT_FALSE(Shown(trigger_help));
+    // Cancel keeps the trigger page with its entries, hidden.
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_EQ(page->pTriggerSettings, triggers);
+    EXPECT_FALSE(Shown(triggers));
+    EXPECT_EQ(page->saveApplyContext.load(), -1);
+
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    ASSERT_TRUE(page->pDataSessionSettings);
+    EXPECT_TRUE(Shown(page->Save));
+    EXPECT_FALSE(Shown(page->Apply));
+    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    // Cancel lets the data-session page go: the next opening starts afresh.
+    const auto session = page->pDataSessionSettings;
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_FALSE(page->pDataSessionSettings);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*session));
+    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
+    ASSERT_TRUE(page->pAlarmSettings && page->m_pAlarmData && page->m_pAlarmCollection);
+    EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
+}
+
+TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClosesItsPage) {
+    Log_In();
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
+    EXPECT_TRUE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_TRUE(page->DeviceSettings_Language->Get_Is_Checked());
+    ASSERT_TRUE(page->pDS_Language);
+    EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1) << "one language page, whoever made it";
+    EXPECT_EQ(page->deviceSettingsTab.load(), 14);
+    EXPECT_FALSE(Shown(page->DeviceSettings_UserManagement)) << "nobody logged in is no administrator";
+    EXPECT_FALSE(page->DeviceSettings_Save->Get_Is_Enabled());
+
+    // The language tab's help; the display tab has none.
+    ASSERT_TRUE(Click(L"DeviceSettings_Help"));
+    EXPECT_EQ(page->helpContext.load(), 14);
+    EXPECT_TRUE(Shown(page->BackToolbar));
+    ASSERT_TRUE(Click(L"Back"));
+    EXPECT_EQ(page->helpContext.load(), -1);
+
+    struct Tab_Case {
+        const wchar_t* tab;
+        const wchar_t* page_name;  // empty: no page of its own
+        int tab_value;
+    };
+    const Tab_Case tabs[] = {
+        {L"DeviceSettings_Communication", L"DeviceSettings_Comm", 11},
+        {L"DeviceSettings_Diagnostics", L"DeviceSettings_Diag", 13},
+        {L"DeviceSettings_About", L"DeviceSettings_Abt", 10},
+        {L"DeviceSettings_ScreenOptions", L"DeviceSettings_ScreenOpt", 15},
+    };
+    std::wstring previous = L"DeviceSettings_Lang";
+    for (const Tab_Case& c : tabs) {
+        ASSERT_TRUE(Test_Driver(page).Set_Checked(c.tab, true)) << Narrow(c.tab);
+        EXPECT_EQ(Among_Children(c.page_name), 1) << Narrow(c.tab);
+        EXPECT_EQ(Among_Children(previous), 0) << "left: " << Narrow(previous);
+        EXPECT_EQ(page->deviceSettingsTab.load(), c.tab_value) << Narrow(c.tab);
+        previous = c.page_name;
+    }
+    EXPECT_FALSE(page->pDS_Language) << "the language page is let go when its tab is left";
+    EXPECT_FALSE(page->pDS_Communication || page->pDS_Diagnostic || page->pDS_About);
+
+    // Save on a tab other than the language tab does nothing.
+    page->DeviceSettings_Save->Set_Is_Enabled(true);
+    page->DeviceSettings_Save->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"DeviceSettings_Save"));
+    EXPECT_TRUE(page->DeviceSettings_Save->Get_Is_Enabled());
+
+    // Back to the home screen; opened again, the language page is there once.
+    ASSERT_TRUE(Click(L"DeviceSettingsBack"));
+    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+    EXPECT_TRUE(page->pDS_ScreenOpt) << "the screen options are kept";
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
+    EXPECT_EQ(Among_Children(L"DeviceSettings_Lang"), 1);
+    EXPECT_EQ(page->deviceSettingsTab.load(), 14);
+    page->DeviceSettings_Save->Set_Is_Enabled(true);  // as the page enables it on a change
+    ASSERT_TRUE(Click(L"DeviceSettings_Save"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15013"));
+}
+
+TEST_F(Home_Openers, TheUsersTabSwapsTheToolbarsAndKeepsTheTabValue) {
+    Log_In();
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
+    ASSERT_TRUE(Test_Driver(page).Set_Checked(L"DeviceSettings_Diagnostics", true));
+    page->DeviceSettings_UserManagement->Set_Visibility(Visibility::Visible);  // as for an administrator
+    ASSERT_TRUE(Test_Driver(page).Set_Checked(L"DeviceSettings_UserManagement", true));
+    EXPECT_EQ(page->deviceSettingsTab.load(), 13);
+    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_TRUE(Shown(page->UserToolbar));
+    ASSERT_TRUE(page->pUserManagement && page->m_pUserContext);
+    EXPECT_EQ(page->pUserManagement->Find<Element>(L"UserList")->Get_Data_Context(), page->m_pUserContext);
+    EXPECT_FALSE(page->ChangePassword->Get_Is_Enabled());
+}
+
+// ---- Back ----------------------------------------------------------------------------------------------
+
+TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
+    struct Case {
+        int context;
+        std::shared_ptr<UserControl> MainPage::*page;
+        const wchar_t* class_name;
+    };
+    const Case cases[] = {
+        {2, &MainPage::pActiveAlarm, L"ActiveAlarm"},
+        {3, &MainPage::pAddAlarm, L"AddAlarm"},
+        {4, &MainPage::pAddChannel_DataRange, L"AddChannel_DataRange"},
+        {5, &MainPage::pAddChannel_InputSetup, L"AddChannel_InputSetup"},
+        {7, &MainPage::pAlarmSettings, L"AlarmSettings"},
+        {8, &MainPage::pChannelList, L"ChannelList"},
+        {9, &MainPage::pDataSessionSettings, L"DataSessionSettings"},
+        {10, &MainPage::pDS_About, L"DeviceSettings_About"},
+        {11, &MainPage::pDS_Communication, L"DeviceSettings_Communication"},
+        {13, &MainPage::pDS_Diagnostic, L"DeviceSettings_Diagnostic"},
+        {14, &MainPage::pDS_Language, L"DeviceSettings_Language"},
+        {15, &MainPage::pDS_ScreenOpt, L"DeviceSettings_ScreenOpt"},
+        {16, &MainPage::pDisplayChannelSelect, L"DisplayChannelSelect"},
+        {17, &MainPage::pReviewMode, L"ReviewMode"},
+        {18, &MainPage::pStoredFiles, L"StoredFiles"},
+        {19, &MainPage::pTriggerSettings, L"TriggerSettings"},
+        {20, &MainPage::pTS_AddThreshold, L"TriggerSettings_AddThreshold"},
+        {21, &MainPage::pTS_ThresholdList, L"TriggerSettings_ThresholdList"},
+        {22, &MainPage::pUserManagement, L"UserManagement"},
+        {25, &MainPage::pUserManagement, L"UserManagement"},
+        {27, &MainPage::pUserManagement, L"UserManagement"},
+        {28, &MainPage::pUserManagement, L"UserManagement"},
+        {29, &MainPage::pReviewModeDispCh, L"ReviewModeDispCh"},
+    };
+    for (const Case& c : cases) {
+        auto& sub = page.get()->*c.page;
+        if (!sub) sub = page->Create_Sub_Page(c.class_name);
+        ASSERT_TRUE(sub) << c.context;
+        auto help = sub->Find<Element>(L"HelpScreen");
+        if (!help) {
+            help = std::make_shared<Grid>();
+            help->Set_Name(L"HelpScreen");
+            ASSERT_TRUE(Element_Collection(sub->Visual_Children().front()).Add(help));
+        }
+        help->Set_Visibility(Visibility::Visible);
+        page->BackToolbar->Set_Visibility(Visibility::Visible);
+        page->helpContext = c.context;
+        ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << c.context;
+        EXPECT_FALSE(Shown(help)) << c.context;
+        EXPECT_FALSE(Shown(page->BackToolbar)) << c.context;
+        EXPECT_EQ(page->helpContext.load(), -1) << c.context;
+    }
+    // Closing the stored files' help lists the medium's folders again; the password help gives
+    // its toolbar back.
+    EXPECT_EQ(page->storedFilesShowInternal.load(), 1);
+    EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
+
+    // The about page opened from the help options goes altogether.
+    page->pDS_About = page->Create_Sub_Page(L"DeviceSettings_About");
+    const auto about = page->pDS_About;
+    page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
+    page->BackToolbar->Set_Visibility(Visibility::Visible);
+    page->helpContext = 23;
+    ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
+    EXPECT_FALSE(page->pDS_About || page->homeContentChildren.Contains(*about));
+    EXPECT_FALSE(Shown(page->BackToolbar) || Shown(page->Home_HelpOptions));
+
+    // Without a help screen open, Back does nothing.
+    for (const int context : {-1, 1, 6, 12, 30}) {
+        page->BackToolbar->Set_Visibility(Visibility::Visible);
+        page->helpContext = context;
+        ASSERT_TRUE(Test_Driver(page).Click(L"Back"));
+        EXPECT_TRUE(Shown(page->BackToolbar)) << context;
+        EXPECT_EQ(page->helpContext.load(), context);
+    }
+}
+
+// ---- The log-in screen's language list ----------------------------------------------------------------
+
+class Home_Language_Screen : public Home_Openers {
+protected:
+    void SetUp() override {
+        Home_Openers::SetUp();
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+    }
+
+    // The current language as the next start finds it (the settings library's part of the
+    // restart).
+    static std::wstring Language_After_Restart() {
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        std::wstring code;
+        (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(code);
+        return code;
+    }
+
+    // Other parts of the program ask for power states too (the screen's idle state): only the
+    // resets are counted.
+    static std::size_t Resets() {
+        const auto history = platform::power::Power_History();
+        return static_cast<std::size_t>(std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
+    }
+};
+
+TEST_F(Home_Language_Screen, RestartTakesTheChosenLanguageUnlessALogRuns) {
+    page->ChangeLanguage->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"ChangeLanguage"));
+    EXPECT_TRUE(Shown(page->LanguageScreen));
+    const std::size_t resets = Resets();
+
+    // Nothing chosen: nothing happens.
+    ASSERT_TRUE(Click(L"Restart_Language_Change"));
+    EXPECT_EQ(Resets(), resets);
+
+    ASSERT_TRUE(Test_Driver(page).Select(L"LanguageList", 1));
+    EXPECT_TRUE(Shown(page->Restart_Language_Change));
+    // A running log would be cut mid-file by the restart.
+    page->logMode = 2;
+    ASSERT_TRUE(Click(L"Restart_Language_Change"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
+    EXPECT_EQ(Resets(), resets);
+    EXPECT_EQ(Language_After_Restart(), L"0409");
+
+    page->logMode = 0;
+    ASSERT_TRUE(Click(L"Restart_Language_Change"));
+    EXPECT_EQ(Resets(), resets + 1);
+    EXPECT_EQ(Language_After_Restart(), L"040C");
+
+    ASSERT_TRUE(Click(L"Cancel_Language_Change"));
+    EXPECT_FALSE(Shown(page->LanguageScreen));
+}
+
+TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
+    page->ChangeLanguage->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"ChangeLanguage"));
+    const std::pair<const wchar_t*, int> steps[] = {
+        {L"Language_ScrollDown", 5}, {L"Language_ScrollDown", 6}, {L"Language_ScrollUp", 1},
+        {L"Language_ScrollUp", 0},   {L"Language_ScrollUp", 0},
+    };
+    for (const auto& [button, index] : steps) {
+        ASSERT_TRUE(Click(button));
+        EXPECT_EQ(page->languageListScroll.row, index) << Narrow(button);
+    }
+}
+
+TEST_F(Home_Openers, TheStatisticsResetRestartsEveryChannelsMaximumAndMinimum) {
+    Log_In();
+    page->channelStatistics[3].count = 12;
+    page->statisticsRestart.fill(0);
+    page->ResetStat->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"ResetStat"));
+    EXPECT_EQ(page->channelStatistics[3].count, 0);
+    for (const auto flag : page->statisticsRestart) EXPECT_EQ(flag, 1);
+}
+
+}  // namespace

@@ -1,0 +1,592 @@
+// The shared Save/Apply/Cancel toolbar and its Help: what each value of saveApplyContext
+// stands for, the checks of the entries with their messages, the stores, and the screen after.
+
+#include <cwchar>
+#include <thread>
+
+#include "platform/power/Power.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/device/UserManagement.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
+
+using namespace platform::xaml;
+using namespace home_steps;
+
+namespace {
+
+// MainPage::saveApplyContext
+constexpr int Context_None = -1;
+constexpr int Context_Pages = 0;  // data session (Save) or triggers (Apply)
+constexpr int Context_Alarm = 1;
+constexpr int Context_Stop_Logging = 2;
+constexpr int Context_Threshold = 3;
+constexpr int Context_Discard_Channel = 5;
+constexpr int Context_Display_Groups = 6;
+constexpr int Context_New_User = 7;
+constexpr int Context_Password = 8;
+constexpr int Context_Rename = 15;
+constexpr int Context_Language = 17;
+constexpr int Context_Channel_Alarms = 18;
+constexpr int Context_Channel_Confirmed = 19;
+constexpr int Context_Year_Reset = 20;
+
+constexpr int Log_Free_Running = 0;
+
+// Waits of the device between a list's change and its store, kept so that the list's event
+// thread sees the rows in the order it expects.
+constexpr auto Row_Settle = std::chrono::milliseconds(200);
+constexpr auto Row_Settle_Short = std::chrono::milliseconds(100);
+
+constexpr int Users_Per_Screen = 5;
+constexpr int Thresholds_Per_Screen = 3;
+constexpr int Alarms_Per_Screen = 5;
+constexpr int Alarms_Per_Channel = 2;
+constexpr std::size_t Users_Kept = 10;
+// The message table has no text for a full user list.
+constexpr const wchar_t* Users_Full_Text = L"Cannot add more than ten users.";
+
+// The text an element of a page holds: a text box's or password box's text, a list's chosen
+// entry; empty when the element is missing.
+std::wstring Text_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
+    const auto element = Part_Of(page, name);
+    if (const auto* box = dynamic_cast<const PasswordBox*>(element.get())) return box->Get_Password();
+    if (const auto* box = dynamic_cast<const TextBox*>(element.get())) return box->Get_Text();
+    if (auto* list = dynamic_cast<Items_Control*>(element.get())) {
+        const int at = list->Get_Selected_Index();
+        return at < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(at));
+    }
+    return {};
+}
+
+int Selected_Index(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
+    const auto list = Part_Of<Items_Control>(page, name);
+    return list ? list->Get_Selected_Index() : -1;
+}
+
+// The platform's text-to-number conversion: the text's leading number, 0 without one.
+double Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
+
+bool Is_Dash(const std::wstring& text) { return text == L"-"; }
+
+bool Length_In(const std::wstring& text, std::size_t low, std::size_t high) {
+    return text.size() >= low && text.size() <= high;
+}
+
+void Show_Or_Collapse(const std::shared_ptr<Element>& element, bool shown) {
+    if (shown) {
+        Show(element);
+    } else {
+        Collapse(element);
+    }
+}
+
+// The users page back at its list.
+void Users_Page_Back_To_List(MainPage& page) {
+    if (!page.pUserManagement) return;
+    (void)page.pUserManagement->Go_To_State(L"Users");
+    Collapse(Part_Of(page.pUserManagement, L"HelpScreen"));
+    Show(Part_Of(page.pUserManagement, L"HelpScreen_userList"));
+}
+
+// A message by ID in the information pop-up.
+void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
+
+}  // namespace
+
+// ---- Save ------------------------------------------------------------------------------------------
+
+namespace {
+
+// False when an entry was refused (its message shown).
+bool Save_New_User(MainPage& page) {
+    if (!page.m_pUserCollection) page.m_pUserCollection = std::make_shared<Row_List<UserData>>();
+    if (!page.m_pUserContext) {
+        auto context = std::make_shared<UserData>();
+        (void)context->Initialize(L"", L"", L"");
+        (void)context->SetCollection(page.m_pUserCollection->Get_Collection());
+        page.m_pUserContext = context;
+        if (const auto list = Part_Of(page.pUserManagement, L"UserList")) list->Set_Data_Context(page.m_pUserContext);
+    }
+    const std::wstring user = Text_Of(page.pUserManagement, L"UserName");
+    const int role = Selected_Index(page.pUserManagement, L"RoleList");
+    const std::wstring password = Text_Of(page.pUserManagement, L"Password");
+    const std::wstring confirm = Text_Of(page.pUserManagement, L"ConfirmPassword");
+    const bool user_fits = Length_In(user, 4, 10);
+    const bool password_fits = Length_In(password, 4, 10);
+    if (user.empty()) return Tell(page, L"15054"), false;
+    if (!user_fits && !password_fits) return Tell(page, L"15056"), false;
+    if (!user_fits) return Tell(page, L"15055"), false;
+    if (!password_fits || password.empty() || confirm.empty()) return Tell(page, L"15052"), false;
+    if (password != confirm) return Tell(page, L"15058"), false;
+    // The library keeps ten users; its "list full" is not a stored user.
+    if ((*page.m_pUserCollection)->Size() >= Users_Kept) return (void)page.Show_Info_Message(Users_Full_Text), false;
+    switch (page.User_Save_Parameters()) {
+        case 0: break;
+        case -1: return Tell(page, L"15059"), false;
+        case -2: return (void)page.Show_Info_Message(Users_Full_Text), false;
+        default: return Tell(page, L"15055"), false;  // a name or password the record cannot hold
+    }
+    auto row = std::make_shared<UserData>();
+    // A row shows a name and a role; the password stays with the settings library.
+    (void)row->Initialize(user, L"", role == 0 ? L"Admin" : L"Normal");
+    (*page.m_pUserCollection)->Append(std::move(row));
+    const bool scroll = (*page.m_pUserCollection)->Size() > Users_Per_Screen;
+    Show_Or_Collapse(page.User_ScrollUp, scroll);
+    Show_Or_Collapse(page.User_ScrollDown, scroll);
+    if (page.pUserManagement) {
+        (void)page.pUserManagement->Go_To_State(L"Users");
+        Collapse(Part_Of(page.pUserManagement, L"HelpScreen"));
+        Show(Part_Of(page.pUserManagement, L"HelpScreen_userList"));
+    }
+    return true;
+}
+
+// The value of a threshold or an alarm by its detection, with the checks against the channel's
+// display range; empty optional when refused (the message shown).
+struct Range_Check {
+    const std::shared_ptr<Property_Bag>& channel;
+    double low() const { return channel ? Number(channel->Get_Text(L"DisplayRangeLow")) : 0.0; }
+    double high() const { return channel ? Number(channel->Get_Text(L"DisplayRangeHigh")) : 0.0; }
+    bool outside(double value) const { return channel && (value < low() || value > high()); }
+};
+
+bool Save_Threshold(MainPage& page) {
+    const auto& form = page.pTS_AddThreshold;
+    const auto channel_list = Part_Of<Items_Control>(form, L"ThresholdChannelSelect");
+    if (!channel_list || channel_list->Item_Count() == 0) return Tell(page, L"15084"), false;
+    const int index = channel_list->Get_Selected_Index();
+    const std::wstring name = Text_Of(form, L"ThresholdChannelSelect");
+    const bool start = page.isStartThresholdList.load() == 1;
+    auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
+    auto& context = start ? page.m_pStartThresholdContext : page.m_pStopThresholdContext;
+    if (page.isThresholdEdit.load() == 0 && rows) {
+        for (std::size_t i = 0; i < (*rows)->Size(); ++i) {
+            const auto row = (*rows)->Get(i);
+            if (row && row->Get_Text(L"ChannelName") == name) return Tell(page, L"15140"), false;
+        }
+    }
+    std::shared_ptr<Property_Bag> channel;
+    if (index >= 0 && page.m_pChannelCollection && index < static_cast<int>((*page.m_pChannelCollection)->Size()))
+        channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+    std::wstring number;
+    if (!name.empty() && index != page.Get_Channel_Count() && channel) number = channel->Get_Text(L"ChannenlNum");
+    std::wstring detection = Text_Of(form, L"ThresholdType");
+    if (channel && channel->Get_Text(L"InputType") == L"Digital") detection = L"-----";
+    page.visibilityScratch = Visible(Part_Of(form, L"LowerThreshold")) ? 1 : 0;
+    page.visibilityScratch2 = Visible(Part_Of(form, L"UpperThreshold")) ? 1 : 0;
+    const Range_Check range{channel};
+    std::wstring value;
+    if (detection == L"Window In" || detection == L"Window Out") {
+        const std::wstring lower = Text_Of(form, L"txtLowerThreshold");
+        const std::wstring upper = Text_Of(form, L"txtUpperThreshold");
+        if (page.visibilityScratch == 1 && page.visibilityScratch2 == 1) {
+            if (lower.empty() || upper.empty()) return Tell(page, L"15133"), false;
+            if (Is_Dash(lower) || Is_Dash(upper)) return Tell(page, L"15132"), false;
+            if (Number(lower) >= Number(upper)) return Tell(page, L"15136"), false;
+            if (channel && (Number(lower) < range.low() || Number(upper) > range.high())) return Tell(page, L"15136"), false;
+        }
+        value = lower + L"-" + upper;
+    } else {
+        const bool high = detection == L"High";
+        value = Text_Of(form, high ? L"txtUpperThreshold" : L"txtLowerThreshold");
+        if ((high ? page.visibilityScratch2 : page.visibilityScratch) == 1) {
+            if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;
+            if (range.outside(Number(value))) return Tell(page, L"15136"), false;
+        }
+    }
+    auto row = std::make_shared<Threshold>();
+    (void)row->Initialize(number, name, detection, value);
+    if (!rows) rows = std::make_shared<Row_List<Threshold>>();
+    if (page.isThresholdEdit.load() != 0) {
+        const int at = page.editThresholdIndex.load();
+        if (at >= 0 && at < static_cast<int>((*rows)->Size())) {
+            (void)(*rows)->Remove_At(static_cast<std::size_t>(at));
+            (void)(*rows)->Insert(static_cast<std::size_t>(at), row);
+        }
+        if (context) {
+            Threshold::Decrement_Checked_Count();
+            Threshold::Reset_Selected_Flag();
+            (void)page.Signal_Home_Event(Slot_Threshold_Select);
+        }
+        page.Save_Threshold_Parameters(page.editThresholdIndex.load(), row.get(), start);
+    } else {
+        if (!context) {
+            auto made = std::make_shared<Threshold>();
+            (void)made->Initialize(L"", L"", L"", L"");
+            (void)made->SetCollection(rows->Get_Collection());
+            context = made;
+            if (const auto list = Part_Of(page.pTS_ThresholdList, L"ThresholdList")) list->Set_Data_Context(context);
+            Threshold::IsStartThreshold(start);
+        }
+        std::this_thread::sleep_for(start ? Row_Settle : Row_Settle_Short);
+        (*rows)->Append(row);
+        page.Save_Threshold_Parameters(-1, row.get(), start);
+    }
+    const bool scroll = (*rows)->Size() > Thresholds_Per_Screen;
+    Show_Or_Collapse(page.ThresholdScrollUp, scroll);
+    Show_Or_Collapse(page.ThresholdScrollDown, scroll);
+    Collapse(page.SaveApplyCancelToolbar);
+    Remove_And_Release(page.homeContentChildren, page.pTS_AddThreshold);
+    return true;
+}
+
+bool Save_Alarm(MainPage& page) {
+    const auto& form = page.pAddAlarm;
+    const auto channel_list = Part_Of<Items_Control>(form, L"ChannelListAlarm");
+    if (!channel_list || channel_list->Item_Count() < 1) return Tell(page, L"15084"), false;
+    const int index = channel_list->Get_Selected_Index();
+    const std::wstring name = Text_Of(form, L"ChannelListAlarm");
+    std::shared_ptr<Property_Bag> channel;
+    if (index >= 0 && page.m_pChannelCollection && index < static_cast<int>((*page.m_pChannelCollection)->Size()))
+        channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
+    const std::wstring number = channel ? channel->Get_Text(L"ChannenlNum") : std::wstring();
+    const std::wstring detection = Text_Of(form, L"AlarmType");
+    const Range_Check range{channel};
+    std::wstring value;
+    if (detection == L"Window In" || detection == L"Window Out") {
+        const std::wstring low = Text_Of(form, L"AlarmLowThreshold");
+        const std::wstring high = Text_Of(form, L"AlarmHighThreshold");
+        if (Is_Dash(low) || Is_Dash(high)) return Tell(page, L"15132"), false;
+        if (low.empty() || high.empty()) return Tell(page, L"15133"), false;
+        if (Number(low) >= Number(high)) return Tell(page, L"15137"), false;
+        if (channel && (Number(low) < range.low() || Number(high) > range.high())) return Tell(page, L"15136"), false;
+        value = low + L"-" + high;
+    } else if (detection == L"High" || detection == L"Low") {
+        value = Text_Of(form, detection == L"High" ? L"AlarmHighThreshold" : L"AlarmLowThreshold");
+        if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;
+        if (range.outside(Number(value))) return Tell(page, L"15136"), false;
+    } else {
+        if (const auto hysteresis = Part_Of<TextBox>(form, L"AlarmHysteresis")) hysteresis->Set_Text(L"0");
+        value = L"N/A";
+    }
+    const std::wstring hysteresis = Text_Of(form, L"AlarmHysteresis");
+    if (hysteresis.empty()) return Tell(page, L"15134"), false;
+    if (Number(hysteresis) < 0.0 || Number(hysteresis) > 20.0) return Tell(page, L"15135"), false;
+    const auto checked = [&](const wchar_t* box) {
+        const auto toggle = Part_Of<ToggleButton>(form, box);
+        return toggle && toggle->Get_Is_Checked();
+    };
+    const bool latched = checked(L"AlarmLatching");
+    if (!page.m_pAlarmCollection) page.m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    auto& rows = *page.m_pAlarmCollection;
+    const bool editing = page.isAlarmEdit.load() != 0;
+    auto row = std::make_shared<::AlarmSetting>();
+    (void)row->Initialize(name, number, detection, value, hysteresis, checked(L"AlarmScreenshot"), checked(L"AlarmEmail"),
+                          checked(L"AlarmBuzzer"), latched, latched ? L"Y" : L"N", checked(L"AlarmSensorCheck") ? L"Y" : L"N",
+                          Text_Of(form, L"AlarmOutput"), editing ? L"" : L"Disabled");
+    if (!editing) {
+        int same = 0;
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            const auto existing = rows->Get(i);
+            if (existing && existing->Get_Text(L"ChannelName") == name) ++same;
+        }
+        if (same >= Alarms_Per_Channel) return Tell(page, L"15141"), false;
+        rows->Append(row);
+        std::this_thread::sleep_for(Row_Settle_Short);
+        page.Save_Alarm_Parameters(-1);
+    } else {
+        const int at = page.editAlarmIndex.load();
+        if (at >= 0 && at < static_cast<int>(rows->Size())) {
+            (void)rows->Remove_At(static_cast<std::size_t>(at));
+            (void)rows->Insert(static_cast<std::size_t>(at), row);
+            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+            (void)row->Set_Value(L"AlarmStatus", page.alarmEnabledTable[static_cast<std::size_t>(at)] == 1
+                                                     ? std::wstring(L"Enabled")
+                                                     : std::wstring(L"Disabled"));
+        }
+        if (page.m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+        (void)page.Signal_Home_Event(Slot_Alarm_Select);
+        page.Save_Alarm_Parameters(page.editAlarmIndex.load());
+    }
+    const bool scroll = rows->Size() > Alarms_Per_Screen;
+    Show_Or_Collapse(page.AlarmListScrollUp, scroll);
+    Show_Or_Collapse(page.AlarmListScrollDown, scroll);
+    Show(page.pAlarmSettings);
+    Collapse(page.SaveApplyCancelToolbar);
+    Remove_And_Release(page.homeContentChildren, page.pAddAlarm);
+    return true;
+}
+
+bool Save_Data_Session(MainPage& page) {
+    const auto& form = page.pDataSessionSettings;
+    if (Selected_Index(form, L"FileNaming") == 1 && Text_Of(form, L"FileNameValue").empty())
+        return Tell(page, L"15201"), false;
+    const auto interval = [&](const wchar_t* list) {
+        const int at = Selected_Index(form, list);
+        return at >= 0 && at < static_cast<int>(page.sampleIntervalTable.size())
+                   ? static_cast<int>(page.sampleIntervalTable[static_cast<std::size_t>(at)])
+                   : -1;
+    };
+    // A list with nothing chosen changes no rate.
+    if (const int logging = interval(L"LoggingRate"); logging >= 0) (void)page.SetLoggingRate(logging);
+    if (const int sampling = interval(L"SamplingRate"); sampling >= 0) (void)page.SetSamplingRate(sampling);
+    page.Data_Session_Save_Parameters();
+    (void)page.Reset_Main_Page();
+    Collapse(page.SaveApplyCancelToolbar);
+    Collapse(page.pDataSessionSettings);
+    Tell(page, L"15003");
+    return true;
+}
+
+bool Save_Rename(MainPage& page) {
+    const std::wstring source = Text_Of(page.pStoredFiles, L"Source_Name");
+    std::wstring target = Text_Of(page.pStoredFiles, L"Target_Name");
+    if (target.empty()) return Tell(page, L"15201"), false;
+    page.Rename_Stored_File(source, target);
+    const int at = page.renameRowIndex.load();
+    for (const auto* rows : {&page.m_pLogFileCollection, &page.m_pScreenCaptureCollection}) {
+        if (!*rows || at < 0 || at >= static_cast<int>((**rows)->Size())) continue;
+        if (const auto row = (**rows)->Get(static_cast<std::size_t>(at))) (void)row->Set_Value(L"FileName", target);
+    }
+    Collapse(Part_Of(page.pStoredFiles, L"Rename_Grid"));
+    Show(Part_Of(page.pStoredFiles, L"StoredList"));
+    return true;
+}
+
+// The toolbar's common last steps: hidden, its default buttons back, the graph's range tools
+// closed.
+void Toolbar_Tail(MainPage& page, const std::shared_ptr<Element>& restored) {
+    Collapse(page.SaveApplyCancelToolbar);
+    Show(restored);
+    Show(page.Help);
+    Collapse(Part_Of(page.pGraph, L"RescaleValues"));
+    Collapse(Part_Of(page.pGraph, L"GraphRangeSelector"));
+}
+
+}  // namespace
+
+HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
+    const HRESULT result = Handler_Result(sender, args);
+    bool accepted = true;
+    bool handled = true;
+    switch (saveApplyContext.load()) {
+        case Context_New_User: accepted = Save_New_User(*this); break;
+        case Context_Threshold: accepted = Save_Threshold(*this); break;
+        case Context_Alarm: accepted = Save_Alarm(*this); break;
+        case Context_Pages: accepted = Save_Data_Session(*this); break;
+        case Context_Rename: accepted = Save_Rename(*this); break;
+        default: handled = false; break;
+    }
+    // A refused entry leaves the page and the toolbar for the operator to correct.
+    if (!accepted) return result;
+    if (handled) saveApplyContext = Context_None;
+    Toolbar_Tail(*this, Apply);
+    return result;
+}
+
+// ---- Apply ------------------------------------------------------------------------------------------
+
+namespace {
+
+bool Apply_Password(MainPage& page) {
+    const std::wstring password = Text_Of(page.pUserManagement, L"NewChangePassword");
+    const std::wstring confirm = Text_Of(page.pUserManagement, L"ConfirmChangePassword");
+    if (password.empty() || confirm.empty()) return Tell(page, L"15005"), false;
+    if (!Length_In(password.substr(0, 20), 4, 10)) return Tell(page, L"15052"), false;
+    if (password != confirm) return Tell(page, L"15058"), false;
+    // The store is the users page's own: the user it holds as selected, without the old password
+    // (the library lets a logged-in administrator reset another user's).
+    if (auto* users = dynamic_cast<UserManagement*>(page.pUserManagement.get())) (void)users->Save_Updated_Password(1);
+    Users_Page_Back_To_List(page);
+    return true;
+}
+
+bool Apply_Triggers(MainPage& page) {
+    // The page's own checks (TriggerSettings::Validate_Trigger_Settings) come with its class.
+    page.Save_Trigger_Parameters();
+    Remove_And_Release(page.homeContentChildren, page.pTriggerSettings);
+    Tell(page, L"15003");
+    Collapse(page.SaveApplyCancelToolbar);
+    (void)page.Reset_Main_Page();
+    return true;
+}
+
+void Apply_Stop_Logging(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    page.Update_Log_Status(Log_Free_Running);
+    (void)page.Show_Info_Message(L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
+    page.saveApplyContext = Context_None;
+    (void)page.Set_Log_Mode(Log_Free_Running);
+}
+
+void Apply_Discard_Channel(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    page.isEditing = 0;
+    page.isCopying = 0;
+    page.isEditChannel = 0;
+    page.isPhysicalInput = 1;
+    Collapse(page.AddChannelToolBar);
+    for (const auto& wizard : {page.pAddChannel_InputSetup, page.pAddChannel_DataRange}) {
+        if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
+    }
+    Show(page.pChannelList);
+    page.saveApplyContext = Context_None;
+}
+
+bool Apply_Display_Groups(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    // Two channels of one colour in a group are told apart by nothing on the screen.
+    for (std::size_t group = 0; group < page.groupChannelTable.size(); ++group) {
+        if (!page.groupChannelTable[group]) continue;
+        std::vector<int> colours;
+        for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
+            if ((*page.groupChannelTable[group])[static_cast<std::size_t>(channel)] == 0) continue;
+            const auto row = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(channel));
+            const int colour = row ? row->Get_Int(L"ChannelColorIndex") : -1;
+            if (std::find(colours.begin(), colours.end(), colour) != colours.end()) return Tell(page, L"15103"), false;
+            colours.push_back(colour);
+        }
+    }
+    // The operator's choice is taken from the editor by its own class
+    // (DisplayChannelSelect::calculateSelected, Get_Current_Group, Get_Group_Selection); the
+    // tables hold what the editor was given until then.
+    std::this_thread::sleep_for(Row_Settle_Short);
+    (void)page.Update_Channel_Tiles();
+    if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
+    Remove_And_Release(page.homeContentChildren, page.pDisplayChannelSelect);
+    for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
+        std::vector<bool> flags;
+        for (const auto& group : page.groupChannelTable)
+            flags.push_back(group && (*group)[static_cast<std::size_t>(channel)] != 0);
+        (void)Configuration_Setting_Mapper::get_Instance()->Update_Channel_Group(channel, flags);
+    }
+    Tell(page, L"15082");
+    page.saveApplyContext = Context_None;
+    return true;
+}
+
+// False when refused (its message shown).
+bool Apply_Language(MainPage& page) {
+    const int index = Selected_Index(page.pDS_Language, L"Language");
+    // With nothing chosen there is no language to change to.
+    if (index < 0) return true;
+    // The restart would cut an armed or running log mid-file.
+    if (page.logMode.load() != Log_Free_Running) return Tell(page, L"15142"), false;
+    Param_Store::Language_Parameters record{};
+    record.Language_Index = index;
+    (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, index);
+    (void)platform::power::Set_System_Power_State({}, platform::power::Power_State_Reset, 0);
+    page.saveApplyContext = Context_None;
+    return true;
+}
+
+void Apply_Year_Reset(MainPage& page) {
+    page.Language_Save_Parameters(true);
+    (void)page.DeviceSettingsBack_Click(nullptr, nullptr);
+    Show(page.Help);
+}
+
+}  // namespace
+
+HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
+    const HRESULT result = Handler_Result(sender, args);
+    switch (saveApplyContext.load()) {
+        case Context_Password:
+            if (!Apply_Password(*this)) return result;
+            saveApplyContext = Context_None;
+            break;
+        case Context_Pages:
+            if (!Apply_Triggers(*this)) return result;
+            saveApplyContext = Context_None;
+            break;
+        case Context_Stop_Logging: Apply_Stop_Logging(*this); break;
+        case Context_Discard_Channel: Apply_Discard_Channel(*this); break;
+        case Context_Display_Groups:
+            if (!Apply_Display_Groups(*this)) return result;
+            break;
+        case Context_Channel_Alarms:
+            saveApplyContext = Context_Channel_Confirmed;
+            Run_Handler_Without_Sender(L"AddChannel_Save_Click");
+            break;
+        default: break;
+    }
+    // These two are looked at whatever happened above.
+    if (saveApplyContext.load() == Context_Language && !Apply_Language(*this)) return result;
+    if (saveApplyContext.load() == Context_Year_Reset) Apply_Year_Reset(*this);
+    // The confirmed channel save is the wizard's until it ends it.
+    if (saveApplyContext.load() != Context_Channel_Confirmed) saveApplyContext = Context_None;
+    Toolbar_Tail(*this, Save);
+    return result;
+}
+
+// ---- Cancel -----------------------------------------------------------------------------------------
+
+HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
+    const int context = saveApplyContext.load();
+    switch (context) {
+        case Context_New_User:
+        case Context_Password:
+            Users_Page_Back_To_List(*this);
+            Collapse(SaveApplyCancelToolbar);
+            break;
+        case Context_Pages:
+            (void)Reset_Main_Page();
+            Remove_And_Release(homeContentChildren, pDataSessionSettings);
+            Collapse(pTriggerSettings);
+            break;
+        case Context_Alarm:
+            Show(pAlarmSettings);
+            Remove_And_Release(homeContentChildren, pAddAlarm);
+            Enable(Part_Of(pAlarmSettings, L"SelectAllAlarm"), true);
+            Enable(Part_Of(pAlarmHistory, L"AlarmHistoryList"), true);
+            break;
+        case Context_Threshold: Remove_And_Release(homeContentChildren, pTS_AddThreshold); break;
+        case Context_Discard_Channel:
+            editMode = 0;
+            copyMode = 0;
+            break;
+        case Context_Display_Groups:
+            (void)Reset_Main_Page();
+            if (Among(homeContentChildren, pDisplayChannelSelect)) Remove_And_Release(homeContentChildren, pDisplayChannelSelect);
+            break;
+        default: break;
+    }
+    if (pStoredFiles && Visible(Part_Of(pStoredFiles, L"Rename_Grid"))) {
+        Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
+        Show(Part_Of(pStoredFiles, L"StoredList"));
+    }
+    if (context == Context_Language) {
+        const int index = Selected_Index(pDS_Language, L"Language");
+        if (Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 0)
+            Show(Part_Of(pDS_Language, L"Restart_Warning"));
+    }
+    if (context == Context_Year_Reset) Show(Help);
+    saveApplyContext = Context_None;
+    Collapse(SaveApplyCancelToolbar);
+    Show(Help);
+    return Handler_Result(sender, args);
+}
+
+// ---- Help -------------------------------------------------------------------------------------------
+
+HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
+    const auto open = [this](const std::shared_ptr<UserControl>& page, int help_context) {
+        Show(Part_Of(page, L"HelpScreen"));
+        Show(BackToolbar);
+        helpContext = help_context;
+    };
+    switch (saveApplyContext.load()) {
+        case Context_Alarm: open(pAddAlarm, 3); break;
+        case Context_Pages:
+            if (!Visible(Apply)) {
+                if (Visible(pDataSessionSettings)) open(pDataSessionSettings, 9);
+            } else if (Visible(pTriggerSettings)) {
+                open(pTriggerSettings, 19);
+            }
+            break;
+        case Context_Display_Groups: open(pDisplayChannelSelect, 16); break;
+        case Context_Threshold: open(pTS_AddThreshold, 20); break;
+        case Context_New_User: open(pUserManagement, 25); break;
+        case Context_Password: open(pUserManagement, 28); break;
+        case Context_Rename:
+            Show(Part_Of(pStoredFiles, L"HelpScreen_Rename"));
+            Collapse_All({Part_Of(pStoredFiles, L"HelpScreen_StoredFiles"), Part_Of(pStoredFiles, L"HelpScreen_StoredFilesList")});
+            open(pStoredFiles, 18);
+            break;
+        default: break;
+    }
+    return Handler_Result(sender, args);
+}

@@ -1,0 +1,565 @@
+// The shared Save/Apply/Cancel toolbar and its Help for every value of saveApplyContext, on the
+// page's own markup with the real settings library: the checks of the entries with their
+// messages, what is kept and what the screen shows after. The forms' entries are given to the
+// pages here under the names the forms use.
+
+#include <algorithm>
+
+#include "platform/power/Power.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/Settings_Page_Test_Support.h"
+
+namespace {
+
+using namespace home_test;
+using namespace platform::xaml;
+
+class Home_Save_Apply : public Settings_Pages {
+protected:
+    bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
+
+    // The shared toolbar as an opening handler leaves it.
+    void Ask(int context, bool save_shown) {
+        page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Visible);
+        page->Save->Set_Visibility(save_shown ? Visibility::Visible : Visibility::Collapsed);
+        page->Apply->Set_Visibility(save_shown ? Visibility::Collapsed : Visibility::Visible);
+        page->saveApplyContext = context;
+    }
+
+    // An entry of a form: the page's own when its markup has it, else added under its name.
+    template <class T>
+    std::shared_ptr<T> Give(const std::shared_ptr<UserControl>& form, std::wstring_view name) {
+        if (auto own = form->Find<T>(name)) return own;
+        auto element = std::make_shared<T>();
+        element->Set_Name(std::wstring(name));
+        EXPECT_TRUE(Element_Collection(form->Visual_Children().front()).Add(element));
+        return element;
+    }
+
+    std::shared_ptr<ComboBox> Give_List(const std::shared_ptr<UserControl>& form, std::wstring_view name,
+                                        std::initializer_list<const wchar_t*> entries, int chosen) {
+        auto list = Give<ComboBox>(form, name);
+        list->Get_Items().Clear();
+        for (const wchar_t* entry : entries) {
+            auto item = std::make_shared<ComboBoxItem>();
+            item->Set_Content(entry);
+            EXPECT_TRUE(list->Get_Items().Add(item));
+        }
+        EXPECT_TRUE(list->Set_Selected_Index(chosen));
+        return list;
+    }
+
+    // Channel rows: name, input type, display range.
+    void Add_Channel(const wchar_t* name, const wchar_t* type, const wchar_t* low, const wchar_t* high) {
+        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        auto row = std::make_shared<InputChannel>();
+        ASSERT_EQ(row->InitializeProperties(), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->m_pChannelCollection)->Size() + 1)), S_OK);
+        ASSERT_EQ(row->Set_Value(L"InputType", std::wstring(type)), S_OK);
+        ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(low)), S_OK);
+        ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(high)), S_OK);
+        (*page->m_pChannelCollection)->Append(row);
+    }
+
+    // After Cancel: put away with Help back (Save or Apply stays as the opener left it).
+    bool Put_Away() const {
+        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Help) && page->saveApplyContext.load() == -1;
+    }
+
+    // After a Save or Apply that went through: put away with both default buttons back.
+    static int Alarm_Type_Index(std::wstring_view detection) {
+        const std::wstring_view types[] = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
+        for (int i = 0; i < 5; ++i) {
+            if (types[i] == detection) return i;
+        }
+        return -1;
+    }
+
+    bool Toolbar_At_Rest() const {
+        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) && Shown(page->Help) &&
+               page->saveApplyContext.load() == -1;
+    }
+};
+
+TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
+    Log_In();
+    for (const wchar_t* button : {L"Save", L"Apply", L"Cancel"}) {
+        Ask(-1, std::wstring_view(button) == L"Save");
+        page->Help->Set_Visibility(Visibility::Collapsed);
+        page->Help->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(Click(button)) << Narrow(button);
+        EXPECT_TRUE(std::wstring_view(button) == L"Cancel" ? Put_Away() : Toolbar_At_Rest()) << Narrow(button);
+    }
+    // Help with nothing behind it shows nothing.
+    Ask(-1, true);
+    ASSERT_TRUE(Click(L"Help"));
+    EXPECT_EQ(page->helpContext.load(), -1);
+    EXPECT_FALSE(Shown(page->BackToolbar));
+}
+
+// ---- New user and password --------------------------------------------------------------------------------
+
+TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
+    Log_In();
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    const auto& form = page->pUserManagement;
+    auto user = Give<TextBox>(form, L"UserName");
+    auto password = Give<PasswordBox>(form, L"Password");
+    auto confirm = Give<PasswordBox>(form, L"ConfirmPassword");
+    (void)Give_List(form, L"RoleList", {L"Admin", L"Normal"}, 1);
+    struct Case {
+        const wchar_t* user;
+        const wchar_t* password;
+        const wchar_t* confirm;
+        const wchar_t* message;  // empty: accepted
+    };
+    const Case cases[] = {
+        {L"", L"secret", L"secret", L"15054"},
+        {L"abc", L"abcdefghijkl", L"abcdefghijkl", L"15056"},
+        {L"abc", L"secret", L"secret", L"15055"},
+        {L"abcdefghijk", L"secret", L"secret", L"15055"},
+        {L"abcdef", L"abc", L"abc", L"15052"},
+        {L"abcdef", L"secret", L"", L"15052"},
+        {L"abcdef", L"secret", L"secreT", L"15058"},
+        {L"abcdef", L"secret", L"secret", L""},
+    };
+    const std::size_t users_before = (*page->m_pUserCollection)->Size();
+    for (const Case& c : cases) {
+        Ask(7, true);
+        page->Home_InfoMessage->Set_Text(L"");
+        user->Set_Text(c.user);
+        password->Set_Password(c.password);
+        confirm->Set_Password(c.confirm);
+        ASSERT_TRUE(Click(L"Save"));
+        const std::string what = Narrow(c.user) + "/" + Narrow(c.password) + "/" + Narrow(c.confirm);
+        if (*c.message != 0) {
+            EXPECT_EQ(Info_Text(), Message_Text(c.message)) << what;
+            EXPECT_EQ(page->saveApplyContext.load(), 7) << what << ": the form stays for a correction";
+            EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar)) << what;
+        } else {
+            EXPECT_TRUE(Toolbar_At_Rest()) << what;
+        }
+    }
+    ASSERT_EQ((*page->m_pUserCollection)->Size(), users_before + 1);
+    const auto added = (*page->m_pUserCollection)->Get(users_before);
+    EXPECT_EQ(added->Get_Text(L"UserName"), L"abcdef");
+    EXPECT_EQ(added->Get_Text(L"Role"), L"Normal");
+    // Stored by the settings library.
+    const auto stored = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+    bool found = false;
+    for (int i = 0; i < stored.Count; ++i) found = found || Param_Store::Record_Text(stored.Records[i].User_Name) == L"abcdef";
+    EXPECT_TRUE(found);
+
+    const auto add = [&](const std::wstring& name) {
+        Ask(7, true);
+        page->Home_InfoMessage->Set_Text(L"");
+        user->Set_Text(name);
+        password->Set_Password(L"secret");
+        confirm->Set_Password(L"secret");
+        return Click(L"Save");
+    };
+    // The same name again.
+    ASSERT_TRUE(add(L"abcdef"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15059"));
+    EXPECT_EQ((*page->m_pUserCollection)->Size(), users_before + 1);
+
+    // The list scrolls from its sixth user on and takes ten: the eleventh is refused, no row added.
+    for (wchar_t letter = L'a'; letter <= L'k'; ++letter) {
+        const std::size_t before = (*page->m_pUserCollection)->Size();
+        ASSERT_TRUE(add(std::wstring(L"extra") + letter));
+        if (page->saveApplyContext.load() != -1) break;  // refused
+        ASSERT_EQ((*page->m_pUserCollection)->Size(), before + 1);
+        EXPECT_EQ(Shown(page->User_ScrollUp) && Shown(page->User_ScrollDown), before + 1 > 5) << before + 1;
+    }
+    EXPECT_EQ(page->saveApplyContext.load(), 7) << "refused once the list is full";
+    EXPECT_EQ(Info_Text(), L"Cannot add more than ten users.");
+    EXPECT_EQ((*page->m_pUserCollection)->Size(), 10u);
+}
+
+TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
+    Log_In();
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    auto password = Give<PasswordBox>(page->pUserManagement, L"NewChangePassword");
+    auto confirm = Give<PasswordBox>(page->pUserManagement, L"ConfirmChangePassword");
+    struct Case {
+        const wchar_t* password;
+        const wchar_t* confirm;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {L"", L"secret", L"15005"},
+        {L"abc", L"abc", L"15052"},
+        {L"abcdefghijk", L"abcdefghijk", L"15052"},
+        {L"secret", L"secreT", L"15058"},
+        {L"secret", L"secret", L""},
+    };
+    for (const Case& c : cases) {
+        Ask(8, false);
+        password->Set_Password(c.password);
+        confirm->Set_Password(c.confirm);
+        ASSERT_TRUE(Click(L"Apply"));
+        if (*c.message != 0) {
+            EXPECT_EQ(Info_Text(), Message_Text(c.message)) << Narrow(c.password);
+            EXPECT_EQ(page->saveApplyContext.load(), 8);
+        } else {
+            EXPECT_TRUE(Toolbar_At_Rest());
+        }
+    }
+    // Help of the password form, then Cancel.
+    Ask(8, false);
+    ASSERT_TRUE(Click(L"Help"));
+    EXPECT_EQ(page->helpContext.load(), 28);
+    ASSERT_TRUE(Click(L"Back"));
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_TRUE(Put_Away());
+}
+
+// ---- Thresholds and alarms --------------------------------------------------------------------------------
+
+TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
+    Log_In();
+    Add_Channel(L"Tank", L"Voltage", L"0", L"100");
+    Add_Channel(L"Door", L"Digital", L"0", L"1");
+    Add_Channel(L"Flow", L"Current", L"0", L"20");
+    struct Case {
+        const char* what;
+        int channel;
+        const wchar_t* detection;
+        const wchar_t* lower;
+        const wchar_t* upper;
+        bool upper_hidden;
+        const wchar_t* message;  // empty: stored
+        const wchar_t* stored_detection;
+        const wchar_t* stored_value;
+    };
+    const Case cases[] = {
+        {"window lower equal to upper", 0, L"Window In", L"10", L"10", false, L"15136", L"", L""},
+        {"window without values", 0, L"Window Out", L"", L"50", false, L"15133", L"", L""},
+        {"a dash alone", 0, L"Window In", L"-", L"50", false, L"15132", L"", L""},
+        {"window past the display range", 0, L"Window In", L"-5", L"50", false, L"15136", L"", L""},
+        {"window", 0, L"Window In", L"10", L"50", false, L"", L"Window In", L"10-50"},
+        {"the same channel again", 0, L"High", L"", L"60", false, L"15140", L"", L""},
+        {"high with its panel hidden is not checked", 2, L"High", L"", L"", true, L"", L"High", L""},
+        {"a digital channel", 1, L"Low", L"1", L"", false, L"", L"-----", L"1"},
+    };
+    page->isStartThresholdList = 1;
+    page->isThresholdEdit = 0;
+    std::size_t stored = 0;
+    for (const Case& c : cases) {
+        page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
+        const auto& form = page->pTS_AddThreshold;
+        (void)Give_List(form, L"ThresholdChannelSelect", {L"Tank", L"Door", L"Flow"}, c.channel);
+        (void)Give_List(form, L"ThresholdType", {L"High", L"Low", L"Window In", L"Window Out"},
+                        std::wstring_view(c.detection) == L"High"        ? 0
+                        : std::wstring_view(c.detection) == L"Low"       ? 1
+                        : std::wstring_view(c.detection) == L"Window In" ? 2
+                                                                         : 3);
+        Give<Grid>(form, L"LowerThreshold");
+        Give<Grid>(form, L"UpperThreshold")->Set_Visibility(c.upper_hidden ? Visibility::Collapsed : Visibility::Visible);
+        Give<TextBox>(form, L"txtLowerThreshold")->Set_Text(c.lower);
+        Give<TextBox>(form, L"txtUpperThreshold")->Set_Text(c.upper);
+        Ask(3, true);
+        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_TRUE(Click(L"Save")) << c.what;
+        if (*c.message != 0) {
+            EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
+            EXPECT_EQ(page->saveApplyContext.load(), 3) << c.what;
+            EXPECT_TRUE(page->pTS_AddThreshold) << c.what;
+            continue;
+        }
+        ++stored;
+        EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
+        EXPECT_FALSE(page->pTS_AddThreshold) << c.what << ": the form is let go";
+        ASSERT_TRUE(page->m_pStartThresholdCollection);
+        ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), stored) << c.what;
+        const auto row = (*page->m_pStartThresholdCollection)->Get(stored - 1);
+        EXPECT_EQ(row->Get_Text(L"detection"), c.stored_detection) << c.what;
+        EXPECT_EQ(row->Get_Text(L"threshold"), c.stored_value) << c.what;
+    }
+    // Three rows fit; the fourth brings the scroll buttons.
+    EXPECT_FALSE(Shown(page->ThresholdScrollUp));
+    Add_Channel(L"Heat", L"Temperature", L"0", L"500");
+    page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
+    (void)Give_List(page->pTS_AddThreshold, L"ThresholdChannelSelect", {L"Tank", L"Door", L"Flow", L"Heat"}, 3);
+    (void)Give_List(page->pTS_AddThreshold, L"ThresholdType", {L"High"}, 0);
+    Give<Grid>(page->pTS_AddThreshold, L"UpperThreshold");
+    Give<TextBox>(page->pTS_AddThreshold, L"txtUpperThreshold")->Set_Text(L"300");
+    Ask(3, true);
+    ASSERT_TRUE(Click(L"Save"));
+    EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
+
+    // Editing the first keeps its place and lets the same channel be chosen.
+    page->isThresholdEdit = 1;
+    page->editThresholdIndex = 0;
+    page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
+    (void)Give_List(page->pTS_AddThreshold, L"ThresholdChannelSelect", {L"Tank"}, 0);
+    (void)Give_List(page->pTS_AddThreshold, L"ThresholdType", {L"High"}, 0);
+    Give<Grid>(page->pTS_AddThreshold, L"UpperThreshold");
+    Give<TextBox>(page->pTS_AddThreshold, L"txtUpperThreshold")->Set_Text(L"70");
+    Ask(3, true);
+    ASSERT_TRUE(Click(L"Save"));
+    EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 4u);
+    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"threshold"), L"70");
+}
+
+TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
+    Log_In();
+    // The stored channels as the log-in loads them; the voltage input shows 0 to 100.
+    Store_Channels();
+    page->Init_Configuration_Setting();
+    ASSERT_EQ(page->Get_Channel_Count(), 3);
+    const auto volts = (*page->m_pChannelCollection)->Get(0);
+    ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"0")), S_OK);
+    ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
+    if (!page->m_pAlarmCollection) page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+    page->pAlarmSettings = page->Create_Sub_Page(L"AlarmSettings");
+    struct Case {
+        const char* what;
+        const wchar_t* detection;
+        const wchar_t* low;
+        const wchar_t* high;
+        const wchar_t* hysteresis;
+        const wchar_t* message;  // empty: added
+    };
+    const Case cases[] = {
+        {"window low equal to high", L"Window In", L"10", L"10", L"5", L"15137"},
+        {"window with a dash", L"Window Out", L"-", L"10", L"5", L"15132"},
+        {"window without a value", L"Window Out", L"", L"10", L"5", L"15133"},
+        {"high past the display range", L"High", L"", L"101", L"5", L"15136"},
+        {"hysteresis missing", L"High", L"", L"90", L"", L"15134"},
+        {"hysteresis above 20", L"High", L"", L"90", L"20.5", L"15135"},
+        {"hysteresis below 0", L"High", L"", L"90", L"-0.1", L"15135"},
+        {"hysteresis of 20", L"High", L"", L"90", L"20", L""},
+        {"open sensor without hysteresis", L"Open Sensor", L"", L"", L"", L""},
+        {"a third alarm", L"Low", L"5", L"", L"1", L"15141"},
+    };
+    std::size_t added = 0;
+    for (const Case& c : cases) {
+        page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
+        const auto& form = page->pAddAlarm;
+        (void)Give_List(form, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
+        (void)Give_List(form, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"},
+                        Alarm_Type_Index(c.detection));
+        Give<TextBox>(form, L"AlarmLowThreshold")->Set_Text(c.low);
+        Give<TextBox>(form, L"AlarmHighThreshold")->Set_Text(c.high);
+        Give<TextBox>(form, L"AlarmHysteresis")->Set_Text(c.hysteresis);
+        Ask(1, true);
+        page->Home_InfoMessage->Set_Text(L"");
+        ASSERT_TRUE(Click(L"Save")) << c.what;
+        if (*c.message != 0) {
+            EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
+            EXPECT_EQ(page->saveApplyContext.load(), 1) << c.what;
+            continue;
+        }
+        ++added;
+        EXPECT_TRUE(Toolbar_At_Rest()) << c.what;
+        EXPECT_FALSE(page->pAddAlarm) << c.what;
+        EXPECT_TRUE(Shown(page->pAlarmSettings)) << c.what;
+        ASSERT_EQ((*page->m_pAlarmCollection)->Size(), added) << c.what;
+    }
+    // Stored: the open-sensor alarm with its hysteresis set to 0.
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    ASSERT_EQ(alarms.Count, 2);
+    EXPECT_EQ(alarms.Records[0].Alarm_Type, 0);
+    EXPECT_EQ(alarms.Records[0].Hysteresis, 20.0F);
+    EXPECT_EQ(alarms.Records[1].Alarm_Type, 4);
+    EXPECT_EQ(alarms.Records[1].Hysteresis, 0.0F);
+
+    // Editing one of the two is accepted, in its place.
+    page->isAlarmEdit = 1;
+    page->editAlarmIndex = 0;
+    page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
+    (void)Give_List(page->pAddAlarm, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
+    (void)Give_List(page->pAddAlarm, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}, 1);
+    Give<TextBox>(page->pAddAlarm, L"AlarmLowThreshold")->Set_Text(L"5");
+    Give<TextBox>(page->pAddAlarm, L"AlarmHysteresis")->Set_Text(L"1");
+    Ask(1, true);
+    ASSERT_TRUE(Click(L"Save"));
+    EXPECT_TRUE(Toolbar_At_Rest());
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    ASSERT_EQ(alarms.Count, 2);
+    EXPECT_EQ(alarms.Records[0].Alarm_Type, 1);
+    EXPECT_EQ(alarms.Records[0].Lower_Limit, 5.0F);
+    EXPECT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
+
+    // Cancel lets the form go and gives the list back.
+    page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
+    Ask(1, true);
+    ASSERT_TRUE(Click(L"Help"));
+    EXPECT_EQ(page->helpContext.load(), 3);
+    ASSERT_TRUE(Click(L"Back"));
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_FALSE(page->pAddAlarm);
+    EXPECT_TRUE(Put_Away());
+}
+
+// ---- Data session and rename --------------------------------------------------------------------------------
+
+TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
+    Log_In();
+    page->pDataSessionSettings = page->Create_Sub_Page(L"DataSessionSettings");
+    const auto& form = page->pDataSessionSettings;
+    auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
+    auto name = Give<TextBox>(form, L"FileNameValue");
+    (void)Give_List(form, L"SamplingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s"}, 5);
+    (void)Give_List(form, L"LoggingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s", L"5 s"}, 6);
+    Ask(0, true);
+    ASSERT_TRUE(Click(L"Save"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
+    EXPECT_EQ(page->saveApplyContext.load(), 0);
+
+    // Help while Apply is hidden is the data session's.
+    ASSERT_TRUE(Click(L"Help"));
+    EXPECT_EQ(page->helpContext.load(), 9);
+    ASSERT_TRUE(Click(L"Back"));
+
+    ASSERT_TRUE(naming->Set_Selected_Index(0));
+    ASSERT_TRUE(Click(L"Save"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15003"));
+    EXPECT_TRUE(Toolbar_At_Rest());
+    EXPECT_TRUE(page->pDataSessionSettings) << "kept, with its entries";
+    EXPECT_FALSE(Shown(page->pDataSessionSettings));
+    EXPECT_EQ(page->sampleIntervalMs.load(), 1000);
+    EXPECT_EQ(page->loggingIntervalMs.load(), 5000);
+    // Stored by the settings library.
+    const auto sessions = mapper->Initialize_DataSession(0);
+    ASSERT_GE(sessions.Count, 1);
+    EXPECT_EQ(sessions.Records[0].Sampling_Rate_Index, 5);
+    EXPECT_EQ(sessions.Records[0].File_Naming, 0);
+    (void)name;
+}
+
+TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
+    Log_In();
+    page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
+    const auto& form = page->pStoredFiles;
+    Give<TextBox>(form, L"Source_Name")->Set_Text(L"tank.csv");
+    auto target = Give<TextBox>(form, L"Target_Name");
+    form->Find<Element>(L"Rename_Grid")->Set_Visibility(Visibility::Visible);
+    form->Find<Element>(L"StoredList")->Set_Visibility(Visibility::Collapsed);
+    Ask(15, true);
+    ASSERT_TRUE(Click(L"Save"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
+    EXPECT_EQ(page->saveApplyContext.load(), 15);
+    ASSERT_TRUE(Click(L"Help"));
+    EXPECT_EQ(page->helpContext.load(), 18);
+    ASSERT_TRUE(Click(L"Back"));
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_FALSE(Shown(form->Find<Element>(L"Rename_Grid")));
+    EXPECT_TRUE(Shown(form->Find<Element>(L"StoredList")));
+    EXPECT_TRUE(Put_Away());
+    (void)target;
+}
+
+// ---- The channel wizard's questions ---------------------------------------------------------------------------
+
+TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
+    Log_In();
+    page->pAddChannel_InputSetup = page->Create_Sub_Page(L"AddChannel_InputSetup");
+    page->pAddChannel_DataRange = page->Create_Sub_Page(L"AddChannel_DataRange");
+    page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
+    page->editMode = 1;
+    page->copyMode = 1;
+    Ask(5, false);
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_EQ(page->editMode.load(), 0);
+    EXPECT_EQ(page->copyMode.load(), 0);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup)) << "No: the wizard stays";
+
+    page->isEditing = 1;
+    page->isPhysicalInput = 0;
+    Ask(5, false);
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange) << "both pages are kept";
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAddChannel_DataRange));
+    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_EQ(page->isEditing.load(), 0);
+    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+    EXPECT_TRUE(Toolbar_At_Rest());
+
+    // Yes to the warning about an edited channel's alarms hands the save back to the wizard.
+    Ask(18, false);
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_NE(page->saveApplyContext.load(), 18);
+    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+}
+
+// ---- Language and year ---------------------------------------------------------------------------------------
+
+class Home_Save_Apply_Language : public Home_Save_Apply {
+protected:
+    void SetUp() override {
+        Home_Save_Apply::SetUp();
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        page->pDS_Language = page->Create_Sub_Page(L"DeviceSettings_Language");
+        language = Give_List(page->pDS_Language, L"Language", {L"English", L"français", L"italiano"}, 2);
+        warning = Give<TextBlock>(page->pDS_Language, L"Restart_Warning");
+        warning->Set_Visibility(Visibility::Collapsed);
+    }
+
+    // The current language as the next start finds it (the settings library's part of the
+    // restart).
+    static std::wstring Language_After_Restart() {
+        (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
+        std::wstring code;
+        (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(code);
+        return code;
+    }
+
+    static std::size_t Resets() {
+        const auto history = platform::power::Power_History();
+        return static_cast<std::size_t>(std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
+    }
+
+    std::shared_ptr<ComboBox> language;
+    std::shared_ptr<TextBlock> warning;
+};
+
+TEST_F(Home_Save_Apply_Language, ApplyStoresTheLanguageAndRestartsUnlessALogRunsAndCancelWarns) {
+    Log_In();
+    const std::size_t resets = Resets();
+    Ask(17, false);
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_TRUE(Shown(warning)) << "another language than the current one is still chosen";
+    EXPECT_EQ(Language_After_Restart(), L"0409") << "nothing stored";
+
+    // An armed logger keeps the question up, with the reason.
+    page->logMode = 1;
+    Ask(17, false);
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15142"));
+    EXPECT_EQ(page->saveApplyContext.load(), 17);
+    EXPECT_EQ(Resets(), resets);
+    EXPECT_EQ(Language_After_Restart(), L"0409");
+
+    page->logMode = 0;
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Resets(), resets + 1);
+    EXPECT_EQ(Language_After_Restart(), L"0410");
+}
+
+TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGivesHelpBack) {
+    Log_In();
+    page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
+    page->deviceSettingsTab = 14;
+    Ask(20, false);
+    page->Help->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_TRUE(Put_Away());
+    EXPECT_TRUE(Shown(page->DeviceSettingsToolbar));
+
+    Ask(20, false);
+    page->Help->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
+    EXPECT_FALSE(page->pDS_Language);
+    EXPECT_EQ(page->deviceSettingsTab.load(), -1);
+    EXPECT_TRUE(Shown(page->Help));
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+// The threshold list's toolbar: adding and editing one threshold in the threshold editor, the
+// delete question, the way back to the trigger settings and the list's help.
+
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+#include "ui/setup/Trigger_Page_Interfaces.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+void Caption_Tag(const std::shared_ptr<Element>& element, const wchar_t* id) {
+    if (element) element->Set_Tag(Message_Text(id));
+}
+
+// The shared toolbar as the threshold editor uses it: Save and Cancel.
+void Show_Editor_Toolbar(MainPage& page) {
+    Show(page.SaveApplyCancelToolbar, true);
+    Show(page.Save, true);
+    Show(page.Apply, false);
+    Caption_Tag(page.Cancel, L"HOME_TBI_114");
+    page.saveApplyContext = 3;
+}
+
+void Set_Heading(const std::shared_ptr<UserControl>& editor, const wchar_t* id) {
+    if (!editor) return;
+    if (const auto heading = editor->Find<TextBlock>(L"textBlock")) heading->Set_Text(Message_Text(id));
+}
+
+}  // namespace
+
+HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
+    isThresholdEdit = 0;
+    Show_Editor_Toolbar(*this);
+    if (!pTS_AddThreshold && pApplication != nullptr) pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
+    if (pTS_AddThreshold) {
+        if (!homeContentChildren.Contains(*pTS_AddThreshold)) (void)homeContentChildren.Add(pTS_AddThreshold);
+        (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+        Set_Heading(pTS_AddThreshold, L"THR_TEXT_100");
+        if (auto* editor = dynamic_cast<Threshold_Editor_Page*>(pTS_AddThreshold.get())) editor->BindData();
+    }
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
+    isThresholdEdit = 1;
+    Show_Editor_Toolbar(*this);
+    // Created here, the page joins the content area; one that exists is shown as it is.
+    if (!pTS_AddThreshold && pApplication != nullptr) pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
+    if (!pTS_AddThreshold) return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    Set_Heading(pTS_AddThreshold, L"THR_TEXT_105");
+    auto* editor = dynamic_cast<Threshold_Editor_Page*>(pTS_AddThreshold.get());
+    if (editor) editor->BindData();
+    // The first checked row of the list shown is the one edited.
+    const auto list = pTS_ThresholdList ? pTS_ThresholdList->Find<ListBox>(L"ThresholdList") : nullptr;
+    const auto rows = list ? list->Get_Items_Source() : nullptr;
+    for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+        const auto row = rows->Get_Bag(i);
+        Bag_Value checked;
+        if (!row || Failed(row->Get_Value(L"ThresholdSelected", checked))) continue;
+        if (const bool* set = std::get_if<bool>(&checked); set == nullptr || !*set) continue;
+        editThresholdIndex = static_cast<int>(i);
+        const std::wstring detection = row->Get_Text(L"detection");
+        if (editor) editor->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
+        break;
+    }
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) {
+    Show(DeleteCancelToolbar, true);
+    if (pTS_ThresholdList) {
+        // The rows stay as they are checked while the question is open.
+        if (const auto header = pTS_ThresholdList->Find<Element>(L"multiThresholdSelect")) header->Set_Is_Enabled(false);
+        if (const auto list = pTS_ThresholdList->Find<Element>(L"ThresholdList")) list->Set_Is_Enabled(false);
+    }
+    if (DeleteText) DeleteText->Set_Text(Message_Text(L"15144"));
+    deleteContext = 3;
+    saveApplyContext = 7;
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* args) {
+    Show(ThresholdListToolbar, false);
+    if (pTS_ThresholdList && homeContentChildren.Contains(*pTS_ThresholdList)) {
+        (void)homeContentChildren.Remove(pTS_ThresholdList);
+        pTS_ThresholdList.reset();
+    }
+    saveApplyContext = 0;
+    if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Visible);
+    Show(SaveApplyCancelToolbar, true);
+    Show(Apply, true);
+    Show(Save, false);
+    Caption_Tag(Cancel, L"HOME_TBI_114");
+    Caption_Tag(Apply, L"HOME_TBI_113");
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* args) {
+    if (pTS_ThresholdList) Show(pTS_ThresholdList->Find<Element>(L"HelpScreen"), true);
+    Show(BackToolbar, true);
+    helpContext = 21;
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}

@@ -1,0 +1,753 @@
+// The home screen's own controls: the toolbar and its pop-ups, the Log Data road, the four views
+// and the slide show, the display groups and their editor, the openers of the channel wizard,
+// the channel list and the stored files, the annotation surface, the display panels, the row
+// scrolling and the touch activity.
+
+#include "ui/home/MainPage_Toolbar.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
+
+using namespace platform::xaml;
+using namespace home_steps;
+
+namespace {
+
+// The view settles before its tiles are drawn again, as on the device.
+constexpr auto View_Settle = std::chrono::milliseconds(100);
+
+// Home views by MainPage::homeView.
+constexpr int View_Waveform = 0;
+constexpr int View_Waveform_Table = 1;
+constexpr int View_Table = 2;
+constexpr int View_Digital = 3;
+
+// Rows beside the graph (view 1) and rows of the table (view 2).
+constexpr int Graph_Rows = 8;
+constexpr int Table_Rows = 7;
+
+// The annotation surface: polylines 1 to 50 follow its small marker. It spreads over the
+// content area, which starts below the status bar's 48 pixels (MainPage.xaml): the ink lands
+// under the finger only with that offset.
+constexpr int Ink_Strokes = 50;
+constexpr int Ink_Surface_Top = 48;
+
+constexpr int Help_Home_Overview = 4;
+constexpr int Help_Home = 0;
+constexpr int Help_Annotation = 26;
+
+constexpr int Log_Free_Running = 0;
+constexpr int Log_Armed = 1;
+constexpr int Log_Logging = 2;
+
+constexpr int Context_Stop_Logging = 2;
+constexpr int Context_Display_Groups = 6;
+
+constexpr int Group_Channels = 36;
+
+// One row of the view table: what each view button does.
+struct View_Row {
+    int view;
+    const wchar_t* control_state;  // the Graph's state (views 0 and 1) or the Statistics' (2 and 3)
+    bool graph;                    // the Graph control shows the view
+    bool info_overlay;
+    int scroll_rows;               // rows of the view; scroll buttons from this many channels on (0: none)
+    bool update_tiles;
+};
+constexpr std::array<View_Row, 4> Views = {{
+    {View_Waveform, L"GraphView", true, true, 0, true},
+    {View_Waveform_Table, L"GraphDataView", true, false, Graph_Rows, true},
+    {View_Table, L"Statistic", false, false, Table_Rows, true},
+    {View_Digital, L"Data", false, false, 0, false},
+}};
+
+}  // namespace
+
+// ---- Arithmetic ----------------------------------------------------------------------------------
+
+namespace home_toolbar {
+
+Point Ink_Point(int x_quarter_pixels, int y_quarter_pixels) {
+    return {static_cast<double>(x_quarter_pixels / 4), static_cast<double>(y_quarter_pixels / 4 - Ink_Surface_Top)};
+}
+
+int Scroll_Rows(int position, int step, int channel_count, int rows, int group_count,
+                const std::vector<int>& other_channels, std::array<int, 8>& row_channels) {
+    if (step < 0) {
+        position = std::max(position - 1, 0);
+    } else {
+        position = std::max(std::min(position + 1, channel_count - rows), 0);
+    }
+    const int last = std::min(rows, static_cast<int>(row_channels.size()));
+    for (int row = std::max(group_count, 0); row < last; ++row) {
+        const int at = position + row - group_count;
+        if (at >= 0 && at < static_cast<int>(other_channels.size()))
+            row_channels[static_cast<std::size_t>(row)] = other_channels[static_cast<std::size_t>(at)];
+    }
+    return position;
+}
+
+int Scroll_Language(Language_Scroll& scroll, bool up, int entries) {
+    constexpr int Shown_Entries = 5;
+    if (entries <= Shown_Entries) return -1;
+    if (up) {
+        if (scroll.index <= 0) {
+            scroll.index = 0;
+            return -1;
+        }
+        if (scroll.direction == -1) {
+            scroll.index -= 1;
+        } else {
+            scroll.index -= Shown_Entries;
+            scroll.direction = -1;
+        }
+    } else {
+        if (scroll.index >= entries) return -1;
+        if (scroll.direction == -1) {
+            scroll.index += Shown_Entries;
+            scroll.direction = 1;
+        } else {
+            scroll.index += 1;
+        }
+    }
+    return scroll.index >= 0 && scroll.index < entries ? scroll.index : -1;
+}
+
+}  // namespace home_toolbar
+
+// ---- Toolbar and pop-ups -------------------------------------------------------------------------
+
+namespace {
+
+// The seven pop-ups of the home toolbar but one, collapsed; `own` toggled.
+void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
+    for (const auto& popup : {page.Home_ViewChanger, page.Home_ChannelGroups, page.Home_SettingOptions,
+                              page.Home_LoggingOption, page.Home_LoginOptions, page.Home_AlarmOptions,
+                              page.Home_HelpOptions}) {
+        if (popup != own) Collapse(popup);
+    }
+    page.visibilityScratch = Visible(own) ? 1 : 0;
+    if (own) own->Set_Visibility(page.visibilityScratch == 1 ? Visibility::Collapsed : Visibility::Visible);
+}
+
+// The live view gives the content area to a sub-page.
+void Clear_Content_For_Page(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
+}
+
+void Show_Stop_Question(MainPage& page) {
+    Show(page.SaveApplyCancelToolbar);
+    Collapse(page.Save);
+    Show(page.Apply);
+    if (page.SaveApplyText) page.SaveApplyText->Set_Text(Message_Text(L"15145"));
+    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
+    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
+    Collapse(page.Help);
+    page.saveApplyContext = Context_Stop_Logging;
+}
+
+// Empties the points of one polyline of the annotation surface and gives it the emptied
+// collection back (so that the surface is drawn again).
+void Empty_Stroke(const std::shared_ptr<Polyline>& stroke) {
+    if (!stroke) return;
+    auto points = stroke->Get_Points();
+    if (!points) points = std::make_shared<Point_Collection>();
+    for (std::size_t i = points->Size(); i > 0; --i) (void)points->Remove_At(i - 1);
+    stroke->Set_Points(points);
+}
+
+std::shared_ptr<Polyline> Ink_Stroke(const MainPage& page, int number) {
+    if (number < 1 || number > static_cast<int>(page.inkStrokes.size())) return nullptr;
+    return page.inkStrokes[static_cast<std::size_t>(number - 1)];
+}
+
+}  // namespace
+
+HRESULT MainPage::Home_Tools_Click(Element* sender, Routed_Event_Args* args) {
+    Collapse(Home_Tool_Collapsed);
+    Show(Home_Tool_Expanded);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::HomeToolbarBack_Click(Element* sender, Routed_Event_Args* args) {
+    (void)Reset_Main_Page();
+    Collapse(Home_Tool_Expanded);
+    Show(Home_Tool_Collapsed);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_Views_Click(Element* sender, Routed_Event_Args* args) {
+    Toggle_Popup(*this, Home_ViewChanger);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_Settings_Click(Element* sender, Routed_Event_Args* args) {
+    Toggle_Popup(*this, Home_SettingOptions);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_DisplayChannel_Click(Element* sender, Routed_Event_Args* args) {
+    if (Home_ChannelGroups) {
+        Home_ChannelGroups->Set_Grid_Row(4);
+        Home_ChannelGroups->Set_Grid_Column(4);
+    }
+    Show(CustomGroup);
+    Toggle_Popup(*this, Home_ChannelGroups);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_Help_Click(Element* sender, Routed_Event_Args* args) {
+    Collapse_All({Home_SettingOptions, Home_LoggingOption, Home_ChannelGroups, Home_AlarmOptions, Home_LoginOptions,
+                  Home_ViewChanger});
+    Show(BackToolbar);
+    Show(Back_ScrollUp);
+    Show(Back_ScrollDown);
+    Collapse_All({HelpScreen_Waveform, HelpScreen_WaveformTable, HelpScreen_Table, HelpScreen_Digital});
+    Show(HelpScreen_Home);
+    Show(Home_HelpScreen);
+    homeHelpPage = Help_Home_Overview;
+    helpContext = Help_Home;
+    return Handler_Result(sender, args);
+}
+
+// ---- Log Data ------------------------------------------------------------------------------------
+
+HRESULT MainPage::Home_Log_Click(Element* sender, Routed_Event_Args* args) {
+    switch (logMode.load()) {
+        case Log_Free_Running: {
+            if (Get_Channel_Count() < 1) {
+                (void)Show_Info_Message(Message_Text(L"15083"));
+                break;
+            }
+            const int mode = startTriggerSet.load() == 1 ? Log_Armed : Log_Logging;
+            Update_Log_Status(mode);
+            (void)Set_Log_Mode(mode);
+            break;
+        }
+        case Log_Armed:
+            Collapse_All({Home_SettingOptions, Home_LoginOptions, Home_ChannelGroups, Home_AlarmOptions,
+                          Home_ViewChanger, Home_HelpOptions});
+            visibilityScratch = Visible(Home_LoggingOption) ? 1 : 0;
+            if (Home_LoggingOption) {
+                Home_LoggingOption->Set_Visibility(visibilityScratch == 1 ? Visibility::Collapsed : Visibility::Visible);
+            }
+            break;
+        case Log_Logging: Show_Stop_Question(*this); break;
+        default: break;
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_FreeRunning_Click(Element* sender, Routed_Event_Args* args) {
+    Update_Log_Status(Log_Free_Running);
+    (void)Set_Log_Mode(Log_Free_Running);
+    Collapse(Home_LoggingOption);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_OverrideArmed_Click(Element* sender, Routed_Event_Args* args) {
+    Update_Log_Status(Log_Logging);
+    (void)Set_Log_Mode(Log_Logging);
+    Collapse(Home_LoggingOption);
+    return Handler_Result(sender, args);
+}
+
+// ---- Views and the slide show --------------------------------------------------------------------
+
+namespace {
+
+void Show_View(MainPage& page, const View_Row& row) {
+    const auto control = row.graph ? page.pGraph : page.pStatistics;
+    if (control) {
+        (void)control->Go_To_State(row.control_state);
+        if (row.view == View_Waveform || row.view == View_Waveform_Table || row.view == View_Digital)
+            (void)control->Go_To_State(L"Normal");
+    }
+    // The chart keeps the plot's own height; the legend beside it takes the rest of the width.
+    if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get()); graph && row.graph) {
+        graph->Set_Chart_Area(0, 0, row.view == View_Waveform ? Graph::Waveform_Width : Graph::Waveform_Table_Width,
+                              Graph::Plot_Height);
+    }
+    // The statistics' single-channel enlargement is the Statistics page's own; the digital view
+    // lets go of it through its state.
+    if (row.view == View_Table) {
+        if (page.logMode.load() == Log_Free_Running) Show(page.ResetStat);
+    } else {
+        Collapse(page.ResetStat);
+    }
+    if (row.info_overlay) {
+        Show(page.Home_InfoOverlay);
+    } else {
+        Collapse(page.Home_InfoOverlay);
+    }
+    Collapse_All({page.Home_ScrollUp, page.Home_ScrollDown});
+    const std::array<std::shared_ptr<Element>, 4> help = {page.HelpScreen_Waveform, page.HelpScreen_WaveformTable,
+                                                          page.HelpScreen_Table, page.HelpScreen_Digital};
+    for (std::size_t v = 0; v < help.size(); ++v) {
+        if (static_cast<int>(v) == row.view) {
+            Show(help[v]);
+        } else {
+            Collapse(help[v]);
+        }
+    }
+    const std::array<std::shared_ptr<Element>, 4> buttons = {page.Waveform, page.WaveformTable, page.Table, page.Digital};
+    for (std::size_t v = 0; v < buttons.size(); ++v) {
+        if (!buttons[v]) continue;
+        const bool light = v == View_Waveform_Table || v == View_Digital;
+        buttons[v]->Set_Background(static_cast<int>(v) == row.view ? page.selectedButtonBrush
+                                   : light                         ? page.lightButtonBrush
+                                                                   : page.whiteButtonBrush);
+    }
+    page.homeView = row.view;
+    (void)page.Reset_Main_Page();
+    if (row.scroll_rows > 0 && page.Get_Channel_Count() > row.scroll_rows) {
+        Show(page.Home_ScrollUp);
+        Show(page.Home_ScrollDown);
+        Show(page.Home_Tool_Collapsed);
+        Collapse(page.Home_Tool_Expanded);
+    }
+    if (row.update_tiles) {
+        std::this_thread::sleep_for(View_Settle);
+        (void)page.Update_Channel_Tiles();
+    }
+}
+
+}  // namespace
+
+HRESULT MainPage::Waveform_Click(Element* sender, Routed_Event_Args* args) {
+    Show_View(*this, Views[View_Waveform]);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::WaveformTable_Click(Element* sender, Routed_Event_Args* args) {
+    Show_View(*this, Views[View_Waveform_Table]);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Table_Click(Element* sender, Routed_Event_Args* args) {
+    Show_View(*this, Views[View_Table]);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Digital_Click(Element* sender, Routed_Event_Args* args) {
+    Show_View(*this, Views[View_Digital]);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::SlideShow_Click(Element* sender, Routed_Event_Args* args) {
+    (void)Reset_Main_Page();
+    const auto switch_off = [this] {
+        isSlideShowOn = 0;
+        slideShowCounter = 0;
+        if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
+        Enable(Home_DisplayChannel, true);
+    };
+    if (Get_Channel_Count() == 0) {
+        (void)Show_Info_Message(Message_Text(L"15084"));
+        switch_off();
+    } else if (Is_Any_Group_Channel_Selected() == 0) {
+        (void)Show_Info_Message(Message_Text(L"15083"));
+        switch_off();
+    } else if (isSlideShowOn.load() == 0) {
+        isSlideShowOn = 1;
+        if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_161"));
+        Enable(Home_DisplayChannel, false);
+    } else {
+        switch_off();
+    }
+    return Handler_Result(sender, args);
+}
+
+// ---- Display groups --------------------------------------------------------------------------------
+
+namespace {
+
+void Show_Group(MainPage& page, int group) {
+    static constexpr std::array<const wchar_t*, 4> Labels = {L"HOME_TBI_121", L"HOME_TBI_122", L"HOME_TBI_123",
+                                                             L"HOME_TBI_124"};
+    if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(Message_Text(Labels[static_cast<std::size_t>(group)]));
+    page.currentGroup = group;
+    std::this_thread::sleep_for(View_Settle);
+    (void)page.Update_Channel_Tiles();
+    (void)page.Reset_Main_Page();
+}
+
+}  // namespace
+
+HRESULT MainPage::Group1_Click(Element* sender, Routed_Event_Args* args) {
+    Show_Group(*this, 0);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Group2_Click(Element* sender, Routed_Event_Args* args) {
+    Show_Group(*this, 1);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Group3_Click(Element* sender, Routed_Event_Args* args) {
+    Show_Group(*this, 2);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Group4_Click(Element* sender, Routed_Event_Args* args) {
+    Show_Group(*this, 3);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
+    Clear_Content_For_Page(*this);
+    Show(SaveApplyCancelToolbar);
+    Collapse(Save);
+    Show(Apply);
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_113"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    // The check boxes are filled only when the page is made: a second opening keeps the
+    // operator's unfinished choice.
+    if (!pDisplayChannelSelect && Prepare_Page(*this, pDisplayChannelSelect, L"DisplayChannelSelect")) {
+        const auto checks = Part_Of(pDisplayChannelSelect, L"grid");
+        const auto rectangles = Part_Of(pDisplayChannelSelect, L"CHRectangleGrid");
+        const auto child = [](const std::shared_ptr<Element>& parent, int i) -> std::shared_ptr<Element> {
+            if (!parent || i >= static_cast<int>(parent->Visual_Children().size())) return nullptr;
+            return parent->Visual_Children()[static_cast<std::size_t>(i)];
+        };
+        const int channels = Get_Channel_Count();
+        for (int i = 0; i < Group_Channels; ++i) {
+            groupChannelChecks[static_cast<std::size_t>(i)] = std::dynamic_pointer_cast<CheckBox>(child(checks, i));
+            const auto& check = groupChannelChecks[static_cast<std::size_t>(i)];
+            const auto rectangle = child(rectangles, i);
+            if (i < channels) {
+                const auto row = (*m_pChannelCollection)->Get(static_cast<std::size_t>(i));
+                std::shared_ptr<Solid_Color_Brush> brush;
+                std::uint8_t dark = 0;
+                Get_Colour_Brush(brush, row ? row->Get_Int(L"ChannelColorIndex") : 0, dark);
+                if (check) {
+                    check->Set_Content(row ? row->Get_Text(L"ChannelName") : L"");
+                    check->Set_Foreground(std::make_shared<Solid_Color_Brush>(dark != 0 ? Color{255, 255, 255, 255}
+                                                                                        : Color{255, 0, 0, 0}));
+                }
+                if (rectangle) (void)rectangle->Set_Property(Property::Fill, brush);
+            } else {
+                Collapse(check);
+                Collapse(rectangle);
+                for (auto& group : groupChannelTable) {
+                    if (group) (*group)[static_cast<std::size_t>(i)] = 0;
+                }
+            }
+        }
+        // Handing the tables to the editor and showing the current group are the editor page's
+        // own steps (DisplayChannelSelect::Set_Group_Selection, Show_Group).
+    }
+    saveApplyContext = Context_Display_Groups;
+    return Handler_Result(sender, args);
+}
+
+// ---- Openers of the channel wizard, the channel list and the stored files ------------------------
+
+HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args) {
+    const int analog_slots = modelNumber.load() == 2 || modelNumber.load() == 4 ? 16 : 8;
+    const bool all_inputs_used = analogSlotCount.load() == analog_slots && digitalChannelCount.load() == 4;
+    if (all_inputs_used) (void)Show_Info_Message(Message_Text(L"15086"));
+    editMode = 0;
+    isEditing = 0;
+    isEditChannel = 0;
+    editRowIndex = -1;
+    copyMode = 1;
+    Clear_Content_For_Page(*this);
+    Show(AddChannelToolBar);
+    if (!Prepare_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup")) return E_FAIL;
+    if (InputSetup) InputSetup->Set_Is_Checked(true);
+    if (!Prepare_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return E_FAIL;
+    if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) (void)filter->Set_Selected_Index(0);
+    if (const auto k = Part_Of<TextBox>(pAddChannel_DataRange, L"K_FactorTextbox")) k->Set_Text(L"1");
+    if (const auto zero = Part_Of<TextBox>(pAddChannel_DataRange, L"ZeroAdjust")) zero->Set_Text(L"0");
+    pAddChannel_DataRange->Set_Visibility(Visibility::Collapsed);
+    isPhysicalInput = 1;
+    const auto virtual_math = Part_Of<ToggleButton>(pAddChannel_InputSetup, L"Virtual_Math");
+    const auto physical = Part_Of<ToggleButton>(pAddChannel_InputSetup, L"Physical_Input");
+    if (virtual_math) {
+        virtual_math->Set_Is_Checked(false);
+        virtual_math->Set_Is_Enabled(true);
+    }
+    if (physical) {
+        physical->Set_Is_Checked(true);
+        physical->Set_Is_Enabled(true);
+    }
+    if (const auto type = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType")) (void)type->Set_Selected_Index(0);
+    Show(Part_Of(pAddChannel_InputSetup, L"HelpScreen_Temperature"));
+    // The input-type choice, its help texts and the virtual channels' source lists are the
+    // wizard page's own (AddChannel_InputSetup::Enable_Input_Type_Selection, InputType_Changed,
+    // BindData).
+    if (!all_inputs_used) {
+        if (virtual_math) virtual_math->Set_Is_Checked(false);
+        if (physical) physical->Set_Is_Checked(true);
+        isPhysicalInput = 1;
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* args) {
+    Clear_Content_For_Page(*this);
+    Show(ChannelListToolbar);
+    if (!Prepare_Page(*this, pChannelList, L"ChannelList")) return Handler_Result(sender, args);
+    pChannelList->Set_Visibility(Visibility::Visible);
+    if (m_pChannelListContext) {
+        if (const auto list = Part_Of(pChannelList, L"Channels")) list->Set_Data_Context(m_pChannelListContext);
+    }
+    const bool scroll = Get_Channel_Count() >= 6;
+    for (const auto& button : {ChannelList_ScrollUp, ChannelList_ScrollDown}) {
+        if (scroll) {
+            Show(button);
+        } else {
+            Collapse(button);
+        }
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* args) {
+    i32_Stored_Files_Type = -1;
+    Clear_Content_For_Page(*this);
+    Show(StoredFilesToolbar);
+    Collapse_All({Rename, DeleteFileFolder});
+    Enable(StorageSelect, true);
+    Enable(Review, false);
+    if (!Prepare_Page(*this, pStoredFiles, L"StoredFiles")) return Handler_Result(sender, args);
+    Collapse(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
+    pStoredFiles->Set_Visibility(Visibility::Visible);
+    Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
+    if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+    if (!m_pStoredFileContext) {
+        auto context = std::make_shared<StoredFileModel>();
+        (void)context->Initialize(L"", L"", L"", L"");
+        (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
+        m_pStoredFileContext = std::move(context);
+    } else {
+        (*m_pStoredFileCollection)->Clear();
+    }
+    StoredFileModel::Set_Checked_Count(0);
+    if (const auto list = Part_Of(pStoredFiles, L"StoredList")) list->Set_Data_Context(m_pStoredFileContext);
+    const std::wstring medium = Check_Storage_Memory();
+    for (const wchar_t* folder : {L"Screen_Capture", L"Log"}) {
+        std::wstring size = L"0.000000 KB";
+        std::wstring date = L"00/00/0000 00:00";
+        if (!medium.empty()) GetDirectorySize(medium + L"/" + folder, size, date);
+        auto row = std::make_shared<StoredFileModel>();
+        (void)row->Initialize(folder, date, L"Directory", size);
+        (*m_pStoredFileCollection)->Append(std::move(row));
+    }
+    storedFilesShowInternal = 1;
+    return Handler_Result(sender, args);
+}
+
+// ---- Annotation ------------------------------------------------------------------------------------
+
+HRESULT MainPage::Home_Annotate_Click(Element* sender, Routed_Event_Args* args) {
+    graphViewActive = 0;
+    inkStrokeNumber = 1;
+    (void)Reset_Main_Page();
+    Show(Home_Ink);
+    Show(AnnotateToolbar);
+    return Handler_Result(sender, args);
+}
+
+namespace {
+
+// Appends the pointer's pending positions to the stroke being drawn.
+void Take_Move_Points(MainPage& page) {
+    int count = 0;
+    if (!platform::render::Get_Mouse_Move_Points(page.mouseMovePoints.data(),
+                                                 static_cast<int>(page.mouseMovePoints.size()), &count))
+        return;
+    page.inkPointCount = count;
+    for (int i = 0; i < count; ++i) {
+        const auto& at = page.mouseMovePoints[static_cast<std::size_t>(i)];
+        page.inkPoint = home_toolbar::Ink_Point(at.x, at.y);
+        page.strokePoints->Append(page.inkPoint);
+        page.currentStroke->Set_Points(page.strokePoints);
+    }
+}
+
+}  // namespace
+
+HRESULT MainPage::Home_Ink_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
+    const HRESULT result = Handler_Result(sender, args);
+    currentStroke = Ink_Stroke(*this, inkStrokeNumber.load());
+    if (!currentStroke) return result;
+    // The touch stays with the surface while it lasts: the input router sends its moves and
+    // release to the element pressed.
+    strokePoints = pApplication ? pApplication->Create_Point_Collection() : std::make_shared<Point_Collection>();
+    if (!strokePoints) return result;
+    Take_Move_Points(*this);
+    inkStrokeNumber = inkStrokeNumber.load() + 1 > Ink_Strokes ? 1 : inkStrokeNumber.load() + 1;
+    return result;
+}
+
+HRESULT MainPage::Home_Ink_MouseMove(Element* sender, Routed_Event_Args* args) {
+    if (currentStroke && strokePoints) Take_Move_Points(*this);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_Ink_MouseLeftButtonUp(Element* sender, Routed_Event_Args* args) {
+    currentStroke.reset();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Erase_Click(Element* sender, Routed_Event_Args* args) {
+    strokePoints = std::make_shared<Point_Collection>();
+    strokePoints->Append({0, 0});
+    if (inkStrokeNumber.load() > 1) inkStrokeNumber = inkStrokeNumber.load() - 1;
+    currentStroke = Ink_Stroke(*this, inkStrokeNumber.load());
+    Empty_Stroke(currentStroke);
+    currentStroke.reset();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CancelAnnotate_Click(Element* sender, Routed_Event_Args* args) {
+    if (pReviewMode) Show(ReviewModeToolbar);
+    for (const auto& stroke : inkStrokes) Empty_Stroke(stroke);
+    currentStroke.reset();
+    graphViewActive = 1;
+    Collapse_All({AnnotateToolbar, Home_Ink});
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::SaveAnnotate_Click(Element* sender, Routed_Event_Args* args) {
+    Collapse_All({AnnotateToolbar, Home_Ink});
+    if (pReviewMode) Show(ReviewModeToolbar);
+    strokePoints = std::make_shared<Point_Collection>();
+    strokePoints->Append({0, 0});
+    for (const auto& stroke : inkStrokes) Empty_Stroke(stroke);
+    currentStroke.reset();
+    // The screen is drawn again only after this handler returns: the picture is the frame last
+    // drawn, with the strokes on it.
+    (void)Save_Screenshot(L"jpg");
+    graphViewActive = 1;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AnnotateHelp_Click(Element* sender, Routed_Event_Args* args) {
+    Collapse_All({HelpScreen_Waveform, HelpScreen_WaveformTable, HelpScreen_Table, HelpScreen_Digital, HelpScreen_Home,
+                  Home_Ink});
+    Show(HelpScreen_Annotate);
+    Show(Home_HelpScreen);
+    Show(BackToolbar);
+    helpContext = Help_Annotation;
+    return Handler_Result(sender, args);
+}
+
+// ---- Display panels and rows -------------------------------------------------------------------------
+
+namespace {
+
+void Enlarge_Panel(MainPage& page, int panel) {
+    if (page.pGraph) (void)page.pGraph->Go_To_State(L"G" + std::to_wstring(panel));
+    page.rangePanel = panel;
+    auto* graph = dynamic_cast<Graph*>(page.pGraph.get());
+    if (graph) graph->Select_Channel_Button(panel);
+    (void)page.Set_Display_Channel_View(panel);
+    if (graph) {
+        graph->Select_Range_Channel(panel);
+        graph->RescaleYAxis(panel);
+    }
+}
+
+}  // namespace
+
+HRESULT MainPage::DisplayCH1_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
+    Enlarge_Panel(*this, 1);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DisplayCH2_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
+    Enlarge_Panel(*this, 2);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DisplayCH3_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
+    Enlarge_Panel(*this, 3);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DisplayCH4_Collapsed_Click(Element* sender, Routed_Event_Args* args) {
+    Enlarge_Panel(*this, 4);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* args) {
+    if (pGraph) (void)pGraph->Go_To_State(L"Normal");
+    if (auto* graph = dynamic_cast<Graph*>(pGraph.get())) graph->Reset_Channel_Buttons();
+    rangePanel = 0;
+    (void)Set_Display_Channel_View(0);
+    return Handler_Result(sender, args);
+}
+
+void MainPage::Scroll_Home_Rows(int step) {
+    const int view = homeView.load();
+    if (view != View_Waveform_Table && view != View_Table) return;
+    auto& offset = view == View_Waveform_Table ? legendScrollOffset : statisticsScrollOffset;
+    const int rows = view == View_Waveform_Table ? Graph_Rows : Table_Rows;
+    const int channels = Get_Channel_Count();
+    offset = home_toolbar::Scroll_Rows(offset.load(), step, channels, rows, displayedChannelCount.load(),
+                                       otherChannels, rowChannels);
+    auto* graph = dynamic_cast<Graph*>(pGraph.get());
+    auto* statistics = dynamic_cast<Statistics*>(pStatistics.get());
+    for (int row = displayedChannelCount.load(); row < channels && row < rows; ++row) {
+        const int channel = rowChannels[static_cast<std::size_t>(row)];
+        const auto line = channel >= 0 && channel < channels ? (*m_pChannelCollection)->Get(static_cast<std::size_t>(channel))
+                                                             : nullptr;
+        if (!line) continue;
+        const std::wstring unit = line->Get_Text(L"EngUnits");
+        if (view == View_Waveform_Table && graph) {
+            graph->Add_Row_Details(line->Get_Text(L"ChannenlNum"), line->Get_Text(L"ChannelName"),
+                                   line->Get_Text(L"ChannelData"), unit, row);
+        } else if (view == View_Table && statistics) {
+            (void)statistics->addRowDetails(line->Get_Text(L"ChannenlNum"), line->Get_Text(L"ChannelName"),
+                                            line->Get_Text(L"ChannelData"), &unit, row);
+        }
+    }
+}
+
+HRESULT MainPage::Home_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    Scroll_Home_Rows(-1);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Home_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    Scroll_Home_Rows(1);
+    return Handler_Result(sender, args);
+}
+
+// ---- Activity and the connection icons -------------------------------------------------------------
+
+HRESULT MainPage::LayoutRoot_MouseMove(Element* sender, Routed_Event_Args* args) {
+    idleTicks = 0.0F;
+    (void)Brightness_Control::get_Instance()->Wake_Up();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::LayoutRoot_MouseDown(Element* sender, Routed_Event_Args* args) {
+    idleTicks = 0.0F;
+    (void)Brightness_Control::get_Instance()->Wake_Up();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::USB_Connection_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Ethernet_Connection_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::WiFi_Connection_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}

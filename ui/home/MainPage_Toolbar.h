@@ -1,0 +1,34 @@
+#pragma once
+
+// The arithmetic of the home toolbar's handlers, apart from the page: the annotation surface's
+// point from a touch position, the row scrolling beside the graph and in the table, and the
+// language list's scroll steps.
+
+#include <array>
+#include <vector>
+
+#include "platform/xaml/Xaml_Types.h"
+
+namespace home_toolbar {
+
+// A touch position in quarter pixels of the screen as a point of the annotation surface, whose
+// top lies below the status bar (signed division: toward zero).
+platform::xaml::Point Ink_Point(int x_quarter_pixels, int y_quarter_pixels);
+
+// One press of a row-scroll button: the new position into `other_channels` (up: step -1,
+// down: +1), kept within 0 .. channel_count - rows; rows `group_count` .. rows - 1 of
+// `row_channels` take the channels from that position on, the group's own rows stay.
+int Scroll_Rows(int position, int step, int channel_count, int rows, int group_count,
+                const std::vector<int>& other_channels, std::array<int, 8>& row_channels);
+
+// The language list's scroll state: the index brought into view and the direction of the last
+// step (-1 up, 1 down).
+struct Language_Scroll {
+    int index = 0;
+    int direction = -1;
+};
+// One press of Language_ScrollUp (up) or Language_ScrollDown; the index to bring into view, or
+// -1 when none is (past the last entry, or the list is too short to scroll).
+int Scroll_Language(Language_Scroll& scroll, bool up, int entries);
+
+}  // namespace home_toolbar

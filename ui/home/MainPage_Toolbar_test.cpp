@@ -1,0 +1,607 @@
+// The home toolbar as the operator touches it, on the page's own markup with the real settings
+// library: the Log Data road with its stop question and the armed logger's options, the pop-up
+// toggles, the four views, the slide show and groups, the openers of the editor and the pages,
+// the annotation surface drawn by the pointer, and the row scrolling; and the arithmetic under
+// them as plain functions.
+
+#include "ui/home/MainPage_Toolbar.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "platform/fs/Device_Path.h"
+#include "platform/fs/File_System.h"
+#include "platform/render/Image_Codec.h"
+#include "platform/render/Input_Router.h"
+#include "platform/render/Renderer.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Wiring.h"
+
+namespace {
+
+using namespace home_test;
+using namespace platform::xaml;
+
+class Home_Toolbar : public Loaded_Home_Page {
+protected:
+    // n channel rows "Ch0".. numbered from 1, colour index i.
+    void Add_Channels(int n) {
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (int i = 0; i < n; ++i) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring(i + 1)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelColorIndex", i % 20), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+        }
+    }
+
+    void Group(int group, std::initializer_list<int> channels) {
+        for (int c : channels) (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+    }
+
+    bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
+
+    // A button of a pop-up, pressed with its pop-up open.
+    bool Click_In(const std::shared_ptr<Element>& popup, std::wstring_view name) {
+        popup->Set_Visibility(Visibility::Visible);
+        return Click(name);
+    }
+
+    static int Stored_Log_Mode() { return static_cast<int>(Param_Store::Configuration_Manager{}.Get_Log_Mode()); }
+};
+
+// ---- Log Data ---------------------------------------------------------------------------------------
+
+TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
+    Log_In();
+    // No channel: nothing starts.
+    ASSERT_TRUE(Click(L"Home_Log"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
+    EXPECT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(Stored_Log_Mode(), 0);
+
+    Add_Channels(2);
+    ASSERT_TRUE(Click(L"Home_Log"));
+    EXPECT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(Stored_Log_Mode(), 2);
+    EXPECT_EQ(Mode_State(), L"Logging");
+    EXPECT_EQ(page->Home_Log->Get_Content(), Message_Text(L"HOME_TBI_111"));
+
+    // The question, on the shared toolbar.
+    ASSERT_TRUE(Click(L"Home_Log"));
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15145"));
+    EXPECT_EQ(page->Apply->Get_Tag(), L"Yes");
+    EXPECT_EQ(page->Cancel->Get_Tag(), L"No");
+    EXPECT_FALSE(Shown(page->Save) || Shown(page->Help));
+    EXPECT_EQ(page->saveApplyContext.load(), 2);
+    EXPECT_EQ(page->logMode.load(), 2) << "asking stops nothing";
+
+    // No: the log goes on.
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_TRUE(Shown(page->Help));
+    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_EQ(Stored_Log_Mode(), 2);
+
+    // Yes: free running, and where the file went.
+    ASSERT_TRUE(Click(L"Home_Log"));
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(Stored_Log_Mode(), 0);
+    EXPECT_EQ(Mode_State(), L"FreeRunning");
+    EXPECT_EQ(Info_Text(), L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
+    EXPECT_EQ(page->saveApplyContext.load(), -1);
+    EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_TRUE(Shown(page->Save)) << "the toolbar's default buttons are back";
+}
+
+TEST_F(Home_Toolbar, WithAStartTriggerLogDataArmsAndItsOptionsOverrideOrDisarm) {
+    Log_In();
+    Add_Channels(1);
+    page->startTriggerSet = 1;
+    ASSERT_TRUE(Click(L"Home_Log"));
+    EXPECT_EQ(page->Home_Log->Get_Content(), L"Armed");
+    EXPECT_EQ(Stored_Log_Mode(), 1);
+
+    // A second press opens the options over any other pop-up; a third closes them.
+    page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"Home_Log"));
+    EXPECT_TRUE(Shown(page->Home_LoggingOption));
+    EXPECT_FALSE(Shown(page->Home_ViewChanger));
+    ASSERT_TRUE(Click(L"Home_Log"));
+    EXPECT_FALSE(Shown(page->Home_LoggingOption));
+
+    ASSERT_TRUE(Click(L"Home_Log"));
+    ASSERT_TRUE(Click(L"Home_FreeRunning"));
+    EXPECT_EQ(Stored_Log_Mode(), 0);
+    EXPECT_EQ(Mode_State(), L"FreeRunning");
+    EXPECT_FALSE(Shown(page->Home_LoggingOption));
+
+    ASSERT_TRUE(Click(L"Home_Log"));
+    ASSERT_TRUE(Click(L"Home_Log"));
+    ASSERT_TRUE(Click(L"Home_OverrideArmed"));
+    EXPECT_EQ(Stored_Log_Mode(), 2);
+    EXPECT_EQ(Mode_State(), L"Logging");
+    EXPECT_FALSE(Shown(page->Home_LoggingOption));
+}
+
+// ---- Pop-ups and the toolbar ------------------------------------------------------------------------
+
+TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
+    Log_In();
+    struct Case {
+        const wchar_t* button;
+        const wchar_t* popup;
+    };
+    const Case cases[] = {
+        {L"Home_Views", L"Home_ViewChanger"},
+        {L"Home_Settings", L"Home_SettingOptions"},
+        {L"Home_DisplayChannel", L"Home_ChannelGroups"},
+    };
+    const wchar_t* all[] = {L"Home_ViewChanger",  L"Home_ChannelGroups", L"Home_SettingOptions", L"Home_LoggingOption",
+                            L"Home_LoginOptions", L"Home_AlarmOptions",  L"Home_HelpOptions"};
+    for (const Case& c : cases) {
+        for (const wchar_t* popup : all) Bound_Element(*page, popup)->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(Click(c.button)) << Narrow(c.button);
+        // Its own was open: the press closed it, with every other.
+        for (const wchar_t* popup : all) EXPECT_FALSE(Shown(Bound_Element(*page, popup))) << Narrow(c.button);
+        ASSERT_TRUE(Click(c.button));
+        for (const wchar_t* popup : all)
+            EXPECT_EQ(Shown(Bound_Element(*page, popup)), std::wstring_view(popup) == c.popup) << Narrow(c.button);
+    }
+    EXPECT_EQ(page->Home_ChannelGroups->Get_Grid_Row(), 4);
+    EXPECT_EQ(page->Home_ChannelGroups->Get_Grid_Column(), 4);
+    EXPECT_TRUE(Shown(page->CustomGroup));
+
+    // The toolbar retracts and comes out again.
+    ASSERT_TRUE(Click(L"HomeToolbarBack"));
+    EXPECT_TRUE(Shown(page->Home_Tool_Collapsed));
+    EXPECT_FALSE(Shown(page->Home_Tool_Expanded) || Shown(page->Home_ChannelGroups));
+    ASSERT_TRUE(Click(L"Home_Tools"));
+    EXPECT_FALSE(Shown(page->Home_Tool_Collapsed));
+    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+
+    // Help: the overview, closed again by Back.
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"Home_Help"));
+    EXPECT_TRUE(Shown(page->Home_HelpScreen) && Shown(page->HelpScreen_Home) && Shown(page->BackToolbar));
+    EXPECT_FALSE(Shown(page->Home_SettingOptions) || Shown(page->HelpScreen_Waveform));
+    EXPECT_EQ(page->helpContext.load(), 0);
+    EXPECT_EQ(page->homeHelpPage.load(), 4);
+    ASSERT_TRUE(Click(L"Back"));
+    EXPECT_FALSE(Shown(page->Home_HelpScreen) || Shown(page->BackToolbar) || Shown(page->Back_ScrollUp));
+    EXPECT_EQ(page->helpContext.load(), -1);
+}
+
+// ---- Views -------------------------------------------------------------------------------------------
+
+TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount) {
+    Log_In();
+    struct Case {
+        const wchar_t* button;
+        int view;
+        int channels;
+        bool scroll;
+        bool graph;
+        const wchar_t* help;
+    };
+    const Case cases[] = {
+        {L"Waveform", 0, 20, false, true, L"HelpScreen_Waveform"},
+        {L"WaveformTable", 1, 8, false, true, L"HelpScreen_WaveformTable"},
+        {L"WaveformTable", 1, 9, true, true, L"HelpScreen_WaveformTable"},
+        {L"Table", 2, 7, false, false, L"HelpScreen_Table"},
+        {L"Table", 2, 8, true, false, L"HelpScreen_Table"},
+        {L"Digital", 3, 20, false, false, L"HelpScreen_Digital"},
+    };
+    const wchar_t* buttons[] = {L"Waveform", L"WaveformTable", L"Table", L"Digital"};
+    for (const Case& c : cases) {
+        Add_Channels(c.channels);
+        page->Home_ViewChanger->Set_Visibility(Visibility::Visible);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(Click(c.button)) << Narrow(c.button);
+        const std::string what = Narrow(c.button) + " with " + std::to_string(c.channels);
+        EXPECT_EQ(page->homeView.load(), c.view) << what;
+        EXPECT_EQ(Shown(page->Home_ScrollUp) && Shown(page->Home_ScrollDown), c.scroll) << what;
+        EXPECT_EQ(Shown(page->Home_Tool_Collapsed), c.scroll) << what;
+        EXPECT_EQ(Shown(page->Home_Tool_Expanded), !c.scroll) << what;
+        EXPECT_EQ(Shown(page->pGraph), c.graph) << what;
+        EXPECT_EQ(Shown(page->pStatistics), !c.graph) << what;
+        EXPECT_EQ(Shown(page->Home_InfoOverlay), c.view == 0) << what;
+        EXPECT_EQ(Shown(page->ResetStat), c.view == 2) << what;
+        EXPECT_FALSE(Shown(page->Home_ViewChanger)) << what;
+        for (const wchar_t* help : {L"HelpScreen_Waveform", L"HelpScreen_WaveformTable", L"HelpScreen_Table", L"HelpScreen_Digital"})
+            EXPECT_EQ(Shown(Bound_Element(*page, help)), std::wstring_view(help) == c.help) << what << " " << Narrow(help);
+        for (int b = 0; b < 4; ++b) {
+            const auto brush = Bound_Element(*page, buttons[b])->Get_Background();
+            const auto expected = b == c.view ? page->selectedButtonBrush
+                                  : (b == 1 || b == 3) ? page->lightButtonBrush
+                                                       : page->whiteButtonBrush;
+            EXPECT_EQ(brush, expected) << what << " " << Narrow(buttons[b]);
+        }
+    }
+    // The statistics reset is offered in the table view only while free running.
+    page->logMode = 2;
+    page->ResetStat->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Table"));
+    EXPECT_FALSE(Shown(page->ResetStat));
+}
+
+TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChooseTheGroup) {
+    Log_In();
+    const auto slide_show = [&] { return Test_Driver(page).Find_As<Button>(L"SlideShow")->Get_Content(); };
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15084"));
+    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+
+    Add_Channels(3);
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
+    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+
+    Group(1, {0, 2});
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    EXPECT_EQ(page->isSlideShowOn.load(), 1);
+    EXPECT_EQ(slide_show(), L"Slide Show - ON");
+    EXPECT_FALSE(page->Home_DisplayChannel->Get_Is_Enabled());
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(slide_show(), L"Slide Show - OFF");
+
+    // Running while the last grouped channel leaves its group: switched off with the message.
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    page->slideShowCounter = 40;
+    (*page->groupChannelTable[1]).fill(0);
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"SlideShow"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15083"));
+    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->slideShowCounter.load(), 0);
+    EXPECT_EQ(slide_show(), L"Slide Show - OFF");
+    EXPECT_TRUE(page->Home_DisplayChannel->Get_Is_Enabled());
+
+    // A group button shows its group; a running slide show goes on.
+    Group(2, {1});
+    page->isSlideShowOn = 1;
+    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"Group3"));
+    EXPECT_EQ(page->currentGroup.load(), 2);
+    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 3");
+    EXPECT_EQ(page->displayedChannelCount.load(), 1);
+    EXPECT_EQ(page->isSlideShowOn.load(), 1);
+    EXPECT_FALSE(Shown(page->Home_ChannelGroups));
+}
+
+// ---- Row scrolling -------------------------------------------------------------------------------------
+
+TEST_F(Home_Toolbar, ScrollingMovesTheRowsOutsideTheGroupThroughTheOtherChannels) {
+    Log_In();
+    Add_Channels(12);
+    Group(0, {0, 3, 6, 9});
+    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"WaveformTable"));
+    ASSERT_TRUE(Shown(page->Home_ScrollDown));
+    ASSERT_GE(page->otherChannels.size(), 8u);
+    ASSERT_EQ(std::vector<int>(page->otherChannels.begin(), page->otherChannels.begin() + 8),
+              (std::vector<int>{1, 2, 4, 5, 7, 8, 10, 11}));
+    const std::array<std::array<int, 8>, 5> down = {{
+        {0, 3, 6, 9, 2, 4, 5, 7},
+        {0, 3, 6, 9, 4, 5, 7, 8},
+        {0, 3, 6, 9, 5, 7, 8, 10},
+        {0, 3, 6, 9, 7, 8, 10, 11},
+        {0, 3, 6, 9, 7, 8, 10, 11},  // 12 - 8: the last four shown, no further
+    }};
+    for (const auto& rows : down) {
+        ASSERT_TRUE(Click(L"Home_ScrollDown"));
+        EXPECT_EQ(page->rowChannels, rows);
+    }
+    EXPECT_EQ(page->legendScrollOffset.load(), 4);
+    for (int press = 0; press < 6; ++press) ASSERT_TRUE(Click(L"Home_ScrollUp"));
+    EXPECT_EQ(page->legendScrollOffset.load(), 0);
+    EXPECT_EQ(page->rowChannels, (std::array<int, 8>{0, 3, 6, 9, 1, 2, 4, 5}));
+
+    // The waveform view has no rows to scroll.
+    page->homeView = 0;
+    page->Scroll_Home_Rows(1);
+    EXPECT_EQ(page->legendScrollOffset.load(), 0);
+    EXPECT_EQ(page->statisticsScrollOffset.load(), 0);
+}
+
+struct Scroll_Case {
+    const char* name;
+    int position, step, channels, rows, group;
+    int expected_position;
+    std::array<int, 8> expected_rows;
+};
+
+TEST(Home_Toolbar_Arithmetic, RowScrollStaysWithinTheChannels) {
+    const std::vector<int> others = {1, 2, 4, 5, 7, 8, 10, 11};
+    const Scroll_Case cases[] = {
+        {"down from the top", 0, 1, 12, 8, 4, 1, {-1, -1, -1, -1, 2, 4, 5, 7}},
+        {"down at the end stays", 4, 1, 12, 8, 4, 4, {-1, -1, -1, -1, 7, 8, 10, 11}},
+        {"up at the top stays", 0, -1, 12, 8, 4, 0, {-1, -1, -1, -1, 1, 2, 4, 5}},
+        {"fewer channels than rows never go below 0", 0, 1, 6, 8, 2, 0, {-1, -1, 1, 2, 4, 5, 7, 8}},
+        {"table rows: seven", 0, 1, 12, 7, 4, 1, {-1, -1, -1, -1, 2, 4, 5, -1}},
+    };
+    for (const Scroll_Case& c : cases) {
+        std::array<int, 8> rows;
+        rows.fill(-1);
+        EXPECT_EQ(home_toolbar::Scroll_Rows(c.position, c.step, c.channels, c.rows, c.group, others, rows),
+                  c.expected_position)
+            << c.name;
+        EXPECT_EQ(rows, c.expected_rows) << c.name;
+    }
+}
+
+TEST(Home_Toolbar_Arithmetic, InkPointsAreQuarterPixelsBelowTheStatusBar) {
+    struct Case {
+        int x, y;
+        Point expected;
+    };
+    const Case cases[] = {{400, 400, {100, 52}}, {403, 195, {100, 0}}, {0, 0, {0, -48}}, {-7, 231, {-1, 9}}};
+    for (const Case& c : cases) EXPECT_EQ(home_toolbar::Ink_Point(c.x, c.y), c.expected) << c.x << "," << c.y;
+}
+
+TEST(Home_Toolbar_Arithmetic, TheLanguageListScrollsFiveThenOneAndNoFurtherUp) {
+    home_toolbar::Language_Scroll scroll;
+    struct Step {
+        bool up;
+        int index, direction, shown;
+    };
+    const Step steps[] = {
+        {false, 5, 1, 5},   // the sixth entry
+        {false, 6, 1, -1},  // past the last: nothing brought into view
+        {true, 1, -1, 1},
+        {true, 0, -1, 0},
+        {true, 0, -1, -1},
+    };
+    for (const Step& s : steps) {
+        const int shown = home_toolbar::Scroll_Language(scroll, s.up, 6);
+        EXPECT_EQ(scroll.index, s.index);
+        EXPECT_EQ(scroll.direction, s.direction);
+        EXPECT_EQ(shown, s.shown);
+    }
+    home_toolbar::Language_Scroll short_list;
+    EXPECT_EQ(home_toolbar::Scroll_Language(short_list, false, 5), -1);
+    EXPECT_EQ(short_list.index, 0) << "five entries fit: no scrolling";
+}
+
+// ---- Openers --------------------------------------------------------------------------------------------
+
+TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
+    Log_In();
+    Add_Channels(6);
+    ASSERT_TRUE(Click(L"Home_ChannelList"));
+    ASSERT_TRUE(page->pChannelList);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pChannelList));
+    EXPECT_EQ(page->pChannelList->Get_Grid_Column_Span(), 10);
+    EXPECT_EQ(page->pChannelList->Get_Grid_Row_Span(), 10);
+    EXPECT_TRUE(Shown(page->ChannelListToolbar));
+    EXPECT_TRUE(Shown(page->ChannelList_ScrollUp) && Shown(page->ChannelList_ScrollDown));
+    EXPECT_FALSE(Shown(page->pGraph) || Shown(page->Home_Tool_Expanded));
+
+    // The wizard: both pages made, the data-range page behind the input page.
+    page->analogSlotCount = 8;
+    page->digitalChannelCount = 4;
+    Routed_Event_Args args;
+    EXPECT_EQ(page->Home_AddChannel_Click(page->Home_AddChannel.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(Info_Text(), Message_Text(L"15086")) << "every physical input is in use; the wizard opens all the same";
+    ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup));
+    EXPECT_FALSE(Shown(page->pAddChannel_DataRange));
+    EXPECT_TRUE(Shown(page->AddChannelToolBar));
+    EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+    EXPECT_EQ(page->copyMode.load(), 1);
+    EXPECT_EQ(page->editRowIndex.load(), -1);
+    EXPECT_EQ(page->isPhysicalInput.load(), 1);
+
+    // The stored files: the two folders of the medium, empty ones with the start texts.
+    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"Home_StoredFiles"));
+    ASSERT_TRUE(page->pStoredFiles && page->m_pStoredFileCollection);
+    EXPECT_TRUE(Shown(page->StoredFilesToolbar));
+    EXPECT_FALSE(Shown(page->Rename) || Shown(page->DeleteFileFolder));
+    EXPECT_FALSE(page->Review->Get_Is_Enabled());
+    EXPECT_EQ(page->i32_Stored_Files_Type.load(), -1);
+    const auto& rows = *page->m_pStoredFileCollection;
+    ASSERT_EQ(rows->Size(), 2u);
+    EXPECT_EQ(rows->Get(0)->Get_Text(L"FileName"), L"Screen_Capture");
+    EXPECT_EQ(rows->Get(1)->Get_Text(L"FileName"), L"Log");
+    for (std::size_t r = 0; r < 2; ++r) {
+        EXPECT_EQ(rows->Get(r)->Get_Text(L"FileType"), L"Directory");
+        EXPECT_EQ(rows->Get(r)->Get_Text(L"FileSize"), L"0.000000 KB");
+        EXPECT_EQ(rows->Get(r)->Get_Text(L"LastModified"), L"00/00/0000 00:00");
+    }
+    // Opened again, the rows are made anew, not added.
+    Routed_Event_Args again;
+    (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &again);
+    EXPECT_EQ((*page->m_pStoredFileCollection)->Size(), 2u);
+}
+
+TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTheSharedToolbar) {
+    Log_In();
+    Add_Channels(3);
+    Group(0, {0, 1});
+    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"CustomGroup"));
+    ASSERT_TRUE(page->pDisplayChannelSelect);
+    const auto editor = page->pDisplayChannelSelect;
+    EXPECT_EQ(page->saveApplyContext.load(), 6);
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
+    EXPECT_FALSE(Shown(page->Save));
+    EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
+    EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
+    EXPECT_FALSE(Shown(page->pGraph) || Shown(page->pStatistics) || Shown(page->Home_Tool_Expanded));
+    // A second opening only sets the toolbar and the context.
+    Routed_Event_Args args;
+    (void)page->CustomGroup_Click(page->CustomGroup.get(), &args);
+    EXPECT_EQ(page->pDisplayChannelSelect, editor);
+
+    // Help, then Back.
+    ASSERT_TRUE(Click(L"Help"));
+    EXPECT_EQ(page->helpContext.load(), 16);
+    EXPECT_TRUE(Shown(editor->Find<Element>(L"HelpScreen")));
+    ASSERT_TRUE(Click(L"Back"));
+    EXPECT_FALSE(Shown(editor->Find<Element>(L"HelpScreen")));
+
+    // Two channels of one colour in a group: refused, nothing stored.
+    ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 0), S_OK);
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
+    EXPECT_EQ(page->saveApplyContext.load(), 6);
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+
+    ASSERT_EQ((*page->m_pChannelCollection)->Get(1)->Set_Value(L"ChannelColorIndex", 1), S_OK);
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
+    EXPECT_FALSE(page->pDisplayChannelSelect);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*editor));
+    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 1");
+    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(page->saveApplyContext.load(), -1);
+
+    // Cancel takes the editor away without applying.
+    ASSERT_TRUE(Click_In(page->Home_ChannelGroups, L"CustomGroup"));
+    ASSERT_TRUE(page->pDisplayChannelSelect);
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_FALSE(page->pDisplayChannelSelect);
+    EXPECT_EQ(page->saveApplyContext.load(), -1);
+}
+
+// ---- Annotation -----------------------------------------------------------------------------------------
+
+class Home_Annotation : public Home_Toolbar {
+protected:
+    platform::render::Renderer renderer{800, 480, nullptr};
+
+    std::uint32_t Pixel(int x, int y) const {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(renderer.Pixels());
+        const auto* row = reinterpret_cast<const std::uint32_t*>(bytes + static_cast<std::size_t>(y) * renderer.Stride());
+        return row[x] | 0xFF000000u;
+    }
+
+    // A stroke from (x0, y) to (x1, y) on the screen, drawn by the finger.
+    void Stroke(platform::render::Input_Router& input, double x0, double x1, double y) {
+        input.Pointer_Down({x0, y});
+        for (double x = x0 + 10; x <= x1; x += 10) input.Pointer_Move({x, y});
+        input.Pointer_Up({x1, y});
+    }
+};
+
+TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstReusesTheFirst) {
+    Log_In();
+    ASSERT_TRUE(Click(L"Home_Annotate"));
+    EXPECT_EQ(page->graphViewActive.load(), 0);
+    EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->AnnotateToolbar));
+    ASSERT_EQ(page->inkStrokes.size(), 50u);
+    renderer.Render(*page);
+    platform::render::Input_Router input(renderer, page);
+
+    const std::uint32_t background = Pixel(300, 200);
+    Stroke(input, 200, 400, 200);
+    renderer.Render(*page);
+    EXPECT_EQ(Pixel(300, 200), 0xFFFF0000u) << "the stroke in red where the finger went";
+    EXPECT_EQ(Pixel(300, 230), background) << "and nowhere else";
+    EXPECT_EQ(page->inkStrokeNumber.load(), 2);
+    const auto first = page->inkStrokes[0]->Get_Points();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Get(0), (Point{200, 200 - 48}));
+
+    // Strokes 2 to 50, then the 51st replaces the first's points.
+    for (int s = 2; s <= 50; ++s) Stroke(input, 100, 120, 100 + s);
+    EXPECT_EQ(page->inkStrokeNumber.load(), 1);
+    Stroke(input, 500, 600, 300);
+    EXPECT_EQ(page->inkStrokeNumber.load(), 2);
+    const auto reused = page->inkStrokes[0]->Get_Points();
+    ASSERT_TRUE(reused && reused->Size() > 0);
+    EXPECT_EQ(reused->Get(0), (Point{500, 300 - 48}));
+    renderer.Render(*page);
+    EXPECT_EQ(Pixel(550, 300), 0xFFFF0000u);
+    EXPECT_EQ(Pixel(300, 200), background) << "the first stroke's line is gone";
+
+    // Erase takes the last stroke away; pressed more often than strokes were drawn, it stays at 1.
+    ASSERT_TRUE(Click(L"Erase"));
+    EXPECT_EQ(page->inkStrokeNumber.load(), 1);
+    EXPECT_EQ(page->inkStrokes[0]->Get_Points()->Size(), 0u);
+    ASSERT_TRUE(Click(L"Erase"));
+    EXPECT_EQ(page->inkStrokeNumber.load(), 1);
+
+    // Cancel clears every stroke and lets the display run again.
+    ASSERT_TRUE(Click(L"CancelAnnotate"));
+    for (const auto& stroke : page->inkStrokes) EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
+    EXPECT_EQ(page->graphViewActive.load(), 1);
+    EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
+}
+
+TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
+    Log_In();
+    // A renderer that shows its frames on the display, which the screenshot copies.
+    platform::render::Renderer shown_renderer;
+    ASSERT_TRUE(Click(L"Home_Annotate"));
+    shown_renderer.Render(*page);
+    platform::render::Input_Router input(shown_renderer, page);
+    Stroke(input, 200, 400, 200);
+    shown_renderer.Render(*page);
+
+    const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Current_Screen_Path();
+    ASSERT_TRUE(platform::fs::Find_Files(folder + L"*.jpg").empty());
+    ASSERT_TRUE(Click(L"SaveAnnotate"));
+    const auto saved = platform::fs::Find_Files(folder + L"*.jpg");
+    ASSERT_EQ(saved.size(), 1u);
+    const auto file = platform::fs::Host_Path(folder + saved.front().name);
+    ASSERT_TRUE(file);
+    platform::render::Decoded_Image picture;
+    std::string error;
+    std::ifstream in(*file, std::ios::binary);
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(platform::render::Decode_Image(bytes, picture, error)) << error;
+    ASSERT_EQ(picture.width, 800);
+    const std::uint32_t stroke = picture.pixels[200 * 800 + 300] & 0x00FFFFFFu;
+    EXPECT_GT((stroke >> 16) & 0xFF, 200u) << "red where the stroke was";
+    EXPECT_LT((stroke >> 8) & 0xFF, 80u);
+
+    EXPECT_EQ(page->graphViewActive.load(), 1);
+    EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
+    for (const auto& line : page->inkStrokes) EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
+}
+
+TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) {
+    Log_In();
+    ASSERT_TRUE(Click(L"Home_Annotate"));
+    ASSERT_TRUE(Click(L"AnnotateHelp"));
+    EXPECT_EQ(page->helpContext.load(), 26);
+    EXPECT_TRUE(Shown(page->HelpScreen_Annotate) && Shown(page->Home_HelpScreen) && Shown(page->BackToolbar));
+    EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->HelpScreen_Waveform));
+    ASSERT_TRUE(Click(L"Back"));
+    EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->HelpScreen_Waveform));
+    EXPECT_FALSE(Shown(page->HelpScreen_Annotate) || Shown(page->Home_HelpScreen) || Shown(page->BackToolbar));
+    EXPECT_EQ(page->helpContext.load(), -1);
+    // A second Back does nothing.
+    page->BackToolbar->Set_Visibility(Visibility::Visible);
+    Routed_Event_Args args;
+    (void)page->Back_Click(page->Back.get(), &args);
+    EXPECT_TRUE(Shown(page->BackToolbar));
+}
+
+// ---- Panels and activity ------------------------------------------------------------------------------
+
+TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
+    Log_In();
+    Add_Channels(4);
+    Group(0, {0, 1, 2, 3});
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    ASSERT_TRUE(Click(L"DisplayCH3_Collapsed"));
+    EXPECT_EQ(page->rangePanel.load(), 3);
+    EXPECT_TRUE(Shown(page->DisplayCH3_Expanded));
+    EXPECT_FALSE(Shown(page->DisplayCH3_Collapsed));
+    ASSERT_TRUE(Click(L"DisplayCH3_Expanded"));
+    EXPECT_EQ(page->rangePanel.load(), 0);
+
+    page->idleTicks = 500.0F;
+    Test_Driver(page).Pointer_Move(L"LayoutRoot", {10, 10});
+    EXPECT_EQ(page->idleTicks.load(), 0.0F);
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+#pragma once
+
+// The alarms that occurred, one row each with its check box; the rows are the home page's.
+//
+// UI thread only.
+
+#include <memory>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/setup/List_Page_Base.h"
+
+// clang-format off
+#define ACTIVEALARM_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(TextBlock, ChannelNumber_Label) X(TextBlock, ChannelName_Label) \
+    X(TextBlock, Detection_Label) X(TextBlock, Threshold_Label) X(TextBlock, Hysteresis_Label) \
+    X(TextBlock, Action_Label) X(ListBox, Alarms) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class ActiveAlarm : public platform::xaml::UserControl {
+public:
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded() { return InitializeComponent(); }
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    ACTIVEALARM_ELEMENTS(SETUP_PAGE_MEMBER)
+
+protected:
+    void On_Loaded() override {
+        if (Load_Count() == 1) load_result_ = OnLoaded();
+    }
+
+private:
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};

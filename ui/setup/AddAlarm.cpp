@@ -1,0 +1,272 @@
+#include "ui/setup/AddAlarm.h"
+
+#include <array>
+#include <string_view>
+
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Application.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr float Item_Height = 40.0F;
+constexpr std::wstring_view Default_Hysteresis = L"0.5";
+
+struct Caption_Row {
+    std::wstring_view element;
+    std::wstring_view id;
+};
+constexpr Caption_Row Captions[] = {
+    {L"textBlock1", L"ALM_TEXT_200"},          {L"textBlock5", L"ALM_TEXT_201"},
+    {L"textBlock6", L"ALM_TEXT_202"},          {L"textBlock8", L"ALM_TEXT_203"},
+    {L"textBlock7", L"ALM_TEXT_204"},          {L"textBlock9", L"ALM_TEXT_205"},
+    {L"textBlock2", L"ALM_TEXT_206"},          {L"textBlock3", L"ALM_TEXT_208"},
+    {L"AlarmOutputNone", L"ALM_CONTENT_204"},  {L"AlarmLatching", L"ALM_CONTENT_205"},
+    {L"AlarmSensorCheck", L"ALM_CONTENT_206"}, {L"AlarmEmail", L"ALM_CONTENT_207"},
+    {L"AlarmScreenshot", L"ALM_CONTENT_208"},  {L"AlarmBuzzer", L"ALM_CONTENT_209"},
+};
+constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
+
+// The fields each detection type shows, by AlarmType index: low box, "to", high box, threshold
+// caption, unit, hysteresis caption, hysteresis box.
+constexpr std::array<std::array<bool, 7>, 5> Field_Layout = {{
+    {false, false, true, true, true, true, true},   // High
+    {true, false, false, true, true, true, true},   // Low
+    {true, true, true, true, true, true, true},     // Window In
+    {true, true, true, true, true, true, true},     // Window Out
+    {false, false, false, false, false, false, false},  // Open Sensor
+}};
+
+constexpr std::wstring_view Output_Prefix = L"AlarmOutput";
+
+Visibility Shown(bool shown) { return shown ? Visibility::Visible : Visibility::Collapsed; }
+
+}  // namespace
+
+Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::wstring& threshold) {
+    Threshold_Split split;
+    if (detection == L"Window In" || detection == L"Window Out") {
+        const std::size_t separator = threshold.size() > 1 ? threshold.find(L'-', 1) : std::wstring::npos;
+        split.low_set = true;
+        if (separator == std::wstring::npos) {
+            split.low = threshold;
+        } else {
+            split.low = threshold.substr(0, separator);
+            split.high = threshold.substr(separator + 1);
+            split.high_set = true;
+        }
+    } else if (detection == L"High") {
+        split.high = threshold;
+        split.high_set = true;
+    } else {
+        split.low = threshold;
+        split.low_set = true;
+    }
+    return split;
+}
+
+std::shared_ptr<UserControl> AddAlarm::Create() {
+    auto page = std::make_shared<AddAlarm>();
+    if (Failed(Load_Kavri_Markup(*page, L"AddAlarm.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the alarm editor's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void AddAlarm::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT AddAlarm::InitializeComponent() {
+    bool all = true;
+#define ADDALARM_BIND(kind, name)                 \
+    name = Find<platform::xaml::kind>(L## #name); \
+    all = all && (name != nullptr);
+    ADDALARM_ELEMENTS(ADDALARM_BIND)
+#undef ADDALARM_BIND
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT AddAlarm::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    if (AlarmType) {
+        AlarmType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { AlarmType_SelectionChanged(); });
+        (void)AlarmType->Set_Selected_Index(0);
+    }
+    for (const auto& button : {AlarmOutputNone, AlarmOutput1, AlarmOutput2, AlarmOutput3, AlarmOutput4}) {
+        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { AlarmOutput_Checked(sender); });
+    }
+    if (AlarmLowThreshold) {
+        AlarmLowThreshold->KeyDown.Add([this](Element&, Key_Event_Args& args) {
+            if (args.key == Key::Enter && AlarmHighThreshold) (void)AlarmHighThreshold->Focus();
+        });
+    }
+    for (const auto& box : {AlarmLowThreshold, AlarmHighThreshold}) {
+        if (!box) continue;
+        TextBox* raw = box.get();
+        box->GotFocus.Add([this, raw](Element&, Routed_Event_Args&) {
+            if (const auto main = Main_Page()) (void)main->Select_All_Text(raw);
+        });
+        box->TextChanged.Add([this, raw](Element&, Text_Changed_Args&) { Threshold_TextChanged(*raw); });
+    }
+    if (AlarmHysteresis) {
+        TextBox* raw = AlarmHysteresis.get();
+        AlarmHysteresis->GotFocus.Add([this, raw](Element&, Routed_Event_Args&) {
+            if (const auto main = Main_Page()) (void)main->Select_All_Text(raw);
+        });
+        AlarmHysteresis->TextChanged.Add([this](Element&, Text_Changed_Args&) { Hysteresis_TextChanged(); });
+    }
+    if (ChannelListAlarm) {
+        ChannelListAlarm->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { ChannelListAlarm_SelectionChanged(); });
+    }
+    for (const auto& element : {std::static_pointer_cast<Element>(AlarmLowThreshold),
+                                std::static_pointer_cast<Element>(toLabel),
+                                std::static_pointer_cast<Element>(AlarmHighThreshold)}) {
+        if (element) element->Set_Visibility(Visibility::Collapsed);
+    }
+    // Whatever the filter made of it, the type's layout decides what shows: High shows the high box.
+    AlarmType_SelectionChanged();
+    // Set before the decimal places, as the device does; a channel with places filters it back
+    // to "0.5" when BindData selects it.
+    m_i32ChannelDecimalPlaces = 1;
+    if (AlarmHysteresis) AlarmHysteresis->Set_Text(std::wstring(Default_Hysteresis));
+    m_i32ChannelDecimalPlaces = 0;
+    if (AlarmOutputNone) AlarmOutputNone->Set_Is_Checked(true);
+    return hr;
+}
+
+void AddAlarm::Set_Captions() {
+    for (const Caption_Row& row : Captions) {
+        const auto element = Find_Name(row.element);
+        const std::wstring text = Message_Text(std::wstring(row.id));
+        if (auto* block = dynamic_cast<TextBlock*>(element.get())) block->Set_Text(text);
+        else if (auto* control = dynamic_cast<Content_Control*>(element.get())) control->Set_Content(text);
+    }
+    Application* application = Application::Current();
+    if (!AlarmType || application == nullptr) return;
+    AlarmType->Get_Items().Clear();
+    int position = 0;
+    for (std::wstring_view id : Type_Messages) {
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(AlarmType->Get_Items(), Message_Text(std::wstring(id)),
+                                                           position++, *application, Item_Height);
+    }
+}
+
+std::shared_ptr<MainPage> AddAlarm::Main_Page() const {
+    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+}
+
+void AddAlarm::AlarmType_SelectionChanged() {
+    if (!AlarmType) return;
+    const int index = AlarmType->Get_Selected_Index();
+    if (index < 0 || index >= static_cast<int>(Field_Layout.size())) return;
+    const auto& shown = Field_Layout[static_cast<std::size_t>(index)];
+    const std::shared_ptr<Element> fields[] = {AlarmLowThreshold, toLabel,    AlarmHighThreshold, textBlock6,
+                                               textBlock4,        textBlock2, AlarmHysteresis};
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        if (fields[i]) fields[i]->Set_Visibility(Shown(shown[i]));
+    }
+}
+
+void AddAlarm::AlarmOutput_Checked(const Element& sender) {
+    const std::wstring name = sender.Get_Name();
+    if (name.size() > Output_Prefix.size() && name.starts_with(Output_Prefix)) m_AlarmOutput = name.substr(Output_Prefix.size());
+}
+
+void AddAlarm::ChannelListAlarm_SelectionChanged() {
+    if (!ChannelListAlarm) return;
+    const int selected = ChannelListAlarm->Get_Selected_Index();
+    const auto main = Main_Page();
+    if (selected < 0 || !main || !main->m_pChannelCollection) return;
+    const auto& rows = *main->m_pChannelCollection;
+    if (static_cast<std::size_t>(selected) >= rows->Size()) return;
+    const auto row = rows->Get(static_cast<std::size_t>(selected));
+    if (DisplayRangeHigh) DisplayRangeHigh->Set_Text(row->Get_Text(L"DisplayRangeHigh"));
+    if (DisplayRangeLow) DisplayRangeLow->Set_Text(row->Get_Text(L"DisplayRangeLow"));
+    if (textBlock4) textBlock4->Set_Text(row->Get_Text(L"EngUnits"));
+    m_i32ChannelDecimalPlaces = row->Get_Int(L"DecimalPlaces");
+    Hysteresis_TextChanged();
+}
+
+void AddAlarm::Threshold_TextChanged(TextBox& box) {
+    if (const auto main = Main_Page()) (void)main->Filter_Numeric_Input(&box, m_i32ChannelDecimalPlaces, 0);
+}
+
+void AddAlarm::Hysteresis_TextChanged() {
+    if (!AlarmHysteresis) return;
+    if (const auto main = Main_Page()) (void)main->Filter_Numeric_Input(AlarmHysteresis.get(), m_i32ChannelDecimalPlaces, 1);
+}
+
+void AddAlarm::BindData() {
+    if (!ChannelListAlarm) return;
+    ChannelListAlarm->Get_Items().Clear();
+    Application* application = Application::Current();
+    const auto main = Main_Page();
+    if (main && main->m_pChannelCollection && application != nullptr) {
+        const auto& rows = *main->m_pChannelCollection;
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(ChannelListAlarm->Get_Items(),
+                                                               rows->Get(i)->Get_Text(L"ChannelName"),
+                                                               static_cast<int>(i), *application, Item_Height);
+        }
+    }
+    if (ChannelListAlarm->Item_Count() > 0) (void)ChannelListAlarm->Set_Selected_Index(0);
+}
+
+void AddAlarm::FillDetails(const std::wstring& channel_name, const std::wstring& detection,
+                           const std::wstring& threshold, const std::wstring& hysteresis, std::uint8_t screenshot,
+                           std::uint8_t email, std::uint8_t buzzer, std::uint8_t /*indicator: no control shows it*/,
+                           const std::wstring& latched, const std::wstring& sensor_check, const std::wstring& output) {
+    const auto main = Main_Page();
+    if (ChannelListAlarm && main && main->m_pChannelCollection) {
+        const auto& rows = *main->m_pChannelCollection;
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name) {
+                (void)ChannelListAlarm->Set_Selected_Index(static_cast<int>(i));
+                break;
+            }
+        }
+    }
+    for (std::size_t i = 0; i < std::size(Alarm_Detection_Texts); ++i) {
+        if (detection == Alarm_Detection_Texts[i] && AlarmType) {
+            (void)AlarmType->Set_Selected_Index(static_cast<int>(i));
+            break;
+        }
+    }
+    const Threshold_Split split = Split_Alarm_Threshold(detection, threshold);
+    if (split.low_set && AlarmLowThreshold) AlarmLowThreshold->Set_Text(split.low);
+    if (split.high_set && AlarmHighThreshold) AlarmHighThreshold->Set_Text(split.high);
+    if (AlarmHysteresis) AlarmHysteresis->Set_Text(hysteresis);
+    Set_Check_Box(screenshot, AlarmScreenshot);
+    Set_Check_Box(email, AlarmEmail);
+    Set_Check_Box(buzzer, AlarmBuzzer);
+    if (const auto button = Find<RadioButton>(std::wstring(Output_Prefix) + output)) button->Set_Is_Checked(true);
+    if (AlarmLatching) AlarmLatching->Set_Is_Checked(latched == L"Y");
+    if (AlarmSensorCheck) AlarmSensorCheck->Set_Is_Checked(sensor_check == L"Y");
+}
+
+int AddAlarm::Get_Channel_Count() const {
+    return ChannelListAlarm ? static_cast<int>(ChannelListAlarm->Item_Count()) : 0;
+}
+
+std::wstring AddAlarm::Get_Channel_Number(const std::wstring& channel_name) const {
+    const auto main = Main_Page();
+    if (!main || !main->m_pChannelCollection) return {};
+    const auto& rows = *main->m_pChannelCollection;
+    for (std::size_t i = 0; i < rows->Size(); ++i) {
+        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name) return rows->Get(i)->Get_Text(L"ChannenlNum");
+    }
+    return {};
+}
+
+void AddAlarm::Set_Check_Box(std::uint8_t flag, const std::shared_ptr<CheckBox>& box) {
+    if (box) box->Set_Is_Checked(flag == 1);
+}

@@ -1,0 +1,86 @@
+#pragma once
+
+// The alarm editor: one alarm of one channel (channel, detection type, thresholds, hysteresis,
+// output line and the actions on alarm). The same page adds and edits; it stores nothing
+// itself: the home page fills it (BindData, FillDetails) and reads it back on Save.
+//
+// UI thread only.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/setup/Alarm_Page_Interfaces.h"
+
+class MainPage;
+
+// clang-format off
+#define ADDALARM_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(TextBlock, textBlock2) X(TextBox, AlarmHysteresis) X(TextBlock, textBlock4) \
+    X(TextBlock, textBlock) X(StackPanel, ChannrlName_Panel) X(TextBlock, textBlock1) X(ComboBox, ChannelListAlarm) \
+    X(StackPanel, AlarmType_Panel) X(TextBlock, textBlock5) X(ComboBox, AlarmType) X(TextBlock, textBlock6) \
+    X(TextBox, AlarmLowThreshold) X(TextBlock, toLabel) X(TextBox, AlarmHighThreshold) X(TextBlock, textBlock7) \
+    X(TextBlock, DisplayRangeLow) X(TextBlock, textBlock8) X(TextBlock, DisplayRangeHigh) \
+    X(StackPanel, AlarmOutput_StackPanel) X(TextBlock, textBlock9) X(RadioButton, AlarmOutputNone) \
+    X(RadioButton, AlarmOutput1) X(RadioButton, AlarmOutput2) X(RadioButton, AlarmOutput3) \
+    X(RadioButton, AlarmOutput4) X(CheckBox, AlarmLatching) X(CheckBox, AlarmSensorCheck) X(TextBlock, textBlock3) \
+    X(CheckBox, AlarmEmail) X(CheckBox, AlarmScreenshot) X(CheckBox, AlarmBuzzer) X(ScrollViewer, HelpScreen) \
+    X(TextBlock, AlarmList)
+// clang-format on
+
+class AddAlarm : public platform::xaml::UserControl, public Alarm_Editor_Page {
+public:
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    void Set_Captions();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    void BindData() override;
+    void FillDetails(const std::wstring& channel_name, const std::wstring& detection, const std::wstring& threshold,
+                     const std::wstring& hysteresis, std::uint8_t screenshot, std::uint8_t email, std::uint8_t buzzer,
+                     std::uint8_t indicator, const std::wstring& latched, const std::wstring& sensor_check,
+                     const std::wstring& output) override;
+    int Get_Channel_Count() const override;
+    // The ChannenlNum of the first channel row of that exact name; empty when none has it.
+    std::wstring Get_Channel_Number(const std::wstring& channel_name) const;
+    std::wstring Get_Alarm_Output() const override { return m_AlarmOutput; }
+    void Set_Check_Box(std::uint8_t flag, const std::shared_ptr<platform::xaml::CheckBox>& box);
+
+    int Channel_Decimal_Places() const { return m_i32ChannelDecimalPlaces; }
+
+#define ADDALARM_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
+    ADDALARM_ELEMENTS(ADDALARM_ELEMENT_MEMBER)
+#undef ADDALARM_ELEMENT_MEMBER
+
+protected:
+    void On_Loaded() override;
+
+private:
+    std::shared_ptr<MainPage> Main_Page() const;
+    void AlarmType_SelectionChanged();
+    void AlarmOutput_Checked(const platform::xaml::Element& sender);
+    void ChannelListAlarm_SelectionChanged();
+    void Threshold_TextChanged(platform::xaml::TextBox& box);
+    void Hysteresis_TextChanged();
+
+    std::wstring m_AlarmOutput = L"None";
+    int m_i32ChannelDecimalPlaces = 0;
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};
+
+// The stored detection texts by their index in AlarmType.
+inline constexpr const wchar_t* Alarm_Detection_Texts[] = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
+
+// A threshold text of the alarm list split into the two boxes by its detection: a window's
+// "low - high" at the first '-' after the first character (a sign in front of either value
+// stays with it); "High" all into the high box; anything else all into the low box. A window
+// without a separator keeps the whole text low.
+struct Threshold_Split {
+    std::wstring low, high;
+    bool low_set = false, high_set = false;
+};
+Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::wstring& threshold);

@@ -1,0 +1,55 @@
+#include "ui/setup/AlarmSettings.h"
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr setup_pages::Caption_Row Captions[] = {
+    {L"ChannelNumber_Label", L"CHN_TEXT_102"}, {L"ChannelName_Label", L"CHN_TEXT_104"},
+    {L"AlarmType_Label", L"ALM_TEXT_201"},     {L"Threshold_Label", L"ALM_TEXT_202"},
+    {L"Hysteresis_Label", L"ALM_TEXT_206"},    {L"SensorCheck_Label", L"ALM_CONTENT_206"},
+    {L"AlarmOutput_Label", L"TRG_TEXT_103"},   {L"Action_Label", L"ALM_TEXT_209"},
+};
+
+}  // namespace
+
+std::shared_ptr<UserControl> AlarmSettings::Create() { return setup_pages::Create_Page<AlarmSettings>(L"AlarmSettings.xaml"); }
+
+void AlarmSettings::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT AlarmSettings::InitializeComponent() {
+    bool all = true;
+    ALARMSETTINGS_ELEMENTS(SETUP_PAGE_BIND)
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT AlarmSettings::OnLoaded() {
+    (void)InitializeComponent();
+    Set_Captions();
+    if (SelectAllAlarm) SelectAllAlarm->Click.Add([this](Element&, Routed_Event_Args&) { SelectAllAlarm_Click(); });
+    return S_OK;
+}
+
+void AlarmSettings::Set_Captions() { setup_pages::Set_Captions(*this, Captions); }
+
+void AlarmSettings::SelectAllAlarm_Click() {
+    if (!SelectAllAlarm) return;
+    const bool state = SelectAllAlarm->Get_Is_Checked();
+    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto& rows = main ? main->m_pAlarmCollection : nullptr;
+    const std::size_t n = rows ? (*rows)->Size() : 0;
+    // Past the row's own check rule (which counts one row at a time and signals per row): the
+    // count is set for the whole list afterwards and the event once.
+    for (std::size_t i = 0; i < n; ++i) (void)(*rows)->Get(i)->Set_Property(L"AlarmSelected", state);
+    ::AlarmSetting::Set_Checked_Count(state ? static_cast<std::int32_t>(n) : 0);
+    auto event = platform::Named_Event::Create_Or_Open(named_objects::Alarm_Select_Event);
+    (void)event.Set();
+}

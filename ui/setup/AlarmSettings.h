@@ -1,0 +1,45 @@
+#pragma once
+
+// The alarm table: every configured alarm with its check box, status and settings, and a
+// header box that checks or clears every row. The rows live in the home page's alarm
+// collection; the home page's alarm toolbar adds, edits, enables, disables and deletes them.
+//
+// UI thread only.
+
+#include <memory>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/setup/List_Page_Base.h"
+
+// clang-format off
+#define ALARMSETTINGS_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(CheckBox, SelectAllAlarm) X(TextBlock, ChannelNumber_Label) X(TextBlock, ChannelName_Label) \
+    X(TextBlock, AlarmType_Label) X(TextBlock, Threshold_Label) X(TextBlock, Hysteresis_Label) \
+    X(TextBlock, SensorCheck_Label) X(TextBlock, AlarmOutput_Label) X(TextBlock, Action_Label) \
+    X(TextBlock, LatchedAlarm_Label) X(TextBlock, EnableReset_Label) X(ListBox, Alarms) X(ScrollViewer, HelpScreen) \
+    X(TextBlock, AlarmStatus) X(TextBlock, AlarmTable) X(TextBlock, AlarmToolbar) X(TextBlock, ToolbarList)
+// clang-format on
+
+class AlarmSettings : public platform::xaml::UserControl {
+public:
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    // Always 0, whatever was found.
+    platform::xaml::HRESULT OnLoaded();
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    void Set_Captions();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    // The header box: every row of the home page's alarm collection checked or cleared, the
+    // class-wide count set for the whole list and "AlarmSelectEvent" set once.
+    void SelectAllAlarm_Click();
+
+    ALARMSETTINGS_ELEMENTS(SETUP_PAGE_MEMBER)
+
+protected:
+    void On_Loaded() override;
+
+private:
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+// What the home page calls on the alarm and display-group pages. The pages are built on top of
+// the home page (they read its members), so the home page reaches them through these interfaces
+// instead of their classes: a page object made by the application is cast to the interface.
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+// `AddAlarm`: the alarm editor.
+class Alarm_Editor_Page {
+public:
+    virtual ~Alarm_Editor_Page() = default;
+    // Offers the home page's channels and selects the first.
+    virtual void BindData() = 0;
+    // Shows a stored alarm as the alarm list's row holds it; flags show as checked only when 1.
+    virtual void FillDetails(const std::wstring& channel_name, const std::wstring& detection,
+                             const std::wstring& threshold, const std::wstring& hysteresis, std::uint8_t screenshot,
+                             std::uint8_t email, std::uint8_t buzzer, std::uint8_t indicator,
+                             const std::wstring& latched, const std::wstring& sensor_check,
+                             const std::wstring& output) = 0;
+    virtual int Get_Channel_Count() const = 0;
+    // "None" or "1" to "4".
+    virtual std::wstring Get_Alarm_Output() const = 0;
+};
+
+// `DisplayChannelSelect`: the four display groups' working copy.
+using Group_Flags = std::array<std::array<std::uint8_t, 36>, 4>;
+using Group_Colours = std::array<std::array<std::int32_t, 4>, 4>;
+
+class Display_Group_Page {
+public:
+    virtual ~Display_Group_Page() = default;
+    virtual void Set_Group_Selection(const Group_Flags& flags, const Group_Colours& colours) = 0;
+    virtual void Get_Group_Selection(Group_Flags& flags, Group_Colours& colours) const = 0;
+    // Makes group 0-3 current and shows it; the selected count of that group.
+    virtual int Show_Group(int group) = 0;
+    virtual void Get_Current_Group(int& group) const = 0;
+    virtual int calculateSelected() = 0;
+    virtual void Free_Group_Selection() = 0;
+};

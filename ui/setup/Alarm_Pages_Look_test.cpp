@@ -1,0 +1,341 @@
+// The alarm pages, the channel list and the display-group editor as the program shows them: every
+// caption letter for letter in English and, after a language switch, in French from the
+// language's message file; in each of the nine languages no text is cut in any of their views;
+// every touch target is finger-sized; the theme states turn backgrounds and texts together; and
+// the reference pictures of each page with rows.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ui/app/App.h"
+#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/core/Row_List.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/setup/AddAlarm.h"
+#include "ui/setup/DisplayChannelSelect.h"
+
+namespace {
+
+using namespace platform::xaml;
+using page_look::Expect_Reference_Picture;
+using page_look::Overflows;
+using page_look::Small_Touch_Targets;
+
+enum class Shown_As { Content, Text };
+
+struct Caption_Case {
+    const char* id;
+    const wchar_t* page;
+    const wchar_t* element;
+    Shown_As as;
+    const wchar_t* english;
+};
+
+const Caption_Case Captions[] = {
+    {"ALM_TEXT_200", L"AddAlarm", L"textBlock1", Shown_As::Text, L"Channel Name"},
+    {"ALM_TEXT_201", L"AddAlarm", L"textBlock5", Shown_As::Text, L"Alarm Type"},
+    {"ALM_TEXT_202", L"AddAlarm", L"textBlock6", Shown_As::Text, L"Threshold"},
+    {"ALM_TEXT_203", L"AddAlarm", L"textBlock8", Shown_As::Text, L"to"},
+    {"ALM_TEXT_204", L"AddAlarm", L"textBlock7", Shown_As::Text, L"Display Range"},
+    {"ALM_TEXT_205", L"AddAlarm", L"textBlock9", Shown_As::Text, L"Map To Alarm Output"},
+    {"ALM_TEXT_206", L"AddAlarm", L"textBlock2", Shown_As::Text, L"Hysteresis"},
+    {"ALM_TEXT_208", L"AddAlarm", L"textBlock3", Shown_As::Text, L"On Alarm Event"},
+    {"ALM_CONTENT_204", L"AddAlarm", L"AlarmOutputNone", Shown_As::Content, L"None"},
+    {"ALM_CONTENT_205", L"AddAlarm", L"AlarmLatching", Shown_As::Content, L"Latching"},
+    {"ALM_CONTENT_206", L"AddAlarm", L"AlarmSensorCheck", Shown_As::Content, L"Open Sensor"},
+    {"ALM_CONTENT_207", L"AddAlarm", L"AlarmEmail", Shown_As::Content, L"Send E-Mail"},
+    {"ALM_CONTENT_208", L"AddAlarm", L"AlarmScreenshot", Shown_As::Content, L"Take Screenshot"},
+    {"ALM_CONTENT_209", L"AddAlarm", L"AlarmBuzzer", Shown_As::Content, L"Sound Buzzer"},
+    {"CHN_TEXT_102", L"AlarmSettings", L"ChannelNumber_Label", Shown_As::Text, L"Channel Number"},
+    {"CHN_TEXT_104", L"AlarmSettings", L"ChannelName_Label", Shown_As::Text, L"Channel Name"},
+    {"ALM_TEXT_201", L"AlarmSettings", L"AlarmType_Label", Shown_As::Text, L"Alarm Type"},
+    {"ALM_TEXT_202", L"AlarmSettings", L"Threshold_Label", Shown_As::Text, L"Threshold"},
+    {"ALM_TEXT_206", L"AlarmSettings", L"Hysteresis_Label", Shown_As::Text, L"Hysteresis"},
+    {"ALM_CONTENT_206", L"AlarmSettings", L"SensorCheck_Label", Shown_As::Text, L"Open Sensor"},
+    {"TRG_TEXT_103", L"AlarmSettings", L"AlarmOutput_Label", Shown_As::Text, L"Alarm Output"},
+    {"ALM_TEXT_209", L"AlarmSettings", L"Action_Label", Shown_As::Text, L"Action On Alarm"},
+    {"CHN_TEXT_102", L"ChannelList", L"ChannelNumber_Label", Shown_As::Text, L"Channel Number"},
+    {"CHN_TEXT_104", L"ChannelList", L"ChannelName_Label", Shown_As::Text, L"Channel Name"},
+    {"CHN_LIST_TEXT_100", L"ChannelList", L"InputType_Label", Shown_As::Text, L"Input Type"},
+    {"CHN_DATA_TEXT_101", L"ChannelList", L"InputRange_Label", Shown_As::Text, L"Input Range"},
+    {"CHN_DATA_TEXT_108", L"ChannelList", L"DisplayRange_Label", Shown_As::Text, L"Display Range"},
+    {"CHN_DATA_TEXT_115", L"ChannelList", L"Average_Label", Shown_As::Text, L"Moving Average Filter"},
+    {"HOME_TBI_121", L"DisplayChannelSelect", L"ChannelGroup1", Shown_As::Content, L"Group 1"},
+    {"HOME_TBI_124", L"DisplayChannelSelect", L"ChannelGroup4", Shown_As::Content, L"Group 4"},
+};
+
+std::wstring Shown(const Element& element, Shown_As as) {
+    if (as == Shown_As::Content) {
+        const auto* control = dynamic_cast<const Content_Control*>(&element);
+        return control ? control->Get_Content() : L"<not a content control>";
+    }
+    const auto* block = dynamic_cast<const TextBlock*>(&element);
+    return block ? block->Get_Text() : L"<not a text block>";
+}
+
+class Alarm_Look : public page_look::Page_Look_Test {
+protected:
+    std::shared_ptr<UserControl> page;
+    std::unique_ptr<platform::render::Renderer> frame;
+    std::shared_ptr<Row_List<::AlarmSetting>> alarms;
+    std::shared_ptr<Row_List<InputChannel>> channels;
+    std::shared_ptr<Property_Bag> context;
+
+    void SetUp() override {
+        Page_Look_Test::SetUp();
+        ASSERT_EQ(App::Load_Language_Resources(), S_OK);
+    }
+
+    void Switch_Language(int index) {
+        page_look::Switch_Language(index);
+        ASSERT_EQ(App::Load_Language_Resources(), S_OK);
+    }
+
+    void TearDown() override {
+        Page_Look_Test::TearDown();
+        page.reset();
+        context.reset();
+        alarms.reset();
+        channels.reset();
+    }
+
+    void Open(std::wstring_view class_name) {
+        host.reset();
+        page = app.Create_User_Control(*Class_Id_Of(class_name));
+        ASSERT_TRUE(page);
+        Show(page);
+        (void)page->Go_To_State(L"White");
+        frame = std::make_unique<platform::render::Renderer>(800, 480, nullptr);
+    }
+
+    std::shared_ptr<Element> Named(std::wstring_view name) const { return page->Find_Name(name); }
+
+    // The editor with a channel as the home page's channel choice leaves it.
+    void Editor(int type) {
+        auto editor = std::dynamic_pointer_cast<AddAlarm>(page);
+        ASSERT_TRUE(editor);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ChannelListAlarm->Get_Items(), L"Boiler", 0, app, 40.0F);
+        (void)editor->ChannelListAlarm->Set_Selected_Index(0);
+        editor->DisplayRangeLow->Set_Text(L"-50.00");
+        editor->DisplayRangeHigh->Set_Text(L"150.00");
+        editor->textBlock4->Set_Text(L"°C");
+        (void)editor->AlarmType->Set_Selected_Index(type);
+        editor->AlarmLowThreshold->Set_Text(L"20.00");
+        editor->AlarmHighThreshold->Set_Text(L"85.00");
+        editor->AlarmOutput2->Set_Is_Checked(true);
+        editor->AlarmBuzzer->Set_Is_Checked(true);
+    }
+
+    // Alarm rows bound as the home page binds them, under the collection property `property`.
+    void Alarm_Rows(std::wstring_view list, std::wstring_view property) {
+        alarms = std::make_shared<Row_List<::AlarmSetting>>();
+        struct Row {
+            const wchar_t *number, *name, *detection, *threshold, *output, *status;
+            bool buzzer, shot;
+        };
+        const Row rows[] = {{L"CH1", L"Boiler", L"High", L"85.00", L"1", L"Enabled", true, false},
+                            {L"CH2", L"Return", L"Window Out", L"-5.00 - 40.00", L"None", L"Disabled", false, true},
+                            {L"CH17", L"Door", L"Open Sensor", L"N/A", L"4", L"Enabled", true, true}};
+        for (const Row& r : rows) {
+            auto row = std::make_shared<::AlarmSetting>();
+            ASSERT_EQ(row->Initialize(r.name, r.number, r.detection, r.threshold, L"0.50", r.shot, false, r.buzzer, true,
+                                      L"N", L"N", r.output, r.status),
+                      S_OK);
+            (*alarms)->Append(row);
+        }
+        (void)(*alarms)->Get(1)->Set_Value(L"AlarmSelected", true);
+        auto bag = std::make_shared<::AlarmSetting>();
+        ASSERT_EQ(bag->InitializeProperties(), S_OK);
+        ASSERT_EQ(bag->Set_Value(property, std::static_pointer_cast<Observable_Collection_Base>(alarms->Get_Collection())), S_OK);
+        context = bag;
+        Named(list)->Set_Data_Context(context);
+    }
+
+    void History_Rows() {
+        alarms = std::make_shared<Row_List<::AlarmSetting>>();
+        const wchar_t* rows[][3] = {{L"1", L"13/12/2026 09:14:02 AM", L"High"},
+                                    {L"2", L"13/12/2026 09:20:47 AM", L"Windows Out"},
+                                    {L"17", L"13/12/2026 10:02:11 AM", L"Open Sensor"}};
+        for (const auto& r : rows) {
+            auto row = std::make_shared<::AlarmSetting>();
+            ASSERT_EQ(row->InitializeHistory(r[0], r[1], r[2]), S_OK);
+            (*alarms)->Append(row);
+        }
+        auto bag = std::make_shared<::AlarmSetting>();
+        ASSERT_EQ(bag->InitializeHistory(L"", L"", L""), S_OK);
+        ASSERT_EQ(bag->SetHistoryCollection(alarms->Get_Collection()), S_OK);
+        context = bag;
+        Named(L"AlarmHistoryList")->Set_Data_Context(context);
+    }
+
+    void Channel_Rows() {
+        channels = std::make_shared<Row_List<InputChannel>>();
+        const wchar_t* rows[][6] = {{L"CH1", L"Boiler", L"Temperature", L"-200 - 1372", L"-50.00 - 150.00", L"8"},
+                                    {L"CH2", L"Return", L"Voltage", L"-10 - 10", L"0.00 - 100.00", L"None"},
+                                    {L"CH17", L"Door", L"Digital", L"0 - 1", L"0.00 - 1.00", L"None"}};
+        for (const auto& r : rows) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            const wchar_t* names[] = {L"ChannenlNum", L"ChannelName", L"InputType", L"InputRange", L"DisplayRange", L"AvgFilter"};
+            for (int i = 0; i < 6; ++i) ASSERT_EQ(row->Set_Value(names[i], std::wstring(r[i])), S_OK);
+            (*channels)->Append(row);
+        }
+        auto bag = std::make_shared<InputChannel>();
+        ASSERT_EQ(bag->InitializeProperties(), S_OK);
+        ASSERT_EQ(bag->SetCollection(channels->Get_Collection()), S_OK);
+        context = bag;
+        Named(L"Channels")->Set_Data_Context(context);
+    }
+
+    // The group editor as the home page leaves it: eight named channels on their colours, the
+    // other slots collapsed, group 1 of three channels shown.
+    void Groups() {
+        auto groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page);
+        ASSERT_TRUE(groups);
+        const wchar_t* names[] = {L"Boiler", L"Return", L"Flow", L"Outside", L"Tank top", L"Tank bottom", L"Pump", L"Door"};
+        const Color colours[] = {{255, 200, 40, 40}, {255, 40, 120, 200}, {255, 40, 160, 80}, {255, 230, 160, 30},
+                                 {255, 140, 60, 170}, {255, 90, 90, 90}, {255, 0, 150, 150}, {255, 180, 120, 60}};
+        for (int i = 0; i < 36; ++i) {
+            const auto box = page->Find<CheckBox>(L"groupCheck" + std::to_wstring(i + 1));
+            const auto swatch = page->Find<Rectangle>(L"CH" + std::to_wstring(i + 1) + L"Rectangle");
+            if (i < 8) {
+                box->Set_Content(names[i]);
+                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(Color{255, 255, 255, 255}));
+                (void)swatch->Set_Property(Property::Fill, std::make_shared<Solid_Color_Brush>(colours[i]));
+            } else {
+                box->Set_Visibility(Visibility::Collapsed);
+                swatch->Set_Visibility(Visibility::Collapsed);
+            }
+        }
+        Group_Flags flags{};
+        for (int i : {0, 1, 4}) flags[0][static_cast<std::size_t>(i)] = 1;
+        groups->Set_Group_Selection(flags, {});
+        (void)groups->Show_Group(0);
+    }
+
+    struct View {
+        const wchar_t* page;
+        std::string name;
+        std::function<void()> show;
+    };
+    std::vector<View> Views() {
+        const auto help = [this] { Named(L"HelpScreen")->Set_Visibility(Visibility::Visible); };
+        return {
+            {L"AddAlarm", "High", [this] { Editor(0); }},
+            {L"AddAlarm", "WindowOut", [this] { Editor(3); }},
+            {L"AddAlarm", "OpenSensor", [this] { Editor(4); }},
+            {L"AddAlarm", "Help", help},
+            {L"AlarmSettings", "Rows", [this] { Alarm_Rows(L"Alarms", L"AlarmSettingList"); }},
+            {L"AlarmSettings", "Help", help},
+            {L"ActiveAlarm", "Rows", [this] { Alarm_Rows(L"Alarms", L"AlarmShowList"); }},
+            {L"ActiveAlarm", "Help", help},
+            {L"AlarmHistory", "Rows", [this] { History_Rows(); }},
+            {L"AlarmHistory", "Help", help},
+            {L"ChannelList", "Rows", [this] { Channel_Rows(); }},
+            {L"ChannelList", "Help", help},
+            {L"DisplayChannelSelect", "Groups", [this] { Groups(); }},
+            {L"DisplayChannelSelect", "Help", help},
+        };
+    }
+};
+
+TEST_F(Alarm_Look, EveryCaptionIsTheEnglishTextLetterForLetter) {
+    for (const Caption_Case& c : Captions) {
+        Open(c.page);
+        const auto element = Named(c.element);
+        ASSERT_TRUE(element) << Narrow(c.element);
+        EXPECT_EQ(Shown(*element, c.as), c.english) << Narrow(c.element) << " (" << c.id << ")";
+    }
+    Open(L"AddAlarm");
+    const auto types = page->Find<ComboBox>(L"AlarmType");
+    ASSERT_EQ(types->Item_Count(), 5u);
+    EXPECT_EQ(types->Get_Item_Text(2), L"Window In");
+    EXPECT_EQ(types->Get_Item_Text(4), L"Open Sensor");
+}
+
+TEST_F(Alarm_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessageFile) {
+    Switch_Language(1);
+    const auto french = page_look::Read_Language_Messages(1);
+    ASSERT_FALSE(french.empty());
+    for (const Caption_Case& c : Captions) {
+        Open(c.page);
+        const auto text = french.find(c.id);
+        ASSERT_NE(text, french.end()) << c.id;
+        EXPECT_EQ(Shown(*Named(c.element), c.as), text->second) << Narrow(c.element) << " (" << c.id << ")";
+    }
+    Open(L"AddAlarm");
+    EXPECT_EQ(page->Find<ComboBox>(L"AlarmType")->Get_Item_Text(3), french.at("2603"));
+}
+
+TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
+    struct Case {
+        const wchar_t* page;
+        std::initializer_list<const wchar_t*> texts;
+    };
+    const Case cases[] = {
+        {L"AddAlarm", {L"textBlock1", L"textBlock9", L"DisplayRangeHigh", L"AlarmOutputNone", L"AlarmBuzzer"}},
+        {L"AlarmSettings", {L"ChannelName_Label", L"EnableReset_Label"}},
+        {L"ActiveAlarm", {L"Detection_Label", L"Action_Label"}},
+        {L"AlarmHistory", {L"Channel_Label", L"Detection_Label"}},
+        {L"ChannelList", {L"Average_Label"}},
+        {L"DisplayChannelSelect", {L"ChannelGroup1", L"ChannelGroup4"}},
+    };
+    const auto argb = [&](const std::wstring_view key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
+    struct Theme {
+        const wchar_t* state;
+        const wchar_t* background;
+        const wchar_t* text;
+    };
+    for (const Case& c : cases) {
+        Open(c.page);
+        for (const Theme theme : {Theme{L"Black", L"BlackModeBackground", L"BlackModeTextColor"},
+                                  Theme{L"White", L"OffWhite", L"WhiteModeTextColor"}}) {
+            ASSERT_TRUE(page->Go_To_State(theme.state));
+            EXPECT_EQ(Named(L"LayoutRoot")->Get_Background()->Get_Color().Argb(), argb(theme.background))
+                << Narrow(c.page) << " " << Narrow(theme.state);
+            for (const wchar_t* text : c.texts) {
+                ASSERT_TRUE(Named(text)->Get_Foreground()) << Narrow(text);
+                EXPECT_EQ(Named(text)->Get_Foreground()->Get_Color().Argb(), argb(theme.text))
+                    << Narrow(c.page) << " " << Narrow(theme.state) << " " << Narrow(text);
+            }
+        }
+    }
+}
+
+class Alarm_Look_Language : public Alarm_Look, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Alarm_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
+    Switch_Language(GetParam());
+    for (const View& view : Views()) {
+        Open(view.page);
+        view.show();
+        EXPECT_EQ(Overflows(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Alarm_Look_Language, ::testing::Range(0, page_look::Language_Count),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return Narrow(page_look::Language_Codes[param.param]);
+                         });
+
+TEST_F(Alarm_Look, EveryTouchTargetIsFingerSized) {
+    for (const View& view : Views()) {
+        Open(view.page);
+        view.show();
+        EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+    }
+}
+
+TEST_F(Alarm_Look, EachViewMatchesItsReferencePicture) {
+    for (const View& view : Views()) {
+        if (view.name == "Help") continue;
+        Open(view.page);
+        view.show();
+        frame->Render(*page);
+        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,589 @@
+// The alarm editor, the alarm table with its toolbar's handlers, the channel list's select-all
+// and the display-group editor, each opened over the real home page on a device root of its own
+// and driven through its elements as a touch drives them.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/xaml/Test_Driver.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/setup/AddAlarm.h"
+#include "ui/setup/AlarmSettings.h"
+#include "ui/setup/ChannelList.h"
+#include "ui/setup/DisplayChannelSelect.h"
+
+namespace {
+
+using namespace platform::xaml;
+
+class Alarm_Pages : public home_test::Logged_In_Home_Page {
+protected:
+    void TearDown() override {
+        page->pAddAlarm.reset();
+        page->pAlarmSettings.reset();
+        page->pChannelList.reset();
+        page->pDisplayChannelSelect.reset();
+        home_test::Logged_In_Home_Page::TearDown();
+    }
+
+    // Channel rows "Ch1".. with the given decimal places each, display range -50 to 150 in "V".
+    void Add_Channels(std::initializer_list<int> decimals) {
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        int i = 0;
+        for (int places : decimals) {
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannenlNum", L"CH" + std::to_wstring(i + 1)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", L"Ch" + std::to_wstring(i + 1)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(L"-50.00")), S_OK);
+            ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(L"150.00")), S_OK);
+            ASSERT_EQ(row->Set_Value(L"EngUnits", std::wstring(L"V")), S_OK);
+            ASSERT_EQ(row->Set_Value(L"DecimalPlaces", places), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelColorIndex", 10 + i), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+            ++i;
+        }
+    }
+
+    std::shared_ptr<AddAlarm> Open_Editor() {
+        page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
+        auto editor = std::dynamic_pointer_cast<AddAlarm>(page->pAddAlarm);
+        EXPECT_TRUE(editor);
+        if (editor) {
+            EXPECT_EQ(editor->Load_Result(), S_OK);
+        }
+        return editor;
+    }
+
+    // Alarm rows as the alarm list's load makes them: (output, status) each, on channel Ch1.
+    void Add_Alarm_Rows(const std::vector<std::pair<std::wstring, bool>>& rows) {
+        page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            auto row = std::make_shared<::AlarmSetting>();
+            ASSERT_EQ(row->Initialize(L"Ch1", L"CH1", L"High", L"10.00", L"0.50", false, false, true, false, L"N", L"N",
+                                      rows[i].first, rows[i].second ? L"Enabled" : L"Disabled"),
+                      S_OK);
+            (*page->m_pAlarmCollection)->Append(row);
+            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+            page->alarmEnabledTable[i] = rows[i].second ? 1 : 0;
+        }
+    }
+
+    std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const { return (*page->m_pAlarmCollection)->Get(i); }
+
+    static bool Seen(const std::shared_ptr<Element>& element) { return element && element->Is_Effectively_Visible(); }
+
+    static Routed_Event_Args args;
+};
+
+Routed_Event_Args Alarm_Pages::args;
+
+// ---- The alarm editor ----------------------------------------------------------------------------
+
+TEST_F(Alarm_Pages, TheEditorLoadsAsAHighAlarmWithoutOutputAndShowsTheFirstChannel) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 0}));
+    const auto editor = Open_Editor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 0);
+    EXPECT_TRUE(Seen(editor->AlarmHighThreshold));
+    EXPECT_FALSE(Seen(editor->AlarmLowThreshold));
+    EXPECT_FALSE(Seen(editor->toLabel));
+    EXPECT_EQ(editor->Get_Alarm_Output(), L"None");
+    EXPECT_TRUE(editor->AlarmOutputNone->Get_Is_Checked());
+    EXPECT_EQ(editor->Get_Channel_Count(), 0);
+    editor->BindData();
+    EXPECT_EQ(editor->Get_Channel_Count(), 2);
+    EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 0);
+    EXPECT_EQ(editor->DisplayRangeLow->Get_Text(), L"-50.00");
+    EXPECT_EQ(editor->DisplayRangeHigh->Get_Text(), L"150.00");
+    EXPECT_EQ(editor->textBlock4->Get_Text(), L"V");
+    // The default hysteresis stands on a channel with places; a whole-number channel ends the
+    // number at its point.
+    EXPECT_EQ(editor->AlarmHysteresis->Get_Text(), L"0.5");
+    Test_Driver driver(editor);
+    ASSERT_TRUE(driver.Select(L"ChannelListAlarm", 1));
+    EXPECT_EQ(editor->AlarmHysteresis->Get_Text(), L"0");
+    EXPECT_EQ(editor->Get_Channel_Number(L"Ch2"), L"CH2");
+    EXPECT_EQ(editor->Get_Channel_Number(L"Nothing"), L"");
+    EXPECT_EQ(editor->Get_Channel_Number(L"ch2"), L"") << "names match exactly";
+}
+
+TEST_F(Alarm_Pages, EachDetectionTypeShowsTheFieldsItUses) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
+    const auto editor = Open_Editor();
+    ASSERT_TRUE(editor);
+    Test_Driver driver(editor);
+    struct Case {
+        int type;
+        bool low, to, high, hysteresis;
+    };
+    // Open Sensor last, then a window again: every field comes back.
+    const Case cases[] = {{1, true, false, false, true}, {2, true, true, true, true}, {3, true, true, true, true},
+                          {4, false, false, false, false}, {2, true, true, true, true}, {0, false, false, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
+        EXPECT_EQ(Seen(editor->AlarmLowThreshold), c.low);
+        EXPECT_EQ(Seen(editor->toLabel), c.to);
+        EXPECT_EQ(Seen(editor->AlarmHighThreshold), c.high);
+        EXPECT_EQ(Seen(editor->AlarmHysteresis), c.hysteresis);
+        EXPECT_EQ(Seen(editor->textBlock2), c.hysteresis);
+        EXPECT_EQ(Seen(editor->textBlock4), c.hysteresis);
+        EXPECT_EQ(Seen(editor->textBlock6), c.hysteresis);
+        EXPECT_TRUE(Seen(editor->AlarmLatching)) << "the actions keep their place";
+    }
+}
+
+TEST_F(Alarm_Pages, ThresholdTextsGoToTheBoxesOfTheirDetection) {
+    struct Case {
+        const wchar_t* detection;
+        const wchar_t* threshold;
+        const wchar_t* low;   // nullptr: the box is not written
+        const wchar_t* high;
+    };
+    const Case cases[] = {
+        {L"High", L"12.50", nullptr, L"12.50"},
+        {L"High", L"-3.00 - 5.00", nullptr, L"-3.00 - 5.00"},
+        {L"Low", L"-7.25", L"-7.25", nullptr},
+        {L"Window In", L"1.00 - 2.00", L"1.00 ", L" 2.00"},
+        {L"Window Out", L"-10.50 - -2.00", L"-10.50 ", L" -2.00"},
+        {L"Window In", L"-4.00-6.00", L"-4.00", L"6.00"},
+        {L"Window Out", L"5.00", L"5.00", nullptr},
+        {L"Open Sensor", L"N/A", L"N/A", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(std::wstring(c.detection) + L" " + c.threshold));
+        const Threshold_Split split = Split_Alarm_Threshold(c.detection, c.threshold);
+        EXPECT_EQ(split.low_set, c.low != nullptr);
+        EXPECT_EQ(split.high_set, c.high != nullptr);
+        EXPECT_EQ(split.low, c.low ? c.low : L"");
+        EXPECT_EQ(split.high, c.high ? c.high : L"");
+    }
+}
+
+TEST_F(Alarm_Pages, FillDetailsShowsAStoredWindowAlarmWithItsNegativeLowAndItsOutput) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({0, 2}));
+    const auto editor = Open_Editor();
+    ASSERT_TRUE(editor);
+    editor->BindData();
+    editor->FillDetails(L"Ch2", L"Window Out", L"-10.50 - 20.25", L"1.50", 1, 1, 0, 1, L"Y", L"N", L"3");
+    EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 1);
+    EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 3);
+    // The boxes' filters drop the blanks around the separator.
+    EXPECT_EQ(editor->AlarmLowThreshold->Get_Text(), L"-10.50");
+    EXPECT_EQ(editor->AlarmHighThreshold->Get_Text(), L"20.25");
+    EXPECT_EQ(editor->AlarmHysteresis->Get_Text(), L"1.50");
+    EXPECT_TRUE(editor->AlarmScreenshot->Get_Is_Checked());
+    EXPECT_TRUE(editor->AlarmEmail->Get_Is_Checked());
+    EXPECT_FALSE(editor->AlarmBuzzer->Get_Is_Checked());
+    EXPECT_TRUE(editor->AlarmLatching->Get_Is_Checked());
+    EXPECT_FALSE(editor->AlarmSensorCheck->Get_Is_Checked());
+    EXPECT_TRUE(editor->AlarmOutput3->Get_Is_Checked());
+    EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
+    // Texts that match nothing leave their controls as they are.
+    editor->FillDetails(L"Nobody", L"Sideways", L"", L"1.50", 2, 0, 1, 0, L"N", L"Y", L"7");
+    EXPECT_EQ(editor->ChannelListAlarm->Get_Selected_Index(), 1);
+    EXPECT_EQ(editor->AlarmType->Get_Selected_Index(), 3);
+    EXPECT_EQ(editor->Get_Alarm_Output(), L"3");
+    EXPECT_FALSE(editor->AlarmScreenshot->Get_Is_Checked()) << "a flag shows only when it is 1";
+    EXPECT_TRUE(editor->AlarmSensorCheck->Get_Is_Checked());
+}
+
+TEST_F(Alarm_Pages, TypedThresholdsFollowTheChannelsDecimalsAndEnterMovesOn) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({0, 1}));
+    const auto editor = Open_Editor();
+    ASSERT_TRUE(editor);
+    editor->BindData();
+    Test_Driver driver(editor);
+    ASSERT_TRUE(driver.Select(L"AlarmType", 2));
+    struct Case {
+        int channel;
+        const wchar_t* box;
+        const wchar_t* typed;
+        const wchar_t* shown;
+    };
+    const Case cases[] = {
+        {0, L"AlarmLowThreshold", L"12.5", L"125"},  {1, L"AlarmLowThreshold", L"-12.5", L"-12.5"},
+        {1, L"AlarmHighThreshold", L"-3.25", L"-3.2"}, {1, L"AlarmHysteresis", L"-1.5", L"1.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(platform::To_Utf8(std::wstring(c.box) + L" " + c.typed));
+        ASSERT_TRUE(driver.Select(L"ChannelListAlarm", c.channel));
+        editor->Find<TextBox>(c.box)->Set_Text(L"");
+        (void)driver.Type(c.box, c.typed);
+        EXPECT_EQ(editor->Find<TextBox>(c.box)->Get_Text(), c.shown);
+    }
+    ASSERT_TRUE(driver.Press_Key(L"AlarmLowThreshold", Key::Enter));
+    EXPECT_TRUE(editor->AlarmHighThreshold->Has_Focus());
+}
+
+// ---- Select-all of the alarm table and of the channel list ---------------------------------------
+
+TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
+    ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", false}, {L"None", false}, {L"2", true}}));
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
+    page->pAlarmSettings = page->Create_Sub_Page(L"AlarmSettings");
+    page->pChannelList = page->Create_Sub_Page(L"ChannelList");
+    const auto alarms = std::dynamic_pointer_cast<AlarmSettings>(page->pAlarmSettings);
+    const auto channels = std::dynamic_pointer_cast<ChannelList>(page->pChannelList);
+    ASSERT_TRUE(alarms && channels);
+    Test_Driver alarm_driver(alarms), channel_driver(channels);
+    // A stale count is overwritten, whatever it was.
+    ::AlarmSetting::Set_Checked_Count(7);
+    ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 3);
+    ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+
+    ASSERT_TRUE(channel_driver.Click(L"SelectAllChannels"));
+    EXPECT_EQ(InputChannel::Get_Checked_Count(), 2);
+    EXPECT_TRUE((*page->m_pChannelCollection)->Get(1)->Get_Bool(L"Selected"));
+    // An empty list: the count is 0 all the same.
+    (*page->m_pAlarmCollection)->Clear();
+    ASSERT_TRUE(alarm_driver.Click(L"SelectAllAlarm"));
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+}
+
+// ---- The alarm table's toolbar -------------------------------------------------------------------
+
+TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIndication) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Channel_Parameters channel;
+    channel.Channel_Type = 1;
+    channel.Input_Type = 2;
+    channel.Decimal_Places = 2;
+    channel.Input_Range_Low = -10;
+    channel.Input_Range_High = 10;
+    ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+    channel.Channel_Number = 1;
+    ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
+    // Two alarms a channel.
+    for (int i = 0; i < 4; ++i) {
+        Param_Store::Alarm_Parameters stored;
+        stored.Enable = 1;
+        stored.Channel_Number = i / 2;
+        ASSERT_EQ(mapper->Alarm_Param_Set(stored, -1), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", true}, {L"2", true}, {L"None", true}, {L"None", true}}));
+    auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
+    ASSERT_TRUE(engine_side);
+    auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
+    auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
+    const auto drain = [&] {
+        std::vector<std::int32_t> items;
+        std::int32_t v = 0;
+        while (Message_Queue_Manager::get_Instance()->Read_Int_NoWait(engine_side, &v)) items.push_back(v);
+        return items;
+    };
+    (void)drain();
+    (void)disable.Wait(0);
+    (void)enable.Wait(0);
+    // Output 2's indicator raised by alarm 1.
+    (void)page->Update_Alarm_Indication(1, 1, 0, 0, 1);
+    ASSERT_EQ(page->alarmIdicationTable[1][1], 0);
+    for (std::size_t i : {1u, 3u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
+    page->EditAlarm->Set_Is_Enabled(false);
+    EXPECT_EQ(page->Disable_Alarm_Click(page->Disable_Alarm.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
+    EXPECT_EQ(Alarm_Row(1)->Get_Text(L"AlarmStatus"), L"Disabled");
+    EXPECT_EQ(Alarm_Row(3)->Get_Text(L"AlarmStatus"), L"Disabled");
+    EXPECT_EQ(Alarm_Row(0)->Get_Text(L"AlarmStatus"), L"Enabled");
+    EXPECT_EQ(page->alarmEnabledTable[1], 0);
+    EXPECT_EQ(page->alarmEnabledTable[0], 1);
+    EXPECT_EQ(page->alarmIdicationTable[1][1], -1);
+    EXPECT_TRUE(page->EditAlarm->Get_Is_Enabled());
+    EXPECT_TRUE(page->DeleteAlarm->Get_Is_Enabled());
+    Param_Store::Alarm_Parameter_List list;
+    (void)mapper->Alarm_Parameter_List_Get(list);
+    ASSERT_EQ(list.Count, 4);
+    EXPECT_EQ(list.Records[0].Enable, 1);
+    EXPECT_EQ(list.Records[1].Enable, 0);
+    EXPECT_EQ(list.Records[3].Enable, 0);
+
+    // Enabling them again: the same items with the other verb; Edit and Delete go off.
+    EXPECT_EQ(page->Enable_Alarm_Click(nullptr, &args), E_INVALIDARG_Code);
+    EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
+    EXPECT_EQ(enable.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(Alarm_Row(3)->Get_Text(L"AlarmStatus"), L"Enabled");
+    EXPECT_FALSE(page->EditAlarm->Get_Is_Enabled());
+    EXPECT_FALSE(page->DeleteAlarm->Get_Is_Enabled());
+    (void)mapper->Alarm_Parameter_List_Get(list);
+    EXPECT_EQ(list.Records[3].Enable, 1);
+
+    // Nothing checked: nothing written, but the engine is still woken.
+    for (std::size_t i : {1u, 3u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", false);
+    (void)page->Disable_Alarm_Click(page->Disable_Alarm.get(), &args);
+    EXPECT_TRUE(drain().empty());
+    EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(Alarm_Row(1)->Get_Text(L"AlarmStatus"), L"Enabled");
+}
+
+TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
+    ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"None", false}, {L"4", false}}));
+    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
+    ASSERT_TRUE(page->pAlarmSettings);
+    (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
+    EXPECT_EQ(page->editAlarmIndex.load(), -1);
+    EXPECT_EQ(page->isAlarmEdit.load(), 1);
+    EXPECT_EQ(page->saveApplyContext.load(), 1);
+    ASSERT_TRUE(page->pAddAlarm);
+    EXPECT_EQ(page->pAddAlarm->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Alarm");
+    EXPECT_FALSE(Shown(page->pAlarmSettings));
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+
+    (void)Alarm_Row(1)->Set_Value(L"AlarmSelected", true);
+    (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
+    EXPECT_EQ(page->editAlarmIndex.load(), 1);
+    const auto editor = std::dynamic_pointer_cast<AddAlarm>(page->pAddAlarm);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Get_Alarm_Output(), L"4");
+    EXPECT_EQ(editor->AlarmHighThreshold->Get_Text(), L"10.00");
+    EXPECT_TRUE(editor->AlarmBuzzer->Get_Is_Checked());
+
+    (void)page->AddAlarm_Click(page->AddAlarm.get(), &args);
+    EXPECT_EQ(page->isAlarmEdit.load(), 0);
+    EXPECT_EQ(page->pAddAlarm->Find<TextBlock>(L"textBlock")->Get_Text(), L"Add Alarm");
+}
+
+TEST_F(Alarm_Pages, DeleteHoldsTheListsUntilCancelAndBackUnchecksEveryRow) {
+    ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"None", false}, {L"1", false}, {L"2", false}}));
+    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
+    ASSERT_TRUE(page->pAlarmSettings);
+    const auto list = page->pAlarmSettings->Find<Element>(L"Alarms");
+    (void)page->DeleteAlarm_Click(page->DeleteAlarm.get(), &args);
+    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    EXPECT_FALSE(list->Get_Is_Enabled());
+    EXPECT_EQ(page->deleteContext.load(), 9);
+    EXPECT_EQ(page->saveApplyContext.load(), 8);
+    EXPECT_EQ(page->DeleteText->Get_Text(), L"Are you sure you want to delete the selected alarm(s)?");
+    (void)page->CancelDelete_Click(page->CancelDelete.get(), &args);
+    EXPECT_TRUE(list->Get_Is_Enabled());
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->deleteContext.load(), -1);
+
+    for (std::size_t i : {0u, 2u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 2);
+    (void)page->AlarmListBack_Click(page->AlarmListBack.get(), &args);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Alarm_Row(i)->Get_Bool(L"AlarmSelected")) << i;
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAlarmSettings));
+    EXPECT_FALSE(Shown(page->AlarmSettingsToolbar));
+}
+
+TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
+    std::vector<std::pair<std::wstring, bool>> rows(12, {L"None", false});
+    ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows(std::vector<std::pair<std::wstring, bool>>(5, {L"None", false})));
+    (void)page->ShowAlarm_Click(page->ShowAlarm.get(), &args);
+    (void)page->AlarmListScrollDown_Click(page->AlarmListScrollDown.get(), &args);
+    EXPECT_EQ(page->alarmListScroll.row, 0) << "five rows fit";
+    for (std::size_t i = 5; i < rows.size(); ++i) {
+        auto row = std::make_shared<::AlarmSetting>();
+        (void)row->Initialize(L"Ch1", L"CH1", L"Low", L"1", L"0.5", false, false, false, false, L"N", L"N", L"None", L"Disabled");
+        (*page->m_pAlarmCollection)->Append(row);
+    }
+    const auto list = page->pAlarmSettings->Find<Items_Control>(L"Alarms");
+    ASSERT_EQ(list->Item_Count(), 12u);
+    struct Step {
+        bool down;
+        int row;
+    };
+    const Step steps[] = {{true, 5}, {true, 6}, {false, 1}, {false, 0}, {false, 0}, {true, 5}};
+    for (const Step& s : steps) {
+        if (s.down) {
+            (void)page->AlarmListScrollDown_Click(page->AlarmListScrollDown.get(), &args);
+        } else {
+            (void)page->AlarmListScrollUp_Click(page->AlarmListScrollUp.get(), &args);
+        }
+        EXPECT_EQ(page->alarmListScroll.row, s.row);
+        EXPECT_TRUE(Shown(list->Get_Item(static_cast<std::size_t>(s.row)))) << s.row;
+    }
+}
+
+TEST_F(Alarm_Pages, AnAlarmButtonOpensAndClosesItsPopUpOnlyWithChannels) {
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    (void)page->Alarm2_Click(page->Alarm2.get(), &args);
+    EXPECT_EQ(Info_Text(), L"No channels have been configured");
+    EXPECT_FALSE(Shown(page->Home_AlarmOptions));
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
+    (void)page->Alarm2_Click(page->Alarm2.get(), &args);
+    EXPECT_TRUE(Shown(page->Home_AlarmOptions));
+    EXPECT_FALSE(Shown(page->Home_SettingOptions));
+    (void)page->Alarm2_Click(page->Alarm2.get(), &args);
+    EXPECT_FALSE(Shown(page->Home_AlarmOptions));
+}
+
+TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
+    ASSERT_NO_FATAL_FAILURE(Add_Channels({2}));
+    ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", true}, {L"2", true}, {L"3", false}}));
+    // Alarm 0 raised on output 1, alarm 2 (disabled) would be on output 3.
+    (void)page->Update_Alarm_Indication(0, 1, 0, 0, 0);
+    (void)page->Update_Alarm_Indication(2, 1, 0, 0, 2);
+    page->Open_Active_Alarm_Page();
+    ASSERT_TRUE(page->pActiveAlarm);
+    const auto active_list = page->pActiveAlarm->Find<Items_Control>(L"Alarms");
+    ASSERT_EQ(active_list->Item_Count(), 1u) << "only the raised, enabled alarm";
+    EXPECT_TRUE(Shown(page->ActiveAlarmToolbar));
+    const auto active_help = page->pActiveAlarm->Find<Element>(L"HelpScreen");
+
+    struct Step {
+        const char* what;
+        Page_Handler handler;
+        bool active_help, history_shown, history_help, history_button, active_shown;
+    };
+    const Step steps[] = {
+        {"help of the active alarms", &MainPage::ActiveAlarmHelp_Click, true, false, false, false, true},
+        {"back closes that help", &MainPage::ActiveAlarmBack_Click, false, false, false, true, true},
+        {"the history", &MainPage::AlarmHistory_Click, false, true, false, false, false},
+        {"help of the history", &MainPage::ActiveAlarmHelp_Click, false, true, true, false, false},
+        {"back closes that help", &MainPage::ActiveAlarmBack_Click, false, true, false, false, false},
+        {"back closes the history", &MainPage::ActiveAlarmBack_Click, false, false, false, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        (void)(page.get()->*s.handler)(page->ActiveAlarmBack.get(), &args);
+        EXPECT_EQ(Shown(active_help), s.active_help);
+        const bool history_in = page->pAlarmHistory && page->homeContentChildren.Contains(*page->pAlarmHistory);
+        EXPECT_EQ(history_in, s.history_shown);
+        if (page->pAlarmHistory) {
+            EXPECT_EQ(Shown(page->pAlarmHistory->Find<Element>(L"HelpScreen")), s.history_help);
+        }
+        EXPECT_EQ(Shown(page->AlarmHistory), s.history_button);
+        EXPECT_EQ(Shown(page->pActiveAlarm), s.active_shown);
+    }
+    EXPECT_EQ(page->isAlarmHistoryOpen.load(), 0);
+    (void)page->ActiveAlarmBack_Click(page->ActiveAlarmBack.get(), &args);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pActiveAlarm));
+    EXPECT_FALSE(Shown(page->ActiveAlarmToolbar));
+}
+
+// ---- The display-group editor --------------------------------------------------------------------
+
+class Display_Groups : public Alarm_Pages {
+protected:
+    std::shared_ptr<DisplayChannelSelect> groups;
+
+    void SetUp() override {
+        Alarm_Pages::SetUp();
+        ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2, 2}));
+        page->pDisplayChannelSelect = page->Create_Sub_Page(L"DisplayChannelSelect");
+        groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page->pDisplayChannelSelect);
+        ASSERT_TRUE(groups);
+        ASSERT_EQ(groups->Load_Result(), S_OK);
+        // As the home page opens it: the slots without a channel collapsed.
+        for (std::size_t i = 8; i < 36; ++i) groups->Channel_Boxes()[i]->Set_Visibility(Visibility::Collapsed);
+    }
+
+    void TearDown() override {
+        groups.reset();
+        Alarm_Pages::TearDown();
+    }
+
+    static Group_Flags Flags(std::initializer_list<std::initializer_list<int>> slots) {
+        Group_Flags flags{};
+        std::size_t g = 0;
+        for (const auto& group : slots) {
+            for (int i : group) flags[g][static_cast<std::size_t>(i)] = 1;
+            ++g;
+        }
+        return flags;
+    }
+
+    std::vector<int> Checked() const {
+        std::vector<int> found;
+        for (std::size_t i = 0; i < 36; ++i) {
+            if (groups->Channel_Boxes()[i]->Get_Is_Checked()) found.push_back(static_cast<int>(i));
+        }
+        return found;
+    }
+
+    int Enabled_Count() const {
+        int n = 0;
+        for (const auto& box : groups->Channel_Boxes()) n += box->Get_Is_Enabled() ? 1 : 0;
+        return n;
+    }
+};
+
+TEST_F(Display_Groups, TheTablesStartZeroedAndComeBackAsTheyWereHandedIn) {
+    Group_Flags flags{};
+    Group_Colours colours{};
+    flags[0][0] = 9;
+    groups->Get_Group_Selection(flags, colours);
+    EXPECT_EQ(flags, Group_Flags{});
+    const Group_Flags handed = Flags({{0, 3}, {1}, {}, {7}});
+    Group_Colours handed_colours{};
+    handed_colours[0] = {10, 13, 0, 0};
+    groups->Set_Group_Selection(handed, handed_colours);
+    groups->Get_Group_Selection(flags, colours);
+    EXPECT_EQ(flags, handed);
+    EXPECT_EQ(colours, handed_colours);
+}
+
+TEST_F(Display_Groups, AtMostFourChannelsAGroupAndUncheckingOneFreesTheRest) {
+    groups->Set_Group_Selection(Flags({{0, 1, 2}, {}, {}, {}}), {});
+    EXPECT_EQ(groups->Show_Group(0), 3);
+    Test_Driver driver(groups);
+    ASSERT_TRUE(driver.Click(L"groupCheck5"));
+    EXPECT_EQ(groups->Selected_Count(0), 4);
+    EXPECT_EQ(Enabled_Count(), 4) << "only the four checked boxes stay enabled";
+    EXPECT_FALSE(driver.Click(L"groupCheck6"));
+    ASSERT_TRUE(driver.Click(L"groupCheck2"));
+    EXPECT_EQ(groups->Selected_Count(0), 3);
+    EXPECT_EQ(Enabled_Count(), 36);
+    Group_Flags flags{};
+    Group_Colours colours{};
+    groups->Get_Group_Selection(flags, colours);
+    EXPECT_EQ(flags, Flags({{0, 2, 4}, {}, {}, {}}));
+    EXPECT_EQ((std::array<std::int32_t, 3>{colours[0][0], colours[0][1], colours[0][2]}),
+              (std::array<std::int32_t, 3>{10, 12, 14}));
+}
+
+TEST_F(Display_Groups, SwitchingGroupsKeepsEveryGroupsFlags) {
+    const Group_Flags handed = Flags({{0, 1}, {2, 3, 4}, {5}, {6, 7}});
+    groups->Set_Group_Selection(handed, {});
+    EXPECT_EQ(groups->Show_Group(0), 2);
+    Test_Driver driver(groups);
+    ASSERT_TRUE(driver.Click(L"groupCheck8"));  // group 1 gets slot 7
+    ASSERT_TRUE(driver.Click(L"ChannelGroup2"));
+    EXPECT_EQ(Checked(), (std::vector<int>{2, 3, 4}));
+    ASSERT_TRUE(driver.Click(L"ChannelGroup4"));
+    EXPECT_EQ(Checked(), (std::vector<int>{6, 7}));
+    // The page's own showing (as the home page calls it) stores nothing into the group left.
+    EXPECT_EQ(groups->Show_Group(2), 1);
+    EXPECT_EQ(groups->Show_Group(0), 3);
+    EXPECT_EQ(Checked(), (std::vector<int>{0, 1, 7}));
+    int current = -1;
+    groups->Get_Current_Group(current);
+    EXPECT_EQ(current, 0);
+    Group_Flags flags{};
+    Group_Colours colours{};
+    groups->Get_Group_Selection(flags, colours);
+    EXPECT_EQ(flags, Flags({{0, 1, 7}, {2, 3, 4}, {5}, {6, 7}}));
+}
+
+TEST_F(Display_Groups, MoreThanFourStoredCountOnlyTheFirstFourVisibleAndCollapsedSlotsNever) {
+    // Slot 9 has no channel (collapsed) but is flagged; slots 0-5 are six flags.
+    groups->Set_Group_Selection(Flags({{0, 9, 1, 2, 3, 4, 5}, {}, {}, {}}), {});
+    EXPECT_EQ(groups->Show_Group(0), 4);
+    EXPECT_EQ(Checked(), (std::vector<int>{0, 1, 2, 3, 4, 5, 9}));
+    for (int i : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(groups->Channel_Boxes()[static_cast<std::size_t>(i)]->Get_Is_Enabled()) << i;
+    EXPECT_FALSE(groups->Channel_Boxes()[6]->Get_Is_Enabled());
+    Group_Flags flags{};
+    Group_Colours colours{};
+    groups->Get_Group_Selection(flags, colours);
+    EXPECT_EQ(colours[0], (std::array<std::int32_t, 4>{10, 11, 12, 13}));
+    EXPECT_EQ(flags[0][9], 1) << "showing leaves the flags as they were";
+}
+
+}  // namespace

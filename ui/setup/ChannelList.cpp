@@ -1,0 +1,48 @@
+#include "ui/setup/ChannelList.h"
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr setup_pages::Caption_Row Captions[] = {
+    {L"ChannelNumber_Label", L"CHN_TEXT_102"},     {L"ChannelName_Label", L"CHN_TEXT_104"},
+    {L"InputType_Label", L"CHN_LIST_TEXT_100"},    {L"InputRange_Label", L"CHN_DATA_TEXT_101"},
+    {L"DisplayRange_Label", L"CHN_DATA_TEXT_108"}, {L"Average_Label", L"CHN_DATA_TEXT_115"},
+};
+
+}  // namespace
+
+std::shared_ptr<UserControl> ChannelList::Create() { return setup_pages::Create_Page<ChannelList>(L"ChannelList.xaml"); }
+
+HRESULT ChannelList::InitializeComponent() {
+    bool all = true;
+    CHANNELLIST_ELEMENTS(SETUP_PAGE_BIND)
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT ChannelList::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    if (SelectAllChannels) SelectAllChannels->Click.Add([this](Element&, Routed_Event_Args&) { SelectAllChannels_Click(); });
+    return hr;
+}
+
+void ChannelList::Set_Captions() { setup_pages::Set_Captions(*this, Captions); }
+
+void ChannelList::SelectAllChannels_Click() {
+    if (!SelectAllChannels) return;
+    const bool state = SelectAllChannels->Get_Is_Checked();
+    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto& rows = main ? main->m_pChannelCollection : nullptr;
+    const std::size_t n = rows ? (*rows)->Size() : 0;
+    for (std::size_t i = 0; i < n; ++i) (void)(*rows)->Get(i)->Set_Property(L"Selected", state);
+    InputChannel::Set_Checked_Count(state ? static_cast<std::int32_t>(n) : 0);
+    auto event = platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
+    (void)event.Set();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+// Every configured channel, one row each with its check box, and a header box that checks or
+// clears every row. The rows are the home page's channel collection.
+//
+// UI thread only.
+
+#include <memory>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/setup/List_Page_Base.h"
+
+// clang-format off
+#define CHANNELLIST_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(CheckBox, SelectAllChannels) X(TextBlock, ChannelNumber_Label) \
+    X(TextBlock, ChannelName_Label) X(TextBlock, InputType_Label) X(TextBlock, InputRange_Label) \
+    X(TextBlock, DisplayRange_Label) X(TextBlock, Average_Label) X(ListBox, Channels) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class ChannelList : public platform::xaml::UserControl {
+public:
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    void Set_Captions();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    // The header box: every channel row checked or cleared, the class-wide count set for the
+    // whole list and "ChannelSelectEvent" set once.
+    void SelectAllChannels_Click();
+
+    CHANNELLIST_ELEMENTS(SETUP_PAGE_MEMBER)
+
+protected:
+    void On_Loaded() override {
+        if (Load_Count() == 1) load_result_ = OnLoaded();
+    }
+
+private:
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};

@@ -1,0 +1,131 @@
+#include "ui/setup/DisplayChannelSelect.h"
+
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr setup_pages::Caption_Row Captions[] = {
+    {L"ChannelGroup1", L"HOME_TBI_121"},
+    {L"ChannelGroup2", L"HOME_TBI_122"},
+    {L"ChannelGroup3", L"HOME_TBI_123"},
+    {L"ChannelGroup4", L"HOME_TBI_124"},
+};
+
+}  // namespace
+
+std::shared_ptr<UserControl> DisplayChannelSelect::Create() {
+    return setup_pages::Create_Page<DisplayChannelSelect>(L"DisplayChannelSelect.xaml");
+}
+
+HRESULT DisplayChannelSelect::InitializeComponent() {
+    bool all = true;
+    DISPLAYCHANNELSELECT_ELEMENTS(SETUP_PAGE_BIND)
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT DisplayChannelSelect::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    const std::shared_ptr<RadioButton> radios[] = {ChannelGroup1, ChannelGroup2, ChannelGroup3, ChannelGroup4};
+    for (int g = 0; g < Groups; ++g) {
+        if (!radios[g]) continue;
+        radios[g]->Checked.Add([this, g](Element&, Routed_Event_Args&) { Group_Checked(g); });
+        radios[g]->Unchecked.Add([this, g](Element&, Routed_Event_Args&) { Group_Unchecked(g); });
+    }
+    if (grid) {
+        const auto& children = grid->Visual_Children();
+        for (std::size_t i = 0; i < boxes_.size() && i < children.size(); ++i) {
+            boxes_[i] = std::dynamic_pointer_cast<CheckBox>(children[i]);
+        }
+    }
+    for (const auto& box : boxes_) {
+        if (!box) continue;
+        box->Checked.Add([this](Element&, Routed_Event_Args&) { Box_Changed(); });
+        box->Unchecked.Add([this](Element&, Routed_Event_Args&) { Box_Changed(); });
+    }
+    m_i32SelectedCount.fill(0);
+    // Zeroed, so that a group never takes stray states before the home page hands its tables in.
+    m_pGroupFlags = std::make_unique<Group_Flags>();
+    m_pGroupColourIndexes = std::make_unique<Group_Colours>();
+    return hr;
+}
+
+void DisplayChannelSelect::Set_Captions() { setup_pages::Set_Captions(*this, Captions); }
+
+void DisplayChannelSelect::Set_Group_Selection(const Group_Flags& flags, const Group_Colours& colours) {
+    if (!m_pGroupFlags || !m_pGroupColourIndexes) return;
+    *m_pGroupFlags = flags;
+    *m_pGroupColourIndexes = colours;
+}
+
+void DisplayChannelSelect::Get_Group_Selection(Group_Flags& flags, Group_Colours& colours) const {
+    if (!m_pGroupFlags || !m_pGroupColourIndexes) return;
+    flags = *m_pGroupFlags;
+    colours = *m_pGroupColourIndexes;
+}
+
+void DisplayChannelSelect::Store_Boxes(int group) {
+    if (!m_pGroupFlags || group < 0 || group >= Groups) return;
+    auto& row = (*m_pGroupFlags)[static_cast<std::size_t>(group)];
+    for (std::size_t i = 0; i < boxes_.size(); ++i) row[i] = boxes_[i] && boxes_[i]->Get_Is_Checked() ? 1 : 0;
+}
+
+void DisplayChannelSelect::Group_Checked(int group) {
+    if (!showing_) (void)Show_Group(group);
+}
+
+void DisplayChannelSelect::Group_Unchecked(int group) {
+    // While a group is being shown the boxes hold the new group's flags, not this one's.
+    if (!showing_) Store_Boxes(group);
+}
+
+void DisplayChannelSelect::Box_Changed() {
+    if (showing_) return;
+    Store_Boxes(m_i32CurrentGroup);
+    (void)calculateSelected();
+}
+
+int DisplayChannelSelect::Show_Group(int group) {
+    if (group < 0 || group >= Groups || !m_pGroupFlags) return 0;
+    m_i32CurrentGroup = group;
+    showing_ = true;
+    const auto& row = (*m_pGroupFlags)[static_cast<std::size_t>(group)];
+    for (std::size_t i = 0; i < boxes_.size(); ++i) {
+        if (boxes_[i]) boxes_[i]->Set_Is_Checked(row[i] != 0);
+    }
+    const std::shared_ptr<RadioButton> radios[] = {ChannelGroup1, ChannelGroup2, ChannelGroup3, ChannelGroup4};
+    if (radios[group]) radios[group]->Set_Is_Checked(true);
+    showing_ = false;
+    return calculateSelected();
+}
+
+int DisplayChannelSelect::calculateSelected() {
+    const int group = m_i32CurrentGroup;
+    if (group < 0 || group >= Groups) return 0;
+    int& count = m_i32SelectedCount[static_cast<std::size_t>(group)];
+    count = 0;
+    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto& channels = main ? main->m_pChannelCollection : nullptr;
+    for (std::size_t i = 0; i < boxes_.size() && count < Most_Per_Group; ++i) {
+        const auto& box = boxes_[i];
+        if (!box || !box->Get_Is_Checked() || box->Get_Visibility() != Visibility::Visible) continue;
+        int colour = 0;
+        if (channels && i < (*channels)->Size()) colour = (*channels)->Get(i)->Get_Int(L"ChannelColorIndex");
+        if (m_pGroupColourIndexes) (*m_pGroupColourIndexes)[static_cast<std::size_t>(group)][static_cast<std::size_t>(count)] = colour;
+        ++count;
+    }
+    const bool full = count >= Most_Per_Group;
+    for (const auto& box : boxes_) {
+        if (box) box->Set_Is_Enabled(!full || box->Get_Is_Checked());
+    }
+    return count;
+}
+
+void DisplayChannelSelect::Free_Group_Selection() {
+    m_pGroupFlags.reset();
+    m_pGroupColourIndexes.reset();
+}

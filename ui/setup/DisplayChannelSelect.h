@@ -1,0 +1,76 @@
+#pragma once
+
+// The display-group editor: one radio button per group and one check box per channel slot, at
+// most four channels a group. The page keeps a working copy of the four groups; the home page
+// hands it the stored selection and takes the edited one back on Apply.
+//
+// UI thread only.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/setup/Alarm_Page_Interfaces.h"
+#include "ui/setup/List_Page_Base.h"
+
+// clang-format off
+#define DISPLAYCHANNELSELECT_RECT(X, n) X(Rectangle, CH##n##Rectangle)
+#define DISPLAYCHANNELSELECT_CHECK(X, n) X(CheckBox, groupCheck##n)
+#define DISPLAYCHANNELSELECT_36(M, X) \
+    M(X, 1) M(X, 2) M(X, 3) M(X, 4) M(X, 5) M(X, 6) M(X, 7) M(X, 8) M(X, 9) M(X, 10) M(X, 11) M(X, 12) \
+    M(X, 13) M(X, 14) M(X, 15) M(X, 16) M(X, 17) M(X, 18) M(X, 19) M(X, 20) M(X, 21) M(X, 22) M(X, 23) M(X, 24) \
+    M(X, 25) M(X, 26) M(X, 27) M(X, 28) M(X, 29) M(X, 30) M(X, 31) M(X, 32) M(X, 33) M(X, 34) M(X, 35) M(X, 36)
+#define DISPLAYCHANNELSELECT_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, CHRectangleGrid) DISPLAYCHANNELSELECT_36(DISPLAYCHANNELSELECT_RECT, X) \
+    X(RadioButton, ChannelGroup1) X(RadioButton, ChannelGroup2) X(RadioButton, ChannelGroup3) \
+    X(RadioButton, ChannelGroup4) X(Grid, grid) DISPLAYCHANNELSELECT_36(DISPLAYCHANNELSELECT_CHECK, X) \
+    X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class DisplayChannelSelect : public platform::xaml::UserControl, public Display_Group_Page {
+public:
+    static constexpr int Groups = 4;
+    static constexpr int Slots = 36;
+    static constexpr int Most_Per_Group = 4;
+
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    void Set_Captions();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    void Set_Group_Selection(const Group_Flags& flags, const Group_Colours& colours) override;
+    void Get_Group_Selection(Group_Flags& flags, Group_Colours& colours) const override;
+    int Show_Group(int group) override;
+    void Get_Current_Group(int& group) const override { group = m_i32CurrentGroup; }
+    int calculateSelected() override;
+    void Free_Group_Selection() override;
+
+    int Selected_Count(int group) const { return group >= 0 && group < Groups ? m_i32SelectedCount[group] : 0; }
+    const std::array<std::shared_ptr<platform::xaml::CheckBox>, 36>& Channel_Boxes() const { return boxes_; }
+
+    DISPLAYCHANNELSELECT_ELEMENTS(SETUP_PAGE_MEMBER)
+
+protected:
+    void On_Loaded() override {
+        if (Load_Count() == 1) load_result_ = OnLoaded();
+    }
+
+private:
+    void Store_Boxes(int group);
+    void Group_Checked(int group);
+    void Group_Unchecked(int group);
+    void Box_Changed();
+
+    std::unique_ptr<Group_Flags> m_pGroupFlags;
+    std::unique_ptr<Group_Colours> m_pGroupColourIndexes;
+    int m_i32CurrentGroup = 0;
+    std::array<int, Groups> m_i32SelectedCount{};
+    std::array<std::shared_ptr<platform::xaml::CheckBox>, 36> boxes_{};
+    // Set while Show_Group puts a group's flags on the boxes: the events those changes raise
+    // must not copy half-set boxes into a group, nor store the shown group into the previous one.
+    bool showing_ = false;
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};

@@ -1,0 +1,282 @@
+// The threshold list and the threshold editor over the real home page, reached as the operator
+// reaches them: the trigger page's threshold button, then the list's toolbar (add, edit, delete,
+// back, help) and the editor's channel and type choices and typed levels.
+
+#include <gtest/gtest.h>
+
+#include "ui/setup/Trigger_Pages_Test_Support.h"
+
+namespace {
+
+using namespace trigger_test;
+
+class Threshold_Pages : public Trigger_Pages {
+protected:
+    std::shared_ptr<TriggerSettings> trigger;
+
+    void SetUp() override {
+        Trigger_Pages::SetUp();
+        Log_In();
+        trigger = Open_Trigger_Settings();
+        ASSERT_TRUE(trigger);
+        Add_Channels({L"Temperature", L"Digital", L"Voltage", L"Unknown kind"});
+    }
+    void TearDown() override {
+        trigger.reset();
+        Trigger_Pages::TearDown();
+    }
+
+    // The list of the start (or stop) trigger, opened by the trigger page's button.
+    std::shared_ptr<TriggerSettings_ThresholdList> Open_List(bool start) {
+        EXPECT_TRUE(trigger->Find<ComboBox>(start ? L"StartTriggerType" : L"StopTriggerType")->Set_Selected_Index(5));
+        EXPECT_TRUE(Test_Driver(trigger).Click(start ? L"StartThreshold" : L"StopThreshold"));
+        return std::dynamic_pointer_cast<TriggerSettings_ThresholdList>(page->pTS_ThresholdList);
+    }
+
+    std::shared_ptr<TriggerSettings_AddThreshold> Editor() const {
+        return std::dynamic_pointer_cast<TriggerSettings_AddThreshold>(page->pTS_AddThreshold);
+    }
+
+    static bool Row_Checked(const Row_List<Threshold>& rows, std::size_t i) {
+        Bag_Value value;
+        EXPECT_EQ(rows->Get(i)->Get_Value(L"ThresholdSelected", value), S_OK);
+        const bool* checked = std::get_if<bool>(&value);
+        return checked != nullptr && *checked;
+    }
+};
+
+TEST_F(Threshold_Pages, TheListShowsTheRowsOfItsTriggerWithTheirCaptions) {
+    Add_Threshold_Row(false, L"CH1", L"Ch1", L"Window Out", L"10.00-20.00");
+    Add_Threshold_Row(false, L"CH3", L"Ch3", L"High", L"4.50");
+    const auto list = Open_List(false);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->Load_Result(), S_OK);
+    EXPECT_EQ(list->Logical_OR->Get_Content(), L"Logical OR");
+    EXPECT_EQ(list->Edge_AND->Get_Content(), L"Edge AND");
+    EXPECT_EQ(list->ChannelNumber_Label->Get_Text(), L"Channel Number");
+    EXPECT_EQ(list->Threshold_Label->Get_Text(), L"Threshold");
+    ASSERT_EQ(list->ThresholdList->Item_Count(), 2u);
+    EXPECT_EQ(list->ThresholdList->Get_Item_Text(0), L"CH1");
+    EXPECT_FALSE(Seen(list->HelpScreen));
+    EXPECT_TRUE(Shown(page->ThresholdListToolbar));
+}
+
+// The header box over the rows: all checked, all cleared, an empty list, and the other list
+// left alone; the home page's event thread hears of it once per click.
+TEST_F(Threshold_Pages, TheHeaderBoxChecksOrClearsEveryRowOfTheListShown) {
+    for (const wchar_t* name : {L"Ch1", L"Ch2", L"Ch3"}) Add_Threshold_Row(false, L"", name, L"High", L"1.00");
+    Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"2.00");
+    const auto list = Open_List(false);
+    ASSERT_TRUE(list);
+    Test_Driver driver(list);
+
+    ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(Row_Checked(*page->m_pStopThresholdCollection, i)) << i;
+    EXPECT_FALSE(Row_Checked(*page->m_pStartThresholdCollection, 0)) << "the start list is not shown";
+    EXPECT_EQ(Threshold::Get_Checked_Count(false), 3);
+    EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 1);
+    // The event thread of the home page takes the event and enables Edit and Delete.
+    EXPECT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
+
+    ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_FALSE(Row_Checked(*page->m_pStopThresholdCollection, i)) << i;
+    EXPECT_EQ(Threshold::Get_Checked_Count(false), 0);
+    EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 0);
+
+    // An empty list: the header does not stay checked; the count is the list's (none).
+    (*page->m_pStopThresholdCollection)->Clear();
+    Threshold::Set_Last_Selected_Value(0);
+    ASSERT_TRUE(driver.Click(L"multiThresholdSelect"));
+    EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Checked());
+    EXPECT_EQ(Threshold::Get_Checked_Count(false), 0);
+    EXPECT_EQ(Threshold::Get_Last_Selected_Value(), 1);
+}
+
+TEST_F(Threshold_Pages, AddOpensAnEmptyEditorOverTheListWithSaveAndCancel) {
+    ASSERT_TRUE(Open_List(true));
+    ASSERT_TRUE(Test_Driver(page).Click(L"AddTrigger"));
+    const auto editor = Editor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Load_Result(), S_OK);
+    EXPECT_EQ(page->isThresholdEdit.load(), 0);
+    EXPECT_EQ(page->saveApplyContext.load(), 3);
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_TRUE(Shown(page->Save));
+    EXPECT_FALSE(Shown(page->Apply));
+    EXPECT_EQ(page->Cancel->Get_Tag(), L"Cancel");
+    EXPECT_EQ(editor->textBlock->Get_Text(), L"Add Channel Threshold");
+    EXPECT_TRUE(page->homeContentChildren.Contains(*editor));
+    ASSERT_EQ(editor->ThresholdChannelSelect->Item_Count(), 4u);
+    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(3), L"Ch4");
+    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
+}
+
+// What the chosen channel offers: an analog channel its four types, the level boxes of the type
+// and its display range; a digital channel one count; a channel of no known kind keeps the kind
+// before it.
+TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
+    ASSERT_TRUE(Open_List(true));
+    ASSERT_TRUE(Test_Driver(page).Click(L"AddTrigger"));
+    const auto editor = Editor();
+    ASSERT_TRUE(editor);
+    Test_Driver driver(editor);
+    const auto seen = [&](std::wstring_view name) { return Trigger_Pages::Seen(editor->Find_Name(name)); };
+
+    // Ch1, a temperature channel, chosen by BindData.
+    EXPECT_EQ(driver.State(L"ChannelType"), L"Analog");
+    ASSERT_EQ(editor->ThresholdType->Item_Count(), 4u);
+    EXPECT_EQ(editor->ThresholdType->Get_Item_Text(3), L"Window Out");
+    EXPECT_EQ(editor->ThresholdType->Get_Selected_Index(), 0);
+    EXPECT_FALSE(seen(L"LowerThreshold"));
+    EXPECT_TRUE(seen(L"UpperThreshold"));
+    EXPECT_EQ(editor->DisplayRangeLow->Get_Text(), L"-50.00");
+    EXPECT_EQ(editor->DisplayRangeHigh->Get_Text(), L"150.00");
+    (void)driver.Type(L"txtUpperThreshold", L"-12.345");
+    EXPECT_EQ(editor->txtUpperThreshold->Get_Text(), L"-12.34") << "a leading minus and the channel's two decimals";
+
+    struct Level_Case {
+        int type;
+        bool lower, upper;
+    };
+    for (const Level_Case c : {Level_Case{1, true, false}, Level_Case{2, true, true}, Level_Case{3, true, true},
+                               Level_Case{0, false, true}}) {
+        ASSERT_TRUE(driver.Select(L"ThresholdType", c.type));
+        EXPECT_EQ(seen(L"LowerThreshold"), c.lower) << c.type;
+        EXPECT_EQ(seen(L"UpperThreshold"), c.upper) << c.type;
+    }
+
+    // Ch2, a digital channel: one count, no type, no sign.
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 1));
+    EXPECT_EQ(driver.State(L"ChannelType"), L"Digital");
+    EXPECT_EQ(editor->m_i32ChannelKind, TriggerSettings_AddThreshold::Digital);
+    EXPECT_EQ(editor->ThresholdType->Item_Count(), 0u);
+    EXPECT_FALSE(seen(L"ThresholdTypeSelector"));
+    EXPECT_TRUE(seen(L"LowerThreshold"));
+    EXPECT_FALSE(seen(L"UpperThreshold"));
+    EXPECT_EQ(editor->Threshold_Low_Label->Get_Text(), L"Threshold Count");
+    editor->txtLowerThreshold->Set_Text(L"");
+    (void)driver.Type(L"txtLowerThreshold", L"-7");
+    EXPECT_EQ(editor->txtLowerThreshold->Get_Text(), L"7");
+
+    // Ch4's input type is none of the known ones: the kind stays digital.
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 3));
+    EXPECT_EQ(editor->m_i32ChannelKind, TriggerSettings_AddThreshold::Digital);
+
+    // Back to an analog channel: the lower label is "Lower" again.
+    ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", 2));
+    EXPECT_EQ(driver.State(L"ChannelType"), L"Analog");
+    EXPECT_EQ(editor->Threshold_Low_Label->Get_Text(), L"Lower");
+    EXPECT_EQ(editor->Get_Channel_Number(L"Ch3"), L"CH3");
+    EXPECT_EQ(editor->Get_Channel_Number(L"Nobody"), L"");
+}
+
+// Edit fills the editor from the first checked row of the list shown.
+TEST_F(Threshold_Pages, EditShowsTheFirstCheckedRowInTheEditor) {
+    struct Case {
+        const char* what;
+        const wchar_t* channel;
+        const wchar_t* detection;
+        const wchar_t* level;
+        int type;
+        const wchar_t* lower;
+        const wchar_t* upper;
+        const wchar_t* state;
+    };
+    const Case cases[] = {
+        {"window out on a voltage channel", L"Ch3", L"Window Out", L"10.00-20.00", 3, L"10.00", L"20.00", L"Analog"},
+        {"a negative lower level", L"Ch1", L"Window In", L"-5.00-10.00", 2, L"-5.00", L"10.00", L"Analog"},
+        {"two negative levels", L"Ch1", L"Window In", L"-20.00--5.00", 2, L"-20.00", L"-5.00", L"Analog"},
+        {"low: the lower box only", L"Ch3", L"Low", L"3.25", 1, L"3.25", L"", L"Analog"},
+        {"high: the upper box only", L"Ch1", L"High", L"99.00", 0, L"", L"99.00", L"Analog"},
+        {"a digital count", L"Ch2", L"-----", L"12", -1, L"12", L"", L"Digital"},
+    };
+    for (const Case& c : cases) {
+        page->m_pStartThresholdCollection.reset();
+        page->pTS_AddThreshold.reset();
+        Add_Threshold_Row(true, L"", L"Ch9", L"High", L"1.00");
+        Add_Threshold_Row(true, L"", c.channel, c.detection, c.level);
+        Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"0.00");
+        const auto list = Open_List(true);
+        ASSERT_TRUE(list);
+        // The second and third rows checked: the second is edited.
+        (void)(*page->m_pStartThresholdCollection)->Get(1)->Set_Value(L"ThresholdSelected", true);
+        (void)(*page->m_pStartThresholdCollection)->Get(2)->Set_Value(L"ThresholdSelected", true);
+        // Two checked rows keep the toolbar's Edit disabled; the handler edits the first.
+        (void)page->EditTrigger_Click(nullptr, nullptr);
+        const auto editor = Editor();
+        ASSERT_TRUE(editor) << c.what;
+        EXPECT_EQ(page->isThresholdEdit.load(), 1) << c.what;
+        EXPECT_EQ(page->editThresholdIndex.load(), 1) << c.what;
+        EXPECT_EQ(editor->textBlock->Get_Text(), L"Edit Channel Threshold") << c.what;
+        EXPECT_EQ(editor->ThresholdChannelSelect->Get_Item_Text(
+                      static_cast<std::size_t>(editor->ThresholdChannelSelect->Get_Selected_Index())),
+                  c.channel)
+            << c.what;
+        if (c.type >= 0) {
+            EXPECT_EQ(editor->ThresholdType->Get_Selected_Index(), c.type) << c.what;
+        }
+        EXPECT_EQ(editor->txtLowerThreshold->Get_Text(), c.lower) << c.what;
+        EXPECT_EQ(editor->txtUpperThreshold->Get_Text(), c.upper) << c.what;
+        EXPECT_EQ(Test_Driver(editor).State(L"ChannelType"), c.state) << c.what;
+        // The editor goes with its Save or Cancel; Back returns to the trigger page.
+        (void)page->homeContentChildren.Remove(page->pTS_AddThreshold);
+        (void)page->ThresholdListBack_Click(nullptr, nullptr);
+    }
+}
+
+TEST_F(Threshold_Pages, EditWithNoRowCheckedOpensTheEditorAsBindDataLeftIt) {
+    Add_Threshold_Row(true, L"", L"Ch3", L"Low", L"1.00");
+    ASSERT_TRUE(Open_List(true));
+    page->editThresholdIndex = 6;
+    // The toolbar keeps Edit disabled with nothing checked; the handler itself copes.
+    (void)page->EditTrigger_Click(nullptr, nullptr);
+    const auto editor = Editor();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->textBlock->Get_Text(), L"Edit Channel Threshold");
+    EXPECT_EQ(editor->ThresholdChannelSelect->Get_Selected_Index(), 0);
+    EXPECT_EQ(page->editThresholdIndex.load(), 6);
+}
+
+TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
+    Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"1.00");
+    const auto list = Open_List(true);
+    ASSERT_TRUE(list);
+    (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
+    ASSERT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Test_Driver(page).Click(L"DeleteTrigger"));
+    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->DeleteText->Get_Text(), L"Are you sure you want to delete the selected trigger threshold(s)?");
+    EXPECT_EQ(page->deleteContext.load(), 3);
+    EXPECT_EQ(page->saveApplyContext.load(), 7);
+    EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Enabled());
+    EXPECT_FALSE(list->ThresholdList->Get_Is_Enabled());
+    EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 1u) << "nothing is deleted before the answer";
+}
+
+TEST_F(Threshold_Pages, BackReturnsToTheTriggerSettingsWithApplyAndCancel) {
+    ASSERT_TRUE(Open_List(true));
+    EXPECT_EQ(trigger->Get_Visibility(), Visibility::Collapsed);
+    const auto list = page->pTS_ThresholdList;
+    ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListBack"));
+    EXPECT_FALSE(page->pTS_ThresholdList);
+    EXPECT_FALSE(page->homeContentChildren.Contains(*list));
+    EXPECT_FALSE(Shown(page->ThresholdListToolbar));
+    EXPECT_EQ(trigger->Get_Visibility(), Visibility::Visible);
+    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_TRUE(Shown(page->SaveApplyCancelToolbar));
+    EXPECT_TRUE(Shown(page->Apply));
+    EXPECT_FALSE(Shown(page->Save));
+    EXPECT_EQ(page->Apply->Get_Tag(), L"Apply");
+    EXPECT_EQ(page->SaveApplyText->Get_Text(), L"");
+}
+
+TEST_F(Threshold_Pages, HelpShowsTheListsHelpWithTheBackToolbar) {
+    const auto list = Open_List(true);
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(Test_Driver(page).Click(L"ThresholdListHelp"));
+    EXPECT_TRUE(Seen(list->HelpScreen));
+    EXPECT_TRUE(Shown(page->BackToolbar));
+    EXPECT_EQ(page->helpContext.load(), 21);
+}
+
+}  // namespace

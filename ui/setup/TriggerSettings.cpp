@@ -1,0 +1,424 @@
+#include "ui/setup/TriggerSettings.h"
+
+#include <string_view>
+#include <utility>
+
+#include "platform/clock/Clock.h"
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Application.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+using namespace trigger_page;
+
+namespace {
+
+constexpr float Item_Height = 40.0F;
+
+// The captions the page sets from the message table: the message and the elements that show it.
+struct Caption_Row {
+    std::wstring_view id;
+    std::initializer_list<std::wstring_view> elements;
+};
+// clang-format off
+const Caption_Row Captions[] = {
+    {L"TRG_TEXT_100", {L"textBlock"}},
+    {L"TRG_TEXT_101", {L"textBlock1", L"textBlock16"}},
+    {L"LANG_TEXT_105", {L"textBlock2", L"textBlock17"}},
+    {L"LANG_TEXT_106", {L"textBlock3", L"textBlock18"}},
+    {L"TRG_TEXT_102", {L"textBlock4", L"textBlock19"}},
+    {L"TRG_TEXT_103", {L"textBlock7", L"textBlock22"}},
+    {L"LANG_TEXT_100", {L"textBlock8", L"textBlock11", L"textBlock23", L"textBlock26"}},
+    {L"LANG_TEXT_101", {L"textBlock9", L"textBlock24"}},
+    {L"LANG_TEXT_102", {L"textBlock10", L"textBlock25"}},
+    {L"TRG_TEXT_104", {L"textBlock15"}},
+    {L"TRG_TEXT_105", {L"textBlock28"}},
+    {L"TRG_TEXT_106", {L"textBlock29"}},
+    {L"TRG_CONTENT_100", {L"StartThreshold", L"StopThreshold"}},
+    {L"TRG_CONTENT_101", {L"StartSu", L"StopSu"}},
+    {L"TRG_CONTENT_102", {L"StartMo", L"StopMo"}},
+    {L"TRG_CONTENT_103", {L"StartTu", L"StopTu"}},
+    {L"TRG_CONTENT_104", {L"StartWe", L"StopWe"}},
+    {L"TRG_CONTENT_105", {L"StartTh", L"StopTh"}},
+    {L"TRG_CONTENT_106", {L"StartFr", L"StopFr"}},
+    {L"TRG_CONTENT_107", {L"StartSa", L"StopSa"}},
+    {L"TRG_CONTENT_108", {L"StartDigitalChannel1", L"StopDigitalChannel1"}},
+    {L"TRG_CONTENT_109", {L"StartDigitalChannel2", L"StopDigitalChannel2"}},
+    {L"ALM_CONTENT_200", {L"StartDigitalChannel3", L"StopDigitalChannel3"}},
+    {L"ALM_CONTENT_201", {L"StartDigitalChannel4", L"StopDigitalChannel4"}},
+    {L"TRG_CONTENT_110", {L"RepeatTrigger"}},
+};
+// clang-format on
+
+constexpr std::wstring_view Month_Messages[] = {L"1209", L"1210", L"1211", L"1212", L"1213", L"1214",
+                                                L"1215", L"1216", L"1217", L"1218", L"1219", L"1220"};
+constexpr std::wstring_view Am_Pm_Messages[] = {L"1221", L"1222"};
+
+constexpr std::wstring_view No_Channel_For_Start = L"No Channel Configured to Configure Start Threshold";
+constexpr std::wstring_view No_Channel_For_Stop = L"No Channel Configured to Configure Stop Threshold";
+
+void Set_Caption(Element& element, const std::wstring& text) {
+    if (auto* block = dynamic_cast<TextBlock*>(&element)) {
+        block->Set_Text(text);
+    } else if (auto* control = dynamic_cast<Content_Control*>(&element)) {
+        control->Set_Content(text);
+    }
+}
+
+void Rebuild_List(const std::shared_ptr<ComboBox>& list, const std::vector<std::wstring>& texts) {
+    Application* application = Application::Current();
+    if (!list || application == nullptr) return;
+    Element_Collection items = list->Get_Items();
+    items.Clear();
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, texts[i], static_cast<int>(i), *application, Item_Height);
+    }
+}
+
+int Selected(const std::shared_ptr<ComboBox>& list) { return list ? list->Get_Selected_Index() : No_Selection; }
+
+std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
+
+bool Checked(const std::shared_ptr<RadioButton>& button) { return button && button->Get_Is_Checked(); }
+
+template <std::size_t N>
+std::array<bool, N> Checks(const std::array<std::shared_ptr<RadioButton>, N>& buttons) {
+    std::array<bool, N> checks{};
+    for (std::size_t i = 0; i < N; ++i) checks[i] = Checked(buttons[i]);
+    return checks;
+}
+
+void Store_Week(std::array<wchar_t, 6>& week, std::wstring_view value) {
+    week.fill(L'\0');
+    for (std::size_t i = 0; i < value.size() && i + 1 < week.size(); ++i) week[i] = value[i];
+}
+
+std::wstring Decimal(long long value) { return std::to_wstring(value); }
+
+}  // namespace
+
+std::shared_ptr<UserControl> TriggerSettings::Create() {
+    auto page = std::make_shared<TriggerSettings>();
+    if (Failed(Load_Kavri_Markup(*page, L"TriggerSettings.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the trigger settings page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void TriggerSettings::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT TriggerSettings::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    Attach_Handlers();
+    return hr;
+}
+
+HRESULT TriggerSettings::InitializeComponent() {
+    bool all = true;
+#define TRIGGERSETTINGS_BIND(kind, name)          \
+    name = Find<platform::xaml::kind>(L## #name); \
+    all = all && (name != nullptr);
+    TRIGGERSETTINGS_ELEMENTS(TRIGGERSETTINGS_BIND)
+#undef TRIGGERSETTINGS_BIND
+    return all ? S_OK : E_FAIL;
+}
+
+void TriggerSettings::Set_Captions() {
+    for (const Caption_Row& row : Captions) {
+        const std::wstring text = Message_Text(std::wstring(row.id));
+        for (std::wstring_view name : row.elements) {
+            if (const auto element = Find_Name(name)) Set_Caption(*element, text);
+        }
+    }
+    Application* application = Application::Current();
+    for (const auto& list : {StartTriggerType, StopTriggerType}) {
+        if (!list || application == nullptr) continue;
+        Element_Collection items = list->Get_Items();
+        items.Clear();
+        for (std::size_t index = 0; index < Trigger_Types.size(); ++index) {
+            const wchar_t* message = Trigger_Types[index].message;
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(items, message ? Message_Text(message) : std::wstring(),
+                                               static_cast<int>(index), *application, Item_Height);
+            // The Threshold entry keeps the other types' indexes but cannot be picked: only a
+            // stored type reaches its state.
+            if (message == nullptr) {
+                if (const auto entry = list->Get_Item(index)) entry->Set_Visibility(Visibility::Collapsed);
+            }
+        }
+    }
+    std::vector<std::wstring> months;
+    for (std::wstring_view id : Month_Messages) months.push_back(Message_Text(std::wstring(id)));
+    Rebuild_List(month, months);
+    Rebuild_List(StopMonth, months);
+    std::vector<std::wstring> am_pm;
+    for (std::wstring_view id : Am_Pm_Messages) am_pm.push_back(Message_Text(std::wstring(id)));
+    Rebuild_List(Start_AM_PM_Selector, am_pm);
+    Rebuild_List(Stop_AM_PM_Selector, am_pm);
+}
+
+void TriggerSettings::Attach_Handlers() {
+    if (StartTriggerType) StartTriggerType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StartTriggerType_SelectionChanged(); });
+    if (StopTriggerType) StopTriggerType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StopTriggerType_SelectionChanged(); });
+    if (StartThreshold) StartThreshold->Click.Add([this](Element&, Routed_Event_Args&) { StartThreshold_Click(); });
+    if (StopThreshold) StopThreshold->Click.Add([this](Element&, Routed_Event_Args&) { StopThreshold_Click(); });
+    for (const auto& button : {TAlarmOutput1, TAlarmOutput2, TAlarmOutput3, TAlarmOutput4, StopAlarmOutput1,
+                               StopAlarmOutput2, StopAlarmOutput3, StopAlarmOutput4}) {
+        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { AlarmOutput_Checked(sender); });
+    }
+    for (const auto& button : {StartSu, StartMo, StartTu, StartWe, StartTh, StartFr, StartSa, StopSu, StopMo, StopTu,
+                               StopWe, StopTh, StopFr, StopSa}) {
+        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { WeekDay_Checked(sender); });
+    }
+    for (const auto& button : {StartDigitalChannel1, StartDigitalChannel2, StartDigitalChannel3, StartDigitalChannel4}) {
+        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { StartDigitalChannel_Checked(sender); });
+    }
+    for (const auto& button : {StopDigitalChannel1, StopDigitalChannel2, StopDigitalChannel3, StopDigitalChannel4}) {
+        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { StopDigitalChannel_Checked(sender); });
+    }
+    for (const auto& box : {hour, min, sec, StopHour, StopMin, StopSec}) {
+        if (!box) continue;
+        TextBox* raw = box.get();
+        box->TextChanged.Add([this, raw](Element&, Text_Changed_Args&) { Time_TextChanged(*raw); });
+        box->GotFocus.Add([this, raw](Element&, Routed_Event_Args&) { Time_GotFocus(*raw); });
+    }
+    for (const auto& box : {hour, min, sec}) {
+        if (box) box->KeyDown.Add([this](Element&, Key_Event_Args& args) { StartTime_KeyDown(args.key); });
+    }
+    for (const auto& box : {StopHour, StopMin, StopSec}) {
+        if (box) box->KeyDown.Add([this](Element&, Key_Event_Args& args) { StopTime_KeyDown(args.key); });
+    }
+    if (month) month->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { month_SelectionChanged(); });
+    if (year) year->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { year_SelectionChanged(); });
+    if (StopMonth) StopMonth->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StopMonth_SelectionChanged(); });
+    if (StopYear) StopYear->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StopYear_SelectionChanged(); });
+}
+
+std::shared_ptr<MainPage> TriggerSettings::Main_Page() const {
+    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+}
+
+TriggerSettings::Half TriggerSettings::Start_Half() const {
+    return {StartTriggerType, Start_AM_PM_Selector, day, month, year, hour, min, sec, StartDaySelector,
+            {StartSu, StartMo, StartTu, StartWe, StartTh, StartFr, StartSa},
+            {TAlarmOutput1, TAlarmOutput2, TAlarmOutput3, TAlarmOutput4},
+            {StartDigitalChannel1, StartDigitalChannel2, StartDigitalChannel3, StartDigitalChannel4}};
+}
+
+TriggerSettings::Half TriggerSettings::Stop_Half() const {
+    return {StopTriggerType, Stop_AM_PM_Selector, StopDay, StopMonth, StopYear, StopHour, StopMin, StopSec,
+            StopDaySelector, {StopSu, StopMo, StopTu, StopWe, StopTh, StopFr, StopSa},
+            {StopAlarmOutput1, StopAlarmOutput2, StopAlarmOutput3, StopAlarmOutput4},
+            {StopDigitalChannel1, StopDigitalChannel2, StopDigitalChannel3, StopDigitalChannel4}};
+}
+
+// ---- Trigger types ---------------------------------------------------------------------------
+
+void TriggerSettings::StartTriggerType_SelectionChanged() { Type_Changed(Start_Half(), true); }
+void TriggerSettings::StopTriggerType_SelectionChanged() { Type_Changed(Stop_Half(), false); }
+
+void TriggerSettings::Type_Changed(const Half& half, bool start) {
+    m_SelectedTriggerIndex = Selected(half.type);
+    const auto main = Main_Page();
+    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    const Type_Choice choice = Choose_Type(m_SelectedTriggerIndex, time_format, start);
+    if (choice.start_trigger_set && main) main->startTriggerSet = *choice.start_trigger_set;
+    if (half.am_pm) {
+        if (choice.am_pm == Am_Pm_Change::Show) half.am_pm->Set_Visibility(Visibility::Visible);
+        if (choice.am_pm == Am_Pm_Change::Collapse) half.am_pm->Set_Visibility(Visibility::Collapsed);
+    }
+    (void)Go_To_State(choice.state);
+    Propose(half, choice.proposal);
+    if (choice.collapse_week_days && half.week_days) half.week_days->Set_Visibility(Visibility::Collapsed);
+}
+
+// ---- Time and date entry ---------------------------------------------------------------------
+
+void TriggerSettings::Propose(const Half& half, Proposal_Kind kind) {
+    if (kind == Proposal_Kind::None) return;
+    const platform::System_Time now = platform::Get_Local_Time();
+    if (kind == Proposal_Kind::Date_And_Time) {
+        // The year list starts at the current year every time: a stored year is an offset
+        // from it.
+        Rebuild_List(half.year, Year_Entries(now.wYear));
+        if (half.year) (void)half.year->Set_Selected_Index(0);
+    }
+    if (!half.hour || !half.hour->Get_Text().empty()) return;
+    const Time_Proposal proposal = Propose_Time(now);
+    half.hour->Set_Text(proposal.hour);
+    if (half.minute) half.minute->Set_Text(proposal.minute);
+    if (half.second) half.second->Set_Text(proposal.second);
+    if (kind != Proposal_Kind::Date_And_Time) return;
+    if (half.day) (void)half.day->Set_Selected_Index(proposal.day_index);
+    if (half.month) (void)half.month->Set_Selected_Index(proposal.month_index);
+}
+
+void TriggerSettings::Rebuild_Days(const Half& half, int shown_year) {
+    if (!half.day) return;
+    const Day_List days = Rebuild_Day_List(Selected(half.month), shown_year, Selected(half.day));
+    std::vector<std::wstring> texts;
+    for (int d = 1; d <= days.count; ++d) texts.push_back(Decimal(d));
+    Rebuild_List(half.day, texts);
+    (void)half.day->Set_Selected_Index(days.selected);
+}
+
+namespace {
+// The number the selected entry of a year list shows; 0 with nothing selected.
+int Shown_Year(const std::shared_ptr<ComboBox>& list) {
+    if (!list || list->Get_Selected_Index() < 0) return 0;
+    return static_cast<int>(Read_Number(list->Get_Item_Text(static_cast<std::size_t>(list->Get_Selected_Index()))));
+}
+}  // namespace
+
+void TriggerSettings::month_SelectionChanged() { Rebuild_Days(Start_Half(), Shown_Year(year)); }
+void TriggerSettings::StopMonth_SelectionChanged() { Rebuild_Days(Stop_Half(), Shown_Year(StopYear)); }
+
+void TriggerSettings::year_SelectionChanged() {
+    if (!Year_Change_Rebuilds_Days(Selected(month))) return;
+    Rebuild_Days(Start_Half(), Year_Of_Year_Index(platform::Get_System_Time().wYear, Selected(year)));
+}
+
+void TriggerSettings::StopYear_SelectionChanged() {
+    if (!Year_Change_Rebuilds_Days(Selected(StopMonth))) return;
+    Rebuild_Days(Stop_Half(), Year_Of_Year_Index(platform::Get_System_Time().wYear, Selected(StopYear)));
+}
+
+void TriggerSettings::Time_TextChanged(TextBox& box) {
+    if (const auto main = Main_Page()) (void)main->Filter_Numeric_Input(&box, 0, 1);
+}
+
+void TriggerSettings::Time_GotFocus(TextBox& box) {
+    if (const auto main = Main_Page()) (void)main->Select_All_Text(&box);
+}
+
+void TriggerSettings::StartTime_KeyDown(int key) {
+    if (key == Key::Enter && year) (void)year->Focus();
+}
+
+void TriggerSettings::StopTime_KeyDown(int key) {
+    if (key == Key::Enter && StopYear) (void)StopYear->Focus();
+}
+
+void TriggerSettings::Show_Time(const Half& half, const Shown_Time& shown) {
+    if (half.minute) half.minute->Set_Text(shown.minute);
+    if (half.second) half.second->Set_Text(shown.second);
+    if (shown.hour && half.hour) half.hour->Set_Text(*shown.hour);
+    if (shown.am_pm && half.am_pm) (void)half.am_pm->Set_Selected_Index(*shown.am_pm);
+}
+
+void TriggerSettings::Set_Start_Time(const std::wstring& hour_text, const std::wstring& minute,
+                                     const std::wstring& second, int code) {
+    const auto main = Main_Page();
+    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    Show_Time(Start_Half(), Show_Stored_Time(hour_text, minute, second, code, time_format));
+    if (!Start_AM_PM_Selector) return;
+    if (time_format == Time_Format_12H) Start_AM_PM_Selector->Set_Visibility(Visibility::Visible);
+    if (time_format == Time_Format_24H) Start_AM_PM_Selector->Set_Visibility(Visibility::Collapsed);
+}
+
+void TriggerSettings::Set_Stop_Time(const std::wstring& hour_text, const std::wstring& minute,
+                                    const std::wstring& second, int code) {
+    const auto main = Main_Page();
+    const int time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    // The stop time comes back as the same time of day as the start time does; where the stored
+    // code says nothing for the clock shown, the list keeps the code's AM/PM (AM for the codes of
+    // the 24-hour clock). The stop list's visibility is its type handler's.
+    Shown_Time shown = Show_Stored_Time(hour_text, minute, second, code, time_format);
+    if (!shown.hour) shown.hour = hour_text;
+    if (!shown.am_pm || time_format != Time_Format_12H) {
+        shown.am_pm = code <= 2 ? (code == Am_Index || code == Pm_Index ? code : No_Selection) : Am_Index;
+    }
+    Show_Time(Stop_Half(), shown);
+}
+
+// ---- Choice buttons --------------------------------------------------------------------------
+
+void TriggerSettings::WeekDay_Checked(const Element& sender) {
+    const Choice_Value choice = Week_Day_Choice(sender.Get_Name());
+    Store_Week(choice.member == Choice_Member::Start_Week ? m_pWeek : m_pStopWeek, choice.value);
+}
+
+void TriggerSettings::AlarmOutput_Checked(const Element& sender) {
+    const Choice_Value choice = Alarm_Output_Choice(sender.Get_Name());
+    (choice.member == Choice_Member::Start_Alarm_Output ? m_TriggerAlarmOutput : m_StopAlarmOutput) = choice.value;
+}
+
+void TriggerSettings::StartDigitalChannel_Checked(const Element& sender) {
+    m_TriggerDigitalChannel = Final_Digit(sender.Get_Name());
+    const Half start = Start_Half();
+    const Half stop = Stop_Half();
+    const Stop_Options options = Allowed_Stop_Options(Checks(start.external), Checks(stop.external));
+    for (std::size_t i = 0; i < stop.external.size(); ++i) {
+        const auto& button = stop.external[i];
+        if (!button) continue;
+        button->Set_Is_Enabled(options.enabled[i]);
+        // Unchecking runs no handler that clears the stop member: it keeps its old digit, and
+        // the check on Apply asks for a stop option again.
+        if (!options.enabled[i]) button->Set_Is_Checked(false);
+    }
+}
+
+void TriggerSettings::StopDigitalChannel_Checked(const Element& sender) {
+    m_StopDigitalChannel = Final_Digit(sender.Get_Name());
+}
+
+// ---- Threshold buttons -----------------------------------------------------------------------
+
+void TriggerSettings::StartThreshold_Click() {
+    const auto main = Main_Page();
+    if (!main) return;
+    if (main->Get_Channel_Count() == 0) {
+        (void)main->Show_Info_Message(std::wstring(No_Channel_For_Start));
+        return;
+    }
+    (void)main->Show_Threshold_List(true);
+}
+
+void TriggerSettings::StopThreshold_Click() {
+    const auto main = Main_Page();
+    if (!main) return;
+    if (main->Get_Channel_Count() == 0) {
+        (void)main->Show_Info_Message(std::wstring(No_Channel_For_Stop));
+        return;
+    }
+    (void)main->Show_Threshold_List(false);
+}
+
+// ---- Validation ------------------------------------------------------------------------------
+
+Trigger_Side TriggerSettings::Read_Side(const Half& half, int threshold_rows) const {
+    Trigger_Side side;
+    side.type = Selected(half.type);
+    side.hour = Text_Of(half.hour);
+    side.minute = Text_Of(half.minute);
+    side.second = Text_Of(half.second);
+    side.am_pm = Selected(half.am_pm);
+    side.day = Selected(half.day);
+    side.month = Selected(half.month);
+    side.year = Selected(half.year);
+    side.week_days = Checks(half.week);
+    side.alarm_outputs = Checks(half.outputs);
+    side.external = Checks(half.external);
+    side.threshold_rows = threshold_rows;
+    return side;
+}
+
+Trigger_Entries TriggerSettings::Read_Entries() const {
+    const auto main = Main_Page();
+    const auto rows = [](const auto& list) { return list ? static_cast<int>((*list)->Size()) : 0; };
+    Trigger_Entries entries;
+    entries.time_format = main ? main->timeFormat.load() : Time_Format_24H;
+    entries.start = Read_Side(Start_Half(), main ? rows(main->m_pStartThresholdCollection) : 0);
+    entries.stop = Read_Side(Stop_Half(), main ? rows(main->m_pStopThresholdCollection) : 0);
+    return entries;
+}
+
+bool TriggerSettings::Validate_Trigger_Settings() {
+    return trigger_page::Validate_Trigger_Settings(Read_Entries(), m_ValidationMessage);
+}

@@ -1,0 +1,246 @@
+#include "ui/setup/TriggerSettings_AddThreshold.h"
+
+#include <string_view>
+
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Application.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr float Item_Height = 40.0F;
+
+struct Caption_Row {
+    std::wstring_view element;
+    std::wstring_view id;
+};
+constexpr Caption_Row Captions[] = {
+    {L"textBlock", L"THR_TEXT_100"},           {L"textBlock1", L"THR_TEXT_101"}, {L"textBlock2", L"THR_TEXT_102"},
+    {L"Threshold_Low_Label", L"THR_TEXT_103"}, {L"Threshold_High_Label", L"THR_TEXT_104"},
+    {L"textBlock3", L"ALM_TEXT_204"},          {L"textBlock4", L"COMM_TEXT_110"},
+};
+// The threshold types of the caption step; the first channel selection replaces them.
+constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
+
+// The input types of the channel rows by kind: a digital channel's threshold is a count.
+constexpr std::wstring_view Analog_Input_Types[] = {L"Temperature", L"Strain Gauge", L"Voltage", L"Current"};
+constexpr std::wstring_view Digital_Input_Type = L"Digital";
+
+// The detection texts as the threshold list shows them, by threshold-type index.
+constexpr std::wstring_view Detections[] = {L"High", L"Low", L"Window In", L"Window Out"};
+
+// The level boxes each analog threshold type shows (lower, upper), by index.
+struct Level_Boxes {
+    bool lower, upper;
+};
+constexpr Level_Boxes Analog_Levels[] = {{false, true}, {true, false}, {true, true}, {true, true}};
+
+constexpr std::wstring_view Count_Label = L"Threshold Count";
+constexpr std::wstring_view Lower_Label = L"Lower";
+
+Visibility Shown(bool shown) { return shown ? Visibility::Visible : Visibility::Collapsed; }
+
+}  // namespace
+
+std::shared_ptr<UserControl> TriggerSettings_AddThreshold::Create() {
+    auto page = std::make_shared<TriggerSettings_AddThreshold>();
+    if (Failed(Load_Kavri_Markup(*page, L"TriggerSettings_AddThreshold.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the threshold editor's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void TriggerSettings_AddThreshold::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT TriggerSettings_AddThreshold::InitializeComponent() {
+    bool all = true;
+#define ADDTHRESHOLD_BIND(kind, name)             \
+    name = Find<platform::xaml::kind>(L## #name); \
+    all = all && (name != nullptr);
+    ADDTHRESHOLD_ELEMENTS(ADDTHRESHOLD_BIND)
+#undef ADDTHRESHOLD_BIND
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT TriggerSettings_AddThreshold::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    if (ThresholdType) {
+        ThresholdType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { ThresholdType_SelectionChanged(); });
+    }
+    for (const auto& box : {txtLowerThreshold, txtUpperThreshold}) {
+        if (!box) continue;
+        TextBox* raw = box.get();
+        box->GotFocus.Add([this, raw](Element&, Routed_Event_Args&) { Level_GotFocus(*raw); });
+        box->TextChanged.Add([this, raw](Element&, Text_Changed_Args&) { Level_TextChanged(*raw); });
+    }
+    if (ThresholdChannelSelect) {
+        ThresholdChannelSelect->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { ThresholdChannelSelect_SelectionChanged(); });
+    }
+    if (LowerThreshold) LowerThreshold->Set_Visibility(Visibility::Collapsed);
+    if (UpperThreshold) UpperThreshold->Set_Visibility(Visibility::Collapsed);
+    m_i32DetectionIndex = 0;
+    m_i32ChannelDecimalPlaces = 0;
+    return hr;
+}
+
+void TriggerSettings_AddThreshold::Set_Captions() {
+    for (const Caption_Row& row : Captions) {
+        if (const auto block = Find<TextBlock>(row.element)) block->Set_Text(Message_Text(std::wstring(row.id)));
+    }
+    Application* application = Application::Current();
+    if (!ThresholdType || application == nullptr) return;
+    Element_Collection items = ThresholdType->Get_Items();
+    items.Clear();
+    int position = 0;
+    for (std::wstring_view id : Type_Messages) {
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, Message_Text(std::wstring(id)), position++, *application,
+                                                           Item_Height);
+    }
+}
+
+std::shared_ptr<MainPage> TriggerSettings_AddThreshold::Main_Page() const {
+    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+}
+
+void TriggerSettings_AddThreshold::Fill_Type_List(std::initializer_list<const wchar_t*> texts) {
+    Application* application = Application::Current();
+    if (!ThresholdType || application == nullptr) return;
+    int position = 0;
+    for (const wchar_t* text : texts) {
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(ThresholdType->Get_Items(), text, position++, *application,
+                                                           Item_Height);
+    }
+}
+
+void TriggerSettings_AddThreshold::BindData() {
+    const auto main = Main_Page();
+    Application* application = Application::Current();
+    if (!ThresholdChannelSelect || application == nullptr) return;
+    if (main && main->m_pChannelCollection) {
+        const auto& rows = *main->m_pChannelCollection;
+        for (std::size_t i = 0; i < rows->Size(); ++i) {
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(ThresholdChannelSelect->Get_Items(),
+                                                               rows->Get(i)->Get_Text(L"ChannelName"),
+                                                               static_cast<int>(i), *application, Item_Height);
+        }
+    }
+    if (ThresholdChannelSelect->Item_Count() > 0) (void)ThresholdChannelSelect->Set_Selected_Index(0);
+}
+
+void TriggerSettings_AddThreshold::ThresholdChannelSelect_SelectionChanged() {
+    if (!ThresholdType || !ThresholdChannelSelect) return;
+    ThresholdType->Get_Items().Clear();
+    const auto main = Main_Page();
+    const std::size_t rows = main && main->m_pChannelCollection ? (*main->m_pChannelCollection)->Size() : 0;
+    const int selected = ThresholdChannelSelect->Get_Selected_Index();
+    if (selected >= 0 && static_cast<std::size_t>(selected) >= rows) {
+        // An entry without a channel row: the external input.
+        (void)Go_To_State(L"External");
+        m_i32ChannelKind = External;
+        Fill_Type_List({L"Rising Edge", L"Falling Edge", L"Level High", L"Level Low"});
+    } else if (selected >= 0) {
+        const auto row = (*main->m_pChannelCollection)->Get(static_cast<std::size_t>(selected));
+        const std::wstring input_type = row->Get_Text(L"InputType");
+        for (std::wstring_view analog : Analog_Input_Types) {
+            if (input_type == analog) m_i32ChannelKind = Analog;
+        }
+        if (input_type == Digital_Input_Type) m_i32ChannelKind = Digital;
+        if (m_i32ChannelKind == Digital) {
+            if (!Go_To_State(L"Digital")) platform::trace::Debug_Output("KAVRIui: the threshold editor has no Digital state");
+            // A digital threshold is one count in the lower box: no type is offered.
+            (void)ThresholdType->Set_Selected_Index(1);
+            if (Threshold_Low_Label) Threshold_Low_Label->Set_Text(std::wstring(Count_Label));
+        } else if (m_i32ChannelKind == Analog) {
+            (void)Go_To_State(L"Analog");
+            if (DisplayRangeHigh) DisplayRangeHigh->Set_Text(row->Get_Text(L"DisplayRangeHigh"));
+            if (DisplayRangeLow) DisplayRangeLow->Set_Text(row->Get_Text(L"DisplayRangeLow"));
+            if (Threshold_Low_Label) Threshold_Low_Label->Set_Text(std::wstring(Lower_Label));
+            Fill_Type_List({L"High", L"Low", L"Window In", L"Window Out"});
+        }
+        m_i32ChannelDecimalPlaces = row->Get_Int(L"DecimalPlaces");
+    }
+    (void)ThresholdType->Set_Selected_Index(m_i32DetectionIndex);
+}
+
+void TriggerSettings_AddThreshold::ThresholdType_SelectionChanged() {
+    if (m_i32ChannelKind != Analog || !ThresholdType) return;
+    const int index = ThresholdType->Get_Selected_Index();
+    if (index < 0 || index >= static_cast<int>(std::size(Analog_Levels))) return;
+    const Level_Boxes boxes = Analog_Levels[index];
+    if (LowerThreshold) LowerThreshold->Set_Visibility(Shown(boxes.lower));
+    if (UpperThreshold) UpperThreshold->Set_Visibility(Shown(boxes.upper));
+}
+
+void TriggerSettings_AddThreshold::Level_TextChanged(TextBox& box) {
+    // Only an analog level may be negative; a count never is.
+    if (const auto main = Main_Page()) {
+        (void)main->Filter_Numeric_Input(&box, m_i32ChannelDecimalPlaces, m_i32ChannelKind != Analog ? 1 : 0);
+    }
+}
+
+void TriggerSettings_AddThreshold::Level_GotFocus(TextBox& box) {
+    if (const auto main = Main_Page()) (void)main->Select_All_Text(&box);
+}
+
+void TriggerSettings_AddThreshold::FillDetails(const std::wstring& channel_name, const std::wstring* detection,
+                                               const std::wstring& threshold) {
+    if (ThresholdChannelSelect) {
+        for (std::size_t i = 0; i < ThresholdChannelSelect->Item_Count(); ++i) {
+            if (ThresholdChannelSelect->Get_Item_Text(i) == channel_name) {
+                (void)ThresholdChannelSelect->Set_Selected_Index(static_cast<int>(i));
+            }
+        }
+    }
+    if (detection == nullptr) return;
+    for (std::size_t i = 0; i < std::size(Detections); ++i) {
+        if (*detection == Detections[i]) {
+            if (ThresholdType) (void)ThresholdType->Set_Selected_Index(static_cast<int>(i));
+            m_i32DetectionIndex = static_cast<int>(i);
+            break;
+        }
+    }
+    const auto set = [](const std::shared_ptr<TextBox>& box, std::wstring text) {
+        if (box) box->Set_Text(std::move(text));
+    };
+    if (*detection == L"Window In" || *detection == L"Window Out") {
+        (void)Go_To_State(L"Analog");
+        // Lower level, "-", upper level: the separator is the first '-' after the first
+        // character, so a minus sign in front of either level stays with it.
+        const std::size_t separator = threshold.size() > 1 ? threshold.find(L'-', 1) : std::wstring::npos;
+        if (separator == std::wstring::npos) {
+            set(txtLowerThreshold, threshold);
+        } else {
+            set(txtLowerThreshold, threshold.substr(0, separator));
+            set(txtUpperThreshold, threshold.substr(separator + 1));
+        }
+    } else if (*detection == L"High") {
+        (void)Go_To_State(L"Analog");
+        set(txtUpperThreshold, threshold);
+    } else if (*detection == L"Low") {
+        (void)Go_To_State(L"Analog");
+        set(txtLowerThreshold, threshold);
+    } else {
+        (void)Go_To_State(L"Digital");
+        set(txtLowerThreshold, threshold);
+    }
+}
+
+std::wstring TriggerSettings_AddThreshold::Get_Channel_Number(const std::wstring& channel_name) {
+    const auto main = Main_Page();
+    if (!main || !main->m_pChannelCollection) return {};
+    const auto& rows = *main->m_pChannelCollection;
+    for (std::size_t i = 0; i < rows->Size(); ++i) {
+        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name) return rows->Get(i)->Get_Text(L"ChannenlNum");
+    }
+    return {};
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+// The threshold editor: adds or edits one channel threshold of the start or the stop trigger.
+// The channel chosen decides what is asked: an analog channel offers the four threshold types
+// with their level boxes and shows its display range, a digital channel asks for one count. The
+// page checks and stores nothing; the home page's Save reads its elements.
+//
+// UI thread only.
+
+#include <memory>
+#include <string>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/setup/Trigger_Page_Interfaces.h"
+
+class MainPage;
+
+// clang-format off
+#define ADDTHRESHOLD_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(TextBlock, textBlock) X(TextBlock, textBlock1) X(TextBlock, textBlock2) \
+    X(TextBlock, Threshold_Low_Label) X(TextBlock, Threshold_High_Label) X(TextBlock, textBlock3) \
+    X(TextBlock, DisplayRangeLow) X(TextBlock, textBlock4) X(TextBlock, DisplayRangeHigh) \
+    X(ComboBox, ThresholdChannelSelect) X(ComboBox, ThresholdType) \
+    X(StackPanel, ThresholdTypeSelector) X(StackPanel, ThresholdSelector) X(StackPanel, LowerThreshold) \
+    X(StackPanel, UpperThreshold) X(StackPanel, DisplayRangeBox) \
+    X(TextBox, txtLowerThreshold) X(TextBox, txtUpperThreshold) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class TriggerSettings_AddThreshold : public platform::xaml::UserControl, public Threshold_Editor_Page {
+public:
+    // Kind of the chosen channel.
+    static constexpr int Analog = 0;
+    static constexpr int Digital = 1;
+    static constexpr int External = 2;
+
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    void Set_Captions();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    // ---- Threshold_Editor_Page ----
+    void BindData() override;
+    void FillDetails(const std::wstring& channel_name, const std::wstring* detection,
+                     const std::wstring& threshold) override;
+    std::wstring Get_Channel_Number(const std::wstring& channel_name) override;
+
+    // ---- Handlers ----
+    void ThresholdChannelSelect_SelectionChanged();
+    void ThresholdType_SelectionChanged();
+    void Level_TextChanged(platform::xaml::TextBox& box);
+    void Level_GotFocus(platform::xaml::TextBox& box);
+
+    int m_i32ChannelKind = Analog;
+    int m_i32ChannelDecimalPlaces = 0;
+    int m_i32DetectionIndex = 0;
+
+#define ADDTHRESHOLD_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
+    ADDTHRESHOLD_ELEMENTS(ADDTHRESHOLD_ELEMENT_MEMBER)
+#undef ADDTHRESHOLD_ELEMENT_MEMBER
+
+protected:
+    void On_Loaded() override;
+
+private:
+    std::shared_ptr<MainPage> Main_Page() const;
+    void Fill_Type_List(std::initializer_list<const wchar_t*> texts);
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};

@@ -1,0 +1,87 @@
+#include "ui/setup/TriggerSettings_ThresholdList.h"
+
+#include <string_view>
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/trace/Trace.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+struct Caption_Row {
+    std::wstring_view element;
+    std::wstring_view id;
+};
+constexpr Caption_Row Captions[] = {
+    {L"Logical_OR", L"THR_CONTENT_100"},     {L"Logical_AND", L"THR_CONTENT_101"},
+    {L"Edge_OR", L"THR_CONTENT_102"},        {L"Edge_AND", L"THR_CONTENT_103"},
+    {L"ChannelNumber_Label", L"CHN_TEXT_102"}, {L"ChannelName_Label", L"CHN_TEXT_104"},
+    {L"ThresholdType_Label", L"THR_TEXT_102"}, {L"Threshold_Label", L"2405"},
+};
+
+}  // namespace
+
+std::shared_ptr<UserControl> TriggerSettings_ThresholdList::Create() {
+    auto page = std::make_shared<TriggerSettings_ThresholdList>();
+    if (Failed(Load_Kavri_Markup(*page, L"TriggerSettings_ThresholdList.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the threshold list's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void TriggerSettings_ThresholdList::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT TriggerSettings_ThresholdList::InitializeComponent() {
+    bool all = true;
+#define THRESHOLDLIST_BIND(kind, name)            \
+    name = Find<platform::xaml::kind>(L## #name); \
+    all = all && (name != nullptr);
+    THRESHOLDLIST_ELEMENTS(THRESHOLDLIST_BIND)
+#undef THRESHOLDLIST_BIND
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT TriggerSettings_ThresholdList::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    if (multiThresholdSelect) {
+        multiThresholdSelect->Click.Add([this](Element&, Routed_Event_Args&) { multiThresholdSelect_Click(); });
+    }
+    return hr;
+}
+
+void TriggerSettings_ThresholdList::Set_Captions() {
+    for (const Caption_Row& row : Captions) {
+        const auto element = Find_Name(row.element);
+        const std::wstring text = Message_Text(std::wstring(row.id));
+        if (auto* block = dynamic_cast<TextBlock*>(element.get())) block->Set_Text(text);
+        else if (auto* control = dynamic_cast<Content_Control*>(element.get())) control->Set_Content(text);
+    }
+}
+
+void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
+    if (!multiThresholdSelect) return;
+    const bool value = multiThresholdSelect->Get_Is_Checked();
+    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    std::shared_ptr<Row_List<Threshold>> rows;
+    if (main) rows = main->isStartThresholdList.load() == 1 ? main->m_pStartThresholdCollection : main->m_pStopThresholdCollection;
+    const std::size_t count = rows ? (*rows)->Size() : 0;
+    if (count == 0) multiThresholdSelect->Set_Is_Checked(false);
+    // Written past the rows' own check rule (which counts one row at a time), so the class-wide
+    // values are set for the whole list afterwards.
+    for (std::size_t i = 0; i < count; ++i) (void)(*rows)->Get(i)->Set_Property(L"ThresholdSelected", value);
+    Threshold::Set_Checked_Count(value ? static_cast<std::int32_t>(count) : 0);
+    Threshold::Set_Last_Selected_Value(value ? 1 : 0);
+    auto event = platform::Named_Event::Create_Or_Open(named_objects::Threshold_Select_Event);
+    (void)event.Set();
+}

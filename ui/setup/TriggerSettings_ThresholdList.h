@@ -1,0 +1,44 @@
+#pragma once
+
+// The list of the channel thresholds of the start or of the stop trigger: one row per threshold
+// with its check box, and a header box that checks or clears every row. The rows live in the
+// home page's collections; the home page's threshold toolbar adds, edits and deletes them.
+//
+// UI thread only.
+
+#include <memory>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+
+// clang-format off
+#define THRESHOLDLIST_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, ThresholdListGrid) \
+    X(RadioButton, Logical_OR) X(RadioButton, Logical_AND) X(RadioButton, Edge_OR) X(RadioButton, Edge_AND) \
+    X(CheckBox, multiThresholdSelect) \
+    X(TextBlock, ChannelNumber_Label) X(TextBlock, ChannelName_Label) X(TextBlock, ThresholdType_Label) \
+    X(TextBlock, Threshold_Label) X(ListBox, ThresholdList) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class TriggerSettings_ThresholdList : public platform::xaml::UserControl {
+public:
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    void Set_Captions();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+
+    // The header box: checks or clears every row of the list shown.
+    void multiThresholdSelect_Click();
+
+#define THRESHOLDLIST_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
+    THRESHOLDLIST_ELEMENTS(THRESHOLDLIST_ELEMENT_MEMBER)
+#undef THRESHOLDLIST_ELEMENT_MEMBER
+
+protected:
+    void On_Loaded() override;
+
+private:
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+};
