@@ -5,12 +5,14 @@
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/device/DataSessionSettings.h"
+#include "ui/device/DeviceSettings_About.h"
 #include "ui/device/DeviceSettings_Communication.h"
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/DeviceSettings_Language.h"
 #include "ui/device/DeviceSettings_ScreenOpt.h"
+#include "ui/device/UserManagement.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/ReviewMode.h"
@@ -53,7 +55,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     TriggerSettings_AddThreshold::Create,
     TriggerSettings_ThresholdList::Create,
     ReviewModeDispCh::Create,
-    Make_Markup_Only<9>,
+    UserManagement::Create,
     DeviceSettings_Email::Create,
     ActiveAlarm::Create,
     AddAlarm::Create,
@@ -63,7 +65,7 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     ChannelList::Create,
     AlarmSettings::Create,
     DataSessionSettings::Create,
-    Make_Markup_Only<19>,
+    DeviceSettings_About::Create,
     DeviceSettings_Communication::Create,
     DeviceSettings_Contrast::Create,
     DeviceSettings_Diagnostic::Create,

@@ -400,6 +400,7 @@ TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
     (void)mapper->Initialize_User();
     auto users = Open_Page(page->pUserManagement, L"UserManagement");
     ASSERT_TRUE(users);
+    (void)users->Go_To_State(L"AddUser");  // as Add User shows the entry
     Test_Driver driver(users);
     struct Case {
         const wchar_t* name;
