@@ -6,7 +6,7 @@
 
 #include "common/Named_Objects.h"
 #include "platform/trace/Trace.h"
-#include "server/link/User_Credential_Message.h"
+#include "common/User_Credential_Message.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 #include "settings/email/Settings_Defaults.h"
 #include "settings/language_list/Built_In_Languages.h"

@@ -12,7 +12,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "server/link/User_Credential_Message.h"
+#include "common/User_Credential_Message.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 
 namespace server {

@@ -1,7 +1,8 @@
 // A firmware upgrade as a person makes one: a package made with the zip tool from the device's own
-// program files and a front-end image, the source set and "StartUpgrade" signalled as the about
-// page does; then the device restarts, verifies the new application, promotes the versions, and the
-// front end, which kept its new firmware over the restart, reports that firmware's version.
+// program files and a front-end image on the SD card, Upgrade pressed on the About page (a home
+// page loaded in this process beside the device's programs); then the device restarts, verifies
+// the new application, promotes the versions, the front end, which kept its new firmware over the
+// restart, reports that firmware's version, and the About page shows both.
 
 #include <cstdlib>
 #include <fstream>
@@ -13,6 +14,8 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
+#include "tests/ui/Page_In_Process.h"
+#include "ui/device/DeviceSettings_About.h"
 
 namespace boot_e2e {
 namespace {
@@ -48,6 +51,17 @@ std::wstring Front_End_Firmware() {
 
 class Firmware_Upgrade : public Device_Fixture {
 protected:
+    // The About page opened from the Help menu of a home page loaded in this process.
+    std::shared_ptr<DeviceSettings_About> Open_About(ui_test::Page_In_Process& screen) {
+        EXPECT_NO_FATAL_FAILURE(screen.Load());
+        if (!screen.page) return nullptr;
+        MainPage& page = *screen.page;
+        page.LoginScreen->Set_Visibility(platform::xaml::Visibility::Collapsed);
+        page.Home_HelpOptions->Set_Visibility(platform::xaml::Visibility::Visible);
+        EXPECT_TRUE(platform::xaml::Test_Driver(screen.page).Click(L"About"));
+        return std::dynamic_pointer_cast<DeviceSettings_About>(page.pDS_About);
+    }
+
     // KV_LOGMX_FW/DAQApp_V105 with the seven program files of the device's image (mode 755, as
     // copied by hand), KV_LOGMX_FW/DAQMsp with the image, zipped onto the SD card.
     void Make_Package() {
@@ -76,10 +90,21 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         << "factory firmware " << platform::To_Utf8(Front_End_Firmware());
 
     Make_Package();
-    ASSERT_EQ(Configuration_Manager::Set_Firmware_Source_Location(L"\\SDMemory\\"), 0);
-    auto start = platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade);
-    ASSERT_TRUE(start);
-    ASSERT_TRUE(start.Set());
+    {
+        ui_test::Page_In_Process screen;
+        const auto about = Open_About(screen);
+        ASSERT_TRUE(about);
+        platform::xaml::Test_Driver page(screen.page), panel(screen.page->pDS_About);
+        ASSERT_TRUE(panel.Click(L"Firmware_Upgrade"));
+        ASSERT_TRUE(panel.Click(L"SD_Memory"));
+        ASSERT_TRUE(page.Click(L"Upgrade"));
+        EXPECT_FALSE(screen.page->Upgrade->Get_Is_Enabled());
+        EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
+        std::wstring source;
+        (void)Configuration_Manager::Get_Firmware_Source_Location(source);
+        EXPECT_EQ(source, L"\\SDMemory\\");
+        screen.Unload();
+    }
     // The run ends with a status from 2 up: 2 installed, the others a failure.
     ASSERT_TRUE(Eventually([] { return static_cast<std::int32_t>(Status()) >= 2; }, 180s));
     ASSERT_EQ(Status(), 2u);
@@ -115,6 +140,13 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     }
     EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.12.0.0"; }))
         << "front-end firmware " << platform::To_Utf8(Front_End_Firmware());
+    {
+        ui_test::Page_In_Process screen;
+        const auto about = Open_About(screen);
+        ASSERT_TRUE(about);
+        EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I105M12");
+        screen.Unload();
+    }
     Stop_Device(*device);
 }
 

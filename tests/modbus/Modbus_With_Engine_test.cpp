@@ -1,6 +1,7 @@
 // A PC over Modbus/TCP on the whole device: devsim measuring a scenario, the real acquisition
 // engine and "server.exe", with libmodbus in this process and pymodbus in a process of its own.
-// The test plays the touch-screen program (settings, battery reports, the remote-link events).
+// The test plays the touch-screen program (settings, battery reports, the remote-link events),
+// or loads its home page in this process and logs in on it by touches.
 #include <modbus/modbus.h>
 
 #include <bit>
@@ -17,6 +18,8 @@
 #include "platform/fs/Device_Path.h"
 #include "platform/kernel/Named_Event.h"
 #include "tests/server/Engine_And_Server_Support.h"
+#include "tests/ui/Page_In_Process.h"
+#include "ui/core/Message_Texts.h"
 
 namespace server_wire {
 namespace {
@@ -234,6 +237,79 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
     EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
     EXPECT_EQ(Times_Set(remote_connect_, 500ms), 0);
     EXPECT_EQ(Times_Set(remote_disconnect_, 0ms), 0);
+}
+
+// The user logged in on the screen is the user of the network link that opens next: the server
+// takes the name and password the log-in sent, so a Modbus client's settings write lands in that
+// user's files. A refused log-in changes nothing and sends nothing.
+TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
+    ASSERT_NO_FATAL_FAILURE(Start_Network_Model());
+    ui_test::Page_In_Process screen;
+    ASSERT_NO_FATAL_FAILURE(screen.Load());
+    MainPage& page = *screen.page;
+    platform::xaml::Test_Driver touch(screen.page);
+    const auto log_in = [&](std::wstring_view name, std::wstring_view password) {
+        page.Login_Username->Set_Text(L"");
+        page.Login_Password->Set_Password(L"");
+        ASSERT_TRUE(touch.Type(L"Login_Username", name));
+        ASSERT_TRUE(touch.Type(L"Login_Password", password));
+        ASSERT_TRUE(touch.Click(L"Login"));
+    };
+    const auto shown = [](const std::shared_ptr<platform::xaml::Element>& element) {
+        return element->Get_Visibility() == platform::xaml::Visibility::Visible;
+    };
+
+    // The built-in administrator: the home screen with his settings.
+    ASSERT_NO_FATAL_FAILURE(log_in(L"kavri", L"brisk"));
+    EXPECT_FALSE(shown(page.LoginScreen));
+    EXPECT_EQ(page.Status_Login->Get_Content(), L"kavri");
+    EXPECT_TRUE(std::filesystem::is_directory(root_.Path() / "NANDFlash/0409/profiles/kavri/Config")) << "his settings";
+
+    // A user of his (stored as the users page stores it), then log-out and the user's log-in.
+    Param_Store::User_Parameters user;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(user.User_Name, L"tester"));
+    ASSERT_TRUE(Param_Store::Set_Record_Text(user.Password, L"probe1"));
+    user.Role = 1;
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
+    ASSERT_TRUE(touch.Click(L"Status_Login"));
+    ASSERT_TRUE(touch.Click(L"Logout"));
+    ASSERT_TRUE(shown(page.LoginScreen));
+
+    ASSERT_NO_FATAL_FAILURE(log_in(L"tester", L"wrong"));
+    EXPECT_EQ(page.Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
+    EXPECT_TRUE(shown(page.LoginScreen));
+    EXPECT_EQ(page.isSessionActive.load(), 0);
+    EXPECT_EQ(page.Status_Login->Get_Content(), Message_Text(L"HOME_TBI_140"));
+
+    ASSERT_NO_FATAL_FAILURE(log_in(L"tester", L"probe1"));
+    EXPECT_FALSE(shown(page.LoginScreen));
+    EXPECT_EQ(page.Status_Login->Get_Content(), L"tester");
+
+    // The client's link logs in with what the screen sent: its write is the tester's.
+    auto client = Connect();
+    ASSERT_NE(client, nullptr);
+    ASSERT_TRUE(Eventually_True([&] { return Read(client.get(), 500) == 3; }));
+    // The link announces itself once its log-in ran; the screen shows the remote session then.
+    ASSERT_TRUE(screen.Eventually([&] { return page.isRemoteConnected.load() == 1; }));
+    ASSERT_EQ(modbus_write_register(client.get(), 630, 1), 1) << modbus_strerror(errno);
+    const auto fields_of = [](const wchar_t* name) {
+        std::vector<std::string> fields;
+        const auto path = platform::fs::Host_Path(std::wstring(L"/NANDFlash/0409/profiles/") + name +
+                                                  L"/Config/DataSessionConf.txt");
+        std::ifstream file(path ? *path : std::filesystem::path());
+        std::string field;
+        while (std::getline(file, field, ';')) fields.push_back(field);
+        return fields;
+    };
+    const auto tester = fields_of(L"tester");
+    ASSERT_GE(tester.size(), 5u) << "no data session of the tester";
+    EXPECT_EQ(tester[3], "1");
+    const auto administrator = fields_of(L"kavri");
+    if (administrator.size() >= 5) {
+        EXPECT_NE(administrator[3], "1") << "the administrator's file was written";
+    }
+    client.reset();
+    screen.Unload();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "ui/app/App.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
+#include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 
 namespace {
@@ -72,37 +73,36 @@ protected:
     }
 
     void Tap(Point p) { EXPECT_TRUE(display->Tap(window_id, static_cast<int>(p.x), static_cast<int>(p.y))); }
-
-    bool Called(std::wstring_view handler) const {
-        const auto& calls = page->Unimplemented_Calls();
-        return std::find(calls.begin(), calls.end(), handler) != calls.end();
-    }
 };
 
 TEST_F(App_Window, TheWindowShowsTheLogInScreenAndItsButtonsReachTheirHandlers) {
     EXPECT_EQ(page->Load_Result(), S_OK);
     ASSERT_TRUE(page->LoginScreen);
     EXPECT_TRUE(page->LoginScreen->Is_Effectively_Visible());
+    // Each tap is answered as its handler answers it: the messages of empty boxes.
     struct Case {
         std::shared_ptr<Button> button;
-        const wchar_t* handler;
+        const wchar_t* message;
     };
-    for (const Case& c : {Case{page->Login, L"Login_Click"}, Case{page->ForgotPassword, L"ForgotPassword_Click"},
-                          Case{page->CancelLogin, L"CancelLogin_Click"}, Case{page->Status_Login, L"Status_Login_Click"}}) {
-        ASSERT_TRUE(c.button) << Narrow(c.handler);
-        ASSERT_TRUE(c.button->Is_Effectively_Visible()) << Narrow(c.handler);
+    for (const Case& c : {Case{page->Login, L"15051"}, Case{page->ForgotPassword, L"15054"}}) {
+        ASSERT_TRUE(c.button) << Narrow(c.message);
+        ASSERT_TRUE(c.button->Is_Effectively_Visible()) << Narrow(c.message);
+        page->Home_InfoMessage->Set_Text(L"");
         Tap(Center(c.button));
-        EXPECT_TRUE(Pump_Until([&] { return Called(c.handler); })) << Narrow(c.handler) << " was not reached";
+        EXPECT_TRUE(Pump_Until([&] { return page->Home_InfoMessage->Get_Text() == Message_Text(c.message); }))
+            << Narrow(c.message) << " was not shown";
     }
-    // Typing into the user name box reaches its change handler once per character.
+    // Typing into the user name box reaches its filter at each character.
     Tap(Center(page->Login_Username));
     ASSERT_TRUE(Pump_Until([&] { return page->Login_Username->Has_Focus(); }));
     (void)display->Xdotool({"windowfocus", "--sync", window_id});
-    (void)display->Xdotool({"type", "--delay", "30", "kavri"});
+    (void)display->Xdotool({"type", "--delay", "30", "ka;vri"});
     EXPECT_TRUE(Pump_Until([&] { return page->Login_Username->Get_Text() == L"kavri"; }));
-    EXPECT_EQ(std::count(page->Unimplemented_Calls().begin(), page->Unimplemented_Calls().end(),
-                         std::wstring(L"Login_Username_TextChanged")),
-              5);
+    // "Login as Guest", then the status bar's log-in button opens the options.
+    Tap(Center(page->CancelLogin));
+    EXPECT_TRUE(Pump_Until([&] { return !page->LoginScreen->Is_Effectively_Visible(); }));
+    Tap(Center(page->Status_Login));
+    EXPECT_TRUE(Pump_Until([&] { return page->Home_LoginOptions->Is_Effectively_Visible(); }));
 }
 
 }  // namespace

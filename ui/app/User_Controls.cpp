@@ -5,11 +5,14 @@
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/device/DataSessionSettings.h"
+#include "ui/device/DeviceSettings_About.h"
+#include "ui/device/DeviceSettings_Communication.h"
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/DeviceSettings_Language.h"
 #include "ui/device/DeviceSettings_ScreenOpt.h"
+#include "ui/device/UserManagement.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/ReviewMode.h"
@@ -18,6 +21,7 @@
 #include "ui/review/StoredFiles.h"
 #include "ui/setup/ActiveAlarm.h"
 #include "ui/setup/AddAlarm.h"
+#include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AlarmHistory.h"
 #include "ui/setup/AlarmSettings.h"
@@ -51,18 +55,18 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     TriggerSettings_AddThreshold::Create,
     TriggerSettings_ThresholdList::Create,
     ReviewModeDispCh::Create,
-    Make_Markup_Only<9>,
+    UserManagement::Create,
     DeviceSettings_Email::Create,
     ActiveAlarm::Create,
     AddAlarm::Create,
-    Make_Markup_Only<13>,
+    AddChannel_DataRange::Create,
     AddChannel_InputSetup::Create,
     AlarmHistory::Create,
     ChannelList::Create,
     AlarmSettings::Create,
     DataSessionSettings::Create,
-    Make_Markup_Only<19>,
-    Make_Markup_Only<20>,
+    DeviceSettings_About::Create,
+    DeviceSettings_Communication::Create,
     DeviceSettings_Contrast::Create,
     DeviceSettings_Diagnostic::Create,
     DeviceSettings_Language::Create,

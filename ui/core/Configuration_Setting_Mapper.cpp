@@ -1,5 +1,8 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 
+#include "settings/Record_Text.h"
+#include "settings/users/Credentials.h"
+
 using Param_Store::Configuration_Manager;
 
 Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
@@ -195,6 +198,12 @@ int Configuration_Setting_Mapper::User_Change_Password(std::wstring user_name, s
                                                        std::wstring new_password) {
     (void)manager_.User_Change_Password(user_name, old_password, new_password);
     return 0;
+}
+
+bool Configuration_Setting_Mapper::Is_Current_User_Password(const std::wstring& password) {
+    User_Parameters user;
+    (void)manager_.Get_Current_User_Info(user);
+    return Param_Store::Verify_Password(password, Param_Store::Record_Text(user.Password));
 }
 
 std::int32_t Configuration_Setting_Mapper::Get_Current_User_Role() {

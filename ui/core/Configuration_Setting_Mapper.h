@@ -120,6 +120,9 @@ public:
                              std::wstring new_password);
     // 0.
     int User_Change_Password(std::wstring user_name, std::wstring old_password, std::wstring new_password);
+    // True when the password is that of the user logged in through the mapper; the settings
+    // library compares it with the stored hash, so the page never holds a password to compare.
+    bool Is_Current_User_Password(const std::wstring& password);
     // 0 administrator, another value an ordinary user, -1 nobody logged in.
     std::int32_t Get_Current_User_Role();
     // The device's current user: the name the library filled in, else the text it returned.

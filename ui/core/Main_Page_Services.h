@@ -34,6 +34,8 @@ public:
     virtual int Filter_Password_Input(platform::xaml::PasswordBox* password_box) = 0;
     // Selects the box's whole text (its GotFocus): 1, or -1 without a box.
     virtual int Select_All_Text(platform::xaml::TextBox* text_box) = 0;
+    // The product model the front end announced last (0 until it did).
+    virtual int Get_Model_Number() const { return 0; }
 
     // ---- What the live Graph and Statistics pages read of the home screen (UI thread) ----
     // The channel index (0-35) of the n-th channel (from 1) of the current display group, in

@@ -17,6 +17,8 @@
 #include "platform/clock/Test_Clock.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DataSessionSettings.h"
+#include "ui/device/DeviceSettings_Communication.h"
+#include "ui/device/Device_Page_Support.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/DeviceSettings_Language.h"
 #include "ui/device/DeviceSettings_ScreenOpt.h"
@@ -72,6 +74,19 @@ void Fill_Diagnostic_Rows(UserControl& p) {
     p.Find<TextBlock>(L"Current_Test")->Set_Text(Message_Text(L"DIAG_TEXT_120"));
 }
 
+// The communication page as it shows an adapter that the board reports (the tests have no board):
+// the WiFi choice offered, the address panel filled.
+void Show_Adapter(UserControl& p, bool wifi) {
+    if (!wifi) p.Find<RadioButton>(L"Communication_Ethernet")->Set_Is_Checked(true);
+    (void)p.Go_To_State(wifi ? L"_Wifi" : L"_Ethernet", false);
+    Set_Shown(p, L"Communication_Wifi", true);
+    p.Find<CheckBox>(L"Ethernet_DHCP")->Set_Is_Checked(!wifi);
+    p.Find<TextBox>(L"ipAddress")->Set_Text(wifi ? L"192.168.100.100" : L"192.168.10.20");
+    p.Find<TextBox>(L"subnet")->Set_Text(L"255.255.255.0");
+    p.Find<TextBox>(L"gateway")->Set_Text(wifi ? L"192.168.100.1" : L"192.168.10.1");
+    p.Find<TextBox>(L"deviceID")->Set_Text(L"300");
+}
+
 struct Page_Case {
     const wchar_t* class_name;
     const wchar_t* toolbar;  // the home toolbar shown under it
@@ -125,6 +140,19 @@ const std::vector<Page_Case>& Pages() {
          L"SaveApplyCancelToolbar",
          {{"Default", [](UserControl& p) { dynamic_cast<DeviceSettings_Email&>(p).Load_Record({}); }}}},
         {L"DeviceSettings_Contrast", L"DeviceSettingsToolbar", {{"Default", [](UserControl&) {}}}},
+        {L"DeviceSettings_Communication",
+         L"DeviceSettingsToolbar",
+         {{"Ethernet", [](UserControl& p) { Show_Adapter(p, false); }},
+          {"Wifi",
+           [](UserControl& p) {
+               p.Find<RadioButton>(L"Communication_Wifi")->Set_Is_Checked(true);
+               Show_Adapter(p, true);
+               auto& comm = dynamic_cast<DeviceSettings_Communication&>(p);
+               const std::vector<std::wstring> rows = {L"Select Network", L"", L"Laboratory-5GHz-Second-Floor-Lab", L"Cafe"};
+               device_page::Fill_List_Texts(comm.availableNetworks.get(), rows);
+               (void)comm.availableNetworks->Set_Selected_Index(2);
+               comm.wifiInfo->Set_Text(L"WIFI is Connected to Laboratory-5GHz-Second-Floor-Lab");
+           }}}},
     };
     return pages;
 }

@@ -225,8 +225,8 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
     for (int i = 0; i < count; ++i) {
         const Param_Store::User_Parameters& user = users.Records[i];
         auto row = std::make_shared<UserData>();
-        (void)row->Initialize(Param_Store::Record_Text(user.User_Name), Param_Store::Record_Text(user.Password),
-                              user.Role == 0 ? L"Admin" : L"Normal");
+        // A row shows a name and a role; the stored password stays with the settings library.
+        (void)row->Initialize(Param_Store::Record_Text(user.User_Name), L"", user.Role == 0 ? L"Admin" : L"Normal");
         (*m_pUserCollection)->Append(std::move(row));
     }
     return 0;

@@ -472,6 +472,36 @@ public:
 
     platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
+    // ---- Log-in, users and passwords (MainPage_Login.cpp) ----
+    // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
+    // else the not-implemented code; the work is done either way.
+#define MAINPAGE_LOGIN_HANDLERS(X) \
+    X(Status_Login_Click) X(Login_Click) X(CancelLogin_Click) X(ForgotPassword_Click) X(AcceptChangePass_Click) \
+    X(CancelChangePass_Click) X(LockDataLogger_Click) X(ChangePassword_Click) X(Submit_Click) X(CancelChange_Click) \
+    X(ChangePasswordHelp_Click) X(Logout_Click) X(User_Back_Click) X(User_Add_Click) X(User_ChangePassword_Click) \
+    X(User_DeleteFiles_Click) X(User_DeleteUser_Click) X(User_Help_Click) X(User_ScrollUp_Click) \
+    X(User_ScrollDown_Click) X(Status_Battery_MouseLeftButtonDown) X(popupOK_Click) X(Login_Username_TextChanged) \
+    X(AdminUserName_TextChanged) X(Password_PasswordChanged) X(Back_ScrollUp_Click) X(Back_ScrollDown_Click)
+    // ---- About page and firmware upgrade (MainPage_Upgrade.cpp) ----
+#define MAINPAGE_UPGRADE_HANDLERS(X) \
+    X(HelpScreen_Click) X(About_Click) X(Upgrade_Click) X(CancelUpgrade_Click) X(Upgrade_Help_Click)
+#define MAINPAGE_DECLARE_HANDLER(name) \
+    platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    MAINPAGE_LOGIN_HANDLERS(MAINPAGE_DECLARE_HANDLER)
+    MAINPAGE_UPGRADE_HANDLERS(MAINPAGE_DECLARE_HANDLER)
+#undef MAINPAGE_DECLARE_HANDLER
+    // The end of a log-in and of "Login as Guest": a new session resets the page and loads the
+    // settings of the user now current; every log-in tells the clocks the user's time format.
+    void After_Login();
+    // The delete confirmation's two user contexts, for the Delete button: the checked accounts
+    // by their positions (7), refused with message 15064 while the logged-in user is among them;
+    // the configuration files of the checked users (14). Nothing without a checked row.
+    void Delete_Checked_Users();
+    void Delete_Checked_User_Files();
+    // The front-end model the About page shows.
+    int Get_Model_Number() const override { return modelNumber.load(); }
+
+
     // ---- Named elements, bound by InitializeComponent ----
 #define MAINPAGE_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
     MAINPAGE_ELEMENTS(MAINPAGE_ELEMENT_MEMBER)
@@ -673,3 +703,10 @@ std::wstring Stored_File_Date_Text(platform::File_Time last_write, int time_form
 
 // The screenshot's file name for a local time: "DD_MM_YYYY_hh_mm_ss.jpg".
 std::wstring Screenshot_File_Name(const platform::System_Time& local_time);
+
+// The battery pop-up's text: charge state 1 charging, 2 full; `on_battery` 1 without adapter;
+// the level in percent; the time to empty in seconds.
+std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, float seconds_to_empty);
+// One step of the user list's scroll over `n` rows; a first step against the last direction
+// jumps a screen of five rows. The row to bring into view.
+int Step_User_List_Scroll(Scroll_State& state, int n, bool down);

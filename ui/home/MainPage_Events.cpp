@@ -13,6 +13,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/Remote_Wifi_Target.h"
 
 using namespace platform::xaml;
 
@@ -69,9 +70,7 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {named_objects::ScreenShot_Event, true},
     {named_objects::Remote_Connect, true},
     {named_objects::Remote_Disconnect, true},
-    // Not waited on until the communication page can join a network: the thread would only
-    // read the PC's credentials and drop them.
-    {L"WifiConnect", false},
+    {L"WifiConnect", true},
     {named_objects::Update_Wifi_Stat, true},
 }};
 
@@ -337,8 +336,18 @@ void MainPage::Handle_Home_Event(int slot) {
                 !Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(hWifiCredentialsQueue, credentials.data())) {
                 break;
             }
-            // The network join belongs to the communication page; while it does not exist the
-            // request is read and dropped.
+            // The page's elements belong to the UI thread, so the request is handed over there.
+            On_Ui_Thread([credentials](MainPage& page) mutable {
+                page.Communication_Load_Parameters();
+                auto* target = dynamic_cast<Remote_Wifi_Target*>(page.pDS_Communication.get());
+                if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
+                    if (page.hWifiStatQueue) {
+                        (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue, Wifi_No_Adapter);
+                    }
+                    page.Close_Communication_Page();
+                }
+                credentials.fill(0);
+            });
             credentials.fill(0);
             break;
         }

@@ -7,6 +7,7 @@
 #include "platform/power/Power.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/UserManagement.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -129,7 +130,8 @@ bool Save_New_User(MainPage& page) {
         default: return Tell(page, L"15055"), false;  // a name or password the record cannot hold
     }
     auto row = std::make_shared<UserData>();
-    (void)row->Initialize(user, password, role == 0 ? L"Admin" : L"Normal");
+    // A row shows a name and a role; the password stays with the settings library.
+    (void)row->Initialize(user, L"", role == 0 ? L"Admin" : L"Normal");
     (*page.m_pUserCollection)->Append(std::move(row));
     const bool scroll = (*page.m_pUserCollection)->Size() > Users_Per_Screen;
     Show_Or_Collapse(page.User_ScrollUp, scroll);
@@ -385,7 +387,9 @@ bool Apply_Password(MainPage& page) {
     if (password.empty() || confirm.empty()) return Tell(page, L"15005"), false;
     if (!Length_In(password.substr(0, 20), 4, 10)) return Tell(page, L"15052"), false;
     if (password != confirm) return Tell(page, L"15058"), false;
-    // The store is the users page's own (UserManagement::Save_Updated_Password).
+    // The store is the users page's own: the user it holds as selected, without the old password
+    // (the library lets a logged-in administrator reset another user's).
+    if (auto* users = dynamic_cast<UserManagement*>(page.pUserManagement.get())) (void)users->Save_Updated_Password(1);
     Users_Page_Back_To_List(page);
     return true;
 }

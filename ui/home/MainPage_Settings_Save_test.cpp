@@ -37,8 +37,10 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         const wchar_t* unit;
     };
     const Case cases[] = {
-        {"digital input on entry 2", true, 4, 0, 2, L"", nullptr, 1, 18, -1, 1.0F, 0.0F, L"mV"},
-        {"virtual channel", false, 2, 0, 5, L"12abc", nullptr, 0, -1, 3, 2.5F, 12.0F, L"mV"},
+        // The data range page builds the unit list of the channel's input: a frequency's second
+        // unit is KHz, a math channel's (Temperature, Metric) is K.
+        {"digital input on entry 2", true, 4, 0, 2, L"", nullptr, 1, 18, -1, 1.0F, 0.0F, L"KHz"},
+        {"virtual channel", false, 2, 0, 5, L"12abc", nullptr, 0, -1, 3, 2.5F, 12.0F, L"K"},
         {"voltage with the virtual section filled", true, 2, 0, 5, L"  -0.5", L"psi", 1, 5, -1, 1.0F, -0.5F, L"psi"},
         {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
     };
@@ -74,8 +76,12 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         }
         setup->Find<TextBox>(L"ChannelName")->Set_Text(L"");
         ASSERT_TRUE(input.Type(L"ChannelName", L"Probe"));
+        // A resettable counter shows no unit list; the others keep one decimal in their number boxes.
+        if (range->Find<ComboBox>(L"EnggUnit")->Is_Effectively_Visible()) {
+            ASSERT_TRUE(data.Select(L"EnggUnit", 1));
+            (void)data.Select(L"DecimalPlaces", 1);  // the frequency state hides it
+        }
         range->Find<TextBox>(L"ZeroAdjust")->Set_Text(c.zero_adjust);
-        ASSERT_TRUE(data.Select(L"EnggUnit", 1));
         const auto custom = range->Find<TextBox>(L"CustomEnggUnits");
         custom->Set_Visibility(c.custom_unit ? Visibility::Visible : Visibility::Collapsed);
         custom->Set_Text(c.custom_unit ? c.custom_unit : L"");
@@ -394,6 +400,7 @@ TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
     (void)mapper->Initialize_User();
     auto users = Open_Page(page->pUserManagement, L"UserManagement");
     ASSERT_TRUE(users);
+    (void)users->Go_To_State(L"AddUser");  // as Add User shows the entry
     Test_Driver driver(users);
     struct Case {
         const wchar_t* name;

@@ -1,0 +1,126 @@
+#include "ui/device/DeviceSettings_About.h"
+
+#include "platform/trace/Trace.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Main_Page_Services.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Utility_Manager.h"
+
+using namespace platform::xaml;
+
+std::wstring About_Model_Suffix(int model_number) {
+    switch (model_number) {
+        case 3: return L"1-EW";
+        case 4: return L"2-EW";
+        default: return std::to_wstring(model_number);
+    }
+}
+
+std::wstring About_Version_Text(std::uint32_t application_version, std::uint32_t front_end_version) {
+    return L"I" + std::to_wstring(application_version) + L"M" + std::to_wstring(front_end_version);
+}
+
+std::shared_ptr<UserControl> DeviceSettings_About::Create() {
+    auto page = std::make_shared<DeviceSettings_About>();
+    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_About.xaml"))) {
+        platform::trace::Debug_Output(L"KAVRIui: the markup of DeviceSettings_About cannot be loaded");
+        if (!page->Load_Error().empty()) platform::trace::Debug_Output(page->Load_Error());
+        return nullptr;
+    }
+    page->load_result_ = page->InitializeComponent();
+    page->Set_Captions();
+    if (page->Firmware_Upgrade) {
+        DeviceSettings_About* self = page.get();
+        page->Firmware_Upgrade->Click.Add(
+            [self](Element& sender, Routed_Event_Args& args) { (void)self->Firmware_Upgrade_Click(&sender, &args); });
+    }
+    return page;
+}
+
+HRESULT DeviceSettings_About::InitializeComponent() {
+    bool all = true;
+    const auto bind = [&]<class T>(std::shared_ptr<T>& member, std::wstring_view name) {
+        member = Find<T>(name);
+        if (!member) all = false;
+    };
+    bind(LayoutRoot, L"LayoutRoot");
+    bind(HelpScreen, L"HelpScreen");
+    bind(HelpScreen_About, L"HelpScreen_About");
+    bind(HelpScreen_FirmwareUpgrade, L"HelpScreen_FirmwareUpgrade");
+    bind(grid, L"grid");
+    bind(textBlock, L"textBlock");
+    bind(Model_Number, L"Model_Number");
+    bind(textBlock1, L"textBlock1");
+    bind(FW_Version_Number, L"FW_Version_Number");
+    bind(textBlock2, L"textBlock2");
+    bind(Contact_Number_TextBlock, L"Contact_Number_TextBlock");
+    bind(Contact_Number_TextBlock1, L"Contact_Number_TextBlock1");
+    bind(textBlock3, L"textBlock3");
+    bind(Email_TextBlock, L"Email_TextBlock");
+    bind(textBlock4, L"textBlock4");
+    bind(Address_TextBlock, L"Address_TextBlock");
+    bind(Address_TextBlock1, L"Address_TextBlock1");
+    bind(Address_TextBlock2, L"Address_TextBlock2");
+    bind(Address_TextBlock3, L"Address_TextBlock3");
+    bind(Address_TextBlock4, L"Address_TextBlock4");
+    bind(Contact_Number_TextBox, L"Contact_Number_TextBox");
+    bind(Email_TextBox, L"Email_TextBox");
+    bind(Address_TextBox, L"Address_TextBox");
+    bind(Edit_About, L"Edit_About");
+    bind(Firmware_Upgrade, L"Firmware_Upgrade");
+    bind(grid1, L"grid1");
+    bind(FirmwareUpgrade, L"FirmwareUpgrade");
+    bind(firmwareDesc, L"firmwareDesc");
+    bind(SD_Memory, L"SD_Memory");
+    bind(USB_Memory, L"USB_Memory");
+    bind(firmwareUpgradeProgress, L"firmwareUpgradeProgress");
+    bind(percentageLabel, L"percentageLabel");
+    bind(firmwareUpgradeStatus, L"firmwareUpgradeStatus");
+    bind(RestartWarning, L"RestartWarning");
+    bind(RestartFailure, L"RestartFailure");
+    return all ? S_OK : E_FAIL;
+}
+
+void DeviceSettings_About::Set_Captions() {
+    const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
+        {&textBlock, L"ABT_TEXT_500"},     {&textBlock1, L"ABT_TEXT_502"}, {&textBlock2, L"ABT_TEXT_503"},
+        {&textBlock3, L"ABT_TEXT_504"},    {&Email_TextBlock, L"ABT_TEXT_505"}, {&textBlock4, L"ABT_TEXT_506"},
+        {&FirmwareUpgrade, L"ABT_TEXT_507"}, {&RestartWarning, L"ABT_TEXT_509"},
+    };
+    for (const auto& [element, id] : captions) {
+        if (*element) (*element)->Set_Text(Message_Text(id));
+    }
+    const std::pair<std::shared_ptr<Content_Control>, const wchar_t*> contents[] = {
+        {Edit_About, L"ABT_CONTENT_500"}, {Firmware_Upgrade, L"ABT_CONTENT_501"},
+        {SD_Memory, L"ABT_CONTENT_502"},  {USB_Memory, L"ABT_CONTENT_503"},
+    };
+    for (const auto& [element, id] : contents) {
+        if (element) element->Set_Content(Message_Text(id));
+    }
+    const auto main_page = Utility_Manager::get_Instance()->Get_MainPage();
+    const int model = main_page ? main_page->Get_Model_Number() : 0;
+    if (Model_Number) Model_Number->Set_Text(Message_Text(L"ABT_TEXT_501") + About_Model_Suffix(model));
+    std::uint32_t application = 0;
+    std::uint32_t front_end = 0;
+    // A value the registry does not hold reads as 0.
+    if (Param_Store::Configuration_Manager::Get_IMX_Firmware_Version(application) != Param_Store::Registry_Success) application = 0;
+    if (Param_Store::Configuration_Manager::Get_MSP_Firmware_Version(front_end) != Param_Store::Registry_Success) front_end = 0;
+    if (FW_Version_Number) FW_Version_Number->Set_Text(About_Version_Text(application, front_end));
+}
+
+HRESULT DeviceSettings_About::Firmware_Upgrade_Click(Element* sender, Routed_Event_Args* args) {
+    const auto home = std::dynamic_pointer_cast<UserControl>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto home_element = [&home](std::wstring_view name) { return home ? home->Find<Element>(name) : nullptr; };
+    if (const auto toolbar = home_element(L"UpgradeToolbar")) toolbar->Set_Visibility(Visibility::Visible);
+    // Opened from the Help menu, the page has the Back bar, which would stand over the upgrade
+    // bar and leave Upgrade out of reach; the home screen's Cancel brings it back.
+    if (const auto back = home_element(L"BackToolbar")) back->Set_Visibility(Visibility::Collapsed);
+    if (firmwareUpgradeProgress) firmwareUpgradeProgress->Set_Value(0.0);
+    if (grid1) grid1->Set_Visibility(Visibility::Visible);
+    if (grid) grid->Set_Visibility(Visibility::Collapsed);
+    for (const wchar_t* name : {L"Status_Login", L"Alarm1", L"Alarm2", L"Alarm3", L"Alarm4"}) {
+        if (const auto button = home_element(name)) button->Set_Is_Enabled(false);
+    }
+    return sender != nullptr && args != nullptr ? E_NOTIMPL : E_INVALIDARG;
+}

@@ -1,0 +1,758 @@
+#include "ui/device/DeviceSettings_Communication.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <cwchar>
+#include <thread>
+
+#include "common/Named_Objects.h"
+#include "platform/drivers/Stream_Device.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/registry/Registry.h"
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Dispatcher.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/device/Device_Page_Support.h"
+#include "ui/device/Wlan_Profile_Xml.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+using namespace platform::wlan;
+using device_page::Default_Result;
+
+std::atomic<std::uint8_t> DeviceSettings_Communication::isRemoteWifiRequest{0};
+std::atomic<std::uint8_t> DeviceSettings_Communication::isWifiConnecting{0};
+
+namespace {
+
+constexpr std::chrono::milliseconds Ip_Update_Settle{15000};
+constexpr std::chrono::milliseconds Connect_Timeout{120000};
+// After an attempt from the screen the page stays busy this long before it refreshes, so the
+// radio's outcome is in the refreshed list.
+constexpr platform::Milliseconds Connect_Settle_Ms = 10000;
+constexpr int Open_Attempts = 21;
+constexpr int Buffer_Reads = 5;
+
+// Named objects of the page's own: unique in the program (several pages live one after another).
+std::atomic<unsigned> page_serial{0};
+
+std::uint32_t U32_At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    std::uint32_t value = 0;
+    if (at + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + at, sizeof value);
+    return value;
+}
+
+std::wstring Name_At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    std::u16string units;
+    for (std::size_t i = 0; i < Name_Units && at + 2 * i + 1 < bytes.size(); ++i) {
+        char16_t unit = 0;
+        std::memcpy(&unit, bytes.data() + at + 2 * i, sizeof unit);
+        if (unit == 0) break;
+        units.push_back(unit);
+    }
+    return platform::From_Utf16(units);
+}
+
+// A connection-manager buffer call as the platform wants it: grown while it answers "too small",
+// at most five reads.
+template <class Call>
+std::uint32_t Read_Buffer(Call call, std::vector<std::uint8_t>& buffer, std::uint32_t first_size) {
+    std::uint32_t size = first_size;
+    std::uint32_t result = Cm_Buffer_Too_Small;
+    for (int n = 0; n < Buffer_Reads && result == Cm_Buffer_Too_Small; ++n) {
+        buffer.assign(size, 0);
+        result = call(std::span<std::uint8_t>(buffer), size);
+    }
+    if (result == Wlan_Success) buffer.resize(std::min<std::size_t>(size, buffer.size()));
+    return result;
+}
+
+std::wstring Ssid_Text(const Wlan_Ssid& ssid) {
+    std::wstring text;
+    return Ssid_To_Text(ssid, text) == 0 ? text : std::wstring{};
+}
+
+bool Same_Network(const Wlan_Network_Config& a, const Wlan_Network_Config& b) {
+    return a.Bss_Type == b.Bss_Type && a.Ssid == b.Ssid;
+}
+
+// The leading decimal digits of a text as the platform converts them; 0 without any.
+std::int32_t Leading_Integer(const std::wstring& text) {
+    const wchar_t* p = text.c_str();
+    while (*p == L' ' || *p == L'\t') ++p;
+    bool negative = false;
+    if (*p == L'-' || *p == L'+') negative = *p++ == L'-';
+    std::int64_t value = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p) value = (value * 10 + (*p - L'0')) & 0xFFFFFFFF;
+    const auto bits = static_cast<std::uint32_t>(value);
+    return static_cast<std::int32_t>(negative ? 0u - bits : bits);
+}
+
+}  // namespace
+
+std::shared_ptr<UserControl> DeviceSettings_Communication::Create() {
+    auto page = std::make_shared<DeviceSettings_Communication>();
+    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_Communication.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the communication page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+DeviceSettings_Communication::DeviceSettings_Communication()
+    : event_prefix_(L"CommPage." + std::to_wstring(reinterpret_cast<std::uintptr_t>(this)) + L"." +
+                    std::to_wstring(page_serial.fetch_add(1)) + L".") {}
+
+DeviceSettings_Communication::~DeviceSettings_Communication() {
+    (void)ipUpdateTimer_.Cancel();
+    Kill_Connect_Timer();
+    Stop_Wlan_Support();
+    // A join from the screen that was still running: neither its thread nor its timer is left to
+    // end the home screen's busy state, which would otherwise hold its countdowns for ever.
+    if (isWifiConnecting != 0) {
+        Dispatcher* dispatcher = Dispatcher::Current();
+        if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
+            Home_Not_Loading();
+        } else {
+            (void)dispatcher->Post(&DeviceSettings_Communication::Home_Not_Loading);
+        }
+    }
+}
+
+void DeviceSettings_Communication::On_Loaded() {
+    if (Load_Count() == 1) load_result_ = OnLoaded();
+}
+
+HRESULT DeviceSettings_Communication::InitializeComponent() {
+    bool all = true;
+    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
+    device_page::Bind(*this, L"CommunicationType", CommunicationType, all);
+    device_page::Bind(*this, L"deviceIDTb", deviceIDTb, all);
+    device_page::Bind(*this, L"deviceID", deviceID, all);
+    device_page::Bind(*this, L"setID", setID, all);
+    device_page::Bind(*this, L"textBlock", textBlock, all);
+    device_page::Bind(*this, L"Communication_Ethernet", Communication_Ethernet, all);
+    device_page::Bind(*this, L"Communication_Wifi", Communication_Wifi, all);
+    device_page::Bind(*this, L"Ethernet", Ethernet, all);
+    device_page::Bind(*this, L"Ethernet_DHCP", Ethernet_DHCP, all);
+    device_page::Bind(*this, L"textBlock1", textBlock1, all);
+    device_page::Bind(*this, L"ipAddress", ipAddress, all);
+    device_page::Bind(*this, L"textBlock2", textBlock2, all);
+    device_page::Bind(*this, L"subnet", subnet, all);
+    device_page::Bind(*this, L"textBlock3", textBlock3, all);
+    device_page::Bind(*this, L"gateway", gateway, all);
+    device_page::Bind(*this, L"UpdateIP", UpdateIP, all);
+    device_page::Bind(*this, L"UpdateIPStat", UpdateIPStat, all);
+    device_page::Bind(*this, L"WiFi_Network_Panel", WiFi_Network_Panel, all);
+    device_page::Bind(*this, L"wifiInfo", wifiInfo, all);
+    device_page::Bind(*this, L"tbSecurityKey", tbSecurityKey, all);
+    device_page::Bind(*this, L"securityKey", securityKey, all);
+    device_page::Bind(*this, L"wifi_Connect", wifi_Connect, all);
+    device_page::Bind(*this, L"tbSSID", tbSSID, all);
+    device_page::Bind(*this, L"availableNetworks", availableNetworks, all);
+    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
+    return all ? S_OK : E_FAIL;
+}
+
+HRESULT DeviceSettings_Communication::OnLoaded() {
+    const HRESULT result = InitializeComponent();
+    if (Communication_Ethernet) {
+        Communication_Ethernet->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)Communication_Ethernet_Checked(&s, &a); });
+    }
+    if (Communication_Wifi) {
+        Communication_Wifi->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)Communication_Wifi_Checked(&s, &a); });
+    }
+    if (Ethernet_DHCP) Ethernet_DHCP->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)Ethernet_DHCP_Click(&s, &a); });
+    if (wifi_Connect) wifi_Connect->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)wifi_Connect_Click(&s, &a); });
+    if (UpdateIP) UpdateIP->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)UpdateIP_Click(&s, &a); });
+    if (setID) setID->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)setID_Click(&s, &a); });
+
+    if (const auto home = device_page::Home()) {
+        Param_Store::Communication_Parameter_List list{};
+        (void)home->m_ConfigurationManager.Initialize_Communication(list);
+        (void)home->m_ConfigurationManager.Communication_Configuration_Get(list);
+        if (deviceID) deviceID->Set_Text(std::to_wstring(list.Records[0].Device_Identifier));
+    }
+    hCommMessageQueue = Message_Queue_Manager::get_Instance()->Create_Queue(false, named_objects::Comm_Message_Queue);
+    Select_Interface(false);
+    (void)Ethernet_DHCP_Click(nullptr, nullptr);
+    return result;
+}
+
+// ---- Adapters and addressing -----------------------------------------------------------------
+
+void DeviceSettings_Communication::Find_Adapters() {
+    adapterInfoBuffer.clear();
+    wifiAdapter.reset();
+    ethernetAdapter.reset();
+    currentAdapter = nullptr;
+    // The board answers or it does not: a second query is the retry the adapter call asks for.
+    if (!Get_Adapters_Info(adapterInfoBuffer) && !Get_Adapters_Info(adapterInfoBuffer)) adapterInfoBuffer.clear();
+    for (const Adapter_Info& adapter : adapterInfoBuffer) {
+        if (adapter.name == Wifi_Adapter_Name) {
+            wifiAdapter = adapter;
+        } else {
+            ethernetAdapter = adapter;
+        }
+    }
+    device_page::Show(Communication_Wifi.get(), wifiAdapter.has_value());
+}
+
+void DeviceSettings_Communication::Select_Interface(bool wifi) {
+    Find_Adapters();
+    (void)Go_To_State(wifi ? L"_Wifi" : L"_Ethernet", true);
+    if (wifi) {
+        (void)Start_Wlan_Support();
+        Refresh_Network_List();
+        currentAdapter = wifiAdapter ? &*wifiAdapter : nullptr;
+    } else {
+        currentAdapter = ethernetAdapter ? &*ethernetAdapter : nullptr;
+    }
+    Show_Adapter_Addresses(currentAdapter);
+}
+
+void DeviceSettings_Communication::Show_Adapter_Addresses(const Adapter_Info* adapter) {
+    const auto set = [](const std::shared_ptr<TextBox>& box, const std::string& text) {
+        if (box) box->Set_Text(platform::From_Utf8(text));
+    };
+    if (adapter != nullptr) {
+        if (Ethernet_DHCP) Ethernet_DHCP->Set_Is_Checked(adapter->dhcp_enabled);
+        for (const auto& box : {ipAddress, subnet, gateway}) {
+            if (box) box->Set_Is_Enabled(!adapter->dhcp_enabled);
+        }
+        set(ipAddress, adapter->ip_address);
+        set(subnet, adapter->ip_mask);
+        set(gateway, adapter->gateway);
+    } else {
+        set(ipAddress, {});
+        set(subnet, {});
+        set(gateway, {});
+        if (Ethernet_DHCP) Ethernet_DHCP->Set_Is_Checked(false);
+    }
+}
+
+HRESULT DeviceSettings_Communication::Communication_Ethernet_Checked(Element* sender, Args* args) {
+    if (sender == nullptr || args == nullptr) return device_page::E_INVALIDARG_Result;
+    Select_Interface(false);
+    return S_OK;
+}
+
+HRESULT DeviceSettings_Communication::Communication_Wifi_Checked(Element* sender, Args* args) {
+    if (sender == nullptr || args == nullptr) return device_page::E_INVALIDARG_Result;
+    Select_Interface(true);
+    return S_OK;
+}
+
+HRESULT DeviceSettings_Communication::Ethernet_DHCP_Click(Element* sender, Args* args) {
+    const bool dhcp = Ethernet_DHCP && Ethernet_DHCP->Get_Is_Checked();
+    for (const auto& box : {ipAddress, subnet, gateway}) {
+        if (box) box->Set_Is_Enabled(!dhcp);
+    }
+    return Default_Result(sender, args);
+}
+
+HRESULT DeviceSettings_Communication::UpdateIP_Click(Element* sender, Args* args) {
+    if (currentAdapter == nullptr) return device_page::E_INVALIDARG_Result;
+    const std::string adapter_name = currentAdapter->name;
+    const std::wstring wide_name = platform::From_Utf8(adapter_name);
+    const std::wstring path = (L"Comm\\" + wide_name + L"\\Parms\\TcpIp").substr(0, 256);
+    if (auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, path)) {
+        const bool dhcp = Ethernet_DHCP && Ethernet_DHCP->Get_Is_Checked();
+        (void)key->Set_Dword(L"EnableDHCP", dhcp ? 1 : 0);
+        if (!dhcp) {
+            const auto text = [](const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring{}; };
+            (void)key->Set_Multi_Text(L"IpAddress", {text(ipAddress)});
+            (void)key->Set_Multi_Text(L"Subnetmask", {text(subnet)});
+            (void)key->Set_Multi_Text(L"DefaultGateway", {text(gateway)});
+        }
+    }
+    if (auto ndis = platform::Open_Device(L"NDS0:")) {
+        std::u16string input = platform::To_Utf16(wide_name);
+        input.push_back(u'\0');
+        input.push_back(u'\0');
+        const bool rebound = platform::Device_Io_Control(ndis, IOCTL_NDIS_REBIND_ADAPTER, input.data(),
+                                                         input.size() * sizeof(char16_t), nullptr, 0);
+        (void)platform::Close_Device(ndis);
+        if (rebound) {
+            // The stack takes the values up a moment after the rebind.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            Select_Interface(adapter_name == Wifi_Adapter_Name);
+        }
+    }
+    if (UpdateIP) UpdateIP->Set_Is_Enabled(false);
+    device_page::Show(UpdateIPStat.get(), true);
+    ipUpdateTimer_.Start(Ip_Update_Settle, [this] {
+        On_Page([](DeviceSettings_Communication& page) { page.Ip_Update_Timer_Proc(); });
+    });
+    (void)sender;
+    (void)args;
+    return S_OK;
+}
+
+void DeviceSettings_Communication::Ip_Update_Timer_Proc() {
+    Find_Adapters();
+    Select_Interface(!(Communication_Ethernet && Communication_Ethernet->Get_Is_Checked()));
+    if (UpdateIP) UpdateIP->Set_Is_Enabled(true);
+    device_page::Show(UpdateIPStat.get(), false);
+}
+
+HRESULT DeviceSettings_Communication::setID_Click(Element* sender, Args* args) {
+    const auto home = device_page::Home();
+    if (home && deviceID) {
+        const std::int32_t id = Leading_Integer(deviceID->Get_Text());
+        Param_Store::Communication_Parameter_List list{};
+        (void)home->m_ConfigurationManager.Communication_Configuration_Get(list);
+        if (id != list.Records[0].Device_Identifier) {
+            Param_Store::Communication_Parameters record = list.Records[0];
+            record.Device_Identifier = id;
+            if (home->m_ConfigurationManager.Communication_Configuration_Set(record) == 0 && hCommMessageQueue) {
+                (void)Message_Queue_Manager::get_Instance()->Write_Byte(hCommMessageQueue,
+                                                                        static_cast<std::uint8_t>(id & 0xFF));
+            }
+        }
+    }
+    return Default_Result(sender, args);
+}
+
+// ---- The WiFi panel --------------------------------------------------------------------------
+
+void DeviceSettings_Communication::Refresh_Network_List() {
+    std::lock_guard lists(list_lock_);
+    if (!context.Client) (void)Start_Wlan_Support();
+    (void)Refresh_Interface();
+    if (context.Has_Available && context.Client) {
+        // Visible list: the first entry of a network gives its configuration; later ones mark it.
+        context.Visible.clear();
+        for (const Available_Network& entry : context.Available) {
+            Wlan_Network_Config config;
+            if (Config_From_Network(entry, config) != 0) break;
+            (void)Add_Config_Node(0, Wlan_List_In_Range, config);
+        }
+        context.Preferred.clear();
+        for (const std::wstring& name : context.Config_Names) {
+            Wlan_Network_Config config;
+            if (Read_Connection_Config(name, config) != 0) break;
+            const bool in_range = std::any_of(context.Visible.begin(), context.Visible.end(),
+                                              [&](const Wlan_Config_Node& n) { return Same_Network(n.Config, config); });
+            (void)Add_Config_Node(2, in_range ? Wlan_List_Preferred | Wlan_List_In_Range : Wlan_List_Preferred, config);
+        }
+    }
+    if (!context.Has_Available || !availableNetworks) return;
+    std::vector<std::wstring> rows{L"Select Network"};
+    connectedNetworkIndex = -1;
+    int select = 0;
+    connected_name_.clear();
+    for (std::size_t i = 0; i < context.Available.size(); ++i) {
+        const Available_Network& entry = context.Available[i];
+        const std::wstring name = Ssid_Text(entry.ssid);
+        if ((entry.flags & Network_Connected) != 0) {
+            connectedNetworkIndex = static_cast<int>(i);
+            connected_name_ = name;
+        } else if (!connected_name_.empty() && name == connected_name_) {
+            select = static_cast<int>(i) + 1;
+        }
+        rows.push_back((entry.flags & Network_Has_Profile) != 0 ? std::wstring{} : name);
+    }
+    device_page::Fill_List_Texts(availableNetworks.get(), rows);
+    if (connectedNetworkIndex == -1) {
+        if (wifiInfo) wifiInfo->Set_Text(L"WIFI is not connected.");
+        (void)availableNetworks->Set_Selected_Index(0);
+    } else {
+        if (wifiInfo) wifiInfo->Set_Text(L"WIFI is Connected to " + connected_name_);
+        (void)availableNetworks->Set_Selected_Index(select);
+    }
+}
+
+HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* args) {
+    std::lock_guard lists(list_lock_);
+    const int index = device_page::Selected(availableNetworks.get()) - 1;
+    const std::wstring key = securityKey ? securityKey->Get_Password() : std::wstring{};
+    if (connectedNetworkIndex != -1 && index >= 0 && static_cast<std::size_t>(index) < context.Available.size() &&
+        static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
+        context.Available[static_cast<std::size_t>(index)].ssid ==
+            context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid) {
+        return Default_Result(sender, args);
+    }
+    if (wifiInfo) wifiInfo->Set_Text(L"Connecting to WiFi Network...");
+    if (Prepare_Connect(index, key, false)) {
+        connectTimer_.Start(Connect_Timeout, [this] {
+            On_Page([](DeviceSettings_Communication& page) { page.Connect_Timeout_Proc(); }, true);
+        });
+        isWifiConnecting = 1;
+        if (const auto home = device_page::Home()) {
+            (void)home->Go_To_State(L"Loading", true);
+            if (home->Loading_Text) home->Loading_Text->Set_Text(L"Connecting to Wifi Network");
+        }
+        if (wifi_Connect) wifi_Connect->Set_Is_Enabled(false);
+    }
+    return Default_Result(sender, args);
+}
+
+int DeviceSettings_Communication::Connect_Remote_WiFi(std::span<const std::uint8_t, 96> credentials) {
+    // A page created for the PC's request has not looked for its adapters yet.
+    if (!wifiAdapter) Find_Adapters();
+    if (!wifiAdapter) return 0;
+    Select_Interface(true);
+    const auto text_of = [](std::span<const std::uint8_t> bytes) {
+        const auto end = std::find(bytes.begin(), bytes.end(), std::uint8_t{0});
+        return std::string(bytes.begin(), end);
+    };
+    const std::string name = text_of(credentials.subspan(0, 32));
+    std::string key_bytes = text_of(credentials.subspan(32, 64));
+    std::lock_guard lists(list_lock_);
+    int index = -1;
+    for (std::size_t i = 0; i < context.Available.size(); ++i) {
+        if (context.Available[i].ssid.View() == name) {
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (connectedNetworkIndex != -1 && static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
+        context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid.View() == name) {
+        if (auto stat = platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat)) (void)stat.Set();
+        return 1;
+    }
+    // A name out of range joins nothing: taking the first network in range instead would store
+    // the PC's key under another network's profile.
+    if (index >= 0) {
+        std::wstring key(key_bytes.begin(), key_bytes.end());
+        (void)Prepare_Connect(index, key, true);
+        std::fill(key.begin(), key.end(), L'\0');
+    }
+    std::fill(key_bytes.begin(), key_bytes.end(), '\0');
+    return 1;
+}
+
+bool DeviceSettings_Communication::Prepare_Connect(int index, const std::wstring& key, bool remote) {
+    std::lock_guard lists(list_lock_);
+    // No row, "Select Network" or a list that changed under the selection joins nothing.
+    if (index < 0 || static_cast<std::size_t>(index) >= context.Available.size()) return false;
+    const Available_Network& entry = context.Available[static_cast<std::size_t>(index)];
+    const auto node = std::find_if(context.Visible.begin(), context.Visible.end(), [&](const Wlan_Config_Node& n) {
+        return n.Config.Ssid == entry.ssid && n.Config.Bss_Type == entry.bss_type;
+    });
+    if (node == context.Visible.end()) return false;
+    const std::uint32_t interface_bss = context.Bss_Type & 0x7;
+    if (interface_bss != Bss_Any && interface_bss != node->Config.Bss_Type) return false;
+    Wlan_Network_Config config = node->Config;
+    if (connectedNetworkIndex != -1 && static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
+        context.Session) {
+        (void)context.Session->Delete_Connection_Config(
+            Ssid_Text(context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid));
+        (void)Refresh_Config_Names();
+    }
+    if (config.Authentication == Auth_Wpa_Psk || config.Authentication == Auth_Wpa2_Psk ||
+        (config.Authentication == Auth_Wpa_None && config.Cipher == Cipher_Tkip) || config.Cipher == Cipher_Aes) {
+        config.Flags = (config.Flags | Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase) & ~Wlan_Flag_Key_Protected;
+        config.Key_Text = key.substr(0, Wlan_Key_Capacity);
+        config.Key_Length = static_cast<std::uint32_t>(config.Key_Text.size());
+    }
+    if (Add_Config_Node(3, Wlan_List_Preferred, config) == 0) {
+        if (Store_Connection_Config(config) != 0) return false;
+        (void)Refresh_Config_Names();
+    }
+    if (remote) isRemoteWifiRequest = 1;
+    return Request_Connect() == 0;
+}
+
+void DeviceSettings_Communication::Connect_Timeout_Proc() {
+    Find_Adapters();
+    Select_Interface(true);
+    Home_Not_Loading();
+}
+
+void DeviceSettings_Communication::Kill_Connect_Timer() { (void)connectTimer_.Cancel(); }
+
+void DeviceSettings_Communication::Home_Not_Loading() {
+    if (const auto home = device_page::Home()) {
+        (void)home->Go_To_State(L"NotLoading", true);
+        if (home->Loading_Text) home->Loading_Text->Set_Text(L"Loading");
+    }
+    isWifiConnecting = 0;
+}
+
+void DeviceSettings_Communication::On_Page(std::function<void(DeviceSettings_Communication&)> action,
+                                           bool end_busy_without_page) {
+    std::weak_ptr<Element> self = weak_from_this();
+    const auto run = [self, action = std::move(action), end_busy_without_page] {
+        if (auto page = std::static_pointer_cast<DeviceSettings_Communication>(self.lock())) {
+            action(*page);
+        } else if (end_busy_without_page) {
+            // The busy state of a join outlives a page closed meanwhile; the home screen's part
+            // of it still ends.
+            Home_Not_Loading();
+        }
+    };
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
+        run();
+    } else {
+        (void)dispatcher->Post(run);
+    }
+}
+
+// ---- WLAN support ----------------------------------------------------------------------------
+
+bool DeviceSettings_Communication::Start_Wlan_Support() {
+    std::lock_guard lists(list_lock_);
+    if (context.Client || context.Session) return true;
+    context = Wlan_Context{};
+    for (int attempt = 0; attempt < Open_Attempts && !context.Ready; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        context.Session = Cm_Session::Create();
+        std::uint32_t negotiated = 0;
+        if (context.Session && Wlan_Client::Open(Client_Version, negotiated, context.Client) == Wlan_Success &&
+            negotiated == Client_Version) {
+            std::vector<Interface_Info> interfaces;
+            if (context.Client->Enum_Interfaces(interfaces) == Wlan_Success) {
+                for (const Interface_Info& info : interfaces) {
+                    if (info.description == platform::From_Utf8(Wifi_Adapter_Name)) {
+                        context.Interface_Id = info.id;
+                        context.Ready = Refresh_Interface() == Wlan_Success;
+                        break;
+                    }
+                }
+            }
+        }
+        if (!context.Ready) {
+            context.Client.reset();
+            context.Session.reset();
+        }
+    }
+    // No interface: a later call tries again.
+    if (!context.Ready) return true;
+
+    stop_connect_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"StopConnect");
+    stop_status_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"StopStatus");
+    connect_event_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"Connect");
+    notify_event_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"Notify");
+    if (!stop_connect_ || !stop_status_ || !connect_event_ || !notify_event_ ||
+        context.Session->Register_Notifications_Listener(event_prefix_ + L"Notify") != Wlan_Success) {
+        return false;
+    }
+    stopping_ = false;
+    connect_thread_ = platform::Thread::Start([this] { Connect_Thread(); });
+    status_thread_ = platform::Thread::Start([this] { Status_Thread(); });
+    if (!connect_thread_ || !status_thread_) {
+        platform::trace::Debug_Output("NETUIQC: Could not create thread");
+        return false;
+    }
+    return true;
+}
+
+void DeviceSettings_Communication::Stop_Wlan_Support() {
+    isRemoteWifiRequest = 0;
+    stopping_ = true;
+    if (stop_connect_) (void)stop_connect_.Set();
+    if (stop_status_) (void)stop_status_.Set();
+    // Joined, not left running: they reach into this page's context.
+    if (connect_thread_) connect_thread_.Join();
+    if (status_thread_) status_thread_.Join();
+    std::lock_guard lists(list_lock_);
+    if (context.Session) context.Session->Unregister_Notifications_Listener();
+    context = Wlan_Context{};
+}
+
+std::uint32_t DeviceSettings_Communication::Refresh_Interface() {
+    if (!context.Client) return Wlan_Invalid_State;
+    context.Has_Available = false;
+    std::uint32_t result = context.Client->Get_Available_Network_List(context.Interface_Id, context.Available);
+    if (result != Wlan_Success) return result;
+    context.Has_Available = true;
+    if ((result = Refresh_Config_Names()) != Wlan_Success) return result;
+    std::uint32_t bss = 0;
+    std::vector<Auth_Cipher_Pair> pairs;
+    if ((result = context.Client->Query_Interface(context.Interface_Id, Query_Bss_Type, bss, pairs)) != Wlan_Success) {
+        return result;
+    }
+    context.Bss_Type = bss | 0x8000;
+    return Wlan_Success;
+}
+
+std::uint32_t DeviceSettings_Communication::Refresh_Config_Names() {
+    if (!context.Session) return Wlan_Invalid_State;
+    std::vector<std::uint8_t> buffer;
+    const std::uint32_t result = Read_Buffer(
+        [&](std::span<std::uint8_t> b, std::uint32_t& size) {
+            return context.Session->Enum_Connections_Config_By_Type(Wifi_Connection_Type, b, size);
+        },
+        buffer, 680);
+    if (result != Wlan_Success) return result;
+    context.Config_Names.clear();
+    const std::uint32_t count = U32_At(buffer, 4);
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t at = Names_Head_Bytes + i * Name_Units * 2;
+        if (at + Name_Units * 2 > buffer.size()) break;
+        context.Config_Names.push_back(Name_At(buffer, at));
+    }
+    return Wlan_Success;
+}
+
+std::uint32_t DeviceSettings_Communication::Read_Connection_Config(const std::wstring& name,
+                                                                   Wlan_Network_Config& config) const {
+    if (!context.Session) return Wlan_Invalid_State;
+    std::vector<std::uint8_t> record;
+    const std::uint32_t result = Read_Buffer(
+        [&](std::span<std::uint8_t> b, std::uint32_t& size) { return context.Session->Get_Connection_Config(name, b, size); },
+        record, 255);
+    if (result != Wlan_Success) return result;
+    std::wstring xml;
+    if (!Extract_Profile_Xml(record, xml)) return Wlan_Invalid_Parameter;
+    return Wlan_Profile_Xml(&config, false, &xml);
+}
+
+std::uint32_t DeviceSettings_Communication::Store_Connection_Config(const Wlan_Network_Config& config) {
+    Wlan_Network_Config copy = config;
+    std::wstring xml;
+    std::uint32_t result = Wlan_Profile_Xml(&copy, true, &xml);
+    if (result != 0) return result;
+    const std::wstring name = Ssid_Text(config.Ssid);
+    std::vector<std::uint8_t> record = Build_Connection_Record(xml, context.Interface_Id);
+    const bool stored = std::any_of(context.Config_Names.begin(), context.Config_Names.end(),
+                                    [&](const std::wstring& n) { return n == name; });
+    result = stored ? context.Session->Update_Connection_Config(name, record)
+                    : context.Session->Add_Connection_Config(name, record);
+    // The record and the text hold the key.
+    std::fill(record.begin(), record.end(), std::uint8_t{0});
+    std::fill(xml.begin(), xml.end(), L'\0');
+    return result;
+}
+
+std::uint32_t DeviceSettings_Communication::Config_From_Network(const Available_Network& entry,
+                                                                Wlan_Network_Config& config) const {
+    config = Wlan_Network_Config{};
+    if (entry.profile_name.empty()) {
+        config.Ssid = entry.ssid;
+        config.Authentication = entry.default_authentication;
+        config.Bss_Type = entry.bss_type;
+        config.Flags |= Wlan_Flag_Ssid_Broadcast;
+        config.Cipher |= entry.default_cipher;
+        return Wlan_Success;
+    }
+    return Read_Connection_Config(Ssid_Text(entry.ssid), config);
+}
+
+std::uint32_t DeviceSettings_Communication::Add_Config_Node(unsigned options, std::uint32_t list_flags,
+                                                            const Wlan_Network_Config& config) {
+    std::lock_guard lists(list_lock_);
+    auto& list = (list_flags & Wlan_List_Preferred) != 0 ? context.Preferred : context.Visible;
+    const auto found = std::find_if(list.begin(), list.end(), [&](const Wlan_Config_Node& n) { return Same_Network(n.Config, config); });
+    if (found != list.end()) {
+        found->List_Flags |= list_flags;
+        if ((options & 2) != 0) {
+            found->Config.Authentication = config.Authentication;
+            found->Config.Cipher = config.Cipher;
+            if ((options & 1) != 0) std::rotate(list.begin(), found, found + 1);
+        }
+        return Wlan_Already_Exists;
+    }
+    Wlan_Config_Node node{list_flags, config};
+    if ((options & 1) != 0) {
+        list.insert(list.begin(), std::move(node));
+    } else {
+        list.push_back(std::move(node));
+    }
+    return Wlan_Success;
+}
+
+std::uint32_t DeviceSettings_Communication::Request_Connect() {
+    if (!connect_event_ || context.Preferred.empty() || !context.Session) return Wlan_Invalid_State;
+    std::lock_guard guard(context_lock_);
+    context.Pending = context.Preferred.front().Config;
+    std::vector<std::uint8_t> details;
+    const std::wstring name = Ssid_Text(context.Pending->Ssid);
+    const std::uint32_t result = Read_Buffer(
+        [&](std::span<std::uint8_t> b, std::uint32_t& size) {
+            return context.Session->Get_Connection_Details_By_Name(name, b, size);
+        },
+        details, 255);
+    if (result != Wlan_Success) return result;
+    const std::uint32_t state = U32_At(details, Details_State_Offset);
+    context.Waiting_For_Disconnect = state == Details_Connecting || state == Details_Connected;
+    if (!context.Waiting_For_Disconnect) (void)connect_event_.Set();
+    return Wlan_Success;
+}
+
+void DeviceSettings_Communication::Connect_Thread() {
+    for (;;) {
+        platform::Named_Event* events[] = {&stop_connect_, &connect_event_};
+        const auto woken = platform::Wait_Any(events, platform::Infinite);
+        if (woken.result != platform::Wait_Result::Signalled || woken.index != 1 || stopping_) return;
+        std::wstring name;
+        {
+            std::lock_guard guard(context_lock_);
+            if (context.Pending) {
+                name = Ssid_Text(context.Pending->Ssid);
+                context.Pending.reset();
+            }
+        }
+        if (!name.empty() && context.Session) {
+            std::vector<std::wstring> candidates;
+            if (context.Session->Get_Candidate_Connections(candidates) == Wlan_Success) {
+                for (const std::wstring& candidate : candidates) {
+                    std::vector<std::uint8_t> details;
+                    if (Read_Buffer(
+                            [&](std::span<std::uint8_t> b, std::uint32_t& size) {
+                                return context.Session->Get_Connection_Details_By_Name(candidate, b, size);
+                            },
+                            details, 255) != Wlan_Success) {
+                        break;
+                    }
+                    Guid type;
+                    if (details.size() >= Details_Type_Offset + 16) {
+                        std::memcpy(type.bytes.data(), details.data() + Details_Type_Offset, 16);
+                    }
+                    if (type == Wifi_Connection_Type && Name_At(details, Details_Name_Offset) == name) {
+                        (void)context.Session->Acquire_Connection(candidate);
+                        break;
+                    }
+                }
+            }
+        }
+        if (isRemoteWifiRequest == 0) {
+            On_Page([](DeviceSettings_Communication& page) { page.Kill_Connect_Timer(); });
+            // The settle time, cut short when the page goes.
+            if (stop_connect_.Wait(Connect_Settle_Ms) == platform::Wait_Result::Signalled) return;
+            On_Page([](DeviceSettings_Communication& page) {
+                if (page.wifi_Connect) page.wifi_Connect->Set_Is_Enabled(true);
+                page.Find_Adapters();
+                page.Select_Interface(true);
+                Home_Not_Loading();
+            }, true);
+        }
+    }
+}
+
+void DeviceSettings_Communication::Status_Thread() {
+    for (;;) {
+        platform::Named_Event* events[] = {&stop_status_, &notify_event_};
+        const auto woken = platform::Wait_Any(events, platform::Infinite);
+        if (woken.result != platform::Wait_Result::Signalled || woken.index != 1 || stopping_) return;
+        // Every waiting notification: one set of the event may stand for several.
+        for (;;) {
+            std::vector<std::uint8_t> buffer;
+            const std::uint32_t result = Read_Buffer(
+                [&](std::span<std::uint8_t> b, std::uint32_t& size) {
+                    std::memset(b.data(), 0, b.size());
+                    const std::uint32_t one = 1;
+                    std::memcpy(b.data(), &one, sizeof one);
+                    return context.Session->Get_Notification(b, size);
+                },
+                buffer, Notification_Bytes);
+            if (result != Wlan_Success) break;
+            const std::uint32_t type = U32_At(buffer, Notification_Type_Offset);
+            if (type < 100 || type > 102) continue;
+            const std::uint32_t state = U32_At(buffer, Notification_State_Offset);
+            if (state == Cm_Connected && isRemoteWifiRequest != 0) {
+                if (auto stat = platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat)) (void)stat.Set();
+            }
+            std::lock_guard guard(context_lock_);
+            if (context.Waiting_For_Disconnect && context.Pending && state == Cm_Disconnected &&
+                Name_At(buffer, Notification_Name_Offset) == Ssid_Text(context.Pending->Ssid)) {
+                context.Waiting_For_Disconnect = false;
+                (void)connect_event_.Set();
+            }
+        }
+    }
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+// The communication settings: the device identifier announced to the remote-control server, the
+// Ethernet and WiFi adapters' addressing (written under the adapter's TCP/IP registry key and
+// applied by a rebind), and the WiFi panel: the networks in range, the network joined, and
+// joining one with a key, from the screen or for the PC (Connect_Remote_WiFi).
+//
+// The WLAN support behind the panel keeps two lists of network configurations: the networks in
+// range (visible) and the stored connections, most recently chosen first (preferred). Joining
+// stores the network as a connection of the connection manager named after its SSID, whose
+// profile XML carries the key, and hands it to the connect thread, which acquires it. A status
+// thread watches the connection manager's notifications and reports a connection that comes up
+// for a PC's request ("UpdateWifiStat").
+//
+// Timers and threads reach the page through the UI thread's dispatcher and a weak reference, so
+// nothing they do touches a page that is gone; the page's destruction stops and joins them.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/kernel/Named_Event.h"
+#include "platform/kernel/Thread.h"
+#include "platform/timer/Timer.h"
+#include "platform/wlan/Wlan.h"
+#include "platform/xaml/Controls.h"
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/device/Wlan_Network_Config.h"
+#include "ui/home/Remote_Wifi_Target.h"
+
+// Bits of `Wlan_Config_Node::List_Flags`.
+inline constexpr std::uint32_t Wlan_List_Preferred = 0x1;
+inline constexpr std::uint32_t Wlan_List_In_Range = 0x2;
+
+struct Wlan_Config_Node {
+    std::uint32_t List_Flags = 0;
+    Wlan_Network_Config Config;
+};
+
+// The WLAN support's state for the one WiFi interface.
+struct Wlan_Context {
+    platform::wlan::Guid Interface_Id;
+    std::uint32_t Bss_Type = 0;  // the interface's BSS type with bit 15 set
+    std::vector<platform::wlan::Available_Network> Available;
+    bool Has_Available = false;
+    std::vector<std::wstring> Config_Names;  // the stored WiFi connections
+    bool Ready = false;
+    std::unique_ptr<platform::wlan::Wlan_Client> Client;
+    std::unique_ptr<platform::wlan::Cm_Session> Session;
+    std::vector<Wlan_Config_Node> Visible;
+    std::vector<Wlan_Config_Node> Preferred;
+    // Guarded by Context_Lock.
+    std::optional<Wlan_Network_Config> Pending;
+    bool Waiting_For_Disconnect = false;
+};
+
+class DeviceSettings_Communication : public platform::xaml::UserControl, public Remote_Wifi_Target {
+public:
+    using HRESULT = platform::xaml::HRESULT;
+    using Element = platform::xaml::Element;
+    using Args = platform::xaml::Routed_Event_Args;
+    using Adapter_Info = platform::wlan::Adapter_Info;
+
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+    DeviceSettings_Communication();
+    ~DeviceSettings_Communication() override;
+
+    [[nodiscard]] HRESULT OnLoaded();
+    [[nodiscard]] HRESULT InitializeComponent();
+    void Find_Adapters();
+    void Select_Interface(bool wifi);
+    void Show_Adapter_Addresses(const Adapter_Info* adapter);
+    void Refresh_Network_List();
+    bool Start_Wlan_Support();
+    // A PC's request (the 96-byte credentials message): 0 when the page knows no WiFi adapter
+    // (nothing else happens), else 1.
+    int Connect_Remote_WiFi(std::span<const std::uint8_t, 96> credentials) override;
+
+    HRESULT Communication_Ethernet_Checked(Element* sender, Args* args);
+    HRESULT Communication_Wifi_Checked(Element* sender, Args* args);
+    HRESULT Ethernet_DHCP_Click(Element* sender, Args* args);
+    HRESULT UpdateIP_Click(Element* sender, Args* args);
+    HRESULT setID_Click(Element* sender, Args* args);
+    HRESULT wifi_Connect_Click(Element* sender, Args* args);
+
+    void Ip_Update_Timer_Proc();
+    void Connect_Timeout_Proc();
+    void Kill_Connect_Timer();
+
+    HRESULT Load_Result() const { return load_result_; }
+
+    // Set by a PC's request until the page goes; set while a join from the screen runs (the home
+    // screen's tick then holds its countdowns).
+    static std::atomic<std::uint8_t> isRemoteWifiRequest;
+    static std::atomic<std::uint8_t> isWifiConnecting;
+
+    std::optional<Adapter_Info> wifiAdapter, ethernetAdapter;
+    const Adapter_Info* currentAdapter = nullptr;
+    std::vector<Adapter_Info> adapterInfoBuffer;
+    Queue_Handle hCommMessageQueue;
+    int connectedNetworkIndex = -1;
+    Wlan_Context context;
+
+    // ---- Named elements ----
+    std::shared_ptr<platform::xaml::Grid> LayoutRoot, CommunicationType, Ethernet, WiFi_Network_Panel;
+    std::shared_ptr<platform::xaml::TextBlock> deviceIDTb, textBlock, textBlock1, textBlock2, textBlock3, UpdateIPStat,
+        wifiInfo, tbSecurityKey, tbSSID;
+    std::shared_ptr<platform::xaml::TextBox> deviceID, ipAddress, subnet, gateway;
+    std::shared_ptr<platform::xaml::PasswordBox> securityKey;
+    std::shared_ptr<platform::xaml::Button> setID, UpdateIP, wifi_Connect;
+    std::shared_ptr<platform::xaml::RadioButton> Communication_Ethernet, Communication_Wifi;
+    std::shared_ptr<platform::xaml::CheckBox> Ethernet_DHCP;
+    std::shared_ptr<platform::xaml::ComboBox> availableNetworks;
+    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
+
+protected:
+    void On_Loaded() override;
+
+private:
+    // The join shared by the screen and the PC, for network `index` of the networks in range;
+    // true when it was handed to the connect thread.
+    bool Prepare_Connect(int index, const std::wstring& key, bool remote);
+    std::uint32_t Refresh_Interface();
+    std::uint32_t Refresh_Config_Names();
+    std::uint32_t Read_Connection_Config(const std::wstring& name, Wlan_Network_Config& config) const;
+    std::uint32_t Store_Connection_Config(const Wlan_Network_Config& config);
+    std::uint32_t Config_From_Network(const platform::wlan::Available_Network& entry, Wlan_Network_Config& config) const;
+    // 0 for a new node, 2014 when the network was in the list already.
+    std::uint32_t Add_Config_Node(unsigned options, std::uint32_t list_flags, const Wlan_Network_Config& config);
+    std::uint32_t Request_Connect();
+    void Stop_Wlan_Support();
+    void Connect_Thread();
+    void Status_Thread();
+    // Runs `action` on the UI thread for this page while it still exists; without the page, only
+    // the home screen's busy state is ended when asked.
+    void On_Page(std::function<void(DeviceSettings_Communication&)> action, bool end_busy_without_page = false);
+    static void Home_Not_Loading();
+
+    HRESULT load_result_ = platform::xaml::E_FAIL;
+    platform::One_Shot_Timer connectTimer_, ipUpdateTimer_;
+    // The network-list lock (recursive: a holder calls the list operations) and the context lock.
+    std::recursive_mutex list_lock_;
+    std::mutex context_lock_;
+    std::wstring connected_name_;
+    // Names of this page's own events: the stops, the connect event, the notification event.
+    std::wstring event_prefix_;
+    platform::Named_Event stop_connect_, stop_status_, connect_event_, notify_event_;
+    platform::Thread connect_thread_, status_thread_;
+    std::atomic<bool> stopping_{false};
+};

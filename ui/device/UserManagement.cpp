@@ -1,0 +1,176 @@
+#include "ui/device/UserManagement.h"
+
+#include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Application.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Main_Page_Services.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// The roles in the order of their stored value (0 administrator).
+constexpr const wchar_t* Role_Text_Ids[] = {L"2000", L"2001"};
+constexpr float Role_Item_Height = 40.0F;
+
+}  // namespace
+
+std::shared_ptr<UserControl> UserManagement::Create() {
+    auto page = std::make_shared<UserManagement>();
+    if (Failed(Load_Kavri_Markup(*page, L"UserManagement.xaml"))) {
+        platform::trace::Debug_Output(L"KAVRIui: the markup of UserManagement cannot be loaded");
+        if (!page->Load_Error().empty()) platform::trace::Debug_Output(page->Load_Error());
+        return nullptr;
+    }
+    page->load_result_ = page->InitializeComponent();
+    page->Set_Captions();
+    page->select_event_ = platform::Named_Event::Create_Or_Open(named_objects::User_Select_Event);
+    page->Attach_Handlers();
+    page->selected_user_.clear();
+    return page;
+}
+
+HRESULT UserManagement::InitializeComponent() {
+    bool all = true;
+    const auto bind = [&]<class T>(std::shared_ptr<T>& member, std::wstring_view name) {
+        member = Find<T>(name);
+        if (!member) all = false;
+    };
+    bind(LayoutRoot, L"LayoutRoot");
+    bind(UserListGrid, L"UserListGrid");
+    bind(multiUserSelect, L"multiUserSelect");
+    bind(Username_Label, L"Username_Label");
+    bind(Role_Label, L"Role_Label");
+    bind(UserList, L"UserList");
+    bind(NewUserGrid, L"NewUserGrid");
+    bind(textBlock3, L"textBlock3");
+    bind(UserName, L"UserName");
+    bind(textBlock4, L"textBlock4");
+    bind(Password, L"Password");
+    bind(textBlock5, L"textBlock5");
+    bind(ConfirmPassword, L"ConfirmPassword");
+    bind(textBlock6, L"textBlock6");
+    bind(RoleList, L"RoleList");
+    bind(ChangePasswordGrid, L"ChangePasswordGrid");
+    bind(textBlock, L"textBlock");
+    bind(OldPassword, L"OldPassword");
+    bind(textBlock1, L"textBlock1");
+    bind(NewChangePassword, L"NewChangePassword");
+    bind(textBlock2, L"textBlock2");
+    bind(ConfirmChangePassword, L"ConfirmChangePassword");
+    bind(HelpScreen, L"HelpScreen");
+    bind(HelpScreen_userList, L"HelpScreen_userList");
+    bind(HelpScreen_changePassword, L"HelpScreen_changePassword");
+    bind(HelpScreen_AddUser, L"HelpScreen_AddUser");
+    bind(HelpScreen_ChanePassAdmin, L"HelpScreen_ChanePassAdmin");
+    bind(HelpScreen_DeleteFiles, L"HelpScreen_DeleteFiles");
+    bind(HelpScreen_DeleteUser, L"HelpScreen_DeleteUser");
+    return all ? S_OK : E_FAIL;
+}
+
+void UserManagement::Set_Captions() {
+    const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
+        {&textBlock3, L"USR_TEXT_100"},     {&textBlock4, L"COMM_TEXT_105"}, {&Username_Label, L"USR_TEXT_100"},
+        {&Role_Label, L"USR_TEXT_102"},     {&textBlock5, L"USR_TEXT_101"},  {&textBlock2, L"USR_TEXT_101"},
+        {&textBlock6, L"USR_TEXT_102"},     {&textBlock, L"USR_TEXT_103"},   {&textBlock1, L"USR_TEXT_104"},
+    };
+    for (const auto& [element, id] : captions) {
+        if (*element) (*element)->Set_Text(Message_Text(id));
+    }
+    if (!RoleList) return;
+    RoleList->Get_Items().Clear();
+    Application* application = Application::Current();
+    if (application == nullptr) return;
+    int position = 0;
+    for (const wchar_t* id : Role_Text_Ids) {
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(RoleList->Get_Items(), Message_Text(id), position++, *application,
+                                                           Role_Item_Height);
+    }
+}
+
+void UserManagement::Attach_Handlers() {
+    if (multiUserSelect) {
+        multiUserSelect->Checked.Add([this](Element&, Routed_Event_Args&) { select_all_ = 1; });
+        multiUserSelect->Unchecked.Add([this](Element&, Routed_Event_Args&) { select_all_ = 0; });
+        multiUserSelect->Click.Add([this](Element& sender, Routed_Event_Args& args) { (void)multiUserSelect_Click(&sender, &args); });
+    }
+    if (UserName) {
+        UserName->TextChanged.Add([this](Element&, Text_Changed_Args&) {
+            if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage()) (void)main_page->Filter_Text_Input(UserName.get());
+        });
+    }
+    for (const auto& box : {Password, ConfirmPassword, OldPassword, NewChangePassword, ConfirmChangePassword}) {
+        if (!box) continue;
+        PasswordBox* raw = box.get();
+        box->PasswordChanged.Add([raw](Element&, Routed_Event_Args&) {
+            if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage()) (void)main_page->Filter_Password_Input(raw);
+        });
+    }
+}
+
+HRESULT UserManagement::multiUserSelect_Click(Element* sender, Routed_Event_Args* args) {
+    const bool checked = multiUserSelect && multiUserSelect->Get_Is_Checked();
+    const auto rows = UserList ? UserList->Get_Items_Source() : nullptr;
+    const std::size_t count = rows ? rows->Size() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const auto row = rows->Get_Bag(i)) (void)row->Set_Value(L"UserSelected", Bag_Value(checked));
+    }
+    UserData::Set_Checked_Count(checked ? static_cast<std::int32_t>(count) : 0);
+    if (select_event_) (void)select_event_.Set();
+    return sender != nullptr && args != nullptr ? S_OK : E_INVALIDARG;
+}
+
+int UserManagement::Clear_New_User_Fields() {
+    if (UserName) UserName->Set_Text(L"");
+    if (Password) Password->Set_Password(L"");
+    if (ConfirmPassword) ConfirmPassword->Set_Password(L"");
+    if (RoleList) (void)RoleList->Set_Selected_Index(0);
+    return 0;
+}
+
+int UserManagement::Save_Updated_Password(std::uint8_t admin) {
+    const std::wstring user = admin == 1 ? selected_user_ : std::wstring();
+    const std::wstring old_password = OldPassword ? OldPassword->Get_Password() : std::wstring();
+    const std::wstring new_password = NewChangePassword ? NewChangePassword->Get_Password() : std::wstring();
+    return Configuration_Setting_Mapper::get_Instance()->User_Change_Password(user, old_password, new_password);
+}
+
+void UserManagement::Get_Selected_User(std::wstring& name, int index) {
+    const auto rows = UserList ? UserList->Get_Items_Source() : nullptr;
+    const std::size_t count = rows ? rows->Size() : 0;
+    for (std::size_t i = index < 0 ? 0 : static_cast<std::size_t>(index); i < count; ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (row && row->Get_Bool(L"UserSelected")) {
+            selected_user_ = row->Get_Text(L"UserName");
+            break;
+        }
+    }
+    name = selected_user_;
+}
+
+int UserManagement::Delete_Config_Files(const std::wstring& unused) {
+    (void)unused;
+    const auto rows = UserList ? UserList->Get_Items_Source() : nullptr;
+    const std::size_t count = rows ? rows->Size() : 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto row = rows->Get_Bag(i);
+        if (!row || !row->Get_Bool(L"UserSelected")) continue;
+        selected_user_ = row->Get_Text(L"UserName");
+        if (Utility_Manager::get_Instance()->Delete_Config_Files(selected_user_) != 0) {
+            platform::trace::Debug_Output(L"KAVRIui: the configuration files of a user were not deleted");
+        }
+    }
+    return 1;
+}
+
+void UserManagement::Hide_Help_Screens() {
+    for (const auto& panel : {HelpScreen_userList, HelpScreen_changePassword, HelpScreen_AddUser, HelpScreen_ChanePassAdmin,
+                              HelpScreen_DeleteFiles, HelpScreen_DeleteUser}) {
+        if (panel) panel->Set_Visibility(Visibility::Collapsed);
+    }
+}

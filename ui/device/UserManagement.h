@@ -1,0 +1,73 @@
+#pragma once
+
+// The user accounts page of the device settings (administrators only), and, in another visual
+// state, the change of the own password that any logged-in user starts from the status bar. The
+// home screen's toolbars drive it: they validate the entries, call the settings library and
+// switch the page's states ("Users", "AddUser", "ChangePasswordAdmin", "ChangePassword"). The
+// page keeps the entry fields, the checked rows and the name of the user it works on.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/kernel/Named_Event.h"
+#include "platform/xaml/Controls.h"
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+
+class UserManagement : public platform::xaml::UserControl {
+public:
+    // A page with its markup loaded, bound, captioned and wired; empty when the markup cannot be
+    // loaded.
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    // S_OK when every named element was bound, else E_FAIL (the ones found are bound all the same).
+    [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
+    platform::xaml::HRESULT Load_Result() const { return load_result_; }
+    // The column captions, the entry captions and the two roles of RoleList.
+    void Set_Captions();
+
+    // Every row of the list takes the box's check; the checked count follows and the home
+    // screen's event thread is told. Also called without arguments after the box was unchecked.
+    platform::xaml::HRESULT multiUserSelect_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // Empties the new user's name and passwords and chooses the administrator role. 0.
+    int Clear_New_User_Fields();
+    // Stores the new password of NewChangePassword: `admin` 1 for the user the page holds as
+    // selected (an administrator's reset), 0 for the logged-in user, whose old password the
+    // settings library checks. The callers validate the entries first. The library's result.
+    int Save_Updated_Password(std::uint8_t admin);
+    // The first checked row from `index` on (-1: from the first row) becomes the selected user;
+    // without one the earlier selection stays. `name` receives the selected user in either case.
+    void Get_Selected_User(std::wstring& name, int index);
+    std::uint8_t Get_Select_All_State() const { return select_all_; }
+    // Deletes the configuration files of every checked user, in list order; a failure is traced
+    // and the next user follows. 1.
+    int Delete_Config_Files(const std::wstring& unused);
+    // Collapses the six help panels.
+    void Hide_Help_Screens();
+    // Forgets the selected user (the log-out does it, so that a user logging in next never
+    // works on the account an administrator chose).
+    void Clear_Selected_User() { selected_user_.clear(); }
+    const std::wstring& Selected_User() const { return selected_user_; }
+
+    std::shared_ptr<platform::xaml::Grid> LayoutRoot, UserListGrid, NewUserGrid, ChangePasswordGrid, HelpScreen_userList,
+        HelpScreen_changePassword, HelpScreen_AddUser, HelpScreen_ChanePassAdmin, HelpScreen_DeleteFiles,
+        HelpScreen_DeleteUser;
+    std::shared_ptr<platform::xaml::CheckBox> multiUserSelect;
+    std::shared_ptr<platform::xaml::TextBlock> Username_Label, Role_Label, textBlock, textBlock1, textBlock2, textBlock3,
+        textBlock4, textBlock5, textBlock6;
+    std::shared_ptr<platform::xaml::ListBox> UserList;
+    std::shared_ptr<platform::xaml::TextBox> UserName;
+    std::shared_ptr<platform::xaml::PasswordBox> Password, ConfirmPassword, OldPassword, NewChangePassword,
+        ConfirmChangePassword;
+    std::shared_ptr<platform::xaml::ComboBox> RoleList;
+    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
+
+private:
+    void Attach_Handlers();
+
+    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+    std::wstring selected_user_;
+    std::uint8_t select_all_ = 0;
+    platform::Named_Event select_event_;
+};

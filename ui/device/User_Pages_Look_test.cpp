@@ -1,0 +1,183 @@
+// The log-in screen with a refused log-in, the user management page in its four views and the
+// About page, as the home page shows them: captions in every language, nothing cut, finger-sized
+// targets, and their reference pictures.
+
+#include <gtest/gtest.h>
+
+#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/device/DeviceSettings_About.h"
+#include "ui/device/UserManagement.h"
+#include "ui/home/MainPage.h"
+
+namespace {
+
+using namespace platform::xaml;
+using page_look::Expect_Reference_Picture;
+
+// The user page's views with the home toolbar that goes with each.
+struct View_Case {
+    const wchar_t* state;
+    const char* picture;
+};
+const View_Case Views[] = {
+    {L"Users", "UserManagement_Users"},
+    {L"AddUser", "UserManagement_AddUser"},
+    {L"ChangePasswordAdmin", "UserManagement_ChangePasswordAdmin"},
+    {L"ChangePassword", "UserManagement_ChangePassword"},
+};
+
+class User_Pages_Look : public page_look::Page_Look_Test {
+protected:
+    std::shared_ptr<MainPage> page;
+
+    void TearDown() override {
+        g_pMainPage.reset();
+        Page_Look_Test::TearDown();
+        page.reset();
+        UserData::Set_Checked_Count(0);
+    }
+
+    void Load_Home() {
+        g_pMainPage.reset();
+        host.reset();
+        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+        Show(page);
+        ASSERT_EQ(page->Load_Result(), S_OK);
+    }
+
+    void Go_Home() {
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+    }
+
+    // Three accounts besides the built-in administrator, as the users tab lists them.
+    std::shared_ptr<UserManagement> Open_Users(const wchar_t* state) {
+        Go_Home();
+        for (const auto& [name, role] : {std::pair{L"operator1", L"Normal"}, {L"shiftlead", L"Admin"}, {L"visitor", L"Normal"}}) {
+            auto row = std::make_shared<UserData>();
+            (void)row->Initialize(name, L"", role);
+            (*page->m_pUserCollection)->Append(std::move(row));
+        }
+        page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+        auto users = std::dynamic_pointer_cast<UserManagement>(page->pUserManagement);
+        EXPECT_TRUE(users);
+        if (!users) return users;
+        users->UserList->Set_Data_Context(page->m_pUserContext);
+        (void)users->Go_To_State(state);
+        const std::wstring_view view = state;
+        if (view == L"Users") {
+            page->UserToolbar->Set_Visibility(Visibility::Visible);
+        } else if (view == L"ChangePassword") {
+            Routed_Event_Args args;
+            (void)page->ChangePassword_Click(page->ChangePassword.get(), &args);
+        } else {
+            page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Visible);
+            page->Save->Set_Visibility(view == L"AddUser" ? Visibility::Visible : Visibility::Collapsed);
+            page->Apply->Set_Visibility(view == L"AddUser" ? Visibility::Collapsed : Visibility::Visible);
+        }
+        if (view == L"AddUser") (void)users->Clear_New_User_Fields();
+        return users;
+    }
+
+    std::shared_ptr<DeviceSettings_About> Open_About(bool upgrade_view) {
+        Go_Home();
+        page->modelNumber = 3;
+        Routed_Event_Args args;
+        (void)page->About_Click(page->About.get(), &args);
+        auto about = std::dynamic_pointer_cast<DeviceSettings_About>(page->pDS_About);
+        EXPECT_TRUE(about);
+        if (about && upgrade_view) (void)about->Firmware_Upgrade_Click(about->Firmware_Upgrade.get(), &args);
+        return about;
+    }
+
+    std::vector<std::string> Overflows_Of(const std::shared_ptr<UserControl>& sub) {
+        renderer.Render(*page);
+        std::vector<std::string> found;
+        for (const auto& o : renderer.Text_Overflows(*sub)) found.push_back(Narrow(o.name) + ": \"" + Narrow(o.text) + "\"");
+        return found;
+    }
+};
+
+TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        SCOPED_TRACE(Narrow(page_look::Language_Codes[language]));
+        page_look::Switch_Language(language);
+        const auto texts = page_look::Read_Language_Messages(language);
+        for (const View_Case& view : Views) {
+            SCOPED_TRACE(Narrow(view.state));
+            Load_Home();
+            const auto users = Open_Users(view.state);
+            ASSERT_TRUE(users);
+            const std::pair<const char*, const wchar_t*> captions[] = {
+                {"USR_TEXT_100", L"textBlock3"}, {"COMM_TEXT_105", L"textBlock4"}, {"USR_TEXT_100", L"Username_Label"},
+                {"USR_TEXT_102", L"Role_Label"}, {"USR_TEXT_101", L"textBlock5"},  {"USR_TEXT_101", L"textBlock2"},
+                {"USR_TEXT_102", L"textBlock6"}, {"USR_TEXT_103", L"textBlock"},   {"USR_TEXT_104", L"textBlock1"},
+            };
+            for (const auto& [id, name] : captions) {
+                ASSERT_TRUE(texts.contains(id)) << id;
+                EXPECT_EQ(users->Find<TextBlock>(name)->Get_Text(), texts.at(id)) << id;
+            }
+            EXPECT_EQ(users->RoleList->Get_Item_Text(0), texts.at("2000"));
+            EXPECT_EQ(users->RoleList->Get_Item_Text(1), texts.at("2001"));
+            EXPECT_EQ(Overflows_Of(users), std::vector<std::string>{});
+        }
+        for (const bool upgrade : {false, true}) {
+            Load_Home();
+            const auto about = Open_About(upgrade);
+            ASSERT_TRUE(about);
+            EXPECT_EQ(about->textBlock->Get_Text(), texts.at("ABT_TEXT_500"));
+            EXPECT_EQ(about->Firmware_Upgrade->Get_Content(), texts.at("ABT_CONTENT_501"));
+            EXPECT_EQ(about->Model_Number->Get_Text(), texts.at("ABT_TEXT_501") + L"1-EW");
+            EXPECT_EQ(Overflows_Of(about), std::vector<std::string>{}) << (upgrade ? "upgrade" : "information");
+        }
+    }
+}
+
+TEST_F(User_Pages_Look, EveryTouchTargetIsFingerSized) {
+    for (const View_Case& view : Views) {
+        Load_Home();
+        ASSERT_TRUE(Open_Users(view.state));
+        EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << Narrow(view.state);
+    }
+    for (const bool upgrade : {false, true}) {
+        Load_Home();
+        ASSERT_TRUE(Open_About(upgrade));
+        EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << upgrade;
+    }
+}
+
+TEST_F(User_Pages_Look, TheUsersPageInEachViewMatchesItsReferencePicture) {
+    for (const View_Case& view : Views) {
+        SCOPED_TRACE(view.picture);
+        Load_Home();
+        ASSERT_TRUE(Open_Users(view.state));
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, view.picture);
+    }
+}
+
+TEST_F(User_Pages_Look, TheAboutPageMatchesItsReferencePictures) {
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12), Param_Store::Registry_Success);
+    for (const bool upgrade : {false, true}) {
+        Load_Home();
+        ASSERT_TRUE(Open_About(upgrade));
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, upgrade ? "DeviceSettings_About_Upgrade" : "DeviceSettings_About");
+    }
+}
+
+TEST_F(User_Pages_Look, TheRefusedLogInMatchesItsReferencePicture) {
+    Load_Home();
+    page->Login_Username->Set_Text(L"kavri");
+    page->Login_Password->Set_Password(L"wrong");
+    Routed_Event_Args args;
+    (void)page->Login_Click(page->Login.get(), &args);
+    ASSERT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
+    renderer.Render(*page);
+    Expect_Reference_Picture(renderer, "MainPage_Login_Refused");
+}
+
+}  // namespace

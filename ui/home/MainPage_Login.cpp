@@ -1,0 +1,617 @@
+// Log-in, "Login as Guest", lock and log-out, the administrator's reset of a forgotten password,
+// the own-password change, the users toolbar over the user management page, the battery pop-up,
+// the firmware result pop-up, the log-in boxes' filters and the paging of the home help.
+//
+// Passwords pass from the boxes to the settings library, which alone compares them with the
+// stored hashes; the page keeps none, and none is traced. The only copy that leaves the program
+// is the pair of credential messages the server needs for the log-in of a network link.
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <thread>
+
+#include "common/User_Credential_Message.h"
+#include "platform/trace/Trace.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Brightness_Control.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/device/UserManagement.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// The built-in administrator's name; his password is in the manual, not reset from here, and
+// not changed from the status bar.
+constexpr std::wstring_view Built_In_Administrator = L"kavri";
+constexpr std::wstring_view Guest_Name = L"Guest";
+
+// MainPage::helpContext, saveApplyContext and deleteContext values set here.
+constexpr int Help_User_List = 22;
+constexpr int Help_Own_Password = 27;
+constexpr int Context_New_User = 7;
+constexpr int Context_User_Password = 8;
+constexpr int Delete_Users = 7;
+constexpr int Delete_User_Files = 14;
+
+constexpr int Users_In_View = 5;
+constexpr int Help_Pages = 5;
+constexpr std::size_t Password_Length_Min = 4, Password_Length_Max = 10;
+constexpr auto Logout_Step_Pause = std::chrono::milliseconds(100);
+// The server may not run yet: a credential message that finds no room is given up.
+constexpr platform::Milliseconds Credential_Write_Wait = 1000;
+
+HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+void Show(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Visible);
+}
+void Collapse(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Collapsed);
+}
+bool Visible(const std::shared_ptr<Element>& element) {
+    return element && element->Get_Visibility() == Visibility::Visible;
+}
+void Enable(const std::shared_ptr<Element>& element, bool enabled) {
+    if (element) element->Set_Is_Enabled(enabled);
+}
+template <class T = Element>
+std::shared_ptr<T> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
+    return page ? page->Find<T>(name) : nullptr;
+}
+std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) { return box ? box->Get_Password() : std::wstring(); }
+std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
+void Clear(const std::shared_ptr<PasswordBox>& box) {
+    if (box) box->Set_Password(L"");
+}
+bool Length_Fits(const std::wstring& text) {
+    return text.size() >= Password_Length_Min && text.size() <= Password_Length_Max;
+}
+void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
+
+UserManagement* Users_Page(const MainPage& page) { return dynamic_cast<UserManagement*>(page.pUserManagement.get()); }
+
+// Makes the sub-page when its member is empty (spanning the content area, named), puts it back
+// into the content area when it was taken out, and gives it the theme's state.
+bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
+                   std::wstring_view element_name) {
+    if (!member) {
+        member = page.Create_Sub_Page(class_name);
+        if (!member) return false;
+        member->Set_Name(std::wstring(element_name));
+    }
+    if (!page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Add(member);
+    (void)member->Go_To_State(page.themeColour.load() == 1 ? L"White" : L"Black");
+    return true;
+}
+
+void Remove_From_Content(MainPage& page, const std::shared_ptr<UserControl>& member) {
+    if (member && page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Remove(member);
+}
+
+void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
+    User_Credential_Message message{};
+    const std::size_t length = std::min(text.size(), User_Credential_Message::Max_Characters);
+    for (std::size_t i = 0; i < length; ++i) message.text[i] = static_cast<char16_t>(text[i]);
+    if (!Message_Queue_Manager::get_Instance()->Write_Buffer(queue, &message, sizeof message, Credential_Write_Wait)) {
+        platform::trace::Debug_Output("KAVRIui: the server was not told the user logged in");
+    }
+}
+
+// The list shows rows `top` to `top` + 4: the rows above are collapsed.
+void Scroll_Into_View(const std::shared_ptr<Items_Control>& list, int row) {
+    if (!list) return;
+    const int n = static_cast<int>(list->Item_Count());
+    int top = 0;
+    while (top < n && !Visible(list->Get_Item(static_cast<std::size_t>(top)))) ++top;
+    if (row < top) {
+        top = row;
+    } else if (row >= top + Users_In_View) {
+        top = row - Users_In_View + 1;
+    }
+    for (int i = 0; i < n; ++i) {
+        if (const auto item = list->Get_Item(static_cast<std::size_t>(i))) {
+            item->Set_Visibility(i >= top ? Visibility::Visible : Visibility::Collapsed);
+        }
+    }
+}
+
+}  // namespace
+
+std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, float seconds_to_empty) {
+    wchar_t text[160] = {};
+    if (charge_state == 1 || (on_battery != 1 && level <= 99)) {
+        std::swprintf(text, std::size(text), L"Battery Status: %ls\nBattery Level: %.0f%%", L"Charging",
+                      static_cast<double>(level));
+    } else if (charge_state == 2 || (on_battery != 1 && level == 100)) {
+        std::swprintf(text, std::size(text), L"Battery Status: %ls", L"Fully Charged");
+    } else if (on_battery == 1) {
+        const long seconds = static_cast<long>(seconds_to_empty);
+        const long hours = static_cast<long>(seconds_to_empty / 3600.0F);
+        const long minutes = (seconds % 3600) / 60;
+        // The percent sign before the line break forms no conversion: the line break alone is printed.
+        if (hours < 10) {
+            std::swprintf(text, std::size(text), L"Battery Status: %ls\nBattery Level: %.0f%%\n%ld Hrs %ld Mins on battery",
+                          L"Discharging", static_cast<double>(level), hours, minutes);
+        } else {
+            std::swprintf(text, std::size(text), L"Battery Status: %ls\nBattery Level: %.0f%%\nCalculating remaining time...",
+                          L"Discharging", static_cast<double>(level));
+        }
+    }
+    return text;
+}
+
+int Step_User_List_Scroll(Scroll_State& state, int n, bool down) {
+    if (down) {
+        if (state.row < n) {
+            if (state.direction == -1) {
+                state.row += Users_In_View;
+                state.direction = 1;
+            } else {
+                ++state.row;
+            }
+            state.row = std::min(state.row, n - 1);
+        }
+    } else if (state.row >= 1) {
+        if (state.direction != -1) {
+            state.row -= Users_In_View;
+            state.direction = -1;
+        } else {
+            --state.row;
+        }
+        state.row = std::max(state.row, 0);
+    }
+    if (state.row < 1) state.row = 0;
+    return state.row;
+}
+
+// ---- Log-in and sessions ------------------------------------------------------------------------
+
+HRESULT MainPage::Status_Login_Click(Element* sender, Routed_Event_Args* args) {
+    const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
+    if (isSessionActive.load() == 0) {
+        Show(LoginScreen);
+        return Handler_Result(sender, args);
+    }
+    for (const auto& popup : {Home_SettingOptions, Home_LoggingOption, Home_ChannelGroups, Home_AlarmOptions,
+                              Home_ViewChanger, Home_HelpOptions, Home_MemoryType}) {
+        Collapse(popup);
+    }
+    if (Visible(Home_LoginOptions)) {
+        Collapse(Home_LoginOptions);
+        return Handler_Result(sender, args);
+    }
+    Enable(ChangePassword, user != Built_In_Administrator);
+    Show(Home_LoginOptions);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
+    const std::wstring name = Text_Of(Login_Username);
+    const std::wstring password = Password_Of(Login_Password);
+    if (name.empty() || password.empty()) {
+        Tell(*this, L"15051");
+        return Handler_Result(sender, args);
+    }
+    if (Configuration_Setting_Mapper::get_Instance()->User_Login(name, password) != 0) {
+        Tell(*this, L"15060");
+        return Handler_Result(sender, args);
+    }
+    (void)Signal_Home_Event(Slot_Loading);
+    After_Login();
+    if (Status_Login) Status_Login->Set_Content(name);
+    Collapse(LoginScreen);
+    Brightness_Control::get_Instance()->Set_Logged_Out(false);
+    Send_Credential(hUserCredQueue, name);
+    Send_Credential(hUserCredQueue, password);
+    return Handler_Result(sender, args);
+}
+
+void MainPage::After_Login() {
+    const bool named_session_open = isSessionActive.load() == 1 && isGuestSession.load() != 1;
+    if (!named_session_open) {
+        (void)Reset_User_Setting(false, false);
+        isSessionActive = 1;
+        Enable(Login_Username, false);
+        Init_Configuration_Setting();
+    }
+    const Param_Store::Language_Parameter_List languages = Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
+    const bool hours_24 = languages.Count > 0 && languages.Records[0].Clock_24_Hour;
+    Set_Time_Format(hours_24 ? 1 : 0);
+    if (hours_24) {
+        Signal_Time_Format_24H();
+    } else {
+        Signal_Time_Format_12H();
+    }
+}
+
+HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
+    const bool named_session_open = isSessionActive.load() != 0 && isGuestSession.load() == 0;
+    if (!named_session_open) {
+        (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(std::wstring(Guest_Name));
+        Collapse(LoginScreen);
+        if (Status_Login) Status_Login->Set_Content(std::wstring(Guest_Name));
+        After_Login();
+        isGuestSession = 1;
+        Enable(ChangePassword, false);
+    }
+    Brightness_Control::get_Instance()->Set_Logged_Out(false);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::LockDataLogger_Click(Element* sender, Routed_Event_Args* args) {
+    Show(LoginScreen);
+    Clear(Login_Password);
+    Collapse(Home_LoginOptions);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
+    const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
+    (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(user);
+    isSessionActive = 0;
+    isGuestSession = 0;
+    Enable(Login_Username, true);
+    if (Status_Login) Status_Login->Set_Content(Message_Text(L"HOME_TBI_140"));
+    if (Login_Username) Login_Username->Set_Text(L"");
+    Clear(Login_Password);
+    // The next user never finds the rows or the account an administrator chose.
+    if (UserManagement* users = Users_Page(*this)) {
+        if (users->multiUserSelect) users->multiUserSelect->Set_Is_Checked(false);
+        (void)users->multiUserSelect_Click(nullptr, nullptr);
+        users->Clear_Selected_User();
+    }
+    std::this_thread::sleep_for(Logout_Step_Pause);
+    (void)Reset_User_Setting(true, false);
+    Disable_Toolbar_Buttons();
+    std::this_thread::sleep_for(Logout_Step_Pause);
+    (void)Reset_Main_Page();
+    std::this_thread::sleep_for(Logout_Step_Pause);
+    Init_Configuration_Setting();
+    std::this_thread::sleep_for(Logout_Step_Pause);
+    Brightness_Control::get_Instance()->Set_Logged_Out(true);
+    Show(LoginScreen);
+    Collapse(Home_LoginOptions);
+    return Handler_Result(sender, args);
+}
+
+// ---- Forgotten password -------------------------------------------------------------------------
+
+HRESULT MainPage::ForgotPassword_Click(Element* sender, Routed_Event_Args* args) {
+    const std::wstring name = Text_Of(Login_Username);
+    if (AdminUserName) AdminUserName->Set_Text(L"");
+    Clear(AdminPassword);
+    Clear(NewUserPassword);
+    Clear(NewConfirmUserPassword);
+    if (name == Built_In_Administrator) {
+        (void)Show_Info_Message(L"Password is in the manual.");
+        return Handler_Result(sender, args);
+    }
+    if (name.empty()) {
+        Tell(*this, L"15054");
+        return Handler_Result(sender, args);
+    }
+    bool found = false;
+    const std::size_t rows = m_pUserCollection ? (*m_pUserCollection)->Size() : 0;
+    for (std::size_t i = 0; i < rows && !found; ++i) {
+        const auto row = (*m_pUserCollection)->Get_Bag(i);
+        found = row && row->Get_Text(L"UserName") == name;
+    }
+    if (found) {
+        Show(AdminResetPassword);
+    } else {
+        Tell(*this, L"15060");
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AcceptChangePass_Click(Element* sender, Routed_Event_Args* args) {
+    const std::wstring admin = Text_Of(AdminUserName);
+    const std::wstring admin_password = Password_Of(AdminPassword);
+    const std::wstring password = Password_Of(NewUserPassword);
+    const std::wstring confirm = Password_Of(NewConfirmUserPassword);
+    if (admin.empty() || admin_password.empty()) {
+        Tell(*this, L"15062");
+    } else if (password.empty() || confirm.empty()) {
+        Tell(*this, L"15053");
+    } else if (password != confirm) {
+        Tell(*this, L"15058");
+    } else if (!Length_Fits(password)) {
+        Tell(*this, L"15052");
+    } else {
+        const int result = Configuration_Setting_Mapper::get_Instance()->User_Forgot_Password(
+            admin, Text_Of(Login_Username), admin_password, password);
+        if (result == -2 || result == -3) {
+            Tell(*this, L"15063");
+        } else {
+            Collapse(AdminResetPassword);
+        }
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CancelChangePass_Click(Element* sender, Routed_Event_Args* args) {
+    Collapse(AdminResetPassword);
+    return Handler_Result(sender, args);
+}
+
+// ---- The own password -----------------------------------------------------------------------------
+
+HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args) {
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_137"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    // The bar's own button carries the same label.
+    if (Submit) Submit->Set_Tag(Message_Text(L"HOME_TBI_137"));
+    Show(SubmitCancelToolbar);
+    if (Open_Sub_Page(*this, pUserManagement, L"UserManagement", L"UserMgt")) {
+        pUserManagement->Set_Name(L"UserMgt");
+        if (Part_Of(pUserManagement, L"UserList")) {
+            Collapse(Part_Of(pUserManagement, L"UserListGrid"));
+            Show(Part_Of(pUserManagement, L"ChangePasswordGrid"));
+        }
+        for (const wchar_t* box : {L"OldPassword", L"NewChangePassword", L"ConfirmChangePassword"}) {
+            Clear(Part_Of<PasswordBox>(pUserManagement, box));
+        }
+    }
+    Collapse(Home_LoginOptions);
+    if (pUserManagement) (void)pUserManagement->Go_To_State(L"ChangePassword");
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
+    if (UserManagement* users = Users_Page(*this)) {
+        const std::wstring old_password = Password_Of(users->OldPassword);
+        const std::wstring password = Password_Of(users->NewChangePassword);
+        const std::wstring confirm = Password_Of(users->ConfirmChangePassword);
+        if (old_password.empty() || password.empty() || confirm.empty()) {
+            (void)Show_Info_Message(L"Please fill all the fields");
+            return Handler_Result(sender, args);
+        }
+        if (!Configuration_Setting_Mapper::get_Instance()->Is_Current_User_Password(old_password)) {
+            (void)Show_Info_Message(L"Old password is incorrect");
+            return Handler_Result(sender, args);
+        }
+        if (password != confirm) {
+            (void)Show_Info_Message(L"Mismatch in password and confirm password");
+            return Handler_Result(sender, args);
+        }
+        if (!Length_Fits(password)) {
+            (void)Show_Info_Message(L"User password must be between 4 to 10 characters long");
+            return Handler_Result(sender, args);
+        }
+        // Always the logged-in account: an administrator's earlier choice on the page is not
+        // this user's to change.
+        (void)users->Save_Updated_Password(0);
+        Remove_From_Content(*this, pUserManagement);
+        pUserManagement.reset();
+    }
+    Collapse(SubmitCancelToolbar);
+    (void)Reset_Main_Page();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CancelChange_Click(Element* sender, Routed_Event_Args* args) {
+    if (pUserManagement) {
+        Remove_From_Content(*this, pUserManagement);
+        pUserManagement.reset();
+    }
+    Collapse(SubmitCancelToolbar);
+    (void)Reset_Main_Page();
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* args) {
+    if (UserManagement* users = Users_Page(*this)) {
+        users->Hide_Help_Screens();
+        Show(users->HelpScreen);
+        Show(users->HelpScreen_changePassword);
+        Collapse(SubmitCancelToolbar);
+        Show(BackToolbar);
+        helpContext = Help_Own_Password;
+    }
+    return Handler_Result(sender, args);
+}
+
+// ---- Users toolbar --------------------------------------------------------------------------------
+
+HRESULT MainPage::User_Back_Click(Element* sender, Routed_Event_Args* args) {
+    Show(DeviceSettingsToolbar);
+    Collapse(UserToolbar);
+    Remove_From_Content(*this, pUserManagement);
+    Enable(ChangePassword, true);
+    if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
+    (void)Open_Sub_Page(*this, pDS_Language, L"DeviceSettings_Language", L"DeviceSettings_Lang");
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::User_Add_Click(Element* sender, Routed_Event_Args* args) {
+    if (pUserManagement) (void)pUserManagement->Go_To_State(L"AddUser");
+    Show(SaveApplyCancelToolbar);
+    Collapse(Apply);
+    Show(Save);
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    if (UserManagement* users = Users_Page(*this)) {
+        (void)users->Clear_New_User_Fields();
+        users->Hide_Help_Screens();
+        Show(users->HelpScreen_AddUser);
+    }
+    saveApplyContext = Context_New_User;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* args) {
+    if (pUserManagement) (void)pUserManagement->Go_To_State(L"ChangePasswordAdmin");
+    Show(SaveApplyCancelToolbar);
+    Collapse(Save);
+    Show(Apply);
+    if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_137"));
+    if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
+    if (SaveApplyText) SaveApplyText->Set_Text(L"");
+    saveApplyContext = Context_User_Password;
+    if (UserManagement* users = Users_Page(*this)) {
+        users->Hide_Help_Screens();
+        Show(users->HelpScreen_ChanePassAdmin);
+        for (const auto& box : {users->OldPassword, users->NewChangePassword, users->ConfirmChangePassword}) Clear(box);
+        std::wstring selected;
+        users->Get_Selected_User(selected, -1);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::User_DeleteFiles_Click(Element* sender, Routed_Event_Args* args) {
+    Show(DeleteCancelToolbar);
+    Enable(Part_Of(pUserManagement, L"multiUserSelect"), false);
+    Enable(Part_Of(pUserManagement, L"UserList"), false);
+    if (DeleteText) DeleteText->Set_Text(Message_Text(L"15212"));
+    deleteContext = Delete_User_Files;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args) {
+    UserManagement* users = Users_Page(*this);
+    if (users != nullptr && UserData::Get_Checked_Count() == 1) {
+        const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
+        const auto rows = users->UserList ? users->UserList->Get_Items_Source() : nullptr;
+        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+            const auto row = rows->Get_Bag(i);
+            if (!row || !row->Get_Bool(L"UserSelected")) continue;
+            std::wstring name;
+            users->Get_Selected_User(name, static_cast<int>(i));
+            if (name == logged_in) {
+                Tell(*this, L"15064");
+                return Handler_Result(sender, args);
+            }
+        }
+    }
+    Show(DeleteCancelToolbar);
+    Enable(Part_Of(pUserManagement, L"multiUserSelect"), false);
+    Enable(Part_Of(pUserManagement, L"UserList"), false);
+    if (DeleteText) DeleteText->Set_Text(Message_Text(L"15065"));
+    deleteContext = Delete_Users;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
+    Show(Part_Of(pUserManagement, L"HelpScreen"));
+    Show(BackToolbar);
+    helpContext = Help_User_List;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::User_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    const auto list = Part_Of<Items_Control>(pUserManagement, L"UserList");
+    const int n = list ? static_cast<int>(list->Item_Count()) : 0;
+    if (n > Users_In_View) Scroll_Into_View(list, Step_User_List_Scroll(userListScroll, n, false));
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    const auto list = Part_Of<Items_Control>(pUserManagement, L"UserList");
+    const int n = list ? static_cast<int>(list->Item_Count()) : 0;
+    if (n > Users_In_View) Scroll_Into_View(list, Step_User_List_Scroll(userListScroll, n, true));
+    return Handler_Result(sender, args);
+}
+
+void MainPage::Delete_Checked_Users() {
+    if (!m_pUserCollection) return;
+    const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
+    std::vector<int> positions;
+    for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
+        const auto row = (*m_pUserCollection)->Get_Bag(i);
+        if (!row || !row->Get_Bool(L"UserSelected")) continue;
+        if (row->Get_Text(L"UserName") == logged_in) {
+            Tell(*this, L"15064");
+            return;
+        }
+        positions.push_back(static_cast<int>(i));
+    }
+    // An empty list would mean every user to the library.
+    if (positions.empty()) return;
+    (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
+    for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
+        (void)(*m_pUserCollection)->Remove_At(static_cast<std::size_t>(*at));
+    }
+    UserData::Set_Checked_Count(0);
+    if (UserManagement* users = Users_Page(*this); users != nullptr && users->multiUserSelect) {
+        users->multiUserSelect->Set_Is_Checked(false);
+    }
+    const bool scroll = (*m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
+    for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
+        if (button) button->Set_Visibility(scroll ? Visibility::Visible : Visibility::Collapsed);
+    }
+    (void)Signal_Home_Event(Slot_User_Select);
+}
+
+void MainPage::Delete_Checked_User_Files() {
+    if (UserManagement* users = Users_Page(*this)) (void)users->Delete_Config_Files(L"");
+}
+
+// ---- Status bar, pop-ups, filters and the home help ------------------------------------------------
+
+HRESULT MainPage::Status_Battery_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
+    const float measured = Battery_Status.Remaining_Sec_Measured.load();
+    const float seconds = measured >= 0.0F ? measured : Battery_Status.Remaining_Sec_Nominal.load();
+    const std::wstring text = Battery_Popup_Text(Battery_Status.Charging_State.load(), Battery_Status.Discharging_State.load(),
+                                                 Battery_Status.Percentage.load(), seconds);
+    (void)Show_Info_Message(text);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::popupOK_Click(Element* sender, Routed_Event_Args* args) {
+    (void)Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(0);
+    Collapse(popupMessageWindow);
+    Show(LoginScreen);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Login_Username_TextChanged(Element* sender, Routed_Event_Args* args) {
+    (void)Filter_Text_Input(Login_Username.get());
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AdminUserName_TextChanged(Element* sender, Routed_Event_Args* args) {
+    (void)Filter_Text_Input(AdminUserName.get());
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Password_PasswordChanged(Element* sender, Routed_Event_Args* args) {
+    (void)Filter_Password_Input(dynamic_cast<PasswordBox*>(sender));
+    return Handler_Result(sender, args);
+}
+
+namespace {
+
+void Show_Home_Help_Page(MainPage& page) {
+    const std::shared_ptr<Element> panels[Help_Pages] = {page.HelpScreen_Waveform, page.HelpScreen_WaveformTable,
+                                                         page.HelpScreen_Table, page.HelpScreen_Digital,
+                                                         page.HelpScreen_Home};
+    for (int i = 0; i < Help_Pages; ++i) {
+        if (i == page.homeHelpPage.load()) {
+            Show(panels[i]);
+        } else {
+            Collapse(panels[i]);
+        }
+    }
+}
+
+}  // namespace
+
+HRESULT MainPage::Back_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    homeHelpPage = (homeHelpPage.load() + Help_Pages - 1) % Help_Pages;
+    Show_Home_Help_Page(*this);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Back_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    homeHelpPage = (homeHelpPage.load() + 1) % Help_Pages;
+    Show_Home_Help_Page(*this);
+    return Handler_Result(sender, args);
+}

@@ -1,0 +1,560 @@
+// Log-in, guest, lock, log-out, password resets and changes, the users toolbar, the battery
+// pop-up, the home help paging and the About page's upgrade, driven by touches on the page with
+// the real settings library on a device root of its own.
+
+#include <gtest/gtest.h>
+
+#include "common/Named_Objects.h"
+#include "common/User_Credential_Message.h"
+#include "platform/fs/File_System.h"
+#include "platform/kernel/Named_Event.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/device/DeviceSettings_About.h"
+#include "ui/device/UserManagement.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace {
+
+using namespace platform::xaml;
+using home_test::Loaded_Home_Page;
+
+constexpr const wchar_t* Admin = L"kavri";
+constexpr const wchar_t* Admin_Password = L"brisk";
+
+class Login : public Loaded_Home_Page {
+protected:
+    Queue_Handle credentials;
+
+    void SetUp() override {
+        Loaded_Home_Page::SetUp();
+        credentials = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED);
+        ASSERT_TRUE(credentials);
+    }
+
+    Test_Driver Driver() const { return Test_Driver(page); }
+
+    // Checks (or clears) the user's row as a touch on its box does.
+    void Check_Row(std::wstring_view name, bool checked = true) {
+        for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i) {
+            const auto row = (*page->m_pUserCollection)->Get_Bag(i);
+            if (row->Get_Text(L"UserName") == name) {
+                (void)row->Set_Value(L"UserSelected", Bag_Value(checked));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no row " << platform::To_Utf8(name);
+    }
+
+    void Type_Login(std::wstring_view name, std::wstring_view password) {
+        page->Login_Username->Set_Text(L"");
+        page->Login_Password->Set_Password(L"");
+        ASSERT_TRUE(Driver().Type(L"Login_Username", name));
+        ASSERT_TRUE(Driver().Type(L"Login_Password", password));
+    }
+
+    // The credential messages the server would read now, in order.
+    std::vector<std::u16string> Sent_Credentials() {
+        std::vector<std::u16string> texts;
+        User_Credential_Message message{};
+        while (Message_Queue_Manager::get_Instance()->Read_Buffer_NoWait(credentials, &message, sizeof message)) {
+            texts.emplace_back(message.text);
+        }
+        return texts;
+    }
+
+    void Add_User(const wchar_t* name, const wchar_t* password, int role) {
+        Param_Store::User_Parameters user;
+        Param_Store::Put_Record_Text_Cut(user.User_Name, name);
+        Param_Store::Put_Record_Text_Cut(user.Password, password);
+        user.Role = role;
+        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
+        auto row = std::make_shared<UserData>();
+        (void)row->Initialize(name, L"", role == 0 ? L"Admin" : L"Normal");
+        (*page->m_pUserCollection)->Append(std::move(row));
+    }
+};
+
+TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionAndTellTheServer) {
+    struct Case {
+        const wchar_t* name;
+        const wchar_t* password;
+        const wchar_t* message;
+    };
+    const Case refused[] = {
+        {L"", Admin_Password, L"15051"},
+        {Admin, L"", L"15051"},
+        {Admin, L"wrong", L"15060"},
+        {L"nobody", Admin_Password, L"15060"},
+    };
+    for (const Case& c : refused) {
+        Type_Login(c.name, c.password);
+        ASSERT_TRUE(Driver().Click(L"Login"));
+        EXPECT_EQ(Info_Text(), Message_Text(c.message)) << platform::To_Utf8(c.name);
+        EXPECT_TRUE(Shown(page->LoginScreen));
+        EXPECT_EQ(page->isSessionActive.load(), 0);
+        EXPECT_EQ(page->Login_Password->Get_Password(), c.password) << "the boxes keep their contents";
+    }
+    EXPECT_TRUE(Sent_Credentials().empty());
+
+    Type_Login(Admin, Admin_Password);
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    EXPECT_FALSE(Shown(page->LoginScreen));
+    EXPECT_EQ(page->Status_Login->Get_Content(), Admin);
+    EXPECT_EQ(page->isSessionActive.load(), 1);
+    EXPECT_EQ(page->isGuestSession.load(), 0);
+    EXPECT_FALSE(page->Login_Username->Get_Is_Enabled());
+    EXPECT_EQ(Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Path(), Admin);
+    EXPECT_EQ(Sent_Credentials(), (std::vector<std::u16string>{u"kavri", u"brisk"}));
+
+    // The built-in administrator's options offer no password change of his own.
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    EXPECT_TRUE(Shown(page->Home_LoginOptions));
+    EXPECT_FALSE(page->ChangePassword->Get_Is_Enabled());
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    EXPECT_FALSE(Shown(page->Home_LoginOptions)) << "the button toggles its pop-up";
+
+    // A lock keeps the session: only the password is asked again, guest entry does nothing.
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
+    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_EQ(page->Login_Password->Get_Password(), L"");
+    EXPECT_EQ(page->Login_Username->Get_Text(), Admin);
+    ASSERT_TRUE(Driver().Click(L"CancelLogin"));
+    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_EQ(page->isGuestSession.load(), 0);
+    page->Login_Password->Set_Password(Admin_Password);
+    (void)page->Login_Click(page->Login.get(), nullptr);
+    EXPECT_FALSE(Shown(page->LoginScreen));
+    EXPECT_EQ(Sent_Credentials().size(), 2u);
+
+    // Log-out ends the session and sends nothing.
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"Logout"));
+    EXPECT_TRUE(Shown(page->LoginScreen));
+    EXPECT_EQ(page->isSessionActive.load(), 0);
+    EXPECT_TRUE(page->Login_Username->Get_Is_Enabled());
+    EXPECT_EQ(page->Login_Username->Get_Text(), L"");
+    EXPECT_EQ(page->Status_Login->Get_Content(), Message_Text(L"HOME_TBI_140"));
+    EXPECT_TRUE(Sent_Credentials().empty());
+}
+
+TEST_F(Login, AGuestKeepsTheGuestMarkUntilLogOut) {
+    ASSERT_TRUE(Driver().Click(L"CancelLogin"));
+    EXPECT_FALSE(Shown(page->LoginScreen));
+    EXPECT_EQ(page->Status_Login->Get_Content(), L"Guest");
+    EXPECT_EQ(page->isSessionActive.load(), 1);
+    EXPECT_EQ(page->isGuestSession.load(), 1);
+    EXPECT_TRUE(Sent_Credentials().empty());
+    // The options offer the password change to everyone but the built-in administrator.
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    EXPECT_TRUE(Shown(page->Home_LoginOptions));
+    EXPECT_TRUE(page->ChangePassword->Get_Is_Enabled());
+
+    ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
+    page->Login_Username->Set_Text(Admin);
+    page->Login_Password->Set_Password(Admin_Password);
+    (void)page->Login_Click(page->Login.get(), nullptr);
+    EXPECT_EQ(page->Status_Login->Get_Content(), Admin);
+    EXPECT_EQ(page->isGuestSession.load(), 1);
+}
+
+TEST_F(Login, ForgottenPasswordsAreResetByAnAdministratorAfterTheChecksInTheirOrder) {
+    Add_User(L"opera", L"tenor", 1);
+    struct Forgot {
+        const wchar_t* name;
+        std::wstring message;
+        bool pop_up;
+    };
+    const Forgot forgot[] = {
+        {Admin, L"Password is in the manual.", false},
+        {L"", Message_Text(L"15054"), false},
+        {L"nobody", Message_Text(L"15060"), false},
+        {L"Opera", Message_Text(L"15060"), false},
+        {L"opera", L"", true},
+    };
+    for (const Forgot& f : forgot) {
+        page->Home_InfoMessage->Set_Text(L"");
+        page->Login_Username->Set_Text(f.name);
+        ASSERT_TRUE(Driver().Click(L"ForgotPassword"));
+        EXPECT_EQ(Info_Text(), f.message) << platform::To_Utf8(f.name);
+        EXPECT_EQ(Shown(page->AdminResetPassword), f.pop_up) << platform::To_Utf8(f.name);
+    }
+
+    struct Reset {
+        const wchar_t *admin, *admin_password, *password, *confirm, *message;
+    };
+    const Reset resets[] = {
+        {L"", Admin_Password, L"alto", L"alto", L"15062"},
+        {Admin, L"", L"alto", L"alto", L"15062"},
+        {Admin, Admin_Password, L"", L"alto", L"15053"},
+        {Admin, Admin_Password, L"alto", L"", L"15053"},
+        {Admin, Admin_Password, L"alto", L"alti", L"15058"},
+        {Admin, Admin_Password, L"alt", L"alt", L"15052"},
+        {Admin, Admin_Password, L"sopranoalto", L"sopranoalto", L"15052"},
+        {Admin, L"wrong", L"alto", L"alto", L"15063"},
+        {L"opera", L"tenor", L"alto", L"alto", L"15063"},
+    };
+    for (const Reset& r : resets) {
+        page->AdminUserName->Set_Text(r.admin);
+        page->AdminPassword->Set_Password(r.admin_password);
+        page->NewUserPassword->Set_Password(r.password);
+        page->NewConfirmUserPassword->Set_Password(r.confirm);
+        ASSERT_TRUE(Driver().Click(L"AcceptChangePass"));
+        EXPECT_EQ(Info_Text(), Message_Text(r.message)) << platform::To_Utf8(r.password);
+        EXPECT_TRUE(Shown(page->AdminResetPassword));
+    }
+    EXPECT_NE(Configuration_Setting_Mapper::get_Instance()->User_Login(L"opera", L"alto"), 0);
+
+    // Ten characters are taken.
+    page->AdminUserName->Set_Text(Admin);
+    page->AdminPassword->Set_Password(Admin_Password);
+    page->NewUserPassword->Set_Password(L"sopranoalt");
+    page->NewConfirmUserPassword->Set_Password(L"sopranoalt");
+    ASSERT_TRUE(Driver().Click(L"AcceptChangePass"));
+    EXPECT_FALSE(Shown(page->AdminResetPassword));
+    EXPECT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"opera", L"sopranoalt"), 0);
+}
+
+TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) {
+    Add_User(L"opera", L"tenor", 1);
+    Add_User(L"boss", L"chief", 0);
+    // The administrator checks "opera" on the users page, as for a reset, then logs out.
+    ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"boss", L"chief"), 0);
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    ASSERT_NE(users, nullptr);
+    users->UserList->Set_Data_Context(page->m_pUserContext);
+    Check_Row(L"opera");
+    std::wstring selected;
+    users->Get_Selected_User(selected, -1);
+    ASSERT_EQ(selected, L"opera");
+    (void)page->Logout_Click(page->Logout.get(), nullptr);
+    EXPECT_EQ(users->Selected_User(), L"");
+
+    Type_Login(L"boss", L"chief");
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    (void)page->ChangePassword_Click(page->ChangePassword.get(), nullptr);
+    ASSERT_TRUE(page->pUserManagement);
+    EXPECT_EQ(page->pUserManagement->Get_Name(), L"UserMgt");
+    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"ChangePassword");
+    EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
+
+    struct Case {
+        const wchar_t *old_password, *password, *confirm, *message;
+    };
+    const Case refused[] = {
+        {L"", L"newer", L"newer", L"Please fill all the fields"},
+        {L"chief", L"", L"newer", L"Please fill all the fields"},
+        {L"wrong", L"new", L"other", L"Old password is incorrect"},
+        {L"chief", L"new", L"other", L"Mismatch in password and confirm password"},
+        {L"chief", L"new", L"new", L"User password must be between 4 to 10 characters long"},
+        {L"chief", L"elevenchars", L"elevenchars", L"User password must be between 4 to 10 characters long"},
+    };
+    Test_Driver sub(page->pUserManagement);
+    for (const Case& c : refused) {
+        users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+        users->OldPassword->Set_Password(c.old_password);
+        users->NewChangePassword->Set_Password(c.password);
+        users->ConfirmChangePassword->Set_Password(c.confirm);
+        ASSERT_TRUE(Driver().Click(L"Submit"));
+        EXPECT_EQ(Info_Text(), c.message) << platform::To_Utf8(c.password);
+        EXPECT_TRUE(page->pUserManagement) << "a refusal leaves the page open";
+    }
+    users->OldPassword->Set_Password(L"chief");
+    users->NewChangePassword->Set_Password(L"bossy");
+    users->ConfirmChangePassword->Set_Password(L"bossy");
+    ASSERT_TRUE(Driver().Click(L"Submit"));
+    EXPECT_FALSE(page->pUserManagement);
+    EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    EXPECT_EQ(mapper->User_Login(L"opera", L"tenor"), 0) << "the user chosen earlier keeps his password";
+    EXPECT_EQ(mapper->User_Login(L"boss", L"bossy"), 0);
+}
+
+TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedInUser) {
+    Add_User(L"opera", L"tenor", 1);
+    Add_User(L"boss", L"chief", 0);
+    Type_Login(L"boss", L"chief");
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    ASSERT_NE(users, nullptr);
+    users->UserList->Set_Data_Context(page->m_pUserContext);
+    page->UserToolbar->Set_Visibility(Visibility::Visible);
+
+    ASSERT_TRUE(Driver().Click(L"User_Add"));
+    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"AddUser");
+    EXPECT_EQ(page->saveApplyContext.load(), 7);
+    EXPECT_TRUE(Shown(page->Save));
+    EXPECT_FALSE(Shown(page->Apply));
+    EXPECT_EQ(users->RoleList->Get_Selected_Index(), 0);
+    EXPECT_EQ(users->RoleList->Get_Item_Text(0), L"Admin");
+    EXPECT_EQ(users->RoleList->Get_Item_Text(1), L"Normal");
+    EXPECT_TRUE(Shown(users->HelpScreen_AddUser));
+
+    page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    Check_Row(L"opera");
+    ASSERT_EQ(UserData::Get_Checked_Count(), 1);
+    // The event thread enables the toolbar's buttons for the rows checked.
+    ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_ChangePassword"); }));
+    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"ChangePasswordAdmin");
+    EXPECT_EQ(page->saveApplyContext.load(), 8);
+    EXPECT_EQ(users->Selected_User(), L"opera");
+    // Apply stores the new password of the user the page holds; the administrator needs none of
+    // the user's.
+    users->NewChangePassword->Set_Password(L"newer1");
+    users->ConfirmChangePassword->Set_Password(L"newer1");
+    ASSERT_TRUE(Driver().Click(L"Apply"));
+    EXPECT_EQ(Test_Driver(page->pUserManagement).State(L"View"), L"Users");
+    {
+        Param_Store::Configuration_Manager other;
+        EXPECT_EQ(other.User_Login(L"opera", L"newer1"), 0);
+    }
+    page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
+    Check_Row(L"opera", false);
+    Check_Row(L"boss");
+    ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_DeleteUser"); }));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15064"));
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    // With two checked, the question comes even though one of them is logged in.
+    Check_Row(L"opera");
+    ASSERT_TRUE(Eventually([&] { return Driver().Click(L"User_DeleteUser"); }));
+    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15065"));
+    EXPECT_EQ(page->deleteContext.load(), 7);
+    EXPECT_FALSE(users->UserList->Get_Is_Enabled());
+}
+
+TEST(User_List_Scroll, AFirstStepAgainstTheLastDirectionJumpsAScreen) {
+    struct Step {
+        bool down;
+        int row;
+    };
+    const Step steps[] = {{true, 5}, {true, 6}, {true, 7}, {true, 7}, {false, 2}, {false, 1},
+                          {false, 0}, {false, 0}, {true, 5}, {false, 0}};
+    Scroll_State state;
+    for (const Step& s : steps) EXPECT_EQ(Step_User_List_Scroll(state, 8, s.down), s.row);
+}
+
+TEST(Battery_Popup, TextsByChargeStateAdapterAndTimeLeft) {
+    struct Case {
+        int charge, on_battery, level;
+        float seconds;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {0, 0, 100, 0.0F, L"Battery Status: Fully Charged"},
+        {1, 0, 100, 0.0F, L"Battery Status: Charging\nBattery Level: 100%"},
+        {0, 0, 80, 0.0F, L"Battery Status: Charging\nBattery Level: 80%"},
+        {2, 1, 97, 0.0F, L"Battery Status: Fully Charged"},
+        {0, 1, 60, 9.99F * 3600.0F, L"Battery Status: Discharging\nBattery Level: 60%\n9 Hrs 59 Mins on battery"},
+        {0, 1, 60, 36000.0F, L"Battery Status: Discharging\nBattery Level: 60%\nCalculating remaining time..."},
+        {0, 0, 101, 0.0F, L""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Battery_Popup_Text(c.charge, c.on_battery, c.level, c.seconds), c.text) << c.charge << " " << c.level;
+    }
+}
+
+TEST_F(Login, HelpPagesWrapBothWaysAndTheBatteryPopUpShowsOnATouch) {
+    page->homeHelpPage = 4;
+    for (const std::shared_ptr<Element>& element : {std::shared_ptr<Element>(page->BackToolbar), std::shared_ptr<Element>(page->Back_ScrollDown), std::shared_ptr<Element>(page->Back_ScrollUp)}) {
+        element->Set_Visibility(Visibility::Visible);
+    }
+    for (int press = 0; press < 5; ++press) ASSERT_TRUE(Driver().Click(L"Back_ScrollDown"));
+    EXPECT_EQ(page->homeHelpPage.load(), 4);
+    EXPECT_TRUE(Shown(page->HelpScreen_Home));
+    ASSERT_TRUE(Driver().Click(L"Back_ScrollUp"));
+    EXPECT_EQ(page->homeHelpPage.load(), 3);
+    EXPECT_TRUE(Shown(page->HelpScreen_Digital));
+    EXPECT_FALSE(Shown(page->HelpScreen_Home));
+
+    Battery_Status.Charging_State = 1;
+    Battery_Status.Percentage = 42;
+    Routed_Event_Args args;
+    (void)page->Status_Battery_MouseLeftButtonDown(page->Status_Battery.get(), &args);
+    EXPECT_EQ(Info_Text(), L"Battery Status: Charging\nBattery Level: 42%");
+    Battery_Status.Charging_State = 0;
+    Battery_Status.Percentage = 0;
+}
+
+class About_Upgrade : public Login {};
+
+TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsTheBootLauncher) {
+    (void)page->Upgrade_Help_Click(page->Upgrade_Help.get(), nullptr);
+    EXPECT_FALSE(Shown(page->BackToolbar)) << "no About page yet: nothing";
+    Type_Login(Admin, Admin_Password);
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    page->modelNumber = 4;
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
+    (void)page->About_Click(page->About.get(), nullptr);
+    auto* about = dynamic_cast<DeviceSettings_About*>(page->pDS_About.get());
+    ASSERT_NE(about, nullptr);
+    EXPECT_EQ(about->Get_Name(), L"DeviceSettings_Abt");
+    EXPECT_EQ(about->Model_Number->Get_Text(), Message_Text(L"ABT_TEXT_501") + L"2-EW");
+    EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I105M0");
+    EXPECT_EQ(page->helpContext.load(), 23);
+
+    Test_Driver sub(page->pDS_About);
+    ASSERT_TRUE(sub.Click(L"Firmware_Upgrade"));
+    // The button is gone with the information; its handler run again changes nothing.
+    Routed_Event_Args args;
+    (void)about->Firmware_Upgrade_Click(about->Firmware_Upgrade.get(), &args);
+    EXPECT_TRUE(Shown(about->grid1));
+    EXPECT_FALSE(Shown(about->grid));
+    EXPECT_TRUE(Shown(page->UpgradeToolbar));
+    EXPECT_FALSE(Shown(page->BackToolbar)) << "the Back bar would cover the upgrade bar";
+    EXPECT_FALSE(page->Status_Login->Get_Is_Enabled());
+    EXPECT_FALSE(page->Alarm4->Get_Is_Enabled());
+
+    auto start = platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade);
+    ASSERT_TRUE(start);
+    ASSERT_TRUE(sub.Click(L"USB_Memory"));
+    ASSERT_TRUE(Driver().Click(L"Upgrade"));
+    EXPECT_EQ(Info_Text(), L"USB device not detected!");
+    std::wstring source;
+    (void)Param_Store::Configuration_Manager::Get_Firmware_Source_Location(source);
+    EXPECT_EQ(source, L"\\Hard Disk\\");
+    EXPECT_TRUE(page->Upgrade->Get_Is_Enabled());
+    EXPECT_EQ(start.Wait(0), platform::Wait_Result::Timed_Out) << "no upgrade without its medium";
+
+    Make_Folders(L"\\SDMemory");
+    ASSERT_TRUE(sub.Click(L"SD_Memory"));
+    ASSERT_TRUE(Driver().Click(L"Upgrade"));
+    (void)Param_Store::Configuration_Manager::Get_Firmware_Source_Location(source);
+    EXPECT_EQ(source, L"\\SDMemory\\");
+    EXPECT_EQ(start.Wait(0), platform::Wait_Result::Signalled);
+    EXPECT_EQ(start.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
+    EXPECT_FALSE(page->Upgrade->Get_Is_Enabled());
+    EXPECT_FALSE(Shown(page->CancelUpgrade));
+    EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
+    EXPECT_NE(about->RestartWarning->Get_Text().find(L"Upgrade in Progress"), std::wstring::npos);
+
+    // After a failure the page's own Cancel returns to the information, every text emptied.
+    about->RestartFailure->Set_Text(L"failed");
+    about->RestartFailure->Set_Visibility(Visibility::Visible);
+    about->firmwareUpgradeProgress->Set_Value(40.0);
+    (void)page->CancelUpgrade_Click(page->CancelUpgrade.get(), nullptr);
+    EXPECT_FALSE(Shown(page->UpgradeToolbar));
+    EXPECT_TRUE(Shown(page->BackToolbar));
+    EXPECT_TRUE(Shown(about->grid));
+    EXPECT_EQ(about->RestartFailure->Get_Text(), L"");
+    EXPECT_EQ(about->RestartWarning->Get_Text(), L"");
+    EXPECT_EQ(about->firmwareUpgradeProgress->Get_Value(), 0.0);
+    EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
+    EXPECT_TRUE(page->Status_Login->Get_Is_Enabled());
+    EXPECT_TRUE(page->Alarm1->Get_Is_Enabled());
+}
+
+TEST(About_Texts, ModelSuffixesAndVersions) {
+    const std::pair<int, const wchar_t*> models[] = {{1, L"1"}, {2, L"2"}, {3, L"1-EW"}, {4, L"2-EW"}, {0, L"0"}};
+    for (const auto& [model, suffix] : models) EXPECT_EQ(About_Model_Suffix(model), suffix) << model;
+    EXPECT_EQ(About_Version_Text(105, 12), L"I105M12");
+    EXPECT_EQ(About_Version_Text(105, 0), L"I105M0");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
+    for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    ASSERT_NE(users, nullptr);
+    users->UserList->Set_Data_Context(page->m_pUserContext);
+    Test_Driver sub(page->pUserManagement);
+
+    // One touch on the box checks all five rows; another clears them.
+    ASSERT_TRUE(sub.Click(L"multiUserSelect"));
+    EXPECT_EQ(users->Get_Select_All_State(), 1);
+    EXPECT_EQ(UserData::Get_Checked_Count(), 5);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+    ASSERT_TRUE(sub.Click(L"multiUserSelect"));
+    EXPECT_EQ(users->Get_Select_All_State(), 0);
+    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+
+    // From index 2 with only row 0 checked, the earlier choice stays; from -1 row 0 is taken.
+    Check_Row(L"kavri");
+    std::wstring name = L"x";
+    users->Get_Selected_User(name, 2);
+    EXPECT_EQ(name, L"");
+    users->Get_Selected_User(name, -1);
+    EXPECT_EQ(name, L"kavri");
+    users->Get_Selected_User(name, 2);
+    EXPECT_EQ(name, L"kavri");
+
+    // The user list never holds a password, not even its stored form.
+    for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i) {
+        EXPECT_EQ((*page->m_pUserCollection)->Get_Bag(i)->Get_Text(L"Password"), L"");
+    }
+
+    (void)page->pUserManagement->Go_To_State(L"AddUser");
+    (void)sub.Type(L"UserName", L"ab;c/d");
+    EXPECT_EQ(users->UserName->Get_Text(), L"abcd");
+    (void)sub.Type(L"Password", L"pa;ss`");
+    EXPECT_EQ(users->Password->Get_Password(), L"pass");
+    users->RoleList->Set_Selected_Index(1);
+    EXPECT_EQ(users->Clear_New_User_Fields(), 0);
+    EXPECT_EQ(users->UserName->Get_Text(), L"");
+    EXPECT_EQ(users->Password->Get_Password(), L"");
+    EXPECT_EQ(users->RoleList->Get_Selected_Index(), 0);
+    (void)page->pUserManagement->Go_To_State(L"ChangePassword");
+    for (const wchar_t* box : {L"OldPassword", L"NewChangePassword", L"ConfirmChangePassword"}) {
+        (void)sub.Type(box, L"a~b\\c");
+        EXPECT_EQ(sub.Find_As<PasswordBox>(box)->Get_Password(), L"abc") << platform::To_Utf8(box);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
+    for (const wchar_t* name : {L"opera", L"tenor", L"basso"}) Add_User(name, L"sing", 1);
+    Type_Login(L"opera", L"sing");
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    const auto names = [] {
+        Param_Store::User_Parameter_List list = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+        std::vector<std::wstring> found;
+        for (int i = 0; i < list.Count; ++i) found.push_back(Param_Store::Record_Text(list.Records[i].User_Name));
+        return found;
+    };
+    const auto before = names();
+    ASSERT_EQ(before, (std::vector<std::wstring>{L"kavri", L"opera", L"tenor", L"basso"}));
+
+    page->Delete_Checked_Users();
+    EXPECT_EQ(names(), before) << "nothing checked deletes nothing";
+
+    Check_Row(L"opera");
+    Check_Row(L"basso");
+    page->Delete_Checked_Users();
+    EXPECT_EQ(Info_Text(), Message_Text(L"15064"));
+    EXPECT_EQ(names(), before);
+
+    Check_Row(L"opera", false);
+    page->Delete_Checked_Users();
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"opera", L"tenor"}));
+    ASSERT_EQ((*page->m_pUserCollection)->Size(), 3u);
+    EXPECT_EQ((*page->m_pUserCollection)->Get_Bag(2)->Get_Text(L"UserName"), L"tenor");
+    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+
+    // The configuration files of the checked user go; the others' stay.
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
+    ASSERT_NE(users, nullptr);
+    users->UserList->Set_Data_Context(page->m_pUserContext);
+    for (const wchar_t* name : {L"tenor", L"opera"}) {
+        const std::wstring folder = std::wstring(L"/NANDFlash/0409/profiles/") + name + L"/Config";
+        Make_Folders(folder);
+        Write_File(folder + L"/ChannelConf.txt", "x");
+    }
+    Check_Row(L"tenor");
+    page->Delete_Checked_User_Files();
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/tenor/Config/ChannelConf.txt"), "<missing>");
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/opera/Config/ChannelConf.txt"), "x");
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The home help, the About page and the firmware upgrade started from it: the package's medium
+// is stored for the boot launcher, which installs the package on "StartUpgrade" and reports back
+// through the events the event thread shows on the page.
+
+#include "common/Named_Objects.h"
+#include "platform/kernel/Named_Event.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/device/DeviceSettings_About.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+// MainPage::helpContext values set here.
+constexpr int Help_Home = 0;
+constexpr int Help_Upgrade = 10;
+constexpr int Help_Device_Information = 23;
+
+constexpr const wchar_t* Sd_Card_Root = L"\\SDMemory\\";
+constexpr const wchar_t* Usb_Storage_Root = L"\\Hard Disk\\";
+
+HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+void Show(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Visible);
+}
+void Collapse(const std::shared_ptr<Element>& element) {
+    if (element) element->Set_Visibility(Visibility::Collapsed);
+}
+void Set_Text(const std::shared_ptr<TextBlock>& block, std::wstring text) {
+    if (block) block->Set_Text(std::move(text));
+}
+
+::DeviceSettings_About* About_Page(const MainPage& page) { return dynamic_cast<::DeviceSettings_About*>(page.pDS_About.get()); }
+
+}  // namespace
+
+HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
+    Show(Home_HelpScreen);
+    Collapse(Home_HelpOptions);
+    Show(BackToolbar);
+    helpContext = Help_Home;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
+    if (!pDS_About) {
+        pDS_About = Create_Sub_Page(L"DeviceSettings_About");
+        if (!pDS_About) return Handler_Result(sender, args);
+        pDS_About->Set_Name(L"DeviceSettings_Abt");
+    }
+    if (::DeviceSettings_About* about = About_Page(*this)) {
+        Collapse(about->grid1);
+        Show(about->grid);
+    }
+    if (Home_HelpOptions && Home_HelpOptions->Get_Visibility() == Visibility::Visible) Collapse(Home_HelpOptions);
+    (void)pDS_About->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
+    if (!homeContentChildren.Contains(*pDS_About)) (void)homeContentChildren.Add(pDS_About);
+    Show(BackToolbar);
+    helpContext = Help_Device_Information;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
+    ::DeviceSettings_About* about = About_Page(*this);
+    const bool sd_card = about != nullptr && about->SD_Memory && about->SD_Memory->Get_Is_Checked();
+    upgradeProgress = 0;
+    if (about != nullptr) {
+        Set_Text(about->firmwareUpgradeStatus, L"");
+        Set_Text(about->RestartWarning, L"");
+        Collapse(about->RestartFailure);
+        Show(about->RestartWarning);
+        Set_Text(about->percentageLabel, L"0%");
+        if (about->firmwareUpgradeProgress) about->firmwareUpgradeProgress->Set_Value(0.0);
+    }
+    const std::wstring source = sd_card ? Sd_Card_Root : Usb_Storage_Root;
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    (void)mapper->Set_Firmware_Source_Location(source);
+    if (mapper->Is_File_Exists(source) == 0) {
+        (void)Show_Info_Message(sd_card ? L"SD card not detected!" : L"USB device not detected!");
+        return Handler_Result(sender, args);
+    }
+    if (auto start = platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade)) (void)start.Set();
+    if (about != nullptr) {
+        Collapse(about->RestartFailure);
+        Show(about->RestartWarning);
+        Set_Text(about->RestartWarning,
+                 L"Upgrade in Progress,do not switch the power off. Unit will automatically restart after firmware "
+                 L"upgrade is done.");
+    }
+    if (Upgrade) Upgrade->Set_Is_Enabled(false);
+    Collapse(CancelUpgrade);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) {
+    Collapse(UpgradeToolbar);
+    // The About page opened from the Help menu gets its Back bar again (the upgrade view hid it).
+    if (helpContext.load() == Help_Device_Information) Show(BackToolbar);
+    ::DeviceSettings_About* about = About_Page(*this);
+    if (about != nullptr) {
+        Collapse(about->grid1);
+        Show(about->grid);
+    }
+    for (const auto& button : {Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
+        if (button) button->Set_Is_Enabled(true);
+    }
+    if (about != nullptr) {
+        Set_Text(about->RestartWarning, L"");
+        Collapse(about->RestartFailure);
+        Show(about->RestartWarning);
+        Set_Text(about->RestartFailure, L"");
+        Set_Text(about->percentageLabel, L"0%");
+        if (about->firmwareUpgradeProgress) about->firmwareUpgradeProgress->Set_Value(0.0);
+        Set_Text(about->firmwareUpgradeStatus, L"");
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::Upgrade_Help_Click(Element* sender, Routed_Event_Args* args) {
+    if (::DeviceSettings_About* about = About_Page(*this)) {
+        Show(about->HelpScreen);
+        Show(about->HelpScreen_FirmwareUpgrade);
+        Show(BackToolbar);
+        helpContext = Help_Upgrade;
+    }
+    return Handler_Result(sender, args);
+}

@@ -1,0 +1,536 @@
+#include "ui/setup/AddChannel_DataRange.h"
+
+#include <array>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+#include "platform/trace/Trace.h"
+#include "platform/xaml/Application.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/setup/AddChannel_InputSetup_Page_Support.h"
+
+namespace xaml = platform::xaml;
+using xaml::E_FAIL;
+using xaml::HRESULT;
+using xaml::S_OK;
+using xaml::Visibility;
+
+using namespace input_setup_page;
+namespace dr = data_range;
+
+namespace {
+
+struct Caption_Row {
+    std::wstring_view element;
+    std::wstring_view id;
+};
+constexpr std::array<Caption_Row, 17> Captions = {{
+    {L"RangeSectionLabel", L"CHN_DATA_TEXT_100"},
+    {L"InputRangeLabel", L"CHN_DATA_TEXT_101"},
+    {L"CustomInputRangeLabel", L"CHN_DATA_TEXT_102"},
+    {L"GraphRangeLabel", L"CHN_DATA_TEXT_105"},
+    {L"InputRangeEUlabelLow", L"CHN_DATA_TEXT_104"},
+    {L"InputRangeEUlabelHigh", L"CHN_DATA_TEXT_104"},
+    {L"textBlock", L"CHN_DATA_TEXT_106"},
+    {L"DisplayRangeToLabel", L"CHN_DATA_TEXT_106"},
+    {L"InputRangeToLabel", L"CHN_DATA_TEXT_106"},
+    {L"ScalingFactorLabel", L"CHN_DATA_TEXT_107"},
+    {L"DisplayRangeLabel", L"CHN_DATA_TEXT_108"},
+    {L"ZeroAdjustLabel", L"CHN_DATA_TEXT_109"},
+    {L"DecimalPlacesLabel", L"CHN_DATA_TEXT_110"},
+    {L"EnggUnitSectionLabel", L"CHN_DATA_TEXT_111"},
+    {L"textBlock1", L"CHN_DATA_TEXT_112"},
+    {L"textBlock2", L"CHN_DATA_TEXT_113"},
+    {L"textBlock3", L"CHN_DATA_TEXT_114"},
+}};
+// Set last: it shares nothing with the others but keeps the table under the Part's order.
+constexpr Caption_Row Filter_Caption = {L"textBlock4", L"CHN_DATA_TEXT_115"};
+
+constexpr double Item_Height = 40.0;
+constexpr double Unit_System_Drop_Down_Height = 100.0;
+constexpr std::wstring_view Pulse_Per = L"pulse per ";
+
+// Shown on the page, whether or not the page itself shows now: the operator may save from the
+// input page's tab, and a box inside a collapsed row is as hidden as a collapsed box.
+bool Shown(const std::shared_ptr<xaml::Element>& element, const xaml::Element* page) {
+    for (const xaml::Element* e = element.get(); e != nullptr && e != page; e = e->Get_Parent())
+        if (e->Get_Visibility() != Visibility::Visible) return false;
+    return element != nullptr;
+}
+
+std::wstring Text_Of(const std::shared_ptr<xaml::TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
+
+float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
+
+}  // namespace
+
+// ---- Creation and load -----------------------------------------------------------------------
+
+std::shared_ptr<xaml::UserControl> AddChannel_DataRange::Create() {
+    auto page = std::make_shared<AddChannel_DataRange>();
+    if (xaml::Failed(Load_Kavri_Markup(*page, L"AddChannel_DataRange.xaml"))) {
+        platform::trace::Debug_Output("KAVRIui: the data range page's markup cannot be loaded: " + page->Load_Error());
+        return nullptr;
+    }
+    return page;
+}
+
+void AddChannel_DataRange::On_Loaded() { load_result_ = OnLoaded(); }
+
+MainPage* AddChannel_DataRange::Main() const {
+    auto services = Utility_Manager::get_Instance()->Get_MainPage();
+    return dynamic_cast<MainPage*>(services.get());
+}
+
+HRESULT AddChannel_DataRange::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    // The page is loaded again for every wizard opened after a save: its lists are rebuilt, but
+    // every element event still runs its handler once.
+    Set_Captions();
+    if (!attached_) Attach_Handlers();
+    m_i32DecimalPlaces = 0;
+    inputUnitTypePending = 0;
+    enggUnitTypePending = false;
+    enggUnitPending = false;
+    m_bInitialPassDone = 0;
+    if (EnggUnitType) EnggUnitType->Set_Property(xaml::Property::MaxDropDownHeight, Unit_System_Drop_Down_Height);
+    return hr;
+}
+
+HRESULT AddChannel_DataRange::InitializeComponent() {
+    bool all = true;
+    const auto bind = [&](auto& member, const std::wstring& name) {
+        using T = typename std::remove_reference_t<decltype(member)>::element_type;
+        member = std::dynamic_pointer_cast<T>(Find_In_Scope(name));
+        all = all && member != nullptr;
+    };
+#define ADDCHANNEL_DATARANGE_BIND(kind, name) bind(name, L## #name);
+    ADDCHANNEL_DATARANGE_ELEMENTS(ADDCHANNEL_DATARANGE_BIND)
+#undef ADDCHANNEL_DATARANGE_BIND
+    return all ? S_OK : E_FAIL;
+}
+
+void AddChannel_DataRange::Attach_Handlers() {
+    attached_ = true;
+    using Method = HRESULT (AddChannel_DataRange::*)(Element*, Args*);
+    const auto selection = [this](const std::shared_ptr<xaml::ComboBox>& list, Method handler) {
+        if (list)
+            list->SelectionChanged.Add(
+                [this, handler](Element& s, xaml::Selection_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+    };
+    const auto text = [this](const std::shared_ptr<xaml::TextBox>& box, Method handler, bool range_box) {
+        if (!box) return;
+        box->TextChanged.Add([this, handler](Element& s, xaml::Text_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+        if (!range_box) return;
+        box->GotFocus.Add([this](Element& s, Args& a) { (void)RangeBox_GotFocus(&s, &a); });
+        box->KeyDown.Add([this](Element& s, xaml::Key_Event_Args& a) { (void)RangeBox_KeyDown(&s, &a); });
+    };
+    selection(InputUnitType, &AddChannel_DataRange::InputUnitType_SelectionChanged);
+    selection(InputRangeVoltage, &AddChannel_DataRange::InputRangeVoltage_SelectionChanged);
+    selection(EnggUnitType, &AddChannel_DataRange::EnggUnitType_SelectionChanged);
+    selection(EnggUnit, &AddChannel_DataRange::EnggUnit_SelectionChanged);
+    selection(DecimalPlaces, &AddChannel_DataRange::DecimalPlaces_SelectionChanged);
+    selection(AvgFilter, &AddChannel_DataRange::AvgFilter_SelectionChanged);
+    text(InputRangeLow, &AddChannel_DataRange::InputRangeLow_TextChanged, true);
+    text(InputRangeHigh, &AddChannel_DataRange::InputRangeHigh_TextChanged, true);
+    text(GraphRangeLow, &AddChannel_DataRange::GraphRangeLow_TextChanged, true);
+    text(GraphRangeHigh, &AddChannel_DataRange::GraphRangeHigh_TextChanged, true);
+    text(DisplayRangeLow, &AddChannel_DataRange::DisplayRangeLow_TextChanged, true);
+    text(DisplayRangeHigh, &AddChannel_DataRange::DisplayRangeHigh_TextChanged, true);
+    text(ZeroAdjust, &AddChannel_DataRange::ZeroAdjust_TextChanged, true);
+    text(ScalingFactor, &AddChannel_DataRange::ScalingFactor_TextChanged, false);
+    if (ScalingFactor) ScalingFactor->GotFocus.Add([this](Element& s, Args& a) { (void)RangeBox_GotFocus(&s, &a); });
+    text(K_FactorTextbox, &AddChannel_DataRange::K_FactorTextbox_TextChanged, false);
+    text(CustomEnggUnits, &AddChannel_DataRange::CustomEnggUnits_TextChanged, false);
+}
+
+void AddChannel_DataRange::Set_Captions() {
+    const auto caption = [this](const Caption_Row& row) { Set_Text(Find_In_Scope(row.element), Msg(row.id)); };
+    for (const Caption_Row& row : Captions) caption(row);
+    caption(Filter_Caption);
+    std::vector<std::pair<std::wstring, double>> voltages, filters;
+    for (const auto& range : dr::Voltage_Ranges) voltages.emplace_back(Msg(range.message), Item_Height);
+    for (std::wstring_view id : dr::Avg_Filter_Messages) filters.emplace_back(Msg(id), Item_Height);
+    Refill(InputRangeVoltage, voltages);
+    Refill(AvgFilter, filters);
+}
+
+void AddChannel_DataRange::Refill(const std::shared_ptr<xaml::ComboBox>& list,
+                                  const std::vector<std::pair<std::wstring, double>>& entries) {
+    if (!list) return;
+    // Emptying a selected list raises its selection change; that is no choice of the operator and
+    // no link of the chain, so the handlers leave it.
+    const auto* outer = refilling_;
+    refilling_ = list.get();
+    list->Get_Items().Clear();
+    refilling_ = outer;
+    auto* application = xaml::Application::Current();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (application != nullptr) {
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(list->Get_Items(), entries[i].first, static_cast<int>(i),
+                                                               *application, static_cast<float>(entries[i].second));
+        } else {
+            auto item = std::make_shared<xaml::ComboBoxItem>();
+            item->Set_Content(entries[i].first);
+            item->Set_Height(entries[i].second);
+            (void)list->Get_Items().Insert(i, item);
+        }
+    }
+}
+
+dr::Channel_Kind AddChannel_DataRange::Kind() const {
+    const MainPage* main = Main();
+    return {m_i32currentInputTypeIndex, m_i32currentSensorTypeIndex, m_i32currentSubTypeIndex,
+            main == nullptr || main->isPhysicalInput.load() != 0};
+}
+
+// ---- The unit chain ----------------------------------------------------------------------------
+
+HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Args* args) {
+    // The input page empties the family list before it fills it anew: no family, no chain.
+    if (sender != nullptr && Selected(InputUnitType) < 0) return Handler_Result(sender, args);
+    // A run that starts before EnggUnitType answered the last one does nothing.
+    if (++inputUnitTypePending != 1) {
+        --inputUnitTypePending;
+        return Handler_Result(sender, args);
+    }
+    if (!EnggUnitType) return Handler_Result(sender, args);
+    MainPage* main = Main();
+    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
+                        main->m_pEditChannelData != nullptr;
+    // Filled before one is selected: the selection below is what answers this run.
+    std::vector<std::pair<std::wstring, double>> systems;
+    for (std::wstring_view id : dr::Unit_System_Messages) systems.emplace_back(Msg(id), Item_Height);
+    Refill(EnggUnitType, systems);
+    const int family = stored ? main->m_pEditChannelData->Get_Int(L"InputUnitType") : Selected(InputUnitType);
+    if (stored && Selected(InputUnitType) != family) Enable_Unit_List(InputUnitType);
+    // The lists shown before the system is chosen: choosing it runs the rest of the chain, which
+    // hides the system again for the families that have one column only.
+    if (family == dr::Custom_Unit_Family) {
+        Collapse(EnggUnitTypeSelector);
+        Collapse(EnggUnit);
+        Show(CustomEnggUnits);
+        if (main != nullptr && main->isEditing.load() != 0 && main->m_pEditChannelData && CustomEnggUnits)
+            CustomEnggUnits->Set_Text(main->m_pEditChannelData->Get_Text(L"EngUnits"));
+    } else {
+        Show(EnggUnitTypeSelector);
+        Show(EnggUnit);
+        Collapse(CustomEnggUnits);
+    }
+    Select(EnggUnitType, stored ? main->m_pEditChannelData->Get_Int(L"UnitType") : dr::Metric);
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(InputRangeVoltage.get())) return Handler_Result(sender, args);
+    if (!Shown(InputRangeVoltage, this)) return Handler_Result(sender, args);
+    const int i = Selected(InputRangeVoltage);
+    MainPage* main = Main();
+    if (main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0)) {
+        const int stored = main->m_pEditChannelData ? main->m_pEditChannelData->Get_Int(L"InputVoltage") : -1;
+        // Another range than the stored one: from here on the channel's ranges are new.
+        if (i != stored) {
+            main->isEditing = 0;
+            main->isCopying = 0;
+        }
+    }
+    if (i >= 0 && i < static_cast<int>(dr::Voltage_Ranges.size())) {
+        const auto& range = dr::Voltage_Ranges[static_cast<std::size_t>(i)];
+        const bool fresh = main == nullptr || (main->isEditing.load() == 0 && main->isCopying.load() == 0);
+        if (fresh) {
+            Set_Text(InputRangeLow, std::wstring(range.low_text));
+            Set_Text(DisplayRangeLow, std::wstring(range.low_text));
+            Set_Text(InputRangeHigh, std::wstring(range.high_text));
+            Set_Text(DisplayRangeHigh, std::wstring(range.high_text));
+        }
+        m_f32InputRangeLow = range.low;
+        m_f32InputRangeHigh = range.high;
+    }
+    Select(InputUnitType, dr::Voltage_Family);
+    Enable_Unit_List(InputUnitType);
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(EnggUnitType.get())) return Handler_Result(sender, args);
+    enggUnitTypePending = true;
+    if (inputUnitTypePending == 1) inputUnitTypePending = 0;
+    if (!EnggUnit) return Handler_Result(sender, args);
+    Refill(EnggUnit, {});
+    const int system = Selected(EnggUnitType);
+    const int family = Selected(InputUnitType);
+    const dr::Channel_Kind kind = Kind();
+    std::vector<std::pair<std::wstring, double>> units;
+    if (dr::Is_Frequency_Measurement(kind)) {
+        for (const auto& unit : dr::Frequency_Units) units.emplace_back(Msg(unit.message), unit.height);
+        Refill(EnggUnit, units);
+    } else if (InputUnitType && InputUnitType->Item_Count() == dr::Totalizer_Families.size()) {
+        if (family >= 0 && family < static_cast<int>(dr::Totalizer_Families.size())) {
+            for (std::wstring_view id : dr::Units_Of(dr::Totalizer_Families[static_cast<std::size_t>(family)], system))
+                units.emplace_back(Msg(id), Item_Height);
+            Refill(EnggUnit, units);
+            Show(EnggUnitTypeSelector);
+        }
+    } else {
+        if (const auto found = dr::Family_Units(family)) {
+            for (std::wstring_view id : dr::Units_Of(family, system)) units.emplace_back(Msg(id), Item_Height);
+            Refill(EnggUnit, units);
+            Show(EnggUnitTypeSelector, found->system_shown);
+        }
+        if (family != dr::Custom_Unit_Family) {
+            Show(EnggUnit);
+            Collapse(CustomEnggUnits);
+        } else {
+            Collapse(EnggUnitTypeSelector);
+            Collapse(EnggUnit);
+            Show(CustomEnggUnits);
+            (void)EnggUnit_SelectionChanged(nullptr, nullptr);
+        }
+    }
+    if (EnggUnit->Item_Count() > 0) {
+        const MainPage* main = Main();
+        const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
+                            main->m_pEditChannelData != nullptr;
+        Select(EnggUnit, stored ? main->m_pEditChannelData->Get_Int(L"EnggUnit") : 0);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(EnggUnit.get())) return Handler_Result(sender, args);
+    enggUnitPending = true;
+    enggUnitTypePending = false;
+    if (!DecimalPlaces) return Handler_Result(sender, args);
+    const int previous = Selected(DecimalPlaces);
+    Refill(DecimalPlaces, {});
+    const int unit = Selected(EnggUnit);
+    const int system = Selected(EnggUnitType);
+    if (unit >= 0) m_pszEnggUnit = EnggUnit->Get_Item_Text(static_cast<std::size_t>(unit));
+    const dr::Channel_Kind kind = Kind();
+    if (kind.physical) {
+        if (const auto k_unit = dr::K_Factor_Unit(kind, system, unit))
+            Set_Text(PulsePerLabel, std::wstring(Pulse_Per) + Msg(*k_unit));
+    }
+    const int count = dr::Decimal_Count(kind, unit);
+    std::vector<std::pair<std::wstring, double>> entries;
+    for (int i = 0; i < count; ++i) entries.emplace_back(Msg(dr::Decimal_Messages[static_cast<std::size_t>(i)]), Item_Height);
+    Refill(DecimalPlaces, entries);
+    const MainPage* main = Main();
+    dr::Decimal_Choice_Input choice;
+    choice.previous = previous;
+    choice.count = count;
+    if (main != nullptr) {
+        choice.isEditing = main->isEditing.load();
+        choice.isCopying = main->isCopying.load();
+        if (main->m_pEditChannelData) choice.stored = main->m_pEditChannelData->Get_Int(L"DecimalPlaces");
+    }
+    const int selected = dr::Decimal_Choice(choice);
+    if (selected >= 0) Select(DecimalPlaces, selected);
+    return unit >= 0 ? S_OK : Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::DecimalPlaces_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(DecimalPlaces.get())) return Handler_Result(sender, args);
+    if (enggUnitPending) {
+        enggUnitPending = false;
+        m_bInitialPassDone = 1;
+    }
+    m_i32DecimalPlaces = Selected(DecimalPlaces);
+    (void)Calculate_Ranges();
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::AvgFilter_SelectionChanged(Element* sender, Args* args) {
+    if (Refilling(AvgFilter.get())) return Handler_Result(sender, args);
+    const int index = Selected(AvgFilter);
+    if (index >= 0) m_pszAvgFilter = AvgFilter->Get_Item_Text(static_cast<std::size_t>(index));
+    return Handler_Result(sender, args);
+}
+
+// ---- The range calculation -------------------------------------------------------------------
+
+int AddChannel_DataRange::Calculate_Ranges() {
+    const MainPage* main = Main();
+    const dr::Channel_Kind kind = Kind();
+    std::optional<dr::Ranges> ranges;
+    if (kind.physical && m_pszEnggUnit) {
+        const int code = Utility_Manager::get_Instance()->Get_Unit_Index(*m_pszEnggUnit);
+        if (kind.input_type == 4) {
+            if (kind.sensor_type != 0) Show(EnggUnitTypeSelector);
+            else if (kind.sub_type == 0) Collapse(EnggUnitTypeSelector);
+        }
+        ranges = dr::Fixed_Ranges(kind, code);
+    }
+    if (!kind.physical && main != nullptr && main->pAddChannel_InputSetup && main->m_pChannelCollection) {
+        const auto& setup = *main->pAddChannel_InputSetup;
+        const int op = Selected(setup.Find<xaml::ComboBox>(L"Operator"));
+        const int a = Selected(setup.Find<xaml::ComboBox>(L"Channel1"));
+        const int b = Selected(setup.Find<xaml::ComboBox>(L"Channel2"));
+        const auto& rows = **main->m_pChannelCollection;
+        const auto pair_of = [&rows](int index) -> std::optional<dr::Range_Pair> {
+            if (index < 0 || static_cast<std::size_t>(index) >= rows.Size()) return std::nullopt;
+            const auto row = rows.Get(static_cast<std::size_t>(index));
+            if (!row) return std::nullopt;
+            return dr::Range_Pair{Number_Of(row->Get_Text(L"DisplayRangeHigh")), Number_Of(row->Get_Text(L"DisplayRangeLow"))};
+        };
+        const auto first = pair_of(a), second = pair_of(b);
+        // A sum or difference needs both sources; without them the fields keep what they hold.
+        if (op == 2 || op == 3) ranges = dr::Virtual_Ranges(op, {}, {});
+        else if (first && second) ranges = dr::Virtual_Ranges(op, *first, *second);
+    }
+    const bool computed = kind.input_type == 0 || dr::Is_Frequency_Measurement(kind) || !kind.physical;
+    if (computed) {
+        // Without a unit or sources there is nothing to compute: the fields keep their texts.
+        if (ranges) {
+            Set_Text(InputRangeLow, dr::Range_Text(ranges->input.low, m_i32DecimalPlaces));
+            Set_Text(InputRangeHigh, dr::Range_Text(ranges->input.high, m_i32DecimalPlaces));
+            Set_Text(DisplayRangeHigh, dr::Range_Text(ranges->display.high, m_i32DecimalPlaces));
+            Set_Text(DisplayRangeLow, dr::Range_Text(ranges->display.low, m_i32DecimalPlaces));
+        }
+        return 0;
+    }
+    (void)InputRangeLow_TextChanged(nullptr, nullptr);
+    (void)InputRangeHigh_TextChanged(nullptr, nullptr);
+    (void)DisplayRangeLow_TextChanged(nullptr, nullptr);
+    (void)DisplayRangeHigh_TextChanged(nullptr, nullptr);
+    (void)GraphRangeLow_TextChanged(nullptr, nullptr);
+    (void)GraphRangeHigh_TextChanged(nullptr, nullptr);
+    (void)ZeroAdjust_TextChanged(nullptr, nullptr);
+    return 0;
+}
+
+// ---- The number boxes --------------------------------------------------------------------------
+
+void AddChannel_DataRange::Filter(const std::shared_ptr<xaml::TextBox>& box, bool no_sign) {
+    if (MainPage* main = Main()) (void)main->Filter_Numeric_Input(box.get(), m_i32DecimalPlaces, no_sign ? 1 : 0);
+}
+
+HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* args) {
+    Filter(InputRangeLow, false);
+    const MainPage* main = Main();
+    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeLow && DisplayRangeLow->Get_Text().empty())
+        DisplayRangeLow->Set_Text(Text_Of(InputRangeLow));
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* args) {
+    Filter(InputRangeHigh, false);
+    const MainPage* main = Main();
+    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeHigh && DisplayRangeHigh->Get_Text().empty())
+        DisplayRangeHigh->Set_Text(Text_Of(InputRangeHigh));
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args* args) {
+    Filter(DisplayRangeLow, false);
+    const MainPage* main = Main();
+    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
+    if (GraphRangeLow && (GraphRangeLow->Get_Text().empty() || !stored)) GraphRangeLow->Set_Text(Text_Of(DisplayRangeLow));
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::DisplayRangeHigh_TextChanged(Element* sender, Args* args) {
+    Filter(DisplayRangeHigh, false);
+    const MainPage* main = Main();
+    const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
+    if (GraphRangeHigh && (GraphRangeHigh->Get_Text().empty() || !stored))
+        GraphRangeHigh->Set_Text(Text_Of(DisplayRangeHigh));
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::GraphRangeLow_TextChanged(Element* sender, Args* args) {
+    Filter(GraphRangeLow, false);
+    return Handler_Result(sender, args);
+}
+HRESULT AddChannel_DataRange::GraphRangeHigh_TextChanged(Element* sender, Args* args) {
+    Filter(GraphRangeHigh, false);
+    return Handler_Result(sender, args);
+}
+HRESULT AddChannel_DataRange::ZeroAdjust_TextChanged(Element* sender, Args* args) {
+    Filter(ZeroAdjust, false);
+    return Handler_Result(sender, args);
+}
+HRESULT AddChannel_DataRange::ScalingFactor_TextChanged(Element* sender, Args* args) {
+    return Handler_Result(sender, args);
+}
+HRESULT AddChannel_DataRange::K_FactorTextbox_TextChanged(Element* sender, Args* args) {
+    Filter(K_FactorTextbox, true);
+    return Handler_Result(sender, args);
+}
+HRESULT AddChannel_DataRange::CustomEnggUnits_TextChanged(Element* sender, Args* args) {
+    if (MainPage* main = Main()) (void)main->Filter_Text_Input(CustomEnggUnits.get());
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::RangeBox_GotFocus(Element* sender, Args* args) {
+    MainPage* main = Main();
+    if (main != nullptr) (void)main->Select_All_Text(dynamic_cast<xaml::TextBox*>(sender));
+    return Handler_Result(sender, args);
+}
+
+HRESULT AddChannel_DataRange::RangeBox_KeyDown(Element* sender, xaml::Key_Event_Args* args) {
+    if (args == nullptr) return E_INVALIDARG_Code;
+    if (args->key == xaml::Key::Enter && AvgFilter) (void)AvgFilter->Focus();
+    return Handler_Result(sender, args);
+}
+
+// ---- Hand-over to saving -----------------------------------------------------------------------
+
+int AddChannel_DataRange::Get_Range_Settings(Range_Settings& out) const {
+    return Get_Range_Settings(out.input_range, out.input_range_text, out.input_low, out.input_high,
+                              out.display_range_text, out.display_low, out.display_high, out.graph_low, out.graph_high,
+                              out.zero_adjust, out.decimal_places, out.input_unit_type, out.unit_type, out.unit,
+                              out.unit_index, out.filter, out.k_factor);
+}
+
+int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& input_range_text, std::wstring& input_low,
+                                             std::wstring& input_high, std::wstring& display_range_text,
+                                             std::wstring& display_low, std::wstring& display_high,
+                                             std::wstring& graph_low, std::wstring& graph_high,
+                                             std::wstring& zero_adjust, int& decimal_places, int& input_unit_type,
+                                             int& unit_type, std::wstring& unit, int& unit_index,
+                                             std::wstring& filter, std::wstring& k_factor) const {
+    input_range = Selected(InputRangeVoltage);
+    if (!Shown(InputRangeLow, this)) {
+        input_range_text.clear();
+        input_low.clear();
+        input_high.clear();
+    } else {
+        input_low = Text_Of(InputRangeLow);
+        input_high = Text_Of(InputRangeHigh);
+        input_range_text = input_low + L" to " + input_high;
+    }
+    if (input_range_text.empty()) input_range_text = L"-";
+    // An empty field counts only where the operator sees it; a hidden one stands for 0.
+    for (std::wstring* text : {&input_low, &input_high}) {
+        if (!text->empty()) continue;
+        if (Shown(InputRangeSelector, this)) return 1;
+        *text = L"0";
+    }
+    display_low = Text_Of(DisplayRangeLow);
+    display_high = Text_Of(DisplayRangeHigh);
+    display_range_text = display_low + L" to " + display_high;
+    const auto checked = [this](std::wstring& text, const std::shared_ptr<xaml::TextBox>& box) {
+        text = Text_Of(box);
+        if (!text.empty()) return true;
+        if (Shown(box, this)) return false;
+        text = L"0";
+        return true;
+    };
+    for (auto [text, box] : {std::pair{&display_low, DisplayRangeLow}, std::pair{&display_high, DisplayRangeHigh},
+                             std::pair{&graph_low, GraphRangeLow}, std::pair{&graph_high, GraphRangeHigh},
+                             std::pair{&zero_adjust, ZeroAdjust}}) {
+        if (!checked(*text, box)) return 1;
+    }
+    decimal_places = Selected(DecimalPlaces);
+    input_unit_type = Selected(InputUnitType);
+    unit_type = Selected(EnggUnitType);
+    filter = m_pszAvgFilter;
+    unit_index = Selected(EnggUnit);
+    if (Shown(CustomEnggUnits, this)) unit = Text_Of(CustomEnggUnits);
+    else if (m_i32currentInputTypeIndex == 4 && m_i32currentSensorTypeIndex == 2) unit = L" ";
+    else unit = m_pszEnggUnit.value_or(L"");
+    if (!checked(k_factor, K_FactorTextbox)) return 1;
+    return 0;
+}

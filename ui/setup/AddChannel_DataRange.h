@@ -1,0 +1,159 @@
+#pragma once
+
+// The channel wizard's second page: the input, display and graph ranges, the zero adjustment,
+// the decimal places, the engineering unit (family, English or Metric, unit, or a custom text),
+// the K factor of pulse inputs and the moving average filter. The page stores nothing: the input
+// page hands it its starting state (Data_Range_Preset_Target), the home page fills it for an
+// existing channel and reads it on save (Get_Range_Settings).
+//
+// The four unit lists fill one from the other: a family refills the systems, a system the units,
+// a unit the decimal places, and the decimal places recompute the ranges. Each refill selects an
+// entry and so raises the next handler; the pending flags mark a run that comes from its
+// predecessor. The selection change that emptying a selected list raises never reaches the
+// chain (Refill), so no later change needs to be swallowed: every touch of the operator on a
+// list runs its handler. Everything runs on the UI thread.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/xaml/Items.h"
+#include "platform/xaml/UserControl.h"
+#include "ui/setup/AddChannel_InputSetup.h"
+#include "ui/setup/Data_Range_Rules.h"
+
+class MainPage;
+
+// What the page hands to saving, in the order of Get_Range_Settings' parameters.
+struct Range_Settings {
+    int input_range = -1;
+    std::wstring input_range_text, input_low, input_high;
+    std::wstring display_range_text, display_low, display_high;
+    std::wstring graph_low, graph_high, zero_adjust;
+    int decimal_places = -1;
+    int input_unit_type = -1;
+    int unit_type = -1;
+    std::wstring unit;
+    int unit_index = -1;
+    std::wstring filter;
+    std::wstring k_factor;
+};
+
+// clang-format off
+#define ADDCHANNEL_DATARANGE_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, InputRangeValues) X(Grid, Display_Scale) \
+    X(Grid, HelpScreen_Temperature) X(Grid, HelpScreen_Voltage) X(Grid, HelpScreen_Strain) \
+    X(Grid, HelpScreen_Frequency) X(Grid, HelpScreen_Current) X(Grid, HelpScreen_Virtual) \
+    X(Grid, HelpScreen_Totalizer) X(Grid, HelpScreen_Resettablecounter) X(Grid, HelpScreen_Flow) \
+    X(ScrollViewer, HelpScreen) \
+    X(StackPanel, InputRangeSelector) X(StackPanel, GraphRangeSelector) X(StackPanel, ScalingFactorSelector) \
+    X(StackPanel, DisplayRangeSelector) X(StackPanel, EnggUnitMenus) X(StackPanel, InputUnitTypeSelector) \
+    X(StackPanel, EnggUnitTypeSelector) X(StackPanel, EnggUnitSelector) X(StackPanel, AvgFilterSelector) \
+    X(StackPanel, K_Factor) \
+    X(TextBlock, RangeSectionLabel) X(TextBlock, InputRangeLabel) X(TextBlock, CustomInputRangeLabel) \
+    X(TextBlock, InputRangeEUlabelLow) X(TextBlock, InputRangeToLabel) X(TextBlock, InputRangeEUlabelHigh) \
+    X(TextBlock, GraphRangeLabel) X(TextBlock, textBlock) X(TextBlock, ScalingFactorLabel) \
+    X(TextBlock, DisplayRangeLabel) X(TextBlock, DisplayRangeToLabel) X(TextBlock, ZeroAdjustLabel) \
+    X(TextBlock, DecimalPlacesLabel) X(TextBlock, EnggUnitSectionLabel) X(TextBlock, textBlock1) \
+    X(TextBlock, textBlock2) X(TextBlock, textBlock3) X(TextBlock, textBlock4) X(TextBlock, K_FactorLabel) \
+    X(TextBlock, PulsePerLabel) \
+    X(TextBox, InputRangeLow) X(TextBox, InputRangeHigh) X(TextBox, GraphRangeLow) X(TextBox, GraphRangeHigh) \
+    X(TextBox, ScalingFactor) X(TextBox, DisplayRangeLow) X(TextBox, DisplayRangeHigh) X(TextBox, ZeroAdjust) \
+    X(TextBox, CustomEnggUnits) X(TextBox, K_FactorTextbox) \
+    X(ComboBox, InputRangeVoltage) X(ComboBox, DecimalPlaces) X(ComboBox, InputUnitType) \
+    X(ComboBox, EnggUnitType) X(ComboBox, EnggUnit) X(ComboBox, AvgFilter) \
+    X(ComboBoxItem, TemperatureOption) X(ComboBoxItem, PressureOption) X(ComboBoxItem, ForceOption) \
+    X(ComboBoxItem, LengthOption) X(ComboBoxItem, AreaOption) X(ComboBoxItem, VolumeOption) \
+    X(ComboBoxItem, MassOption) X(ComboBoxItem, EnergyOption) X(ComboBoxItem, PowerOption) \
+    X(ComboBoxItem, VelocityOption) X(ComboBoxItem, AccelerationOption) X(ComboBoxItem, FlowRateOption) \
+    X(ComboBoxItem, CurrentOption) X(ComboBoxItem, VolatageOption) X(ComboBoxItem, ReactivePowerOption) \
+    X(ComboBoxItem, ApparentPowerOption) X(ComboBoxItem, CustomUnitOption)
+// clang-format on
+
+class AddChannel_DataRange : public platform::xaml::UserControl, public Data_Range_Preset_Target {
+public:
+    using HRESULT = platform::xaml::HRESULT;
+    using Element = platform::xaml::Element;
+    using Args = platform::xaml::Routed_Event_Args;
+
+    // A page with its markup loaded; empty when the markup cannot be loaded.
+    static std::shared_ptr<platform::xaml::UserControl> Create();
+
+    // Binds, captions, wires the handlers and clears the chain's pending flags; the result is
+    // that of InitializeComponent.
+    [[nodiscard]] HRESULT OnLoaded();
+    // S_OK when every named element was found, else E_FAIL (the ones found are bound).
+    [[nodiscard]] HRESULT InitializeComponent();
+    void Set_Captions();
+
+    // 0, or 1 when a shown field is empty (the results after it are then not written).
+    [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const;
+    [[nodiscard]] int Get_Range_Settings(int& input_range, std::wstring& input_range_text, std::wstring& input_low,
+                                         std::wstring& input_high, std::wstring& display_range_text,
+                                         std::wstring& display_low, std::wstring& display_high,
+                                         std::wstring& graph_low, std::wstring& graph_high, std::wstring& zero_adjust,
+                                         int& decimal_places, int& input_unit_type, int& unit_type, std::wstring& unit,
+                                         int& unit_index, std::wstring& filter, std::wstring& k_factor) const;
+
+    // Brings the input and display ranges in line with the unit and decimals; always 0.
+    int Calculate_Ranges();
+
+    // ---- Handlers: E_INVALIDARG without sender or arguments, else E_NOTIMPL; the work is done
+    // in both cases ----
+    HRESULT InputUnitType_SelectionChanged(Element* sender, Args* args) override;
+    HRESULT InputRangeVoltage_SelectionChanged(Element* sender, Args* args) override;
+    HRESULT EnggUnitType_SelectionChanged(Element* sender, Args* args);
+    HRESULT EnggUnit_SelectionChanged(Element* sender, Args* args);
+    HRESULT DecimalPlaces_SelectionChanged(Element* sender, Args* args);
+    HRESULT AvgFilter_SelectionChanged(Element* sender, Args* args);
+    HRESULT InputRangeLow_TextChanged(Element* sender, Args* args);
+    HRESULT InputRangeHigh_TextChanged(Element* sender, Args* args);
+    HRESULT GraphRangeLow_TextChanged(Element* sender, Args* args);
+    HRESULT GraphRangeHigh_TextChanged(Element* sender, Args* args);
+    HRESULT DisplayRangeLow_TextChanged(Element* sender, Args* args);
+    HRESULT DisplayRangeHigh_TextChanged(Element* sender, Args* args);
+    HRESULT ZeroAdjust_TextChanged(Element* sender, Args* args);
+    HRESULT ScalingFactor_TextChanged(Element* sender, Args* args);
+    HRESULT K_FactorTextbox_TextChanged(Element* sender, Args* args);
+    HRESULT CustomEnggUnits_TextChanged(Element* sender, Args* args);
+    // Selects the box's text (all eight number boxes but the K factor share it).
+    HRESULT RangeBox_GotFocus(Element* sender, Args* args);
+    // Enter moves the focus on to AvgFilter; needs the key, so E_INVALIDARG without arguments.
+    HRESULT RangeBox_KeyDown(Element* sender, platform::xaml::Key_Event_Args* args);
+
+    HRESULT Load_Result() const { return load_result_; }
+
+    // ---- Named elements ----
+#define ADDCHANNEL_DATARANGE_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
+    ADDCHANNEL_DATARANGE_ELEMENTS(ADDCHANNEL_DATARANGE_MEMBER)
+#undef ADDCHANNEL_DATARANGE_MEMBER
+
+    // ---- The page's members (the input and sensor indexes and limits are the preset target's) ----
+    std::optional<std::wstring> m_pszEnggUnit;  // unset until a unit was selected
+    std::wstring m_pszAvgFilter;
+    int m_i32DecimalPlaces = 0;
+    std::uint8_t m_bInitialPassDone = 0;
+
+    // ---- The unit chain's flags (enggUnitPending is the preset target's) ----
+    int inputUnitTypePending = 0;
+    bool enggUnitTypePending = false;
+
+protected:
+    void On_Loaded() override;
+
+private:
+    MainPage* Main() const;
+    void Attach_Handlers();
+    data_range::Channel_Kind Kind() const;
+    void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list,
+                const std::vector<std::pair<std::wstring, double>>& entries);
+    // The number filter of a range box, then its chained copy into the next empty box.
+    void Filter(const std::shared_ptr<platform::xaml::TextBox>& box, bool no_sign);
+
+    bool Refilling(const platform::xaml::Element* list) const { return list != nullptr && refilling_ == list; }
+
+    HRESULT load_result_ = platform::xaml::E_FAIL;
+    bool attached_ = false;
+    const platform::xaml::Element* refilling_ = nullptr;
+};

@@ -1,0 +1,128 @@
+// The channel wizard's data range page as the operator sees it over the home page: its captions in
+// each of the nine languages, no caption cut or overflowing in the views of the analog inputs, the
+// frequency input and math channels (the totalizer's and resettable counter's moved rows are not
+// laid out yet), every
+// control a finger uses at least 44 x 44, and the reference pictures of a thermocouple, a voltage
+// input and a virtual channel.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/setup/AddChannel_DataRange.h"
+#include "ui/setup/AddChannel_Test_Support.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace wizard_test;
+
+class Data_Range_Look : public Wizard_Page {
+protected:
+    platform::render::Renderer renderer{800, 480, nullptr};
+    std::shared_ptr<AddChannel_DataRange> data;
+
+    // The wizard as the home page shows it on its second tab, with the wizard's toolbar below.
+    void Open_Wizard_Screen() {
+        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        page->modelNumber = 2;
+        data = std::dynamic_pointer_cast<AddChannel_DataRange>(page->Create_Sub_Page(L"AddChannel_DataRange"));
+        ASSERT_TRUE(data);
+        page->pAddChannel_DataRange = data;
+        Create_Wizard(2, false);
+        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
+        Add_Row({L"Inlet", L"Temperature", L"1"});
+        Add_Row({L"Outlet", L"Temperature", L"2"});
+        // The sources of a math channel lend it their display range.
+        for (std::size_t i = 0; i < 2; ++i) {
+            const auto row = (*page->m_pChannelCollection)->Get(i);
+            ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(L"-200")), S_OK);
+            ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(i == 0 ? L"1370" : L"400")), S_OK);
+        }
+    }
+
+    // A view chosen on the input page, then the data range tab in front.
+    void Show_View(const std::function<void(Test_Driver&)>& reach) {
+        wizard->Set_Visibility(Visibility::Visible);
+        Open_Add();
+        Test_Driver driver = Driver();
+        reach(driver);
+        wizard->Set_Visibility(Visibility::Collapsed);
+        data->Set_Visibility(Visibility::Visible);
+        (void)data->AvgFilter->Set_Selected_Index(0);
+    }
+
+    struct View {
+        const char* name;
+        std::function<void(Test_Driver&)> reach;
+    };
+    const std::vector<View> Views = {
+        {"Temperature", [](Test_Driver&) {}},
+        {"StrainGauge", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 1)); }},
+        {"Voltage", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 2)); }},
+        {"Current", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 3)); }},
+        {"Frequency", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 4)); }},
+        {"Virtual", [](Test_Driver& d) { ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true)); }},
+    };
+};
+
+struct Caption {
+    const char* id;
+    const wchar_t* element;
+};
+const Caption Captions[] = {
+    {"CHN_DATA_TEXT_101", L"InputRangeLabel"}, {"CHN_DATA_TEXT_105", L"GraphRangeLabel"},
+    {"CHN_DATA_TEXT_108", L"DisplayRangeLabel"}, {"CHN_DATA_TEXT_110", L"DecimalPlacesLabel"},
+    {"CHN_DATA_TEXT_112", L"textBlock1"},      {"CHN_DATA_TEXT_113", L"textBlock2"},
+    {"CHN_DATA_TEXT_114", L"textBlock3"},      {"CHN_DATA_TEXT_115", L"textBlock4"},
+};
+
+class Data_Range_Look_Language : public Data_Range_Look, public ::testing::WithParamInterface<int> {};
+
+TEST_P(Data_Range_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView) {
+    const int language = GetParam();
+    page_look::Switch_Language(language);
+    Load();
+    Open_Wizard_Screen();
+    const auto texts = page_look::Read_Language_Messages(language);
+    ASSERT_FALSE(texts.empty());
+    for (const Caption& c : Captions) {
+        const auto text = texts.find(c.id);
+        ASSERT_NE(text, texts.end()) << c.id;
+        EXPECT_EQ(data->Find<TextBlock>(c.element)->Get_Text(), text->second) << c.id;
+    }
+    EXPECT_EQ(data->InputRangeVoltage->Get_Item_Text(0), texts.at("3401"));
+    for (const View& view : Views) {
+        Show_View(view.reach);
+        EXPECT_EQ(page_look::Overflows(renderer, *page), std::vector<std::string>{}) << view.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Data_Range_Look_Language, ::testing::Range(0, page_look::Language_Count),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return platform::To_Utf8(page_look::Language_Codes[param.param]);
+                         });
+
+TEST_F(Data_Range_Look, EveryControlAFingerUsesIsFingerSizedAndTheMainViewsMatchTheirPictures) {
+    Open_Wizard_Screen();
+    for (const View& view : Views) {
+        Show_View(view.reach);
+        EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << view.name;
+    }
+    for (const View& view : Views) {
+        const std::string name = view.name;
+        if (name != "Temperature" && name != "Voltage" && name != "Virtual") continue;
+        SCOPED_TRACE(name);
+        Show_View(view.reach);
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, "AddChannel_DataRange_" + name);
+    }
+}
+
+}  // namespace

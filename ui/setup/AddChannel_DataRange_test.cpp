@@ -1,0 +1,302 @@
+// The channel wizard's data range page in the home page, behind the real input page, on a device
+// root of its own with the real settings library's message files: the page as it loads, the
+// range states, the unit chain from family to ranges, the number boxes and their chained copies,
+// the voltage presets, the range calculation on the page, and what it hands to saving.
+
+#include "ui/setup/AddChannel_DataRange.h"
+
+#include <gtest/gtest.h>
+
+#include "ui/setup/AddChannel_Test_Support.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace wizard_test;
+using Texts = std::vector<std::wstring>;
+
+class Data_Range_Page : public Wizard_Page {
+protected:
+    std::shared_ptr<AddChannel_DataRange> data;
+
+    void SetUp() override {
+        Wizard_Page::SetUp();
+        if (HasFatalFailure()) return;
+        page->modelNumber = 2;
+        data = std::dynamic_pointer_cast<AddChannel_DataRange>(page->Create_Sub_Page(L"AddChannel_DataRange"));
+        ASSERT_TRUE(data);
+        page->pAddChannel_DataRange = data;
+        Create_Wizard(2, false);
+    }
+    void TearDown() override {
+        data.reset();
+        Wizard_Page::TearDown();
+    }
+
+    Test_Driver Range_Driver() const { return Test_Driver(data); }
+    std::wstring Text(std::wstring_view name) const { return *Range_Driver().Read(name, "Text"); }
+    std::wstring Visibility_Of(std::wstring_view name) const { return *Range_Driver().Read(name, "Visibility"); }
+
+    // A new physical channel of that input, sensor and sub type, chosen by touches on the input page.
+    void Choose(int input_type, int sensor_type, int sub_type) {
+        Open_Add();
+        if (input_type != 0) {
+            ASSERT_TRUE(Driver().Select(L"InputType", input_type));
+        }
+        // The lists an input has no use for stay hidden and keep no choice.
+        if (wizard->SensorType->Get_Selected_Index() != sensor_type) (void)Driver().Select(L"SensorType", sensor_type);
+        if (wizard->SensorRange->Get_Selected_Index() != sub_type) (void)Driver().Select(L"SensorRange", sub_type);
+    }
+};
+
+TEST_F(Data_Range_Page, LoadsWithEveryElementCaptionedAndItsRebuiltLists) {
+    EXPECT_EQ(data->Load_Result(), S_OK);
+    const std::pair<std::wstring_view, std::wstring_view> captions[] = {
+        {L"InputRangeLabel", L"Input Range"},    {L"GraphRangeLabel", L"Graph Range"},
+        {L"DisplayRangeLabel", L"Display Range"}, {L"DecimalPlacesLabel", L"Decimal Places"},
+        {L"textBlock1", L"Input Unit Type"},     {L"textBlock2", L"Engineering Unit Type"},
+        {L"textBlock3", L"Engineering Unit"},    {L"textBlock4", L"Moving Average Filter"},
+        {L"InputRangeEUlabelLow", L"mA"},        {L"textBlock", L"to"},
+        {L"K_FactorLabel", L"K Factor"},
+    };
+    for (const auto& [name, text] : captions) EXPECT_EQ(Text(name), text) << platform::To_Utf8(name);
+    EXPECT_EQ(Items(data->InputRangeVoltage), (Texts{L"-50mV to +50mV", L"-100mV to +100mV", L"-1V to +1V", L"-5V to +5V",
+                                                     L"-10V to +10V", L"-20V to +20V", L"-50V to +50V"}));
+    EXPECT_EQ(Items(data->AvgFilter), (Texts{L"None", L"2", L"5", L"10", L"20", L"50"}));
+    for (std::wstring_view name : {L"RangeSectionLabel", L"EnggUnitSectionLabel", L"K_Factor", L"HelpScreen"})
+        EXPECT_EQ(Visibility_Of(name), L"Collapsed") << platform::To_Utf8(name);
+    EXPECT_EQ(data->ZeroAdjust->Get_Max_Length(), 10);
+    EXPECT_EQ(data->ScalingFactor->Get_Max_Length(), 5);
+    EXPECT_EQ(data->CustomEnggUnits->Get_Max_Length(), 15);
+    EXPECT_EQ(data->K_FactorTextbox->Get_Text(), L"1");
+}
+
+TEST_F(Data_Range_Page, EveryStateShowsItsOwnHelpPanelAndTheFrequencyRangeIsFixed) {
+    const std::pair<std::wstring_view, std::wstring_view> states[] = {
+        {L"Temperature", L"HelpScreen_Temperature"}, {L"Strain", L"HelpScreen_Strain"},
+        {L"Voltage", L"HelpScreen_Voltage"},         {L"Current", L"HelpScreen_Current"},
+        {L"Frequency", L"HelpScreen_Frequency"},     {L"Counter", L"HelpScreen_Totalizer"},
+        {L"FlowRate", L"HelpScreen_Flow"},           {L"ResetCounter", L"HelpScreen_Resettablecounter"},
+        {L"Virtual", L"HelpScreen_Virtual"}};
+    for (const auto& [state, panel] : states) {
+        ASSERT_TRUE(data->Go_To_State(std::wstring(state)));
+        for (const auto& [other, other_panel] : states)
+            EXPECT_EQ(Visibility_Of(other_panel), other == state ? L"Visible" : L"Collapsed")
+                << platform::To_Utf8(state) << " " << platform::To_Utf8(other_panel);
+    }
+    ASSERT_TRUE(data->Go_To_State(L"Frequency"));
+    EXPECT_EQ(Text(L"InputRangeHigh"), L"250");
+    EXPECT_EQ(Text(L"DisplayRangeLow"), L"0");
+    EXPECT_FALSE(Range_Driver().Type(L"InputRangeHigh", L"9"));
+    ASSERT_TRUE(data->Go_To_State(L"Voltage"));
+    EXPECT_EQ(data->InputUnitType->Get_Selected_Index(), 14);
+}
+
+TEST_F(Data_Range_Page, ANewThermocoupleRunsTheUnitChainToItsRanges) {
+    Choose(0, 0, 1);  // K type
+    EXPECT_EQ(Range_Driver().State(L"RangeState"), L"Temperature");
+    EXPECT_EQ(Items(data->EnggUnitType), (Texts{L"English", L"Metric"}));
+    EXPECT_EQ(data->EnggUnitType->Get_Selected_Index(), 1);
+    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"\u00B0C", L"K"}));
+    EXPECT_EQ(Selected_Text(data->EnggUnit), L"\u00B0C");
+    EXPECT_EQ(Items(data->DecimalPlaces), (Texts{L"None", L"1"}));
+    const int decimals = data->DecimalPlaces->Get_Selected_Index();
+    EXPECT_EQ(data->m_i32DecimalPlaces, decimals);
+    EXPECT_EQ(Text(L"InputRangeLow"), decimals == 0 ? L"-200" : L"-200.0");
+    EXPECT_EQ(Text(L"InputRangeHigh"), decimals == 0 ? L"1370" : L"1370.0");
+    EXPECT_EQ(Text(L"DisplayRangeHigh"), Text(L"InputRangeHigh"));
+    EXPECT_EQ(Text(L"GraphRangeLow"), Text(L"InputRangeLow"));  // flowed on from the display range
+
+    // The operator's units: Kelvin with one decimal, then English and °R.
+    ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 1));
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 1));
+    EXPECT_EQ(Text(L"InputRangeLow"), L"73.2");
+    EXPECT_EQ(Text(L"InputRangeHigh"), L"1643.2");
+    ASSERT_TRUE(Range_Driver().Select(L"EnggUnitType", 0));
+    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"\u00B0F", L"\u00B0R"}));
+    ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 1));
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
+    EXPECT_EQ(Text(L"InputRangeLow"), L"132");
+    EXPECT_EQ(Text(L"InputRangeHigh"), L"2958");
+
+    Range_Settings settings;
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_EQ(settings.input_range_text, L"132 to 2958");
+    EXPECT_EQ(settings.display_range_text, L"132 to 2958");
+    EXPECT_EQ(settings.unit, L"\u00B0R");
+    EXPECT_EQ(settings.unit_type, 0);
+    EXPECT_EQ(settings.unit_index, 1);
+    EXPECT_EQ(settings.decimal_places, 0);
+    EXPECT_EQ(settings.input_unit_type, 0);
+}
+
+TEST_F(Data_Range_Page, AVoltageRangeFillsTheBoxesAndTheLimits) {
+    Choose(2, 0, 0);
+    EXPECT_EQ(Range_Driver().State(L"RangeState"), L"Voltage");
+    ASSERT_TRUE(Range_Driver().Select(L"InputRangeVoltage", 3));
+    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"}) EXPECT_EQ(Text(box), L"-5");
+    for (std::wstring_view box : {L"InputRangeHigh", L"DisplayRangeHigh", L"GraphRangeHigh"}) EXPECT_EQ(Text(box), L"5");
+    EXPECT_EQ(data->m_f32InputRangeLow, -5.0F);
+    EXPECT_EQ(data->m_f32InputRangeHigh, 5.0F);
+    EXPECT_EQ(data->InputUnitType->Get_Selected_Index(), 14);
+    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"mV", L"V", L"kV"}));
+    EXPECT_EQ(Visibility_Of(L"EnggUnitTypeSelector"), L"Collapsed");
+
+    // Typed ranges are the operator's: a change of decimals re-filters them, nothing is computed.
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 2));
+    data->InputRangeHigh->Set_Text(L"");
+    ASSERT_TRUE(Range_Driver().Type(L"InputRangeHigh", L"7.25"));
+    EXPECT_EQ(Text(L"InputRangeHigh"), L"7.25");
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
+    EXPECT_EQ(Text(L"InputRangeHigh"), L"7");
+    EXPECT_EQ(Text(L"InputRangeLow"), L"-5");
+}
+
+TEST_F(Data_Range_Page, TypedRangesFlowIntoEmptyBoxesOfANewChannelOnly) {
+    Choose(3, 0, 0);  // current: typed ranges
+    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"}) data->Find<TextBox>(box)->Set_Text(L"");
+    ASSERT_TRUE(Range_Driver().Type(L"InputRangeLow", L"5"));
+    EXPECT_EQ(Text(L"DisplayRangeLow"), L"5");
+    EXPECT_EQ(Text(L"GraphRangeLow"), L"5");
+
+    page->isEditing = 1;
+    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"}) data->Find<TextBox>(box)->Set_Text(L"");
+    data->DisplayRangeLow->Set_Text(L"1");
+    data->GraphRangeLow->Set_Text(L"2");
+    ASSERT_TRUE(Range_Driver().Type(L"InputRangeLow", L"9"));
+    EXPECT_EQ(Text(L"DisplayRangeLow"), L"1");  // an edited channel's display range stays
+    ASSERT_TRUE(Range_Driver().Type(L"DisplayRangeLow", L"3"));
+    EXPECT_EQ(Text(L"GraphRangeLow"), L"2");  // and its graph range, unless empty
+    data->GraphRangeLow->Set_Text(L"");
+    ASSERT_TRUE(Range_Driver().Type(L"DisplayRangeLow", L"4"));
+    EXPECT_EQ(Text(L"GraphRangeLow"), L"34");  // the focus stayed: no second select-all
+}
+
+TEST_F(Data_Range_Page, NumberBoxesKeepTheChosenDecimalsAndTheKFactorHasNoSign) {
+    Choose(2, 0, 0);
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 2));
+    data->ZeroAdjust->Set_Text(L"");
+    (void)Range_Driver().Type(L"ZeroAdjust", L"1.234");
+    EXPECT_EQ(Text(L"ZeroAdjust"), L"1.23");
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
+    data->ZeroAdjust->Set_Text(L"");
+    (void)Range_Driver().Type(L"ZeroAdjust", L"-4.5");
+    EXPECT_EQ(Text(L"ZeroAdjust"), L"-45");
+    data->K_FactorTextbox->Set_Text(L"-12");  // its row is hidden for a voltage input
+    EXPECT_EQ(Text(L"K_FactorTextbox"), L"12");
+
+    // Enter in a range box moves on to the filter; the scale box has no key handler.
+    ASSERT_TRUE(Range_Driver().Press_Key(L"DisplayRangeHigh", Key::Enter));
+    EXPECT_TRUE(data->AvgFilter->Has_Focus());
+    ASSERT_TRUE(Range_Driver().Select(L"AvgFilter", 4));
+    EXPECT_EQ(data->m_pszAvgFilter, L"20");
+}
+
+TEST_F(Data_Range_Page, FrequencyUnitsAndTheirDecimals) {
+    Choose(4, 0, 0);
+    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"Hz", L"KHz", L"MHz", L"RPM", L"RPH"}));
+    EXPECT_EQ(Heights(data->EnggUnit), (std::vector<double>{40, 40, 0, 40, 40}));
+    ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 4));
+    EXPECT_EQ(Items(data->DecimalPlaces), (Texts{L"None"}));
+    EXPECT_EQ(Text(L"InputRangeHigh"), L"900000000");
+    EXPECT_EQ(Text(L"DisplayRangeLow"), L"0");
+    ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 1));
+    EXPECT_EQ(Items(data->DecimalPlaces), (Texts{L"None", L"1", L"2"}));
+    EXPECT_EQ(Text(L"InputRangeHigh"), L"250");
+}
+
+TEST_F(Data_Range_Page, CustomUnitFamilyShowsTheTextBoxAndAnEmptyOneIsHandedOver) {
+    Choose(2, 0, 0);
+    ASSERT_TRUE(Range_Driver().Select(L"InputUnitType", 17));
+    EXPECT_EQ(Visibility_Of(L"CustomEnggUnits"), L"Visible");
+    EXPECT_EQ(Visibility_Of(L"EnggUnit"), L"Collapsed");
+    EXPECT_EQ(Visibility_Of(L"EnggUnitTypeSelector"), L"Collapsed");
+    EXPECT_EQ(data->EnggUnit->Item_Count(), 0u);
+    EXPECT_EQ(data->DecimalPlaces->Item_Count(), 5u);  // still rebuilt
+    Range_Settings settings;
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_EQ(settings.input_unit_type, 17);
+    EXPECT_EQ(settings.unit, L"");
+    ASSERT_TRUE(Range_Driver().Type(L"CustomEnggUnits", L"rpmV"));
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_EQ(settings.unit, L"rpmV");
+}
+
+TEST_F(Data_Range_Page, RangeSettingsReportAShownEmptyFieldAndFillHiddenOnes) {
+    Choose(2, 0, 0);
+    ASSERT_TRUE(Range_Driver().Select(L"InputRangeVoltage", 4));
+    // A shown, empty zero adjustment: 1, and the K factor after it is not written.
+    data->ZeroAdjust->Set_Text(L"");
+    Range_Settings settings;
+    settings.k_factor = L"untouched";
+    EXPECT_EQ(data->Get_Range_Settings(settings), 1);
+    EXPECT_EQ(settings.graph_high, L"10");
+    EXPECT_EQ(settings.k_factor, L"untouched");
+    // A hidden, empty K factor is 0.
+    data->ZeroAdjust->Set_Text(L"0");
+    data->K_FactorTextbox->Set_Visibility(Visibility::Collapsed);
+    data->K_FactorTextbox->Set_Text(L"");
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_EQ(settings.k_factor, L"0");
+    EXPECT_EQ(settings.input_range, 4);
+    EXPECT_EQ(settings.input_range_text, L"-10 to 10");
+    // A hidden input range row stands for "-", 0 and 0.
+    data->InputRangeLow->Set_Visibility(Visibility::Collapsed);
+    data->InputRangeSelector->Set_Visibility(Visibility::Collapsed);
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_EQ(settings.input_range_text, L"-");
+    EXPECT_EQ(settings.input_low, L"0");
+    EXPECT_EQ(settings.input_high, L"0");
+    // A shown, empty display range: 1.
+    data->DisplayRangeHigh->Set_Text(L"");
+    EXPECT_EQ(data->Get_Range_Settings(settings), 1);
+    // A resettable counter without custom unit hands over one blank.
+    data->DisplayRangeHigh->Set_Text(L"9");
+    data->m_i32currentInputTypeIndex = 4;
+    data->m_i32currentSensorTypeIndex = 2;
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_EQ(settings.unit, L" ");
+}
+
+TEST_F(Data_Range_Page, AMathChannelTakesTheWiderSourceRange) {
+    Add_Row({L"Narrow", L"Voltage", L"1"});
+    Add_Row({L"Wide", L"Voltage", L"2"});
+    (*page->m_pChannelCollection)->Get(0)->Set_Value(L"DisplayRangeLow", std::wstring(L"-10"));
+    (*page->m_pChannelCollection)->Get(0)->Set_Value(L"DisplayRangeHigh", std::wstring(L"10"));
+    (*page->m_pChannelCollection)->Get(1)->Set_Value(L"DisplayRangeLow", std::wstring(L"0"));
+    (*page->m_pChannelCollection)->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"100"));
+    Open_Add();
+    ASSERT_TRUE(Driver().Click(L"Virtual_Math"));
+    Bind_Sources(0, 1, 0);
+    EXPECT_EQ(Range_Driver().State(L"RangeState"), L"Virtual");
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 1));
+    EXPECT_EQ(Text(L"InputRangeLow"), L"0.0");
+    EXPECT_EQ(Text(L"DisplayRangeHigh"), L"100.0");
+    Range_Settings settings;
+    ASSERT_EQ(data->Get_Range_Settings(settings), 0);
+    EXPECT_EQ(settings.input_range_text, L"-");
+    (void)wizard->Operator->Set_Selected_Index(2);
+    (*page->m_pChannelCollection)->Get(1)->Set_Value(L"DisplayRangeHigh", std::wstring(L"5"));
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 0));
+    EXPECT_EQ(Text(L"DisplayRangeLow"), L"0");
+    EXPECT_EQ(Text(L"DisplayRangeHigh"), L"100");
+}
+
+TEST_F(Data_Range_Page, AfterTheFirstChainEveryTouchOnAUnitListStillRunsItsHandler) {
+    Choose(3, 0, 0);  // current: the family list is the operator's
+    ASSERT_EQ(data->m_bInitialPassDone, 1);
+    // A whole chain from the family: Pressure in Metric, to its units and decimals.
+    ASSERT_TRUE(Range_Driver().Select(L"InputUnitType", 1));
+    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"Pa", L"kPa", L"torr", L"mm Hg", L"bar"}));
+    EXPECT_EQ(Selected_Text(data->EnggUnit), L"Pa");
+    // Each later link, touched alone, is answered at once.
+    ASSERT_TRUE(Range_Driver().Select(L"EnggUnitType", 0));
+    EXPECT_EQ(Items(data->EnggUnit), (Texts{L"psi", L"in Hg", L"atm"}));
+    ASSERT_TRUE(Range_Driver().Select(L"EnggUnit", 2));
+    EXPECT_EQ(*data->m_pszEnggUnit, L"atm");
+    ASSERT_TRUE(Range_Driver().Select(L"DecimalPlaces", 3));
+    EXPECT_EQ(data->m_i32DecimalPlaces, 3);
+    EXPECT_EQ(data->inputUnitTypePending, 0);
+}
+
+}  // namespace
