@@ -430,16 +430,21 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     ASSERT_TRUE(page->pAddAlarm);
     EXPECT_EQ(page->editAlarmIndex.load(), 0);
     EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"None");
     ASSERT_TRUE(Choose(page->pAddAlarm, L"AlarmType", 1));
     EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmLowThreshold", L"5"));
     EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmHysteresis", L"1"));
+    ASSERT_TRUE(Test_Driver(page->pAddAlarm).Set_Checked(L"AlarmOutput3", true));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_TRUE(Toolbar_At_Rest());
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     ASSERT_EQ(alarms.Count, 2);
     EXPECT_EQ(alarms.Records[0].Alarm_Type, 1);
     EXPECT_EQ(alarms.Records[0].Lower_Limit, 5.0F);
+    EXPECT_EQ(alarms.Records[0].Alarm_Output, 3);
     EXPECT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
+    // The list's row names the output, so that the next edit shows it chosen.
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"3");
 
     // Cancel lets the form go and gives the list back. (The edited row is no longer checked: Add
     // comes back.)
@@ -451,6 +456,39 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->pAddAlarm);
     EXPECT_TRUE(Put_Away());
+}
+
+// Apply on the trigger page: the page's own checks first, its message, nothing stored until they pass.
+TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
+    Log_In();
+    const auto stored_start = [&] { return mapper->Trigger_Param_Get().Records[0].Event_Type[0]; };
+    const int before = stored_start();
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"TriggerSetting"));
+    const auto triggers = page->pTriggerSettings;
+    ASSERT_TRUE(triggers);
+    Test_Driver form(triggers);
+    ASSERT_TRUE(Choose(triggers, L"StartTriggerType", 1));  // a timer
+    EXPECT_TRUE(Enter(triggers, L"hour", L"1"));
+    EXPECT_TRUE(Enter(triggers, L"min", L""));
+    EXPECT_TRUE(Enter(triggers, L"sec", L"0"));
+    page->Home_InfoMessage->Set_Text(L"");
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), L"Please fill in all of the fields");
+    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->pTriggerSettings, triggers) << "the page stays with its entries";
+    EXPECT_TRUE(Shown(triggers) && Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
+    EXPECT_EQ(stored_start(), before) << "nothing stored";
+
+    EXPECT_TRUE(Enter(triggers, L"min", L"30"));
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15003"));
+    EXPECT_TRUE(Toolbar_At_Rest());
+    EXPECT_FALSE(page->pTriggerSettings);
+    const auto stored = mapper->Trigger_Param_Get().Records[0];
+    EXPECT_EQ(stored.Event_Type[0], 1);
+    EXPECT_EQ(stored.Hour[0], 1);
+    EXPECT_EQ(stored.Minute[0], 30);
 }
 
 // ---- Data session and rename --------------------------------------------------------------------------------
