@@ -183,9 +183,10 @@ private:
 // 2026-03-14 09:26:53 UTC.
 constexpr platform::File_Time Picture_Time = platform::File_Time_Of_Unix_Epoch + 1773480413ull * platform::File_Time_Per_Second;
 
-class Device_Pages_Look : public page_look::Page_Look_Test {
+// The zone is a base listed first so that it is set before the renderer's font library starts its
+// thread: a change of the environment while another thread reads it crashes now and then.
+class Device_Pages_Look : private Utc_Zone, public page_look::Page_Look_Test {
 protected:
-    Utc_Zone zone_;
     platform::testing::Test_Clock clock_{Picture_Time};
     std::shared_ptr<MainPage> home;
 

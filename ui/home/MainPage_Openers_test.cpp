@@ -44,10 +44,9 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     EXPECT_FALSE(Shown(page->Save) || Shown(page->pGraph) || Shown(page->Home_Tool_Expanded));
     EXPECT_EQ(page->saveApplyContext.load(), 0);
     // Help shows the trigger page's help (the Apply button tells the two pages of context 0 apart).
-    auto trigger_help = std::make_shared<Grid>();
-    trigger_help->Set_Name(L"HelpScreen");
-    trigger_help->Set_Visibility(Visibility::Collapsed);
-    ASSERT_TRUE(Element_Collection(triggers->Visual_Children().front()).Add(trigger_help));
+    const auto trigger_help = triggers->Find<Element>(L"HelpScreen");
+    ASSERT_TRUE(trigger_help);
+    EXPECT_FALSE(Shown(trigger_help));
     ASSERT_TRUE(Click(L"Help"));
     EXPECT_EQ(page->helpContext.load(), 19);
     EXPECT_TRUE(Shown(trigger_help) && Shown(page->BackToolbar));

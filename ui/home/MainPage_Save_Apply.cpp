@@ -11,6 +11,8 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/setup/Alarm_Page_Interfaces.h"
+#include "ui/setup/Trigger_Page_Interfaces.h"
 
 using namespace platform::xaml;
 using namespace home_steps;
@@ -233,6 +235,13 @@ bool Save_Threshold(MainPage& page) {
     return true;
 }
 
+// The output the alarm editor's choice names ("None", "1" to "4"); the edit reads it back from the
+// list's row.
+std::wstring Alarm_Output_Of(const std::shared_ptr<UserControl>& form) {
+    const auto* editor = dynamic_cast<const Alarm_Editor_Page*>(form.get());
+    return editor ? editor->Get_Alarm_Output() : std::wstring();
+}
+
 bool Save_Alarm(MainPage& page) {
     const auto& form = page.pAddAlarm;
     const auto channel_list = Part_Of<Items_Control>(form, L"ChannelListAlarm");
@@ -276,7 +285,7 @@ bool Save_Alarm(MainPage& page) {
     auto row = std::make_shared<::AlarmSetting>();
     (void)row->Initialize(name, number, detection, value, hysteresis, checked(L"AlarmScreenshot"), checked(L"AlarmEmail"),
                           checked(L"AlarmBuzzer"), latched, latched ? L"Y" : L"N", checked(L"AlarmSensorCheck") ? L"Y" : L"N",
-                          Text_Of(form, L"AlarmOutput"), editing ? L"" : L"Disabled");
+                          Alarm_Output_Of(form), editing ? L"" : L"Disabled");
     if (!editing) {
         int same = 0;
         for (std::size_t i = 0; i < rows->Size(); ++i) {
@@ -395,7 +404,13 @@ bool Apply_Password(MainPage& page) {
 }
 
 bool Apply_Triggers(MainPage& page) {
-    // The page's own checks (TriggerSettings::Validate_Trigger_Settings) come with its class.
+    // The page's own checks run before anything is stored; a refusal leaves the page as it is.
+    if (auto* triggers = dynamic_cast<Trigger_Settings_Page*>(page.pTriggerSettings.get())) {
+        if (!triggers->Validate_Trigger_Settings()) {
+            if (!triggers->Validation_Message().empty()) (void)page.Show_Info_Message(triggers->Validation_Message());
+            return false;
+        }
+    }
     page.Save_Trigger_Parameters();
     Remove_And_Release(page.homeContentChildren, page.pTriggerSettings);
     Tell(page, L"15003");

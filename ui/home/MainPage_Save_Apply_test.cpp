@@ -78,6 +78,46 @@ protected:
         return -1;
     }
 
+    // An entry of a list chosen as a touch chooses it; one already chosen stays.
+    static bool Choose(const std::shared_ptr<UserControl>& form, std::wstring_view list, int index) {
+        const auto items = form->Find<Items_Control>(list);
+        if (items && items->Get_Selected_Index() == index) return true;
+        return Test_Driver(form).Select(list, index);
+    }
+
+    // The settings pop-up's trigger button, a threshold start trigger, then its threshold button.
+    bool Open_Start_Threshold_List() {
+        page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+        EXPECT_TRUE(Click(L"TriggerSetting"));
+        EXPECT_TRUE(page->pTriggerSettings);
+        if (!page->pTriggerSettings) return false;
+        // The threshold type cannot be picked from the list: a stored trigger puts it there.
+        EXPECT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+        EXPECT_TRUE(Test_Driver(page->pTriggerSettings).Click(L"StartThreshold"));
+        return page->pTS_ThresholdList && Shown(page->ThresholdListToolbar);
+    }
+
+    // The list's Add button: the threshold editor with Save and Cancel.
+    std::shared_ptr<UserControl> Open_Threshold_Editor() {
+        if (!Click(L"AddTrigger")) return nullptr;
+        return page->pTS_AddThreshold;
+    }
+
+    // The alarm list's Add button: the alarm editor with Save and Cancel.
+    std::shared_ptr<UserControl> Open_Alarm_Editor() {
+        if (!Click(L"AddAlarm")) return nullptr;
+        return page->pAddAlarm;
+    }
+
+    // A box emptied and typed into, as the operator replaces its text; an empty text only empties.
+    // False when the box refused a character.
+    static bool Enter(const std::shared_ptr<UserControl>& form, std::wstring_view box, std::wstring_view text) {
+        const auto entry = form->Find<TextBox>(box);
+        if (!entry) return false;
+        entry->Set_Text(L"");
+        return text.empty() || Test_Driver(form).Type(box, text);
+    }
+
     bool Toolbar_At_Rest() const {
         return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) && Shown(page->Help) &&
                page->saveApplyContext.load() == -1;
@@ -224,10 +264,12 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     Add_Channel(L"Tank", L"Voltage", L"0", L"100");
     Add_Channel(L"Door", L"Digital", L"0", L"1");
     Add_Channel(L"Flow", L"Current", L"0", L"20");
+    // The start trigger's threshold list, reached from the settings pop-up and the trigger page.
+    ASSERT_TRUE(Open_Start_Threshold_List());
     struct Case {
         const char* what;
         int channel;
-        const wchar_t* detection;
+        int type;  // -1: a digital channel offers no type
         const wchar_t* lower;
         const wchar_t* upper;
         bool upper_hidden;
@@ -236,38 +278,41 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
         const wchar_t* stored_value;
     };
     const Case cases[] = {
-        {"window lower equal to upper", 0, L"Window In", L"10", L"10", false, L"15136", L"", L""},
-        {"window without values", 0, L"Window Out", L"", L"50", false, L"15133", L"", L""},
-        {"a dash alone", 0, L"Window In", L"-", L"50", false, L"15132", L"", L""},
-        {"window past the display range", 0, L"Window In", L"-5", L"50", false, L"15136", L"", L""},
-        {"window", 0, L"Window In", L"10", L"50", false, L"", L"Window In", L"10-50"},
-        {"the same channel again", 0, L"High", L"", L"60", false, L"15140", L"", L""},
-        {"high with its panel hidden is not checked", 2, L"High", L"", L"", true, L"", L"High", L""},
-        {"a digital channel", 1, L"Low", L"1", L"", false, L"", L"-----", L"1"},
+        {"window lower equal to upper", 0, 2, L"10", L"10", false, L"15136", L"", L""},
+        {"window without values", 0, 3, L"", L"50", false, L"15133", L"", L""},
+        {"a dash alone", 0, 2, L"-", L"50", false, L"15132", L"", L""},
+        {"window past the display range", 0, 2, L"-5", L"50", false, L"15136", L"", L""},
+        {"window", 0, 2, L"10", L"50", false, L"", L"Window In", L"10-50"},
+        {"the same channel again", 0, 0, L"", L"60", false, L"15140", L"", L""},
+        // The check follows the box shown, not the type chosen.
+        {"high with its panel hidden is not checked", 2, 0, L"", L"", true, L"", L"High", L""},
+        {"a digital channel", 1, -1, L"1", L"", false, L"", L"-----", L"1"},
     };
-    page->isStartThresholdList = 1;
-    page->isThresholdEdit = 0;
     std::size_t stored = 0;
     for (const Case& c : cases) {
-        page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
-        const auto& form = page->pTS_AddThreshold;
-        (void)Give_List(form, L"ThresholdChannelSelect", {L"Tank", L"Door", L"Flow"}, c.channel);
-        (void)Give_List(form, L"ThresholdType", {L"High", L"Low", L"Window In", L"Window Out"},
-                        std::wstring_view(c.detection) == L"High"        ? 0
-                        : std::wstring_view(c.detection) == L"Low"       ? 1
-                        : std::wstring_view(c.detection) == L"Window In" ? 2
-                                                                         : 3);
-        Give<Grid>(form, L"LowerThreshold");
-        Give<Grid>(form, L"UpperThreshold")->Set_Visibility(c.upper_hidden ? Visibility::Collapsed : Visibility::Visible);
-        Give<TextBox>(form, L"txtLowerThreshold")->Set_Text(c.lower);
-        Give<TextBox>(form, L"txtUpperThreshold")->Set_Text(c.upper);
-        Ask(3, true);
+        const auto form = Open_Threshold_Editor();
+        ASSERT_TRUE(form) << c.what;
+        Test_Driver editor(form);
+        ASSERT_TRUE(Choose(form, L"ThresholdChannelSelect", c.channel)) << c.what;
+        if (c.type >= 0) {
+            ASSERT_TRUE(Choose(form, L"ThresholdType", c.type)) << c.what;
+        }
+        if (c.upper_hidden) form->Find<Element>(L"UpperThreshold")->Set_Visibility(Visibility::Collapsed);
+        if (*c.lower != 0) {
+            EXPECT_TRUE(editor.Type(L"txtLowerThreshold", c.lower)) << c.what;
+        }
+        if (*c.upper != 0) {
+            EXPECT_TRUE(editor.Type(L"txtUpperThreshold", c.upper)) << c.what;
+        }
         page->Home_InfoMessage->Set_Text(L"");
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
             EXPECT_EQ(page->saveApplyContext.load(), 3) << c.what;
-            EXPECT_TRUE(page->pTS_AddThreshold) << c.what;
+            EXPECT_EQ(page->pTS_AddThreshold, form) << c.what;
+            // Cancel lets the refused form go: the next one starts empty.
+            ASSERT_TRUE(Click(L"Cancel")) << c.what;
+            EXPECT_FALSE(page->pTS_AddThreshold) << c.what;
             continue;
         }
         ++stored;
@@ -282,27 +327,28 @@ TEST_F(Home_Save_Apply, AThresholdIsCheckedAgainstItsChannelAndJoinsItsList) {
     // Three rows fit; the fourth brings the scroll buttons.
     EXPECT_FALSE(Shown(page->ThresholdScrollUp));
     Add_Channel(L"Heat", L"Temperature", L"0", L"500");
-    page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdChannelSelect", {L"Tank", L"Door", L"Flow", L"Heat"}, 3);
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdType", {L"High"}, 0);
-    Give<Grid>(page->pTS_AddThreshold, L"UpperThreshold");
-    Give<TextBox>(page->pTS_AddThreshold, L"txtUpperThreshold")->Set_Text(L"300");
-    Ask(3, true);
+    auto form = Open_Threshold_Editor();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Choose(form, L"ThresholdChannelSelect", 3));
+    ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
+    ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"300"));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_TRUE(Shown(page->ThresholdScrollUp) && Shown(page->ThresholdScrollDown));
 
-    // Editing the first keeps its place and lets the same channel be chosen.
-    page->isThresholdEdit = 1;
-    page->editThresholdIndex = 0;
-    page->pTS_AddThreshold = page->Create_Sub_Page(L"TriggerSettings_AddThreshold");
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdChannelSelect", {L"Tank"}, 0);
-    (void)Give_List(page->pTS_AddThreshold, L"ThresholdType", {L"High"}, 0);
-    Give<Grid>(page->pTS_AddThreshold, L"UpperThreshold");
-    Give<TextBox>(page->pTS_AddThreshold, L"txtUpperThreshold")->Set_Text(L"70");
-    Ask(3, true);
+    // Editing the first checked row keeps its place and lets the same channel be chosen.
+    (void)(*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true);
+    (void)page->EditTrigger_Click(nullptr, nullptr);
+    form = page->pTS_AddThreshold;
+    ASSERT_TRUE(form);
+    EXPECT_EQ(page->editThresholdIndex.load(), 0);
+    ASSERT_TRUE(Choose(form, L"ThresholdType", 0));
+    const auto upper = form->Find<TextBox>(L"txtUpperThreshold");
+    upper->Set_Text(L"");
+    ASSERT_TRUE(Test_Driver(form).Type(L"txtUpperThreshold", L"70"));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ((*page->m_pStartThresholdCollection)->Size(), 4u);
     EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"threshold"), L"70");
+    EXPECT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Get_Text(L"detection"), L"High");
 }
 
 TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
@@ -314,8 +360,10 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     const auto volts = (*page->m_pChannelCollection)->Get(0);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"0")), S_OK);
     ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
-    if (!page->m_pAlarmCollection) page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    page->pAlarmSettings = page->Create_Sub_Page(L"AlarmSettings");
+    // The alarm settings from the settings pop-up.
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"AlarmSetting"));
+    ASSERT_TRUE(page->pAlarmSettings);
     struct Case {
         const char* what;
         const wchar_t* detection;
@@ -323,6 +371,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         const wchar_t* high;
         const wchar_t* hysteresis;
         const wchar_t* message;  // empty: added
+        const wchar_t* hysteresis_shown = nullptr;  // what the box makes of the typing; null: as typed
     };
     const Case cases[] = {
         {"window low equal to high", L"Window In", L"10", L"10", L"5", L"15137"},
@@ -331,27 +380,31 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         {"high past the display range", L"High", L"", L"101", L"5", L"15136"},
         {"hysteresis missing", L"High", L"", L"90", L"", L"15134"},
         {"hysteresis above 20", L"High", L"", L"90", L"20.5", L"15135"},
-        {"hysteresis below 0", L"High", L"", L"90", L"-0.1", L"15135"},
+        // The box takes no sign, so a hysteresis below 0 cannot be typed.
+        {"hysteresis below 0", L"High", L"", L"90", L"-20.1", L"15135", L"20.1"},
         {"hysteresis of 20", L"High", L"", L"90", L"20", L""},
         {"open sensor without hysteresis", L"Open Sensor", L"", L"", L"", L""},
         {"a third alarm", L"Low", L"5", L"", L"1", L"15141"},
     };
     std::size_t added = 0;
     for (const Case& c : cases) {
-        page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
-        const auto& form = page->pAddAlarm;
-        (void)Give_List(form, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
-        (void)Give_List(form, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"},
-                        Alarm_Type_Index(c.detection));
-        Give<TextBox>(form, L"AlarmLowThreshold")->Set_Text(c.low);
-        Give<TextBox>(form, L"AlarmHighThreshold")->Set_Text(c.high);
-        Give<TextBox>(form, L"AlarmHysteresis")->Set_Text(c.hysteresis);
-        Ask(1, true);
+        const auto form = Open_Alarm_Editor();
+        ASSERT_TRUE(form) << c.what;
+        ASSERT_TRUE(Choose(form, L"ChannelListAlarm", 0)) << c.what;
+        ASSERT_TRUE(Choose(form, L"AlarmType", Alarm_Type_Index(c.detection))) << c.what;
+        EXPECT_TRUE(Enter(form, L"AlarmLowThreshold", c.low)) << c.what;
+        EXPECT_TRUE(Enter(form, L"AlarmHighThreshold", c.high)) << c.what;
+        EXPECT_EQ(Enter(form, L"AlarmHysteresis", c.hysteresis), c.hysteresis_shown == nullptr) << c.what;
+        EXPECT_EQ(form->Find<TextBox>(L"AlarmHysteresis")->Get_Text(), c.hysteresis_shown ? c.hysteresis_shown : c.hysteresis)
+            << c.what;
         page->Home_InfoMessage->Set_Text(L"");
         ASSERT_TRUE(Click(L"Save")) << c.what;
         if (*c.message != 0) {
             EXPECT_EQ(Info_Text(), Message_Text(c.message)) << c.what;
             EXPECT_EQ(page->saveApplyContext.load(), 1) << c.what;
+            EXPECT_EQ(page->pAddAlarm, form) << c.what;
+            ASSERT_TRUE(Click(L"Cancel")) << c.what;
+            EXPECT_FALSE(page->pAddAlarm) << c.what;
             continue;
         }
         ++added;
@@ -369,32 +422,73 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_EQ(alarms.Records[1].Alarm_Type, 4);
     EXPECT_EQ(alarms.Records[1].Hysteresis, 0.0F);
 
-    // Editing one of the two is accepted, in its place.
-    page->isAlarmEdit = 1;
-    page->editAlarmIndex = 0;
-    page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
-    (void)Give_List(page->pAddAlarm, L"ChannelListAlarm", {L"Volts", L"Door", L"Sum"}, 0);
-    (void)Give_List(page->pAddAlarm, L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}, 1);
-    Give<TextBox>(page->pAddAlarm, L"AlarmLowThreshold")->Set_Text(L"5");
-    Give<TextBox>(page->pAddAlarm, L"AlarmHysteresis")->Set_Text(L"1");
-    Ask(1, true);
+    // Editing the first checked row is accepted, in its place.
+    ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    // The home page's event thread enables Edit for the one checked row.
+    ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Click(L"EditAlarm"));
+    ASSERT_TRUE(page->pAddAlarm);
+    EXPECT_EQ(page->editAlarmIndex.load(), 0);
+    EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"90.00");
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"None");
+    ASSERT_TRUE(Choose(page->pAddAlarm, L"AlarmType", 1));
+    EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmLowThreshold", L"5"));
+    EXPECT_TRUE(Enter(page->pAddAlarm, L"AlarmHysteresis", L"1"));
+    ASSERT_TRUE(Test_Driver(page->pAddAlarm).Set_Checked(L"AlarmOutput3", true));
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_TRUE(Toolbar_At_Rest());
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     ASSERT_EQ(alarms.Count, 2);
     EXPECT_EQ(alarms.Records[0].Alarm_Type, 1);
     EXPECT_EQ(alarms.Records[0].Lower_Limit, 5.0F);
+    EXPECT_EQ(alarms.Records[0].Alarm_Output, 3);
     EXPECT_EQ((*page->m_pAlarmCollection)->Size(), 2u);
+    // The list's row names the output, so that the next edit shows it chosen.
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"AlarmOutput"), L"3");
 
-    // Cancel lets the form go and gives the list back.
-    page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
-    Ask(1, true);
+    // Cancel lets the form go and gives the list back. (The edited row is no longer checked: Add
+    // comes back.)
+    ASSERT_TRUE(Eventually([&] { return page->AddAlarm->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Open_Alarm_Editor());
     ASSERT_TRUE(Click(L"Help"));
     EXPECT_EQ(page->helpContext.load(), 3);
     ASSERT_TRUE(Click(L"Back"));
     ASSERT_TRUE(Click(L"Cancel"));
     EXPECT_FALSE(page->pAddAlarm);
     EXPECT_TRUE(Put_Away());
+}
+
+// Apply on the trigger page: the page's own checks first, its message, nothing stored until they pass.
+TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
+    Log_In();
+    const auto stored_start = [&] { return mapper->Trigger_Param_Get().Records[0].Event_Type[0]; };
+    const int before = stored_start();
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"TriggerSetting"));
+    const auto triggers = page->pTriggerSettings;
+    ASSERT_TRUE(triggers);
+    Test_Driver form(triggers);
+    ASSERT_TRUE(Choose(triggers, L"StartTriggerType", 1));  // a timer
+    EXPECT_TRUE(Enter(triggers, L"hour", L"1"));
+    EXPECT_TRUE(Enter(triggers, L"min", L""));
+    EXPECT_TRUE(Enter(triggers, L"sec", L"0"));
+    page->Home_InfoMessage->Set_Text(L"");
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), L"Please fill in all of the fields");
+    EXPECT_EQ(page->saveApplyContext.load(), 0);
+    EXPECT_EQ(page->pTriggerSettings, triggers) << "the page stays with its entries";
+    EXPECT_TRUE(Shown(triggers) && Shown(page->SaveApplyCancelToolbar) && Shown(page->Apply));
+    EXPECT_EQ(stored_start(), before) << "nothing stored";
+
+    EXPECT_TRUE(Enter(triggers, L"min", L"30"));
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15003"));
+    EXPECT_TRUE(Toolbar_At_Rest());
+    EXPECT_FALSE(page->pTriggerSettings);
+    const auto stored = mapper->Trigger_Param_Get().Records[0];
+    EXPECT_EQ(stored.Event_Type[0], 1);
+    EXPECT_EQ(stored.Hour[0], 1);
+    EXPECT_EQ(stored.Minute[0], 30);
 }
 
 // ---- Data session and rename --------------------------------------------------------------------------------
