@@ -15,7 +15,7 @@
 
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
-#include "platform/kernel/Msg_Queue.h"
+#include "platform/testing/Child_Process.h"
 #include "server/modbus/Wifi_Credential_Message.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/server/Server_Wire_Support.h"
@@ -222,14 +222,13 @@ TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
 }
 
 TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
+    // The network the PC names, in range of the simulated radio with that key.
+    {
+        platform::testing::Child_Process radio(
+            "devctl", {"--root", root_.Path().string(), "wlan", "add", "Lab", "security=wpa2-psk", "key=s3cret"});
+        ASSERT_EQ(radio.Wait(30s), 0);
+    }
     // A PC sets the network name and key, and asks the device to connect.
-    platform::Msg_Queue_Options reader_options;
-    reader_options.max_messages = server::Wifi_Credentials_Queue_Messages;
-    reader_options.max_message_size = server::Wifi_Credentials_Queue_Message_Size;
-    reader_options.read_access = true;
-    platform::Msg_Queue hand_over =
-        platform::Msg_Queue::Create_Or_Open(std::string_view(server::Wifi_Credentials_Queue_Name), reader_options);
-    ASSERT_TRUE(hand_over);
     const std::uint16_t ssid[] = {('L' << 8) | 'a', ('b' << 8) | 0};
     const std::uint16_t key[] = {('s' << 8) | '3', ('c' << 8) | 'r', ('e' << 8) | 't', 0};
     {
@@ -242,12 +241,16 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
         ASSERT_EQ(modbus_read_registers(pc.get(), 766, 32, back), 32);
         EXPECT_TRUE(std::all_of(std::begin(back), std::end(back), [](std::uint16_t w) { return w == 0; }));
         ASSERT_EQ(modbus_write_register(pc.get(), 799, 1), 1) << modbus_strerror(errno);
+        // What was written reaches the touch-screen program's hand-over whole: the device joins
+        // the network with that key, and register 799 says so.
+        const auto deadline = std::chrono::steady_clock::now() + 90s;
+        std::uint16_t status = 0;
+        while (std::chrono::steady_clock::now() < deadline &&
+               !(modbus_read_registers(pc.get(), 799, 1, &status) == 1 && status == 2)) {
+            std::this_thread::sleep_for(50ms);
+        }
+        EXPECT_EQ(status, 2);
     }
-    // What was written reaches the WiFi hand-over.
-    server::Wifi_Credential_Message message{};
-    ASSERT_EQ(hand_over.Read(&message, sizeof message, 30000), platform::Msg_Queue_Result::Done);
-    EXPECT_EQ(std::string(message.ssid), "Lab");
-    EXPECT_EQ(std::string(message.key), "s3cret");
 
     // Any later client reads zeros where the key was, by code 3 and by code 23; the name it may see.
     auto later = Connect();

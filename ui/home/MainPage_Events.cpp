@@ -331,24 +331,25 @@ void MainPage::Handle_Home_Event(int slot) {
             break;
         }
         case Slot_Wifi_Connect: {
+            // Two requests that come together wake this thread once (the event is auto-reset),
+            // so every request queued by then is taken, in the order the PC sent them.
             std::array<std::uint8_t, 96> credentials{};
-            if (!hWifiCredentialsQueue ||
-                !Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(hWifiCredentialsQueue, credentials.data())) {
-                break;
-            }
-            // The page's elements belong to the UI thread, so the request is handed over there.
-            On_Ui_Thread([credentials](MainPage& page) mutable {
-                page.Communication_Load_Parameters();
-                auto* target = dynamic_cast<Remote_Wifi_Target*>(page.pDS_Communication.get());
-                if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
-                    if (page.hWifiStatQueue) {
-                        (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue, Wifi_No_Adapter);
+            while (hWifiCredentialsQueue &&
+                   Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(hWifiCredentialsQueue, credentials.data())) {
+                // The page's elements belong to the UI thread, so the request is handed over there.
+                On_Ui_Thread([credentials](MainPage& page) mutable {
+                    page.Communication_Load_Parameters();
+                    auto* target = dynamic_cast<Remote_Wifi_Target*>(page.pDS_Communication.get());
+                    if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
+                        if (page.hWifiStatQueue) {
+                            (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue, Wifi_No_Adapter);
+                        }
+                        page.Close_Communication_Page();
                     }
-                    page.Close_Communication_Page();
-                }
+                    credentials.fill(0);
+                });
                 credentials.fill(0);
-            });
-            credentials.fill(0);
+            }
             break;
         }
         case Slot_Update_Wifi_Stat:
