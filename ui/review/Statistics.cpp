@@ -86,8 +86,10 @@ HRESULT Statistics::OnLoaded() {
         {CH3Box, &Statistics::CH3Box_MouseLeftButtonDown},
         {CH4Box, &Statistics::CH4Box_MouseLeftButtonDown},
     }};
-    for (const auto& [box, handler] : boxes) {
+    for (const auto& [box, box_handler] : boxes) {
         if (!box) continue;
+        // Copied out: a structured binding cannot be captured before C++20 compilers catch up.
+        const auto handler = box_handler;
         (void)box->MouseLeftButtonDown.Add(
             [this, handler](Element& sender, Pointer_Event_Args& args) { (void)(this->*handler)(&sender, &args); });
         Show(box, false);
