@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -133,6 +134,31 @@ inline void Expect_Reference_Picture(const platform::render::Renderer& renderer,
     EXPECT_LT(d.mean, 2.0) << "frame written to " << out;
     std::error_code ec;
     if (!::testing::Test::HasFailure()) fs::remove(out, ec);
+}
+
+// Each of the two themes on the page shown now: its "Black" and "White" states give the page's
+// root its background brush and every text in `texts` the theme's text brush.
+inline void Expect_Theme_Brushes(platform::xaml::Application& app, platform::xaml::UserControl& page,
+                                 std::wstring_view page_name, std::initializer_list<const wchar_t*> texts) {
+    const auto argb = [&](std::wstring_view key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
+    struct Theme {
+        const wchar_t* state;
+        const wchar_t* background;
+        const wchar_t* text;
+    };
+    const std::string name = platform::xaml::Narrow(page_name);
+    for (const Theme theme : {Theme{L"Black", L"BlackModeBackground", L"BlackModeTextColor"},
+                              Theme{L"White", L"OffWhite", L"WhiteModeTextColor"}}) {
+        ASSERT_TRUE(page.Go_To_State(theme.state));
+        EXPECT_EQ(page.Find_Name(L"LayoutRoot")->Get_Background()->Get_Color().Argb(), argb(theme.background))
+            << name << " " << platform::xaml::Narrow(theme.state);
+        for (const wchar_t* text : texts) {
+            const auto element = page.Find_Name(text);
+            ASSERT_TRUE(element && element->Get_Foreground()) << platform::xaml::Narrow(text);
+            EXPECT_EQ(element->Get_Foreground()->Get_Color().Argb(), argb(theme.text))
+                << name << " " << platform::xaml::Narrow(theme.state) << " " << platform::xaml::Narrow(text);
+        }
+    }
 }
 
 // A page shown as the program shows it, on a device root of its own with the real settings

@@ -282,25 +282,9 @@ TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
         {L"ChannelList", {L"Average_Label"}},
         {L"DisplayChannelSelect", {L"ChannelGroup1", L"ChannelGroup4"}},
     };
-    const auto argb = [&](const std::wstring_view key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
-    struct Theme {
-        const wchar_t* state;
-        const wchar_t* background;
-        const wchar_t* text;
-    };
     for (const Case& c : cases) {
         Open(c.page);
-        for (const Theme theme : {Theme{L"Black", L"BlackModeBackground", L"BlackModeTextColor"},
-                                  Theme{L"White", L"OffWhite", L"WhiteModeTextColor"}}) {
-            ASSERT_TRUE(page->Go_To_State(theme.state));
-            EXPECT_EQ(Named(L"LayoutRoot")->Get_Background()->Get_Color().Argb(), argb(theme.background))
-                << Narrow(c.page) << " " << Narrow(theme.state);
-            for (const wchar_t* text : c.texts) {
-                ASSERT_TRUE(Named(text)->Get_Foreground()) << Narrow(text);
-                EXPECT_EQ(Named(text)->Get_Foreground()->Get_Color().Argb(), argb(theme.text))
-                    << Narrow(c.page) << " " << Narrow(theme.state) << " " << Narrow(text);
-            }
-        }
+        page_look::Expect_Theme_Brushes(app, *page, c.page, c.texts);
     }
 }
 
