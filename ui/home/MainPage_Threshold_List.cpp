@@ -3,15 +3,13 @@
 
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
-
-void Show(const std::shared_ptr<Element>& element, bool shown) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
 
 void Caption_Tag(const std::shared_ptr<Element>& element, const wchar_t* id) {
     if (element) element->Set_Tag(Message_Text(id));
