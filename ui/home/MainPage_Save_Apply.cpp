@@ -443,6 +443,14 @@ void Apply_Discard_Channel(MainPage& page) {
     page.saveApplyContext = Context_None;
 }
 
+// The editor leaves the content area with its working copy; the next opening makes a new one.
+void Close_Group_Editor(MainPage& page) {
+    if (!Among(page.homeContentChildren, page.pDisplayChannelSelect)) return;
+    (void)page.homeContentChildren.Remove(page.pDisplayChannelSelect);
+    if (auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get())) editor->Free_Group_Selection();
+    page.pDisplayChannelSelect.reset();
+}
+
 // The editor's groups as the operator left them: the group shown is read off its boxes first.
 // False when the page is gone (nothing to take).
 bool Edited_Groups(MainPage& page, Group_Flags& flags, Group_Colours& colours, int& group) {
@@ -495,11 +503,7 @@ bool Apply_Display_Groups(MainPage& page) {
     std::this_thread::sleep_for(Row_Settle_Short);
     (void)page.Update_Channel_Tiles();
     if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
-    if (Among(page.homeContentChildren, page.pDisplayChannelSelect)) {
-        (void)page.homeContentChildren.Remove(page.pDisplayChannelSelect);
-        if (auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get())) editor->Free_Group_Selection();
-        page.pDisplayChannelSelect.reset();
-    }
+    Close_Group_Editor(page);
     if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get())) graph->m_ChannelCount = page.displayedChannelCount.load();
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
         std::vector<bool> group_flags;
@@ -594,11 +598,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             break;
         case Context_Display_Groups:
             (void)Reset_Main_Page();
-            if (Among(homeContentChildren, pDisplayChannelSelect)) {
-                (void)homeContentChildren.Remove(pDisplayChannelSelect);
-                if (auto* editor = dynamic_cast<Display_Group_Page*>(pDisplayChannelSelect.get())) editor->Free_Group_Selection();
-                pDisplayChannelSelect.reset();
-            }
+            Close_Group_Editor(*this);
             break;
         default: break;
     }
