@@ -1,6 +1,8 @@
 #include "acq_engine/engine/Live_Data_Publisher.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -67,6 +69,13 @@ void Live_Data_Publisher::Set_Logging(bool b_Logging) {
 }
 
 void Live_Data_Publisher::Tick() {
+    {
+        // An idle device ticks all the time: with nothing queued and the area holding the empty
+        // image of an earlier tick (which the server only ever empties), the tick would copy the
+        // same empty image again.
+        std::lock_guard guard(Sample_Queue_Lock);
+        if (Sample_Queue.empty() && b_Area_Empty) return;
+    }
     auto* queues = Message_Queue_Manager::get_Instance();
     std::memset(Image.count, 0, sizeof Image.count);
     Queue_Handle store;
@@ -93,6 +102,7 @@ void Live_Data_Publisher::Tick() {
     if (Area && h_Live_Data_Mutex && h_Live_Data_Mutex.Lock(live_data::k_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
         std::memcpy(Area.Data(), &Image, sizeof Image);
         (void)h_Live_Data_Mutex.Unlock();
+        b_Area_Empty = std::all_of(std::begin(Image.count), std::end(Image.count), [](auto count) { return count == 0; });
     }
     std::memset(Image.count, 0, sizeof Image.count);
 }
