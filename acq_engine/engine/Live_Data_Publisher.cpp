@@ -63,7 +63,9 @@ void Live_Data_Publisher::Set_Logging(bool b_Logging) {
     if (b_Logging) {
         if (!h_Real_Time_Data_Store) h_Real_Time_Data_Store = queues->Create_Queue_4096(false, named_objects::Real_Time_Data_Store);
     } else if (h_Real_Time_Data_Store) {
-        (void)queues->Close_Queue(h_Real_Time_Data_Store);
+        // A tick on the timer thread may be writing through its copy of the handle: closing the
+        // queue under it would unmap the ring it writes to. The queue closes when the last copy
+        // goes, at the latest at the end of that tick.
         h_Real_Time_Data_Store.reset();
     }
 }
@@ -90,6 +92,16 @@ void Live_Data_Publisher::Tick() {
         return spent.count() >= budget ? 0 : budget - static_cast<platform::Milliseconds>(spent.count());
     };
     {
+        // The readers wake once for the tick's records, not over and over while they come.
+        struct Burst {
+            explicit Burst(const Queue_Handle& queue) : q(queue) {
+                if (q) q->Begin_Burst();
+            }
+            ~Burst() {
+                if (q) q->End_Burst();
+            }
+            const Queue_Handle& q;
+        } display_burst(h_Display_Data), store_burst(store);
         std::lock_guard guard(Sample_Queue_Lock);
         u64_Unstreamed += Drain_For_Tick(Sample_Queue, b_Streaming.load(), Image,
                        [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {

@@ -10,10 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <iterator>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -192,6 +194,48 @@ TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
         one[1] = 1;
         EXPECT_EQ(counts(), one);
         EXPECT_EQ(shared->slots[1][0].value, 7.0);
+    }
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+}
+
+// The log mode is switched on the listener's thread while the timer thread ticks: the storage
+// queue must not be closed under a tick that is writing to it.
+TEST(Live_Data_Publisher_Test, LoggingSwitchedOffDuringTicksLeavesTheTicksTheirQueue) {
+    platform::testing::Temp_Device_Root root;
+    {
+        auto display = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+        ASSERT_TRUE(display);
+        Live_Data_Publisher publisher;
+        std::atomic<bool> ticking{true};
+        std::thread switcher([&] {
+            while (ticking) {
+                publisher.Set_Logging(true);
+                publisher.Set_Logging(false);
+            }
+        });
+        std::atomic<std::uint64_t> shown{0};
+        std::thread touch_screen([&] {
+            live_data::Live_Sample_Record record;
+            std::size_t got = 0;
+            for (;;) {
+                const bool last_look = !ticking;
+                while (display->Read(&record, sizeof record, last_look ? 0 : 10, &got) == platform::Msg_Queue_Result::Done) {
+                    ++shown;
+                }
+                if (last_look) return;
+            }
+        });
+        constexpr int Ticks = 3000;  // the switch falls inside a tick's writes in some of them
+        constexpr int Per_Tick = 20;
+        for (int tick = 0; tick < Ticks; ++tick) {
+            for (int i = 0; i < Per_Tick; ++i) publisher.Queue(Sample(i, tick));
+            publisher.Tick();
+        }
+        ticking = false;
+        switcher.join();
+        touch_screen.join();
+        // Every record reached the touch screen or was counted as dropped when it had no room.
+        EXPECT_EQ(shown.load() + publisher.Dropped_Display_Records(), std::uint64_t{Ticks} * Per_Tick);
     }
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }
