@@ -1,9 +1,8 @@
 // The channel wizard's data range page as the operator sees it over the home page: its captions in
 // each of the nine languages, no caption cut or overflowing in the views of the analog inputs, the
-// frequency input and math channels (the totalizer's and resettable counter's moved rows are not
-// laid out yet), every
-// control a finger uses at least 44 x 44, and the reference pictures of a thermocouple, a voltage
-// input and a virtual channel.
+// digital inputs (frequency, totalizer, resettable counter) and math channels, every control a
+// finger uses at least 44 x 44, and the reference pictures of a thermocouple, a voltage input, a
+// virtual channel, a totalizer and a resettable counter.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +68,16 @@ protected:
         {"Current", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 3)); }},
         {"Frequency", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 4)); }},
         {"Virtual", [](Test_Driver& d) { ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true)); }},
+        {"Totalizer",
+         [](Test_Driver& d) {
+             ASSERT_TRUE(d.Select(L"InputType", 4));
+             ASSERT_TRUE(d.Select(L"SensorType", 1));
+         }},
+        {"ResetCounter",
+         [](Test_Driver& d) {
+             ASSERT_TRUE(d.Select(L"InputType", 4));
+             ASSERT_TRUE(d.Select(L"SensorType", 2));
+         }},
     };
 };
 
@@ -117,7 +126,10 @@ TEST_F(Data_Range_Look, EveryControlAFingerUsesIsFingerSizedAndTheMainViewsMatch
     }
     for (const View& view : Views) {
         const std::string name = view.name;
-        if (name != "Temperature" && name != "Voltage" && name != "Virtual") continue;
+        if (name != "Temperature" && name != "Voltage" && name != "Virtual" && name != "Totalizer" &&
+            name != "ResetCounter") {
+            continue;
+        }
         SCOPED_TRACE(name);
         Show_View(view.reach);
         renderer.Render(*page);
