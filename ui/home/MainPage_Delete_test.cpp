@@ -42,7 +42,8 @@ protected:
     Routed_Event_Args args;
 
     void TearDown() override {
-        for (auto* sub : {&page->pChannelList, &page->pAlarmSettings, &page->pTriggerSettings, &page->pTS_ThresholdList}) {
+        for (auto* sub : {&page->pChannelList, &page->pAlarmSettings, &page->pTriggerSettings, &page->pTS_ThresholdList,
+                          &page->pUserManagement}) {
             sub->reset();
         }
         Threshold::Set_Checked_Count(0);
@@ -302,6 +303,67 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     EXPECT_FALSE(page->DeleteTrigger->Get_Is_Enabled());
     EXPECT_FALSE(Shown(page->ThresholdScrollUp));
     EXPECT_EQ(Alarm_Channels().size(), 5u) << "the alarms stay";
+}
+
+TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
+    Log_In();
+    for (const wchar_t* name : {L"ann", L"bob", L"cy"}) {
+        Param_Store::User_Parameters user;
+        Param_Store::Put_Record_Text_Cut(user.User_Name, name);
+        Param_Store::Put_Record_Text_Cut(user.Password, L"sing");
+        user.Role = 1;
+        ASSERT_EQ(mapper->User_Param_Set(user), 0);
+    }
+    (*page->m_pUserCollection)->Clear();
+    ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
+    page->Status_Login->Set_Content(L"kavri");
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    ASSERT_TRUE(page->pUserManagement);
+    const auto list = page->pUserManagement->Find<Items_Control>(L"UserList");
+    list->Set_Data_Context(page->m_pUserContext);
+    page->UserToolbar->Set_Visibility(Visibility::Visible);
+    const auto names = [this] {
+        const Param_Store::User_Parameter_List users = mapper->Initialize_User();
+        std::vector<std::wstring> found;
+        for (int i = 0; i < users.Count; ++i) found.push_back(Param_Store::Record_Text(users.Records[i].User_Name));
+        return found;
+    };
+    ASSERT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"ann", L"bob", L"cy"}));
+    const auto check = [this](std::size_t row, bool checked) {
+        ASSERT_EQ((*page->m_pUserCollection)->Get(row)->Set_Value(L"UserSelected", Bag_Value(checked)), S_OK);
+    };
+
+    // Two rows apart: exactly those accounts go, by their places before the delete.
+    check(1, true);
+    check(3, true);
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteUser", Slot_User_Select));
+    EXPECT_FALSE(list->Get_Is_Enabled());
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
+    ASSERT_EQ((*page->m_pUserCollection)->Size(), 2u);
+    EXPECT_TRUE(list->Get_Is_Enabled());
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+
+    // The question answered with nothing checked: an empty list would have meant every user.
+    page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+    page->deleteContext = 7;
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
+
+    // The files of the checked user go; his account and the others' files stay.
+    for (const wchar_t* name : {L"bob", L"kavri"}) {
+        const std::wstring folder = std::wstring(L"/NANDFlash/0409/profiles/") + name + L"/Config";
+        Make_Folders(folder);
+        Write_File(folder + L"/AlarmConf.txt", "x");
+    }
+    check(1, true);
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteFiles", Slot_User_Select));
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/bob/Config/AlarmConf.txt"), "<missing>");
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/kavri/Config/AlarmConf.txt"), "x");
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
+    EXPECT_TRUE(list->Get_Is_Enabled());
+    EXPECT_EQ(page->deleteContext.load(), -1);
 }
 
 TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
