@@ -460,6 +460,8 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     isEditing = 0;
     isEditChannel = 0;
     editRowIndex = -1;
+    // A copy saved or left before keeps its flag; a new channel is no copy of it.
+    isCopying = 0;
     copyMode = 1;
     Clear_Content_For_Page(*this);
     Show(AddChannelToolBar);

@@ -126,6 +126,9 @@ public:
     // Resets the page for a wizard that opens now (Add, Edit, Copy).
     void Enable_Input_Type_Selection();
     void InputType_Changed();
+    // The first input type selected as the opening of an edit or a copy starts the page: no
+    // choice of the operator's, so the stored channel's edit or copy goes on.
+    void Reset_Input_Type();
     // Fills a source-channel list with the channel names; selects the index when the list has
     // it (else nothing) and the operator position.
     void BindData(platform::xaml::ComboBox* combo, int index, int operator_position);
