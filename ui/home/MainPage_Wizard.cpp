@@ -151,8 +151,8 @@ bool Show_Wizard_Page(MainPage& page, std::shared_ptr<UserControl>& member, std:
     return Prepare_Page(page, member, class_name);
 }
 
-AddChannel_InputSetup* Wizard_Input_Page(const MainPage& page) {
-    return dynamic_cast<AddChannel_InputSetup*>(page.pAddChannel_InputSetup.get());
+Input_Setup_Wizard_Page* Wizard_Input_Page(const MainPage& page) {
+    return dynamic_cast<Input_Setup_Wizard_Page*>(page.pAddChannel_InputSetup.get());
 }
 
 void Close_Wizard(MainPage& page) {
@@ -280,17 +280,19 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
         entries.chb_scale = in.chb_scale;
         if (const auto refusal = cw::Scale_Refusal(entries)) return Wizard_Tell(*this, refusal->c_str()), result;
     }
-    const auto* range_page = dynamic_cast<const AddChannel_DataRange*>(pAddChannel_DataRange.get());
-    if (range_page == nullptr) return result;
+    const auto* range_page = dynamic_cast<const Data_Range_Wizard_Page*>(pAddChannel_DataRange.get());
+    const auto* range_bounds = dynamic_cast<const Data_Range_Preset_Target*>(pAddChannel_DataRange.get());
+    if (range_page == nullptr || range_bounds == nullptr) return result;
     Range_Settings range;
     if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(*this, L"15005"), result;
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(*this, L"15097"), result;
     entries.input_type = isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
-    entries.custom_input_shown = Visible(range_page->InputRangeSelector) && Visible(range_page->InputRangeLow);
+    entries.custom_input_shown = Visible(Part_Of(pAddChannel_DataRange, L"InputRangeSelector")) &&
+                                 Visible(Part_Of(pAddChannel_DataRange, L"InputRangeLow"));
     entries.input_low = cw::Number_Of(range.input_low);
     entries.input_high = cw::Number_Of(range.input_high);
-    entries.selected_low = range_page->m_f32InputRangeLow;
-    entries.selected_high = range_page->m_f32InputRangeHigh;
+    entries.selected_low = range_bounds->m_f32InputRangeLow;
+    entries.selected_high = range_bounds->m_f32InputRangeHigh;
     entries.display_low = cw::Number_Of(range.display_low);
     entries.display_high = cw::Number_Of(range.display_high);
     entries.graph_low = cw::Number_Of(range.graph_low);
@@ -505,8 +507,8 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     if (input_page == nullptr) return result;
     input_page->Enable_Input_Type_Selection();
 
-    const auto physical_choice = input_page->Physical_Input;
-    const auto virtual_choice = input_page->Virtual_Math;
+    const auto physical_choice = Part_Of<RadioButton>(pAddChannel_InputSetup, L"Physical_Input");
+    const auto virtual_choice = Part_Of<RadioButton>(pAddChannel_InputSetup, L"Virtual_Math");
     const auto lock = [](const std::shared_ptr<RadioButton>& off, const std::shared_ptr<RadioButton>& on) {
         if (off) {
             off->Set_Is_Checked(false);
@@ -533,8 +535,10 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
 
     if (channels.Size() >= 2) {
         const int op = row->Get_Int(L"Operator");
-        input_page->BindData(input_page->Channel1.get(), Get_Channel_Index_By_Name(row->Get_Text(L"Channel1")), op);
-        input_page->BindData(input_page->Channel2.get(), Get_Channel_Index_By_Name(row->Get_Text(L"Channel2")), op);
+        for (const wchar_t* source : {L"Channel1", L"Channel2"}) {
+            const auto list = Part_Of<ComboBox>(pAddChannel_InputSetup, source);
+            input_page->BindData(list.get(), Get_Channel_Index_By_Name(row->Get_Text(source)), op);
+        }
     }
     if (row->Get_Int(L"ChannelType") == 1) {
         if (physical_choice) physical_choice->Set_Is_Checked(true);
@@ -557,7 +561,13 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
             }
         }
         if (isPhysicalInput.load() != 0) {
-            if (input_page->InputType) (void)input_page->InputType->Set_Selected_Index(type_index);
+            // The range page takes the stored input range before the type's cascade shows it: shown
+            // with the first type's range still chosen, it would take that as the operator's new
+            // range and end the edit or copy.
+            if (const auto ranges = Part_Of<Items_Control>(pAddChannel_DataRange, L"InputRangeVoltage"))
+                (void)ranges->Set_Selected_Index(row->Get_Int(L"InputVoltage"));
+            if (const auto types = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType"))
+                (void)types->Set_Selected_Index(type_index);
             if (range_target) range_target->m_i32currentInputTypeIndex = type_index;
         }
     }
@@ -567,9 +577,10 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
         range_target->m_i32currentSubTypeIndex = row->Get_Int(L"Subtype");
     }
     const std::wstring name = row->Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
-    if (input_page->ResetTime) input_page->ResetTime->Set_Text(row->Get_Text(L"ResetCount"));
-    if (input_page->ChannelColor) (void)input_page->ChannelColor->Set_Selected_Index(row->Get_Int(L"ChannelColorIndex"));
-    if (input_page->ChannelName) input_page->ChannelName->Set_Text(name);
+    if (const auto reset = Part_Of<TextBox>(pAddChannel_InputSetup, L"ResetTime")) reset->Set_Text(row->Get_Text(L"ResetCount"));
+    if (const auto colours = Part_Of<Items_Control>(pAddChannel_InputSetup, L"ChannelColor"))
+        (void)colours->Set_Selected_Index(row->Get_Int(L"ChannelColorIndex"));
+    if (const auto name_box = Part_Of<TextBox>(pAddChannel_InputSetup, L"ChannelName")) name_box->Set_Text(name);
     for (const wchar_t* box : {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh",
                                L"GraphRangeLow", L"GraphRangeHigh", L"K_FactorTextbox", L"ZeroAdjust"}) {
         if (const auto text = Part_Of<TextBox>(pAddChannel_DataRange, box)) text->Set_Text(row->Get_Text(box));

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/fs/Wide_Text.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
@@ -195,6 +197,293 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     // The wizard is gone: a further Save stores nothing.
     (void)page->AddChannel_Save_Click(nullptr, nullptr);
     EXPECT_EQ(Stored().Count, 1);
+}
+
+
+// Two voltage channels stored and loaded as the log-in loads them: "Level" on input 1, "Flow" on
+// input 2 of a 16-input device.
+class Channel_Wizard_With_Channels : public Channel_Wizard {
+protected:
+    void SetUp() override {
+        Channel_Wizard::SetUp();
+        if (HasFatalFailure()) return;
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        for (const auto& [name, input] : {std::pair{L"Level", 0}, std::pair{L"Flow", 1}}) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Channel_Number = input;
+            record.Input_Type = 2;
+            record.Input_Range = 4;  // -10 to 10 V
+            record.Input_Range_Low = 0.0F;
+            record.Input_Range_High = 10.0F;
+            record.Display_Range_Low = 0.0F;
+            record.Display_Range_High = 100.0F;
+            record.Graph_Range_High = 100.0F;
+            record.Decimal_Places = 2;
+            record.Filter = 1;
+            record.Color_Index = input;
+            record.Channel_Group[0] = 1;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        }
+        page->Init_Configuration_Setting();
+        ASSERT_EQ(page->Get_Channel_Count(), 2);
+    }
+
+    std::shared_ptr<InputChannel> Row(int i) const { return page->Get_Channel_Row(i); }
+
+    // The channel list with that row checked, as a touch on its box writes it.
+    void Check(int row, bool checked = true) {
+        if (!Shown(page->ChannelListToolbar)) {
+            ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+        }
+        if (Row(row)->Get_Bool(L"Selected") != checked) {
+            ASSERT_EQ(Row(row)->Set_Value(L"Selected", checked), S_OK);
+        }
+        ASSERT_TRUE(Eventually([&] { return page->EditChannel->Get_Is_Enabled() == (InputChannel::Get_Checked_Count() == 1); }));
+    }
+
+    bool Wizard_Open() const {
+        return Shown(page->AddChannelToolBar) && page->homeContentChildren.Contains(*page->pAddChannel_DataRange);
+    }
+};
+
+TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNothingAndKeepsTheWizard) {
+    using Entries = std::function<void()>;
+    const auto box = [this](std::wstring_view name, std::wstring_view text, bool range_page = true) -> Entries {
+        return [=, this] { Set_Text(range_page ? page->pAddChannel_DataRange : page->pAddChannel_InputSetup, name, text); };
+    };
+    const auto both = [](Entries a, Entries b) -> Entries {
+        return [=] {
+            a();
+            b();
+        };
+    };
+    // A math channel of Level and Flow with these scale factors.
+    const auto math = [this](std::wstring_view a, std::wstring_view b) -> Entries {
+        return [=, this] {
+            auto input = Input();
+            ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
+            ASSERT_TRUE(input.Select(L"Channel1", 0));
+            ASSERT_TRUE(input.Select(L"Channel2", 1));
+            Set_Text(page->pAddChannel_InputSetup, L"CHALinearScaleConstTextbox", a);
+            Set_Text(page->pAddChannel_InputSetup, L"CHBLinearScaleConstTextbox", b);
+        };
+    };
+    struct Case {
+        const char* what;
+        int input_type;  // of the Add; -1 a math channel
+        bool range_page;
+        Entries entries;
+        const wchar_t* message;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"no name", 0, false, box(L"ChannelName", L"", false), L"15090"},
+        {"a name another channel has", 0, false, box(L"ChannelName", L"Flow", false), L"15091"},
+        {"a resettable counter without counts", 4, false,
+         [this] {
+             ASSERT_TRUE(Input().Select(L"SensorType", 2));
+             Set_Text(page->pAddChannel_InputSetup, L"ResetTime", L"");
+         },
+         L"15095"},
+        {"an empty display range box", 0, true, box(L"DisplayRangeLow", L""), L"15005"},
+        {"a custom unit without its text", 2, true,
+         [this] {
+             ASSERT_TRUE(Range().Select(L"InputUnitType", 17));
+             Set_Text(page->pAddChannel_DataRange, L"CustomEnggUnits", L"");
+         },
+         L"15097"},
+        {"a custom input range below the selected one", 2, true, box(L"InputRangeLow", L"-1000"), L"15099"},
+        {"a custom input range of one value", 2, true, both(box(L"InputRangeLow", L"1"), box(L"InputRangeHigh", L"1")), L"15099"},
+        {"a display range the wrong way round", 2, true, both(box(L"DisplayRangeLow", L"500"), box(L"DisplayRangeHigh", L"100")), L"15100"},
+        {"a graph range below the display range", 2, true,
+         both(both(box(L"DisplayRangeLow", L"0"), box(L"DisplayRangeHigh", L"100")),
+              both(box(L"GraphRangeLow", L"-1"), box(L"GraphRangeHigh", L"100"))),
+         L"15101"},
+        {"a graph range of one value", 2, true,
+         both(both(box(L"DisplayRangeLow", L"0"), box(L"DisplayRangeHigh", L"100")),
+              both(box(L"GraphRangeLow", L"50"), box(L"GraphRangeHigh", L"50"))),
+         L"15101"},
+        {"scale factor A above 1000", -1, false, math(L"1001", L"1"), L"15338"},
+        {"scale factor B below -1000", -1, false, math(L"1", L"-1001"), L"15339"},
+        {"scale factors on the bounds", -1, false, math(L"1000", L"-1000"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int stored_before = Stored().Count;
+        ASSERT_NO_FATAL_FAILURE(Open_Add(L"Probe", std::max(c.input_type, 0)));
+        // The entries on the page they belong to; the range tab is refused by the input page's
+        // own checks.
+        if (c.range_page) {
+            ASSERT_NO_FATAL_FAILURE(To_Range_Tab());
+        }
+        ASSERT_NO_FATAL_FAILURE(c.entries());
+        if (!c.range_page) (void)home->Click(L"DataRange");
+        (void)page->Show_Info_Message(L"");
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        if (c.message == nullptr) {
+            EXPECT_EQ(Info_Text(), Saved_Message());
+            EXPECT_EQ(Stored().Count, stored_before + 1);
+            continue;
+        }
+        EXPECT_NE(Message_Text(c.message), L"");
+        EXPECT_TRUE(Info_Text().starts_with(Message_Text(c.message))) << platform::To_Utf8(Info_Text());
+        EXPECT_EQ(Stored().Count, stored_before);
+        EXPECT_EQ(page->Get_Channel_Count(), stored_before);
+        EXPECT_TRUE(Wizard_Open());
+        // Leaving the wizard: Cancel and Yes to the discard question.
+        ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
+        EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15104"));
+        EXPECT_EQ(page->saveApplyContext.load(), 5);
+        ASSERT_TRUE(home->Click(L"Apply"));
+        EXPECT_FALSE(Wizard_Open());
+    }
+}
+
+TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsIncomplete) {
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L""));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15090"));
+    EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+    EXPECT_TRUE(Shown(page->pAddChannel_InputSetup));
+    EXPECT_FALSE(Shown(page->pAddChannel_DataRange));
+    // Completed, the range page takes over with a filter chosen.
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Oven"));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    EXPECT_TRUE(Shown(page->pAddChannel_DataRange));
+    EXPECT_FALSE(Shown(page->pAddChannel_InputSetup));
+    EXPECT_GE(Range_Page().AvgFilter->Get_Selected_Index(), 0);
+    // Help shows the visible page's screen.
+    ASSERT_TRUE(home->Click(L"AddChannel_Help"));
+    EXPECT_EQ(page->helpContext.load(), 4);
+    EXPECT_TRUE(Shown(Range_Page().HelpScreen));
+    EXPECT_TRUE(Shown(page->BackToolbar));
+}
+
+TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOwnSettings) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "edit");
+        ASSERT_NO_FATAL_FAILURE(Check(1));
+        ASSERT_TRUE(home->Click(copy ? L"CopyChannel" : L"EditChannel"));
+        // The page's reset to the first input type is no change of the stored channel's input.
+        EXPECT_EQ(page->isEditing.load(), copy ? 0 : 1);
+        EXPECT_EQ(page->isCopying.load(), copy ? 1 : 0);
+        EXPECT_EQ(page->editRowIndex.load(), 1);
+        const auto& input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+        EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
+        EXPECT_EQ(input.ChannelName->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
+        EXPECT_EQ(input.ChannelColor->Get_Selected_Index(), 1);
+        EXPECT_FALSE(input.Virtual_Math->Get_Is_Enabled());
+        EXPECT_TRUE(input.Physical_Input->Get_Is_Checked());
+        EXPECT_EQ(Range_Page().m_i32currentInputTypeIndex, 2);
+        EXPECT_EQ(Range_Page().DisplayRangeHigh->Get_Text(), Row(1)->Get_Text(L"DisplayRangeHigh"));
+        EXPECT_EQ(Range_Page().InputRangeVoltage->Get_Selected_Index(), 4);
+        EXPECT_EQ(Range_Page().AvgFilter->Get_Selected_Index(), 1);
+        EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+        if (!copy) {
+            // Level's input is refused and another one offered; its own is taken again.
+            ASSERT_TRUE(Input().Select(L"ChannelNumber", 0));
+            EXPECT_EQ(Info_Text(), Message_Text(L"15093"));
+            EXPECT_NE(input.ChannelNumber->Get_Selected_Index(), 0);
+            ASSERT_TRUE(Input().Select(L"ChannelNumber", 1));
+        }
+        ASSERT_TRUE(home->Click(L"DataRange"));
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        if (!copy) {
+            // The question, then No: nothing stored, the wizard stays.
+            EXPECT_EQ(page->saveApplyContext.load(), 18) << platform::To_Utf8(Info_Text());
+            EXPECT_TRUE(Shown(page->Apply));
+            EXPECT_FALSE(Shown(page->Save));
+            ASSERT_TRUE(home->Click(L"Cancel"));
+            EXPECT_EQ(page->saveApplyContext.load(), -1);
+            EXPECT_TRUE(Wizard_Open());
+            ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+            ASSERT_TRUE(home->Click(L"Apply"));
+        }
+        EXPECT_EQ(Info_Text(), Saved_Message());
+        EXPECT_FALSE(Wizard_Open());
+        const auto stored = Stored();
+        ASSERT_EQ(stored.Count, copy ? 3 : 2);
+        const auto& saved = stored.Records[copy ? 2 : 1];
+        EXPECT_EQ(Param_Store::Record_Text(saved.Channel_Name), copy ? L"Flow_Copy" : L"Flow");
+        EXPECT_EQ(saved.Input_Type, 2);
+        EXPECT_EQ(saved.Input_Range, 4);
+        EXPECT_EQ(saved.Display_Range_High, 100.0F);
+        EXPECT_EQ(saved.Channel_Number, copy ? 2 : 1);
+        EXPECT_EQ(page->Is_Channel_Slot_Used(copy ? 2 : 1), 1);
+        if (copy) {
+            EXPECT_EQ(page->analogSlotCount.load(), 3);
+        } else {
+            EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "the checked row was replaced";
+        }
+    }
+    // Add after the copy is a new channel, no copy of the last one.
+    ASSERT_TRUE(home->Click(L"Home_AddChannel"));
+    EXPECT_EQ(page->isCopying.load(), 0);
+    EXPECT_EQ(page->copyMode.load(), 1);
+    EXPECT_EQ(page->editRowIndex.load(), -1);
+}
+
+TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefusedBeforeAnyAlarmIsTouched) {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Alarm_Parameters alarm;
+    alarm.Channel_Number = 1;
+    alarm.Upper_Limit = 50.0F;
+    alarm.Alarm_Output = 2;
+    alarm.Enable = 1;
+    ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
+    page->Map_Alarm_Parameter_List(mapper->Initialize_Alarm());
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable[0] = 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(Check(1));
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    // Flow takes Level's red (0) in their group.
+    ASSERT_TRUE(Input().Select(L"ChannelColor", 0));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
+    EXPECT_TRUE(Wizard_Open());
+    EXPECT_EQ(page->alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    EXPECT_EQ(alarms.Count, 1);
+    EXPECT_EQ(Param_Store::Record_Text(Stored().Records[1].Channel_Name), L"Flow");
+    // Its own colour again: stored, and its alarm goes.
+    ASSERT_TRUE(home->Click(L"InputSetup"));
+    ASSERT_TRUE(Input().Select(L"ChannelColor", 1));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    EXPECT_EQ(alarms.Count, 0);
+    EXPECT_EQ(page->alarmEnabledTable[0], 0);
+}
+
+TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {
+    ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+    Routed_Event_Args args;
+    // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
+    EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
+    EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(page->copyMode.load(), 1);
+    EXPECT_EQ(page->isCopying.load(), 1);
+    EXPECT_EQ(page->editMode.load(), 0);
+    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_FALSE(page->pAddChannel_InputSetup);
+    EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), E_INVALIDARG_Code);
+    // Every analog input in use: a copy of an analog channel is refused.
+    ASSERT_NO_FATAL_FAILURE(Check(0));
+    page->analogSlotCount = 16;
+    ASSERT_TRUE(home->Click(L"CopyChannel"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15089"));
+    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    // An edit needs no free input.
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    EXPECT_TRUE(Shown(page->AddChannelToolBar));
+    EXPECT_EQ(dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup).ChannelName->Get_Text(), L"Level");
 }
 
 }  // namespace
