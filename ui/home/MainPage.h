@@ -355,6 +355,8 @@ public:
     platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
     // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,

@@ -72,10 +72,12 @@ const std::array<Help_Row, 21> Page_Helps = {{
     {28, &MainPage::pUserManagement, L"HelpScreen", true},
 }};
 
-// A help text closed. Those marked "to top" start at their top when shown again: this
-// runtime's scroll viewers show their content from the top each time they are shown.
-void Collapse_Help(const std::shared_ptr<Element>& help, bool /*to_top*/) {
-    if (help) help->Set_Visibility(Visibility::Collapsed);
+// A help text closed. Those marked "to top" start at their top when shown again; the others
+// open where the operator left them.
+void Collapse_Help(const std::shared_ptr<Element>& help, bool to_top) {
+    if (!help) return;
+    help->Set_Visibility(Visibility::Collapsed);
+    if (to_top) (void)Scroll_To_Vertical_Offset(*help, 0);
 }
 
 }  // namespace
@@ -443,9 +445,9 @@ namespace {
 void Scroll_Language_List(MainPage& page, bool up) {
     if (!page.LanguageList) return;
     home_toolbar::Language_Scroll scroll{page.languageListScroll.row, page.languageListScroll.direction};
-    (void)home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
+    const int shown = home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
     page.languageListScroll = {scroll.index, scroll.direction};
-    // The six entries fit the list's box, so there is nothing to move into view here.
+    if (shown >= 0) (void)page.LanguageList->Scroll_Into_View(shown);
 }
 
 }  // namespace

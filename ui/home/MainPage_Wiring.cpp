@@ -68,8 +68,8 @@ constexpr std::array<Wiring_Row, 197> Wiring_Table = {{
     {L"AddTrigger", Handler_Event::Click, L"AddTrigger_Click", &MainPage::AddTrigger_Click},
     {L"DeleteTrigger", Handler_Event::Click, L"DeleteTrigger_Click", &MainPage::DeleteTrigger_Click},
     {L"ThresholdListHelp", Handler_Event::Click, L"ThresholdListHelp_Click", &MainPage::ThresholdListHelp_Click},
-    {L"ThresholdScrollUp", Handler_Event::Click, L"ThresholdScrollUp_Click", nullptr},
-    {L"ThresholdScrollDown", Handler_Event::Click, L"ThresholdScrollDown_Click", nullptr},
+    {L"ThresholdScrollUp", Handler_Event::Click, L"ThresholdScrollUp_Click", &MainPage::ThresholdScrollUp_Click},
+    {L"ThresholdScrollDown", Handler_Event::Click, L"ThresholdScrollDown_Click", &MainPage::ThresholdScrollDown_Click},
     {L"ThresholdListBack", Handler_Event::Click, L"ThresholdListBack_Click", &MainPage::ThresholdListBack_Click},
     {L"EditTrigger", Handler_Event::Click, L"EditTrigger_Click", &MainPage::EditTrigger_Click},
     // Settings pages and the shared Save/Apply/Cancel toolbar
