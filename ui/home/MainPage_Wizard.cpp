@@ -615,32 +615,18 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
 
 namespace {
 
-// The list scrolled so that the row comes into view; -1 scrolls to the top.
-void Bring_Into_View(const std::shared_ptr<Items_Control>& list, int row) {
-    if (!list) return;
-    const int n = static_cast<int>(list->Item_Count());
-    int top = 0;
-    while (top < n && !Visible(list->Get_Item(static_cast<std::size_t>(top)))) ++top;
-    if (row < 0) {
-        top = 0;
-    } else if (row < top) {
-        top = row;
-    } else if (row >= top + Channel_Rows_In_View) {
-        top = row - Channel_Rows_In_View + 1;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (const auto item = list->Get_Item(static_cast<std::size_t>(i)))
-            item->Set_Visibility(i >= top ? Visibility::Visible : Visibility::Collapsed);
-    }
-}
-
 void Scroll_Channel_List(MainPage& page, bool down) {
-    const auto list = Part_Of<Items_Control>(page.pChannelList, L"Channels");
+    const auto list = Part_Of<ListBox>(page.pChannelList, L"Channels");
     const int count = list ? static_cast<int>(list->Item_Count()) : 0;
     if (count <= Channel_Rows_In_View) return;
+    // Asked to scroll up with no row before the first, the list shows its top.
     const bool to_top = !down && page.channelListScroll.row < 1;
     const int row = Step_User_List_Scroll(page.channelListScroll, count, down);
-    Bring_Into_View(list, to_top ? -1 : row);
+    if (to_top) {
+        (void)list->Scroll_To_Vertical_Offset(0.0);
+    } else {
+        (void)list->Scroll_Into_View(row);
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/fs/Wide_Text.h"
+#include "platform/render/Renderer.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
@@ -18,6 +19,7 @@ namespace {
 
 using namespace platform::xaml;
 namespace cw = channel_wizard;
+using platform::render::Rect;
 
 // ---- Rules -------------------------------------------------------------------------------------
 
@@ -486,4 +488,87 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     EXPECT_EQ(dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup).ChannelName->Get_Text(), L"Level");
 }
 
+
+// Eight channels in the list: the scroll buttons, help, the delete question and Back.
+class Channel_List_Buttons : public Channel_Wizard_With_Channels {
+protected:
+    platform::render::Renderer renderer{800, 480, nullptr};
+
+    void SetUp() override {
+        Channel_Wizard_With_Channels::SetUp();
+        if (HasFatalFailure()) return;
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        for (int input = 2; input < 8; ++input) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Channel_Number = input;
+            record.Input_Type = 2;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"V" + std::to_wstring(input)));
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        }
+        page->Init_Configuration_Setting();
+        ASSERT_EQ(page->Get_Channel_Count(), 8);
+        ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+        renderer.Render(*page);
+    }
+
+    std::shared_ptr<ListBox> List() const { return page->pChannelList->Find<ListBox>(L"Channels"); }
+
+    Rect Box(const Element& element) {
+        const auto* node = renderer.Get_Layout().Find(&element);
+        return node && node->visible ? node->bounds : Rect{};
+    }
+    bool Wholly_Shown(std::size_t row) {
+        const Rect view = Box(*List());
+        const Rect item = Box(*List()->Get_Item(row));
+        return !item.Empty() && item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;
+    }
+};
+
+TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
+    ASSERT_TRUE(Shown(page->ChannelList_ScrollUp) && Shown(page->ChannelList_ScrollDown));
+    ASSERT_EQ(List()->Item_Count(), 8u);
+    EXPECT_FALSE(Wholly_Shown(7));
+    struct Step {
+        const wchar_t* button;
+        int row, direction;
+    };
+    // The first step down from the top jumps from one edge of the rows shown to the other.
+    const Step steps[] = {
+        {L"ChannelList_ScrollDown", 5, 1}, {L"ChannelList_ScrollDown", 6, 1}, {L"ChannelList_ScrollDown", 7, 1},
+        {L"ChannelList_ScrollDown", 7, 1}, {L"ChannelList_ScrollUp", 2, -1},  {L"ChannelList_ScrollUp", 1, -1},
+        {L"ChannelList_ScrollUp", 0, -1},  {L"ChannelList_ScrollUp", 0, -1},
+    };
+    for (const Step& s : steps) {
+        const std::string what = platform::To_Utf8(s.button) + " to " + std::to_string(s.row);
+        ASSERT_TRUE(home->Click(s.button)) << what;
+        renderer.Render(*page);
+        EXPECT_EQ(page->channelListScroll.row, s.row) << what;
+        EXPECT_EQ(page->channelListScroll.direction, s.direction) << what;
+        EXPECT_TRUE(Wholly_Shown(static_cast<std::size_t>(s.row))) << what;
+    }
+    EXPECT_DOUBLE_EQ(List()->Get_Vertical_Offset(), 0.0);
+}
+
+TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
+    ASSERT_TRUE(home->Click(L"ChannelList_Help"));
+    EXPECT_EQ(page->helpContext.load(), 8);
+    EXPECT_TRUE(Shown(page->pChannelList->Find<Element>(L"HelpScreen")));
+    EXPECT_TRUE(Shown(page->BackToolbar));
+    ASSERT_TRUE(home->Click(L"Back"));
+
+    ASSERT_NO_FATAL_FAILURE(Check(3));
+    ASSERT_TRUE(Eventually([&] { return page->DeleteChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(home->Click(L"DeleteChannel"));
+    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
+    EXPECT_FALSE(page->pChannelList->Find<Element>(L"SelectAllChannels")->Get_Is_Enabled());
+    EXPECT_EQ(page->deleteContext.load(), 1);
+    EXPECT_EQ(Stored().Count, 8) << "the question deletes nothing";
+    ASSERT_TRUE(home->Click(L"CancelDelete"));
+
+    ASSERT_TRUE(home->Click(L"ChannelListBack"));
+    EXPECT_FALSE(Shown(page->ChannelListToolbar));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pChannelList));
+}
 }  // namespace
