@@ -415,6 +415,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_EQ(page->Is_Channel_Slot_Used(copy ? 2 : 1), 1);
         if (copy) {
             EXPECT_EQ(page->analogSlotCount.load(), 3);
+            EXPECT_GE(page->sampleIntervalMs.load(), 40) << "three inputs in use";
         } else {
             EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "the checked row was replaced";
         }
@@ -488,6 +489,45 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     EXPECT_EQ(dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup).ChannelName->Get_Text(), L"Level");
 }
 
+
+TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L"Sum"));
+    auto input = Input();
+    ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
+    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    auto stored = Stored();
+    ASSERT_EQ(stored.Count, 3);
+    EXPECT_EQ(stored.Records[2].Channel_Type, 0);
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Source_Channel_A), L"Level");
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Source_Channel_B), L"Flow");
+    const int slot = stored.Records[2].Virtual_Channel_Number;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1);
+    EXPECT_EQ(page->analogSlotCount.load(), 2) << "a math channel counts no input";
+    EXPECT_EQ(Row(2)->Get_Text(L"InputType"), L"Virtual");
+
+    ASSERT_NO_FATAL_FAILURE(Check(2));
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    const auto& page_input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
+    EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
+    EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);
+    EXPECT_EQ(page_input.Channel2->Get_Selected_Index(), 1);
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Total"));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    stored = Stored();
+    ASSERT_EQ(stored.Count, 3);
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Channel_Name), L"Total");
+    EXPECT_EQ(stored.Records[2].Virtual_Channel_Number, slot);
+    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1) << "the edit keeps its slot";
+}
 
 // Eight channels in the list: the scroll buttons, help, the delete question and Back.
 class Channel_List_Buttons : public Channel_Wizard_With_Channels {
