@@ -7,6 +7,7 @@
 #include "platform/power/Power.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Toolbar.h"
@@ -134,7 +135,11 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
         pDataSessionSettings->Set_Visibility(Visibility::Visible);
         (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
     }
-    // The rate lists (DataSessionSettings::SetSamplingList, SetLoggingList) are the page's own.
+    // A kept page shows the rates chosen before; the channels in use may have changed since.
+    if (auto* session = dynamic_cast<Data_Session_Page*>(pDataSessionSettings.get())) {
+        (void)session->SetSamplingList();
+        (void)session->SetLoggingList();
+    }
     Data_Session_Load_Parameters(false);
     return Handler_Result(sender, args);
 }

@@ -76,6 +76,29 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
 }
 
+// The data-session page is kept after Save. Opened again after more channels came into use, it
+// must not offer the rate it showed before when the stored one is that same rate: the list
+// would not change, so nothing else would apply the channel-count rule.
+TEST_F(Home_Openers, TheDataSessionPageOpenedAgainAppliesTheRateRulesForTheChannelsNowInUse) {
+    Log_In();
+    const auto selected = [this](std::wstring_view list) {
+        return page->pDataSessionSettings->Find<Items_Control>(list)->Get_Selected_Index();
+    };
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    ASSERT_TRUE(page->pDataSessionSettings);
+    ASSERT_EQ(selected(L"SamplingRate"), 0) << "the fastest rate with no channel in use";
+    ASSERT_TRUE(Click(L"Save"));
+    const auto kept = page->pDataSessionSettings;
+    ASSERT_TRUE(kept);
+
+    for (int slot = 0; slot < 5; ++slot) (void)page->Set_Channel_Slot_Used(slot);
+    ASSERT_EQ(page->Get_Used_Channel_Slot_Count(), 5);
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    EXPECT_EQ(page->pDataSessionSettings, kept);
+    EXPECT_EQ(selected(L"SamplingRate"), 3) << "five inputs in use";
+    EXPECT_EQ(selected(L"LoggingRate"), 3) << "never faster than the sampling";
+}
+
 TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClosesItsPage) {
     Log_In();
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DeviceSetting"));
