@@ -92,10 +92,16 @@ protected:
         return log_.empty() ? 0 : log_.rbegin()->first;
     }
 
-    // The board's last round after `before` once it started again: the engine's reconfiguration.
+    // The board's commands after `before` up to its first start: the engine's reconfiguration.
+    // (The sample interval a new input needs may follow it with a configuration of its own.)
     std::vector<std::string> Reconfiguration_After(std::uint32_t before) {
         if (!Wait_For("START_MSP_DATA_ACQ", before, 30s)) return {};
-        return Names(Log_After(before));
+        std::vector<std::string> round;
+        for (const auto& name : Names(Log_After(before))) {
+            round.push_back(name);
+            if (name == "START_MSP_DATA_ACQ") break;
+        }
+        return round;
     }
 
     std::string Channel_File() const {
@@ -171,7 +177,6 @@ TEST_F(Channel_Wizard_E2E, AThermocoupleAddedCopiedAndEditedThroughTheWizardReac
     std::uint32_t before = Last_Command();
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));
     EXPECT_EQ(Info(), Message_Text(L"15081"));
-    // The new channel's configuration, and with it the sample interval its second input needs.
     const auto round = Reconfiguration_After(before);
     ASSERT_GE(round.size(), 3u);
     EXPECT_EQ(round.front(), "STOP_MSP_DATA_ACQ");
