@@ -130,8 +130,8 @@ constexpr auto Wizard_Settle = std::chrono::milliseconds(100);
 // A stalled engine must not hold the screen: a request that finds no room is traced and dropped.
 constexpr platform::Milliseconds Alarm_Disable_Write_Ms{1000};
 
-constexpr std::array<std::wstring_view, 5> Wizard_Physical_Types = {L"Temperature", L"Strain Gauge", L"Voltage", L"Current",
-                                                             L"Digital"};
+constexpr std::array<std::wstring_view, 5> Wizard_Physical_Types = {L"Temperature", L"Strain Gauge", L"Voltage",
+                                                                    L"Current", L"Digital"};
 constexpr std::array<std::wstring_view, 6> Wizard_Filter_Texts = {L"None", L"2", L"5", L"10", L"20", L"50"};
 
 // The fixed question of an edit, as the device asks it.
