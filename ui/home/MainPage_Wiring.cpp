@@ -115,7 +115,7 @@ constexpr std::array<Wiring_Row, 197> Wiring_Table = {{
     {L"AddChannel_Save", Handler_Event::Click, L"AddChannel_Save_Click", &MainPage::AddChannel_Save_Click},
     {L"AddChannel_Cancel", Handler_Event::Click, L"AddChannel_Cancel_Click", &MainPage::AddChannel_Cancel_Click},
     {L"AddChannel_Help", Handler_Event::Click, L"AddChannel_Help_Click", &MainPage::AddChannel_Help_Click},
-    {L"Delete", Handler_Event::Click, L"Delete_Click", nullptr},
+    {L"Delete", Handler_Event::Click, L"Delete_Click", &MainPage::Delete_Click},
     {L"ChannelList_ScrollUp", Handler_Event::Click, L"ChannelList_ScrollUp_Click", &MainPage::ChannelList_ScrollUp_Click},
     {L"ChannelList_ScrollDown", Handler_Event::Click, L"ChannelList_ScrollDown_Click", &MainPage::ChannelList_ScrollDown_Click},
     {L"ChannelListBack", Handler_Event::Click, L"ChannelListBack_Click", &MainPage::ChannelListBack_Click},
