@@ -1,6 +1,8 @@
 #include "acq_engine/engine/Live_Data_Publisher.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -61,12 +63,21 @@ void Live_Data_Publisher::Set_Logging(bool b_Logging) {
     if (b_Logging) {
         if (!h_Real_Time_Data_Store) h_Real_Time_Data_Store = queues->Create_Queue_4096(false, named_objects::Real_Time_Data_Store);
     } else if (h_Real_Time_Data_Store) {
-        (void)queues->Close_Queue(h_Real_Time_Data_Store);
+        // A tick on the timer thread may be writing through its copy of the handle: closing the
+        // queue under it would unmap the ring it writes to. The queue closes when the last copy
+        // goes, at the latest at the end of that tick.
         h_Real_Time_Data_Store.reset();
     }
 }
 
 void Live_Data_Publisher::Tick() {
+    {
+        // An idle device ticks all the time: with nothing queued and the area holding the empty
+        // image of an earlier tick (which the server only ever empties), the tick would copy the
+        // same empty image again.
+        std::lock_guard guard(Sample_Queue_Lock);
+        if (Sample_Queue.empty() && b_Area_Empty) return;
+    }
     auto* queues = Message_Queue_Manager::get_Instance();
     std::memset(Image.count, 0, sizeof Image.count);
     Queue_Handle store;
@@ -81,6 +92,16 @@ void Live_Data_Publisher::Tick() {
         return spent.count() >= budget ? 0 : budget - static_cast<platform::Milliseconds>(spent.count());
     };
     {
+        // The readers wake once for the tick's records, not over and over while they come.
+        struct Burst {
+            explicit Burst(const Queue_Handle& queue) : q(queue) {
+                if (q) q->Begin_Burst();
+            }
+            ~Burst() {
+                if (q) q->End_Burst();
+            }
+            const Queue_Handle& q;
+        } display_burst(h_Display_Data), store_burst(store);
         std::lock_guard guard(Sample_Queue_Lock);
         u64_Unstreamed += Drain_For_Tick(Sample_Queue, b_Streaming.load(), Image,
                        [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
@@ -93,6 +114,7 @@ void Live_Data_Publisher::Tick() {
     if (Area && h_Live_Data_Mutex && h_Live_Data_Mutex.Lock(live_data::k_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
         std::memcpy(Area.Data(), &Image, sizeof Image);
         (void)h_Live_Data_Mutex.Unlock();
+        b_Area_Empty = std::all_of(std::begin(Image.count), std::end(Image.count), [](auto count) { return count == 0; });
     }
     std::memset(Image.count, 0, sizeof Image.count);
 }

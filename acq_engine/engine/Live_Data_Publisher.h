@@ -71,4 +71,7 @@ private:
     platform::Shared_Area Area;
     platform::Named_Mutex h_Live_Data_Mutex;
     live_data::Live_Data_Area Image{};
+    // The area holds an image of this publisher with no records. A copy that fails leaves the
+    // area, and this, as they were. Only the timer thread uses it.
+    bool b_Area_Empty = false;
 };

@@ -10,8 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <deque>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -142,6 +146,96 @@ TEST(Live_Data_Publisher_Test, ReadersThatReadNoMoreCannotHoldUpTheTicks) {
         EXPECT_EQ(publisher.Dropped_Display_Records(), static_cast<std::uint64_t>(Records - 4096));
         EXPECT_EQ(publisher.Dropped_Store_Records(), static_cast<std::uint64_t>(Records - 4096));
         publisher.Set_Logging(false);
+    }
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+}
+
+// The server takes the samples out of the area as it streams them (their counts back to 0). Idle
+// ticks between two streamed ones must neither hand it samples again nor leave behind the ones of
+// an engine that ran before (whose area the server kept).
+TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
+    platform::testing::Temp_Device_Root root;
+    {
+        auto area = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
+        auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
+        ASSERT_TRUE(area);
+        ASSERT_TRUE(mutex);
+        auto* shared = static_cast<Live_Data_Area*>(area.Data());
+        auto counts = [&] {
+            std::vector<int> out(std::begin(shared->count), std::end(shared->count));
+            return out;
+        };
+        auto server_takes = [&] {
+            ASSERT_EQ(mutex.Lock(live_data::k_Mutex_Wait_Ms), platform::Wait_Result::Signalled);
+            std::memset(shared->count, 0, sizeof shared->count);
+            ASSERT_TRUE(mutex.Unlock());
+        };
+        const std::vector<int> none(live_data::k_Live_Slots, 0);
+        shared->count[5] = 3;  // left by the engine before
+
+        Live_Data_Publisher publisher;
+        publisher.Set_Streaming(true);
+        publisher.Tick();
+        EXPECT_EQ(counts(), none) << "the first tick, with nothing queued";
+
+        for (int i = 0; i < 3; ++i) publisher.Queue(Sample(0, i));
+        publisher.Tick();
+        EXPECT_EQ(shared->count[0], 3);
+        EXPECT_EQ(shared->slots[0][2].value, 2.0);
+        server_takes();
+        for (int tick = 0; tick < 3; ++tick) {
+            publisher.Tick();
+            EXPECT_EQ(counts(), none) << "idle tick " << tick;
+        }
+
+        publisher.Queue(Sample(1, 7.0));
+        publisher.Tick();
+        std::vector<int> one = none;
+        one[1] = 1;
+        EXPECT_EQ(counts(), one);
+        EXPECT_EQ(shared->slots[1][0].value, 7.0);
+    }
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+}
+
+// The log mode is switched on the listener's thread while the timer thread ticks: the storage
+// queue must not be closed under a tick that is writing to it.
+TEST(Live_Data_Publisher_Test, LoggingSwitchedOffDuringTicksLeavesTheTicksTheirQueue) {
+    platform::testing::Temp_Device_Root root;
+    {
+        auto display = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+        ASSERT_TRUE(display);
+        Live_Data_Publisher publisher;
+        std::atomic<bool> ticking{true};
+        std::thread switcher([&] {
+            while (ticking) {
+                publisher.Set_Logging(true);
+                publisher.Set_Logging(false);
+            }
+        });
+        std::atomic<std::uint64_t> shown{0};
+        std::thread touch_screen([&] {
+            live_data::Live_Sample_Record record;
+            std::size_t got = 0;
+            for (;;) {
+                const bool last_look = !ticking;
+                while (display->Read(&record, sizeof record, last_look ? 0 : 10, &got) == platform::Msg_Queue_Result::Done) {
+                    ++shown;
+                }
+                if (last_look) return;
+            }
+        });
+        constexpr int Ticks = 3000;  // the switch falls inside a tick's writes in some of them
+        constexpr int Per_Tick = 20;
+        for (int tick = 0; tick < Ticks; ++tick) {
+            for (int i = 0; i < Per_Tick; ++i) publisher.Queue(Sample(i, tick));
+            publisher.Tick();
+        }
+        ticking = false;
+        switcher.join();
+        touch_screen.join();
+        // Every record reached the touch screen or was counted as dropped when it had no room.
+        EXPECT_EQ(shown.load() + publisher.Dropped_Display_Records(), std::uint64_t{Ticks} * Per_Tick);
     }
     (void)platform::Remove_Abandoned_Kernel_Objects();
 }

@@ -568,9 +568,9 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
 
 // The floor under the figures above: what one hand-off between two threads through a named
 // event costs on this machine (CPU of both threads, per round trip of two wakes). The engine
-// makes several such hand-offs per 8 ms frame (front-end link to processing thread, and every set
-// of an event also wakes the event listener), so the CPU per sample cannot fall below a few of
-// these divided by the channels of a frame. The argument is the pause between round trips in ms:
+// makes two such hand-offs per 8 ms frame (the board's frame to the front-end link's receive
+// thread, that thread to the processing thread), so the CPU per sample cannot fall below one
+// round trip divided by the channels of a frame. The argument is the pause between round trips in ms:
 // 0 back to back, 8 at the pace of the frames, when the threads have gone idle in between.
 void Reference_Event_Round_Trip(benchmark::State& state) {
     const auto pause = std::chrono::milliseconds(state.range(0));

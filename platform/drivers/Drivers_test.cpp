@@ -14,6 +14,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <optional>
@@ -164,6 +166,39 @@ TEST_F(Drivers_Test, TimerSetsItsEventEachPeriodUntilClosed) {
     Device_Handle other = Open_Device(L"GPT1:");
     EXPECT_FALSE(Device_Io_Control(other, GPT_IOCTL_REGISTER_EVENT, odd, sizeof odd, nullptr, 0));
     EXPECT_FALSE(Device_Io_Control(other, 2, nullptr, 0, nullptr, 0));
+}
+
+// Sleeps that ended, over every thread of this process.
+std::uint64_t Process_Wake_Ups() {
+    std::uint64_t total = 0;
+    std::error_code ec;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", ec)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.starts_with("voluntary_ctxt_switches:")) total += std::stoull(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
+// As the device's timer sets the event from its interrupt, nothing of ours runs between two
+// ticks: the one who waits for a tick wakes once for it, and no thread wakes to set it.
+TEST_F(Drivers_Test, ATickWakesOnlyItsWaiter) {
+    Named_Event tick = Named_Event::Create_Or_Open(L"1msTimer:");
+    Device_Handle gpt = Open_Device(L"GPT1:");
+    auto name = Utf16(L"1msTimer:");
+    ASSERT_TRUE(Device_Io_Control(gpt, GPT_IOCTL_REGISTER_EVENT, name.data(), name.size(), nullptr, 0));
+    GPT_Timer_Config config{0, 10000, 2};
+    ASSERT_TRUE(Device_Io_Control(gpt, GPT_IOCTL_START, &config, sizeof config, nullptr, 0));
+    ASSERT_EQ(tick.Wait(10000), Wait_Result::Signalled);
+    constexpr std::uint64_t Ticks = 30;
+    const std::uint64_t before = Process_Wake_Ups();
+    for (std::uint64_t i = 0; i < Ticks; ++i) ASSERT_EQ(tick.Wait(10000), Wait_Result::Signalled);
+    const std::uint64_t wake_ups = Process_Wake_Ups() - before;
+    // A few for whatever else the machine makes this process wait for, never one more per tick.
+    EXPECT_LE(wake_ups, Ticks + 5);
+    EXPECT_TRUE(Close_Device(gpt));
 }
 
 TEST_F(Drivers_Test, BusSetUpIsRecordedAndTransfersWithoutABoardFail) {

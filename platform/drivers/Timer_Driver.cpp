@@ -1,16 +1,16 @@
 // The general-purpose timer: sets a named event once per configured period. The acquisition
 // engine's timer thread waits on that event; ticks that fall due while nobody waits collapse
-// into one set, as with the device's auto-reset event.
+// into one set, as with the device's auto-reset event. As the device's timer sets the event from
+// its interrupt, no thread of ours runs to set it: the event is paced, and its waiter wakes at the
+// due time itself, once a period.
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/drivers/Driver_Detail.h"
 #include "platform/kernel/Named_Event.h"
-#include "platform/timer/Timer.h"
 
 namespace platform {
 namespace {
@@ -19,7 +19,7 @@ constexpr std::uint32_t Shortest_Period_Us = 1000;
 
 class Timer_Device final : public Stream_Device {
 public:
-    ~Timer_Device() override { timer_.Stop(); }
+    ~Timer_Device() override { Stop(); }
 
     bool Io_Control(std::uint32_t code, std::span<const std::uint8_t> in, std::span<std::uint8_t>,
                     std::uint32_t&) override {
@@ -35,7 +35,7 @@ public:
     void Close() override {
         std::lock_guard guard(lock_);
         closed_ = true;
-        timer_.Stop();
+        Stop();
     }
 
 private:
@@ -58,15 +58,22 @@ private:
         if (in.size() < sizeof config || !event_) return false;
         std::memcpy(&config, in.data(), sizeof config);
         if (config.period_us < Shortest_Period_Us) return false;
-        timer_.Stop();
-        auto period = std::chrono::milliseconds((config.period_us + 500) / 1000);
-        return timer_.Start(period, [event = event_] { (void)event->Set(); });
+        // A start while running restarts the timer, on the event registered last.
+        Stop();
+        if (!event_->Set_Periodic(static_cast<std::int64_t>(config.period_us) * 1000)) return false;
+        paced_ = event_;
+        return true;
+    }
+
+    void Stop() {
+        if (paced_) paced_->Stop_Periodic();
+        paced_.reset();
     }
 
     std::mutex lock_;
     bool closed_ = false;
     std::shared_ptr<Named_Event> event_;
-    Periodic_Timer timer_;
+    std::shared_ptr<Named_Event> paced_;  // the event the running timer sets
 };
 
 }  // namespace

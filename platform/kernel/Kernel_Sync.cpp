@@ -40,6 +40,18 @@ Deadline::Deadline(Milliseconds timeout) {
 
 bool Deadline::Passed() const { return !infinite_ && !Before(Now(), at_); }
 
+std::int64_t Monotonic_Now_Ns() {
+    const timespec now = Now();
+    return static_cast<std::int64_t>(now.tv_sec) * Nanoseconds_Per_Second + now.tv_nsec;
+}
+
+Deadline Deadline::Capped_At(std::int64_t at_ns) const {
+    Deadline capped;
+    const timespec end{static_cast<time_t>(at_ns / Nanoseconds_Per_Second), static_cast<long>(at_ns % Nanoseconds_Per_Second)};
+    capped.at_ = infinite_ || Before(end, at_) ? end : at_;
+    return capped;
+}
+
 Deadline Deadline::Capped(Milliseconds slice) const {
     Deadline capped;
     timespec end = Add(Now(), slice);

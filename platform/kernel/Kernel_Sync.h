@@ -27,6 +27,8 @@ public:
     bool Passed() const;
     // The earlier of this deadline and `slice` from now.
     Deadline Capped(Milliseconds slice) const;
+    // The earlier of this deadline and the moment `at_ns` (Monotonic_Now_Ns).
+    Deadline Capped_At(std::int64_t at_ns) const;
     const timespec& At() const { return at_; }
 
 private:
@@ -34,6 +36,9 @@ private:
     bool infinite_ = false;
     timespec at_{};
 };
+
+// CLOCK_MONOTONIC in ns: the same in every process, so a time in shared memory means one moment.
+std::int64_t Monotonic_Now_Ns();
 
 // Sleeps while `word` holds `expected`, until woken or the deadline; false at the deadline.
 // Returns true at once when the word already differs.

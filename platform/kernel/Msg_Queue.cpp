@@ -133,7 +133,9 @@ Msg_Queue::Msg_Queue(Msg_Queue&& other) noexcept
       header_(std::exchange(other.header_, nullptr)),
       ring_(std::exchange(other.ring_, nullptr)),
       read_access_(other.read_access_),
-      allow_broken_(other.allow_broken_) {}
+      allow_broken_(other.allow_broken_),
+      burst_(std::exchange(other.burst_, false)),
+      wake_owed_(std::exchange(other.wake_owed_, false)) {}
 
 Msg_Queue& Msg_Queue::operator=(Msg_Queue&& other) noexcept {
     if (this != &other) {
@@ -143,6 +145,8 @@ Msg_Queue& Msg_Queue::operator=(Msg_Queue&& other) noexcept {
         ring_ = std::exchange(other.ring_, nullptr);
         read_access_ = other.read_access_;
         allow_broken_ = other.allow_broken_;
+        burst_ = std::exchange(other.burst_, false);
+        wake_owed_ = std::exchange(other.wake_owed_, false);
     }
     return *this;
 }
@@ -237,11 +241,35 @@ Msg_Queue_Result Msg_Queue::Write(const void* data, std::size_t size, Millisecon
             h.not_empty.fetch_add(1);
             bool wake = h.readers_waiting.exchange(0) != 0;
             lock.Unlock();
-            if (wake) kernel_detail::Futex_Wake(h.not_empty, kernel_detail::Wake_All);
+            if (wake && burst_) {
+                wake_owed_ = true;
+            } else if (wake) {
+                kernel_detail::Futex_Wake(h.not_empty, kernel_detail::Wake_All);
+            }
             return Msg_Queue_Result::Done;
         }
         if (timeout == 0 || deadline.Passed()) return Msg_Queue_Result::Timed_Out;
+        if (wake_owed_) {
+            // Only the reader makes room: it must not sleep through the burst it is waited for.
+            lock.Unlock();
+            Pay_Owed_Wake();
+            continue;
+        }
         Sleep(lock, h, h.not_full, h.writers_waiting, allow_broken_ ? deadline : deadline.Capped(Reader_Check_Interval));
+    }
+}
+
+void Msg_Queue::Begin_Burst() { burst_ = true; }
+
+void Msg_Queue::End_Burst() {
+    burst_ = false;
+    Pay_Owed_Wake();
+}
+
+void Msg_Queue::Pay_Owed_Wake() {
+    // The writes bumped the counter the reader sleeps on and took it off the sleepers' count.
+    if (std::exchange(wake_owed_, false) && header_ != nullptr) {
+        kernel_detail::Futex_Wake(header_->not_empty, kernel_detail::Wake_All);
     }
 }
 
@@ -291,6 +319,8 @@ Msg_Queue_Result Msg_Queue::Read(void* buffer, std::size_t size, Milliseconds ti
 }
 
 void Msg_Queue::Close() {
+    burst_ = false;
+    Pay_Owed_Wake();
     if (header_ != nullptr && read_access_) {
         // Writers that need a reader learn at once that this one has gone.
         object_.Unmark_Role(Reader_Byte);

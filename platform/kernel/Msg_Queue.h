@@ -60,6 +60,14 @@ public:
     [[nodiscard]] Msg_Queue_Result Read(void* buffer, std::size_t size, Milliseconds timeout,
                                         std::size_t* bytes_read = nullptr);
 
+    // A burst of writes from this handle: until End_Burst, a write that finds the reader asleep
+    // leaves it asleep, and the end of the burst wakes it once. A reader woken by the first of many
+    // messages would otherwise take each of the rest as it comes, sleeping and being woken again
+    // in between, and the writer would be stopped for it each time. A write that has to wait for
+    // room wakes the reader first. One thread uses the handle for the burst.
+    void Begin_Burst();
+    void End_Burst();
+
     // The limits that govern the queue (its creator's).
     std::uint32_t Max_Messages() const;
     std::uint32_t Max_Message_Size() const;
@@ -67,11 +75,15 @@ public:
     void Close();
 
 private:
+    void Pay_Owed_Wake();
+
     kernel_detail::Shared_Object object_;
     kernel_detail::Queue_Header* header_ = nullptr;
     unsigned char* ring_ = nullptr;
     bool read_access_ = false;
     bool allow_broken_ = false;
+    bool burst_ = false;
+    bool wake_owed_ = false;  // a write of the burst found the reader asleep
 };
 
 }  // namespace platform

@@ -302,5 +302,42 @@ TEST_F(Msg_Queue_Test, AReaderWokenFromEverySleepGetsEveryMessage) {
     }
 }
 
+// The writes of a burst leave a sleeping reader asleep until the burst ends, and then wake it
+// once for all; a write of the burst that has to wait for room wakes it at once, since only the
+// reader can make room.
+TEST_F(Msg_Queue_Test, ABurstWakesItsSleepingReaderOnceAtItsEndOrWhenItNeedsRoom) {
+    struct Case {
+        const char* name;
+        int writes;  // into a queue of two messages
+    };
+    for (const Case& c : {Case{"fits", 2}, Case{"needs room", 5}}) {
+        SCOPED_TRACE(c.name);
+        const std::string name = std::string("Burst_") + (c.writes > 2 ? "Room" : "Fits");
+        Msg_Queue writer = Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{Msg_Queue_Allow_Broken, 2, 8, false});
+        ASSERT_TRUE(writer);
+        std::vector<std::string> steps{"queue:" + name + ":r:0:8:0"};
+        for (int i = 0; i < c.writes; ++i) steps.push_back("get:8:inf");
+        auto reader = Helper(steps);
+        ASSERT_EQ(Next_Line(reader), "queue");
+        ASSERT_TRUE(Reaches_State(reader.Pid(), 'S'));
+
+        const std::uint64_t before = Wake_Calls();
+        writer.Begin_Burst();
+        for (int i = 0; i < c.writes; ++i) {
+            const std::string text = "msg" + std::to_string(i);
+            ASSERT_EQ(writer.Write(text.data(), text.size(), 20000), Msg_Queue_Result::Done) << i;
+        }
+        if (c.writes <= 2) {
+            EXPECT_EQ(reader.Read_Line(Quiet_Period), std::nullopt) << "woken within the burst";
+            EXPECT_EQ(Wake_Calls() - before, 0u);
+        }
+        writer.End_Burst();
+        for (int i = 0; i < c.writes; ++i) EXPECT_EQ(Next_Line(reader), "got msg" + std::to_string(i));
+        if (c.writes <= 2) {
+            EXPECT_EQ(Wake_Calls() - before, 1u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform::kernel_test

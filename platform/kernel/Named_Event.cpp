@@ -24,7 +24,13 @@ struct Event_State {
     // set wakes them all: one that takes another of its events must not swallow the only wake a
     // single waiter of this event would get.
     std::atomic<std::uint32_t> multi_waiters;
+    // The pace of a timer that sets the event (Set_Periodic): the next due time in monotonic ns
+    // (0: not paced) and the period. A waiter that finds the due time passed takes it as a set by
+    // moving it on, so exactly one waiter takes each due time, in whichever process.
+    std::atomic<std::int64_t> pace_due_ns;
+    std::atomic<std::int64_t> pace_period_ns;
 };
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 // Shared by all events of one device root. Where the kernel cannot sleep on several words at
 // once, waits on several events sleep on its sequence, which every set of any event bumps.
@@ -133,6 +139,34 @@ void Named_Event::Close() {
     space_.reset();
 }
 
+namespace {
+
+// Takes the pace's due time when it has passed at `now_ns`: the next one is the first due time
+// after now, so due times missed meanwhile make this one set.
+bool Take_Due(Event_State& state, std::int64_t now_ns) {
+    std::int64_t due = state.pace_due_ns.load();
+    while (due != 0 && now_ns >= due) {
+        const std::int64_t period = state.pace_period_ns.load();
+        if (period <= 0) return false;
+        if (state.pace_due_ns.compare_exchange_weak(due, due + ((now_ns - due) / period + 1) * period)) return true;
+    }
+    return false;
+}
+
+// Wakes every sleeper of the event, to see a raised flag or to sleep again until a new due time.
+void Wake_Sleepers(Event_State& state, kernel_detail::Event_Space& space, int single_waiters) {
+    state.sequence.fetch_add(1);
+    space.sequence.fetch_add(1);
+    if (state.multi_waiters.load() != 0) {
+        kernel_detail::Futex_Wake(state.sequence, kernel_detail::Wake_All);
+    } else if (state.waiters.load() != 0) {
+        kernel_detail::Futex_Wake(state.sequence, single_waiters);
+    }
+    if (space.waiters.load() != 0) kernel_detail::Futex_Wake(space.sequence, kernel_detail::Wake_All);
+}
+
+}  // namespace
+
 bool Named_Event::Set() {
     if (state_ == nullptr) return false;
     kernel_detail::Event_Space& space = *space_->space;
@@ -142,21 +176,40 @@ bool Named_Event::Set() {
         kernel_detail::Order_Lock order(space);
         state_->signalled.store(1);
     }
-    state_->sequence.fetch_add(1);
-    space.sequence.fetch_add(1);
-    if (state_->multi_waiters.load() != 0) {
-        kernel_detail::Futex_Wake(state_->sequence, kernel_detail::Wake_All);
-    } else if (state_->waiters.load() != 0) {
-        kernel_detail::Futex_Wake(state_->sequence, 1);
-    }
-    if (space.waiters.load() != 0) kernel_detail::Futex_Wake(space.sequence, kernel_detail::Wake_All);
+    Wake_Sleepers(*state_, space, 1);
     return true;
 }
 
-bool Named_Event::Try_Consume() {
+bool Named_Event::Set_Periodic(std::int64_t period_ns) {
+    constexpr std::int64_t Shortest_Period_Ns = 1'000'000;
+    if (state_ == nullptr || period_ns < Shortest_Period_Ns) return false;
+    state_->pace_period_ns.store(period_ns);
+    state_->pace_due_ns.store(kernel_detail::Monotonic_Now_Ns() + period_ns);
+    // Sleepers took the old pace (or none) into their sleep.
+    Wake_Sleepers(*state_, *space_->space, kernel_detail::Wake_All);
+    return true;
+}
+
+void Named_Event::Stop_Periodic() {
+    if (state_ == nullptr) return;
+    const std::int64_t due = state_->pace_due_ns.exchange(0);
+    // A due time that passed unconsumed was a set the timer made before it stopped.
+    if (due != 0 && kernel_detail::Monotonic_Now_Ns() >= due) (void)Set();
+}
+
+std::int64_t Named_Event::Due_Ns() const { return state_->pace_due_ns.load(); }
+
+bool Named_Event::Try_Consume(std::int64_t& now_ns) {
     std::uint32_t expected = 1;
-    return state_->signalled.load() == 1 &&
-           state_->signalled.compare_exchange_strong(expected, 0);
+    if (state_->signalled.load() == 1 && state_->signalled.compare_exchange_strong(expected, 0)) return true;
+    if (state_->pace_due_ns.load() == 0) return false;
+    if (now_ns == 0) now_ns = kernel_detail::Monotonic_Now_Ns();
+    return Take_Due(*state_, now_ns);
+}
+
+bool Named_Event::Try_Consume() {
+    std::int64_t now_ns = 0;
+    return Try_Consume(now_ns);
 }
 
 Wait_Result Named_Event::Wait(Milliseconds timeout) {
@@ -171,11 +224,16 @@ Wait_Result Named_Event::Wait(Milliseconds timeout) {
             state_->waiters.fetch_sub(1);
             return Wait_Result::Signalled;
         }
-        bool woken = kernel_detail::Futex_Wait(state_->sequence, seen, deadline);
+        // A paced event is due at a known time: the sleep ends there, with no set to wake it.
+        const std::int64_t due = Due_Ns();
+        bool woken = kernel_detail::Futex_Wait(state_->sequence, seen, due != 0 ? deadline.Capped_At(due) : deadline);
         state_->waiters.fetch_sub(1);
         // A woken waiter always tries, so the one wake a set gives is never dropped.
         if (Try_Consume()) return Wait_Result::Signalled;
-        if (!woken || deadline.Passed()) return Wait_Result::Timed_Out;
+        if (deadline.Passed()) return Wait_Result::Timed_Out;
+        // Asleep until a due time that another waiter took or a new pace moved: sleep again. Any
+        // other sleep that ended unwoken is a broken wait, which must not spin.
+        if (!woken && (due == 0 || kernel_detail::Monotonic_Now_Ns() < due)) return Wait_Result::Timed_Out;
     }
 }
 
@@ -188,14 +246,31 @@ Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds time
     if (events.size() == 1) return {events[0]->Wait(timeout), 0};
 
     kernel_detail::Event_Space& space = *events[0]->space_->space;
-    // No set can raise a flag during the look, so the event taken is the lowest signalled one at
-    // the moment it is taken.
+    // No set can raise a flag during the look, and every due time is held against one reading of
+    // the clock, so the event taken is the lowest signalled one at the moment it is taken.
     auto consume_lowest = [&](std::size_t& index) {
         kernel_detail::Order_Lock order(space);
+        std::int64_t now_ns = 0;
         for (index = 0; index < events.size(); ++index) {
-            if (events[index]->Try_Consume()) return true;
+            if (events[index]->Try_Consume(now_ns)) return true;
         }
         return false;
+    };
+    // The earliest due time of the paced events among them (0: none is paced): a sleep ends there.
+    auto earliest_due = [&] {
+        std::int64_t earliest = 0;
+        for (Named_Event* event : events) {
+            const std::int64_t due = event->Due_Ns();
+            if (due != 0 && (earliest == 0 || due < earliest)) earliest = due;
+        }
+        return earliest;
+    };
+    auto sleep_deadline = [](const Deadline& deadline, std::int64_t due) {
+        return due != 0 ? deadline.Capped_At(due) : deadline;
+    };
+    // Sleep again after a sleep that ended at a due time another waiter took or a new pace moved.
+    auto sleep_again = [](bool woken, std::int64_t due) {
+        return woken || (due != 0 && kernel_detail::Monotonic_Now_Ns() >= due);
     };
     std::size_t index = 0;
     if (consume_lowest(index)) return {Wait_Result::Signalled, index};
@@ -218,12 +293,13 @@ Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds time
             stop_waiting();
             return {Wait_Result::Signalled, index};
         }
+        const std::int64_t due = earliest_due();
         auto status = kernel_detail::Futex_Wait_Many(std::span(words.data(), count), std::span(sequences.data(), count),
-                                                     deadline);
+                                                     sleep_deadline(deadline, due));
         stop_waiting();
         if (status == kernel_detail::Wait_Many_Status::Unsupported) break;
         if (consume_lowest(index)) return {Wait_Result::Signalled, index};
-        if (status == kernel_detail::Wait_Many_Status::Timed_Out || deadline.Passed()) {
+        if (deadline.Passed() || !sleep_again(status == kernel_detail::Wait_Many_Status::Woken, due)) {
             return {Wait_Result::Timed_Out, 0};
         }
     }
@@ -234,10 +310,11 @@ Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds time
             space.waiters.fetch_sub(1);
             return {Wait_Result::Signalled, index};
         }
-        bool woken = kernel_detail::Futex_Wait(space.sequence, seen, deadline);
+        const std::int64_t due = earliest_due();
+        bool woken = kernel_detail::Futex_Wait(space.sequence, seen, sleep_deadline(deadline, due));
         space.waiters.fetch_sub(1);
         if (consume_lowest(index)) return {Wait_Result::Signalled, index};
-        if (!woken || deadline.Passed()) return {Wait_Result::Timed_Out, 0};
+        if (deadline.Passed() || !sleep_again(woken, due)) return {Wait_Result::Timed_Out, 0};
     }
 }
 

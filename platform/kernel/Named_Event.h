@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -40,9 +41,22 @@ public:
     [[nodiscard]] Wait_Result Wait(Milliseconds timeout);
     void Close();
 
+    // Makes the event set itself once every `period_ns`, the first time one period from now, as a
+    // hardware timer's interrupt sets it on the device: for every waiter in every process, a due
+    // time that passed counts as a set, so a waiter sleeps until the due time itself and no thread
+    // has to wake to set it. Due times that pass unconsumed collapse into one set. A new call
+    // restarts the pace; false for an empty handle or a period under 1 ms.
+    [[nodiscard]] bool Set_Periodic(std::int64_t period_ns);
+    // Ends the pace; a due time that passed before stays as a set.
+    void Stop_Periodic();
+
 private:
     friend Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds timeout);
     bool Try_Consume();
+    // The same, holding a due time against `now_ns`, which it reads first when it is 0.
+    bool Try_Consume(std::int64_t& now_ns);
+    // The due time of the pace in monotonic ns, or 0 when the event is not paced.
+    std::int64_t Due_Ns() const;
 
     kernel_detail::Shared_Object object_;
     kernel_detail::Event_State* state_ = nullptr;

@@ -309,5 +309,118 @@ TEST_P(Wait_Any_Modes, ManySetsAndWaitsBetweenThreadsLoseNothing) {
     EXPECT_EQ(completed, Rounds);
 }
 
+
+// --- Paced events: a timer that sets the event each period without a thread of its own --------
+
+TEST_F(Named_Event_Test, PacedEventSetsItselfEachPeriodForAWaiterInAnotherProcessUntilStopped) {
+    Named_Event event = Named_Event::Create_Or_Open(L"Paced");
+    ASSERT_TRUE(event);
+    EXPECT_FALSE(event.Set_Periodic(999'999)) << "under 1 ms";
+    EXPECT_FALSE(Named_Event().Set_Periodic(10'000'000)) << "an empty handle";
+    // Nobody sets the event: the waiter in the other process wakes at each due time by itself.
+    auto waiter = Helper({"event:Paced", "wait:20000", "wait:20000", "wait:20000", "hold"});
+    ASSERT_EQ(Next_Line(waiter), "event");
+    ASSERT_TRUE(event.Set_Periodic(20'000'000));
+    for (int tick = 0; tick < 3; ++tick) EXPECT_EQ(Next_Line(waiter), "signalled") << "tick " << tick;
+
+    event.Stop_Periodic();
+    (void)event.Wait(0);  // a due time that passed just before the stop is a set
+    EXPECT_EQ(event.Wait(static_cast<Milliseconds>(Quiet_Period.count())), Wait_Result::Timed_Out) << "stopped";
+}
+
+TEST_F(Named_Event_Test, DueTimesThatPassUnconsumedCollapseIntoOneSet) {
+    Named_Event event = Named_Event::Create_Or_Open(L"Paced");
+    ASSERT_TRUE(event.Set_Periodic(10'000'000));
+    std::this_thread::sleep_for(200ms);  // about twenty due times pass with nobody waiting
+    int sets = 0;
+    for (int i = 0; i < 20; ++i) {
+        if (event.Wait(0) == Wait_Result::Signalled) ++sets;
+    }
+    // One for all that passed; a second only if the next due time came during the look.
+    EXPECT_GE(sets, 1);
+    EXPECT_LE(sets, 2);
+    // A period longer than the wait: the wait ends at its own time-out.
+    ASSERT_TRUE(event.Set_Periodic(60'000'000'000));
+    EXPECT_EQ(event.Wait(50), Wait_Result::Timed_Out);
+}
+
+// However many wait, each due time is taken once.
+TEST_F(Named_Event_Test, EachDueTimeWakesOneOfSeveralWaiters) {
+    Named_Event event = Named_Event::Create_Or_Open(L"Paced");
+    constexpr std::int64_t Period_Ns = 10'000'000;
+    std::atomic<bool> stop{false};
+    std::atomic<int> taken{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&] {
+            Named_Event mine = Named_Event::Create_Or_Open(L"Paced");
+            while (!stop) {
+                if (mine.Wait(100) == Wait_Result::Signalled) ++taken;
+            }
+        });
+    }
+    const auto begin = std::chrono::steady_clock::now();
+    ASSERT_TRUE(event.Set_Periodic(Period_Ns));
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; taken.load() < 10 && std::chrono::steady_clock::now() < deadline;) {
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_GE(taken.load(), 10);
+    event.Stop_Periodic();
+    const auto elapsed = std::chrono::steady_clock::now() - begin;
+    stop = true;
+    for (auto& waiter : waiters) waiter.join();
+    const auto due_times = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count() / Period_Ns;
+    EXPECT_LE(taken.load(), due_times + 1);
+}
+
+// A waiter that went to sleep before the pace started (or on an event paced more slowly) takes
+// the new pace: its sleep ends at the first due time. In a wait on several events, a set event at
+// a lower index still comes first.
+TEST_P(Wait_Any_Modes, AWaiterAsleepBeforeThePaceStartsWakesAtTheFirstDueTime) {
+    struct Case {
+        const char* name;
+        bool several;
+        std::int64_t earlier_period_ns;  // 0: not paced before
+    };
+    for (const Case& c : {Case{"one event", false, 0}, Case{"several events", true, 0},
+                          Case{"one event paced slowly before", false, 3'600'000'000'000},
+                          Case{"several events paced slowly before", true, 3'600'000'000'000}}) {
+        SCOPED_TRACE(c.name);
+        Named_Event paced = Named_Event::Create_Or_Open(L"Paced");
+        if (c.earlier_period_ns != 0) {
+            ASSERT_TRUE(paced.Set_Periodic(c.earlier_period_ns));
+        }
+        std::atomic<bool> waiting{false};
+        Wait_Any_Result result{Wait_Result::Failed, 99};
+        std::thread waiter([&] {
+            Named_Event other = Named_Event::Create_Or_Open(L"Other");
+            Named_Event mine = Named_Event::Create_Or_Open(L"Paced");
+            std::vector<Named_Event*> events{&other, &mine};
+            waiting = true;
+            result = c.several ? Wait_Any(events, 20000) : Wait_Any_Result{mine.Wait(20000), 1};
+        });
+        while (!waiting) std::this_thread::yield();
+        std::this_thread::sleep_for(20ms);  // most often asleep by now; either way it must wake
+        ASSERT_TRUE(paced.Set_Periodic(20'000'000));
+        waiter.join();
+        EXPECT_EQ(result.result, Wait_Result::Signalled);
+        EXPECT_EQ(result.index, 1u);
+        paced.Stop_Periodic();
+        (void)paced.Wait(0);
+    }
+
+    Named_Event low = Named_Event::Create_Or_Open(L"Other");
+    Named_Event paced = Named_Event::Create_Or_Open(L"Paced");
+    ASSERT_TRUE(paced.Set_Periodic(1'000'000));
+    std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(low.Set());
+    std::vector<Named_Event*> both{&low, &paced};
+    Wait_Any_Result first = Wait_Any(both, 20000);
+    Wait_Any_Result second = Wait_Any(both, 20000);
+    EXPECT_EQ(first.index, 0u) << "the lower index, set, before the due time";
+    EXPECT_EQ(second.result, Wait_Result::Signalled);
+    EXPECT_EQ(second.index, 1u);
+}
+
 }  // namespace
 }  // namespace platform::kernel_test

@@ -388,11 +388,20 @@ public:
     X(ResetStat_Click) X(Review_Annotate_Click) X(btnZoomIn_Click_2) X(btnZoomOut_Click_2)
     // ---- Save, Apply, Cancel and Help of the shared toolbar (MainPage_Save_Apply.cpp) ----
 #define MAINPAGE_SAVE_APPLY_HANDLERS(X) X(Save_Click) X(Apply_Click) X(Cancel_Click) X(Help_Click)
+    // ---- The channel wizard's tabs, save, opener, cancel and help, and the channel list's own
+    // buttons (MainPage_Wizard.cpp). AddChannel_Save_Click also runs without sender and arguments
+    // when an edit is confirmed. ----
+#define MAINPAGE_WIZARD_HANDLERS(X) \
+    X(InputSetup_Checked) X(InputSetup_Unchecked) X(DataRange_Checked) X(DataRange_Unchecked) \
+    X(AddChannel_Save_Click) X(AddChannel_Cancel_Click) X(AddChannel_Help_Click) X(EditChannel_Click) \
+    X(DeleteChannel_Click) X(ChannelList_Help_Click) X(ChannelList_ScrollUp_Click) X(ChannelList_ScrollDown_Click) \
+    X(ChannelListBack_Click)
 #define MAINPAGE_DECLARE_HANDLER(name) \
     platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     MAINPAGE_TOOLBAR_HANDLERS(MAINPAGE_DECLARE_HANDLER)
     MAINPAGE_OPENER_HANDLERS(MAINPAGE_DECLARE_HANDLER)
     MAINPAGE_SAVE_APPLY_HANDLERS(MAINPAGE_DECLARE_HANDLER)
+    MAINPAGE_WIZARD_HANDLERS(MAINPAGE_DECLARE_HANDLER)
 #undef MAINPAGE_DECLARE_HANDLER
     // The rows beside the graph (view 1) or of the table (view 2) from the scroll position on;
     // the rows of the current group's channels stay. Nothing in the other views.
@@ -502,6 +511,15 @@ public:
     void Delete_Checked_User_Files();
     // The front-end model the About page shows.
     int Get_Model_Number() const override { return modelNumber.load(); }
+    // ---- The delete confirmation's Delete (MainPage_Delete.cpp); UI thread ----
+    // Deletes the checked rows of the list deleteContext names, then closes the question.
+    platform::xaml::HRESULT Delete_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // The checked channels with their alarms and the virtual channels computed from them (1).
+    void Delete_Checked_Channels();
+    // The checked alarms of the alarm list (9).
+    void Delete_Checked_Alarm_Rows();
+    // The checked start or stop thresholds, by isStartThresholdList (3).
+    void Delete_Checked_Thresholds();
 
 
     // ---- Named elements, bound by InitializeComponent ----

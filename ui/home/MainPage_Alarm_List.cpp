@@ -26,10 +26,6 @@ namespace {
 // screen, and the failure is traced by the write.
 constexpr platform::Milliseconds Alarm_Switch_Write_Ms = 500;
 
-std::shared_ptr<Element> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    return page ? page->Find_Name(name) : nullptr;
-}
-
 // The alarm lists that a pending delete keeps still, on whichever of the pages exist.
 void Enable_Alarm_Lists(MainPage& page, bool enabled) {
     Enable(Part_Of(page.pAlarmSettings, L"SelectAllAlarm"), enabled);

@@ -33,12 +33,10 @@ namespace {
 constexpr std::wstring_view Built_In_Administrator = L"kavri";
 constexpr std::wstring_view Guest_Name = L"Guest";
 
-// MainPage::helpContext, saveApplyContext and deleteContext values set here.
+// MainPage::helpContext and saveApplyContext values set here.
 constexpr int Help_User_List = 22;
 constexpr int Help_Own_Password = 27;
 constexpr int Context_User_Password = 8;
-constexpr int Delete_Users = 7;
-constexpr int Delete_User_Files = 14;
 
 constexpr int Users_In_View = 5;
 constexpr int Help_Pages = 5;

@@ -99,6 +99,13 @@ inline constexpr int Context_Language = 17;
 inline constexpr int Context_Channel_Alarms = 18;
 inline constexpr int Context_Channel_Confirmed = 19;
 inline constexpr int Context_Year_Reset = 20;
+// MainPage::deleteContext
+inline constexpr int Delete_Channels = 1;
+inline constexpr int Delete_Thresholds = 3;
+inline constexpr int Delete_Users = 7;
+inline constexpr int Delete_Alarms = 9;
+inline constexpr int Delete_User_Files = 14;
+inline constexpr int Delete_Stored_Files = 16;
 // The log mode: free running, armed by a trigger, logging.
 inline constexpr int Log_Free_Running = 0;
 inline constexpr int Log_Armed = 1;

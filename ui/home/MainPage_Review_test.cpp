@@ -531,7 +531,7 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15211"));
     EXPECT_EQ(page->deleteContext.load(), 16);
-    page->Delete_Checked_Stored_Files();
+    ASSERT_TRUE(Test_Driver(page).Click(L"Delete"));
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->deleteContext.load(), -1);
     EXPECT_FALSE(Exists(log + L"a.csv"));

@@ -14,6 +14,7 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
 using namespace platform::xaml;
@@ -457,6 +458,8 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     isEditing = 0;
     isEditChannel = 0;
     editRowIndex = -1;
+    // A copy saved or left before keeps its flag; a new channel is no copy of it.
+    isCopying = 0;
     copyMode = 1;
     Clear_Content_For_Page(*this);
     Show(AddChannelToolBar);
@@ -468,6 +471,8 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     if (const auto zero = Part_Of<TextBox>(pAddChannel_DataRange, L"ZeroAdjust")) zero->Set_Text(L"0");
     pAddChannel_DataRange->Set_Visibility(Visibility::Collapsed);
     isPhysicalInput = 1;
+    auto* input_page = dynamic_cast<Input_Setup_Wizard_Page*>(pAddChannel_InputSetup.get());
+    if (input_page) input_page->Enable_Input_Type_Selection();
     const auto virtual_math = Part_Of<ToggleButton>(pAddChannel_InputSetup, L"Virtual_Math");
     const auto physical = Part_Of<ToggleButton>(pAddChannel_InputSetup, L"Physical_Input");
     if (virtual_math) {
@@ -479,10 +484,16 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
         physical->Set_Is_Enabled(true);
     }
     if (const auto type = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType")) (void)type->Set_Selected_Index(0);
+    if (input_page) input_page->Hide_Help_Screens();
     Show(Part_Of(pAddChannel_InputSetup, L"HelpScreen_Temperature"));
-    // The input-type choice, its help texts and the virtual channels' source lists are the
-    // wizard page's own (AddChannel_InputSetup::Enable_Input_Type_Selection, InputType_Changed,
-    // BindData).
+    if (input_page) {
+        input_page->InputType_Changed();
+        // A math channel's two sources are offered from the first two channels on.
+        if (Get_Channel_Count() >= 2) {
+            input_page->BindData(Part_Of<ComboBox>(pAddChannel_InputSetup, L"Channel1").get(), 0, 0);
+            input_page->BindData(Part_Of<ComboBox>(pAddChannel_InputSetup, L"Channel2").get(), 1, 0);
+        }
+    }
     if (!all_inputs_used) {
         if (virtual_math) virtual_math->Set_Is_Checked(false);
         if (physical) physical->Set_Is_Checked(true);

@@ -71,7 +71,17 @@ struct Range_Settings {
     X(ComboBoxItem, ApparentPowerOption) X(ComboBoxItem, CustomUnitOption)
 // clang-format on
 
-class AddChannel_DataRange : public platform::xaml::UserControl, public Data_Range_Preset_Target {
+// What the home page's channel save reads from the page, through this interface rather than the
+// page's class (the page is built on top of the home page).
+class Data_Range_Wizard_Page {
+public:
+    virtual ~Data_Range_Wizard_Page() = default;
+    [[nodiscard]] virtual int Get_Range_Settings(Range_Settings& out) const = 0;
+};
+
+class AddChannel_DataRange : public platform::xaml::UserControl,
+                             public Data_Range_Preset_Target,
+                             public Data_Range_Wizard_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -88,7 +98,7 @@ public:
     void Set_Captions();
 
     // 0, or 1 when a shown field is empty (the results after it are then not written).
-    [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const;
+    [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const override;
     [[nodiscard]] int Get_Range_Settings(int& input_range, std::wstring& input_range_text, std::wstring& input_low,
                                          std::wstring& input_high, std::wstring& display_range_text,
                                          std::wstring& display_low, std::wstring& display_high,

@@ -350,6 +350,15 @@ HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args*
 
 // ---- Input type ------------------------------------------------------------------------------
 
+void AddChannel_InputSetup::Reset_Input_Type() {
+    if (!InputType) return;
+    const auto* outer = refilling_;
+    refilling_ = InputType.get();
+    (void)InputType->Set_Selected_Index(0);
+    refilling_ = outer;
+    InputType_Changed();
+}
+
 void AddChannel_InputSetup::InputType_Changed() {
     MainPage* main = Main();
     if (main == nullptr) return;

@@ -61,6 +61,19 @@ struct Input_Settings {
     std::wstring math_channel;
 };
 
+// What the home page's wizard handlers call on the input page. The page is built on top of the
+// home page, so the home page reaches it through this interface, not its class.
+class Input_Setup_Wizard_Page {
+public:
+    virtual ~Input_Setup_Wizard_Page() = default;
+    virtual void Enable_Input_Type_Selection() = 0;
+    virtual void InputType_Changed() = 0;
+    virtual void Reset_Input_Type() = 0;
+    virtual void Hide_Help_Screens() = 0;
+    virtual void BindData(platform::xaml::ComboBox* combo, int index, int operator_position) = 0;
+    virtual void Get_Input_Settings(Input_Settings& out) const = 0;
+};
+
 // The page's named elements with their kinds, bound by InitializeComponent; the numbered sets
 // (terminals, status dots, icons and colour swatches) are bound by the names Numbered_Names
 // builds.
@@ -107,7 +120,7 @@ inline constexpr std::array<Colour_Swatch, 16> Channel_Colour_Swatches = {{
     {L"Medium_Orchid", 0xFFBA55D3u},
 }};
 
-class AddChannel_InputSetup : public platform::xaml::UserControl {
+class AddChannel_InputSetup : public platform::xaml::UserControl, public Input_Setup_Wizard_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -124,19 +137,22 @@ public:
     [[nodiscard]] HRESULT InitializeComponent();
     void Set_Captions();
     // Resets the page for a wizard that opens now (Add, Edit, Copy).
-    void Enable_Input_Type_Selection();
-    void InputType_Changed();
+    void Enable_Input_Type_Selection() override;
+    void InputType_Changed() override;
+    // The first input type selected as the opening of an edit or a copy starts the page: no
+    // choice of the operator's, so the stored channel's edit or copy goes on.
+    void Reset_Input_Type() override;
     // Fills a source-channel list with the channel names; selects the index when the list has
     // it (else nothing) and the operator position.
-    void BindData(platform::xaml::ComboBox* combo, int index, int operator_position);
-    void Get_Input_Settings(Input_Settings& out) const;
+    void BindData(platform::xaml::ComboBox* combo, int index, int operator_position) override;
+    void Get_Input_Settings(Input_Settings& out) const override;
     // The fifteen results as out parameters, in the order of Input_Settings.
     void Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time, int& sub_type,
                             int& channel_position, std::wstring& channel_number, int& colour_index,
                             std::wstring& channel_name, std::wstring& channel_a, int& operator_index,
                             std::wstring& channel_b, std::wstring& cha_scale, std::wstring& chb_scale,
                             int& math_position, std::wstring& math_channel) const;
-    void Hide_Help_Screens();
+    void Hide_Help_Screens() override;
     // Hands the choice over to the data-range page as its starting state.
     void SetInputType();
 

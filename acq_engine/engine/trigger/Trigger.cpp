@@ -111,6 +111,7 @@ bool Trigger::b_Trigger_GetLogMode() {
         } else {
             b_Trigger_CalculateTime();
         }
+        Date_Time_Changed();
     }
     // The mode lines are pulsed outside the lock: the samples keep being checked meanwhile.
     if (mode == FREE_RUNNING) {
@@ -178,6 +179,8 @@ Trigger::State Trigger::Get_State() const {
     state.Log_Mode = m_Log_Mode;
     state.Clock = m_Clock;
     state.u32_Applies = m_u32Applies;
+    state.u32_Clock_Readings = m_u32Clock_Readings;
+    state.b_Clock_Watched = b_Clock_Watched();
     return state;
 }
 
@@ -191,7 +194,7 @@ void Trigger::u32_Trigger_ProcessThreadProc() {
         if (m_bStopping) break;
         if (woken.result != platform::Wait_Result::Signalled) {
             // A broken wait must not spin a core; the next one is tried a little later.
-            Pulse_Wait(k_Date_Time_Period_Ms);
+            Pulse_Wait(k_Retry_Wait_Ms);
             continue;
         }
         if (woken.index == 0) {
@@ -206,16 +209,24 @@ void Trigger::u32_Trigger_ProcessThreadProc() {
 }
 
 void Trigger::u32_Trigger_DateTimeThreadProc() {
+    // The targets are whole seconds, so one reading a second sees each of them; with no time
+    // trigger that can act, the thread sleeps until an apply or a log-mode change wakes it.
+    // Asleep, it looks once a day anyway: a deadline far out, not one that overflows a clock.
+    constexpr std::int64_t k_Asleep_Ns = std::int64_t{24} * 3600 * 1000000000;
     while (!m_bStopping) {
-        // The next reading is due 300 ms after this one, so a clock moved on in between (a test
-        // clock, a slow thread) is read at once rather than a period late.
         const std::int64_t read_at = platform::Monotonic_Ns();
+        std::int64_t next_read = read_at + k_Asleep_Ns;
         {
             std::lock_guard guard(m_Lock);
             m_Clock = platform::Get_Local_Time();
+            ++m_u32Clock_Readings;
             Check_Date_Time();
+            if (b_Clock_Watched()) {
+                const std::int64_t to_next_second_ms = 1000 - m_Clock.wMilliseconds + k_Second_Margin_Ms;
+                next_read = read_at + to_next_second_ms * 1000000;
+            }
         }
-        (void)m_Date_Time_Wake.Wait_Until(read_at + std::int64_t{k_Date_Time_Period_Ms} * 1000000);
+        (void)m_Date_Time_Wake.Wait_Until(next_read);
     }
 }
 
@@ -228,6 +239,7 @@ void Trigger::Apply_Settings() {
     m_bRepeat = record.Repeat;
     m_bIsLoggingDoneOnce = false;
     ++m_u32Applies;
+    Date_Time_Changed();
     for (int i : {k_Start, k_Stop}) {
         Target& target = m_Target[static_cast<std::size_t>(i)];
         switch (m_i32Type[static_cast<std::size_t>(i)]) {
@@ -297,6 +309,16 @@ bool Trigger::Time_Matches(int index) const {
     }
 }
 
+bool Trigger::b_Clock_Watched() const {
+    auto is_time = [](std::int32_t type) {
+        return type == k_Type_Timer || type == k_Type_Date_Time || type == k_Type_Weekday_Time;
+    };
+    if (!m_bLogging) return is_time(m_i32Type[k_Start]) && m_Log_Mode == ARMED_MODE;
+    return is_time(m_i32Type[k_Stop]) && m_Log_Mode == LOGGING_MODE;
+}
+
+void Trigger::Date_Time_Changed() { m_Date_Time_Wake.Signal(); }
+
 void Trigger::Check_Date_Time() {
     if (!m_bLogging) {
         if (Time_Matches(k_Start)) (void)Trigger_StartLog();
@@ -341,6 +363,7 @@ bool Trigger::Trigger_StartLog() {
     (void)m_Settings.Set_Log_Mode(LOGGING_MODE, PROCESS_TYPE_ACQUISITION);
     m_bIsLoggingDoneOnce = true;
     m_bLogging = true;
+    Date_Time_Changed();
     Engine_Trace("Trigger: logging started");
     return true;
 }
@@ -348,6 +371,7 @@ bool Trigger::Trigger_StartLog() {
 void Trigger::Trigger_StopLog() {
     if (m_Log_Mode != LOGGING_MODE) return;
     m_bLogging = false;
+    Date_Time_Changed();
     // A date and time comes once: after it the device no longer waits for a trigger.
     Param_Store::DEVICE_MODES next = FREE_RUNNING;
     if (m_i32Type[k_Start] != k_Type_Date_Time && m_i32Type[k_Stop] != k_Type_Date_Time && m_bRepeat) next = ARMED_MODE;

@@ -6,7 +6,8 @@
 // touch-screen program arms the device; this object moves it to logging and back.
 //
 // Three kinds of thread use it: its own process thread ("Ui_Apply_Button", "Trigger_Event"), its
-// date-time thread (every 300 ms on the device clock), and the callers of the public operations
+// date-time thread (on the device clock: once a second, at the second's start, while a time
+// trigger can act; otherwise asleep until the state changes), and the callers of the public operations
 // (the event listener, and the processing thread through the alarm engine). One mutex guards the
 // whole state, the settings object and the decisions made on it, so that no thread sees a target
 // half written or starts a log another thread is stopping.
@@ -28,7 +29,11 @@ public:
     static constexpr int k_Channel_Count = 20;  // channels whose samples reach the threshold check
     static constexpr int k_Process_Thread_Priority = 251;
     static constexpr int k_Date_Time_Thread_Priority = 249;
-    static constexpr std::uint32_t k_Date_Time_Period_Ms = 300;
+    // A broken wait of the process thread tries again this much later.
+    static constexpr std::uint32_t k_Retry_Wait_Ms = 300;
+    // The date-time thread reads the clock this long after a second begins, so that a wake-up a
+    // little early on the monotonic clock still finds the new second.
+    static constexpr std::uint32_t k_Second_Margin_Ms = 5;
     static constexpr std::uint32_t k_Mode_Line_Pulse_Ms = 100;
     static constexpr std::uint32_t k_External_Input_Line = 26;
 
@@ -62,6 +67,8 @@ public:
         Param_Store::DEVICE_MODES Log_Mode = Param_Store::FREE_RUNNING;
         platform::System_Time Clock{};   // local time of the date-time thread's last reading
         std::uint32_t u32_Applies = 0;   // "Ui_Apply_Button" wake-ups handled
+        std::uint32_t u32_Clock_Readings = 0;  // readings of the date-time thread
+        bool b_Clock_Watched = false;    // a time trigger can act, so the clock is read every second
     };
 
     // The engine's one instance, made on the first call and kept for the life of the process.
@@ -106,6 +113,11 @@ private:
     void On_External_Input(std::uint32_t level);
     void Check_Date_Time();
     bool Time_Matches(int index) const;
+    // Whether a reading of the clock can start or stop a log: the start is a time trigger and
+    // the device is armed, or the stop is one and a log runs. Otherwise no second matters.
+    bool b_Clock_Watched() const;
+    // Has the date-time thread look again at what it watches.
+    void Date_Time_Changed();
     void b_Trigger_CalculateTime();
     void Calculate_Stop_Time();
     bool Trigger_StartLog();
@@ -137,6 +149,7 @@ private:
     std::array<float, k_Channel_Count> m_fLast_Value{};
     std::array<bool, k_Channel_Count> m_bHas_Last_Value{};
     std::uint32_t m_u32Applies = 0;
+    std::uint32_t m_u32Clock_Readings = 0;
 
     Param_Store::Configuration_Manager m_Settings;
     platform::Device_Handle h_Gpio;

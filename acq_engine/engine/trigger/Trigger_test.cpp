@@ -149,18 +149,33 @@ protected:
 
     DEVICE_MODES Mode() { return settings_.Get_Log_Mode(); }
 
-    // Moves the device clock and waits until the date-time thread has read and checked the new time.
+    // Moves the device clock and, while a time trigger can act, waits until the date-time thread
+    // has read and checked the new time (otherwise the thread has nothing to check and sleeps).
     platform::System_Time Advance(std::chrono::nanoseconds step) {
         clock_->Advance(step);
         const platform::System_Time now = platform::Get_Local_Time();
         const platform::File_Time at = As_File_Time(now);
         // Before its first reading the thread's clock is all zero, which is no calendar time.
         EXPECT_TRUE(Eventually([&] {
+            const Trigger::State state = trigger_->Get_State();
             platform::File_Time read = 0;
-            return platform::System_Time_To_File_Time(trigger_->Get_State().Clock, read) && read >= at;
+            return !state.b_Clock_Watched || (platform::System_Time_To_File_Time(state.Clock, read) && read >= at);
         }))
             << "the date-time thread did not read " << Text(now);
         return now;
+    }
+
+    std::uint32_t Readings() { return trigger_->Get_State().u32_Clock_Readings; }
+
+    // Moves the device clock by each step in turn, giving the date-time thread a while after
+    // each; how many times it read the clock meanwhile.
+    std::uint32_t Readings_Over(const std::vector<std::chrono::milliseconds>& steps) {
+        const std::uint32_t before = Readings();
+        for (auto step : steps) {
+            clock_->Advance(step);
+            std::this_thread::sleep_for(k_Quiet);
+        }
+        return Readings() - before;
     }
 
     // Steps the clock one second at a time until it shows the time, checking that the log mode
@@ -233,6 +248,31 @@ TEST_F(Trigger_Engine_Test, TimerStartCarriesPastMidnightAndTheTimerStopRunsFrom
     ASSERT_NO_FATAL_FAILURE(Run_Until({0, 0, 35}, LOGGING_MODE));
     Expect_Mode(FREE_RUNNING, "without repeat a stop ends free running");
     EXPECT_FALSE(trigger_->Get_State().b_Logging);
+}
+
+// The clock is read once a second, at the second's start, and only while a time trigger can
+// start or stop a log; a device armed on a threshold, or not armed, leaves the thread asleep.
+// (A reading that the arming itself asks for may still fall in a window: one is allowed for.)
+TEST_F(Trigger_Engine_Test, ClockIsReadOnceASecondOnlyWhileATimeTriggerCanAct) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+    EXPECT_FALSE(trigger_->Get_State().b_Clock_Watched);
+    EXPECT_LE(Readings_Over({10s, 10s, 10s}), 1u) << "armed on a threshold";
+
+    auto record = Record(1, 0);
+    Set_Time(record, 0, {1, 0, 0});
+    ASSERT_NO_FATAL_FAILURE(Store(record));
+    EXPECT_TRUE(trigger_->Get_State().b_Clock_Watched);
+    // From half a second into a second, six steps of 300 ms pass two starts of a second.
+    const std::uint32_t before = Readings();
+    EXPECT_LE(Readings_Over({300ms, 300ms, 300ms, 300ms, 300ms, 300ms}), 3u) << "armed on a timer";
+    EXPECT_TRUE(Eventually([&] { return Readings() - before >= 2; })) << "a reading each second";
+
+    ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+    EXPECT_FALSE(trigger_->Get_State().b_Clock_Watched);
+    EXPECT_LE(Readings_Over({10s, 10s, 10s}), 1u) << "not armed";
 }
 
 TEST_F(Trigger_Engine_Test, DateTargetsTakeTheTwelveHourClockAndZeroBasedFields) {

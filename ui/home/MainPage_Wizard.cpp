@@ -1,0 +1,651 @@
+// The channel wizard's handlers on the home page: its two tabs, the save of a new, copied or
+// edited channel, the opener for an edit or a copy, cancel and help; and the channel list's own
+// buttons (delete question, help, scroll, back).
+
+#include "ui/home/MainPage_Wizard.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cwchar>
+#include <span>
+#include <thread>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/trace/Trace.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
+#include "ui/setup/AddChannel_DataRange.h"
+#include "ui/setup/AddChannel_InputSetup.h"
+
+using namespace platform::xaml;
+using namespace home_steps;
+
+// ---- Rules without elements ---------------------------------------------------------------------
+
+namespace channel_wizard {
+
+int Whole_Part(std::wstring_view text) {
+    const std::wstring s(text);
+    errno = 0;
+    wchar_t* end = nullptr;
+    const long long value = std::wcstoll(s.c_str(), &end, 10);
+    if (end == s.c_str()) return 0;
+    return static_cast<int>(std::clamp<long long>(value, INT_MIN, INT_MAX));
+}
+
+float Number_Of(std::wstring_view text) {
+    const std::wstring s(text);
+    wchar_t* end = nullptr;
+    const double value = std::wcstod(s.c_str(), &end);
+    return end == s.c_str() ? 0.0F : static_cast<float>(value);
+}
+
+namespace {
+constexpr int Wizard_Scale_Bound = 1000;
+}
+
+std::optional<std::wstring> Scale_Refusal(const Range_Entries& e) {
+    const auto outside = [](std::wstring_view text) {
+        const int whole = Whole_Part(text);
+        return whole > Wizard_Scale_Bound || whole < -Wizard_Scale_Bound;
+    };
+    if (outside(e.cha_scale)) return L"15338";
+    if (outside(e.chb_scale)) return L"15339";
+    return std::nullopt;
+}
+
+std::optional<std::wstring> Range_Refusal(const Range_Entries& e) {
+    const bool custom_input = e.input_type == L"Strain Gauge" || e.input_type == L"Current" || e.input_type == L"Voltage";
+    // Boxes the page does not show hold no range of the operator's to test.
+    if (custom_input && e.custom_input_shown &&
+        (e.input_low < e.selected_low || e.input_high > e.selected_high || !(e.input_low < e.input_high)))
+        return L"15099";
+    if (!(e.display_low < e.display_high)) return L"15100";
+    if (!(e.graph_low < e.graph_high) || e.graph_low < e.display_low || e.graph_high > e.display_high) return L"15101";
+    return std::nullopt;
+}
+
+std::vector<int> Slots_Marked(int model, int list_length, int input_type, int chosen) {
+    constexpr int Digital = 4;
+    constexpr int First_Digital_Slot = 16;
+    if (chosen < 0) return {};
+    const std::vector<int> pair = {2 * chosen, 2 * chosen + 1};
+    if (model == 1 || model == 3) {
+        if (list_length == 4 && input_type == Digital) return {chosen + First_Digital_Slot};
+        if (list_length == 4 || list_length == 2) return pair;
+        return {chosen};
+    }
+    if (model == 2 || model == 4) {
+        if (list_length == 4) return {chosen + First_Digital_Slot};
+        if (list_length == 8) return pair;
+        return {chosen};
+    }
+    return {};
+}
+
+std::pair<int, int> Counter_Steps(std::wstring_view input_type, int sensor_type, int subtype) {
+    if (input_type == L"Strain Gauge" || (input_type == L"Temperature" && sensor_type == 2 && subtype <= 2)) return {2, 0};
+    if (input_type == L"Temperature" || input_type == L"Current" || input_type == L"Voltage") return {1, 0};
+    return {0, 1};
+}
+
+bool Colour_Conflict(const std::vector<Group_Colours>& groups, int edited_row, int new_colour) {
+    for (const Group_Colours& group : groups) {
+        const auto at = std::find(group.members.begin(), group.members.end(), edited_row);
+        if (at == group.members.end()) continue;
+        const auto p = static_cast<std::size_t>(at - group.members.begin());
+        const std::size_t n = std::min(group.members.size(), group.colours.size());
+        if (p >= group.colours.size() || new_colour == group.colours[p]) continue;  // the colour it has
+        for (std::size_t q = 0; q < n; ++q) {
+            if (group.colours[q] == new_colour) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace channel_wizard
+
+namespace {
+
+namespace cw = channel_wizard;
+
+constexpr int Wizard_Context_None = -1;
+constexpr int Wizard_Context_Discard = 5;
+constexpr int Wizard_Context_Alarms = 18;
+constexpr int Wizard_Context_Confirmed = 19;
+constexpr int Wizard_Delete_Channels = 1;
+constexpr int Wizard_Help_Data_Range = 4;
+constexpr int Wizard_Help_Input_Setup = 5;
+constexpr int Wizard_Help_Channel_List = 8;
+constexpr int Channel_Rows_In_View = 5;
+constexpr int Wizard_Home_Rows_In_View = 7;
+
+// The engine reads the disable requests first; the tiles are rebuilt once the list settled.
+constexpr auto Wizard_Settle = std::chrono::milliseconds(100);
+// A stalled engine must not hold the screen: a request that finds no room is traced and dropped.
+constexpr platform::Milliseconds Alarm_Disable_Write_Ms{1000};
+
+constexpr std::array<std::wstring_view, 5> Wizard_Physical_Types = {L"Temperature", L"Strain Gauge", L"Voltage",
+                                                                    L"Current", L"Digital"};
+constexpr std::array<std::wstring_view, 6> Wizard_Filter_Texts = {L"None", L"2", L"5", L"10", L"20", L"50"};
+
+// The fixed question of an edit, as the device asks it.
+constexpr std::wstring_view Wizard_Edit_Warning =
+    L"Warning: Alarms configured for this channels wil be deleted after the channel configuration is changed. "
+    L"Do you wish to proceed ?";
+
+void Wizard_Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
+
+int Wizard_Index_Of(std::wstring_view text, std::span<const std::wstring_view> table) {
+    const auto at = std::find(table.begin(), table.end(), text);
+    return at == table.end() ? -1 : static_cast<int>(at - table.begin());
+}
+
+// A wizard page made on first use, put into the content area and the theme's state.
+bool Show_Wizard_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name) {
+    return Prepare_Page(page, member, class_name);
+}
+
+Input_Setup_Wizard_Page* Wizard_Input_Page(const MainPage& page) {
+    return dynamic_cast<Input_Setup_Wizard_Page*>(page.pAddChannel_InputSetup.get());
+}
+
+void Close_Wizard(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    Collapse(page.AddChannelToolBar);
+    Collapse_All({Part_Of(page.pGraph, L"RescaleValues"), Part_Of(page.pGraph, L"GraphRangeSelector")});
+    for (const auto& wizard : {page.pAddChannel_InputSetup, page.pAddChannel_DataRange}) {
+        if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
+    }
+}
+
+// The toolbar's yes/no question in SaveApplyText.
+void Wizard_Ask(MainPage& page, std::wstring text) {
+    Show(page.SaveApplyCancelToolbar);
+    Show(page.Apply);
+    if (page.Apply) page.Apply->Set_Tag(Message_Text(L"HOME_TBI_135"));
+    Collapse(page.Save);
+    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_136"));
+    if (page.SaveApplyText) page.SaveApplyText->Set_Text(std::move(text));
+}
+
+bool Wizard_Entries_Valid(MainPage& page) {
+    return page.isPhysicalInput.load() == 0 ? page.Validate_Virtual_Channel() : page.Validate_Channel_Input();
+}
+
+// The channel row the save builds, with the texts that are empty made "0".
+std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input_Settings& in, Range_Settings range) {
+    for (std::wstring* text : {&range.input_low, &range.input_high, &range.display_range_text, &range.display_low,
+                               &range.display_high, &range.graph_low, &range.graph_high, &range.zero_adjust,
+                               &range.unit, &range.filter, &range.k_factor}) {
+        if (text->empty()) *text = L"0";
+    }
+    std::wstring reset = in.reset_time.empty() ? L"0" : in.reset_time;
+    auto row = std::make_shared<InputChannel>();
+    if (Failed(row->InitializeProperties())) return nullptr;
+    const bool physical = page.isPhysicalInput.load() != 0;
+    (void)row->SetDetails(physical ? in.input_type : L"Virtual", range.input_range_text, range.input_low,
+                          range.input_high, in.channel_name, range.display_range_text, range.display_low,
+                          range.display_high, range.filter, in.colour_index,
+                          physical ? in.channel_number : in.math_channel, range.unit, range.graph_low, range.graph_high,
+                          range.zero_adjust, range.decimal_places, in.sensor_type, in.sub_type, physical ? 1 : 0,
+                          range.input_unit_type, range.unit_type, range.unit_index, reset, range.k_factor,
+                          range.input_range, in.channel_a, in.channel_b, in.operator_index, in.cha_scale, in.chb_scale,
+                          in.math_channel);
+    return row;
+}
+
+// The display groups as the edit sees them: members in row order with the group's colours.
+std::vector<cw::Group_Colours> Wizard_Groups(const MainPage& page) {
+    std::vector<cw::Group_Colours> groups;
+    for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
+        cw::Group_Colours group;
+        if (page.groupChannelTable[g]) {
+            for (std::size_t row = 0; row < page.groupChannelTable[g]->size(); ++row) {
+                if ((*page.groupChannelTable[g])[row] != 0) group.members.push_back(static_cast<int>(row));
+            }
+        }
+        if (page.groupColourTable[g]) group.colours = *page.groupColourTable[g];
+        groups.push_back(std::move(group));
+    }
+    return groups;
+}
+
+void Wizard_Set_Event(std::wstring_view name) {
+    auto event = platform::Named_Event::Create_Or_Open(name);
+    if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: an event of the channel save cannot be set");
+}
+
+}  // namespace
+
+// ---- Tabs ----------------------------------------------------------------------------------------
+
+HRESULT MainPage::InputSetup_Checked(Element* sender, Routed_Event_Args* args) {
+    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup")) return Handler_Result(sender, args);
+    Show(pAddChannel_InputSetup);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::InputSetup_Unchecked(Element* sender, Routed_Event_Args* args) {
+    if (Validate_Channel_Input() && Among(homeContentChildren, pAddChannel_InputSetup)) Collapse(pAddChannel_InputSetup);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
+    if (!Wizard_Entries_Valid(*this)) {
+        if (InputSetup) InputSetup->Set_Is_Checked(true);
+        return Handler_Result(sender, args);
+    }
+    if (!Show_Wizard_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return Handler_Result(sender, args);
+    Show(pAddChannel_DataRange);
+    if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) {
+        const int chosen = filter->Get_Selected_Index();
+        if (chosen < 0 || chosen > 5) (void)filter->Set_Selected_Index(0);
+    }
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::DataRange_Unchecked(Element* sender, Routed_Event_Args* args) {
+    if (Among(homeContentChildren, pAddChannel_DataRange)) Collapse(pAddChannel_DataRange);
+    return Handler_Result(sender, args);
+}
+
+// ---- Save ----------------------------------------------------------------------------------------
+
+HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args) {
+    const HRESULT result = Handler_Result(sender, args);
+    if (!Wizard_Entries_Valid(*this)) return result;
+    if (!Among(homeContentChildren, pAddChannel_DataRange)) return result;
+    // Without a stored channel the log-in made no collection: the first channel saved must still
+    // get its row, or it stays out of the list and the tiles until the next log-in.
+    if (!m_pChannelListContext || !m_pChannelCollection) {
+        if (!m_pChannelListContext) (void)Initialize_Input_Channel();
+        if (!m_pChannelCollection) m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (const auto context = std::dynamic_pointer_cast<InputChannel>(m_pChannelListContext))
+            (void)context->SetCollection(m_pChannelCollection->Get_Collection());
+        if (const auto list = Part_Of(pChannelList, L"Channels")) list->Set_Data_Context(m_pChannelListContext);
+    }
+
+    Input_Settings in;
+    cw::Range_Entries entries;
+    const auto* input_page = Wizard_Input_Page(*this);
+    if (input_page != nullptr && Among(homeContentChildren, pAddChannel_InputSetup)) {
+        input_page->Get_Input_Settings(in);
+        entries.cha_scale = in.cha_scale;
+        entries.chb_scale = in.chb_scale;
+        if (const auto refusal = cw::Scale_Refusal(entries)) return Wizard_Tell(*this, refusal->c_str()), result;
+    }
+    const auto* range_page = dynamic_cast<const Data_Range_Wizard_Page*>(pAddChannel_DataRange.get());
+    const auto* range_bounds = dynamic_cast<const Data_Range_Preset_Target*>(pAddChannel_DataRange.get());
+    if (range_page == nullptr || range_bounds == nullptr) return result;
+    Range_Settings range;
+    if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(*this, L"15005"), result;
+    if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(*this, L"15097"), result;
+    entries.input_type = isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
+    entries.custom_input_shown = Visible(Part_Of(pAddChannel_DataRange, L"InputRangeSelector")) &&
+                                 Visible(Part_Of(pAddChannel_DataRange, L"InputRangeLow"));
+    entries.input_low = cw::Number_Of(range.input_low);
+    entries.input_high = cw::Number_Of(range.input_high);
+    entries.selected_low = range_bounds->m_f32InputRangeLow;
+    entries.selected_high = range_bounds->m_f32InputRangeHigh;
+    entries.display_low = cw::Number_Of(range.display_low);
+    entries.display_high = cw::Number_Of(range.display_high);
+    entries.graph_low = cw::Number_Of(range.graph_low);
+    entries.graph_high = cw::Number_Of(range.graph_high);
+    if (const auto refusal = cw::Range_Refusal(entries)) return Wizard_Tell(*this, refusal->c_str()), result;
+
+    const auto row = Wizard_Build_Row(*this, in, range);
+    if (!row) return result;
+    const bool physical = isPhysicalInput.load() != 0;
+
+    if (editMode.load() == 1) {
+        const int context = saveApplyContext.load();
+        if (context != Wizard_Context_Alarms && context != Wizard_Context_Confirmed) {
+            // Every edit asks: the channel's alarms go with it, whether it has any or not.
+            saveApplyContext = Wizard_Context_Alarms;
+            Wizard_Ask(*this, std::wstring(Wizard_Edit_Warning));
+            return result;
+        }
+        if (context == Wizard_Context_Alarms) return result;
+        const int edited = editRowIndex.load();
+        if (!m_pChannelCollection || edited < 0 || static_cast<std::size_t>(edited) >= (*m_pChannelCollection)->Size())
+            return result;
+        // A refused edit must not have switched off a single alarm: the colour is checked first.
+        const int new_colour = row->Get_Int(L"ChannelColorIndex");
+        if (cw::Colour_Conflict(Wizard_Groups(*this), edited, new_colour)) return Wizard_Tell(*this, L"15103"), result;
+
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
+        (void)mapper->Alarm_Parameter_List_Get(*alarms);
+        const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(alarmEnabledTable.size()));
+        // The channel's alarms by the record's own channel position: a number text such as "3 - 4"
+        // or "D1" would find another channel's alarms.
+        std::vector<int> marked;
+        for (int j = 0; j < alarm_count; ++j) {
+            const auto& alarm = alarms->Records[j];
+            if (alarm.Channel_Index != edited) continue;
+            marked.push_back(j);
+            {
+                std::lock_guard guard(Alarm_Tables_Lock());
+                alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
+            }
+            if (alarm.Alarm_Output - 1 >= 0) (void)Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
+            (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(hAlarmDisableQueue, j, Alarm_Disable_Write_Ms);
+        }
+        if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
+        std::this_thread::sleep_for(Wizard_Settle);
+
+        // The new colour takes the old one's place in each group that holds the row.
+        const auto groups = Wizard_Groups(*this);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const auto at = std::find(groups[g].members.begin(), groups[g].members.end(), edited);
+            if (at == groups[g].members.end() || !groupColourTable[g]) continue;
+            const auto p = static_cast<std::size_t>(at - groups[g].members.begin());
+            if (p < groupColourTable[g]->size()) (*groupColourTable[g])[p] = new_colour;
+        }
+
+        (void)(*m_pChannelCollection)->Remove_At(static_cast<std::size_t>(edited));
+        if (physical) {
+            (void)Clear_Channel_Slot_Used(editChannelNumber1.load());
+            (void)Clear_Channel_Slot_Used(editChannelNumber2.load());
+        } else {
+            (void)Clear_Virtual_Slot_Used(currentVirtualChannelIndex.load());
+            (void)Set_Virtual_Slot_Used(newVirtualChannelIndex.load());
+        }
+        (void)(*m_pChannelCollection)->Insert(static_cast<std::size_t>(edited), row);
+        Save_Channel_Parameters(edited);
+        InputChannel::Decrement_Checked_Count();
+        Wizard_Set_Event(named_objects::Channel_Select_Event);
+        editMode = 0;
+        isEditing = 0;
+        isCopying = 0;
+        isEditChannel = 0;
+
+        {
+            std::lock_guard guard(Alarm_Tables_Lock());
+            std::size_t kept = 0;
+            for (int j = 0; j < alarm_count; ++j) {
+                if (std::find(marked.begin(), marked.end(), j) != marked.end()) continue;
+                alarmEnabledTable[kept++] = alarmEnabledTable[static_cast<std::size_t>(j)];
+            }
+            for (std::size_t j = kept; j < static_cast<std::size_t>(alarm_count); ++j) alarmEnabledTable[j] = 0;
+        }
+        if (m_pAlarmCollection) {
+            for (auto it = marked.rbegin(); it != marked.rend(); ++it)
+                (void)(*m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*it));
+        }
+        if (!marked.empty()) {
+            (void)mapper->Alarm_Param_Delete(marked);
+            (void)mapper->Alarm_Parameter_List_Get(*alarms);
+            Map_Alarm_Parameter_List(*alarms);
+        }
+        {
+            std::lock_guard guard(Alarm_Tables_Lock());
+            for (auto& output : alarmIdicationTable) output.fill(-1);
+        }
+    } else {
+        Save_Channel_Parameters(-1);
+        if (m_pChannelCollection) (*m_pChannelCollection)->Append(row);
+        if (physical) {
+            const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
+            analogSlotCount += analog;
+            digitalChannelCount += digital;
+        }
+        if (copyMode.load() != 1) return result;
+    }
+
+    // ---- Completion ----
+    copyMode = 0;
+    if (physical) {
+        const auto numbers = Part_Of<Items_Control>(pAddChannel_InputSetup, L"ChannelNumber");
+        const auto types = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType");
+        const int length = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
+        const int chosen = numbers ? numbers->Get_Selected_Index() : -1;
+        const int type = types ? types->Get_Selected_Index() : -1;
+        for (const int slot : cw::Slots_Marked(modelNumber.load(), length, type, chosen)) (void)Set_Channel_Slot_Used(slot);
+    } else {
+        (void)Set_Virtual_Slot_Used(in.math_position);
+    }
+    const int minimum = Minimum_Sample_Interval(Get_Used_Channel_Slot_Count());
+    if (sampleIntervalMs.load() < minimum) (void)SetSamplingRate(minimum);
+    const int rows = Get_Channel_Count();
+    if (rows > Channel_Rows_In_View) {
+        Show(ChannelList_ScrollUp);
+        Show(ChannelList_ScrollDown);
+    }
+    std::this_thread::sleep_for(Wizard_Settle);
+    (void)Update_Channel_Tiles();
+    Wizard_Tell(*this, L"15081");
+    Close_Wizard(*this);
+    Show(pChannelList);
+    const int view = homeView.load();
+    if (view == 1 || view == 2) {
+        if (rows > Wizard_Home_Rows_In_View) {
+            Show(Home_ScrollUp);
+            Show(Home_ScrollDown);
+            Show(Home_Tool_Collapsed);
+            Collapse(Home_Tool_Expanded);
+        } else {
+            Collapse_All({Home_ScrollUp, Home_ScrollDown});
+        }
+    }
+    saveApplyContext = Wizard_Context_None;
+    return result;
+}
+
+// ---- Cancel and help -----------------------------------------------------------------------------
+
+HRESULT MainPage::AddChannel_Cancel_Click(Element* sender, Routed_Event_Args* args) {
+    Wizard_Ask(*this, Message_Text(L"15104"));
+    saveApplyContext = Wizard_Context_Discard;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args) {
+    const auto open = [this](const std::shared_ptr<UserControl>& page, int help_context) {
+        if (!Visible(page)) return;
+        Show(Part_Of(page, L"HelpScreen"));
+        Show(BackToolbar);
+        helpContext = help_context;
+    };
+    open(pAddChannel_InputSetup, Wizard_Help_Input_Setup);
+    open(pAddChannel_DataRange, Wizard_Help_Data_Range);
+    return Handler_Result(sender, args);
+}
+
+// ---- The opener of an edit or a copy -------------------------------------------------------------
+
+HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
+    const HRESULT result = Handler_Result(sender, args);
+    const bool copy = sender == nullptr || sender->Get_Name() != L"EditChannel";
+    editMode = copy ? 0 : 1;
+    copyMode = copy ? 1 : 0;
+    isEditing = copy ? 0 : 1;
+    isCopying = copy ? 1 : 0;
+    isEditChannel = copy ? 0 : 1;
+
+    if (!m_pChannelCollection) return result;
+    auto& channels = **m_pChannelCollection;
+    std::shared_ptr<InputChannel> row;
+    int index = -1;
+    for (std::size_t i = 0; i < channels.Size(); ++i) {
+        const auto candidate = channels.Get(i);
+        if (candidate && candidate->Get_Bool(L"Selected")) {
+            row = candidate;
+            index = static_cast<int>(i);
+            break;
+        }
+    }
+    if (!row) return result;
+    editRowIndex = index;
+    m_pEditChannelData = row;
+
+    const std::wstring type = row->Get_Text(L"InputType");
+    const bool is_virtual = type == L"Virtual";
+    if (type == L"Digital") {
+        isPhysicalInput = 1;
+        if (copy && digitalChannelCount.load() == 4) return Wizard_Tell(*this, L"15088"), result;
+    } else if (is_virtual) {
+        isPhysicalInput = 0;
+    } else {
+        isPhysicalInput = 1;
+        const int analog_slots = modelNumber.load() == 2 || modelNumber.load() == 4 ? 16 : 8;
+        if (copy && analogSlotCount.load() == analog_slots) return Wizard_Tell(*this, L"15089"), result;
+    }
+
+    Collapse(pChannelList);
+    (void)Reset_Main_Page();
+    Collapse_All({Home_Tool_Collapsed, Home_Tool_Expanded, pGraph, pStatistics});
+    Show(AddChannelToolBar);
+    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup")) return result;
+    auto* input_page = Wizard_Input_Page(*this);
+    if (input_page == nullptr) return result;
+    input_page->Enable_Input_Type_Selection();
+
+    const auto physical_choice = Part_Of<RadioButton>(pAddChannel_InputSetup, L"Physical_Input");
+    const auto virtual_choice = Part_Of<RadioButton>(pAddChannel_InputSetup, L"Virtual_Math");
+    const auto lock = [](const std::shared_ptr<RadioButton>& off, const std::shared_ptr<RadioButton>& on) {
+        if (off) {
+            off->Set_Is_Checked(false);
+            off->Set_Is_Enabled(false);
+        }
+        if (on) {
+            on->Set_Is_Enabled(true);
+            on->Set_Is_Checked(true);
+        }
+    };
+    if (is_virtual) {
+        lock(physical_choice, virtual_choice);
+    } else {
+        lock(virtual_choice, physical_choice);
+    }
+    // The page's starting state; the stored type follows below, so this is no change of the
+    // channel's input and must not end the edit or copy.
+    input_page->Reset_Input_Type();
+
+    if (!Show_Wizard_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return result;
+    Collapse(pAddChannel_DataRange);
+    if (InputSetup) InputSetup->Set_Is_Checked(true);
+    auto* range_target = dynamic_cast<Data_Range_Preset_Target*>(pAddChannel_DataRange.get());
+
+    if (channels.Size() >= 2) {
+        const int op = row->Get_Int(L"Operator");
+        for (const wchar_t* source : {L"Channel1", L"Channel2"}) {
+            const auto list = Part_Of<ComboBox>(pAddChannel_InputSetup, source);
+            input_page->BindData(list.get(), Get_Channel_Index_By_Name(row->Get_Text(source)), op);
+        }
+    }
+    if (row->Get_Int(L"ChannelType") == 1) {
+        if (physical_choice) physical_choice->Set_Is_Checked(true);
+        isPhysicalInput = 1;
+    } else {
+        if (virtual_choice) virtual_choice->Set_Is_Checked(true);
+        isPhysicalInput = 0;
+    }
+
+    const int type_index = Wizard_Index_Of(type, Wizard_Physical_Types);
+    if (type_index >= 0) {
+        const int sensor = row->Get_Int(L"SensorType");
+        const int subtype = row->Get_Int(L"Subtype");
+        if (copy && isPhysicalInput.load() != 0) {
+            const bool three_or_four_wire = (subtype >= 3 && subtype <= 8) || (subtype >= 12 && subtype <= 17);
+            const bool pair = type == L"Strain Gauge" || (type == L"Temperature" && sensor == 2 && three_or_four_wire);
+            if (getNextChannelIndex(type_index, pair) == -1) {
+                Close_Wizard(*this);
+                return result;
+            }
+        }
+        if (isPhysicalInput.load() != 0) {
+            // The range page takes the stored input range before the type's cascade shows it: shown
+            // with the first type's range still chosen, it would take that as the operator's new
+            // range and end the edit or copy.
+            if (const auto ranges = Part_Of<Items_Control>(pAddChannel_DataRange, L"InputRangeVoltage"))
+                (void)ranges->Set_Selected_Index(row->Get_Int(L"InputVoltage"));
+            if (const auto types = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType"))
+                (void)types->Set_Selected_Index(type_index);
+            if (range_target) range_target->m_i32currentInputTypeIndex = type_index;
+        }
+    }
+
+    if (range_target) {
+        range_target->m_i32currentSensorTypeIndex = row->Get_Int(L"SensorType");
+        range_target->m_i32currentSubTypeIndex = row->Get_Int(L"Subtype");
+    }
+    const std::wstring name = row->Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
+    if (const auto reset = Part_Of<TextBox>(pAddChannel_InputSetup, L"ResetTime")) reset->Set_Text(row->Get_Text(L"ResetCount"));
+    if (const auto colours = Part_Of<Items_Control>(pAddChannel_InputSetup, L"ChannelColor"))
+        (void)colours->Set_Selected_Index(row->Get_Int(L"ChannelColorIndex"));
+    if (const auto name_box = Part_Of<TextBox>(pAddChannel_InputSetup, L"ChannelName")) name_box->Set_Text(name);
+    for (const wchar_t* box : {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh",
+                               L"GraphRangeLow", L"GraphRangeHigh", L"K_FactorTextbox", L"ZeroAdjust"}) {
+        if (const auto text = Part_Of<TextBox>(pAddChannel_DataRange, box)) text->Set_Text(row->Get_Text(box));
+    }
+    if (const auto ranges = Part_Of<Items_Control>(pAddChannel_DataRange, L"InputRangeVoltage"))
+        (void)ranges->Set_Selected_Index(row->Get_Int(L"InputVoltage"));
+    const int filter = Wizard_Index_Of(row->Get_Text(L"AvgFilter"), Wizard_Filter_Texts);
+    if (filter >= 0) {
+        if (const auto filters = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) (void)filters->Set_Selected_Index(filter);
+    }
+    return result;
+}
+
+// ---- The channel list's own buttons --------------------------------------------------------------
+
+HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) {
+    Show(DeleteCancelToolbar);
+    Enable(Part_Of(pChannelList, L"SelectAllChannels"), false);
+    if (DeleteText) DeleteText->Set_Text(Message_Text(L"15105"));
+    deleteContext = Wizard_Delete_Channels;
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* args) {
+    if (Visible(pChannelList)) {
+        Show(Part_Of(pChannelList, L"HelpScreen"));
+        Show(BackToolbar);
+        helpContext = Wizard_Help_Channel_List;
+    }
+    return Handler_Result(sender, args);
+}
+
+namespace {
+
+void Scroll_Channel_List(MainPage& page, bool down) {
+    const auto list = Part_Of<ListBox>(page.pChannelList, L"Channels");
+    const int count = list ? static_cast<int>(list->Item_Count()) : 0;
+    if (count <= Channel_Rows_In_View) return;
+    // Asked to scroll up with no row before the first, the list shows its top.
+    const bool to_top = !down && page.channelListScroll.row < 1;
+    const int row = Step_User_List_Scroll(page.channelListScroll, count, down);
+    if (to_top) {
+        (void)list->Scroll_To_Vertical_Offset(0.0);
+    } else {
+        (void)list->Scroll_Into_View(row);
+    }
+}
+
+}  // namespace
+
+HRESULT MainPage::ChannelList_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    Scroll_Channel_List(*this, false);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::ChannelList_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    Scroll_Channel_List(*this, true);
+    return Handler_Result(sender, args);
+}
+
+HRESULT MainPage::ChannelListBack_Click(Element* sender, Routed_Event_Args* args) {
+    (void)Reset_Main_Page();
+    Collapse(ChannelListToolbar);
+    if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
+    std::this_thread::sleep_for(Wizard_Settle);
+    (void)Update_Channel_Tiles();
+    return Handler_Result(sender, args);
+}

@@ -1,0 +1,614 @@
+// The channel wizard on the home page: its save rules as tables, and the wizard driven by touches
+// on the page with the real settings library: the save's refusals, an add, a copy and an edit with
+// its question, and the alarms an edit removes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/fs/Wide_Text.h"
+#include "platform/render/Renderer.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Wizard.h"
+#include "ui/setup/AddChannel_DataRange.h"
+#include "ui/setup/AddChannel_InputSetup.h"
+
+namespace {
+
+using namespace platform::xaml;
+namespace cw = channel_wizard;
+using platform::render::Rect;
+
+// ---- Rules -------------------------------------------------------------------------------------
+
+TEST(Channel_Wizard_Rules, ScaleFactorsAreTestedByTheirWholePart) {
+    struct Case {
+        const wchar_t* a;
+        const wchar_t* b;
+        const wchar_t* refusal;  // nullptr: accepted
+    } cases[] = {
+        {L"1000", L"-1000", nullptr},       {L"1000.9", L"-1000.9", nullptr}, {L"1001", L"0", L"15338"},
+        {L"-1001", L"0", L"15338"},          {L"0", L"1001", L"15339"},        {L"0", L"-1001.2", L"15339"},
+        {L"", L"abc", nullptr},              {L"2000", L"2000", L"15338"},     {L"99999999999", L"0", L"15338"},
+    };
+    for (const Case& c : cases) {
+        cw::Range_Entries e;
+        e.cha_scale = c.a;
+        e.chb_scale = c.b;
+        const auto refusal = cw::Scale_Refusal(e);
+        EXPECT_EQ(refusal.value_or(L"-"), c.refusal ? c.refusal : L"-") << platform::To_Utf8(c.a) << " " << platform::To_Utf8(c.b);
+    }
+}
+
+TEST(Channel_Wizard_Rules, RangesAreCheckedInTheOrderOfTheSave) {
+    struct Case {
+        const char* what;
+        const wchar_t* type;
+        bool custom_shown;
+        float in_low, in_high, display_low, display_high, graph_low, graph_high;
+        const wchar_t* refusal;
+    } cases[] = {
+        {"a voltage inside its range", L"Voltage", true, -5, 5, 0, 100, 0, 100, nullptr},
+        {"a voltage below its range", L"Voltage", true, -11, 5, 0, 100, 0, 100, L"15099"},
+        {"a voltage above its range", L"Voltage", true, 0, 11, 0, 100, 0, 100, L"15099"},
+        {"equal custom bounds", L"Current", true, 2, 2, 0, 100, 0, 100, L"15099"},
+        {"a strain gauge reversed", L"Strain Gauge", true, 5, -5, 0, 100, 0, 100, L"15099"},
+        {"custom boxes not shown", L"Voltage", false, 0, 0, 0, 100, 0, 100, nullptr},
+        {"a temperature is not tested against the range", L"Temperature", true, -500, 5000, 0, 100, 0, 100, nullptr},
+        {"equal display bounds", L"Temperature", false, 0, 0, 5, 5, 5, 5, L"15100"},
+        {"reversed display", L"Virtual", false, 0, 0, 100, 0, 0, 100, L"15100"},
+        {"equal graph bounds", L"Digital", false, 0, 0, 0, 100, 50, 50, L"15101"},
+        {"graph below the display", L"Temperature", false, 0, 0, 0, 100, -1, 100, L"15101"},
+        {"graph above the display", L"Voltage", true, -10, 10, 0, 100, 0, 101, L"15101"},
+        {"graph on the display bounds", L"Voltage", true, -10, 10, 0, 100, 0, 100, nullptr},
+    };
+    for (const Case& c : cases) {
+        cw::Range_Entries e;
+        e.input_type = c.type;
+        e.custom_input_shown = c.custom_shown;
+        e.input_low = c.in_low;
+        e.input_high = c.in_high;
+        e.selected_low = -10;
+        e.selected_high = 10;
+        e.display_low = c.display_low;
+        e.display_high = c.display_high;
+        e.graph_low = c.graph_low;
+        e.graph_high = c.graph_high;
+        EXPECT_EQ(cw::Range_Refusal(e).value_or(L"-"), c.refusal ? c.refusal : L"-") << c.what;
+    }
+}
+
+TEST(Channel_Wizard_Rules, ASavedChannelMarksTheSlotsOfItsModelAndList) {
+    struct Case {
+        int model, length, type, chosen;
+        std::vector<int> slots;
+    } cases[] = {
+        {1, 4, 4, 2, {18}},    {1, 4, 1, 2, {4, 5}},   {1, 2, 0, 1, {2, 3}},  {1, 8, 2, 7, {7}},
+        {3, 8, 0, 0, {0}},     {2, 4, 4, 3, {19}},     {2, 8, 1, 7, {14, 15}}, {2, 16, 2, 15, {15}},
+        {4, 16, 3, 0, {0}},    {0, 8, 2, 1, {}},       {5, 8, 2, 1, {}},       {2, 16, 2, -1, {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cw::Slots_Marked(c.model, c.length, c.type, c.chosen), c.slots)
+            << c.model << " " << c.length << " " << c.type << " " << c.chosen;
+}
+
+TEST(Channel_Wizard_Rules, ANewChannelAdvancesTheCounterOfItsKind) {
+    struct Case {
+        const wchar_t* type;
+        int sensor, subtype;
+        std::pair<int, int> steps;
+    } cases[] = {
+        {L"Strain Gauge", 0, 0, {2, 0}}, {L"Temperature", 2, 2, {2, 0}}, {L"Temperature", 2, 3, {1, 0}},
+        {L"Temperature", 0, 1, {1, 0}},  {L"Voltage", 0, 0, {1, 0}},     {L"Current", 0, 0, {1, 0}},
+        {L"Digital", 0, 0, {0, 1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cw::Counter_Steps(c.type, c.sensor, c.subtype), c.steps) << platform::To_Utf8(c.type);
+}
+
+TEST(Channel_Wizard_Rules, AnEditIsRefusedOnlyForAnotherMembersColour) {
+    // Group 0: rows 1, 3, 5 in red (0), green (1), blue (3); group 1: rows 3 and 7 in green and
+    // orange (2).
+    const std::vector<cw::Group_Colours> groups = {{{1, 3, 5}, {0, 1, 3, 0}}, {{3, 7}, {1, 2, 0, 0}}, {}, {}};
+    struct Case {
+        int row, colour;
+        bool refused;
+    } cases[] = {
+        {3, 1, false},  // its own colour
+        {3, 0, true},   // row 1's colour in group 0
+        {3, 2, true},   // row 7's colour in group 1
+        {3, 4, false},  // nobody's
+        {1, 3, true},   {5, 0, true}, {7, 1, true}, {7, 3, false},
+        {2, 0, false},  // in no group
+    };
+    for (const Case& c : cases) EXPECT_EQ(cw::Colour_Conflict(groups, c.row, c.colour), c.refused) << c.row << " " << c.colour;
+}
+
+// ---- The wizard on the page --------------------------------------------------------------------
+
+class Channel_Wizard : public home_test::Logged_In_Home_Page {
+protected:
+    std::unique_ptr<Test_Driver> home;
+
+    void SetUp() override {
+        Logged_In_Home_Page::SetUp();
+        if (HasFatalFailure()) return;
+        Log_In();
+        page->modelNumber = 2;
+        home = std::make_unique<Test_Driver>(page);
+    }
+
+    Test_Driver Input() const { return Test_Driver(page->pAddChannel_InputSetup); }
+    Test_Driver Range() const { return Test_Driver(page->pAddChannel_DataRange); }
+    AddChannel_DataRange& Range_Page() const { return dynamic_cast<AddChannel_DataRange&>(*page->pAddChannel_DataRange); }
+
+    void Set_Text(const std::shared_ptr<UserControl>& sub, std::wstring_view box, std::wstring_view text) {
+        const auto field = sub->Find<TextBox>(box);
+        ASSERT_TRUE(field) << platform::To_Utf8(box);
+        field->Set_Text(L"");
+        if (!text.empty()) {
+            ASSERT_TRUE(Test_Driver(sub).Type(box, text)) << platform::To_Utf8(box);
+        }
+    }
+
+    // The toolbar's Add: a type K thermocouple named `name` on the input page, then the range tab.
+    void Open_Add(std::wstring_view name, int input_type = 0) {
+        page->Show_Info_Message(L"");
+        ASSERT_TRUE(home->Click(L"Home_AddChannel"));
+        ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
+        auto input = Input();
+        if (input_type != 0) {
+            ASSERT_TRUE(input.Select(L"InputType", input_type));
+        } else {
+            ASSERT_TRUE(input.Select(L"SensorType", 0));
+            ASSERT_TRUE(input.Select(L"SensorRange", 1));  // K
+        }
+        ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", name));
+    }
+
+    void To_Range_Tab() { ASSERT_TRUE(home->Click(L"DataRange")); }
+
+    std::wstring Saved_Message() const { return Message_Text(L"15081"); }
+
+    Param_Store::Channel_Parameter_List Stored() const {
+        auto list = Configuration_Setting_Mapper::get_Instance()->Initialize_Channel();
+        return *list;
+    }
+};
+
+TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L"Oven"));
+    ASSERT_NO_FATAL_FAILURE(To_Range_Tab());
+    EXPECT_TRUE(Shown(page->pAddChannel_DataRange));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    const auto stored = Stored();
+    ASSERT_EQ(stored.Count, 1);
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[0].Channel_Name), L"Oven");
+    EXPECT_EQ(stored.Records[0].Input_Type, 0);
+    EXPECT_EQ(stored.Records[0].Sensor_Type, 0);
+    EXPECT_EQ(stored.Records[0].Sub_Type, 1);
+    ASSERT_EQ(page->Get_Channel_Count(), 1);
+    EXPECT_EQ((*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelName"), L"Oven");
+    EXPECT_EQ(page->analogSlotCount.load(), 1);
+    EXPECT_EQ(page->Is_Channel_Slot_Used(0), 1);
+    EXPECT_EQ(page->copyMode.load(), 0);
+    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pAddChannel_DataRange));
+    // The wizard is gone: a further Save stores nothing.
+    (void)page->AddChannel_Save_Click(nullptr, nullptr);
+    EXPECT_EQ(Stored().Count, 1);
+}
+
+
+// Two voltage channels stored and loaded as the log-in loads them: "Level" on input 1, "Flow" on
+// input 2 of a 16-input device.
+class Channel_Wizard_With_Channels : public Channel_Wizard {
+protected:
+    void SetUp() override {
+        Channel_Wizard::SetUp();
+        if (HasFatalFailure()) return;
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        for (const auto& [name, input] : {std::pair{L"Level", 0}, std::pair{L"Flow", 1}}) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Channel_Number = input;
+            record.Input_Type = 2;
+            record.Input_Range = 4;  // -10 to 10 V
+            record.Input_Range_Low = 0.0F;
+            record.Input_Range_High = 10.0F;
+            record.Display_Range_Low = 0.0F;
+            record.Display_Range_High = 100.0F;
+            record.Graph_Range_High = 100.0F;
+            record.Decimal_Places = 2;
+            record.Filter = 1;
+            record.Color_Index = input;
+            record.Channel_Group[0] = 1;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        }
+        page->Init_Configuration_Setting();
+        ASSERT_EQ(page->Get_Channel_Count(), 2);
+    }
+
+    std::shared_ptr<InputChannel> Row(int i) const { return page->Get_Channel_Row(i); }
+
+    // The channel list with that row checked, as a touch on its box writes it.
+    void Check(int row, bool checked = true) {
+        if (!Shown(page->ChannelListToolbar)) {
+            ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+        }
+        if (Row(row)->Get_Bool(L"Selected") != checked) {
+            ASSERT_EQ(Row(row)->Set_Value(L"Selected", checked), S_OK);
+        }
+        ASSERT_TRUE(Eventually([&] { return page->EditChannel->Get_Is_Enabled() == (InputChannel::Get_Checked_Count() == 1); }));
+    }
+
+    bool Wizard_Open() const {
+        return Shown(page->AddChannelToolBar) && page->homeContentChildren.Contains(*page->pAddChannel_DataRange);
+    }
+};
+
+TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNothingAndKeepsTheWizard) {
+    using Entries = std::function<void()>;
+    const auto box = [this](std::wstring_view name, std::wstring_view text, bool range_page = true) -> Entries {
+        return [=, this] { Set_Text(range_page ? page->pAddChannel_DataRange : page->pAddChannel_InputSetup, name, text); };
+    };
+    const auto both = [](Entries a, Entries b) -> Entries {
+        return [=] {
+            a();
+            b();
+        };
+    };
+    // A math channel of Level and Flow with these scale factors.
+    const auto math = [this](std::wstring_view a, std::wstring_view b) -> Entries {
+        return [=, this] {
+            auto input = Input();
+            ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
+            ASSERT_TRUE(input.Select(L"Channel1", 0));
+            ASSERT_TRUE(input.Select(L"Channel2", 1));
+            Set_Text(page->pAddChannel_InputSetup, L"CHALinearScaleConstTextbox", a);
+            Set_Text(page->pAddChannel_InputSetup, L"CHBLinearScaleConstTextbox", b);
+        };
+    };
+    struct Case {
+        const char* what;
+        int input_type;  // of the Add; -1 a math channel
+        bool range_page;
+        Entries entries;
+        const wchar_t* message;  // nullptr: saved
+    };
+    const Case cases[] = {
+        {"no name", 0, false, box(L"ChannelName", L"", false), L"15090"},
+        {"a name another channel has", 0, false, box(L"ChannelName", L"Flow", false), L"15091"},
+        {"a resettable counter without counts", 4, false,
+         [this] {
+             ASSERT_TRUE(Input().Select(L"SensorType", 2));
+             Set_Text(page->pAddChannel_InputSetup, L"ResetTime", L"");
+         },
+         L"15095"},
+        {"an empty display range box", 0, true, box(L"DisplayRangeLow", L""), L"15005"},
+        {"a custom unit without its text", 2, true,
+         [this] {
+             ASSERT_TRUE(Range().Select(L"InputUnitType", 17));
+             Set_Text(page->pAddChannel_DataRange, L"CustomEnggUnits", L"");
+         },
+         L"15097"},
+        {"a custom input range below the selected one", 2, true, box(L"InputRangeLow", L"-1000"), L"15099"},
+        {"a custom input range of one value", 2, true, both(box(L"InputRangeLow", L"1"), box(L"InputRangeHigh", L"1")), L"15099"},
+        {"a display range the wrong way round", 2, true, both(box(L"DisplayRangeLow", L"500"), box(L"DisplayRangeHigh", L"100")), L"15100"},
+        {"a graph range below the display range", 2, true,
+         both(both(box(L"DisplayRangeLow", L"0"), box(L"DisplayRangeHigh", L"100")),
+              both(box(L"GraphRangeLow", L"-1"), box(L"GraphRangeHigh", L"100"))),
+         L"15101"},
+        {"a graph range of one value", 2, true,
+         both(both(box(L"DisplayRangeLow", L"0"), box(L"DisplayRangeHigh", L"100")),
+              both(box(L"GraphRangeLow", L"50"), box(L"GraphRangeHigh", L"50"))),
+         L"15101"},
+        {"scale factor A above 1000", -1, false, math(L"1001", L"1"), L"15338"},
+        {"scale factor B below -1000", -1, false, math(L"1", L"-1001"), L"15339"},
+        {"scale factors on the bounds", -1, false, math(L"1000", L"-1000"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int stored_before = Stored().Count;
+        ASSERT_NO_FATAL_FAILURE(Open_Add(L"Probe", std::max(c.input_type, 0)));
+        // The entries on the page they belong to; the range tab is refused by the input page's
+        // own checks.
+        if (c.range_page) {
+            ASSERT_NO_FATAL_FAILURE(To_Range_Tab());
+        }
+        ASSERT_NO_FATAL_FAILURE(c.entries());
+        if (!c.range_page) (void)home->Click(L"DataRange");
+        (void)page->Show_Info_Message(L"");
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        if (c.message == nullptr) {
+            EXPECT_EQ(Info_Text(), Saved_Message());
+            EXPECT_EQ(Stored().Count, stored_before + 1);
+            continue;
+        }
+        EXPECT_NE(Message_Text(c.message), L"");
+        EXPECT_TRUE(Info_Text().starts_with(Message_Text(c.message))) << platform::To_Utf8(Info_Text());
+        EXPECT_EQ(Stored().Count, stored_before);
+        EXPECT_EQ(page->Get_Channel_Count(), stored_before);
+        EXPECT_TRUE(Wizard_Open());
+        // Leaving the wizard: Cancel and Yes to the discard question.
+        ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
+        EXPECT_EQ(page->SaveApplyText->Get_Text(), Message_Text(L"15104"));
+        EXPECT_EQ(page->saveApplyContext.load(), 5);
+        ASSERT_TRUE(home->Click(L"Apply"));
+        EXPECT_FALSE(Wizard_Open());
+    }
+}
+
+TEST_F(Channel_Wizard_With_Channels, TheRangeTabIsRefusedWhileTheInputPageIsIncomplete) {
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L""));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15090"));
+    EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+    EXPECT_TRUE(Shown(page->pAddChannel_InputSetup));
+    EXPECT_FALSE(Shown(page->pAddChannel_DataRange));
+    // Completed, the range page takes over with a filter chosen.
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Oven"));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    EXPECT_TRUE(Shown(page->pAddChannel_DataRange));
+    EXPECT_FALSE(Shown(page->pAddChannel_InputSetup));
+    EXPECT_GE(Range_Page().AvgFilter->Get_Selected_Index(), 0);
+    // Help shows the visible page's screen.
+    ASSERT_TRUE(home->Click(L"AddChannel_Help"));
+    EXPECT_EQ(page->helpContext.load(), 4);
+    EXPECT_TRUE(Shown(Range_Page().HelpScreen));
+    EXPECT_TRUE(Shown(page->BackToolbar));
+}
+
+TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOwnSettings) {
+    for (const bool copy : {false, true}) {
+        SCOPED_TRACE(copy ? "copy" : "edit");
+        ASSERT_NO_FATAL_FAILURE(Check(1));
+        ASSERT_TRUE(home->Click(copy ? L"CopyChannel" : L"EditChannel"));
+        // The page's reset to the first input type is no change of the stored channel's input.
+        EXPECT_EQ(page->isEditing.load(), copy ? 0 : 1);
+        EXPECT_EQ(page->isCopying.load(), copy ? 1 : 0);
+        EXPECT_EQ(page->editRowIndex.load(), 1);
+        const auto& input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+        EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
+        EXPECT_EQ(input.ChannelName->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
+        EXPECT_EQ(input.ChannelColor->Get_Selected_Index(), 1);
+        EXPECT_FALSE(input.Virtual_Math->Get_Is_Enabled());
+        EXPECT_TRUE(input.Physical_Input->Get_Is_Checked());
+        EXPECT_EQ(Range_Page().m_i32currentInputTypeIndex, 2);
+        EXPECT_EQ(Range_Page().DisplayRangeHigh->Get_Text(), Row(1)->Get_Text(L"DisplayRangeHigh"));
+        EXPECT_EQ(Range_Page().InputRangeVoltage->Get_Selected_Index(), 4);
+        EXPECT_EQ(Range_Page().AvgFilter->Get_Selected_Index(), 1);
+        EXPECT_TRUE(page->InputSetup->Get_Is_Checked());
+        if (!copy) {
+            // Level's input is refused and another one offered; its own is taken again.
+            ASSERT_TRUE(Input().Select(L"ChannelNumber", 0));
+            EXPECT_EQ(Info_Text(), Message_Text(L"15093"));
+            EXPECT_NE(input.ChannelNumber->Get_Selected_Index(), 0);
+            ASSERT_TRUE(Input().Select(L"ChannelNumber", 1));
+        }
+        ASSERT_TRUE(home->Click(L"DataRange"));
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        if (!copy) {
+            // The question, then No: nothing stored, the wizard stays.
+            EXPECT_EQ(page->saveApplyContext.load(), 18) << platform::To_Utf8(Info_Text());
+            EXPECT_TRUE(Shown(page->Apply));
+            EXPECT_FALSE(Shown(page->Save));
+            ASSERT_TRUE(home->Click(L"Cancel"));
+            EXPECT_EQ(page->saveApplyContext.load(), -1);
+            EXPECT_TRUE(Wizard_Open());
+            ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+            ASSERT_TRUE(home->Click(L"Apply"));
+        }
+        EXPECT_EQ(Info_Text(), Saved_Message());
+        EXPECT_FALSE(Wizard_Open());
+        const auto stored = Stored();
+        ASSERT_EQ(stored.Count, copy ? 3 : 2);
+        const auto& saved = stored.Records[copy ? 2 : 1];
+        EXPECT_EQ(Param_Store::Record_Text(saved.Channel_Name), copy ? L"Flow_Copy" : L"Flow");
+        EXPECT_EQ(saved.Input_Type, 2);
+        EXPECT_EQ(saved.Input_Range, 4);
+        EXPECT_EQ(saved.Display_Range_High, 100.0F);
+        EXPECT_EQ(saved.Channel_Number, copy ? 2 : 1);
+        EXPECT_EQ(page->Is_Channel_Slot_Used(copy ? 2 : 1), 1);
+        if (copy) {
+            EXPECT_EQ(page->analogSlotCount.load(), 3);
+            EXPECT_GE(page->sampleIntervalMs.load(), 40) << "three inputs in use";
+        } else {
+            EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "the checked row was replaced";
+        }
+    }
+    // Add after the copy is a new channel, no copy of the last one.
+    ASSERT_TRUE(home->Click(L"Home_AddChannel"));
+    EXPECT_EQ(page->isCopying.load(), 0);
+    EXPECT_EQ(page->copyMode.load(), 1);
+    EXPECT_EQ(page->editRowIndex.load(), -1);
+}
+
+TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefusedBeforeAnyAlarmIsTouched) {
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Alarm_Parameters alarm;
+    alarm.Channel_Number = 1;
+    alarm.Upper_Limit = 50.0F;
+    alarm.Alarm_Output = 2;
+    alarm.Enable = 1;
+    ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
+    page->Map_Alarm_Parameter_List(mapper->Initialize_Alarm());
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        page->alarmEnabledTable[0] = 1;
+    }
+    ASSERT_NO_FATAL_FAILURE(Check(1));
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    // Flow takes Level's red (0) in their group.
+    ASSERT_TRUE(Input().Select(L"ChannelColor", 0));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
+    EXPECT_TRUE(Wizard_Open());
+    EXPECT_EQ(page->alarmEnabledTable[0], 1) << "a refused edit disabled an alarm";
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    EXPECT_EQ(alarms.Count, 1);
+    EXPECT_EQ(Param_Store::Record_Text(Stored().Records[1].Channel_Name), L"Flow");
+    // Its own colour again: stored, and its alarm goes.
+    ASSERT_TRUE(home->Click(L"InputSetup"));
+    ASSERT_TRUE(Input().Select(L"ChannelColor", 1));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    EXPECT_EQ(alarms.Count, 0);
+    EXPECT_EQ(page->alarmEnabledTable[0], 0);
+}
+
+TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARowOrAFreeInput) {
+    ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+    Routed_Event_Args args;
+    // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
+    EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
+    EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(page->copyMode.load(), 1);
+    EXPECT_EQ(page->isCopying.load(), 1);
+    EXPECT_EQ(page->editMode.load(), 0);
+    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    EXPECT_FALSE(page->pAddChannel_InputSetup);
+    EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), E_INVALIDARG_Code);
+    // Every analog input in use: a copy of an analog channel is refused.
+    ASSERT_NO_FATAL_FAILURE(Check(0));
+    page->analogSlotCount = 16;
+    ASSERT_TRUE(home->Click(L"CopyChannel"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15089"));
+    EXPECT_FALSE(Shown(page->AddChannelToolBar));
+    // An edit needs no free input.
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    EXPECT_TRUE(Shown(page->AddChannelToolBar));
+    EXPECT_EQ(dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup).ChannelName->Get_Text(), L"Level");
+}
+
+
+TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
+    ASSERT_NO_FATAL_FAILURE(Open_Add(L"Sum"));
+    auto input = Input();
+    ASSERT_TRUE(input.Set_Checked(L"Virtual_Math", true));
+    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    auto stored = Stored();
+    ASSERT_EQ(stored.Count, 3);
+    EXPECT_EQ(stored.Records[2].Channel_Type, 0);
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Source_Channel_A), L"Level");
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Source_Channel_B), L"Flow");
+    const int slot = stored.Records[2].Virtual_Channel_Number;
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1);
+    EXPECT_EQ(page->analogSlotCount.load(), 2) << "a math channel counts no input";
+    EXPECT_EQ(Row(2)->Get_Text(L"InputType"), L"Virtual");
+
+    ASSERT_NO_FATAL_FAILURE(Check(2));
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    const auto& page_input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+    EXPECT_EQ(page->isPhysicalInput.load(), 0);
+    EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
+    EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
+    EXPECT_EQ(page_input.Channel1->Get_Selected_Index(), 0);
+    EXPECT_EQ(page_input.Channel2->Get_Selected_Index(), 1);
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Total"));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    stored = Stored();
+    ASSERT_EQ(stored.Count, 3);
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[2].Channel_Name), L"Total");
+    EXPECT_EQ(stored.Records[2].Virtual_Channel_Number, slot);
+    EXPECT_EQ((*page->virtualSlotUsed)[static_cast<std::size_t>(slot)], 1) << "the edit keeps its slot";
+}
+
+// Eight channels in the list: the scroll buttons, help, the delete question and Back.
+class Channel_List_Buttons : public Channel_Wizard_With_Channels {
+protected:
+    platform::render::Renderer renderer{800, 480, nullptr};
+
+    void SetUp() override {
+        Channel_Wizard_With_Channels::SetUp();
+        if (HasFatalFailure()) return;
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        for (int input = 2; input < 8; ++input) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Channel_Number = input;
+            record.Input_Type = 2;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"V" + std::to_wstring(input)));
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        }
+        page->Init_Configuration_Setting();
+        ASSERT_EQ(page->Get_Channel_Count(), 8);
+        ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+        renderer.Render(*page);
+    }
+
+    std::shared_ptr<ListBox> List() const { return page->pChannelList->Find<ListBox>(L"Channels"); }
+
+    Rect Box(const Element& element) {
+        const auto* node = renderer.Get_Layout().Find(&element);
+        return node && node->visible ? node->bounds : Rect{};
+    }
+    bool Wholly_Shown(std::size_t row) {
+        const Rect view = Box(*List());
+        const Rect item = Box(*List()->Get_Item(row));
+        return !item.Empty() && item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;
+    }
+};
+
+TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
+    ASSERT_TRUE(Shown(page->ChannelList_ScrollUp) && Shown(page->ChannelList_ScrollDown));
+    ASSERT_EQ(List()->Item_Count(), 8u);
+    EXPECT_FALSE(Wholly_Shown(7));
+    struct Step {
+        const wchar_t* button;
+        int row, direction;
+    };
+    // The first step down from the top jumps from one edge of the rows shown to the other.
+    const Step steps[] = {
+        {L"ChannelList_ScrollDown", 5, 1}, {L"ChannelList_ScrollDown", 6, 1}, {L"ChannelList_ScrollDown", 7, 1},
+        {L"ChannelList_ScrollDown", 7, 1}, {L"ChannelList_ScrollUp", 2, -1},  {L"ChannelList_ScrollUp", 1, -1},
+        {L"ChannelList_ScrollUp", 0, -1},  {L"ChannelList_ScrollUp", 0, -1},
+    };
+    for (const Step& s : steps) {
+        const std::string what = platform::To_Utf8(s.button) + " to " + std::to_string(s.row);
+        ASSERT_TRUE(home->Click(s.button)) << what;
+        renderer.Render(*page);
+        EXPECT_EQ(page->channelListScroll.row, s.row) << what;
+        EXPECT_EQ(page->channelListScroll.direction, s.direction) << what;
+        EXPECT_TRUE(Wholly_Shown(static_cast<std::size_t>(s.row))) << what;
+    }
+    EXPECT_DOUBLE_EQ(List()->Get_Vertical_Offset(), 0.0);
+}
+
+TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
+    ASSERT_TRUE(home->Click(L"ChannelList_Help"));
+    EXPECT_EQ(page->helpContext.load(), 8);
+    EXPECT_TRUE(Shown(page->pChannelList->Find<Element>(L"HelpScreen")));
+    EXPECT_TRUE(Shown(page->BackToolbar));
+    ASSERT_TRUE(home->Click(L"Back"));
+
+    ASSERT_NO_FATAL_FAILURE(Check(3));
+    ASSERT_TRUE(Eventually([&] { return page->DeleteChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(home->Click(L"DeleteChannel"));
+    EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15105"));
+    EXPECT_FALSE(page->pChannelList->Find<Element>(L"SelectAllChannels")->Get_Is_Enabled());
+    EXPECT_EQ(page->deleteContext.load(), 1);
+    EXPECT_EQ(Stored().Count, 8) << "the question deletes nothing";
+    ASSERT_TRUE(home->Click(L"CancelDelete"));
+
+    ASSERT_TRUE(home->Click(L"ChannelListBack"));
+    EXPECT_FALSE(Shown(page->ChannelListToolbar));
+    EXPECT_FALSE(page->homeContentChildren.Contains(*page->pChannelList));
+}
+}  // namespace
