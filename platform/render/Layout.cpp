@@ -652,16 +652,31 @@ void Layout::Arrange_Content(Element& e, Node& node) {
         case Element_Kind::ListBox:
         case Element_Kind::ScrollViewer: {
             const Rect view = Deflate(bounds, chrome);
-            const double max_offset = std::max(0.0, node.content_height - view.height);
-            node.scroll_offset = std::clamp(node.scroll_offset, 0.0, max_offset);
-            const Rect clip = node.clipped ? view.Intersect(node.clip) : view;
-            double at = view.y - node.scroll_offset;
+            std::vector<double> heights, tops;
             for (const auto& child : children) {
                 const Node* n = Find(child.get());
-                const double h = k == Element_Kind::ListBox ? (n ? n->desired.height : 0)
-                                                            : std::max(view.height, n ? n->desired.height : 0);
-                Arrange(*child, {view.x, at, view.width, h}, clip, true);
-                at += h;
+                heights.push_back(k == Element_Kind::ListBox ? (n ? n->desired.height : 0)
+                                                             : std::max(view.height, n ? n->desired.height : 0));
+            }
+            if (k == Element_Kind::ListBox) {
+                // Where each item stands in the content, for bringing one into view.
+                tops.push_back(0);
+                for (const double h : heights) tops.push_back(tops.back() + h);
+            }
+            // The element keeps the offset: code and touches move it, the layout keeps it within
+            // what the list holds now.
+            double offset = 0;
+            if (xaml::Scroll_Position* position = xaml::Scroll_Position_Of(e)) {
+                position->Laid_Out_As(node.content_height, view.height, children, std::move(tops),
+                                      xaml::Last_Change_Stamp());
+                offset = position->Offset();
+            }
+            node.scroll_offset = offset;
+            const Rect clip = node.clipped ? view.Intersect(node.clip) : view;
+            double at = view.y - offset;
+            for (std::size_t i = 0; i < children.size(); ++i) {
+                Arrange(*children[i], {view.x, at, view.width, heights[i]}, clip, true);
+                at += heights[i];
             }
             return;
         }

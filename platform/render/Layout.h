@@ -49,7 +49,7 @@ struct Node {
     bool caption_cut = false;  // even the smallest size leaves a word or a line outside its box
     std::shared_ptr<const Picture> picture;   // an Image's picture
     std::shared_ptr<const Path_Geometry> geometry;  // a Path's geometry
-    double scroll_offset = 0;      // a scroll viewer or list: pixels scrolled down
+    double scroll_offset = 0;      // a scroll viewer or list: its offset as last laid out
     double content_height = 0;     // a scroll viewer or list: height of what it holds
 
     // What the renderer drew for the element in the last frame.
@@ -65,7 +65,7 @@ public:
 
     // Lays the tree out into the viewport (the root fills it). Subtrees in which nothing changed
     // since they were last placed in the same slot keep their places, unless `full`; a caller
-    // that moved something the change stamps do not show (a scroll offset) asks for `full`.
+    // that moved something the change stamps do not show asks for `full`.
     void Run(xaml::Element& root, const Rect& viewport, bool full = false);
     std::uint64_t Pass() const { return pass_; }
 

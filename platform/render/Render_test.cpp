@@ -536,5 +536,166 @@ TEST_F(Touch, Strokes_On_A_Transparent_Surface_Reach_Its_Handlers_In_Order) {
     EXPECT_FALSE(Get_Mouse_Move_Points(nullptr, 4, &count));
 }
 
+// ---- Scroll position -------------------------------------------------------------------------------
+
+class Scrolling : public Touch {
+protected:
+    // The name of the element a touch at the point reaches (through an item's content to the item).
+    std::string At(Point p) {
+        xaml::Element* e = Input_Router::Input_Target(renderer.Hit_Test(*page, p));
+        return e ? xaml::Narrow(e->Get_Name()) : std::string("(none)");
+    }
+};
+
+TEST_F(Scrolling, A_Viewers_Offset_Is_Kept_Within_Its_Content_And_Touches_Land_On_What_Is_Shown_There) {
+    Start(R"(
+<Grid x:Name="Root" Background="White">
+  <ScrollViewer x:Name="View" Width="200" Height="100" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <StackPanel>
+      <Button x:Name="B0" Height="40" Content="0"/><Button x:Name="B1" Height="40" Content="1"/>
+      <Button x:Name="B2" Height="40" Content="2"/><Button x:Name="B3" Height="40" Content="3"/>
+      <Button x:Name="B4" Height="40" Content="4"/>
+    </StackPanel>
+  </ScrollViewer>
+</Grid>)");
+    const auto view = Get<xaml::ScrollViewer>(L"View");
+    EXPECT_DOUBLE_EQ(view->Get_Extent_Height(), 200);
+    EXPECT_DOUBLE_EQ(view->Get_Viewport_Height(), 100);
+    EXPECT_DOUBLE_EQ(view->Get_Scrollable_Height(), 100);
+    const Rect box = Bounds(L"View");
+    struct Case {
+        double asked, offset;
+        bool moves;
+        const char* at_top;  // the button a touch 5 px below the view's top reaches
+    };
+    const Case cases[] = {
+        {50, 50, true, "B1"},   {50, 50, false, "B1"},  {1000, 100, true, "B2"}, {-20, 0, true, "B0"},
+        {NAN, 0, false, "B0"},  {79, 79, true, "B2"},   {120.5, 100, true, "B2"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(view->Scroll_To_Vertical_Offset(c.asked), c.moves) << c.asked;
+        EXPECT_DOUBLE_EQ(view->Get_Vertical_Offset(), c.offset) << c.asked;
+        renderer.Render(*page);
+        EXPECT_EQ(At({box.x + 50, box.y + 5}), c.at_top) << c.asked;
+        // Drawn at the offset as a renderer that never saw the page draws it.
+        EXPECT_EQ(Against_Full_Redraw().differing, 0u) << c.asked;
+    }
+    // Scrolled to the end, the last button fills the view's bottom and takes the touch there;
+    // nothing below the view does.
+    EXPECT_EQ(At({box.x + 50, box.Bottom() - 5}), "B4");
+    EXPECT_EQ(At({box.x + 50, box.Bottom() + 5}), "Root");
+    int clicks = 0;
+    Get<xaml::Button>(L"B4")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++clicks; });
+    Tap({box.x + 50, box.Bottom() - 5});
+    EXPECT_EQ(clicks, 1);
+
+    // Content that shrinks below the view brings the view back to the top.
+    for (const wchar_t* name : {L"B2", L"B3", L"B4"}) Get(name)->Set_Visibility(xaml::Visibility::Collapsed);
+    renderer.Render(*page);
+    EXPECT_DOUBLE_EQ(view->Get_Vertical_Offset(), 0);
+    EXPECT_DOUBLE_EQ(view->Get_Scrollable_Height(), 0);
+    EXPECT_FALSE(view->Scroll_To_Vertical_Offset(30));
+    EXPECT_EQ(At({box.x + 50, box.y + 5}), "B0");
+}
+
+TEST_F(Scrolling, An_Offset_Set_Before_The_First_Layout_Is_Kept_Within_The_Content_By_It) {
+    Load_Text(R"(
+<ScrollViewer x:Name="View" Height="100" VerticalAlignment="Top" Background="White">
+  <StackPanel><Button Height="150" Content="a"/><Button Height="150" Content="b"/></StackPanel>
+</ScrollViewer>)");
+    const auto view = Get<xaml::ScrollViewer>(L"View");
+    EXPECT_FALSE(view->Scroll_To_Vertical_Offset(-5));
+    EXPECT_TRUE(view->Scroll_To_Vertical_Offset(900));
+    EXPECT_DOUBLE_EQ(view->Get_Vertical_Offset(), 900);
+    renderer.Render(*page);
+    EXPECT_DOUBLE_EQ(view->Get_Vertical_Offset(), 200);
+}
+
+// A list of eight rows of 40 px in a box that shows about two and a half of them.
+constexpr std::string_view Eight_Rows = R"(
+<Grid Background="White">
+  <ListBox x:Name="Rows" Width="200" Height="110" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <ListBoxItem x:Name="R0" Content="0" Height="40"/><ListBoxItem x:Name="R1" Content="1" Height="40"/>
+    <ListBoxItem x:Name="R2" Content="2" Height="40"/><ListBoxItem x:Name="R3" Content="3" Height="40"/>
+    <ListBoxItem x:Name="R4" Content="4" Height="40"/><ListBoxItem x:Name="R5" Content="5" Height="40"/>
+    <ListBoxItem x:Name="R6" Content="6" Height="40"/><ListBoxItem x:Name="R7" Content="7" Height="40"/>
+  </ListBox>
+</Grid>)";
+
+TEST_F(Scrolling, A_List_Brings_An_Item_Into_View_Moving_No_Further_Than_Needed) {
+    Start(Eight_Rows);
+    const auto list = Get<xaml::ListBox>(L"Rows");
+    const double view = list->Get_Viewport_Height();
+    ASSERT_GT(view, 80);
+    ASSERT_LT(view, 120);
+    EXPECT_DOUBLE_EQ(list->Get_Extent_Height(), 320);
+    struct Step {
+        int index;
+        bool taken;
+        double offset;  // the view's offset afterwards
+    };
+    const Step steps[] = {
+        {1, true, 0},              // in view already: nothing moves
+        {5, true, 240 - view},     // below: its bottom comes to the view's bottom
+        {6, true, 280 - view},
+        {5, true, 280 - view},     // wholly in view now
+        {1, true, 40},             // above: its top comes to the view's top
+        {0, true, 0},
+        {7, true, 320 - view},     // the last row: the end of the list
+        {8, false, 320 - view},    // past the last item: nothing scrolls
+        {-1, false, 320 - view},
+        {0, true, 0},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(list->Scroll_Into_View(s.index), s.taken) << s.index;
+        EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), s.offset) << s.index;
+        renderer.Render(*page);
+        EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), s.offset) << s.index;
+        EXPECT_EQ(Against_Full_Redraw().differing, 0u) << s.index;
+    }
+    // Brought into view, the last row takes the touch where it is shown, and is picked by it.
+    ASSERT_TRUE(list->Scroll_Into_View(7));
+    renderer.Render(*page);
+    const Rect box = Bounds(L"Rows");
+    const Point last{box.x + 50, box.y + view - 10};
+    EXPECT_EQ(At(last), "R7");
+    Tap(last);
+    EXPECT_EQ(list->Get_Selected_Index(), 7);
+}
+
+TEST_F(Scrolling, An_Item_Without_A_Place_Yet_Is_Brought_Into_View_By_The_Next_Layout) {
+    Load_Text(Eight_Rows);
+    const auto list = Get<xaml::ListBox>(L"Rows");
+    // Before the first layout.
+    EXPECT_TRUE(list->Scroll_Into_View(7));
+    EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), 0);
+    renderer.Render(*page);
+    input = std::make_unique<Input_Router>(renderer, page);
+    const double view = list->Get_Viewport_Height();
+    EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), 320 - view);
+    const Rect box = Bounds(L"Rows");
+    EXPECT_EQ(At({box.x + 50, box.y + view - 10}), "R7");
+
+    // Items added after the last layout: the new last item is placed by the next one.
+    for (int i = 8; i < 10; ++i) {
+        auto item = std::make_shared<xaml::ListBoxItem>();
+        item->Set_Name(L"R" + std::to_wstring(i));
+        item->Set_Height(40);
+        item->Set_Content(std::to_wstring(i));
+        ASSERT_TRUE(list->Get_Items().Add(item));
+    }
+    EXPECT_TRUE(list->Scroll_Into_View(9));
+    renderer.Render(*page);
+    EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), 400 - view);
+    EXPECT_EQ(At({box.x + 50, box.y + view - 10}), "R9");
+    // A drag scrolls the same offset that code reads.
+    const Point start{box.x + 50, box.y + 60};
+    input->Pointer_Down(start);
+    input->Pointer_Move({start.x, start.y + 30});
+    input->Pointer_Move({start.x, start.y + 50});
+    input->Pointer_Up({start.x, start.y + 50});
+    EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), 350 - view);
+}
+
 }  // namespace
 }  // namespace platform::render::testing

@@ -126,18 +126,11 @@ void Renderer::Scroll_Drop_Down(double pixels) {
     pending_.push_back(g.box);
 }
 
-bool Renderer::Scroll_By(const Element& element, double pixels) {
-    Node* node = layout_.Find(&element);
-    if (!node) return false;
-    const xaml::Thickness chrome = Layout::Chrome(element);
-    const double view_height = std::max(0.0, node->bounds.height - chrome.top - chrome.bottom);
-    const double max_offset = std::max(0.0, node->content_height - view_height);
-    const double next = std::clamp(node->scroll_offset + pixels, 0.0, max_offset);
-    if (next == node->scroll_offset) return false;
-    node->scroll_offset = next;
-    pending_.push_back(node->extent);
-    relayout_ = true;
-    return true;
+bool Renderer::Scroll_By(Element& element, double pixels) {
+    const xaml::Scroll_Position* position = xaml::Scroll_Position_Of(element);
+    if (!position || !layout_.Find(&element)) return false;
+    // The element marks the change: the next frame lays the list out at its new offset.
+    return xaml::Scroll_To_Vertical_Offset(element, position->Offset() + pixels);
 }
 
 int Renderer::Drop_Down_Item_At(xaml::Point point) {
@@ -150,7 +143,7 @@ int Renderer::Drop_Down_Item_At(xaml::Point point) {
 
 void Renderer::Find_Changes(Element& root) {
     const Rect frame{0, 0, static_cast<double>(width_), static_cast<double>(height_)};
-    layout_.Run(root, frame, relayout_);
+    layout_.Run(root, frame);
     const std::uint64_t pass = layout_.Pass();
     const bool resources_changed = xaml::Last_Resource_Change() > drawn_stamp_;
     auto& nodes = layout_.Nodes();
@@ -191,12 +184,11 @@ const Dirty_Region& Renderer::Render(Element& root) {
         if (focused) Invalidate(*focused);
         focused_ = focused;
     }
-    if (stamp == drawn_stamp_ && !invalidate_all_ && !relayout_ && pending_.empty()) {
+    if (stamp == drawn_stamp_ && !invalidate_all_ && pending_.empty()) {
         drawn_count_ = 0;
         return dirty_;
     }
-    if (stamp != drawn_stamp_ || invalidate_all_ || relayout_) Find_Changes(root);
-    relayout_ = false;
+    if (stamp != drawn_stamp_ || invalidate_all_) Find_Changes(root);
     for (const Rect& r : pending_) dirty_.Add(r, frame);
     pending_.clear();
     if (drop_down_) {

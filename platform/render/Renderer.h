@@ -73,7 +73,7 @@ public:
     void Scroll_Drop_Down(double pixels);
     // Scrolls a scroll viewer or list by pixels (positive: down), within what it holds.
     // False when it cannot move that way.
-    bool Scroll_By(const xaml::Element& element, double pixels);
+    bool Scroll_By(xaml::Element& element, double pixels);
 
     // The texts of the last frame that are cut: a line, or a word of a wrapped text, wider than
     // its element's text room, lines taller than it, a text that reaches outside an enclosing
@@ -106,7 +106,6 @@ private:
     Dirty_Region dirty_;
     std::uint64_t drawn_stamp_ = 0;
     bool invalidate_all_ = true;
-    bool relayout_ = false;
     std::vector<Rect> pending_;
     std::weak_ptr<xaml::Element> focused_;
     std::weak_ptr<xaml::Element> pressed_;

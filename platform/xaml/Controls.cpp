@@ -48,6 +48,63 @@ bool Single_Child_Element::Set_Child(std::shared_ptr<Element> child) {
     return !child || Attach_Child(0, child);
 }
 
+bool Scroll_Position::Move_To(double offset) {
+    if (std::isnan(offset)) return false;
+    offset = std::max(0.0, offset);
+    if (laid_out_) offset = std::min(offset, Scrollable());
+    if (offset == offset_) return false;
+    offset_ = offset;
+    return true;
+}
+
+double Scroll_Position::Into_View_Offset(std::size_t index) const {
+    const double top = tops_[index], bottom = tops_[index + 1];
+    if (top < offset_ || bottom - top > viewport_) return top;
+    if (bottom > offset_ + viewport_) return bottom - viewport_;
+    return offset_;
+}
+
+bool Scroll_Position::Bring_Into_View(const Element& item, const std::vector<std::shared_ptr<Element>>& items,
+                                      bool& moved) {
+    moved = false;
+    // The places stand only for the very items laid out, none of which changed since.
+    if (!laid_out_ || items.size() != items_.size() || tops_.size() != items_.size() + 1) return false;
+    std::size_t index = items_.size();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].get() != items_[i] || items[i]->Subtree_Changed_At() > laid_out_at_) return false;
+        if (items_[i] == &item) index = i;
+    }
+    if (index == items_.size()) return false;
+    pending_.reset();
+    moved = Move_To(Into_View_Offset(index));
+    return true;
+}
+
+void Scroll_Position::Laid_Out_As(double extent, double viewport, const std::vector<std::shared_ptr<Element>>& items,
+                                  std::vector<double> tops, std::uint64_t stamp) {
+    extent_ = std::max(0.0, extent);
+    viewport_ = std::max(0.0, viewport);
+    laid_out_ = true;
+    items_.clear();
+    for (const auto& item : items) items_.push_back(item.get());
+    tops_ = std::move(tops);
+    laid_out_at_ = stamp;
+    offset_ = std::clamp(offset_, 0.0, Scrollable());
+    if (const auto item = pending_.lock()) {
+        pending_.reset();
+        for (std::size_t i = 0; i < items_.size() && i + 1 < tops_.size(); ++i) {
+            if (items_[i] == item.get()) offset_ = std::clamp(Into_View_Offset(i), 0.0, Scrollable());
+        }
+    }
+}
+
+bool ScrollViewer::Scroll_To_Vertical_Offset(double offset) {
+    Check_Thread();
+    if (!scroll_.Move_To(offset)) return false;
+    Mark_Changed();
+    return true;
+}
+
 std::wstring Content_Control::Get_Content() const {
     return Get_As<std::wstring>(Property::Content, {});
 }

@@ -76,9 +76,60 @@ protected:
     bool Takes_Focus() const override { return true; }
 };
 
+// What a scroll viewer or a list box shows of what it holds: the offset of its view from the top
+// of its content, in pixels, and the heights of content and view that the last layout found.
+// The owner moves the view (and marks the change); the layout keeps the offset within the
+// content when the content or the view changes, and settles a scroll-into-view asked for
+// before the item had a place.
+class Scroll_Position {
+public:
+    double Offset() const { return offset_; }
+    double Extent() const { return extent_; }
+    double Viewport() const { return viewport_; }
+    // How far the view can move down: 0 when everything fits.
+    double Scrollable() const { return extent_ > viewport_ ? extent_ - viewport_ : 0.0; }
+    bool Laid_Out() const { return laid_out_; }
+
+    // Takes the offset, kept at 0 or more and, once laid out, within the content (before that the
+    // first layout keeps it within). True when the view moved.
+    bool Move_To(double offset);
+    // Moves as little as needed for the item to be wholly in view (its top when it is taller than
+    // the view), from the places of the last layout. False when the item had no place there or
+    // the items changed since: the owner asks again through Defer_Into_View.
+    bool Bring_Into_View(const Element& item, const std::vector<std::shared_ptr<Element>>& items, bool& moved);
+    void Defer_Into_View(const std::shared_ptr<Element>& item) { pending_ = item; }
+
+    // ---- The layout's side: what it found, not a change of the element ----
+    // `tops`: the top of each item in the content and, last, the end of the last item (empty for a
+    // scroll viewer); `stamp`: the change stamp when they were measured.
+    void Laid_Out_As(double extent, double viewport, const std::vector<std::shared_ptr<Element>>& items,
+                     std::vector<double> tops, std::uint64_t stamp);
+
+private:
+    double Into_View_Offset(std::size_t index) const;
+
+    double offset_ = 0, extent_ = 0, viewport_ = 0;
+    bool laid_out_ = false;
+    std::vector<const Element*> items_;
+    std::vector<double> tops_;
+    std::uint64_t laid_out_at_ = 0;
+    std::weak_ptr<Element> pending_;
+};
+
 class ScrollViewer : public Content_Control {
 public:
     ScrollViewer() : Content_Control(Element_Kind::ScrollViewer) {}
+    double Get_Vertical_Offset() const { return scroll_.Offset(); }
+    // Height of the content and of the view as last laid out; 0 before the first layout.
+    double Get_Extent_Height() const { return scroll_.Extent(); }
+    double Get_Viewport_Height() const { return scroll_.Viewport(); }
+    double Get_Scrollable_Height() const { return scroll_.Scrollable(); }
+    // Moves the view (see Scroll_Position::Move_To); the next frame shows it. True when it moved.
+    bool Scroll_To_Vertical_Offset(double offset);
+    Scroll_Position& Scrolling() { return scroll_; }
+
+private:
+    Scroll_Position scroll_;
 };
 
 // ---- Buttons ----

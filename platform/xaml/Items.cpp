@@ -249,4 +249,38 @@ void ComboBox::Set_Max_Drop_Down_Height(double height) {
     Set_Property(Property::MaxDropDownHeight, height);
 }
 
+bool ListBox::Scroll_To_Vertical_Offset(double offset) {
+    Check_Thread();
+    if (!scroll_.Move_To(offset)) return false;
+    Mark_Changed();
+    return true;
+}
+
+bool ListBox::Scroll_Into_View(int index) {
+    Check_Thread();
+    if (index < 0 || static_cast<std::size_t>(index) >= Item_Count()) return false;
+    const auto& item = Visual_Children()[static_cast<std::size_t>(index)];
+    bool moved = false;
+    if (scroll_.Bring_Into_View(*item, Visual_Children(), moved)) {
+        if (moved) Mark_Changed();
+        return true;
+    }
+    // Not placed yet (or the items changed since): the layout this change asks for settles it.
+    scroll_.Defer_Into_View(item);
+    Mark_Changed();
+    return true;
+}
+
+Scroll_Position* Scroll_Position_Of(Element& element) {
+    if (auto* viewer = dynamic_cast<ScrollViewer*>(&element)) return &viewer->Scrolling();
+    if (auto* list = dynamic_cast<ListBox*>(&element)) return &list->Scrolling();
+    return nullptr;
+}
+
+bool Scroll_To_Vertical_Offset(Element& element, double offset) {
+    if (auto* viewer = dynamic_cast<ScrollViewer*>(&element)) return viewer->Scroll_To_Vertical_Offset(offset);
+    if (auto* list = dynamic_cast<ListBox*>(&element)) return list->Scroll_To_Vertical_Offset(offset);
+    return false;
+}
+
 }  // namespace platform::xaml

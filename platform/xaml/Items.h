@@ -105,6 +105,27 @@ public:
 class ListBox : public Items_Control {
 public:
     ListBox() : Items_Control(Element_Kind::ListBox) {}
+    double Get_Vertical_Offset() const { return scroll_.Offset(); }
+    // Height of all items and of the view as last laid out; 0 before the first layout.
+    double Get_Extent_Height() const { return scroll_.Extent(); }
+    double Get_Viewport_Height() const { return scroll_.Viewport(); }
+    double Get_Scrollable_Height() const { return scroll_.Scrollable(); }
+    // Moves the view (see Scroll_Position::Move_To); the next frame shows it. True when it moved.
+    bool Scroll_To_Vertical_Offset(double offset);
+    // Scrolls only as far as needed for the item at the index to be wholly in view, now when the
+    // last layout placed it, else at the next layout. False (nothing scrolls) for an index outside
+    // the items.
+    bool Scroll_Into_View(int index);
+    Scroll_Position& Scrolling() { return scroll_; }
+
+private:
+    Scroll_Position scroll_;
 };
+
+// The scroll position of a scroll viewer or a list box; null for any other element.
+Scroll_Position* Scroll_Position_Of(Element& element);
+// Moves the view of a scroll viewer or a list box as its Scroll_To_Vertical_Offset does; false
+// for any other element and when the view did not move.
+bool Scroll_To_Vertical_Offset(Element& element, double offset);
 
 }  // namespace platform::xaml

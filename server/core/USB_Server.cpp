@@ -59,13 +59,20 @@ void USB_Server::u32_USB_Server_ThreadProc() {
 
 void USB_Server::Handle_Disconnect() {
     connected_ = false;
-    (void)Configure_Port(false);
     // Whoever plugs in next must not inherit the rights of a log-in made over the cable, also
     // when the PC never opened a link with CONN 1. Set before the port can open again, so the
     // main loop sees it before it reads the next connection's first request.
     if (state_.USB_Log_In) logout_pending_ = true;
-    if (state_.Remote_Link == 0) return;
-    state_.Streaming = 0;
+    // The link's state is settled before the port closes and before anyone is told: a program
+    // woken by the stop or the medium change finds streaming ended and the log-out pending.
+    const bool remote = state_.Remote_Link != 0;
+    if (remote) {
+        state_.Streaming = 0;
+        logout_pending_ = true;
+        state_.Remote_Link = 0;
+    }
+    (void)Configure_Port(false);
+    if (!remote) return;
     platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
     (void)stop.Set();
     Queue_Handle comm_type_info =
@@ -74,8 +81,6 @@ void USB_Server::Handle_Disconnect() {
     platform::Named_Event comm_type_event =
         platform::Named_Event::Create_Or_Open(named_objects::Comm_Type_Event);
     (void)comm_type_event.Set();
-    logout_pending_ = true;
-    state_.Remote_Link = 0;
 }
 
 bool USB_Server::Guarded_Port::Open() {

@@ -4,11 +4,19 @@
 // raises them in "AcqEngine.exe", whose history file the history page shows. Disabling the High
 // alarm from the list stops its evaluation (the witness's next line comes without it), and
 // enabling it resumes it.
+// The display groups by the same touches: five channels on the board, a channel moved from group 1
+// to group 2 in the group editor and applied is stored with its new groups, and group 2's tile and
+// digital box show that channel's live value; the editor opened again shows the stored groups and
+// keeps a group to four channels.
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <cwchar>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "common/Named_Objects.h"
 #include "platform/xaml/Test_Driver.h"
@@ -16,7 +24,10 @@
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
+#include "ui/review/Statistics.h"
 #include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
 
@@ -72,7 +83,7 @@ protected:
 
     std::wstring Indicator(int output) const { return driver->State(L"ColorA" + std::to_wstring(output)); }
 
-    // One alarm through the editor, as the alarm list's Add opens it; stored as its Save stores it.
+    // One alarm through the editor, as the alarm list's Add opens it, stored by the editor's Save.
     void Add_Alarm(int type, const wchar_t* low, const wchar_t* high, int output) {
         ASSERT_TRUE(driver->Click(L"AddAlarm"));
         ASSERT_TRUE(page->pAddAlarm);
@@ -88,11 +99,12 @@ protected:
         page->pAddAlarm->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
         ASSERT_TRUE(editor.Type(L"AlarmHysteresis", L"5"));
         ASSERT_TRUE(editor.Click(L"AlarmOutput" + std::to_wstring(output)));
-        page->Save_Alarm_Parameters(-1);
-        (void)page->homeContentChildren.Remove(page->pAddAlarm);
-        page->pAddAlarm.reset();
-        page->SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
-        page->pAlarmSettings->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(driver->Click(L"Save"));
+        // The editor closes on the list it was opened from.
+        EXPECT_FALSE(page->pAddAlarm) << platform::To_Utf8(page->Home_InfoMessage->Get_Text());
+        EXPECT_EQ(page->saveApplyContext.load(), -1);
+        EXPECT_EQ(page->SaveApplyCancelToolbar->Get_Visibility(), Visibility::Collapsed);
+        EXPECT_EQ(page->pAlarmSettings->Get_Visibility(), Visibility::Visible);
     }
 
     // The row's check box, as its binding writes a touch through.
@@ -197,6 +209,118 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     ASSERT_NO_FATAL_FAILURE(Press(page->Enable_Alarm));
     ASSERT_TRUE(Ramp_Raises_Witness());
     ASSERT_TRUE(Pumping([&] { return History_Lines(L"High") == 2; }));
+    EXPECT_TRUE(Engine_Running());
+}
+
+
+// A 0-10 V channel on a board input shown in volts, in display group 1 or none.
+Param_Store::Channel_Parameters Volts(const wchar_t* name, std::int32_t input, bool group_1) {
+    auto record = Percent_Of_Ten_Volts();
+    record.Channel_Number = input;
+    record.Display_Range_High = 10.0f;
+    record.Filter = 0;
+    record.Color_Index = input;
+    record.Channel_Group[0] = group_1 ? 1 : 0;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Custom_Unit, L"V"));
+    return record;
+}
+
+TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainWithFourAGroup) {
+    Ask("scenario input 0 voltage constant 1");
+    Ask("scenario input 1 voltage constant 2.5");
+    // Group 1 holds four channels, "In5" none.
+    const wchar_t* names[] = {L"Level", L"Supply", L"In3", L"In4", L"In5"};
+    // The built-in administrator logged in, with the settings folder the log-in makes: the groups
+    // are stored in that user's channel file.
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
+    std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
+    Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
+    (void)mapper->Initialize_Channel();
+    (void)mapper->Initialize_Alarm();
+    Start_Engine();
+    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    Poll_Commands();
+    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+    for (std::int32_t input = 0; input < 5; ++input) {
+        ASSERT_EQ(mapper->Channel_Param_Set(Volts(names[input], input, input < 4), -1), 0);
+    }
+    ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    auto channels = std::make_unique<Param_Store::Channel_Parameter_List>();
+    for (int c = 0; c < 5; ++c) (void)mapper->Get_Channel_Data(c, channels->Records[static_cast<std::size_t>(c)]);
+    channels->Count = 5;
+    page->Getchannel_Parameter_List(*channels);
+    ASSERT_EQ(page->Get_Channel_Count(), 5);
+    page->currentGroup = 0;
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    // The program's display-data reader, as "KAVRIui.exe" starts it.
+    ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
+    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+
+    const auto box = [&](int slot) { return driver->Find_As<CheckBox>(L"groupCheck" + std::to_wstring(slot + 1)); };
+    const auto checked = [&] {
+        std::vector<int> found;
+        for (int slot = 0; slot < 36; ++slot)
+            if (box(slot) && box(slot)->Get_Is_Checked()) found.push_back(slot);
+        return found;
+    };
+    const auto open_editor = [&] {
+        ASSERT_TRUE(driver->Click(L"Home_DisplayChannel"));
+        ASSERT_TRUE(driver->Click(L"CustomGroup"));
+        ASSERT_TRUE(page->pDisplayChannelSelect);
+    };
+
+    // The editor shows group 1 as stored: four channels, so the fifth cannot be added.
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    EXPECT_EQ(checked(), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(box(4)->Get_Content(), L"In5");
+    EXPECT_FALSE(driver->Click(L"groupCheck5"));
+    // Supply out of group 1 (which frees the fifth box), into group 2; Apply.
+    ASSERT_TRUE(driver->Click(L"groupCheck2"));
+    EXPECT_TRUE(box(4)->Get_Is_Enabled());
+    ASSERT_TRUE(driver->Click(L"ChannelGroup2"));
+    EXPECT_EQ(checked(), std::vector<int>{});
+    ASSERT_TRUE(driver->Click(L"groupCheck2"));
+    ASSERT_TRUE(driver->Click(L"Apply"));
+    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15082"));
+
+    // Stored: read back from the settings file by a fresh reader.
+    const auto stored = Param_Store::Configuration_Manager{}.Initialize_Channel(true);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->Count, 5);
+    const std::array<std::array<int, 4>, 5> groups = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}};
+    for (std::size_t c = 0; c < groups.size(); ++c) {
+        const auto& record = stored->Records[c];
+        EXPECT_EQ((std::array<int, 4>{record.Channel_Group[0], record.Channel_Group[1], record.Channel_Group[2],
+                                      record.Channel_Group[3]}),
+                  groups[c])
+            << "channel " << c;
+    }
+
+    // Group 2 on the home screen: one tile, Supply's, and the board's 2.5 V in its digital box.
+    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 2");
+    EXPECT_TRUE(page->DisplayCH1_Collapsed->Get_Content().ends_with(L"Supply"))
+        << platform::To_Utf8(page->DisplayCH1_Collapsed->Get_Content());
+    EXPECT_EQ(page->DisplayCH2->Get_Visibility(), Visibility::Collapsed);
+    ASSERT_TRUE(driver->Click(L"Home_Views"));
+    ASSERT_TRUE(driver->Click(L"Digital"));
+    const auto* statistics = dynamic_cast<Statistics*>(page->pStatistics.get());
+    ASSERT_TRUE(statistics);
+    ASSERT_TRUE(Pumping([&] {
+        const std::wstring value = statistics->CH1Value->Get_Text();
+        return value.ends_with(L"V") && std::abs(std::wcstod(value.c_str(), nullptr) - 2.5) < 0.05;
+    })) << platform::To_Utf8(statistics->CH1Value->Get_Text() + L" / " + page->Get_Channel_Row(1)->Get_Text(L"ChannelData"));
+
+    // Opened again: group 2 shown with Supply alone, group 1 with the three left.
+    ASSERT_NO_FATAL_FAILURE(open_editor());
+    EXPECT_TRUE(driver->Find_As<RadioButton>(L"ChannelGroup2")->Get_Is_Checked());
+    EXPECT_EQ(checked(), (std::vector<int>{1}));
+    ASSERT_TRUE(driver->Click(L"ChannelGroup1"));
+    EXPECT_EQ(checked(), (std::vector<int>{0, 2, 3}));
+    ASSERT_TRUE(driver->Click(L"Cancel"));
+    EXPECT_FALSE(page->pDisplayChannelSelect);
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -18,6 +18,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
@@ -186,16 +187,20 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     ASSERT_TRUE(form.Select(L"ThresholdType", 0));  // High: at or above the upper level
     ASSERT_TRUE(form.Type(L"txtUpperThreshold", L"50"));
 
-    // Stored as the editor's Save hands the threshold over, then read back as the log-in does.
-    Threshold row;
-    ASSERT_EQ(row.Initialize(L"", editor->ThresholdChannelSelect->Get_Item_Text(0), L"High",
-                             editor->txtUpperThreshold->Get_Text()),
-              S_OK);
-    page.Save_Threshold_Parameters(-1, &row, true);
+    // The shared toolbar's Save stores the threshold and lets the editor go; the list shows the
+    // row and the library holds it.
+    ASSERT_TRUE(Test_Driver(screen_.page).Click(L"Save"));
+    EXPECT_FALSE(page.pTS_AddThreshold);
+    ASSERT_TRUE(page.m_pStartThresholdCollection);
+    ASSERT_EQ((*page.m_pStartThresholdCollection)->Size(), 1u);
+    const auto shown = (*page.m_pStartThresholdCollection)->Get(0);
+    EXPECT_EQ(shown->Get_Text(L"ChannelName"), L"Level");
+    EXPECT_EQ(shown->Get_Text(L"detection"), L"High");
     ASSERT_EQ(mapper->Initialize_Threshold(true, thresholds), 0);
     ASSERT_EQ(thresholds.Count, 1);
-    page.Map_Threshold_Parameter_List(thresholds, true);
-    (void)page.homeContentChildren.Remove(page.pTS_AddThreshold);
+    EXPECT_EQ(Param_Store::Record_Text(thresholds.Records[0].Channel_Name), L"Level");
+    EXPECT_EQ(thresholds.Records[0].Condition, 0);
+    EXPECT_FLOAT_EQ(thresholds.Records[0].Upper_Level, 50.0F);
     ASSERT_TRUE(Test_Driver(screen_.page).Click(L"ThresholdListBack"));
     ASSERT_TRUE(trigger->Validate_Trigger_Settings()) << platform::To_Utf8(trigger->Validation_Message());
     page.Save_Trigger_Parameters();

@@ -12,8 +12,9 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/data_session/Data_Session_Parameters.h"
+#include "ui/device/Data_Session_Page_Interface.h"
 
-class DataSessionSettings : public platform::xaml::UserControl {
+class DataSessionSettings : public platform::xaml::UserControl, public Data_Session_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -31,9 +32,9 @@ public:
     // Captions and the seven lists refilled; every list ends with nothing selected.
     void Set_Captions();
     // The channel-count rule on `SamplingRate`; 0.
-    int SetSamplingList();
+    int SetSamplingList() override;
     // The logging rate never faster than the sampling rate; 0.
-    int SetLoggingList();
+    int SetLoggingList() override;
 
     // Every element from the record; nullptr sets the defaults of a device without a record.
     // The selections run the page's handlers, so the rate rules and the medium check apply.

@@ -355,6 +355,8 @@ public:
     platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
     // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
@@ -500,6 +502,15 @@ public:
     void Delete_Checked_User_Files();
     // The front-end model the About page shows.
     int Get_Model_Number() const override { return modelNumber.load(); }
+    // ---- The delete confirmation's Delete (MainPage_Delete.cpp); UI thread ----
+    // Deletes the checked rows of the list deleteContext names, then closes the question.
+    platform::xaml::HRESULT Delete_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    // The checked channels with their alarms and the virtual channels computed from them (1).
+    void Delete_Checked_Channels();
+    // The checked alarms of the alarm list (9).
+    void Delete_Checked_Alarm_Rows();
+    // The checked start or stop thresholds, by isStartThresholdList (3).
+    void Delete_Checked_Thresholds();
 
 
     // ---- Named elements, bound by InitializeComponent ----

@@ -120,16 +120,9 @@ void Set_Named_Event(std::wstring_view name) {
 }
 
 // The list shows the rows from `top` on: the rows above it are collapsed.
+// A row past either end of the list brings nothing into view.
 void Scroll_To(const std::shared_ptr<UserControl>& page, int row) {
-    const auto list = page ? page->Find<Items_Control>(L"Alarms") : nullptr;
-    if (!list) return;
-    const int n = static_cast<int>(list->Item_Count());
-    if (row < 0 || row >= n) return;
-    int top = 0;
-    while (top < n && !Is_Shown(list->Get_Item(static_cast<std::size_t>(top)))) ++top;
-    if (row < top) top = row;
-    else if (row >= top + Rows_In_View) top = row - Rows_In_View + 1;
-    for (int i = 0; i < n; ++i) Show(list->Get_Item(static_cast<std::size_t>(i)), i >= top);
+    if (const auto list = page ? page->Find<ListBox>(L"Alarms") : nullptr) (void)list->Scroll_Into_View(row);
 }
 
 int Alarm_Rows_Shown(const MainPage& page) {

@@ -105,22 +105,9 @@ void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
     }
 }
 
-// The list shows rows `top` to `top` + 4: the rows above are collapsed.
+// A row past either end of the list brings nothing into view.
 void Scroll_Into_View(const std::shared_ptr<Items_Control>& list, int row) {
-    if (!list) return;
-    const int n = static_cast<int>(list->Item_Count());
-    int top = 0;
-    while (top < n && !Visible(list->Get_Item(static_cast<std::size_t>(top)))) ++top;
-    if (row < top) {
-        top = row;
-    } else if (row >= top + Users_In_View) {
-        top = row - Users_In_View + 1;
-    }
-    for (int i = 0; i < n; ++i) {
-        if (const auto item = list->Get_Item(static_cast<std::size_t>(i))) {
-            item->Set_Visibility(i >= top ? Visibility::Visible : Visibility::Collapsed);
-        }
-    }
+    if (auto* box = dynamic_cast<ListBox*>(list.get())) (void)box->Scroll_Into_View(row);
 }
 
 }  // namespace

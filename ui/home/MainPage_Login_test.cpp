@@ -8,6 +8,7 @@
 #include "common/User_Credential_Message.h"
 #include "platform/fs/File_System.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/render/Renderer.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DeviceSettings_About.h"
@@ -555,6 +556,43 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     page->Delete_Checked_User_Files();
     EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/tenor/Config/ChannelConf.txt"), "<missing>");
     EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/opera/Config/ChannelConf.txt"), "x");
+}
+
+TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    for (int i = 0; i < 9; ++i) {
+        auto row = std::make_shared<UserData>();
+        (void)row->Initialize(L"user" + std::to_wstring(i), L"", L"Normal");
+        (*page->m_pUserCollection)->Append(std::move(row));
+    }
+    (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
+    ASSERT_TRUE(page->pUserManagement);
+    const auto list = page->pUserManagement->Find<ListBox>(L"UserList");
+    ASSERT_TRUE(list);
+    const int n = static_cast<int>(list->Item_Count());
+    ASSERT_GE(n, 9);
+    platform::render::Renderer screen(800, 480, nullptr);
+    screen.Render(*page);
+    const auto in_view = [&](int row) {
+        const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
+        const auto view = box(*list), item = box(*list->Get_Item(static_cast<std::size_t>(row)));
+        return item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;
+    };
+    ASSERT_FALSE(in_view(n - 1)) << "the rows do not all fit";
+    struct Step {
+        const wchar_t* button;
+        int row;
+    };
+    const Step steps[] = {{L"User_ScrollDown", 5}, {L"User_ScrollDown", 6}, {L"User_ScrollUp", 1},
+                          {L"User_ScrollUp", 0},   {L"User_ScrollUp", 0},   {L"User_ScrollDown", 5}};
+    for (const Step& s : steps) {
+        ASSERT_TRUE(Driver().Click(s.button));
+        screen.Render(*page);
+        EXPECT_EQ(page->userListScroll.row, s.row) << platform::To_Utf8(s.button);
+        EXPECT_TRUE(in_view(s.row)) << s.row;
+        // Scrolled out of view, never hidden: every row stays there to be scrolled back to.
+        EXPECT_TRUE(Shown(list->Get_Item(0)));
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "platform/power/Power.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Toolbar.h"
@@ -72,10 +73,12 @@ const std::array<Help_Row, 21> Page_Helps = {{
     {28, &MainPage::pUserManagement, L"HelpScreen", true},
 }};
 
-// A help text closed. Those marked "to top" start at their top when shown again: this
-// runtime's scroll viewers show their content from the top each time they are shown.
-void Collapse_Help(const std::shared_ptr<Element>& help, bool /*to_top*/) {
-    if (help) help->Set_Visibility(Visibility::Collapsed);
+// A help text closed. Those marked "to top" start at their top when shown again; the others
+// open where the operator left them.
+void Collapse_Help(const std::shared_ptr<Element>& help, bool to_top) {
+    if (!help) return;
+    help->Set_Visibility(Visibility::Collapsed);
+    if (to_top) (void)Scroll_To_Vertical_Offset(*help, 0);
 }
 
 }  // namespace
@@ -132,7 +135,11 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
         pDataSessionSettings->Set_Visibility(Visibility::Visible);
         (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
     }
-    // The rate lists (DataSessionSettings::SetSamplingList, SetLoggingList) are the page's own.
+    // A kept page shows the rates chosen before; the channels in use may have changed since.
+    if (auto* session = dynamic_cast<Data_Session_Page*>(pDataSessionSettings.get())) {
+        (void)session->SetSamplingList();
+        (void)session->SetLoggingList();
+    }
     Data_Session_Load_Parameters(false);
     return Handler_Result(sender, args);
 }
@@ -443,9 +450,9 @@ namespace {
 void Scroll_Language_List(MainPage& page, bool up) {
     if (!page.LanguageList) return;
     home_toolbar::Language_Scroll scroll{page.languageListScroll.row, page.languageListScroll.direction};
-    (void)home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
+    const int shown = home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
     page.languageListScroll = {scroll.index, scroll.direction};
-    // The six entries fit the list's box, so there is nothing to move into view here.
+    if (shown >= 0) (void)page.LanguageList->Scroll_Into_View(shown);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // every help screen, and the log-in screen's language list with its restart.
 
 #include <algorithm>
+#include <set>
 
 #include "platform/power/Power.h"
 #include "settings/Configuration_Manager.h"
@@ -73,6 +74,29 @@ TEST_F(Home_Openers, TheSettingsButtonsOpenTheirPagesWithTheSharedToolbarAndCanc
     ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"AlarmSetting"));
     ASSERT_TRUE(page->pAlarmSettings && page->m_pAlarmData && page->m_pAlarmCollection);
     EXPECT_TRUE(Shown(page->AlarmSettingsToolbar));
+}
+
+// The data-session page is kept after Save. Opened again after more channels came into use, it
+// must not offer the rate it showed before when the stored one is that same rate: the list
+// would not change, so nothing else would apply the channel-count rule.
+TEST_F(Home_Openers, TheDataSessionPageOpenedAgainAppliesTheRateRulesForTheChannelsNowInUse) {
+    Log_In();
+    const auto selected = [this](std::wstring_view list) {
+        return page->pDataSessionSettings->Find<Items_Control>(list)->Get_Selected_Index();
+    };
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    ASSERT_TRUE(page->pDataSessionSettings);
+    ASSERT_EQ(selected(L"SamplingRate"), 0) << "the fastest rate with no channel in use";
+    ASSERT_TRUE(Click(L"Save"));
+    const auto kept = page->pDataSessionSettings;
+    ASSERT_TRUE(kept);
+
+    for (int slot = 0; slot < 5; ++slot) (void)page->Set_Channel_Slot_Used(slot);
+    ASSERT_EQ(page->Get_Used_Channel_Slot_Count(), 5);
+    ASSERT_TRUE(Click_In(page->Home_SettingOptions, L"DataSessionSetting"));
+    EXPECT_EQ(page->pDataSessionSettings, kept);
+    EXPECT_EQ(selected(L"SamplingRate"), 3) << "five inputs in use";
+    EXPECT_EQ(selected(L"LoggingRate"), 3) << "never faster than the sampling";
 }
 
 TEST_F(Home_Openers, TheDeviceSettingsOpenOnTheLanguageTabAndEachTabOpensAndClosesItsPage) {
@@ -181,6 +205,9 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
         {28, &MainPage::pUserManagement, L"UserManagement"},
         {29, &MainPage::pReviewModeDispCh, L"ReviewModeDispCh"},
     };
+    // These help screens open again where the operator left them; every other one at its top.
+    const std::set<int> kept_where_left = {2, 11, 20, 21};
+    std::size_t scrolled = 0;
     for (const Case& c : cases) {
         auto& sub = page.get()->*c.page;
         if (!sub) sub = page->Create_Sub_Page(c.class_name);
@@ -192,12 +219,34 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
             ASSERT_TRUE(Element_Collection(sub->Visual_Children().front()).Add(help));
         }
         help->Set_Visibility(Visibility::Visible);
+        // Read down the text before leaving it.
+        const auto viewer = std::dynamic_pointer_cast<ScrollViewer>(help);
+        if (viewer) {
+            ASSERT_TRUE(viewer->Scroll_To_Vertical_Offset(120)) << c.context;
+        }
         page->BackToolbar->Set_Visibility(Visibility::Visible);
         page->helpContext = c.context;
         ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << c.context;
         EXPECT_FALSE(Shown(help)) << c.context;
         EXPECT_FALSE(Shown(page->BackToolbar)) << c.context;
         EXPECT_EQ(page->helpContext.load(), -1) << c.context;
+        if (viewer) {
+            ++scrolled;
+            EXPECT_EQ(viewer->Get_Vertical_Offset(), kept_where_left.contains(c.context) ? 120 : 0) << c.context;
+        }
+    }
+    EXPECT_GE(scrolled, 18u) << "the pages' help screens are scroll viewers";
+    // The home help, closed from its own page and from the annotation's, opens at its top.
+    for (const int context : {0, 26}) {
+        const auto home_help = std::dynamic_pointer_cast<ScrollViewer>(page->Home_HelpScreen);
+        ASSERT_TRUE(home_help);
+        home_help->Set_Visibility(Visibility::Visible);
+        ASSERT_TRUE(home_help->Scroll_To_Vertical_Offset(80));
+        page->BackToolbar->Set_Visibility(Visibility::Visible);
+        page->helpContext = context;
+        ASSERT_TRUE(Test_Driver(page).Click(L"Back")) << context;
+        EXPECT_FALSE(Shown(home_help)) << context;
+        EXPECT_EQ(home_help->Get_Vertical_Offset(), 0) << context;
     }
     // Closing the stored files' help lists the medium's folders again; the password help gives
     // its toolbar back.

@@ -78,16 +78,8 @@ std::shared_ptr<Observable_Collection_Base> List_Rows(const std::shared_ptr<User
     return items ? items->Get_Items_Source() : nullptr;
 }
 
-// The list shows rows `top` to `top` + 4: the rows above are collapsed.
 void Scroll_List(const std::shared_ptr<UserControl>& page, std::wstring_view list_name, int row) {
-    const auto list = page ? page->Find<Items_Control>(list_name) : nullptr;
-    if (!list) return;
-    int top = 0;
-    const int n = static_cast<int>(list->Item_Count());
-    while (top < n && !Is_Shown(list->Get_Item(static_cast<std::size_t>(top)))) ++top;
-    if (row < top) top = row;
-    else if (row >= top + Rows_In_View) top = row - Rows_In_View + 1;
-    for (int i = 0; i < n; ++i) Show(list->Get_Item(static_cast<std::size_t>(i)), i >= top);
+    if (const auto list = page ? page->Find<ListBox>(list_name) : nullptr) (void)list->Scroll_Into_View(row);
 }
 
 // The list scroll of both list pages: a first step down after steps up jumps a page.

@@ -12,6 +12,7 @@
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_System.h"
+#include "platform/render/Renderer.h"
 #include "platform/testing/Child_Process.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
@@ -367,12 +368,19 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     }
     EXPECT_TRUE(review->Find<RadioButton>(L"Review_Ch1")->Get_Is_Checked());
 
-    // Six rows scroll; the first step down brings row 5 into view.
+    // Six rows scroll; the first step down brings row 5 into view, as the screen draws it.
     ASSERT_TRUE(driver.Click(L"Review_DisplayChannel"));
+    platform::render::Renderer screen(800, 480, nullptr);
+    screen.Render(*page);
     ASSERT_TRUE(driver.Click(L"reviewModeScrollDown"));
+    screen.Render(*page);
     EXPECT_EQ(page->reviewTableScroll.row, 5);
-    EXPECT_FALSE(Shown(list->Get_Item(0)));
-    EXPECT_TRUE(Shown(list->Get_Item(5)));
+    const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
+    const auto view = box(*list);
+    const auto fifth = box(*list->Get_Item(5)), first = box(*list->Get_Item(0));
+    EXPECT_TRUE(fifth.y >= view.y - 0.5 && fifth.Bottom() <= view.Bottom() + 0.5);
+    EXPECT_LT(first.y, view.y) << "the first row went up out of the view";
+    EXPECT_TRUE(Shown(list->Get_Item(0))) << "scrolled out, not hidden";
 }
 
 TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
@@ -523,7 +531,7 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->DeleteText->Get_Text(), Message_Text(L"15211"));
     EXPECT_EQ(page->deleteContext.load(), 16);
-    page->Delete_Checked_Stored_Files();
+    ASSERT_TRUE(Test_Driver(page).Click(L"Delete"));
     EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
     EXPECT_EQ(page->deleteContext.load(), -1);
     EXPECT_FALSE(Exists(log + L"a.csv"));

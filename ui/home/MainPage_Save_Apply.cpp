@@ -1,6 +1,7 @@
 // The shared Save/Apply/Cancel toolbar and its Help: what each value of saveApplyContext
 // stands for, the checks of the entries with their messages, the stores, and the screen after.
 
+#include <algorithm>
 #include <cwchar>
 #include <thread>
 
@@ -11,6 +12,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/review/Graph.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
@@ -441,32 +443,73 @@ void Apply_Discard_Channel(MainPage& page) {
     page.saveApplyContext = Context_None;
 }
 
-bool Apply_Display_Groups(MainPage& page) {
-    (void)page.Reset_Main_Page();
-    // Two channels of one colour in a group are told apart by nothing on the screen.
-    for (std::size_t group = 0; group < page.groupChannelTable.size(); ++group) {
-        if (!page.groupChannelTable[group]) continue;
+// The editor leaves the content area with its working copy; the next opening makes a new one.
+void Close_Group_Editor(MainPage& page) {
+    if (!Among(page.homeContentChildren, page.pDisplayChannelSelect)) return;
+    (void)page.homeContentChildren.Remove(page.pDisplayChannelSelect);
+    if (auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get())) editor->Free_Group_Selection();
+    page.pDisplayChannelSelect.reset();
+}
+
+// The editor's groups as the operator left them: the group shown is read off its boxes first.
+// False when the page is gone (nothing to take).
+bool Edited_Groups(MainPage& page, Group_Flags& flags, Group_Colours& colours, int& group) {
+    auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get());
+    if (editor == nullptr) return false;
+    (void)editor->calculateSelected();
+    editor->Get_Current_Group(group);
+    editor->Get_Group_Selection(flags, colours);
+    return true;
+}
+
+// Two channels of one colour in a group are told apart by nothing on the screen. A group counts
+// its first four channels, as the editor does.
+bool Colours_Repeat_In_A_Group(const MainPage& page, const Group_Flags& flags) {
+    const int channels = std::min(page.Get_Channel_Count(), 36);
+    for (const auto& group : flags) {
         std::vector<int> colours;
-        for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
-            if ((*page.groupChannelTable[group])[static_cast<std::size_t>(channel)] == 0) continue;
+        for (int channel = 0; channel < channels && colours.size() < 4; ++channel) {
+            if (group[static_cast<std::size_t>(channel)] == 0) continue;
             const auto row = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(channel));
             const int colour = row ? row->Get_Int(L"ChannelColorIndex") : -1;
-            if (std::find(colours.begin(), colours.end(), colour) != colours.end()) return Tell(page, L"15103"), false;
+            if (std::find(colours.begin(), colours.end(), colour) != colours.end()) return true;
             colours.push_back(colour);
         }
     }
-    // The operator's choice is taken from the editor by its own class
-    // (DisplayChannelSelect::calculateSelected, Get_Current_Group, Get_Group_Selection); the
-    // tables hold what the editor was given until then.
+    return false;
+}
+
+bool Apply_Display_Groups(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    Group_Flags flags{};
+    Group_Colours colours{};
+    int group = page.currentGroup.load();
+    // Without the editor the home page's own tables stand: Apply then stores them unchanged.
+    const bool edited = Edited_Groups(page, flags, colours, group);
+    if (!edited) {
+        for (std::size_t g = 0; g < flags.size(); ++g) {
+            if (page.groupChannelTable[g]) flags[g] = *page.groupChannelTable[g];
+        }
+    }
+    // Checked before anything is taken over, so a refusal leaves the stored groups and the tiles.
+    if (Colours_Repeat_In_A_Group(page, flags)) return Tell(page, L"15103"), false;
+    if (edited) {
+        page.currentGroup = std::clamp(group, 0, static_cast<int>(flags.size()) - 1);
+        for (std::size_t g = 0; g < flags.size(); ++g) {
+            if (page.groupChannelTable[g]) *page.groupChannelTable[g] = flags[g];
+            if (page.groupColourTable[g]) std::copy(colours[g].begin(), colours[g].end(), page.groupColourTable[g]->begin());
+        }
+    }
     std::this_thread::sleep_for(Row_Settle_Short);
     (void)page.Update_Channel_Tiles();
     if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
-    Remove_And_Release(page.homeContentChildren, page.pDisplayChannelSelect);
+    Close_Group_Editor(page);
+    if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get())) graph->m_ChannelCount = page.displayedChannelCount.load();
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
-        std::vector<bool> flags;
-        for (const auto& group : page.groupChannelTable)
-            flags.push_back(group && (*group)[static_cast<std::size_t>(channel)] != 0);
-        (void)Configuration_Setting_Mapper::get_Instance()->Update_Channel_Group(channel, flags);
+        std::vector<bool> group_flags;
+        for (const auto& row : page.groupChannelTable)
+            group_flags.push_back(row && (*row)[static_cast<std::size_t>(channel)] != 0);
+        (void)Configuration_Setting_Mapper::get_Instance()->Update_Channel_Group(channel, group_flags);
     }
     Tell(page, L"15082");
     page.saveApplyContext = Context_None;
@@ -555,7 +598,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             break;
         case Context_Display_Groups:
             (void)Reset_Main_Page();
-            if (Among(homeContentChildren, pDisplayChannelSelect)) Remove_And_Release(homeContentChildren, pDisplayChannelSelect);
+            Close_Group_Editor(*this);
             break;
         default: break;
     }

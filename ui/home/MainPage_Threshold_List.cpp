@@ -1,5 +1,5 @@
 // The threshold list's toolbar: adding and editing one threshold in the threshold editor, the
-// delete question, the way back to the trigger settings and the list's help.
+// delete question, the way back to the trigger settings, the list's help and its scroll buttons.
 
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
@@ -8,6 +8,12 @@
 using namespace platform::xaml;
 
 namespace {
+
+// The list shows this many rows before its scroll buttons move it.
+constexpr std::size_t Rows_Before_Scrolling = 4;
+// A step against the last direction first jumps from one edge of the rows shown to the other,
+// since bringing a row into view scrolls only as far as needed.
+constexpr int Rows_Jumped = 5;
 
 void Show(const std::shared_ptr<Element>& element, bool shown) {
     if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
@@ -24,6 +30,12 @@ void Show_Editor_Toolbar(MainPage& page) {
     Show(page.Apply, false);
     Caption_Tag(page.Cancel, L"HOME_TBI_114");
     page.saveApplyContext = 3;
+}
+
+// The list of the shown threshold page when it holds enough rows for the scroll buttons to act.
+std::shared_ptr<ListBox> Scrolled_List(const MainPage& page) {
+    const auto list = page.pTS_ThresholdList ? page.pTS_ThresholdList->Find<ListBox>(L"ThresholdList") : nullptr;
+    return list && list->Item_Count() > Rows_Before_Scrolling ? list : nullptr;
 }
 
 void Set_Heading(const std::shared_ptr<UserControl>& editor, const wchar_t* id) {
@@ -106,5 +118,41 @@ HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* ar
     if (pTS_ThresholdList) Show(pTS_ThresholdList->Find<Element>(L"HelpScreen"), true);
     Show(BackToolbar, true);
     helpContext = 21;
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+HRESULT MainPage::ThresholdScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    if (const auto list = Scrolled_List(*this)) {
+        Scroll_State& s = thresholdListScroll;
+        if (s.row > 0) {
+            if (s.direction != -1) {
+                s.row -= Rows_Jumped;
+                s.direction = -1;
+            } else {
+                --s.row;
+            }
+            // Past the first row nothing is brought into view.
+            (void)list->Scroll_Into_View(s.row);
+        } else {
+            s.row = 0;
+        }
+    }
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+HRESULT MainPage::ThresholdScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    if (const auto list = Scrolled_List(*this)) {
+        Scroll_State& s = thresholdListScroll;
+        if (s.row < static_cast<int>(list->Item_Count())) {
+            if (s.direction == -1) {
+                s.row += Rows_Jumped;
+                s.direction = 1;
+            } else {
+                ++s.row;
+            }
+            // Past the last row nothing is brought into view.
+            (void)list->Scroll_Into_View(s.row);
+        }
+    }
     return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
 }

@@ -14,6 +14,7 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
+#include "ui/setup/Alarm_Page_Interfaces.h"
 
 using namespace platform::xaml;
 using namespace home_steps;
@@ -443,8 +444,16 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
                 }
             }
         }
-        // Handing the tables to the editor and showing the current group are the editor page's
-        // own steps (DisplayChannelSelect::Set_Group_Selection, Show_Group).
+        if (auto* editor = dynamic_cast<Display_Group_Page*>(pDisplayChannelSelect.get())) {
+            Group_Flags flags{};
+            Group_Colours colours{};
+            for (std::size_t g = 0; g < flags.size(); ++g) {
+                if (groupChannelTable[g]) flags[g] = *groupChannelTable[g];
+                if (groupColourTable[g]) std::copy(groupColourTable[g]->begin(), groupColourTable[g]->end(), colours[g].begin());
+            }
+            editor->Set_Group_Selection(flags, colours);
+            (void)editor->Show_Group(std::clamp(currentGroup.load(), 0, static_cast<int>(flags.size()) - 1));
+        }
     }
     saveApplyContext = Context_Display_Groups;
     return Handler_Result(sender, args);

@@ -470,6 +470,84 @@ TEST_F(Home_Toolbar, TheDisplayGroupEditorIsMadeOnceAndAppliesOrCancelsThroughTh
     EXPECT_EQ(page->saveApplyContext.load(), -1);
 }
 
+// What the editor shows and what Apply takes over, all by touches: the boxes of the group shown,
+// a channel moved from group 1 to group 2, at most four a group, a refusal that changes nothing,
+// and Cancel leaving the groups as they were.
+TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsChoice) {
+    Log_In();
+    Add_Channels(6);
+    Group(0, {0, 1});
+    Group(1, {2});
+    page->currentGroup = 0;
+    const auto checked = [this] {
+        std::vector<int> found;
+        for (int i = 0; i < 36; ++i) {
+            const auto box = Test_Driver(page).Find_As<CheckBox>(L"groupCheck" + std::to_wstring(i + 1));
+            if (box && box->Get_Is_Checked()) found.push_back(i);
+        }
+        return found;
+    };
+    const auto table = [this](int group) {
+        std::vector<int> found;
+        for (int i = 0; i < 36; ++i)
+            if ((*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(i)] != 0) found.push_back(i);
+        return found;
+    };
+    const auto radio = [this](int n) {
+        return Test_Driver(page).Find_As<RadioButton>(L"ChannelGroup" + std::to_wstring(n))->Get_Is_Checked();
+    };
+
+    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"CustomGroup"));
+    ASSERT_TRUE(page->pDisplayChannelSelect);
+    EXPECT_EQ(checked(), (std::vector<int>{0, 1})) << "the group shown on the home screen";
+    EXPECT_TRUE(radio(1));
+    EXPECT_FALSE(Shown(Test_Driver(page).Find(L"groupCheck7"))) << "a slot without a channel";
+    EXPECT_EQ(Test_Driver(page).Find_As<CheckBox>(L"groupCheck2")->Get_Content(), L"Ch1");
+
+    // Channel 1 out of group 1, into group 2; group 2 is the one shown when Apply is pressed.
+    ASSERT_TRUE(Click(L"groupCheck2"));
+    ASSERT_TRUE(Click(L"ChannelGroup2"));
+    EXPECT_EQ(checked(), (std::vector<int>{2}));
+    ASSERT_TRUE(Click(L"groupCheck2"));
+    EXPECT_EQ(table(0), (std::vector<int>{0, 1})) << "nothing is taken over before Apply";
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15082"));
+    EXPECT_EQ(table(0), (std::vector<int>{0}));
+    EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(page->currentGroup.load(), 1);
+    EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 2");
+    EXPECT_EQ((std::array<int, 2>{(*page->groupColourTable[1])[0], (*page->groupColourTable[1])[1]}), (std::array<int, 2>{1, 2}));
+    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_TRUE(page->DisplayCH1_Collapsed->Get_Content().ends_with(L"Ch1"));
+    EXPECT_TRUE(page->DisplayCH2_Collapsed->Get_Content().ends_with(L"Ch2"));
+    EXPECT_FALSE(Shown(page->DisplayCH3));
+
+    // Opened again: the groups as applied, the current one shown; at most four a group.
+    ASSERT_TRUE(Click_In(page->Home_ChannelGroups, L"CustomGroup"));
+    EXPECT_TRUE(radio(2));
+    EXPECT_EQ(checked(), (std::vector<int>{1, 2}));
+    ASSERT_TRUE(Click(L"groupCheck4"));
+    ASSERT_TRUE(Click(L"groupCheck5"));
+    EXPECT_FALSE(Click(L"groupCheck6")) << "a fifth channel";
+    EXPECT_EQ(checked(), (std::vector<int>{1, 2, 3, 4}));
+    // A colour twice in the group: refused, and the home screen keeps what it had.
+    ASSERT_EQ((*page->m_pChannelCollection)->Get(4)->Set_Value(L"ChannelColorIndex", 1), S_OK);
+    ASSERT_TRUE(Click(L"Apply"));
+    EXPECT_EQ(Info_Text(), Message_Text(L"15103"));
+    EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    ASSERT_TRUE(page->pDisplayChannelSelect) << "the operator stays in the editor";
+    // Cancel: the edit is dropped.
+    ASSERT_TRUE(Click(L"ChannelGroup1"));
+    ASSERT_TRUE(Click(L"groupCheck1"));
+    ASSERT_TRUE(Click(L"Cancel"));
+    EXPECT_FALSE(page->pDisplayChannelSelect);
+    EXPECT_EQ(table(0), (std::vector<int>{0}));
+    EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(page->currentGroup.load(), 1);
+}
+
 // ---- Annotation -----------------------------------------------------------------------------------------
 
 class Home_Annotation : public Home_Toolbar {

@@ -1,9 +1,8 @@
 // The channel wizard's data range page as the operator sees it over the home page: its captions in
 // each of the nine languages, no caption cut or overflowing in the views of the analog inputs, the
-// frequency input and math channels (the totalizer's and resettable counter's moved rows are not
-// laid out yet), every
-// control a finger uses at least 44 x 44, and the reference pictures of a thermocouple, a voltage
-// input and a virtual channel.
+// digital inputs (frequency, totalizer, resettable counter) and math channels, every control a
+// finger uses at least 44 x 44, and the reference pictures of a thermocouple, a voltage input, a
+// virtual channel, a totalizer and a resettable counter.
 
 #include <gtest/gtest.h>
 
@@ -69,8 +68,56 @@ protected:
         {"Current", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 3)); }},
         {"Frequency", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 4)); }},
         {"Virtual", [](Test_Driver& d) { ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true)); }},
+        {"Totalizer",
+         [](Test_Driver& d) {
+             ASSERT_TRUE(d.Select(L"InputType", 4));
+             ASSERT_TRUE(d.Select(L"SensorType", 1));
+         }},
+        {"ResetCounter",
+         [](Test_Driver& d) {
+             ASSERT_TRUE(d.Select(L"InputType", 4));
+             ASSERT_TRUE(d.Select(L"SensorType", 2));
+         }},
     };
 };
+
+// The range grid's labels and entry boxes shown in the frame drawn now that reach outside the grid
+// or into one another, as "name: outside" or "name over name": a row moved by a view must still
+// find room of its own.
+std::vector<std::string> Crowded_Range_Rows(platform::render::Renderer& renderer, Element& root,
+                                            AddChannel_DataRange& data) {
+    static constexpr const wchar_t* Names[] = {
+        L"InputRangeLabel", L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLabel", L"DisplayRangeLow",
+        L"DisplayRangeHigh", L"ScalingFactorLabel", L"ScalingFactor", L"GraphRangeLabel", L"GraphRangeLow",
+        L"GraphRangeHigh", L"ZeroAdjustLabel", L"ZeroAdjust", L"DecimalPlacesLabel", L"DecimalPlaces"};
+    renderer.Render(root);
+    auto& layout = renderer.Get_Layout();
+    const auto shown = [&](const std::shared_ptr<Element>& element) -> const platform::render::Node* {
+        const auto found = element ? layout.Nodes().find(element.get()) : layout.Nodes().end();
+        if (found == layout.Nodes().end() || !found->second.visible || found->second.pass != layout.Pass()) return nullptr;
+        return &found->second;
+    };
+    std::vector<std::string> found;
+    const auto* grid = shown(data.Find_Name(L"InputRangeValues"));
+    if (grid == nullptr) return {"InputRangeValues: not shown"};
+    std::vector<std::pair<std::string, platform::render::Rect>> boxes;
+    for (const wchar_t* name : Names) {
+        const auto* node = shown(data.Find_Name(name));
+        if (node == nullptr || node->bounds.Empty()) continue;
+        const auto& b = node->bounds;
+        const auto& g = grid->bounds;
+        if (b.x < g.x - 0.5 || b.y < g.y - 0.5 || b.Right() > g.Right() + 0.5 || b.Bottom() > g.Bottom() + 0.5) {
+            found.push_back(platform::To_Utf8(name) + ": outside");
+        }
+        for (const auto& [other, o] : boxes) {
+            const bool apart = b.Right() <= o.x + 0.5 || o.Right() <= b.x + 0.5 || b.Bottom() <= o.y + 0.5 ||
+                               o.Bottom() <= b.y + 0.5;
+            if (!apart) found.push_back(platform::To_Utf8(name) + " over " + other);
+        }
+        boxes.emplace_back(platform::To_Utf8(name), b);
+    }
+    return found;
+}
 
 struct Caption {
     const char* id;
@@ -114,10 +161,14 @@ TEST_F(Data_Range_Look, EveryControlAFingerUsesIsFingerSizedAndTheMainViewsMatch
     for (const View& view : Views) {
         Show_View(view.reach);
         EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << view.name;
+        EXPECT_EQ(Crowded_Range_Rows(renderer, *page, *data), std::vector<std::string>{}) << view.name;
     }
     for (const View& view : Views) {
         const std::string name = view.name;
-        if (name != "Temperature" && name != "Voltage" && name != "Virtual") continue;
+        if (name != "Temperature" && name != "Voltage" && name != "Virtual" && name != "Totalizer" &&
+            name != "ResetCounter") {
+            continue;
+        }
         SCOPED_TRACE(name);
         Show_View(view.reach);
         renderer.Render(*page);

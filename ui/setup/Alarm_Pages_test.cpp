@@ -10,6 +10,7 @@
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/render/Renderer.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage_Page_Fixture.h"
@@ -399,6 +400,15 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
         bool down;
         int row;
     };
+    // The row stepped to is drawn wholly inside the list's view.
+    platform::render::Renderer screen(800, 480, nullptr);
+    screen.Render(*page);
+    const auto in_view = [&](int row) {
+        const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
+        const auto view = box(*list), item = box(*list->Get_Item(static_cast<std::size_t>(row)));
+        return item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;
+    };
+    ASSERT_FALSE(in_view(11)) << "twelve rows do not fit";
     const Step steps[] = {{true, 5}, {true, 6}, {false, 1}, {false, 0}, {false, 0}, {true, 5}};
     for (const Step& s : steps) {
         if (s.down) {
@@ -406,8 +416,9 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
         } else {
             (void)page->AlarmListScrollUp_Click(page->AlarmListScrollUp.get(), &args);
         }
+        screen.Render(*page);
         EXPECT_EQ(page->alarmListScroll.row, s.row);
-        EXPECT_TRUE(Shown(list->Get_Item(static_cast<std::size_t>(s.row)))) << s.row;
+        EXPECT_TRUE(in_view(s.row)) << s.row;
     }
 }
 

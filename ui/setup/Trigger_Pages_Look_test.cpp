@@ -167,6 +167,20 @@ protected:
         Named(L"ThresholdList")->Set_Data_Context(rows_context);
     }
 
+    // A list longer than the page, brought to its last row as the scroll buttons bring it.
+    void List_Scrolled_To_The_End() {
+        List_With_Rows();
+        for (int channel = 3; channel <= 12; ++channel) {
+            auto row = std::make_shared<Threshold>();
+            ASSERT_EQ(row->Initialize(L"CH" + std::to_wstring(channel), L"Zone " + std::to_wstring(channel), L"Low",
+                                      std::to_wstring(channel * 5) + L".00"),
+                      S_OK);
+            (*rows)->Append(row);
+        }
+        const auto list = page->Find<ListBox>(L"ThresholdList");
+        ASSERT_TRUE(list->Scroll_Into_View(static_cast<int>(list->Item_Count()) - 1));
+    }
+
     // The editor as a channel of the kind leaves it (the home page's channel rows are not here:
     // the list is filled and the kind's state entered as the channel choice does).
     void Editor_For(bool analog) {
@@ -218,6 +232,7 @@ protected:
         views.push_back({L"TriggerSettings_AddThreshold", "Help",
                          [this] { Named(L"HelpScreen")->Set_Visibility(Visibility::Visible); }});
         views.push_back({L"TriggerSettings_ThresholdList", "Rows", [this] { List_With_Rows(); }});
+        views.push_back({L"TriggerSettings_ThresholdList", "Scrolled", [this] { List_Scrolled_To_The_End(); }});
         views.push_back({L"TriggerSettings_ThresholdList", "Help",
                          [this] { Named(L"HelpScreen")->Set_Visibility(Visibility::Visible); }});
         return views;

@@ -1,0 +1,438 @@
+// The delete confirmation's Delete: the checked rows of the list that asked the question go, from
+// the screen and from the settings, and the page's slots, counters, display groups and alarm
+// tables stay in step with what is left. Deleted channels take their alarms and the virtual
+// channels computed from them along, and the acquisition engine is told which alarms stop.
+//
+// Each settings-library delete gets the indexes in the convention of that operation: channels by
+// their position at the moment of removal, alarms by their position in the list before the call,
+// thresholds by their position in the library's cached list, users by their position before the
+// call. An empty index list means "all" to the library, so it is passed only when all is meant.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/trace/Trace.h"
+#include "settings/Area_List.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+
+using namespace platform::xaml;
+
+namespace {
+
+constexpr int Delete_Channels = 1;
+constexpr int Delete_Thresholds = 3;
+constexpr int Delete_Users = 7;
+constexpr int Delete_Alarms = 9;
+constexpr int Delete_User_Files = 14;
+constexpr int Delete_Stored_Files = 16;
+
+// A full queue means the engine is stalled or gone: the delete goes on rather than hang the screen.
+constexpr platform::Milliseconds Alarm_State_Write_Ms = 500;
+// The engine reconfigures on the channel change; the tiles are rebuilt once it had the time to.
+constexpr auto Tiles_Settle = std::chrono::milliseconds(300);
+
+// Rows from which a list shows its scroll buttons.
+constexpr std::size_t Channel_Rows_Scrolled = 6;
+constexpr std::size_t Alarm_Rows_Scrolled = 6;
+constexpr std::size_t Threshold_Rows_Scrolled = 5;
+// Channels from which the home toolbar keeps its row scrolling.
+constexpr std::size_t Home_Rows_Scrolled = 7;
+
+constexpr std::array<std::wstring_view, 16> Single_Texts = {L"1",  L"2",  L"3",  L"4",  L"5",  L"6",  L"7",  L"8",
+                                                            L"9",  L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
+constexpr std::array<std::wstring_view, 8> Pair_Texts = {L"1 - 2", L"3 - 4",   L"5 - 6",   L"7 - 8",
+                                                         L"9 - 10", L"11 - 12", L"13 - 14", L"15 - 16"};
+constexpr std::array<std::wstring_view, 4> Digital_Texts = {L"D1", L"D2", L"D3", L"D4"};
+constexpr std::array<std::wstring_view, 16> Virtual_Texts = {L"M1", L"M2",  L"M3",  L"M4",  L"M5",  L"M6",
+                                                             L"M7", L"M8",  L"M9",  L"M10", L"M11", L"M12",
+                                                             L"M13", L"M14", L"M15", L"M16"};
+
+template <std::size_t N>
+int Position_Of(const std::array<std::wstring_view, N>& texts, const std::wstring& text) {
+    const auto at = std::find(texts.begin(), texts.end(), text);
+    return at == texts.end() ? -1 : static_cast<int>(at - texts.begin());
+}
+
+HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
+void Enable(const std::shared_ptr<Element>& element, bool enabled) {
+    if (element) element->Set_Is_Enabled(enabled);
+}
+
+std::shared_ptr<Element> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
+    return page ? page->Find_Name(name) : nullptr;
+}
+
+void Uncheck(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
+    if (const auto box = page ? page->Find<CheckBox>(name) : nullptr) box->Set_Is_Checked(false);
+}
+
+bool Is_Checked(const std::shared_ptr<Property_Bag>& row, std::wstring_view property) {
+    return row && row->Get_Bool(property);
+}
+
+int Int_Of(const std::shared_ptr<Property_Bag>& row, std::wstring_view property) {
+    Bag_Value value;
+    if (!row || Failed(row->Get_Value(property, value))) return 0;
+    if (const int* number = std::get_if<int>(&value)) return *number;
+    return 0;
+}
+
+// The alarm's output 0-3; -1 for none.
+int Output_Index(const Param_Store::Alarm_Parameters& alarm) { return alarm.Alarm_Output - 1; }
+
+void Set_Named_Event(std::wstring_view name) {
+    auto event = platform::Named_Event::Create_Or_Open(name);
+    if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: the alarm switch event cannot be set");
+}
+
+// A physical input counted by the analog counter (a strain gauge counts one here).
+bool Is_Analog(const std::wstring& input_type) {
+    return input_type == L"Temperature" || input_type == L"Strain Gauge" || input_type == L"Current" ||
+           input_type == L"Voltage";
+}
+
+// The alarms the channel delete takes away, with what the page and the engine are told of each.
+class Alarm_Removal {
+public:
+    Alarm_Removal(MainPage& page, const Param_Store::Alarm_Parameter_List& alarms)
+        : page_(page), alarms_(alarms),
+          count_(Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count)) {}
+
+    // Every alarm of the channel record at `channel_index` (its position before the delete): the
+    // record's own index, never the row's channel-number text, which a pair, digital or virtual
+    // channel shares with other channels' alarms. True when any was marked.
+    bool Mark_Channel(int channel_index) {
+        bool any = false;
+        for (int j = 0; j < count_; ++j) {
+            if (alarms_.Records[j].Channel_Index == channel_index) any = Mark(j) || any;
+        }
+        return any;
+    }
+
+    bool Mark_All() {
+        bool any = false;
+        for (int j = 0; j < count_; ++j) any = Mark(j) || any;
+        return any;
+    }
+
+    // Increasing, as the library's alarm delete takes them.
+    std::vector<int> Indexes() const {
+        std::vector<int> sorted = marked_;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+
+private:
+    bool Mark(int j) {
+        if (std::find(marked_.begin(), marked_.end(), j) != marked_.end()) return false;
+        marked_.push_back(j);
+        if (static_cast<std::size_t>(j) < page_.alarmEnabledTable.size()) {
+            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+            page_.alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
+        }
+        if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
+            (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
+        }
+        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.hAlarmDisableQueue, j, Alarm_State_Write_Ms)) {
+            platform::trace::Debug_Output("KAVRIui: the engine was not told that alarm " + std::to_string(j) + " goes");
+        }
+        return true;
+    }
+
+    MainPage& page_;
+    const Param_Store::Alarm_Parameter_List& alarms_;
+    int count_;
+    std::vector<int> marked_;
+};
+
+}  // namespace
+
+HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
+    switch (deleteContext.load()) {
+        case Delete_Channels:
+            Delete_Checked_Channels();
+            break;
+        case Delete_Thresholds:
+            Delete_Checked_Thresholds();
+            break;
+        case Delete_Users:
+            Delete_Checked_Users();
+            Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
+            Enable(Part_Of(pUserManagement, L"UserList"), true);
+            break;
+        case Delete_Alarms:
+            Delete_Checked_Alarm_Rows();
+            break;
+        case Delete_User_Files:
+            if (pUserManagement) {
+                Delete_Checked_User_Files();
+                Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
+                Enable(Part_Of(pUserManagement, L"UserList"), true);
+            }
+            break;
+        case Delete_Stored_Files:
+            Delete_Checked_Stored_Files();
+            break;
+        default:
+            break;
+    }
+    deleteContext = -1;
+    Show(DeleteCancelToolbar, false);
+    return Handler_Result(sender, args);
+}
+
+void MainPage::Delete_Checked_Channels() {
+    if (!pChannelList || !m_pChannelCollection) return;
+    auto& rows = **m_pChannelCollection;
+    const std::size_t n = rows.Size();
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    Alarm_Removal removal(*this, alarms);
+    std::vector<int> channel_indexes;
+
+    const auto checked_rows = [&rows] {
+        std::size_t s = 0;
+        for (std::size_t i = 0; i < rows.Size(); ++i) s += Is_Checked(rows.Get_Bag(i), L"Selected") ? 1 : 0;
+        return s;
+    };
+    const std::size_t s = checked_rows();
+
+    if (s > 0 && s == n) {
+        rows.Clear();
+        // Every channel goes, so every alarm goes with it, whatever its channel number.
+        if (removal.Mark_All()) Set_Named_Event(named_objects::Disable_Alarm);
+        for (int slot = 0; slot < 20; ++slot) (void)Clear_Channel_Slot_Used(slot);
+        for (int slot = 0; slot < 16; ++slot) (void)Clear_Virtual_Slot_Used(slot);
+        // Each index counts in the list as it stands after the removals before it.
+        channel_indexes.assign(n, 0);
+        isSlideShowOn = 0;
+        slideShowCounter = 0;
+        if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
+        Update_Log_Status(0);
+        Enable(Home_DisplayChannel, true);
+        (void)Reset_Channel_Groups();
+        (void)Initialize_Input_Channel();
+        displayedChannelCount = 0;
+        analogSlotCount = 0;
+        digitalChannelCount = 0;
+        InputChannel::Set_Checked_Count(0);
+    } else if (s > 0) {
+        // A virtual channel computed from a deleted channel goes too; one computed from such a
+        // virtual channel as well.
+        for (bool more = true; more;) {
+            more = false;
+            for (std::size_t v = 0; v < rows.Size(); ++v) {
+                const auto row = rows.Get_Bag(v);
+                if (!row || Int_Of(row, L"ChannelType") != 0 || Is_Checked(row, L"Selected")) continue;
+                bool source_checked = false;
+                for (const std::wstring& source : {row->Get_Text(L"Channel1"), row->Get_Text(L"Channel2")}) {
+                    for (std::size_t k = 0; k < rows.Size(); ++k) {
+                        const auto other = rows.Get_Bag(k);
+                        if (other && other->Get_Text(L"ChannelName") == source && Is_Checked(other, L"Selected")) {
+                            source_checked = true;
+                        }
+                    }
+                }
+                if (source_checked) {
+                    (void)row->Set_Value(L"Selected", true);
+                    more = true;
+                }
+            }
+        }
+        bool any_alarm = false;
+        int original = 0;  // the row's position before the delete, as the alarm records know it
+        for (std::size_t i = 0; i < rows.Size(); ++original) {
+            const auto row = rows.Get_Bag(i);
+            if (!Is_Checked(row, L"Selected")) {
+                ++i;
+                continue;
+            }
+            channel_indexes.push_back(static_cast<int>(i));
+            const std::wstring input_type = row->Get_Text(L"InputType");
+            if (Is_Analog(input_type) && analogSlotCount.load() > 0) --analogSlotCount;
+            const std::wstring number = row->Get_Text(L"ChannenlNum");
+            if (const int k = Position_Of(Digital_Texts, number); k >= 0) {
+                if (digitalChannelCount.load() > 0) --digitalChannelCount;
+                (void)Clear_Channel_Slot_Used(16 + k);
+            } else if (const int pair = Position_Of(Pair_Texts, number); pair >= 0) {
+                (void)Clear_Channel_Slot_Used(2 * pair);
+                (void)Clear_Channel_Slot_Used(2 * pair + 1);
+            } else if (const int single = Position_Of(Single_Texts, number); single >= 0) {
+                (void)Clear_Channel_Slot_Used(single);
+            }
+            if (Int_Of(row, L"ChannelType") != 1) {
+                if (const int k = Position_Of(Virtual_Texts, row->Get_Text(L"VirtualChannelNumberComboBox")); k >= 0) {
+                    (void)Clear_Virtual_Slot_Used(k);
+                }
+            }
+            any_alarm = removal.Mark_Channel(original) || any_alarm;
+            for (std::size_t g = 0; g < groupChannelTable.size(); ++g) {
+                auto& members = groupChannelTable[g];
+                if (!members || i >= members->size()) continue;
+                if ((*members)[i] == 1 && groupColourTable[g]) {
+                    std::size_t p = 0;
+                    for (std::size_t k = 0; k < i; ++k) p += (*members)[k] == 1 ? 1 : 0;
+                    auto& colours = *groupColourTable[g];
+                    for (std::size_t e = p; e + 1 < colours.size(); ++e) colours[e] = colours[e + 1];
+                }
+                for (std::size_t k = i; k + 1 < members->size(); ++k) (*members)[k] = (*members)[k + 1];
+                members->back() = 0;
+            }
+            (void)rows.Remove_At(i);
+            if (m_pChannelListContext) InputChannel::Decrement_Checked_Count();
+        }
+        if (any_alarm) Set_Named_Event(named_objects::Disable_Alarm);
+    }
+
+    const std::vector<int> alarm_indexes = removal.Indexes();
+    {
+        std::lock_guard guard(Alarm_Tables_Lock());
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < alarmEnabledTable.size(); ++j) {
+            if (std::binary_search(alarm_indexes.begin(), alarm_indexes.end(), static_cast<int>(j))) continue;
+            alarmEnabledTable[kept++] = alarmEnabledTable[j];
+        }
+        for (; kept < alarmEnabledTable.size(); ++kept) alarmEnabledTable[kept] = 0;
+    }
+    if (m_pAlarmCollection) {
+        for (auto at = alarm_indexes.rbegin(); at != alarm_indexes.rend(); ++at) {
+            if (static_cast<std::size_t>(*at) < (*m_pAlarmCollection)->Size()) {
+                (void)(*m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*at));
+            }
+        }
+    }
+    if (!alarm_indexes.empty()) (void)mapper->Alarm_Param_Delete(alarm_indexes);
+    if (!channel_indexes.empty()) (void)mapper->Channel_Param_Delete(channel_indexes);
+    (void)Signal_Home_Event(Slot_Channel_Select);
+    // Read after the channels went: the alarms' channel indexes are those of the channels left.
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    Map_Alarm_Parameter_List(alarms);
+    {
+        std::lock_guard guard(Alarm_Tables_Lock());
+        for (auto& output : alarmIdicationTable) output.fill(-1);
+    }
+
+    const std::size_t c = rows.Size();
+    Show(ChannelList_ScrollUp, c >= Channel_Rows_Scrolled);
+    Show(ChannelList_ScrollDown, c >= Channel_Rows_Scrolled);
+    if (!channel_indexes.empty()) {
+        std::this_thread::sleep_for(Tiles_Settle);
+        (void)Update_Channel_Tiles();
+    }
+    Enable(Part_Of(pChannelList, L"SelectAllChannels"), true);
+    Enable(Part_Of(pChannelList, L"Channels"), true);
+    if (c < Home_Rows_Scrolled) {
+        Show(Home_ScrollUp, false);
+        Show(Home_ScrollDown, false);
+        Show(Home_Tool_Collapsed, false);
+        Show(Home_Tool_Expanded, true);
+    }
+}
+
+void MainPage::Delete_Checked_Alarm_Rows() {
+    const auto enable_lists = [this] {
+        Enable(Part_Of(pAlarmSettings, L"SelectAllAlarm"), true);
+        Enable(Part_Of(pAlarmSettings, L"Alarms"), true);
+        Enable(Part_Of(pAlarmHistory, L"AlarmHistoryList"), true);
+        Enable(Part_Of(pAddAlarm, L"ChannelListAlarm"), true);
+        Enable(Part_Of(pActiveAlarm, L"Alarms"), true);
+    };
+    if (!pAlarmSettings || !m_pAlarmCollection) {
+        enable_lists();
+        return;
+    }
+    auto& rows = **m_pAlarmCollection;
+    std::vector<int> positions;
+    {
+        std::lock_guard guard(Alarm_Tables_Lock());
+        std::size_t kept = 0;
+        for (std::size_t p = 0; p < rows.Size(); ++p) {
+            if (Is_Checked(rows.Get_Bag(p), L"AlarmSelected")) {
+                positions.push_back(static_cast<int>(p));
+            } else if (p < alarmEnabledTable.size()) {
+                alarmEnabledTable[kept++] = alarmEnabledTable[p];
+            }
+        }
+        if (!positions.empty()) {
+            for (; kept < alarmEnabledTable.size(); ++kept) alarmEnabledTable[kept] = 0;
+        }
+    }
+    for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
+        (void)rows.Remove_At(static_cast<std::size_t>(*at));
+        if (m_pAlarmData) ::AlarmSetting::Decrement_Checked_Count();
+    }
+    const bool scroll = rows.Size() >= Alarm_Rows_Scrolled;
+    Show(AlarmListScrollUp, scroll);
+    Show(AlarmListScrollDown, scroll);
+    (void)Signal_Home_Event(Slot_Alarm_Select);
+    enable_lists();
+    if (positions.empty()) return;
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    (void)mapper->Alarm_Param_Delete(positions);
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    Map_Alarm_Parameter_List(alarms);
+    std::lock_guard guard(Alarm_Tables_Lock());
+    for (auto& output : alarmIdicationTable) output.fill(-1);
+}
+
+void MainPage::Delete_Checked_Thresholds() {
+    const bool start = isStartThresholdList.load() == 1;
+    auto& collection = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
+    auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
+    const auto page = pTS_ThresholdList;
+    if (page && collection) {
+        auto& rows = **collection;
+        // Positions in the library's list as the rows show it, taken before any row goes.
+        std::vector<int> positions;
+        for (std::size_t q = 0; q < rows.Size(); ++q) {
+            if (Is_Checked(rows.Get_Bag(q), L"ThresholdSelected")) positions.push_back(static_cast<int>(q));
+        }
+        const std::size_t n = rows.Size();
+        if (!positions.empty() && positions.size() == n) {
+            rows.Clear();
+            (void)Signal_Home_Event(Slot_Threshold_Select);
+            collection.reset();
+            context.reset();
+            Uncheck(page, L"multiThresholdSelect");
+            Enable(DeleteTrigger, false);
+            Threshold::IsStartThreshold(start);
+            Threshold::Set_Checked_Count(0);
+        } else if (!positions.empty()) {
+            Threshold::IsStartThreshold(start);
+            for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
+                (void)rows.Remove_At(static_cast<std::size_t>(*at));
+                if (context) {
+                    Threshold::Decrement_Checked_Count();
+                    Threshold::Reset_Selected_Flag();
+                }
+            }
+            (void)Signal_Home_Event(Slot_Threshold_Select);
+        }
+        if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->Threshold_Delete_param(positions, start);
+    }
+    Enable(Part_Of(page, L"multiThresholdSelect"), true);
+    Enable(Part_Of(page, L"ThresholdList"), true);
+    Uncheck(page, L"multiThresholdSelect");
+    const std::size_t left = collection ? (*collection)->Size() : 0;
+    Show(ThresholdScrollUp, left >= Threshold_Rows_Scrolled);
+    Show(ThresholdScrollDown, left >= Threshold_Rows_Scrolled);
+}

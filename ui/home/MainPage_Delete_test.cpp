@@ -1,0 +1,386 @@
+// The delete question's Delete on the home page, with the settings stored through the real
+// settings library and read in as the log-in reads them: the checked rows go from the list and
+// from the settings, and nothing else does. Rows are checked as their check boxes write a touch
+// through; the toolbar buttons are pressed once the page's event thread has offered them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace {
+
+using namespace platform::xaml;
+using namespace std::chrono_literals;
+
+// The channels every case starts from: a single input, a strain gauge on the pair "3 - 4", a
+// digital input, a strain gauge on the pair "5 - 6" and a virtual channel computed from the
+// first and the fourth. The first, second and fourth are in display group 1.
+struct Stored_Channel {
+    const wchar_t* name;
+    int input_type;  // -1 virtual
+    int number;
+    int colour;
+    bool group1;
+};
+constexpr Stored_Channel Channels[] = {
+    {L"Tank", 2, 0, 5, true}, {L"Beam1", 1, 1, 6, true}, {L"Door", 4, 16, 7, false},
+    {L"Beam2", 1, 2, 8, true}, {L"Mix", -1, -1, 9, false},
+};
+
+class Delete_Question : public home_test::Logged_In_Home_Page {
+protected:
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Routed_Event_Args args;
+
+    void TearDown() override {
+        for (auto* sub : {&page->pChannelList, &page->pAlarmSettings, &page->pTriggerSettings, &page->pTS_ThresholdList,
+                          &page->pUserManagement}) {
+            sub->reset();
+        }
+        Threshold::Set_Checked_Count(0);
+        home_test::Logged_In_Home_Page::TearDown();
+    }
+
+    Test_Driver Driver() const { return Test_Driver(page); }
+
+    // The channels, one alarm on each (the second on output 2), read in by the log-in's reload.
+    void Store_Channels_And_Alarms() {
+        Log_In();
+        InputChannel::Set_Selection_Changed(false);
+        for (const Stored_Channel& c : Channels) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = c.input_type < 0 ? 0 : 1;
+            record.Input_Type = std::max(c.input_type, 0);
+            record.Channel_Number = c.number;
+            record.Virtual_Channel_Number = c.input_type < 0 ? 0 : -1;
+            record.Color_Index = c.colour;
+            record.Channel_Group[0] = c.group1 ? 1 : 0;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, c.name));
+            if (c.input_type < 0) {
+                ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_A, L"Tank"));
+                ASSERT_TRUE(Param_Store::Set_Record_Text(record.Source_Channel_B, L"Beam2"));
+            }
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+        }
+        (void)mapper->Initialize_Alarm();
+        for (const Stored_Channel& c : Channels) {
+            Param_Store::Alarm_Parameters alarm;
+            alarm.Channel_Number = c.number;
+            alarm.Alarm_Output = c.number == 1 ? 2 : 0;
+            alarm.Upper_Limit = 10.0F;
+            // Disabled, as an alarm must be to be deleted from the alarm list.
+            alarm.Enable = 0;
+            ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0) << platform::To_Utf8(c.name);
+        }
+        page->Init_Configuration_Setting();
+        ASSERT_EQ(page->Get_Channel_Count(), 5);
+        ASSERT_EQ(Alarm_Channels().size(), 5u);
+    }
+
+    std::vector<std::wstring> Stored_Names() {
+        std::vector<std::wstring> names;
+        const auto list = mapper->Initialize_Channel();
+        for (int i = 0; list && i < list->Count; ++i) names.push_back(Param_Store::Record_Text(list->Records[i].Channel_Name));
+        return names;
+    }
+
+    std::vector<std::wstring> Row_Names() const {
+        std::vector<std::wstring> names;
+        for (std::size_t i = 0; i < (*page->m_pChannelCollection)->Size(); ++i) {
+            names.push_back((*page->m_pChannelCollection)->Get_Bag(i)->Get_Text(L"ChannelName"));
+        }
+        return names;
+    }
+
+    // The channel numbers of the stored alarms, in list order.
+    std::vector<int> Alarm_Channels() {
+        Param_Store::Alarm_Parameter_List alarms;
+        (void)mapper->Alarm_Parameter_List_Get(alarms);
+        std::vector<int> numbers;
+        for (int i = 0; i < alarms.Count; ++i) numbers.push_back(alarms.Records[i].Channel_Number);
+        return numbers;
+    }
+
+    // A toolbar button once the event thread has offered it for the rows checked. The rows' class
+    // keeps the selection event of the first device root of the process, so the page's own event
+    // of that list is set here as well.
+    void Press(std::wstring_view button, int slot) {
+        const auto element = page->Find_Name(button);
+        ASSERT_TRUE(Eventually(
+            [&] {
+                if (Driver().Click(button)) return true;
+                (void)page->Signal_Home_Event(slot);
+                return false;
+            },
+            30s))
+            << platform::To_Utf8(button) << " shown " << element->Is_Effectively_Visible() << " enabled "
+            << element->Is_Effectively_Enabled();
+    }
+
+    // The channel list's Delete asks the question; the question's Delete answers it.
+    void Delete_Checked_Channels(const std::vector<std::size_t>& checked) {
+        (void)page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args);
+        ASSERT_TRUE(page->pChannelList);
+        for (std::size_t row : checked) {
+            ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);
+        }
+        if (checked.empty()) {
+            page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+            page->deleteContext = 1;
+        } else {
+            ASSERT_NO_FATAL_FAILURE(Press(L"DeleteChannel", Slot_Channel_Select));
+        }
+        if (page->deleteContext.load() != 1) {
+            // The question as the channel list's Delete puts it, until that button has its handler.
+            page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+            page->pChannelList->Find_Name(L"Channels")->Set_Is_Enabled(false);
+            page->pChannelList->Find_Name(L"SelectAllChannels")->Set_Is_Enabled(false);
+            page->deleteContext = 1;
+        }
+        ASSERT_TRUE(Driver().Click(L"Delete"));
+    }
+};
+
+struct Channel_Case {
+    const char* what;
+    std::vector<std::size_t> checked;
+    std::vector<std::wstring> left;
+    std::vector<int> alarms_left;  // channel numbers
+    std::vector<int> slots_used, slots_free;
+    bool virtual_slot_used;
+};
+
+class Channel_Delete : public Delete_Question, public ::testing::WithParamInterface<Channel_Case> {};
+
+TEST_P(Channel_Delete, TakesExactlyTheCheckedRowsWithTheirAlarmsAndSlots) {
+    const Channel_Case& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
+    ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels(c.checked));
+
+    EXPECT_EQ(Row_Names(), c.left);
+    EXPECT_EQ(Stored_Names(), c.left);
+    EXPECT_EQ(Alarm_Channels(), c.alarms_left);
+    EXPECT_EQ((*page->m_pAlarmCollection)->Size(), c.alarms_left.size());
+    for (int slot : c.slots_used) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 1) << slot;
+    for (int slot : c.slots_free) EXPECT_EQ(page->Is_Channel_Slot_Used(slot), 0) << slot;
+    EXPECT_EQ((*page->virtualSlotUsed)[0], c.virtual_slot_used ? 1 : 0);
+    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0) << "every removed row took its check along";
+    // The question is closed and the list usable again.
+    EXPECT_EQ(page->deleteContext.load(), -1);
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_TRUE(page->pChannelList->Find_Name(L"Channels")->Get_Is_Enabled());
+    EXPECT_TRUE(page->pChannelList->Find_Name(L"SelectAllChannels")->Get_Is_Enabled());
+    // The alarm indications start afresh.
+    for (const auto& output : page->alarmIdicationTable) {
+        EXPECT_TRUE(std::all_of(output.begin(), output.end(), [](int v) { return v == -1; }));
+    }
+}
+
+// Alarm channel numbers: Tank 0, Beam1 1 (pair index), Door 16, Beam2 2 (pair index), Mix -1.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Channel_Delete,
+    ::testing::Values(
+        // "3 - 4" would match the alarm of channel number 2 (Beam2's) by its text and "D1" none.
+        Channel_Case{"pair and digital", {1, 2}, {L"Tank", L"Beam2", L"Mix"}, {0, 2, -1}, {0, 4, 5}, {2, 3, 16}, true},
+        Channel_Case{"a source of the virtual channel", {0}, {L"Beam1", L"Door", L"Beam2"}, {1, 16, 2}, {2, 3, 16, 4, 5}, {0}, false},
+        Channel_Case{"the virtual channel", {4}, {L"Tank", L"Beam1", L"Door", L"Beam2"}, {0, 1, 16, 2}, {0, 2, 3, 16}, {}, false},
+        Channel_Case{"nothing checked", {}, {L"Tank", L"Beam1", L"Door", L"Beam2", L"Mix"}, {0, 1, 16, 2, -1}, {0, 2, 3, 4, 5, 16}, {}, true},
+        Channel_Case{"every row", {0, 1, 2, 3, 4}, {}, {}, {}, {0, 2, 3, 4, 5, 16}, false}),
+    [](const ::testing::TestParamInfo<Channel_Case>& param) {
+        std::string name = param.param.what;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
+
+TEST_F(Delete_Question, ADeletedGroupMemberLeavesTheOthersTheirColoursAndMemberships) {
+    ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
+    ASSERT_EQ((*page->groupColourTable[0])[0], 5);
+    ASSERT_EQ((*page->groupColourTable[0])[1], 6);
+    ASSERT_EQ((*page->groupColourTable[0])[2], 8);
+    page->digitalChannelCount = 1;
+    ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({1, 2}));
+    const auto& members = *page->groupChannelTable[0];
+    EXPECT_EQ(members[0], 1);  // Tank
+    EXPECT_EQ(members[1], 1);  // Beam2, one place up
+    EXPECT_EQ(members[2], 0);  // Mix
+    EXPECT_EQ(members[3], 0);
+    EXPECT_EQ((*page->groupColourTable[0])[0], 5);
+    EXPECT_EQ((*page->groupColourTable[0])[1], 8);
+    EXPECT_EQ(page->digitalChannelCount.load(), 0);
+}
+
+TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
+    ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
+    page->isSlideShowOn = 1;
+    page->slideShowCounter = 40;
+    ASSERT_NO_FATAL_FAILURE(Delete_Checked_Channels({0, 1, 2, 3, 4}));
+    EXPECT_EQ(page->isSlideShowOn.load(), 0);
+    EXPECT_EQ(page->slideShowCounter.load(), 0);
+    EXPECT_EQ(page->SlideShow->Get_Content(), L"Slide Show - OFF");
+    EXPECT_EQ(page->analogSlotCount.load(), 0);
+    EXPECT_EQ(page->digitalChannelCount.load(), 0);
+    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_EQ(page->Get_Used_Channel_Slot_Count(), 0);
+    EXPECT_EQ(Mode_State(), L"FreeRunning");
+}
+
+TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemAll) {
+    ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
+    ASSERT_EQ(page->ShowAlarm_Click(page->ShowAlarm.get(), &args), E_NOTIMPL_Code);
+    ASSERT_TRUE(page->pAlarmSettings);
+
+    // The question answered with no row checked: an empty list would have meant every alarm.
+    page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+    page->deleteContext = 9;
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(Alarm_Channels(), (std::vector<int>{0, 1, 16, 2, -1}));
+
+    for (std::size_t row : {0u, 3u}) {
+        ASSERT_EQ((*page->m_pAlarmCollection)->Get(row)->Set_Value(L"AlarmSelected", true), S_OK);
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteAlarm", Slot_Alarm_Select));
+    EXPECT_FALSE(page->pAlarmSettings->Find_Name(L"Alarms")->Get_Is_Enabled());
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(Alarm_Channels(), (std::vector<int>{1, 16, -1}));
+    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 3u);
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get_Bag(0)->Get_Text(L"ChannelName"), L"Beam1");
+    EXPECT_EQ(::AlarmSetting::Get_Checked_Count(), 0);
+    EXPECT_TRUE(page->pAlarmSettings->Find_Name(L"Alarms")->Get_Is_Enabled());
+    EXPECT_EQ(Stored_Names().size(), 5u) << "the channels stay";
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+    EXPECT_EQ(page->deleteContext.load(), -1);
+}
+
+TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
+    ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
+    for (int number : {0, 1, 16}) {
+        Param_Store::Threshold_Parameters threshold;
+        threshold.Channel_Number = number;
+        threshold.Upper_Level = 5.0F;
+        ASSERT_EQ(mapper->Threshold_Param_Set(threshold, -1, true), 0);
+    }
+    page->Init_Configuration_Setting();
+    const auto stored = [this] {
+        Param_Store::Threshold_Parameter_List list;
+        (void)mapper->Initialize_Threshold(true, list);
+        std::vector<int> numbers;
+        for (int i = 0; i < list.Count; ++i) numbers.push_back(list.Records[i].Channel_Number);
+        return numbers;
+    };
+    ASSERT_EQ(stored(), (std::vector<int>{0, 1, 16}));
+    page->pTriggerSettings = page->Create_Sub_Page(L"TriggerSettings");
+    ASSERT_TRUE(page->pTriggerSettings);
+    ASSERT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+    ASSERT_TRUE(Test_Driver(page->pTriggerSettings).Click(L"StartThreshold"));
+    ASSERT_TRUE(page->pTS_ThresholdList);
+    ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 3u);
+
+    for (std::size_t row : {0u, 2u}) {
+        ASSERT_EQ((*page->m_pStartThresholdCollection)->Get(row)->Set_Value(L"ThresholdSelected", true), S_OK);
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger", Slot_Threshold_Select));
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(stored(), (std::vector<int>{1}));
+    ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 1u);
+    EXPECT_EQ(Threshold::Get_Checked_Count(true), 0);
+    EXPECT_TRUE(page->pTS_ThresholdList->Find_Name(L"ThresholdList")->Get_Is_Enabled());
+
+    // The last row checked is every row: the list goes, and Delete with it.
+    ASSERT_EQ((*page->m_pStartThresholdCollection)->Get(0)->Set_Value(L"ThresholdSelected", true), S_OK);
+    ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger", Slot_Threshold_Select));
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(stored(), (std::vector<int>{}));
+    EXPECT_FALSE(page->m_pStartThresholdCollection);
+    EXPECT_FALSE(page->DeleteTrigger->Get_Is_Enabled());
+    EXPECT_FALSE(Shown(page->ThresholdScrollUp));
+    EXPECT_EQ(Alarm_Channels().size(), 5u) << "the alarms stay";
+}
+
+TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
+    Log_In();
+    for (const wchar_t* name : {L"ann", L"bob", L"cy"}) {
+        Param_Store::User_Parameters user;
+        Param_Store::Put_Record_Text_Cut(user.User_Name, name);
+        Param_Store::Put_Record_Text_Cut(user.Password, L"sing");
+        user.Role = 1;
+        ASSERT_EQ(mapper->User_Param_Set(user), 0);
+    }
+    (*page->m_pUserCollection)->Clear();
+    ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
+    page->Status_Login->Set_Content(L"kavri");
+    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    ASSERT_TRUE(page->pUserManagement);
+    const auto list = page->pUserManagement->Find<Items_Control>(L"UserList");
+    list->Set_Data_Context(page->m_pUserContext);
+    page->UserToolbar->Set_Visibility(Visibility::Visible);
+    const auto names = [this] {
+        const Param_Store::User_Parameter_List users = mapper->Initialize_User();
+        std::vector<std::wstring> found;
+        for (int i = 0; i < users.Count; ++i) found.push_back(Param_Store::Record_Text(users.Records[i].User_Name));
+        return found;
+    };
+    ASSERT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"ann", L"bob", L"cy"}));
+    const auto check = [this](std::size_t row, bool checked) {
+        ASSERT_EQ((*page->m_pUserCollection)->Get(row)->Set_Value(L"UserSelected", Bag_Value(checked)), S_OK);
+    };
+
+    // Two rows apart: exactly those accounts go, by their places before the delete.
+    check(1, true);
+    check(3, true);
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteUser", Slot_User_Select));
+    EXPECT_FALSE(list->Get_Is_Enabled());
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
+    ASSERT_EQ((*page->m_pUserCollection)->Size(), 2u);
+    EXPECT_TRUE(list->Get_Is_Enabled());
+    EXPECT_FALSE(Shown(page->DeleteCancelToolbar));
+
+    // The question answered with nothing checked: an empty list would have meant every user.
+    page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+    page->deleteContext = 7;
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
+
+    // The files of the checked user go; his account and the others' files stay.
+    for (const wchar_t* name : {L"bob", L"kavri"}) {
+        const std::wstring folder = std::wstring(L"/NANDFlash/0409/profiles/") + name + L"/Config";
+        Make_Folders(folder);
+        Write_File(folder + L"/AlarmConf.txt", "x");
+    }
+    check(1, true);
+    ASSERT_NO_FATAL_FAILURE(Press(L"User_DeleteFiles", Slot_User_Select));
+    ASSERT_TRUE(Driver().Click(L"Delete"));
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/bob/Config/AlarmConf.txt"), "<missing>");
+    EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/kavri/Config/AlarmConf.txt"), "x");
+    EXPECT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"bob"}));
+    EXPECT_TRUE(list->Get_Is_Enabled());
+    EXPECT_EQ(page->deleteContext.load(), -1);
+}
+
+TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
+    ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
+    for (int context : {-1, 0, 2, 42}) {
+        page->DeleteCancelToolbar->Set_Visibility(Visibility::Visible);
+        page->deleteContext = context;
+        ASSERT_TRUE(Driver().Click(L"Delete")) << context;
+        EXPECT_FALSE(Shown(page->DeleteCancelToolbar)) << context;
+        EXPECT_EQ(page->deleteContext.load(), -1) << context;
+    }
+    EXPECT_EQ(Stored_Names().size(), 5u);
+    EXPECT_EQ(Alarm_Channels().size(), 5u);
+    // Without sender or arguments the handler still works and says so.
+    page->deleteContext = 42;
+    EXPECT_EQ(page->Delete_Click(nullptr, nullptr), E_INVALIDARG_Code);
+    EXPECT_EQ(page->Delete_Click(page->Delete.get(), &args), E_NOTIMPL_Code);
+}
+
+}  // namespace
