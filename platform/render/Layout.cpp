@@ -170,6 +170,10 @@ Thickness Layout::Chrome(const Element& e) {
     }
 }
 
+bool Layout::Wraps(const Element& e) {
+    return e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
+}
+
 bool Layout::Is_Image_Button(const Element& e) {
     const Element_Kind k = e.Kind();
     return (Is_Button_Face(k) || k == Element_Kind::RadioButton) && !e.Visual_Children().empty();
@@ -181,9 +185,13 @@ double Widest_Word(Text_Engine& engine, const std::wstring& text, Text_Style sty
     double widest = 0;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of(L" \t\n", start);
+        // A line may also end after a hyphen ("Kühlwasser-" / "Rücklauf"), which stays with the
+        // part before it.
+        std::size_t end = text.find_first_of(L" \t\n-", start);
+        const bool hyphen = end != std::wstring::npos && text[end] == L'-';
         if (end == std::wstring::npos) end = text.size();
-        if (end > start) widest = std::max(widest, engine.Layout(text.substr(start, end - start), style)->Extent().width);
+        const std::size_t length = end - start + (hyphen ? 1 : 0);
+        if (length > 0) widest = std::max(widest, engine.Layout(text.substr(start, length), style)->Extent().width);
         start = end + 1;
     }
     return widest;
@@ -459,14 +467,23 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
         if (k == Element_Kind::ScrollViewer) nodes_[&e].content_height = content.height;
     } else if (e.Applies(Property::Content)) {
         const std::wstring text = Shown_Text(e);
-        if (!text.empty()) {
+        nodes_[&e].caption_cut = false;
+        if (text.empty()) {
+            nodes_[&e].text.reset();
+        } else if (Wraps(e) && std::isfinite(inner.width)) {
+            // A button whose text may wrap fits it to its face as an image button's caption
+            // fits: on more lines, then smaller, down to the floor.
+            bool cut = false;
+            auto layout = Caption_For(look, text, inner, cut);
+            content = layout->Extent();
+            nodes_[&e].text = std::move(layout);
+            nodes_[&e].caption_cut = cut;
+        } else {
             Text_Style style = Style_Of(e, look);
             style.alignment = 0;
             auto layout = text_.Layout(text, style);
             content = layout->Extent();
             nodes_[&e].text = std::move(layout);
-        } else {
-            nodes_[&e].text.reset();
         }
     }
     if (Has_Check_Glyph(e)) {

@@ -86,6 +86,9 @@ public:
     // a button face, with its Tag as a caption under the icon, as the device's image-button
     // styles show it.
     static bool Is_Image_Button(const xaml::Element& element);
+    // Whether the element's text wraps (TextWrapping="Wrap"); a button's then also steps its
+    // font down to fit its face, and `caption_cut` tells when even the floor does not.
+    static bool Wraps(const xaml::Element& element);
     Text_Engine& Text() { return text_; }
     Image_Cache& Images() { return images_; }
 

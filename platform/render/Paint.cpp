@@ -123,7 +123,8 @@ void Paint_Button(cairo_t* cr, const Element& e, const Node& node, const Paint_S
     }
     const Thickness border = Border_Of(e, look::Control_Border);
     Box(cr, node.bounds, face, Brush_Or(e, Property::BorderBrush, look::Control_Border_Color), border, 0);
-    Place_Text(cr, node, Deflate(node.bounds, Layout::Chrome(e)), 1, true, Text_Color(e, node));
+    // Wrapped text is laid out centred in the face's width already.
+    Place_Text(cr, node, Deflate(node.bounds, Layout::Chrome(e)), Layout::Wraps(e) ? 0 : 1, true, Text_Color(e, node));
     if (node.caption && !node.caption_box.Empty()) {
         // Laid out centred within the box's width already.
         Draw_Text(cr, *node.caption, std::round(node.caption_box.x), std::round(node.caption_box.y), Text_Color(e, node));
@@ -308,6 +309,9 @@ void Fill_And_Stroke(cairo_t* cr, const Element& e, bool fill_rule_nonzero) {
     cairo_new_path(cr);
 }
 
+// Segments of a polyline stroked at once.
+constexpr std::size_t Polyline_Run = 32;
+
 void Paint_Shape(cairo_t* cr, const Element& e, const Node& node) {
     const Brush stroke_brush = Value<Brush>(e, Property::Stroke, nullptr);
     const double stroke = stroke_brush ? std::max(0.0, Value<double>(e, Property::StrokeThickness, 1.0)) : 0;
@@ -350,12 +354,42 @@ void Paint_Shape(cairo_t* cr, const Element& e, const Node& node) {
             const auto& list = points->Points();
             Rect geometry{list[0].x, list[0].y, 0, 0};
             for (const xaml::Point& p : list) geometry = geometry.Union(Rect{p.x, p.y, 1e-9, 1e-9});
-            cairo_save(cr);
-            Stretch_Transform(cr, e, geometry, b, stroke);
-            cairo_move_to(cr, list[0].x, list[0].y);
-            for (std::size_t i = 1; i < list.size(); ++i) cairo_line_to(cr, list[i].x, list[i].y);
-            cairo_restore(cr);
-            Fill_And_Stroke(cr, e, false);
+            // A long unfilled line is stroked in runs that join where the last ended: cairo's
+            // cost for one stroke grows faster than its length (a trend curve of a point a pixel
+            // crosses its own outline at every step), and the round caps of two runs meeting
+            // draw the round join the single stroke would. The runs are drawn into a group that
+            // is then laid on the frame once, so that a pixel where two runs meet is blended as
+            // often as the single stroke would blend it, whatever part of the frame is redrawn.
+            const bool filled = Value<Brush>(e, Property::Fill, nullptr) != nullptr;
+            const std::size_t run = filled ? list.size() : Polyline_Run;
+            const bool in_runs = run + 1 < list.size();
+            if (in_runs) {
+                // The group covers the whole line, not only the part of the frame redrawn now:
+                // cairo blends the runs' meeting pixels alike only over the same surface.
+                cairo_save(cr);
+                cairo_reset_clip(cr);
+                const Rect& x = node.extent;
+                cairo_rectangle(cr, std::floor(x.x), std::floor(x.y), std::ceil(x.width) + 1, std::ceil(x.height) + 1);
+                cairo_clip(cr);
+                cairo_push_group(cr);
+            }
+            for (std::size_t start = 0;; start += run) {
+                cairo_save(cr);
+                Stretch_Transform(cr, e, geometry, b, stroke);
+                cairo_move_to(cr, list[start].x, list[start].y);
+                const std::size_t end = std::min(list.size() - 1, start + run);
+                for (std::size_t i = start + 1; i <= end; ++i) cairo_line_to(cr, list[i].x, list[i].y);
+                cairo_restore(cr);
+                Fill_And_Stroke(cr, e, false);
+                if (end + 1 >= list.size()) break;
+            }
+            if (in_runs) {
+                cairo_pattern_t* line = cairo_pop_group(cr);
+                cairo_restore(cr);  // back to the part of the frame being redrawn
+                cairo_set_source(cr, line);
+                cairo_paint(cr);
+                cairo_pattern_destroy(line);
+            }
             return;
         }
         default: return;

@@ -233,6 +233,60 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
     EXPECT_EQ(icon_blue(L"Wraps"), 0u);
 }
 
+TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smaller) {
+    Load_Text(R"(
+<StackPanel>
+  <Button x:Name="Short" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="1 : Oven"/>
+  <Button x:Name="Two_Lines" Width="148" Height="56" FontSize="18" TextWrapping="Wrap" Content="12 : Oven door on the left"/>
+  <Button x:Name="Smaller" Width="148" Height="46" FontSize="18" TextWrapping="Wrap"
+          Content="36 : Temperature of the outlet water"/>
+  <Button x:Name="Long_Word" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="3 : Durchflussmessung"/>
+  <Button x:Name="Never_Fits" Width="50" Height="30" FontSize="18" TextWrapping="Wrap" Content="Einstellungsmöglichkeiten"/>
+  <Button x:Name="One_Line" Width="148" Height="46" FontSize="18" Content="3 : Durchflussmengenmessung"/>
+</StackPanel>)");
+    renderer.Render(*page);
+    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    const double line = node(L"Short")->text->Extent().height;
+    struct Case {
+        const wchar_t* name;
+        int lines;       // at the button's own size; 0: smaller than its own size
+    };
+    for (const Case c : {Case{L"Short", 1}, Case{L"Two_Lines", 2}, Case{L"Smaller", 0}, Case{L"Long_Word", 0}}) {
+        const Node* n = node(c.name);
+        ASSERT_TRUE(n && n->text) << xaml::Narrow(c.name);
+        EXPECT_FALSE(n->caption_cut) << xaml::Narrow(c.name);
+        const xaml::Thickness chrome = Layout::Chrome(*page->Find_Name(c.name));
+        EXPECT_LE(n->text->Extent().width, n->bounds.width - chrome.left - chrome.right + 0.5) << xaml::Narrow(c.name);
+        EXPECT_LE(n->text->Extent().height, n->bounds.height - chrome.top - chrome.bottom + 0.5) << xaml::Narrow(c.name);
+        if (c.lines > 0) {
+            EXPECT_NEAR(n->text->Extent().height, c.lines * line, 2) << xaml::Narrow(c.name);
+        }
+    }
+    // A word too long for the face at the button's size takes a smaller one rather than breaking.
+    EXPECT_LT(node(L"Long_Word")->text->Extent().height, 2 * line);
+    std::vector<std::wstring> names;
+    for (const Text_Overflow& o : renderer.Text_Overflows(*page)) names.push_back(o.name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Never_Fits", L"One_Line"}));
+
+    // The lines stand in the middle of the face: as much room to the left of the text as to the
+    // right of it.
+    const auto ink = [&](const wchar_t* name) {
+        const Rect b = node(name)->bounds;
+        int left = -1, right = -1;
+        const auto y = static_cast<std::size_t>(b.y + b.height / 2);
+        for (int x = static_cast<int>(b.x) + 2; x < static_cast<int>(b.Right()) - 2; ++x) {
+            const std::uint32_t p = renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + static_cast<std::size_t>(x)];
+            if ((p & 0xFFu) < 0x80u) {
+                if (left < 0) left = x;
+                right = x;
+            }
+        }
+        return std::pair{left - b.x, b.Right() - right};
+    };
+    const auto [left, right] = ink(L"Short");
+    EXPECT_NEAR(left, right, 4);
+}
+
 TEST_F(Render, Text_Overflows_Name_Every_Text_That_Does_Not_Fit_Where_It_Is_Shown) {
     Load_Text(R"(
 <Grid x:Name="Root">

@@ -370,10 +370,12 @@ struct Overflow_Walk {
         }
         if (e.Kind() == Element_Kind::ComboBox) box.width = std::max(0.0, box.width - look::Combo_Arrow_Width);
         const bool wraps = e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
+        // A wrapping button laid its text out at the size that fits; it knows when none did.
+        const bool fitted = wraps && e.Kind() == Element_Kind::Button;
         Size needed = node.text->Extent();
-        if (wraps) needed.width = Widest_Word(layout.Text(), text, Layout::Style_Of(e, node.look));
+        if (wraps && !fitted) needed.width = Widest_Word(layout.Text(), text, Layout::Style_Of(e, node.look));
         constexpr double slack = 0.5;
-        if (needed.width > box.width + slack || needed.height > box.height + slack) {
+        if ((fitted && node.caption_cut) || needed.width > box.width + slack || needed.height > box.height + slack) {
             Report(e, text, needed, box);
             return;
         }

@@ -73,3 +73,9 @@ bool ChannelDataQueue::Has_Values() {
     std::lock_guard guard(Queue_Lock);
     return std::any_of(Channel_Queues.begin(), Channel_Queues.end(), [](const std::deque<double>& q) { return !q.empty(); });
 }
+
+int ChannelDataQueue::Values_Waiting(int i32_Channel) {
+    if (i32_Channel < 0 || i32_Channel >= k_Display_Channels) return 0;
+    std::lock_guard guard(Queue_Lock);
+    return static_cast<int>(Channel_Queues[static_cast<std::size_t>(i32_Channel)].size());
+}

@@ -36,6 +36,9 @@ public:
     // Whether any channel holds a value not taken yet: the screen's tick has nothing to show
     // otherwise and leaves the UI thread asleep.
     bool Has_Values();
+    // How many values of the channel wait to be taken (0 outside 0-35): what a feeder that writes
+    // the engine's side of the queue waits on before the screen's tick takes them.
+    int Values_Waiting(int i32_Channel);
 
 private:
     ChannelDataQueue();

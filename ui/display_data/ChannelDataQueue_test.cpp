@@ -63,10 +63,14 @@ TEST_F(ChannelDataQueue_Test, ManyValueTakeHandsOutAtMostTheHundredOldest) {
     for (int i = 0; i < 150; ++i) Write(0, i);
     Write(1, 7.0);
     Wait_For_Delivery();
+    // What waits is what a take would find: the 100 kept, not the 150 written.
+    EXPECT_EQ(buffer_->Values_Waiting(0), 100);
+    EXPECT_EQ(buffer_->Values_Waiting(1), 1);
     double values[k_Max_Values_Per_Take] = {};
     int count = -1;
     ASSERT_EQ(buffer_->Get_Channel_Values(0, count, values), 1);
     ASSERT_EQ(count, 100);
+    EXPECT_EQ(buffer_->Values_Waiting(0), 0);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(values[i], i);
     EXPECT_EQ(buffer_->Get_Channel_Values(0, count, values), 0);
     EXPECT_EQ(count, 0);
@@ -87,6 +91,7 @@ TEST_F(ChannelDataQueue_Test, RecordsOfUnknownChannelsAreDroppedAndBadTakesRetur
         double value = 5.0;
         EXPECT_EQ(buffer_->Get_Channel_Value(channel, value), 0) << channel;
         EXPECT_EQ(value, 5.0);
+        EXPECT_EQ(buffer_->Values_Waiting(channel), 0) << channel;
     }
 }
 

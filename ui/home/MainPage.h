@@ -11,7 +11,6 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -101,9 +100,6 @@ public:
     void Set_Captions();
     // Attachments made by the last OnLoaded (tests hold them against the wiring table).
     int Attachment_Count() const { return attachment_count_; }
-    // Names of the handlers that ran and found no implementation yet, oldest first; the last
-    // 1024 (pointer moves on the page call one of them all day long).
-    const std::deque<std::wstring>& Unimplemented_Calls() const { return unimplemented_calls_; }
 
     // ---- Start-up (MainPage.cpp) ----
     int Initialize_Screen();
@@ -676,8 +672,6 @@ protected:
     void On_Loaded() override;
 
 private:
-    platform::xaml::HRESULT Not_Implemented(std::wstring_view handler, platform::xaml::Element* sender,
-                                            platform::xaml::Routed_Event_Args* args);
     void Attach_Handlers();
     void Open_Queues();
     void Event_Thread_Proc();
@@ -688,7 +682,6 @@ private:
 
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;
-    std::deque<std::wstring> unimplemented_calls_;  // UI thread only
     std::map<const platform::xaml::TextBox*, std::wstring> last_numeric_text_;  // UI thread only
     platform::Periodic_Timer update_timer_;
     // The home screen's event table by slot (empty until Create_Events_And_Thread); never

@@ -108,6 +108,33 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     EXPECT_EQ(Vis(page->DisplayCH1), Visibility::Collapsed);
 }
 
+TEST_F(Live_View, EachTileIsOneColourItsChannelsFromFrameToBody) {
+    Add_Channels(6);
+    Group(2, {0, 1, 3, 5});
+    page->currentGroup = 2;
+    // Colours other than the panels' places would give: the frame must not keep a colour of the
+    // place while the body takes the channel's.
+    *page->groupColourTable[2] = {7, 14, 3, 25};
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    const auto argb = [](const std::shared_ptr<Button>& tile, Property property) {
+        const auto brush = std::get<std::shared_ptr<Solid_Color_Brush>>(tile->Get_Property(property));
+        return brush ? brush->Get_Color().Argb() : 0U;
+    };
+    const struct {
+        std::shared_ptr<Button> tile;
+        std::uint32_t colour;
+    } panels[] = {
+        {page->DisplayCH1_Collapsed, 0xFFA0522DU},  // Sienna
+        {page->DisplayCH2_Collapsed, 0xFFFFE4E1U},  // Misty_Rose
+        {page->DisplayCH3_Collapsed, 0xFF0000FFU},  // Blue
+        {page->DisplayCH4_Collapsed, 0xFFFF0000U},  // outside the table: red
+    };
+    for (std::size_t k = 0; k < std::size(panels); ++k) {
+        EXPECT_EQ(argb(panels[k].tile, Property::Background), panels[k].colour) << k;
+        EXPECT_EQ(argb(panels[k].tile, Property::BorderBrush), panels[k].colour) << k;
+    }
+}
+
 TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
     struct Step {
         bool sampling;

@@ -386,6 +386,53 @@ TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
     Expect_Reference_Picture(renderer, c.name);
 }
 
+// A compact tile shows its channel's whole caption, number and name, however long the name (a
+// name holds up to 34 characters) as long as its words are words: on a second line, then in a
+// smaller font, never cut. The first group is pictured.
+TEST_F(Home_Look, EveryTileShowsItsWholeCaptionHoweverLongTheName) {
+    struct Channel {
+        const wchar_t* number;
+        const wchar_t* name;
+    };
+    const Channel groups[2][4] = {
+        {{L"1", L"Oven"},
+         {L"12", L"Inlet pressure"},
+         {L"23", L"Durchflussmessung"},
+         {L"36", L"Temperature of the outlet water 3"}},
+        {{L"33", L"Kühlwasser-Rücklauftemperatur Nord"},
+         {L"34", L"Température sortie échangeur n°2"},
+         {L"35", L"PRESSURE MAIN HYDRAULIC PUMP WEST"},
+         {L"36", L"Temperatur Wärmetauscher Ausgang 2"}},
+    };
+    Load();
+    Go_Home();
+    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    for (int g = 0; g < 2; ++g) {
+        for (int k = 0; k < 4; ++k) {
+            const Channel& c = groups[g][k];
+            auto row = std::make_shared<InputChannel>();
+            ASSERT_EQ(row->InitializeProperties(), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(c.number)), S_OK);
+            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(c.name)), S_OK);
+            (*page->m_pChannelCollection)->Append(row);
+            (*page->groupChannelTable[static_cast<std::size_t>(g)])[static_cast<std::size_t>(4 * g + k)] = 1;
+        }
+    }
+    const std::shared_ptr<Button> tiles[] = {page->DisplayCH1_Collapsed, page->DisplayCH2_Collapsed,
+                                             page->DisplayCH3_Collapsed, page->DisplayCH4_Collapsed};
+    for (int g = 1; g >= 0; --g) {
+        page->currentGroup = g;
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        renderer.Render(*page);
+        EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "group " << g + 1;
+        for (int k = 0; k < 4; ++k) {
+            const Channel& c = groups[g][k];
+            EXPECT_EQ(tiles[k]->Get_Content(), std::wstring(c.number) + L" : " + c.name);
+        }
+    }
+    Expect_Reference_Picture(renderer, "MainPage_Tiles");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Toolbar, Home_Look_Toolbar,
     ::testing::Values(Toolbar_Picture{"MainPage_Views", {L"Home_Views"}, false},

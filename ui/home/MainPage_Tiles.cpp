@@ -205,11 +205,14 @@ int MainPage::Update_Channel_Tiles() {
         Get_Channel_Brush(brush, k);
         // The panel's caption and colour go on its tile; the button beside it that enlarges the
         // panel keeps its symbol, which a caption would replace. Dark colours take white text.
+        // The frame is the channel's colour as well: a colour of the panel's place would set a
+        // second colour beside the channel's.
         if (const auto& tile = buttons[i].first) {
             const auto& colours = groupColourTable[static_cast<std::size_t>(current)];
             std::uint8_t dark = 0;
             (void)tiles::Colour_Of(colours ? (*colours)[i] : 0, dark);
             tile->Set_Background(brush);
+            tile->Set_Property(xaml::Property::BorderBrush, brush);
             tile->Set_Foreground(Brush(dark == 1 ? 0xFFFFFFFF : 0xFF000000));
             tile->Set_Content(layout.captions[i]);
         }

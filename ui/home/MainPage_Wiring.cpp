@@ -310,14 +310,6 @@ HRESULT MainPage::InitializeComponent() {
     return all ? S_OK : E_FAIL;
 }
 
-HRESULT MainPage::Not_Implemented(std::wstring_view handler, Element* sender, Routed_Event_Args* args) {
-    if (sender == nullptr || args == nullptr) return E_INVALIDARG_Code;
-    constexpr std::size_t Kept_Calls = 1024;
-    if (unimplemented_calls_.size() == Kept_Calls) unimplemented_calls_.pop_front();
-    unimplemented_calls_.emplace_back(handler);
-    return E_NOTIMPL_Code;
-}
-
 void MainPage::Attach_Handlers() {
     attachment_count_ = 0;
     for (const Wiring_Row& row : Wiring_Table) {
@@ -330,11 +322,7 @@ void MainPage::Attach_Handlers() {
         }
         const Wiring_Row* entry = &row;
         const bool added = Add_To_Event(*element, row.event, [this, entry](Element& sender, Routed_Event_Args& args) {
-            if (entry->implementation != nullptr) {
-                (void)(this->*entry->implementation)(&sender, &args);
-            } else {
-                (void)Not_Implemented(entry->handler, &sender, &args);
-            }
+            (void)(this->*entry->implementation)(&sender, &args);
         });
         if (added) ++attachment_count_;
     }

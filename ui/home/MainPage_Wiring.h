@@ -27,7 +27,7 @@ struct Wiring_Row {
     std::wstring_view element;  // x:Name
     Handler_Event event;
     std::wstring_view handler;  // the MainPage method's name
-    Page_Handler implementation;  // empty: not built yet
+    Page_Handler implementation;
 };
 
 // The rows in attachment order (where one element has two handlers for one event, in the

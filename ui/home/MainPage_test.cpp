@@ -374,30 +374,6 @@ std::size_t Handlers_On(Element& element, Handler_Event event) {
     return 0;
 }
 
-void Raise(Element& element, Handler_Event event) {
-    Routed_Event_Args routed;
-    Pointer_Event_Args pointer;
-    Text_Changed_Args text;
-    Value_Changed_Args value;
-    Selection_Changed_Args selection;
-    switch (event) {
-        case Handler_Event::Click: dynamic_cast<Button_Base&>(element).Click.Raise(element, routed); break;
-        case Handler_Event::Checked: dynamic_cast<ToggleButton&>(element).Checked.Raise(element, routed); break;
-        case Handler_Event::Unchecked: dynamic_cast<ToggleButton&>(element).Unchecked.Raise(element, routed); break;
-        case Handler_Event::MouseLeftButtonDown: element.MouseLeftButtonDown.Raise(element, pointer); break;
-        case Handler_Event::MouseLeftButtonUp: element.MouseLeftButtonUp.Raise(element, pointer); break;
-        case Handler_Event::MouseMove: element.MouseMove.Raise(element, pointer); break;
-        case Handler_Event::TextChanged: dynamic_cast<TextBox&>(element).TextChanged.Raise(element, text); break;
-        case Handler_Event::PasswordChanged:
-            dynamic_cast<PasswordBox&>(element).PasswordChanged.Raise(element, routed);
-            break;
-        case Handler_Event::ValueChanged: dynamic_cast<Range_Base&>(element).ValueChanged.Raise(element, value); break;
-        case Handler_Event::SelectionChanged:
-            dynamic_cast<Items_Control&>(element).SelectionChanged.Raise(element, selection);
-            break;
-    }
-}
-
 TEST(Home_Wiring_Table, HasEveryAttachmentOnceOnElementsOfThePage) {
     const auto table = MainPage_Wiring_Table();
     EXPECT_EQ(table.size(), 197u);
@@ -428,45 +404,13 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
         EXPECT_EQ(Handlers_On(*Named(box), Handler_Event::PasswordChanged), 1u) << Narrow(box);
     }
 
-    // Each handler not built yet answers "not implemented" under its own name.
+    // Every wired element reaches a built handler.
     for (const Wiring_Row& row : MainPage_Wiring_Table()) {
-        if (row.implementation != nullptr || row.element == L"btnZoomIn" || row.element == L"btnZoomOut") continue;
-        const std::size_t before = page->Unimplemented_Calls().size();
-        Raise(*Named(row.element), row.event);
-        ASSERT_EQ(page->Unimplemented_Calls().size(), before + 1) << Narrow(std::wstring(row.element));
-        EXPECT_EQ(page->Unimplemented_Calls().back(), row.handler) << Narrow(std::wstring(row.element));
-    }
-    // Two handlers on one zoom button, the review's first: each not built yet is heard of once.
-    for (const wchar_t* zoom : {L"btnZoomIn", L"btnZoomOut"}) {
-        std::vector<std::wstring> unbuilt;
-        for (const Wiring_Row& row : MainPage_Wiring_Table()) {
-            if (row.element == zoom && row.implementation == nullptr) unbuilt.emplace_back(row.handler);
-        }
-        const std::size_t before = page->Unimplemented_Calls().size();
-        Raise(*Named(zoom), Handler_Event::Click);
-        ASSERT_EQ(page->Unimplemented_Calls().size(), before + unbuilt.size());
-        for (std::size_t i = 0; i < unbuilt.size(); ++i) EXPECT_EQ(page->Unimplemented_Calls()[before + i], unbuilt[i]);
+        EXPECT_NE(row.implementation, nullptr) << Narrow(std::wstring(row.handler));
     }
     EXPECT_EQ(page->PageSlider->Get_Minimum(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Small_Change(), 1.0);
     EXPECT_EQ(page->PageSlider->Get_Large_Change(), 1.0);
-}
-
-TEST_F(Home_Page, AHandlerCalledAllDayKeepsOnlyTheLatestCalls) {
-    Load(home_test::Element_Markup());
-    // Two rows whose handlers are not built yet, the first one called all day long.
-    std::vector<const Wiring_Row*> unbuilt;
-    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
-        if (row.implementation == nullptr && row.element != L"btnZoomIn" && row.element != L"btnZoomOut" &&
-            (unbuilt.empty() || row.element != unbuilt.front()->element))
-            unbuilt.push_back(&row);
-    }
-    if (unbuilt.size() < 2) GTEST_SKIP() << "every handler is built";
-    for (int call = 0; call < 5000; ++call) Raise(*Named(unbuilt[0]->element), unbuilt[0]->event);
-    Raise(*Named(unbuilt[1]->element), unbuilt[1]->event);
-    EXPECT_EQ(page->Unimplemented_Calls().size(), 1024u);
-    EXPECT_EQ(page->Unimplemented_Calls().back(), unbuilt[1]->handler);
-    EXPECT_EQ(page->Unimplemented_Calls().front(), unbuilt[0]->handler);
 }
 
 TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
