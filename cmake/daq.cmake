@@ -27,14 +27,15 @@ if(DAQ_LLD)
   endif()
 endif()
 
-# Every library, program and test outside the screen's folder (ui/, see the top CMakeLists.txt)
-# compiles its sources in batches of a few, each batch one compiler run (a unity build): the
-# headers and the templates that a whole batch uses are parsed and instantiated once instead of
-# once per source, which halves the test programs' compile time and takes two thirds off the
-# optimised libraries'. The sources of a batch share one scope, so a
+# Every library, program and test compiles its sources in batches of a few, each batch one
+# compiler run (a unity build): the headers and the templates that a whole batch uses are parsed
+# and instantiated once instead of once per source, which halves the test programs' compile time
+# and takes two thirds off the optimised libraries'. The sources of a batch share one scope, so a
 # name that a source keeps to itself (in an unnamed namespace, or static) must not be defined again
-# in another source of the same target, nor declared inside a function there (-Wshadow): give it
-# a name of the file's own, or as a last resort keep the source out of the batches with
+# in another source of the same target, nor declared inside a function there (-Wshadow), and a
+# `using namespace` reaches the sources after it: give a helper a name of the file's own, or put a
+# helper that several sources need into a header they share once (the home page's parts share
+# ui/home/MainPage_Page_Steps.h), or as a last resort keep the source out of the batches with
 # set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON) in its folder.
 # DAQ_UNITY_BATCH=0 puts all of a target's sources in one batch, which shows every such clash at
 # once.

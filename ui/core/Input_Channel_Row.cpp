@@ -11,10 +11,7 @@ using platform::xaml::Bag_Value;
 
 namespace {
 
-constexpr Bag_Kind Text = Bag_Kind::Text;
-constexpr Bag_Kind Int = Bag_Kind::Int;
-constexpr Bag_Kind Bool = Bag_Kind::Bool;
-constexpr Bag_Kind Collection = Bag_Kind::Collection;
+using enum Bag_Kind;  // the tables name the kinds alone
 
 // The bindings' names as they stand: "ChannenlNum", the int "EnggUnit" beside the text
 // "EngUnits", and the control-like names of the last four texts.

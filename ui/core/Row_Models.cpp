@@ -11,11 +11,7 @@ using platform::xaml::Observable_Collection_Base;
 
 namespace {
 
-constexpr Bag_Kind Text = Bag_Kind::Text;
-constexpr Bag_Kind Int = Bag_Kind::Int;
-constexpr Bag_Kind Bool = Bag_Kind::Bool;
-constexpr Bag_Kind Collection = Bag_Kind::Collection;
-constexpr Bag_Kind Brush = Bag_Kind::Brush;
+using enum Bag_Kind;  // the tables name the kinds alone
 
 // Registration order is the binding's order; the names are the bindings' names as they stand
 // ("AlarmlHistoryList", "ChannenlNum").

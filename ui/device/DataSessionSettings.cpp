@@ -15,6 +15,8 @@
 
 using namespace platform::xaml;
 using device_page::Default_Result;
+using device_page::Select;
+using device_page::Copy_Units;
 
 namespace {
 
@@ -24,10 +26,6 @@ constexpr std::uint32_t Excitation_Pin = 24;
 const std::span<const std::wstring_view> Offered_Rates{program_tables::Sampling_Rates.data() + data_session::First_Offered_Rate,
                                                        data_session::Rate_Count};
 
-void Select(ComboBox* list, int index) {
-    if (list) (void)list->Set_Selected_Index(index);
-}
-
 void Check(ToggleButton* button, bool checked) {
     if (button) button->Set_Is_Checked(checked);
 }
@@ -36,13 +34,6 @@ std::wstring Wide(const char16_t* units, std::size_t capacity) {
     std::wstring text;
     for (std::size_t i = 0; i < capacity && units[i] != u'\0'; ++i) text += static_cast<wchar_t>(units[i]);
     return text;
-}
-
-template <std::size_t N>
-void Copy_Units(char16_t (&field)[N], std::wstring_view text) {
-    const std::size_t count = std::min(text.size(), N - 1);
-    for (std::size_t i = 0; i < count; ++i) field[i] = static_cast<char16_t>(text[i]);
-    std::fill(field + count, field + N, u'\0');
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "ui/device/Device_Page_Support.h"
 
 using namespace platform::xaml;
+using device_page::Copy_Units;
 
 namespace {
 
@@ -27,13 +28,6 @@ std::wstring Wide(const char16_t (&field)[N]) {
     std::wstring text;
     for (std::size_t i = 0; i < N && field[i] != u'\0'; ++i) text += static_cast<wchar_t>(field[i]);
     return text;
-}
-
-template <std::size_t N>
-void Copy_Units(char16_t (&field)[N], std::wstring_view text) {
-    const std::size_t count = std::min(text.size(), N - 1);
-    for (std::size_t i = 0; i < count; ++i) field[i] = static_cast<char16_t>(text[i]);
-    std::fill(field + count, field + N, u'\0');
 }
 
 template <std::size_t N>

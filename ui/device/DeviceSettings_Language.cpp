@@ -16,6 +16,7 @@
 
 using namespace platform::xaml;
 using device_page::Default_Result;
+using device_page::Select;
 
 std::atomic<int> DeviceSettings_Language::hourList24{1};
 
@@ -25,10 +26,6 @@ namespace {
 constexpr int Context_None = -1;
 constexpr int Context_Language_Change = 17;
 constexpr int Context_Year_Reset = 20;
-
-void Select(ComboBox* list, int index) {
-    if (list) (void)list->Set_Selected_Index(index);
-}
 
 }  // namespace
 

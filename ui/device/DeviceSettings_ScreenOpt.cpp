@@ -14,12 +14,9 @@
 
 using namespace platform::xaml;
 using device_page::Default_Result;
+using device_page::Select;
 
 namespace {
-
-void Select(ComboBox* list, int index) {
-    if (list) (void)list->Set_Selected_Index(index);
-}
 
 std::shared_ptr<Solid_Color_Brush> Brush_Of(std::uint32_t argb) {
     const Color colour = Color::From_Argb(argb);

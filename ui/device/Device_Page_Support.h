@@ -4,6 +4,8 @@
 // kind, filling a list from message ids, reading a list's selection, and the page pattern's
 // default handler result.
 
+#include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -54,6 +56,18 @@ inline void Show(platform::xaml::Element* element, bool shown) {
     if (element) {
         element->Set_Visibility(shown ? platform::xaml::Visibility::Visible : platform::xaml::Visibility::Collapsed);
     }
+}
+
+inline void Select(platform::xaml::ComboBox* list, int index) {
+    if (list) (void)list->Set_Selected_Index(index);
+}
+
+// The text into a record's fixed UTF-16 field, cut to fit and zero-filled.
+template <std::size_t N>
+void Copy_Units(char16_t (&field)[N], std::wstring_view text) {
+    const std::size_t count = std::min(text.size(), N - 1);
+    for (std::size_t i = 0; i < count; ++i) field[i] = static_cast<char16_t>(text[i]);
+    std::fill(field + count, field + N, u'\0');
 }
 
 // The home page the pages sit on: the one the tick found, else the root of the application's

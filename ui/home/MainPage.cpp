@@ -2,6 +2,7 @@
 // its event thread.
 
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 #include <algorithm>
 #include <array>
@@ -18,17 +19,13 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 std::shared_ptr<MainPage> g_pMainPage;
 std::array<Review_Page_Buffer, 4> g_liveGraphColumns = {Review_Page_Buffer{1}, Review_Page_Buffer{2},
                                                         Review_Page_Buffer{3}, Review_Page_Buffer{4}};
 
 namespace {
-
-// More users than the user list shows at once: its scroll buttons are wanted.
-constexpr int Users_Per_Screen = 5;
-// A sub-page covers the whole content grid.
-constexpr int Content_Span = 10;
 
 // Sample interval in ms per sampling-rate index.
 constexpr std::array<float, 14> Sample_Intervals_Ms = {8,     20,     40,     100,    200,     1000,    5000,
@@ -38,14 +35,6 @@ constexpr std::array<float, 14> Sample_Intervals_Ms = {8,     20,     40,     10
 constexpr Color Selected_Button_Colour{255, 176, 180, 183};
 constexpr Color Light_Button_Colour{255, 242, 242, 242};
 constexpr Color White_Button_Colour{255, 255, 255, 255};
-
-void Collapse(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Collapsed);
-}
-
-void Show(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Visible);
-}
 
 void Disable(const std::shared_ptr<Element>& element) {
     if (element) element->Set_Is_Enabled(false);

@@ -14,36 +14,17 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
 // A full queue means the engine is stalled or gone: the handler goes on rather than hang the
 // screen, and the failure is traced by the write.
-constexpr platform::Milliseconds Alarm_State_Write_Ms = 500;
-constexpr int Rows_In_View = 5;
-
-HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
-
-void Show(const std::shared_ptr<Element>& element, bool shown) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
-
-bool Is_Shown(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-
-void Enable(const std::shared_ptr<Element>& element, bool enabled) {
-    if (element) element->Set_Is_Enabled(enabled);
-}
-
-std::shared_ptr<Element> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    return page ? page->Find_Name(name) : nullptr;
-}
+constexpr platform::Milliseconds Alarm_Switch_Write_Ms = 500;
 
 // The alarm lists that a pending delete keeps still, on whichever of the pages exist.
 void Enable_Alarm_Lists(MainPage& page, bool enabled) {
@@ -70,7 +51,7 @@ void Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& slot, std::wstr
 }
 
 // The shared toolbar as the alarm editor uses it: Save and Cancel.
-void Show_Editor_Toolbar(MainPage& page) {
+void Show_Alarm_Editor_Toolbar(MainPage& page) {
     Show(page.pAlarmSettings, false);
     Show(page.SaveApplyCancelToolbar, true);
     Show(page.Save, true);
@@ -109,7 +90,7 @@ void Store_Enable_Flag(int index, std::uint8_t enable) {
 }
 
 void Tell_Engine(MainPage& page, int index) {
-    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, index, Alarm_State_Write_Ms)) {
+    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, index, Alarm_Switch_Write_Ms)) {
         platform::trace::Debug_Output("KAVRIui: the engine was not told about alarm " + std::to_string(index));
     }
 }
@@ -198,7 +179,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
     isAlarmEdit = 0;
-    Show_Editor_Toolbar(*this);
+    Show_Alarm_Editor_Toolbar(*this);
     Open_Sub_Page(*this, pAddAlarm, L"AddAlarm");
     Set_Editor_Title(*this, L"ALM_TBI_200");
     if (auto* editor = dynamic_cast<Alarm_Editor_Page*>(pAddAlarm.get())) editor->BindData();
@@ -206,7 +187,7 @@ HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
-    Show_Editor_Toolbar(*this);
+    Show_Alarm_Editor_Toolbar(*this);
     isAlarmEdit = 1;
     Open_Sub_Page(*this, pAddAlarm, L"AddAlarm");
     if (pAddAlarm) (void)pAddAlarm->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");

@@ -199,13 +199,13 @@ std::shared_ptr<T> Find(const std::shared_ptr<xaml::UserControl>& page, std::wst
     return page ? std::dynamic_pointer_cast<T>(page->Find_In_Scope(name)) : nullptr;
 }
 
-std::wstring Text_Of(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
+std::wstring Field_Text(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
     if (auto box = Find<xaml::TextBox>(page, name)) return box->Get_Text();
     if (auto block = Find<xaml::TextBlock>(page, name)) return block->Get_Text();
     return {};
 }
 
-int Selected_Index(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
+int Field_Index(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
     auto list = Find<xaml::Items_Control>(page, name);
     return list ? list->Get_Selected_Index() : -1;
 }
@@ -274,7 +274,7 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     const auto& setup = page.pAddChannel_InputSetup;
     e.page_exists = setup != nullptr;
     if (!setup) return e;
-    e.name = Text_Of(setup, L"ChannelName");
+    e.name = Field_Text(setup, L"ChannelName");
     e.row_names = Row_Names(page.m_pChannelCollection);
     e.edit_row = page.editRowIndex.load();
     e.physical = page.isPhysicalInput.load() != 0;
@@ -283,15 +283,15 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     auto numbers = Find<xaml::Items_Control>(setup, L"ChannelNumber");
     e.number_count = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
     e.number_index = numbers ? numbers->Get_Selected_Index() : -1;
-    e.input_type = Selected_Index(setup, L"InputType");
+    e.input_type = Field_Index(setup, L"InputType");
     auto reset = Find<xaml::TextBox>(setup, L"ResetTime");
     e.reset_visible = reset && reset->Get_Visibility() == xaml::Visibility::Visible;
     e.reset_text = reset ? reset->Get_Text() : std::wstring{};
-    e.sensor_type = Selected_Index(setup, L"SensorType");
+    e.sensor_type = Field_Index(setup, L"SensorType");
     e.sample_interval_ms = page.sampleIntervalMs.load();
-    e.sub_type_caption = Text_Of(setup, L"txtSubType");
-    e.operator_index = Selected_Index(setup, L"Operator");
-    e.math_index = Selected_Index(setup, L"VirtualChannelNumberComboBox");
+    e.sub_type_caption = Field_Text(setup, L"txtSubType");
+    e.operator_index = Field_Index(setup, L"Operator");
+    e.math_index = Field_Index(setup, L"VirtualChannelNumberComboBox");
     auto physical = Find<xaml::ToggleButton>(setup, L"Physical_Input");
     e.physical_input_checked = physical && physical->Get_Is_Checked();
     return e;

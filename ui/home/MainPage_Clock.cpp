@@ -50,7 +50,7 @@ bool In_Low_Group(int type) { return type == 1 || type == 2; }
 bool In_Open_Group(int type) { return type == 4; }
 
 template <typename... Args>
-std::wstring Format(const wchar_t* format, Args... args) {
+std::wstring Clock_Format(const wchar_t* format, Args... args) {
     wchar_t text[64];
     std::swprintf(text, sizeof text / sizeof text[0], format, args...);
     return text;
@@ -102,24 +102,24 @@ int MainPage::Update_Date_Time() {
                 ++logHours;
             }
         }
-        std::wstring log_time = Format(L"%02d:%02d:%02d", logHours.load(), logMinutes.load(), logSeconds.load());
+        std::wstring log_time = Clock_Format(L"%02d:%02d:%02d", logHours.load(), logMinutes.load(), logSeconds.load());
         home_tick::On_Ui(*this, [log_time = std::move(log_time)](MainPage& page) {
             if (page.Status_LogTime) page.Status_LogTime->Set_Text(log_time);
         });
     }
-    std::wstring date = Format(L"%02d/%02d/%04d", now.wMonth, now.wDay, now.wYear);
+    std::wstring date = Clock_Format(L"%02d/%02d/%04d", now.wMonth, now.wDay, now.wYear);
     std::wstring time;
     if (timeFormat.load() == 0) {
         const int hour = now.wHour;
         if (hour > 11) {
-            time = Format(L"%02d:%02d:%02d PM", hour == 12 ? 12 : hour - 12, now.wMinute, now.wSecond);
+            time = Clock_Format(L"%02d:%02d:%02d PM", hour == 12 ? 12 : hour - 12, now.wMinute, now.wSecond);
             Signal_PM_Time();
         } else {
-            time = Format(L"%02d:%02d:%02d AM", hour == 0 ? 12 : hour, now.wMinute, now.wSecond);
+            time = Clock_Format(L"%02d:%02d:%02d AM", hour == 0 ? 12 : hour, now.wMinute, now.wSecond);
             Signal_AM_Time();
         }
     } else {
-        time = Format(L"%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
+        time = Clock_Format(L"%02d:%02d:%02d", now.wHour, now.wMinute, now.wSecond);
     }
     home_tick::On_Ui(*this, [date = std::move(date), time = std::move(time)](MainPage& page) {
         if (page.Status_Date) page.Status_Date->Set_Text(date);

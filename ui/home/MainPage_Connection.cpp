@@ -10,8 +10,10 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
@@ -35,22 +37,7 @@ constexpr std::array<Log_Look, 3> Log_Looks = {{
 // Between the two time-format events: the touch-screen side first, then the engine's.
 constexpr auto Time_Format_Gap = std::chrono::milliseconds(100);
 
-void Collapse(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Collapsed);
-}
-
-void Show(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Visible);
-}
-
-bool Visible(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-
 // Takes the page out of the content area; nothing when it is not there.
-void Remove(Element_Collection& children, const std::shared_ptr<UserControl>& page) {
-    if (page && children.Contains(*page)) (void)children.Remove(page);
-}
 
 }  // namespace
 

@@ -24,20 +24,15 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
-constexpr int Delete_Channels = 1;
-constexpr int Delete_Thresholds = 3;
-constexpr int Delete_Users = 7;
-constexpr int Delete_Alarms = 9;
-constexpr int Delete_User_Files = 14;
-constexpr int Delete_Stored_Files = 16;
-
 // A full queue means the engine is stalled or gone: the delete goes on rather than hang the screen.
-constexpr platform::Milliseconds Alarm_State_Write_Ms = 500;
+constexpr platform::Milliseconds Alarm_Delete_Write_Ms = 500;
 // The engine reconfigures on the channel change; the tiles are rebuilt once it had the time to.
 constexpr auto Tiles_Settle = std::chrono::milliseconds(300);
 
@@ -63,22 +58,6 @@ int Position_Of(const std::array<std::wstring_view, N>& texts, const std::wstrin
     return at == texts.end() ? -1 : static_cast<int>(at - texts.begin());
 }
 
-HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
-
-void Show(const std::shared_ptr<Element>& element, bool shown) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
-
-void Enable(const std::shared_ptr<Element>& element, bool enabled) {
-    if (element) element->Set_Is_Enabled(enabled);
-}
-
-std::shared_ptr<Element> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    return page ? page->Find_Name(name) : nullptr;
-}
-
 void Uncheck(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
     if (const auto box = page ? page->Find<CheckBox>(name) : nullptr) box->Set_Is_Checked(false);
 }
@@ -97,7 +76,7 @@ int Int_Of(const std::shared_ptr<Property_Bag>& row, std::wstring_view property)
 // The alarm's output 0-3; -1 for none.
 int Output_Index(const Param_Store::Alarm_Parameters& alarm) { return alarm.Alarm_Output - 1; }
 
-void Set_Named_Event(std::wstring_view name) {
+void Set_Alarm_Event(std::wstring_view name) {
     auto event = platform::Named_Event::Create_Or_Open(name);
     if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: the alarm switch event cannot be set");
 }
@@ -150,7 +129,7 @@ private:
         if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
             (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
         }
-        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.hAlarmDisableQueue, j, Alarm_State_Write_Ms)) {
+        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.hAlarmDisableQueue, j, Alarm_Delete_Write_Ms)) {
             platform::trace::Debug_Output("KAVRIui: the engine was not told that alarm " + std::to_string(j) + " goes");
         }
         return true;
@@ -218,7 +197,7 @@ void MainPage::Delete_Checked_Channels() {
     if (s > 0 && s == n) {
         rows.Clear();
         // Every channel goes, so every alarm goes with it, whatever its channel number.
-        if (removal.Mark_All()) Set_Named_Event(named_objects::Disable_Alarm);
+        if (removal.Mark_All()) Set_Alarm_Event(named_objects::Disable_Alarm);
         for (int slot = 0; slot < 20; ++slot) (void)Clear_Channel_Slot_Used(slot);
         for (int slot = 0; slot < 16; ++slot) (void)Clear_Virtual_Slot_Used(slot);
         // Each index counts in the list as it stands after the removals before it.
@@ -299,7 +278,7 @@ void MainPage::Delete_Checked_Channels() {
             (void)rows.Remove_At(i);
             if (m_pChannelListContext) InputChannel::Decrement_Checked_Count();
         }
-        if (any_alarm) Set_Named_Event(named_objects::Disable_Alarm);
+        if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
     }
 
     const std::vector<int> alarm_indexes = removal.Indexes();

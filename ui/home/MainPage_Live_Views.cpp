@@ -7,11 +7,13 @@
 #include <cwchar>
 
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Tiles.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
@@ -25,19 +27,7 @@ constexpr int Scrolling_Label_Ticks = 9;
 Graph* Graph_Of(const MainPage& page) { return dynamic_cast<Graph*>(page.pGraph.get()); }
 Statistics* Statistics_Of(const MainPage& page) { return dynamic_cast<Statistics*>(page.pStatistics.get()); }
 
-bool Visible(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-
-void Show(const std::shared_ptr<Element>& element, bool shown) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
-
-std::shared_ptr<Solid_Color_Brush> Brush(std::uint32_t argb) {
-    return std::make_shared<Solid_Color_Brush>(Color::From_Argb(argb));
-}
-
-float Number(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
+float Float_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
 
 }  // namespace
 
@@ -162,7 +152,7 @@ void MainPage::Update_Live_View_Tiles() {
             const auto row = n > 0 ? Get_Channel_Row(tileChannels[i]) : nullptr;
             if (row && graph->Chart() != nullptr) {
                 if (TrendCurve* curve = graph->Chart()->Get_Curve(k + 1))
-                    curve->setGraphRange(Number(row->Get_Text(L"GraphRangeHigh")), Number(row->Get_Text(L"GraphRangeLow")));
+                    curve->setGraphRange(Float_Of(row->Get_Text(L"GraphRangeHigh")), Float_Of(row->Get_Text(L"GraphRangeLow")));
             }
             // A colour index outside the table leaves the curve's stroke as it was.
             if (const auto argb = tiles::Curve_Colour(colours ? (*colours)[i] : 0); argb && curves[i])

@@ -21,8 +21,10 @@
 #include "ui/device/UserManagement.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
@@ -31,13 +33,10 @@ namespace {
 constexpr std::wstring_view Built_In_Administrator = L"kavri";
 constexpr std::wstring_view Guest_Name = L"Guest";
 
-// MainPage::helpContext, saveApplyContext and deleteContext values set here.
+// MainPage::helpContext and saveApplyContext values set here.
 constexpr int Help_User_List = 22;
 constexpr int Help_Own_Password = 27;
-constexpr int Context_New_User = 7;
 constexpr int Context_User_Password = 8;
-constexpr int Delete_Users = 7;
-constexpr int Delete_User_Files = 14;
 
 constexpr int Users_In_View = 5;
 constexpr int Help_Pages = 5;
@@ -46,26 +45,6 @@ constexpr auto Logout_Step_Pause = std::chrono::milliseconds(100);
 // The server may not run yet: a credential message that finds no room is given up.
 constexpr platform::Milliseconds Credential_Write_Wait = 1000;
 
-HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
-
-void Show(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Visible);
-}
-void Collapse(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Collapsed);
-}
-bool Visible(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-void Enable(const std::shared_ptr<Element>& element, bool enabled) {
-    if (element) element->Set_Is_Enabled(enabled);
-}
-template <class T = Element>
-std::shared_ptr<T> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    return page ? page->Find<T>(name) : nullptr;
-}
 std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) { return box ? box->Get_Password() : std::wstring(); }
 std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
 void Clear(const std::shared_ptr<PasswordBox>& box) {
@@ -74,7 +53,6 @@ void Clear(const std::shared_ptr<PasswordBox>& box) {
 bool Length_Fits(const std::wstring& text) {
     return text.size() >= Password_Length_Min && text.size() <= Password_Length_Max;
 }
-void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
 
 UserManagement* Users_Page(const MainPage& page) { return dynamic_cast<UserManagement*>(page.pUserManagement.get()); }
 

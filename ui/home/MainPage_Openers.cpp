@@ -17,25 +17,6 @@ using namespace home_steps;
 
 namespace {
 
-// Device-settings tabs by MainPage::deviceSettingsTab.
-constexpr int Tab_None = -1;
-constexpr int Tab_About = 10;
-constexpr int Tab_Communication = 11;
-constexpr int Tab_Display = 12;
-constexpr int Tab_Diagnostics = 13;
-constexpr int Tab_Language = 14;
-constexpr int Tab_Screen_Options = 15;
-
-constexpr int Context_Pages = 0;
-
-constexpr int Log_Free_Running = 0;
-constexpr int Log_Logging = 2;
-
-void Clear_Content_For_Page(MainPage& page) {
-    (void)page.Reset_Main_Page();
-    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
-}
-
 // A tab's page leaves: taken out of the content area and let go.
 void Close_Tab_Page(MainPage& page, std::shared_ptr<UserControl>& member) {
     if (Among(page.homeContentChildren, member)) Remove_And_Release(page.homeContentChildren, member);

@@ -1,12 +1,16 @@
 #pragma once
 
 // Small steps that the home page's handlers share: showing and hiding elements that may be
-// missing from the markup, the handlers' result convention, and opening a sub-page of a
-// registered class over the content area.
+// missing from the markup, the handlers' result convention, the page's state codes, and opening a
+// sub-page of a registered class over the content area. The page's parts compile in batches (a
+// unity build): a helper that two parts need lives here, once, rather than in each part.
 
+#include <array>
 #include <initializer_list>
 #include <memory>
+#include <string_view>
 
+#include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 
 namespace home_steps {
@@ -23,6 +27,10 @@ inline void Show(const std::shared_ptr<Element>& element) {
     if (element) element->Set_Visibility(Visibility::Visible);
 }
 
+inline void Show(const std::shared_ptr<Element>& element, bool shown) {
+    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+}
+
 inline void Collapse_All(std::initializer_list<std::shared_ptr<Element>> elements) {
     for (const auto& element : elements) Collapse(element);
 }
@@ -31,8 +39,14 @@ inline bool Visible(const std::shared_ptr<Element>& element) {
     return element && element->Get_Visibility() == Visibility::Visible;
 }
 
+inline bool Is_Shown(const std::shared_ptr<Element>& element) { return Visible(element); }
+
 inline void Enable(const std::shared_ptr<Element>& element, bool enabled) {
     if (element) element->Set_Is_Enabled(enabled);
+}
+
+inline std::shared_ptr<platform::xaml::Solid_Color_Brush> Brush(std::uint32_t argb) {
+    return std::make_shared<platform::xaml::Solid_Color_Brush>(platform::xaml::Color::From_Argb(argb));
 }
 
 // The element of that name inside a sub-page; empty when the page or the name is missing.
@@ -45,6 +59,11 @@ inline bool Among(const platform::xaml::Element_Collection& children, const std:
     return page && children.Contains(*page);
 }
 
+// Takes the page out of the content area; nothing when it is not there.
+inline void Remove(platform::xaml::Element_Collection& children, const std::shared_ptr<UserControl>& page) {
+    if (Among(children, page)) (void)children.Remove(page);
+}
+
 // Takes the page out of the content area and lets it go.
 inline void Remove_And_Release(platform::xaml::Element_Collection& children, std::shared_ptr<UserControl>& page) {
     if (Among(children, page)) (void)children.Remove(page);
@@ -54,6 +73,61 @@ inline void Remove_And_Release(platform::xaml::Element_Collection& children, std
 // The handlers' result: the work is done either way.
 inline platform::xaml::HRESULT Handler_Result(const Element* sender, const platform::xaml::Routed_Event_Args* args) {
     return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+}
+
+// The page's state codes that several of its parts set and read.
+// MainPage::deviceSettingsTab
+inline constexpr int Tab_None = -1;
+inline constexpr int Tab_About = 10;
+inline constexpr int Tab_Communication = 11;
+inline constexpr int Tab_Display = 12;
+inline constexpr int Tab_Diagnostics = 13;
+inline constexpr int Tab_Language = 14;
+inline constexpr int Tab_Screen_Options = 15;
+// MainPage::saveApplyContext
+inline constexpr int Context_None = -1;
+inline constexpr int Context_Pages = 0;  // data session (Save) or triggers (Apply)
+inline constexpr int Context_Alarm = 1;
+inline constexpr int Context_Stop_Logging = 2;
+inline constexpr int Context_Threshold = 3;
+inline constexpr int Context_Discard_Channel = 5;
+inline constexpr int Context_Display_Groups = 6;
+inline constexpr int Context_New_User = 7;
+inline constexpr int Context_Password = 8;
+inline constexpr int Context_Rename = 15;
+inline constexpr int Context_Language = 17;
+inline constexpr int Context_Channel_Alarms = 18;
+inline constexpr int Context_Channel_Confirmed = 19;
+inline constexpr int Context_Year_Reset = 20;
+// MainPage::deleteContext
+inline constexpr int Delete_Channels = 1;
+inline constexpr int Delete_Thresholds = 3;
+inline constexpr int Delete_Users = 7;
+inline constexpr int Delete_Alarms = 9;
+inline constexpr int Delete_User_Files = 14;
+inline constexpr int Delete_Stored_Files = 16;
+// The log mode: free running, armed by a trigger, logging.
+inline constexpr int Log_Free_Running = 0;
+inline constexpr int Log_Armed = 1;
+inline constexpr int Log_Logging = 2;
+// MainPage::helpContext of the home page's own help.
+inline constexpr int Help_Home = 0;
+// A sub-page covers the whole content grid.
+inline constexpr int Content_Span = 10;
+// Rows the user, alarm and file lists show at once.
+inline constexpr int Users_Per_Screen = 5;
+inline constexpr int Rows_In_View = 5;
+// The trigger records' weekday names, and the digital inputs' channel type and first slot.
+inline constexpr std::array<std::wstring_view, 7> Week_Days = {L"Su", L"Mo", L"Tu", L"We", L"Th", L"Fr", L"Sa"};
+inline constexpr int Digital_Input = 4;
+inline constexpr int First_Digital_Slot = 16;
+
+inline void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
+
+// Back to the bare content area before a page opens over it.
+inline void Clear_Content_For_Page(MainPage& page) {
+    (void)page.Reset_Main_Page();
+    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
 }
 
 inline std::wstring Theme_State(const MainPage& page) { return page.themeColour.load() == 1 ? L"White" : L"Black"; }

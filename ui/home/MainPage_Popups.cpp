@@ -10,14 +10,12 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
-
-HRESULT Handler_Result(Element* sender, Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
 
 void Answer_Shutdown_Question(MainPage& page, std::wstring_view event_name) {
     if (page.autoShutdownPopUpMsg) page.autoShutdownPopUpMsg->Set_Visibility(Visibility::Collapsed);

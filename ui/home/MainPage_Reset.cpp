@@ -5,54 +5,21 @@
 
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Wiring.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
 // The home toolbar opens before the pop-ups close, as the device lets it settle.
 constexpr auto Toolbar_Settle = std::chrono::milliseconds(100);
 
-// Device-settings tabs by MainPage::deviceSettingsTab.
-constexpr int Tab_About = 10;
-constexpr int Tab_Communication = 11;
-constexpr int Tab_Display = 12;
-constexpr int Tab_Diagnostics = 13;
-constexpr int Tab_Language = 14;
-constexpr int Tab_Screen_Options = 15;
-
-void Collapse(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Collapsed);
-}
-
-void Show(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Visible);
-}
-
-bool Visible(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
-}
-
 void Set_Enabled(std::initializer_list<std::shared_ptr<Element>> elements, bool enabled) {
     for (const auto& element : elements) {
         if (element) element->Set_Is_Enabled(enabled);
     }
-}
-
-bool Among(const Element_Collection& children, const std::shared_ptr<UserControl>& page) {
-    return page && children.Contains(*page);
-}
-
-// Removes the page from the content area when it is there.
-void Remove(Element_Collection& children, const std::shared_ptr<UserControl>& page) {
-    if (Among(children, page)) (void)children.Remove(page);
-}
-
-// Removes the page and lets it go.
-void Remove_And_Release(Element_Collection& children, std::shared_ptr<UserControl>& page) {
-    Remove(children, page);
-    page.reset();
 }
 
 template <class Row>

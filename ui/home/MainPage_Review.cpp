@@ -11,6 +11,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Review.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/review/ReviewMode.h"
@@ -18,10 +19,10 @@
 #include "ui/review/ReviewMode_ReadFile.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
-constexpr int Content_Span = 10;
 constexpr int Help_Review_Graph = 17;
 constexpr int Help_Screen_Capture = 24;
 constexpr int Help_Review_Channels = 29;
@@ -33,8 +34,6 @@ constexpr int Review_Load_Delay_Ticks = 60;
 constexpr int Review_Busy_Limit_Ticks = 3060;
 constexpr int Max_Review_Blocks = Review_Data_Store::Record_Capacity / ReviewMode_ReadFile::Block_Records;
 constexpr int Max_First_View_Blocks = Review_Windows::First_Window_Records / ReviewMode_ReadFile::Block_Records;
-// Rows the stored-files and channel lists show at once.
-constexpr int Rows_In_View = 5;
 
 constexpr const wchar_t* Open_Icon = L"M2,5 H9 L11,7 H20 V10 H7 L4,20 H2 Z M8,11 H23 L19,20 H5 Z";
 constexpr const wchar_t* Review_Icon = L"M2,20 L7,10 L11,15 L16,5 L22,14 V20 Z";
@@ -53,22 +52,6 @@ std::atomic<unsigned> g_reviewGeneration{0};
 Review_Data_Store& Review_Store() {
     static Review_Data_Store store;
     return store;
-}
-
-HRESULT Handler_Result(Element* sender, Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
-
-void Show(const std::shared_ptr<Element>& element, bool shown) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
-
-void Enable(const std::shared_ptr<Element>& element, bool enabled) {
-    if (element) element->Set_Is_Enabled(enabled);
-}
-
-bool Is_Shown(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
 }
 
 int Ceil_Div(int a, int b) { return (a + b - 1) / b; }

@@ -21,30 +21,11 @@ using namespace home_steps;
 
 namespace {
 
-// MainPage::saveApplyContext
-constexpr int Context_None = -1;
-constexpr int Context_Pages = 0;  // data session (Save) or triggers (Apply)
-constexpr int Context_Alarm = 1;
-constexpr int Context_Stop_Logging = 2;
-constexpr int Context_Threshold = 3;
-constexpr int Context_Discard_Channel = 5;
-constexpr int Context_Display_Groups = 6;
-constexpr int Context_New_User = 7;
-constexpr int Context_Password = 8;
-constexpr int Context_Rename = 15;
-constexpr int Context_Language = 17;
-constexpr int Context_Channel_Alarms = 18;
-constexpr int Context_Channel_Confirmed = 19;
-constexpr int Context_Year_Reset = 20;
-
-constexpr int Log_Free_Running = 0;
-
 // Waits of the device between a list's change and its store, kept so that the list's event
 // thread sees the rows in the order it expects.
 constexpr auto Row_Settle = std::chrono::milliseconds(200);
 constexpr auto Row_Settle_Short = std::chrono::milliseconds(100);
 
-constexpr int Users_Per_Screen = 5;
 constexpr int Thresholds_Per_Screen = 3;
 constexpr int Alarms_Per_Screen = 5;
 constexpr int Alarms_Per_Channel = 2;
@@ -96,7 +77,6 @@ void Users_Page_Back_To_List(MainPage& page) {
 }
 
 // A message by ID in the information pop-up.
-void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
 
 }  // namespace
 

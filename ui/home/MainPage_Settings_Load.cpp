@@ -17,11 +17,13 @@
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
@@ -36,12 +38,8 @@ constexpr std::array<std::wstring_view, 8> Digital_Channels = {L"D1", L"D2", L"D
 constexpr std::array<std::wstring_view, 16> Virtual_Channels = {L"M1",  L"M2",  L"M3",  L"M4",  L"M5",  L"M6",
                                                                 L"M7",  L"M8",  L"M9",  L"M10", L"M11", L"M12",
                                                                 L"M13", L"M14", L"M15", L"M16"};
-constexpr std::array<std::wstring_view, 7> Week_Days = {L"Su", L"Mo", L"Tu", L"We", L"Th", L"Fr", L"Sa"};
 constexpr std::array<std::wstring_view, 5> Detection_Names = {L"High", L"Low", L"Window In", L"Window Out",
                                                               L"Open Sensor"};
-
-constexpr int Digital_Input = 4;
-constexpr int First_Digital_Slot = 16;
 
 // The settings library's reads need a moment to settle between the steps of a reload.
 constexpr auto Reload_Step = std::chrono::milliseconds(100);

@@ -15,17 +15,15 @@
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 using namespace page_controls;
 
 namespace {
 
-constexpr std::array<std::wstring_view, 7> Week_Days = {L"Su", L"Mo", L"Tu", L"We", L"Th", L"Fr", L"Sa"};
-
-constexpr int Digital_Input = 4;
-constexpr int First_Digital_Slot = 16;
 constexpr int Weekday_Time_Event = 3;
 // A threshold text longer than this is read up to here.
 constexpr std::size_t Threshold_Text_Limit = 44;

@@ -8,9 +8,11 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Review.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
@@ -44,14 +46,6 @@ bool Is_Copied(const std::wstring& name) {
 bool Copied_Into(const std::wstring& target_folder, const platform::fs::Find_Data& source) {
     platform::fs::Find_Data found;
     return platform::fs::Find_First(target_folder + source.name, &found) && found.size == source.size;
-}
-
-HRESULT Handler_Result(Element* sender, Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
-
-void Show(const std::shared_ptr<Element>& element, bool shown) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
 }
 
 }  // namespace

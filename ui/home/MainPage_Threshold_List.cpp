@@ -3,9 +3,11 @@
 
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
@@ -14,10 +16,6 @@ constexpr std::size_t Rows_Before_Scrolling = 4;
 // A step against the last direction first jumps from one edge of the rows shown to the other,
 // since bringing a row into view scrolls only as far as needed.
 constexpr int Rows_Jumped = 5;
-
-void Show(const std::shared_ptr<Element>& element, bool shown) {
-    if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
-}
 
 void Caption_Tag(const std::shared_ptr<Element>& element, const wchar_t* id) {
     if (element) element->Set_Tag(Message_Text(id));

@@ -17,8 +17,10 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 std::atomic<std::uint8_t> g_reviewLoadPending{0};
 std::atomic<std::uint8_t> g_wifiConnectPending{0};
@@ -129,10 +131,6 @@ void Take_Alarm_Message(MainPage& page) {
     }
     (void)page.Update_Alarm_Indication(output - 1, g_alarmDetails.Alarm_Set, g_alarmDetails.Alarm_Type,
                                        g_alarmDetails.Latch, g_alarmEntryIndex);
-}
-
-bool Visible(const std::shared_ptr<Element>& element) {
-    return element && element->Get_Visibility() == Visibility::Visible;
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 namespace tiles {
 namespace {
@@ -96,17 +97,11 @@ std::optional<std::array<bool, Panel_Count>> Panel_View(int panel) {
 
 // ---- The page's side ----
 
+using namespace home_steps;
+
 namespace {
 
 namespace xaml = platform::xaml;
-
-std::shared_ptr<xaml::Solid_Color_Brush> Brush(std::uint32_t argb) {
-    return std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(argb));
-}
-
-void Show(const std::shared_ptr<xaml::Element>& element, bool visible) {
-    if (element) element->Set_Visibility(visible ? xaml::Visibility::Visible : xaml::Visibility::Collapsed);
-}
 
 int Current_Group(const MainPage& page) { return std::clamp(page.currentGroup.load(), 0, tiles::Group_Count - 1); }
 

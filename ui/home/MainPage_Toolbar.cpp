@@ -42,15 +42,7 @@ constexpr int Ink_Strokes = 50;
 constexpr int Ink_Surface_Top = 48;
 
 constexpr int Help_Home_Overview = 4;
-constexpr int Help_Home = 0;
 constexpr int Help_Annotation = 26;
-
-constexpr int Log_Free_Running = 0;
-constexpr int Log_Armed = 1;
-constexpr int Log_Logging = 2;
-
-constexpr int Context_Stop_Logging = 2;
-constexpr int Context_Display_Groups = 6;
 
 constexpr int Group_Channels = 36;
 
@@ -140,10 +132,6 @@ void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
 }
 
 // The live view gives the content area to a sub-page.
-void Clear_Content_For_Page(MainPage& page) {
-    (void)page.Reset_Main_Page();
-    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
-}
 
 void Show_Stop_Question(MainPage& page) {
     Show(page.SaveApplyCancelToolbar);

@@ -7,29 +7,20 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/device/DeviceSettings_About.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 using namespace platform::xaml;
+using namespace home_steps;
 
 namespace {
 
 // MainPage::helpContext values set here.
-constexpr int Help_Home = 0;
 constexpr int Help_Upgrade = 10;
 constexpr int Help_Device_Information = 23;
 
 constexpr const wchar_t* Sd_Card_Root = L"\\SDMemory\\";
 constexpr const wchar_t* Usb_Storage_Root = L"\\Hard Disk\\";
 
-HRESULT Handler_Result(const Element* sender, const Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
-
-void Show(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Visible);
-}
-void Collapse(const std::shared_ptr<Element>& element) {
-    if (element) element->Set_Visibility(Visibility::Collapsed);
-}
 void Set_Text(const std::shared_ptr<TextBlock>& block, std::wstring text) {
     if (block) block->Set_Text(std::move(text));
 }

@@ -35,17 +35,17 @@ namespace {
 
 constexpr int Box_Count = 4;
 
-std::shared_ptr<Element> Child(const std::shared_ptr<Element>& element, std::size_t index) {
+std::shared_ptr<Element> Box_Child(const std::shared_ptr<Element>& element, std::size_t index) {
     if (!element) return nullptr;
     const auto& children = element->Visual_Children();
     return index < children.size() ? children[index] : nullptr;
 }
 
 std::shared_ptr<TextBlock> Text_At(const std::shared_ptr<Element>& element, std::size_t index) {
-    return std::dynamic_pointer_cast<TextBlock>(Child(element, index));
+    return std::dynamic_pointer_cast<TextBlock>(Box_Child(element, index));
 }
 
-void Show(const std::shared_ptr<Element>& element, bool shown) {
+void Show_Box(const std::shared_ptr<Element>& element, bool shown) {
     if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
 }
 
@@ -92,9 +92,9 @@ HRESULT Statistics::OnLoaded() {
         const auto handler = box_handler;
         (void)box->MouseLeftButtonDown.Add(
             [this, handler](Element& sender, Pointer_Event_Args& args) { (void)(this->*handler)(&sender, &args); });
-        Show(box, false);
+        Show_Box(box, false);
     }
-    for (const auto& rms : {RMS1, RMS2, RMS3, RMS4}) Show(rms, false);
+    for (const auto& rms : {RMS1, RMS2, RMS3, RMS4}) Show_Box(rms, false);
     m_ZoomedBox = 0;
     pChannelRows.clear();
     if (StatisticsChannelList) pChannelRows = StatisticsChannelList->Visual_Children();
@@ -106,11 +106,11 @@ HRESULT Statistics::OnLoaded() {
 std::vector<std::shared_ptr<TextBlock>> Statistics::Row_Texts(int row) const {
     if (row < 0 || static_cast<std::size_t>(row) >= pChannelRows.size()) return {};
     const auto& element = pChannelRows[static_cast<std::size_t>(row)];
-    const auto name_cell = Child(Child(element, 0), 0);
-    const auto value_cell = Child(Child(element, 1), 0);
+    const auto name_cell = Box_Child(Box_Child(element, 0), 0);
+    const auto value_cell = Box_Child(Box_Child(element, 1), 0);
     std::vector<std::shared_ptr<TextBlock>> texts{Text_At(name_cell, 0), Text_At(name_cell, 1), Text_At(name_cell, 2),
                                                   Text_At(value_cell, 0), Text_At(value_cell, 1)};
-    for (std::size_t cell = 2; cell <= 6; ++cell) texts.push_back(Text_At(Child(element, cell), 0));
+    for (std::size_t cell = 2; cell <= 6; ++cell) texts.push_back(Text_At(Box_Child(element, cell), 0));
     return texts;
 }
 
@@ -145,7 +145,7 @@ int Statistics::SetRowTextColor(int row, std::shared_ptr<Solid_Color_Brush> brus
 }
 
 void Statistics::Show_Row(int row, bool shown) {
-    if (row >= 0 && static_cast<std::size_t>(row) < pChannelRows.size()) Show(pChannelRows[static_cast<std::size_t>(row)], shown);
+    if (row >= 0 && static_cast<std::size_t>(row) < pChannelRows.size()) Show_Box(pChannelRows[static_cast<std::size_t>(row)], shown);
 }
 
 // ---- Digital view ----
@@ -172,13 +172,13 @@ void Statistics::Set_Channels(int count) {
             statistics_page::Box_Text(row->Get_Text(L"ChannelData") + graph_page::Shown_Unit(row->Get_Text(L"EngUnits")));
     }
     if (count == 0 || !home || home->Get_Channel_Count() == 0) {
-        for (const auto& box : boxes) Show(box, false);
+        for (const auto& box : boxes) Show_Box(box, false);
         return;
     }
     if (count < 1 || count > Box_Count) return;
     for (int n = 0; n < Box_Count; ++n) {
         const auto i = static_cast<std::size_t>(n);
-        Show(boxes[i], n < count);
+        Show_Box(boxes[i], n < count);
         if (n >= count) continue;
         std::shared_ptr<Solid_Color_Brush> brush;
         home->Get_Channel_Brush(brush, n);

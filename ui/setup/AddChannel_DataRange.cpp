@@ -21,11 +21,11 @@ namespace dr = data_range;
 
 namespace {
 
-struct Caption_Row {
+struct Range_Caption {
     std::wstring_view element;
     std::wstring_view id;
 };
-constexpr std::array<Caption_Row, 17> Captions = {{
+constexpr std::array<Range_Caption, 17> Range_Captions = {{
     {L"RangeSectionLabel", L"CHN_DATA_TEXT_100"},
     {L"InputRangeLabel", L"CHN_DATA_TEXT_101"},
     {L"CustomInputRangeLabel", L"CHN_DATA_TEXT_102"},
@@ -45,9 +45,9 @@ constexpr std::array<Caption_Row, 17> Captions = {{
     {L"textBlock3", L"CHN_DATA_TEXT_114"},
 }};
 // Set last: it shares nothing with the others but keeps the table under the Part's order.
-constexpr Caption_Row Filter_Caption = {L"textBlock4", L"CHN_DATA_TEXT_115"};
+constexpr Range_Caption Filter_Caption = {L"textBlock4", L"CHN_DATA_TEXT_115"};
 
-constexpr double Item_Height = 40.0;
+constexpr double Range_Item_Height = 40.0;
 constexpr double Unit_System_Drop_Down_Height = 100.0;
 constexpr std::wstring_view Pulse_Per = L"pulse per ";
 
@@ -146,12 +146,12 @@ void AddChannel_DataRange::Attach_Handlers() {
 }
 
 void AddChannel_DataRange::Set_Captions() {
-    const auto caption = [this](const Caption_Row& row) { Set_Text(Find_In_Scope(row.element), Msg(row.id)); };
-    for (const Caption_Row& row : Captions) caption(row);
+    const auto caption = [this](const Range_Caption& row) { Set_Text(Find_In_Scope(row.element), Msg(row.id)); };
+    for (const Range_Caption& row : Range_Captions) caption(row);
     caption(Filter_Caption);
     std::vector<std::pair<std::wstring, double>> voltages, filters;
-    for (const auto& range : dr::Voltage_Ranges) voltages.emplace_back(Msg(range.message), Item_Height);
-    for (std::wstring_view id : dr::Avg_Filter_Messages) filters.emplace_back(Msg(id), Item_Height);
+    for (const auto& range : dr::Voltage_Ranges) voltages.emplace_back(Msg(range.message), Range_Item_Height);
+    for (std::wstring_view id : dr::Avg_Filter_Messages) filters.emplace_back(Msg(id), Range_Item_Height);
     Refill(InputRangeVoltage, voltages);
     Refill(AvgFilter, filters);
 }
@@ -201,7 +201,7 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
                         main->m_pEditChannelData != nullptr;
     // Filled before one is selected: the selection below is what answers this run.
     std::vector<std::pair<std::wstring, double>> systems;
-    for (std::wstring_view id : dr::Unit_System_Messages) systems.emplace_back(Msg(id), Item_Height);
+    for (std::wstring_view id : dr::Unit_System_Messages) systems.emplace_back(Msg(id), Range_Item_Height);
     Refill(EnggUnitType, systems);
     const int family = stored ? main->m_pEditChannelData->Get_Int(L"InputUnitType") : Selected(InputUnitType);
     if (stored && Selected(InputUnitType) != family) Enable_Unit_List(InputUnitType);
@@ -268,13 +268,13 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
     } else if (InputUnitType && InputUnitType->Item_Count() == dr::Totalizer_Families.size()) {
         if (family >= 0 && family < static_cast<int>(dr::Totalizer_Families.size())) {
             for (std::wstring_view id : dr::Units_Of(dr::Totalizer_Families[static_cast<std::size_t>(family)], system))
-                units.emplace_back(Msg(id), Item_Height);
+                units.emplace_back(Msg(id), Range_Item_Height);
             Refill(EnggUnit, units);
             Show(EnggUnitTypeSelector);
         }
     } else {
         if (const auto found = dr::Family_Units(family)) {
-            for (std::wstring_view id : dr::Units_Of(family, system)) units.emplace_back(Msg(id), Item_Height);
+            for (std::wstring_view id : dr::Units_Of(family, system)) units.emplace_back(Msg(id), Range_Item_Height);
             Refill(EnggUnit, units);
             Show(EnggUnitTypeSelector, found->system_shown);
         }
@@ -314,7 +314,7 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     }
     const int count = dr::Decimal_Count(kind, unit);
     std::vector<std::pair<std::wstring, double>> entries;
-    for (int i = 0; i < count; ++i) entries.emplace_back(Msg(dr::Decimal_Messages[static_cast<std::size_t>(i)]), Item_Height);
+    for (int i = 0; i < count; ++i) entries.emplace_back(Msg(dr::Decimal_Messages[static_cast<std::size_t>(i)]), Range_Item_Height);
     Refill(DecimalPlaces, entries);
     const MainPage* main = Main();
     dr::Decimal_Choice_Input choice;

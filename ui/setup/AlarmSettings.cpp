@@ -10,7 +10,7 @@ using namespace platform::xaml;
 
 namespace {
 
-constexpr setup_pages::Caption_Row Captions[] = {
+constexpr setup_pages::Caption_Row Alarm_Table_Captions[] = {
     {L"ChannelNumber_Label", L"CHN_TEXT_102"}, {L"ChannelName_Label", L"CHN_TEXT_104"},
     {L"AlarmType_Label", L"ALM_TEXT_201"},     {L"Threshold_Label", L"ALM_TEXT_202"},
     {L"Hysteresis_Label", L"ALM_TEXT_206"},    {L"SensorCheck_Label", L"ALM_CONTENT_206"},
@@ -38,7 +38,7 @@ HRESULT AlarmSettings::OnLoaded() {
     return S_OK;
 }
 
-void AlarmSettings::Set_Captions() { setup_pages::Set_Captions(*this, Captions); }
+void AlarmSettings::Set_Captions() { setup_pages::Set_Captions(*this, Alarm_Table_Captions); }
 
 void AlarmSettings::SelectAllAlarm_Click() {
     if (!SelectAllAlarm) return;

@@ -10,7 +10,7 @@ using namespace platform::xaml;
 
 namespace {
 
-constexpr setup_pages::Caption_Row Captions[] = {
+constexpr setup_pages::Caption_Row Channel_List_Captions[] = {
     {L"ChannelNumber_Label", L"CHN_TEXT_102"},     {L"ChannelName_Label", L"CHN_TEXT_104"},
     {L"InputType_Label", L"CHN_LIST_TEXT_100"},    {L"InputRange_Label", L"CHN_DATA_TEXT_101"},
     {L"DisplayRange_Label", L"CHN_DATA_TEXT_108"}, {L"Average_Label", L"CHN_DATA_TEXT_115"},
@@ -33,7 +33,7 @@ HRESULT ChannelList::OnLoaded() {
     return hr;
 }
 
-void ChannelList::Set_Captions() { setup_pages::Set_Captions(*this, Captions); }
+void ChannelList::Set_Captions() { setup_pages::Set_Captions(*this, Channel_List_Captions); }
 
 void ChannelList::SelectAllChannels_Click() {
     if (!SelectAllChannels) return;

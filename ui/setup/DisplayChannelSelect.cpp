@@ -8,7 +8,7 @@ using namespace platform::xaml;
 
 namespace {
 
-constexpr setup_pages::Caption_Row Captions[] = {
+constexpr setup_pages::Caption_Row Group_Editor_Captions[] = {
     {L"ChannelGroup1", L"HOME_TBI_121"},
     {L"ChannelGroup2", L"HOME_TBI_122"},
     {L"ChannelGroup3", L"HOME_TBI_123"},
@@ -54,7 +54,7 @@ HRESULT DisplayChannelSelect::OnLoaded() {
     return hr;
 }
 
-void DisplayChannelSelect::Set_Captions() { setup_pages::Set_Captions(*this, Captions); }
+void DisplayChannelSelect::Set_Captions() { setup_pages::Set_Captions(*this, Group_Editor_Captions); }
 
 void DisplayChannelSelect::Set_Group_Selection(const Group_Flags& flags, const Group_Colours& colours) {
     if (!m_pGroupFlags || !m_pGroupColourIndexes) return;

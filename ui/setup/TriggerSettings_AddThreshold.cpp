@@ -13,13 +13,13 @@ using namespace platform::xaml;
 
 namespace {
 
-constexpr float Item_Height = 40.0F;
+constexpr float Editor_Item_Height = 40.0F;
 
-struct Caption_Row {
+struct Editor_Caption {
     std::wstring_view element;
     std::wstring_view id;
 };
-constexpr Caption_Row Captions[] = {
+constexpr Editor_Caption Editor_Captions[] = {
     {L"textBlock", L"THR_TEXT_100"},           {L"textBlock1", L"THR_TEXT_101"}, {L"textBlock2", L"THR_TEXT_102"},
     {L"Threshold_Low_Label", L"THR_TEXT_103"}, {L"Threshold_High_Label", L"THR_TEXT_104"},
     {L"textBlock3", L"ALM_TEXT_204"},          {L"textBlock4", L"COMM_TEXT_110"},
@@ -94,7 +94,7 @@ HRESULT TriggerSettings_AddThreshold::OnLoaded() {
 }
 
 void TriggerSettings_AddThreshold::Set_Captions() {
-    for (const Caption_Row& row : Captions) {
+    for (const Editor_Caption& row : Editor_Captions) {
         if (const auto block = Find<TextBlock>(row.element)) block->Set_Text(Message_Text(std::wstring(row.id)));
     }
     Application* application = Application::Current();
@@ -104,7 +104,7 @@ void TriggerSettings_AddThreshold::Set_Captions() {
     int position = 0;
     for (std::wstring_view id : Type_Messages) {
         Utility_Manager::get_Instance()->Add_ComboBox_Item(items, Message_Text(std::wstring(id)), position++, *application,
-                                                           Item_Height);
+                                                           Editor_Item_Height);
     }
 }
 
@@ -118,7 +118,7 @@ void TriggerSettings_AddThreshold::Fill_Type_List(std::initializer_list<const wc
     int position = 0;
     for (const wchar_t* text : texts) {
         Utility_Manager::get_Instance()->Add_ComboBox_Item(ThresholdType->Get_Items(), text, position++, *application,
-                                                           Item_Height);
+                                                           Editor_Item_Height);
     }
 }
 
@@ -131,7 +131,7 @@ void TriggerSettings_AddThreshold::BindData() {
         for (std::size_t i = 0; i < rows->Size(); ++i) {
             Utility_Manager::get_Instance()->Add_ComboBox_Item(ThresholdChannelSelect->Get_Items(),
                                                                rows->Get(i)->Get_Text(L"ChannelName"),
-                                                               static_cast<int>(i), *application, Item_Height);
+                                                               static_cast<int>(i), *application, Editor_Item_Height);
         }
     }
     if (ThresholdChannelSelect->Item_Count() > 0) (void)ThresholdChannelSelect->Set_Selected_Index(0);

@@ -15,11 +15,11 @@ using namespace platform::xaml;
 
 namespace {
 
-struct Caption_Row {
+struct List_Caption {
     std::wstring_view element;
     std::wstring_view id;
 };
-constexpr Caption_Row Captions[] = {
+constexpr List_Caption List_Captions[] = {
     {L"Logical_OR", L"THR_CONTENT_100"},     {L"Logical_AND", L"THR_CONTENT_101"},
     {L"Edge_OR", L"THR_CONTENT_102"},        {L"Edge_AND", L"THR_CONTENT_103"},
     {L"ChannelNumber_Label", L"CHN_TEXT_102"}, {L"ChannelName_Label", L"CHN_TEXT_104"},
@@ -61,7 +61,7 @@ HRESULT TriggerSettings_ThresholdList::OnLoaded() {
 }
 
 void TriggerSettings_ThresholdList::Set_Captions() {
-    for (const Caption_Row& row : Captions) {
+    for (const List_Caption& row : List_Captions) {
         const auto element = Find_Name(row.element);
         const std::wstring text = Message_Text(std::wstring(row.id));
         if (auto* block = dynamic_cast<TextBlock*>(element.get())) block->Set_Text(text);

@@ -48,8 +48,8 @@ TEST(Trigger_Choices, ButtonNamesCarryTheirValues) {
 TEST(Trigger_Types, AChosenTypeSetsStateAmPmAndProposal) {
     using A = Am_Pm_Change;
     using P = Proposal_Kind;
-    constexpr int H12 = Time_Format_12H;
-    constexpr int H24 = Time_Format_24H;
+    constexpr int Clock_12 = Time_Format_12H;
+    constexpr int Clock_24 = Time_Format_24H;
     const struct {
         int index, time_format;
         bool start;
@@ -59,21 +59,21 @@ TEST(Trigger_Types, AChosenTypeSetsStateAmPmAndProposal) {
         bool collapse_week_days;
         std::optional<int> start_trigger_set;
     } cases[] = {
-        {0, H24, true, L"Start_None", A::Leave, P::None, false, 0},
-        {1, H12, true, L"Start_Timer", A::Collapse, P::None, false, 1},
-        {2, H12, true, L"Start_DateTime", A::Show, P::Date_And_Time, true, 1},
-        {2, H24, true, L"Start_DateTime", A::Collapse, P::Date_And_Time, true, 1},
+        {0, Clock_24, true, L"Start_None", A::Leave, P::None, false, 0},
+        {1, Clock_12, true, L"Start_Timer", A::Collapse, P::None, false, 1},
+        {2, Clock_12, true, L"Start_DateTime", A::Show, P::Date_And_Time, true, 1},
+        {2, Clock_24, true, L"Start_DateTime", A::Collapse, P::Date_And_Time, true, 1},
         {2, 5, true, L"Start_DateTime", A::Leave, P::Date_And_Time, true, 1},
-        {3, H12, true, L"Start_WeekdayTime", A::Show, P::Time_Only, false, 1},
-        {4, H12, true, L"Start_Alarm", A::Leave, P::None, false, 1},
-        {5, H24, true, L"Start_Threshold", A::Leave, P::None, false, 1},
-        {6, H24, true, L"Start_External", A::Leave, P::None, false, 1},
-        {0, H24, false, L"Stop_None", A::Leave, P::None, false, std::nullopt},
-        {1, H12, false, L"Stop_Timer", A::Collapse, P::None, false, std::nullopt},
-        {2, H12, false, L"Stop_DateTime", A::Show, P::Date_And_Time, false, std::nullopt},
-        {3, H24, false, L"Stop_WeekdayTime", A::Collapse, P::Time_Only, false, std::nullopt},
-        {5, H24, false, L"Stop_Threshold", A::Leave, P::None, false, std::nullopt},
-        {6, H12, false, L"Stop_External", A::Leave, P::None, false, std::nullopt},
+        {3, Clock_12, true, L"Start_WeekdayTime", A::Show, P::Time_Only, false, 1},
+        {4, Clock_12, true, L"Start_Alarm", A::Leave, P::None, false, 1},
+        {5, Clock_24, true, L"Start_Threshold", A::Leave, P::None, false, 1},
+        {6, Clock_24, true, L"Start_External", A::Leave, P::None, false, 1},
+        {0, Clock_24, false, L"Stop_None", A::Leave, P::None, false, std::nullopt},
+        {1, Clock_12, false, L"Stop_Timer", A::Collapse, P::None, false, std::nullopt},
+        {2, Clock_12, false, L"Stop_DateTime", A::Show, P::Date_And_Time, false, std::nullopt},
+        {3, Clock_24, false, L"Stop_WeekdayTime", A::Collapse, P::Time_Only, false, std::nullopt},
+        {5, Clock_24, false, L"Stop_Threshold", A::Leave, P::None, false, std::nullopt},
+        {6, Clock_12, false, L"Stop_External", A::Leave, P::None, false, std::nullopt},
     };
     for (const auto& c : cases) {
         const auto choice = Choose_Type(c.index, c.time_format, c.start);

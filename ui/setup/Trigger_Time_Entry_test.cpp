@@ -80,8 +80,8 @@ TEST(Trigger_Day_List, FollowsMonthAndYear) {
 }
 
 TEST(Trigger_Stored_Time, ShowsTheStoredTimeUnderEitherClock) {
-    constexpr int H12 = Time_Format_12H;
-    constexpr int H24 = Time_Format_24H;
+    constexpr int Clock_12 = Time_Format_12H;
+    constexpr int Clock_24 = Time_Format_24H;
     const struct {
         const char* what;
         const wchar_t* hour;
@@ -89,24 +89,24 @@ TEST(Trigger_Stored_Time, ShowsTheStoredTimeUnderEitherClock) {
         std::optional<std::wstring> shown_hour;
         std::optional<int> am_pm;
     } cases[] = {
-        {"3 PM under the 24-hour clock", L"3", 1, H24, L"15", std::nullopt},
-        {"12 AM under the 24-hour clock is 0", L"12", 0, H24, L"0", std::nullopt},
-        {"12 PM under the 24-hour clock stays 12", L"12", 1, H24, L"12", std::nullopt},
-        {"9 AM under the 24-hour clock", L"09", 0, H24, L"9", std::nullopt},
-        {"no AM/PM keeps the hour", L"07", 2, H24, L"7", std::nullopt},
-        {"a negative code keeps the hour", L"18", -1, H24, L"18", std::nullopt},
-        {"12-hour codes under the 12-hour clock", L"03", 1, H12, L"03", Pm_Index},
-        {"AM under the 12-hour clock", L"11", 0, H12, L"11", Am_Index},
-        {"no AM/PM under the 12-hour clock clears the choice", L"5", 2, H12, L"5", No_Selection},
-        {"24-hour code 4 under the 24-hour clock keeps 15", L"15", 4, H24, L"15", std::nullopt},
-        {"24-hour code 4 under the 24-hour clock keeps 9", L"9", 4, H24, L"9", std::nullopt},
-        {"24-hour code 3 under the 24-hour clock keeps 12", L"12", 3, H24, L"12", std::nullopt},
-        {"24-hour code 3 under the 24-hour clock keeps 21", L"21", 3, H24, L"21", std::nullopt},
-        {"15 under the 12-hour clock is 3 PM", L"15", 4, H12, L"3", Pm_Index},
-        {"0 under the 12-hour clock is 12 AM", L"0", 3, H12, L"12", Am_Index},
-        {"the hour decides AM, whatever the code", L"9", 4, H12, L"9", Am_Index},
-        {"the hour decides PM, whatever the code", L"21", 3, H12, L"9", Pm_Index},
-        {"12 under the 12-hour clock is 12 PM", L"12", 3, H12, L"12", Pm_Index},
+        {"3 PM under the 24-hour clock", L"3", 1, Clock_24, L"15", std::nullopt},
+        {"12 AM under the 24-hour clock is 0", L"12", 0, Clock_24, L"0", std::nullopt},
+        {"12 PM under the 24-hour clock stays 12", L"12", 1, Clock_24, L"12", std::nullopt},
+        {"9 AM under the 24-hour clock", L"09", 0, Clock_24, L"9", std::nullopt},
+        {"no AM/PM keeps the hour", L"07", 2, Clock_24, L"7", std::nullopt},
+        {"a negative code keeps the hour", L"18", -1, Clock_24, L"18", std::nullopt},
+        {"12-hour codes under the 12-hour clock", L"03", 1, Clock_12, L"03", Pm_Index},
+        {"AM under the 12-hour clock", L"11", 0, Clock_12, L"11", Am_Index},
+        {"no AM/PM under the 12-hour clock clears the choice", L"5", 2, Clock_12, L"5", No_Selection},
+        {"24-hour code 4 under the 24-hour clock keeps 15", L"15", 4, Clock_24, L"15", std::nullopt},
+        {"24-hour code 4 under the 24-hour clock keeps 9", L"9", 4, Clock_24, L"9", std::nullopt},
+        {"24-hour code 3 under the 24-hour clock keeps 12", L"12", 3, Clock_24, L"12", std::nullopt},
+        {"24-hour code 3 under the 24-hour clock keeps 21", L"21", 3, Clock_24, L"21", std::nullopt},
+        {"15 under the 12-hour clock is 3 PM", L"15", 4, Clock_12, L"3", Pm_Index},
+        {"0 under the 12-hour clock is 12 AM", L"0", 3, Clock_12, L"12", Am_Index},
+        {"the hour decides AM, whatever the code", L"9", 4, Clock_12, L"9", Am_Index},
+        {"the hour decides PM, whatever the code", L"21", 3, Clock_12, L"9", Pm_Index},
+        {"12 under the 12-hour clock is 12 PM", L"12", 3, Clock_12, L"12", Pm_Index},
         {"another clock format leaves hour and list", L"15", 4, 7, std::nullopt, std::nullopt},
     };
     for (const auto& c : cases) {
