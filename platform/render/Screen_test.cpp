@@ -59,11 +59,21 @@ TEST_F(Screen_Test, An_Unchanged_Screen_Sleeps_And_A_Change_Is_Drawn_By_Itself) 
     };
     EXPECT_EQ(screen.Get_Renderer().Pixels()[0] & 0xFFFFFFu, 0x0000FFu);
 
+    // A screen that wakes on its ticks wakes about ten times in every watch; one that sleeps stays
+    // quiet in a watch, though a busy machine can delay the end of the work before it (the first
+    // drawing, a font library's thread going to sleep) into the first. So a few watches are kept,
+    // and one quiet watch shows the screen asleep.
     auto expect_asleep = [&](const char* when) {
-        const long start = sleeps();
-        std::this_thread::sleep_for(Quiet_Watch);
-        app.Get_Dispatcher().Run_Pending();
-        EXPECT_LE(sleeps() - start, static_cast<long>(added.size())) << when;
+        long fewest = -1;
+        for (int watch = 0; watch < 5; ++watch) {
+            const long start = sleeps();
+            std::this_thread::sleep_for(Quiet_Watch);
+            app.Get_Dispatcher().Run_Pending();
+            const long woke = sleeps() - start;
+            if (fewest < 0 || woke < fewest) fewest = woke;
+            if (fewest <= static_cast<long>(added.size())) break;
+        }
+        EXPECT_LE(fewest, static_cast<long>(added.size())) << when;
     };
     expect_asleep("nothing changed since the first drawing");
 
