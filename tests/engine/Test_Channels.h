@@ -1,6 +1,7 @@
 #pragma once
 
-// The channel the end-to-end tests configure against the board's voltage scenarios.
+// The channel the end-to-end tests configure against the board's voltage scenarios, and the alarms
+// they set on their channels.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +25,20 @@ inline Param_Store::Channel_Parameters Percent_Of_Ten_Volts() {
     record.Filter = 1;
     EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, L"Level"));
     return record;
+}
+
+// An enabled High alarm on the channel of that number: raised above `limit`, cleared `hysteresis`
+// below it, on the alarm output (1-4; 0 none).
+inline Param_Store::Alarm_Parameters High_Alarm(std::int32_t channel_number, float limit, float hysteresis,
+                                                std::int32_t output) {
+    Param_Store::Alarm_Parameters alarm;
+    alarm.Channel_Number = channel_number;
+    alarm.Alarm_Type = 0;
+    alarm.Upper_Limit = limit;
+    alarm.Hysteresis = hysteresis;
+    alarm.Alarm_Output = output;
+    alarm.Enable = 1;
+    return alarm;
 }
 
 }  // namespace engine_test

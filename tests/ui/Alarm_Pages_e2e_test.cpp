@@ -21,64 +21,46 @@
 #include "common/Named_Objects.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Statistics.h"
-#include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
+#include "tests/ui/Home_Page_E2E.h"
 
 namespace engine_test {
 namespace {
 
 using namespace platform::xaml;
+using ui_test::Home_Page_E2E;
 
-class Alarm_Pages_E2E : public Engine_Test {
+class Alarm_Pages_E2E : public Home_Page_E2E {
 protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-    std::unique_ptr<Test_Driver> driver;
+    // The card the engine keeps its alarm history on.
+    void Prepare_Device_Root() override { std::filesystem::create_directories(root_.Path() / "SDMemory"); }
 
     void SetUp() override {
-        Engine_Test::SetUp();
+        Home_Page_E2E::SetUp();
         if (HasFatalFailure()) return;
-        // The card the engine keeps its alarm history on.
-        std::filesystem::create_directories(root_.Path() / "SDMemory");
-        (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-        driver = std::make_unique<Test_Driver>(page);
-        ASSERT_TRUE(Pumping([&] { return g_pMainPage == page; }));
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     }
 
-    void TearDown() override {
-        g_pMainPage.reset();
-        driver.reset();
-        host.reset();
-        page.reset();
-        ::AlarmSetting::Set_Checked_Count(0);
-        Engine_Test::TearDown();
+    // The settings read in as the touch-screen program holds them after its log-in, then the
+    // engine started; returns once the engine has asked the board for its firmware version.
+    void Start_Engine_On_Mapped_Settings() {
+        (void)mapper->Initialize_Channel();
+        (void)mapper->Initialize_Alarm();
+        Start_Engine();
+        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
     }
 
-    template <typename Condition>
-    bool Pumping(Condition condition, std::chrono::milliseconds limit = 60s) {
-        return Eventually(
-            [&] {
-                driver->Run_Pending();
-                return condition();
-            },
-            limit);
+    // The first `count` stored channels handed to the page, as its log-in hands them.
+    void Show_Stored_Channels(int count) {
+        auto channels = std::make_unique<Param_Store::Channel_Parameter_List>();
+        for (int c = 0; c < count; ++c) (void)mapper->Get_Channel_Data(c, channels->Records[static_cast<std::size_t>(c)]);
+        channels->Count = count;
+        page->Getchannel_Parameter_List(*channels);
+        ASSERT_EQ(page->Get_Channel_Count(), count);
     }
 
     std::wstring Indicator(int output) const { return driver->State(L"ColorA" + std::to_wstring(output)); }
@@ -147,21 +129,11 @@ protected:
 
 TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngineOnlyWhileEnabled) {
     Ask("scenario input 0 voltage constant 1");
-    // The settings as the touch-screen program holds them after its log-in.
-    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    (void)mapper->Initialize_Channel();
-    (void)mapper->Initialize_Alarm();
-    Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-    Poll_Commands();
-    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+    ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Mapped_Settings());
+    const std::uint32_t before = Last_Command();
     ASSERT_EQ(mapper->Channel_Param_Set(Percent_Of_Ten_Volts(), -1), 0);
     ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-    auto channels = std::make_unique<Param_Store::Channel_Parameter_List>();
-    (void)mapper->Get_Channel_Data(0, channels->Records[0]);
-    channels->Count = 1;
-    page->Getchannel_Parameter_List(*channels);
-    ASSERT_EQ(page->Get_Channel_Count(), 1);
+    ASSERT_NO_FATAL_FAILURE(Show_Stored_Channels(1));
 
     // The status bar's alarm button, then the pop-up's Show Alarm: the alarm list.
     ASSERT_TRUE(driver->Click(L"Alarm1"));
@@ -212,7 +184,6 @@ TEST_F(Alarm_Pages_E2E, AnAlarmAddedAndSwitchedFromTheListIsEvaluatedByTheEngine
     EXPECT_TRUE(Engine_Running());
 }
 
-
 // A 0-10 V channel on a board input shown in volts, in display group 1 or none.
 Param_Store::Channel_Parameters Volts(const wchar_t* name, std::int32_t input, bool group_1) {
     auto record = Percent_Of_Ten_Volts();
@@ -231,32 +202,17 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     Ask("scenario input 1 voltage constant 2.5");
     // Group 1 holds four channels, "In5" none.
     const wchar_t* names[] = {L"Level", L"Supply", L"In3", L"In4", L"In5"};
-    // The built-in administrator logged in, with the settings folder the log-in makes: the groups
-    // are stored in that user's channel file.
-    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
-    std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
-    Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
-    (void)mapper->Initialize_Channel();
-    (void)mapper->Initialize_Alarm();
-    Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-    Poll_Commands();
-    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+    // The built-in administrator logged in: the groups are stored in that user's channel file.
+    ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+    ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Mapped_Settings());
+    const std::uint32_t before = Last_Command();
     for (std::int32_t input = 0; input < 5; ++input) {
         ASSERT_EQ(mapper->Channel_Param_Set(Volts(names[input], input, input < 4), -1), 0);
     }
     ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-    auto channels = std::make_unique<Param_Store::Channel_Parameter_List>();
-    for (int c = 0; c < 5; ++c) (void)mapper->Get_Channel_Data(c, channels->Records[static_cast<std::size_t>(c)]);
-    channels->Count = 5;
-    page->Getchannel_Parameter_List(*channels);
-    ASSERT_EQ(page->Get_Channel_Count(), 5);
-    page->currentGroup = 0;
-    ASSERT_EQ(page->SetSamplingRate(100), 0);
-    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-    // The program's display-data reader, as "KAVRIui.exe" starts it.
-    ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
+    ASSERT_NO_FATAL_FAILURE(Show_Stored_Channels(5));
+    ASSERT_NO_FATAL_FAILURE(Show_First_Group());
+    ASSERT_NO_FATAL_FAILURE(Start_Display_Data_Reader());
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
 
     const auto box = [&](int slot) { return driver->Find_As<CheckBox>(L"groupCheck" + std::to_wstring(slot + 1)); };

@@ -9,75 +9,29 @@
 
 #include <cmath>
 #include <cwchar>
-#include <filesystem>
 #include <memory>
 #include <regex>
+#include <thread>
 
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
-#include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
-#include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/display_data/ChannelDataQueue.h"
+#include "tests/ui/Home_Page_E2E.h"
 #include "ui/home/MainPage.h"
 
 namespace engine_test {
 namespace {
 
 using namespace platform::xaml;
+using ui_test::Home_Page_Data_E2E;
 
 constexpr const wchar_t* Channel_Names[] = {L"North", L"East", L"South", L"West"};
 
-class Channel_Delete_E2E : public Engine_Test {
+class Channel_Delete_E2E : public Home_Page_Data_E2E {
 protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-    std::unique_ptr<Test_Driver> driver;
-    Param_Store::Configuration_Manager settings_;
     Routed_Event_Args args;
 
-    void SetUp() override {
-        Engine_Test::SetUp();
-        if (HasFatalFailure()) return;
-        (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-        driver = std::make_unique<Test_Driver>(page);
-        ASSERT_TRUE(Pumping([&] { return g_pMainPage == page; }));
-        // The program's display-data reader, as "KAVRIui.exe" starts it.
-        ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
-    }
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        driver.reset();
-        host.reset();
-        page.reset();
-        InputChannel::Set_Checked_Count(0);
-        Engine_Test::TearDown();
-    }
-
-    template <typename Condition>
-    bool Pumping(Condition condition, std::chrono::milliseconds limit = 60s) {
-        return Eventually(
-            [&] {
-                driver->Run_Pending();
-                return condition();
-            },
-            limit);
-    }
-
-    std::wstring Data(int row) const { return page->Get_Channel_Row(row)->Get_Text(L"ChannelData"); }
     bool Reads(int row, double percent) const {
         const auto channel = page->Get_Channel_Row(row);
         return channel && std::abs(std::wcstod(Data(row).c_str(), nullptr) - percent) < 0.5;
@@ -111,13 +65,8 @@ protected:
         for (int input = 0; input < 4; ++input) {
             Ask("scenario input " + std::to_string(input) + " voltage constant " + std::to_string(input + 1));
         }
-        auto* mapper = Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
-        std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
-        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
-        (void)settings_.Initialize_Channel(false);
-        Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+        ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
         std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
         Poll_Commands();
         for (int input = 0; input < 4; ++input) {
@@ -133,21 +82,12 @@ protected:
         }
         (void)settings_.Initialize_Alarm(false);
         for (int input = 0; input < 4; ++input) {
-            Param_Store::Alarm_Parameters alarm;
-            alarm.Channel_Number = input;
-            alarm.Upper_Limit = 90.0F;
-            alarm.Hysteresis = 1.0F;
-            alarm.Alarm_Output = input + 1;
-            alarm.Enable = 1;
-            ASSERT_EQ(settings_.Alarm_Settings_Set(alarm), 0);
+            ASSERT_EQ(settings_.Alarm_Settings_Set(High_Alarm(input, 90.0F, 1.0F, input + 1)), 0);
         }
         page->Init_Configuration_Setting();
         ASSERT_EQ(page->Get_Channel_Count(), 4);
-        page->currentGroup = 0;
-        ASSERT_EQ(page->SetSamplingRate(100), 0);
-        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        ASSERT_NO_FATAL_FAILURE(Show_First_Group());
+        Close_Log_In_Screen();
     }
 };
 
@@ -172,8 +112,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
         page->pChannelList->Find_Name(L"SelectAllChannels")->Set_Is_Enabled(false);
         page->deleteContext = 1;
     }
-    Poll_Commands();
-    const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+    const std::uint32_t before = Last_Command();
     ASSERT_TRUE(driver->Click(L"Delete"));
 
     // The list and the settings keep the second and the fourth.

@@ -16,82 +16,20 @@
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
-#include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
+#include "tests/ui/Home_Page_E2E.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
 
 namespace engine_test {
 namespace {
 
 using namespace platform::xaml;
+using ui_test::Home_Page_Data_E2E;
 
-// A High alarm at `limit` on the channel of that number.
-Param_Store::Alarm_Parameters High_Alarm(std::int32_t channel_number, float limit) {
-    Param_Store::Alarm_Parameters alarm;
-    alarm.Channel_Number = channel_number;
-    alarm.Alarm_Type = 0;
-    alarm.Upper_Limit = limit;
-    alarm.Hysteresis = 1.0f;
-    alarm.Alarm_Output = 1;
-    alarm.Enable = 1;
-    return alarm;
-}
-
-class Channel_Wizard_E2E : public Engine_Test {
+class Channel_Wizard_E2E : public Home_Page_Data_E2E {
 protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-    std::unique_ptr<Test_Driver> driver;
-    Param_Store::Configuration_Manager settings_;
-    Configuration_Setting_Mapper* mapper = nullptr;
-
-    void SetUp() override {
-        Engine_Test::SetUp();
-        if (HasFatalFailure()) return;
-        mapper = Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-        driver = std::make_unique<Test_Driver>(page);
-        ASSERT_TRUE(Pumping([&] { return g_pMainPage == page; }));
-        ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
-    }
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        driver.reset();
-        host.reset();
-        page.reset();
-        InputChannel::Set_Checked_Count(0);
-        Engine_Test::TearDown();
-    }
-
-    template <typename Condition>
-    bool Pumping(Condition condition, std::chrono::milliseconds limit = 60s) {
-        return Eventually(
-            [&] {
-                driver->Run_Pending();
-                return condition();
-            },
-            limit);
-    }
-
-    std::uint32_t Last_Command() {
-        Poll_Commands();
-        return log_.empty() ? 0 : log_.rbegin()->first;
-    }
-
     // The board's commands after `before` up to its first start: the engine's reconfiguration.
     // (The sample interval a new input needs may follow it with a configuration of its own.)
     std::vector<std::string> Reconfiguration_After(std::uint32_t before) {
@@ -119,7 +57,6 @@ protected:
         return alarms;
     }
 
-    std::shared_ptr<InputChannel> Row(int index) const { return page->Get_Channel_Row(index); }
     std::wstring Info() const { return page->Home_InfoMessage->Get_Text(); }
 
     // The witness channel stored before the engine runs; the page then holds the user's settings
@@ -129,19 +66,14 @@ protected:
         Ask("scenario cold-junction constant 25");
         for (int input = 1; input < 4; ++input)
             Ask("scenario input " + std::to_string(input) + " thermocouple K temperature constant 100");
-        ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
-        std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
-        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
-        (void)settings_.Initialize_Channel(false);
-        Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+        ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
         const std::uint32_t before = Last_Command();
         ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
         ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
         page->Init_Configuration_Setting();
         ASSERT_EQ(page->Get_Channel_Count(), 1);
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        Close_Log_In_Screen();
     }
 
     // The channel list with exactly that row checked, as its check boxes are touched.
@@ -216,9 +148,9 @@ TEST_F(Channel_Wizard_E2E, AThermocoupleAddedCopiedAndEditedThroughTheWizardReac
     EXPECT_EQ(channels.Records[2].Channel_Number, 2);
 
     // Alarms on the witness and on the thermocouple, as the alarm list holds them.
-    ASSERT_EQ(mapper->Alarm_Param_Set(High_Alarm(0, 90.0f), -1), 0);
-    ASSERT_EQ(mapper->Alarm_Param_Set(High_Alarm(1, 500.0f), -1), 0);
-    ASSERT_EQ(mapper->Alarm_Param_Set(High_Alarm(2, 400.0f), -1), 0);
+    ASSERT_EQ(mapper->Alarm_Param_Set(High_Alarm(0, 90.0f, 1.0f, 1), -1), 0);
+    ASSERT_EQ(mapper->Alarm_Param_Set(High_Alarm(1, 500.0f, 1.0f, 1), -1), 0);
+    ASSERT_EQ(mapper->Alarm_Param_Set(High_Alarm(2, 400.0f, 1.0f, 1), -1), 0);
     page->Map_Alarm_Parameter_List(mapper->Initialize_Alarm());
     ASSERT_EQ(Stored_Alarms().Count, 3);
 

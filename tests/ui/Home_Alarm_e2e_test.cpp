@@ -11,76 +11,27 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
-#include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
-#include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
+#include "tests/ui/Home_Page_E2E.h"
 
 namespace engine_test {
 namespace {
 
 using namespace platform::xaml;
+using ui_test::Home_Page_E2E;
 
-// A High alarm on the level channel (0-100 % over 0-10 V).
-Param_Store::Alarm_Parameters High_Alarm(float limit, int output, std::uint8_t latch) {
-    Param_Store::Alarm_Parameters alarm;
-    alarm.Channel_Number = 0;
-    alarm.Alarm_Type = 0;
-    alarm.Upper_Limit = limit;
-    alarm.Hysteresis = 5.0f;
-    alarm.Alarm_Output = output;
+// A High alarm on the level channel (0-100 % over 0-10 V), cleared 5 % below its limit.
+Param_Store::Alarm_Parameters Level_Alarm(float limit, int output, std::uint8_t latch) {
+    auto alarm = High_Alarm(0, limit, 5.0f, output);
     alarm.Latch = latch;
-    alarm.Enable = 1;
     return alarm;
 }
 
-class Home_Alarm_E2E : public Engine_Test {
+class Home_Alarm_E2E : public Home_Page_E2E {
 protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-    std::unique_ptr<Test_Driver> driver;
-    Param_Store::Configuration_Manager settings_;
-
-    void SetUp() override {
-        Engine_Test::SetUp();
-        if (HasFatalFailure()) return;
-        (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-        driver = std::make_unique<Test_Driver>(page);
-        ASSERT_TRUE(Pumping([&] { return g_pMainPage == page; }));
-    }
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        driver.reset();
-        host.reset();
-        page.reset();
-        Engine_Test::TearDown();
-    }
-
-    // Runs what the page's threads hand to this, the UI thread, until the condition holds.
-    template <typename Condition>
-    bool Pumping(Condition condition, std::chrono::milliseconds limit = 60s) {
-        return Eventually(
-            [&] {
-                driver->Run_Pending();
-                return condition();
-            },
-            limit);
-    }
-
     std::pair<std::wstring, std::wstring> Indicator(int output) const {
         const std::wstring n = std::to_wstring(output);
         return {driver->State(L"ColorA" + n), driver->State(L"A" + n)};
@@ -90,11 +41,8 @@ protected:
     // settings library; the page holds them enabled, as its alarm list does once loaded.
     void Start_With_Alarms(const std::vector<Param_Store::Alarm_Parameters>& alarms) {
         Ask("scenario input 0 voltage constant 1");
-        (void)settings_.Initialize_Channel(false);
-        Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-        Poll_Commands();
-        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
+        const std::uint32_t before = Last_Command();
         ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
         ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
         (void)settings_.Initialize_Alarm(false);
@@ -124,7 +72,7 @@ const std::pair<std::wstring, std::wstring> Untouched{L"", L""};
 
 TEST_F(Home_Alarm_E2E, ARampThroughTheHighLimitTurnsItsOutputsIndicatorAndBack) {
     // One alarm without an output (below) and one on output 2.
-    ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({High_Alarm(30.0f, 0, 0), High_Alarm(50.0f, 2, 0)}));
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({Level_Alarm(30.0f, 0, 0), Level_Alarm(50.0f, 2, 0)}));
     const auto dropped = home_tick::Alarm_Messages_Dropped();
     Ask("scenario input 0 voltage ramp 1 9 3");
     ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"HighA2"; })) << platform::To_Utf8(Indicator(2).first);
@@ -141,7 +89,7 @@ TEST_F(Home_Alarm_E2E, ARampThroughTheHighLimitTurnsItsOutputsIndicatorAndBack) 
 TEST_F(Home_Alarm_E2E, ALatchedAlarmStaysShownAfterItClearsUntilItIsDisabled) {
     // The latched alarm on output 2; a plain one on output 3 below it shows when the level is
     // back down.
-    ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({High_Alarm(50.0f, 2, 1), High_Alarm(30.0f, 3, 0)}));
+    ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({Level_Alarm(50.0f, 2, 1), Level_Alarm(30.0f, 3, 0)}));
     Ask("scenario input 0 voltage ramp 1 9 3");
     ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"HighA2" && Indicator(3).first == L"HighA3"; }));
     EXPECT_EQ(Indicator(2).second, L"LatchA2");

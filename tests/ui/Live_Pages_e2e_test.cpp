@@ -8,18 +8,13 @@
 
 #include <cmath>
 #include <cwchar>
-#include <filesystem>
 #include <memory>
+#include <thread>
 
-#include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
-#include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
-#include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/display_data/ChannelDataQueue.h"
+#include "tests/ui/Home_Page_E2E.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
@@ -28,6 +23,7 @@ namespace engine_test {
 namespace {
 
 using namespace platform::xaml;
+using ui_test::Home_Page_Data_E2E;
 
 // A physical channel of display group `group` (0 or 1) with its unit and decimals.
 Param_Store::Channel_Parameters Channel(const wchar_t* name, std::int32_t input, std::int32_t input_type,
@@ -65,54 +61,11 @@ std::vector<Param_Store::Channel_Parameters> Four_Channels() {
     return {level, thermocouple, loop, supply};
 }
 
-class Live_Pages_E2E : public Engine_Test {
+class Live_Pages_E2E : public Home_Page_Data_E2E {
 protected:
-    Application app;
-    std::shared_ptr<MainPage> page;
-    std::shared_ptr<Visual_Host> host;
-    std::unique_ptr<Test_Driver> driver;
-    Param_Store::Configuration_Manager settings_;
-
-    void SetUp() override {
-        Engine_Test::SetUp();
-        if (HasFatalFailure()) return;
-        (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-        driver = std::make_unique<Test_Driver>(page);
-        ASSERT_TRUE(Pumping([&] { return g_pMainPage == page; }));
-        // The program's display-data reader, as "KAVRIui.exe" starts it.
-        ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
-    }
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        driver.reset();
-        host.reset();
-        page.reset();
-        Engine_Test::TearDown();
-    }
-
-    template <typename Condition>
-    bool Pumping(Condition condition, std::chrono::milliseconds limit = 60s) {
-        return Eventually(
-            [&] {
-                driver->Run_Pending();
-                return condition();
-            },
-            limit);
-    }
-
     Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
     Statistics& Statistics_Page() const { return *dynamic_cast<Statistics*>(page->pStatistics.get()); }
 
-    std::wstring Data(int channel) const { return page->Get_Channel_Row(channel)->Get_Text(L"ChannelData"); }
     static double Number(const std::wstring& text) { return std::wcstod(text.c_str(), nullptr); }
     static int Decimals(const std::wstring& text) {
         const auto point = text.find(L'.');
@@ -127,14 +80,8 @@ protected:
         Ask("scenario cold-junction constant 25");
         Ask("scenario input 2 current constant 0.012");
         Ask("scenario input 3 voltage constant 2.5");
-        // The built-in administrator logged in, with the settings folder the log-in makes.
-        auto* mapper = Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(mapper->User_Login(L"kavri", L"brisk"), 0);
-        std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
-        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
-        (void)settings_.Initialize_Channel(false);
-        Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+        ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
         std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
         Poll_Commands();
         // Each channel stored makes the engine configure the front end and start it again.
@@ -146,12 +93,9 @@ protected:
 
         page->Init_Configuration_Setting();
         ASSERT_EQ(page->Get_Channel_Count(), 4);
-        page->currentGroup = 0;
-        ASSERT_EQ(page->SetSamplingRate(100), 0);
-        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        ASSERT_NO_FATAL_FAILURE(Show_First_Group());
         page->Reset_Statistics();
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+        Close_Log_In_Screen();
     }
 };
 

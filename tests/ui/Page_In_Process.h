@@ -21,19 +21,26 @@ namespace ui_test {
 using namespace platform::xaml;
 using namespace std::chrono_literals;
 
+// The steps of the program's start that load its home page: the settings mapper, the program's
+// user controls and resources, then the page shown by a host of the application (which starts the
+// page's thread).
+inline void Load_Home_Page(Application& app, std::shared_ptr<MainPage>& page, std::shared_ptr<Visual_Host>& host) {
+    (void)Configuration_Setting_Mapper::get_Instance();
+    ASSERT_EQ(RegisterUserControls(), S_OK);
+    const auto resources = Find_Kavri_Resource(L"App.xaml");
+    ASSERT_TRUE(resources);
+    ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
+    page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+    ASSERT_TRUE(page);
+    host = app.Create_Host(page);
+    ASSERT_TRUE(host);
+}
+
 // The touch-screen program's home page, loaded as the program loads it (its thread runs).
 class Page_In_Process {
 public:
     void Load() {
-        (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app_.Load_Resource_Dictionary_Text(*resources), S_OK) << app_.Load_Error();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(page);
-        host_ = app_.Create_Host(page);
-        ASSERT_TRUE(host_);
+        ASSERT_NO_FATAL_FAILURE(Load_Home_Page(app_, page, host_));
         ASSERT_EQ(page->Load_Result(), S_OK);
     }
 

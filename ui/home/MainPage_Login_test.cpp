@@ -573,11 +573,7 @@ TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
     ASSERT_GE(n, 9);
     platform::render::Renderer screen(800, 480, nullptr);
     screen.Render(*page);
-    const auto in_view = [&](int row) {
-        const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
-        const auto view = box(*list), item = box(*list->Get_Item(static_cast<std::size_t>(row)));
-        return item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;
-    };
+    const auto in_view = [&](int row) { return Drawn_In_View(screen, *list, static_cast<std::size_t>(row)); };
     ASSERT_FALSE(in_view(n - 1)) << "the rows do not all fit";
     struct Step {
         const wchar_t* button;

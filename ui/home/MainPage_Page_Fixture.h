@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/fs/Wide_Text.h"
+#include "platform/render/Renderer.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
@@ -83,6 +84,13 @@ protected:
     }
 
     std::wstring Info_Text() const { return page->Home_InfoMessage->Get_Text(); }
+
+    // Whether the screen drew the list's item wholly inside the list's view (to half a pixel).
+    static bool Drawn_In_View(platform::render::Renderer& screen, const Items_Control& list, std::size_t index) {
+        const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
+        const auto view = box(list), item = box(*list.Get_Item(index));
+        return item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;
+    }
 
     // Pumps the UI thread until the condition holds; the page's thread hands its changes here.
     bool Eventually(const std::function<bool()>& condition, std::chrono::seconds bound = 60s) {

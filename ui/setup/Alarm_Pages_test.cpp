@@ -403,11 +403,7 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
     // The row stepped to is drawn wholly inside the list's view.
     platform::render::Renderer screen(800, 480, nullptr);
     screen.Render(*page);
-    const auto in_view = [&](int row) {
-        const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
-        const auto view = box(*list), item = box(*list->Get_Item(static_cast<std::size_t>(row)));
-        return item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;
-    };
+    const auto in_view = [&](int row) { return Drawn_In_View(screen, *list, static_cast<std::size_t>(row)); };
     ASSERT_FALSE(in_view(11)) << "twelve rows do not fit";
     const Step steps[] = {{true, 5}, {true, 6}, {false, 1}, {false, 0}, {false, 0}, {true, 5}};
     for (const Step& s : steps) {
