@@ -70,7 +70,9 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     EXPECT_GE(total_while_logging, 40);
     {
         Review_Data_Store store;
-        EXPECT_EQ(Load_All(store), total_while_logging);
+        // The blocks are read from the open file, which grows meanwhile: rows written after the
+        // total was taken may come too.
+        EXPECT_GE(Load_All(store), total_while_logging);
         for (int r = 5; r < total_while_logging; ++r) ASSERT_NEAR(store.Value(0, r), 25.0, 0.05) << r;
     }
     rf::Close_File();
