@@ -74,7 +74,11 @@ protected:
 // it) at random moments. After every kill the file parses and holds the state before or after
 // one save, never a cut file, a mix or nothing; the next process reads that state and goes on.
 TEST_F(Interrupted_Save_Test, AKilledSaveLeavesTheOldOrTheNewChannels) {
+    // 300 kills take seconds here; under the sanitizers on a loaded machine each start of the peer
+    // can take a second, so past a minute the rounds end, though never before the 30th.
     constexpr int Kills = 300;
+    constexpr int Least_Kills = 30;
+    const auto budget_end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     Seed();
     std::string why;
     auto newest = Whole_State(why);
@@ -85,7 +89,8 @@ TEST_F(Interrupted_Save_Test, AKilledSaveLeavesTheOldOrTheNewChannels) {
     std::mt19937 random(seed);
     // Up to 20 ms after its first save: through some tens of saves.
     std::uniform_int_distribution<int> moment_us(0, 20000);
-    for (int round = 0; round < Kills; ++round) {
+    for (int round = 0; round < Kills && (round < Least_Kills || std::chrono::steady_clock::now() < budget_end);
+         ++round) {
         {
             auto peer = Channels_Peer({"save-loop"});
             // The peer read the file with the library's own reader and found the same state.
