@@ -131,8 +131,12 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         (void)Configuration_Manager::Get_MSP_Firmware_Version(front_end);
         return application == 105 && front_end == 12;
     })) << "versions " << application << " and " << front_end;
-    EXPECT_EQ(Program_File_Of(L"KAVRIui.exe"), root_.Path() / "NANDFlash" / "DAQApp" / "KAVRIui.exe");
-    EXPECT_EQ(Program_File_Of(L"server.exe"), root_.Path() / "NANDFlash" / "DAQApp" / "server.exe");
+    // The launcher starts the programs one after the other: each runs from the installed folder.
+    for (const wchar_t* program : {L"KAVRIui.exe", L"server.exe"}) {
+        const fs::path installed = root_.Path() / "NANDFlash" / "DAQApp" / program;
+        EXPECT_TRUE(Eventually([&] { return Program_File_Of(program) == installed; }, 60s))
+            << platform::To_Utf8(program) << " runs from " << Program_File_Of(program);
+    }
     // The backup is the application as it was installed (here the same files as the image's).
     for (const char* name : Program_Files) {
         EXPECT_EQ(Read_File(root_.Path() / "NANDFlash" / "BACKUP" / name), Read_File(root_.Path() / "Windows" / name))
