@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -265,9 +266,17 @@ TEST_F(Trigger_Engine_Test, ClockIsReadOnceASecondOnlyWhileATimeTriggerCanAct) {
     Set_Time(record, 0, {1, 0, 0});
     ASSERT_NO_FATAL_FAILURE(Store(record));
     EXPECT_TRUE(trigger_->Get_State().b_Clock_Watched);
-    // From half a second into a second, six steps of 300 ms pass two starts of a second.
+    // From half a second into a second, six steps of 300 ms pass two starts of a second. The test
+    // clock stands still between steps, and the thread times its next reading on the host's clock:
+    // where a loaded machine stretches the steps past their 3 s, each 200 ms more (the shortest
+    // wait, from 800 ms into a second) may bring one more reading. A look every 300 ms, as before
+    // the once-a-second rule, reads about ten times.
     const std::uint32_t before = Readings();
-    EXPECT_LE(Readings_Over({300ms, 300ms, 300ms, 300ms, 300ms, 300ms}), 3u) << "armed on a timer";
+    const auto steps_start = std::chrono::steady_clock::now();
+    const std::uint32_t read = Readings_Over({300ms, 300ms, 300ms, 300ms, 300ms, 300ms});
+    const auto stretched = std::chrono::steady_clock::now() - steps_start - 6 * k_Quiet;
+    const auto allowed = 3u + static_cast<std::uint32_t>(std::max<std::int64_t>(0, stretched / 200ms));
+    EXPECT_LE(read, allowed) << "armed on a timer";
     EXPECT_TRUE(Eventually([&] { return Readings() - before >= 2; })) << "a reading each second";
 
     ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
