@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace platform::testing {
 
@@ -55,9 +56,16 @@ std::string Virtual_Display::Xdotool(const std::vector<std::string>& args, bool*
 }
 
 std::string Virtual_Display::Find_Window(const std::string& title) const {
-    bool ok = false;
-    std::string id = Xdotool({"search", "--sync", "--name", title}, &ok);
-    return ok ? id : std::string();
+    // xdotool walks the tree of windows and ends on an X error when a window goes while it looks
+    // (a program's short-lived windows as it starts): such a search is made again.
+    const auto give_up = std::chrono::steady_clock::now() + 60s;
+    do {
+        bool ok = false;
+        std::string id = Xdotool({"search", "--sync", "--name", title}, &ok);
+        if (ok && !id.empty()) return id;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < give_up);
+    return {};
 }
 
 bool Virtual_Display::Tap(const std::string& window_id, int x, int y) const {

@@ -266,16 +266,18 @@ TEST_F(Trigger_Engine_Test, ClockIsReadOnceASecondOnlyWhileATimeTriggerCanAct) {
     Set_Time(record, 0, {1, 0, 0});
     ASSERT_NO_FATAL_FAILURE(Store(record));
     EXPECT_TRUE(trigger_->Get_State().b_Clock_Watched);
-    // From half a second into a second, six steps of 300 ms pass two starts of a second. The test
-    // clock stands still between steps, and the thread times its next reading on the host's clock:
-    // where a loaded machine stretches the steps past their 3 s, each 200 ms more (the shortest
-    // wait, from 800 ms into a second) may bring one more reading. A look every 300 ms, as before
-    // the once-a-second rule, reads about ten times.
+    // The thread times its next reading on the host's clock, by what is left of the second it
+    // read. With the device clock moved to a second's start and then on by whole seconds, every
+    // reading sees a second's start and the next one comes a full second later however slowly a
+    // loaded machine runs the steps: over the steps' span at most one reading a second of it,
+    // plus one that may fall due just after the span began and the one allowed for the arming.
+    // A look every 300 ms, as before the once-a-second rule, reads about ten times in it.
+    clock_->Advance(500ms);
     const std::uint32_t before = Readings();
     const auto steps_start = std::chrono::steady_clock::now();
-    const std::uint32_t read = Readings_Over({300ms, 300ms, 300ms, 300ms, 300ms, 300ms});
-    const auto stretched = std::chrono::steady_clock::now() - steps_start - 6 * k_Quiet;
-    const auto allowed = 3u + static_cast<std::uint32_t>(std::max<std::int64_t>(0, stretched / 200ms));
+    const std::uint32_t read = Readings_Over({1s, 1s, 1s, 1s, 1s, 1s});
+    const auto span = std::chrono::steady_clock::now() - steps_start;
+    const auto allowed = 2u + static_cast<std::uint32_t>(span / 1s);
     EXPECT_LE(read, allowed) << "armed on a timer";
     EXPECT_TRUE(Eventually([&] { return Readings() - before >= 2; })) << "a reading each second";
 
