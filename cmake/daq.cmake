@@ -13,11 +13,6 @@ if(DAQ_SANITIZE)
   # this build's compile time.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
                       $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
-  # The code under test is optimised lightly (the tests' own code stays unoptimised, see
-  # daq_test_compile_options): at -O1 the sanitized programs run a fifth faster and carry half the
-  # sanitizer records, for the same compile time, since the optimiser drops checks it proves
-  # redundant before they are emitted (the sanitizers' own guides advise -O1 for this reason).
-  add_compile_options($<$<CONFIG:Debug>:-O1>)
   add_link_options(-fsanitize=address,undefined)
   # The sanitizers keep a record with addresses for every check and every global of the code, a
   # few hundred thousand in a test program: a position-independent program relocates them all at
@@ -123,8 +118,8 @@ function(daq_test_pch_holder)
     <map> <memory> <optional> <sstream> <string> <string_view> <thread> <vector>)
 endfunction()
 
-# The libraries' code parses much of the standard library in every source; in the Debug builds
-# (the sanitizer build among them) that parsing is close to half of a source's compile time, so there
+# The libraries' code parses much of the standard library in every source; in the unoptimised
+# build (the sanitizer build) that parsing is close to half of a source's compile time, so there
 # it is done once, into a header shared by every library whose compile flags are the common ones.
 # A library that takes further options or definitions from what it links (pkg-config's
 # -D_REENTRANT changes what the C library's headers declare) would find the header invalid and
