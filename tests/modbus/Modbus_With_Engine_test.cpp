@@ -221,8 +221,11 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
     ASSERT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
 
     platform::testing::Child_Process client("/usr/bin/python3", {PYMODBUS_CLIENT_SCRIPT, std::to_string(port_)});
+    // A line may take the client's three attempts of 30 s each (see the script): a request the
+    // server drops, when the main loop holds the register map longer than it waits (a busy
+    // machine), is asked again, and this pymodbus then waits out the next time-out as well.
     std::vector<std::string> lines;
-    while (auto line = client.Read_Line(60s)) lines.push_back(*line);
+    while (auto line = client.Read_Line(100s)) lines.push_back(*line);
     EXPECT_EQ(client.Wait(30s), 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"status 3 87 0", "write 580 ok", "write 630 631 ok", "read 630 631 7 8",
                                                "fc6 579 exception 2", "fc1 exception 2", "fc23 100 4660"}));

@@ -8,8 +8,10 @@ from pymodbus.exceptions import ModbusIOException
 
 def asked(request, *args, **kwargs):
     """A request sent again when no answer came: the server leaves a request unanswered when it
-    cannot take the register map's lock in time (a busy machine), as a PC tool then asks again."""
-    for _ in range(2):
+    cannot take the register map's lock in time (a busy machine), as a PC tool then asks again.
+    This pymodbus waits out its whole time-out on the attempt after a lost answer too, even when
+    the answer comes at once, so a request that was dropped once takes two time-outs."""
+    for _ in range(3):
         answer = request(*args, **kwargs)
         if not isinstance(answer, ModbusIOException):
             return answer
