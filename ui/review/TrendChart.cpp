@@ -45,7 +45,16 @@ void TrendCurve::Set_Value(float value, int index, int count, int height) {
     if (index < 0 || index >= m_PointCount || index >= count) return;
     const auto i = static_cast<std::size_t>(index);
     m_pValues[i] = value;
-    m_pPoints[i].y = static_cast<int>((m_RangeMax - value) / (m_RangeMax - m_RangeMin) * static_cast<float>(height));
+    // Rows from the top; a value outside the range lies beyond the chart's edge (where drawing
+    // clips it), but never so far that it leaves an int. A range without a span, or a value that
+    // is not a number, has no row: it is put on the edge it is nearest.
+    const float row = (m_RangeMax - value) / (m_RangeMax - m_RangeMin) * static_cast<float>(height);
+    constexpr float Farthest = 1.0e6F;
+    if (std::isfinite(row)) {
+        m_pPoints[i].y = static_cast<int>(std::clamp(row, -Farthest, Farthest));
+    } else {
+        m_pPoints[i].y = value >= m_RangeMax ? 0 : height;
+    }
 }
 
 void TrendCurve::Set_Review_Value(double value, std::string_view label, int index, int count, int height) {
@@ -63,7 +72,9 @@ void TrendCurve::Set_Review_Value(double value, std::string_view label, int inde
     } else if (value > max) {
         m_pPoints[i].y = height;
     } else {
-        m_pPoints[i].y = static_cast<int>((value - min) / (max - min) * height);
+        // Within the range (a value that is not a number, or a range without a span, goes low).
+        const double row = (value - min) / (max - min) * height;
+        m_pPoints[i].y = std::isfinite(row) ? static_cast<int>(row) : 0;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -168,6 +169,28 @@ TEST_F(Trend_Chart, LiveValuesMapTheMaximumToTheTopUnclipped) {
     curve->Set_Value(1.0F, 52, 52, 330);
     curve->Set_Value(1.0F, -1, 52, 330);
     EXPECT_EQ(curve->Point_Count(), 52);
+}
+
+// A range without a span (a channel whose display minimum equals its maximum), a value that is
+// not a number and one far beyond the range each give a row of the chart, never a wild one.
+TEST_F(Trend_Chart, ValuesWithoutARowGoToAnEdge) {
+    chart.Set_Curve_Count(1);
+    auto* curve = chart.Get_Curve(1);
+    constexpr float Nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float Inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float maximum, minimum, value;
+        int live_y, review_y;
+    };
+    for (const Case c : {Case{5, 5, 5, 0, 0}, Case{5, 5, 6, 0, 330}, Case{5, 5, 4, 330, 0},
+                         Case{700, -200, Nan, 330, 0}, Case{700, -200, Inf, 0, 330},
+                         Case{700, -200, -Inf, 330, 0}, Case{700, -200, 3.0e38F, -1000000, 330}}) {
+        curve->setGraphRange(c.maximum, c.minimum);
+        curve->Set_Value(c.value, 3, chart.Point_Count(), 330);
+        EXPECT_EQ(curve->Point(3).y, c.live_y) << c.maximum << " " << c.minimum << " " << c.value;
+        curve->Set_Review_Value(c.value, "t", 3, chart.Point_Count(), 330);
+        EXPECT_EQ(curve->Point(3).y, c.review_y) << c.maximum << " " << c.minimum << " " << c.value;
+    }
 }
 
 TEST_F(Trend_Chart, OnlyTheFedCurvesTakeSamplesAndScroll) {
