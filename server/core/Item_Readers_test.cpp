@@ -156,28 +156,31 @@ TEST(Read_Items, UnknownKeyStopsTheReadingAndMoreItemsThanSlotsAreRefused) {
     Sample_Handler handler;
     Item_Slots<3> slots;
     Reply_Text payload;
+    // The first key is taken before the cursor is handed on: a call's arguments are evaluated in
+    // no set order, and the reading must start after that key.
+    const auto read = [&](std::string_view request) {
+        Request_Cursor cursor(request);
+        const std::string_view first = *cursor.Next_Token();
+        Read_Items<Sample_Handler>(handler, Table, cursor, first, slots);
+    };
 
     slots.Clear();
-    Request_Cursor cursor("NAME Box 1;RATE ?");
-    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    read("NAME Box 1;RATE ?");
     EXPECT_EQ(handler.Name.View(), "Box 1");
     EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Accepted);
 
     slots.Clear();
-    cursor = Request_Cursor("RATE ? BOGUS 5 RATE 9");
-    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    read("RATE ? BOGUS 5 RATE 9");
     EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Refused);
     EXPECT_EQ(handler.Rate, 2);  // the item after the unknown key was not read
 
     slots.Clear();
-    cursor = Request_Cursor("RATE ? RATE ? RATE ?");
-    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    read("RATE ? RATE ? RATE ?");
     EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Queries);
     EXPECT_EQ(payload.View(), "RATE 2;RATE 2;RATE 2;");
 
     slots.Clear();
-    cursor = Request_Cursor("RATE ? RATE ? RATE ? RATE ?");
-    Read_Items<Sample_Handler>(handler, Table, cursor, *cursor.Next_Token(), slots);
+    read("RATE ? RATE ? RATE ? RATE ?");
     EXPECT_EQ(Build_Payload(slots, payload), Payload_Outcome::Refused);
     EXPECT_EQ(payload.View(), "ERRID 15234;");
 }

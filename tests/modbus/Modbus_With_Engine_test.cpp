@@ -79,22 +79,39 @@ class Modbus_With_Engine : public Engine_And_Server_Test {
         return context;
     }
 
+    // The server leaves a request unanswered when the main loop holds the register map longer
+    // than it waits (300 ms; a busy machine under the sanitizers does): a PC tool asks again after
+    // its time-out, and so do these tests.
+    template <class Request>
+    static int Asked(Request request) {
+        int result = -1;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            result = request();
+            if (result != -1 || errno != ETIMEDOUT) break;
+        }
+        return result;
+    }
+
     static std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0xFFFF;
-        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1) << address << ": " << modbus_strerror(errno);
+        EXPECT_EQ(Asked([&] { return modbus_read_registers(client, address, 1, &value); }), 1)
+            << address << ": " << modbus_strerror(errno);
         return value;
     }
     // A float pair: the high 16 bits in the lower-numbered register. Composed here rather than with
     // libmodbus's float helpers, whose setter swaps the bytes of each register.
     static float Read_Float(modbus_t* client, int address) {
         std::uint16_t pair[2] = {};
-        EXPECT_EQ(modbus_read_registers(client, address, 2, pair), 2) << address << ": " << modbus_strerror(errno);
+        EXPECT_EQ(Asked([&] { return modbus_read_registers(client, address, 2, pair); }), 2)
+            << address << ": " << modbus_strerror(errno);
         return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
     }
     static void Write_Float(modbus_t* client, int address, float value) {
         const auto bits = std::bit_cast<std::uint32_t>(value);
-        const std::uint16_t pair[2] = {static_cast<std::uint16_t>(bits >> 16), static_cast<std::uint16_t>(bits & 0xFFFF)};
-        EXPECT_EQ(modbus_write_registers(client, address, 2, pair), 2) << address << ": " << modbus_strerror(errno);
+        const std::uint16_t pair[2] = {static_cast<std::uint16_t>(bits >> 16),
+                                       static_cast<std::uint16_t>(bits & 0xFFFF)};
+        EXPECT_EQ(Asked([&] { return modbus_write_registers(client, address, 2, pair); }), 2)
+            << address << ": " << modbus_strerror(errno);
     }
 
     // The data-session settings as every program sees them, in the shared area.
@@ -141,20 +158,24 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     ASSERT_TRUE(queues->Write_Byte(battery, 87, 0));
     ASSERT_TRUE(queues->Write_Byte(adapter, 0, 0));
     std::uint16_t status[6] = {};
-    ASSERT_EQ(modbus_read_registers(client.get(), 498, 6, status), 6) << modbus_strerror(errno);
-    EXPECT_EQ(std::vector<std::uint16_t>(status, status + 6), (std::vector<std::uint16_t>{0, 0, 3, 87, 0, 0}));
+    ASSERT_EQ(Asked([&] { return modbus_read_registers(client.get(), 498, 6, status); }), 6)
+        << modbus_strerror(errno);
+    EXPECT_EQ(std::vector<std::uint16_t>(status, status + 6),
+              (std::vector<std::uint16_t>{0, 0, 3, 87, 0, 0}));
 
     // Channel 1's live value, as the board measures it through the engine; no other slot fills.
     float live = 0.0f;
     EXPECT_TRUE(Eventually_True([&] {
         live = Read_Float(client.get(), 530);
         return std::fabs(live - Scenario_Value) <= Scenario_Tolerance;
-    })) << "register 530/531 holds " << live;
+    })) << "register 530/531 holds "
+        << live;
     EXPECT_EQ(Read_Float(client.get(), 532), 0.0f);
 
     // Register 630 is the session's file type: the settings file has it once the write is answered.
     ASSERT_EQ(Shared_Session().File_Type, 0);
-    ASSERT_EQ(modbus_write_register(client.get(), 630, 1), 1) << modbus_strerror(errno);
+    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 630, 1); }), 1)
+        << modbus_strerror(errno);
     EXPECT_EQ(Shared_Session().File_Type, 1);
     auto fields = Session_File_Fields();
     ASSERT_GE(fields.size(), 5u);
@@ -164,8 +185,10 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     EXPECT_EQ(Read(client.get(), 630), 1);
 
     // A ±5 V channel configured at the free position 2 becomes channel 2 of the device, on input 1.
-    ASSERT_EQ(modbus_write_register(client.get(), 580, 2), 1) << modbus_strerror(errno);
-    ASSERT_EQ(modbus_write_register(client.get(), 581, 30), 1) << modbus_strerror(errno);
+    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 580, 2); }), 1)
+        << modbus_strerror(errno);
+    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 581, 30); }), 1)
+        << modbus_strerror(errno);
     auto channels = Stored_Channels();
     ASSERT_EQ(channels.Count, 2);
     const Param_Store::Channel_Parameters& added = channels.Records[1];
@@ -184,7 +207,8 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     EXPECT_EQ(Stored_Channels().Records[1].Display_Range_High, 50.0f);
 
     // Selecting position 1 loads the first channel; its live value goes on arriving in slot 1.
-    ASSERT_EQ(modbus_write_register(client.get(), 580, 1), 1) << modbus_strerror(errno);
+    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 580, 1); }), 1)
+        << modbus_strerror(errno);
     EXPECT_EQ(Read(client.get(), 581), 30);
     EXPECT_EQ(Read_Float(client.get(), 584), 10.0f);
     EXPECT_EQ(Read_Float(client.get(), 588), 100.0f);
@@ -294,7 +318,8 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     ASSERT_TRUE(Eventually_True([&] { return Read(client.get(), 500) == 3; }));
     // The link announces itself once its log-in ran; the screen shows the remote session then.
     ASSERT_TRUE(screen.Eventually([&] { return page.isRemoteConnected.load() == 1; }));
-    ASSERT_EQ(modbus_write_register(client.get(), 630, 1), 1) << modbus_strerror(errno);
+    ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 630, 1); }), 1)
+        << modbus_strerror(errno);
     const auto fields_of = [](const wchar_t* name) {
         std::vector<std::string> fields;
         const auto path = platform::fs::Host_Path(std::wstring(L"/NANDFlash/0409/profiles/") + name +

@@ -78,7 +78,17 @@ class Outsider : public server_wire::Server_Wire_Test {
     void SetUp() override {
         modbus_port_ = platform::testing::Free_Tcp_Port();
         ASSERT_NE(modbus_port_, 0);
-        Boot_Device(modbus_port_);
+        ASSERT_NO_FATAL_FAILURE(Boot_Device(modbus_port_));
+        // The engine writes the board's model into the about file once the front end has told it
+        // (the model field is "X" until then): the tests' pictures of the flash come after that.
+        const fs::path about = Host(L"\\NANDFlash\\0409\\Profiles") / "AboutConf.txt";
+        ASSERT_TRUE(Eventually(
+            [&] {
+                const std::string text = fs::exists(about) ? Content(about) : std::string();
+                return !text.empty() && text.rfind("X;", 0) != 0;
+            },
+            60s))
+            << "the about file never got the board's model";
     }
 
     void TearDown() override {
