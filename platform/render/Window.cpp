@@ -107,6 +107,9 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     Leak_Check_Pause pause;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The picture is drawn in memory and copied to the window as it is: without this SDL would
+    // load an OpenGL driver to present the software renderer's window surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         opened->set_value(std::string("the window cannot be opened: ") + SDL_GetError());
         return;
