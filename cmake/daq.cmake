@@ -14,10 +14,10 @@ if(DAQ_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
                       $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=address,undefined)
-  # The sanitizers keep a record with addresses for every check and every global of the code, a
-  # few hundred thousand in a test program: a position-independent program relocates them all at
-  # each start, a third of the start-up time that each of the two thousand test processes (and
-  # every program they start) pays. The programs are linked at a fixed address instead; the
+  # The sanitizers keep a record with addresses for every global of the code (GCC's for every
+  # check too), up to a few hundred thousand in a test program: a position-independent program
+  # relocates them all at each start, which each of the two thousand test processes (and every
+  # program they start) pays. The programs are linked at a fixed address instead; the
   # settings library stays position-independent, as a library must.
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
@@ -89,14 +89,16 @@ endfunction()
 # parses the test framework and much of the standard library; they are parsed once, into a header
 # that all tests share. The holder is a program like the tests, so that the header is made with
 # the very flags the tests compile with (GCC refuses a header made for a library in a program).
-# Every test is compiled as threaded code (_REENTRANT, which pkg-config gives the users of the
-# screen's libraries), so those tests can use the header too; a test whose flags differ otherwise
+# Every test is compiled as threaded code (-pthread and _REENTRANT, which pkg-config gives the
+# users of the screen's libraries; clang refuses a header made without -pthread in a source
+# compiled with it), so those tests can use the header too; a test whose flags differ otherwise
 # compiles without it, with a warning.
 option(DAQ_PCH "Precompile the test framework's and the standard library's headers" ON)
 function(daq_test_compile_options target)
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   if(DAQ_PCH AND NOT DAQ_FUZZ)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
+    target_compile_options(${target} PRIVATE -pthread)
     target_compile_options(${target} PRIVATE -Wno-error=invalid-pch)
   endif()
 endfunction()

@@ -186,9 +186,13 @@ Scenario_Statement Parse_Statement(Words& w) {
     Which which = keyword == "cold-junction"       ? Which::Cold_Junction
                   : keyword == "board-temperature" ? Which::Board_Temperature
                                                    : Which::Battery_Temperature;
-    // Built in place: moving a temporary statement into the variant makes GCC 12 at -O3 warn of
+    // Filled in place: moving a temporary statement into the variant makes GCC 12 at -O3 warn of
     // an uninitialised read inside std::variant that cannot happen.
-    return Scenario_Statement{std::in_place_type<Board_Signal_Statement>, which, Parse_Signal(w)};
+    Scenario_Statement statement{std::in_place_type<Board_Signal_Statement>};
+    auto& signal_statement = std::get<Board_Signal_Statement>(statement);
+    signal_statement.which = which;
+    signal_statement.signal = Parse_Signal(w);
+    return statement;
   }
   if (keyword == "adapter") {
     std::string state = w.Take("adapter state");

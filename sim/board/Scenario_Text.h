@@ -45,8 +45,8 @@ struct Input_Statement {
 
 struct Board_Signal_Statement {
   enum class Which : std::uint8_t { Cold_Junction, Board_Temperature, Battery_Temperature };
-  Which which;
-  Signal signal;
+  Which which = Which::Cold_Junction;
+  Signal signal = Signal::Constant(0.0);
 };
 
 struct Adapter_Statement {

@@ -138,9 +138,11 @@ HRESULT DeviceSettings_Diagnostic::OnLoaded() {
         {L"DiagnosticReport", &DeviceSettings_Diagnostic::DiagnosticReport_Click},
         {L"Diag_Cancel", &DeviceSettings_Diagnostic::Diag_Cancel_Click},
     };
-    for (const auto& [name, handler] : buttons) {
+    for (const auto& [name, click] : buttons) {
         if (const auto button = Find<Button_Base>(name)) {
-            button->Click.Add([this, handler](Element& s, Routed_Event_Args& a) { (void)(this->*handler)(&s, &a); });
+            button->Click.Add([this, handler = click](Element& s, Routed_Event_Args& a) {
+                (void)(this->*handler)(&s, &a);
+            });
         }
     }
     return result;
