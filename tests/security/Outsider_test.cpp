@@ -55,6 +55,25 @@ std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     return seen;
 }
 
+// The names whose presence or content differs between two pictures of a folder: what a failure
+// shows, as the whole pictures are too long to read.
+std::vector<std::string> Changes(const std::map<std::string, std::string>& before,
+                                 const std::map<std::string, std::string>& after) {
+    std::vector<std::string> changed;
+    for (const auto& [name, content] : before) {
+        const auto found = after.find(name);
+        if (found == after.end()) {
+            changed.push_back("gone: " + name);
+        } else if (found->second != content) {
+            changed.push_back("changed: " + name + " (" + content + " -> " + found->second + ")");
+        }
+    }
+    for (const auto& [name, content] : after) {
+        if (!before.contains(name)) changed.push_back("new: " + name);
+    }
+    return changed;
+}
+
 template <class Condition>
 bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -95,6 +114,14 @@ class Outsider : public server_wire::Server_Wire_Test {
         server_wire::Server_Wire_Test::TearDown();
         std::error_code ignored;
         fs::remove_all(Outside(), ignored);
+    }
+
+    // The internal flash as the file commands could change it: the battery report, to which the
+    // touch-screen program adds a line at each of its battery updates, is left out.
+    std::map<std::string, std::string> Flash_Snapshot() const {
+        auto seen = Snapshot(Host(L"\\NANDFlash"));
+        seen.erase("Batt_test.csv");
+        return seen;
     }
 
     // A folder of the host beside the device root: what a link on a card can point at.
@@ -152,7 +179,7 @@ TEST_F(Outsider, LinksOnACardLeadNowhereOutsideIt) {
     // and one to the accounts on the internal flash.
     fs::create_directory_symlink(Host(L"\\NANDFlash"), card / "nand");
     const auto outside_before = Snapshot(Outside());
-    const auto flash_before = Snapshot(Host(L"\\NANDFlash"));
+    const auto flash_before = Flash_Snapshot();
 
     struct Case {
         int code;
@@ -173,8 +200,8 @@ TEST_F(Outsider, LinksOnACardLeadNowhereOutsideIt) {
     };
     for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Result(c.code, Refused)) << c.request;
 
-    EXPECT_EQ(Snapshot(Outside()), outside_before);
-    EXPECT_EQ(Snapshot(Host(L"\\NANDFlash")), flash_before);
+    EXPECT_EQ(Changes(outside_before, Snapshot(Outside())), std::vector<std::string>{});
+    EXPECT_EQ(Changes(flash_before, Flash_Snapshot()), std::vector<std::string>{});
     EXPECT_EQ(Content(card / "a.txt"), "card file");
     for (const char* name : {"read.txt", "read2.txt", "taken.txt"}) EXPECT_FALSE(fs::exists(card / name)) << name;
     // The card's own files still work.
@@ -193,7 +220,7 @@ TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
     std::ofstream(Host(L"\\SDMemory") / "fake.txt") << "mallory;x;0;1\r\n";
     ASSERT_TRUE(fs::exists(Host(L"\\NANDFlash\\0409\\Profiles\\UserConf.txt")));
     ASSERT_TRUE(fs::exists(Host(L"\\NANDFlash\\Lang_Default.txt")));
-    const auto flash_before = Snapshot(Host(L"\\NANDFlash"));
+    const auto flash_before = Flash_Snapshot();
 
     struct Case {
         int code;
@@ -219,7 +246,7 @@ TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
     };
     for (const auto& c : cases) EXPECT_EQ(Ask(c.request), Result(c.code, Refused)) << c.request;
 
-    EXPECT_EQ(Snapshot(Host(L"\\NANDFlash")), flash_before);
+    EXPECT_EQ(Changes(flash_before, Flash_Snapshot()), std::vector<std::string>{});
     for (const char* name : {"m.txt", "w.txt", "u.txt", "l.txt", "kavri"}) {
         EXPECT_FALSE(fs::exists(Host(L"\\SDMemory") / name)) << name;
     }
