@@ -4,6 +4,7 @@
 // the new application, promotes the versions, the front end, which kept its new firmware over the
 // restart, reports that firmware's version, and the About page shows both.
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -137,7 +138,16 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         EXPECT_TRUE(Eventually([&] { return Program_File_Of(program) == installed; }, 60s))
             << platform::To_Utf8(program) << " runs from " << Program_File_Of(program);
     }
-    // The backup is the application as it was installed (here the same files as the image's).
+    // The backup is the application as it was installed (here the same files as the image's). The
+    // launcher gathers it aside after it has accepted the upgrade, and puts it in place whole.
+    const fs::path backup = root_.Path() / "NANDFlash" / "BACKUP";
+    EXPECT_TRUE(Eventually(
+        [&] {
+            return !fs::exists(root_.Path() / "NANDFlash" / "BACKUP_NEW") &&
+                   std::ranges::all_of(Program_Files, [&](const char* name) { return fs::exists(backup / name); });
+        },
+        120s))
+        << "no whole backup";
     for (const char* name : Program_Files) {
         EXPECT_EQ(Read_File(root_.Path() / "NANDFlash" / "BACKUP" / name), Read_File(root_.Path() / "Windows" / name))
             << name;
