@@ -149,8 +149,7 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         120s))
         << "no whole backup";
     for (const char* name : Program_Files) {
-        EXPECT_EQ(Read_File(root_.Path() / "NANDFlash" / "BACKUP" / name), Read_File(root_.Path() / "Windows" / name))
-            << name;
+        EXPECT_EQ(Read_File(backup / name), Read_File(root_.Path() / "Windows" / name)) << name;
     }
     EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.12.0.0"; }))
         << "front-end firmware " << platform::To_Utf8(Front_End_Firmware());
