@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string_view>
 
 #include "platform/fs/File_Stream.h"
@@ -34,8 +36,11 @@ Fuzz_World& World() {
     return world;
 }
 
-void Check(bool condition) {
-    if (!condition) std::abort();
+// A broken promise names its line before the fuzzer keeps the input.
+void Check(bool condition, std::source_location where = std::source_location::current()) {
+    if (condition) return;
+    std::fprintf(stderr, "check failed at %s:%u\n", where.file_name(), static_cast<unsigned>(where.line()));
+    std::abort();
 }
 
 void Check_Channels() {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -252,6 +253,7 @@ struct Row_Case {
     std::wstring name, unit, colour_name;
     std::uint32_t colour;
     int display_range;
+    int filter = 5;
 };
 
 class Channel_Row_Test : public Review_Reader_Test, public ::testing::WithParamInterface<Row_Case> {};
@@ -264,6 +266,8 @@ TEST_P(Channel_Row_Test, DecodesTheRow) {
     EXPECT_EQ(Info(0).Colour_Name, c.colour_name);
     EXPECT_EQ(Row(0)->Get_Brush(L"ReviewMode_Color")->Get_Color().Argb(), c.colour);
     EXPECT_EQ(Row(0)->Get_Int(L"ReviewMode_DispRange"), c.display_range);
+    EXPECT_TRUE(std::isfinite(Info(0).Moving_Average_Filter));
+    EXPECT_EQ(Row(0)->Get_Int(L"ReviewMode_MovingAvgFilter"), c.filter);
 }
 
 Channel With(void (*change)(Channel&)) {
@@ -282,7 +286,7 @@ const Row_Case Row_Cases[] = {
      0xFFFF0000, 100},
     // An empty field does not count: every later field moves one place forward.
     {"double commas", "1,,Voltage,3,0,-10,10,-10,10,0,100,0,2,0,0,V,5,Red,Green,\n", L"Voltage", L"5", L"Green",
-     0xFF008000, 0},
+     0xFF008000, 0, 0},
     {"a name past its capacity", With([](Channel& c) { c.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }).Row(),
      L"ABCDEFGHIJKLMNOPQRS", L"V", L"Red", 0xFFFF0000, 100},
     {"a unit past its capacity", With([](Channel& c) { c.unit = "kilopascal/s"; }).Row(), L"Tank", L"kilopasca",
@@ -297,6 +301,11 @@ const Row_Case Row_Cases[] = {
      0xFFFF0000, 0},
     {"a negative display range is cut towards zero", With([](Channel& c) { c.display_high = "-3.9"; }).Row(),
      L"Tank", L"V", L"Red", 0xFFFF0000, -3},
+    // The filter is kept as a float: a number past its range takes the nearest one it holds.
+    {"a filter past a float's range", With([](Channel& c) { c.filter = "3e200"; }).Row(), L"Tank", L"V", L"Red",
+     0xFFFF0000, 100, 2147483647},
+    {"a negative filter past a float's range", With([](Channel& c) { c.filter = "-3e200"; }).Row(), L"Tank", L"V",
+     L"Red", 0xFFFF0000, 100, -2147483647 - 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Channel_Row_Test, ::testing::ValuesIn(Row_Cases),

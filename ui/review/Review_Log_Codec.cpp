@@ -1,8 +1,10 @@
 #include "ui/review/Review_Log_Codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 #include "platform/fs/Wide_Text.h"
 
@@ -104,7 +106,12 @@ void Decode_Channel_Row(std::string_view line, ReviewChannelInfo& info) {
                     info.Value_Format = Value_Formats[static_cast<std::size_t>(info.Decimal_Places)];
                 break;
             case 15: info.Eng_Unit = Wide_Field(*field, ReviewChannelInfo::Eng_Unit_Capacity); break;
-            case 16: info.Moving_Average_Filter = static_cast<float>(Field_Number(*field)); break;
+            case 16: {
+                // A double past a float's range has no float to convert to.
+                constexpr double Float_Max = std::numeric_limits<float>::max();
+                info.Moving_Average_Filter = static_cast<float>(std::clamp(Field_Number(*field), -Float_Max, Float_Max));
+                break;
+            }
             case 17: info.Colour_Name = Wide_Field(*field, ReviewChannelInfo::Colour_Name_Capacity); return;
             default: break;
         }
