@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <new>
 #include <string_view>
@@ -199,7 +200,10 @@ std::uint32_t Flag_Field(pugi::xml_node& node, const Flag_Pair& pair, std::uint3
 
 std::uint32_t Number_Field(pugi::xml_node& node, std::uint32_t& field, bool build) {
     if (build) return Set_Node_Text(node, std::to_string(field));
-    field = static_cast<std::uint32_t>(Leading_Integer(Node_Text(node)));
+    // Past 32 bits the number stays at the largest (a wrap would make 4294967299 the index 3); a
+    // negative one wraps, as a C conversion to an unsigned number does.
+    const std::int64_t value = Leading_Integer(Node_Text(node));
+    field = value > std::int64_t{UINT32_MAX} ? UINT32_MAX : static_cast<std::uint32_t>(value);
     return Wlan_Success;
 }
 

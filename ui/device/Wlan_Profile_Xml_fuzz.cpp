@@ -3,7 +3,9 @@
 // builds again into one that parses to the same network name, BSS type and security.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <source_location>
 #include <string_view>
 
 #include "platform/fs/Wide_Text.h"
@@ -11,8 +13,11 @@
 
 namespace {
 
-void Check(bool condition) {
-    if (!condition) std::abort();
+// A broken promise names its line before the fuzzer keeps the input.
+void Check(bool condition, std::source_location where = std::source_location::current()) {
+    if (condition) return;
+    std::fprintf(stderr, "check failed at %s:%u\n", where.file_name(), static_cast<unsigned>(where.line()));
+    std::abort();
 }
 
 bool Known(std::uint32_t value, std::initializer_list<std::uint32_t> known) {
@@ -34,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::wstring built;
     std::uint32_t result = Wlan_Profile_Xml(&first, true, &built);
-    if (first.Key_Index > 9) {
+    // A key index has one digit in the profile; a pass phrase's profile carries none.
+    if (first.Key_Index > 9 && (first.Flags & Wlan_Flag_Pass_Phrase) == 0) {
         Check(result == 87);
         return 0;
     }

@@ -336,6 +336,27 @@ INSTANTIATE_TEST_SUITE_P(
                    0, 0, {}, Wlan_Flag_Ssid_Broadcast | Wlan_Flag_Pass_Phrase, L"kept"}),
     Case_Name{});
 
+// A number past 32 bits stays at the largest one, as a C conversion of it does; it never wraps
+// around to a small index.
+TEST(Wlan_Profile_Parse_Numbers, Key_Index_Keeps_Within_32_Bits) {
+    const struct {
+        std::string_view text;
+        std::uint32_t index;
+    } cases[] = {
+        {"7", 7},
+        {"4294967295", 4294967295u},
+        {"4294967299", 4294967295u},
+        {"388888888888888888888888888888", 4294967295u},
+        {"-1", 4294967295u},
+    };
+    for (const auto& c : cases) {
+        Wlan_Network_Config config;
+        std::wstring text = Profile("<keyIndex>" + std::string(c.text) + "</keyIndex>");
+        ASSERT_EQ(Wlan_Profile_Xml(&config, false, &text), 0u) << c.text;
+        EXPECT_EQ(config.Key_Index, c.index) << c.text;
+    }
+}
+
 TEST(Wlan_Profile_Parse_Refusals, Texts_That_Are_No_Profile) {
     struct Case {
         const char* what;
