@@ -211,10 +211,12 @@ function(daq_library_pch)
 endfunction()
 
 # daq_add_test(NAME SOURCES src... [LIBS lib...] [HELPERS target...])
-# A GoogleTest program under CTest, one CTest case per test so that `ctest -j` runs them in
-# parallel. Each case makes its own temporary device root (see platform/testing), so parallel
-# cases never share named objects or files. HELPERS are programs the test starts; they are built
-# first and found beside the test program.
+# A GoogleTest program under CTest, one CTest case per test suite ("program:Suite"), so that
+# `ctest -j` runs the suites in parallel while a suite's tests share one process: a process start
+# costs more than most tests in the sanitizer build. Each test makes its own temporary device root
+# (see platform/testing), so parallel cases never share named objects or files, and leaves no
+# state behind for the next test of its process. HELPERS are programs the test starts; they are
+# built first and found beside the test program.
 function(daq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;HELPERS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -232,8 +234,17 @@ function(daq_add_test name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300)
+  # The suites are listed when CTest first runs after a build (cmake/daq_test_suites.cmake).
+  set(include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites_include.cmake")
+  file(GENERATE OUTPUT "${include_file}" CONTENT
+"set(DAQ_TEST_PROGRAM [==[$<TARGET_FILE:${name}>]==])
+set(DAQ_TEST_NAME [==[${name}]==])
+set(DAQ_TEST_DIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(DAQ_SUITE_LIST [==[${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake]==])
+set(DAQ_TEST_INCLUDE [==[${include_file}]==])
+include([==[${PROJECT_SOURCE_DIR}/cmake/daq_test_suites.cmake]==])
+")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
 endfunction()
 
 # daq_add_benchmark(NAME SOURCES src... [LIBS lib...])

@@ -44,6 +44,13 @@ bool Shown(const std::shared_ptr<Element>& element) {
 
 class Home_Log_Mode_E2E : public engine_test::Engine_Test {
 protected:
+    void SetUp() override {
+        // The program's start on this test's root: the settings mapper is the process's one and
+        // keeps the areas, lists and log-in a test before this one in the process left.
+        Configuration_Setting_Mapper::Reset_Process_State();
+        Engine_Test::SetUp();
+    }
+
     void TearDown() override {
         screen_.Unload();
         Engine_Test::TearDown();

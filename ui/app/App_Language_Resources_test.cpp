@@ -16,8 +16,9 @@ using namespace platform::xaml;
 
 class Language_Resources : public core_test::Device_Root_Test {
 protected:
-    // The settings library's first start installs the languages and their message files.
-    Language_Resources() { (void)Configuration_Setting_Mapper::get_Instance(); }
+    // The mapper's start installs the languages and their message files on this test's root
+    // (the mapper is the process's one, and a test before this one may have used it on another).
+    Language_Resources() { Configuration_Setting_Mapper::Reset_Process_State(); }
 };
 
 TEST_F(Language_Resources, TheTextsFollowTheCurrentLanguage) {

@@ -85,6 +85,29 @@ BattProcess::BattProcess() {
 
 BattProcess::~BattProcess() { Close_Gauge(); }
 
+void BattProcess::Reset_Process_State() {
+    Handles() = Monitor_Handles{};
+    m_i32Charge_Count = 0;
+    i32Batt_Perc = 0;
+    b_I2C_Failed = 0;
+    is_adapter_detect = 0;
+    b_Battery_Replaced = 0;
+    b_ACR_Overflow = 0;
+    b_Full_Discharge_Cycle = 0;
+    i32Last_Raw_Voltage = 0;
+    i32Voltage_Drop_Count = 0;
+    i32Top_Charge_Count = 0;
+    i32Full_Charge_Hits = 0;
+    Battery_Indicator_State = 0;
+    d_Remaining_Ah = 0.0;
+    Battery_Status.Adapter_State = 0;
+    Battery_Status.Charging_State = 0;
+    Battery_Status.Discharging_State = 0;
+    Battery_Status.Percentage = 0;
+    Battery_Status.Remaining_Sec_Nominal = 0.0f;
+    Battery_Status.Remaining_Sec_Measured = 0.0f;
+}
+
 int BattProcess::Init_Gauge() {
     std::lock_guard guard(lock_);
     i2c_ = platform::Open_Device(L"I2C2:");

@@ -148,6 +148,13 @@ public:
     static std::atomic<std::int32_t> Battery_Indicator_State;  // 0 normal, 1 <40 %, 2 <15 %, 3 charging, 4 no battery
     static std::atomic<double> d_Remaining_Ah;
 
+    // Closes the lines, events and queues that the monitor keeps for the life of its process and
+    // puts the process-wide values and Battery_Status back to their start values: a freshly
+    // started program's state, whose next monitor opens everything on the device root current
+    // then. The program never calls it; tests that run one after another in one process, each
+    // on a root of its own, start from it. No monitor may exist while it runs.
+    static void Reset_Process_State();
+
 private:
     bool I2C_Transfer(std::uint8_t* write_bytes, std::uint16_t write_length, std::uint8_t* read_bytes,
                       std::uint16_t read_length);

@@ -47,13 +47,28 @@ TEST(Battery_Conversions, TheWorkedValues) {
     EXPECT_NEAR(BattProcess::Current_Of(32767 - 16384), -0.5357, 0.0001);
 }
 
-// The monitor against the board process's gauge, through "I2C2:" and "IOT1:".
+// The monitor against the board process's gauge, through "I2C2:" and "IOT1:". Each test has a
+// board and a device root of its own; the monitor's handles and its process-wide values are
+// those of a freshly started program, so that a monitor made in the test opens its lines,
+// events and queues on this root and starts from nothing an earlier test left.
 class BattProcess_Test : public board_test::Running_Board {
 protected:
     void SetUp() override {
+        BattProcess::Reset_Process_State();
+        g_bRemote_Link_Active = 0;
         Running_Board::SetUp();
+        if (HasFatalFailure()) return;
+        gpio_ = GPIO_API::Open();
+        ASSERT_TRUE(gpio_);
         ASSERT_TRUE(platform::fs::Create_Directory(L"\\NANDFlash"));
         Bench({"battery", "load", "0"});  // the count moves only when the test says so
+    }
+
+    void TearDown() override {
+        g_bRemote_Link_Active = 0;
+        gpio_.reset();
+        BattProcess::Reset_Process_State();
+        Running_Board::TearDown();
     }
 
     void Bench(std::vector<std::string> args) {
@@ -83,11 +98,7 @@ protected:
         monitor.Set_Control(false);
     }
 
-    static bool Line(std::uint32_t line) { return GPIO_API::Read_Pin(gpio(), line) == 1; }
-    static const platform::Device_Handle& gpio() {
-        static platform::Device_Handle handle = GPIO_API::Open();
-        return handle;
-    }
+    bool Line(std::uint32_t line) const { return GPIO_API::Read_Pin(gpio_, line) == 1; }
 
     static bool Signalled(platform::Named_Event& event) { return event.Wait(0) == Wait_Result::Signalled; }
 
@@ -101,6 +112,7 @@ protected:
     }
 
     platform::testing::Test_Clock clock_;
+    platform::Device_Handle gpio_;
     platform::Named_Event turn_off_ = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
     platform::Named_Event coulomb_write_ = platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write);
     Queue_Handle to_front_end_ =

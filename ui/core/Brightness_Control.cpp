@@ -1,5 +1,6 @@
 #include "ui/core/Brightness_Control.h"
 
+#include <mutex>
 #include <string>
 
 #include "common/Named_Objects.h"
@@ -14,11 +15,23 @@ void Request_Power_State(std::uint32_t state) {
 
 bool Armed_Or_Logging(std::int32_t mode) { return mode == 1 || mode == 2; }
 
+// The process's object, made on first use and never destroyed while the program runs: the
+// home screen's threads may still call it while the program ends.
+std::mutex Backlight_Instance_Lock;
+Brightness_Control* Backlight_Instance = nullptr;
+
 }  // namespace
 
 Brightness_Control* Brightness_Control::get_Instance() {
-    static Brightness_Control* const instance = new Brightness_Control();
-    return instance;
+    std::lock_guard guard(Backlight_Instance_Lock);
+    if (Backlight_Instance == nullptr) Backlight_Instance = new Brightness_Control();
+    return Backlight_Instance;
+}
+
+void Brightness_Control::Discard_Instance() {
+    std::lock_guard guard(Backlight_Instance_Lock);
+    delete Backlight_Instance;
+    Backlight_Instance = nullptr;
 }
 
 Brightness_Control::Brightness_Control()

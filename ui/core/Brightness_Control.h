@@ -30,6 +30,11 @@ public:
     // The process's one object, made on the first call (the battery monitor's adapter check
     // while the home page is built, before the home screen's threads run).
     static Brightness_Control* get_Instance();
+    // Ends the process's object, so that the next get_Instance makes a new one on the device
+    // root current then, as a freshly started program does. The program never calls it; tests
+    // that run one after another in one process, each on a root of its own, start from it.
+    // Nothing may use the object any more: the home screen's threads have ended.
+    static void Discard_Instance();
 
     // Opens "PWM1:", requests user idle, waits 500 ms, requests on, waits 100 ms.
     Brightness_Control();

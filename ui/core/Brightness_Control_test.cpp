@@ -21,7 +21,10 @@ using platform::power::Power_State_User_Idle;
 
 class Brightness_Test : public ::testing::Test {
 protected:
-    Brightness_Test() : turn_off_(platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device)) {}
+    // The power history is the process's: the requests of earlier tests are not this test's.
+    Brightness_Test()
+        : turn_off_(platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device)),
+          seen_(platform::power::Power_History().size()) {}
 
     // The home screen's 40 ms tick on the test clock: each step moves the clock by one period
     // and waits until the tick ran, so no tick is collapsed into another.

@@ -11,6 +11,24 @@ Configuration_Setting_Mapper* Configuration_Setting_Mapper::get_Instance() {
     return instance;
 }
 
+void Configuration_Setting_Mapper::Reset_Process_State() {
+    Configuration_Setting_Mapper& mapper = *get_Instance();
+    std::lock_guard guard(mapper.staging_lock_);
+    mapper.alarm_list_ = {};
+    mapper.trigger_list_ = {};
+    mapper.data_session_list_ = {};
+    mapper.language_list_ = {};
+    mapper.screen_option_list_ = {};
+    mapper.communication_list_ = {};
+    mapper.email_list_ = {};
+    mapper.user_list_ = {};
+    mapper.manager_ = Param_Store::Configuration_Manager{};
+    // The library keeps the languages class-wide; a first start would add its list to them.
+    Param_Store::Configuration_Manager::Language_List.clear();
+    Param_Store::Configuration_Manager::language_ID.clear();
+    mapper.languages_ = mapper.manager_.Initialize_Language_List();
+}
+
 // The language list is taken once: a change of language restarts the device.
 Configuration_Setting_Mapper::Configuration_Setting_Mapper() : languages_(manager_.Initialize_Language_List()) {}
 

@@ -42,6 +42,12 @@ public:
     // The process's one mapper, made on the first call (while the home screen loads, before its
     // other threads start) and never destroyed.
     static Configuration_Setting_Mapper* get_Instance();
+    // Puts the process's mapper back to what the program's first call makes: a new library object
+    // (nobody logged in, no area mapped, no list kept), empty staging lists, and the language
+    // list taken again, which installs the languages on the device root current then. The
+    // program never calls it; tests that run one after another in one process, each on a root of
+    // its own, start from it. Nothing else may use the mapper while it runs.
+    static void Reset_Process_State();
 
     // ---- channels (indexes are positions in the channel list) ----
     // The library's copy of the channel list, the file re-read.

@@ -16,9 +16,11 @@ constexpr std::wstring_view User_Folder = L"/NANDFlash/0409/Profiles/kavri/Confi
 class Mapper_Test : public core_test::Device_Root_Test {
 protected:
     Mapper_Test() {
-        // The mapper's first start installs the languages and their folders; the tests' settings
+        // The mapper's start, as the program's first call makes it (the mapper is the process's
+        // one, and a test before this one may have used it on another root): it installs the
+        // languages and their folders on this test's root, nobody logged in. The tests' settings
         // folder is set after it.
-        (void)Configuration_Setting_Mapper::get_Instance();
+        Configuration_Setting_Mapper::Reset_Process_State();
         Make_Folders(User_Folder);
         Configuration_Manager::setCurrentPath(std::wstring(User_Folder));
     }
@@ -94,7 +96,7 @@ TEST_F(Mapper_Test, OnlyTheLanguageMarkedAtTheStartIsSelected) {
 }
 
 TEST_F(Mapper_Test, TheLanguagesMessageFileFillsTheTexts) {
-    (void)Configuration_Setting_Mapper::get_Instance();  // writes every language's "Messages.txt"
+    // The mapper's start (the fixture's) wrote every language's "Messages.txt".
     ASSERT_EQ(Load_Message_Table(L"/NANDFlash/0409/"), 0);
     EXPECT_EQ(Message_Text(L"1000"), L"500 Samples/Sec");
     EXPECT_EQ(Message_Text(L"1200"), L"English");

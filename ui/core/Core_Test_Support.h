@@ -14,12 +14,21 @@
 #include "platform/fs/Wide_Text.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "settings/Configuration_Manager.h"
 
 namespace core_test {
 
 class Device_Root_Test : public ::testing::Test {
 protected:
-    Device_Root_Test() { EXPECT_TRUE(platform::registry::Provision()); }
+    // The settings library keeps the process's languages and language code, read from the
+    // root's files and registry (or, on a root without them, taken from its built-in list at the
+    // first start). A new root starts from neither, as a freshly started program does, so that
+    // a first start on it neither keeps nor writes those of an earlier test's root.
+    Device_Root_Test() {
+        EXPECT_TRUE(platform::registry::Provision());
+        Param_Store::Configuration_Manager::Language_List.clear();
+        Param_Store::Configuration_Manager::language_ID.clear();
+    }
 
     // Creates the folder and its missing parents ("\" or "/" separated).
     static void Make_Folders(std::wstring_view path) {

@@ -106,3 +106,10 @@ std::int32_t InputChannel::Get_Checked_Count() { return state_.i32Checked_Count;
 std::int32_t InputChannel::Get_Last_Selected_Value() { return state_.i32Last_Selected; }
 bool InputChannel::Get_Selection_Changed() { return state_.bSelection_Changed; }
 void InputChannel::Set_Selection_Changed(bool changed) { state_.bSelection_Changed = changed; }
+
+void InputChannel::Reset_Process_State() {
+    state_.i32Checked_Count = 0;
+    state_.i32Last_Selected = 0;
+    state_.bSelection_Changed = false;
+    Channel_Select_Event() = platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
+}

@@ -106,3 +106,8 @@ std::wstring Message_Text(const std::wstring& id) {
     return text;
 }
 
+void Clear_Message_Table() {
+    Message_Table& table = Table();
+    std::unique_lock guard(table.lock);
+    table.texts.clear();
+}

@@ -18,6 +18,10 @@ int Get_Message_Text(std::wstring id, std::wstring& out);
 // The text of the ID, for callers that want it as a value.
 std::wstring Message_Text(const std::wstring& id);
 
+// Empties the table: what a freshly started program has before its first load. The program
+// never calls it; tests that run one after another in one process start from it.
+void Clear_Message_Table();
+
 namespace message_texts_detail {
 // One line of the file as the table stores it: the text up to the first CR or LF, NULs
 // dropped, split at ";" as wcstok splits (leading and repeated separators skipped); the first

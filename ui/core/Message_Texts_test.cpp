@@ -18,9 +18,16 @@ using namespace std::string_literals;
 
 constexpr std::wstring_view Folder = L"\\NANDFlash\\0409\\";
 
+// The table is the process's: each test starts from the empty table of a freshly started
+// program and leaves none of its made-up texts to the tests after it.
 class Message_Texts_Test : public core_test::Device_Root_Test {
 protected:
-    void SetUp() override { Make_Folders(L"\\NANDFlash\\0409"); }
+    void SetUp() override {
+        Clear_Message_Table();
+        Make_Folders(L"\\NANDFlash\\0409");
+    }
+
+    void TearDown() override { Clear_Message_Table(); }
 
     void Write_Messages(std::string_view bytes) { Write_File(std::wstring(Folder) + L"Messages.txt", bytes); }
 };

@@ -200,6 +200,11 @@ public:
     static std::int32_t Get_Last_Selected_Value();
     static bool Get_Selection_Changed();
     static void Set_Selection_Changed(bool changed);
+    // Puts the class's check state back to its start and opens its event anew on the device root
+    // current now: the event is the class's one, kept for the process's life, so a program opens
+    // it once on its own root. The program never calls it; tests that run one after another in
+    // one process, each on a root of its own, start from it. No row may change while it runs.
+    static void Reset_Process_State();
 
     static const std::span<const Property_Spec> Properties;
 

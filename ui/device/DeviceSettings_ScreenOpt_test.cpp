@@ -8,6 +8,7 @@
 
 #include "platform/drivers/Board_State.h"
 #include "platform/input/Touch_Panel.h"
+#include "ui/core/Brightness_Control.h"
 #include "ui/device/Device_Page_Test_Support.h"
 
 namespace device_test {
@@ -19,6 +20,9 @@ protected:
     std::unique_ptr<Test_Driver> driver;
 
     void SetUp() override {
+        // The backlight service is the process's one, made on the device root of the test that
+        // first uses it: the home page of this test makes it anew on this test's root.
+        Brightness_Control::Discard_Instance();
         Device_Page_Test::SetUp();
         if (HasFatalFailure()) return;
         Open();
@@ -135,8 +139,6 @@ TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
     ASSERT_TRUE(driver->Select(L"GridColor", 2)) << "without a Graph page nothing else changes";
 }
 
-// The backlight service is made once per process, on the device root of the test that makes it:
-// CTest runs each test case in a process of its own.
 TEST_F(Screen_Options_Page, BrightnessAndKeySoundReachTheBacklightAndContrastTheContent) {
     using platform::board_state::Board_State;
     ASSERT_TRUE(driver->Drag_To(L"BrightnessSlide", 55.7));

@@ -1,17 +1,50 @@
 #include "ui/display_data/ChannelDataQueue.h"
 
 #include <algorithm>
-
+#include <atomic>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 
+namespace {
+
+// The process's buffer, made on first use; the 40 ms tick asks for it each time.
+std::mutex Buffer_Instance_Lock;
+std::atomic<ChannelDataQueue*> Buffer_Instance{nullptr};
+
+// Buffers let go of while their reader ran: the reader thread holds its object.
+std::vector<ChannelDataQueue*>& Retired_Buffers() {
+    static std::vector<ChannelDataQueue*> buffers;
+    return buffers;
+}
+
+}  // namespace
+
 ChannelDataQueue* ChannelDataQueue::get_Instance() {
-    static ChannelDataQueue* instance = new ChannelDataQueue();  // lives as long as the program
+    if (ChannelDataQueue* existing = Buffer_Instance.load(std::memory_order_acquire)) return existing;
+    std::lock_guard guard(Buffer_Instance_Lock);
+    ChannelDataQueue* instance = Buffer_Instance.load(std::memory_order_relaxed);
+    if (instance == nullptr) {
+        instance = new ChannelDataQueue();  // lives as long as the program
+        Buffer_Instance.store(instance, std::memory_order_release);
+    }
     return instance;
+}
+
+void ChannelDataQueue::Discard_Instance() {
+    std::lock_guard guard(Buffer_Instance_Lock);
+    ChannelDataQueue* instance = Buffer_Instance.exchange(nullptr, std::memory_order_acq_rel);
+    if (instance == nullptr) return;
+    if (instance->b_Reader_Started) {
+        Retired_Buffers().push_back(instance);
+    } else {
+        delete instance;
+    }
 }
 
 ChannelDataQueue::ChannelDataQueue()

@@ -22,6 +22,13 @@ public:
     // The process's one instance; the first call (on the main thread, before the reader runs)
     // opens the queue for reading.
     static ChannelDataQueue* get_Instance();
+    // Lets go of the process's buffer, so that the next get_Instance makes a new one that opens
+    // the queue on the device root current then, as a freshly started program does. A buffer
+    // whose reader was started is kept, not destroyed: its reader waits on the queue it opened
+    // for as long as the process lives. The program never calls it; tests that run one after
+    // another in one process, each on a root of its own, start from it. Nothing may use the
+    // buffer any more (the home screen's threads have ended).
+    static void Discard_Instance();
 
     // Starts the reader thread at priority 249. Returns 1.
     int StartThread();

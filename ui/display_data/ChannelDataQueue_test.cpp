@@ -1,5 +1,6 @@
 // The display-data buffer against the real queue: records written as the engine writes them, taken
-// as the home screen's tick takes them. Each test is its own process, so each has a fresh buffer.
+// as the home screen's tick takes them. Each test starts a fresh buffer on its own device root, as
+// the program does at its start.
 
 #include "ui/display_data/ChannelDataQueue.h"
 
@@ -19,6 +20,9 @@ using namespace std::chrono_literals;
 class ChannelDataQueue_Test : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The buffer is the process's one; a test before this one left its own, whose reader
+        // waits on that test's queue.
+        ChannelDataQueue::Discard_Instance();
         buffer_ = ChannelDataQueue::get_Instance();
         EXPECT_EQ(buffer_->StartThread(), 1);
         writer_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);

@@ -30,7 +30,13 @@ protected:
     std::shared_ptr<Visual_Host> host;
 
     void SetUp() override {
-        (void)Configuration_Setting_Mapper::get_Instance();
+        // The program's start: the settings library installs its languages and users on this
+        // test's root, and nobody is logged in. The mapper is the process's one; a test before
+        // this one in the process left its areas, lists and log-in in it.
+        Configuration_Setting_Mapper::Reset_Process_State();
+        // The channel rows' check event too is the process's one: on this root it reaches the
+        // page's event thread.
+        InputChannel::Reset_Process_State();
         ASSERT_EQ(RegisterUserControls(), S_OK);
         const auto resources = Find_Kavri_Resource(L"App.xaml");
         ASSERT_TRUE(resources);

@@ -43,7 +43,10 @@ protected:
     std::unique_ptr<Test_Driver> driver;
 
     void SetUp() override {
-        (void)Configuration_Setting_Mapper::get_Instance();
+        // The program's start on this test's root: the mapper and the display-data buffer are
+        // the process's ones, and the buffer's reader keeps the queue of the root it opened it on.
+        Configuration_Setting_Mapper::Reset_Process_State();
+        ChannelDataQueue::Discard_Instance();
         ASSERT_EQ(RegisterUserControls(), S_OK);
         const auto resources = Find_Kavri_Resource(L"App.xaml");
         ASSERT_TRUE(resources);

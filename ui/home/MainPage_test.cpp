@@ -36,8 +36,9 @@ protected:
     std::shared_ptr<Visual_Host> host;
 
     void SetUp() override {
-        // The program's start: the settings library installs its languages and users first.
-        (void)Configuration_Setting_Mapper::get_Instance();
+        // The program's start: the settings library installs its languages and users first, on
+        // this test's root (the mapper is the process's one, and keeps what a test before left).
+        Configuration_Setting_Mapper::Reset_Process_State();
         ASSERT_EQ(RegisterUserControls(), S_OK);
         const auto resources = Find_Kavri_Resource(L"App.xaml");
         ASSERT_TRUE(resources);
