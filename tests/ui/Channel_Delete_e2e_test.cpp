@@ -150,10 +150,17 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
 
     // The engine reconfigures the front end for the two channels left and goes on measuring them.
     ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-    const auto configuration = Wait_For("WRITE_CONFIG", before, 30s);
+    ASSERT_TRUE(Eventually([&] { return Front_End_Inputs() == std::vector<int>{1, 3}; }, 30s));
+    // The last configuration written is the two channels'. A reconfiguration the engine had
+    // queued before the delete (a loaded machine delays it past the click) may write the four
+    // channels' first.
+    Poll_Commands();
+    std::optional<Logged_Command> configuration;
+    for (const auto& command : Log_After(before)) {
+        if (command.name == "WRITE_CONFIG") configuration = command;
+    }
     ASSERT_TRUE(configuration);
     EXPECT_EQ(configuration->Length(), 15) << configuration->hex;
-    ASSERT_TRUE(Eventually([&] { return Front_End_Inputs() == std::vector<int>{1, 3}; }, 30s));
     ASSERT_TRUE(Pumping([&] { return page->Get_Channel_Count() == 2 && Reads(0, 20) && Reads(1, 40); }))
         << platform::To_Utf8(Data(0) + L" " + Data(1));
     EXPECT_TRUE(Engine_Running());
