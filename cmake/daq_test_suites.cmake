@@ -8,6 +8,8 @@
 #   DAQ_TEST_INCLUDE   the include file that set these (a change to it lists the cases again)
 # A case runs all the tests of its suite in one process (a test starts from the state the tests
 # before it left, which every test must allow); its time-out grows with the number of its tests.
+# Passwords are hashed at the least cost in every case and in the programs it starts (see
+# Minimal_Hash_Cost_Variable in settings/users/Credentials.h).
 
 if(NOT EXISTS "${DAQ_TEST_PROGRAM}")
   # Not built: one case that fails, naming the program, as CTest does for a missing command.
@@ -50,7 +52,8 @@ if(NOT EXISTS "${DAQ_SUITE_LIST}" OR "${DAQ_TEST_PROGRAM}" IS_NEWER_THAN "${DAQ_
     string(APPEND cases
       "add_test([==[${DAQ_TEST_NAME}:${suite}]==] [==[${DAQ_TEST_PROGRAM}]==] [==[--gtest_filter=${suite}.*]==])\n"
       "set_tests_properties([==[${DAQ_TEST_NAME}:${suite}]==] PROPERTIES"
-      " WORKING_DIRECTORY [==[${DAQ_TEST_DIR}]==] TIMEOUT ${timeout})\n")
+      " WORKING_DIRECTORY [==[${DAQ_TEST_DIR}]==] TIMEOUT ${timeout}"
+      " ENVIRONMENT DAQ_MINIMAL_PASSWORD_HASH=1)\n")
   endforeach()
   if(cases STREQUAL "")
     message(FATAL_ERROR "${DAQ_TEST_PROGRAM} lists no test")

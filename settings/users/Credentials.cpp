@@ -3,10 +3,14 @@
 #include <sodium.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/fs/Wide_Text.h"
+#include "platform/trace/Trace.h"
 
 namespace Param_Store {
 
@@ -19,11 +23,30 @@ constexpr int Base64_Variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
 static_assert(sodium_base64_ENCODED_LEN(Packed_Bytes, Base64_Variant) - 1 == Password_Hash_Length - 1);
 static_assert(Hash_Bytes >= crypto_pwhash_BYTES_MIN);
 
+struct Hash_Cost {
+    unsigned long long passes;
+    std::size_t memory;
+};
 // Argon2id with 2 passes over 19 MiB: the smallest setting commonly recommended for passwords,
 // below libsodium's "interactive" 64 MiB, which a log-in on the device could not spare.
-constexpr unsigned long long Ops_Limit = 2;
-constexpr std::size_t Mem_Limit = 19u * 1024u * 1024u;
-static_assert(Ops_Limit >= crypto_pwhash_OPSLIMIT_MIN && Mem_Limit >= crypto_pwhash_MEMLIMIT_MIN);
+constexpr Hash_Cost Device_Cost{2, 19u * 1024u * 1024u};
+// The least Argon2id takes, for test runs (see Minimal_Hash_Cost_Variable).
+constexpr Hash_Cost Minimal_Cost{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+static_assert(Device_Cost.passes >= crypto_pwhash_OPSLIMIT_MIN && Device_Cost.memory >= crypto_pwhash_MEMLIMIT_MIN);
+
+// Taken at each hash, so that a hash and its check in one process use the same cost as long as
+// the environment stays; the first minimal one is traced, so that a device started with the
+// variable by mistake shows it.
+Hash_Cost Current_Cost() {
+    const char* value = std::getenv(Minimal_Hash_Cost_Variable);
+    if (value == nullptr || std::string_view(value) != "1") return Device_Cost;
+    static std::atomic<bool> traced{false};
+    if (!traced.exchange(true)) {
+        platform::trace::Debug_Output(std::string("settings: passwords hashed at the minimal cost (") +
+                                      Minimal_Hash_Cost_Variable + "=1)\r\n");
+    }
+    return Minimal_Cost;
+}
 
 // The stored salt is short to fit the record; Argon2id takes 16 bytes, so the rest is a fixed
 // label that ties the hash to this use.
@@ -41,8 +64,9 @@ bool Compute(std::wstring_view password, const unsigned char* salt, unsigned cha
     std::memcpy(full_salt.data(), salt, Salt_Bytes);
     std::memcpy(full_salt.data() + Salt_Bytes, Salt_Label, sizeof Salt_Label - 1);
     std::string bytes = platform::To_Utf8(password);
-    const int result = crypto_pwhash(hash, Hash_Bytes, bytes.data(), bytes.size(), full_salt.data(), Ops_Limit,
-                                     Mem_Limit, crypto_pwhash_ALG_ARGON2ID13);
+    const Hash_Cost cost = Current_Cost();
+    const int result = crypto_pwhash(hash, Hash_Bytes, bytes.data(), bytes.size(), full_salt.data(), cost.passes,
+                                     cost.memory, crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(bytes.data(), bytes.size());
     return result == 0;
 }

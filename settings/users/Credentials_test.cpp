@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "settings/users/Credentials.h"
@@ -92,6 +94,52 @@ TEST(Credentials, StoredFormIsNeverTakenForATypedPassword) {
     const auto hashed = Stored_Password(L"pix");
     ASSERT_TRUE(hashed);
     EXPECT_TRUE(Verify_Password(L"pix", *hashed));
+}
+
+// Sets the hash-cost variable for its lifetime, restoring what the environment held.
+class Hash_Cost_Setting {
+public:
+    explicit Hash_Cost_Setting(const char* value) {
+        if (const char* before = std::getenv(Minimal_Hash_Cost_Variable)) before_ = before;
+        Apply(value);
+    }
+    ~Hash_Cost_Setting() { Apply(before_ ? before_->c_str() : nullptr); }
+    Hash_Cost_Setting(const Hash_Cost_Setting&) = delete;
+    Hash_Cost_Setting& operator=(const Hash_Cost_Setting&) = delete;
+
+private:
+    static void Apply(const char* value) {
+        if (value == nullptr) {
+            ::unsetenv(Minimal_Hash_Cost_Variable);
+        } else {
+            ::setenv(Minimal_Hash_Cost_Variable, value, 1);
+        }
+    }
+    std::optional<std::string> before_;
+};
+
+// The test runs hash at the least cost; a device at its own. Each verifies what it made, never
+// what the other made, and only "1" asks for the least.
+TEST(Credentials, DeviceCostAndMinimalCostKeepApart) {
+    const auto hash_with = [](const char* value) {
+        Hash_Cost_Setting setting(value);
+        return Hash_Password(L"brisk").value_or(L"");
+    };
+    const auto verifies_with = [](const char* value, const std::wstring& stored) {
+        Hash_Cost_Setting setting(value);
+        return Verify_Password(L"brisk", stored);
+    };
+    const std::wstring device = hash_with(nullptr);
+    const std::wstring minimal = hash_with("1");
+    ASSERT_TRUE(Is_Password_Hash(device));
+    ASSERT_TRUE(Is_Password_Hash(minimal));
+
+    EXPECT_TRUE(verifies_with(nullptr, device));
+    EXPECT_TRUE(verifies_with("0", device));
+    EXPECT_TRUE(verifies_with("", device));
+    EXPECT_FALSE(verifies_with("1", device));
+    EXPECT_TRUE(verifies_with("1", minimal));
+    EXPECT_FALSE(verifies_with(nullptr, minimal));
 }
 
 TEST(Credentials, AdministratorsInstalledBesideTheLibrary) {

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+#include <sstream>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
@@ -32,9 +32,16 @@ constexpr const char* Image_Text =
     "@8000\n4B 56 46 57 01 0C 00 00 31 40 00 24 B2 40 80 5A \n20 01 3F 40 00 00 0F 93 \n"
     "@FFFE\n08 80 \nq\n";
 
-std::string Read_File(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+// Whether two files hold the same bytes. The program files are megabytes each, so they are read
+// in blocks and a difference is reported by the file's name, not by its contents.
+bool Same_Bytes(const fs::path& one, const fs::path& other) {
+    const auto read = [](const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return std::move(bytes).str();
+    };
+    return fs::exists(one) && read(one) == read(other);
 }
 
 std::uint32_t Status() {
@@ -116,7 +123,7 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     EXPECT_EQ(version, 12u);
     for (const char* name : Program_Files) {
         const fs::path installed = root_.Path() / "NANDFlash" / "DAQApp" / name;
-        EXPECT_EQ(Read_File(installed), Read_File(root_.Path() / "Windows" / name)) << name;
+        EXPECT_TRUE(Same_Bytes(installed, root_.Path() / "Windows" / name)) << name;
         if (fs::path(name).extension() == ".exe") {
             EXPECT_EQ(fs::status(installed).permissions(), fs::perms(0755)) << name;
         }
@@ -149,7 +156,7 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         120s))
         << "no whole backup";
     for (const char* name : Program_Files) {
-        EXPECT_EQ(Read_File(backup / name), Read_File(root_.Path() / "Windows" / name)) << name;
+        EXPECT_TRUE(Same_Bytes(backup / name, root_.Path() / "Windows" / name)) << name;
     }
     EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.12.0.0"; }))
         << "front-end firmware " << platform::To_Utf8(Front_End_Firmware());
