@@ -25,8 +25,11 @@ inline constexpr std::wstring_view Test_User_Folder = L"/NANDFlash/0409/Profiles
 
 class Settings_Test : public ::testing::Test {
 protected:
+    // The library keeps the process's languages, language code and current folder: a new root
+    // starts from none of them, as a freshly started program does.
     Settings_Test() {
         EXPECT_TRUE(platform::registry::Provision());
+        Configuration_Manager::Language_List.clear();
         Configuration_Manager::language_ID.clear();
         Configuration_Manager::setCurrentPath(L"");
     }

@@ -18,12 +18,14 @@ using namespace std::string_literals;
 
 constexpr std::wstring_view Folder = L"\\NANDFlash\\0409\\";
 
-// The table is the process's: each test starts from the empty table of a freshly started
-// program and leaves none of its made-up texts to the tests after it.
+// The table and the program's events are the process's: each test starts from the empty table
+// and the events of a freshly started program, and leaves none of its made-up texts to the tests
+// after it.
 class Message_Texts_Test : public core_test::Device_Root_Test {
 protected:
     void SetUp() override {
         Clear_Message_Table();
+        Reopen_Program_Events();
         Make_Folders(L"\\NANDFlash\\0409");
     }
 

@@ -2,13 +2,23 @@
 
 #include "common/Named_Objects.h"
 
-Program_Wide_Events& Program_Events() {
-    // An event that cannot be created stays an empty handle: setting or waiting on it then fails
-    // for its users.
-    static Program_Wide_Events events{
+namespace {
+
+// An event that cannot be created stays an empty handle: setting or waiting on it then fails for
+// its users.
+Program_Wide_Events Open_Program_Events() {
+    return {
         platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat),
         platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm),
         platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm),
     };
+}
+
+}  // namespace
+
+Program_Wide_Events& Program_Events() {
+    static Program_Wide_Events events = Open_Program_Events();
     return events;
 }
+
+void Reopen_Program_Events() { Program_Events() = Open_Program_Events(); }

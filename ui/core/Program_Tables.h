@@ -68,6 +68,10 @@ struct Program_Wide_Events {
 // The program's events; the first call creates them (the program start-up makes that call
 // before any other thread runs).
 Program_Wide_Events& Program_Events();
+// Opens the program's events anew, in place, on the device root current now. The program never
+// calls it; tests that run one after another in one process, each on a root of its own, start
+// from it. Nothing may use the events while it runs.
+void Reopen_Program_Events();
 
 #include "ui/core/Message_Texts.h"
 

@@ -18,6 +18,10 @@ using platform::xaml::S_OK;
 
 class Row_Models_Test : public ::testing::Test {
 protected:
+    // The channel rows' check event is the class's, kept for the process's life: opened anew on
+    // this test's root, as a freshly started program opens it.
+    Row_Models_Test() { InputChannel::Reset_Process_State(); }
+
     // One wait per signal: each check change must have set the event once.
     static int Signals(platform::Named_Event& event) {
         int count = 0;
