@@ -8,6 +8,11 @@ namespace Param_Store {
 
 std::wstring Configuration_Manager::language_ID;
 std::vector<Locale_Parameters> Configuration_Manager::Language_List;
+
+void Configuration_Manager::Forget_Process_Languages() {
+    Language_List.clear();
+    language_ID.clear();
+}
 std::wstring Configuration_Manager::Current_User_Path;
 
 Configuration_Manager::Configuration_Manager() : Current_User_Name(L"GUEST") {

@@ -96,6 +96,10 @@ public:
     static std::wstring language_ID;
     // The installed languages of this process, in "Lang_Default.txt" order.
     static std::vector<Locale_Parameters> Language_List;
+    // Empties Language_List and language_ID: what a freshly started program has before it reads
+    // them from the device root. The program never calls it; tests that run one after another in
+    // one process, each on a root of its own, start from it.
+    static void Forget_Process_Languages();
     // ======== end object ========
 
     // ======== profiles, folders, storage ========

@@ -15,7 +15,6 @@ namespace {
 
 class Language_Settings_Test : public Settings_Test {
 protected:
-    Language_Settings_Test() { Configuration_Manager::Language_List.clear(); }
     ~Language_Settings_Test() override { Configuration_Manager::Language_List.clear(); }
 };
 

@@ -29,8 +29,7 @@ protected:
     // starts from none of them, as a freshly started program does.
     Settings_Test() {
         EXPECT_TRUE(platform::registry::Provision());
-        Configuration_Manager::Language_List.clear();
-        Configuration_Manager::language_ID.clear();
+        Configuration_Manager::Forget_Process_Languages();
         Configuration_Manager::setCurrentPath(L"");
     }
 

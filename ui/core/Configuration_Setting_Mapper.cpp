@@ -24,8 +24,7 @@ void Configuration_Setting_Mapper::Reset_Process_State() {
     mapper.user_list_ = {};
     mapper.manager_ = Param_Store::Configuration_Manager{};
     // The library keeps the languages class-wide; a first start would add its list to them.
-    Param_Store::Configuration_Manager::Language_List.clear();
-    Param_Store::Configuration_Manager::language_ID.clear();
+    Param_Store::Configuration_Manager::Forget_Process_Languages();
     mapper.languages_ = mapper.manager_.Initialize_Language_List();
 }
 

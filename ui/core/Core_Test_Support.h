@@ -26,8 +26,7 @@ protected:
     // a first start on it neither keeps nor writes those of an earlier test's root.
     Device_Root_Test() {
         EXPECT_TRUE(platform::registry::Provision());
-        Param_Store::Configuration_Manager::Language_List.clear();
-        Param_Store::Configuration_Manager::language_ID.clear();
+        Param_Store::Configuration_Manager::Forget_Process_Languages();
     }
 
     // Creates the folder and its missing parents ("\" or "/" separated).
