@@ -113,9 +113,9 @@ function(daq_test_pch_holder)
   endif()
   add_executable(daq_test_pch ${main})
   daq_test_compile_options(daq_test_pch)
-  target_link_libraries(daq_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_link_libraries(daq_test_pch PRIVATE GTest::gtest)
   target_precompile_headers(daq_test_pch PRIVATE
-    <gtest/gtest.h> <gmock/gmock.h>
+    <gtest/gtest.h>
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional>
     <map> <memory> <optional> <sstream> <string> <string_view> <thread> <vector>)
 endfunction()
@@ -210,27 +210,44 @@ function(daq_library_pch)
   endwhile()
 endfunction()
 
-# daq_add_test(NAME SOURCES src... [LIBS lib...] [HELPERS target...])
-# A GoogleTest program under CTest, one CTest case per test suite ("program:Suite"), so that
-# `ctest -j` runs the suites in parallel while a suite's tests share one process: a process start
-# costs more than most tests in the sanitizer build. Each test makes its own temporary device root
-# (see platform/testing), so parallel cases never share named objects or files, and leaves no
-# state behind for the next test of its process. HELPERS are programs the test starts; they are
-# built first and found beside the test program.
+# daq_add_test(PROGRAM SOURCES src... [LIBS lib...] [HELPERS target...])
+# Adds tests to the GoogleTest program PROGRAM, under CTest with one case per test suite
+# ("program:Suite"), so that `ctest -j` runs the suites in parallel while a suite's tests share
+# one process: a process start costs more than most tests in the sanitizer build. Each test makes
+# its own temporary device root (see platform/testing), so parallel cases never share named
+# objects or files, and leaves no state behind for the next test of its process. HELPERS are
+# programs the test starts; they are built first and found beside the test program.
+#
+# The tests of a whole area share one program (platform_test, settings_test, ui_home_test, ...):
+# each folder of the area calls daq_add_test with the area's program, and every call adds its
+# sources, libraries and helpers to it; the program's folder (where its cases run) is the folder
+# of the first call. Each batch of the unity build and each link has a fixed cost (loading the
+# precompiled header alone takes GCC a second), which with a program per folder was a third of
+# the tests' build. Hence, within a program: a name a test source keeps to itself must be its own
+# in the whole program (DAQ_UNITY_BATCH=0 shows every clash), a suite's name belongs to one source,
+# and a definition the tests need (target_compile_definitions on the program) has one value.
 function(daq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;HELPERS" ${ARGN})
-  add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} daq_testing GTest::gtest GTest::gmock GTest::gtest_main)
+  if(NOT TARGET ${name})
+    daq_add_test_program(${name})
+  endif()
+  target_sources(${name} PRIVATE ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS})
+  if(T_HELPERS)
+    add_dependencies(${name} ${T_HELPERS})
+  endif()
+endfunction()
+
+function(daq_add_test_program name)
+  add_executable(${name})
+  target_link_libraries(${name} PRIVATE daq_testing GTest::gtest GTest::gtest_main)
   daq_test_compile_options(${name})
   if(DAQ_PCH AND NOT DAQ_FUZZ)
     daq_test_pch_holder()
     target_precompile_headers(${name} REUSE_FROM daq_test_pch)
   endif()
-  if(T_HELPERS)
-    add_dependencies(${name} ${T_HELPERS})
-  endif()
   if(DAQ_FUZZ)
-    # The target exists (folders may add to it) but is neither built nor run in this mode.
+    # The target exists (folders add to it) but is neither built nor run in this mode.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
@@ -319,6 +336,35 @@ function(daq_platform_from_settings_library)
       daq_link_closure(${target} closure)
       if("Param_Store" IN_LIST closure)
         target_link_options(${target} BEFORE PRIVATE $<TARGET_FILE:Param_Store>)
+      endif()
+    endforeach()
+  endwhile()
+endfunction()
+
+# The engine and the touch screen each have a class of their own named Configuration_Setting_Mapper
+# (in acq_engine_core and kavri_core). A program that linked both libraries would get one of the
+# two silently, whichever the linker met first; a test program of a whole area could come to do
+# so, hence the check. Called once, after every folder has added its targets.
+function(daq_check_programs_link_one_mapper)
+  if(NOT TARGET acq_engine_core OR NOT TARGET kavri_core)
+    return()
+  endif()
+  set(folders ${PROJECT_SOURCE_DIR})
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(children DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${children})
+    get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target IN LISTS targets)
+      get_target_property(type ${target} TYPE)
+      if(NOT type STREQUAL "EXECUTABLE")
+        continue()
+      endif()
+      set(closure "")
+      daq_link_closure(${target} closure)
+      if("acq_engine_core" IN_LIST closure AND "kavri_core" IN_LIST closure)
+        message(FATAL_ERROR "${target} links both acq_engine_core and kavri_core, which define "
+                            "the same class Configuration_Setting_Mapper")
       endif()
     endforeach()
   endwhile()

@@ -105,14 +105,15 @@ TEST(Write_Config, SamplePeriodFromTheDataSession) {
     }
 }
 
-Config_Channel Channel(std::int32_t number, std::int32_t input_type, std::int32_t sensor, std::int32_t sub,
-                       std::int32_t range = 0, std::int32_t kind = 1) {
+Config_Channel Front_End_Channel(std::int32_t number, std::int32_t input_type, std::int32_t sensor,
+                                 std::int32_t sub, std::int32_t range = 0, std::int32_t kind = 1) {
     return {kind, input_type, sensor, sub, number, range};
 }
 
 TEST(Write_Config, EntriesOfEachKindOfChannel) {
     // Thermocouple K on channel 0, voltage range 3 on channel 1, a thermistor on channel 2.
-    std::vector<Config_Channel> example = {Channel(0, 0, 0, 1), Channel(1, 2, 7, 0, 3), Channel(2, 0, 1, 1)};
+    std::vector<Config_Channel> example = {Front_End_Channel(0, 0, 0, 1), Front_End_Channel(1, 2, 7, 0, 3),
+                                           Front_End_Channel(2, 0, 1, 1)};
     auto plan = Plan_Write_Config(example, 100);
     ASSERT_TRUE(plan.b_Send);
     auto frame = frontend::Encode_Write_Config(plan.config);
@@ -128,15 +129,15 @@ TEST(Write_Config, EntriesOfEachKindOfChannel) {
         Config_Channel channel;
         std::vector<frontend::Input_Entry> entries;
     } cases[] = {
-        {Channel(3, 1, 2, 4), {{6, 1, 2, 4}, {7, 1, 2, 4}}},        // strain gauge: a pair
-        {Channel(3, 0, 2, 1), {{3, 0, 2, 1}}},                      // 2-wire RTD sub-types 0-2
-        {Channel(3, 0, 2, 10), {{3, 0, 2, 10}}},                    // and 9-11
-        {Channel(3, 0, 2, 4), {{6, 0, 2, 4}, {7, 0, 2, 4}}},        // 3- and 4-wire RTDs: a pair
-        {Channel(3, 0, 2, 12), {{6, 0, 2, 12}, {7, 0, 2, 12}}},
-        {Channel(3, 3, 0, 1), {{3, 3, 0, 1}}},                      // current
-        {Channel(17, 4, 2, 1), {{17, 4, 2, 1}}},                    // counter
-        {Channel(3, 0, 0, 0, 0, 0), {}},                            // computed channel: none
-        {Channel(300, 2, 0, 0, 0x105), {{44, 2, 5, 0}}},            // each field as its low byte
+        {Front_End_Channel(3, 1, 2, 4), {{6, 1, 2, 4}, {7, 1, 2, 4}}},  // strain gauge: a pair
+        {Front_End_Channel(3, 0, 2, 1), {{3, 0, 2, 1}}},                // 2-wire RTD sub-types 0-2
+        {Front_End_Channel(3, 0, 2, 10), {{3, 0, 2, 10}}},              // and 9-11
+        {Front_End_Channel(3, 0, 2, 4), {{6, 0, 2, 4}, {7, 0, 2, 4}}},  // 3- and 4-wire RTDs: a pair
+        {Front_End_Channel(3, 0, 2, 12), {{6, 0, 2, 12}, {7, 0, 2, 12}}},
+        {Front_End_Channel(3, 3, 0, 1), {{3, 3, 0, 1}}},                // current
+        {Front_End_Channel(17, 4, 2, 1), {{17, 4, 2, 1}}},              // counter
+        {Front_End_Channel(3, 0, 0, 0, 0, 0), {}},                      // computed channel: none
+        {Front_End_Channel(300, 2, 0, 0, 0x105), {{44, 2, 5, 0}}},      // each field as its low byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Plan_Write_Config(std::span(&c.channel, 1), 100).config.entries, c.entries);
@@ -144,7 +145,8 @@ TEST(Write_Config, EntriesOfEachKindOfChannel) {
 }
 
 TEST(Write_Config, AComputedChannelLowersTheCount) {
-    std::vector<Config_Channel> channels = {Channel(0, 0, 0, 1), Channel(0, 0, 0, 0, 0, 0), Channel(1, 2, 0, 0)};
+    std::vector<Config_Channel> channels = {
+        Front_End_Channel(0, 0, 0, 1), Front_End_Channel(0, 0, 0, 0, 0, 0), Front_End_Channel(1, 2, 0, 0)};
     auto frame = frontend::Encode_Write_Config(Plan_Write_Config(channels, 100).config);
     EXPECT_EQ(frame.Bytes()[6], 2);
     EXPECT_EQ(frame.Bytes()[0], 15);
@@ -165,8 +167,8 @@ TEST(Write_Config, TooManyChannelsForTheSamplePeriodAreNotSent) {
     };
     for (const auto& c : cases) {
         std::vector<Config_Channel> channels;
-        for (int i = 0; i < c.physical; ++i) channels.push_back(Channel(i, 2, 0, 0));
-        for (int i = 0; i < c.computed; ++i) channels.push_back(Channel(0, 0, 0, 0, 0, 0));
+        for (int i = 0; i < c.physical; ++i) channels.push_back(Front_End_Channel(i, 2, 0, 0));
+        for (int i = 0; i < c.computed; ++i) channels.push_back(Front_End_Channel(0, 0, 0, 0, 0, 0));
         EXPECT_EQ(Plan_Write_Config(channels, c.period).b_Send, c.sent) << c.physical << " at " << c.period;
     }
 }
@@ -175,8 +177,8 @@ TEST(Write_Config, OnlyWholeChannelsThatFitTheFrameAreConfigured) {
     // Twelve thermistors want 24 entries; a frame holds 23: the last thermistor is left out, and a
     // voltage input after it still fits.
     std::vector<Config_Channel> channels;
-    for (int i = 0; i < 12; ++i) channels.push_back(Channel(i, 0, 1, 1));
-    channels.push_back(Channel(15, 2, 0, 0, 2));
+    for (int i = 0; i < 12; ++i) channels.push_back(Front_End_Channel(i, 0, 1, 1));
+    channels.push_back(Front_End_Channel(15, 2, 0, 0, 2));
     auto plan = Plan_Write_Config(channels, 100);
     EXPECT_EQ(plan.u32_Channels_Left_Out, 1u);
     ASSERT_EQ(plan.config.entries.size(), k_Max_Config_Entries);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "boot_launcher/Host_Shell_Test_Support.h"
 #include "boot_launcher/launcher/Launcher_Files.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/process/Process.h"
@@ -69,14 +70,6 @@ inline bool Eventually(const std::function<bool()>& condition, std::chrono::mill
         std::this_thread::sleep_for(20ms);
     }
     return condition();
-}
-
-inline int Run_Shell(const std::string& command) {
-    return std::system(command.c_str());
-}
-
-inline std::string Quote(const stdfs::path& path) {
-    return "'" + path.string() + "'";
 }
 
 // One upgrade value of the settings key; 0 when it cannot be read.

@@ -155,12 +155,12 @@ TEST_F(Archive_Test, Method_Other_Than_Stored_Or_Deflated_Is_Corrupt) {
 
 TEST_F(Archive_Test, Unzip_To_File_Under_The_Base_Folder) {
     ASSERT_EQ(Archive_Set_Base_Folder(Meta(), L"\\NANDFlash\\"), ARCHIVE_OK);
-    Write_Host_File(Flash() / "KV_LOGMX_FW" / "DAQApp" / "a.exe", Bytes(100, 0xEE));  // replaced
+    Write_Host_Bytes(Flash() / "KV_LOGMX_FW" / "DAQApp" / "a.exe", Bytes(100, 0xEE));  // replaced
     Archive_Item item;
     ASSERT_EQ(Archive_Get_Item(Meta(), Meta_Program, &item), ARCHIVE_OK);
     ASSERT_EQ(Archive_Unzip_To_File(Meta(), Meta_Program, item.name), ARCHIVE_OK);
     const Bytes expected{'p', 'r', 'o', 'g', 'r', 'a', 'm', ' ', 'a'};
-    EXPECT_EQ(Read_Host_File(Flash() / "KV_LOGMX_FW" / "DAQApp" / "a.exe"), expected);
+    EXPECT_EQ(Read_Host_Bytes(Flash() / "KV_LOGMX_FW" / "DAQApp" / "a.exe"), expected);
     platform::File_Time write = 0;
     ASSERT_TRUE(
         platform::fs::Get_File_Times(L"\\NANDFlash\\KV_LOGMX_FW\\DAQApp\\a.exe", nullptr, nullptr, &write));
@@ -169,7 +169,7 @@ TEST_F(Archive_Test, Unzip_To_File_Under_The_Base_Folder) {
     // Into new folders, with a base folder given without its separator.
     ASSERT_EQ(Archive_Set_Base_Folder(Meta(), L"\\NANDFlash\\new"), ARCHIVE_OK);
     EXPECT_EQ(Archive_Unzip_To_File(Meta(), Meta_Share, L"share/f.txt"), ARCHIVE_OK);
-    EXPECT_EQ(Read_Host_File(Flash() / "new" / "share" / "f.txt"), (Bytes{'s', 'h', 'a', 'r', 'e'}));
+    EXPECT_EQ(Read_Host_Bytes(Flash() / "new" / "share" / "f.txt"), (Bytes{'s', 'h', 'a', 'r', 'e'}));
 
     // An item without data gives an empty file, with its times.
     EXPECT_EQ(Archive_Unzip_To_File(Meta(), Meta_Empty, L"empty.bin"), ARCHIVE_OK);
@@ -197,7 +197,7 @@ TEST_F(Archive_Test, Folder_Items_And_Absolute_Targets) {
 
     // A path that begins with a separator ignores the base folder.
     EXPECT_EQ(Archive_Unzip_To_File(Meta(), Meta_X_Bin, L"\\Temp\\x.bin"), ARCHIVE_OK);
-    EXPECT_EQ(Read_Host_File(Root() / "Temp" / "x.bin"), Bytes{'x'});
+    EXPECT_EQ(Read_Host_Bytes(Root() / "Temp" / "x.bin"), Bytes{'x'});
 }
 
 TEST_F(Archive_Test, Names_That_Could_Climb_Are_Refused_And_Nothing_Is_Written) {
@@ -279,11 +279,11 @@ TEST_F(Archive_Test, Find_By_Name) {
 }
 
 TEST_F(Archive_Test, Open_From_Handles_And_Memory) {
-    const Bytes archive = Read_Host_File(meta_path_);
+    const Bytes archive = Read_Host_Bytes(meta_path_);
     // An archive that ends a larger file, read from a stream positioned at its first byte.
     Bytes larger = Pseudo_Random(1000, 1);
     larger.insert(larger.end(), archive.begin(), archive.end());
-    Write_Host_File(Disk() / "larger.bin", larger);
+    Write_Host_Bytes(Disk() / "larger.bin", larger);
     platform::fs::Stream stream = platform::fs::Open_Stream(L"\\Hard Disk\\larger.bin", "rb");
     ASSERT_TRUE(stream);
     ASSERT_EQ(std::fseek(stream.get(), 1000, SEEK_SET), 0);
@@ -312,13 +312,13 @@ TEST_F(Archive_Test, Open_From_Handles_And_Memory) {
 }
 
 TEST_F(Archive_Test, Sources_Without_An_Archive_Give_No_Handle) {
-    Write_Host_File(Disk() / "text.zip", Bytes(5000, 'x'));
+    Write_Host_Bytes(Disk() / "text.zip", Bytes(5000, 'x'));
     EXPECT_EQ(Archive_Open_File(L"\\Hard Disk\\missing.zip", nullptr), nullptr);
     EXPECT_EQ(Archive_Open_File(L"\\Hard Disk\\text.zip", nullptr), nullptr);
     const Bytes nothing(100, 0);
     EXPECT_EQ(Archive_Open_Memory(nothing.data(), static_cast<std::uint32_t>(nothing.size()), nullptr),
               nullptr);
-    const Bytes archive = Read_Host_File(meta_path_);
+    const Bytes archive = Read_Host_Bytes(meta_path_);
     EXPECT_EQ(Archive_Open_Memory(archive.data(), static_cast<std::uint32_t>(archive.size() / 2), nullptr),
               nullptr);
 }
@@ -334,8 +334,8 @@ TEST_F(Package_Test, Encrypted_Items_Checked_Against_Their_Crc) {
     ASSERT_EQ(Archive_Set_Base_Folder(archive.get(), L"\\NANDFlash\\"), ARCHIVE_OK);
     EXPECT_EQ(Archive_Unzip_To_File(archive.get(), 0, L"stored.bin"), ARCHIVE_OK);
     EXPECT_EQ(Archive_Unzip_To_File(archive.get(), 1, L"deflated.txt"), ARCHIVE_OK);
-    EXPECT_EQ(Read_Host_File(Flash() / "stored.bin"), Pseudo_Random(30000, 5));
-    EXPECT_EQ(Read_Host_File(Flash() / "deflated.txt"), text);
+    EXPECT_EQ(Read_Host_Bytes(Flash() / "stored.bin"), Pseudo_Random(30000, 5));
+    EXPECT_EQ(Read_Host_Bytes(Flash() / "deflated.txt"), text);
 
     Archive_Ptr wrong(Archive_Open_File(L"\\Hard Disk\\encrypted.zip", "secreT"));
     ASSERT_TRUE(wrong);
@@ -348,7 +348,7 @@ TEST_F(Package_Test, Encrypted_Items_Checked_Against_Their_Crc) {
 // wrong password, with no file left behind.
 TEST_F(Package_Test, A_Wrong_Password_That_Passes_The_Check_Byte_Is_Still_Refused) {
     Crafted("encrypted", "encrypted.zip");
-    const Bytes zip = Read_Host_File(Disk() / "encrypted.zip");
+    const Bytes zip = Read_Host_Bytes(Disk() / "encrypted.zip");
     auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(zip[at] | zip[at + 1] << 8); };
     auto u32 = [&](std::size_t at) {
         return static_cast<std::uint32_t>(zip[at] | zip[at + 1] << 8 | zip[at + 2] << 16) |

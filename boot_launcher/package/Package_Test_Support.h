@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "boot_launcher/Host_Shell_Test_Support.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/testing/Temp_Device_Root.h"
 
@@ -32,23 +33,15 @@ inline Bytes Pseudo_Random(std::size_t size, std::uint32_t seed) {
     return out;
 }
 
-inline void Write_Host_File(const stdfs::path& path, const Bytes& bytes) {
+inline void Write_Host_Bytes(const stdfs::path& path, const Bytes& bytes) {
     stdfs::create_directories(path.parent_path());
     std::ofstream out(path, std::ios::binary);
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-inline Bytes Read_Host_File(const stdfs::path& path) {
+inline Bytes Read_Host_Bytes(const stdfs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline int Run_Shell(const std::string& command) {
-    return std::system(command.c_str());
-}
-
-inline std::string Quote(const stdfs::path& path) {
-    return "'" + path.string() + "'";
 }
 
 class Package_Test : public ::testing::Test {
@@ -90,18 +83,19 @@ class Zip_Tool_Test : public Package_Test {
         Package_Test::SetUp();
         source_ = Disk() / "src";
         const stdfs::path app = source_ / "KV_LOGMX_FW" / "DAQApp_V105";
-        Write_Host_File(app / "KAVRIui.exe", Pseudo_Random(200000, 11));  // many copy buffers, incompressible
+        Write_Host_Bytes(app / "KAVRIui.exe",
+                         Pseudo_Random(200000, 11));  // many copy buffers, incompressible
         Bytes text;
         for (int i = 0; i < 5000; ++i) {
             const std::string line = "line " + std::to_string(i) + " of a compressible file\r\n";
             text.insert(text.end(), line.begin(), line.end());
         }
-        Write_Host_File(app / "Param_Store.dll", text);
-        Write_Host_File(app / "empty.txt", {});
-        Write_Host_File(app / "sub" / "deeper" / "data.bin", {0, 1, 2});
+        Write_Host_Bytes(app / "Param_Store.dll", text);
+        Write_Host_Bytes(app / "empty.txt", {});
+        Write_Host_Bytes(app / "sub" / "deeper" / "data.bin", {0, 1, 2});
         const std::string image = "@8000\n31 40 00 24 \n@FFFE\n00 80 \nq\n";
-        Write_Host_File(source_ / "KV_LOGMX_FW" / "DAQMsp" / "KVLOG_MSP430_V12.txt",
-                        Bytes(image.begin(), image.end()));
+        Write_Host_Bytes(source_ / "KV_LOGMX_FW" / "DAQMsp" / "KVLOG_MSP430_V12.txt",
+                         Bytes(image.begin(), image.end()));
     }
 
     stdfs::path Make_Zip(const std::string& options, bool to_stdout) {
@@ -116,7 +110,7 @@ class Zip_Tool_Test : public Package_Test {
         const std::vector<stdfs::path> expected = Files_Under(source_);
         ASSERT_EQ(Files_Under(unpacked_root), expected);
         for (const stdfs::path& file : expected) {
-            EXPECT_EQ(Read_Host_File(unpacked_root / file), Read_Host_File(source_ / file)) << file;
+            EXPECT_EQ(Read_Host_Bytes(unpacked_root / file), Read_Host_Bytes(source_ / file)) << file;
         }
     }
 

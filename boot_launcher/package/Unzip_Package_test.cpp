@@ -41,14 +41,14 @@ class Crafted_Package_Test : public Package_Test {
     void SetUp() override {
         Package_Test::SetUp();
         // What the flash holds before: it must come through a refused package untouched.
-        Write_Host_File(Flash() / "DAQApp" / "KAVRIui.exe", Bytes{1, 2, 3});
-        Write_Host_File(Flash() / "keep.txt", Bytes{4});
+        Write_Host_Bytes(Flash() / "DAQApp" / "KAVRIui.exe", Bytes{1, 2, 3});
+        Write_Host_Bytes(Flash() / "keep.txt", Bytes{4});
     }
     void Expect_Flash_As_Before() {
         EXPECT_EQ(Files_Under(Root()),
                   (std::vector<stdfs::path>{"Hard Disk/pkg.zip", "NANDFlash/DAQApp/KAVRIui.exe",
                                             "NANDFlash/keep.txt"}));
-        EXPECT_EQ(Read_Host_File(Flash() / "DAQApp" / "KAVRIui.exe"), (Bytes{1, 2, 3}));
+        EXPECT_EQ(Read_Host_Bytes(Flash() / "DAQApp" / "KAVRIui.exe"), (Bytes{1, 2, 3}));
         EXPECT_FALSE(stdfs::exists(Flash() / "KV_LOGMX_FW"));
     }
 };
@@ -66,7 +66,7 @@ TEST_F(Crafted_Package_Test, Climbs_Removed_By_The_Cleaning_Land_Inside_The_Base
     // "..\\..\\evil.txt" is cleaned to "evil.txt".
     Crafted("slip-backslash", "pkg.zip");
     EXPECT_EQ(Unzip_Package(L"\\Hard Disk\\pkg.zip", L"\\NANDFlash\\"), ARCHIVE_OK);
-    EXPECT_EQ(Read_Host_File(Flash() / "evil.txt"),
+    EXPECT_EQ(Read_Host_Bytes(Flash() / "evil.txt"),
               (Bytes{'E', 'V', 'I', 'L', ' ', 'C', 'O', 'N', 'T', 'E', 'N', 'T'}));
     for (const stdfs::path& file : Files_Under(Root())) {
         EXPECT_TRUE(file.string().starts_with("NANDFlash/") || file == "Hard Disk/pkg.zip") << file;
@@ -80,7 +80,7 @@ TEST_F(Crafted_Package_Test, Item_With_A_Wrong_Crc_Stops_The_Unpacking) {
 }
 
 TEST_F(Crafted_Package_Test, Folder_That_Existed_Before_Is_Not_Removed) {
-    Write_Host_File(Flash() / "KV_LOGMX_FW" / "left.txt", Bytes{9});
+    Write_Host_Bytes(Flash() / "KV_LOGMX_FW" / "left.txt", Bytes{9});
     Crafted("crc", "pkg.zip");
     EXPECT_EQ(Unzip_Package(L"\\Hard Disk\\pkg.zip", L"\\NANDFlash\\"), ARCHIVE_INFLATE);
     EXPECT_TRUE(stdfs::exists(Flash() / "KV_LOGMX_FW" / "left.txt"));
@@ -88,8 +88,8 @@ TEST_F(Crafted_Package_Test, Folder_That_Existed_Before_Is_Not_Removed) {
 
 TEST(Delete_Tree, Removes_Folders_With_Read_Only_Files) {
     platform::testing::Temp_Device_Root root;
-    Write_Host_File(root.Path() / "NANDFlash" / "t" / "a" / "b.txt", Bytes{1});
-    Write_Host_File(root.Path() / "NANDFlash" / "t" / "c.txt", Bytes{2});
+    Write_Host_Bytes(root.Path() / "NANDFlash" / "t" / "a" / "b.txt", Bytes{1});
+    Write_Host_Bytes(root.Path() / "NANDFlash" / "t" / "c.txt", Bytes{2});
     ASSERT_TRUE(
         platform::fs::Set_File_Attributes(L"\\NANDFlash\\t\\c.txt", platform::fs::Attribute_Read_Only));
     EXPECT_TRUE(Delete_Tree(L"\\NANDFlash\\t"));

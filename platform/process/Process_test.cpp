@@ -121,7 +121,7 @@ TEST_F(Process_Test, ProgramsOfAnotherDeviceRootAreInvisible) {
     EXPECT_FALSE(platform::process::Is_Process_Running(Worker));
     EXPECT_FALSE(platform::process::End_Process(Worker));
     EXPECT_FALSE(foreign->Wait(100ms));
-    EXPECT_TRUE(platform::process::Is_Process_Running(L"process_test"));  // this test itself
+    EXPECT_TRUE(platform::process::Is_Process_Running(L"platform_test"));  // this test program itself
 }
 
 TEST_F(Process_Test, TheOwnFolderInDeviceForm) {

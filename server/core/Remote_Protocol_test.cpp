@@ -28,7 +28,7 @@ TEST(Checksum, SumOfBytesWithTheThreeSubstitutions) {
         {"Invalid CommandCode", 33},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Calculate_Checksum(c.text), c.checksum) << testing::PrintToString(c.text);
+        EXPECT_EQ(Calculate_Checksum(c.text), c.checksum) << ::testing::PrintToString(c.text);
     }
 }
 

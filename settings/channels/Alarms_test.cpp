@@ -71,7 +71,7 @@ TEST_F(Alarms_Test, AlarmIsStoredAsItsChannelsText) {
     EXPECT_EQ(Texts(0), (std::vector<std::wstring>{L"110001,1,0,0.50,0.00,100.00,0", L"X"}));
 
     // The file holds it too.
-    auto line = File_Bytes(Channel_File).value_or("");
+    auto line = File_Bytes_If_Any(Channel_File).value_or("");
     EXPECT_NE(line.find(";110001,1,0,0.50,0.00,100.00,0;X;X;X;"), std::string::npos) << line;
 
     ASSERT_EQ(manager_.Alarm_Settings_Delete({0}), 0);
@@ -131,7 +131,7 @@ TEST_F(Alarms_Test, AlarmsThatCouldNotBeStoredAreRefused) {
     ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(1, 10)), 0);
     ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(1, 11)), 0);
     ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(2, 20)), 0);
-    const auto before = File_Bytes(Channel_File);
+    const auto before = File_Bytes_If_Any(Channel_File);
 
     const struct {
         const char* name;
@@ -148,7 +148,7 @@ TEST_F(Alarms_Test, AlarmsThatCouldNotBeStoredAreRefused) {
     for (const auto& c : cases) {
         int result = c.index == -1 ? manager_.Alarm_Settings_Set(c.alarm) : manager_.Alarm_Settings_Edit(c.index, c.alarm);
         EXPECT_EQ(result, -1) << c.name;
-        EXPECT_EQ(File_Bytes(Channel_File), before) << c.name;
+        EXPECT_EQ(File_Bytes_If_Any(Channel_File), before) << c.name;
         EXPECT_EQ(Listed(), "1:10 1:11 2:20") << c.name;
     }
 

@@ -24,7 +24,7 @@ Channel_Parameters Read_Back(const std::wstring& line) {
 }
 
 // Every field set, with values a line keeps exactly (two decimals).
-Channel_Parameters Full_Record() {
+Channel_Parameters Full_Channel_Record() {
     Channel_Parameters r;
     r.Channel_Type = 1;
     r.Input_Type = 4;
@@ -88,7 +88,7 @@ TEST(Channel_Line, RecordsSurviveTheirLine) {
         Channel_Parameters expected;
     } cases[] = {
         {"default", Channel_Parameters{}, Channel_Parameters{}},
-        {"every field", Full_Record(), Full_Record()},
+        {"every field", Full_Channel_Record(), Full_Channel_Record()},
         {"empty texts keep later fields in place", empty_texts, empty_expected},
     };
     for (const auto& c : cases) {
@@ -97,7 +97,7 @@ TEST(Channel_Line, RecordsSurviveTheirLine) {
 }
 
 TEST(Channel_Line, FieldsByNumber) {
-    Channel_Parameters r = Full_Record();
+    Channel_Parameters r = Full_Channel_Record();
     r.Zero_Adjust = 1.234f;
     r.Source_Channel_A[0] = u'\0';
     r.Channel_Group[1] = 7;  // any non-zero byte is membership

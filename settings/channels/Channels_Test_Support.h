@@ -26,7 +26,7 @@ inline std::filesystem::path Host(std::wstring_view device_path) {
 }
 
 // The file's bytes; nothing when it does not exist.
-inline std::optional<std::string> File_Bytes(std::wstring_view device_path) {
+inline std::optional<std::string> File_Bytes_If_Any(std::wstring_view device_path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(Host(device_path), error);
     if (error) return std::nullopt;
@@ -36,7 +36,7 @@ inline std::optional<std::string> File_Bytes(std::wstring_view device_path) {
     return bytes;
 }
 
-inline void Put_File(std::wstring_view device_path, const std::string& bytes) {
+inline void Write_File_Bytes(std::wstring_view device_path, const std::string& bytes) {
     std::ofstream out(Host(device_path), std::ios::binary);
     out << bytes;
 }

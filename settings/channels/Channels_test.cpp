@@ -40,7 +40,7 @@ protected:
 TEST_F(Channels_Test, DefaultRecordIsWrittenAsTheDefaultLine) {
     (void)manager_.Initialize_Channel(false);
     ASSERT_EQ(manager_.Channel_Settings_Set(Channel_Parameters{}), 0);
-    EXPECT_EQ(File_Bytes(Channel_File),
+    EXPECT_EQ(File_Bytes_If_Any(Channel_File),
               "0;0;0;0;0;0;X;X;X;0;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0;0;0;0;0;0;0;0.00;X;0;0;0;0;0;X;X;X;X;1.00;1.00;0;"
               "\r\n");
 }
@@ -82,7 +82,7 @@ TEST_F(Channels_Test, MissingFileGivesNoChannelsAndNoAnnouncement) {
 
     ASSERT_EQ(manager_.Channel_Settings_Delete({}), 0);
     EXPECT_TRUE(listener.Woke_Once());
-    EXPECT_EQ(File_Bytes(Channel_File), std::nullopt);
+    EXPECT_EQ(File_Bytes_If_Any(Channel_File), std::nullopt);
 
     auto list = manager_.Initialize_Channel(true);
     EXPECT_EQ(list->Count, 0);
@@ -114,11 +114,11 @@ TEST_F(Channels_Test, EveryChangeWakesARegisteredProcessOnce) {
 TEST_F(Channels_Test, AThirtySeventhChannelIsRefusedButAFullListCanBeEdited) {
     (void)manager_.Initialize_Channel(false);
     for (int i = 0; i < 36; ++i) ASSERT_EQ(manager_.Channel_Settings_Set(Channel(L"C" + std::to_wstring(i), i)), 0);
-    const auto before = File_Bytes(Channel_File);
+    const auto before = File_Bytes_If_Any(Channel_File);
 
     EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"C36", 36)), -1);
     EXPECT_EQ(manager_.Channel_Settings_Edit(-1, Channel(L"C36", 36)), -1);
-    EXPECT_EQ(File_Bytes(Channel_File), before);
+    EXPECT_EQ(File_Bytes_If_Any(Channel_File), before);
 
     EXPECT_EQ(manager_.Channel_Settings_Edit(5, Channel(L"Five", 5)), 0);
     Channel_Parameters fifth;
@@ -152,7 +152,7 @@ TEST_F(Channels_Test, DeleteIndexesCountInTheListAsItShrinks) {
         // The file holds the same list.
         auto reloaded = manager_.Initialize_Channel(true);
         EXPECT_EQ(Names(), c.left) << c.name;
-        EXPECT_EQ(File_Bytes(Channel_File).has_value(), !c.left.empty()) << c.name;
+        EXPECT_EQ(File_Bytes_If_Any(Channel_File).has_value(), !c.left.empty()) << c.name;
     }
 }
 
@@ -222,7 +222,7 @@ TEST_F(Channels_Test, EmptyTextsBecomeXInTheFileAndTheArea) {
 TEST_F(Channels_Test, TextsThatWouldBreakTheLineAreRefused) {
     (void)manager_.Initialize_Channel(false);
     Add_Channels(1);
-    const auto before = File_Bytes(Channel_File);
+    const auto before = File_Bytes_If_Any(Channel_File);
     const struct {
         const char* name;
         void (*spoil)(Channel_Parameters&);
@@ -239,7 +239,7 @@ TEST_F(Channels_Test, TextsThatWouldBreakTheLineAreRefused) {
         EXPECT_EQ(manager_.Channel_Settings_Set(record), -1) << c.name;
         EXPECT_EQ(manager_.Channel_Settings_Edit(0, record), -1) << c.name;
     }
-    EXPECT_EQ(File_Bytes(Channel_File), before);
+    EXPECT_EQ(File_Bytes_If_Any(Channel_File), before);
     EXPECT_EQ(Names(), "A");
 }
 
@@ -252,7 +252,7 @@ TEST_F(Channels_Test, OperationsBeforeInitializeStoreNothingAndSaySo) {
     EXPECT_EQ(manager_.Channel_Settings_Get(list), -1);
     EXPECT_EQ(manager_.Get_Channel_Data(0, record), -1);
     EXPECT_EQ(manager_.Update_Channel_Group(0, {true}), -1);
-    EXPECT_EQ(File_Bytes(Channel_File), std::nullopt);
+    EXPECT_EQ(File_Bytes_If_Any(Channel_File), std::nullopt);
 
     (void)manager_.Initialize_Channel(false);
     EXPECT_FALSE(manager_.Reset_Configuration_Manager());
@@ -272,7 +272,7 @@ TEST_F(Channels_Test, FileWithMoreLinesThanChannelsKeepsTheFirst36) {
     std::string text;
     for (int i = 0; i < 40; ++i) text += platform::To_Utf8(Channel_Line(Channel(L"C" + std::to_wstring(i), i)));
     text += "\r\n";  // a blank line at the end of a hand-edited file is no channel
-    Put_File(Channel_File, text);
+    Write_File_Bytes(Channel_File, text);
     auto list = manager_.Initialize_Channel(true);
     ASSERT_EQ(list->Count, 36);
     EXPECT_EQ(Record_Text(list->Records[35].Channel_Name), L"C35");

@@ -35,7 +35,7 @@ protected:
     // 20 complete channels holding generations newest-19 .. newest, each in its own place.
     // Nothing (with the reason in `why`) for a missing, empty, cut or mixed file.
     static std::optional<int> Whole_State(std::string& why) {
-        auto bytes = File_Bytes(Channel_File);
+        auto bytes = File_Bytes_If_Any(Channel_File);
         if (!bytes) {
             why = "the file is gone";
             return std::nullopt;

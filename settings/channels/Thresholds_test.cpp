@@ -130,7 +130,7 @@ TEST_F(Thresholds_Test, EditMovesAThresholdBetweenChannels) {
 TEST_F(Thresholds_Test, ChangesThatCouldNotBeStoredAreRefused) {
     ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(2, 0, 0, 1), false), 0);
     ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(4, 0, 0, 2), false), 0);
-    const auto before = File_Bytes(Channel_File);
+    const auto before = File_Bytes_If_Any(Channel_File);
     const struct {
         const char* name;
         int index;  // -1: a new threshold
@@ -146,7 +146,7 @@ TEST_F(Thresholds_Test, ChangesThatCouldNotBeStoredAreRefused) {
         int result = c.index == -1 ? manager_.Threshold_Settings_Set(c.threshold, false)
                                    : manager_.Threshold_Settings_Edit(c.index, c.threshold, false);
         EXPECT_EQ(result, -1) << c.name;
-        EXPECT_EQ(File_Bytes(Channel_File), before) << c.name;
+        EXPECT_EQ(File_Bytes_If_Any(Channel_File), before) << c.name;
     }
     EXPECT_EQ(Texts(false), "0,0.00,1.00 0,0.00,2.00 X X");
 
@@ -190,7 +190,7 @@ TEST_F(Thresholds_Test, LogicalOperationLivesInTheTriggerRecord) {
     EXPECT_EQ(trigger.Count, 1);
     EXPECT_EQ(trigger.Records[0].Threshold_Logical_Operation[0], 1);
     EXPECT_EQ(trigger.Records[0].Threshold_Logical_Operation[1], 0);
-    EXPECT_NE(File_Bytes(Trigger_File), std::nullopt);
+    EXPECT_NE(File_Bytes_If_Any(Trigger_File), std::nullopt);
 
     Threshold_Parameters threshold = Threshold(2, 0, 0, 1);
     threshold.Logical_Operation = 1;

@@ -16,7 +16,7 @@ using Data_Session_Test = Settings_Test;
 
 const std::wstring Data_Session_File = User_File(L"/DataSessionConf.txt");
 
-Data_Session_Parameters Full_Record() {
+Data_Session_Parameters Full_Session_Record() {
     Data_Session_Parameters record;
     record.Sampling_Rate_Index = 2;
     record.Logging_Rate_Index = 4;
@@ -62,7 +62,7 @@ TEST_F(Data_Session_Test, RecordsRoundTripThroughTheFileIntoAnotherProcess) {
     Put_Record_Text_Cut(long_texts.File_Name, std::wstring(99, L'f'));
     Put_Record_Text_Cut(long_texts.Sampling_Rate_Name, std::wstring(49, L's'));
     Put_Record_Text_Cut(long_texts.Logging_Rate_Name, std::wstring(49, L'l'));
-    Data_Session_Parameters empty_names = Full_Record();
+    Data_Session_Parameters empty_names = Full_Session_Record();
     Put_Record_Text_Cut(empty_names.Sampling_Rate_Name, L"");
     Put_Record_Text_Cut(empty_names.Logging_Rate_Name, L"");
 
@@ -70,7 +70,7 @@ TEST_F(Data_Session_Test, RecordsRoundTripThroughTheFileIntoAnotherProcess) {
         const char* name;
         Data_Session_Parameters record;
     } cases[] = {
-        {"every field set", Full_Record()},
+        {"every field set", Full_Session_Record()},
         {"defaults with empty texts", Data_Session_Parameters()},
         {"empty rate names between other fields", empty_names},
         {"texts filling their fields", long_texts},
@@ -112,7 +112,7 @@ TEST_F(Data_Session_Test, WritesOneLineWithEveryFieldInItsPlace) {
 TEST_F(Data_Session_Test, OneRateChangesAndTheRestStays) {
     Log_In_Folder();
     Configuration_Manager manager;
-    ASSERT_EQ(manager.Data_Session_Set(Full_Record()), 0);
+    ASSERT_EQ(manager.Data_Session_Set(Full_Session_Record()), 0);
     const std::string before = File_Bytes(Data_Session_File);
     ASSERT_EQ(before.substr(0, 4), "2;4;");
 
@@ -122,7 +122,7 @@ TEST_F(Data_Session_Test, OneRateChangesAndTheRestStays) {
     EXPECT_EQ(File_Bytes(Data_Session_File), "3;7;" + before.substr(4));
     EXPECT_EQ(manager.Logging_Rate_Get(), 7);
 
-    Data_Session_Parameters expected = Full_Record();
+    Data_Session_Parameters expected = Full_Session_Record();
     expected.Sampling_Rate_Index = 3;
     expected.Logging_Rate_Index = 7;
     Data_Session_Parameter_List list;
@@ -189,22 +189,22 @@ TEST_F(Data_Session_Test, TextsThatWouldBreakTheLineAreRefused) {
     ASSERT_EQ(Next_Line(listener), "ready");
 
     Configuration_Manager manager;
-    ASSERT_EQ(manager.Data_Session_Set(Full_Record()), 0);
+    ASSERT_EQ(manager.Data_Session_Set(Full_Session_Record()), 0);
     ASSERT_EQ(Next_Line(listener), "woke");
     const std::string before = File_Bytes(Data_Session_File);
 
     for (const wchar_t* text : {L"a;b", L"line\nbreak", L"return\r"}) {
-        Data_Session_Parameters record = Full_Record();
+        Data_Session_Parameters record = Full_Session_Record();
         Put_Record_Text_Cut(record.Logging_Rate_Name, text);
         EXPECT_EQ(manager.Data_Session_Set(record), -1);
-        record = Full_Record();
+        record = Full_Session_Record();
         Put_Record_Text_Cut(record.File_Name, text);
         EXPECT_EQ(manager.Data_Session_Set(record), -1);
     }
     EXPECT_EQ(File_Bytes(Data_Session_File), before);
     Data_Session_Parameter_List list;
     ASSERT_EQ(manager.Data_Session_Get(list), 0);
-    EXPECT_EQ(Describe(list), Describe(As_List(Full_Record())));
+    EXPECT_EQ(Describe(list), Describe(As_List(Full_Session_Record())));
     EXPECT_EQ(listener.Read_Line(Quiet_Period), std::nullopt);
 }
 
@@ -225,7 +225,7 @@ TEST_F(Data_Session_Test, EveryChangeWakesTheEngineOnce) {
         const char* name;
         std::function<void()> change;
     } changes[] = {
-        {"Data_Session_Set", [&] { EXPECT_EQ(manager.Data_Session_Set(Full_Record()), 0); }},
+        {"Data_Session_Set", [&] { EXPECT_EQ(manager.Data_Session_Set(Full_Session_Record()), 0); }},
         {"Sampling_Rate_Set", [&] { EXPECT_EQ(manager.Sampling_Rate_Set(1), 0); }},
         {"Logging_Rate_Set", [&] { EXPECT_EQ(manager.Logging_Rate_Set(1), 0); }},
         {"Initialize_DataSession with notify", [&] { EXPECT_TRUE(manager.Initialize_DataSession(list, true)); }},

@@ -14,6 +14,7 @@
 #include "settings/Record_Text.h"
 #include "settings/language_list/Built_In_Languages.h"
 #include "settings/messages/Default_Language_Table.h"
+#include "settings/testing/Settings_File_Checks.h"
 #include "settings/testing/Settings_Test_Support.h"
 #include "settings/users/Credentials.h"
 
@@ -21,16 +22,6 @@ namespace Param_Store::testing {
 namespace {
 
 constexpr std::wstring_view List_File = L"/NANDFlash/Lang_Default.txt";
-
-std::string Read_File(std::wstring_view device_path) {
-    auto host = platform::fs::Host_Path(device_path);
-    if (!host) return "<no path>";
-    std::ifstream file(*host, std::ios::binary);
-    if (!file) return "<missing>";
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 void Write_File(std::wstring_view device_path, const std::string& bytes) {
     auto host = platform::fs::Host_Path(device_path);
@@ -60,8 +51,6 @@ std::vector<std::string> Fields(const std::string& line) {
     fields.push_back(line.substr(start));
     return fields;
 }
-
-bool Folder_Exists(std::wstring_view path) { return Configuration_Manager::Directory_Exists(std::wstring(path).c_str()) == 1; }
 
 Locale_Parameters Language(std::wstring code, std::wstring name, std::wstring admin, std::wstring password,
                            std::wstring mark) {

@@ -9,12 +9,11 @@
 #include "platform/fs/Wide_Text.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/profiles/Storage_Roots.h"
+#include "settings/testing/Settings_File_Checks.h"
 #include "settings/testing/Settings_Test_Support.h"
 
 namespace Param_Store::testing {
 namespace {
-
-bool Folder_Exists(std::wstring_view path) { return Configuration_Manager::Directory_Exists(std::wstring(path).c_str()) == 1; }
 
 void Write_File(std::wstring_view device_path, std::size_t bytes) {
     auto host = platform::fs::Host_Path(device_path);

@@ -49,8 +49,8 @@ protected:
 
 TEST_F(Trigger_Test, RecordIsWrittenAsTwoLinesAndReadBackInAnotherProcess) {
     ASSERT_EQ(manager_.Trigger_Settings_Set(Sample_Trigger()), 0);
-    EXPECT_EQ(File_Bytes(Trigger_File), "2;1;11;0;30;30;11;2;0;0;1;3;0\r\n"
-                                         "4;3;0;59;0;0;0;0;6;4;1;0;1\r\n");
+    EXPECT_EQ(File_Bytes_If_Any(Trigger_File), "2;1;11;0;30;30;11;2;0;0;1;3;0\r\n"
+                                                "4;3;0;59;0;0;0;0;6;4;1;0;1\r\n");
 
     auto peer = Channels_Peer({"trigger"});
     EXPECT_EQ(Peer_Lines(peer), Lines_Of(Sample_Trigger()));
@@ -90,7 +90,7 @@ TEST_F(Trigger_Test, ReadsFilesOfOtherWriters) {
          {"1;0;0;0;0;0;0;0;0;0;0;0;2", "3;0;0;0;0;0;0;0;0;0;0;0;4"}},
     };
     for (const auto& c : cases) {
-        Put_File(Trigger_File, c.file);
+        Write_File_Bytes(Trigger_File, c.file);
         Trigger_Parameter_List list;
         EXPECT_TRUE(manager_.Initialize_Trigger(list)) << c.name;
         EXPECT_EQ(list.Count, 1) << c.name;

@@ -12,6 +12,7 @@
 #include "platform/registry/Registry.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/testing/Settings_File_Checks.h"
 #include "settings/testing/Settings_Test_Support.h"
 #include "settings/users/Credentials.h"
 
@@ -19,16 +20,6 @@ namespace Param_Store::testing {
 namespace {
 
 constexpr std::wstring_view User_File = L"/NANDFlash/0409/Profiles/UserConf.txt";
-
-std::string Read_File(std::wstring_view device_path) {
-    auto host = platform::fs::Host_Path(device_path);
-    if (!host) return "<no path>";
-    std::ifstream file(*host, std::ios::binary);
-    if (!file) return "<missing>";
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Split(const std::string& text, const std::string& separator) {
     std::vector<std::string> parts;
@@ -40,8 +31,6 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     if (start < text.size()) parts.push_back(text.substr(start));
     return parts;
 }
-
-bool Folder_Exists(std::wstring_view path) { return Configuration_Manager::Directory_Exists(std::wstring(path).c_str()) == 1; }
 
 User_Parameters User(std::wstring_view name, std::wstring_view password, std::int32_t role = 1, std::int32_t eula = 1) {
     User_Parameters user;

@@ -16,6 +16,7 @@
 #include "server/modbus/Ethernet_Server.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 #include "server/modbus/testing/Fake_Modbus_Bridge.h"
+#include "tests/modbus/Modbus_Test_Support.h"
 
 namespace server {
 namespace {
@@ -46,13 +47,7 @@ private:
     int disconnects_ = 0;
 };
 
-struct Modbus_Context_Deleter {
-    void operator()(modbus_t* context) const {
-        modbus_close(context);
-        modbus_free(context);
-    }
-};
-using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
+using modbus_test::Modbus_Context;
 
 class Modbus_Client_Test : public ::testing::Test {
 protected:

@@ -17,6 +17,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/kernel/Named_Event.h"
+#include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/server/Engine_And_Server_Support.h"
 #include "tests/ui/Page_In_Process.h"
 #include "ui/core/Message_Texts.h"
@@ -24,13 +25,7 @@
 namespace server_wire {
 namespace {
 
-struct Modbus_Context_Deleter {
-    void operator()(modbus_t* context) const {
-        modbus_close(context);
-        modbus_free(context);
-    }
-};
-using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
+using modbus_test::Modbus_Context;
 
 // Counts the settings of an event that is consumed by exactly one wait.
 int Times_Set(platform::Named_Event& event, std::chrono::milliseconds quiet) {

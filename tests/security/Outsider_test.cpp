@@ -18,6 +18,7 @@
 #include "platform/testing/Child_Process.h"
 #include "server/modbus/Wifi_Credential_Message.h"
 #include "settings/Configuration_Manager.h"
+#include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
 
 namespace {
@@ -84,13 +85,7 @@ bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
     return true;
 }
 
-struct Modbus_Context_Deleter {
-    void operator()(modbus_t* context) const {
-        modbus_close(context);
-        modbus_free(context);
-    }
-};
-using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
+using modbus_test::Modbus_Context;
 
 class Outsider : public server_wire::Server_Wire_Test {
   protected:

@@ -29,15 +29,16 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 
-std::string On_Wire(std::string_view reply_text) {
+std::string Settings_On_Wire(std::string_view reply_text) {
     std::string wire(reply_text);
     wire += static_cast<char>(server::Calculate_Checksum(reply_text));
     wire += '\r';
     return wire;
 }
 
-std::string Result(const char* code, int errid) {
-    return On_Wire(std::string("0xA5 0x00 0x00 ") + code + " 12 ERRID " + std::to_string(errid) + "; ");
+std::string Settings_Result(const char* code, int errid) {
+    return Settings_On_Wire(std::string("0xA5 0x00 0x00 ") + code + " 12 ERRID " + std::to_string(errid) +
+                            "; ");
 }
 
 class Server_Settings_On_The_Wire : public ::testing::Test {
@@ -92,9 +93,9 @@ class Server_Settings_On_The_Wire : public ::testing::Test {
 
 TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     // Log-in with the built-in administrator.
-    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW brisk;\r"), Result("00501", 15001));
-    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW wrong;\r"), Result("00501", 15031));
-    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri;\r"), Result("00501", 15021));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW brisk;\r"), Settings_Result("00501", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri PSW wrong;\r"), Settings_Result("00501", 15031));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri;\r"), Settings_Result("00501", 15021));
 
     // A profile folder of the SD card holding one 1,024-byte file written at 14:05.
     const fs::path file = root_.Path() / "SDMemory/0409/Profiles/Log/Log1.csv";
@@ -104,16 +105,17 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     fs::last_write_time(file, std::chrono::file_clock::from_sys(
                                   std::chrono::time_point_cast<std::chrono::system_clock::duration>(written)));
     EXPECT_EQ(Exchange("% 0 0 00573 DIR SDMemory/Log;\r"),
-              On_Wire("0xA5 0x00 0x00 00573 31 DIR Log1.csv:32:1024.000000:14; "));
-    EXPECT_EQ(Exchange("% 0 0 00567 MD ../escaped;\r"), Result("00567", 15234));
-    EXPECT_EQ(Exchange("% 0 0 00572 DEL /SDMemory/0409/Profiles/Log/Log1.csv;\r"), Result("00572", 15234));
-    EXPECT_EQ(Exchange("% 0 0 00573 DIR SDMemory/../../Windows;\r"), Result("00573", 15234));
+              Settings_On_Wire("0xA5 0x00 0x00 00573 31 DIR Log1.csv:32:1024.000000:14; "));
+    EXPECT_EQ(Exchange("% 0 0 00567 MD ../escaped;\r"), Settings_Result("00567", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00572 DEL /SDMemory/0409/Profiles/Log/Log1.csv;\r"),
+              Settings_Result("00572", 15234));
+    EXPECT_EQ(Exchange("% 0 0 00573 DIR SDMemory/../../Windows;\r"), Settings_Result("00573", 15234));
     EXPECT_FALSE(fs::exists(root_.Path().parent_path() / "escaped"));
     EXPECT_TRUE(fs::exists(file));
 
     // The device clock moves to 14 h (after the listing: file times are read on the
     // device clock).
-    EXPECT_EQ(Exchange("% 0 0 00591 HOUR 14;\r"), Result("00591", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00591 HOUR 14;\r"), Settings_Result("00591", 15001));
     EXPECT_EQ(platform::Get_Local_Time().wHour, 14);
 
     // Two channels with an alarm each, stored on the touch screen.
@@ -129,20 +131,20 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
         alarm.Upper_Limit = 50;
         ASSERT_EQ(screen.Alarm_Settings_Set(alarm), 0);
     }
-    EXPECT_EQ(Exchange("% 0 0 00532 ACHL ?;\r"), On_Wire("0xA5 0x00 0x00 00532 9 ACHL 1,2; "));
-    EXPECT_EQ(Exchange("% 0 0 00531 ALMID 2 CHID ?;TUPR 80;\r"), Result("00531", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00532 ACHL ?;\r"), Settings_On_Wire("0xA5 0x00 0x00 00532 9 ACHL 1,2; "));
+    EXPECT_EQ(Exchange("% 0 0 00531 ALMID 2 CHID ?;TUPR 80;\r"), Settings_Result("00531", 15001));
     Param_Store::Alarm_Parameter_List alarms;
     ASSERT_EQ(screen.Alarm_Settings_Get(alarms), 0);
     ASSERT_EQ(alarms.Count, 2);
     EXPECT_EQ(alarms.Records[1].Upper_Limit, 80.0f);
     EXPECT_EQ(alarms.Records[1].Channel_Number, 4);
-    EXPECT_EQ(Exchange("% 0 0 00534 TTYPE 1 HOUR 8;\r"), Result("00534", 15001));
+    EXPECT_EQ(Exchange("% 0 0 00534 TTYPE 1 HOUR 8;\r"), Settings_Result("00534", 15001));
     EXPECT_EQ(screen.Initialize_Trigger(false).Records[0].Hour[0], 8);
 
     // The acquisition engine takes a calibration point and acknowledges it.
     Child_Process engine("calibration_engine_peer", {"Calib_Low_Volt_Channel1", "Calib_Command_Success_Ack"});
     ASSERT_EQ(engine.Read_Line(30s), "ready");
-    EXPECT_EQ(Exchange("% 0 0 10003 2 1500;\r"), Result("10003", 15001));
+    EXPECT_EQ(Exchange("% 0 0 10003 2 1500;\r"), Settings_Result("10003", 15001));
     EXPECT_EQ(engine.Read_Line(30s), "values 2 1500");
     EXPECT_EQ(engine.Wait(30s), 0);
 }

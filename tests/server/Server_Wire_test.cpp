@@ -23,7 +23,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string On_Wire(std::string_view reply_text, char checksum) {
+std::string On_Wire_With(std::string_view reply_text, char checksum) {
     std::string wire(reply_text);
     wire += checksum;
     wire += '\r';
@@ -50,18 +50,18 @@ TEST_F(Server_On_The_Wire, WireExamplesByteForByte) {
     ASSERT_EQ(settings.Data_Session_Set(session), 0);
 
     Plug();
-    EXPECT_EQ(Exchange("% 0 0 00561 BAVAL ?;\r"), On_Wire("0xA5 0x00 0x00 00561 9 BAVAL 87; ", 83));
+    EXPECT_EQ(Exchange("% 0 0 00561 BAVAL ?;\r"), On_Wire_With("0xA5 0x00 0x00 00561 9 BAVAL 87; ", 83));
     EXPECT_EQ(Exchange("% 0 0 00527 SRATE ?; LRATE ?;\r"),
-              On_Wire("0xA5 0x00 0x00 00527 16 SRATE 2;LRATE 3; ", 101));
-    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26));
-    EXPECT_EQ(Exchange("% 0 0 00200 X ?;\r"), On_Wire("Invalid CommandCode", 33));
+              On_Wire_With("0xA5 0x00 0x00 00527 16 SRATE 2;LRATE 3; ", 101));
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire_With("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26));
+    EXPECT_EQ(Exchange("% 0 0 00200 X ?;\r"), On_Wire_With("Invalid CommandCode", 33));
     // Two requests in one write, and one in two writes.
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 0;\r% 0 0 00561 BMODE ?;\r", 2),
-              On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26) +
-                  On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; ", 0x15));
+              On_Wire_With("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26) +
+                  On_Wire_With("0xA5 0x00 0x00 00561 8 BMODE 1; ", 0x15));
     Send("% 0 0 00100 MOD");
     EXPECT_EQ(Receive(1, 300ms), "");
-    EXPECT_EQ(Exchange("EL ?;\r"), On_Wire("0xA5 0x00 0x00 00100 8 MODEL 0; ", 0x13));
+    EXPECT_EQ(Exchange("EL ?;\r"), On_Wire_With("0xA5 0x00 0x00 00100 8 MODEL 0; ", 0x13));
 }
 
 TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
@@ -74,9 +74,9 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
 
     Plug();
-    EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; ", 0x0B));
+    EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire_With("0xA5 0x00 0x00 00101 12 ERRID 15001; ", 0x0B));
     EXPECT_EQ(comm_type_event.Wait(30000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26));
+    EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire_With("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26));
 
     Unplug();
     EXPECT_EQ(data_acq_stop.Wait(30000), platform::Wait_Result::Signalled);
@@ -104,7 +104,7 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
 
     // Plugged again: requests are served.
     Plug();
-    EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; ", 0x5F));
+    EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), On_Wire_With("0xA5 0x00 0x00 00561 9 BLOWL 10; ", 0x5F));
 }
 
 // Servers of two device roots run side by side, as the suite runs its tests: each serves Modbus/TCP

@@ -25,6 +25,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/xaml/Test_Driver.h"
+#include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
 #include "tests/ui/Page_In_Process.h"
 #include "ui/device/DeviceSettings_Communication.h"
@@ -168,13 +169,7 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
 
 // ---- From a PC -------------------------------------------------------------------------------
 
-struct Modbus_Context_Deleter {
-    void operator()(modbus_t* context) const {
-        modbus_close(context);
-        modbus_free(context);
-    }
-};
-using Modbus_Context = std::unique_ptr<modbus_t, Modbus_Context_Deleter>;
+using modbus_test::Modbus_Context;
 
 // Text into registers, two characters a register, the first in the high byte.
 std::vector<std::uint16_t> Registers_Of(std::string_view text, std::size_t count) {

@@ -16,7 +16,7 @@ namespace {
 using namespace diagnostics_test;
 namespace dr = diagnostic_report;
 
-std::map<std::wstring, std::wstring> Shown(const std::vector<dr::Report_Text>& texts) {
+std::map<std::wstring, std::wstring> Shown_Texts(const std::vector<dr::Report_Text>& texts) {
     std::map<std::wstring, std::wstring> shown;
     for (const auto& text : texts) shown[std::wstring(text.element)] = text.text;
     return shown;
@@ -37,7 +37,7 @@ TEST_F(Diagnostics_Program, ThePageReadsTheReportOfARealRun) {
 
     const auto texts = dr::Read_Report_File(path);
     ASSERT_TRUE(texts);
-    const auto shown = Shown(*texts);
+    const auto shown = Shown_Texts(*texts);
     for (const auto& [element, text] : shown) {
         EXPECT_EQ(text.find_first_of(L"\r\n"), std::wstring::npos) << std::string(element.begin(), element.end());
     }

@@ -26,13 +26,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 
-std::vector<std::uint8_t> Read_Bytes(const fs::path& path) {
+std::vector<std::uint8_t> Picture_Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
+bool Display_Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -51,7 +51,7 @@ int Devctl(const std::vector<std::string>& args) {
 platform::render::Decoded_Image Picture(const fs::path& file) {
     platform::render::Decoded_Image picture;
     std::string error;
-    EXPECT_TRUE(platform::render::Decode_Image(Read_Bytes(file), picture, error)) << file << ": " << error;
+    EXPECT_TRUE(platform::render::Decode_Image(Picture_Bytes(file), picture, error)) << file << ": " << error;
     return picture;
 }
 
@@ -107,7 +107,8 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
     // What the window shows: the frame, as devctl saves it once the program has drawn it.
     const fs::path shot = root.Path() / "bench" / "screen.png";
     fs::create_directories(shot.parent_path());
-    ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", shot.string()}) == 0; })) << "devctl got no picture";
+    ASSERT_TRUE(Display_Eventually([&] { return Devctl({"screenshot", shot.string()}) == 0; }))
+        << "devctl got no picture";
     const auto frame = Picture(shot);
     const auto reference = Picture(fs::path(HOME_REFERENCE_PICTURES) / "MainPage_Login.png");
     ASSERT_EQ(std::make_pair(frame.width, frame.height), std::make_pair(reference.width, reference.height));

@@ -26,7 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 
-std::vector<std::uint8_t> Read_Bytes(const fs::path& path) {
+std::vector<std::uint8_t> Screenshot_Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<std::uint8_t> bytes;
     char c;
@@ -35,7 +35,7 @@ std::vector<std::uint8_t> Read_Bytes(const fs::path& path) {
 }
 
 template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
+bool Screenshot_Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -85,20 +85,22 @@ TEST_F(Screenshot_E2E, TheAlarmEventAndDevctlEachGetAPictureOfTheRunningScreen) 
     ASSERT_TRUE(screenshot.Set());
     Child_Process ui("KAVRIui.exe");
 
-    ASSERT_TRUE(Eventually([&] { return !Captures().empty(); })) << "no screenshot in a screen-capture folder";
+    ASSERT_TRUE(Screenshot_Eventually([&] { return !Captures().empty(); }))
+        << "no screenshot in a screen-capture folder";
     const auto captures = Captures();
     ASSERT_EQ(captures.size(), 1u);
     // The file is renamed into place whole: it opens at once.
-    const auto jpeg = platform::render::testing::Decode_Jpeg(Read_Bytes(captures.front()));
+    const auto jpeg = platform::render::testing::Decode_Jpeg(Screenshot_Bytes(captures.front()));
     EXPECT_TRUE(jpeg.ok) << captures.front();
     EXPECT_EQ(std::make_pair(jpeg.width, jpeg.height), std::make_pair(800, 480)) << captures.front();
 
     // The program may still be bringing up its screen: devctl is asked until it answers.
-    ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", png.string()}) == 0; })) << "devctl got no picture";
+    ASSERT_TRUE(Screenshot_Eventually([&] { return Devctl({"screenshot", png.string()}) == 0; }))
+        << "devctl got no picture";
     platform::render::Decoded_Image picture;
     std::string error;
-    ASSERT_TRUE(platform::render::Decode_Image(Read_Bytes(png), picture, error)) << error;
-    EXPECT_EQ(Read_Bytes(png).at(1), 'P');
+    ASSERT_TRUE(platform::render::Decode_Image(Screenshot_Bytes(png), picture, error)) << error;
+    EXPECT_EQ(Screenshot_Bytes(png).at(1), 'P');
     EXPECT_EQ(picture.width, 800);
     EXPECT_EQ(picture.height, 480);
 

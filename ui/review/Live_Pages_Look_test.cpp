@@ -18,7 +18,7 @@ namespace {
 
 using namespace platform::xaml;
 
-struct Channel_Spec {
+struct Look_Channel_Spec {
     const wchar_t* name;
     const wchar_t* unit;
     int decimals;
@@ -28,7 +28,7 @@ struct Channel_Spec {
 };
 
 // Four channels of different kinds and their values at sample s (one every 100 ms).
-const Channel_Spec Channels[] = {
+const Look_Channel_Spec Channels[] = {
     {L"Oven", L"C", 1, 0, 300, 3, [](int s) { return 150.0 + 100.0 * std::sin(s / 8.0); }},
     {L"Water", L"F", 1, 32, 212, 0, [](int s) { return 60.0 + 1.5 * s; }},
     {L"Supply", L"V", 2, -10, 10, 1, [](int s) { return s % 20 < 10 ? 7.5 : -2.5; }},

@@ -119,11 +119,11 @@ std::vector<std::string> Crowded_Range_Rows(platform::render::Renderer& renderer
     return found;
 }
 
-struct Caption {
+struct Data_Range_Caption {
     const char* id;
     const wchar_t* element;
 };
-const Caption Captions[] = {
+const Data_Range_Caption Data_Range_Captions[] = {
     {"CHN_DATA_TEXT_101", L"InputRangeLabel"}, {"CHN_DATA_TEXT_105", L"GraphRangeLabel"},
     {"CHN_DATA_TEXT_108", L"DisplayRangeLabel"}, {"CHN_DATA_TEXT_110", L"DecimalPlacesLabel"},
     {"CHN_DATA_TEXT_112", L"textBlock1"},      {"CHN_DATA_TEXT_113", L"textBlock2"},
@@ -139,7 +139,7 @@ TEST_P(Data_Range_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAny
     Open_Wizard_Screen();
     const auto texts = page_look::Read_Language_Messages(language);
     ASSERT_FALSE(texts.empty());
-    for (const Caption& c : Captions) {
+    for (const Data_Range_Caption& c : Data_Range_Captions) {
         const auto text = texts.find(c.id);
         ASSERT_NE(text, texts.end()) << c.id;
         EXPECT_EQ(data->Find<TextBlock>(c.element)->Get_Text(), text->second) << c.id;

@@ -68,11 +68,11 @@ protected:
 
 // ---- Captions in every language ------------------------------------------------------------------
 
-struct Caption {
+struct Wizard_Caption {
     const char* id;
     const wchar_t* element;
 };
-const Caption Captions[] = {
+const Wizard_Caption Wizard_Captions[] = {
     {"CHN_TBI_503", L"textBlock1"},   {"CHN_TEXT_100", L"textBlock2"}, {"CHN_TEXT_101", L"txtSubType"},
     {"CHN_TEXT_102", L"textBlock3"},  {"CHN_TEXT_103", L"textBlock9"}, {"CHN_TEXT_104", L"textBlock10"},
     {"CHN_TEXT_105", L"textBlock4"},  {"CHN_TEXT_106", L"textBlock5"}, {"CHN_TEXT_107", L"textBlock"},
@@ -88,7 +88,7 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
     Open_Wizard_Screen();
     const auto texts = page_look::Read_Language_Messages(language);
     ASSERT_FALSE(texts.empty());
-    for (const Caption& c : Captions) {
+    for (const Wizard_Caption& c : Wizard_Captions) {
         const auto text = texts.find(c.id);
         ASSERT_NE(text, texts.end()) << c.id;
         EXPECT_EQ(wizard->Find<TextBlock>(c.element)->Get_Text(), text->second) << c.id;

@@ -15,6 +15,7 @@
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/AddAlarm.h"
 #include "ui/setup/DisplayChannelSelect.h"
+#include "ui/setup/Setup_Look_Test_Support.h"
 
 namespace {
 
@@ -23,17 +24,11 @@ using page_look::Expect_Reference_Picture;
 using page_look::Overflows;
 using page_look::Small_Touch_Targets;
 
-enum class Shown_As { Content, Text };
+using setup_look::Caption_Case;
+using setup_look::Shown_As;
+using setup_look::Shown_Caption;
 
-struct Caption_Case {
-    const char* id;
-    const wchar_t* page;
-    const wchar_t* element;
-    Shown_As as;
-    const wchar_t* english;
-};
-
-const Caption_Case Captions[] = {
+const Caption_Case Alarm_Captions[] = {
     {"ALM_TEXT_200", L"AddAlarm", L"textBlock1", Shown_As::Text, L"Channel Name"},
     {"ALM_TEXT_201", L"AddAlarm", L"textBlock5", Shown_As::Text, L"Alarm Type"},
     {"ALM_TEXT_202", L"AddAlarm", L"textBlock6", Shown_As::Text, L"Threshold"},
@@ -65,15 +60,6 @@ const Caption_Case Captions[] = {
     {"HOME_TBI_121", L"DisplayChannelSelect", L"ChannelGroup1", Shown_As::Content, L"Group 1"},
     {"HOME_TBI_124", L"DisplayChannelSelect", L"ChannelGroup4", Shown_As::Content, L"Group 4"},
 };
-
-std::wstring Shown(const Element& element, Shown_As as) {
-    if (as == Shown_As::Content) {
-        const auto* control = dynamic_cast<const Content_Control*>(&element);
-        return control ? control->Get_Content() : L"<not a content control>";
-    }
-    const auto* block = dynamic_cast<const TextBlock*>(&element);
-    return block ? block->Get_Text() : L"<not a text block>";
-}
 
 class Alarm_Look : public page_look::Page_Look_Test {
 protected:
@@ -242,11 +228,11 @@ protected:
 };
 
 TEST_F(Alarm_Look, EveryCaptionIsTheEnglishTextLetterForLetter) {
-    for (const Caption_Case& c : Captions) {
+    for (const Caption_Case& c : Alarm_Captions) {
         Open(c.page);
         const auto element = Named(c.element);
         ASSERT_TRUE(element) << Narrow(c.element);
-        EXPECT_EQ(Shown(*element, c.as), c.english) << Narrow(c.element) << " (" << c.id << ")";
+        EXPECT_EQ(Shown_Caption(*element, c.as), c.english) << Narrow(c.element) << " (" << c.id << ")";
     }
     Open(L"AddAlarm");
     const auto types = page->Find<ComboBox>(L"AlarmType");
@@ -259,11 +245,12 @@ TEST_F(Alarm_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessageF
     Switch_Language(1);
     const auto french = page_look::Read_Language_Messages(1);
     ASSERT_FALSE(french.empty());
-    for (const Caption_Case& c : Captions) {
+    for (const Caption_Case& c : Alarm_Captions) {
         Open(c.page);
         const auto text = french.find(c.id);
         ASSERT_NE(text, french.end()) << c.id;
-        EXPECT_EQ(Shown(*Named(c.element), c.as), text->second) << Narrow(c.element) << " (" << c.id << ")";
+        EXPECT_EQ(Shown_Caption(*Named(c.element), c.as), text->second)
+            << Narrow(c.element) << " (" << c.id << ")";
     }
     Open(L"AddAlarm");
     EXPECT_EQ(page->Find<ComboBox>(L"AlarmType")->Get_Item_Text(3), french.at("2603"));

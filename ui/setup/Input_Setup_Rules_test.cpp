@@ -31,7 +31,7 @@ Wizard_Flags New_Channel() { return {}; }
 Wizard_Flags Edited() { return {.isEditing = 1, .isCopying = 0, .isEditChannel = 1, .editMode = true, .copyMode = false}; }
 Wizard_Flags Copied() { return {.isEditing = 0, .isCopying = 1, .isEditChannel = 0, .editMode = false, .copyMode = true}; }
 
-std::vector<std::wstring_view> Texts(const std::vector<Channel_Entry>& list) {
+std::vector<std::wstring_view> Entry_Texts(const std::vector<Channel_Entry>& list) {
     std::vector<std::wstring_view> out;
     for (const auto& e : list) out.push_back(e.text);
     return out;
@@ -90,7 +90,7 @@ TEST(Input_Setup_Rules, ChannelNumberListsPerModel) {
     std::vector<double> heights;
     for (const auto& e : Channel_Number_List(Channel_List::Strain_Pairs, 4)) heights.push_back(e.height);
     EXPECT_EQ(heights, (std::vector<double>{40, 40, 1, 1, 40, 40, 1, 1}));
-    EXPECT_EQ(Texts(Channel_Number_List(Channel_List::Sensor_Pairs, 2)),
+    EXPECT_EQ(Entry_Texts(Channel_Number_List(Channel_List::Sensor_Pairs, 2)),
               (std::vector<std::wstring_view>{L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8", L"9 - 10", L"11 - 12", L"13 - 14",
                                               L"15 - 16"}));
 }

@@ -14,6 +14,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/setup/Setup_Look_Test_Support.h"
 #include "ui/setup/Trigger_Pages_Test_Support.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
@@ -26,18 +27,12 @@ using page_look::Expect_Reference_Picture;
 using page_look::Overflows;
 using page_look::Small_Touch_Targets;
 
-enum class Shown_As { Content, Text };
-
-struct Caption_Case {
-    const char* id;
-    const wchar_t* page;
-    const wchar_t* element;
-    Shown_As as;
-    const wchar_t* english;
-};
+using setup_look::Caption_Case;
+using setup_look::Shown_As;
+using setup_look::Shown_Caption;
 
 // Every caption the pages set at load, with the English text of the device's table.
-const Caption_Case Captions[] = {
+const Caption_Case Trigger_Captions[] = {
     {"TRG_TEXT_100", L"TriggerSettings", L"textBlock", Shown_As::Text, L"Start Trigger"},
     {"TRG_TEXT_101", L"TriggerSettings", L"textBlock1", Shown_As::Text, L"Trigger Event"},
     {"TRG_TEXT_101", L"TriggerSettings", L"textBlock16", Shown_As::Text, L"Trigger Event"},
@@ -91,15 +86,6 @@ const Caption_Case Captions[] = {
     {"THR_TEXT_102", L"TriggerSettings_ThresholdList", L"ThresholdType_Label", Shown_As::Text, L"Threshold Type"},
     {"2405", L"TriggerSettings_ThresholdList", L"Threshold_Label", Shown_As::Text, L"Threshold"},
 };
-
-std::wstring Shown(const Element& element, Shown_As as) {
-    if (as == Shown_As::Content) {
-        const auto* control = dynamic_cast<const Content_Control*>(&element);
-        return control ? control->Get_Content() : L"<not a content control>";
-    }
-    const auto* block = dynamic_cast<const TextBlock*>(&element);
-    return block ? block->Get_Text() : L"<not a text block>";
-}
 
 class Trigger_Look : public page_look::Page_Look_Test {
 protected:
@@ -240,11 +226,11 @@ protected:
 };
 
 TEST_F(Trigger_Look, EveryCaptionIsTheEnglishTextLetterForLetter) {
-    for (const Caption_Case& c : Captions) {
+    for (const Caption_Case& c : Trigger_Captions) {
         Open(c.page);
         const auto element = Named(c.element);
         ASSERT_TRUE(element) << Narrow(c.element);
-        EXPECT_EQ(Shown(*element, c.as), c.english) << Narrow(c.element) << " (" << c.id << ")";
+        EXPECT_EQ(Shown_Caption(*element, c.as), c.english) << Narrow(c.element) << " (" << c.id << ")";
     }
 }
 
@@ -252,11 +238,12 @@ TEST_F(Trigger_Look, AfterALanguageSwitchTheCaptionsAreTheFrenchTextsOfItsMessag
     Switch_Language(1);
     const auto french = page_look::Read_Language_Messages(1);
     ASSERT_FALSE(french.empty());
-    for (const Caption_Case& c : Captions) {
+    for (const Caption_Case& c : Trigger_Captions) {
         Open(c.page);
         const auto text = french.find(c.id);
         ASSERT_NE(text, french.end()) << c.id;
-        EXPECT_EQ(Shown(*Named(c.element), c.as), text->second) << Narrow(c.element) << " (" << c.id << ")";
+        EXPECT_EQ(Shown_Caption(*Named(c.element), c.as), text->second)
+            << Narrow(c.element) << " (" << c.id << ")";
     }
     Open(L"TriggerSettings");
     EXPECT_EQ(page->Find<ComboBox>(L"month")->Get_Item_Text(1), french.at("1210"));

@@ -86,7 +86,7 @@ Trigger_Side Thresholds(int rows) {
 constexpr int H12 = Time_Format_12H;
 constexpr int H24 = Time_Format_24H;
 
-struct Case {
+struct Validation_Case {
     const char* what;
     Trigger_Side start;
     Trigger_Side stop;
@@ -102,7 +102,7 @@ TEST_F(Trigger_Validation_Test, TableOfEntriesAndTheirAnswers) {
     const std::wstring Second59 = L"Second must be 59 or less.";
     const std::wstring Earlier = L"Stop Trigger time must be greater than Start Trigger time.";
     const std::wstring Threshold = L"Please Select a Channel Threshold";
-    const Case cases[] = {
+    const Validation_Case cases[] = {
         {"none and none", Side(Trigger_None), Side(Trigger_None), H24, true, L""},
         {"an index outside the list counts as none", Side(9), Side(No_Selection), H24, true, L""},
         {"a zero duration passes", Timer(L"0", L"0", L"0"), Side(Trigger_None), H24, true, L""},

@@ -43,7 +43,7 @@ struct Published {
 };
 
 template <typename Condition>
-bool Eventually(Condition condition) {
+bool Alarm_Eventually(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + 30s;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -401,14 +401,15 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     EXPECT_EQ(send_mail.Wait(0), platform::Wait_Result::Timed_Out);  // the thread's, not the raise's
     ASSERT_TRUE(alarms_->Start_Alarm_Thread());
 
-    ASSERT_TRUE(Eventually([&] {
+    ASSERT_TRUE(Alarm_Eventually([&] {
         std::lock_guard guard(lock);
         return mails.size() == 2;
     }));
     EXPECT_EQ(send_mail.Wait(5000), platform::Wait_Result::Signalled);
     Param_Store::Configuration_Manager settings;
     Param_Store::AlarmHistory_Parameter_List history;
-    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+    ASSERT_TRUE(
+        Alarm_Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
     EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
     EXPECT_EQ(history.Records[0].Channel_Number, 1);
     EXPECT_EQ(Param_Store::Record_Text(history.Records[1].Alarm_Type), L"Low");
@@ -432,13 +433,15 @@ TEST_F(AlarmProcess_Test, TheThreadSoundsTheBuzzerAgainOnlyForAnAlarmStillRaised
     (void)Feed(0, 10.0f);
     ASSERT_EQ(Buzzer().first, 0u);
     ASSERT_TRUE(alarms_->Start_Alarm_Thread());
-    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
+    ASSERT_TRUE(
+        Alarm_Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
     EXPECT_EQ(Buzzer().first, 0u);
 
     // Still raised when the thread comes to it: on again, with its tone.
     (void)Feed(1, 60.0f);  // keeps an alarm active, without buzzer
     (void)Feed(0, 60.0f);
-    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+    ASSERT_TRUE(
+        Alarm_Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
     EXPECT_EQ(Buzzer(), std::make_pair(1u, 12u));
 }
 

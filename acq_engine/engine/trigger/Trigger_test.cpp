@@ -37,7 +37,7 @@ constexpr std::chrono::milliseconds k_Eventually = 30s;
 constexpr std::chrono::milliseconds k_Quiet = 500ms;
 
 template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = k_Eventually) {
+bool Trigger_Eventually(Condition condition, std::chrono::milliseconds limit = k_Eventually) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -133,19 +133,22 @@ protected:
         const std::uint32_t applies = trigger_->Get_State().u32_Applies;
         ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
         ASSERT_TRUE(trigger_->Load_Trigger_Settings());
-        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().u32_Applies > applies; })) << "never applied";
+        ASSERT_TRUE(Trigger_Eventually([&] { return trigger_->Get_State().u32_Applies > applies; }))
+            << "never applied";
     }
 
     // Sets the log mode as the touch-screen program does and waits until the trigger took it.
     void Set_Mode(DEVICE_MODES mode) {
         ASSERT_EQ(settings_.Set_Log_Mode(mode, Param_Store::PROCESS_TYPE_UI), 0);
-        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << "mode " << mode;
+        ASSERT_TRUE(Trigger_Eventually([&] { return trigger_->Get_State().Log_Mode == mode; }))
+            << "mode " << mode;
     }
 
     // Waits until the trigger set the mode and heard of it.
     void Expect_Mode(DEVICE_MODES mode, const std::string& when) {
-        EXPECT_TRUE(Eventually([&] { return Mode() == mode; })) << when << ": mode " << Mode() << ", not " << mode;
-        EXPECT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << when;
+        EXPECT_TRUE(Trigger_Eventually([&] { return Mode() == mode; }))
+            << when << ": mode " << Mode() << ", not " << mode;
+        EXPECT_TRUE(Trigger_Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << when;
     }
 
     DEVICE_MODES Mode() { return settings_.Get_Log_Mode(); }
@@ -157,7 +160,7 @@ protected:
         const platform::System_Time now = platform::Get_Local_Time();
         const platform::File_Time at = As_File_Time(now);
         // Before its first reading the thread's clock is all zero, which is no calendar time.
-        EXPECT_TRUE(Eventually([&] {
+        EXPECT_TRUE(Trigger_Eventually([&] {
             const Trigger::State state = trigger_->Get_State();
             platform::File_Time read = 0;
             return !state.b_Clock_Watched || (platform::System_Time_To_File_Time(state.Clock, read) && read >= at);
@@ -279,7 +282,7 @@ TEST_F(Trigger_Engine_Test, ClockIsReadOnceASecondOnlyWhileATimeTriggerCanAct) {
     const auto span = std::chrono::steady_clock::now() - steps_start;
     const auto allowed = 2u + static_cast<std::uint32_t>(span / 1s);
     EXPECT_LE(read, allowed) << "armed on a timer";
-    EXPECT_TRUE(Eventually([&] { return Readings() - before >= 2; })) << "a reading each second";
+    EXPECT_TRUE(Trigger_Eventually([&] { return Readings() - before >= 2; })) << "a reading each second";
 
     ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
     EXPECT_FALSE(trigger_->Get_State().b_Clock_Watched);
@@ -551,7 +554,8 @@ TEST_F(Trigger_External_Input_Test, EdgeSettingsStartOnTheirInputLevel) {
             std::this_thread::sleep_for(k_Quiet);
             EXPECT_EQ(Mode(), ARMED_MODE) << "edge setting 0 never starts";
         } else {
-            EXPECT_FALSE(Eventually([&] { return Mode() != ARMED_MODE; }, k_Quiet)) << "the other level";
+            EXPECT_FALSE(Trigger_Eventually([&] { return Mode() != ARMED_MODE; }, k_Quiet))
+                << "the other level";
             ASSERT_NO_FATAL_FAILURE(Input(c.starting_level));
             Expect_Mode(LOGGING_MODE, "the starting level");
         }

@@ -13,13 +13,9 @@
 namespace server {
 namespace {
 
-std::string Frame(std::uint16_t code, const std::string& payload) {
-    char head[32];
-    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d ", code);
-    return head + std::to_string(payload.size()) + " " + payload + " ";
-}
-std::string Accepted(std::uint16_t code) { return Frame(code, "ERRID 15001;"); }
-std::string Refused(std::uint16_t code) { return Frame(code, "ERRID 15234;"); }
+using testing::Accepted;
+using testing::Frame;
+using testing::Refused;
 
 TEST(Renumber_After_Delete, LaterIdentifiersMoveDownOnePlace) {
     struct Case {
@@ -96,11 +92,11 @@ TEST_F(Alarm_Commands, ListingNumbersTheAlarmsAndIdentifiersAddressThem) {
     Add_Alarm(3, 2);
     Add_Alarm(5, 3);
     EXPECT_EQ(Ask("% 0 0 00532 XYZ ACHL ?;"), Frame(532, "ACHL 1,2,3;"));
-    EXPECT_EQ(Ask("% 0 0 00532 ACHL 1;"), Refused(532));
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL 1;"), Frame(532, Refused));
     // The second alarm sits on the second channel (position 1).
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?;TLOW ?;TFT ?;"), Frame(531, "CHID 2;TLOW 2.000000;TFT 1;"));
 
-    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?;TLOW 5;"), Accepted(531));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 2 CHID ?;TLOW 5;"), Frame(531, Accepted));
     auto alarms = Alarms();
     ASSERT_EQ(alarms.Count, 3);
     EXPECT_EQ(alarms.Records[1].Lower_Limit, 5.0f);
@@ -108,18 +104,18 @@ TEST_F(Alarm_Commands, ListingNumbersTheAlarmsAndIdentifiersAddressThem) {
     EXPECT_EQ(alarms.Records[1].Upper_Limit, 102.0f);
 
     // Deleting identifier 2: identifier 3 now addresses the former third alarm.
-    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Accepted(533));
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Frame(533, Accepted));
     EXPECT_EQ(Alarms().Count, 2);
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 3 CHID ?;TLOW ?;"), Frame(531, "CHID 3;TLOW 3.000000;"));
-    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Refused(533));
-    EXPECT_EQ(Ask("% 0 0 00533 ALMID 9;"), Refused(533));
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 2;"), Frame(533, Refused));
+    EXPECT_EQ(Ask("% 0 0 00533 ALMID 9;"), Frame(533, Refused));
     EXPECT_EQ(Alarms().Count, 2);
     EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1,2;"));
 }
 
 TEST_F(Alarm_Commands, ANewIdentifierWithAChannelCreatesAnAlarmFromTheTablePosition) {
     if (!Number_Channels()) GTEST_SKIP() << "channel identifiers come with the channel group";
-    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 2 TUPR 80;"), Accepted(531));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 2 TUPR 80;"), Frame(531, Accepted));
     auto alarms = Alarms();
     ASSERT_EQ(alarms.Count, 1);
     EXPECT_EQ(alarms.Records[0].Channel_Number, 3);
@@ -133,12 +129,12 @@ TEST_F(Alarm_Commands, ANewIdentifierWithAChannelCreatesAnAlarmFromTheTablePosit
 }
 
 TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
-    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 99 TUPR 80;"), Refused(531));
-    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR 80;"), Refused(531));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 99 TUPR 80;"), Frame(531, Refused));
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR 80;"), Frame(531, Refused));
     EXPECT_EQ(Alarms().Count, 0);
     for (std::string request : {"% 0 0 00531 CHID 1;", "% 0 0 00531 ALMID x CHID 1;", "% 0 0 00531 ALMID 1 TUPR 1;",
                                 "% 0 0 00531;", "% 0 0 00531 ALMID 1 CHID ?;XYZ 4;", "% 0 0 00531 ALMID 1 CHID ?;TUPR;"}) {
-        EXPECT_EQ(Ask(request), Refused(531)) << request;
+        EXPECT_EQ(Ask(request), Frame(531, Refused)) << request;
     }
     EXPECT_EQ(Ask("% 0 0 00533;"), Frame(533, ""));
 }
@@ -153,7 +149,7 @@ TEST_F(Alarm_Commands, TheStartHalfOfTheTriggerChangesAlone) {
     trigger.Minute[1] = 30;
     ASSERT_EQ(facade.Trigger_Settings_Set(trigger), 0);
 
-    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 1 HOUR 8;"), Accepted(534));
+    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 1 HOUR 8;"), Frame(534, Accepted));
     list = facade.Initialize_Trigger(true);
     ASSERT_EQ(list.Count, 1);
     EXPECT_EQ(list.Records[0].Hour[0], 8);
@@ -161,11 +157,11 @@ TEST_F(Alarm_Commands, TheStartHalfOfTheTriggerChangesAlone) {
     EXPECT_EQ(list.Records[0].Minute[1], 30);
     EXPECT_EQ(list.Records[0].Event_Type[1], 2);
     EXPECT_EQ(Ask("% 0 0 00534 TTYPE 2 HOUR ?;MINUT ?;TEVNT ?;"), Frame(534, "HOUR 18;MINUT 30;TEVNT 2;"));
-    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 2 AOUT 1;"), Accepted(534));
+    EXPECT_EQ(Ask("% 0 0 00534 TTYPE 2 AOUT 1;"), Frame(534, Accepted));
     EXPECT_EQ(Ask("% 0 0 00534 TTYPE 2 TIMER ?;"), Frame(534, "TIMER 1;"));
     for (std::string request : {"% 0 0 00534 TTYPE 3 HOUR 8;", "% 0 0 00534 TTYPE 0 HOUR 8;",
                                 "% 0 0 00534 HOUR 8;", "% 0 0 00534 TTYPE 1 TLOW 8;"}) {
-        EXPECT_EQ(Ask(request), Refused(534)) << request;
+        EXPECT_EQ(Ask(request), Frame(534, Refused)) << request;
     }
     EXPECT_EQ(facade.Initialize_Trigger(true).Records[0].Hour[0], 8);
 }
@@ -185,24 +181,24 @@ TEST_F(Alarm_Commands, ThresholdsAreListedChangedAndDeleted) {
     // No channel identifiers are given out yet: the channel's entry is 0.
     EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT ?;TUPR ?;"), Frame(535, "CHID 0;TFT 1;TUPR 2.000000;"));
     // The column holds the condition plus one.
-    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT 2;TLOW 5;"), Accepted(535));
+    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT 2;TLOW 5;"), Frame(535, Accepted));
     auto start = facade.Initialize_Threshold(true);
     ASSERT_EQ(start->Count, 1);
     EXPECT_EQ(start->Records[0].Condition, 1);
     EXPECT_EQ(start->Records[0].Lower_Level, 5.0f);
     EXPECT_EQ(start->Records[0].Channel_Number, 3);
-    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT 9;"), Refused(535));
+    EXPECT_EQ(Ask("% 0 0 00535 TTHID 1 CHID ?;TFT 9;"), Frame(535, Refused));
     EXPECT_EQ(facade.Initialize_Threshold(true)->Records[0].Condition, 1);
 
-    EXPECT_EQ(Ask("% 0 0 00537 TTHID 4;"), Refused(537));
-    EXPECT_EQ(Ask("% 0 0 00540 TTHID 1;"), Refused(540));
-    EXPECT_EQ(Ask("% 0 0 00537 TTHID 1;"), Accepted(537));
+    EXPECT_EQ(Ask("% 0 0 00537 TTHID 4;"), Frame(537, Refused));
+    EXPECT_EQ(Ask("% 0 0 00540 TTHID 1;"), Frame(540, Refused));
+    EXPECT_EQ(Ask("% 0 0 00537 TTHID 1;"), Frame(537, Accepted));
     EXPECT_EQ(facade.Initialize_Threshold(true)->Count, 0);
 }
 
 TEST_F(Alarm_Commands, ANewThresholdOnANamedChannel) {
     if (!Number_Channels()) GTEST_SKIP() << "channel identifiers come with the channel group";
-    EXPECT_EQ(Ask("% 0 0 00538 TTHID 4 CHID 3 TFT 3;TLOW 1.5;TUPR 9;"), Accepted(538));
+    EXPECT_EQ(Ask("% 0 0 00538 TTHID 4 CHID 3 TFT 3;TLOW 1.5;TUPR 9;"), Frame(538, Accepted));
     auto stop = facade.Initialize_Threshold(false);
     ASSERT_EQ(stop->Count, 1);
     EXPECT_EQ(stop->Records[0].Channel_Number, 5);
@@ -217,9 +213,9 @@ TEST_F(Alarm_Commands, NameListsAndFixedAnswers) {
     EXPECT_EQ(Ask("% 0 0 00542 AOUT ?;"), Frame(542, "AOUT 0,1,2;"));
     EXPECT_EQ(Ask("% 0 0 00543 TEVNT ?;"), Frame(543, "TEVNT None,Timer,,,,Threshold,;"));
     EXPECT_EQ(Ask("% 0 0 00544 AFT ?;AFT ?;"), Frame(544, "AFT Off,High,Low;AFT Off,High,Low;"));
-    EXPECT_EQ(Ask("% 0 0 00544 AFT 1;"), Refused(544));
-    EXPECT_EQ(Ask("% 0 0 00542 AFT ?;"), Refused(542));
-    EXPECT_EQ(Ask("% 0 0 00545 X ?;"), Refused(545));
+    EXPECT_EQ(Ask("% 0 0 00544 AFT 1;"), Frame(544, Refused));
+    EXPECT_EQ(Ask("% 0 0 00542 AFT ?;"), Frame(542, Refused));
+    EXPECT_EQ(Ask("% 0 0 00545 X ?;"), Frame(545, Refused));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ using calibration::Calibration_Result_Message;
 using platform::testing::Child_Process;
 
 // The normal frame of a code with its payload.
-std::string Frame(std::uint16_t code, const std::string& payload) {
+std::string Calibration_Frame(std::uint16_t code, const std::string& payload) {
     return "0xA5 0x00 0x00 " + std::to_string(code) + " " + std::to_string(payload.size()) + " " + payload + " ";
 }
 
@@ -130,7 +130,7 @@ TEST_F(Calibration_Relay, AReadBackRequestIsAnsweredWithTheEnginesValues) {
     const std::string payload =
         "RANGE R:0,O:1.000000,S:0.000000,R:1,O:3.000000,S:2.000000,R:2,O:5.000000,S:4.000000,"
         "R:3,O:7.000000,S:6.000000";
-    EXPECT_EQ(Ask("% 0 0 10007 7;"), Frame(10007, payload));
+    EXPECT_EQ(Ask("% 0 0 10007 7;"), Calibration_Frame(10007, payload));
     EXPECT_EQ(engine.Read_Line(30s), "values 7");
 }
 
@@ -152,18 +152,21 @@ TEST_F(Calibration_Relay, ReadBacksLeftByTheEngineAreCollectedAndEmptiedByKind) 
     Put_Read_Back(0);
     Put_Read_Back(100);
     Set_Result(L"Read_4Wire_RTD_Cal");
-    EXPECT_EQ(Ask("% 0 0 10000;"), Frame(10000, "RANGE R:0,O:1.000000,S:0.000000,R:1,O:3.000000,S:2.000000,"
-                                            "R:2,O:5.000000,S:4.000000"));
+    EXPECT_EQ(Ask("% 0 0 10000;"),
+              Calibration_Frame(10000, "RANGE R:0,O:1.000000,S:0.000000,R:1,O:3.000000,S:2.000000,"
+                                       "R:2,O:5.000000,S:4.000000"));
     // A kind that leaves the queue as it is: the next read-back reads the message left over first.
     Put_Read_Back(10);
     Put_Read_Back(20);
     Set_Result(L"Read_Thermistor_Cal");
-    EXPECT_EQ(Ask("% 0 0 10001;"), Frame(10001, "RANGE R:0,O:11.000000,S:10.000000,R:1,O:13.000000,S:12.000000"));
+    EXPECT_EQ(Ask("% 0 0 10001;"),
+              Calibration_Frame(10001, "RANGE R:0,O:11.000000,S:10.000000,R:1,O:13.000000,S:12.000000"));
     Set_Result(L"Read_Thermistor_Cal");
-    EXPECT_EQ(Ask("% 0 0 10001;"), Frame(10001, "RANGE R:0,O:21.000000,S:20.000000,R:1,O:23.000000,S:22.000000"));
+    EXPECT_EQ(Ask("% 0 0 10001;"),
+              Calibration_Frame(10001, "RANGE R:0,O:21.000000,S:20.000000,R:1,O:23.000000,S:22.000000"));
     // Nothing left: the frame has an empty payload.
     Set_Result(L"Read_Thermistor_Cal");
-    EXPECT_EQ(Ask("% 0 0 10001;"), Frame(10001, ""));
+    EXPECT_EQ(Ask("% 0 0 10001;"), Calibration_Frame(10001, ""));
 }
 
 TEST_F(Calibration_Relay, AllChannelReadBackListsTheChannelsThatArrived) {

@@ -10,8 +10,6 @@ namespace {
 
 using Channels = Channel_Test;
 
-const std::string Accepted = "ERRID 15001;";
-const std::string Refused = "ERRID 15234;";
 const std::string No_Value = "ERRID 0;";
 
 // The listing of channels T1..T<count> as Store_Channels makes them, numbered from 1.

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -19,13 +18,6 @@
 namespace server::testing {
 
 inline constexpr std::wstring_view Channel_Test_User_Folder = L"/NANDFlash/0409/Profiles/kavri/Config";
-
-// "0xA5 0x00 0x00 %05d %d %s ": the reply text of a payload.
-inline std::string Frame(int code, std::string_view payload) {
-    char head[64];
-    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d %zu ", code, payload.size());
-    return std::string(head) + std::string(payload) + " ";
-}
 
 class Channel_Test : public Server_Test {
   protected:

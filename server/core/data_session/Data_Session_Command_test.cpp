@@ -9,8 +9,6 @@
 namespace server::testing {
 namespace {
 
-const std::string Accepted = "ERRID 15001;";
-const std::string Refused = "ERRID 15234;";
 
 class Data_Session : public Channel_Test {
   protected:

@@ -17,7 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono;
 
-std::string Result(std::uint16_t code, int errid) {
+std::string File_Result(std::uint16_t code, int errid) {
     char text[64];
     std::snprintf(text, sizeof text, "0xA5 0x00 0x00 %05d 12 ERRID %d; ", code, errid);
     return text;
@@ -140,51 +140,52 @@ class File_Commands : public testing::Server_Test {
 
 TEST_F(File_Commands, FoldersAreMadeAndRemovedItemByItem) {
     EXPECT_EQ(Ask("% 0 0 00567;"), "");
-    EXPECT_EQ(Ask("% 0 0 00567 md SDMemory/A;"), Result(567, 15001));
+    EXPECT_EQ(Ask("% 0 0 00567 md SDMemory/A;"), File_Result(567, 15001));
     EXPECT_TRUE(fs::is_directory(Host("SDMemory/A")));
-    EXPECT_EQ(Ask("% 0 0 00567 RD SDMemory/A;"), Result(567, 15234));
+    EXPECT_EQ(Ask("% 0 0 00567 RD SDMemory/A;"), File_Result(567, 15234));
     EXPECT_TRUE(fs::is_directory(Host("SDMemory/A")));
 
     // Two items: both carried out, the reply is the second's.
-    EXPECT_EQ(Ask("% 0 0 00567 MD SDMemory/B;MD SDMemory/A;"), Result(567, 15234));
+    EXPECT_EQ(Ask("% 0 0 00567 MD SDMemory/B;MD SDMemory/A;"), File_Result(567, 15234));
     EXPECT_TRUE(fs::is_directory(Host("SDMemory/B")));
     // Items before a wrong key stay done.
-    EXPECT_EQ(Ask("% 0 0 00567 MD SDMemory/C;DEL SDMemory/B;"), Result(567, 15234));
+    EXPECT_EQ(Ask("% 0 0 00567 MD SDMemory/C;DEL SDMemory/B;"), File_Result(567, 15234));
     EXPECT_TRUE(fs::is_directory(Host("SDMemory/C")));
-    EXPECT_EQ(Ask("% 0 0 00567 MD;"), Result(567, 15234));
+    EXPECT_EQ(Ask("% 0 0 00567 MD;"), File_Result(567, 15234));
 
     Write("SDMemory/A/f.txt", "x");
-    EXPECT_EQ(Ask("% 0 0 00568 RD SDMemory/A;"), Result(568, 15234));
+    EXPECT_EQ(Ask("% 0 0 00568 RD SDMemory/A;"), File_Result(568, 15234));
     EXPECT_TRUE(fs::exists(Host("SDMemory/A/f.txt")));
-    EXPECT_EQ(Ask("% 0 0 00572 DEL SDMemory/A/f.txt;"), Result(572, 15001));
-    EXPECT_EQ(Ask("% 0 0 00568 RD SDMemory/A;"), Result(568, 15001));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL SDMemory/A/f.txt;"), File_Result(572, 15001));
+    EXPECT_EQ(Ask("% 0 0 00568 RD SDMemory/A;"), File_Result(568, 15001));
     EXPECT_FALSE(fs::exists(Host("SDMemory/A")));
-    EXPECT_EQ(Ask("% 0 0 00572 DEL SDMemory/A/f.txt;"), Result(572, 15234));
+    EXPECT_EQ(Ask("% 0 0 00572 DEL SDMemory/A/f.txt;"), File_Result(572, 15234));
 }
 
 TEST_F(File_Commands, CopyKeepsOrReplacesByTheFlagAndMoveRenames) {
     Write("SDMemory/a.csv", "new");
     Write("SDMemory/b.csv", "old");
-    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv OVRWR 1;"), Result(570, 15234));
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv OVRWR 1;"), File_Result(570, 15234));
     EXPECT_EQ(Read("SDMemory/b.csv"), "old");
     // Without the flag an existing destination is kept.
-    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv;"), Result(570, 15234));
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv;"), File_Result(570, 15234));
     EXPECT_EQ(Read("SDMemory/b.csv"), "old");
-    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv OVRWR 0;"), Result(570, 15001));
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/b.csv OVRWR 0;"), File_Result(570, 15001));
     EXPECT_EQ(Read("SDMemory/b.csv"), "new");
-    EXPECT_EQ(Ask("% 0 0 00570 spath SDMemory/a.csv dpath SDMemory/c.csv;"), Result(570, 15001));
+    EXPECT_EQ(Ask("% 0 0 00570 spath SDMemory/a.csv dpath SDMemory/c.csv;"), File_Result(570, 15001));
     EXPECT_EQ(Read("SDMemory/c.csv"), "new");
-    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/d.csv OVRWR x;"), Result(570, 15234));
+    EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.csv DPATH SDMemory/d.csv OVRWR x;"), File_Result(570, 15234));
     EXPECT_FALSE(fs::exists(Host("SDMemory/d.csv")));
 
-    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/c.csv DPATH SDMemory/e.csv;"), Result(569, 15001));
+    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/c.csv DPATH SDMemory/e.csv;"), File_Result(569, 15001));
     EXPECT_EQ(Read("SDMemory/e.csv"), "new");
     EXPECT_FALSE(fs::exists(Host("SDMemory/c.csv")));
-    EXPECT_EQ(Ask("% 0 0 00571 SPATH SDMemory/e.csv DPATH SDMemory/b.csv;"), Result(571, 15234));  // exists
-    EXPECT_EQ(Ask("% 0 0 00571 SPATH SDMemory/e.csv DPATH SDMemory/f.csv;"), Result(571, 15001));
+    // b.csv exists:
+    EXPECT_EQ(Ask("% 0 0 00571 SPATH SDMemory/e.csv DPATH SDMemory/b.csv;"), File_Result(571, 15234));
+    EXPECT_EQ(Ask("% 0 0 00571 SPATH SDMemory/e.csv DPATH SDMemory/f.csv;"), File_Result(571, 15001));
     // Without a destination nothing is done.
-    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/f.csv;"), Result(569, 15234));
-    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/f.csv XPATH SDMemory/g.csv;"), Result(569, 15234));
+    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/f.csv;"), File_Result(569, 15234));
+    EXPECT_EQ(Ask("% 0 0 00569 SPATH SDMemory/f.csv XPATH SDMemory/g.csv;"), File_Result(569, 15234));
     EXPECT_TRUE(fs::exists(Host("SDMemory/f.csv")));
 }
 
@@ -246,9 +247,9 @@ TEST_F(File_Listing, MissingEmptyOrOutsideFoldersAreRefused) {
                                 "% 0 0 00573 DIR SDMemory;", "% 0 0 00573 DIR SDMemory/;", "% 0 0 00573 DIR;",
                                 "% 0 0 00573 DIR Windows/x;", "% 0 0 00573 DIR SDMemory/../../../Windows;",
                                 "% 0 0 00573 DIR SDMemory/Log/..;", "% 0 0 00573 DIR /tmp/x;"}) {
-        EXPECT_EQ(Ask(request), Result(573, 15234)) << request;
+        EXPECT_EQ(Ask(request), File_Result(573, 15234)) << request;
     }
-    EXPECT_EQ(Ask("% 0 0 00573 DIR SDMemory/" + std::string(80, 'a') + ";"), Result(573, 15234));
+    EXPECT_EQ(Ask("% 0 0 00573 DIR SDMemory/" + std::string(80, 'a') + ";"), File_Result(573, 15234));
 }
 
 TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundary) {
@@ -262,8 +263,8 @@ TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundary) {
 }
 
 TEST_F(File_Commands, TheReservedCodeRefusesEverything) {
-    EXPECT_EQ(Ask("% 0 0 00566;"), Result(566, 15234));
-    EXPECT_EQ(Ask("% 0 0 00566 MD SDMemory/x;"), Result(566, 15234));
+    EXPECT_EQ(Ask("% 0 0 00566;"), File_Result(566, 15234));
+    EXPECT_EQ(Ask("% 0 0 00566 MD SDMemory/x;"), File_Result(566, 15234));
     EXPECT_FALSE(fs::exists(Host("SDMemory/x")));
 }
 

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "platform/testing/Temp_Device_Root.h"
 #include "server/core/Command_Server.h"
@@ -22,6 +24,17 @@ inline std::string On_Wire(std::string_view reply_text) {
     wire += '\r';
     return wire;
 }
+
+// "0xA5 0x00 0x00 %05d %d %s ": the reply text of a payload.
+inline std::string Frame(int code, std::string_view payload) {
+    char head[64];
+    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d %zu ", code, payload.size());
+    return std::string(head) + std::string(payload) + " ";
+}
+
+// The payloads of a request carried out and of a request refused.
+inline const std::string Accepted = "ERRID 15001;";
+inline const std::string Refused = "ERRID 15234;";
 
 class Server_Test : public ::testing::Test {
   protected:

@@ -11,11 +11,8 @@
 namespace server {
 namespace {
 
-std::string Frame(std::uint16_t code, const std::string& payload) {
-    char head[32];
-    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d ", code);
-    return head + std::to_string(payload.size()) + " " + payload + " ";
-}
+using testing::Frame;
+
 std::string Result(std::uint16_t code, int errid) { return Frame(code, "ERRID " + std::to_string(errid) + ";"); }
 
 // A device on its first start: the built-in administrator "kavri" with password "brisk".
