@@ -33,10 +33,12 @@ if(DAQ_LLD)
   endif()
 endif()
 
-# Every library, program and test compiles its sources in batches of a few, each batch one
+# Every library, program and test compiles its sources in batches of up to 16, each batch one
 # compiler run (a unity build): the headers and the templates that a whole batch uses are parsed
 # and instantiated once instead of once per source, which halves the test programs' compile time
-# and takes two thirds off the optimised libraries'. The sources of a batch share one scope, so a
+# and takes two thirds off the optimised libraries' (16 a batch rather than 8 takes another tenth
+# off the whole build; a larger batch gains nothing more and leaves fewer batches to share the
+# cores). The sources of a batch share one scope, so a
 # name that a source keeps to itself (in an unnamed namespace, or static) must not be defined again
 # in another source of the same target, nor declared inside a function there (-Wshadow), and a
 # `using namespace` reaches the sources after it: give a helper a name of the file's own, or put a
@@ -46,7 +48,7 @@ endif()
 # DAQ_UNITY_BATCH=0 puts all of a target's sources in one batch, which shows every such clash at
 # once.
 option(DAQ_UNITY "Compile each target's sources in batches (unity build)" ON)
-set(DAQ_UNITY_BATCH 8 CACHE STRING "Sources per batch of the unity build (0: all of a target's)")
+set(DAQ_UNITY_BATCH 16 CACHE STRING "Sources per batch of the unity build (0: all of a target's)")
 if(DAQ_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${DAQ_UNITY_BATCH})
@@ -64,6 +66,20 @@ if(DAQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The sanitizer build, when clang's, builds the fuzz targets too, for CI's bounded fuzz runs: the
+# code of the build (not the tests' own) carries libFuzzer's coverage instrumentation, so the fuzz
+# targets link the very objects the tests ran, and CI need not compile the code a third time. The
+# fuzzing build above stays for long runs: it fuzzes optimised code, several times the inputs a
+# second.
+option(DAQ_SANITIZE_FUZZ "The sanitizer build (clang) also builds the fuzz targets" ON)
+set(DAQ_FUZZ_TARGETS ${DAQ_FUZZ})
+if(DAQ_SANITIZE AND DAQ_SANITIZE_FUZZ AND NOT DAQ_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(DAQ_FUZZ_TARGETS ON)
+  add_compile_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:DAQ_TEST_CODE>>>:-fsanitize=fuzzer-no-link>)
+endif()
+if(DAQ_FUZZ_TARGETS)
   add_custom_target(fuzzers)
   # One line per fuzz target: "<name> <seed corpus folder>", read by scripts/fuzz.
   set(DAQ_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzzers.txt)
@@ -95,6 +111,7 @@ endfunction()
 # compiles without it, with a warning.
 option(DAQ_PCH "Precompile the test framework's and the standard library's headers" ON)
 function(daq_test_compile_options target)
+  set_property(TARGET ${target} PROPERTY DAQ_TEST_CODE ON)
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   if(DAQ_PCH AND NOT DAQ_FUZZ)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
@@ -272,11 +289,12 @@ function(daq_add_benchmark name)
 endfunction()
 
 # daq_add_fuzzer(NAME SOURCES src... [LIBS lib...] CORPUS folder)
-# A libFuzzer target (the sources define LLVMFuzzerTestOneInput), built only when DAQ_FUZZ is on
-# and then part of the `fuzzers` target. CORPUS is the committed seed folder, relative to the
-# current source folder; scripts/fuzz runs every target from its seeds for a bounded time.
+# A libFuzzer target (the sources define LLVMFuzzerTestOneInput), built in the fuzzing build and
+# in clang's sanitizer build (DAQ_FUZZ_TARGETS), part of the `fuzzers` target there. CORPUS is the
+# committed seed folder, relative to the current source folder; scripts/fuzz runs every target
+# from its seeds for a bounded time.
 function(daq_add_fuzzer name)
-  if(NOT DAQ_FUZZ)
+  if(NOT DAQ_FUZZ_TARGETS)
     return()
   endif()
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})

@@ -13,10 +13,9 @@ namespace platform::render {
 using xaml::Element;
 using xaml::Element_Kind;
 using xaml::Property;
+using Brush = std::shared_ptr<xaml::Solid_Color_Brush>;
 
 namespace {
-
-using Brush = std::shared_ptr<xaml::Solid_Color_Brush>;
 
 bool Has_Brush(const Element& e, Property p) { return e.Applies(p) && Value<Brush>(e, p, nullptr) != nullptr; }
 
