@@ -66,20 +66,6 @@ if(DAQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=address,undefined)
-endif()
-
-# The sanitizer build, when clang's, builds the fuzz targets too, for CI's bounded fuzz runs: the
-# code of the build (not the tests' own) carries libFuzzer's coverage instrumentation, so the fuzz
-# targets link the very objects the tests ran, and CI need not compile the code a third time. The
-# fuzzing build above stays for long runs: it fuzzes optimised code, several times the inputs a
-# second.
-option(DAQ_SANITIZE_FUZZ "The sanitizer build (clang) also builds the fuzz targets" ON)
-set(DAQ_FUZZ_TARGETS ${DAQ_FUZZ})
-if(DAQ_SANITIZE AND DAQ_SANITIZE_FUZZ AND NOT DAQ_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(DAQ_FUZZ_TARGETS ON)
-  add_compile_options($<$<NOT:$<BOOL:$<TARGET_PROPERTY:DAQ_TEST_CODE>>>:-fsanitize=fuzzer-no-link>)
-endif()
-if(DAQ_FUZZ_TARGETS)
   add_custom_target(fuzzers)
   # One line per fuzz target: "<name> <seed corpus folder>", read by scripts/fuzz.
   set(DAQ_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzzers.txt)
@@ -111,7 +97,6 @@ endfunction()
 # compiles without it, with a warning.
 option(DAQ_PCH "Precompile the test framework's and the standard library's headers" ON)
 function(daq_test_compile_options target)
-  set_property(TARGET ${target} PROPERTY DAQ_TEST_CODE ON)
   target_compile_options(${target} PRIVATE -O0 $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   if(DAQ_PCH AND NOT DAQ_FUZZ)
     target_compile_definitions(${target} PRIVATE _REENTRANT)
@@ -289,12 +274,11 @@ function(daq_add_benchmark name)
 endfunction()
 
 # daq_add_fuzzer(NAME SOURCES src... [LIBS lib...] CORPUS folder)
-# A libFuzzer target (the sources define LLVMFuzzerTestOneInput), built in the fuzzing build and
-# in clang's sanitizer build (DAQ_FUZZ_TARGETS), part of the `fuzzers` target there. CORPUS is the
-# committed seed folder, relative to the current source folder; scripts/fuzz runs every target
-# from its seeds for a bounded time.
+# A libFuzzer target (the sources define LLVMFuzzerTestOneInput), built only when DAQ_FUZZ is on
+# and then part of the `fuzzers` target. CORPUS is the committed seed folder, relative to the
+# current source folder; scripts/fuzz runs every target from its seeds for a bounded time.
 function(daq_add_fuzzer name)
-  if(NOT DAQ_FUZZ_TARGETS)
+  if(NOT DAQ_FUZZ)
     return()
   endif()
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
