@@ -38,15 +38,14 @@ endif()
 # and instantiated once instead of once per source, which halves the test programs' compile time
 # and takes two thirds off the optimised libraries' (16 a batch rather than 8 takes another tenth
 # off the whole build; a larger batch gains nothing more and leaves fewer batches to share the
-# cores). The sources of a batch share one scope, so a
-# name that a source keeps to itself (in an unnamed namespace, or static) must not be defined again
-# in another source of the same target, nor declared inside a function there (-Wshadow), and a
-# `using namespace` reaches the sources after it: give a helper a name of the file's own, or put a
-# helper that several sources need into a header they share once (the home page's parts share
-# ui/home/MainPage_Page_Steps.h), or as a last resort keep the source out of the batches with
-# set_source_files_properties(<file> PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON) in its folder.
-# DAQ_UNITY_BATCH=0 puts all of a target's sources in one batch, which shows every such clash at
-# once.
+# cores). The sources of a batch share one scope, so a name that a source keeps to itself (in an
+# unnamed namespace, or static) must not be defined again in another source of the same target,
+# nor declared inside a function there (-Wshadow), and a `using namespace` reaches the sources
+# after it: give a helper a name of the file's own, or put a helper that several sources need
+# into a header they share once (the home page's parts share ui/home/MainPage_Page_Steps.h), or
+# as a last resort keep the source out of the batches with set_source_files_properties(<file>
+# PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON) in its folder. DAQ_UNITY_BATCH=0 puts all of a
+# target's sources in one batch, which shows every such clash at once.
 option(DAQ_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(DAQ_UNITY_BATCH 16 CACHE STRING "Sources per batch of the unity build (0: all of a target's)")
 if(DAQ_UNITY)
