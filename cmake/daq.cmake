@@ -65,6 +65,20 @@ if(DAQ_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
                       -fno-omit-frame-pointer $<$<CONFIG:Debug,RelWithDebInfo>:-g1>)
   add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Clang's sanitizer build builds the fuzz targets too, for CI's short fuzz runs, so that CI need
+# not compile the code a third time. There the libraries a target fuzzes (FUZZES of
+# daq_add_fuzzer) carry libFuzzer's coverage instrumentation, which steers it, and are compiled
+# at -O1, which gives it several times the inputs a second; the rest of the build stays
+# unoptimised and uninstrumented, as its tests run it. The fuzzing build above instruments and
+# optimises all the code the targets link, for long runs.
+option(DAQ_SANITIZE_FUZZ "The sanitizer build (clang) also builds the fuzz targets" ON)
+set(DAQ_FUZZ_TARGETS ${DAQ_FUZZ})
+if(DAQ_SANITIZE AND DAQ_SANITIZE_FUZZ AND NOT DAQ_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(DAQ_FUZZ_TARGETS ON)
+endif()
+if(DAQ_FUZZ_TARGETS)
   add_custom_target(fuzzers)
   # One line per fuzz target: "<name> <seed corpus folder>", read by scripts/fuzz.
   set(DAQ_FUZZ_LIST ${CMAKE_BINARY_DIR}/fuzzers.txt)
@@ -272,21 +286,31 @@ function(daq_add_benchmark name)
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# daq_add_fuzzer(NAME SOURCES src... [LIBS lib...] CORPUS folder)
-# A libFuzzer target (the sources define LLVMFuzzerTestOneInput), built only when DAQ_FUZZ is on
-# and then part of the `fuzzers` target. CORPUS is the committed seed folder, relative to the
-# current source folder; scripts/fuzz runs every target from its seeds for a bounded time.
+# daq_add_fuzzer(NAME SOURCES src... FUZZES lib... [LIBS lib...] CORPUS folder)
+# A libFuzzer target (the sources define LLVMFuzzerTestOneInput) of the code of the libraries
+# FUZZES, built in the fuzzing build and in clang's sanitizer build (DAQ_FUZZ_TARGETS), part of
+# the `fuzzers` target there; LIBS are further libraries it links (test support). CORPUS is the
+# committed seed folder, relative to the current source folder; scripts/fuzz runs every target
+# from its seeds for a bounded time.
 function(daq_add_fuzzer name)
-  if(NOT DAQ_FUZZ)
+  if(NOT DAQ_FUZZ_TARGETS)
     return()
   endif()
-  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
-  if(NOT F_CORPUS)
-    message(FATAL_ERROR "daq_add_fuzzer(${name}): CORPUS is required")
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;FUZZES;LIBS" ${ARGN})
+  if(NOT F_CORPUS OR NOT F_FUZZES)
+    message(FATAL_ERROR "daq_add_fuzzer(${name}): FUZZES and CORPUS are required")
   endif()
   add_executable(${name} ${F_SOURCES})
-  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_link_libraries(${name} PRIVATE ${F_FUZZES} ${F_LIBS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  if(NOT DAQ_FUZZ)
+    foreach(library IN LISTS F_FUZZES)
+      get_target_property(options ${library} COMPILE_OPTIONS)
+      if(NOT "-fsanitize=fuzzer-no-link" IN_LIST options)
+        target_compile_options(${library} PRIVATE -fsanitize=fuzzer-no-link -O1)
+      endif()
+    endforeach()
+  endif()
   add_dependencies(fuzzers ${name})
   file(APPEND ${DAQ_FUZZ_LIST} "${name} ${CMAKE_CURRENT_SOURCE_DIR}/${F_CORPUS}\n")
 endfunction()
