@@ -5,9 +5,11 @@
 #include "platform/render/Input_Router.h"
 #include "platform/render/Mouse_Points.h"
 #include "platform/render/Render_Test_Support.h"
+#include "platform/xaml/Render_Options.h"
 
 #include <cmath>
 #include <functional>
+#include <set>
 
 namespace platform::render::testing {
 namespace {
@@ -358,6 +360,41 @@ TEST_F(Render, A_Touch_Reaches_The_Topmost_Visible_Enabled_Element_That_Takes_It
     // A line takes a touch near it, not far from it.
     EXPECT_EQ(hit(650, 103), "Line");
     EXPECT_EQ(hit(650, 120), "Root");
+}
+
+// Shared drawing options: an element's edge smoothing holds for its shapes and its children's,
+// and the renderer's own smoothing for every element without options.
+TEST_F(Render, Edge_Smoothing_Of_Shared_Options_Holds_For_The_Element_And_Its_Children) {
+    Load_Text(R"(<Grid x:Name="Root" Background="White">
+  <Canvas x:Name="Plot">
+    <Polyline x:Name="Curve" Canvas.Left="100" Canvas.Top="100" Points="0,0 200,70" Stroke="Black" StrokeThickness="2"/>
+  </Canvas>
+</Grid>)");
+    // The colours drawn where the slanted line runs.
+    const auto shades = [&] {
+        renderer.Render(*page);
+        std::set<std::uint32_t> colours;
+        for (int y = 95; y < 180; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) +
+                                                                     static_cast<std::ptrdiff_t>(y) * renderer.Stride());
+            for (int x = 95; x < 310; ++x) colours.insert(row[x] & 0xFFFFFF);
+        }
+        return colours.size();
+    };
+    EXPECT_GT(shades(), 2u) << "smoothed edges by default";
+    const auto options = std::make_shared<xaml::Render_Options>();
+    options->Set_Edge_Smoothing(xaml::Edge_Smoothing::None);
+    ASSERT_EQ(Get(L"Plot")->Set_Render_Options(options), xaml::S_OK);
+    EXPECT_EQ(shades(), 2u) << "black on white only";
+    EXPECT_EQ(Against_Full_Redraw().differing, 0u);
+    // The element's own options win over its parent's.
+    const auto smooth = std::make_shared<xaml::Render_Options>();
+    smooth->Set_Edge_Smoothing(xaml::Edge_Smoothing::Gray);
+    ASSERT_EQ(Get(L"Curve")->Set_Render_Options(smooth), xaml::S_OK);
+    EXPECT_GT(shades(), 2u);
+    ASSERT_EQ(Get(L"Curve")->Set_Render_Options(nullptr), xaml::S_OK);
+    ASSERT_EQ(Get(L"Plot")->Set_Render_Options(nullptr), xaml::S_OK);
+    EXPECT_GT(shades(), 2u);
 }
 
 class Touch : public Render {

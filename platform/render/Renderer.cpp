@@ -4,6 +4,7 @@
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Look.h"
 #include "platform/render/Paint.h"
+#include "platform/xaml/Render_Options.h"
 
 #include <cairo.h>
 
@@ -12,6 +13,22 @@
 #include <fstream>
 
 namespace platform::render {
+
+namespace {
+
+cairo_antialias_t Cairo_Antialias(xaml::Edge_Smoothing smoothing) {
+    switch (smoothing) {
+        case xaml::Edge_Smoothing::Default: break;
+        case xaml::Edge_Smoothing::None: return CAIRO_ANTIALIAS_NONE;
+        case xaml::Edge_Smoothing::Gray: return CAIRO_ANTIALIAS_GRAY;
+        case xaml::Edge_Smoothing::Fast: return CAIRO_ANTIALIAS_FAST;
+        case xaml::Edge_Smoothing::Good: return CAIRO_ANTIALIAS_GOOD;
+        case xaml::Edge_Smoothing::Best: return CAIRO_ANTIALIAS_BEST;
+    }
+    return CAIRO_ANTIALIAS_DEFAULT;
+}
+
+}  // namespace
 
 using xaml::Element;
 using xaml::Element_Kind;
@@ -231,6 +248,12 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     const bool group = opacity < 1;
     if (group) cairo_push_group(cr);
     ++drawn_count_;
+    // The smoothing holds for the element's children too (cairo keeps it until the restore).
+    const auto& options = element.Get_Render_Options();
+    if (options) {
+        cairo_save(cr);
+        cairo_set_antialias(cr, Cairo_Antialias(options->Get_Edge_Smoothing()));
+    }
     Paint_State state;
     state.focused = focused_.lock().get();
     state.pressed = pressed_.lock().get();
@@ -254,6 +277,7 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     }
     if (own_clip) Paint_Element_Over(cr, element, *node);
     if (node->clipped) cairo_restore(cr);
+    if (options) cairo_restore(cr);
     if (group) {
         cairo_pop_group_to_source(cr);
         cairo_paint_with_alpha(cr, opacity);

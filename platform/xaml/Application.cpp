@@ -39,7 +39,10 @@ const std::wstring* Resource_Dictionary::Find_Text(std::wstring_view key) const 
 
 // ---- Application ----
 
-Application::Application() { current_application.store(this); }
+Application::Application() {
+    object_classes_[Render_Options_Class] = [] { return std::make_shared<Render_Options>(); };
+    current_application.store(this);
+}
 
 Application::~Application() {
     Application* self = this;
@@ -121,6 +124,22 @@ std::shared_ptr<Point_Collection> Application::Create_Point_Collection() const {
 
 std::shared_ptr<Bitmap_Image> Application::Create_Bitmap_Image(std::wstring uri) const {
     return std::make_shared<Bitmap_Image>(std::move(uri));
+}
+
+HRESULT Application::Create_Object(const Class_Id& class_id, const Interface_Id& interface_id,
+                                   std::shared_ptr<Platform_Object>& object) const {
+    object.reset();
+    const auto found = object_classes_.find(class_id);
+    if (found == object_classes_.end() || !found->second) return REGDB_E_CLASSNOTREG;
+    std::shared_ptr<Platform_Object> made = found->second();
+    if (!made) return E_OUTOFMEMORY;
+    if (!made->Supports(interface_id)) return E_NOINTERFACE;
+    object = std::move(made);
+    return S_OK;
+}
+
+void Application::Register_Object_Class(const Class_Id& class_id, Object_Factory factory) {
+    object_classes_[class_id] = std::move(factory);
 }
 
 std::shared_ptr<Visual_Host> Application::Create_Host(std::shared_ptr<Element> root,

@@ -7,6 +7,7 @@
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Dispatcher.h"
 #include "platform/xaml/Items.h"
+#include "platform/xaml/Render_Options.h"
 #include "platform/xaml/UserControl.h"
 
 #include <filesystem>
@@ -59,6 +60,7 @@ std::shared_ptr<Element> Make_Element(Element_Kind kind);
 class Application {
 public:
     using Factory = std::function<std::shared_ptr<UserControl>()>;
+    using Object_Factory = std::function<std::shared_ptr<Platform_Object>()>;
 
     // Makes the calling thread the UI thread (see Dispatcher.h). One application at a time.
     Application();
@@ -101,6 +103,15 @@ public:
     std::shared_ptr<Point_Collection> Create_Point_Collection() const;
     std::shared_ptr<Bitmap_Image> Create_Bitmap_Image(std::wstring uri = {}) const;
 
+    // Platform objects by class id, taken through an interface: S_OK with the object,
+    // REGDB_E_CLASSNOTREG for an unknown class, E_NOINTERFACE when the object does not offer the
+    // interface, E_OUTOFMEMORY when it cannot be made; `object` is emptied on failure. The
+    // runtime's own classes (Render_Options) are registered from the start; registering a class
+    // again replaces its factory.
+    [[nodiscard]] HRESULT Create_Object(const Class_Id& class_id, const Interface_Id& interface_id,
+                                        std::shared_ptr<Platform_Object>& object) const;
+    void Register_Object_Class(const Class_Id& class_id, Object_Factory factory);
+
     // Loads a ResourceDictionary file (brushes and styles by x:Key) and makes it the
     // application's resources. E_FAIL on a bad file (see Load_Error); the resources held
     // before stay.
@@ -127,6 +138,7 @@ private:
     Dispatcher dispatcher_;
     std::filesystem::path resource_folder_;
     std::vector<Registration> registrations_;
+    std::map<Class_Id, Object_Factory> object_classes_;
     Resource_Dictionary resources_;
     std::string load_error_;
     std::weak_ptr<Visual_Host> host_;

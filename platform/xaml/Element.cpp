@@ -2,6 +2,7 @@
 
 #include "platform/xaml/Dispatcher.h"
 #include "platform/xaml/Property_Bag.h"
+#include "platform/xaml/Render_Options.h"
 #include "platform/xaml/UserControl.h"
 
 #include <algorithm>
@@ -352,6 +353,14 @@ std::shared_ptr<Property_Bag> Element::Get_Data_Context() const {
 
 void Element::Set_Data_Context(std::shared_ptr<Property_Bag> context) {
     Set_Property(Property::DataContext, std::move(context));
+}
+
+HRESULT Element::Set_Render_Options(std::shared_ptr<Render_Options> options) {
+    Check_Thread();
+    if (options == render_options_) return S_OK;
+    render_options_ = std::move(options);
+    Mark_Changed();
+    return S_OK;
 }
 
 bool Element::Is_Effectively_Visible() const {

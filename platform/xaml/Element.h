@@ -33,6 +33,7 @@ class Element;
 class UserControl;
 class Property_Bag;
 class Solid_Color_Brush;
+class Render_Options;
 
 // A handle on the children of a panel or the items of a list, as the device's collections are
 // handed out (the home page keeps the children of its content grid). An empty handle refuses
@@ -140,6 +141,11 @@ public:
     // The element's own data context, or the nearest ancestor's.
     std::shared_ptr<Property_Bag> Get_Data_Context() const;
     void Set_Data_Context(std::shared_ptr<Property_Bag> context);
+
+    // The shared drawing options the element holds (see Render_Options.h); empty clears them.
+    // S_OK.
+    HRESULT Set_Render_Options(std::shared_ptr<Render_Options> options);
+    const std::shared_ptr<Render_Options>& Get_Render_Options() const { return render_options_; }
 
     // Visible and enabled, this element and every ancestor: what a touch can reach.
     bool Is_Effectively_Visible() const;
@@ -251,6 +257,7 @@ private:
     std::vector<Slot> slots_;
     std::unique_ptr<std::vector<State_Slot>> state_slots_;
     std::unique_ptr<std::vector<std::unique_ptr<Binding_Record>>> bindings_;
+    std::shared_ptr<Render_Options> render_options_;
     std::uint64_t changed_at_ = 0;
     std::uint64_t subtree_changed_at_ = 0;
 };

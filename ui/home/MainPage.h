@@ -195,6 +195,11 @@ public:
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
 
+    // One new shared drawing-options object for every element of the Graph and Statistics pages
+    // (MainPage_Graph_Styles.cpp), at each log-in; no element changes when it cannot be made.
+    // The code of the last assignment, which the log-in ignores. UI thread.
+    platform::xaml::HRESULT Apply_Graph_Styles();
+
     // ---- The live Graph and Statistics pages (MainPage_Live_Views.cpp); UI thread ----
     std::shared_ptr<InputChannel> Get_Channel_Row(int index) const override;
     int Get_Displayed_Channel_Count() const override { return displayedChannelCount.load(); }

@@ -159,6 +159,7 @@ HRESULT MainPage::Status_Login_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
+    (void)Apply_Graph_Styles();
     const std::wstring name = Text_Of(Login_Username);
     const std::wstring password = Password_Of(Login_Password);
     if (name.empty() || password.empty()) {
