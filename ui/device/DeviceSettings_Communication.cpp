@@ -14,7 +14,6 @@
 #include "platform/xaml/Dispatcher.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/device/Device_Page_Support.h"
-#include "ui/device/Wlan_Profile_Xml.h"
 #include "ui/home/MainPage.h"
 
 using namespace platform::xaml;
@@ -32,50 +31,9 @@ constexpr std::chrono::milliseconds Connect_Timeout{120000};
 // radio's outcome is in the refreshed list.
 constexpr platform::Milliseconds Connect_Settle_Ms = 10000;
 constexpr int Open_Attempts = 21;
-constexpr int Buffer_Reads = 5;
 
 // Named objects of the page's own: unique in the program (several pages live one after another).
 std::atomic<unsigned> page_serial{0};
-
-std::uint32_t U32_At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    std::uint32_t value = 0;
-    if (at + sizeof value <= bytes.size()) std::memcpy(&value, bytes.data() + at, sizeof value);
-    return value;
-}
-
-std::wstring Name_At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
-    std::u16string units;
-    for (std::size_t i = 0; i < Name_Units && at + 2 * i + 1 < bytes.size(); ++i) {
-        char16_t unit = 0;
-        std::memcpy(&unit, bytes.data() + at + 2 * i, sizeof unit);
-        if (unit == 0) break;
-        units.push_back(unit);
-    }
-    return platform::From_Utf16(units);
-}
-
-// A connection-manager buffer call as the platform wants it: grown while it answers "too small",
-// at most five reads.
-template <class Call>
-std::uint32_t Read_Buffer(Call call, std::vector<std::uint8_t>& buffer, std::uint32_t first_size) {
-    std::uint32_t size = first_size;
-    std::uint32_t result = Cm_Buffer_Too_Small;
-    for (int n = 0; n < Buffer_Reads && result == Cm_Buffer_Too_Small; ++n) {
-        buffer.assign(size, 0);
-        result = call(std::span<std::uint8_t>(buffer), size);
-    }
-    if (result == Wlan_Success) buffer.resize(std::min<std::size_t>(size, buffer.size()));
-    return result;
-}
-
-std::wstring Ssid_Text(const Wlan_Ssid& ssid) {
-    std::wstring text;
-    return Ssid_To_Text(ssid, text) == 0 ? text : std::wstring{};
-}
-
-bool Same_Network(const Wlan_Network_Config& a, const Wlan_Network_Config& b) {
-    return a.Bss_Type == b.Bss_Type && a.Ssid == b.Ssid;
-}
 
 // The leading decimal digits of a text as the platform converts them; 0 without any.
 std::int32_t Leading_Integer(const std::wstring& text) {
@@ -318,26 +276,15 @@ HRESULT DeviceSettings_Communication::setID_Click(Element* sender, Args* args) {
 // ---- The WiFi panel --------------------------------------------------------------------------
 
 void DeviceSettings_Communication::Refresh_Network_List() {
-    std::lock_guard lists(list_lock_);
+    std::lock_guard lists(Wlan_Network_List_Lock());
     if (!context.Client) (void)Start_Wlan_Support();
-    (void)Refresh_Interface();
+    (void)Wlan_Refresh_Interface(context);
     if (context.Has_Available && context.Client) {
-        // Visible list: the first entry of a network gives its configuration; later ones mark it.
-        context.Visible.clear();
-        for (const Available_Network& entry : context.Available) {
-            Wlan_Network_Config config;
-            if (Config_From_Network(entry, config) != 0) break;
-            (void)Add_Config_Node(0, Wlan_List_In_Range, config);
-        }
-        context.Preferred.clear();
-        for (const std::wstring& name : context.Config_Names) {
-            Wlan_Network_Config config;
-            if (Read_Connection_Config(name, config) != 0) break;
-            const bool in_range = std::any_of(context.Visible.begin(), context.Visible.end(),
-                                              [&](const Wlan_Config_Node& n) { return Same_Network(n.Config, config); });
-            (void)Add_Config_Node(2, in_range ? Wlan_List_Preferred | Wlan_List_In_Range : Wlan_List_Preferred, config);
-        }
+        // A stored connection that cannot be read ends its list there; the other list is built.
+        (void)Wlan_Build_Visible_List(context, context.Available);
+        (void)Wlan_Build_Preferred_List(context, context.Config_Names);
     }
+    context.Connect_Issued = false;
     if (!context.Has_Available || !availableNetworks) return;
     std::vector<std::wstring> rows{L"Select Network"};
     connectedNetworkIndex = -1;
@@ -345,7 +292,7 @@ void DeviceSettings_Communication::Refresh_Network_List() {
     connected_name_.clear();
     for (std::size_t i = 0; i < context.Available.size(); ++i) {
         const Available_Network& entry = context.Available[i];
-        const std::wstring name = Ssid_Text(entry.ssid);
+        const std::wstring name = Wlan_Ssid_Text(entry.ssid);
         if ((entry.flags & Network_Connected) != 0) {
             connectedNetworkIndex = static_cast<int>(i);
             connected_name_ = name;
@@ -365,7 +312,7 @@ void DeviceSettings_Communication::Refresh_Network_List() {
 }
 
 HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* args) {
-    std::lock_guard lists(list_lock_);
+    std::lock_guard lists(Wlan_Network_List_Lock());
     const int index = device_page::Selected(availableNetworks.get()) - 1;
     const std::wstring key = securityKey ? securityKey->Get_Password() : std::wstring{};
     if (connectedNetworkIndex != -1 && index >= 0 && static_cast<std::size_t>(index) < context.Available.size() &&
@@ -376,7 +323,7 @@ HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* 
     }
     if (wifiInfo) wifiInfo->Set_Text(L"Connecting to WiFi Network...");
     if (Prepare_Connect(index, key, false)) {
-        connectTimer_.Start(Connect_Timeout, [this] {
+        connectTimerId.Start(Connect_Timeout, [this] {
             On_Page([](DeviceSettings_Communication& page) { page.Connect_Timeout_Proc(); }, true);
         });
         isWifiConnecting = 1;
@@ -400,7 +347,7 @@ int DeviceSettings_Communication::Connect_Remote_WiFi(std::span<const std::uint8
     };
     const std::string name = text_of(credentials.subspan(0, 32));
     std::string key_bytes = text_of(credentials.subspan(32, 64));
-    std::lock_guard lists(list_lock_);
+    std::lock_guard lists(Wlan_Network_List_Lock());
     int index = -1;
     for (std::size_t i = 0; i < context.Available.size(); ++i) {
         if (context.Available[i].ssid.View() == name) {
@@ -425,22 +372,19 @@ int DeviceSettings_Communication::Connect_Remote_WiFi(std::span<const std::uint8
 }
 
 bool DeviceSettings_Communication::Prepare_Connect(int index, const std::wstring& key, bool remote) {
-    std::lock_guard lists(list_lock_);
+    std::lock_guard lists(Wlan_Network_List_Lock());
     // No row, "Select Network" or a list that changed under the selection joins nothing.
     if (index < 0 || static_cast<std::size_t>(index) >= context.Available.size()) return false;
     const Available_Network& entry = context.Available[static_cast<std::size_t>(index)];
-    const auto node = std::find_if(context.Visible.begin(), context.Visible.end(), [&](const Wlan_Config_Node& n) {
-        return n.Config.Ssid == entry.ssid && n.Config.Bss_Type == entry.bss_type;
-    });
-    if (node == context.Visible.end()) return false;
+    Wlan_Config_Node* node = nullptr;
+    if (!Wlan_Find_Config_Node(context.Visible, entry.ssid, entry.bss_type, node)) return false;
     const std::uint32_t interface_bss = context.Bss_Type & 0x7;
     if (interface_bss != Bss_Any && interface_bss != node->Config.Bss_Type) return false;
     Wlan_Network_Config config = node->Config;
-    if (connectedNetworkIndex != -1 && static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
-        context.Session) {
-        (void)context.Session->Delete_Connection_Config(
-            Ssid_Text(context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid));
-        (void)Refresh_Config_Names();
+    if (connectedNetworkIndex != -1 && static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size()) {
+        (void)Wlan_Delete_Connection(context,
+                                     Wlan_Ssid_Text(context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid));
+        (void)Wlan_Refresh_Config_Names(context);
     }
     if (config.Authentication == Auth_Wpa_Psk || config.Authentication == Auth_Wpa2_Psk ||
         (config.Authentication == Auth_Wpa_None && config.Cipher == Cipher_Tkip) || config.Cipher == Cipher_Aes) {
@@ -448,12 +392,15 @@ bool DeviceSettings_Communication::Prepare_Connect(int index, const std::wstring
         config.Key_Text = key.substr(0, Wlan_Key_Capacity);
         config.Key_Length = static_cast<std::uint32_t>(config.Key_Text.size());
     }
-    if (Add_Config_Node(3, Wlan_List_Preferred, config) == 0) {
-        if (Store_Connection_Config(config) != 0) return false;
-        (void)Refresh_Config_Names();
+    const std::uint32_t added = Wlan_Add_Config_Node(context, 3, Wlan_List_Preferred, config);
+    Wlan_Config_Node wipe{0, 0, std::move(config)};
+    Wlan_Free_Config_Node(wipe);
+    if (added == Wlan_Success) {
+        if (Wlan_Store_Connection_Config(context.Preferred.front().Config, context) != Wlan_Success) return false;
+        (void)Wlan_Refresh_Config_Names(context);
     }
     if (remote) isRemoteWifiRequest = 1;
-    return Request_Connect() == 0;
+    return Wlan_Request_Connect(context) == Wlan_Success;
 }
 
 void DeviceSettings_Communication::Connect_Timeout_Proc() {
@@ -462,7 +409,7 @@ void DeviceSettings_Communication::Connect_Timeout_Proc() {
     Home_Not_Loading();
 }
 
-void DeviceSettings_Communication::Kill_Connect_Timer() { (void)connectTimer_.Cancel(); }
+void DeviceSettings_Communication::Kill_Connect_Timer() { (void)connectTimerId.Cancel(); }
 
 void DeviceSettings_Communication::Home_Not_Loading() {
     if (const auto home = device_page::Home()) {
@@ -495,45 +442,36 @@ void DeviceSettings_Communication::On_Page(std::function<void(DeviceSettings_Com
 // ---- WLAN support ----------------------------------------------------------------------------
 
 bool DeviceSettings_Communication::Start_Wlan_Support() {
-    std::lock_guard lists(list_lock_);
+    std::lock_guard lists(Wlan_Network_List_Lock());
     if (context.Client || context.Session) return true;
-    context = Wlan_Context{};
-    for (int attempt = 0; attempt < Open_Attempts && !context.Ready; ++attempt) {
+    Wlan_Log_Init();
+    if (!Load_Wlan_Api()) return false;
+    Wlan_Clear_Context(context);
+    bool opened = false;
+    for (int attempt = 0; attempt < Open_Attempts && !opened; ++attempt) {
         if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        context.Session = Cm_Session::Create();
-        std::uint32_t negotiated = 0;
-        if (context.Session && Wlan_Client::Open(Client_Version, negotiated, context.Client) == Wlan_Success &&
-            negotiated == Client_Version) {
-            std::vector<Interface_Info> interfaces;
-            if (context.Client->Enum_Interfaces(interfaces) == Wlan_Success) {
-                for (const Interface_Info& info : interfaces) {
-                    if (info.description == platform::From_Utf8(Wifi_Adapter_Name)) {
-                        context.Interface_Id = info.id;
-                        context.Ready = Refresh_Interface() == Wlan_Success;
-                        break;
-                    }
-                }
-            }
-        }
-        if (!context.Ready) {
-            context.Client.reset();
-            context.Session.reset();
-        }
+        opened = Wlan_Open(platform::From_Utf8(Wifi_Adapter_Name), context);
     }
     // No interface: a later call tries again.
-    if (!context.Ready) return true;
+    if (!opened) {
+        Unload_Wlan_Api();
+        return true;
+    }
 
     stop_connect_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"StopConnect");
     stop_status_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"StopStatus");
-    connect_event_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"Connect");
-    notify_event_ = platform::Named_Event::Create_Or_Open(event_prefix_ + L"Notify");
-    if (!stop_connect_ || !stop_status_ || !connect_event_ || !notify_event_ ||
+    if (!stop_connect_ || !stop_status_) return false;
+    (void)context.Client->Register_Notification(0x18, true, &Wlan_Notification_Callback, &context);
+    context.Connect_Event = platform::Named_Event::Create_Or_Open(event_prefix_ + L"Connect");
+    context.Notify_Event = platform::Named_Event::Create_Or_Open(event_prefix_ + L"Notify");
+    if (!context.Connect_Event || !context.Notify_Event ||
         context.Session->Register_Notifications_Listener(event_prefix_ + L"Notify") != Wlan_Success) {
         return false;
     }
+    context.Listener_Registered = true;
     stopping_ = false;
-    connect_thread_ = platform::Thread::Start([this] { Connect_Thread(); });
-    status_thread_ = platform::Thread::Start([this] { Status_Thread(); });
+    connect_thread_ = platform::Thread::Start([this] { Wlan_Connect_Thread_Proc(); });
+    status_thread_ = platform::Thread::Start([this] { Wlan_Status_Thread_Proc(); });
     if (!connect_thread_ || !status_thread_) {
         platform::trace::Debug_Output("NETUIQC: Could not create thread");
         return false;
@@ -549,164 +487,39 @@ void DeviceSettings_Communication::Stop_Wlan_Support() {
     // Joined, not left running: they reach into this page's context.
     if (connect_thread_) connect_thread_.Join();
     if (status_thread_) status_thread_.Join();
-    std::lock_guard lists(list_lock_);
-    if (context.Session) context.Session->Unregister_Notifications_Listener();
-    context = Wlan_Context{};
+    std::lock_guard lists(Wlan_Network_List_Lock());
+    const bool started = context.Client || context.Session;
+    if (context.Listener_Registered && context.Session) context.Session->Unregister_Notifications_Listener();
+    context.Connect_Event = {};
+    context.Notify_Event = {};
+    Wlan_Log_Close();
+    adapterInfoBuffer.clear();
+    Wlan_Clear_Context(context);
+    if (started) Unload_Wlan_Api();
 }
 
-std::uint32_t DeviceSettings_Communication::Refresh_Interface() {
-    if (!context.Client) return Wlan_Invalid_State;
-    context.Has_Available = false;
-    std::uint32_t result = context.Client->Get_Available_Network_List(context.Interface_Id, context.Available);
-    if (result != Wlan_Success) return result;
-    context.Has_Available = true;
-    if ((result = Refresh_Config_Names()) != Wlan_Success) return result;
-    std::uint32_t bss = 0;
-    std::vector<Auth_Cipher_Pair> pairs;
-    if ((result = context.Client->Query_Interface(context.Interface_Id, Query_Bss_Type, bss, pairs)) != Wlan_Success) {
-        return result;
-    }
-    context.Bss_Type = bss | 0x8000;
-    return Wlan_Success;
-}
-
-std::uint32_t DeviceSettings_Communication::Refresh_Config_Names() {
-    if (!context.Session) return Wlan_Invalid_State;
-    std::vector<std::uint8_t> buffer;
-    const std::uint32_t result = Read_Buffer(
-        [&](std::span<std::uint8_t> b, std::uint32_t& size) {
-            return context.Session->Enum_Connections_Config_By_Type(Wifi_Connection_Type, b, size);
-        },
-        buffer, 680);
-    if (result != Wlan_Success) return result;
-    context.Config_Names.clear();
-    const std::uint32_t count = U32_At(buffer, 4);
-    for (std::uint32_t i = 0; i < count; ++i) {
-        const std::size_t at = Names_Head_Bytes + i * Name_Units * 2;
-        if (at + Name_Units * 2 > buffer.size()) break;
-        context.Config_Names.push_back(Name_At(buffer, at));
-    }
-    return Wlan_Success;
-}
-
-std::uint32_t DeviceSettings_Communication::Read_Connection_Config(const std::wstring& name,
-                                                                   Wlan_Network_Config& config) const {
-    if (!context.Session) return Wlan_Invalid_State;
-    std::vector<std::uint8_t> record;
-    const std::uint32_t result = Read_Buffer(
-        [&](std::span<std::uint8_t> b, std::uint32_t& size) { return context.Session->Get_Connection_Config(name, b, size); },
-        record, 255);
-    if (result != Wlan_Success) return result;
-    std::wstring xml;
-    if (!Extract_Profile_Xml(record, xml)) return Wlan_Invalid_Parameter;
-    return Wlan_Profile_Xml(&config, false, &xml);
-}
-
-std::uint32_t DeviceSettings_Communication::Store_Connection_Config(const Wlan_Network_Config& config) {
-    Wlan_Network_Config copy = config;
-    std::wstring xml;
-    std::uint32_t result = Wlan_Profile_Xml(&copy, true, &xml);
-    if (result != 0) return result;
-    const std::wstring name = Ssid_Text(config.Ssid);
-    std::vector<std::uint8_t> record = Build_Connection_Record(xml, context.Interface_Id);
-    const bool stored = std::any_of(context.Config_Names.begin(), context.Config_Names.end(),
-                                    [&](const std::wstring& n) { return n == name; });
-    result = stored ? context.Session->Update_Connection_Config(name, record)
-                    : context.Session->Add_Connection_Config(name, record);
-    // The record and the text hold the key.
-    std::fill(record.begin(), record.end(), std::uint8_t{0});
-    std::fill(xml.begin(), xml.end(), L'\0');
-    return result;
-}
-
-std::uint32_t DeviceSettings_Communication::Config_From_Network(const Available_Network& entry,
-                                                                Wlan_Network_Config& config) const {
-    config = Wlan_Network_Config{};
-    if (entry.profile_name.empty()) {
-        config.Ssid = entry.ssid;
-        config.Authentication = entry.default_authentication;
-        config.Bss_Type = entry.bss_type;
-        config.Flags |= Wlan_Flag_Ssid_Broadcast;
-        config.Cipher |= entry.default_cipher;
-        return Wlan_Success;
-    }
-    return Read_Connection_Config(Ssid_Text(entry.ssid), config);
-}
-
-std::uint32_t DeviceSettings_Communication::Add_Config_Node(unsigned options, std::uint32_t list_flags,
-                                                            const Wlan_Network_Config& config) {
-    std::lock_guard lists(list_lock_);
-    auto& list = (list_flags & Wlan_List_Preferred) != 0 ? context.Preferred : context.Visible;
-    const auto found = std::find_if(list.begin(), list.end(), [&](const Wlan_Config_Node& n) { return Same_Network(n.Config, config); });
-    if (found != list.end()) {
-        found->List_Flags |= list_flags;
-        if ((options & 2) != 0) {
-            found->Config.Authentication = config.Authentication;
-            found->Config.Cipher = config.Cipher;
-            if ((options & 1) != 0) std::rotate(list.begin(), found, found + 1);
-        }
-        return Wlan_Already_Exists;
-    }
-    Wlan_Config_Node node{list_flags, config};
-    if ((options & 1) != 0) {
-        list.insert(list.begin(), std::move(node));
-    } else {
-        list.push_back(std::move(node));
-    }
-    return Wlan_Success;
-}
-
-std::uint32_t DeviceSettings_Communication::Request_Connect() {
-    if (!connect_event_ || context.Preferred.empty() || !context.Session) return Wlan_Invalid_State;
-    std::lock_guard guard(context_lock_);
-    context.Pending = context.Preferred.front().Config;
-    std::vector<std::uint8_t> details;
-    const std::wstring name = Ssid_Text(context.Pending->Ssid);
-    const std::uint32_t result = Read_Buffer(
-        [&](std::span<std::uint8_t> b, std::uint32_t& size) {
-            return context.Session->Get_Connection_Details_By_Name(name, b, size);
-        },
-        details, 255);
-    if (result != Wlan_Success) return result;
-    const std::uint32_t state = U32_At(details, Details_State_Offset);
-    context.Waiting_For_Disconnect = state == Details_Connecting || state == Details_Connected;
-    if (!context.Waiting_For_Disconnect) (void)connect_event_.Set();
-    return Wlan_Success;
-}
-
-void DeviceSettings_Communication::Connect_Thread() {
+void DeviceSettings_Communication::Wlan_Connect_Thread_Proc() {
     for (;;) {
-        platform::Named_Event* events[] = {&stop_connect_, &connect_event_};
+        platform::Named_Event* events[] = {&stop_connect_, &context.Connect_Event};
         const auto woken = platform::Wait_Any(events, platform::Infinite);
         if (woken.result != platform::Wait_Result::Signalled || woken.index != 1 || stopping_) return;
         std::wstring name;
         {
-            std::lock_guard guard(context_lock_);
+            std::lock_guard guard(context.Context_Lock);
             if (context.Pending) {
-                name = Ssid_Text(context.Pending->Ssid);
-                context.Pending.reset();
+                name = Wlan_Ssid_Text(context.Pending->Config.Ssid);
+                Wlan_Clear_Pending_Connect(context);
             }
         }
-        if (!name.empty() && context.Session) {
-            std::vector<std::wstring> candidates;
-            if (context.Session->Get_Candidate_Connections(candidates) == Wlan_Success) {
-                for (const std::wstring& candidate : candidates) {
-                    std::vector<std::uint8_t> details;
-                    if (Read_Buffer(
-                            [&](std::span<std::uint8_t> b, std::uint32_t& size) {
-                                return context.Session->Get_Connection_Details_By_Name(candidate, b, size);
-                            },
-                            details, 255) != Wlan_Success) {
-                        break;
-                    }
-                    Guid type;
-                    if (details.size() >= Details_Type_Offset + 16) {
-                        std::memcpy(type.bytes.data(), details.data() + Details_Type_Offset, 16);
-                    }
-                    if (type == Wifi_Connection_Type && Name_At(details, Details_Name_Offset) == name) {
-                        (void)context.Session->Acquire_Connection(candidate);
-                        break;
-                    }
+        std::vector<std::wstring> candidates;
+        if (!name.empty() && context.Session && context.Session->Get_Candidate_Connections(candidates) == Wlan_Success) {
+            for (const std::wstring& candidate : candidates) {
+                std::vector<std::uint8_t> details;
+                if (Wlan_Get_Details_By_Handle(context, candidate, details) != Wlan_Success) break;
+                if (Wlan_Details_Type(details) == Wifi_Connection_Type && Wlan_Details_Name(details) == name) {
+                    // Accepted, already acquired or refused, the attempt ends here.
+                    (void)context.Session->Acquire_Connection(candidate);
+                    break;
                 }
             }
         }
@@ -724,34 +537,35 @@ void DeviceSettings_Communication::Connect_Thread() {
     }
 }
 
-void DeviceSettings_Communication::Status_Thread() {
+void DeviceSettings_Communication::Wlan_Status_Thread_Proc() {
     for (;;) {
-        platform::Named_Event* events[] = {&stop_status_, &notify_event_};
+        platform::Named_Event* events[] = {&stop_status_, &context.Notify_Event};
         const auto woken = platform::Wait_Any(events, platform::Infinite);
         if (woken.result != platform::Wait_Result::Signalled || woken.index != 1 || stopping_) return;
         // Every waiting notification: one set of the event may stand for several.
         for (;;) {
-            std::vector<std::uint8_t> buffer;
-            const std::uint32_t result = Read_Buffer(
-                [&](std::span<std::uint8_t> b, std::uint32_t& size) {
-                    std::memset(b.data(), 0, b.size());
-                    const std::uint32_t one = 1;
-                    std::memcpy(b.data(), &one, sizeof one);
-                    return context.Session->Get_Notification(b, size);
-                },
-                buffer, Notification_Bytes);
+            std::vector<std::uint8_t> buffer(Notification_Bytes, 0);
+            std::uint32_t size = Notification_Bytes;
+            std::uint32_t result = Cm_Buffer_Too_Small;
+            for (int reads = 0; reads < 5 && result == Cm_Buffer_Too_Small; ++reads) {
+                buffer.assign(std::max<std::uint32_t>(size, Notification_Bytes), 0);
+                const std::uint32_t one = 1;
+                std::memcpy(buffer.data(), &one, sizeof one);
+                result = context.Session->Get_Notification(buffer, size);
+            }
             if (result != Wlan_Success) break;
-            const std::uint32_t type = U32_At(buffer, Notification_Type_Offset);
+            std::uint32_t type = 0, state = 0;
+            std::memcpy(&type, buffer.data() + Notification_Type_Offset, sizeof type);
+            std::memcpy(&state, buffer.data() + Notification_State_Offset, sizeof state);
             if (type < 100 || type > 102) continue;
-            const std::uint32_t state = U32_At(buffer, Notification_State_Offset);
             if (state == Cm_Connected && isRemoteWifiRequest != 0) {
                 if (auto stat = platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat)) (void)stat.Set();
             }
-            std::lock_guard guard(context_lock_);
+            std::lock_guard guard(context.Context_Lock);
             if (context.Waiting_For_Disconnect && context.Pending && state == Cm_Disconnected &&
-                Name_At(buffer, Notification_Name_Offset) == Ssid_Text(context.Pending->Ssid)) {
+                Wlan_Name_At(buffer, Notification_Name_Offset) == Wlan_Ssid_Text(context.Pending->Config.Ssid)) {
                 context.Waiting_For_Disconnect = false;
-                (void)connect_event_.Set();
+                (void)context.Connect_Event.Set();
             }
         }
     }

@@ -33,33 +33,8 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/device/Wlan_Network_Config.h"
+#include "ui/device/Wlan_Support.h"
 #include "ui/home/Remote_Wifi_Target.h"
-
-// Bits of `Wlan_Config_Node::List_Flags`.
-inline constexpr std::uint32_t Wlan_List_Preferred = 0x1;
-inline constexpr std::uint32_t Wlan_List_In_Range = 0x2;
-
-struct Wlan_Config_Node {
-    std::uint32_t List_Flags = 0;
-    Wlan_Network_Config Config;
-};
-
-// The WLAN support's state for the one WiFi interface.
-struct Wlan_Context {
-    platform::wlan::Guid Interface_Id;
-    std::uint32_t Bss_Type = 0;  // the interface's BSS type with bit 15 set
-    std::vector<platform::wlan::Available_Network> Available;
-    bool Has_Available = false;
-    std::vector<std::wstring> Config_Names;  // the stored WiFi connections
-    bool Ready = false;
-    std::unique_ptr<platform::wlan::Wlan_Client> Client;
-    std::unique_ptr<platform::wlan::Cm_Session> Session;
-    std::vector<Wlan_Config_Node> Visible;
-    std::vector<Wlan_Config_Node> Preferred;
-    // Guarded by Context_Lock.
-    std::optional<Wlan_Network_Config> Pending;
-    bool Waiting_For_Disconnect = false;
-};
 
 class DeviceSettings_Communication : public platform::xaml::UserControl, public Remote_Wifi_Target {
 public:
@@ -127,31 +102,23 @@ private:
     // The join shared by the screen and the PC, for network `index` of the networks in range;
     // true when it was handed to the connect thread.
     bool Prepare_Connect(int index, const std::wstring& key, bool remote);
-    std::uint32_t Refresh_Interface();
-    std::uint32_t Refresh_Config_Names();
-    std::uint32_t Read_Connection_Config(const std::wstring& name, Wlan_Network_Config& config) const;
-    std::uint32_t Store_Connection_Config(const Wlan_Network_Config& config);
-    std::uint32_t Config_From_Network(const platform::wlan::Available_Network& entry, Wlan_Network_Config& config) const;
-    // 0 for a new node, 2014 when the network was in the list already.
-    std::uint32_t Add_Config_Node(unsigned options, std::uint32_t list_flags, const Wlan_Network_Config& config);
-    std::uint32_t Request_Connect();
     void Stop_Wlan_Support();
-    void Connect_Thread();
-    void Status_Thread();
+    // The connect thread acquires the pending network's stored connection; the status thread
+    // watches the connection manager's notifications.
+    void Wlan_Connect_Thread_Proc();
+    void Wlan_Status_Thread_Proc();
     // Runs `action` on the UI thread for this page while it still exists; without the page, only
     // the home screen's busy state is ended when asked.
     void On_Page(std::function<void(DeviceSettings_Communication&)> action, bool end_busy_without_page = false);
     static void Home_Not_Loading();
 
     HRESULT load_result_ = platform::xaml::E_FAIL;
-    platform::One_Shot_Timer connectTimer_, ipUpdateTimer_;
-    // The network-list lock (recursive: a holder calls the list operations) and the context lock.
-    std::recursive_mutex list_lock_;
-    std::mutex context_lock_;
+    // The timer of a join from the screen (the device keeps its id).
+    platform::One_Shot_Timer connectTimerId, ipUpdateTimer_;
     std::wstring connected_name_;
     // Names of this page's own events: the stops, the connect event, the notification event.
     std::wstring event_prefix_;
-    platform::Named_Event stop_connect_, stop_status_, connect_event_, notify_event_;
+    platform::Named_Event stop_connect_, stop_status_;
     platform::Thread connect_thread_, status_thread_;
     std::atomic<bool> stopping_{false};
 };

@@ -13,6 +13,7 @@
 #include "ui/device/DeviceSettings_Communication.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Device_Page_Test_Support.h"
+#include "ui/device/Wlan_Support.h"
 
 namespace device_test {
 namespace {
@@ -96,6 +97,103 @@ TEST_F(Communication_Page, WithoutAdaptersNothingIsWrittenAndNoWifiIsOffered) {
     EXPECT_EQ(DeviceSettings_Communication::isRemoteWifiRequest.load(), 0);
     // The handlers of the interface choice want their sender and arguments.
     EXPECT_EQ(comm->Communication_Wifi_Checked(nullptr, nullptr), device_page::E_INVALIDARG_Result);
+}
+
+// The WLAN event log outlives the page in the registry: each start of the WLAN support reads it
+// back, each close of the page writes it. Without a board the start finds no interface, but the
+// log is read all the same.
+TEST_F(Communication_Page, TheWlanEventLogIsWrittenAtCloseAndReadBackAtTheNextStart) {
+    using platform::registry::Key;
+    using platform::registry::Root;
+    Wlan_Event_Log& log = Wlan_Event_Log_Instance();
+    const auto open_and_start = [this] {
+        auto comm = Open_Page<DeviceSettings_Communication>(L"DeviceSettings_Communication");
+        EXPECT_TRUE(comm);
+        if (comm) {
+            EXPECT_TRUE(comm->Start_Wlan_Support()) << "no interface is no failure";
+        }
+        return comm;
+    };
+    const auto close = [this](std::shared_ptr<DeviceSettings_Communication>& comm) {
+        ASSERT_TRUE(page->homeContentChildren.Remove(comm));
+        comm.reset();
+    };
+    const auto indices = [&log] {
+        std::lock_guard guard(log.Lock);
+        return std::pair{log.New_Index, log.Old_Index};
+    };
+    const std::u16string line = u"[10:20:30 - WZC] Connected to Plant-Floor";
+
+    // Nothing stored: the log starts empty.
+    auto comm = open_and_start();
+    ASSERT_TRUE(comm);
+    EXPECT_EQ(indices(), (std::pair{-1, -1}));
+    {
+        // A line as the log's writer leaves it.
+        std::lock_guard guard(log.Lock);
+        log.Queue_Data = {};
+        std::copy(line.begin(), line.end(), log.Queue_Data[4].begin());
+        log.New_Index = 4;
+        log.Old_Index = 2;
+    }
+    close(comm);
+    auto key = Key::Open(Root::Local_Machine, L"Drivers\\BuiltIn\\Ethman\\Log");
+    ASSERT_TRUE(key);
+    std::vector<std::uint8_t> data;
+    platform::registry::Value_Type type{};
+    ASSERT_EQ(key->Query_Value(L"QueueData", data, &type), platform::registry::Reg_Status::Success);
+    EXPECT_EQ(type, platform::registry::Value_Type::Binary);
+    ASSERT_EQ(data.size(), 3810u);
+    const std::u16string stored(reinterpret_cast<const char16_t*>(data.data() + 4 * 254), line.size());
+    EXPECT_EQ(stored, line);
+    std::uint32_t newest = 0, oldest = 0;
+    ASSERT_EQ(key->Get_Dword(L"NewIndex", newest), platform::registry::Reg_Status::Success);
+    ASSERT_EQ(key->Get_Dword(L"OldIndex", oldest), platform::registry::Reg_Status::Success);
+    EXPECT_EQ(newest, 4u);
+    EXPECT_EQ(oldest, 2u);
+
+    // The next page's start reads back what the first one wrote.
+    {
+        std::lock_guard guard(log.Lock);
+        log.Queue_Data = {};
+        log.New_Index = log.Old_Index = 9;
+    }
+    comm = open_and_start();
+    ASSERT_TRUE(comm);
+    EXPECT_EQ(indices(), (std::pair{4, 2}));
+    {
+        std::lock_guard guard(log.Lock);
+        EXPECT_EQ(std::u16string(log.Queue_Data[4].data(), line.size()), line);
+    }
+    close(comm);
+
+    // A ring stored without its indices, or a ring cut short, is no log.
+    struct Case {
+        const char* what;
+        void (*spoil)(const Key&);
+    };
+    const Case cases[] = {
+        {"no NewIndex", [](const Key& k) { (void)k.Delete_Value(L"NewIndex"); }},
+        {"no OldIndex", [](const Key& k) { (void)k.Delete_Value(L"OldIndex"); }},
+        {"short ring", [](const Key& k) {
+             const std::vector<std::uint8_t> half(1905, 0);
+             (void)k.Set_Value(L"QueueData", platform::registry::Value_Type::Binary, half);
+         }},
+        {"index outside the ring", [](const Key& k) { (void)k.Set_Dword(L"NewIndex", 15); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The page before wrote its log back whole.
+        key = Key::Open(Root::Local_Machine, L"Drivers\\BuiltIn\\Ethman\\Log");
+        ASSERT_TRUE(key);
+        (void)key->Set_Dword(L"NewIndex", 4);
+        (void)key->Set_Dword(L"OldIndex", 2);
+        c.spoil(*key);
+        comm = open_and_start();
+        ASSERT_TRUE(comm);
+        EXPECT_EQ(indices(), (std::pair{-1, -1}));
+        close(comm);
+    }
 }
 
 }  // namespace
