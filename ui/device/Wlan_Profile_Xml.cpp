@@ -80,7 +80,7 @@ struct Node_Name {
     int id;
 };
 
-constexpr std::array<Node_Name, 26> Node_Map = {{
+constexpr std::array<Node_Name, 26> Wlan_Profile_Node_Map = {{
     {"WLANProfile", 0},     {"name", 1},         {"SSIDConfig", 2},     {"SSID", 3},
     {"nonBroadcast", 4},    {"connectionType", 5}, {"connectionMode", 6}, {"MSM", 7},
     {"security", 8},        {"authEncryption", 9}, {"authentication", 10}, {"encryption", 11},
@@ -170,7 +170,7 @@ int Hex_Digit(char c) {
 }
 
 template <std::size_t N>
-std::uint32_t Enum_Field(pugi::xml_node& node, const std::array<Enum_Entry, N>& table, std::uint32_t& field,
+std::uint32_t Wlan_Profile_Enum_Field(pugi::xml_node& node, const std::array<Enum_Entry, N>& table, std::uint32_t& field,
                          bool build) {
     if (build) {
         for (const auto& entry : table) {
@@ -188,7 +188,7 @@ std::uint32_t Enum_Field(pugi::xml_node& node, const std::array<Enum_Entry, N>& 
     return Wlan_Success;
 }
 
-std::uint32_t Flag_Field(pugi::xml_node& node, const Flag_Pair& pair, std::uint32_t& flags, bool build) {
+std::uint32_t Wlan_Profile_Flag_Field(pugi::xml_node& node, const Flag_Pair& pair, std::uint32_t& flags, bool build) {
     if (build) return Set_Node_Text(node, (flags & pair.bit) != 0 ? pair.set_text : pair.clear_text);
     if (Node_Text(node) == pair.set_text) {
         flags |= pair.bit;
@@ -237,10 +237,10 @@ public:
     Profile_Walk(Wlan_Network_Config& config, bool build) : config_(config), build_(build) {}
 
     // Walks one node; `remove` is set when the node is to leave its parent.
-    std::uint32_t Node(pugi::xml_node node, int parent_id, bool& remove, int depth);
+    std::uint32_t Wlan_Profile_Node_Walk(pugi::xml_node node, int parent_id, bool& remove, int depth);
 
 private:
-    std::uint32_t Children(pugi::xml_node node, int id, int depth);
+    std::uint32_t Wlan_Profile_Walk_Children(pugi::xml_node node, int id, int depth);
     bool Keep_Shared_Key() const;
 
     Wlan_Network_Config& config_;
@@ -256,26 +256,26 @@ bool Profile_Walk::Keep_Shared_Key() const {
     return true;
 }
 
-std::uint32_t Profile_Walk::Children(pugi::xml_node node, int id, int depth) {
+std::uint32_t Profile_Walk::Wlan_Profile_Walk_Children(pugi::xml_node node, int id, int depth) {
     pugi::xml_node child = node.first_child();
     while (child) {
         pugi::xml_node next = child.next_sibling();
         bool remove = false;
-        if (std::uint32_t result = Node(child, id, remove, depth + 1); result != Wlan_Success) return result;
+        if (std::uint32_t result = Wlan_Profile_Node_Walk(child, id, remove, depth + 1); result != Wlan_Success) return result;
         if (remove) node.remove_child(child);
         child = next;
     }
     return Wlan_Success;
 }
 
-std::uint32_t Profile_Walk::Node(pugi::xml_node node, int parent_id, bool& remove, int depth) {
+std::uint32_t Profile_Walk::Wlan_Profile_Node_Walk(pugi::xml_node node, int parent_id, bool& remove, int depth) {
     if (depth > Depth_Limit) return Wlan_Invalid_State;
     if (node.type() != pugi::node_element && node.type() != pugi::node_document) return Wlan_Success;
     const int id = Wlan_Profile_Node_Id(Local_Name(node));
     switch (id) {
         case WLANProfile: case SSIDConfig: case SSID: case MSM: case Security: case AuthEncryption:
         case Document: case EapHostConfig: case EapMethod: case EAPConfig:
-            return Children(node, id, depth);
+            return Wlan_Profile_Walk_Children(node, id, depth);
         case Name: {
             // Only the network's name; the profile's own name stays as it is.
             if (parent_id != SSID) return Wlan_Success;
@@ -286,20 +286,20 @@ std::uint32_t Profile_Walk::Node(pugi::xml_node node, int parent_id, bool& remov
             }
             return Ssid_From_Text(platform::From_Utf8(Node_Text(node)), config_.Ssid);
         }
-        case NonBroadcast: return Flag_Field(node, Non_Broadcast_Flag, config_.Flags, build_);
-        case KeyType: return Flag_Field(node, Key_Type_Flag, config_.Flags, build_);
-        case Protected: return Flag_Field(node, Protected_Flag, config_.Flags, build_);
-        case ConnectionType: return Enum_Field(node, Connection_Type_Texts, config_.Bss_Type, build_);
-        case Authentication: return Enum_Field(node, Authentication_Texts, config_.Authentication, build_);
-        case Encryption: return Enum_Field(node, Encryption_Texts, config_.Cipher, build_);
-        case UseOneX: return Enum_Field(node, Use_OneX_Texts, config_.Use_OneX, build_);
+        case NonBroadcast: return Wlan_Profile_Flag_Field(node, Non_Broadcast_Flag, config_.Flags, build_);
+        case KeyType: return Wlan_Profile_Flag_Field(node, Key_Type_Flag, config_.Flags, build_);
+        case Protected: return Wlan_Profile_Flag_Field(node, Protected_Flag, config_.Flags, build_);
+        case ConnectionType: return Wlan_Profile_Enum_Field(node, Connection_Type_Texts, config_.Bss_Type, build_);
+        case Authentication: return Wlan_Profile_Enum_Field(node, Authentication_Texts, config_.Authentication, build_);
+        case Encryption: return Wlan_Profile_Enum_Field(node, Encryption_Texts, config_.Cipher, build_);
+        case UseOneX: return Wlan_Profile_Enum_Field(node, Use_OneX_Texts, config_.Use_OneX, build_);
         case ConnectionMode: return Wlan_Success;
         case SharedKey:
             if (build_ && !Keep_Shared_Key()) {
                 remove = true;
                 return Wlan_Success;
             }
-            return Children(node, id, depth);
+            return Wlan_Profile_Walk_Children(node, id, depth);
         case KeyMaterial: {
             if (build_) return Set_Node_Text(node, platform::To_Utf8(config_.Key_Text));
             std::wstring key = platform::From_Utf8(Node_Text(node));
@@ -312,7 +312,7 @@ std::uint32_t Profile_Walk::Node(pugi::xml_node node, int parent_id, bool& remov
                 remove = true;
                 return Wlan_Success;
             }
-            return Children(node, id, depth);
+            return Wlan_Profile_Walk_Children(node, id, depth);
         case Type: {
             std::uint32_t type = config_.Eap_Method_Type;
             std::uint32_t result = Number_Field(node, type, build_);
@@ -346,7 +346,7 @@ struct String_Writer : pugi::xml_writer {
 }  // namespace
 
 int Wlan_Profile_Node_Id(std::string_view name) {
-    for (const auto& entry : Node_Map) {
+    for (const auto& entry : Wlan_Profile_Node_Map) {
         if (entry.name == name) return entry.id;
     }
     return -1;
@@ -369,7 +369,7 @@ std::uint32_t Wlan_Profile_Xml(Wlan_Network_Config* config, bool build, std::wst
 
         bool remove = false;
         Profile_Walk walk(*config, build);
-        if (std::uint32_t result = walk.Node(document, No_Parent, remove, 0); result != Wlan_Success) return result;
+        if (std::uint32_t result = walk.Wlan_Profile_Node_Walk(document, No_Parent, remove, 0); result != Wlan_Success) return result;
         if (build) {
             String_Writer writer;
             document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
