@@ -12,7 +12,7 @@
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Utility_Manager.h"
 
-Battery_Status_Record Battery_Status;
+Battery_Status_Record g_BatteryStatus;
 
 std::atomic<std::int32_t> BattProcess::m_i32Charge_Count{0};
 std::atomic<std::int32_t> BattProcess::i32Batt_Perc{0};
@@ -100,12 +100,12 @@ void BattProcess::Reset_Process_State() {
     i32Full_Charge_Hits = 0;
     Battery_Indicator_State = 0;
     d_Remaining_Ah = 0.0;
-    Battery_Status.Adapter_State = 0;
-    Battery_Status.Charging_State = 0;
-    Battery_Status.Discharging_State = 0;
-    Battery_Status.Percentage = 0;
-    Battery_Status.Remaining_Sec_Nominal = 0.0f;
-    Battery_Status.Remaining_Sec_Measured = 0.0f;
+    g_BatteryStatus.adapterConnected = 0;
+    g_BatteryStatus.chargeState = 0;
+    g_BatteryStatus.onBattery = 0;
+    g_BatteryStatus.Percentage = 0;
+    g_BatteryStatus.Remaining_Sec_Nominal = 0.0f;
+    g_BatteryStatus.Remaining_Sec_Measured = 0.0f;
 }
 
 int BattProcess::Init_Gauge() {
@@ -131,7 +131,7 @@ int BattProcess::Init_Gauge() {
         Set_Line(Indicator_No_Battery_Line);
         Signal(Handles().battery_not_connected);
         i32Batt_Perc = 0;
-        Battery_Status.Percentage = 0;
+        g_BatteryStatus.Percentage = 0;
     } else if (b_Battery_Replaced != 0 || b_ACR_Overflow != 0) {
         // The gauge's count means nothing now: start from what the voltage says.
         const std::int32_t count = Count_From_Voltage(m_fBatt_Voltage);
@@ -139,16 +139,16 @@ int BattProcess::Init_Gauge() {
         Write_Gauge(count);
         m_bFull_Charge_Learned = 0;
         i32Batt_Perc = Percentage_Of(count, m_i32Full_Charge_Count);
-        Battery_Status.Percentage = i32Batt_Perc.load();
+        g_BatteryStatus.Percentage = i32Batt_Perc.load();
     } else {
         i32Batt_Perc = 0;
-        Battery_Status.Percentage = 0;
+        g_BatteryStatus.Percentage = 0;
     }
     (void)Check_Adapter_Locked();
     d_Remaining_Ah = Charge_Per_Count_Ah * m_i32Charge_Count;
     const auto seconds = static_cast<float>(d_Remaining_Ah / Nominal_Load_A * 60.0 * 60.0);
-    Battery_Status.Remaining_Sec_Nominal = seconds;
-    Battery_Status.Remaining_Sec_Measured = seconds;
+    g_BatteryStatus.Remaining_Sec_Nominal = seconds;
+    g_BatteryStatus.Remaining_Sec_Measured = seconds;
     return 1;
 }
 
@@ -228,16 +228,16 @@ int BattProcess::Update_Status() {
             }
         }
         i32Batt_Perc = percent;
-        Battery_Status.Percentage = percent;
+        g_BatteryStatus.Percentage = percent;
 
         if (g_bRemote_Link_Active.load() == 1) Publish_Byte(battery_info_, named_objects::Battery_Info, percent);
 
         const double remaining_ah =
             Charge_Per_Count_Ah * (m_i32Charge_Count - m_i32Full_Charge_Count * 0.02);
         d_Remaining_Ah = remaining_ah;
-        Battery_Status.Remaining_Sec_Nominal = static_cast<float>(remaining_ah / Nominal_Load_A * 60.0 * 60.0);
+        g_BatteryStatus.Remaining_Sec_Nominal = static_cast<float>(remaining_ah / Nominal_Load_A * 60.0 * 60.0);
         // No current, no measured time: a division by it would give infinity.
-        Battery_Status.Remaining_Sec_Measured =
+        g_BatteryStatus.Remaining_Sec_Measured =
             m_fBatt_Current > 0.0f ? static_cast<float>(remaining_ah / m_fBatt_Current * 60.0 * 60.0) : No_Measured_Time;
 
         Append_Report_Line();
@@ -253,7 +253,7 @@ void BattProcess::Store_Full_Charge(std::int32_t count) {
     Write_Gauge(stored);
     m_i32Charge_Count = stored;
     m_bFull_Charge_Learned = 1;
-    Battery_Status.Charging_State = 2;
+    g_BatteryStatus.chargeState = 2;
 }
 
 int BattProcess::Check_Adapter() {
@@ -266,16 +266,16 @@ int BattProcess::Check_Adapter_Locked() {
     if (level == 0) {
         is_adapter_detect = 1;
         b_Full_Discharge_Cycle = 0;
-        Battery_Status.Adapter_State = 1;
-        Battery_Status.Charging_State = 1;
-        Battery_Status.Discharging_State = 0;
+        g_BatteryStatus.adapterConnected = 1;
+        g_BatteryStatus.chargeState = 1;
+        g_BatteryStatus.onBattery = 0;
         Brightness_Control::get_Instance()->Set_Adapter_Detected(true);
     } else if (level == 1) {
         is_adapter_detect = 0;
         m_bFull_Charge_Learned = 0;
-        Battery_Status.Adapter_State = 0;
-        Battery_Status.Discharging_State = 1;
-        Battery_Status.Charging_State = 0;
+        g_BatteryStatus.adapterConnected = 0;
+        g_BatteryStatus.onBattery = 1;
+        g_BatteryStatus.chargeState = 0;
         Brightness_Control::get_Instance()->Set_Adapter_Detected(false);
     } else {
         // A line that cannot be read says nothing about the adapter: the state stays.
@@ -283,7 +283,7 @@ int BattProcess::Check_Adapter_Locked() {
     }
     Update_Indicator();
     if (g_bRemote_Link_Active.load() == 1) {
-        Publish_Byte(adapter_info_, named_objects::Adapter_Info, Battery_Status.Adapter_State.load());
+        Publish_Byte(adapter_info_, named_objects::Adapter_Info, g_BatteryStatus.adapterConnected.load());
     }
     return 1;
 }
@@ -307,9 +307,9 @@ bool BattProcess::b_BattProcess_Send_Batt_To_MSP(std::int32_t count) {
 void BattProcess::Update_Indicator() {
     const std::int32_t percent = i32Batt_Perc;
     if (percent == 100 && is_adapter_detect != 0) {
-        Battery_Status.Charging_State = 0;
+        g_BatteryStatus.chargeState = 0;
         Set_Line(Indicator_Normal_Line);
-    } else if (Battery_Status.Charging_State == 1 && percent < 100) {
+    } else if (g_BatteryStatus.chargeState == 1 && percent < 100) {
         if (b_I2C_Failed != 0 && m_i32Charge_Count == 0) {
             Battery_Indicator_State = 4;
             Set_Line(Indicator_No_Battery_Line);
@@ -318,7 +318,7 @@ void BattProcess::Update_Indicator() {
             Battery_Indicator_State = 3;
             Set_Line(Indicator_Charging_Line);
         }
-    } else if (Battery_Status.Discharging_State == 1) {
+    } else if (g_BatteryStatus.onBattery == 1) {
         if (percent > 40) {
             Battery_Indicator_State = 0;
             Set_Line(Indicator_Normal_Line);
@@ -346,7 +346,7 @@ void BattProcess::Publish_Byte(Queue_Handle& queue, std::wstring_view name, std:
 void BattProcess::Append_Report_Line() {
     if (auto report = platform::fs::Open_Stream(Report_File_Path, "a")) {
         std::fprintf(report.get(), "%.2f,%d,%d,\n", static_cast<double>(m_fBatt_Voltage),
-                     Battery_Status.Percentage.load(), m_i32Charge_Count.load());
+                     g_BatteryStatus.Percentage.load(), m_i32Charge_Count.load());
     }
 }
 

@@ -9,7 +9,7 @@
 // One object exists, a member of the home screen page. The home screen's tick calls
 // Update_Status once a minute; its event thread calls Check_Adapter ("AdaptorDetect_Notify") and
 // Read_Max_Charge_Count ("MSP_COULOMB_Read"). The calls are serialised inside; the published
-// values (Battery_Status and the class-wide values) are atomics that the UI thread reads.
+// values (g_BatteryStatus and the class-wide values) are atomics that the UI thread reads.
 // Messages to the home screen are posted to the UI thread through the dispatcher.
 
 #include <atomic>
@@ -25,15 +25,15 @@
 
 // What the home screen shows for the battery; all 0 until the monitor writes them.
 struct Battery_Status_Record {
-    std::atomic<std::int32_t> Adapter_State{0};      // 1 adapter connected
-    std::atomic<std::int32_t> Charging_State{0};     // 1 charging, 2 full charge learned, 0 neither
-    std::atomic<std::int32_t> Discharging_State{0};  // 1 running on battery
+    std::atomic<std::int32_t> adapterConnected{0};   // 1 adapter connected
+    std::atomic<std::int32_t> chargeState{0};        // 1 charging, 2 full charge learned, 0 neither
+    std::atomic<std::int32_t> onBattery{0};          // 1 running on battery
     std::atomic<std::int32_t> Percentage{0};         // state of charge shown, 0 to 100
     std::atomic<float> Remaining_Sec_Nominal{0};     // remaining time at the nominal 0.89 A, seconds
     // Remaining time at the measured current, seconds; No_Measured_Time while no current flows.
     std::atomic<float> Remaining_Sec_Measured{0};
 };
-extern Battery_Status_Record Battery_Status;
+extern Battery_Status_Record g_BatteryStatus;
 
 class BattProcess {
 public:
@@ -149,7 +149,7 @@ public:
     static std::atomic<double> d_Remaining_Ah;
 
     // Closes the lines, events and queues that the monitor keeps for the life of its process and
-    // puts the process-wide values and Battery_Status back to their start values: a freshly
+    // puts the process-wide values and g_BatteryStatus back to their start values: a freshly
     // started program's state, whose next monitor opens everything on the device root current
     // then. The program never calls it; tests that run one after another in one process, each
     // on a root of its own, start from it. No monitor may exist while it runs.

@@ -135,14 +135,14 @@ TEST_F(BattProcess_Test, ANewBatteryIsEstimatedFromItsVoltage) {
         EXPECT_EQ(monitor.Get_Init_Raw_Voltage(), c.raw);
         EXPECT_EQ(BattProcess::b_Battery_Replaced, 1);
         EXPECT_EQ(BattProcess::m_i32Charge_Count, c.count);
-        EXPECT_EQ(Battery_Status.Percentage, c.percent);
+        EXPECT_EQ(g_BatteryStatus.Percentage, c.percent);
         // The estimate went into the gauge.
         EXPECT_EQ(monitor.Read_Charge_Count(), c.count);
         EXPECT_FALSE(monitor.Is_Full_Charge_Learned());
         // Without the adapter the device runs on the battery.
-        EXPECT_EQ(Battery_Status.Adapter_State, 0);
-        EXPECT_EQ(Battery_Status.Discharging_State, 1);
-        EXPECT_FLOAT_EQ(Battery_Status.Remaining_Sec_Nominal, static_cast<float>(7.59e-5 * c.count / 0.89 * 3600.0));
+        EXPECT_EQ(g_BatteryStatus.adapterConnected, 0);
+        EXPECT_EQ(g_BatteryStatus.onBattery, 1);
+        EXPECT_FLOAT_EQ(g_BatteryStatus.Remaining_Sec_Nominal, static_cast<float>(7.59e-5 * c.count / 0.89 * 3600.0));
     }
     EXPECT_EQ(Report(), "Battery Voltage,Percentage to UI,Coulomb Count\n");
 }
@@ -157,8 +157,8 @@ TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     BattProcess monitor;  // a gauge already set up: no estimate
     EXPECT_EQ(BattProcess::b_Battery_Replaced, 0);
     EXPECT_EQ(BattProcess::m_i32Charge_Count, 60000);
-    EXPECT_EQ(Battery_Status.Adapter_State, 1);
-    EXPECT_EQ(Battery_Status.Charging_State, 1);
+    EXPECT_EQ(g_BatteryStatus.adapterConnected, 1);
+    EXPECT_EQ(g_BatteryStatus.chargeState, 1);
     ASSERT_TRUE(Line(BattProcess::Charger_Status_Line));
     EXPECT_TRUE(Line(BattProcess::Indicator_Charging_Line));
     EXPECT_FALSE(Line(BattProcess::Indicator_Normal_Line));
@@ -171,10 +171,10 @@ TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     EXPECT_EQ(monitor.Update_Status(), 1);
     EXPECT_TRUE(monitor.Is_Full_Charge_Learned());
     EXPECT_EQ(monitor.Get_Full_Charge_Count(), 60000);
-    EXPECT_EQ(Battery_Status.Charging_State, 2);
+    EXPECT_EQ(g_BatteryStatus.chargeState, 2);
     EXPECT_TRUE(Line(BattProcess::Indicator_Normal_Line));
     EXPECT_EQ(BattProcess::b_Full_Discharge_Cycle, 1);
-    EXPECT_EQ(Battery_Status.Percentage, 94);  // still of the old full count
+    EXPECT_EQ(g_BatteryStatus.Percentage, 94);  // still of the old full count
     // Every update stores the voltage for the other programs.
     float shared_volts = 0;
     EXPECT_EQ(Param_Store::Configuration_Manager().Get_Battery_Voltage(shared_volts), 0);
@@ -183,11 +183,11 @@ TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     EXPECT_FALSE(Signalled(coulomb_write_));   // not a new battery: nothing for the engine
     // Measured against what was learned, the battery is full now.
     EXPECT_EQ(monitor.Update_Status(), 1);
-    EXPECT_EQ(Battery_Status.Percentage, 100);
-    EXPECT_EQ(Battery_Status.Charging_State, 0);
+    EXPECT_EQ(g_BatteryStatus.Percentage, 100);
+    EXPECT_EQ(g_BatteryStatus.chargeState, 0);
     // No current flows into a full battery: no measured time.
-    EXPECT_EQ(Battery_Status.Remaining_Sec_Measured, BattProcess::No_Measured_Time);
-    EXPECT_GT(Battery_Status.Remaining_Sec_Nominal, 0.0f);
+    EXPECT_EQ(g_BatteryStatus.Remaining_Sec_Measured, BattProcess::No_Measured_Time);
+    EXPECT_GT(g_BatteryStatus.Remaining_Sec_Nominal, 0.0f);
 }
 
 TEST_F(BattProcess_Test, ANewBatterysFirstFullChargeGoesToTheEngine) {
@@ -200,7 +200,7 @@ TEST_F(BattProcess_Test, ANewBatterysFirstFullChargeGoesToTheEngine) {
     for (int update = 0; update < 3; ++update) {
         EXPECT_EQ(monitor.Update_Status(), 1);
         // Until learned, the count cannot claim a full battery.
-        EXPECT_LE(Battery_Status.Percentage, 99);
+        EXPECT_LE(g_BatteryStatus.Percentage, 99);
     }
     EXPECT_TRUE(monitor.Is_Full_Charge_Learned());
     EXPECT_EQ(BattProcess::b_Battery_Replaced, 0);
@@ -344,7 +344,7 @@ TEST_F(BattProcess_Test, TheServerHearsOfTheBatteryOnlyWhileLinked) {
     g_bRemote_Link_Active = 1;
     EXPECT_EQ(monitor.Update_Status(), 1);
     ASSERT_TRUE(queues->Read_Byte_NoWait(battery_info, &byte));
-    EXPECT_EQ(byte, Battery_Status.Percentage);
+    EXPECT_EQ(byte, g_BatteryStatus.Percentage);
     Bench({"adapter", "plug"});
     EXPECT_EQ(monitor.Check_Adapter(), 1);
     ASSERT_TRUE(queues->Read_Byte_NoWait(adapter_info, &byte));
@@ -361,7 +361,7 @@ TEST_F(BattProcess_Test, AMissingBatteryIsReported) {
     EXPECT_EQ(BattProcess::Battery_Indicator_State, 4);
     EXPECT_TRUE(Line(BattProcess::Indicator_No_Battery_Line));
     EXPECT_TRUE(Signalled(not_connected));
-    EXPECT_EQ(Battery_Status.Percentage, 0);
+    EXPECT_EQ(g_BatteryStatus.Percentage, 0);
     // A gauge that reads nothing gives 0 V, which never looks like an exhausted battery.
     EXPECT_EQ(monitor.Update_Status(), 1);
     EXPECT_EQ(monitor.Get_Battery_Voltage(), 0.0f);

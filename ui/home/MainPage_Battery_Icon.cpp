@@ -43,10 +43,10 @@ const wchar_t* Charger_State(int charge_state, int on_battery, int percent) {
 }  // namespace
 
 int MainPage::Update_Battery_Icon(int& percent, int& adapter_connected) {
-    const int adapter = Battery_Status.Adapter_State.load();
-    const int charge_state = Battery_Status.Charging_State.load();
-    const int on_battery = Battery_Status.Discharging_State.load();
-    const int level = Battery_Status.Percentage.load();
+    const int adapter = g_BatteryStatus.adapterConnected.load();
+    const int charge_state = g_BatteryStatus.chargeState.load();
+    const int on_battery = g_BatteryStatus.onBattery.load();
+    const int level = g_BatteryStatus.Percentage.load();
     percent = level;
     adapter_connected = adapter;
     if (level == shownBatteryPercent && adapter == shownAdapterConnected) return 0;

@@ -523,10 +523,10 @@ void MainPage::Delete_Checked_User_Files() {
 // ---- Status bar, pop-ups, filters and the home help ------------------------------------------------
 
 HRESULT MainPage::Status_Battery_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
-    const float measured = Battery_Status.Remaining_Sec_Measured.load();
-    const float seconds = measured >= 0.0F ? measured : Battery_Status.Remaining_Sec_Nominal.load();
-    const std::wstring text = Battery_Popup_Text(Battery_Status.Charging_State.load(), Battery_Status.Discharging_State.load(),
-                                                 Battery_Status.Percentage.load(), seconds);
+    const float measured = g_BatteryStatus.Remaining_Sec_Measured.load();
+    const float seconds = measured >= 0.0F ? measured : g_BatteryStatus.Remaining_Sec_Nominal.load();
+    const std::wstring text = Battery_Popup_Text(g_BatteryStatus.chargeState.load(), g_BatteryStatus.onBattery.load(),
+                                                 g_BatteryStatus.Percentage.load(), seconds);
     (void)Show_Info_Message(text);
     return Handler_Result(sender, args);
 }

@@ -371,13 +371,13 @@ TEST_F(Login, HelpPagesWrapBothWaysAndTheBatteryPopUpShowsOnATouch) {
     EXPECT_TRUE(Shown(page->HelpScreen_Digital));
     EXPECT_FALSE(Shown(page->HelpScreen_Home));
 
-    Battery_Status.Charging_State = 1;
-    Battery_Status.Percentage = 42;
+    g_BatteryStatus.chargeState = 1;
+    g_BatteryStatus.Percentage = 42;
     Routed_Event_Args args;
     (void)page->Status_Battery_MouseLeftButtonDown(page->Status_Battery.get(), &args);
     EXPECT_EQ(Info_Text(), L"Battery Status: Charging\nBattery Level: 42%");
-    Battery_Status.Charging_State = 0;
-    Battery_Status.Percentage = 0;
+    g_BatteryStatus.chargeState = 0;
+    g_BatteryStatus.Percentage = 0;
 }
 
 class About_Upgrade : public Login {};

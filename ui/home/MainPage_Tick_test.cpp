@@ -149,10 +149,10 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
         {0, 0, 1, 5, L"critical", L"NotCharging", L"5 %"},
     };
     for (const Case& c : cases) {
-        Battery_Status.Adapter_State = c.adapter;
-        Battery_Status.Charging_State = c.charge_state;
-        Battery_Status.Discharging_State = c.on_battery;
-        Battery_Status.Percentage = c.percent;
+        g_BatteryStatus.adapterConnected = c.adapter;
+        g_BatteryStatus.chargeState = c.charge_state;
+        g_BatteryStatus.onBattery = c.on_battery;
+        g_BatteryStatus.Percentage = c.percent;
         Run_Ticks(1);
         const std::string what = std::to_string(c.percent) + " % adapter " + std::to_string(c.adapter) + " charge " +
                                  std::to_string(c.charge_state);
@@ -164,7 +164,7 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
     // Unchanged percentage and adapter: no text and no state is set again, not even for a
     // changed charge state.
     page->Status_BatteryLevel->Set_Text(L"mark");
-    Battery_Status.Charging_State = 1;
+    g_BatteryStatus.chargeState = 1;
     Run_Ticks(2);
     EXPECT_EQ(Text(L"Status_BatteryLevel"), L"mark");
     EXPECT_EQ(driver->State(L"Charging_Status"), L"NotCharging");
