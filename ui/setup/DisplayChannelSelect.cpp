@@ -31,10 +31,14 @@ HRESULT DisplayChannelSelect::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
     const std::shared_ptr<RadioButton> radios[] = {ChannelGroup1, ChannelGroup2, ChannelGroup3, ChannelGroup4};
+    const Handler checked[] = {&DisplayChannelSelect::ChannelGroup1_Checked, &DisplayChannelSelect::ChannelGroup2_Checked,
+                               &DisplayChannelSelect::ChannelGroup3_Checked, &DisplayChannelSelect::ChannelGroup4_Checked};
+    const Handler unchecked[] = {&DisplayChannelSelect::ChannelGroup1_Unchecked, &DisplayChannelSelect::ChannelGroup2_Unchecked,
+                                 &DisplayChannelSelect::ChannelGroup3_Unchecked, &DisplayChannelSelect::ChannelGroup4_Unchecked};
     for (int g = 0; g < Groups; ++g) {
         if (!radios[g]) continue;
-        radios[g]->Checked.Add([this, g](Element&, Routed_Event_Args&) { Group_Checked(g); });
-        radios[g]->Unchecked.Add([this, g](Element&, Routed_Event_Args&) { Group_Unchecked(g); });
+        radios[g]->Checked.Add([this, h = checked[g]](Element& s, Routed_Event_Args& a) { (this->*h)(s, a); });
+        radios[g]->Unchecked.Add([this, h = unchecked[g]](Element& s, Routed_Event_Args& a) { (this->*h)(s, a); });
     }
     if (grid) {
         const auto& children = grid->Visual_Children();
@@ -44,8 +48,8 @@ HRESULT DisplayChannelSelect::OnLoaded() {
     }
     for (const auto& box : boxes_) {
         if (!box) continue;
-        box->Checked.Add([this](Element&, Routed_Event_Args&) { Box_Changed(); });
-        box->Unchecked.Add([this](Element&, Routed_Event_Args&) { Box_Changed(); });
+        box->Checked.Add([this](Element& s, Routed_Event_Args& a) { groupCheck_Checked(s, a); });
+        box->Unchecked.Add([this](Element& s, Routed_Event_Args& a) { groupCheck_Unchecked(s, a); });
     }
     m_i32SelectedCount.fill(0);
     // Zeroed, so that a group never takes stray states before the home page hands its tables in.
