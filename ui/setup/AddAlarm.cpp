@@ -104,24 +104,17 @@ HRESULT AddAlarm::OnLoaded() {
         if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { AlarmOutput_Checked(sender); });
     }
     if (AlarmLowThreshold) {
-        AlarmLowThreshold->KeyDown.Add([this](Element&, Key_Event_Args& args) {
-            if (args.key == Key::Enter && AlarmHighThreshold) (void)AlarmHighThreshold->Focus();
-        });
+        AlarmLowThreshold->KeyDown.Add([this](Element&, Key_Event_Args& args) { AlarmLowThreshold_KeyDown(args); });
+        AlarmLowThreshold->GotFocus.Add([this](Element&, Routed_Event_Args&) { AlarmLowThreshold_GotFocus(); });
+        AlarmLowThreshold->TextChanged.Add([this](Element&, Text_Changed_Args&) { AlarmLowThreshold_TextChanged(); });
     }
-    for (const auto& box : {AlarmLowThreshold, AlarmHighThreshold}) {
-        if (!box) continue;
-        TextBox* raw = box.get();
-        box->GotFocus.Add([this, raw](Element&, Routed_Event_Args&) {
-            if (const auto main = Main_Page()) (void)main->Select_All_Text(raw);
-        });
-        box->TextChanged.Add([this, raw](Element&, Text_Changed_Args&) { Threshold_TextChanged(*raw); });
+    if (AlarmHighThreshold) {
+        AlarmHighThreshold->GotFocus.Add([this](Element&, Routed_Event_Args&) { AlarmHighThreshold_GotFocus(); });
+        AlarmHighThreshold->TextChanged.Add([this](Element&, Text_Changed_Args&) { AlarmHighThreshold_TextChanged(); });
     }
     if (AlarmHysteresis) {
-        TextBox* raw = AlarmHysteresis.get();
-        AlarmHysteresis->GotFocus.Add([this, raw](Element&, Routed_Event_Args&) {
-            if (const auto main = Main_Page()) (void)main->Select_All_Text(raw);
-        });
-        AlarmHysteresis->TextChanged.Add([this](Element&, Text_Changed_Args&) { Hysteresis_TextChanged(); });
+        AlarmHysteresis->GotFocus.Add([this](Element&, Routed_Event_Args&) { AlarmHysteresis_GotFocus(); });
+        AlarmHysteresis->TextChanged.Add([this](Element&, Text_Changed_Args&) { AlarmHysteresis_TextChanged(); });
     }
     if (ChannelListAlarm) {
         ChannelListAlarm->SelectionChanged.Add(
@@ -193,14 +186,22 @@ void AddAlarm::ChannelListAlarm_SelectionChanged() {
     if (DisplayRangeLow) DisplayRangeLow->Set_Text(row->Get_Text(L"DisplayRangeLow"));
     if (textBlock4) textBlock4->Set_Text(row->Get_Text(L"EngUnits"));
     m_i32ChannelDecimalPlaces = row->Get_Int(L"DecimalPlaces");
-    Hysteresis_TextChanged();
+    AlarmHysteresis_TextChanged();
 }
 
 void AddAlarm::Threshold_TextChanged(TextBox& box) {
     if (const auto main = Main_Page()) (void)main->Filter_Numeric_Input(&box, m_i32ChannelDecimalPlaces, 0);
 }
 
-void AddAlarm::Hysteresis_TextChanged() {
+void AddAlarm::AlarmLowThreshold_KeyDown(const Key_Event_Args& args) {
+    if (args.key == Key::Enter && AlarmHighThreshold) (void)AlarmHighThreshold->Focus();
+}
+
+void AddAlarm::Select_All(TextBox* box) {
+    if (const auto main = Main_Page(); main && box) (void)main->Select_All_Text(box);
+}
+
+void AddAlarm::AlarmHysteresis_TextChanged() {
     if (!AlarmHysteresis) return;
     if (const auto main = Main_Page()) (void)main->Filter_Numeric_Input(AlarmHysteresis.get(), m_i32ChannelDecimalPlaces, 1);
 }

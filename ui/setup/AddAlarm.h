@@ -65,7 +65,16 @@ private:
     void AlarmOutput_Checked(const platform::xaml::Element& sender);
     void ChannelListAlarm_SelectionChanged();
     void Threshold_TextChanged(platform::xaml::TextBox& box);
-    void Hysteresis_TextChanged();
+    void AlarmHysteresis_TextChanged();
+    // The boxes' handlers: Enter in the low threshold moves on to the high one, a box taking the
+    // focus selects its text, the thresholds share their filter.
+    void AlarmLowThreshold_KeyDown(const platform::xaml::Key_Event_Args& args);
+    void AlarmLowThreshold_GotFocus() { Select_All(AlarmLowThreshold.get()); }
+    void AlarmHighThreshold_GotFocus() { Select_All(AlarmHighThreshold.get()); }
+    void AlarmHysteresis_GotFocus() { Select_All(AlarmHysteresis.get()); }
+    void AlarmLowThreshold_TextChanged() { Threshold_TextChanged(*AlarmLowThreshold); }
+    void AlarmHighThreshold_TextChanged() { Threshold_TextChanged(*AlarmHighThreshold); }
+    void Select_All(platform::xaml::TextBox* box);
 
     std::wstring m_AlarmOutput = L"None";
     int m_i32ChannelDecimalPlaces = 0;
