@@ -117,15 +117,32 @@ int Type_Of(const Trigger_Side& side) {
     return side.type >= Trigger_None && side.type <= Trigger_External ? side.type : Trigger_None;
 }
 
+// The page's four checks: the duration and the clock-time check of each side.
+bool Validate_Start_Timer(const Trigger_Entries& entries, std::wstring& message) {
+    return Check_Duration(entries.start, entries.time_format, message);
+}
+
+bool Validate_Stop_Timer(const Trigger_Entries& entries, std::wstring& message) {
+    return Check_Duration(entries.stop, entries.time_format, message);
+}
+
+bool Validate_Start_Time(const Trigger_Entries& entries, std::wstring& message) {
+    return Check_Clock_Time(entries.start, entries.time_format, message);
+}
+
+bool Validate_Stop_Time(const Trigger_Entries& entries, std::wstring& message) {
+    return Check_Clock_Time(entries.stop, entries.time_format, message);
+}
+
 bool Check_Start(const Trigger_Entries& entries, std::wstring& message) {
     const auto& start = entries.start;
     switch (Type_Of(start)) {
     case Trigger_Timer:
-        return Check_Duration(start, entries.time_format, message);
+        return Validate_Start_Timer(entries, message);
     case Trigger_Date_Time:
-        return Check_Clock_Time(start, entries.time_format, message);
+        return Validate_Start_Time(entries, message);
     case Trigger_Weekday_Time:
-        if (!Check_Clock_Time(start, entries.time_format, message)) return false;
+        if (!Validate_Start_Time(entries, message)) return false;
         if (!Any(start.week_days)) return Fail_With_Text(Select_Start_Week_Day, message);
         return true;
     case Trigger_Alarm_Output:
@@ -148,16 +165,16 @@ bool Check_Stop(const Trigger_Entries& entries, std::wstring& message) {
     const int format = entries.time_format;
     switch (Type_Of(stop)) {
     case Trigger_Timer:
-        return Check_Duration(stop, format, message);
+        return Validate_Stop_Timer(entries, message);
     case Trigger_Date_Time:
-        if (!Check_Clock_Time(stop, format, message)) return false;
+        if (!Validate_Stop_Time(entries, message)) return false;
         if (Type_Of(start) == Trigger_Date_Time &&
             Stop_Earlier(Date_Time_Fields(start, format), Date_Time_Fields(stop, format))) {
             return Fail_With_Id(Stop_Before_Start, message);
         }
         return true;
     case Trigger_Weekday_Time:
-        if (!Check_Clock_Time(stop, format, message)) return false;
+        if (!Validate_Stop_Time(entries, message)) return false;
         // The week days take no part: a stop earlier in the day is refused on any day.
         if (Type_Of(start) == Trigger_Weekday_Time &&
             Stop_Earlier(Time_Fields(start, format), Time_Fields(stop, format))) {
