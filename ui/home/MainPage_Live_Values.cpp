@@ -108,27 +108,27 @@ std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view sc
 void Running_Statistics::Add(double v, bool restart) {
     const auto f = static_cast<float>(v);
     if (restart) {
-        maximum = f;
-        minimum = f;
+        m_Maximum = f;
+        m_Minimum = f;
     } else {
-        if (f > maximum) maximum = f;
-        if (f < minimum) minimum = f;
+        if (f > m_Maximum) m_Maximum = f;
+        if (f < m_Minimum) m_Minimum = f;
     }
-    sum += v;
-    sum_of_squares += v * v;
-    ++count;
+    m_Sum += v;
+    m_SumOfSquares += v * v;
+    ++m_SampleCount;
 }
 
 std::wstring Format_Value(double v, int decimals) { return Printf(L"%0.*f", std::clamp(decimals, 0, 9), v); }
 
 Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals) {
     Statistics_Texts t;
-    t.peak = Format_Value(static_cast<double>(s.maximum) - static_cast<double>(s.minimum), decimals);
-    t.minimum = Format_Value(s.minimum, decimals);
-    t.maximum = Format_Value(s.maximum, decimals);
-    if (s.count > 0) {
-        t.average = Format_Value(s.sum / s.count, decimals);
-        t.rms = Format_Value(std::sqrt(s.sum_of_squares / s.count), decimals);
+    t.peak = Format_Value(static_cast<double>(s.m_Maximum) - static_cast<double>(s.m_Minimum), decimals);
+    t.minimum = Format_Value(s.m_Minimum, decimals);
+    t.maximum = Format_Value(s.m_Maximum, decimals);
+    if (s.m_SampleCount > 0) {
+        t.average = Format_Value(s.m_Sum / s.m_SampleCount, decimals);
+        t.rms = Format_Value(std::sqrt(s.m_SumOfSquares / s.m_SampleCount), decimals);
     }
     return t;
 }

@@ -65,11 +65,11 @@ std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view sc
 
 // The running statistics of one channel from one reset to the next.
 struct Running_Statistics {
-    float maximum = 0;
-    float minimum = 0;
-    double sum = 0;
-    double sum_of_squares = 0;
-    int count = 0;
+    float m_Maximum = 0;
+    float m_Minimum = 0;
+    double m_Sum = 0;
+    double m_SumOfSquares = 0;
+    int m_SampleCount = 0;
 
     // `restart` (the channel's flag after a reset) makes v the maximum and minimum.
     void Add(double v, bool restart);

@@ -97,7 +97,7 @@ TEST(LiveValues, TimeAxisLabelsInBothDirectionsAndClockFormats) {
 
 TEST(LiveValues, StatisticsAfterAResetAndAsValuesArrive) {
     lv::Running_Statistics s;
-    s.maximum = 50;  // left from before the reset
+    s.m_Maximum = 50;  // left from before the reset
     s.Reset();
     struct Step {
         double value;
@@ -114,7 +114,7 @@ TEST(LiveValues, StatisticsAfterAResetAndAsValuesArrive) {
         s.Add(step.value, step.restart);
         EXPECT_EQ(lv::Format_Statistics(s, 2), step.texts) << step.value;
     }
-    EXPECT_EQ(s.count, 4);
+    EXPECT_EQ(s.m_SampleCount, 4);
     s.Reset();
     EXPECT_EQ(lv::Format_Statistics(s, 1), (lv::Statistics_Texts{L"0.0", L"", L"0.0", L"0.0", L""}));
 }

@@ -199,7 +199,7 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     EXPECT_EQ(std::vector<double>(g_liveGraphColumns[0].values.begin(), g_liveGraphColumns[0].values.begin() + 3),
               (std::vector<double>{1.0, -3.0, 4.25}));
     // Only the newest value of a batch enters the statistics.
-    EXPECT_EQ(page->channelStatistics[1].count, 1);
+    EXPECT_EQ(page->channelStatistics[1].m_SampleCount, 1);
 
     write(1, -1.75);
     delivered();

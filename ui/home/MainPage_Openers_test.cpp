@@ -342,11 +342,11 @@ TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
 
 TEST_F(Home_Openers, TheStatisticsResetRestartsEveryChannelsMaximumAndMinimum) {
     Log_In();
-    page->channelStatistics[3].count = 12;
+    page->channelStatistics[3].m_SampleCount = 12;
     page->statisticsRestart.fill(0);
     page->ResetStat->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"ResetStat"));
-    EXPECT_EQ(page->channelStatistics[3].count, 0);
+    EXPECT_EQ(page->channelStatistics[3].m_SampleCount, 0);
     for (const auto flag : page->statisticsRestart) EXPECT_EQ(flag, 1);
 }
 
