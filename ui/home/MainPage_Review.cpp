@@ -416,8 +416,8 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
     const int old_value = static_cast<int>(change->old_value);
     const int new_value = static_cast<int>(change->new_value);
     if (new_value == old_value) return S_OK;
-    if (review->Windows().slider_armed == 0) {
-        review->Windows().slider_armed = 1;
+    if (review->Windows().m_SliderArmed == 0) {
+        review->Windows().m_SliderArmed = 1;
         return S_OK;
     }
     if (const auto page_text = review->Find<TextBlock>(L"CurrentPage")) page_text->Set_Text(std::to_wstring(new_value));

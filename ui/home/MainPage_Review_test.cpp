@@ -401,7 +401,7 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
     Test_Driver driver(page);
     driver.Run_Pending();
     EXPECT_EQ(Text(review, L"TotalPages"), L"2");
-    review->Windows().slider_armed = 1;
+    review->Windows().m_SliderArmed = 1;
     ASSERT_TRUE(driver.Click(L"btnNext"));
     EXPECT_EQ(review->Windows().Top().last, review->Windows().Loaded_Records());
     EXPECT_EQ(review->Windows().Top().last - review->Windows().Top().first, 150'000);

@@ -85,13 +85,13 @@ Positions Move_Targets(int direction, int cursor, int pixels, int source, Positi
 
 Review_Windows::Zoom_Result Review_Windows::Zoom_In(std::int32_t record_total) {
     Zoom_Level z;
-    const bool first_window = levels_.empty();
+    const bool first_window = m_ZoomStack.empty();
     if (first_window) {
         z.first = 0;
         z.last = std::min(record_total, First_Window_Records);
     } else {
-        const Zoom_Level& t = levels_.back();
-        const float w = static_cast<float>(width_);
+        const Zoom_Level& t = m_ZoomStack.back();
+        const float w = static_cast<float>(m_GraphWidth);
         z.first = static_cast<std::int32_t>(static_cast<float>(t.first) +
                                             static_cast<float>(cursors.a) * t.records_per_pixel);
         z.last = static_cast<std::int32_t>(static_cast<float>(t.last) -
@@ -101,47 +101,47 @@ Review_Windows::Zoom_Result Review_Windows::Zoom_In(std::int32_t record_total) {
     // A window without records has nothing to draw, the first one included.
     if (in_view < 1) return Zoom_Result::Refused;
     if (!first_window) {
-        const Zoom_Level& t = levels_.back();
+        const Zoom_Level& t = m_ZoomStack.back();
         if (in_view < Min_Records_In_View || (z.first == t.first && z.last == t.last)) return Zoom_Result::Refused;
-        slider_armed = 0;
+        m_SliderArmed = 0;
     }
-    records_in_view_ = in_view;
+    m_RecordsInView = in_view;
     Set_Page_Counter(z);
     cursors = first_window ? review_cursor::Positions{First_Cursor_A, First_Cursor_B}
-                           : review_cursor::Positions{0, width_};
-    z.records_per_pixel = static_cast<float>(in_view) / static_cast<float>(width_);
-    levels_.push_back(z);
+                           : review_cursor::Positions{0, m_GraphWidth};
+    z.records_per_pixel = static_cast<float>(in_view) / static_cast<float>(m_GraphWidth);
+    m_ZoomStack.push_back(z);
     Update_Pixels_Per_Record();
     return first_window ? Zoom_Result::Opened : Zoom_Result::Pushed;
 }
 
 bool Review_Windows::Zoom_Out() {
-    if (levels_.size() < 2) return false;
-    levels_.pop_back();
-    cursors = {0, width_};
+    if (m_ZoomStack.size() < 2) return false;
+    m_ZoomStack.pop_back();
+    cursors = {0, m_GraphWidth};
     Update_Pixels_Per_Record();
-    const Zoom_Level& t = levels_.back();
-    records_in_view_ = t.last - t.first;
-    slider_armed = 0;
+    const Zoom_Level& t = m_ZoomStack.back();
+    m_RecordsInView = t.last - t.first;
+    m_SliderArmed = 0;
     Set_Page_Counter(t);
     return true;
 }
 
 void Review_Windows::Set_Page_Counter(const Zoom_Level& level) {
-    total_pages_ = Ceil_Div(loaded_, records_in_view_);
-    current_page_ = Ceil_Div(level.last, records_in_view_);
+    total_pages_ = Ceil_Div(m_LoadedRecords, m_RecordsInView);
+    current_page_ = Ceil_Div(level.last, m_RecordsInView);
 }
 
 std::int32_t Review_Windows::Page_Limit(std::int32_t record_total) const {
     // Records not loaded yet hold nothing: a page step never shows them.
-    return std::min(record_total, loaded_);
+    return std::min(record_total, m_LoadedRecords);
 }
 
 bool Review_Windows::Page_Forward(std::int32_t record_total) {
-    if (levels_.empty()) return false;
+    if (m_ZoomStack.empty()) return false;
     const std::int32_t limit = Page_Limit(record_total);
-    if (levels_.size() == 1 && record_total > First_Window_Records) {
-        Zoom_Level& l = levels_[0];
+    if (m_ZoomStack.size() == 1 && record_total > First_Window_Records) {
+        Zoom_Level& l = m_ZoomStack[0];
         const std::int32_t w = l.last - l.first;
         if (l.last + w < limit) {
             l.first += w;
@@ -154,10 +154,10 @@ bool Review_Windows::Page_Forward(std::int32_t record_total) {
     }
     for (;;) {
         int moved = -1;
-        for (int i = static_cast<int>(levels_.size()) - 1; i >= 0; --i) {
-            Zoom_Level& l = levels_[static_cast<std::size_t>(i)];
+        for (int i = static_cast<int>(m_ZoomStack.size()) - 1; i >= 0; --i) {
+            Zoom_Level& l = m_ZoomStack[static_cast<std::size_t>(i)];
             const std::int32_t w = l.last - l.first;
-            const std::int32_t end = i == 0 ? limit : levels_[static_cast<std::size_t>(i - 1)].last;
+            const std::int32_t end = i == 0 ? limit : m_ZoomStack[static_cast<std::size_t>(i - 1)].last;
             if (l.last + w >= end) continue;
             l.first += w;
             l.last += w;
@@ -165,11 +165,11 @@ bool Review_Windows::Page_Forward(std::int32_t record_total) {
             break;
         }
         if (moved < 0) break;
-        shifted_level_ = moved;
-        if (moved == static_cast<int>(levels_.size()) - 1) return true;
+        m_ShiftedLevel = moved;
+        if (moved == static_cast<int>(m_ZoomStack.size()) - 1) return true;
     }
     // No level can move: every level ends at the last record.
-    for (Zoom_Level& l : levels_) {
+    for (Zoom_Level& l : m_ZoomStack) {
         const std::int32_t w = l.last - l.first;
         l.first = std::max(0, limit - w);
         l.last = l.first + w;
@@ -178,9 +178,9 @@ bool Review_Windows::Page_Forward(std::int32_t record_total) {
 }
 
 bool Review_Windows::Page_Back(std::int32_t record_total) {
-    if (levels_.empty()) return false;
-    if (levels_.size() == 1 && record_total > First_Window_Records) {
-        Zoom_Level& l = levels_[0];
+    if (m_ZoomStack.empty()) return false;
+    if (m_ZoomStack.size() == 1 && record_total > First_Window_Records) {
+        Zoom_Level& l = m_ZoomStack[0];
         const std::int32_t w = l.last - l.first;
         if (l.first - w > 0) {
             l.first -= w;
@@ -192,10 +192,10 @@ bool Review_Windows::Page_Back(std::int32_t record_total) {
     }
     for (;;) {
         int moved = -1;
-        for (int i = static_cast<int>(levels_.size()) - 1; i >= 0; --i) {
-            Zoom_Level& l = levels_[static_cast<std::size_t>(i)];
+        for (int i = static_cast<int>(m_ZoomStack.size()) - 1; i >= 0; --i) {
+            Zoom_Level& l = m_ZoomStack[static_cast<std::size_t>(i)];
             const std::int32_t w = l.last - l.first;
-            const std::int32_t start = i == 0 ? 0 : levels_[static_cast<std::size_t>(i - 1)].first;
+            const std::int32_t start = i == 0 ? 0 : m_ZoomStack[static_cast<std::size_t>(i - 1)].first;
             if (l.first - w <= start) continue;
             l.first -= w;
             l.last -= w;
@@ -203,10 +203,10 @@ bool Review_Windows::Page_Back(std::int32_t record_total) {
             break;
         }
         if (moved < 0) break;
-        shifted_level_ = moved;
-        if (moved == static_cast<int>(levels_.size()) - 1) return true;
+        m_ShiftedLevel = moved;
+        if (moved == static_cast<int>(m_ZoomStack.size()) - 1) return true;
     }
-    for (Zoom_Level& l : levels_) {
+    for (Zoom_Level& l : m_ZoomStack) {
         const std::int32_t w = l.last - l.first;
         l.first = 0;
         l.last = w;
@@ -215,9 +215,9 @@ bool Review_Windows::Page_Back(std::int32_t record_total) {
 }
 
 std::optional<int> Review_Windows::Add_Loaded(std::int32_t records) {
-    if (records > 0) loaded_ += records;
-    if (records_in_view_ == 0) return std::nullopt;
-    const int pages = Ceil_Div(loaded_, records_in_view_);
+    if (records > 0) m_LoadedRecords += records;
+    if (m_RecordsInView == 0) return std::nullopt;
+    const int pages = Ceil_Div(m_LoadedRecords, m_RecordsInView);
     if (pages > total_pages_ && pages <= Loading_Page_Counter_Limit) {
         total_pages_ = pages;
         return pages;
@@ -226,21 +226,21 @@ std::optional<int> Review_Windows::Add_Loaded(std::int32_t records) {
 }
 
 void Review_Windows::Set_Width(int width) {
-    width_ = width;
-    if (levels_.empty()) return;
-    Zoom_Level& t = levels_.back();
-    t.records_per_pixel = static_cast<float>(records_in_view_) / static_cast<float>(width_);
+    m_GraphWidth = width;
+    if (m_ZoomStack.empty()) return;
+    Zoom_Level& t = m_ZoomStack.back();
+    t.records_per_pixel = static_cast<float>(m_RecordsInView) / static_cast<float>(m_GraphWidth);
     Update_Pixels_Per_Record();
 }
 
 void Review_Windows::Clear() {
-    levels_.clear();
-    records_in_view_ = 0;
-    pixels_per_record_ = 1.0F;
-    shifted_level_ = -1;
+    m_ZoomStack.clear();
+    m_RecordsInView = 0;
+    m_PixelsPerRecord = 1.0F;
+    m_ShiftedLevel = -1;
 }
 
 void Review_Windows::Update_Pixels_Per_Record() {
-    const float r = levels_.empty() ? 1.0F : levels_.back().records_per_pixel;
-    pixels_per_record_ = r > 0.0F && r < 1.0F ? 1.0F / r : 1.0F;
+    const float r = m_ZoomStack.empty() ? 1.0F : m_ZoomStack.back().records_per_pixel;
+    m_PixelsPerRecord = r > 0.0F && r < 1.0F ? 1.0F / r : 1.0F;
 }

@@ -84,15 +84,15 @@ public:
     // Empties the stack (end of review); the loaded count stays with the page.
     void Clear();
 
-    bool Empty() const { return levels_.empty(); }
-    const std::vector<Zoom_Level>& Levels() const { return levels_; }
+    bool Empty() const { return m_ZoomStack.empty(); }
+    const std::vector<Zoom_Level>& Levels() const { return m_ZoomStack; }
     // The shown window; all zero before the first one.
-    Zoom_Level Top() const { return levels_.empty() ? Zoom_Level{} : levels_.back(); }
-    std::int32_t Records_In_View() const { return records_in_view_; }
-    std::int32_t Loaded_Records() const { return loaded_; }
-    float Pixels_Per_Record() const { return pixels_per_record_; }
-    int Width() const { return width_; }
-    int Shifted_Level() const { return shifted_level_; }
+    Zoom_Level Top() const { return m_ZoomStack.empty() ? Zoom_Level{} : m_ZoomStack.back(); }
+    std::int32_t Records_In_View() const { return m_RecordsInView; }
+    std::int32_t Loaded_Records() const { return m_LoadedRecords; }
+    float Pixels_Per_Record() const { return m_PixelsPerRecord; }
+    int Width() const { return m_GraphWidth; }
+    int Shifted_Level() const { return m_ShiftedLevel; }
     // The page counter as the last zoom left it: pages of the loaded records, and the page of
     // the window's end.
     int Total_Pages() const { return total_pages_; }
@@ -100,7 +100,7 @@ public:
 
     review_cursor::Positions cursors{};
     // Cleared when a zoom sets the page slider itself, so that this change does not page.
-    std::uint8_t slider_armed = 0;
+    std::uint8_t m_SliderArmed = 0;
 
 private:
     void Update_Pixels_Per_Record();
@@ -108,12 +108,12 @@ private:
     // The last record a page step may show: the total, or fewer while loading goes on.
     std::int32_t Page_Limit(std::int32_t record_total) const;
 
-    std::vector<Zoom_Level> levels_;
-    std::int32_t loaded_ = 0;
-    std::int32_t records_in_view_ = 0;
-    float pixels_per_record_ = 1.0F;
-    int width_ = Table_Shown_Width;
-    int shifted_level_ = -1;
+    std::vector<Zoom_Level> m_ZoomStack;
+    std::int32_t m_LoadedRecords = 0;
+    std::int32_t m_RecordsInView = 0;
+    float m_PixelsPerRecord = 1.0F;
+    int m_GraphWidth = Table_Shown_Width;
+    int m_ShiftedLevel = -1;
     int total_pages_ = 0;
     int current_page_ = 0;
 };

@@ -58,7 +58,7 @@ TEST(Review_Windows, ZoomInBetweenTheCursorsAndOut) {
     EXPECT_EQ(w.cursors, (Positions{0, 650}));
     EXPECT_EQ(w.Total_Pages(), 10);
     EXPECT_EQ(w.Current_Page(), 2);
-    EXPECT_EQ(w.slider_armed, 0);
+    EXPECT_EQ(w.m_SliderArmed, 0);
     // Fewer than 10 records in view is refused and changes nothing.
     w.cursors = {300, 300};
     EXPECT_EQ(w.Zoom_In(65'000), Review_Windows::Zoom_Result::Refused);
