@@ -144,9 +144,9 @@ HRESULT DeviceSettings_Language::TimeFormat_12_Checked(Element* sender, Args* ar
     const date_time::Hour_12 hour = date_time::To_12_Hour(hour_24);
     Select(Time_Hour.get(), hour.index);
     Select(AM_PM_Selector.get(), hour.am_pm);
-    loadedHour = hour.index;
+    selectedHour = hour.index;
     hourList24 = 0;
-    if (loadedClockFormat != 0) Enable_Save();
+    if (is24Hour != 0) Enable_Save();
     return Default_Result(sender, args);
 }
 
@@ -157,21 +157,21 @@ HRESULT DeviceSettings_Language::TimeFormat_24_Checked(Element* sender, Args* ar
     device_page::Fill_List_Texts(Time_Hour.get(), date_time::Hour_List(true));
     if (const auto hour = date_time::To_24_Hour(index_12, am_pm)) {
         Select(Time_Hour.get(), *hour);
-        loadedHour = *hour;
+        selectedHour = *hour;
     }
     hourList24 = 1;
-    if (loadedClockFormat != 1) Enable_Save();
+    if (is24Hour != 1) Enable_Save();
     return Default_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Day_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(Day.get()), loadedDay);
+    Change_Test(device_page::Selected(Day.get()), selectedDay);
     return Default_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Month_SelectionChanged(Element* sender, Args* args) {
     const int month = device_page::Selected(Month.get());
-    Change_Test(month, loadedMonth);
+    Change_Test(month, selectedMonth);
     // A month list emptied (its entries refilled) keeps the days and the day chosen.
     if (month < 0) return Default_Result(sender, args);
     const int day = device_page::Selected(Day.get());
@@ -189,22 +189,22 @@ HRESULT DeviceSettings_Language::Year_SelectionChanged(Element* sender, Args* ar
         device_page::Fill_List_Texts(Day.get(), date_time::Day_List(February, year));
         Select(Day.get(), date_time::Day_Index_For_Month(February, year, day));
     }
-    Change_Test(device_page::Selected(Year.get()), loadedYear);
+    Change_Test(device_page::Selected(Year.get()), selectedYear);
     return Default_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Time_Hour_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(Time_Hour.get()), loadedHour);
+    Change_Test(device_page::Selected(Time_Hour.get()), selectedHour);
     return Default_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Time_Minute_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(Time_Minute.get()), loadedMinute);
+    Change_Test(device_page::Selected(Time_Minute.get()), selectedMinute);
     return Default_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::AM_PM_Selector_SelectionChanged(Element* sender, Args* args) {
-    Change_Test(device_page::Selected(AM_PM_Selector.get()), loadedAmPm);
+    Change_Test(device_page::Selected(AM_PM_Selector.get()), selectedAmPm);
     return Default_Result(sender, args);
 }
 
@@ -283,24 +283,24 @@ void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters
             break;
         }
     }
-    loadedClockFormat = record->Clock_24_Hour ? 1 : 0;
+    is24Hour = record->Clock_24_Hour ? 1 : 0;
     const platform::System_Time now = platform::Get_Local_Time();
-    loadedAmPm = now.wHour >= 12 ? date_time::PM_Index : date_time::AM_Index;
-    Select(AM_PM_Selector.get(), loadedAmPm);
+    selectedAmPm = now.wHour >= 12 ? date_time::PM_Index : date_time::AM_Index;
+    Select(AM_PM_Selector.get(), selectedAmPm);
     Fill_Years(now.wYear);
-    loadedYear = date_time::Year_Index(record->Year, now.wYear);
-    Select(Year.get(), loadedYear);
-    loadedMonth = now.wMonth - 1;
-    Select(Month.get(), loadedMonth);
-    loadedDay = now.wDay - 1;
-    Select(Day.get(), loadedDay);
-    loadedMinute = now.wMinute;
-    Select(Time_Minute.get(), loadedMinute);
+    selectedYear = date_time::Year_Index(record->Year, now.wYear);
+    Select(Year.get(), selectedYear);
+    selectedMonth = now.wMonth - 1;
+    Select(Month.get(), selectedMonth);
+    selectedDay = now.wDay - 1;
+    Select(Day.get(), selectedDay);
+    selectedMinute = now.wMinute;
+    Select(Time_Minute.get(), selectedMinute);
     // The current hour is a 24-hour index: the list shows it in that form first, then the
     // stored format converts it.
     if (TimeFormat_24) TimeFormat_24->Set_Is_Checked(true);
-    loadedHour = now.wHour;
-    Select(Time_Hour.get(), loadedHour);
+    selectedHour = now.wHour;
+    Select(Time_Hour.get(), selectedHour);
     if (record->Clock_24_Hour) {
         if (TimeFormat_24) TimeFormat_24->Set_Is_Checked(true);
     } else if (TimeFormat_12) {
@@ -309,13 +309,13 @@ void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters
 }
 
 void DeviceSettings_Language::Record_Loaded_Choices() {
-    loadedDay = device_page::Selected(Day.get());
-    loadedMonth = device_page::Selected(Month.get());
-    loadedYear = device_page::Selected(Year.get());
-    loadedHour = device_page::Selected(Time_Hour.get());
-    loadedMinute = device_page::Selected(Time_Minute.get());
-    loadedAmPm = device_page::Selected(AM_PM_Selector.get());
-    loadedClockFormat = TimeFormat_24 && TimeFormat_24->Get_Is_Checked() ? 1 : 0;
+    selectedDay = device_page::Selected(Day.get());
+    selectedMonth = device_page::Selected(Month.get());
+    selectedYear = device_page::Selected(Year.get());
+    selectedHour = device_page::Selected(Time_Hour.get());
+    selectedMinute = device_page::Selected(Time_Minute.get());
+    selectedAmPm = device_page::Selected(AM_PM_Selector.get());
+    is24Hour = TimeFormat_24 && TimeFormat_24->Get_Is_Checked() ? 1 : 0;
 }
 
 Param_Store::Language_Parameters DeviceSettings_Language::Collect_Record(bool reset_year) const {

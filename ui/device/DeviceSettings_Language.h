@@ -59,9 +59,9 @@ public:
 
     // The time last handed to the clock.
     platform::System_Time clockValue{};
-    // The loaded choices the change test compares with (indexes; clock format 1 = 24-hour).
-    int loadedYear = 0, loadedMonth = 0, loadedDay = 0, loadedHour = 0, loadedMinute = 0, loadedAmPm = 0,
-        loadedClockFormat = 1;
+    // The loaded choices the change test compares with (indexes; is24Hour 1 = the 24-hour clock).
+    int selectedYear = 0, selectedMonth = 0, selectedDay = 0, selectedHour = 0, selectedMinute = 0, selectedAmPm = 0,
+        is24Hour = 1;
 
     // ---- Named elements ----
     std::shared_ptr<platform::xaml::Grid> LayoutRoot;
