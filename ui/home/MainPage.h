@@ -552,8 +552,8 @@ public:
     // While set, the tick leaves the live values alone (the stored-files page is open).
     std::shared_ptr<platform::xaml::Property_Bag> m_pStoredFileContext;
     // The review of a stored screen capture.
-    std::shared_ptr<platform::xaml::Image> reviewImage;
-    std::shared_ptr<platform::xaml::Bitmap_Image> reviewBitmap;
+    std::shared_ptr<platform::xaml::Image> pImage;
+    std::shared_ptr<platform::xaml::Bitmap_Image> pBitmapImage;
 
     // ---- Embedded services and handles ----
     Param_Store::Configuration_Manager m_ConfigurationManager;

@@ -374,9 +374,9 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
         case 24:
             Show(StoredFilesToolbar);
             Show(pStoredFiles);
-            reviewBitmap.reset();
-            if (reviewImage && homeContentChildren.Contains(*reviewImage)) (void)homeContentChildren.Remove(reviewImage);
-            reviewImage.reset();
+            pBitmapImage.reset();
+            if (pImage && homeContentChildren.Contains(*pImage)) (void)homeContentChildren.Remove(pImage);
+            pImage.reset();
             break;
         case 26: {
             const std::array<std::shared_ptr<Element>, 4> view_help = {HelpScreen_Waveform, HelpScreen_WaveformTable,

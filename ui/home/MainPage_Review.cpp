@@ -154,14 +154,14 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
             const std::wstring path = Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
             Show(BackToolbar, true);
             if (pApplication != nullptr) {
-                reviewImage = std::dynamic_pointer_cast<Image>(pApplication->Create_Element(Element_Kind::Image));
-                reviewBitmap = pApplication->Create_Bitmap_Image();
-                if (reviewImage && reviewBitmap) {
-                    (void)homeContentChildren.Add(reviewImage);
-                    reviewImage->Set_Grid_Column_Span(Content_Span);
-                    reviewImage->Set_Grid_Row_Span(Content_Span);
-                    reviewBitmap->Set_Uri_Source(path);
-                    reviewImage->Set_Source(reviewBitmap);
+                pImage = std::dynamic_pointer_cast<Image>(pApplication->Create_Element(Element_Kind::Image));
+                pBitmapImage = pApplication->Create_Bitmap_Image();
+                if (pImage && pBitmapImage) {
+                    (void)homeContentChildren.Add(pImage);
+                    pImage->Set_Grid_Column_Span(Content_Span);
+                    pImage->Set_Grid_Row_Span(Content_Span);
+                    pBitmapImage->Set_Uri_Source(path);
+                    pImage->Set_Source(pBitmapImage);
                 }
             }
             if (pStoredFiles) {

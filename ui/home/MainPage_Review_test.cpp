@@ -442,9 +442,9 @@ TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
     EXPECT_EQ(page->i32_Stored_Files_Type.load(), 1);
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
     Check_And_Press(L"cap.jpg", L"Review");
-    ASSERT_TRUE(page->reviewImage);
-    EXPECT_TRUE(page->homeContentChildren.Contains(*page->reviewImage));
-    EXPECT_EQ(page->reviewBitmap->Get_Uri_Source(), Profile(2) + L"/Screen_Capture/cap.jpg");
+    ASSERT_TRUE(page->pImage);
+    EXPECT_TRUE(page->homeContentChildren.Contains(*page->pImage));
+    EXPECT_EQ(page->pBitmapImage->Get_Uri_Source(), Profile(2) + L"/Screen_Capture/cap.jpg");
     EXPECT_EQ(page->helpContext.load(), 24);
     EXPECT_TRUE(Shown(page->BackToolbar));
 }
