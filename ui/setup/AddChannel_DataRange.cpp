@@ -253,7 +253,7 @@ HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender
 }
 
 HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Args* args) {
-    if (Refilling(EnggUnitType.get())) return Handler_Result(sender, args);
+    if (skipNextEnggUnitType()) return Handler_Result(sender, args);
     enggUnitTypePending = true;
     if (inputUnitTypePending == 1) inputUnitTypePending = 0;
     if (!EnggUnit) return Handler_Result(sender, args);
@@ -298,7 +298,7 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
 }
 
 HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* args) {
-    if (Refilling(EnggUnit.get())) return Handler_Result(sender, args);
+    if (skipNextEnggUnit()) return Handler_Result(sender, args);
     enggUnitPending = true;
     enggUnitTypePending = false;
     if (!DecimalPlaces) return Handler_Result(sender, args);
@@ -331,7 +331,7 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
 }
 
 HRESULT AddChannel_DataRange::DecimalPlaces_SelectionChanged(Element* sender, Args* args) {
-    if (Refilling(DecimalPlaces.get())) return Handler_Result(sender, args);
+    if (skipNextDecimalPlaces()) return Handler_Result(sender, args);
     if (enggUnitPending) {
         enggUnitPending = false;
         m_bInitialPassDone = 1;

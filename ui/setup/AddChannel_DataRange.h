@@ -162,6 +162,12 @@ private:
     void Filter(const std::shared_ptr<platform::xaml::TextBox>& box, bool no_sign);
 
     bool Refilling(const platform::xaml::Element* list) const { return list != nullptr && refilling_ == list; }
+    // The selection change a refill of the list raises itself is no link of the unit chain and is
+    // dropped. The device armed one-time skip flags for it after its first pass; here the refill
+    // in progress tells it.
+    bool skipNextEnggUnitType() const { return Refilling(EnggUnitType.get()); }
+    bool skipNextEnggUnit() const { return Refilling(EnggUnit.get()); }
+    bool skipNextDecimalPlaces() const { return Refilling(DecimalPlaces.get()); }
 
     HRESULT load_result_ = platform::xaml::E_FAIL;
     bool attached_ = false;
