@@ -27,8 +27,10 @@ inline constexpr std::wstring_view Front_End_Folder_Name = L"DAQMsp\\";
 inline constexpr std::wstring_view Front_End_Image_Pattern = L"KVLOG_MSP430_*.txt";
 inline constexpr std::wstring_view Staging_Folder_Name = L"KV_LOGMX_FW";
 // What the package, copied and unpacked, leaves free on the internal flash at least: the programs
-// go on rewriting their settings (each file replaced whole through a temporary copy) and writing
-// a log while the upgrade runs and after it.
+// go on rewriting their settings (about 0.2 MB for the nine languages of a fresh device, each file
+// replaced whole through a temporary copy) and writing a log while the upgrade runs and after it.
+// At the settings library's 8 bytes a sample that is a quarter of an hour of 20 channels at the
+// fastest rate (8 ms), and more than a day of them at one sample a second.
 inline constexpr std::uint64_t Flash_Reserve_Bytes = 16 * 1024 * 1024;
 // Around the write of the status 2.
 inline constexpr std::uint32_t Status_Settle_Ms = 300;
