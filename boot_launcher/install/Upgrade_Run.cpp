@@ -33,25 +33,41 @@ struct Package_Contents {
     Front_End_Image image;
 };
 
-// The package copied to the flash and unpacked there.
+// The bytes the internal flash can still take while keeping its reserve.
+std::uint64_t Flash_Room() {
+    std::uint64_t to_caller = 0;
+    if (!pfs::Get_Disk_Free_Space(folders::Internal_Flash, &to_caller, nullptr, nullptr)) return 0;
+    return to_caller > Flash_Reserve_Bytes ? to_caller - Flash_Reserve_Bytes : 0;
+}
+
+// The package copied to the flash and unpacked there, into its staging folder only.
 std::int32_t Fetch_Package(const std::wstring& source) {
     if (!Entry_Exists(source)) return upgrade_status::No_Package;
-    if (!pfs::Copy_File(source, Local_Package_Copy, false)) return upgrade_status::Copy_Error;
 
-    // A folder left by an earlier run would mix its files into this package's.
+    // What an earlier run left would mix its files into this package's, and take its room.
     const std::wstring_view unpacked = Without_Trailing_Separator(folders::Unpacked_Package);
     if (Entry_Exists(unpacked)) (void)Delete_Tree(unpacked);
+    if (Entry_Exists(Local_Package_Copy)) (void)pfs::Delete_File(Local_Package_Copy);
+
+    pfs::Find_Data package;
+    if (!pfs::Find_First(source, &package) || package.size > Flash_Room()) return upgrade_status::Copy_Error;
+    if (!pfs::Copy_File(source, Local_Package_Copy, false)) {
+        (void)pfs::Delete_File(Local_Package_Copy);
+        return upgrade_status::Copy_Error;
+    }
 
     bool readable = false;
     {
         Archive_Ptr probe(Archive_Open_File(Local_Package_Copy, nullptr));
         readable = probe != nullptr;
     }
-    const Archive_Result unpacked_result = Unzip_Package(Local_Package_Copy, folders::Internal_Flash);
+    const Package_Bounds bounds{Staging_Folder_Name, Flash_Room()};
+    const Archive_Result unpacked_result = Unzip_Package(Local_Package_Copy, folders::Internal_Flash, bounds);
     (void)pfs::Delete_File(Local_Package_Copy);
-    // An item that did not unpack (a CRC error, a refused name, a full medium) makes the package
-    // incomplete; what it unpacked is gone again. A file that is no archive at all shows up as a
-    // package without an application.
+    // An item named outside the staging folder, sizes beyond the flash's room, an item that did
+    // not unpack (a CRC error, data longer than its size, a full medium): the package is not whole
+    // and nothing of it stays. A file that is no archive at all shows up as a package without an
+    // application.
     if (readable && unpacked_result != ARCHIVE_OK) return upgrade_status::Application_Files_Missing;
     return Run_OK;
 }

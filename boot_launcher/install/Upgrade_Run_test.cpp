@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <map>
 #include <optional>
 
 #include "boot_launcher/launcher/Launcher_Test_Support.h"
@@ -287,6 +288,95 @@ TEST_F(Upgrade_Run_Test, A_Package_That_Does_Not_Unpack_Whole_Changes_Nothing) {
         Expect_Installed_Application_Unchanged();
         EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
         EXPECT_EQ(front_end.model.Mass_Erase_Count(), 0);
+    }
+}
+
+// Every file of the device root outside the SD card, the registry store and the unpacked package,
+// with its content.
+std::map<stdfs::path, std::string> Files_Of(const stdfs::path& root) {
+    std::map<stdfs::path, std::string> files;
+    for (const auto& entry : stdfs::recursive_directory_iterator(root)) {
+        const stdfs::path relative = stdfs::relative(entry.path(), root);
+        const std::string top = relative.begin()->string();
+        if (top == "SDMemory" || top == "registry" || top == "run" || !entry.is_regular_file()) continue;
+        files[relative] = Read_Host_File(entry.path());
+    }
+    return files;
+}
+
+// An item named outside the package's folder refuses the package before anything is unpacked,
+// whatever else the package lacks: the files it names, the installed application, and every other
+// file stay as they were.
+TEST_F(Upgrade_Run_Test, Items_Outside_The_Package_Folder_Refuse_It_And_Change_Nothing) {
+    Write_Host_File(Flash() / "0409" / "profiles" / "UserConf.txt", "the device's accounts");
+    Write_Host_File(Flash() / "Lang_Default.txt", "the device's languages");
+    struct Case {
+        const char* name;
+        bool with_application;
+        std::vector<std::pair<std::string, std::string>> items;
+    };
+    const Case cases[] = {
+        {"accounts and languages, no application", false,
+         {{"0409/profiles/UserConf.txt", "the package's accounts"}, {"Lang_Default.txt", "the package's languages"}}},
+        {"the installed application", true, {{"DAQApp/server.exe", "planted"}}},
+        {"other storage roots and the registry", true,
+         {{"Windows/KAVRIui.exe", "planted"}, {"registry/store", "planted"}, {"SDMemory/x", "planted"}}},
+        {"a folder that begins alike", true, {{"KV_LOGMX_FW_2/x.txt", "planted"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Package_Layout layout;
+        if (!c.with_application) layout.application_folder.clear();
+        layout.more_files = c.items;
+        Make_Package(layout, Package());
+        const auto before = Files_Of(Root());
+
+        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        EXPECT_EQ(Run(front_end), 8);
+        EXPECT_EQ(Files_Of(Root()), before);
+        EXPECT_FALSE(stdfs::exists(Flash() / "KV_LOGMX_FW"));
+        EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);
+        EXPECT_EQ(front_end.model.Mass_Erase_Count(), 0);
+    }
+}
+
+// The package is copied and unpacked only when it leaves the flash its reserve: the copy is
+// measured by the package's file, the unpacking by the items' sizes, before either begins.
+TEST_F(Upgrade_Run_Test, A_Package_Too_Large_For_The_Flash_Is_Refused_Before_It_Is_Written) {
+    Package_Layout layout;
+    layout.more_files = {{"KV_LOGMX_FW/DAQApp_V105/data.bin", std::string(4 << 20, '\0')}};
+    Make_Package(layout, Package());
+    const std::uint64_t package = stdfs::file_size(Package());
+    const std::uint64_t unpacked = (4 << 20) + 7 * 3 + Image_Text(600).size();
+    std::uint64_t used = 0;
+    for (const auto& [path, content] : Files_Of(Root())) {
+        if (path.begin()->string() == "NANDFlash") used += content.size();
+    }
+    struct Case {
+        const char* name;
+        std::uint64_t room;  // beyond the reserve
+        std::int32_t status;
+    };
+    const Case cases[] = {
+        {"no room for the copy", package - 1, 4},
+        {"room for the copy, not for its items", package + unpacked - 1, 8},
+        {"room for both", package + unpacked, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Make_Application(Application(), "old");
+        stdfs::remove_all(Flash() / "KV_LOGMX_FW");
+        const auto before = Files_Of(Root());
+        Write_Host_File(Root() / "run" / "NANDFlash.capacity", std::to_string(used + Flash_Reserve_Bytes + c.room));
+
+        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        EXPECT_EQ(Run(front_end), c.status);
+        if (c.status != 2) {
+            EXPECT_EQ(Files_Of(Root()), before);
+            EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
+        } else {
+            EXPECT_EQ(Read_Host_File(Application() / "data.bin").size(), 4u << 20);
+        }
     }
 }
 

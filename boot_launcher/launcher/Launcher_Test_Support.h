@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "boot_launcher/Host_Shell_Test_Support.h"
@@ -121,6 +122,8 @@ struct Package_Layout {
     std::string image_text = Image_Text(600);
     std::string marker = "new";  // the content of every program file
     std::optional<stdfs::perms> program_mode;  // the mode every program file has when zipped
+    // Further files by their path in the package ("KV_LOGMX_FW/..." or outside it) and content.
+    std::vector<std::pair<std::string, std::string>> more_files;
 };
 
 class Boot_Test : public ::testing::Test {
@@ -164,8 +167,16 @@ class Boot_Test : public ::testing::Test {
             stdfs::create_directories(top / "DAQMsp");
             if (!layout.image_name.empty()) Write_Host_File(top / "DAQMsp" / layout.image_name, layout.image_text);
         }
+        std::vector<std::string> tops = {"KV_LOGMX_FW"};
+        for (const auto& [path, content] : layout.more_files) {
+            Write_Host_File(staging / path, content);
+            const std::string first = stdfs::path(path).begin()->string();
+            if (std::ranges::find(tops, first) == tops.end()) tops.push_back(first);
+        }
+        std::string names;
+        for (const std::string& name : tops) names += " " + Quote(name);
         stdfs::remove(zip_path);
-        const std::string command = "cd " + Quote(staging) + " && zip -q -r " + zip_options + " " + Quote(zip_path) + " KV_LOGMX_FW";
+        const std::string command = "cd " + Quote(staging) + " && zip -q -r " + zip_options + " " + Quote(zip_path) + names;
         ASSERT_EQ(Run_Shell(command), 0) << command;
         stdfs::remove_all(staging);
     }

@@ -27,7 +27,9 @@ void Archive_Item_Data::Open(unzFile zip, const char* password) {
     encrypted_ = (info_.flag & 0x01) != 0;
     have_password_ = password != nullptr;
     if (encrypted_ && have_password_) keys_ = std::make_unique<Zip_Crypto_Keys>(password);
-    if (info_.compression_method != 0 && info_.compression_method != Z_DEFLATED) {
+    // The unpacked bytes are counted in 32 bits; a larger item could not be held to its size.
+    if ((info_.compression_method != 0 && info_.compression_method != Z_DEFLATED) ||
+        info_.uncompressed_size > UINT32_MAX) {
         error_ = ARCHIVE_CORRUPT;
         return;
     }

@@ -1,5 +1,6 @@
 #include "boot_launcher/package/Archive_Reader.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string_view>
@@ -191,8 +192,10 @@ Archive_Result Archive_Reader::Get_Item(std::int32_t index, Archive_Item& item) 
     record.name = Clean_Item_Name(platform::From_Utf8(name));
     record.attributes = Item_Attributes(static_cast<std::uint32_t>(info.external_fa),
                                         static_cast<std::uint32_t>(info.version));
-    record.packed_size = static_cast<std::uint32_t>(info.compressed_size);
-    record.unpacked_size = static_cast<std::uint32_t>(info.uncompressed_size);
+    // A size beyond 32 bits (a zip64 item) is shown as the largest one, never as what is left of it
+    // after the cut, so that a check of the sizes does not take a huge item for a small one.
+    record.packed_size = static_cast<std::uint32_t>(std::min<uLong>(info.compressed_size, UINT32_MAX));
+    record.unpacked_size = static_cast<std::uint32_t>(std::min<uLong>(info.uncompressed_size, UINT32_MAX));
     Item_Times times = Dos_Item_Times(static_cast<std::uint32_t>(info.dosDate));
     Apply_Extended_Timestamp(extra, times);
     record.access_time = times.access;

@@ -1,5 +1,6 @@
 #include "boot_launcher/package/Unzip_Package.h"
 
+#include <cwctype>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,35 @@ namespace {
 std::wstring First_Component(std::wstring_view name) {
     const std::size_t end = name.find_first_of(L"/\\");
     return std::wstring(name.substr(0, end));
+}
+
+bool Same_Name(std::wstring_view one, std::wstring_view other) {
+    if (one.size() != other.size()) return false;
+    for (std::size_t i = 0; i < one.size(); ++i) {
+        if (std::towlower(one[i]) != std::towlower(other[i])) return false;
+    }
+    return true;
+}
+
+// Every item inside the one folder, and all of them together within the room.
+Archive_Result Check_Items(Archive_Handle* archive, std::int32_t count, const Package_Bounds& bounds) {
+    std::uint64_t total = 0;
+    for (std::int32_t index = 0; index < count; ++index) {
+        Archive_Item item;
+        if (Archive_Result result = Archive_Get_Item(archive, index, &item); result != ARCHIVE_OK) return result;
+        if (!bounds.only_folder.empty()) {
+            const std::size_t end = item.name.find_first_of(L"/\\");
+            // The folder's own item ("KV_LOGMX_FW/") and what lies in it; a file of the folder's
+            // name, or a ".." anywhere, stays outside.
+            if (end == std::wstring::npos || !Same_Name(First_Component(item.name), bounds.only_folder) ||
+                !Is_Safe_Target(item.name)) {
+                return ARCHIVE_NO_FILE;
+            }
+        }
+        total += item.unpacked_size;
+        if (total > bounds.room) return ARCHIVE_WRITE;
+    }
+    return ARCHIVE_OK;
 }
 
 }  // namespace
@@ -32,11 +62,14 @@ bool Delete_Tree(std::wstring_view path) {
     return platform::fs::Remove_Directory(path) && all;
 }
 
-Archive_Result Unzip_Package(std::wstring_view archive_path, std::wstring_view base_folder) {
+Archive_Result Unzip_Package(std::wstring_view archive_path, std::wstring_view base_folder,
+                             const Package_Bounds& bounds) {
     Archive_Ptr archive(Archive_Open_File(archive_path, nullptr));
     if (!archive) return ARCHIVE_NO_FILE;
     Archive_Item global;
     if (Archive_Result result = Archive_Get_Item(archive.get(), -1, &global); result != ARCHIVE_OK)
+        return result;
+    if (Archive_Result result = Check_Items(archive.get(), global.index, bounds); result != ARCHIVE_OK)
         return result;
     (void)Archive_Set_Base_Folder(archive.get(), base_folder);
     const std::wstring base = Normalize_Base_Folder(base_folder);

@@ -86,6 +86,62 @@ TEST_F(Crafted_Package_Test, Folder_That_Existed_Before_Is_Not_Removed) {
     EXPECT_TRUE(stdfs::exists(Flash() / "KV_LOGMX_FW" / "left.txt"));
 }
 
+// Data that go on past the item's size are cut off there: not one byte beyond it reaches the
+// target, and the unpacking stops with nothing left of the package.
+TEST_F(Crafted_Package_Test, An_Item_Longer_Than_Its_Size_Writes_No_More_Than_Its_Size) {
+    Crafted("longer-than-declared", "pkg.zip");
+    EXPECT_EQ(Unzip_Package(L"\\Hard Disk\\pkg.zip", L"\\NANDFlash\\"), ARCHIVE_INFLATE);
+    Expect_Flash_As_Before();
+
+    Archive_Ptr archive(Archive_Open_File(L"\\Hard Disk\\pkg.zip", nullptr));
+    ASSERT_TRUE(archive);
+    Archive_Item item;
+    ASSERT_EQ(Archive_Get_Item(archive.get(), 1, &item), ARCHIVE_OK);
+    ASSERT_EQ(item.unpacked_size, 1000u);
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(Archive_Unzip_To_Handle(archive.get(), 1, out), ARCHIVE_INFLATE);
+    EXPECT_LE(std::ftell(out), 1000);
+    std::fclose(out);
+}
+
+// The bounds are checked on the whole list before the first item is written.
+TEST_F(Zip_Tool_Test, Items_Outside_The_One_Folder_Or_Beyond_The_Room_Refuse_The_Package) {
+    std::uint64_t sizes = 0;
+    for (const stdfs::path& file : Files_Under(source_)) sizes += stdfs::file_size(source_ / file);
+    Make_Zip("", false);
+    // The same package with one more item, outside its folder.
+    Write_Host_Bytes(source_ / "0409" / "profiles" / "UserConf.txt", Bytes{'x'});
+    ASSERT_EQ(Run_Shell("cd " + Quote(source_) + " && zip -q -r ../outside.zip KV_LOGMX_FW 0409"), 0);
+
+    struct Case {
+        const char* name;
+        const wchar_t* package;
+        Package_Bounds bounds;
+        Archive_Result result;
+    };
+    const Case cases[] = {
+        {"inside, room to spare", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes + 1}, ARCHIVE_OK},
+        {"inside, exactly the room", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes}, ARCHIVE_OK},
+        {"folder named in other letters", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"kv_logmx_fw", sizes}, ARCHIVE_OK},
+        {"a byte short of the room", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes - 1}, ARCHIVE_WRITE},
+        {"another folder", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX", sizes}, ARCHIVE_NO_FILE},
+        {"one item outside", L"\\Hard Disk\\outside.zip", {L"KV_LOGMX_FW", UINT64_MAX}, ARCHIVE_NO_FILE},
+        {"one item outside, no folder asked", L"\\Hard Disk\\outside.zip", {L"", UINT64_MAX}, ARCHIVE_OK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        stdfs::remove_all(Flash());
+        Write_Host_Bytes(Flash() / "keep.txt", Bytes{4});
+        EXPECT_EQ(Unzip_Package(c.package, L"\\NANDFlash\\", c.bounds), c.result);
+        if (c.result == ARCHIVE_OK) {
+            EXPECT_TRUE(stdfs::exists(Flash() / "KV_LOGMX_FW" / "DAQApp_V105" / "KAVRIui.exe"));
+        } else {
+            EXPECT_EQ(Files_Under(Flash()), std::vector<stdfs::path>{"keep.txt"});
+        }
+    }
+}
+
 TEST(Delete_Tree, Removes_Folders_With_Read_Only_Files) {
     platform::testing::Temp_Device_Root root;
     Write_Host_Bytes(root.Path() / "NANDFlash" / "t" / "a" / "b.txt", Bytes{1});

@@ -108,6 +108,29 @@ def encrypted_without_descriptor(path, password):
         f.write(body + central + end)
 
 
+def longer_than_declared(path, declared):
+    """A package whose second item's data unpack to far more than the size its headers give."""
+    with zipfile.ZipFile(path, "w") as z:
+        z.writestr(info("KV_LOGMX_FW/DAQMsp/KVLOG_MSP430_V12.txt"), b"@8000\n00 \n@FFFE\n00 80 \nq\n",
+                   zipfile.ZIP_DEFLATED)
+        z.writestr(info("KV_LOGMX_FW/DAQApp_V105/KAVRIui.exe"), bytes(1 << 20), zipfile.ZIP_DEFLATED)
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    name = b"KV_LOGMX_FW/DAQApp_V105/KAVRIui.exe"
+    central = 0
+    while True:
+        central = data.index(b"PK\x01\x02", central)
+        name_length = struct.unpack_from("<H", data, central + 28)[0]
+        if bytes(data[central + 46:central + 46 + name_length]) == name:
+            break
+        central += 46
+    local = struct.unpack_from("<I", data, central + 42)[0]
+    struct.pack_into("<I", data, central + 24, declared)
+    struct.pack_into("<I", data, local + 22, declared)
+    with open(path, "wb") as f:
+        f.write(data)
+
+
 def patch(path, old, new):
     with open(path, "rb") as f:
         data = f.read()
@@ -132,6 +155,8 @@ def main():
     elif kind == "crc":
         package_with(path, bad_data=True)
         patch(path, b"GOOD_DATA_FOR_CRC_CHECK", b"BAD__DATA_FOR_CRC_CHECK")
+    elif kind == "longer-than-declared":
+        longer_than_declared(path, 1000)
     elif kind == "encrypted":
         encrypted_without_descriptor(path, b"secret")
     else:

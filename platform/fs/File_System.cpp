@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <fstream>
 
 #include "platform/Device_Root.h"
 #include "platform/fs/Device_Path.h"
@@ -45,6 +46,34 @@ std::uint32_t From_Errno(int error) {
 }
 
 bool Fail_Errno() { return Fail(From_Errno(errno)); }
+
+struct Medium_Size {
+    std::uint64_t capacity = 0;
+    std::uint64_t used = 0;  // the sizes of the files in the medium's folder
+};
+
+// The capacity the device root gives the medium of a host path inside it, and what its folder
+// holds; nothing when it gives none (the medium is then the host's file system).
+std::optional<Medium_Size> Sized_Medium(const std::filesystem::path& host) {
+    const std::filesystem::path root = Device_Root();
+    const std::filesystem::path relative = host.lexically_normal().lexically_relative(root.lexically_normal());
+    if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return std::nullopt;
+    const std::string medium = relative.begin()->string();
+    std::ifstream file(root / "run" / (medium + Medium_Capacity_Suffix));
+    Medium_Size size;
+    if (!(file >> size.capacity)) return std::nullopt;
+    std::error_code error;
+    // Links are not followed: what they lead to is counted on its own medium.
+    for (auto it = std::filesystem::recursive_directory_iterator(root / medium, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        std::error_code entry_error;
+        if (it->is_regular_file(entry_error) && !it->is_symlink(entry_error)) {
+            const std::uintmax_t bytes = it->file_size(entry_error);
+            if (!entry_error) size.used += bytes;
+        }
+    }
+    return size;
+}
 
 // Maps a device path; a path that leaves the device root is reported as a path that does not exist.
 std::optional<std::filesystem::path> Map(std::wstring_view path) {
@@ -348,9 +377,18 @@ bool Get_Disk_Free_Space(std::wstring_view path, std::uint64_t* free_to_caller, 
     if (!host) return false;
     struct statvfs info;
     if (::statvfs(host->c_str(), &info) != 0) return Fail(errno == ENOENT ? Error_Path_Not_Found : From_Errno(errno));
-    if (free_to_caller != nullptr) *free_to_caller = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
-    if (total != nullptr) *total = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
-    if (total_free != nullptr) *total_free = static_cast<std::uint64_t>(info.f_bfree) * info.f_frsize;
+    std::uint64_t available = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
+    std::uint64_t size = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
+    std::uint64_t unused = static_cast<std::uint64_t>(info.f_bfree) * info.f_frsize;
+    if (const std::optional<Medium_Size> medium = Sized_Medium(*host)) {
+        const std::uint64_t left = medium->capacity > medium->used ? medium->capacity - medium->used : 0;
+        available = std::min(available, left);
+        unused = std::min(unused, left);
+        size = medium->capacity;
+    }
+    if (free_to_caller != nullptr) *free_to_caller = available;
+    if (total != nullptr) *total = size;
+    if (total_free != nullptr) *total_free = unused;
     return true;
 }
 

@@ -75,9 +75,15 @@ std::uint32_t Get_File_Attributes(std::wstring_view path);  // Invalid_Attribute
 [[nodiscard]] bool Get_File_Times(std::wstring_view path, File_Time* creation, File_Time* last_access,
                                   File_Time* last_write);
 
-// Free and total bytes of the medium that holds `path`.
+// Free and total bytes of the medium that holds `path`. A medium is as large as the host file
+// system that holds its folder, unless the device root gives it a capacity of its own:
+// "run/<medium>.capacity" ("run/NANDFlash.capacity"), the size in bytes as a decimal number. Such
+// a medium is full when the files in its folder reach that size, as a device's flash chip is,
+// however much room the host has.
 [[nodiscard]] bool Get_Disk_Free_Space(std::wstring_view path, std::uint64_t* free_to_caller, std::uint64_t* total,
                                        std::uint64_t* total_free);
+
+inline constexpr const char* Medium_Capacity_Suffix = ".capacity";
 
 // Wildcard match of one name as Find_Files does it.
 bool Match_Pattern(std::wstring_view pattern, std::wstring_view name);

@@ -237,6 +237,30 @@ TEST_F(File_System_Test, FreeSpaceOfAPresentMediumOnly) {
     EXPECT_EQ(pfs::Last_Error(), pfs::Error_Path_Not_Found);
 }
 
+// A medium given a capacity is as full as its folder's files make it, whatever room the host has;
+// the other media keep the host's figures.
+TEST_F(File_System_Test, AMediumWithACapacityOfItsOwnFillsUpWithItsFiles) {
+    Write("run/NANDFlash.capacity", "100000\n");
+    Write("NANDFlash/a.bin", std::string(30000, 'a'));
+    Write("NANDFlash/deep/er/b.bin", std::string(10000, 'b'));
+    Write("Hard Disk/big.bin", std::string(200000, 'c'));
+    fs::create_directory_symlink(Host("Hard Disk"), Host("NANDFlash/link"));
+    std::uint64_t available = 0, total = 0, free = 0;
+    ASSERT_TRUE(pfs::Get_Disk_Free_Space(L"\\nandflash\\deep\\", &available, &total, &free));
+    EXPECT_EQ(total, 100000u);
+    EXPECT_EQ(available, 60000u);
+    EXPECT_EQ(free, 60000u);
+
+    Write("NANDFlash/c.bin", std::string(70000, 'c'));
+    ASSERT_TRUE(pfs::Get_Disk_Free_Space(L"\\NANDFlash\\", &available, &total, &free));
+    EXPECT_EQ(available, 0u) << "over full";
+    EXPECT_EQ(free, 0u);
+
+    ASSERT_TRUE(pfs::Get_Disk_Free_Space(L"\\Hard Disk\\", &available, &total, &free));
+    EXPECT_GT(total, 100000u);
+    EXPECT_GT(available, 0u);
+}
+
 // A card written on another system, with links to the host's files beside the device root and
 // one link that stays on the card.
 class File_System_Link_Test : public File_System_Test {

@@ -2,13 +2,20 @@
 // program files and a front-end image on the SD card, Upgrade pressed on the About page (a home
 // page loaded in this process beside the device's programs); then the device restarts, verifies
 // the new application, promotes the versions, the front end, which kept its new firmware over the
-// restart, reports that firmware's version, and the About page shows both.
+// restart, reports that firmware's version, and the About page shows both. A package that is
+// refused changes nothing outside its own staging folder, and unpacks no further than the room
+// the flash has.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
+#include <thread>
 
+#include "boot_launcher/install/Upgrade_Run.h"
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
@@ -44,6 +51,79 @@ bool Same_Bytes(const fs::path& one, const fs::path& other) {
     return fs::exists(one) && read(one) == read(other);
 }
 
+std::string Read_File(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return std::move(bytes).str();
+}
+
+// Every file under `folder` by its path there. Files may come and go while it is read.
+std::set<fs::path> Files_Under(const fs::path& folder) {
+    std::set<fs::path> files;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        std::error_code ignored;
+        if (!it->is_directory(ignored)) files.insert(fs::relative(it->path(), folder, ignored));
+    }
+    return files;
+}
+
+// What the files under `folder` hold, in bytes.
+std::uint64_t Bytes_Under(const fs::path& folder) {
+    std::uint64_t bytes = 0;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
+         it.increment(error)) {
+        std::error_code ignored;
+        if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
+            const std::uintmax_t size = it->file_size(ignored);
+            if (!ignored) bytes += size;
+        }
+    }
+    return bytes;
+}
+
+// The registry store's files, without the line of the upgrade status, which the run writes.
+std::map<fs::path, std::string> Registry_Without_Status(const fs::path& root) {
+    std::map<fs::path, std::string> store;
+    for (const auto& entry : fs::directory_iterator(root / "registry")) {
+        if (entry.path().extension() != ".reg") continue;
+        std::istringstream lines(Read_File(entry.path()));
+        std::string kept;
+        for (std::string line; std::getline(lines, line);) {
+            if (!line.ends_with(" FirmWare_Upgrade_Status")) kept += line + "\n";
+        }
+        store[entry.path().filename()] = kept;
+    }
+    return store;
+}
+
+// Sets the declared unpacked size of the item `name` in both of its headers, so that its data
+// inflate past what it declares. The zip tool writes the sizes into the headers when its output
+// can seek, as for a file.
+void Declare_Unpacked_Size(const fs::path& zip, const std::string& name, std::uint32_t size) {
+    std::string bytes = Read_File(zip);
+    const auto u16 = [&](std::size_t at) -> std::size_t {
+        return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
+    };
+    const auto u32 = [&](std::size_t at) -> std::size_t { return u16(at) | u16(at + 2) << 16; };
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    bool found = false;
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        if (u16(at + 28) != name.size() || bytes.compare(at + 46, name.size(), name) != 0) continue;
+        ASSERT_EQ(u16(u32(at + 42) + 6) & 0x08, 0u) << "sizes in a data descriptor";
+        put32(at + 24, size);
+        put32(u32(at + 42) + 22, size);
+        found = true;
+    }
+    ASSERT_TRUE(found) << name;
+    std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
+}
+
 std::uint32_t Status() {
     std::uint32_t status = 0;
     (void)Configuration_Manager::Get_Firmware_Upgrade_Status(status);
@@ -70,23 +150,88 @@ protected:
         return std::dynamic_pointer_cast<DeviceSettings_About>(page.pDS_About);
     }
 
+    // Upgrade from the SD card, pressed as a person does on the About page of `screen`.
+    void Press_Upgrade(ui_test::Page_In_Process& screen) {
+        const auto about = Open_About(screen);
+        ASSERT_TRUE(about);
+        platform::xaml::Test_Driver page(screen.page), panel(screen.page->pDS_About);
+        ASSERT_TRUE(panel.Click(L"Firmware_Upgrade"));
+        ASSERT_TRUE(panel.Click(L"SD_Memory"));
+        ASSERT_TRUE(page.Click(L"Upgrade"));
+        EXPECT_FALSE(screen.page->Upgrade->Get_Is_Enabled());
+        EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
+        std::wstring source;
+        (void)Configuration_Manager::Get_Firmware_Source_Location(source);
+        EXPECT_EQ(source, L"\\SDMemory\\");
+    }
+
+    // Presses Upgrade and waits for the run to refuse the package with the code of a package that
+    // is not whole (8). The run's "FW_Upgrade" wakes one of the two home pages: the device's own,
+    // which leaves the status, or this one, which shows the failure and sets the status back to 0.
+    void Expect_Refused_As_Not_Whole() {
+        ASSERT_EQ(Configuration_Manager::Set_Firmware_Upgrade_Status(0), 0);
+        ui_test::Page_In_Process screen;
+        ASSERT_NO_FATAL_FAILURE(Press_Upgrade(screen));
+        const auto failure = [&] {
+            const auto text = screen.page->pDS_About->Find<platform::xaml::TextBlock>(L"RestartFailure");
+            return text && text->Get_Visibility() == platform::xaml::Visibility::Visible ? text->Get_Text() : L"";
+        };
+        ASSERT_TRUE(screen.Eventually([&] { return static_cast<std::int32_t>(Status()) >= 2 || !failure().empty(); }, 180s));
+        if (failure().empty()) {
+            EXPECT_EQ(Status(), 8u);
+        } else {
+            EXPECT_NE(failure().find(L"IMX files missing."), std::wstring::npos) << platform::To_Utf8(failure());
+        }
+        screen.Unload();
+    }
+
     // KV_LOGMX_FW/DAQApp_V105 with the seven program files of the device's image (mode 755, as
-    // copied by hand), KV_LOGMX_FW/DAQMsp with the image, zipped onto the SD card.
-    void Make_Package() {
+    // copied by hand), KV_LOGMX_FW/DAQMsp with the image, and `more` (path in the package, content),
+    // zipped onto the SD card.
+    void Make_Package(bool with_application = true, const std::vector<std::pair<std::string, std::string>>& more = {}) {
+        const fs::path staging = root_.Path() / "package-staging";
+        const fs::path application = staging / "KV_LOGMX_FW" / "DAQApp_V105";
+        fs::create_directories(staging / "KV_LOGMX_FW" / "DAQMsp");
+        if (with_application) {
+            fs::create_directories(application);
+            for (const char* name : Program_Files) {
+                fs::copy_file(root_.Path() / "Windows" / name, application / name);
+                fs::permissions(application / name, fs::perms(0755));
+            }
+        }
+        std::ofstream(staging / "KV_LOGMX_FW" / "DAQMsp" / "KVLOG_MSP430_V12.txt") << Image_Text;
+        std::set<std::string> tops = {"KV_LOGMX_FW"};
+        for (const auto& [path, content] : more) {
+            fs::create_directories((staging / path).parent_path());
+            std::ofstream(staging / path, std::ios::binary) << content;
+            tops.insert(fs::path(path).begin()->string());
+        }
+        std::string zip = "cd '" + staging.string() + "' && zip -q -r '" + Package().string() + "'";
+        for (const std::string& top : tops) zip += " '" + top + "'";
+        fs::remove(Package());
+        ASSERT_EQ(std::system(zip.c_str()), 0) << zip;
+        fs::remove_all(staging);
+    }
+
+    // A package with an application of small stand-in files and one item of `bytes` zeros, which
+    // deflate to a thousandth of that: made from a sparse file, nothing of that size is written.
+    void Make_Package_With_Large_Item(std::uint64_t bytes) {
         const fs::path staging = root_.Path() / "package-staging";
         const fs::path application = staging / "KV_LOGMX_FW" / "DAQApp_V105";
         fs::create_directories(application);
         fs::create_directories(staging / "KV_LOGMX_FW" / "DAQMsp");
-        for (const char* name : Program_Files) {
-            fs::copy_file(root_.Path() / "Windows" / name, application / name);
-            fs::permissions(application / name, fs::perms(0755));
-        }
+        for (const char* name : Program_Files) std::ofstream(application / name) << "program";
         std::ofstream(staging / "KV_LOGMX_FW" / "DAQMsp" / "KVLOG_MSP430_V12.txt") << Image_Text;
-        const std::string zip = "cd '" + staging.string() + "' && zip -q -r '" +
-                                (root_.Path() / "SDMemory" / "KV_LOGMX_FW.zip").string() + "' KV_LOGMX_FW";
+        { std::ofstream(application / "data.bin"); }
+        fs::resize_file(application / "data.bin", bytes);
+        const std::string zip = "cd '" + staging.string() + "' && zip -q -r '" + Package().string() + "' KV_LOGMX_FW";
+        fs::remove(Package());
         ASSERT_EQ(std::system(zip.c_str()), 0) << zip;
         fs::remove_all(staging);
     }
+
+    fs::path Package() const { return root_.Path() / "SDMemory" / "KV_LOGMX_FW.zip"; }
+    fs::path Flash() const { return root_.Path() / "NANDFlash"; }
 };
 
 TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart) {
@@ -100,17 +245,7 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     Make_Package();
     {
         ui_test::Page_In_Process screen;
-        const auto about = Open_About(screen);
-        ASSERT_TRUE(about);
-        platform::xaml::Test_Driver page(screen.page), panel(screen.page->pDS_About);
-        ASSERT_TRUE(panel.Click(L"Firmware_Upgrade"));
-        ASSERT_TRUE(panel.Click(L"SD_Memory"));
-        ASSERT_TRUE(page.Click(L"Upgrade"));
-        EXPECT_FALSE(screen.page->Upgrade->Get_Is_Enabled());
-        EXPECT_EQ(about->percentageLabel->Get_Text(), L"0%");
-        std::wstring source;
-        (void)Configuration_Manager::Get_Firmware_Source_Location(source);
-        EXPECT_EQ(source, L"\\SDMemory\\");
+        ASSERT_NO_FATAL_FAILURE(Press_Upgrade(screen));
         screen.Unload();
     }
     // The run ends with a status from 2 up: 2 installed, the others a failure.
@@ -166,6 +301,84 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         ASSERT_TRUE(about);
         EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I105M12");
         screen.Unload();
+    }
+    Stop_Device(*device);
+}
+
+// A package that carries the device's accounts and language list, the installed programs' folder
+// and the registry beside a staging folder without an application: refused, and every one of
+// those, and the rest of the flash, as it was.
+TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing) {
+    auto device = Start_Device();
+    const auto expected = Expected_Programs();
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
+    // The touch-screen program writes them on its first start.
+    const fs::path accounts = Flash() / "0409" / "profiles" / "UserConf.txt";
+    const fs::path languages = Flash() / "Lang_Default.txt";
+    ASSERT_TRUE(Eventually([&] { return fs::exists(accounts) && fs::exists(languages); }));
+
+    ASSERT_NO_FATAL_FAILURE(Make_Package(false, {{"0409/profiles/UserConf.txt", "0;intruder;secret;1\r\n"},
+                                                 {"Lang_Default.txt", "0409;English;planted\r\n"},
+                                                 {"DAQApp/KAVRIui.exe", "planted"},
+                                                 {"Windows/KAVRIui.exe", "planted"},
+                                                 {"registry/HKEY_LOCAL_MACHINE.reg", "planted"}}));
+    // The run writes these two as they are here; the status is left out of the comparison.
+    ASSERT_EQ(Configuration_Manager::Set_Firmware_Source_Location(L"\\SDMemory\\"), 0);
+    ASSERT_EQ(Configuration_Manager::Set_IMX_Temp_Firmware_Version(0), 0);
+    const std::string accounts_before = Read_File(accounts);
+    const std::string languages_before = Read_File(languages);
+    const auto registry_before = Registry_Without_Status(root_.Path());
+    const auto flash_before = Files_Under(Flash());
+
+    ASSERT_NO_FATAL_FAILURE(Expect_Refused_As_Not_Whole());
+    EXPECT_EQ(Read_File(accounts), accounts_before);
+    EXPECT_EQ(Read_File(languages), languages_before);
+    EXPECT_EQ(Registry_Without_Status(root_.Path()), registry_before);
+    for (const fs::path& file : Files_Under(Flash())) EXPECT_TRUE(flash_before.contains(file)) << "new: " << file;
+    for (const char* planted : {"Windows", "registry", "KV_LOGMX_FW", "KV_LOGMX_FW.zip"}) {
+        EXPECT_FALSE(fs::exists(Flash() / planted)) << planted;
+    }
+    Stop_Device(*device);
+}
+
+// The flash is given a capacity a little above what it holds, and a package brings an item far
+// larger than that: once declared as it is, once declared small while its data inflate past the
+// flash. Both are refused, and at no time does the flash hold more than its capacity less the
+// reserve the run keeps for the settings and a log.
+TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
+    auto device = Start_Device();
+    const auto expected = Expected_Programs();
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
+    constexpr std::uint64_t Item_Bytes = 128u << 20;
+    constexpr std::uint64_t Room = 16u << 20;  // what the package may take beyond its own copy
+    for (const bool declared_small : {false, true}) {
+        SCOPED_TRACE(declared_small ? "declared small" : "declared as it is");
+        ASSERT_NO_FATAL_FAILURE(Make_Package_With_Large_Item(Item_Bytes));
+        if (declared_small) {
+            ASSERT_NO_FATAL_FAILURE(Declare_Unpacked_Size(Package(), "KV_LOGMX_FW/DAQApp_V105/data.bin", 1u << 20));
+        }
+        const auto flash_before = Files_Under(Flash());
+        const std::uint64_t bound = Bytes_Under(Flash()) + fs::file_size(Package()) + Room;
+        std::ofstream(root_.Path() / "run" / "NANDFlash.capacity")
+            << bound + launcher::Flash_Reserve_Bytes << "\n";
+
+        std::atomic<bool> watching = true;
+        std::atomic<std::uint64_t> peak = 0;
+        std::thread watcher([&] {
+            while (watching) {
+                peak = std::max<std::uint64_t>(peak, Bytes_Under(Flash()));
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+        Expect_Refused_As_Not_Whole();
+        watching = false;
+        watcher.join();
+
+        EXPECT_LE(peak.load(), bound);
+        for (const fs::path& file : Files_Under(Flash())) EXPECT_TRUE(flash_before.contains(file)) << "new: " << file;
+        EXPECT_FALSE(fs::exists(Flash() / "KV_LOGMX_FW"));
+        EXPECT_FALSE(fs::exists(Flash() / "KV_LOGMX_FW.zip"));
+        fs::remove(root_.Path() / "run" / "NANDFlash.capacity");
     }
     Stop_Device(*device);
 }
