@@ -310,6 +310,9 @@ HRESULT MainPage::CancelChangePass_Click(Element* sender, Routed_Event_Args* arg
 // ---- The own password -----------------------------------------------------------------------------
 
 HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args) {
+    // The status bar reaches this over any page: the device settings' tab page would stay drawn
+    // over the form and their toolbar beside it, so they are left first, as from the home screen.
+    if (Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
     if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_137"));
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     // The bar's own button carries the same label.
