@@ -312,23 +312,23 @@ TEST_F(Page_Test, A_Tap_Puts_The_Caret_At_The_End_And_Home_And_End_Move_It) {
     for (const wchar_t* name : {L"Box", L"Pw"}) {
         SCOPED_TRACE(name == std::wstring_view(L"Box") ? "text box" : "password box");
         auto box = Get<Text_Input>(name);
-        if (auto text = std::dynamic_pointer_cast<TextBox>(box)) text->Set_Text(L"Oven");
-        if (auto password = std::dynamic_pointer_cast<PasswordBox>(box)) password->Set_Password(L"Oven");
+        if (auto text = std::dynamic_pointer_cast<TextBox>(box)) text->Set_Text(L"Ov");
+        if (auto password = std::dynamic_pointer_cast<PasswordBox>(box)) password->Set_Password(L"Ov");
         ASSERT_TRUE(driver.Click(name));
-        EXPECT_EQ(box->Get_Selection_Start(), 4);
+        EXPECT_EQ(box->Get_Selection_Start(), 2);
         EXPECT_TRUE(driver.Type(name, L"1"));
         EXPECT_TRUE(driver.Press_Key(name, Key::Home));
         EXPECT_EQ(box->Get_Selection_Start(), 0);
         EXPECT_TRUE(driver.Type(name, L"2"));
         EXPECT_TRUE(driver.Press_Key(name, Key::End));
-        EXPECT_EQ(box->Get_Selection_Start(), 6);
+        EXPECT_EQ(box->Get_Selection_Start(), 4);
         // A second tap on the box it already edits leaves the caret where it is.
         EXPECT_TRUE(driver.Press_Key(name, Key::Left));
         ASSERT_TRUE(driver.Click(name));
-        EXPECT_EQ(box->Get_Selection_Start(), 5);
+        EXPECT_EQ(box->Get_Selection_Start(), 3);
         const std::wstring text = std::dynamic_pointer_cast<TextBox>(box) ? std::dynamic_pointer_cast<TextBox>(box)->Get_Text()
                                                                            : std::dynamic_pointer_cast<PasswordBox>(box)->Get_Password();
-        EXPECT_EQ(text, L"2Oven1");
+        EXPECT_EQ(text, L"2Ov1");
     }
 }
 

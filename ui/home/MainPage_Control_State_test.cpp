@@ -41,13 +41,13 @@ protected:
         driver = std::make_unique<Test_Driver>(page);
     }
 
-    // A user of the normal role stored beside the administrator, then logged in on the log-in
-    // screen.
-    void Log_In_As_New_User(std::wstring_view name, std::wstring_view password) {
+    // A user of the normal role (0: an administrator) stored beside the built-in administrator,
+    // then logged in on the log-in screen.
+    void Log_In_As_New_User(std::wstring_view name, std::wstring_view password, int role = 1) {
         Param_Store::User_Parameters user;
         ASSERT_TRUE(Param_Store::Set_Record_Text(user.User_Name, name));
         ASSERT_TRUE(Param_Store::Set_Record_Text(user.Password, password));
-        user.Role = 1;
+        user.Role = role;
         ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Param_Set(user), 0);
         ASSERT_TRUE(driver->Type(L"Login_Username", name));
         ASSERT_TRUE(driver->Type(L"Login_Password", password));
@@ -130,6 +130,55 @@ TEST_F(Home_Control_State, ChangePasswordOverTheDeviceSettingsShowsItsFormAndCha
     ASSERT_TRUE(driver->Click(L"Submit"));
     EXPECT_FALSE(Shown(page->SubmitCancelToolbar));
     EXPECT_TRUE(Configuration_Setting_Mapper::get_Instance()->Is_Current_User_Password(L"pass2"));
+}
+
+// The storage icon follows the medium the data session is saved with.
+TEST_F(Home_Control_State, TheStorageIconFollowsTheMediumTheDataSessionIsSavedWith) {
+    Make_Folders(L"/SDMemory");  // a card in its slot
+    ASSERT_NO_FATAL_FAILURE(Log_In_As_New_User(L"opera", L"pass1"));
+    struct Case {
+        int medium;
+        const wchar_t* state;
+    };
+    for (const Case& c : {Case{2, L"InternalMemory1"}, Case{1, L"SDMemory1"}, Case{2, L"InternalMemory1"}}) {
+        ASSERT_TRUE(driver->Click(L"Home_Settings"));
+        ASSERT_TRUE(driver->Click(L"DataSessionSetting"));
+        ASSERT_TRUE(page->pDataSessionSettings);
+        ASSERT_TRUE(Test_Driver(page->pDataSessionSettings).Select(L"FileLocation", c.medium));
+        ASSERT_TRUE(driver->Click(L"Save"));
+        EXPECT_EQ(driver->State(L"Memory"), c.state) << c.medium;
+    }
+}
+
+// The eleventh user is refused in the language the device runs in.
+TEST_F(Home_Control_State, AFullUserListIsRefusedInTheDevicesLanguage) {
+    struct Case {
+        int language;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{1, L"Impossible d'ajouter plus de dix utilisateurs."},
+                          Case{3, L"Es können nicht mehr als zehn Benutzer hinzugefügt werden."}}) {
+        SCOPED_TRACE(c.language);
+        ASSERT_NO_FATAL_FAILURE(Restart_In_Language(c.language));
+        ASSERT_NO_FATAL_FAILURE(Log_In_As_New_User(L"chief" + std::to_wstring(c.language), L"pass1", 0));
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        for (int i = mapper->Initialize_User().Count; i < 10; ++i) {
+            Param_Store::User_Parameters user;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(user.User_Name, L"user" + std::to_wstring(i)));
+            ASSERT_TRUE(Param_Store::Set_Record_Text(user.Password, L"pass1"));
+            user.Role = 1;
+            ASSERT_EQ(mapper->User_Param_Set(user), 0);
+        }
+        ASSERT_NO_FATAL_FAILURE(Open_Device_Settings());
+        ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_UserManagement", true));
+        ASSERT_TRUE(driver->Click(L"User_Add"));
+        ASSERT_TRUE(driver->Type(L"UserName", L"eleven"));
+        ASSERT_TRUE(driver->Type(L"Password", L"pass1"));
+        ASSERT_TRUE(driver->Type(L"ConfirmPassword", L"pass1"));
+        ASSERT_TRUE(driver->Click(L"Save"));
+        EXPECT_EQ(Info_Text(), c.text);
+        EXPECT_EQ(mapper->Initialize_User().Count, 10);
+    }
 }
 
 }  // namespace
