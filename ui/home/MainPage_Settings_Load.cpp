@@ -17,6 +17,7 @@
 #include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Language_Page_Interface.h"
+#include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -517,15 +518,11 @@ void MainPage::Screen_Option_Load_Parameters() {
         return;
     }
     const Param_Store::Screen_Option_Parameters& record = options.Records[0];
-    const std::initializer_list<const Page*> pages = {&pDS_ScreenOpt, &pDS_Contrast};
-    const auto list = [&pages](std::wstring_view name) { return Control<Items_Control>(pages, name); };
-    Select(list(L"ScreenTimeout"), record.Screen_Timeout);
-    Select(list(L"SlideShowTime"), record.Slide_Show_Time);
-    Select(list(L"KeySound"), record.Key_Sound);
-    Select(list(L"BackgroundColor"), record.Background_Colour);
-    Select(list(L"GridColor"), record.Grid_Colour);
+    // The display-options page shows the record itself, as it reads it back on Save; the
+    // display tab's contrast page has no record of its own and shows the two levels.
+    if (auto* screen = dynamic_cast<Screen_Option_Page*>(pDS_ScreenOpt.get())) screen->Load_Record(&record);
     for (const auto& [name, value] : {std::pair{L"BrightnessSlide", record.Brightness}, std::pair{L"ContrastSlide", record.Contrast}}) {
-        if (const auto slider = Control<Range_Base>(pages, name)) slider->Set_Value(static_cast<double>(value));
+        if (const auto slider = Control<Range_Base>(pDS_Contrast, name)) slider->Set_Value(static_cast<double>(value));
     }
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);

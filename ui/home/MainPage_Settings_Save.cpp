@@ -15,6 +15,7 @@
 #include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Language_Page_Interface.h"
+#include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -301,18 +302,14 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
 
 void MainPage::Screen_Option_Save_Parameters() {
     Param_Store::Screen_Option_Parameters record;
-    if (pDS_ScreenOpt) {
-        const auto& page = pDS_ScreenOpt;
-        const auto list = [&page](std::wstring_view name) { return Selected_Index(Control<Items_Control>(page, name)); };
-        record.Screen_Timeout = list(L"ScreenTimeout");
+    // The page reads its own choices, as it showed them; without it the display tab's contrast
+    // page holds the two levels.
+    if (const auto* screen = dynamic_cast<const Screen_Option_Page*>(pDS_ScreenOpt.get())) {
+        record = screen->Collect_Record();
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
-        record.Slide_Show_Time = list(L"SlideShowTime");
-        record.Key_Sound = list(L"KeySound");
-        record.Background_Colour = list(L"BackgroundColor");
-        record.Grid_Colour = list(L"GridColor");
-        const std::initializer_list<const Page*> sliders = {&pDS_ScreenOpt, &pDS_Contrast};
-        record.Brightness = screen_options::Level_Of(Value(Control<Range_Base>(sliders, L"BrightnessSlide")));
-        record.Contrast = screen_options::Level_Of(Value(Control<Range_Base>(sliders, L"ContrastSlide")));
+    } else if (pDS_Contrast) {
+        record.Brightness = screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"BrightnessSlide")));
+        record.Contrast = screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"ContrastSlide")));
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
     std::wstring saved;
