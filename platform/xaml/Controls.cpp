@@ -290,8 +290,10 @@ bool Text_Input::Input_Type(wchar_t character) {
 }
 
 void Text_Input::On_Input_Pointer_Down() {
-    const bool had_focus = Has_Focus();
-    if (Focus() && !had_focus) Select(static_cast<int>(Current_Text().size()), 0);
+    // The caret goes first, so that a page's own GotFocus handler (one that selects the whole text
+    // for a new number to replace it) has the last word.
+    if (!Has_Focus()) Select(static_cast<int>(Current_Text().size()), 0);
+    (void)Focus();
 }
 
 void Text_Input::On_Input_Key(int key, wchar_t character) {
