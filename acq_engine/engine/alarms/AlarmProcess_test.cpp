@@ -506,6 +506,34 @@ TEST_F(AlarmProcess_Test, AnAlarmStoredDisabledDrivesNothingWhenTheValueCrossesI
     EXPECT_EQ(Line(9), 0);
 }
 
+// The touch screen tells the engine the state of every alarm after a save, each position followed
+// by its own event; a wake-up for an enabled alarm that also takes the position of the new,
+// disabled one must not switch that one on.
+TEST_F(AlarmProcess_Test, AnEnableTakenTogetherWithADisabledAlarmsPositionLeavesThatOneOff) {
+    auto added = Alarm(1, 0, 0, 50, 2, 2);
+    added.Enable = 0;
+    added.Buzzer = 1;
+    Start({Alarm(0, 0, 0, 50, 2, 1), added});
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto reader = queues->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
+    auto writer = queues->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
+    ASSERT_TRUE(reader && writer);
+    for (std::int32_t position : {0, 1}) ASSERT_TRUE(queues->Write_Int(writer, position, 0));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, true, *alarms_), 2);
+    EXPECT_TRUE(alarms_->b_Enabled(0));
+    EXPECT_FALSE(alarms_->b_Enabled(1));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 0) << "the disable's own wake-up finds nothing";
+    for (const float value : {100.0f, 10.0f}) {
+        EXPECT_EQ(Feed(1, value).alarm_event, 0) << value;
+        EXPECT_EQ(Line(9), 0) << value;
+        EXPECT_EQ(Line(2), 0) << value;
+        EXPECT_EQ(Buzzer().first, 0u) << value;
+    }
+    // The enabled one still raises.
+    EXPECT_EQ(Feed(0, 100.0f).alarm_event, 1);
+    EXPECT_EQ(Line(9), 1);
+}
+
 TEST_F(AlarmProcess_Test, StartClearsTheIndicatorLinesAndNoAlarmIsCheckedBeforeTheFirstLoad) {
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 9));
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 10));
