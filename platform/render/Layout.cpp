@@ -615,6 +615,16 @@ void Layout::Arrange(Element& element, const Rect& slot, const Rect& clip, bool 
         // A line drawn without stretching may stand outside the box it was given.
         extent = extent.Union(Rect{after.bounds.x, after.bounds.y, after.desired.width, after.desired.height}.Inflate(1 + Stroke_Of(element)));
     }
+    if (element.Kind() == Element_Kind::TextBlock) {
+        // A text wider or taller than its box is drawn past it (centred text on both sides): what
+        // it drew must be painted over when it changes, or a shorter text leaves its pixels.
+        const double wider = std::max(0.0, after.desired.width - after.bounds.width);
+        const double taller = std::max(0.0, after.desired.height - after.bounds.height);
+        if (wider > 0 || taller > 0) {
+            extent = extent.Union(Rect{after.bounds.x - wider, after.bounds.y - taller, after.bounds.width + 2 * wider,
+                                       after.bounds.height + 2 * taller}.Inflate(1));
+        }
+    }
     for (const auto& child : element.Visual_Children()) {
         if (const Node* n = Find(child.get()); n && n->visible && n->pass == pass_) extent = extent.Union(n->extent);
     }

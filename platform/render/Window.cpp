@@ -27,7 +27,8 @@ struct Key_Map {
 constexpr Key_Map Keys[] = {
     {SDLK_BACKSPACE, xaml::Key::Back}, {SDLK_TAB, xaml::Key::Tab},     {SDLK_RETURN, xaml::Key::Enter},
     {SDLK_KP_ENTER, xaml::Key::Enter}, {SDLK_ESCAPE, xaml::Key::Escape}, {SDLK_LEFT, xaml::Key::Left},
-    {SDLK_RIGHT, xaml::Key::Right},    {SDLK_DELETE, xaml::Key::Delete},
+    {SDLK_RIGHT, xaml::Key::Right},    {SDLK_DELETE, xaml::Key::Delete},   {SDLK_HOME, xaml::Key::Home},
+    {SDLK_END, xaml::Key::End},
 };
 
 // SDL keeps its desktop-bus connection (for input methods) for the life of the process, in

@@ -289,6 +289,13 @@ bool Text_Input::Input_Type(wchar_t character) {
     return Current_Text() != before;
 }
 
+void Text_Input::On_Input_Pointer_Down() {
+    // The caret goes first, so that a page's own GotFocus handler (one that selects the whole text
+    // for a new number to replace it) has the last word.
+    if (!Has_Focus()) Select(static_cast<int>(Current_Text().size()), 0);
+    (void)Focus();
+}
+
 void Text_Input::On_Input_Key(int key, wchar_t character) {
     if (Kind() == Element_Kind::TextBox && Get_As<bool>(Property::IsReadOnly, false)) return;
     std::wstring text = Current_Text();
@@ -318,6 +325,8 @@ void Text_Input::On_Input_Key(int key, wchar_t character) {
             break;
         case Key::Left: Select(start - 1, 0); break;
         case Key::Right: Select(start + length + (length > 0 ? 0 : 1), 0); break;
+        case Key::Home: Select(0, 0); break;
+        case Key::End: Select(size, 0); break;
         default: break;
     }
 }

@@ -241,7 +241,9 @@ protected:
     Text_Input(Element_Kind kind, Property text_property);
     bool Takes_Focus() const override { return true; }
     bool On_Set_Property(Property property, const Property_Value& value, bool& accepted) override;
-    void On_Input_Pointer_Down() override { Focus(); }
+    // A touch that gives the box the focus puts the caret after its text, where typing goes on
+    // (unless the box's GotFocus handler selects otherwise).
+    void On_Input_Pointer_Down() override;
     void On_Input_Key(int key, wchar_t character) override;
     std::wstring Current_Text() const;
     void Change_Text(std::wstring text, int caret);

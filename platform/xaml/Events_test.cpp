@@ -305,6 +305,33 @@ TEST_F(Page_Test, KeyDown_Precedes_Typing_And_Can_Stop_It) {
                                                    "LayoutRoot.KeyDown:13"}));
 }
 
+// A tap on a filled box puts the caret after its text, where typing goes on; Home and End move it
+// to either end, in a text box and a password box alike.
+TEST_F(Page_Test, A_Tap_Puts_The_Caret_At_The_End_And_Home_And_End_Move_It) {
+    Show(Controls_Page);
+    for (const wchar_t* name : {L"Box", L"Pw"}) {
+        SCOPED_TRACE(name == std::wstring_view(L"Box") ? "text box" : "password box");
+        auto box = Get<Text_Input>(name);
+        if (auto text = std::dynamic_pointer_cast<TextBox>(box)) text->Set_Text(L"Ov");
+        if (auto password = std::dynamic_pointer_cast<PasswordBox>(box)) password->Set_Password(L"Ov");
+        ASSERT_TRUE(driver.Click(name));
+        EXPECT_EQ(box->Get_Selection_Start(), 2);
+        EXPECT_TRUE(driver.Type(name, L"1"));
+        EXPECT_TRUE(driver.Press_Key(name, Key::Home));
+        EXPECT_EQ(box->Get_Selection_Start(), 0);
+        EXPECT_TRUE(driver.Type(name, L"2"));
+        EXPECT_TRUE(driver.Press_Key(name, Key::End));
+        EXPECT_EQ(box->Get_Selection_Start(), 4);
+        // A second tap on the box it already edits leaves the caret where it is.
+        EXPECT_TRUE(driver.Press_Key(name, Key::Left));
+        ASSERT_TRUE(driver.Click(name));
+        EXPECT_EQ(box->Get_Selection_Start(), 3);
+        const std::wstring text = std::dynamic_pointer_cast<TextBox>(box) ? std::dynamic_pointer_cast<TextBox>(box)->Get_Text()
+                                                                           : std::dynamic_pointer_cast<PasswordBox>(box)->Get_Password();
+        EXPECT_EQ(text, L"2Ov1");
+    }
+}
+
 // GotFocus when the focus moves, once.
 TEST_F(Page_Test, GotFocus_Once_Per_Move) {
     Show(Controls_Page);

@@ -68,6 +68,12 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     }
     EXPECT_EQ(Text(driver, L"NAND_Result"), L"Passed");
     EXPECT_EQ(Text(driver, L"AFE_Result"), L"Passed");
+    // The end of the run frees what its start locked, without Cancel.
+    for (const auto& element : {driver.Find(L"Diagnostic"), driver.Find(L"DiagnosticReport"), page.Find_Name(L"Status_Login"),
+                                page.Find_Name(L"DeviceSettingsBack"), page.Find_Name(L"Alarm1")}) {
+        ASSERT_TRUE(element);
+        EXPECT_TRUE(element->Get_Is_Enabled()) << platform::To_Utf8(element->Get_Name());
+    }
 
     // Cancel puts every row back.
     ASSERT_TRUE(driver.Click(L"Diag_Cancel"));

@@ -38,13 +38,13 @@ public:
 
     // Every element from the record; nullptr sets the defaults of a device without a record.
     // The selections run the page's handlers, so the rate rules and the medium check apply.
-    void Load_Record(const Param_Store::Data_Session_Parameters* record);
+    void Load_Record(const Param_Store::Data_Session_Parameters* record) override;
     // False (and "Please enter the File Name." shown) when a custom name is chosen but empty:
     // nothing may be stored then.
     [[nodiscard]] bool Validate();
     // The record the page shows. The rate texts are those of the selected entries; the
     // logging rate is taken only while its list has entries; `Memory_Wrap` comes from `base`.
-    Param_Store::Data_Session_Parameters Collect_Record(const Param_Store::Data_Session_Parameters& base = {}) const;
+    Param_Store::Data_Session_Parameters Collect_Record(const Param_Store::Data_Session_Parameters& base = {}) const override;
 
     HRESULT SamplingRate_SelectionChanged(Element* sender, Args* args);
     HRESULT LoggingRate_SelectionChanged(Element* sender, Args* args);

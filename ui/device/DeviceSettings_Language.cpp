@@ -94,10 +94,12 @@ HRESULT DeviceSettings_Language::OnLoaded() {
     Fill_Years(now.wYear);
     if (ResetYearButton) ResetYearButton->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)ResetYearButton_Click(&s, &a); });
 
-    for (ComboBox* list : {Language.get(), Day.get(), Month.get(), Year.get(), Time_Hour.get(), Time_Minute.get(),
-                           AM_PM_Selector.get()}) {
+    for (ComboBox* list : {Day.get(), Month.get(), Year.get(), Time_Hour.get(), Time_Minute.get(), AM_PM_Selector.get()}) {
         Select(list, 0);
     }
+    // Never the first entry for its own sake: a language other than the current one asks to
+    // restart the device.
+    Select_Current_Language();
     return result;
 }
 
@@ -274,21 +276,32 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
     return true;
 }
 
-void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters* record) {
-    if (record == nullptr) return;
+void DeviceSettings_Language::Select_Current_Language() {
     auto* mapper = Configuration_Setting_Mapper::get_Instance();
     for (int index = 0; index < static_cast<int>(date_time::Language_List.size()); ++index) {
         if (mapper->Is_Selected_Language(index) == 1) {
             Select(Language.get(), index);
-            break;
+            return;
         }
     }
-    is24Hour = record->Clock_24_Hour ? 1 : 0;
+}
+
+void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters* record) {
+    // The language and the clock are the device's, whether or not this user stored a record: a
+    // user without one sees the language the device runs in and its clock, which a save keeps.
+    Select_Current_Language();
+    bool twenty_four = true;
+    if (record != nullptr) {
+        twenty_four = record->Clock_24_Hour;
+    } else if (const auto home = device_page::Home()) {
+        twenty_four = home->timeFormat.load() == 1;
+    }
+    is24Hour = twenty_four ? 1 : 0;
     const platform::System_Time now = platform::Get_Local_Time();
     selectedAmPm = now.wHour >= 12 ? date_time::PM_Index : date_time::AM_Index;
     Select(AM_PM_Selector.get(), selectedAmPm);
     Fill_Years(now.wYear);
-    selectedYear = date_time::Year_Index(record->Year, now.wYear);
+    selectedYear = record != nullptr ? date_time::Year_Index(record->Year, now.wYear) : 0;
     Select(Year.get(), selectedYear);
     selectedMonth = now.wMonth - 1;
     Select(Month.get(), selectedMonth);
@@ -301,7 +314,7 @@ void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters
     if (TimeFormat_24) TimeFormat_24->Set_Is_Checked(true);
     selectedHour = now.wHour;
     Select(Time_Hour.get(), selectedHour);
-    if (record->Clock_24_Hour) {
+    if (twenty_four) {
         if (TimeFormat_24) TimeFormat_24->Set_Is_Checked(true);
     } else if (TimeFormat_12) {
         TimeFormat_12->Set_Is_Checked(true);

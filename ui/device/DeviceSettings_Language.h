@@ -4,7 +4,8 @@
 // 24-hour clock. The page keeps the hour list in the chosen clock format and the day list valid
 // for the month and year, enables the device-settings Save as soon as a choice differs from the
 // loaded one, and turns its choices into the device's local time (SetDeviceTime). The home screen
-// loads the stored record into it (Load_Record) and stores it (Collect_Record) on Save.
+// loads the stored record into it (Load_Record) and stores it (Collect_Record) on Save: the page
+// is the one that writes and reads its elements.
 
 #include <atomic>
 #include <memory>
@@ -13,8 +14,9 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/language_settings/Language_Parameters.h"
+#include "ui/device/Language_Page_Interface.h"
 
-class DeviceSettings_Language : public platform::xaml::UserControl {
+class DeviceSettings_Language : public platform::xaml::UserControl, public Language_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -30,16 +32,16 @@ public:
     // clock format (and AM or PM) to the programs that follow it. A date that does not exist is
     // refused before anything is announced or set: false then, and false when the clock refused
     // the time.
-    bool SetDeviceTime(std::uint8_t resetYear);
+    bool SetDeviceTime(std::uint8_t resetYear) override;
 
-    // The stored values: the current language, the stored clock format and year, the current
-    // local date and time; nothing happens without a record.
-    void Load_Record(const Param_Store::Language_Parameters* record);
+    // The current language and the current local date and time, with the stored clock format and
+    // year; without a record (none stored yet) the home screen's clock format and this year.
+    void Load_Record(const Param_Store::Language_Parameters* record) override;
     // Records the choices shown as the loaded ones (after a save).
-    void Record_Loaded_Choices();
+    void Record_Loaded_Choices() override;
     // The record the page shows; the year is that of the selected entry (2016 with `reset_year`,
     // 0 when the entry has no text).
-    Param_Store::Language_Parameters Collect_Record(bool reset_year = false) const;
+    Param_Store::Language_Parameters Collect_Record(bool reset_year = false) const override;
 
     HRESULT TimeFormat_12_Checked(Element* sender, Args* args);
     HRESULT TimeFormat_24_Checked(Element* sender, Args* args);
@@ -81,6 +83,8 @@ private:
     static void Change_Test(int index, int loaded);
     static void Enable_Save();
     int Selected_Year() const;
+    // The entry of the language the device runs in (none when no entry is marked current).
+    void Select_Current_Language();
     void Fill_Years(int current_year);
 
     HRESULT load_result_ = platform::xaml::E_FAIL;

@@ -10,8 +10,9 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/screen_options/Screen_Option_Parameters.h"
+#include "ui/device/Screen_Option_Page_Interface.h"
 
-class DeviceSettings_ScreenOpt : public platform::xaml::UserControl {
+class DeviceSettings_ScreenOpt : public platform::xaml::UserControl, public Screen_Option_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -32,9 +33,9 @@ public:
     void SetGridColour(int index);
 
     // The stored options into the lists and sliders, which apply them; nothing without a record.
-    void Load_Record(const Param_Store::Screen_Option_Parameters* record);
+    void Load_Record(const Param_Store::Screen_Option_Parameters* record) override;
     // The record the page shows; the two unused fields are 0.
-    Param_Store::Screen_Option_Parameters Collect_Record() const;
+    Param_Store::Screen_Option_Parameters Collect_Record() const override;
 
     HRESULT ScreenTimeout_SelectionChanged(Element* sender, Args* args);
     HRESULT SlideShowTime_SelectionChanged(Element* sender, Args* args);

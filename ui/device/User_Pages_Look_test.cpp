@@ -158,6 +158,17 @@ TEST_F(User_Pages_Look, TheUsersPageInEachViewMatchesItsReferencePicture) {
     }
 }
 
+// Both themes reach the labels of the account and password forms, whose style carries the white
+// theme's text colour.
+TEST_F(User_Pages_Look, TheFormLabelsFollowTheTheme) {
+    Load_Home();
+    const auto users = Open_Users(L"ChangePassword");
+    ASSERT_TRUE(users);
+    page_look::Expect_Theme_Brushes(app, *users, L"UserManagement",
+                                    {L"textBlock", L"textBlock1", L"textBlock2", L"textBlock3", L"textBlock4",
+                                     L"textBlock5", L"textBlock6"});
+}
+
 TEST_F(User_Pages_Look, TheAboutPageMatchesItsReferencePictures) {
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12), Param_Store::Registry_Success);

@@ -14,6 +14,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/Remote_Wifi_Target.h"
+#include "ui/review/ReviewMode_ReadFile.h"
 
 using namespace platform::xaml;
 
@@ -122,6 +123,35 @@ int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
 
 std::shared_ptr<CheckBox> Page_Check_Box(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
     return page ? page->Find<CheckBox>(name) : nullptr;
+}
+
+// Puts the row's choice back where the refusal left it and has its check box show it: the box
+// was toggled by the touch, so the value is written afresh even when the row already holds it.
+void Restore_Review_Choice(ReviewDispCh_Model& row, bool selected) {
+    (void)row.Set_Raw(L"logFileSelected", Bag_Value(!selected));
+    (void)row.Set_Property(L"logFileSelected", Bag_Value(selected));
+}
+
+// The first review channel row that refused a change, served with its own message: a fifth
+// channel, or the removal of the last one. Nothing while the review channel list is not open.
+void Serve_Review_Channel_Refusal(MainPage& page) {
+    if (!page.pReviewModeDispCh) return;
+    const auto& rows = ReviewMode_ReadFile::Channel_List().m_pReviewChannelCollection;
+    if (!rows) return;
+    for (std::size_t i = 0; i < rows->Size(); ++i) {
+        const std::shared_ptr<ReviewDispCh_Model> row = rows->Get(i);
+        if (!row) continue;
+        if (row->b_Max_Selected_Refused.exchange(0) != 0) {
+            Restore_Review_Choice(*row, false);
+            (void)page.Show_Info_Message(L"You can select max. 4 channels for review !");
+            return;
+        }
+        if (row->b_Last_Deselect_Refused.exchange(0) != 0) {
+            Restore_Review_Choice(*row, true);
+            (void)page.Show_Info_Message(L"You have to select at least one channel!");
+            return;
+        }
+    }
 }
 
 }  // namespace
@@ -260,8 +290,9 @@ void MainPage::Handle_Home_Event(int slot) {
             });
             break;
         case Slot_Diselect_Log_Channel:
-            // A fifth review channel, or the last one's removal, was refused.
-            On_Ui_Thread([](MainPage& page) { (void)page.Show_Info_Message(L"You can select max. 4 channels for review !"); });
+            // A fifth review channel, or the last one's removal, was refused: the rows are the
+            // list's, so they are read on the UI thread.
+            On_Ui_Thread([](MainPage& page) { Serve_Review_Channel_Refusal(page); });
             break;
         case Slot_Log_File_Read_Error: {
             const int result = logFileReadResult.load();

@@ -70,6 +70,26 @@ bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::ws
     return true;
 }
 
+// The status bar's log-in button as the layout draws it before anyone logs in: the person icon
+// over its "Login" caption. A log-in shows the user's name in its place; a log-out puts it back.
+constexpr std::wstring_view Log_In_Icon_Data = L"M12,3 A4.5,4.5 0 1 0 12.01,3 Z M4,21 C4,14 20,14 20,21 V22 H4 Z";
+constexpr int Uniform_Stretch = 2;
+
+void Show_Log_In_Icon(MainPage& page) {
+    if (!page.Status_Login) return;
+    auto icon = std::make_shared<Path>();
+    icon->Set_Data(std::wstring(Log_In_Icon_Data));
+    icon->Set_Width(20);
+    icon->Set_Height(20);
+    (void)icon->Set_Property(Property::Stretch, Uniform_Stretch);
+    if (page.pApplication != nullptr) {
+        if (auto brush = page.pApplication->Resources().Find_Brush(L"BlackModeTextColor")) icon->Set_Fill(std::move(brush));
+    }
+    (void)page.Status_Login->Set_Content_Element(std::move(icon));
+    const std::wstring caption = Message_Text(L"HOME_TBI_140");
+    page.Status_Login->Set_Tag(caption.empty() ? std::wstring(L"Login") : caption);
+}
+
 void Remove_From_Content(MainPage& page, const std::shared_ptr<UserControl>& member) {
     if (member && page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Remove(member);
 }
@@ -225,7 +245,7 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     isSessionActive = 0;
     isGuestSession = 0;
     Enable(Login_Username, true);
-    if (Status_Login) Status_Login->Set_Content(Message_Text(L"HOME_TBI_140"));
+    Show_Log_In_Icon(*this);
     if (Login_Username) Login_Username->Set_Text(L"");
     Clear(Login_Password);
     // The next user never finds the rows or the account an administrator chose.
@@ -311,6 +331,9 @@ HRESULT MainPage::CancelChangePass_Click(Element* sender, Routed_Event_Args* arg
 // ---- The own password -----------------------------------------------------------------------------
 
 HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args) {
+    // The status bar reaches this over any page: the device settings' tab page would stay drawn
+    // over the form and their toolbar beside it, so they are left first, as from the home screen.
+    if (Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
     if (Apply) Apply->Set_Tag(Message_Text(L"HOME_TBI_137"));
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     // The bar's own button carries the same label.

@@ -136,7 +136,10 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
     EXPECT_EQ(page->isSessionActive.load(), 0);
     EXPECT_TRUE(page->Login_Username->Get_Is_Enabled());
     EXPECT_EQ(page->Login_Username->Get_Text(), L"");
-    EXPECT_EQ(page->Status_Login->Get_Content(), Message_Text(L"HOME_TBI_140"));
+    // The status bar's button is back to its icon over the "Login" caption, not the caption twice.
+    EXPECT_TRUE(std::dynamic_pointer_cast<Path>(page->Status_Login->Get_Content_Element()));
+    EXPECT_EQ(page->Status_Login->Get_Content(), L"");
+    EXPECT_EQ(page->Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140"));
     EXPECT_TRUE(Sent_Credentials().empty());
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -296,6 +298,12 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "log-in screen";
     Go_Home();
     EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "home screen";
+    // The status-bar clock at its widest, in either form.
+    for (const wchar_t* time : {L"00:00:00 AM", L"12:59:58 PM", L"23:59:58"}) {
+        page->Status_Date->Set_Text(L"12/31/2026");
+        page->Status_Time->Set_Text(time);
+        EXPECT_EQ(Overflows(), std::vector<std::string>{}) << Narrow(time);
+    }
     // "!" marks an element the view hides (the medium shown has no copy to itself).
     const auto show_view = [&](const std::vector<std::wstring_view>& view, bool shown) {
         for (std::wstring_view name : view) {
@@ -314,6 +322,32 @@ INSTANTIATE_TEST_SUITE_P(Languages, Home_Look_Language, ::testing::Range(0, 9),
                          [](const ::testing::TestParamInfo<int>& param) { return Narrow(Language_Codes[param.param]); });
 
 // Every control a finger presses, on every screen and pop-up of the page, is at least 44 x 44.
+// The clock drawn again in the shorter 24-hour form leaves nothing of the 12-hour text: the frame
+// drawn by parts is the frame drawn whole.
+TEST_F(Home_Look, TheClockSwitchedToTwentyFourHoursLeavesNoPixelOfTheTwelveHourText) {
+    Switch_Language(1);
+    Load();
+    Go_Home();
+    page->Status_Time->Set_Text(L"12:59:58 PM");
+    renderer.Render(*page);
+    page->Status_Time->Set_Text(L"12:59:58");
+    renderer.Render(*page);
+    platform::render::Renderer whole(800, 480, nullptr);
+    whole.Render(*page);
+    int differing = 0;
+    for (int y = 0; y < 480; ++y) {
+        const auto* a = reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) + static_cast<std::ptrdiff_t>(y) * renderer.Stride();
+        const auto* b = reinterpret_cast<const std::uint8_t*>(whole.Pixels()) + static_cast<std::ptrdiff_t>(y) * whole.Stride();
+        for (int x = 0; x < 800; ++x) {
+            std::uint32_t pa = 0, pb = 0;
+            std::memcpy(&pa, a + x * 4, 4);
+            std::memcpy(&pb, b + x * 4, 4);
+            differing += pa != pb ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differing, 0);
+}
+
 TEST_F(Home_Look, EveryTouchTargetIsFingerSized) {
     Load();
     const auto check = [&](const std::string& where) {

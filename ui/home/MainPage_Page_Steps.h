@@ -41,6 +41,12 @@ inline bool Visible(const std::shared_ptr<Element>& element) {
 
 inline bool Is_Shown(const std::shared_ptr<Element>& element) { return Visible(element); }
 
+// The status bar's storage icon for the data session's medium (`FileLocation`: 0 USB stick,
+// 1 SD card, 2 internal memory), as loaded and as saved.
+inline void Show_Storage_Medium(MainPage& page, int location) {
+    (void)page.Go_To_State(location == 0 ? L"USBMemory1" : location == 1 ? L"SDMemory1" : L"InternalMemory1");
+}
+
 inline void Enable(const std::shared_ptr<Element>& element, bool enabled) {
     if (element) element->Set_Is_Enabled(enabled);
 }

@@ -355,6 +355,20 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     EXPECT_FALSE(rf::Channel_List().m_pReviewChannelCollection->Get(4)->Get_Bool(L"logFileSelected"));
     EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You can select max. 4 channels for review !"; }, 20s))
         << platform::To_Utf8(Info_Text());
+    const auto rows = rf::Channel_List().m_pReviewChannelCollection;
+    EXPECT_TRUE(Eventually([&] { return rows->Get(4)->b_Max_Selected_Refused.load() == 0; }, 20s)) << "the refusal served";
+    EXPECT_FALSE(Box_Of(list->Get_Item(4))->Get_Is_Checked());
+
+    // Down to one channel: its removal is refused with its own message, and the row stays chosen.
+    for (const std::size_t row : {1, 2, 3}) Touch_Row(list, row);
+    page->Show_Info_Message(L"");
+    Touch_Row(list, 0);
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You have to select at least one channel!"; }, 20s))
+        << platform::To_Utf8(Info_Text());
+    EXPECT_TRUE(rows->Get(0)->Get_Bool(L"logFileSelected"));
+    EXPECT_TRUE(Box_Of(list->Get_Item(0))->Get_Is_Checked());
+    EXPECT_TRUE(Eventually([&] { return rows->Get(0)->b_Last_Deselect_Refused.load() == 0; }, 20s)) << "the refusal served";
+    for (const std::size_t row : {1, 2, 3}) Touch_Row(list, row);
     // Channel 2 out, channel 6 in: the graph shows 1, 3, 4 and 6 in that order.
     Touch_Row(list, 1);
     Touch_Row(list, 5);

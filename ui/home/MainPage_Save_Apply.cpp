@@ -30,8 +30,29 @@ constexpr int Thresholds_Per_Screen = 3;
 constexpr int Alarms_Per_Screen = 5;
 constexpr int Alarms_Per_Channel = 2;
 constexpr std::size_t Users_Kept = 10;
-// The message table has no text for a full user list.
-constexpr const wchar_t* Users_Full_Text = L"Cannot add more than ten users.";
+// The message files have no text for a full user list: the page keeps its own, by the language
+// the device runs in (the languages whose message files are English take the English text).
+struct Language_Text {
+    std::wstring_view language;
+    std::wstring_view text;
+};
+constexpr Language_Text Users_Full_Texts[] = {
+    {L"0409", L"Cannot add more than ten users."},
+    {L"040C", L"Impossible d'ajouter plus de dix utilisateurs."},
+    {L"0410", L"Impossibile aggiungere più di dieci utenti."},
+    {L"0413", L"Es können nicht mehr als zehn Benutzer hinzugefügt werden."},
+    {L"0407", L"No se pueden añadir más de diez usuarios."},
+    {L"0416", L"Não é possível adicionar mais de dez usuários."},
+};
+
+std::wstring Users_Full_Text() {
+    std::wstring language;
+    (void)Param_Store::Configuration_Manager::Get_Current_Language_ID(language);
+    for (const Language_Text& entry : Users_Full_Texts) {
+        if (entry.language == language) return std::wstring(entry.text);
+    }
+    return std::wstring(Users_Full_Texts[0].text);
+}
 
 // The text an element of a page holds: a text box's or password box's text, a list's chosen
 // entry; empty when the element is missing.
@@ -106,11 +127,11 @@ bool Save_New_User(MainPage& page) {
     if (!password_fits || password.empty() || confirm.empty()) return Tell(page, L"15052"), false;
     if (password != confirm) return Tell(page, L"15058"), false;
     // The library keeps ten users; its "list full" is not a stored user.
-    if ((*page.m_pUserCollection)->Size() >= Users_Kept) return (void)page.Show_Info_Message(Users_Full_Text), false;
+    if ((*page.m_pUserCollection)->Size() >= Users_Kept) return (void)page.Show_Info_Message(Users_Full_Text()), false;
     switch (page.User_Save_Parameters()) {
         case 0: break;
         case -1: return Tell(page, L"15059"), false;
-        case -2: return (void)page.Show_Info_Message(Users_Full_Text), false;
+        case -2: return (void)page.Show_Info_Message(Users_Full_Text()), false;
         default: return Tell(page, L"15055"), false;  // a name or password the record cannot hold
     }
     auto row = std::make_shared<UserData>();

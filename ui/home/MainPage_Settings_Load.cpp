@@ -14,7 +14,10 @@
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/device/Date_Time_Rules.h"
+#include "ui/device/Language_Page_Interface.h"
+#include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -476,7 +479,6 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     const auto& page = pDataSessionSettings;
     (void)page->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
-    const auto button = [&page](std::wstring_view name) { return Control<ToggleButton>(page, name); };
     const auto interval = [this](int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= sampleIntervalTable.size()) {
             platform::trace::Debug_Output("KAVRIui: stored sampling-rate index " + std::to_string(index) + " ignored");
@@ -484,35 +486,11 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
         }
         (void)SetSamplingRate(static_cast<int>(sampleIntervalTable[static_cast<std::size_t>(index)]));
     };
-    if (sessions.Count <= 0) {
-        Select(list(L"SamplingRate"), 0);
-        interval(0);
-        for (const std::wstring_view name : {L"LoggingRate", L"LoggingMode", L"FileType", L"FileCreation", L"FileNaming"}) {
-            Select(list(name), 0);
-        }
-        Select(list(L"FileLocation"), 1);
-        Check(button(L"External_Excitation"), false);
-        Check(button(L"_50V"), false);
-        Check(button(L"_60V"), false);
-        Check(button(L"IIR_None"), true);
-    } else {
-        const Param_Store::Data_Session_Parameters& record = sessions.Records[0];
-        Select(list(L"SamplingRate"), record.Sampling_Rate_Index);
-        interval(record.Sampling_Rate_Index);
-        Select(list(L"LoggingRate"), record.Logging_Rate_Index);
-        Select(list(L"LoggingMode"), record.Logging_Mode);
-        Select(list(L"FileType"), record.File_Type);
-        Select(list(L"FileLocation"), record.Storage_Field);
-        Select(list(L"FileCreation"), record.File_Creation);
-        Select(list(L"FileNaming"), record.File_Naming);
-        Select(list(L"SelectFile"), record.Selected_File);
-        Set_Text(Control<TextBox>(page, L"FileNameValue"), Param_Store::Record_Text(record.File_Name));
-        Check(button(L"External_Excitation"), record.External_Excitation != 0);
-        const std::wstring_view filter = record.Input_Filter == 0 ? L"_50V" : record.Input_Filter == 1 ? L"_60V" : L"IIR_None";
-        Check(button(filter), true);
-    }
-    const int location = Selected_Index(list(L"FileLocation"));
-    (void)Go_To_State(location == 0 ? L"USBMemory1" : location == 1 ? L"SDMemory1" : L"InternalMemory1");
+    // The page shows the record itself, as it reads it back on Save.
+    const Param_Store::Data_Session_Parameters* record = sessions.Count > 0 ? &sessions.Records[0] : nullptr;
+    if (auto* session = dynamic_cast<Data_Session_Page*>(page.get())) session->Load_Record(record);
+    interval(record != nullptr ? record->Sampling_Rate_Index : 0);
+    home_steps::Show_Storage_Medium(*this, Selected_Index(list(L"FileLocation")));
 }
 
 void MainPage::Screen_Option_Load_Parameters() {
@@ -540,15 +518,11 @@ void MainPage::Screen_Option_Load_Parameters() {
         return;
     }
     const Param_Store::Screen_Option_Parameters& record = options.Records[0];
-    const std::initializer_list<const Page*> pages = {&pDS_ScreenOpt, &pDS_Contrast};
-    const auto list = [&pages](std::wstring_view name) { return Control<Items_Control>(pages, name); };
-    Select(list(L"ScreenTimeout"), record.Screen_Timeout);
-    Select(list(L"SlideShowTime"), record.Slide_Show_Time);
-    Select(list(L"KeySound"), record.Key_Sound);
-    Select(list(L"BackgroundColor"), record.Background_Colour);
-    Select(list(L"GridColor"), record.Grid_Colour);
+    // The display-options page shows the record itself, as it reads it back on Save; the
+    // display tab's contrast page has no record of its own and shows the two levels.
+    if (auto* screen = dynamic_cast<Screen_Option_Page*>(pDS_ScreenOpt.get())) screen->Load_Record(&record);
     for (const auto& [name, value] : {std::pair{L"BrightnessSlide", record.Brightness}, std::pair{L"ContrastSlide", record.Contrast}}) {
-        if (const auto slider = Control<Range_Base>(pages, name)) slider->Set_Value(static_cast<double>(value));
+        if (const auto slider = Control<Range_Base>(pDS_Contrast, name)) slider->Set_Value(static_cast<double>(value));
     }
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
@@ -559,36 +533,14 @@ void MainPage::Screen_Option_Load_Parameters() {
 }
 
 void MainPage::Language_Load_Parameters() {
-    using namespace page_controls;
     if (!pDS_Language) return;
     const Param_Store::Language_Parameter_List languages = Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
-    if (languages.Count <= 0) return;
-    const Param_Store::Language_Parameters& record = languages.Records[0];
-    const auto& page = pDS_Language;
-    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
-    const platform::System_Time now = platform::Get_Local_Time();
-    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    for (int i = 0; i < static_cast<int>(mapper->Languages().size()); ++i) {
-        if (mapper->Is_Selected_Language(i) == 1) {
-            Select(list(L"Language"), i);
-            break;
-        }
-    }
-    Set_Time_Format(record.Clock_24_Hour ? 1 : 0);
-    Select(list(L"AM_PM_Selector"), now.wHour < 12 ? date_time::AM_Index : date_time::PM_Index);
-    Select(list(L"Day"), now.wDay - 1);
-    Select(list(L"Month"), now.wMonth - 1);
-    if (const auto years = list(L"Year")) {
-        years->Get_Items().Clear();
-        const std::shared_ptr<Utility_Manager> utility = Utility_Manager::get_Instance();
-        int position = 0;
-        for (const std::wstring& year : date_time::Year_List(now.wYear)) {
-            if (utility && pApplication != nullptr) utility->Add_ComboBox_Item(years->Get_Items(), year, position++, *pApplication, 40.0F);
-        }
-        Select(years, record.Year < now.wYear ? 0 : record.Year - now.wYear);
-    }
-    Select(list(L"Time_Hour"), now.wHour);
-    Select(list(L"Time_Minute"), now.wMinute);
+    // A user who never saved the page has no record: the page still shows the device's language
+    // and clock, and the clock format stays as it is.
+    const Param_Store::Language_Parameters* record = languages.Count > 0 ? &languages.Records[0] : nullptr;
+    if (record != nullptr) Set_Time_Format(record->Clock_24_Hour ? 1 : 0);
+    // The page fills its own elements, as it reads them back on Save.
+    if (auto* language = dynamic_cast<Language_Page*>(pDS_Language.get())) language->Load_Record(record);
 }
 
 void MainPage::Communication_Load_Parameters() {

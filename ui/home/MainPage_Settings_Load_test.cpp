@@ -320,11 +320,15 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     EXPECT_TRUE(page->pDS_ScreenOpt && page->pDS_Contrast);
     EXPECT_EQ(page->autoLockTicks.load(), 750.0F);
 
-    // The language page stops without a record, and the communication page is made and shown.
+    // Without a record the language page shows the device's language and clock (this year's
+    // entries, the first chosen), and the communication page is made and shown.
     auto language = Open_Page(page->pDS_Language, L"DeviceSettings_Language");
     ASSERT_TRUE(language);
     page->Language_Load_Parameters();
-    EXPECT_EQ(language->Find<Items_Control>(L"Year")->Item_Count(), 0u);
+    EXPECT_EQ(language->Find<Items_Control>(L"Year")->Item_Count(), 10u);
+    EXPECT_EQ(language->Find<Items_Control>(L"Year")->Get_Selected_Index(), 0);
+    EXPECT_EQ(language->Find<Items_Control>(L"Language")->Get_Selected_Index(), 0);
+    EXPECT_EQ(language->Find<Items_Control>(L"Month")->Get_Selected_Index(), platform::Get_Local_Time().wMonth - 1);
     page->Communication_Load_Parameters();
     ASSERT_TRUE(page->pDS_Communication);
     EXPECT_TRUE(page->homeContentChildren.Contains(*page->pDS_Communication));

@@ -167,8 +167,9 @@ protected:
         Param_Store::Data_Session_Parameters session;
         session.Sampling_Rate_Index = 3;
         session.Logging_Rate_Index = 5;
-        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Sampling_Rate_Name, L"rate 3"));
-        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Logging_Rate_Name, L"every 5"));
+        // The rate names as the page's own lists give them: the page fills its lists itself.
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Sampling_Rate_Name, L"10 Samples/Sec"));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Logging_Rate_Name, L"1 Sample/Sec"));
         session.Logging_Mode = 1;
         session.File_Type = 1;
         session.Storage_Field = 0;

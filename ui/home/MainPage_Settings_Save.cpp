@@ -12,7 +12,10 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/device/Date_Time_Rules.h"
+#include "ui/device/Language_Page_Interface.h"
+#include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -251,62 +254,39 @@ int MainPage::User_Save_Parameters() {
 }
 
 void MainPage::Data_Session_Save_Parameters() {
-    if (!pDataSessionSettings) return;
-    const auto& page = pDataSessionSettings;
-    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
-    const auto checked = [&page](std::wstring_view name) { return Is_Checked(Control<ToggleButton>(page, name)); };
-    Param_Store::Data_Session_Parameters record;
-    record.Sampling_Rate_Index = Selected_Index(list(L"SamplingRate"));
-    Param_Store::Put_Record_Text_Cut(record.Sampling_Rate_Name, Selected_Text(list(L"SamplingRate")));
-    if (Item_Count(list(L"LoggingRate")) > 0) {
-        record.Logging_Rate_Index = Selected_Index(list(L"LoggingRate"));
-        Param_Store::Put_Record_Text_Cut(record.Logging_Rate_Name, Selected_Text(list(L"LoggingRate")));
-    }
-    record.Logging_Mode = Selected_Index(list(L"LoggingMode"));
-    record.File_Type = Selected_Index(list(L"FileType"));
-    record.Storage_Field = Selected_Index(list(L"FileLocation"));
-    record.File_Creation = Selected_Index(list(L"FileCreation"));
-    record.File_Naming = Selected_Index(list(L"FileNaming"));
-    record.Selected_File = Selected_Index(list(L"SelectFile"));
-    Param_Store::Put_Record_Text_Cut(record.File_Name, Text(Control(page, L"FileNameValue")));
-    record.External_Excitation = checked(L"External_Excitation") ? 1 : 0;
-    record.Input_Filter = checked(L"_50V") ? 0 : checked(L"_60V") ? 1 : 2;
-    record.Memory_Wrap = false;
+    // The page reads its own choices, as it showed them.
+    auto* session = dynamic_cast<Data_Session_Page*>(pDataSessionSettings.get());
+    if (session == nullptr) return;
+    Param_Store::Data_Session_Parameters base;
+    base.Memory_Wrap = false;
+    const Param_Store::Data_Session_Parameters record = session->Collect_Record(base);
     (void)Configuration_Setting_Mapper::get_Instance()->Data_Session_Configuration_Set(record);
+    // The status bar shows the medium the next log goes to.
+    home_steps::Show_Storage_Medium(*this, record.Storage_Field);
 }
 
 void MainPage::Language_Save_Parameters(bool resetYear) {
     Param_Store::Language_Parameters record;
-    if (pDS_Language) {
-        const auto& page = pDS_Language;
-        const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
-        const bool twenty_four = Is_Checked(Control<ToggleButton>(page, L"TimeFormat_24"));
-        const std::wstring year_text = Selected_Text(list(L"Year"));
+    // The page reads its own elements, as it filled them.
+    if (auto* language = dynamic_cast<Language_Page*>(pDS_Language.get())) {
+        record = language->Collect_Record(resetYear);
+        const bool twenty_four = record.Clock_24_Hour;
         date_time::Clock_Choices choices;
-        choices.day_index = Selected_Index(list(L"Day"));
-        choices.month_index = Selected_Index(list(L"Month"));
-        choices.year = Integer(year_text);
-        choices.hour_index = Selected_Index(list(L"Time_Hour"));
-        choices.minute_index = Selected_Index(list(L"Time_Minute"));
-        choices.am_pm = Selected_Index(list(L"AM_PM_Selector"));
+        choices.day_index = record.Day;
+        choices.month_index = record.Month;
+        choices.year = record.Year;
+        choices.hour_index = record.Hour;
+        choices.minute_index = record.Minute;
+        choices.am_pm = record.AM_PM;
         choices.hour_list_24 = twenty_four;
         // A date or time that does not exist leaves the clock as it is.
         if (const auto local = date_time::Device_Time(choices, resetYear)) {
             if (!date_time::Set_Device_Clock(*local)) platform::trace::Debug_Output("KAVRIui: the device clock was not set");
         }
-        record.Language_Index = Selected_Index(list(L"Language"));
-        record.Day = choices.day_index;
-        record.Month = choices.month_index;
-        record.Year = resetYear ? date_time::Reset_Year : year_text.empty() ? 0 : Integer(year_text);
-        record.Hour = choices.hour_index;
-        record.Minute = choices.minute_index;
-        record.AM_PM = choices.am_pm;
         if (twenty_four) {
-            record.Clock_24_Hour = true;
             Signal_Time_Format_24H();
             Set_Time_Format(1);
         } else {
-            record.Clock_24_Hour = false;
             if (record.AM_PM != 0) {
                 Signal_PM_Time();
             } else {
@@ -315,24 +295,21 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
             Signal_Time_Format_12H();
             Set_Time_Format(0);
         }
+        language->Record_Loaded_Choices();
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, -1);
 }
 
 void MainPage::Screen_Option_Save_Parameters() {
     Param_Store::Screen_Option_Parameters record;
-    if (pDS_ScreenOpt) {
-        const auto& page = pDS_ScreenOpt;
-        const auto list = [&page](std::wstring_view name) { return Selected_Index(Control<Items_Control>(page, name)); };
-        record.Screen_Timeout = list(L"ScreenTimeout");
+    // The page reads its own choices, as it showed them; without it the display tab's contrast
+    // page holds the two levels.
+    if (const auto* screen = dynamic_cast<const Screen_Option_Page*>(pDS_ScreenOpt.get())) {
+        record = screen->Collect_Record();
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
-        record.Slide_Show_Time = list(L"SlideShowTime");
-        record.Key_Sound = list(L"KeySound");
-        record.Background_Colour = list(L"BackgroundColor");
-        record.Grid_Colour = list(L"GridColor");
-        const std::initializer_list<const Page*> sliders = {&pDS_ScreenOpt, &pDS_Contrast};
-        record.Brightness = screen_options::Level_Of(Value(Control<Range_Base>(sliders, L"BrightnessSlide")));
-        record.Contrast = screen_options::Level_Of(Value(Control<Range_Base>(sliders, L"ContrastSlide")));
+    } else if (pDS_Contrast) {
+        record.Brightness = screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"BrightnessSlide")));
+        record.Contrast = screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"ContrastSlide")));
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
     std::wstring saved;

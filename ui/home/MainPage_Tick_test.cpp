@@ -606,6 +606,40 @@ TEST_F(Home_Tick_Self_Test, EachMessageFillsItsTestsRowAndTheLastOneEndsTheSelfT
     EXPECT_EQ(Diag(L"Current_Test"), L"Auto Shutdown");
 }
 
+TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
+    // The page as the operator reaches it: Settings, Device Settings, the Diagnostics tab.
+    page->pDS_Diagnostic.reset();
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(driver->Click(L"Home_Settings"));
+    ASSERT_TRUE(driver->Click(L"DeviceSetting"));
+    ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_Diagnostics", true));
+    ASSERT_TRUE(page->pDS_Diagnostic);
+    const std::vector<std::wstring> locked = {L"Diagnostic", L"DiagnosticReport", L"DeviceSettings_Help",
+                                              L"DeviceSettings_Communication", L"DeviceSettings_ScreenOptions",
+                                              L"DeviceSettings_Language", L"DeviceSettingsBack", L"Status_Login",
+                                              L"Alarm1", L"Alarm2", L"Alarm3", L"Alarm4"};
+    const auto enabled = [&](const std::wstring& name) {
+        const auto element = driver->Find(name);
+        return element && element->Get_Is_Enabled();
+    };
+    ASSERT_TRUE(driver->Click(L"Diagnostic"));
+    for (const std::wstring& name : locked) EXPECT_FALSE(enabled(name)) << platform::To_Utf8(name) << " while it runs";
+    for (int test = 1; test <= 8; ++test) {
+        Post(test, 1, 100);
+        Run_Ticks(1);
+    }
+    for (const std::wstring& name : locked) EXPECT_FALSE(enabled(name)) << platform::To_Utf8(name) << " before the last test";
+    Post(9, 1, 100);
+    Run_Ticks(1);
+    EXPECT_EQ(page->diagnosticsRunning.load(), 0);
+    for (const std::wstring& name : locked) EXPECT_TRUE(enabled(name)) << platform::To_Utf8(name) << " after the run";
+    // Each can be pressed: the report opens, and Back leaves the device settings.
+    EXPECT_TRUE(driver->Click(L"DiagnosticReport"));
+    EXPECT_TRUE(driver->Click(L"DeviceSettingsBack"));
+    EXPECT_FALSE(Visible(page->DeviceSettingsToolbar));
+}
+
 TEST_F(Home_Tick_Self_Test, AFailedBuzzerShowsItsErrorCodeOnce) {
     page->diagnosticsRunning = 1;
     Post(1, 0, 100, 42);

@@ -468,6 +468,9 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     isEditing = copy ? 0 : 1;
     isCopying = copy ? 1 : 0;
     isEditChannel = copy ? 0 : 1;
+    // The slots of an earlier edit are not this channel's: the page finds this one's own.
+    editChannelNumber1 = -1;
+    editChannelNumber2 = -1;
 
     if (!m_pChannelCollection) return result;
     auto& channels = **m_pChannelCollection;

@@ -427,6 +427,26 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     EXPECT_EQ(page->editRowIndex.load(), -1);
 }
 
+TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWithoutARefusal) {
+    for (const int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        page->Show_Info_Message(L"");
+        if (page->Home_Info) page->Home_Info->Set_Visibility(Visibility::Collapsed);
+        ASSERT_NO_FATAL_FAILURE(Check(row));
+        ASSERT_TRUE(home->Click(L"EditChannel"));
+        const auto& input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+        EXPECT_FALSE(Shown(page->Home_Info)) << platform::To_Utf8(Info_Text());
+        EXPECT_NE(Info_Text(), Message_Text(L"15093"));
+        EXPECT_EQ(input.ChannelNumber->Get_Selected_Index(), row) << "its own input";
+        ASSERT_TRUE(home->Click(L"AddChannel_Cancel"));
+        if (Shown(page->SaveApplyCancelToolbar)) {
+            ASSERT_TRUE(home->Click(L"Apply"));
+        }
+        EXPECT_FALSE(Wizard_Open());
+        ASSERT_NO_FATAL_FAILURE(Check(row, false));
+    }
+}
+
 TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefusedBeforeAnyAlarmIsTouched) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     Param_Store::Alarm_Parameters alarm;

@@ -97,7 +97,15 @@ void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_
     if (plan.unit_type) Select(units, *plan.unit_type);
     if (plan.voltage_range) Select(range_page.Find<xaml::ComboBox>(L"InputRangeVoltage"), *plan.voltage_range);
     if (!texts_first) Write_Range_Texts(range_page, plan.texts);
-    if (plan.reselect_index) Select(ChannelNumber, *plan.reselect_index);
+    if (plan.reselect_index) {
+        // The terminal found again is the edited channel's own: it is no other channel's, so
+        // it is free for this edit before it is selected.
+        if (main->editMode.load() == 1) {
+            main->editChannelNumber1 = *plan.reselect_index;
+            main->editChannelNumber2 = -1;
+        }
+        Select(ChannelNumber, *plan.reselect_index);
+    }
     if (plan.look == is::Unit_List_Look::Enabled) Enable_Unit_List(units);
     if (plan.look == is::Unit_List_Look::Greyed) Grey_Unit_List(units);
 }

@@ -244,6 +244,14 @@ void AlarmProcess::Enable_Alarm(int i32_Position) {
         return;
     }
     std::lock_guard guard(State_Lock);
+    // The touch screen queues the positions of enabled and of disabled alarms one after the other,
+    // each followed by its own event, and one wake-up takes every position queued by then: an
+    // alarm stored disabled must not be switched on by its neighbour's "enable". A stored enable
+    // reaches the engine with the reload of the list that holds it.
+    if (i32_Position >= Alarm_List.Count || Alarm_List.Records[i32_Position].Enable == 0) {
+        Engine_Trace("AcqEngine: alarm position " + std::to_string(i32_Position) + " is stored disabled, not enabled");
+        return;
+    }
     u8_Enabled[static_cast<std::size_t>(i32_Position)] = 1;
     i32_Active[static_cast<std::size_t>(i32_Position)] = 0;
 }

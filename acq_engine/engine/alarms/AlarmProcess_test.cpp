@@ -476,6 +476,64 @@ TEST_F(AlarmProcess_Test, DisableAndEnablePositionsComeFromTheQueueAllAtOneEvent
     EXPECT_EQ(Apply_Alarm_Disable_Info(nullptr, true, *alarms_), 0);
 }
 
+// An alarm stored disabled (as the touch screen stores every new alarm) drives nothing when its
+// channel crosses the limit: no indicator, no output line, no buzzer, no details. Its disable
+// message releases, as a disable does: the indicator-off line and the buzzer off.
+TEST_F(AlarmProcess_Test, AnAlarmStoredDisabledDrivesNothingWhenTheValueCrossesIt) {
+    auto disabled = Alarm(0, 0, 0, 50, 2, 1);
+    disabled.Enable = 0;
+    disabled.Buzzer = 1;
+    Start({disabled});
+    EXPECT_FALSE(alarms_->b_Enabled(0));
+    for (const float value : {10.0f, 100.0f, 10.0f, 100.0f}) {
+        EXPECT_EQ(Feed(0, value).alarm_event, 0) << value;
+        for (std::uint32_t line : {1u, 5u, 9u, 10u}) EXPECT_EQ(Line(line), 0) << "line " << line << " at " << value;
+        EXPECT_EQ(Buzzer().first, 0u) << value;
+    }
+    EXPECT_TRUE(Take_Published().empty());
+    EXPECT_FALSE(alarms_->b_Active(0));
+
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto reader = queues->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
+    auto writer = queues->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
+    ASSERT_TRUE(reader && writer);
+    ASSERT_TRUE(queues->Write_Int(writer, 0, 0));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 1);
+    EXPECT_EQ(Line(10), 1) << "the indicator-off line of the release";
+    EXPECT_EQ(Line(9), 0);
+    EXPECT_EQ(Buzzer().first, 0u);
+    EXPECT_EQ(Feed(0, 100.0f).alarm_event, 0);
+    EXPECT_EQ(Line(9), 0);
+}
+
+// The touch screen tells the engine the state of every alarm after a save, each position followed
+// by its own event; a wake-up for an enabled alarm that also takes the position of the new,
+// disabled one must not switch that one on.
+TEST_F(AlarmProcess_Test, AnEnableTakenTogetherWithADisabledAlarmsPositionLeavesThatOneOff) {
+    auto added = Alarm(1, 0, 0, 50, 2, 2);
+    added.Enable = 0;
+    added.Buzzer = 1;
+    Start({Alarm(0, 0, 0, 50, 2, 1), added});
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto reader = queues->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
+    auto writer = queues->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
+    ASSERT_TRUE(reader && writer);
+    for (std::int32_t position : {0, 1}) ASSERT_TRUE(queues->Write_Int(writer, position, 0));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, true, *alarms_), 2);
+    EXPECT_TRUE(alarms_->b_Enabled(0));
+    EXPECT_FALSE(alarms_->b_Enabled(1));
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 0) << "the disable's own wake-up finds nothing";
+    for (const float value : {100.0f, 10.0f}) {
+        EXPECT_EQ(Feed(1, value).alarm_event, 0) << value;
+        EXPECT_EQ(Line(9), 0) << value;
+        EXPECT_EQ(Line(2), 0) << value;
+        EXPECT_EQ(Buzzer().first, 0u) << value;
+    }
+    // The enabled one still raises.
+    EXPECT_EQ(Feed(0, 100.0f).alarm_event, 1);
+    EXPECT_EQ(Line(9), 1);
+}
+
 TEST_F(AlarmProcess_Test, StartClearsTheIndicatorLinesAndNoAlarmIsCheckedBeforeTheFirstLoad) {
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 9));
     ASSERT_TRUE(GPIO_API::Set_Pin(gpio_, 10));
