@@ -67,6 +67,7 @@ bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::ws
     }
     if (!page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Add(member);
     (void)member->Go_To_State(page.themeColour.load() == 1 ? L"White" : L"Black");
+    Give_Content_To_Page(page);
     return true;
 }
 

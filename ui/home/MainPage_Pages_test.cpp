@@ -1,0 +1,324 @@
+// Every page and tab reached from the home screen by touches, with two channels in the shown
+// display group and a pop-up of the home screen open before: the page owns the content area.
+// The check reads what the renderer drew, not a list of known faults: inside the content area
+// nothing marks the frame but the page itself and what it lies on, and every control the page
+// shows enabled takes a touch at its middle.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Record_Text.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+
+namespace {
+
+using namespace home_test;
+namespace render = platform::render;
+
+bool Within(const Element* element, const Element* ancestor) {
+    for (const Element* e = element; e != nullptr; e = e->Get_Parent()) {
+        if (e == ancestor) return true;
+    }
+    return false;
+}
+
+// The element's name, else its kind and the nearest named ancestor's name.
+std::string Described(const Element& element) {
+    if (!element.Get_Name().empty()) return Narrow(element.Get_Name());
+    for (const Element* e = element.Get_Parent(); e != nullptr; e = e->Get_Parent()) {
+        if (!e->Get_Name().empty()) return "(in " + Narrow(e->Get_Name()) + ")";
+    }
+    return "(unnamed)";
+}
+
+bool Overlap(const render::Rect& a, const render::Rect& b) {
+    const render::Rect cut = a.Intersect(b);
+    return cut.width >= 1 && cut.height >= 1;
+}
+
+bool Covers(const render::Rect& a, const render::Rect& b) {
+    return a.x <= b.x + 0.5 && a.y <= b.y + 0.5 && a.Right() >= b.Right() - 0.5 && a.Bottom() >= b.Bottom() - 0.5;
+}
+
+// A panel that fills its box with a colour one cannot see through.
+bool Opaque_Panel(const Element& element) {
+    const auto background = element.Get_Background();
+    return background && background->Get_Color().a == 255;
+}
+
+bool Touched_By_A_Finger(Element_Kind k) {
+    return k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton ||
+           k == Element_Kind::RadioButton || k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
+           k == Element_Kind::PasswordBox || k == Element_Kind::ComboBox || k == Element_Kind::ListBoxItem ||
+           k == Element_Kind::Slider;
+}
+
+class Home_Pages : public Logged_In_Home_Page {
+protected:
+    render::Renderer screen{800, 480, nullptr};
+    std::unique_ptr<Test_Driver> driver;
+
+    void SetUp() override {
+        Logged_In_Home_Page::SetUp();
+        if (HasFatalFailure()) return;
+        Log_In();
+        page->modelNumber = 2;  // the model with sixteen inputs, as the board reports it
+        driver = std::make_unique<Test_Driver>(page);
+        Group_Channels({L"Oven", L"Ramp"});
+    }
+
+    void TearDown() override {
+        driver.reset();
+        Logged_In_Home_Page::TearDown();
+    }
+
+    // Voltage channels on inputs 1, 2, ... in the first display group, stored as the wizard
+    // stores them and read in as the log-in reads them: the tiles show them.
+    void Group_Channels(std::initializer_list<const wchar_t*> names) {
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        int input = 0;
+        for (const wchar_t* name : names) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Channel_Number = input;
+            record.Input_Type = 2;
+            record.Input_Range = 4;  // -10 to 10 V
+            record.Input_Range_High = 10.0F;
+            record.Display_Range_High = 100.0F;
+            record.Graph_Range_High = 100.0F;
+            record.Decimal_Places = 2;
+            record.Filter = 1;
+            record.Color_Index = input;
+            record.Channel_Group[0] = 1;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+            ++input;
+        }
+        page->Init_Configuration_Setting();
+        ASSERT_EQ(page->Get_Channel_Count(), input);
+        page->currentGroup = 0;
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    }
+
+    // The touches one after the other; each must reach its element. "Box=text" types the text
+    // into the box, "List#n" picks the list's entry n.
+    void Touch(const std::vector<std::wstring_view>& touches) {
+        for (std::wstring_view step : touches) {
+            if (const auto at = step.find(L'='); at != std::wstring_view::npos) {
+                ASSERT_TRUE(driver->Type(step.substr(0, at), step.substr(at + 1))) << Narrow(step);
+            } else if (const auto hash = step.find(L'#'); hash != std::wstring_view::npos) {
+                ASSERT_TRUE(driver->Select(step.substr(0, hash), std::stoi(std::wstring(step.substr(hash + 1)))))
+                    << Narrow(step);
+            } else {
+                ASSERT_TRUE(driver->Click(step)) << Narrow(step);
+            }
+            driver->Run_Pending();
+        }
+    }
+
+    // A message the page put up is read and touched away, as the operator does.
+    void Close_Message() {
+        // The page's thread may put it up a moment after the touch.
+        ASSERT_TRUE(Eventually([&] {
+            if (Shown(page->Home_Info)) (void)driver->Click(L"Home_Info");
+            return !Shown(page->Home_Info);
+        }));
+    }
+
+    // The whole frame drawn again, so that the renderer's records hold all of it.
+    void Draw() {
+        screen.Invalidate_All();
+        screen.Render(*page);
+    }
+
+    render::Rect Box_Of(const Element& element) { return screen.Get_Layout().Find(&element)->bounds; }
+
+    // What marks the content area and is neither the page, inside it, nor beneath it in the tree.
+    std::vector<std::string> Foreign_Marks(const Element& owner) {
+        Draw();
+        const auto content = page->Find<Element>(L"Home_Content");
+        EXPECT_TRUE(content);
+        if (!content) return {"no content area"};
+        const render::Rect area = Box_Of(*content);
+        std::vector<std::string> found;
+        bool owner_drawn = false;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element == &owner) owner_drawn = true;
+            // What the page's own background covers whole does not show.
+            if (Within(d.element, &owner) && d.marks && Covers(d.box, area) && Opaque_Panel(*d.element)) found.clear();
+            if (!d.marks || !Overlap(d.box, area)) continue;
+            if (Within(d.element, &owner) || Within(&owner, d.element)) continue;
+            found.push_back(Described(*d.element));
+        }
+        if (!owner_drawn) found.push_back("the page itself is not drawn");
+        return found;
+    }
+
+    // The controls drawn enabled inside the page, or on the toolbar beneath the content area,
+    // that a touch at their middle does not reach.
+    std::vector<std::string> Unreachable_Controls(const Element& owner) {
+        Draw();
+        const auto content = page->Find<Element>(L"Home_Content");
+        const render::Rect area = Box_Of(*content);
+        std::vector<std::string> found;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            const Element& e = *d.element;
+            if (!Touched_By_A_Finger(e.Kind()) || !e.Is_Effectively_Enabled()) continue;
+            if (d.box.width < 2 || d.box.height < 2) continue;
+            const bool on_toolbar = d.box.y >= area.Bottom() - 0.5;
+            if (!Within(&e, &owner) && !on_toolbar) continue;
+            const Point middle{d.box.x + d.box.width / 2, d.box.y + d.box.height / 2};
+            Element* hit = screen.Hit_Test(*page, middle);
+            if (hit == nullptr || !Within(hit, &e)) {
+                found.push_back(Described(e) + " is covered by " + (hit ? Described(*hit) : std::string("nothing")));
+            }
+        }
+        return found;
+    }
+};
+
+// ---- Every page reached from the home screen ---------------------------------------------------------
+
+struct Page_Path {
+    const char* name;
+    std::wstring_view popup;                    // the home screen's pop-up opened first
+    std::vector<std::wstring_view> touches;     // then these
+    std::function<std::shared_ptr<Element>(MainPage&)> owner;
+};
+
+void PrintTo(const Page_Path& path, std::ostream* os) { *os << path.name; }
+
+template <std::shared_ptr<UserControl> MainPage::*Member>
+std::shared_ptr<Element> Sub_Page(MainPage& page) {
+    return page.*Member;
+}
+
+const std::vector<std::wstring_view> Device_Settings = {L"Home_Settings", L"DeviceSetting"};
+
+std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first, std::initializer_list<std::wstring_view> more) {
+    first.insert(first.end(), more);
+    return first;
+}
+
+const Page_Path Paths[] = {
+    {"ChannelWizard", L"Home_Views", {L"Home_AddChannel"}, Sub_Page<&MainPage::pAddChannel_InputSetup>},
+    {"ChannelWizardDataRange", L"Alarm1", {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange"}, Sub_Page<&MainPage::pAddChannel_DataRange>},
+    {"ChannelList", L"Home_Views", {L"Home_ChannelList"}, Sub_Page<&MainPage::pChannelList>},
+    {"StoredFiles", L"Home_DisplayChannel", {L"Home_StoredFiles"}, Sub_Page<&MainPage::pStoredFiles>},
+    {"DisplayGroups", L"Home_Views", {L"Home_DisplayChannel", L"CustomGroup"}, Sub_Page<&MainPage::pDisplayChannelSelect>},
+    {"TriggerSettings", L"Alarm1", {L"Home_Settings", L"TriggerSetting"}, Sub_Page<&MainPage::pTriggerSettings>},
+    {"AlarmSettings", L"Home_Views", {L"Home_Settings", L"AlarmSetting"}, Sub_Page<&MainPage::pAlarmSettings>},
+    {"AddAlarm", L"Home_Views", {L"Home_Settings", L"AlarmSetting", L"AddAlarm"}, Sub_Page<&MainPage::pAddAlarm>},
+    {"ShowAlarm", L"Home_Views", {L"Alarm1", L"ShowAlarm"}, Sub_Page<&MainPage::pAlarmSettings>},
+    {"DataSession", L"Alarm1", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<&MainPage::pDataSessionSettings>},
+    {"DeviceGeneral", L"Home_Views", Device_Settings, Sub_Page<&MainPage::pDS_Language>},
+    {"DeviceDisplayOptions", L"Alarm1", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}),
+     Sub_Page<&MainPage::pDS_ScreenOpt>},
+    {"DeviceCommunication", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_Communication"}),
+     Sub_Page<&MainPage::pDS_Communication>},
+    {"DeviceDiagnostics", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_Diagnostics"}),
+     Sub_Page<&MainPage::pDS_Diagnostic>},
+    {"DeviceAbout", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_About"}), Sub_Page<&MainPage::pDS_About>},
+    {"UserManagement", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_UserManagement"}),
+     Sub_Page<&MainPage::pUserManagement>},
+    {"HomeHelp", L"Home_Views", {L"Home_Help"}, [](MainPage& p) -> std::shared_ptr<Element> { return p.Home_HelpScreen; }},
+};
+
+class Home_Page_Path : public Home_Pages, public ::testing::WithParamInterface<Page_Path> {};
+
+TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
+    const Page_Path& path = GetParam();
+    // The tiles are out before the page opens: they are what a page must hide.
+    Draw();
+    ASSERT_TRUE(Shown(page->DisplayCH1));
+    ASSERT_NO_FATAL_FAILURE(Touch({path.popup}));
+    ASSERT_NO_FATAL_FAILURE(Touch(path.touches));
+    ASSERT_NO_FATAL_FAILURE(Close_Message());
+    const auto owner = path.owner(*page);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(Shown(owner)) << Narrow(page->Home_InfoMessage->Get_Text());
+    EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
+    EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Home_Page_Path, ::testing::ValuesIn(Paths),
+                         [](const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); });
+
+// ---- What the frame shows after a page changed: drawn again in part, the same as drawn whole --------
+
+class Home_Pages_Redrawn : public Home_Pages {
+protected:
+    // The screen drawn as the program draws it, only what changed since its last frame; then
+    // the pixels that differ from the frame a new screen draws of the same page, which knows
+    // nothing of the frames before, as "n pixels differ".
+    std::string Stale_Pixels() {
+        screen.Render(*page);
+        render::Renderer whole{800, 480, nullptr};
+        whole.Render(*page);
+        std::size_t differing = 0;
+        for (int y = 0; y < 480; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(screen.Pixels()) +
+                                                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Stride()));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(whole.Pixels()) +
+                                                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(whole.Stride()));
+            for (int x = 0; x < 800; ++x) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) ? 1 : 0;
+        }
+        return std::to_string(differing) + " pixels differ";
+    }
+
+    // A touch on the check box of the stored-files row of that name.
+    void Check_Stored_Row(std::wstring_view name) {
+        const auto list = page->pStoredFiles->Find<Items_Control>(L"StoredList");
+        ASSERT_TRUE(list);
+        const auto rows = list->Get_Items_Source();
+        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+            if (rows->Get_Bag(i)->Get_Text(L"FileName") != name) continue;
+            std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> box_of =
+                [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<CheckBox> {
+                if (auto box = std::dynamic_pointer_cast<CheckBox>(e)) return box;
+                for (const auto& child : e->Visual_Children()) {
+                    if (auto box = box_of(child)) return box;
+                }
+                return nullptr;
+            };
+            const auto box = box_of(list->Get_Item(i));
+            ASSERT_TRUE(box && box->Input_Click());
+            return;
+        }
+        FAIL() << Narrow(name) << " is not listed";
+    }
+};
+
+// Into a folder of the stored files and back to the top level: each listing replaces the one
+// before on the screen, no row or date of it left behind, the header not drawn over a row.
+TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
+    const std::wstring internal = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2);
+    for (const wchar_t* folder : {L"/Log", L"/Screen_Capture"}) Make_Folders(internal + folder);
+    for (int i = 1; i <= 7; ++i) {
+        Write_File(internal + L"/Log/Oven_run_2026_12_14_0" + std::to_wstring(i) + L".csv", "Time,Oven\n");
+    }
+    screen.Render(*page);
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_StoredFiles"}));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "top level";
+    ASSERT_NO_FATAL_FAILURE(Check_Stored_Row(L"Log"));
+    ASSERT_TRUE(Eventually([&] { return page->Review->Get_Is_Enabled(); }));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "row checked";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Review"}));
+    ASSERT_EQ(page->storedFolderOpen.load(), 1);
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "log folder";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"StoredFilesBack"}));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "back to the top level";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"StorageSelect", L"Internal_Memory"}));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "internal memory chosen";
+    const auto owner = page->pStoredFiles;
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
+    EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+}
+
+}  // namespace
