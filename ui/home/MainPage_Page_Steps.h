@@ -145,8 +145,8 @@ inline void Clear_Content_For_Page(MainPage& page) {
 
 inline std::wstring Theme_State(const MainPage& page) { return page.themeColour.load() == 1 ? L"White" : L"Black"; }
 
-// Makes the page when its member is empty (spanning the content area, added to it), adds it
-// again when it was taken out, and puts it into the theme's state. False when it cannot be made.
+// Makes the page when its member is empty, adds it again when it was taken out, spanning the
+// content area, and puts it into the theme's state. False when it cannot be made.
 inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
                          std::wstring_view element_name = {}) {
     if (!member) {
@@ -155,6 +155,9 @@ inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, s
     }
     // A page made by a settings load before its tab opened gets its name here too.
     if (!element_name.empty() && member->Get_Name() != element_name) member->Set_Name(std::wstring(element_name));
+    // A page a settings load made has no place yet: every page spans the whole content area.
+    member->Set_Grid_Column_Span(Content_Span);
+    member->Set_Grid_Row_Span(Content_Span);
     if (!Among(page.homeContentChildren, member)) (void)page.homeContentChildren.Add(member);
     (void)member->Go_To_State(Theme_State(page));
     Give_Content_To_Page(page);

@@ -156,6 +156,7 @@ protected:
             found.push_back(Described(*d.element));
         }
         if (!owner_drawn) found.push_back("the page itself is not drawn");
+        else if (!Covers(Box_Of(owner), area)) found.push_back("the page does not fill the content area");
         return found;
     }
 
@@ -248,6 +249,50 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Home_Page_Path, ::testing::ValuesIn(Paths),
                          [](const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); });
+
+// ---- The alarm list reached through Settings --------------------------------------------------------
+
+// An alarm added from the list that Settings -> Alarm Settings opens is listed there, and again
+// when the list is opened anew, as the status bar's Show Alarm lists it; the editor's outputs all
+// take a touch.
+TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShowAlarm) {
+    // The rows the screen draws in the list, each wholly inside the list's view.
+    const auto listed = [&] {
+        const auto list = page->pAlarmSettings ? page->pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+        if (!list) return std::size_t{999};
+        Draw();
+        const render::Rect view = Box_Of(*list);
+        std::size_t rows = 0;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element->Kind() == Element_Kind::ListBoxItem && d.element->Get_Parent() == list.get() &&
+                d.box.height >= 20 && d.box.y >= view.y - 0.5 && d.box.Bottom() <= view.Bottom() + 0.5) {
+                ++rows;
+            }
+        }
+        return rows;
+    };
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"AlarmSetting"}));
+    EXPECT_EQ(listed(), 0u);
+    ASSERT_NO_FATAL_FAILURE(Touch({L"AddAlarm"}));
+    ASSERT_TRUE(page->pAddAlarm);
+    EXPECT_EQ(Unreachable_Controls(*page->pAddAlarm), std::vector<std::string>{});
+    Test_Driver editor(page->pAddAlarm);
+    ASSERT_TRUE(editor.Select(L"ChannelListAlarm", 0));
+    ASSERT_TRUE(editor.Select(L"AlarmType", 0));
+    ASSERT_TRUE(editor.Type(L"AlarmHighThreshold", L"50"));
+    page->pAddAlarm->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
+    ASSERT_TRUE(editor.Type(L"AlarmHysteresis", L"5"));
+    ASSERT_TRUE(editor.Click(L"AlarmOutput4"));
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Save"}));
+    ASSERT_FALSE(page->pAddAlarm) << Narrow(page->Home_InfoMessage->Get_Text());
+    EXPECT_EQ(listed(), 1u) << "after Save";
+    EXPECT_EQ(Foreign_Marks(*page->pAlarmSettings), std::vector<std::string>{});
+    EXPECT_EQ(Unreachable_Controls(*page->pAlarmSettings), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Home_Settings", L"AlarmSetting"}));
+    EXPECT_EQ(listed(), 1u) << "opened again";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Alarm1", L"ShowAlarm"}));
+    EXPECT_EQ(listed(), 1u) << "through Show Alarm";
+}
 
 // ---- What the frame shows after a page changed: drawn again in part, the same as drawn whole --------
 
