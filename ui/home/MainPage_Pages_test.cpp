@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/render/Input_Router.h"
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 
 namespace {
 
@@ -292,6 +295,160 @@ TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShow
     EXPECT_EQ(listed(), 1u) << "opened again";
     ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Alarm1", L"ShowAlarm"}));
     EXPECT_EQ(listed(), 1u) << "through Show Alarm";
+}
+
+// ---- Lists opened by a touch ---------------------------------------------------------------------------
+
+class Home_Pages_Lists : public Home_Pages {
+protected:
+    std::unique_ptr<render::Input_Router> touch;
+
+    void SetUp() override {
+        Home_Pages::SetUp();
+        if (HasFatalFailure()) return;
+        touch = std::make_unique<render::Input_Router>(screen, page);
+        screen.Render(*page);
+    }
+
+    // A row of the open list: the item it picks and where it stands.
+    struct Row {
+        int item;
+        double top, bottom;
+    };
+
+    // A finger on the middle of the combo box opens its list; the rows a touch can pick, top
+    // down, found by touching down the list's middle (an empty row picks nothing: item -1).
+    std::vector<Row> Open_List(const std::shared_ptr<Element>& combo) {
+        EXPECT_TRUE(combo);
+        if (!combo) return {};
+        screen.Render(*page);
+        const render::Rect box = Box_Of(*combo);
+        const Point middle{box.x + box.width / 2, box.y + box.height / 2};
+        touch->Pointer_Down(middle);
+        touch->Pointer_Up(middle);
+        screen.Render(*page);
+        EXPECT_EQ(screen.Drop_Down(), combo) << Narrow(combo->Get_Name());
+        return Rows(box.x + 30);
+    }
+
+    // The rows of the open list as it stands, found by touching down the list at x.
+    std::vector<Row> Rows(double x) {
+        std::vector<Row> rows;
+        for (double y = 0; y < 480; y += 1) {
+            const int at = screen.Drop_Down_Item_At({x, y});
+            if (at == -2) continue;
+            if (!rows.empty() && rows.back().item == at && rows.back().bottom == y) {
+                rows.back().bottom = y + 1;
+            } else {
+                rows.push_back({at, y, y + 1});
+            }
+        }
+        return rows;
+    }
+
+    // The frame's colour at the point, 0xRRGGBB.
+    std::uint32_t Pixel(double x, double y) const {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(screen.Pixels()) +
+                          static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Stride());
+        return reinterpret_cast<const std::uint32_t*>(row)[static_cast<std::size_t>(x)] & 0xFFFFFF;
+    }
+
+    // The items of the open list's rows, top down.
+    static std::vector<int> Items_Of(const std::vector<Row>& rows) {
+        std::vector<int> items;
+        for (const Row& r : rows) items.push_back(r.item);
+        return items;
+    }
+
+    // The entries of the list one can see and pick.
+    static std::vector<int> Shown_Items(const Items_Control& list) {
+        std::vector<int> items;
+        for (std::size_t i = 0; i < list.Item_Count(); ++i) {
+            if (list.Item_Shown(i)) items.push_back(static_cast<int>(i));
+        }
+        return items;
+    }
+
+    // Each row of the open list shows its entry's colour at its left, in the order of `colours`.
+    void Expect_Swatches(const std::shared_ptr<ComboBox>& combo, const std::vector<std::uint32_t>& colours) {
+        auto rows = Open_List(combo);
+        if (rows.size() > colours.size()) rows.resize(colours.size());
+        ASSERT_EQ(rows.size(), colours.size());
+        const double x = Box_Of(*combo).x + 8 + 12;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].item, static_cast<int>(i));
+            EXPECT_EQ(Pixel(x, (rows[i].top + rows[i].bottom) / 2), colours[i] & 0xFFFFFF)
+                << Narrow(combo->Get_Name()) << " row " << i;
+        }
+    }
+};
+
+// The RTD sub types the wizard keeps at height 0 (two-wire) and the trigger type kept collapsed
+// (entry 5) take no row of the open list and cannot be picked; every other entry has its row.
+TEST_F(Home_Pages_Lists, AnEntryKeptOnlyForItsPlaceTakesNoRowOfTheOpenList) {
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_AddChannel", L"SensorType#2"}));
+    const auto subtypes = page->pAddChannel_InputSetup->Find<ComboBox>(L"SensorRange");
+    ASSERT_TRUE(subtypes);
+    ASSERT_EQ(subtypes->Item_Count(), 18u) << "RTD";
+    const std::vector<int> wirings = Shown_Items(*subtypes);
+    EXPECT_EQ(wirings, (std::vector<int>{3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17}));
+    std::vector<int> seen;
+    const auto add = [&](const std::vector<Row>& rows) {
+        for (const Row& r : rows) {
+            if (std::find(seen.begin(), seen.end(), r.item) == seen.end()) seen.push_back(r.item);
+        }
+    };
+    add(Open_List(subtypes));
+    // The list shows some rows at once; scrolling it brings the others.
+    for (int step = 0; step < 6; ++step) {
+        screen.Scroll_Drop_Down(120);
+        screen.Render(*page);
+        add(Rows(Box_Of(*subtypes).x + 30));
+    }
+    screen.Set_Drop_Down(nullptr);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, wirings);
+    for (int hidden : {0, 1, 2, 9, 10, 11}) EXPECT_FALSE(Test_Driver(page->pAddChannel_InputSetup).Select(L"SensorRange", hidden));
+
+    page->Reset_User_Setting(false, true);
+    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"TriggerSetting"}));
+    const auto types = page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType");
+    ASSERT_TRUE(types);
+    const auto rows = Open_List(types);
+    EXPECT_EQ(Items_Of(rows), Shown_Items(*types));
+    EXPECT_EQ(Items_Of(rows), (std::vector<int>{0, 1, 2, 3, 4, 6}));
+}
+
+// The colour lists show their colours: the wizard's sixteen channel colours, the display
+// options' background (white, black) and grid colours, in the list and on the closed box.
+TEST_F(Home_Pages_Lists, EachColourListShowsItsSwatches) {
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_AddChannel"}));
+    std::vector<std::uint32_t> channel_colours;
+    for (const auto& swatch : Channel_Colour_Swatches) channel_colours.push_back(swatch.fill);
+    const auto channel_colour = page->pAddChannel_InputSetup->Find<ComboBox>(L"ChannelColor");
+    // The list shows some rows at once: the first ones are held against the colours.
+    auto rows = Open_List(channel_colour);
+    ASSERT_GE(rows.size(), 4u);
+    // The last row the list's height cuts is left out.
+    if (rows.back().bottom - rows.back().top < rows.front().bottom - rows.front().top) rows.pop_back();
+    channel_colours.resize(rows.size());
+    screen.Set_Drop_Down(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Expect_Swatches(channel_colour, channel_colours));
+    screen.Set_Drop_Down(nullptr);
+
+    page->Reset_User_Setting(false, true);
+    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"DeviceSetting", L"DeviceSettings_ScreenOptions"}));
+    const auto background = page->pDS_ScreenOpt->Find<ComboBox>(L"BackgroundColor");
+    ASSERT_NO_FATAL_FAILURE(Expect_Swatches(background, {0xFFFFFFFF, 0xFF000000}));
+    screen.Set_Drop_Down(nullptr);
+    ASSERT_TRUE(Test_Driver(page->pDS_ScreenOpt).Select(L"BackgroundColor", 1));
+    screen.Render(*page);
+    const render::Rect closed = Box_Of(*background);
+    EXPECT_EQ(Pixel(closed.x + 20, closed.y + closed.height / 2), 0x000000u) << "the closed box shows black";
+    ASSERT_NO_FATAL_FAILURE(Expect_Swatches(page->pDS_ScreenOpt->Find<ComboBox>(L"GridColor"),
+                                            {0xFF015EAB, 0xFFAB0701, 0xFF01AB04, 0xFFF2FF00, 0xFFFFFFFF}));
 }
 
 // ---- What the frame shows after a page changed: drawn again in part, the same as drawn whole --------
