@@ -15,6 +15,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
+#include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
@@ -252,6 +253,55 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Home_Page_Path, ::testing::ValuesIn(Paths),
                          [](const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); });
+
+// ---- The home toolbar's Log Data and Help ----------------------------------------------------------------
+
+// Log Data while logging and after the stop: one caption under the button, its icon drawn.
+TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
+    const auto icon_drawn = [&] {
+        Draw();
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element->Kind() == Element_Kind::Path && d.element->Get_Parent() == page->Home_Log.get() && d.marks) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(icon_drawn());
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log"}));
+    ASSERT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(page->Home_Log->Get_Content(), L"") << "a text beside the caption";
+    EXPECT_TRUE(icon_drawn()) << "logging";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Apply"}));
+    ASSERT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
+    EXPECT_EQ(page->Home_Log->Get_Content(), L"");
+    EXPECT_TRUE(icon_drawn()) << "stopped";
+}
+
+// The home help and each of its pages the arrows step to show their texts; Back returns to the
+// live view with the home toolbar.
+TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
+    const auto texts_drawn = [&] {
+        Draw();
+        std::size_t texts = 0;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element->Kind() == Element_Kind::TextBlock && d.marks && Within(d.element, page->Home_HelpScreen.get())) ++texts;
+        }
+        return texts;
+    };
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Help"}));
+    EXPECT_GE(texts_drawn(), 6u) << "the overview";
+    for (int step = 0; step < 5; ++step) {
+        ASSERT_NO_FATAL_FAILURE(Touch({L"Back_ScrollDown"}));
+        EXPECT_GE(texts_drawn(), 2u) << "page " << page->homeHelpPage.load();
+        EXPECT_EQ(Foreign_Marks(*page->Home_HelpScreen), std::vector<std::string>{});
+    }
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Back"}));
+    EXPECT_FALSE(Shown(page->Home_HelpScreen));
+    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+    EXPECT_TRUE(Shown(page->DisplayCH1)) << "the tiles are back";
+    EXPECT_TRUE(Shown(page->pGraph));
+}
 
 // ---- The alarm list reached through Settings --------------------------------------------------------
 
