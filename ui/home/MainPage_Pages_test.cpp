@@ -2,7 +2,9 @@
 // display group and a pop-up of the home screen open before: the page owns the content area.
 // The check reads what the renderer drew, not a list of known faults: inside the content area
 // nothing marks the frame but the page itself and what it lies on, and every control the page
-// shows enabled takes a touch at its middle.
+// shows enabled takes a touch at its middle. Besides, by touches as well: Log Data's caption and
+// icon, the pages of the home help, the alarm list Settings opens, the open lists (entries kept
+// only for their place, colour swatches) and the stored-files listings drawn over each other.
 
 #include <gtest/gtest.h>
 
