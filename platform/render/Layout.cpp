@@ -268,6 +268,18 @@ std::shared_ptr<const Text_Layout> Layout::Text_For(const Element& element, cons
 
 Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) {
     Node& node = nodes_[&element];
+    if (node.element.expired()) {
+        // New here, or at the address of an element that is gone (a list's rows made anew in
+        // the same frame): nothing of the old node stands but what it drew, which the frame
+        // must still paint over.
+        Node fresh;
+        fresh.drawn_extent = node.drawn_extent;
+        fresh.drawn_bounds = node.drawn_bounds;
+        fresh.drawn_look = node.drawn_look;
+        fresh.drawn_visible = node.drawn_visible;
+        fresh.element = element.weak_from_this();
+        node = std::move(fresh);
+    }
     // Nothing in the subtree changed since it was measured for the same room and the same look
     // from above: the sizes stand. Looked at first, as most of a page is in this case.
     const std::uint64_t newest = std::max(element.Subtree_Changed_At(), xaml::Last_Resource_Change());

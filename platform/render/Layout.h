@@ -52,6 +52,10 @@ struct Node {
     double scroll_offset = 0;      // a scroll viewer or list: its offset as last laid out
     double content_height = 0;     // a scroll viewer or list: height of what it holds
 
+    // The element the node was made for: an element made where a dropped one lay takes its
+    // address, and must not inherit its text, picture or sizes.
+    std::weak_ptr<const xaml::Element> element;
+
     // What the renderer drew for the element in the last frame.
     Rect drawn_extent;
     Rect drawn_bounds;

@@ -220,7 +220,12 @@ void Paint_Combo(cairo_t* cr, const Element& e, const Node& node, const Paint_St
     cairo_save(cr);
     cairo_rectangle(cr, inner.x, node.bounds.y, inner.width, node.bounds.height);
     cairo_clip(cr);
-    Place_Text(cr, node, inner, 0, true, Text_Color(e, node));
+    const auto* combo = dynamic_cast<const xaml::Items_Control*>(&e);
+    const int selected = combo ? combo->Get_Selected_Index() : -1;
+    const auto item = selected >= 0 ? combo->Get_Item(static_cast<std::size_t>(selected)) : nullptr;
+    if (!item || !Paint_Swatch(cr, *item, Rect{inner.x + 2, node.bounds.y, inner.width - 4, node.bounds.height})) {
+        Place_Text(cr, node, inner, 0, true, Text_Color(e, node));
+    }
     cairo_restore(cr);
     const double cx = node.bounds.Right() - look::Combo_Arrow_Width / 2 - 1;
     const double cy = node.bounds.y + node.bounds.height / 2;
@@ -419,6 +424,34 @@ void Paint_Image(cairo_t* cr, const Element& e, const Node& node) {
 }
 
 }  // namespace
+
+// An entry whose content is a colour field (a border or rectangle with a background or fill, as
+// the colour lists hold) drawn as that field, at its own size within the row, centred on the row's
+// height; false for any other entry, which shows its text.
+bool Paint_Swatch(cairo_t* cr, const Element& item, const Rect& room) {
+    if (item.Visual_Children().size() != 1) return false;
+    const Element& field = *item.Visual_Children().front();
+    const Property paint = field.Kind() == Element_Kind::Rectangle ? Property::Fill : Property::Background;
+    if (field.Kind() != Element_Kind::Rectangle && field.Kind() != Element_Kind::Border) return false;
+    const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(field, paint, nullptr);
+    if (!brush) return false;
+    const auto length = [](double given, double room_length) {
+        return std::isnan(given) || given <= 0 ? room_length : std::min(given, room_length);
+    };
+    const double height = length(field.Get_Height(), room.height - 8);
+    const double width = length(field.Get_Width(), room.width);
+    const Rect box{std::round(room.x), std::round(room.y + (room.height - height) / 2), width, height};
+    Set_Color(cr, brush->Get_Color());
+    cairo_rectangle(cr, box.x, box.y, box.width, box.height);
+    cairo_fill(cr);
+    const Property edge = field.Kind() == Element_Kind::Rectangle ? Property::Stroke : Property::BorderBrush;
+    const auto border = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(field, edge, nullptr);
+    Set_Color(cr, border ? border->Get_Color() : look::Control_Border_Color);
+    cairo_set_line_width(cr, 1);
+    cairo_rectangle(cr, box.x + 0.5, box.y + 0.5, box.width - 1, box.height - 1);
+    cairo_stroke(cr);
+    return true;
+}
 
 void Set_Color(cairo_t* cr, Color c) {
     cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);

@@ -17,6 +17,9 @@ struct Paint_State {
 // Draws what the element shows beneath its children.
 void Paint_Element(cairo_t* cr, const xaml::Element& element, const Node& node, const Paint_State& state);
 // Draws what lies above its children (the scroll position of a scroll viewer or list).
+// An entry of a list whose content is a colour field (a border or rectangle with a background or
+// fill, as the colour lists hold), drawn as that field within the room; false for any other entry.
+bool Paint_Swatch(cairo_t* cr, const xaml::Element& item, const Rect& room);
 void Paint_Element_Over(cairo_t* cr, const xaml::Element& element, const Node& node);
 
 void Set_Color(cairo_t* cr, xaml::Color color);

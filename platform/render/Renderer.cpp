@@ -61,6 +61,33 @@ std::uint64_t Resource_Stamp(const Element& e) {
 
 constexpr double Drop_Down_Item_Padding = 8;
 
+bool Opaque_Brush(const Element& e, Property p) {
+    if (!e.Applies(p) || !e.Has_Value(p)) return false;
+    const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(e, p, nullptr);
+    return brush && brush->Get_Color().a != 0;
+}
+
+// Whether the element puts pixels down itself, beside what its children draw: a panel only with
+// a background (or a border), a text only with text, a line only with points.
+bool Marks_Itself(const Element& e, const Node& node) {
+    switch (e.Kind()) {
+        case Element_Kind::Grid:
+        case Element_Kind::StackPanel:
+        case Element_Kind::Canvas: return Opaque_Brush(e, Property::Background);
+        case Element_Kind::Border:
+        case Element_Kind::UserControl:
+        case Element_Kind::ScrollViewer:
+            return Opaque_Brush(e, Property::Background) || Opaque_Brush(e, Property::BorderBrush) ||
+                   (node.text && node.text->Extent().width > 0);
+        case Element_Kind::TextBlock: return node.text && node.text->Extent().width > 0;
+        case Element_Kind::Polyline: {
+            const auto points = Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr);
+            return points && points->Size() > 1;
+        }
+        default: return true;
+    }
+}
+
 }  // namespace
 
 Renderer::Renderer(Display* display)
@@ -119,7 +146,10 @@ Renderer::Drop_Down_Geometry Renderer::Drop_Down_Box() {
     Text_Style style = Layout::Style_Of(*drop_down_, node->look);
     style.alignment = 0;
     g.item_height = std::ceil(text_.Line_Height(style) + 2 * Drop_Down_Item_Padding);
-    g.count = drop_down_->Item_Count();
+    for (std::size_t i = 0; i < drop_down_->Item_Count(); ++i) {
+        if (drop_down_->Item_Shown(i)) g.items.push_back(i);
+    }
+    g.count = g.items.size();
     const double wanted = g.item_height * static_cast<double>(g.count);
     const double max_height = drop_down_->Has_Value(Property::MaxDropDownHeight)
                                   ? drop_down_->Get_Max_Drop_Down_Height()
@@ -154,8 +184,8 @@ int Renderer::Drop_Down_Item_At(xaml::Point point) {
     const Drop_Down_Geometry g = Drop_Down_Box();
     if (!g.box.Contains(point.x, point.y)) return -2;
     if (g.item_height <= 0) return -1;
-    const auto index = static_cast<long>(std::floor((point.y - g.box.y + drop_down_scroll_) / g.item_height));
-    return index >= 0 && index < static_cast<long>(g.count) ? static_cast<int>(index) : -1;
+    const auto row = static_cast<long>(std::floor((point.y - g.box.y + drop_down_scroll_) / g.item_height));
+    return row >= 0 && row < static_cast<long>(g.count) ? static_cast<int>(g.items[static_cast<std::size_t>(row)]) : -1;
 }
 
 void Renderer::Find_Changes(Element& root) {
@@ -203,6 +233,7 @@ const Dirty_Region& Renderer::Render(Element& root) {
     }
     if (stamp == drawn_stamp_ && !invalidate_all_ && pending_.empty()) {
         drawn_count_ = 0;
+        drawn_.clear();
         return dirty_;
     }
     if (stamp != drawn_stamp_ || invalidate_all_) Find_Changes(root);
@@ -223,6 +254,7 @@ const Dirty_Region& Renderer::Render(Element& root) {
     invalidate_all_ = false;
     drawn_stamp_ = stamp;
     drawn_count_ = 0;
+    drawn_.clear();
     if (dirty_.Empty()) return dirty_;
 
     cairo_t* cr = cairo_create(surface_);
@@ -248,6 +280,7 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     const bool group = opacity < 1;
     if (group) cairo_push_group(cr);
     ++drawn_count_;
+    drawn_.push_back({&element, node->clipped ? node->bounds.Intersect(node->clip) : node->bounds, Marks_Itself(element, *node)});
     // The smoothing holds for the element's children too (cairo keeps it until the restore).
     const auto& options = element.Get_Render_Options();
     if (options) {
@@ -301,12 +334,11 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
     cairo_rectangle(cr, g.box.x, g.box.y, g.box.width, g.box.height);
     cairo_clip(cr);
     const int selected = drop_down_->Get_Selected_Index();
-    for (std::size_t i = 0; i < g.count; ++i) {
-        const double y = g.box.y + static_cast<double>(i) * g.item_height - drop_down_scroll_;
+    for (std::size_t row = 0; row < g.count; ++row) {
+        const std::size_t i = g.items[row];
+        const double y = g.box.y + static_cast<double>(row) * g.item_height - drop_down_scroll_;
         if (y + g.item_height < g.box.y || y > g.box.Bottom()) continue;
         const auto item = drop_down_->Get_Item(i);
-        const bool hidden = item && item->Get_Visibility() == xaml::Visibility::Collapsed;
-        if (hidden) continue;
         xaml::Color text_color = item && item->Is_Effectively_Enabled() ? node->look.foreground : look::Disabled_Text;
         if (static_cast<int>(i) == selected) {
             Set_Color(cr, look::Selection);
@@ -314,9 +346,10 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
             cairo_fill(cr);
             text_color = look::Selected_Text;
         }
+        const Rect room{g.box.x + Drop_Down_Item_Padding, y, g.box.width - 2 * Drop_Down_Item_Padding, g.item_height};
+        if (item && Paint_Swatch(cr, *item, room)) continue;
         const auto layout = text_.Layout(drop_down_->Get_Item_Text(i), style);
-        Draw_Text(cr, *layout, std::round(g.box.x + Drop_Down_Item_Padding),
-                  std::round(y + (g.item_height - layout->Extent().height) / 2), text_color);
+        Draw_Text(cr, *layout, std::round(room.x), std::round(y + (g.item_height - layout->Extent().height) / 2), text_color);
     }
     cairo_restore(cr);
     Set_Color(cr, look::Control_Border_Color);

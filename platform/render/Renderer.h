@@ -32,6 +32,13 @@ struct Text_Overflow {
     Rect box;           // the room the element gives its text
 };
 
+// An element the last Render drew, in the order drawn.
+struct Drawn_Element {
+    const xaml::Element* element;
+    Rect box;       // its box in the frame, cut to the views of the scroll viewers around it
+    bool marks;     // it put pixels down itself: a panel without background or border does not
+};
+
 class Renderer {
 public:
     // A frame of the display's size; `display` null: the frame is not published.
@@ -84,12 +91,17 @@ public:
 
     // Elements drawn by the last Render, for benchmarks and tests.
     std::size_t Last_Drawn_Count() const { return drawn_count_; }
+    // What the last Render drew, in the order drawn (after Invalidate_All: the whole frame): for
+    // the checks that nothing of one page shows inside another's area. Valid until the next
+    // Render; the elements are the tree's, not owned.
+    const std::vector<Drawn_Element>& Last_Drawn() const { return drawn_; }
 
 private:
     struct Drop_Down_Geometry {
         Rect box;
         double item_height = 0;
-        std::size_t count = 0;
+        std::size_t count = 0;             // rows shown
+        std::vector<std::size_t> items;    // the item of each row: hidden entries take no row
     };
     void Find_Changes(xaml::Element& root);
     void Draw(cairo_t* cr, xaml::Element& element);
@@ -113,6 +125,7 @@ private:
     double drop_down_scroll_ = 0;
     Rect drop_down_drawn_;
     std::size_t drawn_count_ = 0;
+    std::vector<Drawn_Element> drawn_;
 };
 
 }  // namespace platform::render

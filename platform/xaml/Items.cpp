@@ -115,13 +115,15 @@ void Items_Control::Change_Selection(int index) {
 bool Items_Control::Input_Select(int index) {
     Check_Thread();
     if (!Is_Effectively_Visible() || !Is_Effectively_Enabled()) return false;
-    const auto item = index >= 0 ? Get_Item(static_cast<std::size_t>(index)) : nullptr;
+    if (index < 0 || !Item_Shown(static_cast<std::size_t>(index))) return false;
+    return Set_Selected_Index(index);
+}
+
+bool Items_Control::Item_Shown(std::size_t index) const {
+    const auto item = Get_Item(index);
     if (!item) return false;
     const double height = item->Get_Height();
-    if (item->Get_Visibility() == Visibility::Collapsed || (!std::isnan(height) && height < 1.0)) {
-        return false;  // an entry kept only for its position cannot be picked
-    }
-    return Set_Selected_Index(index);
+    return item->Get_Visibility() != Visibility::Collapsed && (std::isnan(height) || height >= 1.0);
 }
 
 // ---- Items ----

@@ -70,6 +70,9 @@ public:
     // Selection by input (a touch on an item, the test driver). Refused for a hidden or
     // disabled list and for an item that cannot be seen (collapsed, or of height 0).
     bool Input_Select(int index);
+    // Whether the item is an entry one can see and pick: not collapsed and not of height 0. An
+    // entry kept only for its position takes no room in the open list either.
+    bool Item_Shown(std::size_t index) const;
 
     Event<Element, Selection_Changed_Args> SelectionChanged;
 

@@ -76,7 +76,7 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_EQ(settings.Trigger_Settings_Set(record), 0);
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    EXPECT_EQ(page.Home_Log->Get_Content(), L"Armed");
+    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
 
     // The engine hears of the armed mode through its own listener; an edge before that is not
     // acted on, so the edge is made again until the page shows the log.
@@ -89,7 +89,7 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     }
     ASSERT_TRUE(logging) << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
-    EXPECT_EQ(page.Home_Log->Get_Content(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
     EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
 
     // The stop edge: back to free running.
@@ -102,7 +102,7 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     }
     ASSERT_TRUE(stopped) << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
-    EXPECT_EQ(page.Home_Log->Get_Content(), Message_Text(L"HOME_TBI_101"));
+    EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
 }
 
 // A timer trigger set on the trigger settings page by touches and stored by the home page's
@@ -307,7 +307,7 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
 
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
-    EXPECT_EQ(page.Home_Log->Get_Content(), L"Stop Log");
+    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Stop Log");
     EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
     // The engine heard "DAQLogModeChange" and the storage program writes the log.
     auto log = Wait_For_Rows(Log_File("tank.csv"), 30);
@@ -328,7 +328,7 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     ASSERT_TRUE(Touch(L"Home_Log"));
     ASSERT_TRUE(Touch(L"Apply"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
-    EXPECT_EQ(page.Home_Log->Get_Content(), L"Log Data");
+    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Log Data");
     const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Log_Path();
     EXPECT_EQ(page.Home_InfoMessage->Get_Text(), L"Logged file saved at " + folder);
     std::wstring file = folder;
@@ -346,7 +346,7 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     page.startTriggerSet = 1;  // as the trigger page sets it from the stored start type
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
-    EXPECT_EQ(page.Home_Log->Get_Content(), L"Armed");
+    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
     bool logging = false;
     const auto deadline = std::chrono::steady_clock::now() + 90s;
     while (!logging && std::chrono::steady_clock::now() < deadline) {

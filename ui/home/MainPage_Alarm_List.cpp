@@ -38,6 +38,7 @@ void Enable_Alarm_Lists(MainPage& page, bool enabled) {
 // A sub-page made when missing, spanning the content area, in the theme's state; `add` puts it
 // into the content area when it is not there yet.
 void Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& slot, std::wstring_view class_name) {
+    Give_Content_To_Page(page);
     if (!slot) {
         slot = page.Create_Sub_Page(class_name);
         return;
@@ -53,6 +54,8 @@ void Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& slot, std::wstr
 // The shared toolbar as the alarm editor uses it: Save and Cancel.
 void Show_Alarm_Editor_Toolbar(MainPage& page) {
     Show(page.pAlarmSettings, false);
+    // The editor's toolbar takes the list's place: one toolbar at a time takes the touches.
+    Show(page.AlarmSettingsToolbar, false);
     Show(page.SaveApplyCancelToolbar, true);
     Show(page.Save, true);
     Show(page.Apply, false);

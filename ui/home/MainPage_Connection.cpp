@@ -169,9 +169,11 @@ void MainPage::Update_Log_Status(int mode) {
         if (Home_Log) Home_Log->Set_Foreground(std::move(brush));
     }
     if (Home_Log) {
-        Home_Log->Set_Content(mode == 0 ? Message_Text(L"HOME_TBI_101")
-                              : mode == 1 ? std::wstring(L"Armed")
-                                          : Message_Text(L"HOME_TBI_111"));
+        // The button is an image button: its icon is its content and its caption the tag under
+        // it. A text as content would replace the icon and stand beside the old caption.
+        Home_Log->Set_Tag(mode == 0 ? Message_Text(L"HOME_TBI_101")
+                          : mode == 1 ? std::wstring(L"Armed")
+                                      : Message_Text(L"HOME_TBI_111"));
     }
     if (mode != 2 && Status_LogTime) Status_LogTime->Set_Text(L"");
     (void)Go_To_State(isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);

@@ -586,7 +586,10 @@ TEST_F(Home_Events, TheLogButtonAndStateShowEachMode) {
         page->Update_Log_Status(c.mode);
         const std::string what = "mode " + std::to_string(c.mode) + " remote " + std::to_string(c.remote);
         EXPECT_EQ(page->logMode.load(), c.mode) << what;
-        EXPECT_EQ(page->Home_Log->Get_Content(), c.content) << what;
+        EXPECT_EQ(page->Home_Log->Get_Tag(), c.content) << what;
+        // The caption is the tag: the icon stays the content.
+        EXPECT_EQ(page->Home_Log->Get_Content(), L"") << what;
+        EXPECT_EQ(page->Home_Log->Visual_Children().size(), 1u) << what;
         const auto brush = page->Home_Log->Get_Foreground();
         ASSERT_TRUE(brush);
         EXPECT_EQ(brush->Get_Color().Argb(), c.colour == 0 ? 0xFF010203 : c.colour) << what;

@@ -65,8 +65,11 @@ bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::ws
         if (!member) return false;
         member->Set_Name(std::wstring(element_name));
     }
+    member->Set_Grid_Column_Span(Content_Span);
+    member->Set_Grid_Row_Span(Content_Span);
     if (!page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Add(member);
     (void)member->Go_To_State(page.themeColour.load() == 1 ? L"White" : L"Black");
+    Give_Content_To_Page(page);
     return true;
 }
 

@@ -476,4 +476,38 @@ INSTANTIATE_TEST_SUITE_P(
                       Toolbar_Picture{"MainPage_StopLogging", {L"Home_Log", L"Home_Log"}, false}),
     [](const ::testing::TestParamInfo<Toolbar_Picture>& picture) { return std::string(picture.param.name).substr(9); });
 
+
+// The home help as the toolbar's Help opens it, over the live view, in English, in French and in
+// the Black theme: its own page with its texts, the Back toolbar alone below it.
+struct Help_Picture {
+    const char* name;
+    int language;
+    bool black;
+};
+
+void PrintTo(const Help_Picture& picture, std::ostream* os) { *os << picture.name; }
+
+class Home_Look_Help : public Home_Look, public ::testing::WithParamInterface<Help_Picture> {};
+
+TEST_P(Home_Look_Help, MatchesItsReferencePicture) {
+    const Help_Picture& c = GetParam();
+    if (c.language != 0) Switch_Language(c.language);
+    Load();
+    Go_Home();
+    if (c.black) {
+        page->themeColour = 0;
+        ASSERT_TRUE(page->Go_To_State(L"Black"));
+    }
+    ASSERT_TRUE(Test_Driver(page).Click(L"Home_Help"));
+    EXPECT_EQ(Overflows(), std::vector<std::string>{});
+    renderer.Render(*page);
+    Expect_Reference_Picture(renderer, c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, Home_Look_Help,
+                         ::testing::Values(Help_Picture{"MainPage_Help", 0, false},
+                                           Help_Picture{"MainPage_Help_French", 1, false},
+                                           Help_Picture{"MainPage_Help_Black", 0, true}),
+                         [](const ::testing::TestParamInfo<Help_Picture>& param) { return std::string(param.param.name); });
+
 }  // namespace

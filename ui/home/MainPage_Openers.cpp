@@ -358,6 +358,8 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
         case 0:
             Collapse_Help(Home_HelpScreen, true);
             Collapse_All({Back_ScrollUp, Back_ScrollDown, Home_HelpOptions});
+            // Back to the live view the help covered, with the home toolbar.
+            (void)Reset_Main_Page();
             break;
         case 10:
             Collapse_Help(Part_Of(pDS_About, L"HelpScreen"), true);

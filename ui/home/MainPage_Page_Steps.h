@@ -130,16 +130,29 @@ inline constexpr int First_Digital_Slot = 16;
 
 inline void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
 
+// The row of channel tiles at the foot of the live view.
+inline std::shared_ptr<Element> Channel_Tiles(MainPage& page) { return page.Find<Element>(L"Home_Tiles"); }
+
+// A page that opens owns the content area: the home page's pop-ups close (at most one is open,
+// and none stays over a page) and its live view goes, tiles, graph and statistics alike, so that
+// nothing of it shows through or over the page. Reset_Main_Page brings the live view back.
+inline void Give_Content_To_Page(MainPage& page) {
+    page.Reset_Popups();
+    Collapse_All({page.pGraph, page.pStatistics, Channel_Tiles(page)});
+    // The page's own toolbar takes the home toolbar's place.
+    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded});
+}
+
 // Back to the bare content area before a page opens over it.
 inline void Clear_Content_For_Page(MainPage& page) {
     (void)page.Reset_Main_Page();
-    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
+    Give_Content_To_Page(page);
 }
 
 inline std::wstring Theme_State(const MainPage& page) { return page.themeColour.load() == 1 ? L"White" : L"Black"; }
 
-// Makes the page when its member is empty (spanning the content area, added to it), adds it
-// again when it was taken out, and puts it into the theme's state. False when it cannot be made.
+// Makes the page when its member is empty, adds it again when it was taken out, spanning the
+// content area, and puts it into the theme's state. False when it cannot be made.
 inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
                          std::wstring_view element_name = {}) {
     if (!member) {
@@ -148,8 +161,12 @@ inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, s
     }
     // A page made by a settings load before its tab opened gets its name here too.
     if (!element_name.empty() && member->Get_Name() != element_name) member->Set_Name(std::wstring(element_name));
+    // A page a settings load made has no place yet: every page spans the whole content area.
+    member->Set_Grid_Column_Span(Content_Span);
+    member->Set_Grid_Row_Span(Content_Span);
     if (!Among(page.homeContentChildren, member)) (void)page.homeContentChildren.Add(member);
     (void)member->Go_To_State(Theme_State(page));
+    Give_Content_To_Page(page);
     return true;
 }
 

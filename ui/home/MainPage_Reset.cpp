@@ -55,6 +55,7 @@ int MainPage::Reset_Main_Page() {
         Collapse(pGraph);
         Show(pStatistics);
     }
+    Show(Channel_Tiles(*this));
     rangePanel = 0;
     return 0;
 }

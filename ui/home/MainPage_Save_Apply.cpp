@@ -318,6 +318,8 @@ bool Save_Alarm(MainPage& page) {
     Show_Or_Collapse(page.AlarmListScrollDown, scroll);
     Show(page.pAlarmSettings);
     Collapse(page.SaveApplyCancelToolbar);
+    // The list's own toolbar comes back with the list.
+    Show(page.AlarmSettingsToolbar);
     Remove_And_Release(page.homeContentChildren, page.pAddAlarm);
     return true;
 }
@@ -588,6 +590,7 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             break;
         case Context_Alarm:
             Show(pAlarmSettings);
+            Show(AlarmSettingsToolbar);
             Remove_And_Release(homeContentChildren, pAddAlarm);
             Enable(Part_Of(pAlarmSettings, L"SelectAllAlarm"), true);
             Enable(Part_Of(pAlarmHistory, L"AlarmHistoryList"), true);

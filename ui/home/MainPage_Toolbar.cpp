@@ -203,6 +203,8 @@ HRESULT MainPage::Home_Help_Click(Element* sender, Routed_Event_Args* args) {
     Collapse_All({HelpScreen_Waveform, HelpScreen_WaveformTable, HelpScreen_Table, HelpScreen_Digital});
     Show(HelpScreen_Home);
     Show(Home_HelpScreen);
+    // The help is a page of its own over the content area, its toolbar the Back toolbar.
+    Give_Content_To_Page(*this);
     homeHelpPage = Help_Home_Overview;
     helpContext = Help_Home;
     return Handler_Result(sender, args);

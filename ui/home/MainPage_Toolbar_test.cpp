@@ -69,7 +69,7 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(page->logMode.load(), 2);
     EXPECT_EQ(Stored_Log_Mode(), 2);
     EXPECT_EQ(Mode_State(), L"Logging");
-    EXPECT_EQ(page->Home_Log->Get_Content(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
 
     // The question, on the shared toolbar.
     ASSERT_TRUE(Click(L"Home_Log"));
@@ -105,7 +105,7 @@ TEST_F(Home_Toolbar, WithAStartTriggerLogDataArmsAndItsOptionsOverrideOrDisarm) 
     Add_Channels(1);
     page->startTriggerSet = 1;
     ASSERT_TRUE(Click(L"Home_Log"));
-    EXPECT_EQ(page->Home_Log->Get_Content(), L"Armed");
+    EXPECT_EQ(page->Home_Log->Get_Tag(), L"Armed");
     EXPECT_EQ(Stored_Log_Mode(), 1);
 
     // A second press opens the options over any other pop-up; a third closes them.

@@ -32,6 +32,7 @@ void Set_Text(const std::shared_ptr<TextBlock>& block, std::wstring text) {
 HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
     Show(Home_HelpScreen);
     Collapse(Home_HelpOptions);
+    Give_Content_To_Page(*this);
     Show(BackToolbar);
     helpContext = Help_Home;
     return Handler_Result(sender, args);

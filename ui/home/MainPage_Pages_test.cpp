@@ -1,0 +1,578 @@
+// Every page and tab reached from the home screen by touches, with two channels in the shown
+// display group and a pop-up of the home screen open before: the page owns the content area.
+// The check reads what the renderer drew, not a list of known faults: inside the content area
+// nothing marks the frame but the page itself and what it lies on, and every control the page
+// shows enabled takes a touch at its middle. Besides, by touches as well: Log Data's caption and
+// icon, the pages of the home help, the alarm list Settings opens, the open lists (entries kept
+// only for their place, colour swatches) and the stored-files listings drawn over each other.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/render/Input_Router.h"
+#include "platform/render/Renderer.h"
+#include "platform/xaml/Test_Driver.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Message_Texts.h"
+#include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/setup/AddChannel_InputSetup.h"
+
+namespace {
+
+using namespace home_test;
+namespace render = platform::render;
+
+bool Within(const Element* element, const Element* ancestor) {
+    for (const Element* e = element; e != nullptr; e = e->Get_Parent()) {
+        if (e == ancestor) return true;
+    }
+    return false;
+}
+
+// The element's name, else its kind and the nearest named ancestor's name.
+std::string Described(const Element& element) {
+    if (!element.Get_Name().empty()) return Narrow(element.Get_Name());
+    for (const Element* e = element.Get_Parent(); e != nullptr; e = e->Get_Parent()) {
+        if (!e->Get_Name().empty()) return "(in " + Narrow(e->Get_Name()) + ")";
+    }
+    return "(unnamed)";
+}
+
+bool Overlap(const render::Rect& a, const render::Rect& b) {
+    const render::Rect cut = a.Intersect(b);
+    return cut.width >= 1 && cut.height >= 1;
+}
+
+bool Covers(const render::Rect& a, const render::Rect& b) {
+    return a.x <= b.x + 0.5 && a.y <= b.y + 0.5 && a.Right() >= b.Right() - 0.5 && a.Bottom() >= b.Bottom() - 0.5;
+}
+
+// A panel that fills its box with a colour one cannot see through.
+bool Opaque_Panel(const Element& element) {
+    const auto background = element.Get_Background();
+    return background && background->Get_Color().a == 255;
+}
+
+bool Touched_By_A_Finger(Element_Kind k) {
+    return k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton ||
+           k == Element_Kind::RadioButton || k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
+           k == Element_Kind::PasswordBox || k == Element_Kind::ComboBox || k == Element_Kind::ListBoxItem ||
+           k == Element_Kind::Slider;
+}
+
+class Home_Pages : public Logged_In_Home_Page {
+protected:
+    render::Renderer screen{800, 480, nullptr};
+    std::unique_ptr<Test_Driver> driver;
+
+    void SetUp() override {
+        Logged_In_Home_Page::SetUp();
+        if (HasFatalFailure()) return;
+        Log_In();
+        page->modelNumber = 2;  // the model with sixteen inputs, as the board reports it
+        driver = std::make_unique<Test_Driver>(page);
+        Group_Channels({L"Oven", L"Ramp"});
+    }
+
+    void TearDown() override {
+        driver.reset();
+        Logged_In_Home_Page::TearDown();
+    }
+
+    // Voltage channels on inputs 1, 2, ... in the first display group, stored as the wizard
+    // stores them and read in as the log-in reads them: the tiles show them.
+    void Group_Channels(std::initializer_list<const wchar_t*> names) {
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        int input = 0;
+        for (const wchar_t* name : names) {
+            Param_Store::Channel_Parameters record;
+            record.Channel_Type = 1;
+            record.Channel_Number = input;
+            record.Input_Type = 2;
+            record.Input_Range = 4;  // -10 to 10 V
+            record.Input_Range_High = 10.0F;
+            record.Display_Range_High = 100.0F;
+            record.Graph_Range_High = 100.0F;
+            record.Decimal_Places = 2;
+            record.Filter = 1;
+            record.Color_Index = input;
+            record.Channel_Group[0] = 1;
+            ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+            ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+            ++input;
+        }
+        page->Init_Configuration_Setting();
+        ASSERT_EQ(page->Get_Channel_Count(), input);
+        page->currentGroup = 0;
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    }
+
+    // The touches one after the other; each must reach its element. "Box=text" types the text
+    // into the box, "List#n" picks the list's entry n.
+    void Touch(const std::vector<std::wstring_view>& touches) {
+        for (std::wstring_view step : touches) {
+            if (const auto at = step.find(L'='); at != std::wstring_view::npos) {
+                ASSERT_TRUE(driver->Type(step.substr(0, at), step.substr(at + 1))) << Narrow(step);
+            } else if (const auto hash = step.find(L'#'); hash != std::wstring_view::npos) {
+                ASSERT_TRUE(driver->Select(step.substr(0, hash), std::stoi(std::wstring(step.substr(hash + 1)))))
+                    << Narrow(step);
+            } else {
+                ASSERT_TRUE(driver->Click(step)) << Narrow(step);
+            }
+            driver->Run_Pending();
+        }
+    }
+
+    // A message the page put up is read and touched away, as the operator does.
+    void Close_Message() {
+        // The page's thread may put it up a moment after the touch.
+        ASSERT_TRUE(Eventually([&] {
+            if (Shown(page->Home_Info)) (void)driver->Click(L"Home_Info");
+            return !Shown(page->Home_Info);
+        }));
+    }
+
+    // The whole frame drawn again, so that the renderer's records hold all of it.
+    void Draw() {
+        screen.Invalidate_All();
+        screen.Render(*page);
+    }
+
+    render::Rect Box_Of(const Element& element) { return screen.Get_Layout().Find(&element)->bounds; }
+
+    // What marks the content area and is neither the page, inside it, nor beneath it in the tree.
+    std::vector<std::string> Foreign_Marks(const Element& owner) {
+        Draw();
+        const auto content = page->Find<Element>(L"Home_Content");
+        EXPECT_TRUE(content);
+        if (!content) return {"no content area"};
+        const render::Rect area = Box_Of(*content);
+        std::vector<std::string> found;
+        bool owner_drawn = false;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element == &owner) owner_drawn = true;
+            // What the page's own background covers whole does not show.
+            if (Within(d.element, &owner) && d.marks && Covers(d.box, area) && Opaque_Panel(*d.element)) found.clear();
+            if (!d.marks || !Overlap(d.box, area)) continue;
+            if (Within(d.element, &owner) || Within(&owner, d.element)) continue;
+            found.push_back(Described(*d.element));
+        }
+        if (!owner_drawn) found.push_back("the page itself is not drawn");
+        else if (!Covers(Box_Of(owner), area)) found.push_back("the page does not fill the content area");
+        return found;
+    }
+
+    // The controls drawn enabled inside the page, or on the toolbar beneath the content area,
+    // that a touch at their middle does not reach.
+    std::vector<std::string> Unreachable_Controls(const Element& owner) {
+        Draw();
+        const auto content = page->Find<Element>(L"Home_Content");
+        const render::Rect area = Box_Of(*content);
+        std::vector<std::string> found;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            const Element& e = *d.element;
+            if (!Touched_By_A_Finger(e.Kind()) || !e.Is_Effectively_Enabled()) continue;
+            if (d.box.width < 2 || d.box.height < 2) continue;
+            const bool on_toolbar = d.box.y >= area.Bottom() - 0.5;
+            if (!Within(&e, &owner) && !on_toolbar) continue;
+            const Point middle{d.box.x + d.box.width / 2, d.box.y + d.box.height / 2};
+            Element* hit = screen.Hit_Test(*page, middle);
+            if (hit == nullptr || !Within(hit, &e)) {
+                found.push_back(Described(e) + " is covered by " + (hit ? Described(*hit) : std::string("nothing")));
+            }
+        }
+        return found;
+    }
+};
+
+// ---- Every page reached from the home screen ---------------------------------------------------------
+
+struct Page_Path {
+    const char* name;
+    std::wstring_view popup;                    // the home screen's pop-up opened first
+    std::vector<std::wstring_view> touches;     // then these
+    std::function<std::shared_ptr<Element>(MainPage&)> owner;
+};
+
+void PrintTo(const Page_Path& path, std::ostream* os) { *os << path.name; }
+
+template <std::shared_ptr<UserControl> MainPage::*Member>
+std::shared_ptr<Element> Sub_Page(MainPage& page) {
+    return page.*Member;
+}
+
+const std::vector<std::wstring_view> Device_Settings = {L"Home_Settings", L"DeviceSetting"};
+
+std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first, std::initializer_list<std::wstring_view> more) {
+    first.insert(first.end(), more);
+    return first;
+}
+
+const Page_Path Paths[] = {
+    {"ChannelWizard", L"Home_Views", {L"Home_AddChannel"}, Sub_Page<&MainPage::pAddChannel_InputSetup>},
+    {"ChannelWizardDataRange", L"Alarm1", {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange"}, Sub_Page<&MainPage::pAddChannel_DataRange>},
+    {"ChannelList", L"Home_Views", {L"Home_ChannelList"}, Sub_Page<&MainPage::pChannelList>},
+    {"StoredFiles", L"Home_DisplayChannel", {L"Home_StoredFiles"}, Sub_Page<&MainPage::pStoredFiles>},
+    {"DisplayGroups", L"Home_Views", {L"Home_DisplayChannel", L"CustomGroup"}, Sub_Page<&MainPage::pDisplayChannelSelect>},
+    {"TriggerSettings", L"Alarm1", {L"Home_Settings", L"TriggerSetting"}, Sub_Page<&MainPage::pTriggerSettings>},
+    {"AlarmSettings", L"Home_Views", {L"Home_Settings", L"AlarmSetting"}, Sub_Page<&MainPage::pAlarmSettings>},
+    {"AddAlarm", L"Home_Views", {L"Home_Settings", L"AlarmSetting", L"AddAlarm"}, Sub_Page<&MainPage::pAddAlarm>},
+    {"ShowAlarm", L"Home_Views", {L"Alarm1", L"ShowAlarm"}, Sub_Page<&MainPage::pAlarmSettings>},
+    {"DataSession", L"Alarm1", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<&MainPage::pDataSessionSettings>},
+    {"DeviceGeneral", L"Home_Views", Device_Settings, Sub_Page<&MainPage::pDS_Language>},
+    {"DeviceDisplayOptions", L"Alarm1", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}),
+     Sub_Page<&MainPage::pDS_ScreenOpt>},
+    {"DeviceCommunication", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_Communication"}),
+     Sub_Page<&MainPage::pDS_Communication>},
+    {"DeviceDiagnostics", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_Diagnostics"}),
+     Sub_Page<&MainPage::pDS_Diagnostic>},
+    {"DeviceAbout", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_About"}), Sub_Page<&MainPage::pDS_About>},
+    {"UserManagement", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_UserManagement"}),
+     Sub_Page<&MainPage::pUserManagement>},
+    {"HomeHelp", L"Home_Views", {L"Home_Help"}, [](MainPage& p) -> std::shared_ptr<Element> { return p.Home_HelpScreen; }},
+};
+
+class Home_Page_Path : public Home_Pages, public ::testing::WithParamInterface<Page_Path> {};
+
+TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
+    const Page_Path& path = GetParam();
+    // The tiles are out before the page opens: they are what a page must hide.
+    Draw();
+    ASSERT_TRUE(Shown(page->DisplayCH1));
+    ASSERT_NO_FATAL_FAILURE(Touch({path.popup}));
+    ASSERT_NO_FATAL_FAILURE(Touch(path.touches));
+    ASSERT_NO_FATAL_FAILURE(Close_Message());
+    const auto owner = path.owner(*page);
+    ASSERT_TRUE(owner);
+    ASSERT_TRUE(Shown(owner)) << Narrow(page->Home_InfoMessage->Get_Text());
+    EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
+    EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Home_Page_Path, ::testing::ValuesIn(Paths),
+                         [](const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); });
+
+// ---- The home toolbar's Log Data and Help ----------------------------------------------------------------
+
+// Log Data while logging and after the stop: one caption under the button, its icon drawn.
+TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
+    const auto icon_drawn = [&] {
+        Draw();
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element->Kind() == Element_Kind::Path && d.element->Get_Parent() == page->Home_Log.get() && d.marks) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(icon_drawn());
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log"}));
+    ASSERT_EQ(page->logMode.load(), 2);
+    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
+    EXPECT_EQ(page->Home_Log->Get_Content(), L"") << "a text beside the caption";
+    EXPECT_TRUE(icon_drawn()) << "logging";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Log", L"Apply"}));
+    ASSERT_EQ(page->logMode.load(), 0);
+    EXPECT_EQ(page->Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
+    EXPECT_EQ(page->Home_Log->Get_Content(), L"");
+    EXPECT_TRUE(icon_drawn()) << "stopped";
+}
+
+// The home help and each of its pages the arrows step to show their texts; Back returns to the
+// live view with the home toolbar.
+TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
+    const auto texts_drawn = [&] {
+        Draw();
+        std::size_t texts = 0;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element->Kind() == Element_Kind::TextBlock && d.marks && Within(d.element, page->Home_HelpScreen.get())) ++texts;
+        }
+        return texts;
+    };
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Help"}));
+    EXPECT_GE(texts_drawn(), 6u) << "the overview";
+    for (int step = 0; step < 5; ++step) {
+        ASSERT_NO_FATAL_FAILURE(Touch({L"Back_ScrollDown"}));
+        EXPECT_GE(texts_drawn(), 2u) << "page " << page->homeHelpPage.load();
+        EXPECT_EQ(Foreign_Marks(*page->Home_HelpScreen), std::vector<std::string>{});
+    }
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Back"}));
+    EXPECT_FALSE(Shown(page->Home_HelpScreen));
+    EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+    EXPECT_TRUE(Shown(page->DisplayCH1)) << "the tiles are back";
+    EXPECT_TRUE(Shown(page->pGraph));
+}
+
+// ---- The alarm list reached through Settings --------------------------------------------------------
+
+// An alarm added from the list that Settings -> Alarm Settings opens is listed there, and again
+// when the list is opened anew, as the status bar's Show Alarm lists it; the editor's outputs all
+// take a touch.
+TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShowAlarm) {
+    // The rows the screen draws in the list, each wholly inside the list's view.
+    const auto listed = [&] {
+        const auto list = page->pAlarmSettings ? page->pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+        if (!list) return std::size_t{999};
+        Draw();
+        const render::Rect view = Box_Of(*list);
+        std::size_t rows = 0;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.element->Kind() == Element_Kind::ListBoxItem && d.element->Get_Parent() == list.get() &&
+                d.box.height >= 20 && d.box.y >= view.y - 0.5 && d.box.Bottom() <= view.Bottom() + 0.5) {
+                ++rows;
+            }
+        }
+        return rows;
+    };
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"AlarmSetting"}));
+    EXPECT_EQ(listed(), 0u);
+    ASSERT_NO_FATAL_FAILURE(Touch({L"AddAlarm"}));
+    ASSERT_TRUE(page->pAddAlarm);
+    EXPECT_EQ(Unreachable_Controls(*page->pAddAlarm), std::vector<std::string>{});
+    Test_Driver editor(page->pAddAlarm);
+    ASSERT_TRUE(editor.Select(L"ChannelListAlarm", 0));
+    ASSERT_TRUE(editor.Select(L"AlarmType", 0));
+    ASSERT_TRUE(editor.Type(L"AlarmHighThreshold", L"50"));
+    page->pAddAlarm->Find<TextBox>(L"AlarmHysteresis")->Set_Text(L"");
+    ASSERT_TRUE(editor.Type(L"AlarmHysteresis", L"5"));
+    ASSERT_TRUE(editor.Click(L"AlarmOutput4"));
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Save"}));
+    ASSERT_FALSE(page->pAddAlarm) << Narrow(page->Home_InfoMessage->Get_Text());
+    EXPECT_EQ(listed(), 1u) << "after Save";
+    EXPECT_EQ(Foreign_Marks(*page->pAlarmSettings), std::vector<std::string>{});
+    EXPECT_EQ(Unreachable_Controls(*page->pAlarmSettings), std::vector<std::string>{});
+    ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Home_Settings", L"AlarmSetting"}));
+    EXPECT_EQ(listed(), 1u) << "opened again";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"AlarmListBack", L"Alarm1", L"ShowAlarm"}));
+    EXPECT_EQ(listed(), 1u) << "through Show Alarm";
+}
+
+// ---- Lists opened by a touch ---------------------------------------------------------------------------
+
+class Home_Pages_Lists : public Home_Pages {
+protected:
+    std::unique_ptr<render::Input_Router> touch;
+
+    void SetUp() override {
+        Home_Pages::SetUp();
+        if (HasFatalFailure()) return;
+        touch = std::make_unique<render::Input_Router>(screen, page);
+        screen.Render(*page);
+    }
+
+    // A row of the open list: the item it picks and where it stands.
+    struct Row {
+        int item;
+        double top, bottom;
+    };
+
+    // A finger on the middle of the combo box opens its list; the rows a touch can pick, top
+    // down, found by touching down the list's middle (an empty row picks nothing: item -1).
+    std::vector<Row> Open_List(const std::shared_ptr<Element>& combo) {
+        EXPECT_TRUE(combo);
+        if (!combo) return {};
+        screen.Render(*page);
+        const render::Rect box = Box_Of(*combo);
+        const Point middle{box.x + box.width / 2, box.y + box.height / 2};
+        touch->Pointer_Down(middle);
+        touch->Pointer_Up(middle);
+        screen.Render(*page);
+        EXPECT_EQ(screen.Drop_Down(), combo) << Narrow(combo->Get_Name());
+        return Rows(box.x + 30);
+    }
+
+    // The rows of the open list as it stands, found by touching down the list at x.
+    std::vector<Row> Rows(double x) {
+        std::vector<Row> rows;
+        for (double y = 0; y < 480; y += 1) {
+            const int at = screen.Drop_Down_Item_At({x, y});
+            if (at == -2) continue;
+            if (!rows.empty() && rows.back().item == at && rows.back().bottom == y) {
+                rows.back().bottom = y + 1;
+            } else {
+                rows.push_back({at, y, y + 1});
+            }
+        }
+        return rows;
+    }
+
+    // The frame's colour at the point, 0xRRGGBB.
+    std::uint32_t Pixel(double x, double y) const {
+        const auto* row = reinterpret_cast<const std::uint8_t*>(screen.Pixels()) +
+                          static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Stride());
+        return reinterpret_cast<const std::uint32_t*>(row)[static_cast<std::size_t>(x)] & 0xFFFFFF;
+    }
+
+    // The items of the open list's rows, top down.
+    static std::vector<int> Items_Of(const std::vector<Row>& rows) {
+        std::vector<int> items;
+        for (const Row& r : rows) items.push_back(r.item);
+        return items;
+    }
+
+    // The entries of the list one can see and pick.
+    static std::vector<int> Shown_Items(const Items_Control& list) {
+        std::vector<int> items;
+        for (std::size_t i = 0; i < list.Item_Count(); ++i) {
+            if (list.Item_Shown(i)) items.push_back(static_cast<int>(i));
+        }
+        return items;
+    }
+
+    // Each row of the open list shows its entry's colour at its left, in the order of `colours`.
+    void Expect_Swatches(const std::shared_ptr<ComboBox>& combo, const std::vector<std::uint32_t>& colours) {
+        auto rows = Open_List(combo);
+        if (rows.size() > colours.size()) rows.resize(colours.size());
+        ASSERT_EQ(rows.size(), colours.size());
+        const double x = Box_Of(*combo).x + 8 + 12;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            EXPECT_EQ(rows[i].item, static_cast<int>(i));
+            EXPECT_EQ(Pixel(x, (rows[i].top + rows[i].bottom) / 2), colours[i] & 0xFFFFFF)
+                << Narrow(combo->Get_Name()) << " row " << i;
+        }
+    }
+};
+
+// The RTD sub types the wizard keeps at height 0 (two-wire) and the trigger type kept collapsed
+// (entry 5) take no row of the open list and cannot be picked; every other entry has its row.
+TEST_F(Home_Pages_Lists, AnEntryKeptOnlyForItsPlaceTakesNoRowOfTheOpenList) {
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_AddChannel", L"SensorType#2"}));
+    const auto subtypes = page->pAddChannel_InputSetup->Find<ComboBox>(L"SensorRange");
+    ASSERT_TRUE(subtypes);
+    ASSERT_EQ(subtypes->Item_Count(), 18u) << "RTD";
+    const std::vector<int> wirings = Shown_Items(*subtypes);
+    EXPECT_EQ(wirings, (std::vector<int>{3, 4, 5, 6, 7, 8, 12, 13, 14, 15, 16, 17}));
+    std::vector<int> seen;
+    const auto add = [&](const std::vector<Row>& rows) {
+        for (const Row& r : rows) {
+            if (std::find(seen.begin(), seen.end(), r.item) == seen.end()) seen.push_back(r.item);
+        }
+    };
+    add(Open_List(subtypes));
+    // The list shows some rows at once; scrolling it brings the others.
+    for (int step = 0; step < 6; ++step) {
+        screen.Scroll_Drop_Down(120);
+        screen.Render(*page);
+        add(Rows(Box_Of(*subtypes).x + 30));
+    }
+    screen.Set_Drop_Down(nullptr);
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, wirings);
+    for (int hidden : {0, 1, 2, 9, 10, 11}) EXPECT_FALSE(Test_Driver(page->pAddChannel_InputSetup).Select(L"SensorRange", hidden));
+
+    page->Reset_User_Setting(false, true);
+    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"TriggerSetting"}));
+    const auto types = page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType");
+    ASSERT_TRUE(types);
+    const auto rows = Open_List(types);
+    EXPECT_EQ(Items_Of(rows), Shown_Items(*types));
+    EXPECT_EQ(Items_Of(rows), (std::vector<int>{0, 1, 2, 3, 4, 6}));
+}
+
+// The colour lists show their colours: the wizard's sixteen channel colours, the display
+// options' background (white, black) and grid colours, in the list and on the closed box.
+TEST_F(Home_Pages_Lists, EachColourListShowsItsSwatches) {
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_AddChannel"}));
+    std::vector<std::uint32_t> channel_colours;
+    for (const auto& swatch : Channel_Colour_Swatches) channel_colours.push_back(swatch.fill);
+    const auto channel_colour = page->pAddChannel_InputSetup->Find<ComboBox>(L"ChannelColor");
+    // The list shows some rows at once: the first ones are held against the colours.
+    auto rows = Open_List(channel_colour);
+    ASSERT_GE(rows.size(), 4u);
+    // The last row the list's height cuts is left out.
+    if (rows.back().bottom - rows.back().top < rows.front().bottom - rows.front().top) rows.pop_back();
+    channel_colours.resize(rows.size());
+    screen.Set_Drop_Down(nullptr);
+    ASSERT_NO_FATAL_FAILURE(Expect_Swatches(channel_colour, channel_colours));
+    screen.Set_Drop_Down(nullptr);
+
+    page->Reset_User_Setting(false, true);
+    Log_In();
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Settings", L"DeviceSetting", L"DeviceSettings_ScreenOptions"}));
+    const auto background = page->pDS_ScreenOpt->Find<ComboBox>(L"BackgroundColor");
+    ASSERT_NO_FATAL_FAILURE(Expect_Swatches(background, {0xFFFFFFFF, 0xFF000000}));
+    screen.Set_Drop_Down(nullptr);
+    ASSERT_TRUE(Test_Driver(page->pDS_ScreenOpt).Select(L"BackgroundColor", 1));
+    screen.Render(*page);
+    const render::Rect closed = Box_Of(*background);
+    EXPECT_EQ(Pixel(closed.x + 20, closed.y + closed.height / 2), 0x000000u) << "the closed box shows black";
+    ASSERT_NO_FATAL_FAILURE(Expect_Swatches(page->pDS_ScreenOpt->Find<ComboBox>(L"GridColor"),
+                                            {0xFF015EAB, 0xFFAB0701, 0xFF01AB04, 0xFFF2FF00, 0xFFFFFFFF}));
+}
+
+// ---- What the frame shows after a page changed: drawn again in part, the same as drawn whole --------
+
+class Home_Pages_Redrawn : public Home_Pages {
+protected:
+    // The screen drawn as the program draws it, only what changed since its last frame; then
+    // the pixels that differ from the frame a new screen draws of the same page, which knows
+    // nothing of the frames before, as "n pixels differ".
+    std::string Stale_Pixels() {
+        screen.Render(*page);
+        render::Renderer whole{800, 480, nullptr};
+        whole.Render(*page);
+        std::size_t differing = 0;
+        for (int y = 0; y < 480; ++y) {
+            const auto* a = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(screen.Pixels()) +
+                                                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Stride()));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(whole.Pixels()) +
+                                                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(whole.Stride()));
+            for (int x = 0; x < 800; ++x) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) ? 1 : 0;
+        }
+        return std::to_string(differing) + " pixels differ";
+    }
+
+    // A touch on the check box of the stored-files row of that name.
+    void Check_Stored_Row(std::wstring_view name) {
+        const auto list = page->pStoredFiles->Find<Items_Control>(L"StoredList");
+        ASSERT_TRUE(list);
+        const auto rows = list->Get_Items_Source();
+        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+            if (rows->Get_Bag(i)->Get_Text(L"FileName") != name) continue;
+            std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> box_of =
+                [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<CheckBox> {
+                if (auto box = std::dynamic_pointer_cast<CheckBox>(e)) return box;
+                for (const auto& child : e->Visual_Children()) {
+                    if (auto box = box_of(child)) return box;
+                }
+                return nullptr;
+            };
+            const auto box = box_of(list->Get_Item(i));
+            ASSERT_TRUE(box && box->Input_Click());
+            return;
+        }
+        FAIL() << Narrow(name) << " is not listed";
+    }
+};
+
+// Into a folder of the stored files and back to the top level: each listing replaces the one
+// before on the screen, no row or date of it left behind, the header not drawn over a row.
+TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
+    const std::wstring internal = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2);
+    for (const wchar_t* folder : {L"/Log", L"/Screen_Capture"}) Make_Folders(internal + folder);
+    for (int i = 1; i <= 7; ++i) {
+        Write_File(internal + L"/Log/Oven_run_2026_12_14_0" + std::to_wstring(i) + L".csv", "Time,Oven\n");
+    }
+    screen.Render(*page);
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_StoredFiles"}));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "top level";
+    ASSERT_NO_FATAL_FAILURE(Check_Stored_Row(L"Log"));
+    ASSERT_TRUE(Eventually([&] { return page->Review->Get_Is_Enabled(); }));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "row checked";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Review"}));
+    ASSERT_EQ(page->storedFolderOpen.load(), 1);
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "log folder";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"StoredFilesBack"}));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "back to the top level";
+    ASSERT_NO_FATAL_FAILURE(Touch({L"StorageSelect", L"Internal_Memory"}));
+    EXPECT_EQ(Stale_Pixels(), "0 pixels differ") << "internal memory chosen";
+    const auto owner = page->pStoredFiles;
+    ASSERT_TRUE(owner);
+    EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
+    EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+}
+
+}  // namespace
