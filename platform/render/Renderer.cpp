@@ -2,6 +2,7 @@
 
 #include "platform/render/Element_Values.h"
 #include "platform/render/Image_Codec.h"
+#include "platform/render/Line_Layers.h"
 #include "platform/render/Look.h"
 #include "platform/render/Paint.h"
 
@@ -50,7 +51,7 @@ Renderer::Renderer(Display* display)
     : Renderer(display ? display->Width() : 800, display ? display->Height() : 480, display) {}
 
 Renderer::Renderer(int width, int height, Display* display)
-    : width_(width), height_(height), display_(display), layout_(text_, images_) {
+    : width_(width), height_(height), display_(display), layout_(text_, images_), lines_(std::make_unique<Line_Layers>()) {
     if (display_ && (display_->Width() != width_ || display_->Height() != height_)) display_ = nullptr;
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
 }
@@ -152,6 +153,7 @@ void Renderer::Find_Changes(Element& root) {
         if (node.pass != pass) {
             // No longer in the tree: what it drew goes.
             if (node.drawn_visible) dirty_.Add(node.drawn_extent, frame);
+            lines_->Forget(it->first);
             it = nodes.erase(it);
             continue;
         }
@@ -239,7 +241,16 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
         cairo_rectangle(cr, node->clip.x, node->clip.y, node->clip.width, node->clip.height);
         cairo_clip(cr);
     }
-    Paint_Element(cr, element, *node, state);
+    if (Line_Layers::Applies(element)) {
+        // The line's kept picture may reach over its panel, where the line's points may go
+        // later, so that it seldom has to be made anew.
+        Rect room = node->extent;
+        if (const Node* panel = element.Get_Parent() ? layout_.Find(element.Get_Parent()) : nullptr)
+            room = room.Union(panel->bounds);
+        lines_->Paint(cr, element, *node, room);
+    } else {
+        Paint_Element(cr, element, *node, state);
+    }
     if (element.Kind() != Element_Kind::ComboBox && !element.Visual_Children().empty()) {
         // A disabled image button greys its icon as it greys its caption.
         const bool faded = Layout::Is_Image_Button(element) && !element.Is_Effectively_Enabled();

@@ -24,6 +24,8 @@ typedef struct _cairo cairo_t;
 
 namespace platform::render {
 
+class Line_Layers;
+
 // A text of the last frame that does not fit where it is shown.
 struct Text_Overflow {
     std::wstring name;  // the element's x:Name, else "(" + the nearest named ancestor's + ")"
@@ -84,6 +86,8 @@ public:
 
     // Elements drawn by the last Render, for benchmarks and tests.
     std::size_t Last_Drawn_Count() const { return drawn_count_; }
+    // The long lines' kept pictures (Line_Layers.h), for benchmarks and tests.
+    const Line_Layers& Lines() const { return *lines_; }
 
 private:
     struct Drop_Down_Geometry {
@@ -113,6 +117,7 @@ private:
     double drop_down_scroll_ = 0;
     Rect drop_down_drawn_;
     std::size_t drawn_count_ = 0;
+    std::unique_ptr<Line_Layers> lines_;  // the kept pictures of long lines
 };
 
 }  // namespace platform::render
