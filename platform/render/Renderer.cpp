@@ -242,11 +242,11 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
         cairo_clip(cr);
     }
     if (Line_Layers::Applies(element)) {
-        // The line's kept picture may reach over its panel, where the line's points may go
-        // later, so that it seldom has to be made anew.
+        // The line's kept picture reaches over its panel, where the line's points may go later
+        // (its stroke standing out at the edges), so that it seldom has to be made anew.
         Rect room = node->extent;
         if (const Node* panel = element.Get_Parent() ? layout_.Find(element.Get_Parent()) : nullptr)
-            room = room.Union(panel->bounds);
+            room = room.Union(panel->bounds.Inflate(1 + std::max(0.0, Value<double>(element, Property::StrokeThickness, 1.0))));
         lines_->Paint(cr, element, *node, room);
     } else {
         Paint_Element(cr, element, *node, state);
