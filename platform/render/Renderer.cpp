@@ -45,6 +45,24 @@ std::uint64_t Resource_Stamp(const Element& e) {
 
 constexpr double Drop_Down_Item_Padding = 8;
 
+// A group of what the element paints, to be laid on the frame with an alpha. Cairo makes the
+// group's picture as large as the clip and lays all of it on the frame: clipped to what the
+// element may paint, a faded button costs its own pixels, not those of the whole part of the
+// frame redrawn (the whole frame when a page opens).
+void Push_Group(cairo_t* cr, const Rect& extent) {
+    const Rect r = extent.Pixel_Cover();
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+}
+
+void Pop_Group(cairo_t* cr, double alpha) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 Renderer::Renderer(Display* display)
@@ -231,7 +249,7 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     if (opacity <= 0) return;
     const bool own_clip = element.Kind() == Element_Kind::ScrollViewer || element.Kind() == Element_Kind::ListBox;
     const bool group = opacity < 1;
-    if (group) cairo_push_group(cr);
+    if (group) Push_Group(cr, node->extent);
     ++drawn_count_;
     Paint_State state;
     state.focused = focused_.lock().get();
@@ -254,21 +272,15 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     if (element.Kind() != Element_Kind::ComboBox && !element.Visual_Children().empty()) {
         // A disabled image button greys its icon as it greys its caption.
         const bool faded = Layout::Is_Image_Button(element) && !element.Is_Effectively_Enabled();
-        if (faded) cairo_push_group(cr);
+        if (faded) Push_Group(cr, node->extent);
         std::vector<Element*> order;
         Layout::Drawing_Order(element, order);
         for (Element* child : order) Draw(cr, *child);
-        if (faded) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, look::Disabled_Icon_Opacity);
-        }
+        if (faded) Pop_Group(cr, look::Disabled_Icon_Opacity);
     }
     if (own_clip) Paint_Element_Over(cr, element, *node);
     if (node->clipped) cairo_restore(cr);
-    if (group) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, opacity);
-    }
+    if (group) Pop_Group(cr, opacity);
 }
 
 void Renderer::Draw_Drop_Down(cairo_t* cr) {
