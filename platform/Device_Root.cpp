@@ -15,9 +15,12 @@ struct Root_Cache {
     std::string name_space;
 };
 
+// Never destroyed: objects that end with the program (a test's device root kept in a static,
+// a detached thread still running while the exit handlers run) ask for the root after the
+// statics made before them are gone; a destroyed cache would be read and written then.
 Root_Cache& Cache() {
-    static Root_Cache cache;
-    return cache;
+    static Root_Cache* const cache = new Root_Cache;
+    return *cache;
 }
 
 // FNV-1a: stable across processes and builds, which std::hash is not required to be.

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "platform/testing/Temp_Device_Root.h"
 
 namespace {
@@ -18,6 +22,27 @@ TEST(Device_Root, FollowsTheEnvironmentAndKeysItsNamespace) {
     platform::testing::Temp_Device_Root other;
     EXPECT_EQ(platform::Device_Root(), other.Path());
     EXPECT_NE(platform::Device_Namespace(), first_space);
+}
+
+// A device root kept in a static for the whole program (as a benchmark keeps one) is made
+// before the root is first asked for, so it ends after the root's own statics; its end asks for
+// the namespace again to remove the root's kernel objects, and so may anything else that runs
+// while the program ends. The answer must still be the root's, and the asking must not touch
+// freed memory.
+TEST(Device_Root, AnswersWhatEndsWithTheProgram) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");  // a fresh process: no question asked yet
+    EXPECT_EXIT(
+        {
+            static platform::testing::Temp_Device_Root root;
+            struct Asker {
+                std::string expected;
+                ~Asker() { std::fputs(platform::Device_Namespace() == expected ? "kept\n" : "changed\n", stderr); }
+            };
+            static Asker asker;
+            asker.expected = platform::Device_Namespace();
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "kept");
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 // The home screen's 40 ms tick with 36 channels at the fastest sample interval (8 ms): what the
 // tick hands to the UI thread (tiles' values, the graph's four curves and its legend, or the
 // statistics table or boxes, and the running statistics of all 36 channels) must take at most
-// 4 ms of that thread's time.
+// 4 ms of that thread's time, and drawing the frame after it at most 2 ms.
 //   build/release/bin/live_tick_bench
 // The page is loaded as the program loads it and given 36 channel rows, four in each display
 // group; the engine's side of "DisplayDataProcessed" gets five samples a channel before every
 // tick, as at 8 ms, and the display-data reader sorts them as it does on the device. The page's
 // own tick (its timer on a test clock) decides; the figure is the UI-thread time of what it
-// posted (mean; "max_ms" the slowest tick). "render_ms" is the frame drawn after it, for the
-// view's whole share of the thread.
+// posted (mean; "max_ms" the slowest tick). "render_ms" is the frame drawn after it (mean;
+// "render_max_ms" the slowest), for the view's whole share of the thread; "render_goal_ms" its
+// goal. The graph's curves keep their strokes between frames (platform/render/Line_Layers.h):
+// a tick strokes only the segments it brought.
 // Argument: the home view shown: 0 waveform, 1 waveform with its legend, 2 statistics table,
 // 3 statistics boxes.
 
@@ -162,7 +164,7 @@ void BM_Live_Tick_Ui_Thread_Time(benchmark::State& state) {
         state.SkipWithError(error);
         return;
     }
-    double slowest_ms = 0, render_ms = 0;
+    double slowest_ms = 0, render_ms = 0, slowest_render_ms = 0;
     std::int64_t ticks = 0;
     for (auto _ : state) {
         if (!home.Feed()) {
@@ -181,15 +183,19 @@ void BM_Live_Tick_Ui_Thread_Time(benchmark::State& state) {
         const std::chrono::duration<double> spent = changed - start;
         state.SetIterationTime(spent.count());
         slowest_ms = std::max(slowest_ms, spent.count() * 1000.0);
-        render_ms += std::chrono::duration<double, std::milli>(drawn - changed).count();
+        const double drawing_ms = std::chrono::duration<double, std::milli>(drawn - changed).count();
+        render_ms += drawing_ms;
+        slowest_render_ms = std::max(slowest_render_ms, drawing_ms);
         ++ticks;
     }
     // A tick that found no value would measure nothing: the last one shows what they found.
     state.counters["samples"] = home.page->samplesPerUpdate.load();
     state.counters["max_ms"] = slowest_ms;
     state.counters["render_ms"] = ticks > 0 ? render_ms / static_cast<double>(ticks) : 0.0;
+    state.counters["render_max_ms"] = slowest_render_ms;
     state.counters["goal_ms"] = 4.0;
-    state.SetLabel("UI-thread time per tick, 36 channels at 8 ms; goal at most 4 ms");
+    state.counters["render_goal_ms"] = 2.0;
+    state.SetLabel("UI-thread time per tick, 36 channels at 8 ms; goals at most 4 ms, rendering at most 2 ms");
 }
 BENCHMARK(BM_Live_Tick_Ui_Thread_Time)
     ->ArgName("view")

@@ -1,6 +1,7 @@
 #include "platform/render/Paint.h"
 
 #include "platform/render/Element_Values.h"
+#include "platform/render/Line_Layers.h"
 #include "platform/render/Look.h"
 #include "platform/xaml/Items.h"
 
@@ -313,9 +314,6 @@ void Fill_And_Stroke(cairo_t* cr, const Element& e, bool fill_rule_nonzero) {
     }
     cairo_new_path(cr);
 }
-
-// Segments of a polyline stroked at once.
-constexpr std::size_t Polyline_Run = 32;
 
 void Paint_Shape(cairo_t* cr, const Element& e, const Node& node) {
     const Brush stroke_brush = Value<Brush>(e, Property::Stroke, nullptr);

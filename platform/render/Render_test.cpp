@@ -3,6 +3,7 @@
 // input router's touches.
 
 #include "platform/render/Input_Router.h"
+#include "platform/render/Line_Layers.h"
 #include "platform/render/Mouse_Points.h"
 #include "platform/render/Render_Test_Support.h"
 #include "platform/xaml/Render_Options.h"
@@ -123,6 +124,75 @@ TEST_F(Render, Every_Kind_Of_Change_Redraws_As_A_Full_Redraw_Would) {
         EXPECT_FALSE(drawn.Empty()) << change.what;
         const Frame_Difference d = Against_Full_Redraw();
         EXPECT_EQ(d.differing, 0u) << change.what;
+    }
+}
+
+// A strip chart's curve as the live graph feeds it: a point every `spacing` pixels, filling from
+// the left, then its values moving left at fixed x positions. A growing curve has only its new
+// segments stroked and gives the frame a full redraw gives; a moving one has its kept picture
+// moved, and stays as a full redraw draws it (to the joins of its runs where the spacing is whole
+// pixels, within a pixel where it is not), however long it moves.
+TEST_F(Render, A_Strip_Charts_Curve_Draws_Only_What_Each_Tick_Changed) {
+    struct Case {
+        double spacing;
+        // Pixels off by more than a faint edge after 80 ticks; a curve a pixel off covers about
+        // 3000, one whose moves added up their rounding (32 pixels by then) all of its 5000.
+        std::size_t most_differing;
+    };
+    Load_Text(R"(
+<Grid Background="White">
+  <Canvas x:Name="Plot" Width="800" Height="248" HorizontalAlignment="Left" VerticalAlignment="Top" Margin="0,40,0,0">
+    <Polyline x:Name="Curve" Points="0,0 1,1" Stroke="#FF0000FF" StrokeThickness="2"/>
+  </Canvas>
+  <TextBlock x:Name="Value" VerticalAlignment="Bottom" Text="0"/>
+</Grid>)");
+    for (const Case c : {Case{2.0, 0}, Case{1.28, 1500}}) {
+        Renderer screen(800, 480, nullptr);
+        const auto curve = Get<xaml::Polyline>(L"Curve");
+        const auto points = curve->Get_Points();
+        ASSERT_TRUE(points);
+        const int count = static_cast<int>(780 / c.spacing);
+        std::vector<double> values;
+        double t = 0;
+        const auto show = [&](std::size_t shown) {
+            // Rebuilt from the values, as the chart rebuilds its polylines every tick.
+            points->Clear();
+            for (std::size_t i = 0; i < shown && i < values.size(); ++i)
+                points->Append({static_cast<double>(static_cast<int>(static_cast<double>(i) * c.spacing)), std::floor(124 + 100 * std::sin(values[i]))});
+            Get<xaml::TextBlock>(L"Value")->Set_Text(std::to_wstring(values.size()));
+        };
+        const auto compare = [&] {
+            Renderer fresh(800, 480, nullptr);
+            fresh.Render(*page);
+            return Compare(screen.Pixels(), screen.Stride(), fresh.Pixels(), fresh.Stride(), 800, 480, 64);
+        };
+        for (int i = 0; i < 100; ++i) values.push_back(t += 0.05);
+        show(values.size());
+        screen.Render(*page);
+        EXPECT_EQ(screen.Lines().Last_Update(), 3) << c.spacing;
+        for (int tick = 0; values.size() + 5 <= static_cast<std::size_t>(count); ++tick) {
+            for (int i = 0; i < 5; ++i) values.push_back(t += 0.05);
+            show(values.size());
+            screen.Render(*page);
+            ASSERT_EQ(screen.Lines().Last_Update(), 1) << c.spacing << " tick " << tick;
+            ASSERT_EQ(compare().differing, 0u) << c.spacing << " tick " << tick;
+        }
+        for (int tick = 0; tick < 80; ++tick) {
+            values.erase(values.begin(), values.begin() + 5);
+            for (int i = 0; i < 5; ++i) values.push_back(t += 0.05);
+            show(values.size());
+            const Dirty_Region& drawn = screen.Render(*page);
+            ASSERT_EQ(screen.Lines().Last_Update(), 2) << c.spacing << " tick " << tick;
+            EXPECT_LE(drawn.Area(), 820.0 * 300.0) << c.spacing;
+        }
+        const Frame_Difference d = compare();
+        EXPECT_LE(d.differing, c.most_differing) << c.spacing;
+        // Whatever the kept picture: a curve not moved but redrawn anew is drawn whole.
+        values.assign(values.size(), 0.3);
+        show(values.size());
+        screen.Render(*page);
+        EXPECT_EQ(screen.Lines().Last_Update(), 3) << c.spacing;
+        EXPECT_EQ(compare().differing, 0u) << c.spacing;
     }
 }
 

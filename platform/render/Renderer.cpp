@@ -2,6 +2,7 @@
 
 #include "platform/render/Element_Values.h"
 #include "platform/render/Image_Codec.h"
+#include "platform/render/Line_Layers.h"
 #include "platform/render/Look.h"
 #include "platform/render/Paint.h"
 #include "platform/xaml/Render_Options.h"
@@ -88,13 +89,31 @@ bool Marks_Itself(const Element& e, const Node& node) {
     }
 }
 
+// A group of what the element paints, to be laid on the frame with an alpha. Cairo makes the
+// group's picture as large as the clip and lays all of it on the frame: clipped to what the
+// element may paint, a faded button costs its own pixels, not those of the whole part of the
+// frame redrawn (the whole frame when a page opens).
+void Push_Group(cairo_t* cr, const Rect& extent) {
+    const Rect r = extent.Pixel_Cover();
+    cairo_save(cr);
+    cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+    cairo_clip(cr);
+    cairo_push_group(cr);
+}
+
+void Pop_Group(cairo_t* cr, double alpha) {
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, alpha);
+    cairo_restore(cr);
+}
+
 }  // namespace
 
 Renderer::Renderer(Display* display)
     : Renderer(display ? display->Width() : 800, display ? display->Height() : 480, display) {}
 
 Renderer::Renderer(int width, int height, Display* display)
-    : width_(width), height_(height), display_(display), layout_(text_, images_) {
+    : width_(width), height_(height), display_(display), layout_(text_, images_), lines_(std::make_unique<Line_Layers>()) {
     if (display_ && (display_->Width() != width_ || display_->Height() != height_)) display_ = nullptr;
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
 }
@@ -199,6 +218,7 @@ void Renderer::Find_Changes(Element& root) {
         if (node.pass != pass) {
             // No longer in the tree: what it drew goes.
             if (node.drawn_visible) dirty_.Add(node.drawn_extent, frame);
+            lines_->Forget(it->first);
             it = nodes.erase(it);
             continue;
         }
@@ -278,7 +298,7 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     if (opacity <= 0) return;
     const bool own_clip = element.Kind() == Element_Kind::ScrollViewer || element.Kind() == Element_Kind::ListBox;
     const bool group = opacity < 1;
-    if (group) cairo_push_group(cr);
+    if (group) Push_Group(cr, node->extent);
     ++drawn_count_;
     drawn_.push_back({&element, node->clipped ? node->bounds.Intersect(node->clip) : node->bounds, Marks_Itself(element, *node)});
     // The smoothing holds for the element's children too (cairo keeps it until the restore).
@@ -295,26 +315,29 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
         cairo_rectangle(cr, node->clip.x, node->clip.y, node->clip.width, node->clip.height);
         cairo_clip(cr);
     }
-    Paint_Element(cr, element, *node, state);
+    if (Line_Layers::Applies(element)) {
+        // The line's kept picture reaches over its panel, where the line's points may go later
+        // (its stroke standing out at the edges), so that it seldom has to be made anew.
+        Rect room = node->extent;
+        if (const Node* panel = element.Get_Parent() ? layout_.Find(element.Get_Parent()) : nullptr)
+            room = room.Union(panel->bounds.Inflate(1 + std::max(0.0, Value<double>(element, Property::StrokeThickness, 1.0))));
+        lines_->Paint(cr, element, *node, room);
+    } else {
+        Paint_Element(cr, element, *node, state);
+    }
     if (element.Kind() != Element_Kind::ComboBox && !element.Visual_Children().empty()) {
         // A disabled image button greys its icon as it greys its caption.
         const bool faded = Layout::Is_Image_Button(element) && !element.Is_Effectively_Enabled();
-        if (faded) cairo_push_group(cr);
+        if (faded) Push_Group(cr, node->extent);
         std::vector<Element*> order;
         Layout::Drawing_Order(element, order);
         for (Element* child : order) Draw(cr, *child);
-        if (faded) {
-            cairo_pop_group_to_source(cr);
-            cairo_paint_with_alpha(cr, look::Disabled_Icon_Opacity);
-        }
+        if (faded) Pop_Group(cr, look::Disabled_Icon_Opacity);
     }
     if (own_clip) Paint_Element_Over(cr, element, *node);
     if (node->clipped) cairo_restore(cr);
     if (options) cairo_restore(cr);
-    if (group) {
-        cairo_pop_group_to_source(cr);
-        cairo_paint_with_alpha(cr, opacity);
-    }
+    if (group) Pop_Group(cr, opacity);
 }
 
 void Renderer::Draw_Drop_Down(cairo_t* cr) {

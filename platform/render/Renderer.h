@@ -24,6 +24,8 @@ typedef struct _cairo cairo_t;
 
 namespace platform::render {
 
+class Line_Layers;
+
 // A text of the last frame that does not fit where it is shown.
 struct Text_Overflow {
     std::wstring name;  // the element's x:Name, else "(" + the nearest named ancestor's + ")"
@@ -95,6 +97,8 @@ public:
     // the checks that nothing of one page shows inside another's area. Valid until the next
     // Render; the elements are the tree's, not owned.
     const std::vector<Drawn_Element>& Last_Drawn() const { return drawn_; }
+    // The long lines' kept pictures (Line_Layers.h), for benchmarks and tests.
+    const Line_Layers& Lines() const { return *lines_; }
 
 private:
     struct Drop_Down_Geometry {
@@ -126,6 +130,7 @@ private:
     Rect drop_down_drawn_;
     std::size_t drawn_count_ = 0;
     std::vector<Drawn_Element> drawn_;
+    std::unique_ptr<Line_Layers> lines_;  // the kept pictures of long lines
 };
 
 }  // namespace platform::render
