@@ -301,7 +301,8 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     EXPECT_EQ(page.Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
     EXPECT_TRUE(shown(page.LoginScreen));
     EXPECT_EQ(page.isSessionActive.load(), 0);
-    EXPECT_EQ(page.Status_Login->Get_Content(), Message_Text(L"HOME_TBI_140"));
+    EXPECT_EQ(page.Status_Login->Get_Content(), L"");
+    EXPECT_EQ(page.Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140")) << "the icon over the Login caption";
 
     ASSERT_NO_FATAL_FAILURE(log_in(L"tester", L"probe1"));
     EXPECT_FALSE(shown(page.LoginScreen));
