@@ -448,9 +448,11 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
         ASSERT_TRUE(home->Click(L"Apply"));
         ASSERT_EQ(Info_Text(), Saved_Message());
     };
-    accumulate();
+    // A first edit gives the stored channel (which has no unit) the unit the wizard offers.
     ASSERT_NO_FATAL_FAILURE(edit(1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Outflow"); }, [] {}));
-    EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Outflow");
+    accumulate();
+    ASSERT_NO_FATAL_FAILURE(edit(1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Drain"); }, [] {}));
+    EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Drain");
     for (const int c : {0, 1}) {
         EXPECT_EQ(page->channelStatistics[static_cast<std::size_t>(c)].count, 2) << "a new name, the same values";
         EXPECT_EQ(page->statisticsRestart[static_cast<std::size_t>(c)], 0);
