@@ -64,9 +64,23 @@ std::string Number_Text(double value) {
     return text;
 }
 
+// Kinds wired across two inputs, 2n and 2n + 1 for channel number n: strain gauges, thermistors,
+// and RTDs but the two-wire ones (sub-types 0-2 and 9-11).
+bool Uses_Input_Pair(const Param_Store::Channel_Parameters& record) {
+    if (record.Input_Type == 1) return true;
+    if (record.Input_Type != 0) return false;
+    if (record.Sensor_Type == 1) return true;
+    return record.Sensor_Type == 2 && record.Sub_Type % 9 >= 3;
+}
+
+// The channel's number as the device shows it everywhere else: "3 - 4" for a pair, so that the
+// review tells a pair from the single input whose number it shares.
 std::string Channel_Number_Text(const Param_Store::Channel_Parameters& record) {
     if (record.Channel_Type == 0) return "M" + std::to_string(record.Virtual_Channel_Number + 1);
     if (record.Channel_Number >= 16) return "D" + std::to_string(record.Channel_Number - 15);
+    if (Uses_Input_Pair(record)) {
+        return std::to_string(2 * record.Channel_Number + 1) + " - " + std::to_string(2 * record.Channel_Number + 2);
+    }
     return std::to_string(record.Channel_Number + 1);
 }
 

@@ -76,11 +76,19 @@ TEST(Log_File_Format, TheReaderTakesTheChannelRowsAsWritten) {
     sum.Channel_Type = 0;
     sum.Virtual_Channel_Number = 2;
     sum.Decimal_Places = 9;  // beyond what the review shows
+    // Two-input kinds on channel number 1 are inputs 3 and 4, not input 2.
+    auto bath = Channel(L"Bath", 1, 0);
+    bath.Sensor_Type = 2;
+    bath.Sub_Type = 15;  // four-wire Pt100
+    auto probe = Channel(L"Probe", 1, 0);
+    probe.Sensor_Type = 2;
+    probe.Sub_Type = 9;  // two-wire Pt100: one input
+    auto cell = Channel(L"Cell", 7, 1);
 
-    const auto header = Header_Of({}, {}, List({level, heat, door, sum}));
-    const auto log = Read_Stored_Log(File(header, {{1.0, 2.0, 3.0, 4.0}}));
+    const auto header = Header_Of({}, {}, List({level, heat, door, sum, bath, probe, cell}));
+    const auto log = Read_Stored_Log(File(header, {{1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0}}));
     ASSERT_EQ(log.result, 0);
-    ASSERT_EQ(log.channels.size(), 4u);
+    ASSERT_EQ(log.channels.size(), 7u);
 
     struct Expected {
         const char* number;
@@ -95,8 +103,11 @@ TEST(Log_File_Format, TheReaderTakesTheChannelRowsAsWritten) {
         {"4", "Oven", "Temperature", "°C", "FireBrick", 0},
         {"D2", "Door", "Digital", "-", "Black", 0},
         {"M3", "Sum", "Virtual", "-", "Red", 5},
+        {"3 - 4", "Bath", "Temperature", "-", "Red", 0},
+        {"2", "Probe", "Temperature", "-", "Red", 0},
+        {"15 - 16", "Cell", "Strain Gauge", "-", "Red", 0},
     };
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         const auto& c = log.channels[i];
         EXPECT_EQ(c.number, expected[i].number);

@@ -238,8 +238,6 @@ bool Uses_Input_Pair(const Input_Entry& entry) {
   return entry.sensor_type == 2 && RTD_Wiring(entry.sub_type) != Wiring::Two;
 }
 
-int Channel_Of(const Input_Entry& entry) { return Uses_Input_Pair(entry) ? entry.input / 2 : entry.input; }
-
 std::vector<std::int32_t> Analog_Codes(const Input_Entry& entry, const Input_Electrical& e,
                                        const Calibration_Store& cal) {
   if (entry.input >= frontend::kAnalog_Inputs) {

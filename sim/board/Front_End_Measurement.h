@@ -38,8 +38,6 @@ enum Input_Type : std::uint8_t {
 // True for kinds that use inputs 2n and 2n + 1 of channel n (thermistors, three- and four-wire
 // RTDs, strain gauges); the other kinds use input n.
 bool Uses_Input_Pair(const frontend::Input_Entry& entry);
-// The channel number whose scenario feeds the entry's input.
-int Channel_Of(const frontend::Input_Entry& entry);
 
 // What the attached sensor presents at the terminals at one instant.
 struct Input_Electrical {

@@ -84,6 +84,16 @@ void Front_End_Model::Set_Fault(Front_End_Fault fault, std::uint8_t wrong_status
   wrong_status_ = wrong_status == 0 ? 1 : wrong_status;
 }
 
+int Front_End_Model::Scenario_Input(const Input_Entry& entry) const {
+  if (!Uses_Input_Pair(entry)) {
+    return entry.input;
+  }
+  // One sensor spans both terminals of the pair: it is described on either input, the first
+  // when both carry one.
+  int first = entry.input - entry.input % 2;
+  return Input(first) ? first : first + 1;
+}
+
 Input_Electrical Front_End_Model::Electrical(int channel, std::int64_t now_ms) const {
   Input_Electrical e;
   e.cold_junction_c = cold_junction_.At(now_ms);
@@ -313,7 +323,7 @@ Front_End_Frame Front_End_Model::Sample(std::int64_t at_ms) {
       continue;
     }
     if (input < frontend::kAnalog_Inputs) {
-      for (std::int32_t code : Analog_Codes(*entry, Electrical(Channel_Of(*entry), at_ms), calibration_)) {
+      for (std::int32_t code : Analog_Codes(*entry, Electrical(Scenario_Input(*entry), at_ms), calibration_)) {
         frontend::Append_Analog_Entry(frame, entry->input, code);
       }
     } else if (entry->input_type == kCounter && entry->sensor_type <= 2) {

@@ -56,10 +56,12 @@ class Front_End_Model {
   // and in the world).
   void Reset();
 
-  // Scenarios, by channel number (0-19): a kind that uses inputs 2n and 2n + 1 reads channel n.
-  void Set_Input(int channel, const Input_Scenario& scenario);
-  void Clear_Input(int channel);
-  const std::optional<Input_Scenario>& Input(int channel) const;
+  // Scenarios, by input (0-19), as the sensors are wired to the terminals: a sensor across the
+  // inputs 2n and 2n + 1 of a two-input kind (thermistor, three- and four-wire RTD, bridge) is
+  // described on either of them, the first when both carry one.
+  void Set_Input(int input, const Input_Scenario& scenario);
+  void Clear_Input(int input);
+  const std::optional<Input_Scenario>& Input(int input) const;
   // Temperature of the terminal block (cold junction), of the board sensor and of the battery
   // thermistor, degC; their signals start at the given time.
   void Set_Cold_Junction(const Signal& celsius, std::int64_t start_ms);
@@ -82,8 +84,10 @@ class Front_End_Model {
   // wire errors of the receive side.
   int Rejected_Commands() const { return rejected_; }
 
-  // The electrical picture of one channel's terminals at a time (exposed for tests and tools).
-  Input_Electrical Electrical(int channel, std::int64_t now_ms) const;
+  // The electrical picture of one input's terminals at a time (exposed for tests and tools).
+  Input_Electrical Electrical(int input, std::int64_t now_ms) const;
+  // The input whose scenario feeds a configuration entry.
+  int Scenario_Input(const frontend::Input_Entry& entry) const;
 
  private:
   struct Timed_Signal {

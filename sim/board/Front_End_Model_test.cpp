@@ -93,7 +93,7 @@ TEST_F(Engine_Side, ThreeChannelExampleGivesBackTheScenarioThroughTheEngineScale
   // Channel 0 type K thermocouple, channel 1 voltage on range 3, channel 2 10 kOhm thermistor.
   Set(0, Thermocouple('K'), Signal::Sine(200, 50, 0.05));
   fe.Set_Input(1, {Of_Kind(Sensor_Kind::Voltage), Signal::Ramp(-4.5, 4.5, 0.1), 1000});
-  Set(2, Of_Kind(Sensor_Kind::Thermistor, 10000), Signal::Constant(40));
+  Set(4, Of_Kind(Sensor_Kind::Thermistor, 10000), Signal::Constant(40));  // across inputs 4 and 5
   fe.Set_Cold_Junction(Signal::Constant(23.5), 0);
   Read_Back_Calibration();
 
@@ -223,7 +223,9 @@ TEST_F(Engine_Side, RTDWiringsSendTheReadingsTheEngineTakesAndGiveBackTheResista
   };
   Read_Back_Calibration();
   for (const auto& c : cases) {
-    Set(3, Of_Kind(Sensor_Kind::RTD, c.nominal, c.alpha), Signal::Constant(150));
+    // Described on the pair's second input (or the single one); the first carries nothing.
+    fe.Clear_Input(c.inputs.front());
+    Set(c.inputs.back(), Of_Kind(Sensor_Kind::RTD, c.nominal, c.alpha), Signal::Constant(150));
     enabled = {};
     frontend::Write_Config config{8, {}};
     for (int input : {c.inputs.front(), c.inputs.back()}) {
@@ -259,11 +261,38 @@ TEST_F(Engine_Side, RTDWiringsSendTheReadingsTheEngineTakesAndGiveBackTheResista
   }
 }
 
+// A sensor across two inputs is described on the terminals it is wired to: channel 1 of a pair
+// kind is inputs 2 and 3, and input 1 belongs to the single channel 1 beside it.
+TEST_F(Engine_Side, APairChannelReadsTheSensorOnItsOwnInputsNotTheSingleInputOfItsNumber) {
+  Read_Back_Calibration();
+  Set(1, Of_Kind(Sensor_Kind::Voltage), Signal::Constant(0.5));
+  struct Case {
+    int described_on;  // 2 or 3: either input of the pair
+    double celsius;
+  };
+  for (const Case c : {Case{2, 50.0}, Case{3, 120.0}}) {
+    fe.Clear_Input(2);
+    fe.Clear_Input(3);
+    Set(c.described_on, Of_Kind(Sensor_Kind::RTD, 100), Signal::Constant(c.celsius));
+    enabled = {};
+    Configure({8, {{1, 2, 2, 0}, {2, 0, 2, 15}, {3, 0, 2, 15}}});  // voltage on 1, 4-wire Pt100 on 2-3
+    Send(Command::STOP_MSP_DATA_ACQ);
+    Send(Command::START_MSP_DATA_ACQ);
+    auto s = Samples(8).at(0);
+    ASSERT_EQ(s.size(), 3u);
+    ASSERT_EQ(s[0].input, 1);
+    EXPECT_NEAR(Calibrate(18, Signed(s[0].reading) * kStep_mV), 500.0, 0.01) << "the single channel keeps its own";
+    double vref = Millivolts(s[1].reading);
+    double ohm = Calibrate(44, Millivolts(s[2].reading) / 8 / (vref / 4990));
+    EXPECT_NEAR(ohm, physics.RTD_Resistance(100, 0.00385, c.celsius), 0.02) << "described on input " << c.described_on;
+  }
+}
+
 TEST_F(Engine_Side, ThreeWireRTDFollowsTheEngineToTheSinglePairWhenItsOwnPairIsMarked) {
   fe.Calibration()[96 + 6 * 2 + 0] = 10.0f;  // channel 2, Pt100: gain 10 marks it uncalibrated
   Read_Back_Calibration();
   ASSERT_EQ(store[108], 10.0f);
-  Set(2, Of_Kind(Sensor_Kind::RTD, 100), Signal::Constant(-50));
+  Set(4, Of_Kind(Sensor_Kind::RTD, 100), Signal::Constant(-50));
   Configure({8, {{4, 0, 2, 12}, {5, 0, 2, 12}}});
   Send(Command::START_MSP_DATA_ACQ);
   auto s = Samples(8).at(0);
@@ -277,7 +306,7 @@ TEST_F(Engine_Side, ThreeWireRTDFollowsTheEngineToTheSinglePairWhenItsOwnPairIsM
 
 TEST_F(Engine_Side, StrainGaugeRatioComesBackAtTheExcitation) {
   Read_Back_Calibration();
-  Set(1, Of_Kind(Sensor_Kind::Bridge), Signal::Constant(2.0));  // 2 mV/V
+  Set(2, Of_Kind(Sensor_Kind::Bridge), Signal::Constant(2.0));  // 2 mV/V across inputs 2 and 3
   // Sensor types 0 and 1 subtract the bridge reading from the excitation, a reading the range-0
   // path cannot carry; the full-bridge types are measured directly.
   for (int sensor_type : {2, 3}) {

@@ -3,8 +3,10 @@
 // The small text form in which a person or a test describes the world of the simulated board,
 // one statement a line ("#" starts a comment):
 //
-//   input N SENSOR [QUANTITY] SHAPE ARGS     what is attached to channel N (0-19) and how its
-//                                            quantity moves; channels 16-19 take only pulses
+//   input N SENSOR [QUANTITY] SHAPE ARGS     what is attached to input N (0-19) and how its
+//                                            quantity moves; inputs 16-19 take only pulses; a
+//                                            sensor across two inputs (thermistor, 3- and
+//                                            4-wire RTD, bridge) on either input of its pair
 //   input N none                             nothing attached
 //   cold-junction SHAPE ARGS                 terminal-block temperature, degC
 //   board-temperature SHAPE ARGS             board sensor temperature, degC

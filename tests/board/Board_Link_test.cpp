@@ -96,7 +96,7 @@ TEST_F(Front_End_Test, ChannelDataAfterTheStartMatchesTheScenario) {
     for (const char* statement : {"scenario cold-junction constant 25",
                                   "scenario input 0 thermocouple K temperature constant 100",
                                   "scenario input 1 voltage constant 2.5",
-                                  "scenario input 2 thermistor 10k temperature constant 25"}) {
+                                  "scenario input 4 thermistor 10k temperature constant 25"}) {
         Ask(statement);
     }
     Front_End_Link link;

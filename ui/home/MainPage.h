@@ -191,6 +191,9 @@ public:
     // What the statistics reset does: all sums to zero, each channel's next value restarts its
     // maximum and minimum.
     void Reset_Statistics();
+    // Restarts the running statistics of each channel place whose channel now measures something
+    // else than at the last call; run whenever the channel rows may have changed.
+    void Restart_Changed_Statistics();
     // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
@@ -583,6 +586,8 @@ public:
     std::atomic<int> loggingIntervalMs{0};
     std::array<std::uint8_t, 36> statisticsRestart{};
     std::array<live_values::Running_Statistics, 36> channelStatistics{};
+    // What each channel place measured when its statistics were last checked.
+    std::vector<std::wstring> statisticsMeasurements;
     // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.
     std::atomic<int> commonScale{-1};
 

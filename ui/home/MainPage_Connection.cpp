@@ -176,6 +176,9 @@ void MainPage::Update_Log_Status(int mode) {
                                       : Message_Text(L"HOME_TBI_111"));
     }
     if (mode != 2 && Status_LogTime) Status_LogTime->Set_Text(L"");
+    // The start-up layout collapses the log-state panel: it comes with a log armed or running,
+    // so that its lamp and the elapsed log time are seen, and goes when free running.
+    Show(Status_Log, mode != 0);
     (void)Go_To_State(isRemoteConnected.load() != 0 ? look.remote_state : look.state, true);
     if (mode != 2) {
         logHours = 0;

@@ -168,4 +168,7 @@ void MainPage::Update_Live_View_Tiles() {
         (void)statistics->SetRowTextColor(r, text);
         statistics->Show_Row(r, r < n);
     }
+    // The digital view's boxes are the group's tiles too: laid out now, not only when the next
+    // value comes (a group without channels gets none).
+    if (statistics != nullptr) statistics->Set_Channels(shown);
 }

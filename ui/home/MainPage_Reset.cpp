@@ -248,6 +248,8 @@ int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
     if (homeKey || logout) {
         if (ChangePassword) ChangePassword->Set_Is_Enabled(true);
     }
+    // The next user (or the guest) never finds the previous user's groups on the tiles.
+    if (logout) (void)Reset_Channel_Groups();
     (void)Reset_Main_Page();
     return 0;
 }

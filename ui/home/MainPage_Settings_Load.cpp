@@ -132,7 +132,13 @@ void MainPage::Init_Configuration_Setting() {
     Screen_Option_Load_Parameters();
     std::unique_ptr<Param_Store::Channel_Parameter_List> channels = mapper->Initialize_Channel();
     std::this_thread::sleep_for(Reload_Step);
-    if (channels && channels->Count > 0) Getchannel_Parameter_List(*channels);
+    if (channels && channels->Count > 0) {
+        Getchannel_Parameter_List(*channels);
+    } else {
+        // A profile without channels (the guest's) finds the previous user's rows gone: nothing
+        // of them stays on the tiles, the curves or the digital boxes.
+        (void)Update_Channel_Tiles();
+    }
     std::this_thread::sleep_for(Reload_Step);
     channels.reset();
 
@@ -228,6 +234,7 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
             Entry(Virtual_Channels, record.Virtual_Channel_Number));
         (*m_pChannelCollection)->Append(std::move(row));
     }
+    (void)Update_Channel_Tiles();
 }
 
 void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List& alarms) {

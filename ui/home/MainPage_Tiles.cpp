@@ -220,5 +220,6 @@ int MainPage::Update_Channel_Tiles() {
     Update_Live_View_Tiles();
     legendScrollOffset = 0;
     statisticsScrollOffset = 0;
+    Restart_Changed_Statistics();
     return 0;
 }

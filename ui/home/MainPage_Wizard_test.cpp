@@ -447,6 +447,45 @@ TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWitho
     }
 }
 
+// The statistics of a channel whose values change meaning with an edit (here its display range:
+// the same input in other units) start anew; a rename keeps them, another channel keeps its own.
+TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestartsOnlyItsStatistics) {
+    const auto accumulate = [this] {
+        for (const int c : {0, 1}) {
+            auto& s = page->channelStatistics[static_cast<std::size_t>(c)];
+            for (const double v : {1000.0, 1500.0}) s.Add(v, s.m_SampleCount == 0);
+            page->statisticsRestart[static_cast<std::size_t>(c)] = 0;
+        }
+    };
+    // The entries on the input page, then on the range page.
+    const auto edit = [this](int row, std::function<void()> input_entries, std::function<void()> range_entries) {
+        ASSERT_NO_FATAL_FAILURE(Check(row));
+        ASSERT_TRUE(home->Click(L"EditChannel"));
+        ASSERT_NO_FATAL_FAILURE(input_entries());
+        ASSERT_TRUE(home->Click(L"DataRange"));
+        ASSERT_NO_FATAL_FAILURE(range_entries());
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        ASSERT_TRUE(home->Click(L"Apply"));
+        ASSERT_EQ(Info_Text(), Saved_Message());
+    };
+    // A first edit gives the stored channel (which has no unit) the unit the wizard offers.
+    ASSERT_NO_FATAL_FAILURE(edit(1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Outflow"); }, [] {}));
+    accumulate();
+    ASSERT_NO_FATAL_FAILURE(edit(1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Drain"); }, [] {}));
+    EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Drain");
+    for (const int c : {0, 1}) {
+        EXPECT_EQ(page->channelStatistics[static_cast<std::size_t>(c)].m_SampleCount, 2) << "a new name, the same values";
+        EXPECT_EQ(page->statisticsRestart[static_cast<std::size_t>(c)], 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(edit(1, [] {}, [this] { Set_Text(page->pAddChannel_DataRange, L"DisplayRangeHigh", L"1000"); }));
+    EXPECT_EQ(Stored().Records[1].Display_Range_High, 1000.0F);
+    EXPECT_EQ(page->channelStatistics[1].m_SampleCount, 0) << "other units: no minimum or maximum of the old ones";
+    EXPECT_EQ(page->channelStatistics[1].m_Maximum, 0.0F);
+    EXPECT_EQ(page->statisticsRestart[1], 1);
+    EXPECT_EQ(page->channelStatistics[0].m_SampleCount, 2) << "the other channel keeps its figures";
+    EXPECT_EQ(page->statisticsRestart[0], 0);
+}
+
 TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefusedBeforeAnyAlarmIsTouched) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     Param_Store::Alarm_Parameters alarm;

@@ -25,7 +25,8 @@ using namespace platform::xaml;
 namespace rf = ReviewMode_ReadFile;
 using page_look::Expect_Reference_Picture;
 
-// A log of `channels` channels, a slow wave each, in the storage program's format.
+// A log of `channels` channels, a slow wave each, in the storage program's format. The second is
+// a two-input RTD in degrees Fahrenheit, whose number and wide values the table must carry whole.
 std::string Write_Wave_Log(int channels, int rows) {
     const std::wstring path = L"\\NANDFlash\\look.csv";
     samplestore::Log_Header header;
@@ -36,7 +37,7 @@ std::string Write_Wave_Log(int channels, int rows) {
     const char* colours[] = {"Red", "Blue", "Green", "Orange", "Magenta", "Sienna"};
     for (int c = 0; c < channels; ++c) {
         samplestore::Channel_Info info;
-        info.number = std::to_string(c + 1);
+        info.number = std::to_string(c < 2 ? c + 1 : c + 3);  // the pair of the second takes inputs 3 and 4
         info.name = names[c % 6];
         info.input_type = "Voltage";
         info.graph_low = 0.0;
@@ -46,6 +47,15 @@ std::string Write_Wave_Log(int channels, int rows) {
         info.unit = units[c % 6];
         info.colour = colours[c % 6];
         info.filter_samples = c % 3;
+        if (c == 1) {
+            info.number = "3 - 4";
+            info.name = "Bath";
+            info.input_type = "Temperature";
+            info.unit = "F";
+            info.graph_low = 1400.0;
+            info.graph_high = 1700.0;
+            info.display_high = 1562.0;
+        }
         header.channels.push_back(info);
     }
     auto stream = platform::fs::Open_Stream(path, "wb");
@@ -63,6 +73,7 @@ std::string Write_Wave_Log(int channels, int rows) {
         time.wMinute = static_cast<unsigned short>(n / 60 % 60);
         for (int c = 0; c < channels; ++c) {
             values[static_cast<std::size_t>(c)] = 50.0 + (30.0 - 5 * c) * std::sin(n / (12.0 + 4 * c)) + 4 * c;
+            if (c == 1) values[1] = 1500.0 + 62.0 * std::sin(n / 16.0);
         }
         const std::string row = samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
         std::fwrite(row.data(), 1, row.size(), stream.get());

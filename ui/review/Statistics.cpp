@@ -168,8 +168,11 @@ void Statistics::Set_Channels(int count) {
         // A channel name holds up to 34 characters: the caption is cut to its field, not past it.
         captions[static_cast<std::size_t>(k)] =
             statistics_page::Box_Text(row->Get_Text(L"ChannenlNum") + L" : " + row->Get_Text(L"ChannelName"));
-        value_texts[static_cast<std::size_t>(k)] =
-            statistics_page::Box_Text(row->Get_Text(L"ChannelData") + graph_page::Shown_Unit(row->Get_Text(L"EngUnits")));
+        // Before the channel's first value the box shows none, not a unit alone.
+        const std::wstring value = row->Get_Text(L"ChannelData");
+        if (!value.empty())
+            value_texts[static_cast<std::size_t>(k)] =
+                statistics_page::Box_Text(value + graph_page::Shown_Unit(row->Get_Text(L"EngUnits")));
     }
     if (count == 0 || !home || home->Get_Channel_Count() == 0) {
         for (const auto& box : boxes) Show_Box(box, false);

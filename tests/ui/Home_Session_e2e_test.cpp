@@ -1,0 +1,157 @@
+// The home screen across sessions and while logging, by touches against the real engine and
+// board: a user with a channel logs in and chooses the digital view, logs out, and the guest (who
+// has no channel) finds no tile, curve or box of his; the user logs in again and the view he
+// chose shows his tiles at once. While a log runs the status bar's log clock counts.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cwctype>
+#include <thread>
+
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/engine/Test_Channels.h"
+#include "tests/ui/Home_Page_E2E.h"
+#include "ui/home/MainPage.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
+
+namespace engine_test {
+namespace {
+
+using namespace platform::xaml;
+using ui_test::Home_Page_Data_E2E;
+
+class Home_Session_E2E : public Home_Page_Data_E2E {
+protected:
+    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
+    Statistics& Statistics_Page() const { return *dynamic_cast<Statistics*>(page->pStatistics.get()); }
+
+    static bool Shown(const std::shared_ptr<Element>& element) {
+        return element && element->Get_Visibility() == Visibility::Visible;
+    }
+
+    // The administrator's channel in group 1, stored before the engine runs; the page then shows
+    // its log-in screen, as after start-up.
+    void Start() {
+        Ask("scenario input 0 voltage constant 2.5");
+        ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
+        ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
+        const std::uint32_t before = Last_Command();
+        auto tank = Percent_Of_Ten_Volts();
+        tank.Channel_Group[0] = 1;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(tank.Channel_Name, L"Tank"));
+        ASSERT_EQ(settings_.Channel_Settings_Set(tank), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+        ASSERT_TRUE(Shown(page->LoginScreen));
+    }
+
+    void Log_In_By_Touches() {
+        ASSERT_TRUE(Shown(page->LoginScreen));
+        page->Login_Username->Set_Text(L"");
+        ASSERT_TRUE(driver->Type(L"Login_Username", L"kavri"));
+        ASSERT_TRUE(driver->Type(L"Login_Password", L"brisk"));
+        ASSERT_TRUE(driver->Click(L"Login"));
+        ASSERT_FALSE(Shown(page->LoginScreen));
+    }
+
+    void Log_Out_By_Touches() {
+        ASSERT_TRUE(driver->Click(L"Status_Login"));
+        ASSERT_TRUE(driver->Click(L"Logout"));
+        ASSERT_TRUE(Shown(page->LoginScreen));
+    }
+
+    // Tile 1, curve 1 and digital box 1 of the administrator's channel, with its caption.
+    void Expect_The_Users_Tile(const char* when) {
+        SCOPED_TRACE(when);
+        ASSERT_EQ(page->Get_Channel_Count(), 1);
+        EXPECT_TRUE(Shown(page->DisplayCH1));
+        EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), L"1 : Tank");
+        EXPECT_TRUE(Shown(Graph_Page().Graph1));
+        EXPECT_TRUE(Shown(Statistics_Page().CH1Box));
+        EXPECT_EQ(Statistics_Page().CH1Name->Get_Text(), L"1 : Tank");
+        for (const auto& tile : {page->DisplayCH2, page->DisplayCH3, page->DisplayCH4}) EXPECT_FALSE(Shown(tile));
+    }
+
+    // No tile, curve, box or row of anyone's.
+    void Expect_Nothing_Shown() {
+        EXPECT_EQ(page->Get_Channel_Count(), 0);
+        for (const auto& tile : {page->DisplayCH1, page->DisplayCH2, page->DisplayCH3, page->DisplayCH4})
+            EXPECT_FALSE(Shown(tile));
+        auto& graph = Graph_Page();
+        for (const auto& curve : {graph.Graph1, graph.Graph2, graph.Graph3, graph.Graph4}) EXPECT_FALSE(Shown(curve));
+        auto& statistics = Statistics_Page();
+        for (const auto& box : {statistics.CH1Box, statistics.CH2Box, statistics.CH3Box, statistics.CH4Box})
+            EXPECT_FALSE(Shown(box));
+        EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    }
+
+    static bool Is_Clock_Text(const std::wstring& text) {
+        if (text.size() != 8 || text[2] != L':' || text[5] != L':') return false;
+        for (const std::size_t i : {0u, 1u, 3u, 4u, 6u, 7u})
+            if (!std::iswdigit(text[i])) return false;
+        return true;
+    }
+};
+
+TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenViewComesBackAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    ASSERT_NO_FATAL_FAILURE(Expect_The_Users_Tile("after the log-in"));
+
+    // The digital view: its box shows the board's 25 %.
+    ASSERT_TRUE(driver->Click(L"Home_Views"));
+    ASSERT_TRUE(driver->Click(L"Digital"));
+    ASSERT_EQ(page->homeView.load(), 3);
+    ASSERT_TRUE(Shown(page->pStatistics));
+    ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))
+        << platform::To_Utf8(Statistics_Page().CH1Value->Get_Text());
+
+    // Log-out, then "Login as Guest": the guest has no channel, and nothing of the user's stays,
+    // also while the engine goes on publishing.
+    ASSERT_NO_FATAL_FAILURE(Log_Out_By_Touches());
+    ASSERT_TRUE(driver->Click(L"CancelLogin"));
+    EXPECT_EQ(page->Status_Login->Get_Content(), L"Guest");
+    EXPECT_FALSE(Shown(page->LoginScreen));
+    ASSERT_NO_FATAL_FAILURE(Expect_Nothing_Shown());
+    std::this_thread::sleep_for(500ms);
+    driver->Run_Pending();
+    ASSERT_NO_FATAL_FAILURE(Expect_Nothing_Shown());
+
+    // The user again, through the guest's log-out: the digital view he chose shows his box and
+    // tile as the log-in returns, before any further touch.
+    ASSERT_NO_FATAL_FAILURE(Log_Out_By_Touches());
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    EXPECT_EQ(page->homeView.load(), 3);
+    EXPECT_TRUE(Shown(page->pStatistics));
+    ASSERT_NO_FATAL_FAILURE(Expect_The_Users_Tile("after the second log-in"));
+    EXPECT_TRUE(Pumping([&] { return Statistics_Page().CH1Value->Get_Text().starts_with(L"25"); }))
+        << platform::To_Utf8(Statistics_Page().CH1Value->Get_Text());
+}
+
+TEST_F(Home_Session_E2E, TheStatusBarsLogClockCountsWhileLogging) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(Log_In_By_Touches());
+    EXPECT_FALSE(Shown(page->Status_Log)) << "free running: no log state";
+
+    ASSERT_TRUE(driver->Click(L"Home_Log"));
+    ASSERT_EQ(page->logMode.load(), 2);
+    EXPECT_TRUE(Shown(page->Status_Log));
+    EXPECT_TRUE(Shown(page->Status_LogTime));
+    std::wstring first;
+    ASSERT_TRUE(Pumping([&] {
+        first = page->Status_LogTime->Get_Text();
+        return Is_Clock_Text(first) && first != L"00:00:00";
+    })) << platform::To_Utf8(first);
+    std::this_thread::sleep_for(1s);
+    std::wstring second;
+    ASSERT_TRUE(Pumping([&] {
+        second = page->Status_LogTime->Get_Text();
+        return Is_Clock_Text(second) && second > first;
+    })) << platform::To_Utf8(first) << " then " << platform::To_Utf8(second);
+    EXPECT_EQ(page->logMode.load(), 2);
+}
+
+}  // namespace
+}  // namespace engine_test
