@@ -2,6 +2,7 @@
 // changed (and drawing it as a full redraw would), layout of the panels, hit testing and the
 // input router's touches.
 
+#include "platform/render/Look.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Mouse_Points.h"
 #include "platform/render/Render_Test_Support.h"
@@ -171,13 +172,13 @@ TEST_F(Render, Grid_Rows_And_Columns_Stack_Panels_Canvas_Margins_And_Alignment) 
 TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down_To_Fit) {
     Load_Text(R"(
 <StackPanel Orientation="Horizontal">
-  <Button x:Name="Short" Width="80" Height="64" Padding="2" Tag="Save" FontSize="14">
+  <Button x:Name="Short" Width="100" Height="64" Padding="2" Tag="Save" FontSize="14">
     <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
   </Button>
-  <Button x:Name="Wraps" Width="80" Height="64" Padding="2" Tag="Copy to Internal" FontSize="14">
+  <Button x:Name="Wraps" Width="100" Height="64" Padding="2" Tag="Copy to Internal" FontSize="14">
     <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
   </Button>
-  <RadioButton x:Name="Long_Word" Width="80" Height="64" Padding="2" Tag="Aufzeichnung" FontSize="14">
+  <RadioButton x:Name="Long_Word" Width="100" Height="64" Padding="2" Tag="Aufzeichnung" FontSize="15">
     <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
   </RadioButton>
   <Button x:Name="Never_Fits" Width="50" Height="64" Padding="2" Tag="Einstellungsmöglichkeiten" FontSize="14">
@@ -206,11 +207,14 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
         EXPECT_LE(n->caption->Extent().width, n->bounds.width) << xaml::Narrow(name);
     }
     // A caption that fits keeps its size; two words wrap to a second line at the same size; a
-    // word too long for the face makes the font smaller.
+    // word too long for the face makes the font smaller, down to the caption floor and no
+    // further: what does not fit there is cut, for the page to give it room.
     const double line = node(L"Short")->caption->Extent().height;
     EXPECT_NEAR(node(L"Wraps")->caption->Extent().height, 2 * line, 2);
-    EXPECT_LT(node(L"Long_Word")->caption->Extent().height, line);
+    EXPECT_LT(node(L"Long_Word")->caption->Font_Size(), 15);
+    EXPECT_GE(node(L"Long_Word")->caption->Font_Size(), look::Caption_Text_Floor);
     EXPECT_TRUE(node(L"Never_Fits")->caption_cut);
+    EXPECT_EQ(node(L"Never_Fits")->caption->Font_Size(), look::Caption_Text_Floor);
     EXPECT_FALSE(node(L"No_Tag")->caption);
     // The radio button is drawn as a face: its icon stands where a button's would.
     EXPECT_NEAR(icon(L"Long_Word").x - node(L"Long_Word")->bounds.x, icon(L"Short").x - node(L"Short")->bounds.x, 0.5);
@@ -239,8 +243,8 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
   <Button x:Name="Short" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="1 : Oven"/>
   <Button x:Name="Two_Lines" Width="148" Height="56" FontSize="18" TextWrapping="Wrap" Content="12 : Oven door on the left"/>
   <Button x:Name="Smaller" Width="148" Height="46" FontSize="18" TextWrapping="Wrap"
-          Content="36 : Temperature of the outlet water"/>
-  <Button x:Name="Long_Word" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="3 : Durchflussmessung"/>
+          Content="36 : Temperature of outlet"/>
+  <Button x:Name="Long_Word" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="3 : Durchflussmesser"/>
   <Button x:Name="Never_Fits" Width="50" Height="30" FontSize="18" TextWrapping="Wrap" Content="Einstellungsmöglichkeiten"/>
   <Button x:Name="One_Line" Width="148" Height="46" FontSize="18" Content="3 : Durchflussmengenmessung"/>
 </StackPanel>)");
@@ -262,8 +266,12 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
             EXPECT_NEAR(n->text->Extent().height, c.lines * line, 2) << xaml::Narrow(c.name);
         }
     }
-    // A word too long for the face at the button's size takes a smaller one rather than breaking.
+    // A word too long for the face at the button's size takes a smaller one rather than breaking,
+    // but never one below the body floor.
     EXPECT_LT(node(L"Long_Word")->text->Extent().height, 2 * line);
+    for (const wchar_t* name : {L"Smaller", L"Long_Word", L"Never_Fits"}) {
+        EXPECT_GE(node(name)->text->Font_Size(), look::Body_Text_Floor) << xaml::Narrow(name);
+    }
     std::vector<std::wstring> names;
     for (const Text_Overflow& o : renderer.Text_Overflows(*page)) names.push_back(o.name);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Never_Fits", L"One_Line"}));

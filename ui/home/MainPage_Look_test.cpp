@@ -293,9 +293,9 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     ASSERT_EQ(Named(L"Home_Tools")->Get_Tag(),
               Read_Message_File(std::wstring(L"\\NANDFlash\\") + Language_Codes[language] + L"\\Messages.txt")["HOME_TBI_100"]);
     Show(L"ChangeLanguage", true);  // shown on the log-in screen when the device offers it
-    EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "log-in screen";
+    page_look::Expect_Look(renderer, *page, "MainPage Login", language);
     Go_Home();
-    EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "home screen";
+    page_look::Expect_Look(renderer, *page, "MainPage Home", language);
     // "!" marks an element the view hides (the medium shown has no copy to itself).
     const auto show_view = [&](const std::vector<std::wstring_view>& view, bool shown) {
         for (std::wstring_view name : view) {
@@ -305,7 +305,7 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     };
     for (const auto& view : Home_Views) {
         show_view(view, true);
-        EXPECT_EQ(Overflows(), std::vector<std::string>{}) << Narrow(view.front());
+        page_look::Expect_Look(renderer, *page, "MainPage " + Narrow(view.front()), language);
         show_view(view, false);
     }
 }

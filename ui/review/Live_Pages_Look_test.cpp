@@ -169,21 +169,23 @@ class Live_Pages_Look_Language : public Live_Pages_Look, public ::testing::WithP
 TEST_P(Live_Pages_Look_Language, NoCaptionOfEitherPageIsCut) {
     page_look::Switch_Language(GetParam());
     Load();
-    const auto graph_texts = page_look::Overflows(renderer, *page);
+    const int language = GetParam();
+    // As the display options set it: the pages' states, and the rows of the legend and the
+    // table coloured by the home page's next refresh.
+    const page_look::Theme_Setter theme = [this](std::wstring_view state) {
+        page->themeColour = state == L"White" ? 1 : 0;
+        page_look::Set_Theme(*page, state);
+        page->Update_Live_View_Tiles();
+    };
+    page_look::Expect_Look(renderer, *page, "Graph Curves", language, nullptr, theme);
     Open_Graph_Panels();
-    const auto panel_texts = page_look::Overflows(renderer, *page);
+    page_look::Expect_Look(renderer, *page, "Graph Panels", language, nullptr, theme);
     (void)graph->Go_To_State(L"GraphDataView");
-    const auto legend_texts = page_look::Overflows(renderer, *page);
+    page_look::Expect_Look(renderer, *page, "Graph DataView", language, nullptr, theme);
     Show_Statistics(L"Statistic");
-    const auto table_texts = page_look::Overflows(renderer, *page);
+    page_look::Expect_Look(renderer, *page, "Statistics Statistic", language, nullptr, theme);
     Show_Statistics(L"Data");
-    const auto box_texts = page_look::Overflows(renderer, *page);
-    const std::string language = platform::xaml::Narrow(page_look::Language_Codes[GetParam()]);
-    EXPECT_EQ(graph_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(panel_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(legend_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(table_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(box_texts, std::vector<std::string>{}) << language;
+    page_look::Expect_Look(renderer, *page, "Statistics Data", language, nullptr, theme);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Live_Pages_Look_Language, ::testing::Range(0, page_look::Language_Count),

@@ -13,6 +13,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage_Tiles.h"
 #include "ui/setup/AddAlarm.h"
 #include "ui/setup/DisplayChannelSelect.h"
 #include "ui/setup/Setup_Look_Test_Support.h"
@@ -21,7 +22,6 @@ namespace {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
-using page_look::Overflows;
 using page_look::Small_Touch_Targets;
 
 using setup_look::Caption_Case;
@@ -181,15 +181,17 @@ protected:
         auto groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page);
         ASSERT_TRUE(groups);
         const wchar_t* names[] = {L"Boiler", L"Return", L"Flow", L"Outside", L"Tank top", L"Tank bottom", L"Pump", L"Door"};
-        const Color colours[] = {{255, 200, 40, 40}, {255, 40, 120, 200}, {255, 40, 160, 80}, {255, 230, 160, 30},
-                                 {255, 140, 60, 170}, {255, 90, 90, 90}, {255, 0, 150, 150}, {255, 180, 120, 60}};
         for (int i = 0; i < 36; ++i) {
             const auto box = page->Find<CheckBox>(L"groupCheck" + std::to_wstring(i + 1));
             const auto swatch = page->Find<Rectangle>(L"CH" + std::to_wstring(i + 1) + L"Rectangle");
             if (i < 8) {
+                // The channel colours of the first eight indexes, and their text as the home page
+                // sets it: white on a dark colour, black otherwise.
+                const tiles::Channel_Colour& colour = tiles::Colour_Table[static_cast<std::size_t>(i)];
                 box->Set_Content(names[i]);
-                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(Color{255, 255, 255, 255}));
-                (void)swatch->Set_Property(Property::Fill, std::make_shared<Solid_Color_Brush>(colours[i]));
+                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(colour.dark == 1 ? Color{255, 255, 255, 255}
+                                                                                         : Color{255, 0, 0, 0}));
+                (void)swatch->Set_Property(Property::Fill, std::make_shared<Solid_Color_Brush>(Color::From_Argb(colour.argb)));
             } else {
                 box->Set_Visibility(Visibility::Collapsed);
                 swatch->Set_Visibility(Visibility::Collapsed);
@@ -282,7 +284,7 @@ TEST_P(Alarm_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
     for (const View& view : Views()) {
         Open(view.page);
         view.show();
-        EXPECT_EQ(Overflows(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
     }
 }
 
