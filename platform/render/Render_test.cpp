@@ -3,12 +3,14 @@
 // input router's touches.
 
 #include "platform/render/Look.h"
+#include "platform/render/Look_Check.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Mouse_Points.h"
 #include "platform/render/Render_Test_Support.h"
 
 #include <cmath>
 #include <functional>
+#include <map>
 
 namespace platform::render::testing {
 namespace {
@@ -703,6 +705,66 @@ TEST_F(Scrolling, An_Item_Without_A_Place_Yet_Is_Brought_Into_View_By_The_Next_L
     input->Pointer_Move({start.x, start.y + 50});
     input->Pointer_Up({start.x, start.y + 50});
     EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), 350 - view);
+}
+
+
+
+// Each rule of the look check broken once, beside texts that keep them all: the check names
+// every broken one by its element and kind, and nothing else.
+TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
+    Load_Text(R"(
+<Grid Background="#FF121820">
+  <TextBlock x:Name="Fine" Text="Channel" FontSize="16" Foreground="#FFFFFFFF" Margin="10,10,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Tiny" Text="Pin 9" FontSize="11" Foreground="#FFFFFFFF" Margin="10,60,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Dark_On_Dark" Text="Model Number" FontSize="16" Foreground="#FF1A1A1A" Margin="10,110,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Large_Blue" Text="Alarm" FontSize="20" Foreground="#FF2B78C2" Margin="200,10,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <Border Background="#FFFFFFFF" Margin="10,160,0,0" Width="200" Height="40" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <TextBlock x:Name="White_On_Panel" Text="to" FontSize="16" Foreground="#FFFFFFFF"/>
+  </Border>
+  <TextBlock x:Name="Cut" Text="Gespeicherte Dateien" FontSize="16" Foreground="#FFFFFFFF" Width="60" Margin="10,220,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Under" Text="Hysteresis" FontSize="16" Foreground="#FFFFFFFF" Margin="300,100,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Over" Text="Latching" FontSize="16" Foreground="#FFFFFFFF" Margin="330,104,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <Border Background="#FFF4F4F2" Margin="500,100,0,0" Width="200" Height="60" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <TextBlock x:Name="Hidden_By_Pop_Up" Text="Hidden" FontSize="16" Foreground="#FF1A1A1A"/>
+  </Border>
+  <TextBlock x:Name="Off_Frame" Text="Right" FontSize="16" Foreground="#FFFFFFFF" Margin="780,300,0,0" Width="60"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <Button x:Name="Caption" Tag="Einstellungen" FontSize="13" Width="100" Height="64" Margin="10,300,0,0"
+          HorizontalAlignment="Left" VerticalAlignment="Top" Background="#FF24323F" Foreground="#FFFFFFFF">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="White" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+  <Border Background="#FFF4F4F2" Margin="460,90,0,0" Width="300" Height="90" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <TextBlock Text="A pop-up over what lies below" FontSize="16" Foreground="#FF1A1A1A"/>
+  </Border>
+</Grid>)");
+    std::map<std::string, std::string> found;  // element: kinds
+    for (const Look_Finding& f : Look_Findings(renderer, *page)) {
+        static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap"};
+        std::string& kinds_of = found[xaml::Narrow(f.name)];
+        kinds_of += (kinds_of.empty() ? "" : " ") + std::string(kinds[static_cast<int>(f.kind)]);
+        EXPECT_FALSE(Describe(f).empty());
+    }
+    const std::map<std::string, std::string> expected = {
+        {"Tiny", "small"},        {"Dark_On_Dark", "contrast"}, {"White_On_Panel", "contrast"},
+        {"Cut", "cut"},           {"Under", "overlap"},         {"Off_Frame", "cut outside"},
+        // At the caption floor the word still does not fit: cut, not smaller.
+        {"Caption", "cut"},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST(Look_Check, ContrastRatioIsWcags) {
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFF000000), xaml::Color::From_Argb(0xFFFFFFFF)), 21.0, 0.01);
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFFFFFFF), xaml::Color::From_Argb(0xFFFFFFFF)), 1.0, 0.01);
+    // The red warning on the dark card, as the Black theme first drew it.
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFC62828), xaml::Color::From_Argb(0xFF1E2731)), 2.7, 0.05);
 }
 
 }  // namespace
