@@ -161,6 +161,16 @@ inline void Expect_Look(platform::render::Renderer& renderer, platform::xaml::El
     EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " look findings:" << listed;
 }
 
+// The reference pictures beside English in the White theme that the list page, the form and the
+// log-in, home and About screens also have: German and French in White, English in Black, named
+// <page>_<state>_<suffix>.
+struct Picture_Variant {
+    int language;  // index into Language_Codes
+    const wchar_t* theme;
+    const char* suffix;
+};
+inline constexpr Picture_Variant Picture_Variants[] = {{3, L"White", "de"}, {1, L"White", "fr"}, {0, L"Black", "Black"}};
+
 // Every control a finger presses that is shown in the frame drawn now and is smaller than 44 x 44,
 // as "name: w x h".
 inline std::vector<std::string> Small_Touch_Targets(platform::render::Renderer& renderer, platform::xaml::Element& root) {

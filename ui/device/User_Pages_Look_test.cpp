@@ -164,6 +164,22 @@ TEST_F(User_Pages_Look, TheAboutPageMatchesItsReferencePictures) {
     }
 }
 
+TEST_F(User_Pages_Look, TheAboutPageInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12), Param_Store::Registry_Success);
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        for (const bool upgrade : {false, true}) {
+            Load_Home();
+            ASSERT_TRUE(Open_About(upgrade));
+            page_look::Set_Theme(*page, variant.theme);
+            renderer.Render(*page);
+            Expect_Reference_Picture(renderer, std::string(upgrade ? "DeviceSettings_About_Upgrade_" : "DeviceSettings_About_") +
+                                                   variant.suffix);
+        }
+    }
+}
+
 TEST_F(User_Pages_Look, TheRefusedLogInMatchesItsReferencePicture) {
     Load_Home();
     page->Login_Username->Set_Text(L"kavri");

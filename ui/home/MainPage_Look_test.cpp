@@ -347,6 +347,16 @@ TEST_F(Home_Look, TheLogInScreenMatchesItsReferencePicture) {
     Expect_Reference_Picture(renderer, "MainPage_Login");
 }
 
+TEST_F(Home_Look, TheLogInScreenInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        Switch_Language(variant.language);
+        Load();
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, "MainPage_Login_" + std::string(variant.suffix));
+    }
+}
+
 TEST_F(Home_Look, TheEmptyHomeScreenMatchesItsReferencePicture) {
     Load();
     Go_Home();

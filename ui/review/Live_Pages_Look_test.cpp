@@ -126,6 +126,20 @@ TEST_F(Live_Pages_Look, TheGraphOverTheLiveTilesMatchesItsReferencePicture) {
     page_look::Expect_Reference_Picture(renderer, "Graph_GraphView");
 }
 
+// The home screen with its tiles and the live graph's curves in German and French, and in the
+// Black theme as the display options set it.
+TEST_F(Live_Pages_Look, TheGraphOverTheTilesInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load();
+        page->themeColour = std::wstring_view(variant.theme) == L"White" ? 1 : 0;
+        page_look::Set_Theme(*page, variant.theme);
+        page->Update_Live_View_Tiles();
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, "Graph_GraphView_" + std::string(variant.suffix));
+    }
+}
+
 TEST_F(Live_Pages_Look, TheGraphBesideItsLegendMatchesItsReferencePicture) {
     Load();
     (void)graph->Go_To_State(L"GraphDataView");

@@ -155,4 +155,16 @@ TEST_F(Wizard_Look, TheMainViewsMatchTheirReferencePictures) {
     }
 }
 
+TEST_F(Wizard_Look, TheFormInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load();
+        Open_Wizard_Screen();
+        Open_Add();
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, "AddChannel_InputSetup_Thermocouple_" + std::string(variant.suffix));
+    }
+}
+
 }  // namespace

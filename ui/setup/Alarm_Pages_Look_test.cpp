@@ -301,6 +301,31 @@ TEST_F(Alarm_Look, EveryTouchTargetIsFingerSized) {
     }
 }
 
+// The alarm list with its rows in German and French and in the Black theme; the active alarms
+// and one help screen in the Black theme.
+TEST_F(Alarm_Look, TheAlarmListInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        Switch_Language(variant.language);
+        for (const View& view : Views()) {
+            if (view.page != std::wstring_view(L"AlarmSettings") || view.name != "Rows") continue;
+            Open(view.page);
+            view.show();
+            page_look::Set_Theme(*page, variant.theme);
+            frame->Render(*page);
+            Expect_Reference_Picture(*frame, "AlarmSettings_Rows_" + std::string(variant.suffix));
+        }
+    }
+    for (const View& view : Views()) {
+        const std::wstring_view name = view.page;
+        if (!(name == L"ActiveAlarm" && view.name == "Rows") && !(name == L"AddAlarm" && view.name == "Help")) continue;
+        Open(view.page);
+        view.show();
+        page_look::Set_Theme(*page, L"Black");
+        frame->Render(*page);
+        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name + "_Black");
+    }
+}
+
 TEST_F(Alarm_Look, EachViewMatchesItsReferencePicture) {
     for (const View& view : Views()) {
         if (view.name == "Help") continue;
