@@ -198,21 +198,36 @@ double Widest_Word(Text_Engine& engine, const std::wstring& text, Text_Style sty
 }
 
 std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
-                                                       bool& cut) {
+                                                       double floor, bool& cut) {
     Text_Style style;
     style.family = look.family;
     style.bold = look.bold;
     style.alignment = 1;
     style.wrap_width = std::isfinite(room.width) ? std::max(0.0, room.width) : -1;
     std::shared_ptr<const Text_Layout> layout;
-    for (double size = look.size;; size -= 1) {
-        style.size = std::max(size, look::Min_Caption_Size);
+    const auto fit = [&] {
         layout = text_.Layout(caption, style);
         const bool word_fits = style.wrap_width < 0 || Widest_Word(text_, caption, style) <= style.wrap_width + 0.5;
         const bool lines_fit = !std::isfinite(room.height) || layout->Extent().height <= room.height + 0.5;
         cut = !(word_fits && lines_fit);
-        if (!cut || style.size <= look::Min_Caption_Size) return layout;
+    };
+    for (double size = look.size;; size -= 1) {
+        style.size = std::max(size, floor);
+        fit();
+        if (!cut) return layout;
+        if (style.size <= floor) break;
     }
+    // At the floor a bold caption gives up its weight before a word of it is cut.
+    if (style.bold) {
+        const auto bold = layout;
+        style.bold = false;
+        fit();
+        if (cut) {
+            style.bold = true;
+            layout = bold;
+        }
+    }
+    return layout;
 }
 
 Text_Style Layout::Style_Of(const Element& e, const Text_Look& look) {
@@ -468,7 +483,7 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
             const Size icon = Measure(*children.front(), inner, look);
             const double rest = std::isfinite(inner.height) ? std::max(0.0, inner.height - icon.height - look::Caption_Gap) : Infinite;
             bool cut = false;
-            auto caption = Caption_For(look, tag, {inner.width, rest}, cut);
+            auto caption = Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut);
             nodes_[&e].caption_cut = cut;
             const Size c = caption->Extent();
             content = {std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
@@ -486,7 +501,7 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
             // A button whose text may wrap fits it to its face as an image button's caption
             // fits: on more lines, then smaller, down to the floor.
             bool cut = false;
-            auto layout = Caption_For(look, text, inner, cut);
+            auto layout = Caption_For(look, text, inner, look::Body_Text_Floor, cut);
             content = layout->Extent();
             nodes_[&e].text = std::move(layout);
             nodes_[&e].caption_cut = cut;

@@ -110,9 +110,11 @@ private:
     Size Measure_Grid(xaml::Element& grid, Node& node, Size room);
     void Arrange_Grid(xaml::Element& grid, Node& node, const Rect& inner);
     // The caption laid out to fit the width (and the height, when it is finite) at the look's
-    // size or, where a word or the lines do not fit, a smaller one, down to a floor.
+    // size or, where a word or the lines do not fit, a smaller one, down to the floor of its
+    // role and never below it, where a bold one gives up its weight: what does not fit then is
+    // cut, for the page to give it room.
     std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
-                                                   bool& cut);
+                                                   double floor, bool& cut);
     std::shared_ptr<const Text_Layout> Text_For(const xaml::Element& element, const Node& node,
                                                 const std::wstring& text, double wrap_width);
 

@@ -28,7 +28,10 @@ inline constexpr double Min_Text_Box_Width = 40;
 inline constexpr double Caret_Width = 1;
 inline constexpr double Drop_Down_Max_Height = 240;  // a combo box's list when not given
 inline constexpr double Caption_Gap = 2;        // between an image button's icon and its caption
-inline constexpr double Min_Caption_Size = 10;  // a caption's font steps down to this, no further
+// A fitted caption's font steps down to its floor and no further: no text is drawn smaller than
+// the body floor but an image button's caption under its icon, which has the caption floor.
+inline constexpr double Body_Text_Floor = 14;
+inline constexpr double Caption_Text_Floor = 12;
 inline constexpr double Disabled_Icon_Opacity = 0.4;
 
 // ---- Colours ----

@@ -2,6 +2,8 @@
 // changed (and drawing it as a full redraw would), layout of the panels, hit testing and the
 // input router's touches.
 
+#include "platform/render/Look.h"
+#include "platform/render/Look_Check.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Line_Layers.h"
 #include "platform/render/Mouse_Points.h"
@@ -10,6 +12,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace platform::render::testing {
@@ -243,13 +246,13 @@ TEST_F(Render, Grid_Rows_And_Columns_Stack_Panels_Canvas_Margins_And_Alignment) 
 TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down_To_Fit) {
     Load_Text(R"(
 <StackPanel Orientation="Horizontal">
-  <Button x:Name="Short" Width="80" Height="64" Padding="2" Tag="Save" FontSize="14">
+  <Button x:Name="Short" Width="100" Height="64" Padding="2" Tag="Save" FontSize="14">
     <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
   </Button>
-  <Button x:Name="Wraps" Width="80" Height="64" Padding="2" Tag="Copy to Internal" FontSize="14">
+  <Button x:Name="Wraps" Width="100" Height="64" Padding="2" Tag="Copy to Internal" FontSize="14">
     <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
   </Button>
-  <RadioButton x:Name="Long_Word" Width="80" Height="64" Padding="2" Tag="Aufzeichnung" FontSize="14">
+  <RadioButton x:Name="Long_Word" Width="100" Height="64" Padding="2" Tag="Aufzeichnung" FontSize="15">
     <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/>
   </RadioButton>
   <Button x:Name="Never_Fits" Width="50" Height="64" Padding="2" Tag="Einstellungsmöglichkeiten" FontSize="14">
@@ -278,11 +281,14 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
         EXPECT_LE(n->caption->Extent().width, n->bounds.width) << xaml::Narrow(name);
     }
     // A caption that fits keeps its size; two words wrap to a second line at the same size; a
-    // word too long for the face makes the font smaller.
+    // word too long for the face makes the font smaller, down to the caption floor and no
+    // further: what does not fit there is cut, for the page to give it room.
     const double line = node(L"Short")->caption->Extent().height;
     EXPECT_NEAR(node(L"Wraps")->caption->Extent().height, 2 * line, 2);
-    EXPECT_LT(node(L"Long_Word")->caption->Extent().height, line);
+    EXPECT_LT(node(L"Long_Word")->caption->Font_Size(), 15);
+    EXPECT_GE(node(L"Long_Word")->caption->Font_Size(), look::Caption_Text_Floor);
     EXPECT_TRUE(node(L"Never_Fits")->caption_cut);
+    EXPECT_EQ(node(L"Never_Fits")->caption->Font_Size(), look::Caption_Text_Floor);
     EXPECT_FALSE(node(L"No_Tag")->caption);
     // The radio button is drawn as a face: its icon stands where a button's would.
     EXPECT_NEAR(icon(L"Long_Word").x - node(L"Long_Word")->bounds.x, icon(L"Short").x - node(L"Short")->bounds.x, 0.5);
@@ -311,8 +317,8 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
   <Button x:Name="Short" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="1 : Oven"/>
   <Button x:Name="Two_Lines" Width="148" Height="56" FontSize="18" TextWrapping="Wrap" Content="12 : Oven door on the left"/>
   <Button x:Name="Smaller" Width="148" Height="46" FontSize="18" TextWrapping="Wrap"
-          Content="36 : Temperature of the outlet water"/>
-  <Button x:Name="Long_Word" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="3 : Durchflussmessung"/>
+          Content="36 : Temperature of outlet"/>
+  <Button x:Name="Long_Word" Width="148" Height="46" FontSize="18" TextWrapping="Wrap" Content="3 : Durchflussmesser"/>
   <Button x:Name="Never_Fits" Width="50" Height="30" FontSize="18" TextWrapping="Wrap" Content="Einstellungsmöglichkeiten"/>
   <Button x:Name="One_Line" Width="148" Height="46" FontSize="18" Content="3 : Durchflussmengenmessung"/>
 </StackPanel>)");
@@ -334,8 +340,12 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
             EXPECT_NEAR(n->text->Extent().height, c.lines * line, 2) << xaml::Narrow(c.name);
         }
     }
-    // A word too long for the face at the button's size takes a smaller one rather than breaking.
+    // A word too long for the face at the button's size takes a smaller one rather than breaking,
+    // but never one below the body floor.
     EXPECT_LT(node(L"Long_Word")->text->Extent().height, 2 * line);
+    for (const wchar_t* name : {L"Smaller", L"Long_Word", L"Never_Fits"}) {
+        EXPECT_GE(node(name)->text->Font_Size(), look::Body_Text_Floor) << xaml::Narrow(name);
+    }
     std::vector<std::wstring> names;
     for (const Text_Overflow& o : renderer.Text_Overflows(*page)) names.push_back(o.name);
     EXPECT_EQ(names, (std::vector<std::wstring>{L"Never_Fits", L"One_Line"}));
@@ -802,6 +812,66 @@ TEST_F(Scrolling, An_Item_Without_A_Place_Yet_Is_Brought_Into_View_By_The_Next_L
     input->Pointer_Move({start.x, start.y + 50});
     input->Pointer_Up({start.x, start.y + 50});
     EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), 350 - view);
+}
+
+
+
+// Each rule of the look check broken once, beside texts that keep them all: the check names
+// every broken one by its element and kind, and nothing else.
+TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
+    Load_Text(R"(
+<Grid Background="#FF121820">
+  <TextBlock x:Name="Fine" Text="Channel" FontSize="16" Foreground="#FFFFFFFF" Margin="10,10,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Tiny" Text="Pin 9" FontSize="11" Foreground="#FFFFFFFF" Margin="10,60,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Dark_On_Dark" Text="Model Number" FontSize="16" Foreground="#FF1A1A1A" Margin="10,110,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Large_Blue" Text="Alarm" FontSize="20" Foreground="#FF2B78C2" Margin="200,10,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <Border Background="#FFFFFFFF" Margin="10,160,0,0" Width="200" Height="40" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <TextBlock x:Name="White_On_Panel" Text="to" FontSize="16" Foreground="#FFFFFFFF"/>
+  </Border>
+  <TextBlock x:Name="Cut" Text="Gespeicherte Dateien" FontSize="16" Foreground="#FFFFFFFF" Width="60" Margin="10,220,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Under" Text="Hysteresis" FontSize="16" Foreground="#FFFFFFFF" Margin="300,100,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <TextBlock x:Name="Over" Text="Latching" FontSize="16" Foreground="#FFFFFFFF" Margin="330,104,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <Border Background="#FFF4F4F2" Margin="500,100,0,0" Width="200" Height="60" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <TextBlock x:Name="Hidden_By_Pop_Up" Text="Hidden" FontSize="16" Foreground="#FF1A1A1A"/>
+  </Border>
+  <TextBlock x:Name="Off_Frame" Text="Right" FontSize="16" Foreground="#FFFFFFFF" Margin="780,300,0,0" Width="60"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <Button x:Name="Caption" Tag="Einstellungen" FontSize="13" Width="100" Height="64" Margin="10,300,0,0"
+          HorizontalAlignment="Left" VerticalAlignment="Top" Background="#FF24323F" Foreground="#FFFFFFFF">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="White" Data="M0,0 L10,0 L10,10 Z"/>
+  </Button>
+  <Border Background="#FFF4F4F2" Margin="460,90,0,0" Width="300" Height="90" HorizontalAlignment="Left" VerticalAlignment="Top">
+    <TextBlock Text="A pop-up over what lies below" FontSize="16" Foreground="#FF1A1A1A"/>
+  </Border>
+</Grid>)");
+    std::map<std::string, std::string> found;  // element: kinds
+    for (const Look_Finding& f : Look_Findings(renderer, *page)) {
+        static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap"};
+        std::string& kinds_of = found[xaml::Narrow(f.name)];
+        kinds_of += (kinds_of.empty() ? "" : " ") + std::string(kinds[static_cast<int>(f.kind)]);
+        EXPECT_FALSE(Describe(f).empty());
+    }
+    const std::map<std::string, std::string> expected = {
+        {"Tiny", "small"},        {"Dark_On_Dark", "contrast"}, {"White_On_Panel", "contrast"},
+        {"Cut", "cut"},           {"Under", "overlap"},         {"Off_Frame", "cut outside"},
+        // At the caption floor the word still does not fit: cut, not smaller.
+        {"Caption", "cut"},
+    };
+    EXPECT_EQ(found, expected);
+}
+
+TEST(Look_Check, ContrastRatioIsWcags) {
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFF000000), xaml::Color::From_Argb(0xFFFFFFFF)), 21.0, 0.01);
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFFFFFFF), xaml::Color::From_Argb(0xFFFFFFFF)), 1.0, 0.01);
+    // The red warning on the dark card, as the Black theme first drew it.
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFC62828), xaml::Color::From_Argb(0xFF1E2731)), 2.7, 0.05);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
     pango_layout_get_pixel_extents(layout, nullptr, &logical);
     Size size{static_cast<double>(logical.width), static_cast<double>(logical.height)};
     if (style.wrap_width >= 0) size.width = std::min<double>(size.width, std::max(0.0, style.wrap_width));
-    auto made = std::make_shared<const Text_Layout>(layout, size);
+    auto made = std::make_shared<const Text_Layout>(layout, size, std::max(1.0, style.size));
     cache_.emplace(std::move(key), made);
     return made;
 }

@@ -29,11 +29,14 @@ struct Text_Style {
 // A laid-out text, kept while its text and style stay the same.
 class Text_Layout {
 public:
-    Text_Layout(PangoLayout* layout, Size size) : layout_(layout), size_(size) {}
+    Text_Layout(PangoLayout* layout, Size size, double font_size = 15)
+        : layout_(layout), size_(size), font_size_(font_size) {}
     ~Text_Layout();
     Text_Layout(const Text_Layout&) = delete;
     Text_Layout& operator=(const Text_Layout&) = delete;
     Size Extent() const { return size_; }
+    // The size of its font in pixels, as laid out (a fitted caption's may be below its look's).
+    double Font_Size() const { return font_size_; }
     PangoLayout* Pango() const { return layout_; }
     // The x position of the caret before the character at `index` (in wide characters).
     double Caret_X(std::size_t index, const std::wstring& text) const;
@@ -41,6 +44,7 @@ public:
 private:
     PangoLayout* layout_;
     Size size_;
+    double font_size_;
 };
 
 class Text_Engine {

@@ -13,7 +13,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -22,6 +25,7 @@
 
 #include "platform/fs/File_Stream.h"
 #include "platform/render/Image_Codec.h"
+#include "platform/render/Look_Check.h"
 #include "platform/render/Render_Test_Support.h"
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Controls.h"
@@ -91,6 +95,82 @@ inline std::vector<std::string> Overflows(platform::render::Renderer& renderer, 
     return found;
 }
 
+// The two themes, as the display options name their states.
+inline constexpr const wchar_t* Themes[] = {L"White", L"Black"};
+
+// The theme as the program sets it: the page and every page it holds go to the theme's state.
+inline void Set_Theme(platform::xaml::Element& root, std::wstring_view theme) {
+    if (auto* control = dynamic_cast<platform::xaml::UserControl*>(&root)) (void)control->Go_To_State(theme);
+    for (const auto& child : root.Visual_Children()) Set_Theme(*child, theme);
+}
+
+// Every rule of the page contract that the view shown now breaks in either theme (texts cut,
+// below their floor or their contrast, elements outside the frame, texts over each other), read
+// from the renderer's records, each as "<where> <theme>: <finding>". `only`: the findings within
+// that page of the tree drawn. `set_theme`: how the page takes a theme where the states alone do
+// not do it all (default: Set_Theme). The page is left in the White theme.
+using Theme_Setter = std::function<void(std::wstring_view)>;
+inline std::vector<std::string> Look_Findings(platform::render::Renderer& renderer, platform::xaml::Element& root,
+                                              const std::string& where, const platform::xaml::Element* only = nullptr,
+                                              const Theme_Setter& set_theme = {}) {
+    std::vector<std::string> found;
+    for (const wchar_t* theme : {L"Black", L"White"}) {
+        if (set_theme) set_theme(theme);
+        else Set_Theme(root, theme);
+        for (const auto& f : platform::render::Look_Findings(renderer, root, only)) {
+            found.push_back(where + " " + platform::xaml::Narrow(theme) + ": " + platform::render::Describe(f));
+        }
+    }
+    return found;
+}
+
+// The findings that are known and left for a later change, one a line as Look_Findings names
+// them, in ui/app/test_data/Known_Look_Findings.txt; the check passes over these and fails on any
+// other. A finding mended is taken off the list.
+inline const std::vector<std::string>& Known_Look_Findings() {
+    static const std::vector<std::string> known = [] {
+        std::vector<std::string> lines;
+        std::ifstream in(std::string(RENDER_TEST_DATA) + "/../../app/test_data/Known_Look_Findings.txt");
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.front() != '#') lines.push_back(line);
+        }
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }();
+    return known;
+}
+
+// Fails on every finding of Look_Findings that is not a known one. `language`: index into
+// Language_Codes, named in `where`.
+inline void Expect_Look(platform::render::Renderer& renderer, platform::xaml::Element& root, const std::string& page_and_state,
+                        int language, const platform::xaml::Element* only = nullptr, const Theme_Setter& set_theme = {}) {
+    const std::string where = page_and_state + " " + platform::xaml::Narrow(Language_Codes[language]);
+    std::vector<std::string> unexpected;
+    for (std::string& f : Look_Findings(renderer, root, where, only, set_theme)) {
+        const auto& known = Known_Look_Findings();
+        if (!std::binary_search(known.begin(), known.end(), f)) unexpected.push_back(std::move(f));
+    }
+    // LOOK_FINDINGS_OUT=file: every unexpected finding is also added to the file, for a person
+    // to go through them all at once.
+    if (const char* list = std::getenv("LOOK_FINDINGS_OUT")) {
+        std::ofstream out(list, std::ios::app);
+        for (const std::string& f : unexpected) out << f << '\n';
+    }
+    std::string listed;
+    for (const std::string& f : unexpected) listed += "\n  " + f;
+    EXPECT_TRUE(unexpected.empty()) << unexpected.size() << " look findings:" << listed;
+}
+
+// The reference pictures beside English in the White theme that the list page, the form and the
+// log-in, home and About screens also have: German and French in White, English in Black, named
+// <page>_<state>_<suffix>.
+struct Picture_Variant {
+    int language;  // index into Language_Codes
+    const wchar_t* theme;
+    const char* suffix;
+};
+inline constexpr Picture_Variant Picture_Variants[] = {{3, L"White", "de"}, {1, L"White", "fr"}, {0, L"Black", "Black"}};
+
 // Every control a finger presses that is shown in the frame drawn now and is smaller than 44 x 44,
 // as "name: w x h".
 inline std::vector<std::string> Small_Touch_Targets(platform::render::Renderer& renderer, platform::xaml::Element& root) {
@@ -153,8 +233,14 @@ inline void Expect_Theme_Brushes(platform::xaml::Application& app, platform::xam
         EXPECT_EQ(page.Find_Name(L"LayoutRoot")->Get_Background()->Get_Color().Argb(), argb(theme.background))
             << name << " " << platform::xaml::Narrow(theme.state);
         for (const wchar_t* text : texts) {
-            const auto element = page.Find_Name(text);
-            ASSERT_TRUE(element && element->Get_Foreground()) << platform::xaml::Narrow(text);
+            // A text without a colour of its own takes the nearest one around it, as drawn.
+            const platform::xaml::Element* element = page.Find_Name(text).get();
+            ASSERT_TRUE(element) << platform::xaml::Narrow(text);
+            while (element && !(element->Applies(platform::xaml::Property::Foreground) &&
+                                element->Has_Value(platform::xaml::Property::Foreground) && element->Get_Foreground())) {
+                element = element->Get_Parent();
+            }
+            ASSERT_TRUE(element) << platform::xaml::Narrow(text) << " has no colour";
             EXPECT_EQ(element->Get_Foreground()->Get_Color().Argb(), argb(theme.text))
                 << name << " " << platform::xaml::Narrow(theme.state) << " " << platform::xaml::Narrow(text);
         }

@@ -138,6 +138,8 @@ void DeviceSettings_ScreenOpt::Set_Background_Colour(int index) {
     }
     (void)home->Go_To_State(state);
     (void)Go_To_State(state);
+    // The legend's and the table's rows carry the theme's text colour of their own.
+    home->Update_Live_View_Tiles();
     // The pages the home screen holds show the theme at once as well, not only when they are
     // opened next.
     for (std::size_t i = 0; i < home->homeContentChildren.Count(); ++i) {

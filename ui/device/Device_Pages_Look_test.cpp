@@ -221,16 +221,6 @@ protected:
 
     void Close(const std::shared_ptr<UserControl>& sub) { (void)home->homeContentChildren.Remove(sub); }
 
-    std::vector<std::string> Page_Overflows(UserControl& sub) {
-        renderer.Render(*home);
-        std::vector<std::string> found;
-        for (const auto& o : renderer.Text_Overflows(sub)) {
-            found.push_back(Narrow(o.name) + ": \"" + Narrow(o.text) + "\" needs " + std::to_string(o.needed.width) +
-                            " x " + std::to_string(o.needed.height) + " in " + std::to_string(o.box.width) + " x " +
-                            std::to_string(o.box.height));
-        }
-        return found;
-    }
 
     // Every list of the page on its longest entry, so that every entry's width is proved.
     static void Longest_Entries(const Element& element) {
@@ -255,12 +245,12 @@ TEST_P(Device_Pages_Language, NoTextOfAnyPageIsCutOrOverflows) {
             const auto sub = Open(page, view);
             ASSERT_TRUE(sub);
             const std::string where = Narrow(page.class_name) + " " + view.name;
-            EXPECT_EQ(Page_Overflows(*sub), std::vector<std::string>{}) << where;
+            page_look::Expect_Look(renderer, *home, where, GetParam(), sub.get());
             Longest_Entries(*sub);
-            EXPECT_EQ(Page_Overflows(*sub), std::vector<std::string>{}) << where << ", longest entries";
+            page_look::Expect_Look(renderer, *home, where + " LongestEntries", GetParam(), sub.get());
             if (sub->Find_Name(L"HelpScreen")) {  // the e-mail form has no help
                 Set_Shown(*sub, L"HelpScreen", true);
-                EXPECT_EQ(Page_Overflows(*sub), std::vector<std::string>{}) << where << ", help";
+                page_look::Expect_Look(renderer, *home, where + " Help", GetParam(), sub.get());
             }
             Close(sub);
         }

@@ -92,12 +92,6 @@ protected:
         return about;
     }
 
-    std::vector<std::string> Overflows_Of(const std::shared_ptr<UserControl>& sub) {
-        renderer.Render(*page);
-        std::vector<std::string> found;
-        for (const auto& o : renderer.Text_Overflows(*sub)) found.push_back(Narrow(o.name) + ": \"" + Narrow(o.text) + "\"");
-        return found;
-    }
 };
 
 TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
@@ -121,7 +115,7 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             }
             EXPECT_EQ(users->RoleList->Get_Item_Text(0), texts.at("2000"));
             EXPECT_EQ(users->RoleList->Get_Item_Text(1), texts.at("2001"));
-            EXPECT_EQ(Overflows_Of(users), std::vector<std::string>{});
+            page_look::Expect_Look(renderer, *page, "UserManagement " + Narrow(view.state), language, users.get());
         }
         for (const bool upgrade : {false, true}) {
             Load_Home();
@@ -130,7 +124,8 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             EXPECT_EQ(about->textBlock->Get_Text(), texts.at("ABT_TEXT_500"));
             EXPECT_EQ(about->Firmware_Upgrade->Get_Content(), texts.at("ABT_CONTENT_501"));
             EXPECT_EQ(about->Model_Number->Get_Text(), texts.at("ABT_TEXT_501") + L"1-EW");
-            EXPECT_EQ(Overflows_Of(about), std::vector<std::string>{}) << (upgrade ? "upgrade" : "information");
+            page_look::Expect_Look(renderer, *page, upgrade ? "DeviceSettings_About Upgrade" : "DeviceSettings_About Information",
+                                   language, about.get());
         }
     }
 }
@@ -177,6 +172,22 @@ TEST_F(User_Pages_Look, TheAboutPageMatchesItsReferencePictures) {
         ASSERT_TRUE(Open_About(upgrade));
         renderer.Render(*page);
         Expect_Reference_Picture(renderer, upgrade ? "DeviceSettings_About_Upgrade" : "DeviceSettings_About");
+    }
+}
+
+TEST_F(User_Pages_Look, TheAboutPageInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12), Param_Store::Registry_Success);
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        for (const bool upgrade : {false, true}) {
+            Load_Home();
+            ASSERT_TRUE(Open_About(upgrade));
+            page_look::Set_Theme(*page, variant.theme);
+            renderer.Render(*page);
+            Expect_Reference_Picture(renderer, std::string(upgrade ? "DeviceSettings_About_Upgrade_" : "DeviceSettings_About_") +
+                                                   variant.suffix);
+        }
     }
 }
 

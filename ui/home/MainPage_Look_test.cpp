@@ -295,14 +295,18 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     ASSERT_EQ(Named(L"Home_Tools")->Get_Tag(),
               Read_Message_File(std::wstring(L"\\NANDFlash\\") + Language_Codes[language] + L"\\Messages.txt")["HOME_TBI_100"]);
     Show(L"ChangeLanguage", true);  // shown on the log-in screen when the device offers it
-    EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "log-in screen";
+    page_look::Expect_Look(renderer, *page, "MainPage Login", language);
     Go_Home();
-    EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "home screen";
+    page_look::Expect_Look(renderer, *page, "MainPage Home", language);
     // The status-bar clock at its widest, in either form.
     for (const wchar_t* time : {L"00:00:00 AM", L"12:59:58 PM", L"23:59:58"}) {
         page->Status_Date->Set_Text(L"12/31/2026");
         page->Status_Time->Set_Text(time);
-        EXPECT_EQ(Overflows(), std::vector<std::string>{}) << Narrow(time);
+        std::vector<std::string> clock;
+        for (const std::string& overflow : Overflows()) {
+            if (overflow.starts_with("Status_Time") || overflow.starts_with("Status_Date")) clock.push_back(overflow);
+        }
+        EXPECT_EQ(clock, std::vector<std::string>{}) << Narrow(time);
     }
     // "!" marks an element the view hides (the medium shown has no copy to itself).
     const auto show_view = [&](const std::vector<std::wstring_view>& view, bool shown) {
@@ -313,7 +317,7 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     };
     for (const auto& view : Home_Views) {
         show_view(view, true);
-        EXPECT_EQ(Overflows(), std::vector<std::string>{}) << Narrow(view.front());
+        page_look::Expect_Look(renderer, *page, "MainPage " + Narrow(view.front()), language);
         show_view(view, false);
     }
 }
@@ -379,6 +383,16 @@ TEST_F(Home_Look, TheLogInScreenMatchesItsReferencePicture) {
     Load();
     renderer.Render(*page);
     Expect_Reference_Picture(renderer, "MainPage_Login");
+}
+
+TEST_F(Home_Look, TheLogInScreenInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        Switch_Language(variant.language);
+        Load();
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, "MainPage_Login_" + std::string(variant.suffix));
+    }
 }
 
 TEST_F(Home_Look, TheEmptyHomeScreenMatchesItsReferencePicture) {

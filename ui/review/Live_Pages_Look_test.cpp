@@ -126,6 +126,20 @@ TEST_F(Live_Pages_Look, TheGraphOverTheLiveTilesMatchesItsReferencePicture) {
     page_look::Expect_Reference_Picture(renderer, "Graph_GraphView");
 }
 
+// The home screen with its tiles and the live graph's curves in German and French, and in the
+// Black theme as the display options set it.
+TEST_F(Live_Pages_Look, TheGraphOverTheTilesInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load();
+        page->themeColour = std::wstring_view(variant.theme) == L"White" ? 1 : 0;
+        page_look::Set_Theme(*page, variant.theme);
+        page->Update_Live_View_Tiles();
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, "Graph_GraphView_" + std::string(variant.suffix));
+    }
+}
+
 TEST_F(Live_Pages_Look, TheGraphBesideItsLegendMatchesItsReferencePicture) {
     Load();
     (void)graph->Go_To_State(L"GraphDataView");
@@ -169,21 +183,23 @@ class Live_Pages_Look_Language : public Live_Pages_Look, public ::testing::WithP
 TEST_P(Live_Pages_Look_Language, NoCaptionOfEitherPageIsCut) {
     page_look::Switch_Language(GetParam());
     Load();
-    const auto graph_texts = page_look::Overflows(renderer, *page);
+    const int language = GetParam();
+    // As the display options set it: the pages' states, and the rows of the legend and the
+    // table coloured by the home page's next refresh.
+    const page_look::Theme_Setter theme = [this](std::wstring_view state) {
+        page->themeColour = state == L"White" ? 1 : 0;
+        page_look::Set_Theme(*page, state);
+        page->Update_Live_View_Tiles();
+    };
+    page_look::Expect_Look(renderer, *page, "Graph Curves", language, nullptr, theme);
     Open_Graph_Panels();
-    const auto panel_texts = page_look::Overflows(renderer, *page);
+    page_look::Expect_Look(renderer, *page, "Graph Panels", language, nullptr, theme);
     (void)graph->Go_To_State(L"GraphDataView");
-    const auto legend_texts = page_look::Overflows(renderer, *page);
+    page_look::Expect_Look(renderer, *page, "Graph DataView", language, nullptr, theme);
     Show_Statistics(L"Statistic");
-    const auto table_texts = page_look::Overflows(renderer, *page);
+    page_look::Expect_Look(renderer, *page, "Statistics Statistic", language, nullptr, theme);
     Show_Statistics(L"Data");
-    const auto box_texts = page_look::Overflows(renderer, *page);
-    const std::string language = platform::xaml::Narrow(page_look::Language_Codes[GetParam()]);
-    EXPECT_EQ(graph_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(panel_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(legend_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(table_texts, std::vector<std::string>{}) << language;
-    EXPECT_EQ(box_texts, std::vector<std::string>{}) << language;
+    page_look::Expect_Look(renderer, *page, "Statistics Data", language, nullptr, theme);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Live_Pages_Look_Language, ::testing::Range(0, page_look::Language_Count),

@@ -406,6 +406,7 @@ void ReviewMode::Reset_Channel_Table() {
         if (Review_Ch[i]) {
             Review_Ch[i]->Set_Is_Enabled(true);
             Review_Ch[i]->Set_Background(Brush(colour));
+            Review_Ch[i]->Set_Foreground(Brush(Get_Text_Colour_On(info->Colour_Name)));
         }
     }
 }

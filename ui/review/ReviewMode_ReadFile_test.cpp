@@ -324,6 +324,16 @@ TEST(Review_Colours, NamesGiveTheirColoursExactly) {
     for (const auto& [name, argb] : cases) EXPECT_EQ(Get_Colour_Value(name), argb) << platform::To_Utf8(name);
 }
 
+// White on the colours the channel colour table flags dark, black on the others.
+TEST(Review_Colours, TextOnAColourFollowsItsDarkFlag) {
+    const std::pair<std::wstring_view, std::uint32_t> cases[] = {
+        {L"Red", 0xFF000000},   {L"Green", 0xFFFFFFFF},  {L"Orange", 0xFF000000},    {L"Blue", 0xFFFFFFFF},
+        {L"Sienna", 0xFFFFFFFF}, {L"Olive", 0xFFFFFFFF}, {L"FireBrick", 0xFFFFFFFF}, {L"MistyRose", 0xFF000000},
+        {L"Aqua", 0xFF000000},  {L"MediumOrchid", 0xFFFFFFFF}, {L"unknown", 0xFFFFFFFF},
+    };
+    for (const auto& [name, argb] : cases) EXPECT_EQ(Get_Text_Colour_On(name), argb) << platform::To_Utf8(name);
+}
+
 TEST_F(Review_Reader_Test, TheFirstFourChannelsStartSelected) {
     ReviewDispCh_Model::i32Selected_Count = 0;
     std::vector<Channel> channels;

@@ -177,15 +177,6 @@ protected:
         return page->pStoredFiles;
     }
 
-    // The texts of the page's own elements that do not fit, drawn within the home page.
-    std::vector<std::string> Overflows_Of(const std::shared_ptr<UserControl>& sub) {
-        renderer.Render(*page);
-        std::vector<std::string> found;
-        for (const auto& o : renderer.Text_Overflows(*sub)) {
-            found.push_back(Narrow(o.name) + ": \"" + Narrow(o.text) + "\"");
-        }
-        return found;
-    }
 };
 
 TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
@@ -205,28 +196,44 @@ TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
             ASSERT_TRUE(texts.contains(id)) << id;
             EXPECT_EQ(stored->Find<TextBlock>(name)->Get_Text(), texts.at(id)) << id;
         }
-        EXPECT_EQ(Overflows_Of(stored), std::vector<std::string>{});
+        page_look::Expect_Look(renderer, *page, "StoredFiles Logs", language, stored.get());
         stored->Find_Name(L"Rename_Grid")->Set_Visibility(Visibility::Visible);
-        EXPECT_EQ(Overflows_Of(stored), std::vector<std::string>{}) << "rename";
+        page_look::Expect_Look(renderer, *page, "StoredFiles Rename", language, stored.get());
         g_pMainPage.reset();
         host.reset();
         page.reset();
     }
 }
 
-TEST_F(Review_Look, ReviewPagesFitAndAreFingerSized) {
+TEST_F(Review_Look, ReviewPagesFitInEveryLanguage) {
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        page_look::Switch_Language(language);
+        Load_Home();
+        Read_Log(6, 200);
+        const auto review = Open_Review();
+        ASSERT_TRUE(review);
+        page_look::Expect_Look(renderer, *page, "ReviewMode Curves", language, review.get());
+        review->Set_Visibility(Visibility::Collapsed);
+        const auto list = Open_Channel_List();
+        ASSERT_TRUE(list);
+        page_look::Expect_Look(renderer, *page, "ReviewModeDispCh Default", language, list.get());
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+    }
+}
+
+TEST_F(Review_Look, ReviewPagesAreFingerSized) {
     Load_Home();
     Read_Log(6, 200);
     const auto review = Open_Review();
     ASSERT_TRUE(review);
-    EXPECT_EQ(Overflows_Of(review), std::vector<std::string>{});
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "review";
     review->Set_Visibility(Visibility::Collapsed);
     const auto list = Open_Channel_List();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->Find<TextBlock>(L"ReviewMode_DispCh_Num")->Get_Text(), L"Channel Number");
     EXPECT_EQ(list->Find<TextBlock>(L"ReviewMode_DispCh_MAF")->Get_Text(), L"MAF");
-    EXPECT_EQ(Overflows_Of(list), std::vector<std::string>{});
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << "channel list";
     list->Set_Visibility(Visibility::Collapsed);
     page->ReviewModeToolbar->Set_Visibility(Visibility::Collapsed);

@@ -147,7 +147,7 @@ TEST_P(Data_Range_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAny
     EXPECT_EQ(data->InputRangeVoltage->Get_Item_Text(0), texts.at("3401"));
     for (const View& view : Views) {
         Show_View(view.reach);
-        EXPECT_EQ(page_look::Overflows(renderer, *page), std::vector<std::string>{}) << view.name;
+        page_look::Expect_Look(renderer, *page, "AddChannel_DataRange " + std::string(view.name), language);
     }
 }
 

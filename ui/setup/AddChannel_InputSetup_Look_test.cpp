@@ -101,13 +101,13 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
         Open_Add();
         Test_Driver driver = Driver();
         view.reach(driver);
-        EXPECT_EQ(page_look::Overflows(renderer, *page), std::vector<std::string>{}) << view.name;
+        page_look::Expect_Look(renderer, *page, "AddChannel_InputSetup " + std::string(view.name), language);
     }
     wizard->HelpScreen->Set_Visibility(Visibility::Visible);
     for (const auto& panel : Help_Panels()) {
         wizard->Hide_Help_Screens();
         panel->Set_Visibility(Visibility::Visible);
-        EXPECT_EQ(page_look::Overflows(renderer, *page), std::vector<std::string>{}) << platform::To_Utf8(panel->Get_Name());
+        page_look::Expect_Look(renderer, *page, "AddChannel_InputSetup Help " + platform::To_Utf8(panel->Get_Name()), language);
     }
 }
 
@@ -152,6 +152,18 @@ TEST_F(Wizard_Look, TheMainViewsMatchTheirReferencePictures) {
         reach(driver);
         renderer.Render(*page);
         page_look::Expect_Reference_Picture(renderer, name);
+    }
+}
+
+TEST_F(Wizard_Look, TheFormInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load();
+        Open_Wizard_Screen();
+        Open_Add();
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, "AddChannel_InputSetup_Thermocouple_" + std::string(variant.suffix));
     }
 }
 

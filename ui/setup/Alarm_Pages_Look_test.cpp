@@ -13,6 +13,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage_Tiles.h"
 #include "ui/setup/AddAlarm.h"
 #include "ui/setup/DisplayChannelSelect.h"
 #include "ui/setup/Setup_Look_Test_Support.h"
@@ -21,7 +22,6 @@ namespace {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
-using page_look::Overflows;
 using page_look::Small_Touch_Targets;
 
 using setup_look::Caption_Case;
@@ -181,15 +181,17 @@ protected:
         auto groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page);
         ASSERT_TRUE(groups);
         const wchar_t* names[] = {L"Boiler", L"Return", L"Flow", L"Outside", L"Tank top", L"Tank bottom", L"Pump", L"Door"};
-        const Color colours[] = {{255, 200, 40, 40}, {255, 40, 120, 200}, {255, 40, 160, 80}, {255, 230, 160, 30},
-                                 {255, 140, 60, 170}, {255, 90, 90, 90}, {255, 0, 150, 150}, {255, 180, 120, 60}};
         for (int i = 0; i < 36; ++i) {
             const auto box = page->Find<CheckBox>(L"groupCheck" + std::to_wstring(i + 1));
             const auto swatch = page->Find<Rectangle>(L"CH" + std::to_wstring(i + 1) + L"Rectangle");
             if (i < 8) {
+                // The channel colours of the first eight indexes, and their text as the home page
+                // sets it: white on a dark colour, black otherwise.
+                const tiles::Channel_Colour& colour = tiles::Colour_Table[static_cast<std::size_t>(i)];
                 box->Set_Content(names[i]);
-                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(Color{255, 255, 255, 255}));
-                (void)swatch->Set_Property(Property::Fill, std::make_shared<Solid_Color_Brush>(colours[i]));
+                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(colour.dark == 1 ? Color{255, 255, 255, 255}
+                                                                                         : Color{255, 0, 0, 0}));
+                (void)swatch->Set_Property(Property::Fill, std::make_shared<Solid_Color_Brush>(Color::From_Argb(colour.argb)));
             } else {
                 box->Set_Visibility(Visibility::Collapsed);
                 swatch->Set_Visibility(Visibility::Collapsed);
@@ -282,7 +284,7 @@ TEST_P(Alarm_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
     for (const View& view : Views()) {
         Open(view.page);
         view.show();
-        EXPECT_EQ(Overflows(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
     }
 }
 
@@ -296,6 +298,31 @@ TEST_F(Alarm_Look, EveryTouchTargetIsFingerSized) {
         Open(view.page);
         view.show();
         EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+    }
+}
+
+// The alarm list with its rows in German and French and in the Black theme; the active alarms
+// and one help screen in the Black theme.
+TEST_F(Alarm_Look, TheAlarmListInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        Switch_Language(variant.language);
+        for (const View& view : Views()) {
+            if (view.page != std::wstring_view(L"AlarmSettings") || view.name != "Rows") continue;
+            Open(view.page);
+            view.show();
+            page_look::Set_Theme(*page, variant.theme);
+            frame->Render(*page);
+            Expect_Reference_Picture(*frame, "AlarmSettings_Rows_" + std::string(variant.suffix));
+        }
+    }
+    for (const View& view : Views()) {
+        const std::wstring_view name = view.page;
+        if (!(name == L"ActiveAlarm" && view.name == "Rows") && !(name == L"AddAlarm" && view.name == "Help")) continue;
+        Open(view.page);
+        view.show();
+        page_look::Set_Theme(*page, L"Black");
+        frame->Render(*page);
+        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name + "_Black");
     }
 }
 

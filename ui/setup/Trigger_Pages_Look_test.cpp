@@ -24,7 +24,6 @@ namespace {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
-using page_look::Overflows;
 using page_look::Small_Touch_Targets;
 
 using setup_look::Caption_Case;
@@ -273,7 +272,7 @@ TEST_P(Trigger_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
     for (const View& view : Views()) {
         Open(view.page);
         view.show();
-        EXPECT_EQ(Overflows(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
     }
 }
 
