@@ -37,11 +37,15 @@ int Email_Setting_Memory_Map_Manager::Set_Memory_Map(const Email_Setting_Paramet
 int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
     DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Read_Email_Data");
     if (!List) return -1;
+    // Defaults first: a user without the file, or a field the line lacks, must never keep what
+    // the previous user left in the area (the mail client reads it, password included).
+    List->Records[0] = Email_Setting_Parameters();
+    List->Count = 1;
     std::vector<Config_Fields> lines;
     if (Read_Configuration(lines, CONFIG_TYPE_EMAIL_SETTING) == -1) return -1;
     if (!lines.empty()) {
         const Config_Fields& fields = lines.front();
-        Email_Setting_Parameters& record = List->Records[0];
+        Email_Setting_Parameters record;
         auto text = [&fields](int field, auto& to) {
             if (Has_Field(fields, field)) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
         };
@@ -53,6 +57,7 @@ int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
         text(5, record.Body);
         if (Has_Field(fields, 6)) record.Flag = Config_Int(fields, 6) != 0;
         text(7, record.Port);
+        List->Records[0] = record;
     }
     List->Count = 1;
     return 0;
