@@ -77,6 +77,12 @@ std::optional<std::wstring> Memory_Map_Manager::Path_Of(CONFIG_TYPE type) const 
     return Configuration_Path(type, Configuration_Manager::language_ID, folder);
 }
 
+bool Memory_Map_Manager::Knows_User_Folder() {
+    std::wstring folder;
+    Configuration_Manager::getCurrentPath(folder);
+    return Is_User_Settings_Folder(folder);
+}
+
 int Memory_Map_Manager::Read_Configuration(std::vector<Config_Fields>& lines, CONFIG_TYPE type) {
     DAQ_TRACE_SCOPE("Memory_Map_Manager::Read_Configuration");
     // The registry is the source of the current language, which picks the user list's file.

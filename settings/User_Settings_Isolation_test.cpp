@@ -45,10 +45,9 @@ const Kind_Case Kind_Cases[] = {
          Email_Setting_Parameter_List list;
          (void)m.Initialize_EmailSetting(list, true);
          (void)m.Email_Settings_Get(list);
-         const Email_Setting_Parameters defaults;
-         return list.Count == 1 && Record_Text(list.Records[0].SMTP_Server) == Record_Text(defaults.SMTP_Server) &&
-                Record_Text(list.Records[0].Login_Password) == Record_Text(defaults.Login_Password) &&
-                Record_Text(list.Records[0].Port) == Record_Text(defaults.Port);
+         // The e-mail kind's new area: count 0 and every text empty.
+         return list.Count == 0 && Record_Text(list.Records[0].SMTP_Server).empty() &&
+                Record_Text(list.Records[0].Login_Password).empty() && Record_Text(list.Records[0].Port).empty();
      }},
     {"screen options",
      [](Configuration_Manager& m) {
@@ -191,6 +190,22 @@ TEST_F(User_Settings_Isolation, AnotherUsersMailPasswordNeverReachesAFile) {
     const std::string guest_file = Read_File(std::wstring(Bob_Folder) + L"/EmailSettingConf.txt");
     EXPECT_NE(guest_file.find("smtp.other.test"), std::string::npos) << guest_file;
     EXPECT_EQ(guest_file.find("admin-mail-pw"), std::string::npos) << guest_file;
+}
+
+// A process that does not know its user (the engine, at its start) has no e-mail file to read: it
+// leaves the area, which the mail client reads, as the user's programs filled it.
+TEST_F(User_Settings_Isolation, AProcessWithoutAUserLeavesTheMailArea) {
+    Configuration_Manager screen;
+    Configuration_Manager::setCurrentPath(std::wstring(Alice_Folder));
+    Email_Setting_Parameter_List list;
+    (void)screen.Initialize_EmailSetting(list, true);
+    Put_Record_Text_Cut(list.Records[0].SMTP_Server, L"smtp.alice.test");
+    ASSERT_EQ(screen.Email_Settings_Set(list.Records[0]), 0);
+
+    Configuration_Manager engine;
+    Configuration_Manager::setCurrentPath(L"");
+    EXPECT_FALSE(engine.Initialize_EmailSetting(list, true));
+    EXPECT_EQ(Record_Text(list.Records[0].SMTP_Server), L"smtp.alice.test");
 }
 
 // A process that does not know its user, or a folder that is no user's, writes no settings file:

@@ -22,7 +22,6 @@ using testing::Accepted;
 using testing::Frame;
 
 constexpr std::wstring_view Anna_Folder = L"/NANDFlash/0409/Profiles/anna/Config";
-constexpr std::wstring_view Guest_Folder = L"/NANDFlash/0409/Profiles/GUEST/Config";
 
 class Current_User_Settings : public testing::Server_Test {
   protected:

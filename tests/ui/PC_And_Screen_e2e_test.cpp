@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cwchar>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include <string>
 
 #include "platform/fs/Wide_Text.h"
+#include "platform/render/Renderer.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Child_Process.h"
 #include "settings/Configuration_Manager.h"
@@ -130,6 +132,16 @@ class PC_And_Screen_E2E : public Home_Page_Data_E2E {
         return stray;
     }
 
+    // With DAQ_LOOK_DIR set, the screen as it is now, saved there as a picture to be looked at.
+    void Save_Look(const char* name) {
+        const char* folder = std::getenv("DAQ_LOOK_DIR");
+        if (folder == nullptr) return;
+        platform::render::Renderer screen(800, 480, nullptr);
+        (void)screen.Render(*page);
+        std::string error;
+        EXPECT_TRUE(screen.Save_Png(std::filesystem::path(folder) / name, error)) << error;
+    }
+
     Statistics& Digital_View() const { return *dynamic_cast<Statistics*>(page->pStatistics.get()); }
     Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
 
@@ -182,6 +194,7 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     // Value and unit as for a channel of the wizard (the box joins them without a blank).
     ASSERT_TRUE(Pumping([&] { return Digital_View().CH1Value->Get_Text() == L"123.4\u00B0C"; }))
         << platform::To_Utf8(Digital_View().CH1Value->Get_Text());
+    Save_Look("PC_Channel_Digital.png");
     page->pStatistics->Set_Visibility(Visibility::Collapsed);
     page->pGraph->Set_Visibility(Visibility::Visible);
     TrendChart& chart = *Graph_Page().Chart();
@@ -192,6 +205,7 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     const int last = chart.Is_Scrolling() ? chart.Point_Count() - 2 : chart.Current_Point() - 1;
     ASSERT_GT(last, 0);
     EXPECT_GT(oven.Point(last).y, 0) << "the curve lies on the graph's top edge";
+    Save_Look("PC_Channel_Graph.png");
 
     // The screen time-out chosen by touches on the screen-options page, saved as the tab is left:
     // the PC's next question answers it.
