@@ -24,7 +24,7 @@ protected:
         Loaded_Home_Page::SetUp();
         // Nobody logged in: the guest's settings, as after the log-in screen's Cancel (the
         // language list's start leaves the profiles folder, which is no user's and takes no file).
-        ASSERT_EQ(Param_Store::Configuration_Manager{}.Create_Config_Directory(L"GUEST", -1) == -1 ? 0 : 0, 0);
+        (void)Param_Store::Configuration_Manager{}.Create_Config_Directory(L"GUEST", -1);
         Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/GUEST/Config");
     }
 
