@@ -38,6 +38,9 @@ inline constexpr std::wstring_view DAQ_Log_Mode_Change = L"DAQLogModeChange";   
 inline constexpr std::wstring_view Alarm_History_Update = L"AlarmHistoryUpdate";         // kind 13
 inline constexpr std::wstring_view Active_Alarm_List_Update = L"ActiveAlarmListUpdate";  // kind 15
 inline constexpr std::wstring_view Log_Mode_Event = L"LogModeEvent";                     // kind 17
+// A channel change made by another program (the server, for a PC) reaches the home screen,
+// whose rows and tiles are its own copy of the channel list.
+inline constexpr std::wstring_view Home_Channel_Change_Event = L"HomeChannelChangeEvent";  // kind 1
 
 // ---- names added with: channels, alarms, start and stop thresholds, trigger
 // (keep this section's names together, below this line)

@@ -467,9 +467,10 @@ public:
     // ======== e-mail ========
     // The mail settings of "EmailMemory" and "/EmailSettingConf.txt" (readable by the device user
     // only: it holds the SMTP password as typed). Never announced.
-    // With `read`, re-reads the file into the area (fields the file lacks keep what the area held)
-    // and returns false, with `list` unchanged, when there is none. Otherwise copies the area's
-    // list out and returns true. A new area holds count 0 and empty texts.
+    // With `read`, re-reads the current user's file into the area: without the file the area
+    // becomes what a new area holds (count 0 and empty texts), and fields the file lacks read
+    // empty, so no user keeps what another left there; a process that knows no user's folder
+    // leaves the area as it is. Then copies the area's list out; false when no file was read.
     bool Initialize_EmailSetting(Email_Setting_Parameter_List& list, bool read);
     int Email_Settings_Get(Email_Setting_Parameter_List& list);
     // Stores the record (count 1) and rewrites the file. 0; -1 with nothing stored when a text holds

@@ -66,7 +66,21 @@ bool Memory_Map_Manager::Access_Area(Area_Mutex& mutex, std::uint32_t size, Area
 std::optional<std::wstring> Memory_Map_Manager::Path_Of(CONFIG_TYPE type) const {
     std::wstring folder;
     Configuration_Manager::getCurrentPath(folder);
+    const auto entry = Config_File_Of(type);
+    // A process that never learnt its user (an empty folder) or a folder without a user would
+    // put one user's settings where no user's program reads them, or where every user's does.
+    if (entry && entry->folder == Config_Folder::User_Settings && !Is_User_Settings_Folder(folder)) {
+        platform::trace::Debug_Output(L"settings: \"" + folder + L"\" is no user's settings folder, " +
+                                      std::wstring(entry->name) + L" not used\r\n");
+        return std::nullopt;
+    }
     return Configuration_Path(type, Configuration_Manager::language_ID, folder);
+}
+
+bool Memory_Map_Manager::Knows_User_Folder() {
+    std::wstring folder;
+    Configuration_Manager::getCurrentPath(folder);
+    return Is_User_Settings_Folder(folder);
 }
 
 int Memory_Map_Manager::Read_Configuration(std::vector<Config_Fields>& lines, CONFIG_TYPE type) {
@@ -94,6 +108,15 @@ int Memory_Map_Manager::Write_Configuration(const std::vector<std::wstring>& lin
     auto entry = Config_File_Of(type);
     auto path = Path_Of(type);
     if (!entry || !path) return -1;
+    // A user without a profile folder is none of the device's users.
+    if (entry->folder == Config_Folder::User_Settings) {
+        const std::size_t end = path->find_last_of(L"/\\");
+        const std::uint32_t attributes = platform::fs::Get_File_Attributes(path->substr(0, end));
+        if (attributes == platform::fs::Invalid_Attributes || (attributes & platform::fs::Attribute_Directory) == 0) {
+            platform::trace::Debug_Output(L"settings: no profile folder for " + *path + L", not written\r\n");
+            return -1;
+        }
+    }
     std::string bytes;
     for (const auto& line : lines) bytes += platform::To_Utf8(line);
     // Replaced whole, never truncated in place: a save cut short by a power cut or a kill leaves

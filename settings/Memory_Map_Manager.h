@@ -69,6 +69,9 @@ protected:
     // Reads the kind's settings file: one map of numbered fields per line (Settings_File_Codec.h).
     // 0 read (an empty file gives no lines), -1 when the file could not be opened.
     [[nodiscard]] int Read_Configuration(std::vector<Config_Fields>& lines, CONFIG_TYPE type);
+    // True when the process's settings folder is a user's (Is_User_Settings_Folder): a process
+    // that does not know its user has no file to read, and must leave the area as it is.
+    [[nodiscard]] static bool Knows_User_Folder();
     // Rewrites the kind's settings file from the lines, each carrying its own "\r\n". Folders are
     // not created. 0 written, -1 when the file could not be opened.
     [[nodiscard]] int Write_Configuration(const std::vector<std::wstring>& lines, CONFIG_TYPE type);

@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <cwctype>
 #include <limits>
+#include <vector>
+
+#include "platform/fs/Wide_Text.h"
+#include "settings/users/Credentials.h"
 
 namespace Param_Store {
 
@@ -57,6 +61,22 @@ std::optional<std::wstring> Configuration_Path(CONFIG_TYPE type, std::wstring_vi
     }
     path += entry->name;
     return path;
+}
+
+bool Is_User_Settings_Folder(std::wstring_view folder) {
+    std::vector<std::wstring_view> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= folder.size(); ++i) {
+        if (i == folder.size() || folder[i] == L'/' || folder[i] == L'\\') {
+            parts.push_back(folder.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    // A trailing separator leaves an empty last part.
+    if (parts.size() == 7 && parts.back().empty()) parts.pop_back();
+    return parts.size() == 6 && parts[0].empty() && platform::Equal_No_Case(parts[1], L"NANDFlash") &&
+           Is_Plain_Path_Component(parts[2]) && platform::Equal_No_Case(parts[3], L"Profiles") &&
+           User_Name_Is_Valid(parts[4]) && platform::Equal_No_Case(parts[5], L"Config");
 }
 
 Config_Fields Split_Fields(std::wstring_view line) {

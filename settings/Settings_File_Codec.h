@@ -82,6 +82,11 @@ std::optional<Config_File> Config_File_Of(CONFIG_TYPE type);
 std::optional<std::wstring> Configuration_Path(CONFIG_TYPE type, std::wstring_view language_code,
                                                std::wstring_view user_settings_folder);
 
+// True when `folder` is a user's settings folder: "/NANDFlash/" + language code + "/Profiles/" +
+// user name + "/Config" ("/" or "\\" between the parts, the fixed names in any letter case, the code
+// and the user each one plain path component). Nothing else may receive a user's settings file.
+[[nodiscard]] bool Is_User_Settings_Folder(std::wstring_view folder);
+
 // One line of a settings file: field number (0 first) -> text.
 using Config_Fields = std::map<int, std::wstring>;
 

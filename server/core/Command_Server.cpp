@@ -53,6 +53,7 @@ Command_Server::Command_Server(Server_State& state, std::span<const Command_Grou
 Command_Server::~Command_Server() = default;
 
 void Command_Server::Initialize_Handlers() {
+    Follow_Current_User();
     std::vector<const Route*> order;
     for (const auto& route : routes_) order.push_back(&route);
     std::stable_sort(order.begin(), order.end(), [](const Route* a, const Route* b) {
@@ -139,8 +140,19 @@ int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, R
     return Dispatch(code, position, reply, stream_result);
 }
 
+void Command_Server::Follow_Current_User() {
+    // The registry names the device's current user: the one logged in on the screen, the PC's
+    // account while its log-in lasts (the library's log-in stores it there), the guest otherwise.
+    std::wstring language;
+    (void)Get_Current_Language_ID(language);
+    // Before the first start stored a language, the device's first one, as its folders are made.
+    if (language_ID.empty()) language_ID = L"0409";
+    (void)Get_Current_Path();
+}
+
 int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply,
                              bool& stream_result) {
+    Follow_Current_User();
     for (auto& route : routes_) {
         if (code >= route.entry->First_Code && code <= route.entry->Last_Code) {
             stream_result = route.entry->Stream_Result;

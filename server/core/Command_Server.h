@@ -92,6 +92,9 @@ class Command_Server : public Param_Store::Configuration_Manager {
         std::unique_ptr<Command_Group> group;
     };
 
+    // Makes the settings folder of the device's current user the process's settings folder, so
+    // that the PC reads and writes what the screen's user sees. Before every request.
+    void Follow_Current_User();
     int Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply, bool& stream_result);
     void Send(Serial_Port* port, std::string_view reply_text);
     static void Copy_Reply(std::string_view reply_text, std::span<char> reply);

@@ -12,9 +12,10 @@ namespace Param_Store {
 bool Configuration_Manager::Initialize_EmailSetting(Email_Setting_Parameter_List& list, bool read) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Initialize_EmailSetting");
     auto& manager = Lazy_Manager(Email_Setting_Manager, named_objects::Email_Memory);
-    if (read && manager.Read_Email_Data() == -1) return false;
+    // Without a file the area holds the defaults (a new user's record): so does the list.
+    const bool read_file = !read || manager.Read_Email_Data() != -1;
     manager.Get_Memory_Map(list);
-    return true;
+    return read_file;
 }
 
 int Configuration_Manager::Email_Settings_Get(Email_Setting_Parameter_List& list) {

@@ -1,5 +1,7 @@
 #include "settings/email/Email_Setting_Memory_Map_Manager.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -34,14 +36,40 @@ int Email_Setting_Memory_Map_Manager::Set_Memory_Map(const Email_Setting_Paramet
     return 0;
 }
 
+namespace {
+
+// The record of a new area: every text empty, the flag clear.
+Email_Setting_Parameters Blank_Record() {
+    Email_Setting_Parameters record;
+    const auto clear = [](auto& text) { std::fill(std::begin(text), std::end(text), u'\0'); };
+    clear(record.SMTP_Server);
+    clear(record.Sender);
+    clear(record.Recipients);
+    clear(record.Login_User);
+    clear(record.Login_Password);
+    clear(record.Body);
+    clear(record.Port);
+    record.Flag = false;
+    return record;
+}
+
+}  // namespace
+
 int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
     DAQ_TRACE_SCOPE("Email_Setting_Memory_Map_Manager::Read_Email_Data");
-    if (!List) return -1;
+    // A process that does not know its user (the engine's, at its start) leaves the area to the
+    // programs that do: the mail client reads it.
+    if (!List || !Knows_User_Folder()) return -1;
+    // A user without the file gets what a new area holds (count 0, every text empty: the mail
+    // client then sends nothing, or to the submission port), and a field the line lacks reads
+    // empty: never what the previous user left in the area, password included.
+    List->Records[0] = Blank_Record();
+    List->Count = 0;
     std::vector<Config_Fields> lines;
     if (Read_Configuration(lines, CONFIG_TYPE_EMAIL_SETTING) == -1) return -1;
     if (!lines.empty()) {
         const Config_Fields& fields = lines.front();
-        Email_Setting_Parameters& record = List->Records[0];
+        Email_Setting_Parameters record = Blank_Record();
         auto text = [&fields](int field, auto& to) {
             if (Has_Field(fields, field)) Put_Record_Text_Cut(to, Config_Stored_Text(fields, field));
         };
@@ -53,6 +81,7 @@ int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
         text(5, record.Body);
         if (Has_Field(fields, 6)) record.Flag = Config_Int(fields, 6) != 0;
         text(7, record.Port);
+        List->Records[0] = record;
     }
     List->Count = 1;
     return 0;

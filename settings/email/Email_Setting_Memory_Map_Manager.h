@@ -20,8 +20,9 @@ public:
     void Get_Memory_Map(Email_Setting_Parameter_List& out) const;
     int Set_Memory_Map(const Email_Setting_Parameter_List& list);
 
-    // Record 0 (count 1) from the file's first line; fields the line lacks keep what the area
-    // held. -1, with the area unchanged, when the file could not be read.
+    // Record 0 (count 1) from the file's first line, fields the line lacks empty. -1 when the file
+    // could not be read: the area then holds count 0 and empty texts, as a new area does, or is
+    // left unchanged when the process knows no user's settings folder.
     int Read_Email_Data();
     // Rewrites "/EmailSettingConf.txt" from record 0; with count 0 the file is deleted.
     int Write_Email_Data();

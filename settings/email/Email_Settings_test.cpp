@@ -114,14 +114,28 @@ TEST_F(Email_Settings_Test, NewAreaHoldsNothingUntilAFileOrRecordComes) {
     Log_In_Folder();
     Configuration_Manager manager;
     Email_Setting_Parameter_List list = As_List(Site_Record());
-    EXPECT_FALSE(manager.Initialize_EmailSetting(list, true));  // no file: the list stays
-    EXPECT_EQ(Describe(list), Describe(As_List(Site_Record())));
-
     EXPECT_TRUE(manager.Initialize_EmailSetting(list, false));
     EXPECT_EQ(list.Count, 0);
     EXPECT_EQ(Record_Text(list.Records[0].Login_User), L"");
     ASSERT_EQ(manager.Email_Settings_Get(list), 0);
     EXPECT_EQ(list.Count, 0);
+}
+
+// A user without the file gets what a new area holds (count 0, empty texts), never what the area
+// held before.
+TEST_F(Email_Settings_Test, NoFileReadsANewAreasEmptyRecord) {
+    Log_In_Folder();
+    Configuration_Manager manager;
+    ASSERT_EQ(manager.Email_Settings_Set(Site_Record()), 0);
+    ASSERT_TRUE(platform::fs::Delete_File(Email_File));
+    Email_Setting_Parameter_List list = As_List(Site_Record());
+    EXPECT_FALSE(manager.Initialize_EmailSetting(list, true));  // no file
+    EXPECT_EQ(list.Count, 0);
+    ASSERT_EQ(manager.Email_Settings_Get(list), 0);
+    EXPECT_EQ(list.Count, 0);
+    EXPECT_EQ(Record_Text(list.Records[0].SMTP_Server), L"");
+    EXPECT_EQ(Record_Text(list.Records[0].Login_Password), L"");
+    EXPECT_EQ(Record_Text(list.Records[0].Port), L"");
 }
 
 TEST_F(Email_Settings_Test, RecordsRoundTripThroughTheFileIntoAnotherProcess) {
@@ -152,16 +166,18 @@ TEST_F(Email_Settings_Test, RecordsRoundTripThroughTheFileIntoAnotherProcess) {
     }
 }
 
-TEST_F(Email_Settings_Test, ReadingKeepsWhatTheLineDoesNotHave) {
+TEST_F(Email_Settings_Test, FieldsTheLineDoesNotHaveReadEmpty) {
     Log_In_Folder();
     Configuration_Manager manager;
     ASSERT_EQ(manager.Email_Settings_Set(Site_Record()), 0);
 
-    // Unlike the other kinds, the area is not reset first: missing fields keep what it held.
+    // Fields the line does not have read empty, as in a new area, never as what the area held
+    // (another user's password, for one).
     Put_File(Email_File, "relay.example;x@example;y@example;\r\n");
     Email_Setting_Parameter_List list;
     ASSERT_TRUE(manager.Initialize_EmailSetting(list, true));
-    Email_Setting_Parameters expected = Site_Record();
+    Email_Setting_Parameters expected;
+    for (auto* text : {expected.Login_User, expected.Login_Password, expected.Body, expected.Port}) text[0] = u'\0';
     Put_Record_Text_Cut(expected.SMTP_Server, L"relay.example");
     Put_Record_Text_Cut(expected.Sender, L"x@example");
     Put_Record_Text_Cut(expected.Recipients, L"y@example");

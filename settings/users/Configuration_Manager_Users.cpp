@@ -114,7 +114,8 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     User_Parameter_List list;
     users.Get_Memory_Map(list);
     if (list.Count >= User_Parameter_List::Max_Users) return User_List_Full;
-    if (Name_Taken(list, name)) return User_Name_Exists;
+    // The guest's folder is the one a device without a logged-in user writes: no account may share it.
+    if (Name_Taken(list, name) || platform::Equal_No_Case(name, Guest_User)) return User_Name_Exists;
 
     std::wstring stored;
     if (const auto status = Stored_Form(given_password, stored); status != User_Success) return status;

@@ -18,6 +18,7 @@
 #include "platform/testing/Child_Process.h"
 #include "server/modbus/Wifi_Credential_Message.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
 
@@ -93,16 +94,18 @@ class Outsider : public server_wire::Server_Wire_Test {
         modbus_port_ = platform::testing::Free_Tcp_Port();
         ASSERT_NE(modbus_port_, 0);
         ASSERT_NO_FATAL_FAILURE(Boot_Device(modbus_port_));
-        // The engine writes the board's model into the about file once the front end has told it
-        // (the model field is "X" until then): the tests' pictures of the flash come after that.
-        const fs::path about = Host(L"\\NANDFlash\\0409\\Profiles") / "AboutConf.txt";
+        // The engine stores the board's model in the about record once the front end has told it:
+        // the tests' pictures of the flash come after that. The engine knows no user's folder, so
+        // it writes no about file (none lies beside the profiles, where nobody's settings go).
         ASSERT_TRUE(Eventually(
             [&] {
-                const std::string text = fs::exists(about) ? Content(about) : std::string();
-                return !text.empty() && text.rfind("X;", 0) != 0;
+                Param_Store::About_Parameter_List about;
+                (void)Param_Store::Configuration_Manager().Device_About_Get(about);
+                return about.Count > 0 && !Param_Store::Record_Text(about.Records[0].Model).empty();
             },
             60s))
-            << "the about file never got the board's model";
+            << "the about record never got the board's model";
+        EXPECT_FALSE(fs::exists(Host(L"\\NANDFlash\\0409\\Profiles") / "AboutConf.txt"));
     }
 
     void TearDown() override {

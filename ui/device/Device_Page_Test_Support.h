@@ -22,6 +22,10 @@ protected:
         // The settings library's first start: the language folders with their message files.
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
         Loaded_Home_Page::SetUp();
+        // Nobody logged in: the guest's settings, as after the log-in screen's Cancel (the
+        // language list's start leaves the profiles folder, which is no user's and takes no file).
+        (void)Param_Store::Configuration_Manager{}.Create_Config_Directory(L"GUEST", -1);
+        Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/GUEST/Config");
     }
 
     template <class Page>

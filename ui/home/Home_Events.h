@@ -44,5 +44,7 @@ enum Home_Slot : int {
     Slot_Remote_Disconnect = 39,
     Slot_Wifi_Connect = 40,
     Slot_Update_Wifi_Stat = 41,
+    // Not in the device's table: the channel change registered with the settings library.
+    Slot_Channel_Change = 42,
 };
-inline constexpr int Home_Event_Count = 42;
+inline constexpr int Home_Event_Count = 43;

@@ -13,6 +13,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Channel_Reload.h"
 #include "ui/home/Remote_Wifi_Target.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
@@ -73,6 +74,7 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {named_objects::Remote_Disconnect, true},
     {L"WifiConnect", true},
     {named_objects::Update_Wifi_Stat, true},
+    {named_objects::Home_Channel_Change_Event, true},
 }};
 
 // The answers on "MSGQ_WIFISTAT".
@@ -246,6 +248,10 @@ void MainPage::Handle_Home_Event(int slot) {
                 const auto box = Page_Check_Box(page.pUserManagement, L"multiUserSelect");
                 if (box) page.Refresh_User_Buttons(box->Get_Is_Checked());
             });
+            break;
+        case Slot_Channel_Change:
+            // Compared and reloaded on the UI thread, which alone touches the rows.
+            On_Ui_Thread([](MainPage& page) { Reload_Changed_Channels(page); });
             break;
         case Slot_Log_Mode: {
             const int mode = m_ConfigurationManager.Get_Log_Mode();

@@ -19,6 +19,7 @@
 #include "ui/device/Language_Page_Interface.h"
 #include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
+#include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
@@ -179,7 +180,8 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
     std::array<std::size_t, 4> colour_position{};
     const int count = Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(channels.Count);
     for (int i = 0; i < count; ++i) {
-        const Param_Store::Channel_Parameters& record = channels.Records[i];
+        // A channel set up from a PC is shown as the wizard would have set it up.
+        const Param_Store::Channel_Parameters record = channel_view::As_Shown(channels.Records[i]);
         const bool physical = record.Channel_Type == 1;
         std::wstring input_type = L"Virtual";
         int sensor_type = -1, subtype = -1;

@@ -230,7 +230,8 @@ struct Registration_Row {
     std::wstring_view event_name;
     Param_Store::CONFIG_NOTIFY_TYPE type;
 };
-constexpr std::array<Registration_Row, 3> Registrations = {{
+constexpr std::array<Registration_Row, 4> Registrations = {{
+    {named_objects::Home_Channel_Change_Event, Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL},
     {named_objects::Alarm_History_Update, Param_Store::CONFIG_NOTIFY_TYPE_ALARM_HISTORY},
     {named_objects::Active_Alarm_List_Update, Param_Store::CONFIG_NOTIFY_TYPE_ACTIVE_ALARM},
     {named_objects::Log_Mode_Event, Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE_ACQ},

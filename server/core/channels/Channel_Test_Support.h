@@ -33,6 +33,8 @@ class Channel_Test : public Server_Test {
             }
         }
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(folder));
+        // The device's current user, whose settings the server follows.
+        EXPECT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
         (void)settings.Initialize_Channel(false);
     }
 

@@ -8,9 +8,11 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "server/core/Command_Server.h"
 #include "server/core/testing/Fake_Serial_Port.h"
@@ -38,7 +40,18 @@ inline const std::string Refused = "ERRID 15234;";
 
 class Server_Test : public ::testing::Test {
   protected:
-    Server_Test() : commands(state) { commands.Initialize_Handlers(); }
+    // A device as it is after its first start: the registry, the language and the guest's
+    // folders, which the server's settings follow while nobody is logged in.
+    Server_Test() : commands(state) {
+        EXPECT_TRUE(platform::registry::Provision());
+        std::filesystem::create_directories(root.Path() / "NANDFlash");
+        Param_Store::Configuration_Manager::Forget_Process_Languages();
+        Param_Store::Configuration_Manager device;
+        std::wstring language = L"0409";
+        (void)device.Set_Current_Language_ID(language);
+        (void)device.Create_Config_Directory(L"GUEST", -1);
+        commands.Initialize_Handlers();
+    }
 
     // An internal request: the reply text as the dispatcher copies it.
     std::string Ask(std::string_view text, int* result = nullptr) {

@@ -49,6 +49,10 @@ TEST_F(User_Commands, AnAdministratorAddsAccountsThatAreListedWithTheirRoles) {
     EXPECT_EQ(Ask("% 0 0 00503 ROLE 2 NAME bob PSW pw1;"), Result(503, 15001));
     EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bob:2;"));
     EXPECT_EQ(Ask("% 0 0 00503 NAME bob PSW other ROLE 2;"), Result(503, 15234));  // the name exists
+    // The guest's folder is the one a PC without a log-in writes: no account may share it.
+    for (const char* guest : {"guest", "Guest", "GUEST"}) {
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + guest + " PSW pw12 ROLE 2;"), Result(503, 15234)) << guest;
+    }
     EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw ROLE 3;"), Result(503, 15234));
     EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw;"), Result(503, 15234));
     EXPECT_EQ(Ask("% 0 0 00503 NAME a/b PSW pw ROLE 2;"), Result(503, 15234));

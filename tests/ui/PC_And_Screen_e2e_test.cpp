@@ -1,0 +1,232 @@
+// The screen and a PC on one device: the home page loaded in this process as the touch-screen
+// program loads it, beside the real board, "AcqEngine.exe" and "server.exe", the test as the PC on
+// the far side of the USB serial port. A second user logs in on the screen by touches; a PC that
+// never logged in adds a type K channel with only its unit's list positions, and the screen's user
+// sees it with the board's temperature, its unit and a curve inside the graph; a screen time-out
+// chosen by touches is what the PC reads next; the PC deletes the channel and its row and tile go;
+// no settings file is ever written at the device root.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cmath>
+#include <cwchar>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/fs/Wide_Text.h"
+#include "platform/render/Renderer.h"
+#include "platform/registry/Registry.h"
+#include "platform/testing/Child_Process.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "tests/ui/Home_Page_E2E.h"
+#include "ui/home/MainPage.h"
+#include "ui/review/Graph.h"
+#include "ui/review/Statistics.h"
+
+namespace engine_test {
+namespace {
+
+using namespace platform::xaml;
+using ui_test::Home_Page_Data_E2E;
+
+constexpr const wchar_t* Second_User = L"anna";
+constexpr const wchar_t* Second_Password = L"anna12";
+
+class PC_And_Screen_E2E : public Home_Page_Data_E2E {
+  protected:
+    void TearDown() override {
+        if (pc_ >= 0) ::close(pc_);
+        if (server_) server_->Kill();
+        Home_Page_Data_E2E::TearDown();
+    }
+
+    // "server.exe" started, the cable plugged by opening the PC's side of the port; returns once
+    // the server answers.
+    void Start_Server() {
+        server_ = std::make_unique<platform::testing::Child_Process>("server.exe");
+        const auto port = root_.Path() / "run" / "COM8";
+        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(port); }, 60s)) << "no serial port";
+        pc_ = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(pc_, 0);
+        std::string reply;
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        while (reply.find("BAVAL") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            reply = PC("% 0 0 00561 BAVAL ?;", 1s);
+        }
+        ASSERT_NE(reply.find("BAVAL"), std::string::npos) << "the server does not answer";
+        while (!PC("", 500ms).empty()) {
+        }
+    }
+
+    // One request from the PC (none when empty) and the text of the next reply frame, without its
+    // checksum byte and carriage return; empty when none comes in time.
+    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) {
+        if (!request.empty()) {
+            std::string bytes(request);
+            bytes += '\r';
+            EXPECT_EQ(::write(pc_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+        }
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (const auto end = pending_.find('\r'); end != std::string::npos) {
+                std::string frame = pending_.substr(0, end > 0 ? end - 1 : 0);
+                pending_.erase(0, end + 1);
+                return frame;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return {};
+            pollfd watch{pc_, POLLIN, 0};
+            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return {};
+            char buffer[512];
+            const ssize_t n = ::read(pc_, buffer, sizeof buffer);
+            if (n <= 0) return {};
+            pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+    // The second user, added earlier by the administrator, logs in on the screen by touches.
+    void Log_In_On_The_Screen() {
+        Param_Store::User_Parameter_List users;
+        (void)settings_.Initialize_User(users);
+        Param_Store::User_Parameters user;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(user.User_Name, Second_User));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(user.Password, Second_Password));
+        user.Role = 1;
+        ASSERT_EQ(settings_.Save_User(user), Param_Store::User_Success);
+        page->Login_Username->Set_Text(L"");
+        ASSERT_TRUE(driver->Type(L"Login_Username", Second_User));
+        ASSERT_TRUE(driver->Type(L"Login_Password", Second_Password));
+        ASSERT_TRUE(driver->Click(L"Login"));
+        ASSERT_EQ(page->isSessionActive.load(), 1);
+        std::wstring device_user;
+        (void)Param_Store::Configuration_Manager().Get_Current_User_Path(device_user);
+        ASSERT_EQ(device_user, Second_User);
+    }
+
+    // The value the first channel's row shows, as a number; NaN while it shows none.
+    double Value_Of_Row(int row) const {
+        if (page->Get_Channel_Count() <= row) return std::nan("");
+        const std::wstring text = Data(row);
+        return text.empty() ? std::nan("") : std::wcstod(text.c_str(), nullptr);
+    }
+
+    // Settings files at the top of the device root or of its storage roots: each must be a user's.
+    std::vector<std::string> Stray_Settings_Files() const {
+        std::vector<std::string> stray;
+        for (const auto& folder : {root_.Path(), root_.Path() / "NANDFlash"}) {
+            if (!std::filesystem::exists(folder)) continue;
+            for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (entry.is_regular_file() && name.ends_with("Conf.txt")) stray.push_back(entry.path().string());
+            }
+        }
+        return stray;
+    }
+
+    // With DAQ_LOOK_DIR set, the screen as it is now, saved there as a picture to be looked at.
+    void Save_Look(const char* name) {
+        const char* folder = std::getenv("DAQ_LOOK_DIR");
+        if (folder == nullptr) return;
+        platform::render::Renderer screen(800, 480, nullptr);
+        (void)screen.Render(*page);
+        std::string error;
+        EXPECT_TRUE(screen.Save_Png(std::filesystem::path(folder) / name, error)) << error;
+    }
+
+    Statistics& Digital_View() const { return *dynamic_cast<Statistics*>(page->pStatistics.get()); }
+    Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
+
+    std::unique_ptr<platform::testing::Child_Process> server_;
+    int pc_ = -1;
+    std::string pending_;
+};
+
+TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollowsIt) {
+    // The registry's keys, as the device's boot leaves them: the current user is kept there.
+    ASSERT_TRUE(platform::registry::Provision());
+    Ask("scenario input 0 thermocouple K temperature constant 100");
+    Ask("scenario cold-junction constant 25");
+    ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
+    ASSERT_NO_FATAL_FAILURE(Start_Server());
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_The_Screen());
+    ASSERT_EQ(page->Get_Channel_Count(), 0);
+
+    // The PC adds a type K thermocouple on input 1 with a metric unit, no range and no log-in.
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
+                 "UNIT 0;"),
+              "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
+    const auto added = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Pumping([&] { return std::abs(Value_Of_Row(0) - 100.0) < 0.5; }))
+        << page->Get_Channel_Count() << " rows, "
+        << (page->Get_Channel_Count() > 0 ? platform::To_Utf8(Data(0)) : std::string());
+    const auto shown_after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - added);
+    std::printf("the PC's channel showed the board's value on the screen %lld ms after the reply\n",
+                static_cast<long long>(shown_after.count()));
+    EXPECT_EQ(Row(0)->Get_Text(L"ChannelName"), L"Oven");
+    EXPECT_EQ(Data(0), L"100.0");
+    EXPECT_EQ(Row(0)->Get_Text(L"EngUnits"), L"\u00B0C");
+    // The channel is the screen user's: in her file, in nobody else's.
+    EXPECT_TRUE(std::filesystem::exists(root_.Path() / "NANDFlash/0409/profiles/anna/Config/ChannelConf.txt"));
+    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "NANDFlash/0409/profiles/GUEST/Config/ChannelConf.txt"));
+
+    // Grouped by touches, its tile comes; the digital view reads the value with its unit and the
+    // live graph draws its curve inside the graph.
+    Close_Log_In_Screen();
+    page->Home_ChannelGroups->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(driver->Click(L"CustomGroup"));
+    ASSERT_TRUE(page->pDisplayChannelSelect);
+    ASSERT_TRUE(Test_Driver(page->pDisplayChannelSelect).Set_Checked(L"groupCheck1", true));
+    ASSERT_TRUE(driver->Click(L"Apply"));
+    ASSERT_NO_FATAL_FAILURE(Show_First_Group());
+    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
+    Ask("scenario input 0 thermocouple K temperature constant 123.4");
+    page->pStatistics->Set_Visibility(Visibility::Visible);
+    (void)Digital_View().Go_To_State(L"Data");
+    // Value and unit as for a channel of the wizard (the box joins them without a blank).
+    ASSERT_TRUE(Pumping([&] { return Digital_View().CH1Value->Get_Text() == L"123.4\u00B0C"; }))
+        << platform::To_Utf8(Digital_View().CH1Value->Get_Text());
+    Save_Look("PC_Channel_Digital.png");
+    page->pStatistics->Set_Visibility(Visibility::Collapsed);
+    page->pGraph->Set_Visibility(Visibility::Visible);
+    TrendChart& chart = *Graph_Page().Chart();
+    ASSERT_TRUE(Pumping([&] { return chart.Current_Point() > 3 || chart.Is_Scrolling(); }));
+    TrendCurve& oven = *chart.Get_Curve(1);
+    EXPECT_LT(oven.Range_Min(), 123.4F);
+    EXPECT_GT(oven.Range_Max(), 123.4F);
+    const int last = chart.Is_Scrolling() ? chart.Point_Count() - 2 : chart.Current_Point() - 1;
+    ASSERT_GT(last, 0);
+    EXPECT_GT(oven.Point(last).y, 0) << "the curve lies on the graph's top edge";
+    Save_Look("PC_Channel_Graph.png");
+
+    // The screen time-out chosen by touches on the screen-options page, saved as the tab is left:
+    // the PC's next question answers it.
+    page->pGraph->Set_Visibility(Visibility::Collapsed);
+    ASSERT_TRUE(driver->Click(L"Home_Settings"));
+    ASSERT_TRUE(driver->Click(L"DeviceSetting"));
+    ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_ScreenOptions", true));
+    ASSERT_TRUE(page->pDS_ScreenOpt);
+    ASSERT_TRUE(Test_Driver(page->pDS_ScreenOpt).Select(L"ScreenTimeout", 5));
+    ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_About", true));
+    EXPECT_EQ(PC("% 0 0 00592 STIMO ?;"), "0xA5 0x00 0x00 00592 8 STIMO 5; ");
+
+    // The PC deletes the channel: its row and its tile go.
+    ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), "0xA5 0x00 0x00 00518 12 ERRID 15001; ");
+    ASSERT_TRUE(Pumping([&] { return page->Get_Channel_Count() == 0; }));
+    EXPECT_EQ(page->displayedChannelCount.load(), 0);
+    EXPECT_NE(page->DisplayCH1->Get_Visibility(), Visibility::Visible);
+
+    EXPECT_TRUE(Stray_Settings_Files().empty()) << Stray_Settings_Files().front();
+    EXPECT_TRUE(Engine_Running());
+}
+
+}  // namespace
+}  // namespace engine_test

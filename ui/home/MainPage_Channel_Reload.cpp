@@ -1,0 +1,66 @@
+#include "ui/home/MainPage_Channel_Reload.h"
+
+#include <cstddef>
+
+#include "settings/Area_List.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
+#include "ui/core/Configuration_Setting_Mapper.h"
+#include "ui/core/Row_Models.h"
+#include "ui/home/Channel_Record_View.h"
+#include "ui/home/Home_Events.h"
+#include "ui/home/MainPage.h"
+
+namespace {
+
+// True when the page's rows and groups show the list: the same channels, in the same order,
+// with the same names, units, decimals and display groups.
+bool Rows_Show(const MainPage& page, const Param_Store::Channel_Parameter_List& list) {
+    const int count = Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(list.Count);
+    if (page.Get_Channel_Count() != count) return false;
+    for (int i = 0; i < count; ++i) {
+        const auto row = page.Get_Channel_Row(i);
+        if (!row) return false;
+        const Param_Store::Channel_Parameters shown = channel_view::As_Shown(list.Records[i]);
+        if (row->Get_Text(L"ChannelName") != Param_Store::Record_Text(shown.Channel_Name) ||
+            row->Get_Text(L"EngUnits") != Param_Store::Record_Text(shown.Custom_Unit) ||
+            row->Get_Int(L"DecimalPlaces") != shown.Decimal_Places) {
+            return false;
+        }
+        for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
+            const auto& group = page.groupChannelTable[g];
+            if (group && ((*group)[static_cast<std::size_t>(i)] != 0) != (shown.Channel_Group[g] != 0)) return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void Reload_Changed_Channels(MainPage& page) {
+    // Nobody's channels are on the screen before a log-in; the log-in loads them.
+    if (page.isSessionActive.load() != 1) return;
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Channel(false);
+    Param_Store::Channel_Parameter_List list;
+    (void)settings.Channel_Settings_Get(list);
+    if (Rows_Show(page, list)) return;
+
+    // The slots, groups and checks of the rows that go are rebuilt from the list.
+    if (page.channelSlotUsed) page.channelSlotUsed->fill(0);
+    if (page.virtualSlotUsed) page.virtualSlotUsed->fill(0);
+    for (auto& group : page.groupChannelTable) {
+        if (group) group->fill(0);
+    }
+    for (auto& colours : page.groupColourTable) {
+        if (colours) colours->fill(0);
+    }
+    InputChannel::Set_Checked_Count(0);
+    page.Getchannel_Parameter_List(list);
+    // The alarms' channel places follow the channels the list keeps.
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(alarms);
+    page.Map_Alarm_Parameter_List(alarms);
+    (void)page.Signal_Home_Event(Slot_Channel_Select);
+    (void)page.Update_Channel_Tiles();
+}
