@@ -262,18 +262,26 @@ TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
     struct Case {
         const wchar_t* page;
         std::initializer_list<const wchar_t*> texts;
+        const wchar_t* list;  // its rows take the theme's field and text, or nullptr
     };
     const Case cases[] = {
-        {L"AddAlarm", {L"textBlock1", L"textBlock9", L"DisplayRangeHigh", L"AlarmOutputNone", L"AlarmBuzzer"}},
-        {L"AlarmSettings", {L"ChannelName_Label", L"EnableReset_Label"}},
-        {L"ActiveAlarm", {L"Detection_Label", L"Action_Label"}},
-        {L"AlarmHistory", {L"Channel_Label", L"Detection_Label"}},
-        {L"ChannelList", {L"Average_Label"}},
-        {L"DisplayChannelSelect", {L"ChannelGroup1", L"ChannelGroup4"}},
+        {L"AddAlarm", {L"textBlock1", L"textBlock9", L"DisplayRangeHigh", L"AlarmOutputNone", L"AlarmBuzzer"}, nullptr},
+        {L"AlarmSettings", {L"ChannelName_Label", L"EnableReset_Label", L"Alarms"}, L"Alarms"},
+        {L"ActiveAlarm", {L"Detection_Label", L"Action_Label", L"Alarms"}, L"Alarms"},
+        {L"AlarmHistory", {L"Channel_Label", L"Detection_Label", L"AlarmHistoryList"}, L"AlarmHistoryList"},
+        {L"ChannelList", {L"Average_Label", L"Channels"}, L"Channels"},
+        {L"DisplayChannelSelect", {L"ChannelGroup1", L"ChannelGroup4"}, nullptr},
     };
+    const auto argb = [&](const wchar_t* key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
     for (const Case& c : cases) {
         Open(c.page);
         page_look::Expect_Theme_Brushes(app, *page, c.page, c.texts);
+        if (!c.list) continue;
+        // The rows' cells have no colour of their own: they draw in the list's text brush, on its field.
+        for (const auto& [state, field] : {std::pair{L"Black", L"BlackModeField"}, std::pair{L"White", L"FieldWhite"}}) {
+            ASSERT_TRUE(page->Go_To_State(state));
+            EXPECT_EQ(Named(c.list)->Get_Background()->Get_Color().Argb(), argb(field)) << Narrow(c.page) << " " << Narrow(state);
+        }
     }
 }
 
@@ -301,8 +309,8 @@ TEST_F(Alarm_Look, EveryTouchTargetIsFingerSized) {
     }
 }
 
-// The alarm list with its rows in German and French and in the Black theme; the active alarms
-// and one help screen in the Black theme.
+// The alarm list with its rows in German and French and in the Black theme; the other lists and
+// one help screen in the Black theme.
 TEST_F(Alarm_Look, TheAlarmListInOtherLanguagesAndThemesMatchesItsReferencePictures) {
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
         Switch_Language(variant.language);
@@ -317,7 +325,8 @@ TEST_F(Alarm_Look, TheAlarmListInOtherLanguagesAndThemesMatchesItsReferencePictu
     }
     for (const View& view : Views()) {
         const std::wstring_view name = view.page;
-        if (!(name == L"ActiveAlarm" && view.name == "Rows") && !(name == L"AddAlarm" && view.name == "Help")) continue;
+        const bool list = view.name == "Rows" && name != L"AlarmSettings";
+        if (!list && !(name == L"AddAlarm" && view.name == "Help")) continue;
         Open(view.page);
         view.show();
         page_look::Set_Theme(*page, L"Black");
