@@ -265,7 +265,7 @@ bool Save_Alarm(MainPage& page) {
         if (low.empty() || high.empty()) return Tell(page, L"15133"), false;
         if (Number(low) >= Number(high)) return Tell(page, L"15137"), false;
         if (channel && (Number(low) < range.low() || Number(high) > range.high())) return Tell(page, L"15136"), false;
-        value = low + L"-" + high;
+        value = Alarm_Window_Text(low, high);
     } else if (detection == L"High" || detection == L"Low") {
         value = Text_Of(form, detection == L"High" ? L"AlarmHighThreshold" : L"AlarmLowThreshold");
         if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;

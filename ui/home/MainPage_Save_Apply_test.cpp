@@ -458,6 +458,46 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
     EXPECT_TRUE(Put_Away());
 }
 
+// A window alarm typed into the editor reads in the list as the same alarm does after a reload,
+// and an edit gives its two levels back to their boxes.
+TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
+    Log_In();
+    Store_Channels();
+    page->Init_Configuration_Setting();
+    const auto volts = (*page->m_pChannelCollection)->Get(0);
+    ASSERT_EQ(volts->Set_Value(L"DisplayRangeLow", std::wstring(L"-20")), S_OK);
+    ASSERT_EQ(volts->Set_Value(L"DisplayRangeHigh", std::wstring(L"100")), S_OK);
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Click(L"AlarmSetting"));
+    const auto form = Open_Alarm_Editor();
+    ASSERT_TRUE(form);
+    ASSERT_TRUE(Choose(form, L"ChannelListAlarm", 0));
+    ASSERT_TRUE(Choose(form, L"AlarmType", Alarm_Type_Index(L"Window Out")));
+    EXPECT_TRUE(Enter(form, L"AlarmLowThreshold", L"-5.00"));
+    EXPECT_TRUE(Enter(form, L"AlarmHighThreshold", L"40.00"));
+    EXPECT_TRUE(Enter(form, L"AlarmHysteresis", L"1"));
+    ASSERT_TRUE(Click(L"Save"));
+    ASSERT_EQ((*page->m_pAlarmCollection)->Size(), 1u);
+    Param_Store::Alarm_Parameter_List alarms;
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), Alarm_Threshold_Text(alarms.Records[0]));
+
+    ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
+    ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
+    ASSERT_TRUE(Click(L"EditAlarm"));
+    ASSERT_TRUE(page->pAddAlarm);
+    EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmLowThreshold")->Get_Text(), L"-5.00");
+    EXPECT_EQ(page->pAddAlarm->Find<TextBox>(L"AlarmHighThreshold")->Get_Text(), L"40.00");
+    ASSERT_TRUE(Click(L"Save"));
+    (void)mapper->Alarm_Parameter_List_Get(alarms);
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ(alarms.Records[0].Lower_Limit, -5.0F);
+    EXPECT_EQ(alarms.Records[0].Upper_Limit, 40.0F);
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
+}
+
 // Apply on the trigger page: the page's own checks first, its message, nothing stored until they pass.
 TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
     Log_In();

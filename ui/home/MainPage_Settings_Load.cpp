@@ -95,10 +95,19 @@ std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm) {
         case 1: return Format(L"%0.2f", static_cast<double>(alarm.Lower_Limit));
         case 2:
         case 3:
-            return Format(L"%0.2f - %0.2f", static_cast<double>(alarm.Lower_Limit),
-                          static_cast<double>(alarm.Upper_Limit));
+            return Alarm_Window_Text(Format(L"%0.2f", static_cast<double>(alarm.Lower_Limit)),
+                                     Format(L"%0.2f", static_cast<double>(alarm.Upper_Limit)));
         default: return Format(L"%0.2f", static_cast<double>(alarm.Hysteresis));
     }
+}
+
+std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high) {
+    // Blanks around the dash keep a negative high level ("-10.00 - -2.00") from reading as one
+    // number; the editor's split and its boxes drop them again.
+    std::wstring text(low);
+    text += L" - ";
+    text += high;
+    return text;
 }
 
 std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold) {

@@ -87,6 +87,19 @@ TEST(Settings_Load_Texts, AlarmAndThresholdLevels) {
     }
 }
 
+// The alarm rows' window text, whether loaded or typed: low level, " - ", high level, each as given.
+TEST(Settings_Load_Texts, AlarmWindowTextsPutTheDashBetweenBlanks) {
+    struct Case {
+        const wchar_t* low;
+        const wchar_t* high;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{L"-5.00", L"40.00", L"-5.00 - 40.00"}, Case{L"-10.50", L"-2.00", L"-10.50 - -2.00"},
+                          Case{L"10", L"50", L"10 - 50"}, Case{L"0.5", L"1e3", L"0.5 - 1e3"}, Case{L"", L"", L" - "}}) {
+        EXPECT_EQ(Alarm_Window_Text(c.low, c.high), c.text) << platform::To_Utf8(c.text);
+    }
+}
+
 TEST(Settings_Load_Texts, AlarmHistoryTimeHasNoLeadingZeros) {
     platform::System_Time time{};
     time.wYear = 2024;
