@@ -13,6 +13,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tiles.h"
 #include "ui/setup/AddAlarm.h"
 #include "ui/setup/DisplayChannelSelect.h"
@@ -139,14 +140,25 @@ protected:
         Named(list)->Set_Data_Context(context);
     }
 
+    // The times as the home page writes them from the history records.
     void History_Rows() {
         alarms = std::make_shared<Row_List<::AlarmSetting>>();
-        const wchar_t* rows[][3] = {{L"1", L"13/12/2026 09:14:02 AM", L"High"},
-                                    {L"2", L"13/12/2026 09:20:47 AM", L"Windows Out"},
-                                    {L"17", L"13/12/2026 10:02:11 AM", L"Open Sensor"}};
-        for (const auto& r : rows) {
+        struct Event {
+            const wchar_t* channel;
+            std::uint16_t hour, minute, second;
+            const wchar_t* detection;
+        };
+        const Event events[] = {{L"1", 9, 14, 2, L"High"}, {L"2", 9, 20, 47, L"Windows Out"}, {L"17", 10, 2, 11, L"Open Sensor"}};
+        for (const Event& e : events) {
+            platform::System_Time time{};
+            time.wYear = 2026;
+            time.wMonth = 12;
+            time.wDay = 13;
+            time.wHour = e.hour;
+            time.wMinute = e.minute;
+            time.wSecond = e.second;
             auto row = std::make_shared<::AlarmSetting>();
-            ASSERT_EQ(row->InitializeHistory(r[0], r[1], r[2]), S_OK);
+            ASSERT_EQ(row->InitializeHistory(e.channel, Alarm_History_Time_Text(time), e.detection), S_OK);
             (*alarms)->Append(row);
         }
         auto bag = std::make_shared<::AlarmSetting>();
