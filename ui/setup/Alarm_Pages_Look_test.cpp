@@ -170,9 +170,10 @@ protected:
 
     void Channel_Rows() {
         channels = std::make_shared<Row_List<InputChannel>>();
-        const wchar_t* rows[][6] = {{L"CH1", L"Boiler", L"Temperature", L"-200 - 1372", L"-50.00 - 150.00", L"8"},
-                                    {L"CH2", L"Return", L"Voltage", L"-10 - 10", L"0.00 - 100.00", L"None"},
-                                    {L"CH17", L"Door", L"Digital", L"0 - 1", L"0.00 - 1.00", L"None"}};
+        // The ranges as the home page writes them: "to" between the levels, the channel's decimal places.
+        const wchar_t* rows[][6] = {{L"CH1", L"Boiler", L"Temperature", L"-200.0 to 1372.0", L"-50.0 to 150.0", L"8"},
+                                    {L"CH2", L"Return", L"Voltage", L"-10.00 to 10.00", L"0.00 to 100.00", L"None"},
+                                    {L"CH17", L"Door", L"Digital", L"0 to 1", L"0 to 1", L"None"}};
         for (const auto& r : rows) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
