@@ -257,11 +257,19 @@ TEST_F(Trigger_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
     const Case cases[] = {
         {L"TriggerSettings", {L"textBlock", L"textBlock16", L"textBlock26", L"RepeatTrigger", L"StartSu", L"StopDigitalChannel4"}},
         {L"TriggerSettings_AddThreshold", {L"textBlock", L"Threshold_Low_Label", L"DisplayRangeHigh"}},
-        {L"TriggerSettings_ThresholdList", {L"Logical_OR", L"Threshold_Label"}},
+        {L"TriggerSettings_ThresholdList", {L"Logical_OR", L"Threshold_Label", L"ThresholdList"}},
     };
     for (const Case& c : cases) {
         Open(c.page);
         page_look::Expect_Theme_Brushes(app, *page, c.page, c.texts);
+    }
+    // The threshold rows' cells have no colour of their own: they draw in the list's text brush,
+    // on its field.
+    Open(L"TriggerSettings_ThresholdList");
+    const auto argb = [&](const wchar_t* key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
+    for (const auto& [state, field] : {std::pair{L"Black", L"BlackModeField"}, std::pair{L"White", L"FieldWhite"}}) {
+        ASSERT_TRUE(page->Go_To_State(state));
+        EXPECT_EQ(Named(L"ThresholdList")->Get_Background()->Get_Color().Argb(), argb(field)) << Narrow(state);
     }
 }
 
@@ -286,6 +294,17 @@ TEST_F(Trigger_Look, EveryTouchTargetIsFingerSized) {
         Open(view.page);
         view.show();
         EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+    }
+}
+
+TEST_F(Trigger_Look, TheThresholdListInTheBlackThemeMatchesItsReferencePicture) {
+    for (const View& view : Views()) {
+        if (view.page != std::wstring_view(L"TriggerSettings_ThresholdList") || view.name != "Rows") continue;
+        Open(view.page);
+        view.show();
+        page_look::Set_Theme(*page, L"Black");
+        frame->Render(*page);
+        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name + "_Black");
     }
 }
 
