@@ -100,15 +100,23 @@ TEST(Settings_Load_Texts, AlarmWindowTextsPutTheDashBetweenBlanks) {
     }
 }
 
+// Time first, then day, month and year, no leading zeros, ended by a line break.
 TEST(Settings_Load_Texts, AlarmHistoryTimeHasNoLeadingZeros) {
-    platform::System_Time time{};
-    time.wYear = 2024;
-    time.wMonth = 3;
-    time.wDay = 7;
-    time.wHour = 9;
-    time.wMinute = 5;
-    time.wSecond = 3;
-    EXPECT_EQ(Alarm_History_Time_Text(time), L"9:5:3 7/3/2024\r\n");
+    struct Case {
+        std::uint16_t year, month, day, hour, minute, second;
+        const wchar_t* text;
+    };
+    for (const Case& c : {Case{2024, 3, 7, 9, 5, 3, L"9:5:3 7/3/2024\r\n"}, Case{2026, 12, 31, 23, 59, 59, L"23:59:59 31/12/2026\r\n"},
+                          Case{2025, 1, 1, 0, 0, 0, L"0:0:0 1/1/2025\r\n"}, Case{2026, 12, 13, 10, 2, 11, L"10:2:11 13/12/2026\r\n"}}) {
+        platform::System_Time time{};
+        time.wYear = c.year;
+        time.wMonth = c.month;
+        time.wDay = c.day;
+        time.wHour = c.hour;
+        time.wMinute = c.minute;
+        time.wSecond = c.second;
+        EXPECT_EQ(Alarm_History_Time_Text(time), c.text) << platform::To_Utf8(c.text);
+    }
 }
 
 TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
