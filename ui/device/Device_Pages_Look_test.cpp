@@ -333,6 +333,21 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
             Close(sub);
         }
     }
+    // The report's rows in the longer captions of German and French and in the black theme.
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        g_pMainPage.reset();
+        ASSERT_NO_FATAL_FAILURE(Load_Home());
+        const auto report = Open(Pages()[2], View{"ReportRows", Show_Report_Rows});
+        ASSERT_TRUE(report);
+        page_look::Set_Theme(*home, variant.theme);
+        renderer.Render(*home);
+        page_look::Expect_Reference_Picture(renderer, std::string("DeviceSettings_Diagnostic_ReportRows_") + variant.suffix);
+        Close(report);
+    }
+    page_look::Switch_Language(0);
+    g_pMainPage.reset();
+    ASSERT_NO_FATAL_FAILURE(Load_Home());
     const auto options = Open(Pages()[3], Pages()[3].views[0]);
     ASSERT_TRUE(options);
     (void)options->Find<ComboBox>(L"BackgroundColor")->Set_Selected_Index(1);

@@ -228,4 +228,16 @@ TEST_F(User_Pages_Look, TheRefusedLogInMatchesItsReferencePicture) {
     Expect_Reference_Picture(renderer, "MainPage_Login_Refused");
 }
 
+// The refusal clear of the card where the captions are longer and in the black theme.
+TEST_F(User_Pages_Look, TheRefusedLogInInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load_Home();
+        Refuse_Log_In();
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, std::string("MainPage_Login_Refused_") + variant.suffix);
+    }
+}
+
 }  // namespace
