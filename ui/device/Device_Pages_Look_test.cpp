@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs/File_Stream.h"
+#include "platform/fs/File_System.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Page_Look_Test_Support.h"
@@ -18,6 +20,8 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_Communication.h"
+#include "ui/device/DeviceSettings_Diagnostic.h"
+#include "ui/device/Diagnostic_Report_Reader.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/DeviceSettings_Language.h"
@@ -74,6 +78,36 @@ void Fill_Diagnostic_Rows(UserControl& p) {
     p.Find<TextBlock>(L"Current_Test")->Set_Text(Message_Text(L"DIAG_TEXT_120"));
 }
 
+// The report as the self-test leaves it, each row with the longest remark the self-test writes for
+// it, read as a touch on "Diagnostic Report" reads it.
+void Show_Report_Rows(UserControl& p) {
+    auto& page = dynamic_cast<DeviceSettings_Diagnostic&>(p);
+    const std::wstring path =
+        diagnostic_report::Report_Path(DeviceSettings_Diagnostic::Get_Configuration_Manager().Get_Default_Profile_Path(4));
+    for (std::size_t end = path.find_first_of(L"/\\", 1); end != std::wstring::npos; end = path.find_first_of(L"/\\", end + 1)) {
+        (void)platform::fs::Create_Directory(path.substr(0, end));
+    }
+    auto out = platform::fs::Open_Stream(path, "wb");
+    ASSERT_TRUE(out);
+    const std::string report =
+        "Date&Time,12/31/2026 23:59:59\r\n"
+        "Diagnostic Type,Full\r\n"
+        "Test Name,Time,Status,Remarks\r\n"
+        "Buzzer,23:59:01,Failed,Buzzer request refused\r\n"
+        "LEDs,23:59:02,Passed,All indicators\r\n"
+        "SD Card,23:59:03,Passed,Write and read back\r\n"
+        "USB Storage,23:59:04,Passed,Write and read back\r\n"
+        "Internal Memory Storage,23:59:05,Failed,Read back differs\r\n"
+        "Analog Front End,23:59:06,Failed,No answer from the engine\r\n"
+        "Real Time Clock,23:59:07,Failed,Clock does not run\r\n"
+        "Battery Voltage,23:59:08,Passed,3.85 Volts\r\n"
+        "Auto Shutdown,23:59:09,Failed,Supply line unreadable\r\n";
+    ASSERT_EQ(std::fwrite(report.data(), 1, report.size(), out.get()), report.size());
+    out.reset();
+    Routed_Event_Args args;
+    (void)page.DiagnosticReport_Click(page.Find_Name(L"DiagnosticReport").get(), &args);
+}
+
 // The communication page as it shows an adapter that the board reports (the tests have no board):
 // the WiFi choice offered, the address panel filled.
 void Show_Adapter(UserControl& p, bool wifi) {
@@ -123,6 +157,7 @@ const std::vector<Page_Case>& Pages() {
                Set_Shown(p, L"DignosticTable", true);
            }},
           {"Filled", Fill_Diagnostic_Rows},
+          {"ReportRows", Show_Report_Rows},
           {"FilledProgress",
            [](UserControl& p) {
                Fill_Diagnostic_Rows(p);
@@ -298,6 +333,21 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
             Close(sub);
         }
     }
+    // The report's rows in the longer captions of German and French and in the black theme.
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        g_pMainPage.reset();
+        ASSERT_NO_FATAL_FAILURE(Load_Home());
+        const auto report = Open(Pages()[2], View{"ReportRows", Show_Report_Rows});
+        ASSERT_TRUE(report);
+        page_look::Set_Theme(*home, variant.theme);
+        renderer.Render(*home);
+        page_look::Expect_Reference_Picture(renderer, std::string("DeviceSettings_Diagnostic_ReportRows_") + variant.suffix);
+        Close(report);
+    }
+    page_look::Switch_Language(0);
+    g_pMainPage.reset();
+    ASSERT_NO_FATAL_FAILURE(Load_Home());
     const auto options = Open(Pages()[3], Pages()[3].views[0]);
     ASSERT_TRUE(options);
     (void)options->Find<ComboBox>(L"BackgroundColor")->Set_Selected_Index(1);

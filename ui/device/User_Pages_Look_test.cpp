@@ -81,6 +81,30 @@ protected:
         return users;
     }
 
+    // A log-in with a wrong password, as the user makes it: the refusal shown over the log-in screen.
+    void Refuse_Log_In() {
+        page->Login_Username->Set_Text(L"kavri");
+        page->Login_Password->Set_Password(L"wrong");
+        Routed_Event_Args args;
+        (void)page->Login_Click(page->Login.get(), &args);
+    }
+
+    // The look check takes a text under an opaque pop-up for hidden on purpose; the refusal must
+    // leave every field and button of the log-in card to be seen and touched.
+    void Expect_Log_In_Card_Uncovered() {
+        renderer.Render(*page);
+        auto& layout = renderer.Get_Layout();
+        const auto* info = layout.Find(page->Home_Info.get());
+        ASSERT_TRUE(info && info->visible);
+        for (const wchar_t* name : {L"Username_Label", L"Login_Username", L"Passowrd_Label", L"Login_Password", L"ForgotPassword",
+                                    L"Login", L"CancelLogin"}) {
+            const auto* node = layout.Find(page->Find_Name(name).get());
+            ASSERT_TRUE(node) << Narrow(name);
+            const auto both = node->bounds.Intersect(info->bounds);
+            EXPECT_FALSE(both.width > 0 && both.height > 0) << Narrow(name) << " lies under the refusal";
+        }
+    }
+
     std::shared_ptr<DeviceSettings_About> Open_About(bool upgrade_view) {
         Go_Home();
         page->modelNumber = 3;
@@ -117,6 +141,11 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             EXPECT_EQ(users->RoleList->Get_Item_Text(1), texts.at("2001"));
             page_look::Expect_Look(renderer, *page, "UserManagement " + Narrow(view.state), language, users.get());
         }
+        Load_Home();
+        Refuse_Log_In();
+        ASSERT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
+        page_look::Expect_Look(renderer, *page, "MainPage LoginRefused", language);
+        Expect_Log_In_Card_Uncovered();
         for (const bool upgrade : {false, true}) {
             Load_Home();
             const auto about = Open_About(upgrade);
@@ -193,13 +222,22 @@ TEST_F(User_Pages_Look, TheAboutPageInOtherLanguagesAndThemesMatchesItsReference
 
 TEST_F(User_Pages_Look, TheRefusedLogInMatchesItsReferencePicture) {
     Load_Home();
-    page->Login_Username->Set_Text(L"kavri");
-    page->Login_Password->Set_Password(L"wrong");
-    Routed_Event_Args args;
-    (void)page->Login_Click(page->Login.get(), &args);
+    Refuse_Log_In();
     ASSERT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15060"));
     renderer.Render(*page);
     Expect_Reference_Picture(renderer, "MainPage_Login_Refused");
+}
+
+// The refusal clear of the card where the captions are longer and in the black theme.
+TEST_F(User_Pages_Look, TheRefusedLogInInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load_Home();
+        Refuse_Log_In();
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, std::string("MainPage_Login_Refused_") + variant.suffix);
+    }
 }
 
 }  // namespace

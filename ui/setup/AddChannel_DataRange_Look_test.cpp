@@ -2,7 +2,8 @@
 // each of the nine languages, no caption cut or overflowing in the views of the analog inputs, the
 // digital inputs (frequency, totalizer, resettable counter) and math channels, every control a
 // finger uses at least 44 x 44, and the reference pictures of a thermocouple, a voltage input, a
-// virtual channel, a totalizer and a resettable counter.
+// virtual channel, a totalizer and a resettable counter (the voltage input also in German, French
+// and the black theme).
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,19 @@ TEST_F(Data_Range_Look, EveryControlAFingerUsesIsFingerSizedAndTheMainViewsMatch
         Show_View(view.reach);
         renderer.Render(*page);
         page_look::Expect_Reference_Picture(renderer, "AddChannel_DataRange_" + name);
+    }
+}
+
+// The rows' columns hold in the longer captions of German and French and in the black theme.
+TEST_F(Data_Range_Look, TheVoltageViewInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load();
+        Open_Wizard_Screen();
+        Show_View(Views[2].reach);
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, std::string("AddChannel_DataRange_Voltage_") + variant.suffix);
     }
 }
 
