@@ -395,6 +395,41 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
 INSTANTIATE_TEST_SUITE_P(Pages, Home_Page_Path, ::testing::ValuesIn(Paths),
                          [](const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); });
 
+// ---- The home screen after a log-in --------------------------------------------------------------------
+
+// The settings the log-in reads in make pages of their own (data session, display options) and
+// put some into the content area: nothing of any of them shows over the live view after it, nor
+// after the communication settings are read for a Wi-Fi request of the PC.
+TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsPage) {
+    // The fixture's channels came in through the log-in's reload; a second one reads them again.
+    page->Init_Configuration_Setting();
+    // What the page's thread runs on the UI thread for the PC's request, before it connects.
+    page->Communication_Load_Parameters();
+    driver->Run_Pending();
+    Draw();
+    const auto content = page->Find<Element>(L"Home_Content");
+    ASSERT_TRUE(content);
+    const render::Rect area = Box_Of(*content);
+    std::vector<std::string> shown;
+    for (const auto& sub : {page->pDS_Language, page->pDS_ScreenOpt, page->pDS_Contrast, page->pDS_Communication,
+                            page->pDS_Diagnostic, page->pDS_About, page->pUserManagement, page->pDisplayChannelSelect,
+                            page->pActiveAlarm, page->pAddAlarm, page->pAlarmHistory, page->pAlarmSettings,
+                            page->pTriggerSettings, page->pTS_AddThreshold, page->pTS_ThresholdList,
+                            page->pDataSessionSettings, page->pAddChannel_InputSetup, page->pAddChannel_DataRange,
+                            page->pChannelList, page->pReviewMode, page->pStoredFiles}) {
+        if (!sub) continue;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.marks && Overlap(d.box, area) && Within(d.element, sub.get())) {
+                shown.push_back(Described(*sub));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    EXPECT_TRUE(Shown(page->DisplayCH1));
+    EXPECT_TRUE(Shown(page->pGraph));
+}
+
 // ---- The home toolbar's Log Data and Help ----------------------------------------------------------------
 
 // Log Data while logging and after the stop: one caption under the button, its icon drawn.
