@@ -56,21 +56,10 @@ bool Length_Fits(const std::wstring& text) {
 
 UserManagement* Users_Page(const MainPage& page) { return dynamic_cast<UserManagement*>(page.pUserManagement.get()); }
 
-// Makes the sub-page when its member is empty (spanning the content area, named), puts it back
-// into the content area when it was taken out, and gives it the theme's state.
+// The sub-page opened as every page opens (made, named, shown and given the content area).
 bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
                    std::wstring_view element_name) {
-    if (!member) {
-        member = page.Create_Sub_Page(class_name);
-        if (!member) return false;
-        member->Set_Name(std::wstring(element_name));
-    }
-    member->Set_Grid_Column_Span(Content_Span);
-    member->Set_Grid_Row_Span(Content_Span);
-    if (!page.homeContentChildren.Contains(*member)) (void)page.homeContentChildren.Add(member);
-    (void)member->Go_To_State(page.themeColour.load() == 1 ? L"White" : L"Black");
-    Give_Content_To_Page(page);
-    return true;
+    return Prepare_Page(page, member, class_name, element_name);
 }
 
 // The status bar's log-in button as the layout draws it before anyone logs in: the person icon

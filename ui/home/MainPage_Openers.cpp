@@ -370,6 +370,8 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             if (Among(homeContentChildren, pDS_About)) {
                 Remove_And_Release(homeContentChildren, pDS_About);
                 Collapse_All({BackToolbar, Home_HelpOptions});
+                // Back to the live view the page covered, with the home toolbar.
+                (void)Reset_Main_Page();
             }
             helpContext = -1;
             return Handler_Result(sender, args);

@@ -152,7 +152,7 @@ inline void Clear_Content_For_Page(MainPage& page) {
 inline std::wstring Theme_State(const MainPage& page) { return page.themeColour.load() == 1 ? L"White" : L"Black"; }
 
 // Makes the page when its member is empty, adds it again when it was taken out, spanning the
-// content area, and puts it into the theme's state. False when it cannot be made.
+// content area, shows it and puts it into the theme's state. False when it cannot be made.
 inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
                          std::wstring_view element_name = {}) {
     if (!member) {
@@ -165,6 +165,8 @@ inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, s
     member->Set_Grid_Column_Span(Content_Span);
     member->Set_Grid_Row_Span(Content_Span);
     if (!Among(page.homeContentChildren, member)) (void)page.homeContentChildren.Add(member);
+    // A page the home key or a log-out collapsed is shown again when it opens.
+    member->Set_Visibility(Visibility::Visible);
     (void)member->Go_To_State(Theme_State(page));
     Give_Content_To_Page(page);
     return true;

@@ -1,5 +1,5 @@
 // Every page and tab reached from the home screen by touches, with two channels in the shown
-// display group and a pop-up of the home screen open before: the page owns the content area.
+// display group and each pop-up of the home screen open before: the page owns the content area.
 // The check reads what the renderer drew, not a list of known faults: inside the content area
 // nothing marks the frame but the page itself and what it lies on, and every control the page
 // shows enabled takes a touch at its middle. Besides, by touches as well: Log Data's caption and
@@ -13,12 +13,16 @@
 #include <string>
 #include <vector>
 
+#include "companions/samplestore/Log_File_Format.h"
+#include "platform/fs/File_Stream.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/home/MainPage_Tick.h"
+#include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
 namespace {
@@ -73,6 +77,9 @@ protected:
         Logged_In_Home_Page::SetUp();
         if (HasFatalFailure()) return;
         Log_In();
+        // The administrator's session is open, as the log-in screen leaves it: the status bar's
+        // log-in button offers its pop-up.
+        page->isSessionActive = 1;
         page->modelNumber = 2;  // the model with sixteen inputs, as the board reports it
         driver = std::make_unique<Test_Driver>(page);
         Group_Channels({L"Oven", L"Ramp"});
@@ -111,20 +118,80 @@ protected:
         ASSERT_EQ(page->Update_Channel_Tiles(), 0);
     }
 
-    // The touches one after the other; each must reach its element. "Box=text" types the text
-    // into the box, "List#n" picks the list's entry n.
+    // The touches one after the other; each must reach its element, once the page's thread has
+    // enabled it. "Box=text" types the text into the box, "List#n" picks the list's entry n,
+    // "?Name" checks the stored-files row of that name. What no touch reaches is done as the
+    // device does it: "!HelpOptions", "!MemoryType" and "!LoggingOption" show that pop-up,
+    // "!ActiveAlarms" opens the active alarms as a raised alarm does, "!LoadReview" loads the
+    // opened log as the tick does, "!StoredThresholdTrigger"
+    // puts the trigger page into the state a stored threshold trigger gives it.
     void Touch(const std::vector<std::wstring_view>& touches) {
         for (std::wstring_view step : touches) {
-            if (const auto at = step.find(L'='); at != std::wstring_view::npos) {
+            if (step.starts_with(L'!')) {
+                ASSERT_NO_FATAL_FAILURE(Act(step.substr(1)));
+            } else if (step.starts_with(L'?')) {
+                ASSERT_NO_FATAL_FAILURE(Check_Stored_Row(step.substr(1)));
+            } else if (const auto at = step.find(L'='); at != std::wstring_view::npos) {
                 ASSERT_TRUE(driver->Type(step.substr(0, at), step.substr(at + 1))) << Narrow(step);
             } else if (const auto hash = step.find(L'#'); hash != std::wstring_view::npos) {
                 ASSERT_TRUE(driver->Select(step.substr(0, hash), std::stoi(std::wstring(step.substr(hash + 1)))))
                     << Narrow(step);
             } else {
-                ASSERT_TRUE(driver->Click(step)) << Narrow(step);
+                ASSERT_TRUE(driver->Click(step) || Eventually([&] { return driver->Click(step); }, 20s)) << Narrow(step);
             }
             driver->Run_Pending();
         }
+    }
+
+    void Act(std::wstring_view what) {
+        if (what == L"HelpOptions") {
+            page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
+        } else if (what == L"MemoryType") {
+            page->Home_MemoryType->Set_Visibility(Visibility::Visible);
+        } else if (what == L"LoggingOption") {
+            page->Home_LoggingOption->Set_Visibility(Visibility::Visible);
+        } else if (what == L"ActiveAlarms") {
+            page->Open_Active_Alarm_Page();
+        } else if (what == L"LoadReview") {
+            // The tick loads the log block by block; the loading screen is up until then.
+            for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+        } else if (what == L"StoredThresholdTrigger") {
+            ASSERT_TRUE(page->pTriggerSettings);
+            ASSERT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
+        } else {
+            FAIL() << "no such step " << Narrow(what);
+        }
+    }
+
+    // A touch on the check box of the stored-files row of that name.
+    void Check_Stored_Row(std::wstring_view name) {
+        const auto list = page->pStoredFiles ? page->pStoredFiles->Find<Items_Control>(L"StoredList") : nullptr;
+        ASSERT_TRUE(list);
+        // The page's thread lists the folder a moment after the touch.
+        const auto row_of = [&]() -> int {
+            const auto rows = list->Get_Items_Source();
+            for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
+                if (rows->Get_Bag(i)->Get_Text(L"FileName") == name) return static_cast<int>(i);
+            }
+            return -1;
+        };
+        const auto listed = [&] {
+            std::string names;
+            const auto rows = list->Get_Items_Source();
+            for (std::size_t i = 0; rows && i < rows->Size(); ++i) names += " " + Narrow(rows->Get_Bag(i)->Get_Text(L"FileName"));
+            return names;
+        };
+        ASSERT_TRUE(Eventually([&] { return row_of() >= 0; }, 20s)) << Narrow(name) << " is not listed:" << listed();
+        std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> box_of =
+            [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<CheckBox> {
+            if (auto box = std::dynamic_pointer_cast<CheckBox>(e)) return box;
+            for (const auto& child : e->Visual_Children()) {
+                if (auto box = box_of(child)) return box;
+            }
+            return nullptr;
+        };
+        const auto box = box_of(list->Get_Item(static_cast<std::size_t>(row_of())));
+        ASSERT_TRUE(box && box->Input_Click());
     }
 
     // A message the page put up is read and touched away, as the operator does.
@@ -193,8 +260,7 @@ protected:
 
 struct Page_Path {
     const char* name;
-    std::wstring_view popup;                    // the home screen's pop-up opened first
-    std::vector<std::wstring_view> touches;     // then these
+    std::vector<std::wstring_view> touches;  // from the home screen
     std::function<std::shared_ptr<Element>(MainPage&)> owner;
 };
 
@@ -205,7 +271,12 @@ std::shared_ptr<Element> Sub_Page(MainPage& page) {
     return page.*Member;
 }
 
+std::shared_ptr<Element> Home_Help(MainPage& page) { return page.Home_HelpScreen; }
+
 const std::vector<std::wstring_view> Device_Settings = {L"Home_Settings", L"DeviceSetting"};
+const std::vector<std::wstring_view> Log_Folder = {L"Home_StoredFiles", L"?Log", L"Review", L"?run.csv"};
+const std::vector<std::wstring_view> Start_Thresholds = {L"Home_Settings", L"TriggerSetting", L"!StoredThresholdTrigger",
+                                                         L"StartThreshold"};
 
 std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first, std::initializer_list<std::wstring_view> more) {
     first.insert(first.end(), more);
@@ -213,48 +284,151 @@ std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first, std::i
 }
 
 const Page_Path Paths[] = {
-    {"ChannelWizard", L"Home_Views", {L"Home_AddChannel"}, Sub_Page<&MainPage::pAddChannel_InputSetup>},
-    {"ChannelWizardDataRange", L"Alarm1", {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange"}, Sub_Page<&MainPage::pAddChannel_DataRange>},
-    {"ChannelList", L"Home_Views", {L"Home_ChannelList"}, Sub_Page<&MainPage::pChannelList>},
-    {"StoredFiles", L"Home_DisplayChannel", {L"Home_StoredFiles"}, Sub_Page<&MainPage::pStoredFiles>},
-    {"DisplayGroups", L"Home_Views", {L"Home_DisplayChannel", L"CustomGroup"}, Sub_Page<&MainPage::pDisplayChannelSelect>},
-    {"TriggerSettings", L"Alarm1", {L"Home_Settings", L"TriggerSetting"}, Sub_Page<&MainPage::pTriggerSettings>},
-    {"AlarmSettings", L"Home_Views", {L"Home_Settings", L"AlarmSetting"}, Sub_Page<&MainPage::pAlarmSettings>},
-    {"AddAlarm", L"Home_Views", {L"Home_Settings", L"AlarmSetting", L"AddAlarm"}, Sub_Page<&MainPage::pAddAlarm>},
-    {"ShowAlarm", L"Home_Views", {L"Alarm1", L"ShowAlarm"}, Sub_Page<&MainPage::pAlarmSettings>},
-    {"DataSession", L"Alarm1", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<&MainPage::pDataSessionSettings>},
-    {"DeviceGeneral", L"Home_Views", Device_Settings, Sub_Page<&MainPage::pDS_Language>},
-    {"DeviceDisplayOptions", L"Alarm1", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}),
-     Sub_Page<&MainPage::pDS_ScreenOpt>},
-    {"DeviceCommunication", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_Communication"}),
-     Sub_Page<&MainPage::pDS_Communication>},
-    {"DeviceDiagnostics", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_Diagnostics"}),
-     Sub_Page<&MainPage::pDS_Diagnostic>},
-    {"DeviceAbout", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_About"}), Sub_Page<&MainPage::pDS_About>},
-    {"UserManagement", L"Home_Views", Then(Device_Settings, {L"DeviceSettings_UserManagement"}),
+    {"ChannelWizard", {L"Home_AddChannel"}, Sub_Page<&MainPage::pAddChannel_InputSetup>},
+    {"ChannelWizardDataRange", {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange"}, Sub_Page<&MainPage::pAddChannel_DataRange>},
+    {"ChannelList", {L"Home_ChannelList"}, Sub_Page<&MainPage::pChannelList>},
+    {"StoredFiles", {L"Home_StoredFiles"}, Sub_Page<&MainPage::pStoredFiles>},
+    {"Rename", Then(Log_Folder, {L"Rename"}), Sub_Page<&MainPage::pStoredFiles>},
+    {"Review", Then(Log_Folder, {L"Review", L"!LoadReview"}), Sub_Page<&MainPage::pReviewMode>},
+    {"DisplayGroups", {L"Home_DisplayChannel", L"CustomGroup"}, Sub_Page<&MainPage::pDisplayChannelSelect>},
+    {"TriggerSettings", {L"Home_Settings", L"TriggerSetting"}, Sub_Page<&MainPage::pTriggerSettings>},
+    {"ThresholdList", Start_Thresholds, Sub_Page<&MainPage::pTS_ThresholdList>},
+    {"AddThreshold", Then(Start_Thresholds, {L"AddTrigger"}), Sub_Page<&MainPage::pTS_AddThreshold>},
+    {"AlarmSettings", {L"Home_Settings", L"AlarmSetting"}, Sub_Page<&MainPage::pAlarmSettings>},
+    {"AddAlarm", {L"Home_Settings", L"AlarmSetting", L"AddAlarm"}, Sub_Page<&MainPage::pAddAlarm>},
+    {"ShowAlarm", {L"Alarm1", L"ShowAlarm"}, Sub_Page<&MainPage::pAlarmSettings>},
+    {"ActiveAlarms", {L"!ActiveAlarms"}, Sub_Page<&MainPage::pActiveAlarm>},
+    {"AlarmHistory", {L"!ActiveAlarms", L"AlarmHistory"}, Sub_Page<&MainPage::pAlarmHistory>},
+    {"DataSession", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<&MainPage::pDataSessionSettings>},
+    {"DeviceGeneral", Device_Settings, Sub_Page<&MainPage::pDS_Language>},
+    {"DeviceDisplayOptions", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}), Sub_Page<&MainPage::pDS_ScreenOpt>},
+    {"DeviceCommunication", Then(Device_Settings, {L"DeviceSettings_Communication"}), Sub_Page<&MainPage::pDS_Communication>},
+    {"DeviceDiagnostics", Then(Device_Settings, {L"DeviceSettings_Diagnostics"}), Sub_Page<&MainPage::pDS_Diagnostic>},
+    {"DeviceAbout", Then(Device_Settings, {L"DeviceSettings_About"}), Sub_Page<&MainPage::pDS_About>},
+    {"UserManagement", Then(Device_Settings, {L"DeviceSettings_UserManagement"}), Sub_Page<&MainPage::pUserManagement>},
+    {"ChangePassword", {L"Status_Login", L"ChangePassword"}, Sub_Page<&MainPage::pUserManagement>},
+    {"ChangePasswordOverDeviceSettings", Then(Device_Settings, {L"Status_Login", L"ChangePassword"}),
      Sub_Page<&MainPage::pUserManagement>},
-    {"HomeHelp", L"Home_Views", {L"Home_Help"}, [](MainPage& p) -> std::shared_ptr<Element> { return p.Home_HelpScreen; }},
+    {"HomeHelp", {L"Home_Help"}, Home_Help},
+    {"HelpFromHelpOptions", {L"!HelpOptions", L"HelpScreen"}, Home_Help},
+    {"AboutFromHelpOptions", {L"!HelpOptions", L"About"}, Sub_Page<&MainPage::pDS_About>},
 };
 
-class Home_Page_Path : public Home_Pages, public ::testing::WithParamInterface<Page_Path> {};
+// The home screen's pop-ups, opened by their buttons; the last three open on the stored-files
+// page, while armed and from no button: they are shown as they stand.
+const std::wstring_view Home_Popups[] = {L"Home_Views",     L"Home_DisplayChannel", L"Home_Settings",
+                                         L"Alarm1",         L"Status_Login",        L"!MemoryType",
+                                         L"!LoggingOption", L"!HelpOptions"};
 
+// A short log in the storage program's format, two channels, in the internal memory's log folder.
+void Write_Log(const std::wstring& path) {
+    samplestore::Log_Header header;
+    header.model = "2";
+    header.logging_rate_name = "8 ms";
+    for (const char* name : {"Oven", "Ramp"}) {
+        samplestore::Channel_Info info;
+        info.number = std::to_string(header.channels.size() + 1);
+        info.name = name;
+        info.input_type = "Voltage";
+        info.graph_high = 100.0;
+        info.display_high = 100.0;
+        info.decimal_places = 2;
+        info.unit = "V";
+        info.colour = "Blue";
+        header.channels.push_back(info);
+    }
+    auto stream = platform::fs::Open_Stream(path, "wb");
+    ASSERT_TRUE(stream);
+    std::string text = samplestore::Format_Header(header);
+    platform::System_Time time{};
+    time.wYear = 2026;
+    time.wMonth = 12;
+    time.wDay = 14;
+    for (int n = 1; n <= 200; ++n) {
+        time.wMilliseconds = static_cast<unsigned short>(8 * n % 1000);
+        time.wSecond = static_cast<unsigned short>(8 * n / 1000);
+        text += samplestore::Format_Row(static_cast<std::uint64_t>(n), time, {n * 0.1, 50.0 - n * 0.1}, header.channels);
+    }
+    ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), stream.get()), text.size());
+}
+
+class Home_Page_Path : public Home_Pages, public ::testing::WithParamInterface<Page_Path> {
+protected:
+    void TearDown() override {
+        if (page) (void)page->ReviewBack_Click(nullptr, nullptr);
+        ReviewMode_ReadFile::Close_File();
+        ReviewMode_ReadFile::Channel_List() = Review_Channel_List();
+        Home_Pages::TearDown();
+    }
+};
+
+// The page is opened once after each of the home pop-ups; the device's home key brings the live
+// view back between them.
 TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
     const Page_Path& path = GetParam();
-    // The tiles are out before the page opens: they are what a page must hide.
-    Draw();
-    ASSERT_TRUE(Shown(page->DisplayCH1));
-    ASSERT_NO_FATAL_FAILURE(Touch({path.popup}));
-    ASSERT_NO_FATAL_FAILURE(Touch(path.touches));
-    ASSERT_NO_FATAL_FAILURE(Close_Message());
-    const auto owner = path.owner(*page);
-    ASSERT_TRUE(owner);
-    ASSERT_TRUE(Shown(owner)) << Narrow(page->Home_InfoMessage->Get_Text());
-    EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
-    EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+    const std::wstring internal = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2);
+    for (const wchar_t* folder : {L"/Log", L"/Screen_Capture"}) Make_Folders(internal + folder);
+    ASSERT_NO_FATAL_FAILURE(Write_Log(internal + L"/Log/run.csv"));
+    for (std::wstring_view popup : Home_Popups) {
+        SCOPED_TRACE("after the pop-up of " + Narrow(popup));
+        // The tiles are out before the page opens: they are what a page must hide.
+        Draw();
+        ASSERT_TRUE(Shown(page->DisplayCH1));
+        // The path's own pop-up is open before it anyway.
+        if (popup != path.touches.front()) {
+            ASSERT_NO_FATAL_FAILURE(Touch({popup}));
+        }
+        ASSERT_NO_FATAL_FAILURE(Touch(path.touches));
+        ASSERT_NO_FATAL_FAILURE(Close_Message());
+        const auto owner = path.owner(*page);
+        ASSERT_TRUE(owner);
+        ASSERT_TRUE(Shown(owner)) << Narrow(page->Home_InfoMessage->Get_Text());
+        EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
+        EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+        if (page->pReviewMode && Shown(page->pReviewMode)) (void)page->ReviewBack_Click(nullptr, nullptr);
+        (void)page->Reset_User_Setting(false, true);
+        Log_In();
+        driver->Run_Pending();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Home_Page_Path, ::testing::ValuesIn(Paths),
                          [](const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); });
+
+// ---- The home screen after a log-in --------------------------------------------------------------------
+
+// The settings the log-in reads in make pages of their own (data session, display options) and
+// put some into the content area: nothing of any of them shows over the live view after it, nor
+// after the communication settings are read for a Wi-Fi request of the PC.
+TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsPage) {
+    // The fixture's channels came in through the log-in's reload; a second one reads them again.
+    page->Init_Configuration_Setting();
+    // What the page's thread runs on the UI thread for the PC's request, before it connects.
+    page->Communication_Load_Parameters();
+    driver->Run_Pending();
+    Draw();
+    const auto content = page->Find<Element>(L"Home_Content");
+    ASSERT_TRUE(content);
+    const render::Rect area = Box_Of(*content);
+    std::vector<std::string> shown;
+    for (const auto& sub : {page->pDS_Language, page->pDS_ScreenOpt, page->pDS_Contrast, page->pDS_Communication,
+                            page->pDS_Diagnostic, page->pDS_About, page->pUserManagement, page->pDisplayChannelSelect,
+                            page->pActiveAlarm, page->pAddAlarm, page->pAlarmHistory, page->pAlarmSettings,
+                            page->pTriggerSettings, page->pTS_AddThreshold, page->pTS_ThresholdList,
+                            page->pDataSessionSettings, page->pAddChannel_InputSetup, page->pAddChannel_DataRange,
+                            page->pChannelList, page->pReviewMode, page->pStoredFiles}) {
+        if (!sub) continue;
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (d.marks && Overlap(d.box, area) && Within(d.element, sub.get())) {
+                shown.push_back(Described(*sub));
+                break;
+            }
+        }
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{});
+    EXPECT_TRUE(Shown(page->DisplayCH1));
+    EXPECT_TRUE(Shown(page->pGraph));
+}
 
 // ---- The home toolbar's Log Data and Help ----------------------------------------------------------------
 
@@ -523,28 +697,6 @@ protected:
             for (int x = 0; x < 800; ++x) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) ? 1 : 0;
         }
         return std::to_string(differing) + " pixels differ";
-    }
-
-    // A touch on the check box of the stored-files row of that name.
-    void Check_Stored_Row(std::wstring_view name) {
-        const auto list = page->pStoredFiles->Find<Items_Control>(L"StoredList");
-        ASSERT_TRUE(list);
-        const auto rows = list->Get_Items_Source();
-        for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
-            if (rows->Get_Bag(i)->Get_Text(L"FileName") != name) continue;
-            std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> box_of =
-                [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<CheckBox> {
-                if (auto box = std::dynamic_pointer_cast<CheckBox>(e)) return box;
-                for (const auto& child : e->Visual_Children()) {
-                    if (auto box = box_of(child)) return box;
-                }
-                return nullptr;
-            };
-            const auto box = box_of(list->Get_Item(i));
-            ASSERT_TRUE(box && box->Input_Click());
-            return;
-        }
-        FAIL() << Narrow(name) << " is not listed";
     }
 };
 

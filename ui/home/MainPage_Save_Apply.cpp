@@ -235,6 +235,7 @@ bool Save_Threshold(MainPage& page) {
     Show_Or_Collapse(page.ThresholdScrollDown, scroll);
     Collapse(page.SaveApplyCancelToolbar);
     Remove_And_Release(page.homeContentChildren, page.pTS_AddThreshold);
+    Show(page.ThresholdListToolbar);
     return true;
 }
 
@@ -357,6 +358,8 @@ bool Save_Rename(MainPage& page) {
     }
     Collapse(Part_Of(page.pStoredFiles, L"Rename_Grid"));
     Show(Part_Of(page.pStoredFiles, L"StoredList"));
+    Show(Part_Of(page.pStoredFiles, L"SelectAllStorageFiles"));
+    Show(page.StoredFilesToolbar);
     return true;
 }
 
@@ -595,7 +598,10 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Enable(Part_Of(pAlarmSettings, L"SelectAllAlarm"), true);
             Enable(Part_Of(pAlarmHistory, L"AlarmHistoryList"), true);
             break;
-        case Context_Threshold: Remove_And_Release(homeContentChildren, pTS_AddThreshold); break;
+        case Context_Threshold:
+            Remove_And_Release(homeContentChildren, pTS_AddThreshold);
+            Show(ThresholdListToolbar);
+            break;
         case Context_Discard_Channel:
             editMode = 0;
             copyMode = 0;
@@ -609,6 +615,8 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
     if (pStoredFiles && Visible(Part_Of(pStoredFiles, L"Rename_Grid"))) {
         Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
         Show(Part_Of(pStoredFiles, L"StoredList"));
+        Show(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
+        Show(StoredFilesToolbar);
     }
     if (context == Context_Language) {
         const int index = Selected_Index(pDS_Language, L"Language");

@@ -576,7 +576,12 @@ void MainPage::Communication_Load_Parameters() {
         }
     }
     if (!pDS_Communication) return;
-    if (!homeContentChildren.Contains(*pDS_Communication)) (void)homeContentChildren.Add(pDS_Communication);
+    // A load outside the tab (a Wi-Fi request from the PC) fills the page without showing it over
+    // the screen; the tab shows it when it opens.
+    if (!homeContentChildren.Contains(*pDS_Communication)) {
+        pDS_Communication->Set_Visibility(Visibility::Collapsed);
+        (void)homeContentChildren.Add(pDS_Communication);
+    }
     (void)pDS_Communication->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     if (communication.Count <= 0) return;
     const std::int32_t interface_kind = communication.Records[0].Interface;

@@ -68,6 +68,9 @@ HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
     if (!found) return Handler_Result(sender, args);
     Show(pStoredFiles->Find_Name(L"Rename_Grid"), true);
     Show(list, false);
+    // The form takes the list's place and its toolbar the page's: nothing beneath takes a touch.
+    Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), false);
+    Show(StoredFilesToolbar, false);
     Show(SaveApplyCancelToolbar, true);
     Show(Apply, false);
     if (SaveApplyText) SaveApplyText->Set_Text(L"");

@@ -23,6 +23,8 @@ void Caption_Tag(const std::shared_ptr<Element>& element, const wchar_t* id) {
 
 // The shared toolbar as the threshold editor uses it: Save and Cancel.
 void Show_Editor_Toolbar(MainPage& page) {
+    // The editor's toolbar takes the list's place: one toolbar at a time takes the touches.
+    Show(page.ThresholdListToolbar, false);
     Show(page.SaveApplyCancelToolbar, true);
     Show(page.Save, true);
     Show(page.Apply, false);

@@ -12,6 +12,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
+#include "ui/home/MainPage_Review.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 #include "ui/setup/AddChannel_InputSetup.h"
@@ -525,6 +526,10 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
 
 HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* args) {
     i32_Stored_Files_Type = -1;
+    // The top level, whichever listing the page was left in (the home key leaves it in a
+    // folder): its Review button opens a folder.
+    storedFolderOpen = 0;
+    Set_Review_Button(*this, true);
     Clear_Content_For_Page(*this);
     Show(StoredFilesToolbar);
     Collapse_All({Rename, DeleteFileFolder});
@@ -534,17 +539,21 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     Collapse(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
     pStoredFiles->Set_Visibility(Visibility::Visible);
     Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
+    // A rename the home key left open hid the list.
+    Show(Part_Of(pStoredFiles, L"StoredList"));
     if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-    if (!m_pStoredFileContext) {
-        auto context = std::make_shared<StoredFileModel>();
-        (void)context->Initialize(L"", L"", L"", L"");
-        (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
-        m_pStoredFileContext = std::move(context);
-    } else {
-        (*m_pStoredFileCollection)->Clear();
-    }
+    (*m_pStoredFileCollection)->Clear();
+    // A context left from a folder's listing (the page was left from inside the folder) holds
+    // that folder's rows: the top level is always listed through one bound to its own rows.
+    auto context = std::make_shared<StoredFileModel>();
+    (void)context->Initialize(L"", L"", L"", L"");
+    (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
+    m_pStoredFileContext = std::move(context);
     StoredFileModel::Set_Checked_Count(0);
     if (const auto list = Part_Of(pStoredFiles, L"StoredList")) list->Set_Data_Context(m_pStoredFileContext);
+    // The top level lists the internal memory, and names it on the page, whatever the page was
+    // left showing.
+    storedFilesShowInternal = 1;
     const std::wstring medium = Check_Storage_Memory();
     for (const wchar_t* folder : {L"Screen_Capture", L"Log"}) {
         std::wstring size = L"0.000000 KB";
@@ -554,7 +563,6 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
         (void)row->Initialize(folder, date, L"Directory", size);
         (*m_pStoredFileCollection)->Append(std::move(row));
     }
-    storedFilesShowInternal = 1;
     return Handler_Result(sender, args);
 }
 

@@ -39,18 +39,12 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
-    if (!pDS_About) {
-        pDS_About = Create_Sub_Page(L"DeviceSettings_About");
-        if (!pDS_About) return Handler_Result(sender, args);
-        pDS_About->Set_Name(L"DeviceSettings_Abt");
-    }
+    // Opened as every page opens: the live view and the pop-ups give it the content area.
+    if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_About", L"DeviceSettings_Abt")) return Handler_Result(sender, args);
     if (::DeviceSettings_About* about = About_Page(*this)) {
         Collapse(about->grid1);
         Show(about->grid);
     }
-    if (Home_HelpOptions && Home_HelpOptions->Get_Visibility() == Visibility::Visible) Collapse(Home_HelpOptions);
-    (void)pDS_About->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    if (!homeContentChildren.Contains(*pDS_About)) (void)homeContentChildren.Add(pDS_About);
     Show(BackToolbar);
     helpContext = Help_Device_Information;
     return Handler_Result(sender, args);
