@@ -392,8 +392,15 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, Home_Page_Path, ::testing::ValuesIn(Paths),
-                         [](const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); });
+// Each path runs through every pop-up and mostly waits on the openers' prescribed steps: four
+// suites of a quarter of the paths each, so that CTest runs them side by side.
+std::string Path_Name(const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); }
+constexpr std::size_t Path_Count = std::size(Paths);
+constexpr std::size_t Quarter = (Path_Count + 3) / 4;
+INSTANTIATE_TEST_SUITE_P(Pages1, Home_Page_Path, ::testing::ValuesIn(Paths, Paths + Quarter), Path_Name);
+INSTANTIATE_TEST_SUITE_P(Pages2, Home_Page_Path, ::testing::ValuesIn(Paths + Quarter, Paths + 2 * Quarter), Path_Name);
+INSTANTIATE_TEST_SUITE_P(Pages3, Home_Page_Path, ::testing::ValuesIn(Paths + 2 * Quarter, Paths + 3 * Quarter), Path_Name);
+INSTANTIATE_TEST_SUITE_P(Pages4, Home_Page_Path, ::testing::ValuesIn(Paths + 3 * Quarter, Paths + Path_Count), Path_Name);
 
 // ---- The home screen after a log-in --------------------------------------------------------------------
 
