@@ -84,7 +84,8 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     Devctl({"wlan", "fail", "Broken", "on"});
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& home = *screen_.page;
-    home.Communication_Load_Parameters();
+    // The Comm. tab: the settings read in, then the page shown in the content area.
+    (void)home.DeviceSettings_Communication_Checked(nullptr, nullptr);
     auto comm = std::dynamic_pointer_cast<DeviceSettings_Communication>(home.pDS_Communication);
     ASSERT_TRUE(comm);
     ASSERT_EQ(comm->Load_Result(), S_OK);
