@@ -473,6 +473,9 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
     inner.width = std::max(0.0, inner.width - glyph);
     if (k == Element_Kind::ScrollViewer) inner.height = Infinite;
     Size content;
+    // A text shown before a child took its place (or the other way round) is not drawn again.
+    if (!children.empty()) nodes_[&e].text.reset();
+    else nodes_[&e].caption.reset();
     if (!children.empty() && Is_Image_Button(e)) {
         const std::wstring tag = e.Get_Tag();
         if (tag.empty()) {

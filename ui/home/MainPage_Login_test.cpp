@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "common/Named_Objects.h"
 #include "common/User_Credential_Message.h"
 #include "platform/fs/File_System.h"
@@ -592,6 +594,31 @@ TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
         // Scrolled out of view, never hidden: every row stays there to be scrolled back to.
         EXPECT_TRUE(Shown(list->Get_Item(0)));
     }
+}
+
+// The status bar's button shows the icon over its caption, then a guest's name alone, then the
+// icon again: every frame drawn on the one before is the frame drawn whole, with nothing of the
+// text or the caption it showed before left over.
+TEST_F(Login, TheStatusBarsLogInButtonShowsOnlyWhatItHoldsNow) {
+    platform::render::Renderer renderer(800, 480, nullptr);
+    const auto same_as_whole = [&](const char* when) {
+        renderer.Render(*page);
+        platform::render::Renderer whole(800, 480, nullptr);
+        whole.Render(*page);
+        int rows = 0;
+        for (int y = 0; y < 480; ++y) {
+            const auto* a = reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) + static_cast<std::ptrdiff_t>(y) * renderer.Stride();
+            const auto* b = reinterpret_cast<const std::uint8_t*>(whole.Pixels()) + static_cast<std::ptrdiff_t>(y) * whole.Stride();
+            rows += std::memcmp(a, b, 800 * 4) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(rows, 0) << "rows that differ " << when;
+    };
+    same_as_whole("before anyone logs in");
+    ASSERT_TRUE(Driver().Click(L"CancelLogin"));
+    same_as_whole("with the guest");
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"Logout"));
+    same_as_whole("after the log-out");
 }
 
 }  // namespace
