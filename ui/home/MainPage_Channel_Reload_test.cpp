@@ -79,7 +79,7 @@ TEST_F(Home_Channel_Change, AChangeTheRowsShowAlreadyRebuildsNothing) {
 }
 
 // A PC that changes only a shown channel's graph range: the curve and the live graph's axis take
-// the new range.
+// the new range; with the channel deleted the axis is empty.
 TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheAxis) {
     auto oven = PC_Channel(L"Oven", 0);
     oven.Channel_Group[0] = 1;
@@ -97,6 +97,12 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     EXPECT_EQ(graph->GraphY6->Get_Text(), L"-20.0 " + unit);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 80.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -20.0F);
+
+    // No channel left in the group: no curve, and no axis of one.
+    ASSERT_EQ(other_.Channel_Settings_Delete({0}), 0);
+    ASSERT_TRUE(Eventually([&] { return page->displayedChannelCount.load() == 0; }));
+    for (const auto& label : {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6})
+        EXPECT_EQ(label->Get_Text(), L"");
 }
 
 TEST_F(Home_Channel_Change, NothingIsLoadedBeforeALogIn) {
