@@ -1,6 +1,10 @@
 #include "ui/home/MainPage_Channel_Reload.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
+#include <cstdio>
+#include <cwchar>
 
 #include "settings/Area_List.h"
 #include "settings/Configuration_Manager.h"
@@ -13,8 +17,18 @@
 
 namespace {
 
+// A range end as the row shows it: the text the load writes with the channel's decimals, or a
+// text that reads as the same number (a range applied on the graph keeps the text typed).
+bool Shows_Number(const std::wstring& text, float value, int decimals) {
+    std::array<wchar_t, 64> loaded{};
+    if (std::swprintf(loaded.data(), loaded.size(), L"%.*f", std::clamp(decimals, 0, 9), static_cast<double>(value)) > 0 &&
+        text == loaded.data())
+        return true;
+    return !text.empty() && static_cast<float>(std::wcstod(text.c_str(), nullptr)) == value;
+}
+
 // True when the page's rows and groups show the list: the same channels, in the same order,
-// with the same names, units, decimals and display groups.
+// with the same names, units, decimals, graph ranges and display groups.
 bool Rows_Show(const MainPage& page, const Param_Store::Channel_Parameter_List& list) {
     const int count = Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(list.Count);
     if (page.Get_Channel_Count() != count) return false;
@@ -24,7 +38,9 @@ bool Rows_Show(const MainPage& page, const Param_Store::Channel_Parameter_List& 
         const Param_Store::Channel_Parameters shown = channel_view::As_Shown(list.Records[i]);
         if (row->Get_Text(L"ChannelName") != Param_Store::Record_Text(shown.Channel_Name) ||
             row->Get_Text(L"EngUnits") != Param_Store::Record_Text(shown.Custom_Unit) ||
-            row->Get_Int(L"DecimalPlaces") != shown.Decimal_Places) {
+            row->Get_Int(L"DecimalPlaces") != shown.Decimal_Places ||
+            !Shows_Number(row->Get_Text(L"GraphRangeLow"), shown.Graph_Range_Low, shown.Decimal_Places) ||
+            !Shows_Number(row->Get_Text(L"GraphRangeHigh"), shown.Graph_Range_High, shown.Decimal_Places)) {
             return false;
         }
         for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {

@@ -10,6 +10,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/review/Graph.h"
 
 namespace home_test {
 namespace {
@@ -75,6 +76,33 @@ TEST_F(Home_Channel_Change, AChangeTheRowsShowAlreadyRebuildsNothing) {
     const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
     (void)Eventually([&] { return std::chrono::steady_clock::now() > settle; });
     EXPECT_EQ(page->Get_Channel_Row(0), row);
+}
+
+// A PC that changes only a shown channel's graph range: the curve and the live graph's axis take
+// the new range; with the channel deleted the axis is empty.
+TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheAxis) {
+    auto oven = PC_Channel(L"Oven", 0);
+    oven.Channel_Group[0] = 1;
+    ASSERT_EQ(other_.Channel_Settings_Set(oven), 0);
+    ASSERT_TRUE(Eventually([&] { return page->displayedChannelCount.load() == 1; }));
+    const auto* graph = dynamic_cast<const Graph*>(page->pGraph.get());
+    ASSERT_TRUE(graph);
+    const std::wstring unit = page->Get_Channel_Row(0)->Get_Text(L"EngUnits");
+    EXPECT_NE(graph->GraphY1->Get_Text(), L"");
+
+    oven.Graph_Range_Low = -20.0F;
+    oven.Graph_Range_High = 80.0F;
+    ASSERT_EQ(other_.Channel_Settings_Edit(0, oven), 0);
+    ASSERT_TRUE(Eventually([&] { return graph->GraphY1->Get_Text() == L"80.0 " + unit; })) << platform::To_Utf8(graph->GraphY1->Get_Text());
+    EXPECT_EQ(graph->GraphY6->Get_Text(), L"-20.0 " + unit);
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 80.0F);
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -20.0F);
+
+    // No channel left in the group: no curve, and no axis of one.
+    ASSERT_EQ(other_.Channel_Settings_Delete({0}), 0);
+    ASSERT_TRUE(Eventually([&] { return page->displayedChannelCount.load() == 0; }));
+    for (const auto& label : {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6})
+        EXPECT_EQ(label->Get_Text(), L"");
 }
 
 TEST_F(Home_Channel_Change, NothingIsLoadedBeforeALogIn) {

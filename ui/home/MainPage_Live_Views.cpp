@@ -158,6 +158,13 @@ void MainPage::Update_Live_View_Tiles() {
             if (const auto argb = tiles::Curve_Colour(colours ? (*colours)[i] : 0); argb && curves[i])
                 curves[i]->Set_Stroke(Brush(*argb));
         }
+        // The axis is labelled as the curves take their ranges, not first when a tile is
+        // enlarged or a range applied: the enlarged tile's channel, else the first one.
+        const int panel = rangePanel.load();
+        if (shown == 0)
+            graph->Clear_Y_Axis();
+        else
+            graph->RescaleYAxis(panel >= 1 && panel <= shown ? panel : 1);
     }
     const auto text = Brush(themeColour.load() == 1 ? 0xFF000000 : 0xFFFFFFFF);
     for (int r = 0; r < Graph::Legend_Rows && graph != nullptr; ++r) {

@@ -22,6 +22,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/review/Graph.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
@@ -435,6 +436,53 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
     EXPECT_EQ(shown, std::vector<std::string>{});
     EXPECT_TRUE(Shown(page->DisplayCH1));
     EXPECT_TRUE(Shown(page->pGraph));
+}
+
+// ---- The live graph ------------------------------------------------------------------------------------------
+
+// On a device fresh from the log-in the graph's axis shows the first curve's range with its
+// unit, drawn left of the plot, before any tile or range is touched; an enlarged tile shows its
+// channel's, and the expand button the first curve's again.
+TEST_F(Home_Pages, TheLiveGraphsAxisIsLabelledFromTheStartAndFollowsTheEnlargedTile) {
+    // The second channel another range and decimals, as the log-in's reload reads them.
+    Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+    Param_Store::Channel_Parameters ramp;
+    (void)mapper->Get_Channel_Data(1, ramp);
+    ASSERT_EQ(ramp.Graph_Range_High, 100.0F);
+    ramp.Display_Range_Low = ramp.Graph_Range_Low = -5.0F;
+    ramp.Graph_Range_High = 20.0F;
+    ramp.Decimal_Places = 1;
+    ASSERT_EQ(mapper->Channel_Param_Set(ramp, 1), 0);
+    page->Init_Configuration_Setting();
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    const std::wstring unit = page->Get_Channel_Row(0)->Get_Text(L"EngUnits");
+    ASSERT_FALSE(unit.empty());
+    const auto* graph = dynamic_cast<const Graph*>(page->pGraph.get());
+    ASSERT_TRUE(graph);
+    const auto plot = graph->graphGrid;
+    const auto axis = [&] {
+        Draw();
+        std::vector<std::wstring> shown;
+        for (const auto& label : {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6}) {
+            const render::Rect box = Box_Of(*label);
+            const bool beside_plot = box.width >= 1 && box.Right() <= Box_Of(*plot).x + 0.5;
+            shown.push_back(beside_plot ? label->Get_Text() : L"(not drawn left of the plot)");
+        }
+        return shown;
+    };
+    const auto labels = [&](std::initializer_list<const wchar_t*> values) {
+        std::vector<std::wstring> expected;
+        for (const wchar_t* v : values) expected.push_back(std::wstring(v) + L" " + unit);
+        return expected;
+    };
+
+    ASSERT_NO_FATAL_FAILURE(Touch({L"Home_Views", L"Waveform"}));
+    ASSERT_TRUE(Shown(page->pGraph));
+    EXPECT_EQ(axis(), labels({L"100.00", L"80.00", L"60.00", L"40.00", L"20.00", L"0.00"}));
+    ASSERT_NO_FATAL_FAILURE(Touch({L"DisplayCH2_Collapsed"}));
+    EXPECT_EQ(axis(), labels({L"20.0", L"15.0", L"10.0", L"5.0", L"0.0", L"-5.0"}));
+    ASSERT_NO_FATAL_FAILURE(Touch({L"DisplayCH2_Expanded"}));
+    EXPECT_EQ(axis(), labels({L"100.00", L"80.00", L"60.00", L"40.00", L"20.00", L"0.00"}));
 }
 
 // ---- The home toolbar's Log Data and Help ----------------------------------------------------------------

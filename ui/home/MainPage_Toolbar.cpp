@@ -702,8 +702,12 @@ HRESULT MainPage::DisplayCH4_Collapsed_Click(Element* sender, Routed_Event_Args*
 
 HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* args) {
     if (pGraph) (void)pGraph->Go_To_State(L"Normal");
-    if (auto* graph = dynamic_cast<Graph*>(pGraph.get())) graph->Reset_Channel_Buttons();
     rangePanel = 0;
+    if (auto* graph = dynamic_cast<Graph*>(pGraph.get())) {
+        graph->Reset_Channel_Buttons();
+        // No tile enlarged: the axis is the first curve's again.
+        graph->RescaleYAxis(1);
+    }
     (void)Set_Display_Channel_View(0);
     return Handler_Result(sender, args);
 }

@@ -12,6 +12,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Wizard.h"
+#include "ui/review/Graph.h"
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
@@ -484,6 +485,25 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
     EXPECT_EQ(page->statisticsRestart[1], 1);
     EXPECT_EQ(page->channelStatistics[0].m_SampleCount, 2) << "the other channel keeps its figures";
     EXPECT_EQ(page->statisticsRestart[0], 0);
+}
+
+// A graph range edited in the wizard labels the live graph's axis as the save stores it.
+TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGraphsAxis) {
+    const auto* graph = dynamic_cast<const Graph*>(page->pGraph.get());
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(graph->GraphY1->Get_Text().starts_with(L"100.00")) << platform::To_Utf8(graph->GraphY1->Get_Text());
+    ASSERT_NO_FATAL_FAILURE(Check(0));
+    ASSERT_TRUE(home->Click(L"EditChannel"));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_DataRange, L"GraphRangeLow", L"10"));
+    ASSERT_NO_FATAL_FAILURE(Set_Text(page->pAddChannel_DataRange, L"GraphRangeHigh", L"60"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    ASSERT_TRUE(home->Click(L"Apply"));
+    ASSERT_EQ(Info_Text(), Saved_Message());
+    const std::wstring unit = Row(0)->Get_Text(L"EngUnits");
+    EXPECT_EQ(graph->GraphY1->Get_Text(), L"60.00 " + unit);
+    EXPECT_EQ(graph->GraphY3->Get_Text(), L"40.00 " + unit);
+    EXPECT_EQ(graph->GraphY6->Get_Text(), L"10.00 " + unit);
 }
 
 TEST_F(Channel_Wizard_With_Channels, AnEditToTheColourOfAnotherGroupMemberIsRefusedBeforeAnyAlarmIsTouched) {

@@ -296,6 +296,9 @@ void Graph::SetTextValue(float value, TextBlock* text_block, std::wstring_view u
 void Graph::RescaleYAxis(int slot) {
     float low = 0, high = 0;
     std::wstring unit;
+    // The labels are the slot's channel's: its decimals, not those of the channel last chosen
+    // for range editing (none yet when the home screen labels the axis as the channels load).
+    int decimals = m_DecimalPlaces;
     const int index = Get_Channel_Index(slot);
     if (index != -1) {
         auto home = Home();
@@ -303,13 +306,19 @@ void Graph::RescaleYAxis(int slot) {
             low = static_cast<float>(std::wcstod(row->Get_Text(L"GraphRangeLow").c_str(), nullptr));
             high = static_cast<float>(std::wcstod(row->Get_Text(L"GraphRangeHigh").c_str(), nullptr));
             unit = graph_page::Shown_Unit(row->Get_Text(L"EngUnits"));
+            decimals = row->Get_Int(L"DecimalPlaces");
         }
     }
-    const auto labels = graph_page::Y_Axis_Labels(low, high, m_DecimalPlaces, unit);
+    const auto labels = graph_page::Y_Axis_Labels(low, high, decimals, unit);
     if (!labels) return;
     const std::array<std::shared_ptr<TextBlock>, 6> blocks{GraphY1, GraphY2, GraphY3, GraphY4, GraphY5, GraphY6};
     for (std::size_t k = 0; k < blocks.size(); ++k)
         if (blocks[k]) blocks[k]->Set_Text((*labels)[k]);
+}
+
+void Graph::Clear_Y_Axis() {
+    for (const auto& block : {GraphY1, GraphY2, GraphY3, GraphY4, GraphY5, GraphY6})
+        if (block) block->Set_Text(L"");
 }
 
 std::array<std::shared_ptr<TextBlock>, 4> Graph::Row_Texts(int row) const {

@@ -131,6 +131,8 @@ public:
     void Reset_Channel_Buttons();
     void Enable_Channel_Buttons(int count);
     void RescaleYAxis(int slot);
+    // No y-axis labels: the group shows no curve.
+    void Clear_Y_Axis();
     void SetTextValue(float value, platform::xaml::TextBlock* text_block, std::wstring_view unit);
     int Get_Channel_Index(int slot) const;
     void Add_Row_Details(std::wstring number, std::wstring name, std::wstring value, std::wstring unit, int row);

@@ -102,7 +102,6 @@ protected:
             page->Update_Live_View_Rows();
             ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
         }
-        graph->RescaleYAxis(1);
     }
 
     void Show_Statistics(const wchar_t* view) {
@@ -138,6 +137,15 @@ TEST_F(Live_Pages_Look, TheGraphOverTheTilesInOtherLanguagesAndThemesMatchesItsR
         renderer.Render(*page);
         page_look::Expect_Reference_Picture(renderer, "Graph_GraphView_" + std::string(variant.suffix));
     }
+}
+
+// The second tile enlarged: its curve stands out and the axis carries its channel's range.
+TEST_F(Live_Pages_Look, TheGraphWithATileEnlargedMatchesItsReferencePicture) {
+    Load();
+    ASSERT_TRUE(Test_Driver(page).Click(L"DisplayCH2_Collapsed"));
+    EXPECT_EQ(graph->GraphY1->Get_Text(), L"212.0 \u00B0F");
+    renderer.Render(*page);
+    page_look::Expect_Reference_Picture(renderer, "Graph_Enlarged_Tile");
 }
 
 TEST_F(Live_Pages_Look, TheGraphBesideItsLegendMatchesItsReferencePicture) {
