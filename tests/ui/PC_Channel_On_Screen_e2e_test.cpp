@@ -356,13 +356,14 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
     ASSERT_FALSE(window.empty()) << "no window of the touch-screen program";
     const auto tap = [&](Spot spot) { ASSERT_TRUE(display.Tap(window, spot.x, spot.y)); };
 
-    // The person at the screen goes on as the guest.
+    // The PC is plugged in (and answered) before the person at the screen goes on as the guest:
+    // the steps by taps then follow each other well within the screen's idle time.
+    ASSERT_NO_FATAL_FAILURE(Plug_PC());
     ASSERT_TRUE(Shows("the log-in screen", [](const Decoded_Image& s) { return Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); }, 90s));
     tap(Login_As_Guest);
     ASSERT_TRUE(Shows("the home screen", [](const Decoded_Image& s) { return !Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); }));
 
     // The PC, without a log-in, adds a type K thermocouple on input 1: a metric unit, no range.
-    ASSERT_NO_FATAL_FAILURE(Plug_PC());
     ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
               "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
 
