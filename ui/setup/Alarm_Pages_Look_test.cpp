@@ -372,6 +372,18 @@ TEST_F(Alarm_Look, TheAlarmListInOtherLanguagesAndThemesMatchesItsReferencePictu
     }
 }
 
+// The longest names in German, whose captions are the widest of the channel list's header.
+TEST_F(Alarm_Look, TheLongestNamesInGermanMatchTheirReferencePictures) {
+    Switch_Language(page_look::Picture_Variants[0].language);
+    for (const View& view : Views()) {
+        if (view.name != "LongNames") continue;
+        Open(view.page);
+        view.show();
+        frame->Render(*page);
+        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name + "_" + page_look::Picture_Variants[0].suffix);
+    }
+}
+
 TEST_F(Alarm_Look, EachViewMatchesItsReferencePicture) {
     for (const View& view : Views()) {
         if (view.name == "Help") continue;
