@@ -282,16 +282,19 @@ TEST_F(Review_Look, TheReviewChannelListMatchesItsReferencePicture) {
     Expect_Reference_Picture(renderer, "ReviewModeDispCh_Default");
 }
 
+// English in both themes, and German, whose captions are wider.
 TEST_F(Review_Look, TheReviewChannelListWithTheLongestNamesMatchesItsReferencePictures) {
-    for (const wchar_t* theme : page_look::Themes) {
+    const page_look::Picture_Variant variants[] = {{0, L"White", ""}, page_look::Picture_Variants[2], page_look::Picture_Variants[0]};
+    for (const page_look::Picture_Variant& variant : variants) {
+        page_look::Switch_Language(variant.language);
         Load_Home();
         Read_Log(6, 20, true);
         const auto list = Open_Channel_List();
         ASSERT_TRUE(list);
-        page_look::Set_Theme(*page, theme);
+        page_look::Set_Theme(*page, variant.theme);
         renderer.Render(*page);
         Expect_Reference_Picture(renderer, std::string("ReviewModeDispCh_LongNames") +
-                                               (theme == std::wstring_view(L"Black") ? "_Black" : ""));
+                                               (*variant.suffix ? "_" + std::string(variant.suffix) : std::string()));
         g_pMainPage.reset();
         host.reset();
         page.reset();
