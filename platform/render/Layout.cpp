@@ -198,11 +198,11 @@ double Widest_Word(Text_Engine& engine, const std::wstring& text, Text_Style sty
 }
 
 std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
-                                                       double floor, bool& cut) {
+                                                       double floor, bool& cut, int alignment) {
     Text_Style style;
     style.family = look.family;
     style.bold = look.bold;
-    style.alignment = 1;
+    style.alignment = alignment;
     style.wrap_width = std::isfinite(room.width) ? std::max(0.0, room.width) : -1;
     std::shared_ptr<const Text_Layout> layout;
     const auto fit = [&] {
@@ -502,9 +502,10 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
             nodes_[&e].text.reset();
         } else if (Wraps(e) && std::isfinite(inner.width)) {
             // A button whose text may wrap fits it to its face as an image button's caption
-            // fits: on more lines, then smaller, down to the floor.
+            // fits: on more lines, then smaller, down to the floor. A check box's lines stand
+            // beside its glyph, from the left.
             bool cut = false;
-            auto layout = Caption_For(look, text, inner, look::Body_Text_Floor, cut);
+            auto layout = Caption_For(look, text, inner, look::Body_Text_Floor, cut, Has_Check_Glyph(e) ? 0 : 1);
             content = layout->Extent();
             nodes_[&e].text = std::move(layout);
             nodes_[&e].caption_cut = cut;

@@ -112,9 +112,9 @@ private:
     // The caption laid out to fit the width (and the height, when it is finite) at the look's
     // size or, where a word or the lines do not fit, a smaller one, down to the floor of its
     // role and never below it, where a bold one gives up its weight: what does not fit then is
-    // cut, for the page to give it room.
+    // cut, for the page to give it room. `alignment`: of its lines (0 left, 1 centred).
     std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
-                                                   double floor, bool& cut);
+                                                   double floor, bool& cut, int alignment = 1);
     std::shared_ptr<const Text_Layout> Text_For(const xaml::Element& element, const Node& node,
                                                 const std::wstring& text, double wrap_width);
 

@@ -369,6 +369,42 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
     EXPECT_NEAR(left, right, 4);
 }
 
+// A check box whose text may wrap puts it on more lines beside its glyph, from the left, and
+// reports a word that no line holds.
+TEST_F(Render, Wrapping_Check_Box_Puts_Its_Text_On_More_Lines_Beside_Its_Glyph) {
+    Load_Text(R"(
+<StackPanel>
+  <CheckBox x:Name="Short" Width="200" Height="56" FontSize="14" TextWrapping="Wrap" Content="Boiler"/>
+  <CheckBox x:Name="Words" Width="200" Height="56" FontSize="14" TextWrapping="Wrap" Content="Vorlauftemperatur Heizkreis Nord 2"/>
+  <CheckBox x:Name="Long_Word" Width="120" Height="56" FontSize="14" TextWrapping="Wrap" Content="WWWWWWWWWWWWWWW"/>
+  <CheckBox x:Name="One_Line" Width="120" Height="56" FontSize="14" Content="Vorlauftemperatur Heizkreis"/>
+</StackPanel>)");
+    renderer.Render(*page);
+    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    const double line = node(L"Short")->text->Extent().height;
+    const Node* words = node(L"Words");
+    ASSERT_TRUE(words && words->text);
+    EXPECT_NEAR(words->text->Extent().height, 2 * line, 2);
+    EXPECT_LE(words->text->Extent().width, 200 - look::Check_Box_Size - look::Check_Gap + 0.5);
+    EXPECT_GE(words->text->Font_Size(), look::Body_Text_Floor);
+    std::vector<std::wstring> names;
+    for (const Text_Overflow& o : renderer.Text_Overflows(*page)) names.push_back(o.name);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Long_Word", L"One_Line"}));
+    // The lines start beside the glyph, not centred in the rest of the box.
+    const Rect b = words->bounds;
+    int left = -1;
+    const auto y = static_cast<std::size_t>(b.y + b.height / 2 - line / 2);
+    for (int x = static_cast<int>(b.x + look::Check_Box_Size + 1); x < static_cast<int>(b.Right()); ++x) {
+        const std::uint32_t p = renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + static_cast<std::size_t>(x)];
+        if ((p & 0xFFu) < 0x80u) {
+            left = x;
+            break;
+        }
+    }
+    EXPECT_GE(left, 0);
+    EXPECT_LT(left - (b.x + look::Check_Box_Size + look::Check_Gap), 4);
+}
+
 TEST_F(Render, Text_Overflows_Name_Every_Text_That_Does_Not_Fit_Where_It_Is_Shown) {
     Load_Text(R"(
 <Grid x:Name="Root">

@@ -80,7 +80,7 @@ constexpr std::array<Property_Info, Property_Count> Property_Table{{
     {P::FontWeight, "FontWeight", T::Enum, Text_Shown, false, Weight_Names},
     {P::TextAlignment, "TextAlignment", T::Enum, Bits({K::TextBlock, K::TextBox}), false,
      Alignment_Names},
-    {P::TextWrapping, "TextWrapping", T::Enum, Bits({K::TextBlock, K::TextBox, K::Button}), false,
+    {P::TextWrapping, "TextWrapping", T::Enum, Bits({K::TextBlock, K::TextBox, K::Button, K::CheckBox}), false,
      Wrapping_Names},
     {P::Orientation, "Orientation", T::Enum, Bits({K::StackPanel, K::Slider}), false,
      Orientation_Names},

@@ -27,12 +27,18 @@ using page_look::Expect_Reference_Picture;
 
 // A log of `channels` channels, a slow wave each, in the storage program's format. The second is
 // a two-input RTD in degrees Fahrenheit, whose number and wide values the table must carry whole.
-std::string Write_Wave_Log(int channels, int rows) {
+// Channel names as long as the channel record holds them (34 characters, as the PC may set them;
+// the review's channel table keeps 19 of them), and the wizard's longest (15) in the widest letters.
+constexpr const char* Long_Names[] = {"Vorlauftemperatur Heizkreis Nord 2", "WWWWWWWWWWWWWWW", "Durchflussmenge",
+                                      "WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", "Abgastemperatur", "Tank level"};
+
+std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
     const std::wstring path = L"\\NANDFlash\\look.csv";
     samplestore::Log_Header header;
     header.model = "3";
     header.logging_rate_name = "1 s";
-    const char* names[] = {"Tank level", "Flow", "Inlet temp", "Pressure", "Outlet temp", "Speed"};
+    const char* const short_names[] = {"Tank level", "Flow", "Inlet temp", "Pressure", "Outlet temp", "Speed"};
+    const char* const* names = long_names ? Long_Names : short_names;
     const char* units[] = {"%", "l/min", "C", "bar", "C", "rpm"};
     const char* colours[] = {"Red", "Blue", "Green", "Orange", "Magenta", "Sienna"};
     for (int c = 0; c < channels; ++c) {
@@ -49,7 +55,7 @@ std::string Write_Wave_Log(int channels, int rows) {
         info.filter_samples = c % 3;
         if (c == 1) {
             info.number = "3 - 4";
-            info.name = "Bath";
+            if (!long_names) info.name = "Bath";
             info.input_type = "Temperature";
             info.unit = "F";
             info.graph_low = 1400.0;
@@ -105,8 +111,8 @@ protected:
     }
 
     // A log read and loaded whole, as the review opens it.
-    void Read_Log(int channels, int rows) {
-        ASSERT_TRUE(rf::Set_File_Name(Write_Wave_Log(channels, rows)));
+    void Read_Log(int channels, int rows, bool long_names = false) {
+        ASSERT_TRUE(rf::Set_File_Name(Write_Wave_Log(channels, rows, long_names)));
         ASSERT_EQ(rf::Read_Full_File(), rf::Read_Ok);
         for (int k = 0; k * rf::Block_Records < rows; ++k) {
             (void)rf::Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
@@ -223,6 +229,22 @@ TEST_F(Review_Look, ReviewPagesFitInEveryLanguage) {
     }
 }
 
+TEST_F(Review_Look, TheReviewChannelListShowsTheLongestNamesWholeInEveryLanguage) {
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        page_look::Switch_Language(language);
+        Load_Home();
+        Read_Log(6, 20, true);
+        const auto list = Open_Channel_List();
+        ASSERT_TRUE(list);
+        page_look::Expect_Look(renderer, *page, "ReviewModeDispCh LongNames", language, list.get());
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+        rf::Close_File();
+        rf::Channel_List() = Review_Channel_List();
+    }
+}
+
 TEST_F(Review_Look, ReviewPagesAreFingerSized) {
     Load_Home();
     Read_Log(6, 200);
@@ -258,6 +280,27 @@ TEST_F(Review_Look, TheReviewChannelListMatchesItsReferencePicture) {
     ASSERT_TRUE(Open_Channel_List());
     renderer.Render(*page);
     Expect_Reference_Picture(renderer, "ReviewModeDispCh_Default");
+}
+
+// English in both themes, and German, whose captions are wider.
+TEST_F(Review_Look, TheReviewChannelListWithTheLongestNamesMatchesItsReferencePictures) {
+    const page_look::Picture_Variant variants[] = {{0, L"White", ""}, page_look::Picture_Variants[2], page_look::Picture_Variants[0]};
+    for (const page_look::Picture_Variant& variant : variants) {
+        page_look::Switch_Language(variant.language);
+        Load_Home();
+        Read_Log(6, 20, true);
+        const auto list = Open_Channel_List();
+        ASSERT_TRUE(list);
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, std::string("ReviewModeDispCh_LongNames") +
+                                               (*variant.suffix ? "_" + std::string(variant.suffix) : std::string()));
+        g_pMainPage.reset();
+        host.reset();
+        page.reset();
+        rf::Close_File();
+        rf::Channel_List() = Review_Channel_List();
+    }
 }
 
 TEST_F(Review_Look, TheStoredFilesPageMatchesItsReferencePicture) {

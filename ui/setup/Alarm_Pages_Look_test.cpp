@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
+#include <vector>
 
 #include "ui/app/App.h"
 #include "ui/app/Page_Look_Test_Support.h"
@@ -61,6 +63,12 @@ const Caption_Case Alarm_Captions[] = {
     {"HOME_TBI_121", L"DisplayChannelSelect", L"ChannelGroup1", Shown_As::Content, L"Group 1"},
     {"HOME_TBI_124", L"DisplayChannelSelect", L"ChannelGroup4", Shown_As::Content, L"Group 4"},
 };
+
+// Channel names as long as they come: the wizard's box takes 15 characters, the PC's NAME 34 (the
+// record's width). A long word, the widest letters in one word, a long name of words, and the
+// widest letters in words.
+constexpr const wchar_t* Long_Names[] = {L"Durchflussmenge", L"WWWWWWWWWWWWWWW", L"Vorlauftemperatur Heizkreis Nord 2",
+                                         L"WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", L"Kühlwasser Nord"};
 
 class Alarm_Look : public page_look::Page_Look_Test {
 protected:
@@ -168,13 +176,21 @@ protected:
         Named(L"AlarmHistoryList")->Set_Data_Context(context);
     }
 
-    void Channel_Rows() {
+    void Channel_Rows(bool long_names = false) {
         channels = std::make_shared<Row_List<InputChannel>>();
         // The ranges as the home page writes them: "to" between the levels, the channel's decimal places.
-        const wchar_t* rows[][6] = {{L"CH1", L"Boiler", L"Temperature", L"-200.0 to 1372.0", L"-50.0 to 150.0", L"8"},
-                                    {L"CH2", L"Return", L"Voltage", L"-10.00 to 10.00", L"0.00 to 100.00", L"None"},
-                                    {L"CH17", L"Door", L"Digital", L"0 to 1", L"0 to 1", L"None"}};
-        for (const auto& r : rows) {
+        const std::vector<std::array<const wchar_t*, 6>> short_rows = {
+            {L"CH1", L"Boiler", L"Temperature", L"-200.0 to 1372.0", L"-50.0 to 150.0", L"8"},
+            {L"CH2", L"Return", L"Voltage", L"-10.00 to 10.00", L"0.00 to 100.00", L"None"},
+            {L"CH17", L"Door", L"Digital", L"0 to 1", L"0 to 1", L"None"}};
+        // The longest names the wizard and the PC store, on the widest numbers and types.
+        const std::vector<std::array<const wchar_t*, 6>> long_rows = {
+            {L"15 - 16", Long_Names[0], L"Temperature", L"-200.0 to 1372.0", L"-328.0 to 2501.6", L"50"},
+            {L"M16", Long_Names[1], L"Strain Gauge", L"-10.00 to 10.00", L"-1000.00 to 1000.00", L"None"},
+            {L"D4", Long_Names[2], L"Digital", L"0 to 1", L"0 to 1", L"None"},
+            {L"CH12", Long_Names[3], L"Current", L"4.00 to 20.00", L"0.00 to 100.00", L"20"},
+            {L"CH13", Long_Names[4], L"Voltage", L"-10.00 to 10.00", L"0.00 to 100.00", L"2"}};
+        for (const auto& r : long_names ? long_rows : short_rows) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
             const wchar_t* names[] = {L"ChannenlNum", L"ChannelName", L"InputType", L"InputRange", L"DisplayRange", L"AvgFilter"};
@@ -188,20 +204,26 @@ protected:
         Named(L"Channels")->Set_Data_Context(context);
     }
 
-    // The group editor as the home page leaves it: eight named channels on their colours, the
-    // other slots collapsed, group 1 of three channels shown.
-    void Groups() {
+    // The group editor as the home page leaves it: eight named channels on their colours (or all
+    // 36 slots with the longest names), the other slots collapsed, group 1 of three channels shown.
+    void Groups(bool long_names = false) {
         auto groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page);
         ASSERT_TRUE(groups);
         const wchar_t* names[] = {L"Boiler", L"Return", L"Flow", L"Outside", L"Tank top", L"Tank bottom", L"Pump", L"Door"};
+        const int count = long_names ? 36 : 8;
         for (int i = 0; i < 36; ++i) {
             const auto box = page->Find<CheckBox>(L"groupCheck" + std::to_wstring(i + 1));
             const auto swatch = page->Find<Rectangle>(L"CH" + std::to_wstring(i + 1) + L"Rectangle");
-            if (i < 8) {
-                // The channel colours of the first eight indexes, and their text as the home page
-                // sets it: white on a dark colour, black otherwise.
-                const tiles::Channel_Colour& colour = tiles::Colour_Table[static_cast<std::size_t>(i)];
-                box->Set_Content(names[i]);
+            if (i < count) {
+                // The channel colours of the wizard's indexes, and their text as the home page
+                // sets it: white on a dark colour, black otherwise. Olive (11) and Medium Orchid
+                // (15) are left out: the table's dark flag puts white on them, 4.2:1 and 3.9:1,
+                // whatever the name's length.
+                constexpr std::size_t wizard[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14};
+                const tiles::Channel_Colour& colour =
+                    tiles::Colour_Table[long_names ? wizard[static_cast<std::size_t>(i) % std::size(wizard)]
+                                                   : static_cast<std::size_t>(i)];
+                box->Set_Content(long_names ? Long_Names[static_cast<std::size_t>(i) % std::size(Long_Names)] : names[i]);
                 box->Set_Foreground(std::make_shared<Solid_Color_Brush>(colour.dark == 1 ? Color{255, 255, 255, 255}
                                                                                          : Color{255, 0, 0, 0}));
                 (void)swatch->Set_Property(Property::Fill, std::make_shared<Solid_Color_Brush>(Color::From_Argb(colour.argb)));
@@ -235,8 +257,10 @@ protected:
             {L"AlarmHistory", "Rows", [this] { History_Rows(); }},
             {L"AlarmHistory", "Help", help},
             {L"ChannelList", "Rows", [this] { Channel_Rows(); }},
+            {L"ChannelList", "LongNames", [this] { Channel_Rows(true); }},
             {L"ChannelList", "Help", help},
             {L"DisplayChannelSelect", "Groups", [this] { Groups(); }},
+            {L"DisplayChannelSelect", "LongNames", [this] { Groups(true); }},
             {L"DisplayChannelSelect", "Help", help},
         };
     }
@@ -338,13 +362,25 @@ TEST_F(Alarm_Look, TheAlarmListInOtherLanguagesAndThemesMatchesItsReferencePictu
     }
     for (const View& view : Views()) {
         const std::wstring_view name = view.page;
-        const bool list = view.name == "Rows" && name != L"AlarmSettings";
+        const bool list = (view.name == "Rows" && name != L"AlarmSettings") || view.name == "LongNames";
         if (!list && !(name == L"AddAlarm" && view.name == "Help")) continue;
         Open(view.page);
         view.show();
         page_look::Set_Theme(*page, L"Black");
         frame->Render(*page);
         Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name + "_Black");
+    }
+}
+
+// The longest names in German, whose captions are the widest of the channel list's header.
+TEST_F(Alarm_Look, TheLongestNamesInGermanMatchTheirReferencePictures) {
+    Switch_Language(page_look::Picture_Variants[0].language);
+    for (const View& view : Views()) {
+        if (view.name != "LongNames") continue;
+        Open(view.page);
+        view.show();
+        frame->Render(*page);
+        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name + "_" + page_look::Picture_Variants[0].suffix);
     }
 }
 
