@@ -383,7 +383,10 @@ TEST_F(Render, Star_Columns_Give_An_Image_Buttons_Caption_Room_For_Its_Longest_W
         // One word a line, whole: "Einstellungen" on one, "Gespeicherte" and "Dateien" on two.
         EXPECT_EQ(pango_layout_get_line_count(node(L"B1")->caption->Pango()), 1) << c.name;
         EXPECT_EQ(pango_layout_get_line_count(node(L"B3")->caption->Pango()), 2) << c.name;
-        EXPECT_EQ(renderer.Text_Overflows(*page).size(), c.cut ? 2u : 0u) << c.name;
+        const auto overflows = renderer.Text_Overflows(*page);
+        EXPECT_EQ(overflows.size(), c.cut ? 2u : 0u) << c.name;
+        // Reported with the width its longest word needs, wider than the box it was given.
+        for (const Text_Overflow& o : overflows) EXPECT_GT(o.needed.width, o.box.width) << c.name << " " << xaml::Narrow(o.name);
     }
 }
 
