@@ -54,7 +54,39 @@ bool Horizontal_Slider(const Element& e) {
 struct Span_Need {
     std::size_t start = 0, span = 1;
     double need = 0;
+    // Below these widths a caption's longest word no longer fits (at its own size, at its floor).
+    double least = 0, least_at_floor = 0;
 };
+
+// Star tracks share `left` by weight, except that a track holding a caption does not go below its
+// least width: such a track takes its least and the others share what remains. False when the
+// room cannot hold every least.
+bool Share_Stars(const std::vector<xaml::Grid_Length>& defs, double left, const std::vector<double>& least,
+                 std::vector<double>& size) {
+    using Unit = xaml::Grid_Length::Unit;
+    std::vector<bool> pinned(defs.size(), false);
+    double stars = 0;
+    for (const auto& d : defs) {
+        if (d.unit == Unit::Star) stars += std::max(0.0, d.value);
+    }
+    for (;;) {
+        const double unit = stars > 0 ? std::max(0.0, left) / stars : 0;
+        bool changed = false;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].unit != Unit::Star || defs[i].value <= 0 || pinned[i] || least[i] <= unit * defs[i].value) continue;
+            pinned[i] = true;
+            left -= least[i];
+            stars -= defs[i].value;
+            changed = true;
+        }
+        if (left < -0.01) return false;
+        if (changed) continue;
+        for (std::size_t i = 0; i < defs.size(); ++i) {
+            if (defs[i].unit == Unit::Star) size[i] = pinned[i] ? least[i] : unit * std::max(0.0, defs[i].value);
+        }
+        return true;
+    }
+}
 
 // Sizes of a grid's rows or columns: fixed pixels; Auto as large as its largest single-track
 // child; star tracks share what is left by weight, or (with unlimited room) grow to their
@@ -78,7 +110,21 @@ std::vector<double> Solve_Tracks(const std::vector<xaml::Grid_Length>& defs, dou
     for (std::size_t i = 0; i < defs.size(); ++i) {
         if (defs[i].unit != Unit::Star) fixed += size[i];
     }
-    if (std::isfinite(room) && stars > 0) star_unit = std::max(0.0, room - fixed) / stars;
+    if (std::isfinite(room) && stars > 0) {
+        // Captions keep their size where the room allows, else step down to their floor; where
+        // even that is too wide, every track keeps its share and the caption is reported cut.
+        std::vector<double> least(defs.size(), 0.0), least_at_floor(defs.size(), 0.0);
+        bool any = false;
+        for (const Span_Need& n : needs) {
+            if (n.span != 1 || n.start >= defs.size() || defs[n.start].unit != Unit::Star) continue;
+            least[n.start] = std::max(least[n.start], n.least);
+            least_at_floor[n.start] = std::max(least_at_floor[n.start], n.least_at_floor);
+            any = any || n.least > 0;
+        }
+        const double left = std::max(0.0, room - fixed);
+        if (any && (Share_Stars(defs, left, least, size) || Share_Stars(defs, left, least_at_floor, size))) return size;
+        star_unit = left / stars;
+    }
     for (std::size_t i = 0; i < defs.size(); ++i) {
         if (defs[i].unit == Unit::Star) size[i] = star_unit * std::max(0.0, defs[i].value);
     }
@@ -204,10 +250,13 @@ std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, co
     style.bold = look.bold;
     style.alignment = alignment;
     style.wrap_width = std::isfinite(room.width) ? std::max(0.0, room.width) : -1;
+    // Blanks at the end (most texts of one language end with one) would only push a centred
+    // caption off its middle.
+    const std::wstring shown = caption.substr(0, caption.find_last_not_of(L" \t") + 1);
     std::shared_ptr<const Text_Layout> layout;
     const auto fit = [&] {
-        layout = text_.Layout(caption, style);
-        const bool word_fits = style.wrap_width < 0 || Widest_Word(text_, caption, style) <= style.wrap_width + 0.5;
+        layout = text_.Layout(shown, style);
+        const bool word_fits = style.wrap_width < 0 || Widest_Word(text_, shown, style) <= style.wrap_width + 0.5;
         const bool lines_fit = !std::isfinite(room.height) || layout->Extent().height <= room.height + 0.5;
         cut = !(word_fits && lines_fit);
     };
@@ -304,6 +353,7 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
     }
     if (element.Get_Visibility() == xaml::Visibility::Collapsed) {
         node.desired = {};
+        node.least_width = node.least_width_at_floor = 0;
         return {};
     }
     Text_Look look = parent_look;
@@ -321,6 +371,7 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
         look.bold = Value<int>(element, Property::FontWeight, 0) == 1;
     }
     node.look = look;
+    node.least_width = node.least_width_at_floor = 0;
     const Thickness margin = element.Get_Margin();
     Size inner = Deflate(room, margin);
     const double width = element.Get_Width(), height = element.Get_Height();
@@ -332,6 +383,10 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
     // The node map may have grown while the children were measured: look the node up again.
     Node& after = nodes_[&element];
     after.desired = Inflate(content, margin);
+    if (after.least_width > 0) {
+        after.least_width += margin.left + margin.right;
+        after.least_width_at_floor += margin.left + margin.right;
+    }
     after.offered = room;
     after.inherited = parent_look;
     after.measured_at = xaml::Last_Change_Stamp();
@@ -487,10 +542,22 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
             const double rest = std::isfinite(inner.height) ? std::max(0.0, inner.height - icon.height - look::Caption_Gap) : Infinite;
             bool cut = false;
             auto caption = Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut);
-            nodes_[&e].caption_cut = cut;
             const Size c = caption->Extent();
             content = {std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
-            nodes_[&e].caption = std::move(caption);
+            // What a grid column must give the button for the caption's longest word to fit.
+            Text_Style own;
+            own.family = look.family;
+            own.bold = look.bold;
+            own.size = look.size;
+            Text_Style at_floor = own;
+            at_floor.size = std::min(look.size, look::Caption_Text_Floor);
+            at_floor.bold = false;
+            const double sides = chrome.left + chrome.right + look::Caption_Side_Room;
+            Node& n = nodes_[&e];
+            n.caption_cut = cut;
+            n.caption = std::move(caption);
+            n.least_width = std::max(icon.width, Widest_Word(text_, tag, own)) + sides;
+            n.least_width_at_floor = std::max(icon.width, Widest_Word(text_, tag, at_floor)) + sides;
         }
     } else if (!children.empty()) {
         content = Measure(*children.front(), inner, look);
@@ -543,7 +610,8 @@ Size Layout::Measure_Grid(Element& e, Node& node, Size room) {
         const bool auto_h = Span_Has_Auto(rows, c.row, c.row_span) || !std::isfinite(room.height);
         const Size d = Measure(*child, {auto_w ? Infinite : Span_Sum(column_guess, c.column, c.column_span),
                                         auto_h ? Infinite : Span_Sum(row_guess, c.row, c.row_span)}, look);
-        column_needs.push_back({c.column, c.column_span, d.width});
+        const Node* n = Find(child.get());
+        column_needs.push_back({c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
         row_needs.push_back({c.row, c.row_span, d.height});
     }
     const auto column_size = Solve_Tracks(columns, room.width, column_needs);
@@ -579,7 +647,7 @@ void Layout::Arrange_Grid(Element& e, Node& node, const Rect& inner) {
         cells.emplace_back(child.get(), c);
         const Node* n = Find(child.get());
         const Size d = n ? n->desired : Size{};
-        column_needs.push_back({c.column, c.column_span, d.width});
+        column_needs.push_back({c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
         row_needs.push_back({c.row, c.row_span, d.height});
     }
     const auto column_size = Solve_Tracks(columns, inner.width, column_needs);

@@ -47,6 +47,10 @@ struct Node {
     std::shared_ptr<const Text_Layout> caption;
     Rect caption_box;
     bool caption_cut = false;  // even the smallest size leaves a word or a line outside its box
+    // The narrowest width (margin included) at which the caption's longest word still fits, at
+    // the caption's own size and at its floor; 0 for an element without such a caption.
+    double least_width = 0;
+    double least_width_at_floor = 0;
     std::shared_ptr<const Picture> picture;   // an Image's picture
     std::shared_ptr<const Path_Geometry> geometry;  // a Path's geometry
     double scroll_offset = 0;      // a scroll viewer or list: its offset as last laid out

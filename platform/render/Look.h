@@ -28,6 +28,9 @@ inline constexpr double Min_Text_Box_Width = 40;
 inline constexpr double Caret_Width = 1;
 inline constexpr double Drop_Down_Max_Height = 240;  // a combo box's list when not given
 inline constexpr double Caption_Gap = 2;        // between an image button's icon and its caption
+// Kept free beside an image button's longest caption word when its grid column is sized to it,
+// so that the captions of two neighbours never touch.
+inline constexpr double Caption_Side_Room = 6;
 // A fitted caption's font steps down to its floor and no further: no text is drawn smaller than
 // the body floor but an image button's caption under its icon, which has the caption floor.
 inline constexpr double Body_Text_Floor = 14;

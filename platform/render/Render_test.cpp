@@ -10,6 +10,8 @@
 #include "platform/render/Render_Test_Support.h"
 #include "platform/xaml/Render_Options.h"
 
+#include <pango/pango.h>
+
 #include <cmath>
 #include <functional>
 #include <map>
@@ -309,6 +311,83 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
     EXPECT_GT(icon_blue(L"Short"), 80u);
     EXPECT_LT(icon_blue(L"Short"), 200u);
     EXPECT_EQ(icon_blue(L"Wraps"), 0u);
+}
+
+// A toolbar of star columns sized to its captions: a column whose caption's longest word does not
+// fit its share gets room for that word, at the caption's size where the toolbar holds every such
+// word, at the caption floor where only that fits; the other columns share the rest. Where not
+// even the floor fits, the shares stand and the caption is reported cut: on one line, its word
+// whole, never broken or hyphenated.
+TEST_F(Render, Star_Columns_Give_An_Image_Buttons_Caption_Room_For_Its_Longest_Word) {
+    Load_Text(R"(
+<Grid x:Name="Toolbar" Width="800" Height="64" HorizontalAlignment="Left" VerticalAlignment="Top">
+  <Grid.ColumnDefinitions>
+    <ColumnDefinition Width="*"/><ColumnDefinition Width="*"/><ColumnDefinition Width="*"/>
+    <ColumnDefinition Width="*"/><ColumnDefinition Width="*"/>
+  </Grid.ColumnDefinitions>
+  <Button x:Name="B0" Grid.Column="0" Tag="OK" FontSize="13" Padding="0,2,0,2" BorderThickness="0">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/></Button>
+  <Button x:Name="B1" Grid.Column="1" Tag="Einstellungen " FontSize="13" Padding="0,2,0,2" BorderThickness="0">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/></Button>
+  <Button x:Name="B2" Grid.Column="2" Tag="OK" FontSize="13" Padding="0,2,0,2" BorderThickness="0">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/></Button>
+  <Button x:Name="B3" Grid.Column="3" Tag="Gespeicherte Dateien" FontSize="13" Padding="0,2,0,2" BorderThickness="0">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/></Button>
+  <Button x:Name="B4" Grid.Column="4" Tag="OK" FontSize="13" Padding="0,2,0,2" BorderThickness="0">
+    <Path Width="22" Height="22" Stretch="Uniform" Fill="Black" Data="M0,0 L10,0 L10,10 Z"/></Button>
+</Grid>)");
+    const auto load = [&](double width) {
+        page->Find_Name(L"Toolbar")->Set_Width(width);
+        renderer.Render(*page);
+    };
+    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    // The widths the captions need, read from a toolbar wide enough for all.
+    load(800);
+    const double icon_only = node(L"B0")->least_width;
+    EXPECT_NEAR(icon_only, 22 + look::Caption_Side_Room, 0.01);
+    const double own = node(L"B1")->least_width + node(L"B3")->least_width;
+    const double floor = node(L"B1")->least_width_at_floor + node(L"B3")->least_width_at_floor;
+    ASSERT_LT(floor + 2, own);
+    enum class Fit { Own, Floor, None };
+    struct Case {
+        const char* name;
+        double width;  // of the toolbar
+        Fit at;        // the size at which the long captions' words fit
+        bool cut;
+    };
+    const Case cases[] = {{"room at the caption's size", own + 3 * icon_only + 30, Fit::Own, false},
+                          {"room at the floor only", (own + floor) / 2 + 3 * icon_only, Fit::Floor, false},
+                          {"no room even at the floor", floor + 3 * icon_only - 20, Fit::None, true}};
+    for (const Case& c : cases) {
+        load(c.width);
+        double total = 0;
+        for (const wchar_t* name : {L"B0", L"B1", L"B2", L"B3", L"B4"}) total += Bounds(name).width;
+        EXPECT_NEAR(total, c.width, 0.5) << c.name;
+        EXPECT_NEAR(Bounds(L"B0").width, Bounds(L"B2").width, 0.01) << c.name;
+        EXPECT_NEAR(Bounds(L"B0").width, Bounds(L"B4").width, 0.01) << c.name;
+        EXPECT_GE(Bounds(L"B0").width, icon_only - 0.01) << c.name;
+        for (const wchar_t* name : {L"B1", L"B3"}) {
+            const Node* n = node(name);
+            ASSERT_TRUE(n && n->caption) << c.name;
+            EXPECT_EQ(n->caption_cut, c.cut) << c.name << " " << xaml::Narrow(name);
+            // The column is the caption's least width at the size the toolbar holds (which a
+            // caption may fill at its own size, leaving no side room), or a share where none fits.
+            EXPECT_LE(n->caption->Font_Size(), 13) << c.name << " " << xaml::Narrow(name);
+            EXPECT_GE(n->caption->Font_Size(), look::Caption_Text_Floor) << c.name << " " << xaml::Narrow(name);
+            const double column = c.at == Fit::Own ? n->least_width : c.at == Fit::Floor ? n->least_width_at_floor : c.width / 5;
+            EXPECT_NEAR(n->bounds.width, column, 0.01) << c.name << " " << xaml::Narrow(name);
+            if (c.cut) {
+                EXPECT_EQ(n->caption->Font_Size(), look::Caption_Text_Floor) << c.name << " " << xaml::Narrow(name);
+            }
+        }
+        // One word a line, whole: "Einstellungen" on one, "Gespeicherte" and "Dateien" on two.
+        EXPECT_EQ(pango_layout_get_line_count(node(L"B1")->caption->Pango()), 1) << c.name;
+        EXPECT_EQ(pango_layout_get_line_count(node(L"B3")->caption->Pango()), 2) << c.name;
+        const auto overflows = renderer.Text_Overflows(*page);
+        EXPECT_EQ(overflows.size(), c.cut ? 2u : 0u) << c.name;
+        // Reported with the width its longest word needs, wider than the box it was given.
+        for (const Text_Overflow& o : overflows) EXPECT_GT(o.needed.width, o.box.width) << c.name << " " << xaml::Narrow(o.name);
+    }
 }
 
 TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smaller) {

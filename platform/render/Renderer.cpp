@@ -431,7 +431,14 @@ struct Overflow_Walk {
         const bool text_input = k == Element_Kind::TextBox || k == Element_Kind::PasswordBox;
         if (node->text && !text_input && k != Element_Kind::ScrollViewer) Check_Text(e, *node, room, in_scroller);
         if (node->caption && node->caption_cut) {
-            Report(e, e.Get_Tag(), node->caption->Extent(), node->caption_box);
+            // A laid-out caption is no wider than its box: what it needs is its longest word.
+            Text_Style style;
+            style.family = node->look.family;
+            style.bold = node->look.bold;
+            style.size = node->caption->Font_Size();
+            Size needed = node->caption->Extent();
+            needed.width = std::max(needed.width, Widest_Word(layout.Text(), e.Get_Tag(), style));
+            Report(e, e.Get_Tag(), needed, node->caption_box);
         }
         const bool scroller = k == Element_Kind::ScrollViewer || k == Element_Kind::ListBox;
         const Rect inner = in_scroller || scroller ? room : room.Intersect(node->bounds);

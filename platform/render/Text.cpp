@@ -89,7 +89,9 @@ std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
     pango_font_description_free(font);
     if (style.wrap_width >= 0) {
         pango_layout_set_width(layout, static_cast<int>(std::max(1.0, style.wrap_width) * PANGO_SCALE));
-        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        // Lines break between words only: a word wider than the width stands out of it (and the
+        // fitting of captions and the look check see it) rather than being split or hyphenated.
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD);
         pango_layout_set_alignment(layout, style.alignment == 1   ? PANGO_ALIGN_CENTER
                                            : style.alignment == 2 ? PANGO_ALIGN_RIGHT
                                                                   : PANGO_ALIGN_LEFT);

@@ -298,6 +298,8 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     page_look::Expect_Look(renderer, *page, "MainPage Login", language);
     Go_Home();
     page_look::Expect_Look(renderer, *page, "MainPage Home", language);
+    // The home toolbar in one row, its captions whole: every button still finger-sized.
+    EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{});
     // The status-bar clock at its widest, in either form.
     for (const wchar_t* time : {L"00:00:00 AM", L"12:59:58 PM", L"23:59:58"}) {
         page->Status_Date->Set_Text(L"12/31/2026");
@@ -434,51 +436,76 @@ TEST_P(Home_Look_Toolbar, MatchesItsReferencePicture) {
     Expect_Reference_Picture(renderer, c.name);
 }
 
+// Channels with long names, a group of four in each of the first two groups: the tiles' captions
+// at their longest.
+struct Tile_Channel {
+    const wchar_t* number;
+    const wchar_t* name;
+};
+const Tile_Channel Tile_Groups[2][4] = {
+    {{L"1", L"Oven"},
+     {L"12", L"Inlet pressure"},
+     {L"23", L"Durchflussmessung"},
+     {L"36", L"Temperature of the outlet water 3"}},
+    {{L"33", L"K\u00FChlwasser-R\u00FCcklauftemperatur Nord"},
+     {L"34", L"Temp\u00E9rature sortie \u00E9changeur n\u00B02"},
+     {L"35", L"PRESSURE MAIN HYDRAULIC PUMP WEST"},
+     {L"36", L"Temperatur W\u00E4rmetauscher Ausgang 2"}},
+};
+
+class Home_Look_Tiles : public Home_Look {
+protected:
+    // The home screen with the channels of Tile_Groups, showing the tiles of `group`.
+    void Show_Tiles(int group) {
+        Go_Home();
+        page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        for (int g = 0; g < 2; ++g) {
+            for (int k = 0; k < 4; ++k) {
+                const Tile_Channel& c = Tile_Groups[g][k];
+                auto row = std::make_shared<InputChannel>();
+                ASSERT_EQ(row->InitializeProperties(), S_OK);
+                ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(c.number)), S_OK);
+                ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(c.name)), S_OK);
+                (*page->m_pChannelCollection)->Append(row);
+                (*page->groupChannelTable[static_cast<std::size_t>(g)])[static_cast<std::size_t>(4 * g + k)] = 1;
+            }
+        }
+        page->currentGroup = group;
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    }
+};
+
 // A compact tile shows its channel's whole caption, number and name, however long the name (a
 // name holds up to 34 characters) as long as its words are words: on a second line, then in a
 // smaller font, never cut. The first group is pictured.
-TEST_F(Home_Look, EveryTileShowsItsWholeCaptionHoweverLongTheName) {
-    struct Channel {
-        const wchar_t* number;
-        const wchar_t* name;
-    };
-    const Channel groups[2][4] = {
-        {{L"1", L"Oven"},
-         {L"12", L"Inlet pressure"},
-         {L"23", L"Durchflussmessung"},
-         {L"36", L"Temperature of the outlet water 3"}},
-        {{L"33", L"Kühlwasser-Rücklauftemperatur Nord"},
-         {L"34", L"Température sortie échangeur n°2"},
-         {L"35", L"PRESSURE MAIN HYDRAULIC PUMP WEST"},
-         {L"36", L"Temperatur Wärmetauscher Ausgang 2"}},
-    };
+TEST_F(Home_Look_Tiles, EveryTileShowsItsWholeCaptionHoweverLongTheName) {
     Load();
-    Go_Home();
-    page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-    for (int g = 0; g < 2; ++g) {
-        for (int k = 0; k < 4; ++k) {
-            const Channel& c = groups[g][k];
-            auto row = std::make_shared<InputChannel>();
-            ASSERT_EQ(row->InitializeProperties(), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(c.number)), S_OK);
-            ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(c.name)), S_OK);
-            (*page->m_pChannelCollection)->Append(row);
-            (*page->groupChannelTable[static_cast<std::size_t>(g)])[static_cast<std::size_t>(4 * g + k)] = 1;
-        }
-    }
     const std::shared_ptr<Button> tiles[] = {page->DisplayCH1_Collapsed, page->DisplayCH2_Collapsed,
                                              page->DisplayCH3_Collapsed, page->DisplayCH4_Collapsed};
     for (int g = 1; g >= 0; --g) {
-        page->currentGroup = g;
-        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        ASSERT_NO_FATAL_FAILURE(Show_Tiles(g));
         renderer.Render(*page);
         EXPECT_EQ(Overflows(), std::vector<std::string>{}) << "group " << g + 1;
         for (int k = 0; k < 4; ++k) {
-            const Channel& c = groups[g][k];
+            const Tile_Channel& c = Tile_Groups[g][k];
             EXPECT_EQ(tiles[k]->Get_Content(), std::wstring(c.number) + L" : " + c.name);
         }
     }
     Expect_Reference_Picture(renderer, "MainPage_Tiles");
+}
+
+// The same tiles in German and French and in the Black theme: the toolbar's captions under their
+// icons and the tiles' captions whole and at their floors or above, in every theme.
+TEST_F(Home_Look_Tiles, TheHomeScreenWithTilesInOtherLanguagesAndThemesMatchesItsReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        Switch_Language(variant.language);
+        Load();
+        ASSERT_NO_FATAL_FAILURE(Show_Tiles(0));
+        page_look::Expect_Look(renderer, *page, "MainPage Tiles", variant.language);
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
+        Expect_Reference_Picture(renderer, "MainPage_Tiles_" + std::string(variant.suffix));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
