@@ -74,7 +74,7 @@ TEST_F(Capture_Request_Test, The_Tool_Gets_The_Record_Of_What_The_Frame_Shows) {
                    <StackPanel HorizontalAlignment="Left" VerticalAlignment="Top">
                      <TextBlock x:Name="Value" Width="120" Height="30" Text="1.0"/>
                      <TextBlock x:Name="Hidden" Visibility="Collapsed" Text="gone"/>
-                     <Button x:Name="Save" Width="80" Height="40" Content="Save"/>
+                     <Button x:Name="Save" Width="80" Height="40" Content="Save" IsEnabled="False"/>
                      <ComboBox x:Name="Timeout" Width="100" Height="30">
                        <ComboBoxItem Content="Never"/><ComboBoxItem Content="1 minute"/>
                      </ComboBox>
@@ -94,8 +94,8 @@ TEST_F(Capture_Request_Test, The_Tool_Gets_The_Record_Of_What_The_Frame_Shows) {
     ASSERT_TRUE(answer.get()) << error;
     const auto bytes = Read_Bytes(target);
     const std::string record(bytes.begin(), bytes.end());
-    EXPECT_NE(record.find("TextBlock\tValue\t0 0 120 30\t100.0 \u00B0C now\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("Button\tSave\t20 30 80 40\tSave\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("TextBlock\tValue\t0 0 120 30\tenabled\t100.0 \u00B0C now\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("Button\tSave\t20 30 80 40\tdisabled\tSave\n"), std::string::npos) << record;
     EXPECT_EQ(record.find("gone"), std::string::npos) << record;
     const auto first = record.find("DropDownItem\tTimeout\t");
     ASSERT_NE(first, std::string::npos) << record;

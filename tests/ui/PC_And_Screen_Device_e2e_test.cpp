@@ -46,6 +46,7 @@ struct Shown {
     std::string kind;
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;
+    bool enabled = false;
     std::string text;
 };
 
@@ -93,13 +94,14 @@ Frame Parse_Frame(const std::string& record) {
             fields.push_back(line.substr(start, tab - start));
         }
         fields.push_back(line.substr(start));
-        if (fields.size() != 4) continue;
+        if (fields.size() != 5) continue;
         Shown e;
         e.kind = fields[0];
         e.name = fields[1];
         std::istringstream box(fields[2]);
         box >> e.x >> e.y >> e.width >> e.height;
-        e.text = fields[3];
+        e.enabled = fields[3] == "enabled";
+        e.text = fields[4];
         frame.elements.push_back(std::move(e));
     }
     return frame;
@@ -237,7 +239,7 @@ protected:
     std::string Last_Seen() const {
         std::string text;
         for (const Shown& e : last_seen.elements) {
-            if (!e.name.empty() || !e.text.empty()) text += e.kind + " " + e.name + " \"" + e.text + "\"\n";
+            if (!e.name.empty() || !e.text.empty()) text += e.kind + " " + e.name + (e.enabled ? "" : " (disabled)") + " \"" + e.text + "\"\n";
         }
         return text;
     }
@@ -250,18 +252,20 @@ protected:
     void Tap(std::string_view name) {
         const auto frame = Screen_When([&](const Frame& f) {
             const Shown* e = f.Named(name);
-            return e != nullptr && e->width > 0;
+            return e != nullptr && e->width > 0 && e->enabled;
         });
-        ASSERT_TRUE(frame) << name << " is not shown:\n" << Last_Seen();
+        ASSERT_TRUE(frame) << name << " is not shown to be tapped:\n" << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap(*frame->Named(name)));
     }
-    // Taps the element of that name until the window shows what the condition asks for: the
-    // first tap on a page that has just come (as the page still fills itself in) is at times lost,
-    // on the device as here, and the finger tries again. The first tap is given a short while, the
-    // later ones a long one: a slow first tap that a second one undid is made good by the third.
+    // Taps the element of that name until the window shows what the condition asks for. Taps in
+    // the first seconds after a log-in or after some pages come are lost (the program shows them
+    // ready and enabled, and does nothing), and the finger tries again. A tap takes effect within
+    // a fraction of a second on an idle machine; each try waits longer than the last, so that on
+    // a loaded one a slow tap that the next undid (a list or menu opened and closed again) is made
+    // good by a later one.
     template <typename Condition>
     std::optional<Frame> Tap_Until(std::string_view name, Condition condition) {
-        for (const auto wait : {3s, 15s, 15s}) {
+        for (const auto wait : {3s, 3s, 6s, 12s, 24s}) {
             Tap(name);
             if (::testing::Test::HasFatalFailure()) return std::nullopt;
             if (auto frame = Screen_When(condition, wait)) return frame;
