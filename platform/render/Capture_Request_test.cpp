@@ -75,7 +75,8 @@ TEST_F(Capture_Request_Test, The_Tool_Gets_The_Record_Of_What_The_Frame_Shows) {
                      <TextBlock x:Name="Value" Width="120" Height="30" Text="1.0"/>
                      <TextBlock x:Name="Hidden" Visibility="Collapsed" Text="gone"/>
                      <Button x:Name="Save" Width="80" Height="40" Content="Save" IsEnabled="False"/>
-                     <ComboBox x:Name="Timeout" Width="100" Height="30">
+                     <CheckBox x:Name="Keep" Width="80" Height="30" Content="Keep" IsChecked="True"/>
+                     <ComboBox x:Name="Timeout" Width="100" Height="30" SelectedIndex="1">
                        <ComboBoxItem Content="Never"/><ComboBoxItem Content="1 minute"/>
                      </ComboBox>
                    </StackPanel></Grid>)");
@@ -96,11 +97,12 @@ TEST_F(Capture_Request_Test, The_Tool_Gets_The_Record_Of_What_The_Frame_Shows) {
     const std::string record(bytes.begin(), bytes.end());
     EXPECT_NE(record.find("TextBlock\tValue\t0 0 120 30\tenabled\t100.0 \u00B0C now\n"), std::string::npos) << record;
     EXPECT_NE(record.find("Button\tSave\t20 30 80 40\tdisabled\tSave\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("CheckBox\tKeep\t20 70 80 30\tenabled,checked\tKeep\n"), std::string::npos) << record;
     EXPECT_EQ(record.find("gone"), std::string::npos) << record;
     const auto first = record.find("DropDownItem\tTimeout\t");
     ASSERT_NE(first, std::string::npos) << record;
-    EXPECT_LT(first, record.find("\tNever\n", first));
-    EXPECT_LT(record.find("\tNever\n", first), record.find("\t1 minute\n", first));
+    EXPECT_LT(first, record.find("\tenabled\tNever\n", first));
+    EXPECT_LT(record.find("\tenabled\tNever\n", first), record.find("\tenabled,checked\t1 minute\n", first));
     EXPECT_TRUE(Leftovers().empty());
 }
 

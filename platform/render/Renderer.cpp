@@ -384,14 +384,14 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
 namespace {
 
 void Add_Record_Line(std::string& record, std::string_view kind, const std::wstring& name, const Rect& box,
-                     bool enabled, const std::wstring& text) {
+                     bool enabled, bool checked, const std::wstring& text) {
     std::string shown = xaml::Narrow(text);
     std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     const auto whole = [](double v) { return std::to_string(std::lround(v)); };
     record.append(kind).append("\t").append(xaml::Narrow(name)).append("\t");
     record.append(whole(box.x)).append(" ").append(whole(box.y)).append(" ");
     record.append(whole(box.width)).append(" ").append(whole(box.height)).append("\t");
-    record.append(enabled ? "enabled" : "disabled").append("\t");
+    record.append(enabled ? "enabled" : "disabled").append(checked ? ",checked\t" : "\t");
     record.append(shown).append("\n");
 }
 
@@ -404,7 +404,10 @@ std::string Renderer::Frame_Record(Element& root) {
     for (const Drawn_Element& drawn : drawn_) {
         if (drawn.box.Empty()) continue;
         Add_Record_Line(record, xaml::Kind_Name(drawn.element->Kind()), drawn.element->Get_Name(), drawn.box,
-                        drawn.element->Is_Effectively_Enabled(), Shown_Text(*drawn.element));
+                        drawn.element->Is_Effectively_Enabled(),
+                        drawn.element->Applies(xaml::Property::IsChecked) &&
+                            Value<bool>(*drawn.element, xaml::Property::IsChecked, false),
+                        Shown_Text(*drawn.element));
     }
     if (drop_down_) {
         const Drop_Down_Geometry g = Drop_Down_Box();
@@ -413,7 +416,8 @@ std::string Renderer::Frame_Record(Element& root) {
             if (y < g.box.y || y + g.item_height > g.box.Bottom()) continue;
             const auto item = drop_down_->Get_Item(g.items[row]);
             Add_Record_Line(record, "DropDownItem", drop_down_->Get_Name(), Rect{g.box.x, y, g.box.width, g.item_height},
-                            !item || item->Is_Effectively_Enabled(), drop_down_->Get_Item_Text(g.items[row]));
+                            !item || item->Is_Effectively_Enabled(), static_cast<int>(g.items[row]) == drop_down_->Get_Selected_Index(),
+                            drop_down_->Get_Item_Text(g.items[row]));
         }
     }
     return record;

@@ -26,8 +26,8 @@
 //     screenshot FILE.png                   the running touch-screen program's current frame,
 //                                           saved as a PNG file
 //     screen-record FILE.txt                what that frame shows, as text: a line per element
-//                                           drawn, "kind<TAB>name<TAB>x y w h<TAB>enabled|
-//                                           disabled<TAB>text"
+//                                           drawn, "kind<TAB>name<TAB>x y w h<TAB>state<TAB>
+//                                           text", the state enabled|disabled[,checked]
 //     wlan list                             the networks in range and the connection
 //     wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss]
 //                                           a network comes into range (S: open, wep, shared,

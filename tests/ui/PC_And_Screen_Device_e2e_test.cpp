@@ -47,6 +47,7 @@ struct Shown {
     std::string name;
     int x = 0, y = 0, width = 0, height = 0;
     bool enabled = false;
+    bool checked = false;
     std::string text;
 };
 
@@ -100,7 +101,8 @@ Frame Parse_Frame(const std::string& record) {
         e.name = fields[1];
         std::istringstream box(fields[2]);
         box >> e.x >> e.y >> e.width >> e.height;
-        e.enabled = fields[3] == "enabled";
+        e.enabled = fields[3].starts_with("enabled");
+        e.checked = fields[3].ends_with(",checked");
         e.text = fields[4];
         frame.elements.push_back(std::move(e));
     }
@@ -257,12 +259,12 @@ protected:
         ASSERT_TRUE(frame) << name << " is not shown to be tapped:\n" << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap(*frame->Named(name)));
     }
-    // Taps the element of that name until the window shows what the condition asks for. Taps in
-    // the first seconds after a log-in or after some pages come are lost (the program shows them
-    // ready and enabled, and does nothing), and the finger tries again. A tap takes effect within
-    // a fraction of a second on an idle machine; each try waits longer than the last, so that on
-    // a loaded one a slow tap that the next undid (a list or menu opened and closed again) is made
-    // good by a later one.
+    // Taps the element of that name until the window shows what the condition asks for. A tap
+    // while the program loads a user's or a page's settings is not taken (the home screen shows
+    // its loading screen only once the first frames after a log-in are drawn), and the finger
+    // tries again. A tap takes effect within a fraction of a second on an idle machine; each try
+    // waits longer than the last, so that on a loaded one a slow tap that the next undid (a list
+    // or menu opened and closed again) is made good by a later one.
     template <typename Condition>
     std::optional<Frame> Tap_Until(std::string_view name, Condition condition) {
         for (const auto wait : {3s, 3s, 6s, 12s, 24s}) {
@@ -359,8 +361,11 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     const auto groups = Tap_Until_Shown("ChannelGroups", "groupCheck1");
     ASSERT_TRUE(groups);
     ASSERT_EQ(groups->Text_Of("groupCheck1"), "Oven");
-    ASSERT_NO_FATAL_FAILURE(Tap(*groups->Named("groupCheck1")));
-    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { return f.Text_Of("DisplayCH1_Collapsed") == "1 : Oven"; }));
+    ASSERT_TRUE(Tap_Until("groupCheck1", [](const Frame& f) {
+        const Shown* check = f.Named("groupCheck1");
+        return check != nullptr && check->checked;
+    }));
+    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Display Group settings applied."); }));
     ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) { return f.Named("Home_Views") != nullptr; }));
     ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Digital"));
     const auto tile = Tap_Until("Digital", [](const Frame& f) {
