@@ -41,6 +41,20 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 
+// "Within 2 s" is what the user sees on the device; under the sanitizers (GCC's or clang's) every
+// program runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto Shown_Within = 10s;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr auto Shown_Within = 10s;
+#else
+constexpr auto Shown_Within = 2s;
+#endif
+#else
+constexpr auto Shown_Within = 2s;
+#endif
+
 // One element of the frame as the touch-screen program's record lists it.
 struct Shown {
     std::string kind;
@@ -351,7 +365,7 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     ASSERT_TRUE(row) << "no row of Oven reading 100.0:\n" << Last_Seen();
     std::printf("the PC's channel read 100.0 on the screen %lld ms after the PC's answer\n",
                 static_cast<long long>(shown_after.count()));
-    EXPECT_LE(shown_after, 2s);
+    EXPECT_LE(shown_after, Shown_Within);
 
     // The PC's channel is in no display group: grouped by taps in her channel list, where it has
     // its row, it gets its tile on her Digital view, which reads the board's value.
