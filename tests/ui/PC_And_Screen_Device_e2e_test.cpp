@@ -3,9 +3,11 @@
 // real pointer and types on the real keyboard (xdotool), reads what the window shows from the
 // touch-screen program's record of its frame (`devctl screen-record`), and is the PC on the far
 // side of the USB serial port. A second user logs in on the screen by taps; a PC that never
-// logged in adds a type K channel and that user's Digital view shows the board's temperature on
-// its tile; a screen time-out chosen by taps is what the PC reads next; the PC deletes the channel
-// and its tile and its channel-list row go; no settings file lies outside a user's profile folder.
+// logged in adds a type K channel and her home screen's table reads the board's temperature on
+// its row within 2 s of the PC's answer; grouped by taps (the PC gives a channel no display
+// group), its tile on her Digital view reads it too; a screen time-out chosen by taps is what the
+// PC reads next; the PC deletes the channel and its tile and its channel-list row go; no settings
+// file lies outside a user's profile folder.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <fcntl.h>
