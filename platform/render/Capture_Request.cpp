@@ -23,6 +23,8 @@ namespace {
 // Private to the platform: no program of the device knows this event.
 constexpr std::wstring_view Request_Event_Name = L"daq.screen.capture_request";
 constexpr const char* Request_Suffix = ".request";
+// What a request file holds when it asks for the frame's record; an empty one asks for a picture.
+constexpr std::string_view Record_Request_Text = "frame-record";
 
 // How long the server waits for a request before it looks whether it is to stop.
 constexpr auto Answer_Poll = std::chrono::milliseconds(20);
@@ -43,9 +45,18 @@ bool Valid_Id(const std::string& id) {
     return true;
 }
 
-Capture_Request Request_Of(const std::string& id) {
+Capture_Request Request_Of(const std::string& id, Capture_Kind kind) {
     const fs::path folder = Channel_Folder();
-    return {folder / (id + ".png.part"), folder / (id + ".png"), folder / (id + ".error")};
+    const std::string answer = id + (kind == Capture_Kind::Frame_Record ? ".txt" : ".png");
+    return {kind, folder / (answer + ".part"), folder / answer, folder / (id + ".error")};
+}
+
+// The kind a request file asks for: only its first bytes are looked at.
+Capture_Kind Kind_Asked(const fs::path& request_file) {
+    std::ifstream in(request_file, std::ios::binary);
+    std::string text(Record_Request_Text.size(), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    return in && text == Record_Request_Text ? Capture_Kind::Frame_Record : Capture_Kind::Picture;
 }
 
 // Written beside the target and renamed over it: a reader never sees half a file.
@@ -78,7 +89,7 @@ void Remove_Quietly(const fs::path& path) {
 void Answer_Capture(const Capture_Request& request, bool written, const std::string& reason) {
     if (written) {
         std::error_code ec;
-        fs::rename(request.part, request.png, ec);
+        fs::rename(request.part, request.answer, ec);
         if (!ec) return;
         Remove_Quietly(request.part);
         (void)Write_Whole(request.error_file, "cannot hand over the picture: " + ec.message());
@@ -117,9 +128,11 @@ struct Capture_Request_Server::State {
         }
         for (const std::string& id : ids) {
             if (stop.load()) return;
+            const fs::path request_file = Channel_Folder() / (id + Request_Suffix);
+            const Capture_Kind kind = Kind_Asked(request_file);
             std::error_code removed;
-            if (!fs::remove(Channel_Folder() / (id + Request_Suffix), removed)) continue;
-            handler(Request_Of(id));
+            if (!fs::remove(request_file, removed)) continue;
+            handler(Request_Of(id, kind));
         }
     }
 
@@ -233,15 +246,18 @@ bool Move_Picture(const fs::path& from, const fs::path& target, std::string& err
 
 }  // namespace
 
-bool Request_Screen_Capture(const fs::path& target, std::chrono::milliseconds timeout, std::string& error) {
+namespace {
+
+bool Request_From_Screen(Capture_Kind kind, const fs::path& target, std::chrono::milliseconds timeout,
+                         std::string& error) {
     if (!Screen_Serves()) {
         error = "no touch-screen program runs on " + platform::Device_Root().string();
         return false;
     }
     const std::string id = Next_Id();
-    const Capture_Request request = Request_Of(id);
+    const Capture_Request request = Request_Of(id, kind);
     const fs::path request_file = Channel_Folder() / (id + Request_Suffix);
-    if (!Write_Whole(request_file, "")) {
+    if (!Write_Whole(request_file, kind == Capture_Kind::Frame_Record ? std::string(Record_Request_Text) : "")) {
         error = "cannot write the request into " + Channel_Folder().string();
         return false;
     }
@@ -254,7 +270,7 @@ bool Request_Screen_Capture(const fs::path& target, std::chrono::milliseconds ti
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         std::error_code ec;
-        if (fs::exists(request.png, ec)) return Move_Picture(request.png, target, error);
+        if (fs::exists(request.answer, ec)) return Move_Picture(request.answer, target, error);
         if (fs::exists(request.error_file, ec)) {
             error = "the touch-screen program cannot take the picture: " + Read_Reason(request.error_file);
             Remove_Quietly(request.error_file);
@@ -268,6 +284,16 @@ bool Request_Screen_Capture(const fs::path& target, std::chrono::milliseconds ti
     error = "the touch-screen program did not answer within " +
             std::to_string(std::chrono::duration_cast<std::chrono::seconds>(timeout).count()) + " s";
     return false;
+}
+
+}  // namespace
+
+bool Request_Screen_Capture(const fs::path& target, std::chrono::milliseconds timeout, std::string& error) {
+    return Request_From_Screen(Capture_Kind::Picture, target, timeout, error);
+}
+
+bool Request_Frame_Record(const fs::path& target, std::chrono::milliseconds timeout, std::string& error) {
+    return Request_From_Screen(Capture_Kind::Frame_Record, target, timeout, error);
 }
 
 }  // namespace platform::render

@@ -1,7 +1,9 @@
 #pragma once
 
 // The bench tools' way to a picture of the running touch screen: a tool asks the program that
-// shows the screen for its current frame as a PNG file, and waits (bounded) for the answer.
+// shows the screen for its current frame as a PNG file, or for the record of what the frame shows
+// (Renderer::Frame_Record: each element drawn, where, and its text), and waits (bounded) for the
+// answer.
 //
 // The channel lies under <device root>/run/screen/: the tool drops a request file there and
 // sets a named event of the platform; the screen's server picks up every request present,
@@ -19,10 +21,14 @@
 
 namespace platform::render {
 
-// One request as the server hands it over: the picture is written to `part`, then answered.
+enum class Capture_Kind { Picture, Frame_Record };
+
+// One request as the server hands it over: the picture (or the record) is written to `part`,
+// then answered.
 struct Capture_Request {
+    Capture_Kind kind = Capture_Kind::Picture;
     std::filesystem::path part;
-    std::filesystem::path png;
+    std::filesystem::path answer;
     std::filesystem::path error_file;
 };
 
@@ -58,5 +64,8 @@ private:
 // answer within the time-out, it could not make the picture or the target cannot be written.
 [[nodiscard]] bool Request_Screen_Capture(const std::filesystem::path& target, std::chrono::milliseconds timeout,
                                           std::string& error);
+// The same for the record of what the frame shows, written as a text file to `target`.
+[[nodiscard]] bool Request_Frame_Record(const std::filesystem::path& target, std::chrono::milliseconds timeout,
+                                        std::string& error);
 
 }  // namespace platform::render

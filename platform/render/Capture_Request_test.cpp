@@ -67,6 +67,45 @@ TEST_F(Capture_Request_Test, The_Tool_Gets_The_Frame_The_Screen_Draws_Now) {
     EXPECT_TRUE(Decode_Image(Read_Bytes(target), png, error)) << error;
 }
 
+TEST_F(Capture_Request_Test, The_Tool_Gets_The_Record_Of_What_The_Frame_Shows) {
+    // Texts as the touch-screen program shows them, one kept out of view by its panel, one
+    // changed after the last drawing, and a combo box whose list is open.
+    Load_Text(R"(<Grid Background="White">
+                   <StackPanel HorizontalAlignment="Left" VerticalAlignment="Top">
+                     <TextBlock x:Name="Value" Width="120" Height="30" Text="1.0"/>
+                     <TextBlock x:Name="Hidden" Visibility="Collapsed" Text="gone"/>
+                     <Button x:Name="Save" Width="80" Height="40" Content="Save" IsEnabled="False"/>
+                     <CheckBox x:Name="Keep" Width="80" Height="30" Content="Keep" IsChecked="True"/>
+                     <ComboBox x:Name="Timeout" Width="100" Height="30" SelectedIndex="1">
+                       <ComboBoxItem Content="Never"/><ComboBoxItem Content="1 minute"/>
+                     </ComboBox>
+                   </StackPanel></Grid>)");
+    Screen_Options options;
+    options.headless = true;
+    options.draw_on_change = false;
+    options.serve_capture_requests = true;
+    Screen screen(app.Get_Dispatcher(), page, options);
+    Get<xaml::TextBlock>(L"Value")->Set_Text(L"100.0 \u00B0C\tnow");
+    screen.Get_Renderer().Set_Drop_Down(Get<xaml::ComboBox>(L"Timeout"));
+
+    target = folder.Path() / "screen.txt";
+    std::string error;
+    auto answer = std::async(std::launch::async, [&] { return Request_Frame_Record(target, 60s, error); });
+    while (answer.wait_for(10ms) != std::future_status::ready) app.Get_Dispatcher().Run_Pending();
+    ASSERT_TRUE(answer.get()) << error;
+    const auto bytes = Read_Bytes(target);
+    const std::string record(bytes.begin(), bytes.end());
+    EXPECT_NE(record.find("TextBlock\tValue\t0 0 120 30\tenabled\t100.0 \u00B0C now\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("Button\tSave\t20 30 80 40\tdisabled\tSave\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("CheckBox\tKeep\t20 70 80 30\tenabled,checked\tKeep\n"), std::string::npos) << record;
+    EXPECT_EQ(record.find("gone"), std::string::npos) << record;
+    const auto first = record.find("DropDownItem\tTimeout\t");
+    ASSERT_NE(first, std::string::npos) << record;
+    EXPECT_LT(first, record.find("\tenabled\tNever\n", first));
+    EXPECT_LT(record.find("\tenabled\tNever\n", first), record.find("\tenabled,checked\t1 minute\n", first));
+    EXPECT_TRUE(Leftovers().empty());
+}
+
 TEST_F(Capture_Request_Test, Without_A_Serving_Screen_The_Tool_Hears_So_At_Once) {
     std::string error;
     EXPECT_FALSE(Request_Screen_Capture(target, 60s, error));

@@ -381,6 +381,48 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+namespace {
+
+void Add_Record_Line(std::string& record, std::string_view kind, const std::wstring& name, const Rect& box,
+                     bool enabled, bool checked, const std::wstring& text) {
+    std::string shown = xaml::Narrow(text);
+    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    const auto whole = [](double v) { return std::to_string(std::lround(v)); };
+    record.append(kind).append("\t").append(xaml::Narrow(name)).append("\t");
+    record.append(whole(box.x)).append(" ").append(whole(box.y)).append(" ");
+    record.append(whole(box.width)).append(" ").append(whole(box.height)).append("\t");
+    record.append(enabled ? "enabled" : "disabled").append(checked ? ",checked\t" : "\t");
+    record.append(shown).append("\n");
+}
+
+}  // namespace
+
+std::string Renderer::Frame_Record(Element& root) {
+    Invalidate_All();
+    (void)Render(root);
+    std::string record;
+    for (const Drawn_Element& drawn : drawn_) {
+        if (drawn.box.Empty()) continue;
+        Add_Record_Line(record, xaml::Kind_Name(drawn.element->Kind()), drawn.element->Get_Name(), drawn.box,
+                        drawn.element->Is_Effectively_Enabled(),
+                        drawn.element->Applies(xaml::Property::IsChecked) &&
+                            Value<bool>(*drawn.element, xaml::Property::IsChecked, false),
+                        Shown_Text(*drawn.element));
+    }
+    if (drop_down_) {
+        const Drop_Down_Geometry g = Drop_Down_Box();
+        for (std::size_t row = 0; row < g.count; ++row) {
+            const double y = g.box.y + static_cast<double>(row) * g.item_height - drop_down_scroll_;
+            if (y < g.box.y || y + g.item_height > g.box.Bottom()) continue;
+            const auto item = drop_down_->Get_Item(g.items[row]);
+            Add_Record_Line(record, "DropDownItem", drop_down_->Get_Name(), Rect{g.box.x, y, g.box.width, g.item_height},
+                            !item || item->Is_Effectively_Enabled(), static_cast<int>(g.items[row]) == drop_down_->Get_Selected_Index(),
+                            drop_down_->Get_Item_Text(g.items[row]));
+        }
+    }
+    return record;
+}
+
 bool Renderer::Save_Png(const std::filesystem::path& path, std::string& error) const {
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
     const auto* base = reinterpret_cast<const std::uint8_t*>(Pixels());

@@ -97,6 +97,14 @@ public:
     // the checks that nothing of one page shows inside another's area. Valid until the next
     // Render; the elements are the tree's, not owned.
     const std::vector<Drawn_Element>& Last_Drawn() const { return drawn_; }
+    // The whole frame drawn afresh, and what it shows as text for the bench tools: one line per
+    // element drawn, in drawing order (what comes later lies on top), "kind<TAB>name<TAB>x y w
+    // h<TAB>state<TAB>text" in UTF-8 (the box in whole frame pixels, cut to the scroll viewers
+    // around it; the state "enabled" or "disabled", whether it takes touches as far as its own and
+    // its ancestors' state goes, with ",checked" for a checked box or button; the text as
+    // Shown_Text gives it, tabs and line breaks made blanks), then a line per row of an open
+    // drop-down list, kind "DropDownItem", named after its combo box, the selected row checked.
+    std::string Frame_Record(xaml::Element& root);
     // The long lines' kept pictures (Line_Layers.h), for benchmarks and tests.
     const Line_Layers& Lines() const { return *lines_; }
 

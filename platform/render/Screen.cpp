@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 
 namespace platform::render {
@@ -88,7 +89,9 @@ void Screen::Serve_Capture_Requests() {
                 return;
             }
             std::string error;
-            const bool written = shared->screen->Save_Png(request.part, error);
+            const bool written = request.kind == Capture_Kind::Frame_Record
+                                     ? shared->screen->Save_Frame_Record(request.part, error)
+                                     : shared->screen->Save_Png(request.part, error);
             Answer_Capture(request, written, error);
         });
         if (!posted) Answer_Capture(request, false, "the screen is closing");
@@ -146,6 +149,20 @@ const Dirty_Region& Screen::Render() {
 bool Screen::Save_Png(const std::filesystem::path& path, std::string& error) {
     Render();
     return renderer_.Save_Png(path, error);
+}
+
+bool Screen::Save_Frame_Record(const std::filesystem::path& path, std::string& error) {
+    const std::uint64_t stamp = xaml::Last_Change_Stamp();
+    const std::string record = renderer_.Frame_Record(*root_);
+    shared_->drawn_stamp.store(stamp);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << record;
+    out.close();
+    if (!out) {
+        error = "cannot write " + path.string();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace platform::render

@@ -57,6 +57,8 @@ public:
     const Dirty_Region& Render();
     // UI thread: draws what changed and writes the frame as a PNG file.
     [[nodiscard]] bool Save_Png(const std::filesystem::path& path, std::string& error);
+    // UI thread: draws the whole frame and writes what it shows as text (Renderer::Frame_Record).
+    [[nodiscard]] bool Save_Frame_Record(const std::filesystem::path& path, std::string& error);
 
     Renderer& Get_Renderer() { return renderer_; }
     Input_Router& Input() { return input_; }

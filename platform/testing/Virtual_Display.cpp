@@ -69,8 +69,10 @@ std::string Virtual_Display::Find_Window(const std::string& title) const {
 }
 
 bool Virtual_Display::Tap(const std::string& window_id, int x, int y) const {
+    // Without --sync: xdotool waits for a motion that never comes when the pointer is there
+    // already (a second tap on the same spot), and the server takes its fake events in order.
     bool ok = false;
-    (void)Xdotool({"mousemove", "--sync", "--window", window_id, std::to_string(x), std::to_string(y), "sleep", "0.2",
+    (void)Xdotool({"mousemove", "--window", window_id, std::to_string(x), std::to_string(y), "sleep", "0.2",
                    "mousedown", "1", "sleep", "0.05", "mouseup", "1"},
                   &ok);
     return ok;

@@ -25,6 +25,9 @@
 //     usb-stick pull|insert                 the USB stick ("Hard Disk")
 //     screenshot FILE.png                   the running touch-screen program's current frame,
 //                                           saved as a PNG file
+//     screen-record FILE.txt                what that frame shows, as text: a line per element
+//                                           drawn, "kind<TAB>name<TAB>x y w h<TAB>state<TAB>
+//                                           text", the state enabled|disabled[,checked]
 //     wlan list                             the networks in range and the connection
 //     wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss]
 //                                           a network comes into range (S: open, wep, shared,
@@ -65,6 +68,7 @@ constexpr const char* Usage =
     "       usb connect|disconnect | fault frontend none|silent|wrong-status [S]|malformed |\n"
     "       fault gauge none|transfer | bsl normal|pins-only|silent|external | bsl dump ADDR LEN |\n"
     "       sd pull|insert | usb-stick pull|insert | screenshot FILE.png |\n"
+    "       screen-record FILE.txt |\n"
     "       wlan list | wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss] |\n"
     "       wlan remove SSID | wlan security SSID S [KEY] | wlan signal SSID N | wlan fail SSID on|off |\n"
     "       wlan delay MS | adapters [NAME present|absent]\n";
@@ -136,9 +140,11 @@ int Media(devctl::Medium medium, const std::string& action) {
     return 0;
 }
 
-int Screenshot(const std::string& file) {
+int Screenshot(const std::string& file, bool record) {
     std::string error;
-    if (!platform::render::Request_Screen_Capture(file, Screenshot_Wait, error)) {
+    const bool done = record ? platform::render::Request_Frame_Record(file, Screenshot_Wait, error)
+                             : platform::render::Request_Screen_Capture(file, Screenshot_Wait, error);
+    if (!done) {
         std::fprintf(stderr, "devctl: %s\n", error.c_str());
         return 1;
     }
@@ -256,7 +262,8 @@ int Run(const std::vector<std::string>& a) {
     if (command == "bsl" && n == 4 && a[1] == "dump") return Ask("bsl dump " + a[2] + " " + a[3], true);
     if (command == "sd" && n == 2) return Media(devctl::Medium::SD_Card, a[1]);
     if (command == "usb-stick" && n == 2) return Media(devctl::Medium::USB_Stick, a[1]);
-    if (command == "screenshot" && n == 2) return Screenshot(a[1]);
+    if (command == "screenshot" && n == 2) return Screenshot(a[1], false);
+    if (command == "screen-record" && n == 2) return Screenshot(a[1], true);
     if (command == "wlan") return Wlan(a);
     if (command == "adapters" && n == 1) return Ask("adapter list", true);
     if (command == "adapters" && n == 3 && (a[2] == "present" || a[2] == "absent")) {
