@@ -90,8 +90,15 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Background()->Get_Color().Argb(), 0xFF008000U);  // green
     EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Foreground()->Get_Color().Argb(), 0xFF000000U);  // on red
     EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFU);  // on green
-    // The button that enlarges a panel keeps its symbol.
+    // The enlarged form keeps its symbol and shows the tile's caption under it, on the
+    // channel's colour; the tiles start compact, so no tile shows it yet.
     EXPECT_EQ(page->DisplayCH2_Expanded->Get_Content(), L"");
+    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Tag(), L"6 : Ch5");
+    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Background()->Get_Color().Argb(), 0xFF008000U);
+    EXPECT_EQ(page->DisplayCH2_Expanded->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFU);
+    for (const auto& form : {page->DisplayCH1_Expanded, page->DisplayCH2_Expanded}) {
+        EXPECT_EQ(Vis(form), Visibility::Collapsed);
+    }
     EXPECT_EQ(page->rowChannels, (std::array<int, 8>{2, 5, 0, 1, 3, 4, 6, 7}));
     EXPECT_EQ(page->Group2->Get_Background(), page->selectedButtonBrush);
     EXPECT_EQ(page->Group1->Get_Background(), page->whiteButtonBrush);
@@ -103,6 +110,14 @@ TEST_F(Live_View, TheCurrentGroupFillsItsPanelsInChannelOrder) {
     EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Visible);
     EXPECT_EQ(Vis(page->DisplayCH2_Collapsed), Visibility::Collapsed);
     EXPECT_EQ(Vis(page->DisplayCH1_Expanded), Visibility::Collapsed);
+    // Tiles made anew keep the panel that is enlarged; the home page made anew shows all compact.
+    page->rangePanel = 2;
+    EXPECT_EQ(page->Update_Channel_Tiles(), 0);
+    EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Visible);
+    EXPECT_EQ(Vis(page->DisplayCH1_Expanded), Visibility::Collapsed);
+    EXPECT_EQ(page->Reset_Main_Page(), 0);
+    EXPECT_EQ(Vis(page->DisplayCH2_Expanded), Visibility::Collapsed);
+    EXPECT_EQ(Vis(page->DisplayCH2_Collapsed), Visibility::Visible);
 
     EXPECT_EQ(page->Is_Any_Group_Channel_Selected(), 1);
     EXPECT_EQ(page->Reset_Channel_Groups(), 0);

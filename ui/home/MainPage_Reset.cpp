@@ -57,6 +57,7 @@ int MainPage::Reset_Main_Page() {
     }
     Show(Channel_Tiles(*this));
     rangePanel = 0;
+    (void)Set_Display_Channel_View(0);
     return 0;
 }
 

@@ -203,20 +203,31 @@ int MainPage::Update_Channel_Tiles() {
         if (k >= shown) continue;
         std::shared_ptr<xaml::Solid_Color_Brush> brush;
         Get_Channel_Brush(brush, k);
-        // The panel's caption and colour go on its tile; the button beside it that enlarges the
-        // panel keeps its symbol, which a caption would replace. Dark colours take white text.
-        // The frame is the channel's colour as well: a colour of the panel's place would set a
-        // second colour beside the channel's.
+        // The panel's caption and colour go on its tile, in both its forms: the compact tile
+        // that enlarges the panel, and the enlarged one, which keeps its zoom-out symbol over
+        // the caption and a frame of the text colour. Dark colours take white text. The compact
+        // tile's frame is the channel's colour: a colour of the panel's place would set a second
+        // colour beside the channel's.
+        const auto& colours = groupColourTable[static_cast<std::size_t>(current)];
+        std::uint8_t dark = 0;
+        (void)tiles::Colour_Of(colours ? (*colours)[i] : 0, dark);
+        const auto text = Brush(dark == 1 ? 0xFFFFFFFF : 0xFF000000);
         if (const auto& tile = buttons[i].first) {
-            const auto& colours = groupColourTable[static_cast<std::size_t>(current)];
-            std::uint8_t dark = 0;
-            (void)tiles::Colour_Of(colours ? (*colours)[i] : 0, dark);
             tile->Set_Background(brush);
             tile->Set_Property(xaml::Property::BorderBrush, brush);
-            tile->Set_Foreground(Brush(dark == 1 ? 0xFFFFFFFF : 0xFF000000));
+            tile->Set_Foreground(text);
             tile->Set_Content(layout.captions[i]);
         }
+        if (const auto& enlarged = buttons[i].second) {
+            enlarged->Set_Background(brush);
+            enlarged->Set_Property(xaml::Property::BorderBrush, text);
+            enlarged->Set_Foreground(text);
+            enlarged->Set_Tag(layout.captions[i]);
+            if (auto* symbol = dynamic_cast<xaml::Path*>(enlarged->Get_Child().get())) symbol->Set_Fill(text);
+        }
     }
+    // The tiles made anew keep the panel that is enlarged, and only its tile in that form.
+    (void)Set_Display_Channel_View(rangePanel.load());
     Update_Live_View_Tiles();
     legendScrollOffset = 0;
     statisticsScrollOffset = 0;
