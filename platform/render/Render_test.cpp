@@ -695,6 +695,62 @@ TEST_F(Touch, Combo_Box_Opens_Its_List_And_Takes_The_Pick) {
     EXPECT_EQ(clicks, 0);
 }
 
+// A list opens in its closed box's colours where its text reads on them (a dark theme's field);
+// a box that shows a colour of its own opens on the plain field, with text that reads there.
+TEST_F(Touch, An_Open_List_Takes_The_Colours_Of_Its_Box_Where_Its_Text_Reads_On_Them) {
+    Start(R"(
+<StackPanel Background="#FF121820">
+  <ComboBox x:Name="Dark" Width="200" HorizontalAlignment="Left" Background="#FF2A3540" Foreground="#FFFFFFFF">
+    <ComboBoxItem Content="Seconds"/><ComboBoxItem Content="Minutes"/><ComboBoxItem Content="Hours"/>
+  </ComboBox>
+  <ComboBox x:Name="Swatch" Width="200" HorizontalAlignment="Left" Background="#FFFFFF00" Foreground="#FFFFFFFF">
+    <ComboBoxItem Content="Yellow"/><ComboBoxItem Content="Aqua"/><ComboBoxItem Content="Lime"/>
+  </ComboBox>
+</StackPanel>)");
+    struct Case {
+        const wchar_t* combo;
+        std::uint32_t field;  // the list's fill
+        bool light_text;
+    };
+    for (const Case c : {Case{L"Dark", 0x2A3540u, true}, Case{L"Swatch", 0xFFFFFFu, false}}) {
+        SCOPED_TRACE(xaml::Narrow(c.combo));
+        Get<xaml::ComboBox>(c.combo)->Set_Selected_Index(0);
+        Tap(Center(c.combo));
+        ASSERT_TRUE(renderer.Drop_Down());
+        renderer.Render(*page);
+        // The last row is not the selected one: its fill and its text are the list's own.
+        const Rect box = Bounds(c.combo);
+        int last = -1;
+        double top = 0, bottom = 0;
+        for (double y = box.Bottom(); y < 480; y += 1) {
+            if (renderer.Drop_Down_Item_At({box.x + 20, y}) == 2) {
+                if (last != 2) top = y;
+                bottom = y;
+            }
+            last = renderer.Drop_Down_Item_At({box.x + 20, y});
+        }
+        ASSERT_GT(bottom, top);
+        const auto pixel = [&](double x, double y) {
+            return renderer.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(renderer.Stride()) / 4 +
+                                     static_cast<std::size_t>(x)] & 0xFFFFFFu;
+        };
+        EXPECT_EQ(pixel(box.Right() - 20, top + 2), c.field);
+        // The darkest and the lightest pixel of the row's text.
+        int darkest = 255, lightest = 0;
+        for (double y = top; y <= bottom; y += 1) {
+            for (double x = box.x + 4; x < box.x + 80; x += 1) {
+                const int green = static_cast<int>((pixel(x, y) >> 8) & 0xFFu);
+                darkest = std::min(darkest, green);
+                lightest = std::max(lightest, green);
+            }
+        }
+        if (c.light_text) EXPECT_GT(lightest, 0xD0);
+        else EXPECT_LT(darkest, 0x40);
+        Tap({700, 400});
+        ASSERT_FALSE(renderer.Drop_Down());
+    }
+}
+
 TEST_F(Touch, Slider_Follows_The_Touch_And_A_Drag_Scrolls_A_List) {
     Start(R"(
 <StackPanel Background="White">

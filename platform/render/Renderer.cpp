@@ -4,6 +4,7 @@
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Line_Layers.h"
 #include "platform/render/Look.h"
+#include "platform/render/Look_Check.h"
 #include "platform/render/Paint.h"
 #include "platform/xaml/Render_Options.h"
 
@@ -351,7 +352,17 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
     Set_Color(cr, look::Drop_Down_Shadow);
     cairo_rectangle(cr, g.box.x + 3, g.box.y + 3, g.box.width, g.box.height);
     cairo_fill(cr);
-    Set_Color(cr, look::Field);
+    // The list opens in the closed box's colours where its text reads on them (a dark theme's
+    // field); a box of another colour (a colour swatch) opens on the plain field, its text
+    // made dark where it would not read there.
+    xaml::Color field = look::Field;
+    xaml::Color ink = node->look.foreground;
+    if (drop_down_->Has_Value(Property::Background)) {
+        const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(*drop_down_, Property::Background, nullptr);
+        if (brush && brush->Get_Color().a == 255 && Contrast_Ratio(brush->Get_Color(), ink) >= 4.5) field = brush->Get_Color();
+    }
+    if (Contrast_Ratio(field, ink) < 4.5) ink = look::Text;
+    Set_Color(cr, field);
     cairo_rectangle(cr, g.box.x, g.box.y, g.box.width, g.box.height);
     cairo_fill(cr);
     cairo_rectangle(cr, g.box.x, g.box.y, g.box.width, g.box.height);
@@ -362,7 +373,7 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
         const double y = g.box.y + static_cast<double>(row) * g.item_height - drop_down_scroll_;
         if (y + g.item_height < g.box.y || y > g.box.Bottom()) continue;
         const auto item = drop_down_->Get_Item(i);
-        xaml::Color text_color = item && item->Is_Effectively_Enabled() ? node->look.foreground : look::Disabled_Text;
+        xaml::Color text_color = item && item->Is_Effectively_Enabled() ? ink : look::Disabled_Text;
         if (static_cast<int>(i) == selected) {
             Set_Color(cr, look::Selection);
             cairo_rectangle(cr, g.box.x, y, g.box.width, g.item_height);

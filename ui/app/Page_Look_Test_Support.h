@@ -25,6 +25,7 @@
 
 #include "platform/fs/File_Stream.h"
 #include "platform/render/Image_Codec.h"
+#include "platform/render/Look.h"
 #include "platform/render/Look_Check.h"
 #include "platform/render/Render_Test_Support.h"
 #include "platform/render/Renderer.h"
@@ -189,6 +190,33 @@ inline std::vector<std::string> Small_Touch_Targets(platform::render::Renderer& 
                             std::to_string(node.bounds.height));
         }
     }
+    return found;
+}
+
+// Every entry box and list shown in the frame drawn now that stands on a light field (white text
+// would read at less than 3:1 on it), as "name: #RRGGBB"; in the Black theme none does. A list
+// that shows a colour of its own, as the colour lists do, is judged by that colour.
+inline std::vector<std::string> Light_Fields(platform::render::Renderer& renderer, platform::xaml::Element& root) {
+    using platform::xaml::Element_Kind;
+    using platform::xaml::Property;
+    renderer.Render(root);
+    std::vector<std::string> found;
+    auto& layout = renderer.Get_Layout();
+    for (const auto& [element, node] : layout.Nodes()) {
+        const Element_Kind k = element->Kind();
+        const bool field = k == Element_Kind::TextBox || k == Element_Kind::PasswordBox || k == Element_Kind::ComboBox;
+        if (!field || !node.visible || node.pass != layout.Pass() || node.bounds.Empty()) continue;
+        platform::xaml::Color colour = platform::render::look::Field;
+        if (element->Has_Value(Property::Background)) {
+            if (const auto brush = element->Get_Background()) colour = brush->Get_Color();
+        }
+        if (platform::render::Contrast_Ratio(colour, platform::xaml::Color{255, 255, 255, 255}) < 3.0) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "#%02X%02X%02X", colour.r, colour.g, colour.b);
+            found.push_back(platform::xaml::Narrow(element->Get_Name()) + ": " + hex);
+        }
+    }
+    std::sort(found.begin(), found.end());
     return found;
 }
 

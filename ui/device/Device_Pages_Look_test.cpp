@@ -281,6 +281,13 @@ TEST_P(Device_Pages_Language, NoTextOfAnyPageIsCutOrOverflows) {
             ASSERT_TRUE(sub);
             const std::string where = Narrow(page.class_name) + " " + view.name;
             page_look::Expect_Look(renderer, *home, where, GetParam(), sub.get());
+            page_look::Set_Theme(*home, L"Black");
+            auto light = page_look::Light_Fields(renderer, *home);
+            // The background colour list shows the colour chosen, which sets the theme on the
+            // device; here the theme is set alone and the list still shows white.
+            std::erase_if(light, [](const std::string& f) { return f.starts_with("BackgroundColor:"); });
+            EXPECT_EQ(light, std::vector<std::string>{}) << where;
+            page_look::Set_Theme(*home, L"White");
             Longest_Entries(*sub);
             page_look::Expect_Look(renderer, *home, where + " LongestEntries", GetParam(), sub.get());
             if (sub->Find_Name(L"HelpScreen")) {  // the e-mail form has no help

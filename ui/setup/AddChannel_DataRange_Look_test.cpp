@@ -149,6 +149,9 @@ TEST_P(Data_Range_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAny
     for (const View& view : Views) {
         Show_View(view.reach);
         page_look::Expect_Look(renderer, *page, "AddChannel_DataRange " + std::string(view.name), language);
+        page_look::Set_Theme(*page, L"Black");
+        EXPECT_EQ(page_look::Light_Fields(renderer, *page), std::vector<std::string>{}) << view.name;
+        page_look::Set_Theme(*page, L"White");
     }
 }
 

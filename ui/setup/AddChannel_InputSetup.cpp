@@ -33,6 +33,12 @@ constexpr double Common_Top_Virtual = 79.0;
 constexpr int Reset_Time_Length = 5;
 constexpr int Reset_Count_Length = 8;
 
+// The sub-type row: one list of its full width, or a resettable counter's reset time and its
+// unit side by side in that width, clear of the channel colour beside the row.
+constexpr double Sub_Type_Row_Width = 250.0;
+constexpr double Reset_Time_Box_Width = 100.0;
+constexpr double Sub_Type_Row_Gap = 6.0;
+
 // The scale factors' decimals when no channel row is open for editing (a new math channel).
 constexpr int New_Channel_Scale_Decimals = 2;
 
@@ -488,7 +494,13 @@ HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args
         if (proposal.sub_type) Select(SensorRange, *proposal.sub_type);
     };
     const is::Sub_Type_List* row = is::Sub_Type_List_Of(t, s);
-    if (t == is::Digital && s == is::Resettable_Counter && row) {
+    const bool counter = t == is::Digital && s == is::Resettable_Counter && row;
+    if (ResetTime) ResetTime->Set_Width(counter ? Reset_Time_Box_Width : Sub_Type_Row_Width);
+    if (SensorRange) {
+        SensorRange->Set_Width(counter ? Sub_Type_Row_Width - Reset_Time_Box_Width - Sub_Type_Row_Gap : Sub_Type_Row_Width);
+        SensorRange->Set_Margin(xaml::Thickness{counter ? Sub_Type_Row_Gap : 0.0, 0, 0, 0});
+    }
+    if (counter) {
         Set_Text(txtSubType, Msg(L"CHN_TEXT_113"));
         Show(SubTypeSelector);
         Show(ResetTime);

@@ -102,6 +102,9 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
         Test_Driver driver = Driver();
         view.reach(driver);
         page_look::Expect_Look(renderer, *page, "AddChannel_InputSetup " + std::string(view.name), language);
+        page_look::Set_Theme(*page, L"Black");
+        EXPECT_EQ(page_look::Light_Fields(renderer, *page), std::vector<std::string>{}) << view.name;
+        page_look::Set_Theme(*page, L"White");
     }
     wizard->HelpScreen->Set_Visibility(Visibility::Visible);
     for (const auto& panel : Help_Panels()) {

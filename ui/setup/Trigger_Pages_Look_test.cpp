@@ -281,6 +281,9 @@ TEST_P(Trigger_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
         Open(view.page);
         view.show();
         page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
+        page_look::Set_Theme(*page, L"Black");
+        EXPECT_EQ(page_look::Light_Fields(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        page_look::Set_Theme(*page, L"White");
     }
 }
 
