@@ -133,6 +133,7 @@ void DeviceSettings_ScreenOpt::Set_Background_Colour(int index) {
         return;
     }
     home->themeColour = theme;
+    home->Set_Button_Brush_Theme(theme);
     for (const auto& held : {home->pGraph, home->pStatistics}) {
         if (held) (void)held->Go_To_State(state);
     }

@@ -35,6 +35,11 @@ constexpr std::array<float, 14> Sample_Intervals_Ms = {8,     20,     40,     10
 constexpr Color Selected_Button_Colour{255, 176, 180, 183};
 constexpr Color Light_Button_Colour{255, 242, 242, 242};
 constexpr Color White_Button_Colour{255, 255, 255, 255};
+// The same three in the "Black" theme: the pop-up's own colour, its lighter rows and the chosen
+// entry, all under light text.
+constexpr Color Selected_Button_Colour_Black{255, 0x4A, 0x5A, 0x6B};
+constexpr Color Light_Button_Colour_Black{255, 0x2A, 0x35, 0x40};
+constexpr Color White_Button_Colour_Black{255, 0x1E, 0x27, 0x31};
 
 void Disable(const std::shared_ptr<Element>& element) {
     if (element) element->Set_Is_Enabled(false);
@@ -304,10 +309,25 @@ int MainPage::Initialize_Default_Selections() {
         lightButtonBrush = std::make_shared<Solid_Color_Brush>(Light_Button_Colour);
         whiteButtonBrush = std::make_shared<Solid_Color_Brush>(White_Button_Colour);
     }
-    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{Group1, Waveform, Internal_Memory}) {
-        if (button) button->Set_Background(selectedButtonBrush);
+    // Every entry of the view, group and memory pop-ups wears one of the three brushes from the
+    // start, as their handlers set them later, so that all three follow the theme.
+    const std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>> resting[] = {
+        {Waveform, selectedButtonBrush}, {WaveformTable, lightButtonBrush}, {Table, whiteButtonBrush},
+        {Digital, lightButtonBrush},     {Group1, selectedButtonBrush},     {Group2, lightButtonBrush},
+        {Group3, whiteButtonBrush},      {Group4, lightButtonBrush},        {USB_Memory, lightButtonBrush},
+        {SD_Memory, whiteButtonBrush},   {Internal_Memory, selectedButtonBrush}};
+    for (const auto& [button, brush] : resting) {
+        if (button) button->Set_Background(brush);
     }
+    Set_Button_Brush_Theme(themeColour.load());
     return 0;
+}
+
+void MainPage::Set_Button_Brush_Theme(int theme) {
+    const bool white = theme == 1;
+    if (selectedButtonBrush) selectedButtonBrush->Set_Color(white ? Selected_Button_Colour : Selected_Button_Colour_Black);
+    if (lightButtonBrush) lightButtonBrush->Set_Color(white ? Light_Button_Colour : Light_Button_Colour_Black);
+    if (whiteButtonBrush) whiteButtonBrush->Set_Color(white ? White_Button_Colour : White_Button_Colour_Black);
 }
 
 int MainPage::Disable_Selection_Buttons() {

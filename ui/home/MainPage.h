@@ -110,6 +110,8 @@ public:
     int Initialize_Sample_Interval_Table();
     int Initialize_Home_Layout();
     int Initialize_Default_Selections();
+    // The pop-ups' button brushes in the theme's colours (white: 1 as `themeColour` has it).
+    void Set_Button_Brush_Theme(int theme);
     int Disable_Selection_Buttons();
     int Initialize_Input_Channel();
     int Add_User_Rows(const Param_Store::User_Parameter_List& users);

@@ -210,6 +210,15 @@ protected:
 
     static void Switch_Language(int index) { page_look::Switch_Language(index); }
 
+    // The theme as the display options set it on the home page: its states and its pop-ups'
+    // button brushes.
+    page_look::Theme_Setter Theme() {
+        return [this](std::wstring_view theme) {
+            page_look::Set_Theme(*page, theme);
+            page->Set_Button_Brush_Theme(theme == L"White" ? 1 : 0);
+        };
+    }
+
     void Load() {
         page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
         Show(page);
@@ -295,9 +304,9 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     ASSERT_EQ(Named(L"Home_Tools")->Get_Tag(),
               Read_Message_File(std::wstring(L"\\NANDFlash\\") + Language_Codes[language] + L"\\Messages.txt")["HOME_TBI_100"]);
     Show(L"ChangeLanguage", true);  // shown on the log-in screen when the device offers it
-    page_look::Expect_Look(renderer, *page, "MainPage Login", language);
+    page_look::Expect_Look(renderer, *page, "MainPage Login", language, nullptr, Theme());
     Go_Home();
-    page_look::Expect_Look(renderer, *page, "MainPage Home", language);
+    page_look::Expect_Look(renderer, *page, "MainPage Home", language, nullptr, Theme());
     // The home toolbar in one row, its captions whole: every button still finger-sized.
     EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{});
     // The status-bar clock at its widest, in either form.
@@ -319,7 +328,7 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     };
     for (const auto& view : Home_Views) {
         show_view(view, true);
-        page_look::Expect_Look(renderer, *page, "MainPage " + Narrow(view.front()), language);
+        page_look::Expect_Look(renderer, *page, "MainPage " + Narrow(view.front()), language, nullptr, Theme());
         show_view(view, false);
     }
 }
@@ -352,6 +361,32 @@ TEST_F(Home_Look, TheClockSwitchedToTwentyFourHoursLeavesNoPixelOfTheTwelveHourT
         }
     }
     EXPECT_EQ(differing, 0);
+}
+
+// In the Black theme every entry of the home pop-ups stands on a dark field under light text,
+// the chosen one included, and the White theme takes them back: the pop-ups whose entries the
+// page colours itself follow the theme through its button brushes.
+TEST_F(Home_Look, TheHomePopUpsTurnWithTheTheme) {
+    Load();
+    Go_Home();
+    const wchar_t* entries[] = {L"Waveform", L"WaveformTable", L"Table", L"Digital", L"SlideShow", L"Group1",
+                                L"Group2", L"Group3", L"Group4", L"CustomGroup", L"TriggerSetting", L"AlarmSetting",
+                                L"DataSessionSetting", L"DeviceSetting", L"LockDataLogger", L"ChangePassword",
+                                L"Logout", L"ShowAlarm", L"About", L"HelpScreen", L"USB_Memory", L"SD_Memory",
+                                L"Internal_Memory"};
+    const platform::xaml::Color white{255, 255, 255, 255};
+    for (const wchar_t* theme : {L"Black", L"White"}) {
+        Theme()(theme);
+        const bool dark = std::wstring_view(theme) == L"Black";
+        for (const wchar_t* name : entries) {
+            const auto button = page->Find<Button>(name);
+            ASSERT_TRUE(button) << Narrow(name);
+            const platform::xaml::Color field = button->Get_Background()->Get_Color();
+            const platform::xaml::Color text = button->Get_Foreground()->Get_Color();
+            EXPECT_EQ(platform::render::Contrast_Ratio(field, white) >= 4.5, dark) << Narrow(name) << " " << Narrow(theme);
+            EXPECT_GE(platform::render::Contrast_Ratio(field, text), 4.5) << Narrow(name) << " " << Narrow(theme);
+        }
+    }
 }
 
 TEST_F(Home_Look, EveryTouchTargetIsFingerSized) {
@@ -501,7 +536,7 @@ TEST_F(Home_Look_Tiles, TheHomeScreenWithTilesInOtherLanguagesAndThemesMatchesIt
         Switch_Language(variant.language);
         Load();
         ASSERT_NO_FATAL_FAILURE(Show_Tiles(0));
-        page_look::Expect_Look(renderer, *page, "MainPage Tiles", variant.language);
+        page_look::Expect_Look(renderer, *page, "MainPage Tiles", variant.language, nullptr, Theme());
         page_look::Set_Theme(*page, variant.theme);
         renderer.Render(*page);
         Expect_Reference_Picture(renderer, "MainPage_Tiles_" + std::string(variant.suffix));
