@@ -382,7 +382,10 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
         return check != nullptr && check->checked;
     }));
     ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Display Group settings applied."); }));
-    ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) { return f.Named("Home_Views") != nullptr; }));
+    // The editor took the list's place: Apply leads to the live view, with nothing of the list.
+    const auto live_view = Screen_When([](const Frame& f) { return f.Named("Home_Views") != nullptr; });
+    ASSERT_TRUE(live_view) << Last_Seen();
+    EXPECT_EQ(live_view->Named("ChannelListBack"), nullptr);
     ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Digital"));
     const auto tile = Tap_Until("Digital", [](const Frame& f) {
         return f.Text_Of("CH1Name") == "1 : Oven" && f.Text_Of("CH1Value").starts_with("100.0");

@@ -438,6 +438,32 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
     EXPECT_TRUE(Shown(page->pGraph));
 }
 
+// The display-group editor opened from the channel list's toolbar takes the list's place: Apply
+// and Cancel both go to the live view, where nothing of the list or its toolbar may stay.
+TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
+    for (std::wstring_view answer : {L"Apply", L"Cancel"}) {
+        SCOPED_TRACE(Narrow(answer));
+        ASSERT_NO_FATAL_FAILURE(Touch({L"Home_ChannelList", L"ChannelGroups"}));
+        ASSERT_TRUE(page->pDisplayChannelSelect && Shown(page->pDisplayChannelSelect));
+        ASSERT_NO_FATAL_FAILURE(Touch({answer}));
+        ASSERT_NO_FATAL_FAILURE(Close_Message());
+        driver->Run_Pending();
+        Draw();
+        EXPECT_FALSE(Shown(page->ChannelListToolbar));
+        const auto content = page->Find<Element>(L"Home_Content");
+        ASSERT_TRUE(content);
+        const render::Rect area = Box_Of(*content);
+        for (const render::Drawn_Element& d : screen.Last_Drawn()) {
+            if (page->pChannelList && d.marks && Overlap(d.box, area) && Within(d.element, page->pChannelList.get())) {
+                ADD_FAILURE() << "the channel list is drawn over the live view";
+                break;
+            }
+        }
+        EXPECT_TRUE(Shown(page->DisplayCH1));
+        EXPECT_TRUE(Shown(page->Home_Tool_Expanded));
+    }
+}
+
 // ---- The live graph ------------------------------------------------------------------------------------------
 
 // On a device fresh from the log-in the graph's axis shows the first curve's range with its

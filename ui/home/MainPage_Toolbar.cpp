@@ -397,6 +397,10 @@ HRESULT MainPage::Group4_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     Clear_Content_For_Page(*this);
+    // Opened from the channel list, the editor takes the list's place: its Apply and Cancel go
+    // to the live view, which the list's page and toolbar would otherwise stay over.
+    Collapse(ChannelListToolbar);
+    if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
     Show(SaveApplyCancelToolbar);
     Collapse(Save);
     Show(Apply);
