@@ -59,7 +59,7 @@ void Show_Alarm_Editor_Toolbar(MainPage& page) {
     Show(page.SaveApplyCancelToolbar, true);
     Show(page.Save, true);
     Show(page.Apply, false);
-    if (page.Cancel) page.Cancel->Set_Content(Message_Text(L"HOME_TBI_114"));
+    if (page.Cancel) page.Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (page.SaveApplyText) page.SaveApplyText->Set_Text(L"");
     page.saveApplyContext = 1;
 }

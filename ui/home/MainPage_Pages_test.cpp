@@ -365,8 +365,22 @@ protected:
 
 // The page is opened once after each of the home pop-ups; the device's home key brings the live
 // view back between them.
+// The names of the home page's buttons that show an icon: a caption given to one of them goes
+// under its icon, never in its place.
+std::vector<std::wstring> Icon_Buttons(const Element& element) {
+    std::vector<std::wstring> found;
+    if (const auto* button = dynamic_cast<const Button*>(&element)) {
+        if (std::dynamic_pointer_cast<Path>(button->Get_Content_Element())) found.push_back(button->Get_Name());
+    }
+    for (const auto& child : element.Visual_Children()) {
+        for (std::wstring& name : Icon_Buttons(*child)) found.push_back(std::move(name));
+    }
+    return found;
+}
+
 TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
     const Page_Path& path = GetParam();
+    const std::vector<std::wstring> icon_buttons = Icon_Buttons(*page);
     const std::wstring internal = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2);
     for (const wchar_t* folder : {L"/Log", L"/Screen_Capture"}) Make_Folders(internal + folder);
     ASSERT_NO_FATAL_FAILURE(Write_Log(internal + L"/Log/run.csv"));
@@ -386,6 +400,12 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
         ASSERT_TRUE(Shown(owner)) << Narrow(page->Home_InfoMessage->Get_Text());
         EXPECT_EQ(Foreign_Marks(*owner), std::vector<std::string>{});
         EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
+        std::vector<std::string> lost;
+        const std::vector<std::wstring> now = Icon_Buttons(*page);
+        for (const std::wstring& name : icon_buttons) {
+            if (std::find(now.begin(), now.end(), name) == now.end()) lost.push_back(Narrow(name));
+        }
+        EXPECT_EQ(lost, std::vector<std::string>{}) << "buttons whose icon a caption replaced";
         if (page->pReviewMode && Shown(page->pReviewMode)) (void)page->ReviewBack_Click(nullptr, nullptr);
         (void)page->Reset_User_Setting(false, true);
         Log_In();
