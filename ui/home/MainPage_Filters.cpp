@@ -152,9 +152,12 @@ int MainPage::Select_All_Text(TextBox* text_box) {
 }
 
 int MainPage::Show_Info_Message(std::wstring text) {
-    if (Home_Info) Home_Info->Set_Visibility(Visibility::Visible);
+    // A message the current language's table lacks has no text: an empty box over the page
+    // for three seconds tells the operator nothing and hides what is under it, so it takes the
+    // pop-up down instead.
+    if (Home_Info) Home_Info->Set_Visibility(text.empty() ? Visibility::Collapsed : Visibility::Visible);
+    popupTimeoutTicks = text.empty() ? 0 : Info_Popup_Ticks;
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(std::move(text));
-    popupTimeoutTicks = Info_Popup_Ticks;
     return 0;
 }
 

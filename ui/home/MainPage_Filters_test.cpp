@@ -217,6 +217,19 @@ TEST_F(Info_Popup, ASecondMessageIsShownForItsOwnThreeSeconds) {
     EXPECT_EQ(page->popupTimeoutTicks, -1);  // idle until the next message
 }
 
+// A message the current language's table lacks comes as an empty text (the display options'
+// "saved" in French, for one): no empty box is shown over the page, and one shown before goes.
+TEST_F(Info_Popup, AMessageWithoutTextShowsNoEmptyBox) {
+    EXPECT_EQ(page->Show_Info_Message(L""), 0);
+    EXPECT_FALSE(Shown());
+    (void)page->Show_Info_Message(L"Settings saved");
+    EXPECT_EQ(page->Show_Info_Message(L""), 0);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(page->Home_InfoMessage->Get_Text(), L"");
+    Ticks(100);
+    EXPECT_FALSE(Shown());
+}
+
 TEST_F(Info_Popup, TouchingTheMessageClosesItAtOnce) {
     (void)page->Show_Info_Message(L"Settings saved");
     Test_Driver driver(page);
