@@ -59,11 +59,11 @@ Entry Parse_Line(std::wstring_view line) {
 
 }  // namespace message_texts_detail
 
-int Load_Message_Table(std::wstring folder) {
+std::vector<message_texts_detail::Entry> message_texts_detail::Read_Message_File(const std::wstring& folder) {
     // Binary mode: the file is ISO 8859-1, which this reader decodes itself, and the line ends
     // are handled below whether they are "\r\n" or "\n".
     auto stream = platform::fs::Open_Stream(folder + L"Messages.txt", "rb");
-    if (!stream) return 0;
+    if (!stream) return {};
     const std::vector<unsigned char> bytes = Read_All(stream.get());
     stream.reset();
 
@@ -81,11 +81,25 @@ int Load_Message_Table(std::wstring folder) {
         }
     }
     if (!line.empty()) flush();  // a last line without its line end
+    return entries;
+}
 
+int Load_Message_Table(std::wstring folder) {
+    std::vector<message_texts_detail::Entry> entries = message_texts_detail::Read_Message_File(folder);
     Message_Table& table = Table();
     std::unique_lock guard(table.lock);
     for (auto& entry : entries) table.texts[std::move(entry.id)] = std::move(entry.text);
     return 0;
+}
+
+std::vector<std::wstring> Message_Ids_Of(const std::function<bool(const std::wstring&)>& matches) {
+    Message_Table& table = Table();
+    std::shared_lock guard(table.lock);
+    std::vector<std::wstring> ids;
+    for (const auto& [id, text] : table.texts) {
+        if (matches(text)) ids.push_back(id);
+    }
+    return ids;
 }
 
 int Get_Message_Text(std::wstring id, std::wstring& out) {

@@ -4,7 +4,9 @@
 // language: message ID ("15084", "HOME_TBI_100") to text, loaded from the language's
 // "Messages.txt" and looked up from every page, the home screen's tick and its event thread.
 
+#include <functional>
 #include <string>
+#include <vector>
 
 // Reads folder + "Messages.txt" (the folder ends with its separator) into the table: one entry a
 // line, "ID;text", ISO 8859-1, one byte a character. An ID already in the table takes the file's
@@ -17,6 +19,9 @@ int Get_Message_Text(std::wstring id, std::wstring& out);
 
 // The text of the ID, for callers that want it as a value.
 std::wstring Message_Text(const std::wstring& id);
+
+// The IDs of the table's texts that `matches` accepts.
+std::vector<std::wstring> Message_Ids_Of(const std::function<bool(const std::wstring&)>& matches);
 
 // Empties the table: what a freshly started program has before its first load. The program
 // never calls it; tests that run one after another in one process start from it.
@@ -31,5 +36,7 @@ struct Entry {
     std::wstring text;
 };
 Entry Parse_Line(std::wstring_view line);
+// The entries of folder + "Messages.txt" in file order; none when it cannot be read.
+std::vector<Entry> Read_Message_File(const std::wstring& folder);
 }  // namespace message_texts_detail
 

@@ -1,9 +1,12 @@
 #include "ui/core/Utility_Manager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <string_view>
 
 #include "platform/xaml/Items.h"
+#include "ui/core/Message_Texts.h"
 
 namespace {
 
@@ -55,8 +58,20 @@ std::shared_ptr<Utility_Manager> Utility_Manager::get_Instance() {
     return instance;
 }
 
+namespace {
+
+// A unit name as the table knows it: the message tables of other languages write the same units
+// with blanks ("° C ", "° F"), which name no other unit.
+std::wstring Unit_Key(std::wstring_view name) {
+    std::wstring key(name);
+    std::erase(key, L' ');
+    return key;
+}
+
+}  // namespace
+
 Utility_Manager::Utility_Manager() {
-    for (const Unit_Entry& entry : Unit_Table) unit_index_[std::wstring(entry.name)] = entry.index;
+    for (const Unit_Entry& entry : Unit_Table) unit_index_[Unit_Key(entry.name)] = entry.index;
 }
 
 std::shared_ptr<Main_Page_Services> Utility_Manager::Get_MainPage() {
@@ -80,8 +95,26 @@ void Utility_Manager::Add_ComboBox_Item(platform::xaml::Element_Collection items
 
 int Utility_Manager::Get_Unit_Index(std::wstring unit_name) {
     std::lock_guard guard(lock_);
-    // An unknown name stays in the table with 0 for the rest of the run.
-    return unit_index_.try_emplace(std::move(unit_name), 0).first->second;
+    const std::wstring key = Unit_Key(unit_name);
+    if (const auto known = unit_index_.find(key); known != unit_index_.end()) return known->second;
+    // A unit the current language names in words of its own ("Celsius"): the English text of the
+    // same message is the table's name. Looked up once a name; an unknown one stays 0 for the
+    // rest of the run.
+    int index = 0;
+    if (!key.empty()) {
+        const std::vector<std::wstring> ids = Message_Ids_Of([&](const std::wstring& text) { return Unit_Key(text) == key; });
+        if (!ids.empty()) {
+            for (const auto& entry : message_texts_detail::Read_Message_File(L"\\NANDFlash\\0409\\")) {
+                if (std::find(ids.begin(), ids.end(), entry.id) == ids.end()) continue;
+                const std::wstring english = Unit_Key(entry.text);
+                // The table's later entry stands where a name is written twice ("lb").
+                for (const Unit_Entry& unit : Unit_Table) {
+                    if (Unit_Key(unit.name) == english) index = unit.index;
+                }
+            }
+        }
+    }
+    return unit_index_.emplace(key, index).first->second;
 }
 
 double Utility_Manager::Round_Value(double value, int decimal_places) {

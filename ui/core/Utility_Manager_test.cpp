@@ -56,6 +56,20 @@ TEST(Unit_Index, NamesOfTheTable) {
     }
 }
 
+// The message tables of other languages write the units with blanks: "° C " is still degrees
+// Celsius, so a temperature channel set up in German or French gets its ranges in °C, not the
+// Fahrenheit figures under a Celsius label.
+TEST(Unit_Index, BlanksInANameDoNotMakeItUnknown) {
+    Utility_Manager utility;
+    const std::pair<std::wstring, int> cases[] = {
+        {L"\u00B0 C ", 1}, {L"\u00B0 C", 1}, {L"\u00B0 F", 0}, {L"\u00B0 R", 3}, {L"K ", 2}, {L"mm Hg", 3},
+        {L"mmHg", 3},      {L"in Hg ", 6},    {L" bar", 4},      {L"fl oz", 9},
+    };
+    for (const auto& [name, index] : cases) {
+        EXPECT_EQ(utility.Get_Unit_Index(name), index) << platform::xaml::Narrow(name);
+    }
+}
+
 TEST(Unit_Index, AnUnknownNameGivesZeroAndStays) {
     Utility_Manager utility;
     EXPECT_EQ(utility.Get_Unit_Index(L"kHz"), 0);  // the table has "KHz"

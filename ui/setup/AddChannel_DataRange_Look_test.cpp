@@ -180,6 +180,25 @@ TEST_F(Data_Range_Look, EveryControlAFingerUsesIsFingerSizedAndTheMainViewsMatch
     }
 }
 
+// A type J thermocouple in degrees Celsius has the same ranges in every language, though the
+// message tables write the unit as "\u00B0C" or "\u00B0 C ".
+TEST_F(Data_Range_Look, ATemperatureInputHasItsCelsiusRangesInEveryLanguage) {
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        SCOPED_TRACE(Narrow(page_look::Language_Codes[language]));
+        page_look::Switch_Language(language);
+        Load();
+        Open_Wizard_Screen();
+        Show_View(Views[0].reach);
+        ASSERT_GE(data->EnggUnit->Get_Selected_Index(), 0);
+        const std::wstring unit = data->EnggUnit->Get_Item_Text(static_cast<std::size_t>(data->EnggUnit->Get_Selected_Index()));
+        ASSERT_NE(unit.find(L'C'), std::wstring::npos) << Narrow(unit);
+        EXPECT_EQ(data->InputRangeLow->Get_Text(), L"-200");
+        EXPECT_EQ(data->InputRangeHigh->Get_Text(), L"1100");
+        EXPECT_EQ(data->DisplayRangeLow->Get_Text(), L"-200");
+        EXPECT_EQ(data->DisplayRangeHigh->Get_Text(), L"1100");
+    }
+}
+
 // The rows' columns hold in the longer captions of German and French and in the black theme.
 TEST_F(Data_Range_Look, TheVoltageViewInOtherLanguagesAndThemesMatchesItsReferencePictures) {
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
