@@ -10,10 +10,7 @@
 // file lies outside a user's profile folder.
 // Skipped when Xvfb or xdotool is not installed.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -36,6 +33,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
+#include "tests/ui/PC_Serial_Link.h"
 
 namespace {
 
@@ -141,8 +139,7 @@ protected:
     std::optional<platform::testing::Virtual_Display> display;
     std::optional<Child_Process> device;
     std::string window;
-    int pc = -1;
-    std::string pending;
+    e2e_test::PC_Serial_Link pc;
 
     void SetUp() override {
         if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
@@ -164,7 +161,7 @@ protected:
     }
 
     void TearDown() override {
-        if (pc >= 0) ::close(pc);
+        pc.Unplug();
         // Stopped as Ctrl-C stops it, so that it ends its programs itself.
         if (device) {
             ::kill(device->Pid(), SIGINT);
@@ -175,51 +172,11 @@ protected:
         (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
-    // The PC's side of the USB serial port opened as a terminal program opens it; returns once
-    // the server answers.
-    void Plug_PC() {
-        const fs::path port = root.Path() / "run" / "COM8";
-        pc = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(pc, 0) << port;
-        termios raw{};
-        ASSERT_EQ(::tcgetattr(pc, &raw), 0);
-        ::cfmakeraw(&raw);
-        ASSERT_EQ(::tcsetattr(pc, TCSANOW, &raw), 0);
-        std::string reply;
-        const auto deadline = std::chrono::steady_clock::now() + 90s;
-        while (reply.find("BAVAL") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            reply = PC("% 0 0 00561 BAVAL ?;", 1s);
-        }
-        ASSERT_NE(reply.find("BAVAL"), std::string::npos) << "the server does not answer";
-        while (!PC("", 500ms).empty()) {
-        }
-    }
+    // The PC's side of the USB serial port; returns once the server answers.
+    void Plug_PC() { ASSERT_NO_FATAL_FAILURE(pc.Plug(root.Path() / "run" / "COM8", 90s)); }
 
-    // One request from the PC (none when empty) and the next reply frame without its checksum
-    // byte and carriage return; empty when none comes in time.
-    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) {
-        if (!request.empty()) {
-            const std::string bytes = std::string(request) + '\r';
-            EXPECT_EQ(::write(pc, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        }
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            if (const auto end = pending.find('\r'); end != std::string::npos) {
-                std::string frame = pending.substr(0, end > 0 ? end - 1 : 0);
-                pending.erase(0, end + 1);
-                return frame;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return {};
-            pollfd watch{pc, POLLIN, 0};
-            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return {};
-            char buffer[512];
-            const ssize_t n = ::read(pc, buffer, sizeof buffer);
-            if (n <= 0) return {};
-            pending.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
+    // One request from the PC (none when empty) and the text of its reply frame.
+    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) { return pc.Request(request, limit); }
 
     static std::string Result(const char* code, int result) {
         return std::string("0xA5 0x00 0x00 ") + code + " 12 ERRID " + std::to_string(result) + "; ";

@@ -6,9 +6,6 @@
 // chosen by touches is what the PC reads next; the PC deletes the channel and its row and tile go;
 // no settings file is ever written at the device root.
 
-#include <fcntl.h>
-#include <poll.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +24,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/ui/Home_Page_E2E.h"
+#include "tests/ui/PC_Serial_Link.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
@@ -43,7 +41,7 @@ constexpr const wchar_t* Second_Password = L"anna12";
 class PC_And_Screen_E2E : public Home_Page_Data_E2E {
   protected:
     void TearDown() override {
-        if (pc_ >= 0) ::close(pc_);
+        pc_.Unplug();
         if (server_) server_->Kill();
         Home_Page_Data_E2E::TearDown();
     }
@@ -54,44 +52,11 @@ class PC_And_Screen_E2E : public Home_Page_Data_E2E {
         server_ = std::make_unique<platform::testing::Child_Process>("server.exe");
         const auto port = root_.Path() / "run" / "COM8";
         ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(port); }, 60s)) << "no serial port";
-        pc_ = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(pc_, 0);
-        std::string reply;
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (reply.find("BAVAL") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            reply = PC("% 0 0 00561 BAVAL ?;", 1s);
-        }
-        ASSERT_NE(reply.find("BAVAL"), std::string::npos) << "the server does not answer";
-        while (!PC("", 500ms).empty()) {
-        }
+        ASSERT_NO_FATAL_FAILURE(pc_.Plug(port));
     }
 
-    // One request from the PC (none when empty) and the text of the next reply frame, without its
-    // checksum byte and carriage return; empty when none comes in time.
-    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) {
-        if (!request.empty()) {
-            std::string bytes(request);
-            bytes += '\r';
-            EXPECT_EQ(::write(pc_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        }
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            if (const auto end = pending_.find('\r'); end != std::string::npos) {
-                std::string frame = pending_.substr(0, end > 0 ? end - 1 : 0);
-                pending_.erase(0, end + 1);
-                return frame;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return {};
-            pollfd watch{pc_, POLLIN, 0};
-            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return {};
-            char buffer[512];
-            const ssize_t n = ::read(pc_, buffer, sizeof buffer);
-            if (n <= 0) return {};
-            pending_.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
+    // One request from the PC (none when empty) and the text of its reply frame.
+    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) { return pc_.Request(request, limit); }
 
     // The second user, added earlier by the administrator, logs in on the screen by touches.
     void Log_In_On_The_Screen() {
@@ -146,8 +111,7 @@ class PC_And_Screen_E2E : public Home_Page_Data_E2E {
     Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
 
     std::unique_ptr<platform::testing::Child_Process> server_;
-    int pc_ = -1;
-    std::string pending_;
+    e2e_test::PC_Serial_Link pc_;
 };
 
 TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollowsIt) {

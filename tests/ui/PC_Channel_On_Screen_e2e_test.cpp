@@ -10,10 +10,7 @@
 // font, the curve by the channel's colour inside the plot. Skipped when Xvfb or xdotool is not
 // installed.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +34,7 @@
 #include "platform/testing/Virtual_Display.h"
 #include "platform/xaml/Application.h"
 #include "platform/xaml/UserControl.h"
+#include "tests/ui/PC_Serial_Link.h"
 
 namespace pc_channel_on_screen {
 namespace {
@@ -226,7 +224,7 @@ protected:
     platform::testing::Temp_Device_Root root;
 
     void TearDown() override {
-        if (pc_ >= 0) ::close(pc_);
+        pc_.Unplug();
         (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
@@ -237,50 +235,11 @@ protected:
         return devctl.Wait(60s).value_or(-1);
     }
 
-    // The PC's end of the serial port, raw as a terminal program opens it; returns once the
-    // server answers.
-    void Plug_PC() {
-        const fs::path port = root.Path() / "run" / "COM8";
-        pc_ = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(pc_, 0) << port;
-        termios mode{};
-        ASSERT_EQ(::tcgetattr(pc_, &mode), 0);
-        ::cfmakeraw(&mode);
-        ASSERT_EQ(::tcsetattr(pc_, TCSANOW, &mode), 0);
-        std::string reply;
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (reply.find("BAVAL") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            reply = PC("% 0 0 00561 BAVAL ?;", 1s);
-        }
-        ASSERT_NE(reply.find("BAVAL"), std::string::npos) << "the server does not answer";
-        while (!PC("", 300ms).empty()) {
-        }
-    }
+    // The PC's end of the serial port; returns once the server answers.
+    void Plug_PC() { ASSERT_NO_FATAL_FAILURE(pc_.Plug(root.Path() / "run" / "COM8")); }
 
-    // One request from the PC (none when empty) and the next reply frame without its checksum
-    // byte and carriage return; empty when none comes in time.
-    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) {
-        if (!request.empty()) {
-            const std::string bytes = std::string(request) + '\r';
-            EXPECT_EQ(::write(pc_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-        }
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            if (const auto end = pending_.find('\r'); end != std::string::npos) {
-                std::string frame = pending_.substr(0, end > 0 ? end - 1 : 0);
-                pending_.erase(0, end + 1);
-                return frame;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return {};
-            pollfd watch{pc_, POLLIN, 0};
-            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return {};
-            char buffer[512];
-            const ssize_t n = ::read(pc_, buffer, sizeof buffer);
-            if (n <= 0) return {};
-            pending_.append(buffer, static_cast<std::size_t>(n));
-        }
-    }
+    // One request from the PC (none when empty) and the text of its reply frame.
+    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) { return pc_.Request(request, limit); }
 
     // The window's frame as devctl saves it; an empty picture when none came.
     Decoded_Image Screen() {
@@ -327,8 +286,7 @@ protected:
         ASSERT_TRUE(Shows(what, [&](const Decoded_Image& now) { return Changed(before, now, menu) > 1000; }));
     }
 
-    int pc_ = -1;
-    std::string pending_;
+    e2e_test::PC_Serial_Link pc_;
 };
 
 TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewAndDrawsInsideTheGraph) {
