@@ -19,12 +19,14 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
+#include "tests/ui/Stop_Device.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
+using e2e_test::Stop_Device;
 
 std::vector<std::uint8_t> Picture_Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -54,27 +56,6 @@ platform::render::Decoded_Image Picture(const fs::path& file) {
     EXPECT_TRUE(platform::render::Decode_Image(Picture_Bytes(file), picture, error)) << file << ": " << error;
     return picture;
 }
-
-// Stops the device as Ctrl-C does whenever the test leaves, so that it ends its programs itself
-// (killing it would leave them behind).
-class Stop_Device {
-public:
-    explicit Stop_Device(Child_Process& device) : device_(device) {}
-    ~Stop_Device() {
-        if (!stopped_) (void)Stop();
-    }
-    Stop_Device(const Stop_Device&) = delete;
-    Stop_Device& operator=(const Stop_Device&) = delete;
-    std::optional<int> Stop() {
-        stopped_ = true;
-        ::kill(device_.Pid(), SIGINT);
-        return device_.Wait(90s);
-    }
-
-private:
-    Child_Process& device_;
-    bool stopped_ = false;
-};
 
 class Home_Display : public ::testing::Test {
 protected:

@@ -35,6 +35,7 @@
 #include "platform/xaml/Application.h"
 #include "platform/xaml/UserControl.h"
 #include "tests/ui/PC_Serial_Link.h"
+#include "tests/ui/Stop_Device.h"
 
 namespace pc_channel_on_screen {
 namespace {
@@ -43,6 +44,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::render::Decoded_Image;
 using platform::testing::Child_Process;
+using e2e_test::Stop_Device;
 
 // ---- Where the screen's parts are (800 x 480, the White theme) ------------------------------
 
@@ -198,26 +200,6 @@ double Mismatch(const Ink& shown, const Ink& expected) {
 }
 
 // ---- The device and the PC ---------------------------------------------------------------------
-
-// Stops the device as Ctrl-C does whenever the test leaves, so that it ends its programs itself.
-class Stop_Device {
-public:
-    explicit Stop_Device(Child_Process& device) : device_(device) {}
-    ~Stop_Device() {
-        if (!stopped_) (void)Stop();
-    }
-    Stop_Device(const Stop_Device&) = delete;
-    Stop_Device& operator=(const Stop_Device&) = delete;
-    std::optional<int> Stop() {
-        stopped_ = true;
-        ::kill(device_.Pid(), SIGINT);
-        return device_.Wait(90s);
-    }
-
-private:
-    Child_Process& device_;
-    bool stopped_ = false;
-};
 
 class PC_Channel_On_Screen : public ::testing::Test {
 protected:
