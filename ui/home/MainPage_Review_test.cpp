@@ -182,6 +182,10 @@ protected:
     // Runs the tick's review step here until the log is loaded (the timer runs it as well).
     void Load_Everything() {
         for (int i = 0; i < 4000 && g_reviewLoadPending.load() != 0; ++i) page->Load_Review_Block();
+        // The timer's thread hands a tick's results to this thread when the tick ends: once a
+        // tick has ended after the last block, a block that tick loaded has been handed over.
+        const auto ticks = home_tick::Ticks_Run();
+        (void)Eventually([&] { return home_tick::Ticks_Run() > ticks; }, 5s);
         Test_Driver(page).Run_Pending();
     }
 
