@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Test_Driver.h"
@@ -103,6 +104,36 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
     ASSERT_TRUE(stopped) << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
     EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
+}
+
+// Pages loaded one after another in this process, each on a root of its own, as these tests load
+// them: the later page's battery monitor takes the full-charge count the engine of its own root
+// hands back, and the page closes. It read a queue of the earlier root and waited there for ever,
+// which held the page's close.
+TEST_F(Home_Log_Mode_E2E, APageLoadedAfterOneOnAnotherRootHearsTheCountOfItsOwnRoot) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    Queue_Handle earlier_queue;  // frees a page that waits on the earlier root
+    {
+        platform::testing::Temp_Device_Root earlier;
+        Page_In_Process first;
+        ASSERT_NO_FATAL_FAILURE(first.Load());
+        first.Unload();
+        earlier_queue = queues->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP);
+    }
+    Configuration_Setting_Mapper::Reset_Process_State();
+    Page_In_Process later;
+    ASSERT_NO_FATAL_FAILURE(later.Load());
+    // As the engine hands a count back: the queue, then the event.
+    auto from_engine = queues->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP);
+    auto count_read = platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Read);
+    ASSERT_TRUE(from_engine && count_read);
+    ASSERT_TRUE(queues->Write_Int(from_engine, 43210, 1000));
+    ASSERT_TRUE(count_read.Set());
+    const bool heard =
+        later.Eventually([&] { return later.page->m_BatteryMonitor->Get_Full_Charge_Count() == 43210; }, 20s);
+    EXPECT_TRUE(heard);
+    if (!heard && earlier_queue) (void)queues->Write_Int(earlier_queue, 1, 1000);
+    later.Unload();
 }
 
 // A timer trigger set on the trigger settings page by touches and stored by the home page's
