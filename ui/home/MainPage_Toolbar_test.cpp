@@ -576,6 +576,11 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     ASSERT_EQ(page->inkStrokes.size(), 50u);
     renderer.Render(*page);
     platform::render::Input_Router input(renderer, page);
+    int red_before_a_stroke = 0;
+    for (int y = 0; y < 480; ++y) {
+        for (int x = 0; x < 800; ++x) red_before_a_stroke += Pixel(x, y) == 0xFFFF0000u;
+    }
+    EXPECT_EQ(red_before_a_stroke, 0) << "the surface draws nothing of its own, only the strokes";
 
     const std::uint32_t background = Pixel(300, 200);
     Stroke(input, 200, 400, 200);
