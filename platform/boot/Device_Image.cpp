@@ -10,6 +10,17 @@ namespace platform::boot {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool Write_Factory_Versions() {
+    const auto key = registry::Key::Open(registry::Root::Local_Machine, L"Software\\Microsoft\\Windows\\DAQ");
+    return key && key->Set_Dword(L"IMX_FW_VERSION", Factory_Application_Version) == registry::Reg_Status::Success &&
+           key->Set_Dword(L"MSP_FW_VERSION", Factory_Front_End_Version) == registry::Reg_Status::Success &&
+           key->Flush() == registry::Reg_Status::Success;
+}
+
+}  // namespace
+
 bool Prepare_Root(const fs::path& root, std::string& error) {
     std::error_code failed;
     bool first_use = !fs::exists(root / "registry", failed);
@@ -22,7 +33,7 @@ bool Prepare_Root(const fs::path& root, std::string& error) {
         error = "cannot prepare " + root.string() + ": " + failed.message();
         return false;
     }
-    if (!registry::Provision()) {
+    if (!registry::Provision() || (first_use && !Write_Factory_Versions())) {
         error = "cannot write the registry store under " + root.string();
         return false;
     }

@@ -3,6 +3,7 @@
 // What the boot program does to a device root before the programs run: the storage folders, the
 // registry keys and the operating-system image (the program files of the build).
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +15,13 @@ namespace platform::boot {
 inline constexpr const char* Fixed_Folders[] = {"NANDFlash", "Windows", "Release", "run"};
 inline constexpr const char* Removable_Folders[] = {"SDMemory", "Hard Disk"};
 
-// Makes the folders and the registry keys. False with `error` set when the root cannot be used.
+// The firmware versions a device leaves the factory with, as the About page shows them ("I100M4"; the simulated board's front end reports firmware 1.4.0.2):
+// the application image and the front end's firmware. An upgrade replaces them.
+inline constexpr std::uint32_t Factory_Application_Version = 100;
+inline constexpr std::uint32_t Factory_Front_End_Version = 4;
+
+// Makes the folders and the registry keys, and on the first use of a root the factory's firmware
+// versions. False with `error` set when the root cannot be used.
 [[nodiscard]] bool Prepare_Root(const std::filesystem::path& root, std::string& error);
 
 // The files of the image: the application's seven program files (each program carries our own

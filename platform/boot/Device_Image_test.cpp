@@ -1,4 +1,5 @@
 #include "platform/boot/Device_Image.h"
+#include "platform/registry/Registry.h"
 
 #include <sys/stat.h>
 
@@ -72,6 +73,32 @@ TEST(Device_Image, RemovableMediaAreMadeOnTheFirstUseOnly) {
     ASSERT_TRUE(Prepare_Root(root.Path(), error)) << error;
     EXPECT_FALSE(fs::exists(root.Path() / "SDMemory"));
     EXPECT_TRUE(fs::is_directory(root.Path() / "Hard Disk"));
+}
+
+TEST(Device_Image, AFreshRootHasTheFactoryFirmwareVersionsAndAnUpgradeKeepsItsOwn) {
+    testing::Temp_Device_Root root;
+    std::string error;
+    ASSERT_TRUE(Prepare_Root(root.Path(), error)) << error;
+    const auto versions = [] {
+        std::uint32_t application = 0;
+        std::uint32_t front_end = 0;
+        const auto key = registry::Key::Open(registry::Root::Local_Machine, L"Software\\Microsoft\\Windows\\DAQ");
+        if (key) {
+            (void)key->Get_Dword(L"IMX_FW_VERSION", application);
+            (void)key->Get_Dword(L"MSP_FW_VERSION", front_end);
+        }
+        return std::pair{application, front_end};
+    };
+    EXPECT_EQ(versions(), (std::pair{Factory_Application_Version, Factory_Front_End_Version}));
+
+    // An upgrade made the device's versions 105 and 12; the next start keeps them.
+    const auto key = registry::Key::Open(registry::Root::Local_Machine, L"Software\\Microsoft\\Windows\\DAQ");
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->Set_Dword(L"IMX_FW_VERSION", 105), registry::Reg_Status::Success);
+    ASSERT_EQ(key->Set_Dword(L"MSP_FW_VERSION", 12), registry::Reg_Status::Success);
+    ASSERT_EQ(key->Flush(), registry::Reg_Status::Success);
+    ASSERT_TRUE(Prepare_Root(root.Path(), error)) << error;
+    EXPECT_EQ(versions(), (std::pair{105u, 12u}));
 }
 
 }  // namespace

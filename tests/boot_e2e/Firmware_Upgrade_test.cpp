@@ -241,6 +241,13 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     if (!fs::exists(root_.Path() / "Windows" / "AcqEngine.exe")) GTEST_SKIP() << "the engine is not built";
     EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.4.0.2"; }))
         << "factory firmware " << platform::To_Utf8(Front_End_Firmware());
+    {
+        ui_test::Page_In_Process screen;
+        const auto about = Open_About(screen);
+        ASSERT_TRUE(about);
+        EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I100M4") << "the versions the device left the factory with";
+        screen.Unload();
+    }
 
     Make_Package();
     {
