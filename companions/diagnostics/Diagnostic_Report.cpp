@@ -58,7 +58,8 @@ std::string Format_Report(const platform::System_Time& when, const std::vector<T
     for (const auto& result : results) {
         const std::string_view key = Row_Key(result.number);
         if (key.empty()) continue;
-        Add_Row(text, {key, Time_Text(result.finished), result.passed ? "Passed" : "Failed", result.remarks});
+        const std::string_view status = !result.passed ? "Failed" : result.tested ? "Passed" : "Not Tested";
+        Add_Row(text, {key, Time_Text(result.finished), status, result.remarks});
     }
     return text;
 }

@@ -39,6 +39,9 @@ struct Test_Result {
     int error_code = 0;
     platform::System_Time finished;  // local time
     std::string remarks;
+    // False for a test that only looked at its circuit's state without exercising it: reported as
+    // "Not Tested", as the progress display shows it.
+    bool tested = true;
 };
 
 // A field as the page can read it back: no separator, no line end, not empty ("-" instead).

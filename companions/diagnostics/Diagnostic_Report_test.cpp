@@ -57,6 +57,7 @@ TEST(Diagnostic_Report, EveryTestLandsOnItsOwnRowWithTimeStatusAndRemarks) {
     }
     results[5].remarks = "Status 7";
     results[7].remarks = "3.85 Volts";
+    results[8].tested = false;  // passed without exercising its circuit
     const std::string report = Format_Report(At(14, 3, 59), results);
     EXPECT_NE(report.find("\r\n"), std::string::npos);
 
@@ -68,7 +69,7 @@ TEST(Diagnostic_Report, EveryTestLandsOnItsOwnRowWithTimeStatusAndRemarks) {
         ASSERT_EQ(fields.size(), 4u) << test.row_key << ": an empty field would move the later ones up";
         EXPECT_EQ(fields[0], test.row_key);
         EXPECT_EQ(fields[1], "09:05:0" + std::to_string(test.number));
-        EXPECT_EQ(fields[2], test.number % 2 == 1 ? "Passed" : "Failed");
+        EXPECT_EQ(fields[2], test.number == 9 ? "Not Tested" : test.number % 2 == 1 ? "Passed" : "Failed");
     }
     EXPECT_EQ(rows["Analog Front End"][3], "Status 7");
     EXPECT_EQ(rows["Battery Voltage"][3], "3.85 Volts");

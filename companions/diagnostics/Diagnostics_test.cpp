@@ -49,7 +49,7 @@ TEST_F(Diagnostics_Program, ARunReportsEveryTestAndLeavesTheReport) {
     EXPECT_TRUE(Row(report, "Analog Front End").find(",Passed,") != std::string::npos) << report;
     EXPECT_TRUE(Row(report, "Real Time Clock").find(",Passed,") != std::string::npos) << report;
     EXPECT_TRUE(Row(report, "Battery Voltage").find(",Passed,3.85 Volts") != std::string::npos) << report;
-    EXPECT_TRUE(Row(report, "Auto Shutdown").find(",Passed,") != std::string::npos) << report;
+    EXPECT_TRUE(Row(report, "Auto Shutdown").find(",Not Tested,") != std::string::npos) << report;
     EXPECT_FALSE(fs::exists(root_.Path() / "SDMemory" / "diagnostic_test.tmp"));
 }
 

@@ -46,7 +46,7 @@ std::optional<std::vector<Test_Result>> Self_Test::Run() {
         if (outcome.cancelled) return std::nullopt;
         Post(test.number, outcome.passed ? 1 : 0, 100, outcome.error_code);
         results.push_back(Test_Result{test.number, outcome.passed, outcome.error_code, platform::Get_Local_Time(),
-                                      std::move(outcome.remarks)});
+                                      std::move(outcome.remarks), outcome.tested});
     }
     return results;
 }
@@ -170,7 +170,9 @@ Self_Test::Outcome Self_Test::Auto_Shutdown() {
     if (!gpio) return {false, 0, "No GPIO driver", false};
     const std::uint32_t adapter = GPIO_API::Read_Pin(gpio, Adapter_Line);
     if (adapter == GPIO_API::Read_Failed) return {false, 0, "Supply line unreadable", false};
-    return {true, 0, adapter == 0 ? "On adapter" : "On battery", false};
+    // Only the supply is read: the shutdown circuit itself is not exercised, so the test passes as
+    // "Not Tested", which is what the progress display shows for it.
+    return {true, 0, adapter == 0 ? "On adapter" : "On battery", false, false};
 }
 
 bool Self_Test::Cancel_Requested() { return cancel_.Wait(0) == platform::Wait_Result::Signalled; }

@@ -36,6 +36,7 @@ private:
         int error_code = 0;
         std::string remarks;
         bool cancelled = false;
+        bool tested = true;
     };
     Outcome Run_Test(int number);
     Outcome Buzzer();

@@ -61,7 +61,7 @@ TEST_F(Diagnostics_Program, ThePageReadsTheReportOfARealRun) {
         {L"AFE", L"Failed", L"Status 7"},
         {L"RTC", L"Passed", L"Clock runs"},
         {L"Batt", L"Passed", L"3.85 Volts"},
-        {L"Shutdown", L"Passed", L"On battery"},
+        {L"Shutdown", L"Not Tested", L"On battery"},
     };
     for (const auto& row : rows) {
         const std::wstring name(row.test);

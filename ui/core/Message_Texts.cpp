@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/fs/File_Stream.h"
+#include "settings/messages/Default_Language_Table.h"
 
 namespace {
 
@@ -118,6 +119,24 @@ std::wstring Message_Text(const std::wstring& id) {
     std::wstring text;
     (void)Get_Message_Text(id, text);
     return text;
+}
+
+std::wstring Caption_Text(const std::wstring& id) {
+    std::wstring text = Message_Text(id);
+    if (!text.empty()) return text;
+    static const std::unordered_map<std::wstring, std::wstring> english = [] {
+        std::unordered_map<std::wstring, std::wstring> texts;
+        if (const auto* block = settings::messages::Default_Language_Block(0)) {
+            for (std::size_t slot = 1; slot < block->size(); ++slot) {
+                std::wstring line((*block)[slot].begin(), (*block)[slot].end());
+                auto entry = message_texts_detail::Parse_Line(line);
+                if (!entry.id.empty()) texts.emplace(std::move(entry.id), std::move(entry.text));
+            }
+        }
+        return texts;
+    }();
+    const auto found = english.find(id);
+    return found == english.end() ? std::wstring() : found->second;
 }
 
 void Clear_Message_Table() {

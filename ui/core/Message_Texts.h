@@ -20,6 +20,11 @@ int Get_Message_Text(std::wstring id, std::wstring& out);
 // The text of the ID, for callers that want it as a value.
 std::wstring Message_Text(const std::wstring& id);
 
+// The text of a caption ID, or the device's built-in English text of that ID when the current
+// language has none: some languages' tables lack a few captions, and a button or row without a
+// name is worse than one in English.
+std::wstring Caption_Text(const std::wstring& id);
+
 // The IDs of the table's texts that `matches` accepts.
 std::vector<std::wstring> Message_Ids_Of(const std::function<bool(const std::wstring&)>& matches);
 

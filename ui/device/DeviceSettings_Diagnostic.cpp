@@ -150,7 +150,7 @@ HRESULT DeviceSettings_Diagnostic::OnLoaded() {
 
 void DeviceSettings_Diagnostic::Set_Captions() {
     for (const Caption& c : Captions) {
-        const std::wstring text = device_page::Text_Of(c.id);
+        const std::wstring text = Caption_Text(std::wstring(c.id));
         if (c.content) {
             Set_Caption_Content(*this, c.element, text);
         } else {
@@ -160,7 +160,7 @@ void DeviceSettings_Diagnostic::Set_Captions() {
     Set_Text(*this, L"textBlock12", L"Time");
     for (std::size_t i = 0; i < Test_Prefixes.size(); ++i) {
         const Row_Caption& caption = Row_Captions[i];
-        const std::wstring text = caption.literal ? std::wstring(caption.id) : device_page::Text_Of(caption.id);
+        const std::wstring text = caption.literal ? std::wstring(caption.id) : Caption_Text(std::wstring(caption.id));
         Set_Text(*this, Row_Names[i], text);
         if (caption.sets_label) Set_Text(*this, std::wstring(Test_Prefixes[i]) + L"_Label", text);
     }
@@ -216,5 +216,15 @@ void DeviceSettings_Diagnostic::Read_Report() {
     const std::wstring path = diagnostic_report::Report_Path(Get_Configuration_Manager().Get_Default_Profile_Path(4));
     const auto texts = diagnostic_report::Read_Report_File(path);
     if (!texts) return;
-    for (const diagnostic_report::Report_Text& text : *texts) Set_Text(*this, text.element, text.text);
+    // The report's status words are the self-test program's English ones; the run showed them in
+    // the operator's language, and so does the report.
+    const std::pair<std::wstring_view, const wchar_t*> statuses[] = {{L"Passed", L"DIAG_TEXT_102"},
+                                                                     {L"Failed", L"DIAG_TEXT_104"}};
+    for (const diagnostic_report::Report_Text& text : *texts) {
+        std::wstring shown = text.text;
+        for (const auto& [word, id] : statuses) {
+            if (shown == word) shown = Caption_Text(id);
+        }
+        Set_Text(*this, text.element, shown);
+    }
 }

@@ -11,6 +11,7 @@
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "ui/device/Device_Page_Test_Support.h"
+#include "ui/core/Message_Texts.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
 
 namespace device_test {
@@ -154,6 +155,35 @@ TEST_F(Diagnostic_Page, TheReportFillsTheTableAndKeepsWhatAReportDoesNotName) {
     Write_Report("Buzzer,10:20:00,Failed\r\n");
     ASSERT_TRUE(driver->Click(L"DiagnosticReport"));
     EXPECT_EQ(Text(*driver, L"Buzzer_Status"), L"Failed");
+    EXPECT_EQ(Text(*driver, L"Shutdown_Remarks"), L"On battery");
+}
+
+// German lacks several of the page's captions: those show in English, never blank, and the
+// report's status words show as the run showed them, in German.
+TEST_F(Diagnostic_Page, CaptionsALanguageLacksShowInEnglishAndTheReportsStatusesInTheLanguage) {
+    struct English_Again {
+        ~English_Again() { (void)Load_Message_Table(L"/NANDFlash/0409/"); }
+    } english_again;
+    Clear_Message_Table();
+    ASSERT_EQ(Load_Message_Table(L"/NANDFlash/0413/"), 0);  // German
+    ASSERT_EQ(Message_Text(L"DIAG_TEXT_116"), L"") << "German has no text for the report's caption";
+    const std::wstring passed = Message_Text(L"DIAG_TEXT_102");
+    const std::wstring failed = Message_Text(L"DIAG_TEXT_104");
+    ASSERT_NE(passed, L"Passed");
+    diag->Set_Captions();
+    EXPECT_EQ(Text(*driver, L"DiagnosticReport", "Content"), L"Diagnostic Report");
+    for (const wchar_t* name : {L"SD_Label", L"USB_Label", L"AFE_Label", L"textBlock10", L"textBlock14", L"textBlock33"}) {
+        EXPECT_NE(Text(*driver, name), L"") << platform::To_Utf8(name);
+    }
+    EXPECT_EQ(Text(*driver, L"textBlock2"), Message_Text(L"DIAG_TEXT_100")) << "a caption German has stays German";
+
+    Write_Report("Buzzer,10:11:13,Passed\r\n"
+                 "LEDs,10:11:14,Failed\r\n"
+                 "Auto Shutdown,10:11:30,Not Tested,On battery\r\n");
+    ASSERT_TRUE(driver->Click(L"DiagnosticReport"));
+    EXPECT_EQ(Text(*driver, L"Buzzer_Status"), passed);
+    EXPECT_EQ(Text(*driver, L"LED_Status"), failed);
+    EXPECT_EQ(Text(*driver, L"Shutdown_Status"), L"Not Tested") << "as the run shows it";
     EXPECT_EQ(Text(*driver, L"Shutdown_Remarks"), L"On battery");
 }
 

@@ -95,9 +95,9 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
         if (!diagnostic) return;
         auto element = [&](const wchar_t* suffix) { return diagnostic->Find_Name(std::wstring(row.prefix) + suffix); };
         Set_Text(diagnostic->Find_Name(L"Current_Test"), row.fixed_text != nullptr ? std::wstring(row.fixed_text)
-                                                                                     : Message_Text(row.message_id));
+                                                                                     : Caption_Text(row.message_id));
         if (passed) {
-            std::wstring text = Message_Text(L"DIAG_TEXT_102");
+            std::wstring text = Caption_Text(L"DIAG_TEXT_102");
             if (message.test == Battery_Test) {
                 wchar_t volts_text[32];
                 std::swprintf(volts_text, sizeof volts_text / sizeof volts_text[0], L"%.2f%ls",
@@ -112,10 +112,10 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
             Set_Value(diagnostic->Find_Name(L"Diag_ProgressBar"), message.test);
             Set_Text(element(L"_Time"), Clock_Text());
         } else if (running) {
-            Set_Text(element(L"_Result"), Message_Text(L"DIAG_TEXT_103"));
+            Set_Text(element(L"_Result"), Caption_Text(L"DIAG_TEXT_103"));
             Set_Value(element(L"_ProgressBar"), message.progress);
         } else if (failed) {
-            const std::wstring text = Message_Text(message.test == 4 ? L"DIAG_TEXT_123" : L"DIAG_TEXT_104");
+            const std::wstring text = Caption_Text(message.test == 4 ? L"DIAG_TEXT_123" : L"DIAG_TEXT_104");
             Set_Text(element(L"_Result"), text);
             if (message.test != Battery_Test) Set_Text(element(L"_Status"), text);
             Set_Value(diagnostic->Find_Name(L"Diag_ProgressBar"), message.test);
