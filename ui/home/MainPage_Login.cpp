@@ -182,7 +182,9 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
         Tell(*this, L"15060");
         return Handler_Result(sender, args);
     }
-    (void)Signal_Home_Event(Slot_Loading);
+    // The user's settings are loaded here, on the UI thread, before the screen is drawn again: the
+    // loading screen ("LoadingEvent") would only stand over the loaded home screen for its four
+    // seconds and take the operator's first touches, so the log-in does not ask for it.
     After_Login();
     if (Status_Login) Status_Login->Set_Content(name);
     Collapse(LoginScreen);

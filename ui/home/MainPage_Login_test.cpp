@@ -10,6 +10,7 @@
 #include "common/User_Credential_Message.h"
 #include "platform/fs/File_System.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/render/Input_Router.h"
 #include "platform/render/Renderer.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
@@ -143,6 +144,41 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
     EXPECT_EQ(page->Status_Login->Get_Content(), L"");
     EXPECT_EQ(page->Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140"));
     EXPECT_TRUE(Sent_Credentials().empty());
+}
+
+// After the screen was locked and the password given again, the home screen takes the very
+// next touch: nothing stands over it once the log-in screen has gone.
+TEST_F(Login, TheFirstTouchAfterALogInReachesTheHomeScreen) {
+    platform::render::Renderer screen{800, 480, nullptr};
+    platform::render::Input_Router touch(screen, page);
+    const auto tap = [&](const std::shared_ptr<Element>& element) {
+        screen.Render(*page);
+        const auto* node = screen.Get_Layout().Find(element.get());
+        ASSERT_TRUE(node);
+        const Point middle{node->bounds.x + node->bounds.width / 2, node->bounds.y + node->bounds.height / 2};
+        touch.Pointer_Down(middle);
+        touch.Pointer_Up(middle);
+    };
+    Type_Login(Admin, Admin_Password);
+    ASSERT_TRUE(Driver().Click(L"Login"));
+    ASSERT_TRUE(Driver().Click(L"Status_Login"));
+    ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
+    ASSERT_TRUE(Shown(page->LoginScreen));
+    page->Login_Password->Set_Password(Admin_Password);
+    ASSERT_NO_FATAL_FAILURE(tap(page->Login));
+    ASSERT_FALSE(Shown(page->LoginScreen));
+    page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+
+    // The page's threads hand their changes over meanwhile; none covers the screen.
+    constexpr auto Nothing_Covers_Within = 500ms;
+    const auto until = std::chrono::steady_clock::now() + Nothing_Covers_Within;
+    while (std::chrono::steady_clock::now() < until) {
+        Driver().Run_Pending();
+        ASSERT_FALSE(Shown(page->LoadingScreen)) << "a loading screen over the loaded home screen";
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_NO_FATAL_FAILURE(tap(page->Home_Help));
+    EXPECT_TRUE(Shown(page->Home_HelpScreen)) << "the first touch opened the help";
 }
 
 TEST_F(Login, AGuestKeepsTheGuestMarkUntilLogOut) {
