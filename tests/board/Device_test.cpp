@@ -12,6 +12,7 @@
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
 #include "tests/board/Board_Test_Support.h"
+#include "tests/ui/PC_Serial_Link.h"
 
 namespace board_test {
 namespace {
@@ -22,10 +23,12 @@ class Device_Test : public ::testing::Test {
 protected:
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
 
-    std::unique_ptr<Child_Process> Start_Device() {
-        auto device = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port",
-                                               std::to_string(modbus_port_)});
+    std::unique_ptr<Child_Process> Start_Device() { return Start_Device_With({}); }
+    std::unique_ptr<Child_Process> Start_Device_With(const std::vector<std::string>& options) {
+        std::vector<std::string> arguments{"--root", root_.Path().string(), "--headless", "--modbus-port",
+                                           std::to_string(modbus_port_)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        auto device = std::make_unique<Child_Process>("device", arguments);
         while (auto line = device->Read_Line(120s)) {
             said_.push_back(*line);
             if (*line == "Device running; Ctrl-C stops it.") return device;
@@ -111,6 +114,46 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     EXPECT_TRUE(Eventually([&] { return Gone(second_launcher); }));
     EXPECT_FALSE(Board_Answers());
     EXPECT_FALSE(fs::exists(root_.Path() / "run" / "COM8"));
+}
+
+// A PC whose terminal stays open while the device restarts (a reset asked over the cable, or from
+// the screen) is served by the restarted server without reopening the port, as a device that
+// comes back on a cable still plugged in is found again by the PC.
+TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
+    auto device = Start_Device();
+    e2e_test::PC_Serial_Link pc;
+    ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
+    const auto servers = Pids_Of(L"server.exe");
+    ASSERT_EQ(servers.size(), 1u);
+
+    ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Reset, 0));
+    ASSERT_TRUE(Eventually([&] {
+        auto now = Pids_Of(L"server.exe");
+        return now.size() == 1 && now[0] != servers[0];
+    }, 90s)) << "the server did not restart";
+
+    std::string reply;
+    EXPECT_TRUE(Eventually([&] {
+        reply = pc.Request("% 0 0 00561 BAVAL ?;", 1s);
+        return reply.find("BAVAL") != std::string::npos;
+    }, 90s)) << "the port held open is not served after the reset; last reply: " << reply;
+
+    ::kill(device->Pid(), SIGINT);
+    EXPECT_EQ(device->Wait(60s), 0);
+}
+
+// The model the board reports is chosen at start; a model the device has no such thing as is a
+// usage error, said before anything starts.
+TEST_F(Device_Test, TheModelIsAStartOptionOfOneToFour) {
+    for (const char* model : {"0", "5", "x", "33"}) {
+        Child_Process refused("device", {"--root", root_.Path().string(), "--headless", "--model", model});
+        EXPECT_EQ(refused.Wait(30s), 2) << model;
+    }
+    said_.clear();
+    auto device = Start_Device_With({"--model", "3"});
+    EXPECT_TRUE(Said("Model: 3 (with the network link: live values over Modbus/TCP)"));
+    ::kill(device->Pid(), SIGINT);
+    EXPECT_EQ(device->Wait(60s), 0);
 }
 
 TEST_F(Device_Test, ABoardThatEndsIsStartedAgain) {
