@@ -142,8 +142,8 @@ TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
     EXPECT_EQ(device->Wait(60s), 0);
 }
 
-// The model the board reports is chosen at start; a model the device has no such thing as is a
-// usage error, said before anything starts.
+// The model the board reports is chosen at start and said with what it means for Modbus; a model
+// outside 1-4 is a usage error, refused before anything starts.
 TEST_F(Device_Test, TheModelIsAStartOptionOfOneToFour) {
     for (const char* model : {"0", "5", "x", "33"}) {
         Child_Process refused("device", {"--root", root_.Path().string(), "--headless", "--model", model});
