@@ -11,6 +11,8 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "tests/board/Board_Test_Support.h"
 #include "tests/ui/PC_Serial_Link.h"
 
@@ -154,6 +156,44 @@ TEST_F(Device_Test, TheModelIsAStartOptionOfOneToFour) {
     EXPECT_TRUE(Said("Model: 3 (with the network link: live values over Modbus/TCP)"));
     ::kill(device->Pid(), SIGINT);
     EXPECT_EQ(device->Wait(60s), 0);
+}
+
+// A start where nothing is wrong says nothing on standard error, where every program's trace
+// goes: the programs read their settings and store the board's identity before anyone has logged
+// in, which is no fault. Read once the engine has stored the board's identity, the end of its start.
+TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
+    const fs::path errors = root_.Path() / "device.stderr";
+    Child_Process device("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>'" + errors.string() + "'",
+                                     (platform::testing::Own_Folder() / "device").string(), "--root",
+                                     root_.Path().string(), "--headless", "--modbus-port",
+                                     std::to_string(modbus_port_)});
+    ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, 120s));
+    e2e_test::PC_Serial_Link pc;
+    ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
+    std::string model;
+    EXPECT_TRUE(Eventually([&] {
+        model = pc.Request("% 0 0 00100 MODEL ?;", 1s);
+        return model.ends_with(" MODEL 1; ");
+    }, 90s)) << model;
+    // The engine's start ends with the board's identity stored: model and firmware version.
+    EXPECT_TRUE(Eventually([] {
+        Param_Store::Configuration_Manager settings;
+        Param_Store::About_Parameter_List about;
+        (void)settings.Device_About_Get(about);
+        return !Param_Store::Record_Text(about.Records[0].Model).empty() &&
+               !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
+    }, 90s));
+    pc.Unplug();
+
+    std::ifstream said(errors);
+    std::string warnings;
+    for (std::string line; std::getline(said, line);) {
+        // The tests' own cheap password hashing says so once per process.
+        if (line.find("passwords hashed at the minimal cost") == std::string::npos) warnings += "\n  " + line;
+    }
+    EXPECT_EQ(warnings, "");
+    ::kill(device.Pid(), SIGINT);
+    EXPECT_EQ(device.Wait(60s), 0);
 }
 
 TEST_F(Device_Test, ABoardThatEndsIsStartedAgain) {
