@@ -89,6 +89,11 @@ int Memory_Map_Manager::Read_Configuration(std::vector<Config_Fields>& lines, CO
     std::wstring language;
     (void)Configuration_Manager::Get_Current_Language_ID(language);
 
+    // Before anyone logged in (a program reading its settings at start) there is no user's file to
+    // read, as for a user who never stored one: nothing is wrong, so nothing is traced. A write
+    // without a user's folder is refused and traced in Path_Of.
+    const auto entry = Config_File_Of(type);
+    if (entry && entry->folder == Config_Folder::User_Settings && !Knows_User_Folder()) return -1;
     auto path = Path_Of(type);
     if (!path) return -1;
     auto stream = platform::fs::Open_Stream(*path, "r,ccs=UTF-8");

@@ -1,5 +1,5 @@
 // device: the stand-in for the device's operating-system boot.
-//   device [--root DIR] [--headless] [--modbus-port N]
+//   device [--root DIR] [--headless] [--modbus-port N] [--model N]
 // Prepares the device root (storage folders, registry keys, the program files of the build as the
 // operating-system image in "Windows"), starts the simulated board (devsim) and then
 // "\Windows\BootLauncher.exe" when the image has it. A reset request restarts the programs; a
@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -92,9 +93,16 @@ struct Options {
     std::optional<fs::path> root;
     bool headless = false;
     std::optional<int> modbus_port;
+    char model = '1';
 };
 
-constexpr const char* Usage = "usage: device [--root DIR] [--headless] [--modbus-port N]\n";
+constexpr const char* Usage =
+    "usage: device [--root DIR] [--headless] [--modbus-port N] [--model N]\n"
+    "  --root DIR        the device root (default $DAQ_DEVICE_ROOT, else ./device-root)\n"
+    "  --headless        no window, also where a display is\n"
+    "  --modbus-port N   the Modbus/TCP port (default 502 as root, else 1502)\n"
+    "  --model N         the product model the simulated board reports: 1 (default) and 2 have\n"
+    "                    8 and 16 inputs, 3 and 4 the same with the network link (Modbus/TCP)\n";
 constexpr const wchar_t* Boot_Launcher = L"\\Windows\\BootLauncher.exe";
 constexpr auto Board_Start_Timeout = 30s;
 constexpr auto End_Grace = 3s;
@@ -112,6 +120,10 @@ std::optional<Options> Parse(int argc, char** argv) {
             long port = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || port < 1 || port > 65535) return std::nullopt;
             options.modbus_port = static_cast<int>(port);
+        } else if (arg == "--model" && i + 1 < argc) {
+            std::string model = argv[++i];
+            if (model.size() != 1 || model[0] < '1' || model[0] > '4') return std::nullopt;
+            options.model = model[0];
         } else {
             return std::nullopt;
         }
@@ -130,13 +142,15 @@ int Fail(const std::string& message) {
 }
 
 // Starts the board beside this program and waits until it answers.
-pid_t Start_Board(const fs::path& devsim, const fs::path& root) {
+pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
     pid_t pid = ::fork();
     if (pid == 0) {
         int null = ::open("/dev/null", O_WRONLY);
         if (null >= 0) ::dup2(null, STDOUT_FILENO);
         std::string root_text = root.string();
-        ::execl(devsim.c_str(), devsim.c_str(), "--root", root_text.c_str(), static_cast<char*>(nullptr));
+        const char model_text[] = {model, '\0'};
+        ::execl(devsim.c_str(), devsim.c_str(), "--root", root_text.c_str(), "--model", model_text,
+                static_cast<char*>(nullptr));
         ::_exit(127);
     }
     if (pid < 0) return -1;
@@ -166,6 +180,12 @@ void Start_Programs() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+    }
     auto options = Parse(argc, argv);
     if (!options) {
         std::fputs(Usage, stderr);
@@ -213,7 +233,7 @@ int main(int argc, char** argv) {
     ::sigaction(SIGCHLD, &child_action, nullptr);
 
     fs::path devsim = bin / "devsim";
-    pid_t board = Start_Board(devsim, root);
+    pid_t board = Start_Board(devsim, root, options->model);
     if (board < 0) return Fail("the simulated board (" + devsim.string() + ") did not start");
 
     std::printf("Device root: %s\n", root.c_str());
@@ -221,6 +241,9 @@ int main(int argc, char** argv) {
     std::printf("Serial port (USB, PC side): %s\n", (root / "run" / "COM8").c_str());
     std::printf("Bootstrap-loader line: %s\n", (root / "run" / "COM3").c_str());
     std::printf("Modbus/TCP port: %d (written to %s)\n", modbus_port, (root / "run" / "modbus.port").c_str());
+    std::printf("Model: %c (%s)\n", options->model,
+                options->model >= '3' ? "with the network link: live values over Modbus/TCP"
+                                      : "no network link: no live value over Modbus/TCP; --model 3 has one");
     if (headless) {
         std::printf("Screen: headless (no window)\n");
     } else {
@@ -239,7 +262,7 @@ int main(int argc, char** argv) {
             if (pid != board) continue;
             std::printf("The simulated board ended; starting it again.\n");
             std::fflush(stdout);
-            board = Start_Board(devsim, root);
+            board = Start_Board(devsim, root, options->model);
             if (board < 0) {
                 std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
                 running = false;

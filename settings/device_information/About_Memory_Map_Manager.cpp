@@ -43,6 +43,9 @@ int About_Memory_Map_Manager::Set_Memory_Map() {
 
 int About_Memory_Map_Manager::Write_About_Data() {
     DAQ_TRACE_SCOPE("About_Memory_Map_Manager::Write_About_Data");
+    // The engine stores the front end's identity at every start, before anyone has logged in: the
+    // area carries it then, and the file waits for a user's folder rather than being refused.
+    if (!Knows_User_Folder()) return 0;
     if (Records_In_Use<About_Parameter_List::Capacity>(List.Count) == 0) {
         (void)Delete_Configuration(CONFIG_TYPE_ABOUT);
         return 0;

@@ -39,6 +39,42 @@
 
 namespace board {
 
+// What `devctl --help` tells of this text form: the statements and an example of each kind, as
+// `devctl scenario` takes them (one statement an argument, quoted on a shell's command line).
+// A test parses every example, so the help cannot drift from the grammar.
+inline constexpr const char* Scenario_Help =
+    "\n"
+    "Scenario statements (`scenario` takes each statement as one argument, so quote it; `scenario -`\n"
+    "and `scenario-file` read one a line, \"#\" starts a comment):\n"
+    "  input N SENSOR [QUANTITY] SHAPE ARGS   what is wired to input N (0-19; 16-19 pulses only)\n"
+    "  input N none                           nothing wired to input N\n"
+    "  cold-junction SHAPE ARGS               terminal-block temperature, degC\n"
+    "  board-temperature SHAPE ARGS           board sensor temperature, degC\n"
+    "  battery-temperature SHAPE ARGS         battery thermistor temperature, degC\n"
+    "  adapter connected|disconnected\n"
+    "  battery connected|disconnected|charge PERCENT|load AMPERES\n"
+    "  fault frontend none|silent|wrong-status [STATUS]|malformed\n"
+    "  fault gauge none|transfer\n"
+    "SENSOR: thermocouple J|K|T|E|R|S|B|C|N, rtd pt100|pt500|pt1000 [385|392], thermistor 2252|10k,\n"
+    "  voltage (V), current (A), bridge (mV/V), pulses (Hz), resistance (ohm)\n"
+    "QUANTITY (optional): temperature, voltage, current, ratio, frequency, resistance\n"
+    "SHAPE: constant VALUE | ramp FROM TO SECONDS | sine OFFSET AMPLITUDE PERIOD_SECONDS |\n"
+    "  noise MEAN STDDEV [SEED] | step BEFORE AFTER AT_SECONDS\n"
+    "Examples, one per statement kind:\n"
+    "  devctl scenario 'input 0 thermocouple K temperature constant 123.4'\n"
+    "  devctl scenario 'input 2 voltage sine 2.5 0.5 60'\n"
+    "  devctl scenario 'input 4 rtd pt100 385 ramp 20 80 120'\n"
+    "  devctl scenario 'input 16 pulses noise 50 2 7'\n"
+    "  devctl scenario 'input 3 none'\n"
+    "  devctl scenario 'cold-junction constant 23'\n"
+    "  devctl scenario 'board-temperature step 30 75 60'\n"
+    "  devctl scenario 'battery-temperature constant 25'\n"
+    "  devctl scenario 'adapter disconnected'\n"
+    "  devctl scenario 'battery charge 40' 'battery load 0.8'\n"
+    "  devctl scenario 'fault frontend wrong-status 3'\n"
+    "  devctl scenario 'fault gauge transfer'\n";
+
+
 struct Input_Statement {
   int channel;
   std::optional<Sensor> sensor;  // empty: nothing attached

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <sstream>
+#include <string>
+
 #include "sim/board/Test_Physics.h"
 
 namespace board {
@@ -51,6 +55,37 @@ TEST(Scenario_Text, ParsesEveryStatementKind) {
   EXPECT_EQ(fault.fault, Front_End_Fault::Wrong_Status);
   EXPECT_EQ(fault.status, 4);
   EXPECT_TRUE(std::get<Gauge_Fault_Statement>(parsed.statements[15]).transfer_fails);
+}
+
+// Every example of `devctl --help` is a statement the board takes, and together they show every
+// kind of statement (a kind added to the grammar without an example fails here).
+TEST(Scenario_Text, EveryHelpExampleParsesAndEveryKindHasOne) {
+  std::istringstream help(Scenario_Help);
+  std::set<std::size_t> kinds;
+  bool nothing_wired = false;
+  int examples = 0;
+  for (std::string line; std::getline(help, line);) {
+    const auto command = line.find("devctl scenario ");
+    if (command == std::string::npos) continue;
+    // The statements are the quoted arguments of the example's command line.
+    for (auto open = line.find('\'', command); open != std::string::npos; open = line.find('\'', open + 1)) {
+      const auto close = line.find('\'', open + 1);
+      ASSERT_NE(close, std::string::npos) << line;
+      const std::string statement = line.substr(open + 1, close - open - 1);
+      auto parsed = Parse_Scenario(statement);
+      ASSERT_TRUE(parsed.Ok()) << statement << ": " << parsed.error;
+      ASSERT_EQ(parsed.statements.size(), 1u) << statement;
+      kinds.insert(parsed.statements[0].index());
+      if (const auto* input = std::get_if<Input_Statement>(&parsed.statements[0])) {
+        nothing_wired = nothing_wired || !input->sensor;
+      }
+      ++examples;
+      open = close;
+    }
+  }
+  EXPECT_GE(examples, 9);
+  EXPECT_EQ(kinds.size(), std::variant_size_v<Scenario_Statement>);
+  EXPECT_TRUE(nothing_wired) << "no example of \"input N none\"";
 }
 
 struct Bad_Line {

@@ -9,7 +9,8 @@
 //                                           11: the adapter detection)
 //     trigger 0|1                           the external trigger input (line 26)
 //     scenario STATEMENT...                 scenario statements, one per argument ("-" reads
-//                                           them from standard input, one a line)
+//                                           them from standard input, one a line); --help
+//                                           gives their grammar with an example of each kind
 //     scenario-file FILE                    the statements of a file
 //     adapter plug|unplug                   the power adapter
 //     battery connect|disconnect|charge PERCENT|load AMPERES
@@ -58,6 +59,7 @@
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/render/Capture_Request.h"
+#include "sim/board/Scenario_Text.h"
 #include "sim/devctl/Media_Slots.h"
 
 namespace {
@@ -283,6 +285,7 @@ int main(int argc, char** argv) {
             ::setenv(platform::Device_Root_Variable, argv[++i], 1);
         } else if (arg == "--help" || arg == "-h") {
             std::fputs(Usage, stdout);
+            std::fputs(board::Scenario_Help, stdout);
             return 0;
         } else {
             args.push_back(arg);

@@ -262,11 +262,21 @@ Board_Reply Board::Handle(std::string_view request) {
     if (verb == "wlan") return {radio_.Wlan(rest), -1};
     if (verb == "adapter") return {radio_.Adapter(rest), -1};
     if (verb == "reset") {
-        std::lock_guard guard(lock_);
-        front_end_.Reset();
+        {
+            std::lock_guard guard(lock_);
+            front_end_.Reset();
+        }
+        // A device that restarts with the cable in finds it again, as the USB host enumerates a
+        // device that comes back: the restarted programs missed the connection made before.
+        if (far_end_open_) Set_Usb(true);
         return Ok();
     }
     return Error("unknown request \"" + std::string(verb) + "\"");
+}
+
+void Board::Set_Model(std::uint8_t model) {
+    std::lock_guard guard(lock_);
+    front_end_.Identity().model_number = model;
 }
 
 Board_Reply Board::I2C1(std::string_view hex) {

@@ -81,6 +81,10 @@ public:
     // One request line of the Board_Link protocol.
     Board_Reply Handle(std::string_view request);
 
+    // The product model the front end reports (1-4: 8 or 16 inputs, without or with a network
+    // link), as the factory wrote it; set before Start.
+    void Set_Model(std::uint8_t model);
+
 private:
     std::int64_t Now_Ms() const;
     // One step of the board's clock; true while the front end samples.
@@ -131,7 +135,7 @@ private:
 
     Serial_Line usb_port_;
     Serial_Line loader_port_;
-    bool far_end_open_ = false;
+    std::atomic<bool> far_end_open_{false};  // written by the line watcher, read by a reset
 
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     // The board's clock: every Tick_Ms while the front end samples, every Idle_Tick_Ms otherwise;

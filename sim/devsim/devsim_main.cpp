@@ -1,9 +1,10 @@
 // devsim: the simulated board of one device root.
-//   devsim [--root DIR] [--scenario FILE]
+//   devsim [--root DIR] [--scenario FILE] [--model N]
 // Serves the drivers and devctl on <root>/run/devsim.sock, makes the serial lines <root>/run/COM8
 // (USB, PC side) and <root>/run/COM3 (the far side of the front end's bootstrap-loader line, where
 // the board serves the loader itself unless `devctl bsl external` leaves it to a peer), and runs
 // until SIGINT or SIGTERM.
+// --model N: the product model the front end reports (1-4, default 1: no network link).
 // Prints "devsim ready" on standard output once it serves requests.
 
 #include <fcntl.h>
@@ -98,14 +99,18 @@ bool Load_Scenario(devsim::Board& board, const std::string& file) {
 
 int main(int argc, char** argv) {
     std::string scenario;
+    int model = 1;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg == "--root" && i + 1 < argc) {
             ::setenv(platform::Device_Root_Variable, argv[++i], 1);
         } else if (arg == "--scenario" && i + 1 < argc) {
             scenario = argv[++i];
+        } else if (arg == "--model" && i + 1 < argc && std::strlen(argv[i + 1]) == 1 && argv[i + 1][0] >= '1' &&
+                   argv[i + 1][0] <= '4') {
+            model = argv[++i][0] - '0';
         } else {
-            std::fprintf(stderr, "usage: devsim [--root DIR] [--scenario FILE]\n");
+            std::fprintf(stderr, "usage: devsim [--root DIR] [--scenario FILE] [--model 1-4]\n");
             return 2;
         }
     }
@@ -130,6 +135,7 @@ int main(int argc, char** argv) {
     ::signal(SIGPIPE, SIG_IGN);
 
     devsim::Board board;
+    board.Set_Model(static_cast<std::uint8_t>(model));
     std::string why;
     if (!board.Start(why)) return Fail(why);
     if (!scenario.empty() && !Load_Scenario(board, scenario)) return 1;

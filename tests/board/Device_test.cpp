@@ -11,7 +11,10 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
+#include "settings/Configuration_Manager.h"
+#include "settings/Record_Text.h"
 #include "tests/board/Board_Test_Support.h"
+#include "tests/ui/PC_Serial_Link.h"
 
 namespace board_test {
 namespace {
@@ -22,10 +25,12 @@ class Device_Test : public ::testing::Test {
 protected:
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
 
-    std::unique_ptr<Child_Process> Start_Device() {
-        auto device = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--modbus-port",
-                                               std::to_string(modbus_port_)});
+    std::unique_ptr<Child_Process> Start_Device() { return Start_Device_With({}); }
+    std::unique_ptr<Child_Process> Start_Device_With(const std::vector<std::string>& options) {
+        std::vector<std::string> arguments{"--root", root_.Path().string(), "--headless", "--modbus-port",
+                                           std::to_string(modbus_port_)};
+        arguments.insert(arguments.end(), options.begin(), options.end());
+        auto device = std::make_unique<Child_Process>("device", arguments);
         while (auto line = device->Read_Line(120s)) {
             said_.push_back(*line);
             if (*line == "Device running; Ctrl-C stops it.") return device;
@@ -111,6 +116,84 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     EXPECT_TRUE(Eventually([&] { return Gone(second_launcher); }));
     EXPECT_FALSE(Board_Answers());
     EXPECT_FALSE(fs::exists(root_.Path() / "run" / "COM8"));
+}
+
+// A PC whose terminal stays open while the device restarts (a reset asked over the cable, or from
+// the screen) is served by the restarted server without reopening the port, as a device that
+// comes back on a cable still plugged in is found again by the PC.
+TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
+    auto device = Start_Device();
+    e2e_test::PC_Serial_Link pc;
+    ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
+    const auto servers = Pids_Of(L"server.exe");
+    ASSERT_EQ(servers.size(), 1u);
+
+    ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Reset, 0));
+    ASSERT_TRUE(Eventually([&] {
+        auto now = Pids_Of(L"server.exe");
+        return now.size() == 1 && now[0] != servers[0];
+    }, 90s)) << "the server did not restart";
+
+    std::string reply;
+    EXPECT_TRUE(Eventually([&] {
+        reply = pc.Request("% 0 0 00561 BAVAL ?;", 1s);
+        return reply.find("BAVAL") != std::string::npos;
+    }, 90s)) << "the port held open is not served after the reset; last reply: " << reply;
+
+    ::kill(device->Pid(), SIGINT);
+    EXPECT_EQ(device->Wait(60s), 0);
+}
+
+// The model the board reports is chosen at start and said with what it means for Modbus; a model
+// outside 1-4 is a usage error, refused before anything starts.
+TEST_F(Device_Test, TheModelIsAStartOptionOfOneToFour) {
+    for (const char* model : {"0", "5", "x", "33"}) {
+        Child_Process refused("device", {"--root", root_.Path().string(), "--headless", "--model", model});
+        EXPECT_EQ(refused.Wait(30s), 2) << model;
+    }
+    said_.clear();
+    auto device = Start_Device_With({"--model", "3"});
+    EXPECT_TRUE(Said("Model: 3 (with the network link: live values over Modbus/TCP)"));
+    ::kill(device->Pid(), SIGINT);
+    EXPECT_EQ(device->Wait(60s), 0);
+}
+
+// A start where nothing is wrong says nothing on standard error, where every program's trace
+// goes: the programs read their settings and store the board's identity before anyone has logged
+// in, which is no fault. Read once the engine has stored the board's identity, the end of its start.
+TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
+    const fs::path errors = root_.Path() / "device.stderr";
+    Child_Process device("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>'" + errors.string() + "'",
+                                     (platform::testing::Own_Folder() / "device").string(), "--root",
+                                     root_.Path().string(), "--headless", "--modbus-port",
+                                     std::to_string(modbus_port_)});
+    ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, 120s));
+    e2e_test::PC_Serial_Link pc;
+    ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
+    std::string model;
+    EXPECT_TRUE(Eventually([&] {
+        model = pc.Request("% 0 0 00100 MODEL ?;", 1s);
+        return model.ends_with(" MODEL 1; ");
+    }, 90s)) << model;
+    // The engine's start ends with the board's identity stored: model and firmware version.
+    EXPECT_TRUE(Eventually([] {
+        Param_Store::Configuration_Manager settings;
+        Param_Store::About_Parameter_List about;
+        (void)settings.Device_About_Get(about);
+        return !Param_Store::Record_Text(about.Records[0].Model).empty() &&
+               !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
+    }, 90s));
+    pc.Unplug();
+
+    std::ifstream said(errors);
+    std::string warnings;
+    for (std::string line; std::getline(said, line);) {
+        // The tests' own cheap password hashing says so once per process.
+        if (line.find("passwords hashed at the minimal cost") == std::string::npos) warnings += "\n  " + line;
+    }
+    EXPECT_EQ(warnings, "");
+    ::kill(device.Pid(), SIGINT);
+    EXPECT_EQ(device.Wait(60s), 0);
 }
 
 TEST_F(Device_Test, ABoardThatEndsIsStartedAgain) {

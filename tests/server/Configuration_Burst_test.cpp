@@ -2,7 +2,9 @@
 // starts streaming: the front end must end up measuring at the new rate. The channel change stops,
 // configures and starts the front end; the rate change configures it again close behind, so the
 // engine's transmit thread meets the start and the second configuration in one wake.
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/server/Engine_And_Server_Support.h"
 
@@ -123,6 +125,46 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
         ASSERT_FALSE(stopped.empty());
         ASSERT_EQ(stopped.back(), stream_reply);
     }
+}
+
+// What a PC developer reads off the device: the sampling-rate list (528) gives the period of each
+// code, the first entry being code 2. Every code of the list sets the front end to the period the
+// list gives for it; the codes of the list's ends beyond it (1: 1 ms, 16 and 17) are refused.
+TEST_F(Configuration_Burst, TheRateListGivesThePeriodTheFrontEndIsSetToForEachCode) {
+    ASSERT_NO_FATAL_FAILURE(Start_Board());
+    Start_Engine();
+    Start_Server();
+    ASSERT_NO_FATAL_FAILURE(Announce_Channels_And_Wait_For_Measuring());
+    Plug();
+
+    const std::string listed = Frames(Exchange("% 0 0 00528 SRATE ?;\r")).at(0);
+    const std::string head = "0xA5 0x00 0x00 00528 ";
+    ASSERT_TRUE(listed.starts_with(head)) << listed;
+    const auto items = listed.find("SRATE ");
+    ASSERT_NE(items, std::string::npos) << listed;
+    std::vector<long> periods;
+    std::istringstream list(listed.substr(items + 6));
+    for (std::string entry; std::getline(list, entry, ',');) periods.push_back(std::stol(entry));
+    std::vector<long> table;
+    for (const Rate_Case& rate : k_Rates) table.push_back(rate.period_ms);
+    ASSERT_EQ(periods, table) << listed;
+
+    const std::string accepted = On_Wire(Reply_Frame(527, "ERRID 15001;"));
+    // From the slowest down: each change is one the front end must follow.
+    for (std::size_t position = periods.size(); position-- > 0;) {
+        const int code = static_cast<int>(position) + 2;  // the list's first entry is code 2
+        SCOPED_TRACE("SRATE " + std::to_string(code));
+        ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(code) + ";\r"), accepted);
+        EXPECT_TRUE(Eventually_True([&] { return Front_End_State().period_ms == periods[position]; }))
+            << "the front end runs at " << Front_End_State().period_ms << " ms, the list says " << periods[position];
+        EXPECT_EQ(Exchange("% 0 0 00527 SRATE ?;\r"), On_Wire(Reply_Frame(527, "SRATE " + std::to_string(code) + ";")));
+    }
+    for (int code : {1, 16, 17}) {
+        EXPECT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(code) + ";\r"),
+                  On_Wire(Reply_Frame(527, "ERRID 15234;")))
+            << code;
+    }
+    EXPECT_EQ(Front_End_State().period_ms, periods.front()) << "a refused code changed the rate";
 }
 
 }  // namespace

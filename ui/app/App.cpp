@@ -1,5 +1,8 @@
 #include "ui/app/App.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
@@ -50,7 +53,11 @@ HRESULT App::Initialize() {
         options.title = "KAVRIui";
         options.serve_capture_requests = true;  // devctl screenshot
         screen_ = std::make_unique<platform::render::Screen>(application_->Get_Dispatcher(), host_->Get_Root(), options);
-        if (!screen_->Has_Window()) {
+        // Headless on purpose (DAQ_HEADLESS=1, which `device` sets and announces) is nothing wrong;
+        // a window that was wanted and did not open is.
+        const char* headless = std::getenv("DAQ_HEADLESS");
+        const bool headless_asked = headless != nullptr && std::string_view(headless) == "1";
+        if (!screen_->Has_Window() && !headless_asked) {
             platform::trace::Debug_Output("KAVRIui: no window (" + screen_->Window_Error() + "); the screen runs headless");
         }
     }

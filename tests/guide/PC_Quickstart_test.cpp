@@ -1,0 +1,320 @@
+// The PC quick-start guide, run as a reader follows it: the test reads docs/PC_QUICKSTART.md, boots
+// `device --model 3` on its own root, checks the lines the guide says the device prints, runs the
+// guide's devctl lines, replays every "session" block over the USB serial port (one port held
+// open throughout, as the guide tells a PC program to) and runs the Modbus example with pymodbus,
+// comparing each reply with the one the guide shows. A guide that drifts from the device fails
+// here. Skipped when pymodbus is not installed.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+
+// What the guide writes where a reply differs from run to run.
+constexpr std::string_view Anything = "\xE2\x80\xA6";  // "…"
+// The root and port the guide shows in the device's output.
+constexpr std::string_view Guide_Root = "/home/me/logger/device-root";
+constexpr std::string_view Guide_Port = "1502";
+constexpr std::string_view Devctl_Line = "build/release/bin/devctl --root device-root ";
+
+struct Block {
+    std::string info;  // the fence's info string: sh, text, session, python
+    std::vector<std::string> lines;
+};
+
+std::vector<Block> Fenced_Blocks(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<Block> blocks;
+    std::optional<Block> open;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("```")) {
+            if (open) {
+                blocks.push_back(std::move(*open));
+                open.reset();
+            } else {
+                open = Block{line.substr(3), {}};
+            }
+        } else if (open) {
+            open->lines.push_back(line);
+        }
+    }
+    return blocks;
+}
+
+// True when `text` is `pattern` with each "…" standing for any run of characters.
+bool Matches(std::string_view text, std::string_view pattern) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0;;) {
+        const auto next = pattern.find(Anything, at);
+        pieces.push_back(pattern.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        if (next == std::string_view::npos) break;
+        at = next + Anything.size();
+    }
+    if (pieces.size() == 1) return text == pattern;
+    if (!text.starts_with(pieces.front()) || !text.ends_with(pieces.back())) return false;
+    if (pieces.front().size() + pieces.back().size() > text.size()) return false;
+    std::size_t at = pieces.front().size();
+    const std::size_t end = text.size() - pieces.back().size();
+    for (std::size_t i = 1; i + 1 < pieces.size(); ++i) {
+        const auto found = text.substr(0, end).find(pieces[i], at);
+        if (found == std::string_view::npos) return false;
+        at = found + pieces[i].size();
+    }
+    return true;
+}
+
+// The words of a shell line, with '...' quoting.
+std::vector<std::string> Shell_Words(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool quoted = false, any = false;
+    for (char c : line) {
+        if (c == '\'') {
+            quoted = !quoted;
+            any = true;
+        } else if (c == ' ' && !quoted) {
+            if (any) words.push_back(word);
+            word.clear();
+            any = false;
+        } else {
+            word += c;
+            any = true;
+        }
+    }
+    if (any) words.push_back(word);
+    return words;
+}
+
+std::uint8_t Checksum(std::string_view text) {
+    std::uint8_t sum = 0;
+    for (char c : text) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
+    return sum == 0 || sum == 10 || sum == 13 ? static_cast<std::uint8_t>(sum + 6) : sum;
+}
+
+// The PC's end of the USB serial port, opened raw as a terminal program opens it and kept open.
+class Serial_Terminal {
+public:
+    ~Serial_Terminal() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+
+    // Opens the port and returns once the server answers with the model, nothing left to read.
+    void Open(const fs::path& port) {
+        fd_ = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        ASSERT_GE(fd_, 0) << port;
+        termios mode{};
+        ASSERT_EQ(::tcgetattr(fd_, &mode), 0);
+        ::cfmakeraw(&mode);
+        ASSERT_EQ(::tcsetattr(fd_, TCSANOW, &mode), 0);
+        // The guide's reader asks again while the model reads 0 (the front end not started yet).
+        std::optional<std::string> model;
+        for (int attempt = 0; attempt < 120 && !(model && !model->ends_with(" MODEL 0;")); ++attempt) {
+            Send("% 0 0 00100 MODEL ?;");
+            model = Next_Frame(1s);
+            if (model && model->ends_with(" MODEL 0;")) (void)Next_Frame(500ms);
+        }
+        ASSERT_TRUE(model) << "the server does not answer";
+        ASSERT_FALSE(model->ends_with(" MODEL 0;")) << "the model was never reported";
+        while (Next_Frame(500ms)) {
+        }
+    }
+
+    void Send(std::string_view request) {
+        const std::string bytes = std::string(request) + '\r';
+        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // The next reply's text without its trailing blank, checksum byte and carriage return, its
+    // checksum checked; nothing when none comes in time.
+    std::optional<std::string> Next_Frame(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (const auto end = pending_.find('\r'); end != std::string::npos && end > 0) {
+                std::string text = pending_.substr(0, end - 1);
+                const auto sum = static_cast<std::uint8_t>(pending_[end - 1]);
+                pending_.erase(0, end + 1);
+                EXPECT_EQ(sum, Checksum(text)) << text;
+                if (text.ends_with(' ')) text.pop_back();
+                return text;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) return std::nullopt;
+            pollfd watch{fd_, POLLIN, 0};
+            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
+            char buffer[512];
+            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
+            if (n <= 0) return std::nullopt;
+            pending_.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
+
+private:
+    int fd_ = -1;
+    std::string pending_;
+};
+
+bool Is_Stream_Frame(std::string_view text) {
+    return text.starts_with("0xA5 0x00 0x00 00557 ") && text.find(" DATA ") != std::string_view::npos;
+}
+
+class PC_Quickstart : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (device_) {
+            ::kill(device_->Pid(), SIGINT);
+            EXPECT_EQ(device_->Wait(90s), 0);
+        }
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    // The guide's `scripts/run --headless --model 3`, on this test's root and a free port.
+    std::vector<std::string> Boot() {
+        device_ = std::make_unique<Child_Process>(
+            "device", std::vector<std::string>{"--root", root_.Path().string(), "--headless", "--model", "3",
+                                               "--modbus-port", port_});
+        std::vector<std::string> said;
+        while (auto line = device_->Read_Line(120s)) {
+            said.push_back(*line);
+            if (*line == "Device running; Ctrl-C stops it.") return said;
+        }
+        ADD_FAILURE() << "the device did not come up";
+        return said;
+    }
+
+    // A line of the guide with its example root and port made this test's.
+    std::string Here(std::string line) const {
+        for (auto [from, to] : {std::pair<std::string_view, std::string>{Guide_Root, root_.Path().string()},
+                                {Guide_Port, port_}}) {
+            for (auto at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size())) {
+                line.replace(at, from.size(), to);
+            }
+        }
+        return line;
+    }
+
+    void Run_Devctl(const std::string& line) {
+        std::vector<std::string> arguments{"--root", root_.Path().string()};
+        for (auto& word : Shell_Words(std::string_view(line).substr(Devctl_Line.size()))) arguments.push_back(word);
+        Child_Process devctl("devctl", arguments);
+        EXPECT_EQ(devctl.Wait(60s), 0) << line;
+    }
+
+    // A session block: each request, then the replies the guide shows for it, in order. Stream
+    // frames that come between them (a stream settling, frames on their way when DATA 0 came)
+    // are passed over.
+    void Replay(const Block& session) {
+        for (const auto& line : session.lines) {
+            if (line.empty()) continue;
+            SCOPED_TRACE(line);
+            if (line.starts_with("> ")) {
+                terminal_.Send(line.substr(2));
+                continue;
+            }
+            ASSERT_TRUE(line.starts_with("< ")) << "a session line is a request (>) or a reply (<)";
+            const std::string expected = line.substr(2);
+            const auto deadline = std::chrono::steady_clock::now() + 60s;
+            std::string passed_over;
+            for (;;) {
+                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                    deadline - std::chrono::steady_clock::now());
+                auto frame = terminal_.Next_Frame(std::max(left, 1ms));
+                ASSERT_TRUE(frame) << "no reply; passed over:" << passed_over;
+                if (Matches(*frame, expected)) break;
+                ASSERT_TRUE(Is_Stream_Frame(*frame)) << "the device answered: " << *frame;
+                passed_over += "\n  " + *frame;
+            }
+        }
+    }
+
+    // The Python example and the output the guide shows for it.
+    void Run_Python(const Block& script, const Block& output) {
+        const fs::path file = root_.Path() / "first_modbus.py";
+        {
+            std::ofstream out(file);
+            for (const auto& line : script.lines) out << line << '\n';
+        }
+        Child_Process python("/usr/bin/python3", {file.string(), port_});
+        std::vector<std::string> printed;
+        while (auto line = python.Read_Line(90s)) printed.push_back(*line);
+        EXPECT_EQ(python.Wait(30s), 0);
+        ASSERT_EQ(printed.size(), output.lines.size());
+        for (std::size_t i = 0; i < printed.size(); ++i) EXPECT_TRUE(Matches(printed[i], output.lines[i])) << printed[i];
+    }
+
+    platform::testing::Temp_Device_Root root_;
+    const std::string port_ = std::to_string(platform::testing::Free_Tcp_Port());
+    std::unique_ptr<Child_Process> device_;
+    Serial_Terminal terminal_;
+};
+
+TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
+    if (std::system("/usr/bin/python3 -c 'import pymodbus' 2>/dev/null") != 0) GTEST_SKIP() << "no pymodbus";
+    const auto blocks = Fenced_Blocks(PC_QUICKSTART_GUIDE);
+    ASSERT_FALSE(blocks.empty()) << PC_QUICKSTART_GUIDE;
+
+    const auto said = Boot();
+    bool device_output_checked = false, terminal_open = false;
+    int sessions = 0, devctl_lines = 0, pythons = 0;
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+        const Block& block = blocks[i];
+        if (block.info == "text" && !device_output_checked) {
+            // The first text block is what the device prints when it starts.
+            for (const auto& line : block.lines) {
+                EXPECT_NE(std::find(said.begin(), said.end(), Here(line)), said.end()) << "the device did not say: " << Here(line);
+            }
+            device_output_checked = true;
+        } else if (block.info == "sh") {
+            for (const auto& line : block.lines) {
+                if (!line.starts_with(Devctl_Line)) continue;
+                Run_Devctl(line);
+                ++devctl_lines;
+            }
+        } else if (block.info == "session") {
+            if (!terminal_open) {
+                ASSERT_NO_FATAL_FAILURE(terminal_.Open(root_.Path() / "run" / "COM8"));
+                terminal_open = true;
+            }
+            ASSERT_NO_FATAL_FAILURE(Replay(block));
+            ++sessions;
+        } else if (block.info == "python") {
+            ASSERT_LT(i + 1, blocks.size());
+            ASSERT_EQ(blocks[i + 1].info, "text") << "the example's output follows it";
+            ASSERT_NO_FATAL_FAILURE(Run_Python(block, blocks[i + 1]));
+            ++i;
+            ++pythons;
+        }
+    }
+    EXPECT_TRUE(device_output_checked);
+    EXPECT_GE(devctl_lines, 2);
+    EXPECT_GE(sessions, 7);
+    EXPECT_EQ(pythons, 1);
+}
+
+}  // namespace
