@@ -298,7 +298,7 @@ public:
     // Channels, shared by every process through "ChannelMemory" and kept in "/ChannelConf.txt". A
     // channel index is a position in the list (not its Channel_Number). Each process calls
     // Initialize_Channel first: until then the other channel operations change nothing and return
-    // -1. A record whose texts hold ";" or a line break is refused (-1). Every change rewrites the
+    // 0. A record whose texts hold ";" or a line break is refused (-1). Every change rewrites the
     // file and, where noted, announces CONFIG_NOTIFY_TYPE_CHANNEL.
     //
     // Makes and maps the channel manager when this object has none; with reload, refills the area

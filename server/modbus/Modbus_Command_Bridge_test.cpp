@@ -382,6 +382,34 @@ TEST_F(Modbus_Command_Bridge_Test, ReadBackCodesFromTheChannelTypes) {
     }
 }
 
+// The units of a frequency input, written as unit codes and read back from the channel's unit
+// type and unit: each code its own pair and unit text, RPM and RPH included.
+TEST_F(Modbus_Command_Bridge_Test, FrequencyUnitCodesAreSentAndReadBack) {
+    struct Case {
+        std::uint16_t code;
+        int unit;
+        const char* text;
+    };
+    constexpr Case cases[] = {{12, 0, "Hz"}, {13, 1, "kHz"}, {14, 3, "RPM"}, {15, 4, "RPH"}};
+    commands.Channel_Type(4, 4, 0);
+    commands.Channel_List("4:18");  // a frequency input at digital position 18
+    bridge.Refresh_Channel_List(commands.replies["% 0 0 00517 CHL ?;"]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        commands.Channel_Settings(4, 4, 0, 0, -1, 1, 0);
+        Write(580, 18);
+        commands.requests.clear();
+        Write(582, c.code);
+        EXPECT_EQ(commands.Commands(), std::vector<std::string>{"% 0 0 00516 CHID 4;UTYPE 1;UNIT " +
+                                                                std::to_string(c.unit) + ";CPINO 17;CUNIT " +
+                                                                c.text + ";"});
+        commands.Channel_Settings(4, 4, 0, 0, -1, 1, c.unit);
+        Write(580, 18);
+        EXPECT_EQ(Get(581), 35);
+        EXPECT_EQ(Get(582), c.code);
+    }
+}
+
 TEST_F(Modbus_Command_Bridge_Test, InputCodeConfiguresOnlyWhereItIsAllowed) {
     commands.Channel_Type(1, 0, 0);
     commands.Channel_List("1:3");

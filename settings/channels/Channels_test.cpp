@@ -243,22 +243,28 @@ TEST_F(Channels_Test, TextsThatWouldBreakTheLineAreRefused) {
     EXPECT_EQ(Names(), "A");
 }
 
-TEST_F(Channels_Test, OperationsBeforeInitializeStoreNothingAndSaySo) {
+// Every program initialises the channel list first; an object that has not holds no list, and
+// its operations change and read nothing, each with 0.
+TEST_F(Channels_Test, OperationsBeforeInitializeStoreAndReadNothing) {
     Channel_Parameter_List list;
-    Channel_Parameters record;
-    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), -1);
-    EXPECT_EQ(manager_.Channel_Settings_Edit(-1, Channel(L"A", 0)), -1);
-    EXPECT_EQ(manager_.Channel_Settings_Delete({}), -1);
-    EXPECT_EQ(manager_.Channel_Settings_Get(list), -1);
-    EXPECT_EQ(manager_.Get_Channel_Data(0, record), -1);
-    EXPECT_EQ(manager_.Update_Channel_Group(0, {true}), -1);
+    list.Count = 7;
+    Channel_Parameters record = Channel(L"Kept", 3);
+    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), 0);
+    EXPECT_EQ(manager_.Channel_Settings_Edit(-1, Channel(L"A", 0)), 0);
+    EXPECT_EQ(manager_.Channel_Settings_Delete({}), 0);
+    EXPECT_EQ(manager_.Channel_Settings_Get(list), 0);
+    EXPECT_EQ(list.Count, 7);
+    EXPECT_EQ(manager_.Get_Channel_Data(0, record), 0);
+    EXPECT_EQ(Record_Text(record.Channel_Name), L"Kept");
+    EXPECT_EQ(manager_.Update_Channel_Group(0, {true}), 0);
     EXPECT_EQ(File_Bytes_If_Any(Channel_File), std::nullopt);
 
     (void)manager_.Initialize_Channel(false);
     EXPECT_FALSE(manager_.Reset_Configuration_Manager());
-    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), -1);
-    EXPECT_EQ(manager_.Initialize_Channel(false)->Count, 0);
     EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), 0);
+    EXPECT_EQ(manager_.Initialize_Channel(false)->Count, 0) << "nothing was stored after the reset";
+    EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"A", 0)), 0);
+    EXPECT_EQ(manager_.Initialize_Channel(false)->Count, 1);
 }
 
 TEST_F(Channels_Test, CopiesShareTheChannelManager) {

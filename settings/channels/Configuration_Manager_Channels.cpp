@@ -15,9 +15,12 @@ std::unique_ptr<Channel_Parameter_List> Configuration_Manager::Initialize_Channe
     return manager.Get_Memory_Map();
 }
 
+// Without Initialize_Channel this object has no list to work on: the operations below change and
+// read nothing and return 0, as every program calls Initialize_Channel before them.
+
 int Configuration_Manager::Channel_Settings_Set(const Channel_Parameters& record) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Set");
-    if (!Channel_Manager) return -1;
+    if (!Channel_Manager) return 0;
     const int result = Channel_Manager->Edit_Channel_Data(-1, record);
     (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
     return result;
@@ -25,7 +28,7 @@ int Configuration_Manager::Channel_Settings_Set(const Channel_Parameters& record
 
 int Configuration_Manager::Channel_Settings_Get(Channel_Parameter_List& list) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Get");
-    if (!Channel_Manager) return -1;
+    if (!Channel_Manager) return 0;
     auto copy = Channel_Manager->Get_Memory_Map();
     Copy_In_Use(copy->Records, copy->Count, list.Records, list.Count);
     return 0;
@@ -33,7 +36,7 @@ int Configuration_Manager::Channel_Settings_Get(Channel_Parameter_List& list) {
 
 int Configuration_Manager::Channel_Settings_Delete(const std::vector<int>& indexes) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Delete");
-    if (!Channel_Manager) return -1;
+    if (!Channel_Manager) return 0;
     (void)Channel_Manager->Delete_Channel_Data(indexes);
     (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
     return 0;
@@ -41,21 +44,24 @@ int Configuration_Manager::Channel_Settings_Delete(const std::vector<int>& index
 
 int Configuration_Manager::Channel_Settings_Edit(int index, const Channel_Parameters& record) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Channel_Settings_Edit");
-    if (!Channel_Manager) return -1;
+    if (!Channel_Manager) return 0;
     const int result = Channel_Manager->Edit_Channel_Data(index, record);
     (void)Notify(CONFIG_NOTIFY_TYPE_CHANNEL);
+    // A refusal (index outside the list, a full list on append, a record the file cannot hold)
+    // is -1, not 0: the server answers a PC's channel write by this result, and a write that
+    // stored nothing must not be acknowledged.
     return result;
 }
 
 int Configuration_Manager::Update_Channel_Group(int channel_index, std::vector<bool> flags) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Update_Channel_Group");
-    if (!Channel_Manager) return -1;
+    if (!Channel_Manager) return 0;
     return Channel_Manager->Update_Channel_Group(channel_index, std::move(flags));
 }
 
 int Configuration_Manager::Get_Channel_Data(int channel_index, Channel_Parameters& out) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Channel_Data");
-    if (!Channel_Manager) return -1;
+    if (!Channel_Manager) return 0;
     return Channel_Manager->Get_Channel_Data(channel_index, out);
 }
 

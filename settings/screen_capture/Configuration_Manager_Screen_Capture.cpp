@@ -79,6 +79,9 @@ std::wstring Configuration_Manager::Screen_Capture() {
         platform::trace::Debug_Output("Screen_Capture: the display gave no whole frame");
         return std::wstring(Screen_Capture_Error);
     }
+    // The file is named ".jpg", so it holds a JPEG: a PC that fetches it opens it by that name.
+    // An uncompressed bitmap under a ".jpg" name (1,152,054 bytes for the 800 x 480 screen) is
+    // refused or misread by picture viewers that trust the name, and takes ten times the room.
     const std::vector<std::uint8_t> picture = display->Encode_Jpeg(frame);
     if (picture.empty()) {
         platform::trace::Debug_Output("Screen_Capture: the frame could not be encoded");

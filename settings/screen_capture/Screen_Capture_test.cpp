@@ -174,6 +174,32 @@ TEST_F(Screen_Capture_Test, DisplayIsSavedAsAPictureNamedByTheTime) {
     EXPECT_TRUE(picture.Near(6, 2, Blue));
 }
 
+// The file is a real JPEG, as its ".jpg" name says; its name, folder and rows are the device's:
+// every field of the name two digits (the year four), the folder beside the user's settings
+// folder, and a screen whose rows are no multiple of four bytes long comes out upright and
+// unskewed.
+TEST_F(Screen_Capture_Test, NameFolderAndRowsOfAJpegCapture) {
+    Log_In_With_Capture_Folder();
+    ASSERT_TRUE(platform::Set_Local_Time({2024, 3, 2, 5, 7, 8, 9, 0}));
+    // 803 pixels: 2,409 bytes of blue-green-red a row, which a bitmap pads to 2,412.
+    display_->Show(803, 480, Blue, Red);
+    const std::wstring path = Configuration_Manager::Screen_Capture();
+    EXPECT_EQ(path, L"/NANDFlash/0409/Profiles/kavri/Screen_Capture/05_03_2024_07_08_09.jpg");
+    const std::string bytes = File_Bytes(path);
+    ASSERT_GE(bytes.size(), 3u);
+    EXPECT_EQ(bytes.compare(0, 3, "\xFF\xD8\xFF"), 0) << "a JPEG, not a bitmap";
+    const Picture picture = Decode(bytes);
+    ASSERT_EQ(picture.width, 803u);
+    ASSERT_EQ(picture.height, 480u);
+    // A row read with the wrong length would move the edge between the halves row by row.
+    for (const std::uint32_t y : {0u, 10u, 240u, 470u, 479u}) {
+        EXPECT_TRUE(picture.Near(0, y, Blue)) << y;
+        EXPECT_TRUE(picture.Near(380, y, Blue)) << y;
+        EXPECT_TRUE(picture.Near(420, y, Red)) << y;
+        EXPECT_TRUE(picture.Near(802, y, Red)) << y;
+    }
+}
+
 TEST_F(Screen_Capture_Test, SecondCaptureOfTheSameSecondReplacesTheFirst) {
     Log_In_With_Capture_Folder();
     const std::wstring first = Configuration_Manager::Screen_Capture();

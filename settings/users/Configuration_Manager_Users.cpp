@@ -113,6 +113,8 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     auto& users = Users();
     User_Parameter_List list;
     users.Get_Memory_Map(list);
+    // A full list is its own refusal (-2), not the 0 of a stored user: the users page tells the
+    // operator that no more users fit, and the server refuses the PC's new user, by this result.
     if (list.Count >= User_Parameter_List::Max_Users) return User_List_Full;
     // The guest's folder is the one a device without a logged-in user writes: no account may share it.
     if (Name_Taken(list, name) || platform::Equal_No_Case(name, Guest_User)) return User_Name_Exists;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -215,6 +216,51 @@ TEST_F(Boot_Launcher_Test, Upgrade_Requests_Install_A_Package_And_Refuse_An_Inco
     EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
     for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "new");
     EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
+    EXPECT_FALSE(launcher_->Wait(std::chrono::milliseconds(100))) << "the launcher stays resident";
+}
+
+// The launcher sees requests only between runs: however many come during a run, one further run
+// follows it.
+TEST_F(Boot_Launcher_Test, Two_Requests_During_One_Run_Give_One_Further_Run) {
+    Set_Upgrade_Status(0);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Source_Location(L"\\SDMemory\\"), 0);
+    Boot("Tools");
+    Expect_Fw_Upgrade();
+    platform::Named_Event start_upgrade = platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade);
+    ASSERT_TRUE(start_upgrade);
+    Make_Package(Package_Layout{}, Root() / "SDMemory" / "KV_LOGMX_FW.zip");
+
+    // Counts the runs by the status each one starts with (-1) and the "FW_Upgrade" each one ends
+    // with, until `ends` runs have ended.
+    int starts = 0, ends = 0;
+    const auto follow = [&](int wanted_ends, const std::function<void()>& while_running) {
+        bool running = false;
+        const auto deadline = std::chrono::steady_clock::now() + 120s;
+        while (ends < wanted_ends && std::chrono::steady_clock::now() < deadline) {
+            if (!running && Upgrade_Status() == -1) {
+                running = true;
+                ++starts;
+                if (while_running) while_running();
+            }
+            if (fw_upgrade_.Wait(5) == platform::Wait_Result::Signalled) {
+                ++ends;
+                running = false;
+            }
+        }
+    };
+    ASSERT_TRUE(start_upgrade.Set());
+    follow(1, [&] {
+        ASSERT_TRUE(start_upgrade.Set());
+        ASSERT_TRUE(start_upgrade.Set());
+    });
+    ASSERT_EQ(ends, 1);
+    EXPECT_EQ(starts, 1);
+    follow(2, nullptr);
+    ASSERT_EQ(ends, 2) << "the requests made during the first run start a second one";
+    EXPECT_EQ(starts, 2);
+    EXPECT_EQ(Upgrade_Status(), 2);
+    // Both requests were taken by the one run: the launcher waits again.
+    EXPECT_EQ(start_upgrade.Wait(0), platform::Wait_Result::Timed_Out);
     EXPECT_FALSE(launcher_->Wait(std::chrono::milliseconds(100))) << "the launcher stays resident";
 }
 

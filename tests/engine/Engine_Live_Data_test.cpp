@@ -6,6 +6,7 @@
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
+#include "common/frontend/Front_End_Frame.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"
@@ -138,6 +139,53 @@ TEST_F(Live_Data_Test, WhileLoggingEveryValueAlsoGoesToTheStorageProgram) {
     }
     std::this_thread::sleep_for(500ms);
     EXPECT_EQ(store->Read(&record, sizeof record, 0), platform::Msg_Queue_Result::Timed_Out);
+    EXPECT_TRUE(Engine_Running());
+}
+
+// A reading of magnitude 0 carries no value: the engine drops it, and the reading after it is
+// the next value. Two frames of this process's making come between the board's, through the
+// front end's own queue: a reading of magnitude 0, then one far above the board's 2.5 V. Every
+// value goes to the storage program while logging, so a queued zero would show there before the
+// high reading does.
+TEST_F(Live_Data_Test, AReadingOfMagnitudeZeroQueuesNothing) {
+    auto* queues = Message_Queue_Manager::get_Instance();
+    auto store = queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store);
+    ASSERT_TRUE(store);
+    Param_Store::Configuration_Manager settings;
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel(settings));
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    std::vector<live_data::Stored_Sample_Record> stored;
+    const auto drain = [&] {
+        live_data::Stored_Sample_Record record;
+        while (store->Read(&record, sizeof record, 0) == platform::Msg_Queue_Result::Done) stored.push_back(record);
+    };
+    ASSERT_TRUE(Eventually([&] {
+        drain();
+        return stored.size() >= 10;
+    }));
+
+    auto link = queues->Create_Queue_4096(false, L"I2C_Queue");
+    ASSERT_TRUE(link);
+    for (const std::int32_t code : {0, 400000}) {
+        frontend::Front_End_Frame frame(frontend::Id(frontend::Reply::CHANNEL_DATA), frontend::kReceive_Frame_Size);
+        frontend::Append_Analog_Entry(frame, 0, code);
+        frontend::I2C_Receive_Frame message{};
+        ASSERT_TRUE(frontend::Make_Receive_Frame(frame.Bytes(), message));
+        ASSERT_TRUE(queues->Write_Buffer(link, &message, sizeof message, 1000));
+    }
+    std::size_t high = 0;
+    ASSERT_TRUE(Eventually([&] {
+        drain();
+        for (std::size_t i = 5; i < stored.size(); ++i) {
+            if (stored[i].value > 30.0) {
+                high = i;
+                return true;
+            }
+        }
+        return false;
+    }));
+    // Up to the high reading, the board's 25 % alone (a zero would pull the filtered value down).
+    for (std::size_t i = 5; i < high; ++i) EXPECT_GE(stored[i].value, 24.95) << i;
     EXPECT_TRUE(Engine_Running());
 }
 

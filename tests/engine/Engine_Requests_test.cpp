@@ -8,6 +8,7 @@
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
+#include "settings/Configuration_Manager.h"
 #include "tests/engine/Engine_Test_Support.h"
 
 namespace engine_test {
@@ -27,6 +28,13 @@ protected:
         std::this_thread::sleep_for(300ms);
         Poll_Commands();
         return log_.empty() ? 0 : log_.rbegin()->first;
+    }
+
+    // Whether a line of the board's state report holds `text`.
+    bool Board_Says(std::string_view text) {
+        for (const auto& line : Ask("state").lines)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
     }
 
     void Set(std::wstring_view name) {
@@ -76,6 +84,51 @@ TEST_F(Requests_Test, ARequestWithoutItsValuesIsAbandonedAndTheEngineGoesOn) {
     ASSERT_TRUE(written);
     EXPECT_TRUE(Lower(written->hex).ends_with("0304")) << written->hex;
     EXPECT_TRUE(Engine_Running());
+}
+
+// The boot launcher's loader request puts the front end into its bootstrap loader with that one
+// command; the storage program is told once per start that the engine is there.
+TEST_F(Requests_Test, TheLoaderRequestQueuesTheLoaderCommandAloneAndStorageIsToldOnce) {
+    auto storage = platform::Named_Event::Create_Or_Open(named_objects::Storage_Register_Event);
+    ASSERT_TRUE(storage);
+    const auto before = Start_And_Settle();
+    EXPECT_EQ(storage.Wait(60000), platform::Wait_Result::Signalled);
+
+    Set(named_objects::Fw_Upgradation_BSL_Event);
+    auto loader = Wait_For("BSL_ENTRY_COMMAND", before, 30s);
+    ASSERT_TRUE(loader);
+    int loader_commands = 0;
+    for (const auto& c : Log_After(before)) {
+        if (c.name == "BSL_ENTRY_COMMAND") {
+            ++loader_commands;
+        } else {
+            // Only the board temperature's 30 s read-back may come between.
+            EXPECT_EQ(c.name, "READ_BOARD_TEMPERATURE_COMMAND");
+        }
+    }
+    EXPECT_EQ(loader_commands, 1);
+    EXPECT_TRUE(Eventually([&] { return Board_Says("bootstrap-loader"); }, 30s));
+    EXPECT_EQ(storage.Wait(0), platform::Wait_Result::Timed_Out) << "set again after the start";
+    EXPECT_TRUE(Engine_Running());
+}
+
+// Switching off while logging: the log is ended, half a second later the power-off command
+// goes out. The board times its commands: a marker command queued before the switch-off request
+// bounds from below when that request came.
+TEST_F(Requests_Test, SwitchingOffWhileLoggingEndsTheLogThenPowersOffHalfASecondLater) {
+    Param_Store::Configuration_Manager settings;
+    const auto before = Start_And_Settle();
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    Set(named_objects::Load_Factory_Defaults);
+    auto marker = Wait_For("LOAD_FACTORY_DEFAULT_COMMAND", before, 30s);
+    ASSERT_TRUE(marker);
+
+    Set(named_objects::Turn_Off_Device);
+    auto off = Wait_For("POWER_OFF_COMMAND", marker->sequence, 30s);
+    ASSERT_TRUE(off);
+    EXPECT_EQ(settings.Get_Log_Mode(), Param_Store::FREE_RUNNING) << "the log was ended first";
+    EXPECT_GE(off->at_ms - marker->at_ms, 500);
+    EXPECT_TRUE(Eventually([&] { return Board_Says("powered-off"); }, 30s));
 }
 
 }  // namespace

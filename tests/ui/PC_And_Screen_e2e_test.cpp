@@ -40,9 +40,23 @@ constexpr const wchar_t* Second_Password = L"anna12";
 
 class PC_And_Screen_E2E : public Home_Page_Data_E2E {
   protected:
+    void SetUp() override {
+        // The program's start on this test's root: the settings mapper and the channel rows'
+        // check event are the process's ones and keep what a test before this one left in them
+        // (its log-in, its areas).
+        Configuration_Setting_Mapper::Reset_Process_State();
+        InputChannel::Reset_Process_State();
+        Home_Page_Data_E2E::SetUp();
+    }
+
     void TearDown() override {
         pc_.Unplug();
         if (server_) server_->Kill();
+        // The threshold lists' check counts outlive the page: none checked for the next test.
+        for (const bool start : {false, true}) {
+            Threshold::IsStartThreshold(start);
+            Threshold::Set_Checked_Count(0);
+        }
         Home_Page_Data_E2E::TearDown();
     }
 
@@ -189,6 +203,75 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     EXPECT_NE(page->DisplayCH1->Get_Visibility(), Visibility::Visible);
 
     EXPECT_TRUE(Stray_Settings_Files().empty()) << Stray_Settings_Files().front();
+    EXPECT_TRUE(Engine_Running());
+}
+
+// A start trigger made of thresholds is set up from the PC only: the trigger page offers no
+// threshold type. The PC's threshold and trigger reach the screen's user at the next log-in; the
+// trigger page shows the type, its threshold button opens the list with the PC's threshold, and
+// the list's Edit opens the editor on it.
+TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnTheScreen) {
+    ASSERT_TRUE(platform::registry::Provision());
+    ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
+    ASSERT_NO_FATAL_FAILURE(Start_Server());
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_The_Screen());
+    const std::string accepted = "0xA5 0x00 0x00 00534 12 ERRID 15001; ";
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
+                 "UNIT 0;"),
+              "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
+    ASSERT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 8 CHL 1:1; ");
+    // At or above 150 on the oven's channel starts the log.
+    ASSERT_EQ(PC("% 0 0 00535 TTHID 1 CHID 1 TFT 1;TUPR 150;"), "0xA5 0x00 0x00 00535 12 ERRID 15001; ");
+    ASSERT_EQ(PC("% 0 0 00534 TTYPE 1 TEVNT 5;"), accepted);
+    ASSERT_EQ(PC("% 0 0 00534 TTYPE 1 TEVNT ?;"), "0xA5 0x00 0x00 00534 8 TEVNT 5; ");
+
+    // The operator logs out and in again.
+    ASSERT_TRUE(driver->Click(L"Status_Login"));
+    ASSERT_TRUE(driver->Click(L"Logout"));
+    ASSERT_TRUE(driver->Type(L"Login_Username", Second_User));
+    ASSERT_TRUE(driver->Type(L"Login_Password", Second_Password));
+    ASSERT_TRUE(driver->Click(L"Login"));
+    ASSERT_EQ(page->isSessionActive.load(), 1);
+    ASSERT_TRUE(Pumping([&] { return page->Get_Channel_Count() == 1; }));
+    ASSERT_TRUE(Pumping([&] { return driver->State(L"LoadingScreenState") == L"NotLoading"; }));
+
+    Close_Log_In_Screen();
+    ASSERT_TRUE(driver->Click(L"Home_Settings"));
+    ASSERT_TRUE(driver->Click(L"TriggerSetting"));
+    ASSERT_TRUE(page->pTriggerSettings);
+    Test_Driver trigger(page->pTriggerSettings);
+    EXPECT_EQ(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Get_Selected_Index(), 5);
+    ASSERT_TRUE(trigger.Click(L"StartThreshold"));
+    ASSERT_TRUE(page->pTS_ThresholdList);
+    const auto list = page->pTS_ThresholdList->Find<ListBox>(L"ThresholdList");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->Item_Count(), 1u);
+    const auto rows = list->Get_Items_Source();
+    ASSERT_TRUE(rows && rows->Size() == 1);
+    EXPECT_EQ(rows->Get_Bag(0)->Get_Text(L"ChannelName"), L"Oven");
+    EXPECT_EQ(rows->Get_Bag(0)->Get_Text(L"threshold"), L"150.00");
+    Save_Look("PC_Threshold_List.png");
+
+    // The row checked by a touch on its check box; Edit opens the editor on it.
+    std::shared_ptr<Element> item = list->Get_Item(0);
+    while (item && item->Kind() != Element_Kind::CheckBox)
+        item = item->Visual_Children().empty() ? nullptr : item->Visual_Children().front();
+    const auto box = std::dynamic_pointer_cast<CheckBox>(item);
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(box->Input_Click());
+    ASSERT_TRUE(Pumping([&] { return page->EditTrigger->Get_Is_Enabled(); }));
+    ASSERT_TRUE(driver->Click(L"EditTrigger"));
+    ASSERT_TRUE(page->pTS_AddThreshold);
+    EXPECT_EQ(page->isThresholdEdit.load(), 1);
+    EXPECT_EQ(page->editThresholdIndex.load(), 0);
+    const auto editor = page->pTS_AddThreshold;
+    EXPECT_EQ(editor->Find<TextBlock>(L"textBlock")->Get_Text(), L"Edit Channel Threshold");
+    const auto channel = editor->Find<ComboBox>(L"ThresholdChannelSelect");
+    ASSERT_GE(channel->Get_Selected_Index(), 0);
+    EXPECT_EQ(channel->Get_Item_Text(static_cast<std::size_t>(channel->Get_Selected_Index())), L"Oven");
+    EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdType")->Get_Selected_Index(), 0) << "High";
+    EXPECT_EQ(editor->Find<TextBox>(L"txtUpperThreshold")->Get_Text(), L"150.0") << "in the channel's decimals";
+    Save_Look("PC_Threshold_Editor.png");
     EXPECT_TRUE(Engine_Running());
 }
 

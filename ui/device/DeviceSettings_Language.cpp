@@ -13,6 +13,7 @@
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/home/MainPage.h"
+#include "ui/review/Graph.h"
 
 using namespace platform::xaml;
 using device_page::Default_Result;
@@ -272,6 +273,15 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
     if (!date_time::Set_Device_Clock(clockValue)) {
         platform::trace::Debug_Output(L"DeviceSettings_Language: the device clock refused the time");
         return false;
+    }
+    // The live graph's labels and its filling chart were laid out on the old clock: the labels
+    // are rebuilt at the next live update and the chart starts filling again from now.
+    MainPage::Request_Time_Axis_Refresh();
+    if (const auto home = device_page::Home()) {
+        if (auto* graph = dynamic_cast<Graph*>(home->pGraph.get()); graph != nullptr && graph->Chart() != nullptr) {
+            (void)graph->Chart()->calculateSamples(true);
+            home->Chart_Laid_Out();
+        }
     }
     return true;
 }

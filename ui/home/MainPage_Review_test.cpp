@@ -340,6 +340,60 @@ TEST_F(Home_Review, CursorsStepPointByPointAndFasterWhileHeld) {
     EXPECT_EQ(review->Windows().Levels().size(), 1u);
 }
 
+// A cursor line follows a touch that starts on it and moves over the graph, pixel by pixel,
+// never past the other cursor or the plot's edges; after the touch is lifted, moves over the
+// graph leave it.
+TEST_F(Home_Review, ACursorLineIsDraggedByTouch) {
+    // More records than pixels: the cursors stand on any pixel.
+    Write_Log(Profile(2) + L"/Log/dense.csv", {Six_Channels[0]}, 5000, [](int n, int) { return n * 0.01; });
+    auto review = Open_Log(L"dense.csv");
+    ASSERT_TRUE(review);
+    Load_Everything();
+    ASSERT_FALSE(review->Windows().Empty());
+    ASSERT_LE(review->Windows().Pixels_Per_Record(), 1.0F);
+    const auto line_a = review->Find<Rectangle>(L"CursorA");
+    const auto line_b = review->Find<Rectangle>(L"CursorB");
+    ASSERT_EQ(g_CursorAX, 200);
+    ASSERT_EQ(g_CursorBX, 260);
+    const std::wstring value_before = Text(review, L"Cursor_A_value");
+    Test_Driver driver(page);
+    // The graph's touch positions are 56 pixels right of the plot's.
+    const auto at = [](int x) { return Point{56.0 + x, 100}; };
+
+    // The line moves by the touch's change, pixel by pixel, either way.
+    ASSERT_TRUE(driver.Pointer_Down(L"CursorA", at(200)));
+    for (const int to : {230, 215, 120}) {
+        ASSERT_TRUE(driver.Pointer_Move(L"GraphCanvas", at(to))) << to;
+        EXPECT_EQ(g_CursorAX, to);
+        EXPECT_EQ(line_a->Get_Canvas_Left(), to);
+        EXPECT_EQ(g_CursorBX, 260);
+    }
+    ASSERT_TRUE(driver.Pointer_Up(L"GraphCanvas", at(120)));
+    EXPECT_NE(Text(review, L"Cursor_A_value"), value_before) << "the value shown follows the line";
+    // Lifted: a move over the graph drags nothing.
+    ASSERT_TRUE(driver.Pointer_Move(L"GraphCanvas", at(180)));
+    EXPECT_EQ(g_CursorAX, 120);
+
+    // Never past the other cursor or the plot's edges.
+    const int width = review->Windows().Width();
+    struct Drag {
+        const wchar_t* line;
+        int from, to;
+        int a, b;  // the cursors afterwards
+    };
+    for (const Drag& d : {Drag{L"CursorB", 260, 60, 120, 120}, Drag{L"CursorA", 120, -40, 0, 120},
+                          Drag{L"CursorB", 120, 2120, 0, width}}) {
+        SCOPED_TRACE(platform::To_Utf8(d.line) + " to " + std::to_string(d.to));
+        ASSERT_TRUE(driver.Pointer_Down(d.line, at(d.from)));
+        ASSERT_TRUE(driver.Pointer_Move(L"GraphCanvas", at(d.to)));
+        ASSERT_TRUE(driver.Pointer_Up(L"GraphCanvas", at(d.to)));
+        EXPECT_EQ(g_CursorAX, d.a);
+        EXPECT_EQ(g_CursorBX, d.b);
+        EXPECT_EQ(line_a->Get_Canvas_Left(), d.a);
+        EXPECT_EQ(line_b->Get_Canvas_Left(), d.b);
+    }
+}
+
 TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     Write_Log(Profile(2) + L"/Log/six.csv", Six_Channels, 600, [](int n, int c) { return n + c * 1000.0; });
     auto review = Open_Log(L"six.csv");

@@ -269,21 +269,12 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
     Param_Store::Language_Parameters record;
     // The page reads its own elements, as it filled them.
     if (auto* language = dynamic_cast<Language_Page*>(pDS_Language.get())) {
+        // The page sets the clock: it announces the clock format first, and a set clock moves the
+        // live graph's time axis. A date or time that does not exist leaves the clock as it is.
+        (void)language->SetDeviceTime(resetYear ? 1 : 0);
         record = language->Collect_Record(resetYear);
-        const bool twenty_four = record.Clock_24_Hour;
-        date_time::Clock_Choices choices;
-        choices.day_index = record.Day;
-        choices.month_index = record.Month;
-        choices.year = record.Year;
-        choices.hour_index = record.Hour;
-        choices.minute_index = record.Minute;
-        choices.am_pm = record.AM_PM;
-        choices.hour_list_24 = twenty_four;
-        // A date or time that does not exist leaves the clock as it is.
-        if (const auto local = date_time::Device_Time(choices, resetYear)) {
-            if (!date_time::Set_Device_Clock(*local)) platform::trace::Debug_Output("KAVRIui: the device clock was not set");
-        }
-        if (twenty_four) {
+        language->Record_Loaded_Choices();
+        if (record.Clock_24_Hour) {
             Signal_Time_Format_24H();
             Set_Time_Format(1);
         } else {
@@ -295,7 +286,6 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
             Signal_Time_Format_12H();
             Set_Time_Format(0);
         }
-        language->Record_Loaded_Choices();
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, -1);
 }

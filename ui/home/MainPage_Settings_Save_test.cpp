@@ -13,6 +13,7 @@
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
+#include "ui/review/Graph.h"
 
 namespace {
 
@@ -374,6 +375,56 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     EXPECT_EQ(now.wYear, 2016);
     EXPECT_EQ(now.wMonth, 2);
     EXPECT_EQ(now.wDay, 29);
+}
+
+// A new clock saved on the General tab moves the live graph's time labels to it at once, while
+// the chart is still filling (a scrolling chart moves its labels every tenth tick anyway).
+TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
+    Log_In();
+    Param_Store::Channel_Parameters oven;
+    oven.Channel_Type = 1;
+    oven.Input_Type = 2;
+    oven.Channel_Number = 0;
+    oven.Channel_Group[0] = 1;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(oven.Channel_Name, L"Oven"));
+    ASSERT_EQ(mapper->Channel_Param_Set(oven, -1), 0);
+    page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
+    page->currentGroup = 0;
+    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+    ASSERT_GT(page->displayedChannelCount.load(), 0);
+    auto* graph = dynamic_cast<Graph*>(page->pGraph.get());
+    ASSERT_TRUE(graph && graph->Time1 && graph->Chart());
+    // The first label reads "hh:mm:ss" at the graph's 1 s a division.
+    const auto label_minute = [&] {
+        const std::wstring text = graph->Time1->Get_Text();
+        return text.size() == 8 ? std::stoi(text.substr(3, 2)) : -1;
+    };
+    // A few samples drawn every 100 ms: the chart is filling.
+    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    {
+        std::lock_guard guard(MainPage::Live_Columns_Lock());
+        g_liveGraphColumns[0].values.assign(1, 1.0);
+    }
+    for (int s = 0; s < 5; ++s) ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    ASSERT_GT(graph->Chart()->Current_Point(), 0);
+    ASSERT_FALSE(graph->Chart()->Is_Scrolling());
+    ASSERT_TRUE(Eventually([&] { return label_minute() >= 0; }, 30s)) << "the channel's labels";
+    // A rebuild asked for before the save is taken now, on the old clock.
+    (void)page->Update_Time_Axis(true);
+
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
+    ASSERT_TRUE(page->pDS_Language);
+    const int minute = (platform::Get_Local_Time().wMinute + 30) % 60;
+    ASSERT_TRUE(Test_Driver(page->pDS_Language).Select(L"Time_Minute", minute));
+    ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
+    const auto near_minute = [minute](int m) { return m == minute || m == (minute + 1) % 60; };
+    EXPECT_TRUE(near_minute(platform::Get_Local_Time().wMinute));
+    EXPECT_TRUE(Eventually([&] { return near_minute(label_minute()); }, 20s))
+        << "labels on the old clock: " << platform::To_Utf8(graph->Time1->Get_Text());
+    EXPECT_EQ(graph->Chart()->Current_Point(), 0) << "the chart fills again from the new time";
+    std::lock_guard guard(MainPage::Live_Columns_Lock());
+    g_liveGraphColumns[0].values.clear();
 }
 
 TEST_F(Home_Settings_Save, LeavingTheScreenOptionsOrDisplayTabStoresWhatItShows) {

@@ -209,6 +209,191 @@ TEST_F(Alarm_Commands, ANewThresholdOnANamedChannel) {
     EXPECT_EQ(Ask("% 0 0 00538 TTHID 4 CHID ?;TLOW ?;"), Frame(538, "CHID 3;TLOW 1.500000;"));
 }
 
+// Every alarm keyword, asked and set on a stored alarm: the set reaches its own field of the
+// alarm and no other, and the question answers it. The keywords share one table of columns, so
+// a keyword bound to a neighbour's column shows here.
+TEST_F(Alarm_Commands, EveryAlarmKeywordAnswersAndSetsItsOwnField) {
+    using Param_Store::Alarm_Parameters;
+    // The eleven fields the keywords reach, in the table's order.
+    const auto fields = [](const Alarm_Parameters& a) {
+        return std::vector<double>{double(a.Alarm_Type), a.Lower_Limit, a.Upper_Limit,      a.Hysteresis,
+                                   double(a.Alarm_Output), double(a.Latch), double(a.Sensor_Check),
+                                   double(a.Send_Mail), double(a.Screenshot), double(a.Buzzer), double(a.Enable)};
+    };
+    struct Case {
+        const char* key;
+        const char* stored;  // the answer before the set
+        const char* value;
+        const char* answer;  // the answer after it
+        double field;        // the stored field after it
+    };
+    const Case cases[] = {
+        {"TFT", "1", "3", "3", 3},
+        {"TLOW", "1.000000", "2.5", "2.500000", 2.5},
+        {"TUPR", "101.000000", "90.25", "90.250000", 90.25},
+        {"HYSTE", "0.000000", "1.5", "1.500000", 1.5},
+        {"AOUT", "0", "2", "2", 2},
+        {"LATH", "0", "1", "1", 1},
+        {"SOC", "0", "1", "1", 1},
+        {"AMAIL", "0", "1", "1", 1},
+        {"ASCRS", "0", "1", "1", 1},
+        {"ABUZR", "0", "1", "1", 1},
+        {"AENABLE", "0", "1", "1", 1},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(facade.Alarm_Settings_Delete({}), 0);
+        Add_Alarm(0, 1);
+        ASSERT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1;"));
+        const std::string key = c.key;
+        EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;" + key + " ?;"),
+                  Frame(531, "CHID 1;" + key + " " + c.stored + ";"));
+        std::vector<double> expected = fields(Alarms().Records[0]);
+        expected[i] = c.field;
+        EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;" + key + " " + c.value + ";"), Frame(531, Accepted));
+        const auto alarms = Alarms();
+        ASSERT_EQ(alarms.Count, 1);
+        EXPECT_EQ(fields(alarms.Records[0]), expected);
+        EXPECT_EQ(alarms.Records[0].Channel_Number, 0);
+        EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;" + key + " ?;"),
+                  Frame(531, "CHID 1;" + key + " " + c.answer + ";"));
+    }
+}
+
+// Every trigger keyword of both halves, asked and set: a set reaches its field of its half only;
+// "EXTT" and "TTOPR" are answered and taken but leave the stored record as it was.
+TEST_F(Alarm_Commands, EveryTriggerKeywordAnswersAndSetsItsOwnFieldOfItsHalf) {
+    using Param_Store::Trigger_Parameters;
+    // A stored trigger whose every field differs from the others and from the values set below.
+    Trigger_Parameters seeded;
+    const std::int32_t start[] = {5, 10, 2, 1, 6, 7, 8, 2, 0, 1, 1};
+    const std::int32_t stop[] = {6, 20, 9, 3, 18, 31, 41, 4, 1, 0, 0};
+    for (std::size_t half = 0; half < 2; ++half) {
+        const std::int32_t* v = half == 0 ? start : stop;
+        seeded.Event_Type[half] = v[0];
+        seeded.Day[half] = v[1];
+        seeded.Month[half] = v[2];
+        seeded.Year[half] = v[3];
+        seeded.Hour[half] = v[4];
+        seeded.Minute[half] = v[5];
+        seeded.Second[half] = v[6];
+        seeded.Weekday[half] = v[7];
+        seeded.Alarm_Output[half] = v[8];
+        seeded.External_Edge[half] = v[9];
+        seeded.Threshold_Logical_Operation[half] = v[10];
+    }
+    const auto fields = [](const Trigger_Parameters& t) {
+        std::vector<std::int32_t> all;
+        for (std::size_t h = 0; h < 2; ++h) {
+            for (std::int32_t f : {t.Event_Type[h], t.Day[h], t.Month[h], t.Year[h], t.Hour[h], t.Minute[h], t.Second[h],
+                                   t.Weekday[h], t.Alarm_Output[h], t.External_Edge[h], t.Threshold_Logical_Operation[h],
+                                   t.AM_PM[h]})
+                all.push_back(f);
+        }
+        all.push_back(t.Repeat ? 1 : 0);
+        return all;
+    };
+    constexpr std::size_t Per_Half = 12;
+    struct Case {
+        const char* key;
+        std::size_t field;  // position in a half of `fields`; none: the record keeps what it held
+        std::int32_t value;
+        bool stored;
+    };
+    const Case cases[] = {
+        {"TEVNT", 0, 1, true}, {"DAY", 1, 14, true},  {"MONTH", 2, 6, true},  {"YEAR", 3, 2, true},
+        {"HOUR", 4, 13, true}, {"MINUT", 5, 45, true}, {"SEC", 6, 30, true},  {"WDAYS", 7, 3, true},
+        // -1: the other of 0 and 1 than the stored value.
+        {"AOUT", 8, -1, true}, {"TIMER", 8, -1, true}, {"EXTT", 9, -1, false}, {"TTOPR", 10, -1, false},
+    };
+    for (const std::size_t half : {std::size_t{0}, std::size_t{1}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + (half == 0 ? " start" : " stop"));
+            (void)facade.Initialize_Trigger(true);
+            ASSERT_EQ(facade.Trigger_Settings_Set(seeded), 0);
+            const std::string head = "% 0 0 00534 TTYPE " + std::to_string(half + 1) + " " + c.key + " ";
+            const std::int32_t before = fields(seeded)[half * Per_Half + c.field];
+            const std::int32_t value = c.value >= 0 ? c.value : (before == 0 ? 1 : 0);
+            // EXTT is answered from the table, which keeps what the PC set last.
+            if (std::string_view(c.key) != "EXTT") {
+                EXPECT_EQ(Ask(head + "?;"), Frame(534, std::string(c.key) + " " + std::to_string(before) + ";"));
+            }
+            EXPECT_EQ(Ask(head + std::to_string(value) + ";"), Frame(534, Accepted));
+            std::vector<std::int32_t> expected = fields(seeded);
+            if (c.stored) expected[half * Per_Half + c.field] = value;
+            const auto list = facade.Initialize_Trigger(true);
+            ASSERT_EQ(list.Count, 1);
+            EXPECT_EQ(fields(list.Records[0]), expected);
+            const std::int32_t answer = std::string_view(c.key) == "TTOPR" ? before : value;
+            EXPECT_EQ(Ask(head + "?;"), Frame(534, std::string(c.key) + " " + std::to_string(answer) + ";"));
+        }
+    }
+}
+
+// The start thresholds (535 to 537) and the stop thresholds (538 to 540) alike: listed, each
+// keyword asked and set on its own field of its own list, deleted; the other list untouched.
+TEST_F(Alarm_Commands, BothThresholdListsAreListedAskedSetAndDeleted) {
+    struct Half {
+        bool start;
+        int threshold, listing, deletion;
+    };
+    for (const Half& h : {Half{true, 535, 536, 537}, Half{false, 538, 539, 540}}) {
+        SCOPED_TRACE(h.threshold);
+        const auto code = [](int c) { return "% 0 0 00" + std::to_string(c) + " "; };
+        for (const bool start : {true, false}) {
+            if (facade.Initialize_Threshold(start)->Count > 0) {
+                ASSERT_EQ(facade.Threshold_Settings_Delete({}, start), 0);
+            }
+        }
+        // One threshold in each list, on different channels and levels.
+        for (const bool start : {true, false}) {
+            Param_Store::Threshold_Parameters threshold;
+            threshold.Channel_Number = start ? 3 : 5;
+            threshold.Condition = start ? 0 : 3;
+            threshold.Lower_Level = start ? 1.0f : 11.0f;
+            threshold.Upper_Level = start ? 2.0f : 12.0f;
+            ASSERT_EQ(facade.Threshold_Settings_Set(threshold, start), 0);
+        }
+        const auto other = *facade.Initialize_Threshold(!h.start);
+        EXPECT_EQ(Ask(code(h.listing) + "TCHTL ?;"), Frame(h.listing, "TCHTL 1;"));
+        const std::string tf = h.start ? "1" : "4", low = h.start ? "1.000000" : "11.000000",
+                          high = h.start ? "2.000000" : "12.000000";
+        EXPECT_EQ(Ask(code(h.threshold) + "TTHID 1 CHID ?;TFT ?;TLOW ?;TUPR ?;"),
+                  Frame(h.threshold, "CHID 0;TFT " + tf + ";TLOW " + low + ";TUPR " + high + ";"));
+
+        struct Set {
+            const char* request;
+            std::int32_t condition;
+            float lower, upper;
+        };
+        const float first_lower = h.start ? 1.0f : 11.0f, first_upper = h.start ? 2.0f : 12.0f;
+        for (const Set& set : {Set{"TFT 3;", 2, first_lower, first_upper}, Set{"TLOW 4.5;", 2, 4.5f, first_upper},
+                               Set{"TUPR 7.25;", 2, 4.5f, 7.25f}}) {
+            SCOPED_TRACE(set.request);
+            EXPECT_EQ(Ask(code(h.threshold) + "TTHID 1 CHID ?;" + set.request), Frame(h.threshold, Accepted));
+            const auto mine = facade.Initialize_Threshold(h.start);
+            ASSERT_EQ(mine->Count, 1);
+            EXPECT_EQ(mine->Records[0].Condition, set.condition);
+            EXPECT_EQ(mine->Records[0].Lower_Level, set.lower);
+            EXPECT_EQ(mine->Records[0].Upper_Level, set.upper);
+            EXPECT_EQ(mine->Records[0].Channel_Number, h.start ? 3 : 5);
+            const auto theirs = facade.Initialize_Threshold(!h.start);
+            ASSERT_EQ(theirs->Count, 1);
+            EXPECT_EQ(theirs->Records[0].Condition, other.Records[0].Condition);
+            EXPECT_EQ(theirs->Records[0].Lower_Level, other.Records[0].Lower_Level);
+            EXPECT_EQ(theirs->Records[0].Upper_Level, other.Records[0].Upper_Level);
+        }
+        EXPECT_EQ(Ask(code(h.threshold) + "TTHID 1 CHID ?;TFT ?;TLOW ?;TUPR ?;"),
+                  Frame(h.threshold, "CHID 0;TFT 3;TLOW 4.500000;TUPR 7.250000;"));
+
+        EXPECT_EQ(Ask(code(h.deletion) + "TTHID 1;"), Frame(h.deletion, Accepted));
+        EXPECT_EQ(facade.Initialize_Threshold(h.start)->Count, 0);
+        EXPECT_EQ(facade.Initialize_Threshold(!h.start)->Count, 1) << "the other list keeps its threshold";
+        EXPECT_EQ(Ask(code(h.listing) + "TCHTL ?;"), Frame(h.listing, "TCHTL ;"));
+    }
+}
+
 TEST_F(Alarm_Commands, NameListsAndFixedAnswers) {
     EXPECT_EQ(Ask("% 0 0 00541;"), Frame(541, "EXTT 1;"));
     EXPECT_EQ(Ask("% 0 0 00541 ANY 5;"), Frame(541, "EXTT 1;"));

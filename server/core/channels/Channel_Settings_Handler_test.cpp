@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "platform/kernel/Named_Event.h"
 #include "server/core/channels/Channel_Test_Support.h"
 
@@ -62,6 +65,91 @@ TEST_F(Channels, ColumnsConvertBetweenRecordAndPC) {
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 CTYPE 0;"), Frame(516, Accepted));
     EXPECT_EQ(Stored(0).Channel_Type, 1);
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME ?;CHIDA ?;"), Frame(516, "NAME Inlet water;CHIDA 4;"));
+}
+
+// Every channel keyword, asked and set on a stored channel: a set reaches its own field of the
+// record and no other, and the question answers it. The keywords share one table of columns
+// (three read and write the sub-sensor type, two the reset time, three the channel number), so a
+// keyword bound to a neighbour's column shows here.
+TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
+    const auto fields = [](const Param_Store::Channel_Parameters& r) {
+        using std::to_wstring;
+        return std::map<std::string, std::wstring>{
+            {"Channel_Type", to_wstring(r.Channel_Type)},       {"Input_Type", to_wstring(r.Input_Type)},
+            {"Sensor_Type", to_wstring(r.Sensor_Type)},         {"Sub_Type", to_wstring(r.Sub_Type)},
+            {"Reset_Time", to_wstring(r.Reset_Time)},           {"Reset_Time_Unit", to_wstring(r.Reset_Time_Unit)},
+            {"Channel_Name", Param_Store::Record_Text(r.Channel_Name)},
+            {"Channel_Number", to_wstring(r.Channel_Number)},   {"Input_Range_Low", to_wstring(r.Input_Range_Low)},
+            {"Input_Range_High", to_wstring(r.Input_Range_High)}, {"Display_Range_Low", to_wstring(r.Display_Range_Low)},
+            {"Display_Range_High", to_wstring(r.Display_Range_High)}, {"Graph_Range_Low", to_wstring(r.Graph_Range_Low)},
+            {"Graph_Range_High", to_wstring(r.Graph_Range_High)}, {"Zero_Adjust", to_wstring(r.Zero_Adjust)},
+            {"Decimal_Places", to_wstring(r.Decimal_Places)},   {"Input_Unit_Type", to_wstring(r.Input_Unit_Type)},
+            {"Unit_Type", to_wstring(r.Unit_Type)},             {"Unit", to_wstring(r.Unit)},
+            {"Filter", to_wstring(r.Filter)},                   {"Color_Index", to_wstring(r.Color_Index)},
+            {"Scale_Factor", to_wstring(r.Scale_Factor)},       {"Custom_Unit", Param_Store::Record_Text(r.Custom_Unit)},
+            {"Input_Range", to_wstring(r.Input_Range)},         {"Math_Operator", to_wstring(r.Math_Operator)},
+            {"Scale_A", to_wstring(r.Scale_A)},                 {"Scale_B", to_wstring(r.Scale_B)},
+            {"Virtual_Channel_Number", to_wstring(r.Virtual_Channel_Number)},
+        };
+    };
+    struct Case {
+        const char* key;
+        const char* before;  // the answer for channel T1 on input 0
+        const char* value;
+        const char* field;
+        const wchar_t* stored;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"CTYPE", "0", "1", "Channel_Type", L"0", "1"},
+        {"ITYPE", "0", "2", "Input_Type", L"2", "2"},
+        {"STYPE", "0", "1", "Sensor_Type", L"1", "1"},
+        {"SSTYP", "0", "3", "Sub_Type", L"3", "3"},
+        {"MESTY", "0", "4", "Sub_Type", L"4", "4"},
+        {"EXV", "0", "5", "Sub_Type", L"5", "5"},
+        {"RCT", "0", "6", "Reset_Time", L"6", "6"},
+        {"TRCT", "0", "7", "Reset_Time", L"7", "7"},
+        {"RCTU", "0", "2", "Reset_Time_Unit", L"2", "2"},
+        {"NAME", "T1", "Inlet water", "Channel_Name", L"Inlet water", "Inlet water"},
+        {"CPINO", "1", "4", "Channel_Number", L"4", "5"},
+        {"CHIDA", "1", "6", "Channel_Number", L"6", "7"},
+        {"CHIDB", "1", "8", "Channel_Number", L"8", "9"},
+        {"IMIN", "0.000000", "-5.5", "Input_Range_Low", L"-5.500000", "-5.500000"},
+        {"IMAX", "0.000000", "12.5", "Input_Range_High", L"12.500000", "12.500000"},
+        {"DMIN", "0.000000", "-1.25", "Display_Range_Low", L"-1.250000", "-1.250000"},
+        {"DMAX", "0.000000", "99.5", "Display_Range_High", L"99.500000", "99.500000"},
+        {"GMIN", "0.000000", "-2", "Graph_Range_Low", L"-2.000000", "-2.000000"},
+        {"GMAX", "0.000000", "50", "Graph_Range_High", L"50.000000", "50.000000"},
+        {"ZADJU", "0.000000", "0.75", "Zero_Adjust", L"0.750000", "0.750000"},
+        {"DECP", "0", "2", "Decimal_Places", L"2", "2"},
+        {"IUTYP", "0", "1", "Input_Unit_Type", L"1", "1"},
+        {"UTYPE", "0", "1", "Unit_Type", L"1", "1"},
+        {"UNIT", "0", "2", "Unit", L"2", "2"},
+        {"FILT", "0", "3", "Filter", L"3", "3"},
+        {"LCLOR", "0", "5", "Color_Index", L"5", "5"},
+        {"SCALE", "0.000000", "1.5", "Scale_Factor", L"1.500000", "1.500000"},
+        {"CUNIT", "X", "psi", "Custom_Unit", L"psi", "psi"},
+        {"IRANG", "0", "4", "Input_Range", L"4", "4"},
+        {"AROPR", "0", "2", "Math_Operator", L"2", "2"},
+        {"CHALS", "1.000000", "2.5", "Scale_A", L"2.500000", "2.500000"},
+        {"CHBLS", "1.000000", "0.5", "Scale_B", L"0.500000", "0.500000"},
+        {"VCHNUM", "0", "3", "Virtual_Channel_Number", L"3", "3"},
+    };
+    static_assert(std::size(cases) == std::size(channels::Channel_Keywords), "every keyword of the table");
+    Store_Channels(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        ASSERT_EQ(settings.Channel_Settings_Edit(0, Channel(1, 0)), 0);
+        const std::string head = std::string("% 0 0 00516 CHID 1 ") + c.key + " ";
+        EXPECT_EQ(Ask(head + "?;"), Frame(516, std::string(c.key) + " " + c.before + ";"));
+        auto expected = fields(Stored(0));
+        ASSERT_EQ(expected.count(c.field), 1u);
+        expected[c.field] = c.stored;
+        EXPECT_EQ(Ask(head + c.value + ";"), Frame(516, Accepted));
+        EXPECT_EQ(fields(Stored(0)), expected);
+        EXPECT_EQ(Ask(head + "?;"), Frame(516, std::string(c.key) + " " + c.answer + ";"));
+        EXPECT_EQ(Stored_Count(), 1);
+    }
 }
 
 TEST_F(Channels, AnUnknownIdentifierSelectsANewChannelAfterTheLast) {

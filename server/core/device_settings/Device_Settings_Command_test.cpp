@@ -6,9 +6,11 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "platform/clock/Test_Clock.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/registry/Registry.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Record_Text.h"
@@ -141,6 +143,99 @@ TEST_F(Device_Settings, FixedTextsPortAndOptionLists) {
     EXPECT_EQ(Ask("% 0 0 00598 RFDS;"), Frame(598, Refused));
     EXPECT_EQ(Ask("% 0 0 00599 FWUPG x;"), Frame(599, Refused));
     EXPECT_EQ(Ask("% 0 0 00599 RFDS 1;"), Frame(599, Refused));
+}
+
+// Every keyword of the screen, about, USB, Ethernet, WLAN and e-mail groups, asked and set: a set
+// reaches its own field of the stored records and no other, and the question answers it. The
+// keywords share one table of slots, so a keyword bound to a neighbour's slot shows here.
+TEST_F(Device_Settings, EveryKeywordOfEachGroupAnswersAndSetsItsOwnField) {
+    // The stored fields the keywords reach, by "code keyword".
+    const auto stored = [this] {
+        const auto s = Screen();
+        const auto n = Network();
+        const auto m = Mail();
+        const auto a = About();
+        const auto number = [](auto v) { return std::to_wstring(static_cast<long long>(v)); };
+        return std::map<std::string, std::wstring>{
+            {"592 GCLOR", number(s.Grid_Colour)},       {"592 BGC", number(s.Background_Colour)},
+            {"592 STIMO", number(s.Screen_Timeout)},    {"592 KEYSO", number(s.Key_Sound)},
+            {"592 SSDLY", number(s.Slide_Show_Time)},   {"592 SBRI", number(s.Brightness)},
+            {"592 SCON", number(s.Contrast)},           {"593 MODEL", Record_Text(a.Model)},
+            {"593 FWVER", Record_Text(a.Firmware_Version)}, {"593 CNTNO", Record_Text(a.Contact_Number)},
+            {"593 ADRES", Record_Text(a.Address)},      {"595 IP", Record_Text(n.IP_Address[0])},
+            {"595 SMASK", Record_Text(n.Subnet_Mask[0])}, {"595 DHCP", number(n.DHCP[0])},
+            {"595 GWAY", Record_Text(n.Gateway[0])},    {"596 IP", Record_Text(n.IP_Address[1])},
+            {"596 PSW", Record_Text(n.WiFi_Key)},       {"596 SMASK", Record_Text(n.Subnet_Mask[1])},
+            {"596 DHCP", number(n.DHCP[1])},            {"596 GWAY", Record_Text(n.Gateway[1])},
+            {"597 SMTP", Record_Text(m.SMTP_Server)},   {"597 USER", Record_Text(m.Login_User)},
+            {"597 PSW", Record_Text(m.Login_Password)}, {"597 FROM", Record_Text(m.Sender)},
+            {"597 TO", Record_Text(m.Recipients)},      {"597 BODY", Record_Text(m.Body)},
+            {"597 PORT", Record_Text(m.Port)},
+        };
+    };
+    enum class Answer { Stored, Empty, Fixed };
+    struct Case {
+        int code;
+        const char* key;
+        const char* value;
+        bool kept;      // the value is stored in the key's field
+        Answer answer;  // what a question answers: the stored field, an empty value, `fixed`
+        const char* fixed = "";
+    };
+    const Case cases[] = {
+        {592, "GCLOR", "2", true, Answer::Stored, ""},
+        {592, "BGC", "1", true, Answer::Stored, ""},
+        {592, "STIMO", "4", true, Answer::Stored, ""},
+        {592, "KEYSO", "1", true, Answer::Stored, ""},
+        {592, "SSDLY", "3", true, Answer::Stored, ""},
+        {592, "SBRI", "60", true, Answer::Stored, ""},
+        {592, "SCON", "40", true, Answer::Stored, ""},
+        {593, "VENDR", "Other", false, Answer::Fixed, "Kavri"},
+        {593, "SNO", "1234", false, Answer::Fixed, "XXXX"},
+        {593, "NAME", "Mine", false, Answer::Fixed, "RU RIVO"},
+        {593, "MODEL", "KV-9", true, Answer::Stored, ""},
+        {593, "FWVER", "2.1.7", true, Answer::Stored, ""},
+        {593, "CNTNO", "5550100", true, Answer::Stored, ""},
+        {593, "EMAIL", "me@example.org", false, Answer::Fixed, Device_Settings_Command::Contact_Email.data()},
+        {593, "ADRES", "1 Example Road", true, Answer::Stored, ""},
+        {594, "USBID", "ABC123", false, Answer::Empty, ""},
+        {595, "IP", "10.0.0.7", true, Answer::Stored, ""},
+        {595, "SMASK", "255.255.0.0", true, Answer::Stored, ""},
+        {595, "DHCP", "1", true, Answer::Stored, ""},
+        {595, "GWAY", "10.0.0.1", true, Answer::Stored, ""},
+        {596, "IP", "10.1.1.9", true, Answer::Stored, ""},
+        {596, "AWNW", "Lab", false, Answer::Empty, ""},
+        {596, "PSW", "s3cretKey", true, Answer::Empty, ""},
+        {596, "SMASK", "255.255.255.0", true, Answer::Stored, ""},
+        {596, "DHCP", "1", true, Answer::Stored, ""},
+        {596, "GWAY", "10.1.1.1", true, Answer::Stored, ""},
+        {597, "SMTP", "mail.example.org", true, Answer::Stored, ""},
+        {597, "USER", "logger", true, Answer::Stored, ""},
+        {597, "PSW", "m4ilpass", true, Answer::Empty, ""},
+        {597, "FROM", "dev@example.org", true, Answer::Stored, ""},
+        {597, "PORT", "25", false, Answer::Fixed, "25"},
+        {597, "TO", "ops@example.org", true, Answer::Stored, ""},
+        {597, "SUBJT", "Alarm", false, Answer::Empty, ""},
+        {597, "BODY", "Oven too hot", true, Answer::Stored, ""},
+        {597, "SIGN", "Lab 3", false, Answer::Empty, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.code) + " " + c.key;
+        SCOPED_TRACE(name);
+        const std::string head = "% 0 0 00" + name + " ";
+        const auto before = stored();
+        if (c.answer == Answer::Stored) {
+            EXPECT_EQ(Ask(head + "?;"), Frame(c.code, std::string(c.key) + " " + platform::To_Utf8(before.at(name)) + ";"));
+        }
+        EXPECT_EQ(Ask(head + c.value + ";"), Frame(c.code, Accepted));
+        auto expected = before;
+        if (c.kept) expected.at(name) = platform::From_Utf8(c.value);
+        EXPECT_EQ(stored(), expected);
+        const std::string answer = c.answer == Answer::Stored  ? std::string(c.value)
+                                   : c.answer == Answer::Fixed ? std::string(c.fixed)
+                                                               : std::string();
+        EXPECT_EQ(Ask(head + "?;"), Frame(c.code, std::string(c.key) + " " + answer + ";"));
+    }
 }
 
 TEST_F(Device_Settings, TheWifiKeyAndTheMailPasswordCanBeSetButNeverRead) {
