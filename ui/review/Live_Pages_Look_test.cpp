@@ -94,8 +94,7 @@ protected:
                     std::lock_guard guard(MainPage::Live_Columns_Lock());
                     g_liveGraphColumns[k].values.assign(1, v);
                 }
-                page->channelStatistics[k].Add(v, page->statisticsRestart[k] != 0);
-                page->statisticsRestart[k] = 0;
+                page->Add_Statistics_Sample(static_cast<int>(k), v);
                 (void)page->Get_Channel_Row(static_cast<int>(k))
                     ->Set_Value(L"ChannelData", live_values::Format_Value(v, Channels[k].decimals));
             }

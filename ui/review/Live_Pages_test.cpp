@@ -315,7 +315,8 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 0, 2), L"Room");
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 1, 1), L"\u00B0F");
     for (int r = 0; r < 8; ++r) EXPECT_EQ(Shown(graph->m_pLegendRows[static_cast<std::size_t>(r)]), r < 5) << r;
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 5) << r;
+    // The table shows the group's two rows only.
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 2) << r;
     EXPECT_EQ(Row_Text(statistics->pChannelRows[1], 0, 2), L"Tank");
     const auto unit = Row_Block(statistics->pChannelRows[1], 1, 1);
     EXPECT_EQ(unit->Get_Text(), L"%");
@@ -342,8 +343,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
             std::lock_guard guard(MainPage::Live_Columns_Lock());
             g_liveGraphColumns[0].values.assign(1, v);
         }
-        page->channelStatistics[0].Add(v, page->statisticsRestart[0] != 0);
-        page->statisticsRestart[0] = 0;
+        page->Add_Statistics_Sample(0, v);
         (void)page->Get_Channel_Row(0)->Set_Value(L"ChannelData", live_values::Format_Value(v, 2));
         page->Update_Live_View_Rows();
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
@@ -372,6 +372,48 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     EXPECT_TRUE(Shown(statistics->CH1Box));
     EXPECT_FALSE(Shown(statistics->CH2Box));
     EXPECT_EQ(Text(statistics->CH1Value), L"23.46\u00B0C");
+}
+
+// Group 1 holds all four channels, group 2 the last two. The table view shows the group chosen
+// by touch: its channels' rows first, with their own names and figures, whichever group the
+// table showed before.
+TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
+    Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0},
+                    {"Room", "C", 1, 0, 100, 0, 100, 1, 1},
+                    {"Tank", "V", 2, 0, 10, 0, 10, 1, 2},
+                    {"Line", "V", 2, 0, 10, 0, 10, 1, 3}});
+    (*page->groupChannelTable[1])[2] = 1;
+    (*page->groupChannelTable[1])[3] = 1;
+    Test_Driver home(page);
+    ASSERT_TRUE(home.Click(L"Table"));
+    ASSERT_TRUE(Shown(page->pStatistics));
+    ASSERT_TRUE(Shown(statistics->Statistics_Statistic));
+    page->Reset_Statistics();
+    const auto feed = [&](int channel, double v) {
+        page->Add_Statistics_Sample(channel, v);
+        (void)page->Get_Channel_Row(channel)->Set_Value(L"ChannelData", live_values::Format_Value(v, 1));
+    };
+    const auto update = [&] {
+        for (int c = 0; c < 4; ++c) feed(c, 10.0 * (c + 1));
+        page->Update_Live_View_Rows();
+    };
+    update();
+    ASSERT_TRUE(home.Click(L"Group2"));
+    update();
+    std::vector<std::wstring> rows;
+    for (const auto& row : statistics->pChannelRows) {
+        if (Shown(row)) rows.push_back(Row_Text(row, 0, 2) + L" " + Row_Text(row, 1, 0));
+    }
+    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Tank 30.0", L"Line 40.0"}));
+    // Back to group 1: its four rows.
+    ASSERT_TRUE(home.Click(L"Group1"));
+    update();
+    rows.clear();
+    for (const auto& row : statistics->pChannelRows) {
+        if (Shown(row)) rows.push_back(Row_Text(row, 0, 2));
+    }
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Oven", L"Room", L"Tank", L"Line"}));
 }
 
 TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
