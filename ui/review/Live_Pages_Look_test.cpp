@@ -29,7 +29,8 @@ struct Look_Channel_Spec {
 
 // Four channels of different kinds and their values at sample s (one every 100 ms).
 const Look_Channel_Spec Channels[] = {
-    {L"Oven", L"C", 1, 0, 300, 3, [](int s) { return 150.0 + 100.0 * std::sin(s / 8.0); }},
+    // A type K thermocouple's whole range: the longest values the y-axis shows.
+    {L"Oven", L"C", 1, -200, 1370, 3, [](int s) { return 585.0 + 700.0 * std::sin(s / 8.0); }},
     {L"Water", L"F", 1, 32, 212, 0, [](int s) { return 60.0 + 1.5 * s; }},
     {L"Supply", L"V", 2, -10, 10, 1, [](int s) { return s % 20 < 10 ? 7.5 : -2.5; }},
     {L"Flow", L"l/min", 0, 0, 50, 2, [](int s) { return 25.0 + 0.2 * s; }},
@@ -100,6 +101,14 @@ protected:
             }
             page->Update_Live_View_Rows();
             ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+        }
+        // The time axis as the live update labels it, at a fixed time of day.
+        const auto labels = live_values::Time_Axis_Labels(L"1 s/div", true, {10, 2, 7, 0}, 1, true);
+        ASSERT_TRUE(labels);
+        for (std::size_t k = 0; k < labels->size(); ++k) {
+            auto label = std::dynamic_pointer_cast<TextBlock>(page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+            ASSERT_TRUE(label);
+            label->Set_Text((*labels)[k]);
         }
     }
 
