@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/fs/Wide_Text.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
@@ -372,6 +374,36 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     EXPECT_TRUE(Shown(statistics->CH1Box));
     EXPECT_FALSE(Shown(statistics->CH2Box));
     EXPECT_EQ(Text(statistics->CH1Value), L"23.46\u00B0C");
+}
+
+// The running statistics are the page's: from its load every maximum stands at the smallest float
+// and every minimum at the largest, so that any first sample is both; the home screen adds the
+// samples, and its reset or a channel made on a place sets that place's figures to 0.
+TEST_F(Live_Pages, TheStatisticsLiveWithThePageFromItsLoad) {
+    Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0}});
+    for (std::size_t c = 1; c < Statistics::Channels; ++c) {
+        EXPECT_EQ(statistics->m_Maximum[c], std::numeric_limits<float>::min()) << c;
+        EXPECT_EQ(statistics->m_Minimum[c], std::numeric_limits<float>::max()) << c;
+        EXPECT_EQ(statistics->m_SampleCount[c], 0) << c;
+    }
+    // Channel 0 was made on its place: its figures start from 0 and its next sample.
+    EXPECT_EQ(statistics->m_Maximum[0], 0.0F);
+    for (const double v : {21.5, 20.0, 23.0}) page->Add_Statistics_Sample(0, v);
+    EXPECT_EQ(statistics->m_Maximum[0], 23.0F);
+    EXPECT_EQ(statistics->m_Minimum[0], 20.0F);
+    EXPECT_DOUBLE_EQ(statistics->m_Sum[0], 64.5);
+    EXPECT_DOUBLE_EQ(statistics->m_SumOfSquares[0], 21.5 * 21.5 + 400.0 + 529.0);
+    EXPECT_EQ(statistics->m_SampleCount[0], 3);
+    page->Reset_Statistics();
+    for (std::size_t c = 0; c < Statistics::Channels; ++c) {
+        EXPECT_EQ(statistics->m_Maximum[c], 0.0F) << c;
+        EXPECT_EQ(statistics->m_Minimum[c], 0.0F) << c;
+        EXPECT_EQ(statistics->m_SampleCount[c], 0) << c;
+        EXPECT_EQ(page->statisticsRestart[c], 1) << c;
+    }
+    page->Add_Statistics_Sample(0, -4.0);
+    EXPECT_EQ(statistics->m_Maximum[0], -4.0F);
+    EXPECT_EQ(statistics->m_Minimum[0], -4.0F);
 }
 
 // Group 1 holds all four channels, group 2 the last two. The table view shows the group chosen
