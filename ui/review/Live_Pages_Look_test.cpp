@@ -186,6 +186,20 @@ TEST_F(Live_Pages_Look, TheStatisticsBoxesMatchTheirReferencePicture) {
     page_look::Expect_Reference_Picture(renderer, "Statistics_Data");
 }
 
+// The digital view's boxes end above the tiles in German and French, and in the Black theme.
+TEST_F(Live_Pages_Look, TheBoxesOverTheTilesInOtherLanguagesAndThemesMatchTheirReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load();
+        page->themeColour = std::wstring_view(variant.theme) == L"White" ? 1 : 0;
+        page_look::Set_Theme(*page, variant.theme);
+        page->Update_Live_View_Tiles();
+        Show_Statistics(L"Data");
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, "Statistics_Data_" + std::string(variant.suffix));
+    }
+}
+
 TEST_F(Live_Pages_Look, EveryTouchTargetOfBothPagesIsFingerSized) {
     Load();
     Open_Graph_Panels();
