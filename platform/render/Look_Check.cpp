@@ -90,7 +90,13 @@ struct Fill {
     Rect box;
     Color color;
     bool picture = false;  // an image: what it shows behind a text is not known here
+    const Element* element = nullptr;
+    bool raised = false;   // within a panel raised over the page (see Raised_Z_Index)
 };
+
+// A panel raised this far over its page (Canvas.ZIndex) is one the operator opens over it on
+// purpose, a pop-up or the ink layer: what it hides of the page below is not a fault of the page.
+constexpr int Raised_Z_Index = 10;
 
 struct Shown {
     const Element* element;
@@ -112,6 +118,7 @@ struct Walk {
     Rect frame;
     const Element* only = nullptr;
     bool inside = false;
+    bool raised = false;
 
     static std::wstring Name_Of(const Element& e) {
         if (!e.Get_Name().empty()) return e.Get_Name();
@@ -142,9 +149,12 @@ struct Walk {
         const Node* node = layout.Find(&e);
         if (!node || !node->visible || node->pass != layout.Pass()) return;
         const bool was_inside = inside;
+        const bool was_raised = raised;
         if (&e == only) inside = true;
+        if (e.Has_Value(Property::CanvasZIndex) && Value<int>(e, Property::CanvasZIndex, 0) >= Raised_Z_Index) raised = true;
         Visit_Node(e, *node, opacity, view, in_scroller);
         inside = was_inside;
+        raised = was_raised;
     }
 
     void Visit_Node(const Element& e, const Node& n, double opacity, Rect view, bool in_scroller) {
@@ -164,9 +174,9 @@ struct Walk {
         const Rect seen = view.Empty() ? b : b.Intersect(view);
         if (auto fill = Fill_Of(e); fill && fill->a > 0 && !seen.Empty()) {
             fill->a = static_cast<std::uint8_t>(std::lround(fill->a * opacity));
-            fills.push_back(Fill{seen, *fill});
+            fills.push_back(Fill{seen, *fill, false, &e, raised});
         }
-        if (k == Element_Kind::Image && node->picture && !seen.Empty()) fills.push_back(Fill{seen, {}, true});
+        if (k == Element_Kind::Image && node->picture && !seen.Empty()) fills.push_back(Fill{seen, {}, true, &e, raised});
 
         const Color fore = e.Is_Effectively_Enabled() ? node->look.foreground : look::Disabled_Text;
         const Rect inner = Deflate(b, Layout::Chrome(e));
@@ -245,6 +255,41 @@ struct Walk {
         return under;
     }
 
+    // The panel whose children are the window's layers (content, pop-up menus, log-in screen,
+    // toolbars): the root, or the one child it wraps, and so on down.
+    const Element* layers = nullptr;
+
+    static bool Within(const Element* e, const Element* ancestor) {
+        for (; e != nullptr; e = e->Get_Parent()) {
+            if (e == ancestor) return true;
+        }
+        return false;
+    }
+
+    // Whether the two lie in one layer: their nearest common ancestor is below the layers'
+    // panel. Layers are stacked over each other on purpose (a pop-up menu over the content);
+    // within one, every part has room of its own.
+    bool One_Layer(const Element& a, const Element& b) const {
+        for (const Element* p = &a; p != nullptr; p = p->Get_Parent()) {
+            if (Within(&b, p)) return p != layers && !Within(layers, p);
+        }
+        return false;
+    }
+
+    // An opaque fill drawn after the text, in the text's layer, that covers part of `r` but not
+    // all of it: the text shows only in fragments (a panel laid over another part's labels).
+    const Fill* Partly_Covering(const Element& text, const Rect& r, std::size_t from) const {
+        for (std::size_t i = from; i < fills.size(); ++i) {
+            const Fill& f = fills[i];
+            if ((f.color.a != 255 && !f.picture) || f.raised || !f.element || !One_Layer(text, *f.element)) continue;
+            const Rect both = f.box.Intersect(r);
+            // Pixels of rounding and the blank above and below a line's glyphs are not a cover.
+            if (both.width < 1.5 || both.height < 3 || both == r) continue;
+            return &f;
+        }
+        return nullptr;
+    }
+
     // An opaque fill drawn after the text that covers all of `r`: the text is hidden.
     bool Covered(const Rect& r, std::size_t from, std::size_t to) const {
         for (std::size_t i = from; i < to && i < fills.size(); ++i) {
@@ -279,6 +324,8 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
     }
     Walk walk{renderer.Get_Layout(), {}, {}, {}, Rect{0, 0, static_cast<double>(renderer.Width()), static_cast<double>(renderer.Height())}};
     walk.only = only ? only : &root;
+    walk.layers = &root;
+    while (walk.layers->Visual_Children().size() == 1) walk.layers = walk.layers->Visual_Children().front().get();
     walk.Visit(root, 1.0, Rect{}, false);
     for (Look_Finding& f : walk.outside) out.push_back(std::move(f));
 
@@ -287,6 +334,10 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
         const Shown& t = walk.texts[i];
         hidden[i] = walk.Covered(t.drawn, t.fills_before, walk.fills.size());
         if (hidden[i] || !t.reported) continue;
+        if (const Fill* cover = walk.Partly_Covering(*t.element, t.drawn, t.fills_before)) {
+            out.push_back(Look_Finding{Look_Finding::Kind::Covered, Walk::Name_Of(*t.element), t.text,
+                                       "partly under " + xaml::Narrow(cover->element ? Walk::Name_Of(*cover->element) : L"()")});
+        }
         if (t.size < t.floor - 0.01) {
             out.push_back(Look_Finding{Look_Finding::Kind::Small, Walk::Name_Of(*t.element), t.text,
                                        Number(t.size) + " px, floor " + Number(t.floor)});
@@ -321,7 +372,7 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
 }
 
 std::string Describe(const Look_Finding& f) {
-    static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap"};
+    static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap", "covered"};
     return std::string(kinds[static_cast<int>(f.kind)]) + " " + xaml::Narrow(f.name) + " \"" + xaml::Narrow(f.text) + "\": " + f.detail;
 }
 

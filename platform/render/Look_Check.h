@@ -4,7 +4,7 @@
 // layout's boxes, looks and laid-out texts, and the fills the painter draws), not from pixels:
 // texts that are cut or reach outside their element, texts below the floor of their role,
 // texts with too little contrast against what is drawn behind them, elements outside the
-// frame, and visible texts drawn over each other.
+// frame, visible texts drawn over each other, and texts of which a panel drawn later hides a part.
 
 #include "platform/render/Renderer.h"
 
@@ -14,7 +14,7 @@
 namespace platform::render {
 
 struct Look_Finding {
-    enum class Kind { Cut, Small, Contrast, Outside, Overlap };
+    enum class Kind { Cut, Small, Contrast, Outside, Overlap, Covered };
     Kind kind;
     std::wstring name;  // as Text_Overflow names it
     std::wstring text;

@@ -1021,10 +1021,21 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
   <Border Background="#FFF4F4F2" Margin="460,90,0,0" Width="300" Height="90" HorizontalAlignment="Left" VerticalAlignment="Top">
     <TextBlock Text="A pop-up over what lies below" FontSize="16" Foreground="#FF1A1A1A"/>
   </Border>
+  <Grid x:Name="Content">
+    <TextBlock x:Name="Time_Label" Text="10:02:07" FontSize="14" Foreground="#FFFFFFFF" Margin="300,400,0,0"
+               HorizontalAlignment="Left" VerticalAlignment="Top"/>
+    <Border x:Name="Tile" Background="#FF0000FF" Margin="280,408,0,0" Width="200" Height="60" HorizontalAlignment="Left"
+            VerticalAlignment="Top"/>
+  </Grid>
+  <!-- A menu of the window's pop-up layer opened over a label of another layer: not a fault. -->
+  <TextBlock x:Name="Under_Menu" Text="10:02:09" FontSize="14" Foreground="#FFFFFFFF" Margin="520,410,0,0"
+             HorizontalAlignment="Left" VerticalAlignment="Top"/>
+  <Border x:Name="Menu" Background="#FFF4F4F2" Margin="560,400,0,0" Width="100" Height="60" HorizontalAlignment="Left"
+          VerticalAlignment="Top"/>
 </Grid>)");
     std::map<std::string, std::string> found;  // element: kinds
     for (const Look_Finding& f : Look_Findings(renderer, *page)) {
-        static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap"};
+        static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap", "covered"};
         std::string& kinds_of = found[xaml::Narrow(f.name)];
         kinds_of += (kinds_of.empty() ? "" : " ") + std::string(kinds[static_cast<int>(f.kind)]);
         EXPECT_FALSE(Describe(f).empty());
@@ -1034,6 +1045,9 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
         {"Cut", "cut"},           {"Under", "overlap"},         {"Off_Frame", "cut outside"},
         // At the caption floor the word still does not fit: cut, not smaller.
         {"Caption", "cut"},
+        // A panel laid over the lower half of a label, as the live tiles once lay over the time
+        // axis: only fragments of it show.
+        {"Time_Label", "covered"},
     };
     EXPECT_EQ(found, expected);
 }

@@ -6,7 +6,8 @@
 // logged in adds a type K channel and her home screen's table reads the board's temperature on
 // its row within 2 s of the PC's answer; grouped by taps (the PC gives a channel no display
 // group), its tile on her Digital view reads it too; a screen time-out chosen by taps is what the
-// PC reads next; the PC deletes the channel and its tile and its channel-list row go; no settings
+// PC reads next; the PC deletes the channel and its tile and its channel-list row go; a voltage
+// channel the PC adds on the same input has statistics of its own in her table; no settings
 // file lies outside a user's profile folder.
 // Skipped when Xvfb or xdotool is not installed.
 
@@ -131,6 +132,26 @@ std::string Row_Value(const Frame& frame, std::string_view name) {
     if (it == all.end()) return {};
     it = std::find_if(it + 1, all.end(), [](const Shown& e) { return e.kind == "TextBlock"; });
     return it == all.end() ? std::string() : it->text;
+}
+
+// The numbers of a table row written with `decimals` places: every text drawn on the line of the
+// channel's name, right of it (value, peak to peak, average, minimum, maximum, root mean square;
+// the unit is no number).
+std::vector<double> Row_Numbers(const Frame& frame, std::string_view name, std::size_t decimals) {
+    const auto& all = frame.elements;
+    const auto at = std::find_if(all.begin(), all.end(), [&](const Shown& e) { return e.kind == "TextBlock" && e.text == name; });
+    std::vector<double> numbers;
+    if (at == all.end()) return numbers;
+    const int line = at->y + at->height / 2;
+    for (const Shown& e : all) {
+        if (e.kind != "TextBlock" || e.x <= at->x || std::abs(e.y + e.height / 2 - line) > 8 || e.text.empty()) continue;
+        char* end = nullptr;
+        const double v = std::strtod(e.text.c_str(), &end);
+        const auto point = e.text.find('.');
+        if (end != nullptr && *end == '\0' && point != std::string::npos && e.text.size() - point - 1 == decimals)
+            numbers.push_back(v);
+    }
+    return numbers;
 }
 
 class PC_And_Screen_Device : public ::testing::Test {
@@ -373,6 +394,38 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     ASSERT_TRUE(rows);
     EXPECT_FALSE(rows->Shows_Text("Oven")) << "the deleted channel's row stays";
     EXPECT_EQ(rows->Count("ListBoxItem", ""), 0);
+
+    // A voltage channel on the deleted thermocouple's input, where the board now gives 2.5 V: her
+    // table shows its own figures (its two decimals) from its first value, none of the
+    // thermocouple's 100 °C.
+    {
+        Child_Process bench("devctl", {"--root", root.Path().string(), "scenario", "input 0 voltage constant 2.5"});
+        while (bench.Read_Line(30s)) {
+        }
+        ASSERT_EQ(bench.Wait(30s), 0);
+    }
+    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN 0; IMAX 10; DMIN 0; "
+                 "DMAX 10; NAME Supply; DECP 2;"),
+              Result("00516", 15001));
+    ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) {
+        return f.Named("Home_Views") != nullptr && f.Named("ChannelListBack") == nullptr;
+    }));
+    ASSERT_TRUE(Tap_Until("Home_Views", [](const Frame& f) {
+        const Shown* table = f.Named("Table");
+        return table != nullptr && table->width > 0 && table->enabled;
+    }));
+    const auto supply = Tap_Until("Table", [](const Frame& f) {
+        const auto numbers = Row_Numbers(f, "Supply", 2);
+        return f.Named("StatisticsScreen") != nullptr && numbers.size() == 6 && std::abs(numbers[0] - 2.5) < 0.05;
+    });
+    ASSERT_TRUE(supply) << "no row of Supply reading 2.50 with its figures:\n" << Last_Seen();
+    const auto numbers = Row_Numbers(*supply, "Supply", 2);
+    EXPECT_LT(numbers[1], 0.1) << "peak to peak";
+    for (std::size_t k = 2; k < numbers.size(); ++k) EXPECT_NEAR(numbers[k], 2.5, 0.05) << "figure " << k;
+    if (HasFailure()) {
+        for (const Shown& e : supply->elements)
+            if (e.kind == "TextBlock") std::printf("%d,%d %s\n", e.x, e.y, e.text.c_str());
+    }
 
     // The whole run wrote its settings into profile folders only.
     if (device) {

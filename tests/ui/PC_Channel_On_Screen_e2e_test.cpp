@@ -69,8 +69,8 @@ constexpr Spot Cancel_Button{667, 447};
 struct Area {
     int left, top, right, bottom;  // right and bottom excluded
 };
-constexpr Area First_Digital_Box{12, 58, 390, 196};
-constexpr Area Plot{81, 92, 800, 341};
+constexpr Area First_Digital_Box{12, 58, 390, 184};
+constexpr Area Plot{97, 92, 800, 317};
 // Where the toolbar's menus open.
 constexpr Area Group_Menu{320, 160, 580, 410};
 constexpr Area View_Menu{160, 160, 420, 410};

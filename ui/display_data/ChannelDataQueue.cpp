@@ -112,3 +112,9 @@ int ChannelDataQueue::Values_Waiting(int i32_Channel) {
     std::lock_guard guard(Queue_Lock);
     return static_cast<int>(Channel_Queues[static_cast<std::size_t>(i32_Channel)].size());
 }
+
+void ChannelDataQueue::Discard_Channel_Values(int i32_Channel) {
+    if (i32_Channel < 0 || i32_Channel >= k_Display_Channels) return;
+    std::lock_guard guard(Queue_Lock);
+    Channel_Queues[static_cast<std::size_t>(i32_Channel)].clear();
+}

@@ -46,6 +46,9 @@ public:
     // How many values of the channel wait to be taken (0 outside 0-35): what a feeder that writes
     // the engine's side of the queue waits on before the screen's tick takes them.
     int Values_Waiting(int i32_Channel);
+    // Drops the values of the channel not taken yet (nothing outside 0-35): they were measured
+    // for the channel that had its place before it was deleted or changed.
+    void Discard_Channel_Values(int i32_Channel);
 
 private:
     ChannelDataQueue();

@@ -194,8 +194,14 @@ public:
     // maximum and minimum.
     void Reset_Statistics();
     // Restarts the running statistics of each channel place whose channel now measures something
-    // else than at the last call; run whenever the channel rows may have changed.
+    // else than at the last call, and lets go of the values that place's queue still holds of the
+    // channel before; run whenever the channel rows may have changed.
     void Restart_Changed_Statistics();
+    // The newest sample of a channel into its running statistics, kept by the Statistics page;
+    // the channel's first sample since its restart becomes its maximum and minimum. UI thread.
+    void Add_Statistics_Sample(int channel, double value);
+    // A channel's running statistics as the Statistics page holds them; none without the page.
+    live_values::Running_Statistics Channel_Statistics(int channel) const;
     // Held while g_liveGraphColumns is resized or read, so that a rate change never frees the
     // arrays under the tick.
     static std::mutex& Live_Columns_Lock();
@@ -227,6 +233,9 @@ public:
     void Update_Live_View_Tiles();
     // The Statistics table's and the legend's value columns of one live update.
     void Update_Live_View_Rows();
+    // The Statistics table's rows shown: the group's channels, or without any the first seven
+    // channels.
+    int Statistics_Table_Rows() const;
     // A new sample interval on the graph: its layout, and a time scale of at least one interval.
     void Apply_Sampling_Rate_To_Graph(int interval_ms);
 
@@ -586,8 +595,9 @@ public:
     std::atomic<std::uint8_t> groupChannelMarked{0};
     std::atomic<int> legendScrollOffset{0}, statisticsScrollOffset{0};
     std::atomic<int> loggingIntervalMs{0};
+    // Per channel index: its next sample starts its maximum and minimum (the figures themselves
+    // are the Statistics page's).
     std::array<std::uint8_t, 36> statisticsRestart{};
-    std::array<live_values::Running_Statistics, 36> channelStatistics{};
     // What each channel place measured when its statistics were last checked.
     std::vector<std::wstring> statisticsMeasurements;
     // The common-scale flag the Graph offers "all channels" by; -1 until a group decides it.

@@ -10,6 +10,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/display_data/ChannelDataQueue.h"
 #include "ui/home/MainPage.h"
+#include "ui/review/Statistics.h"
 
 namespace live_values {
 namespace {
@@ -125,13 +126,14 @@ std::wstring Format_Value(double v, int decimals) { return Printf(L"%0.*f", std:
 
 Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals) {
     Statistics_Texts t;
+    // Before a channel's first sample its maximum and minimum are the page's start values, not
+    // figures of the channel.
+    if (s.m_SampleCount <= 0) return t;
     t.peak = Format_Value(static_cast<double>(s.m_Maximum) - static_cast<double>(s.m_Minimum), decimals);
     t.minimum = Format_Value(s.m_Minimum, decimals);
     t.maximum = Format_Value(s.m_Maximum, decimals);
-    if (s.m_SampleCount > 0) {
-        t.average = Format_Value(s.m_Sum / s.m_SampleCount, decimals);
-        t.rms = Format_Value(std::sqrt(s.m_SumOfSquares / s.m_SampleCount), decimals);
-    }
+    t.average = Format_Value(s.m_Sum / s.m_SampleCount, decimals);
+    t.rms = Format_Value(std::sqrt(s.m_SumOfSquares / s.m_SampleCount), decimals);
     return t;
 }
 
@@ -185,9 +187,49 @@ std::mutex& MainPage::Live_Columns_Lock() {
     return lock;
 }
 
+namespace {
+
+Statistics* Statistics_Page(const MainPage& page) { return dynamic_cast<Statistics*>(page.pStatistics.get()); }
+
+// One channel's five accumulators back to 0, as the statistics reset leaves them.
+void Clear_Accumulators(Statistics& page, std::size_t c) {
+    page.m_Maximum[c] = 0;
+    page.m_Minimum[c] = 0;
+    page.m_Sum[c] = 0;
+    page.m_SumOfSquares[c] = 0;
+    page.m_SampleCount[c] = 0;
+}
+
+bool Is_Channel_Index(int channel) { return channel >= 0 && channel < Statistics::Channels; }
+
+}  // namespace
+
 void MainPage::Reset_Statistics() {
-    for (auto& s : channelStatistics) s.Reset();
+    if (Statistics* page = Statistics_Page(*this)) {
+        for (std::size_t c = 0; c < Statistics::Channels; ++c) Clear_Accumulators(*page, c);
+    }
     statisticsRestart.fill(1);
+}
+
+void MainPage::Add_Statistics_Sample(int channel, double value) {
+    Statistics* page = Statistics_Page(*this);
+    if (page == nullptr || !Is_Channel_Index(channel)) return;
+    const auto c = static_cast<std::size_t>(channel);
+    auto s = Channel_Statistics(channel);
+    s.Add(value, statisticsRestart[c] != 0);
+    statisticsRestart[c] = 0;
+    page->m_Maximum[c] = s.m_Maximum;
+    page->m_Minimum[c] = s.m_Minimum;
+    page->m_Sum[c] = s.m_Sum;
+    page->m_SumOfSquares[c] = s.m_SumOfSquares;
+    page->m_SampleCount[c] = s.m_SampleCount;
+}
+
+live_values::Running_Statistics MainPage::Channel_Statistics(int channel) const {
+    const Statistics* page = Statistics_Page(*this);
+    if (page == nullptr || !Is_Channel_Index(channel)) return {};
+    const auto c = static_cast<std::size_t>(channel);
+    return {page->m_Maximum[c], page->m_Minimum[c], page->m_Sum[c], page->m_SumOfSquares[c], page->m_SampleCount[c]};
 }
 
 namespace {
@@ -234,14 +276,20 @@ void MainPage::Restart_Changed_Statistics() {
         now.push_back(row ? Measurement_Of(*row) : std::wstring());
     }
     std::lock_guard guard(Live_Columns_Lock());
+    Statistics* page = Statistics_Page(*this);
+    auto* queue = ChannelDataQueue::get_Instance();
     // A channel whose settings changed, another channel moved into the place by a delete, a place
-    // emptied or newly filled: its figures so far are of another quantity.
-    for (std::size_t c = 0; c < channelStatistics.size(); ++c) {
+    // emptied or newly filled: its figures so far are of another quantity. So are the values its
+    // queue still holds: a place the tick does not read (beyond the last channel) keeps the
+    // oldest ones, and the take hands out the oldest first, so the first value of a channel
+    // added there would be the deleted channel's.
+    for (std::size_t c = 0; c < statisticsRestart.size(); ++c) {
         const bool was = c < statisticsMeasurements.size();
         const bool is = c < now.size();
         if (was == is && (!was || statisticsMeasurements[c] == now[c])) continue;
-        channelStatistics[c].Reset();
+        if (page != nullptr) Clear_Accumulators(*page, c);
         statisticsRestart[c] = 1;
+        queue->Discard_Channel_Values(static_cast<int>(c));
     }
     statisticsMeasurements = std::move(now);
 }
@@ -284,9 +332,7 @@ int MainPage::Update_Live_Values() {
         if (!got) continue;
         auto row = (*m_pChannelCollection)->Get(static_cast<std::size_t>(i));
         if (!row) continue;
-        const auto c = static_cast<std::size_t>(i);
-        channelStatistics[c].Add(v, statisticsRestart[c] != 0);
-        statisticsRestart[c] = 0;
+        Add_Statistics_Sample(i, v);
         (void)row->Set_Value(L"ChannelData", live_values::Format_Value(v, row->Get_Int(L"DecimalPlaces")));
     }
     Update_Live_View_Rows();

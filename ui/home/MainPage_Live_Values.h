@@ -63,7 +63,8 @@ std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view sc
                                                            const Clock_Reading& now, int direction,
                                                            bool clock_24h);
 
-// The running statistics of one channel from one reset to the next.
+// The running statistics of one channel from one reset to the next: the Statistics page keeps
+// them per channel index, the home screen's live update adds to them through this.
 struct Running_Statistics {
     float m_Maximum = 0;
     float m_Minimum = 0;
@@ -81,7 +82,7 @@ struct Statistics_Texts {
     std::wstring peak, average, minimum, maximum, rms;
     bool operator==(const Statistics_Texts&) const = default;
 };
-// Average and RMS are empty while no value has been counted since the reset.
+// All five are empty while no value has been counted since the reset.
 Statistics_Texts Format_Statistics(const Running_Statistics& s, int decimals);
 
 // A value with the channel's decimals ("%0.*f"); decimals outside 0-9 are taken as the nearest.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 #include <string>
 
 namespace lv = live_values;
@@ -116,7 +117,11 @@ TEST(LiveValues, StatisticsAfterAResetAndAsValuesArrive) {
     }
     EXPECT_EQ(s.m_SampleCount, 4);
     s.Reset();
-    EXPECT_EQ(lv::Format_Statistics(s, 1), (lv::Statistics_Texts{L"0.0", L"", L"0.0", L"0.0", L""}));
+    // Nothing counted: no figure, rather than the accumulators' start values.
+    EXPECT_EQ(lv::Format_Statistics(s, 1), (lv::Statistics_Texts{}));
+    s.m_Maximum = std::numeric_limits<float>::min();
+    s.m_Minimum = std::numeric_limits<float>::max();
+    EXPECT_EQ(lv::Format_Statistics(s, 1), (lv::Statistics_Texts{}));
 }
 
 TEST(LiveValues, ValuesKeepTheirDecimalsAndFitTheirFields) {

@@ -97,17 +97,24 @@ int MainPage::Update_Time_Axis(bool live_update_due) {
     return 0;
 }
 
+int MainPage::Statistics_Table_Rows() const {
+    const int n = Get_Channel_Count();
+    const int group = displayedChannelCount.load();
+    return std::min(group > 0 ? group : n, std::min(n, Statistics::Table_Rows));
+}
+
 void MainPage::Update_Live_View_Rows() {
     const int n = Get_Channel_Count();
     const bool active = graphViewActive.load() != 0;
     Statistics* statistics = Statistics_Of(*this);
     if (statistics != nullptr && active && Visible(pStatistics) && Visible(statistics->Statistics_Statistic)) {
-        for (int r = 0; r < n && r < Statistics::Table_Rows; ++r) {
+        const int shown = Statistics_Table_Rows();
+        for (int r = 0; r < shown && r < Statistics::Table_Rows; ++r) {
             const int channel = rowChannels[static_cast<std::size_t>(r)];
             const auto row = Get_Channel_Row(channel);
             if (!row) continue;
             const int decimals = row->Get_Int(L"DecimalPlaces");
-            const auto texts = live_values::Format_Statistics(channelStatistics[static_cast<std::size_t>(channel)], decimals);
+            const auto texts = live_values::Format_Statistics(Channel_Statistics(channel), decimals);
             statistics->Set_Row_Values(row->Get_Text(L"ChannelData"), texts.peak, texts.average, texts.minimum,
                                        texts.maximum, texts.rms, r);
         }
@@ -171,9 +178,15 @@ void MainPage::Update_Live_View_Tiles() {
         graph->Set_Row_Colour(r, text);
         graph->Show_Row(r, r < n);
     }
+    // The table shows the group shown, as the tiles, curves and boxes do: its channels' rows
+    // only. With the other channels' rows after them (up to seven rows, as the legend has them)
+    // a group of two showed four live rows, and a group of the first channels looked as if the
+    // table had kept the group shown before. A group without channels leaves every channel's
+    // row (the first seven), so that a channel in no group yet is still read somewhere live.
+    const int table_rows = Statistics_Table_Rows();
     for (int r = 0; r < Statistics::Table_Rows && statistics != nullptr; ++r) {
         (void)statistics->SetRowTextColor(r, text);
-        statistics->Show_Row(r, r < n);
+        statistics->Show_Row(r, r < table_rows);
     }
     // The digital view's boxes are the group's tiles too: laid out now, not only when the next
     // value comes (a group without channels gets none).

@@ -214,14 +214,106 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     EXPECT_EQ(std::vector<double>(g_liveGraphColumns[0].values.begin(), g_liveGraphColumns[0].values.begin() + 3),
               (std::vector<double>{1.0, -3.0, 4.25}));
     // Only the newest value of a batch enters the statistics.
-    EXPECT_EQ(page->channelStatistics[1].m_SampleCount, 1);
+    EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 1);
 
     write(1, -1.75);
     delivered();
     ASSERT_EQ(page->Update_Live_Values(), 0);
     EXPECT_EQ(Data(2), L"7.50");  // kept
-    EXPECT_EQ(live_values::Format_Statistics(page->channelStatistics[1], 2),
+    EXPECT_EQ(live_values::Format_Statistics(page->Channel_Statistics(1), 2),
               (live_values::Statistics_Texts{L"6.00", L"1.25", L"-1.75", L"4.25", L"3.25"}));
+}
+
+// The engine's side of the display-data queue, and the wait until what it wrote has reached the
+// screen's buffer.
+class Live_View_Fed : public Live_View {
+protected:
+    ChannelDataQueue* buffer = nullptr;
+    Queue_Handle writer;
+
+    void SetUp() override {
+        Live_View::SetUp();
+        buffer = ChannelDataQueue::get_Instance();
+        ASSERT_EQ(buffer->StartThread(), 1);
+        writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+        ASSERT_TRUE(writer);
+    }
+
+    void Write(int channel, double value) {
+        live_data::Live_Sample_Record record;
+        record.value = value;
+        record.channel = channel;
+        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record16(writer, record, 10000));
+    }
+
+    // The queue keeps order: once the marker on channel 35 arrived, everything before it has.
+    void Delivered() {
+        Write(35, -99.0);
+        double marker = 0.0;
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (buffer->Get_Channel_Value(35, marker) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        ASSERT_EQ(marker, -99.0);
+    }
+
+    std::shared_ptr<InputChannel> Voltage_Row() {
+        auto row = std::make_shared<InputChannel>();
+        EXPECT_EQ(row->InitializeProperties(), S_OK);
+        EXPECT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(L"1")), S_OK);
+        EXPECT_EQ(row->Set_Value(L"ChannelName", std::wstring(L"Supply")), S_OK);
+        EXPECT_EQ(row->Set_Value(L"InputType", std::wstring(L"Voltage")), S_OK);
+        EXPECT_EQ(row->Set_Value(L"EngUnits", std::wstring(L"V")), S_OK);
+        EXPECT_EQ(row->Set_Value(L"DecimalPlaces", 3), S_OK);
+        return row;
+    }
+};
+
+// A thermocouple on input 1 reads 1370; the engine's last values of it still wait in the screen's
+// buffer when the operator deletes it and adds a voltage channel on the same input, or edits it
+// into one. The new channel's value, maximum and peak to peak are its own from its first sample.
+TEST_F(Live_View_Fed, AChannelMadeOrChangedOnAnInputStartsItsStatisticsAgain) {
+    struct Case {
+        const char* what;
+        bool delete_and_add;
+    };
+    for (const Case& c : {Case{"deleted and added", true}, Case{"edited in place", false}}) {
+        SCOPED_TRACE(c.what);
+        Add_Channels(1, 3);
+        auto thermocouple = (*page->m_pChannelCollection)->Get(0);
+        ASSERT_EQ(thermocouple->Set_Value(L"InputType", std::wstring(L"Temperature")), S_OK);
+        Group(0, {0});
+        page->currentGroup = 0;
+        ASSERT_EQ(page->SetSamplingRate(100), 0);
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        page->Reset_Statistics();
+        Write(0, 1370.0);
+        ASSERT_NO_FATAL_FAILURE(Delivered());
+        ASSERT_EQ(page->Update_Live_Values(), 0);
+        ASSERT_EQ(page->Channel_Statistics(0).m_Maximum, 1370.0F);
+        // Sent before the engine took the change; the screen has not taken them yet.
+        Write(0, 1370.0);
+        Write(0, 1370.0);
+        ASSERT_NO_FATAL_FAILURE(Delivered());
+
+        if (c.delete_and_add) {
+            ASSERT_TRUE((*page->m_pChannelCollection)->Remove_At(0));
+            ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+            (*page->m_pChannelCollection)->Append(Voltage_Row());
+        } else {
+            ASSERT_EQ(thermocouple->Set_Value(L"InputType", std::wstring(L"Voltage")), S_OK);
+            ASSERT_EQ(thermocouple->Set_Value(L"EngUnits", std::wstring(L"V")), S_OK);
+        }
+        ASSERT_EQ(page->Update_Channel_Tiles(), 0);
+        for (const double v : {2.5, 2.5}) {
+            Write(0, v);
+            ASSERT_NO_FATAL_FAILURE(Delivered());
+            ASSERT_EQ(page->Update_Live_Values(), 0);
+            EXPECT_EQ(Data(0), L"2.500");
+        }
+        EXPECT_EQ(live_values::Format_Statistics(page->Channel_Statistics(0), 3),
+                  (live_values::Statistics_Texts{L"0.000", L"2.500", L"2.500", L"2.500", L"2.500"}));
+        EXPECT_EQ(page->Channel_Statistics(0).m_SampleCount, 2);
+    }
 }
 
 // A clock frozen at a local time, made before the page so that the page's timers run on it.

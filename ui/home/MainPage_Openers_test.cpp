@@ -342,11 +342,13 @@ TEST_F(Home_Language_Screen, TheScrollButtonsStepThroughTheList) {
 
 TEST_F(Home_Openers, TheStatisticsResetRestartsEveryChannelsMaximumAndMinimum) {
     Log_In();
-    page->channelStatistics[3].m_SampleCount = 12;
+    page->Add_Statistics_Sample(3, 12.5);
+    ASSERT_EQ(page->Channel_Statistics(3).m_SampleCount, 1);
     page->statisticsRestart.fill(0);
     page->ResetStat->Set_Visibility(Visibility::Visible);
     ASSERT_TRUE(Click(L"ResetStat"));
-    EXPECT_EQ(page->channelStatistics[3].m_SampleCount, 0);
+    EXPECT_EQ(page->Channel_Statistics(3).m_SampleCount, 0);
+    EXPECT_EQ(page->Channel_Statistics(3).m_Maximum, 0.0F);
     for (const auto flag : page->statisticsRestart) EXPECT_EQ(flag, 1);
 }
 

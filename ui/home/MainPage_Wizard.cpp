@@ -424,7 +424,8 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
     Close_Wizard(*this);
     Show(pChannelList);
     const int view = homeView.load();
-    if (view == 1 || view == 2) {
+    // The table of a group with channels shows theirs only, and does not scroll.
+    if (view == 1 || (view == 2 && displayedChannelCount.load() == 0)) {
         if (rows > Wizard_Home_Rows_In_View) {
             Show(Home_ScrollUp);
             Show(Home_ScrollDown);

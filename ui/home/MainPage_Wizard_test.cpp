@@ -453,9 +453,7 @@ TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWitho
 TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestartsOnlyItsStatistics) {
     const auto accumulate = [this] {
         for (const int c : {0, 1}) {
-            auto& s = page->channelStatistics[static_cast<std::size_t>(c)];
-            for (const double v : {1000.0, 1500.0}) s.Add(v, s.m_SampleCount == 0);
-            page->statisticsRestart[static_cast<std::size_t>(c)] = 0;
+            for (const double v : {1000.0, 1500.0}) page->Add_Statistics_Sample(c, v);
         }
     };
     // The entries on the input page, then on the range page.
@@ -475,15 +473,15 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
     ASSERT_NO_FATAL_FAILURE(edit(1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Drain"); }, [] {}));
     EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Drain");
     for (const int c : {0, 1}) {
-        EXPECT_EQ(page->channelStatistics[static_cast<std::size_t>(c)].m_SampleCount, 2) << "a new name, the same values";
+        EXPECT_EQ(page->Channel_Statistics(c).m_SampleCount, 2) << "a new name, the same values";
         EXPECT_EQ(page->statisticsRestart[static_cast<std::size_t>(c)], 0);
     }
     ASSERT_NO_FATAL_FAILURE(edit(1, [] {}, [this] { Set_Text(page->pAddChannel_DataRange, L"DisplayRangeHigh", L"1000"); }));
     EXPECT_EQ(Stored().Records[1].Display_Range_High, 1000.0F);
-    EXPECT_EQ(page->channelStatistics[1].m_SampleCount, 0) << "other units: no minimum or maximum of the old ones";
-    EXPECT_EQ(page->channelStatistics[1].m_Maximum, 0.0F);
+    EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 0) << "other units: no minimum or maximum of the old ones";
+    EXPECT_EQ(page->Channel_Statistics(1).m_Maximum, 0.0F);
     EXPECT_EQ(page->statisticsRestart[1], 1);
-    EXPECT_EQ(page->channelStatistics[0].m_SampleCount, 2) << "the other channel keeps its figures";
+    EXPECT_EQ(page->Channel_Statistics(0).m_SampleCount, 2) << "the other channel keeps its figures";
     EXPECT_EQ(page->statisticsRestart[0], 0);
 }
 

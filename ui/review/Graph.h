@@ -103,10 +103,10 @@ class Graph : public platform::xaml::UserControl {
 public:
     // The plot panel's size in pixels: the chart's area in the waveform view and in the view
     // with the legend beside it. The home screen passes these to Set_Chart_Area.
-    static constexpr int Plot_Height = 248;
-    // The y-axis labels take the 80 pixels left of the plot.
-    static constexpr int Waveform_Width = 720;
-    static constexpr int Waveform_Table_Width = 480;
+    static constexpr int Plot_Height = 224;
+    // The y-axis labels take the 96 pixels left of the plot, room for "-1370.0 °C" on one line.
+    static constexpr int Waveform_Width = 704;
+    static constexpr int Waveform_Table_Width = 464;
     static constexpr int Legend_Rows = 8;
 
     // A page with its markup loaded; empty when the markup cannot be loaded.

@@ -29,7 +29,8 @@ struct Look_Channel_Spec {
 
 // Four channels of different kinds and their values at sample s (one every 100 ms).
 const Look_Channel_Spec Channels[] = {
-    {L"Oven", L"C", 1, 0, 300, 3, [](int s) { return 150.0 + 100.0 * std::sin(s / 8.0); }},
+    // A type K thermocouple's whole range: the longest values the y-axis shows.
+    {L"Oven", L"C", 1, -200, 1370, 3, [](int s) { return 585.0 + 700.0 * std::sin(s / 8.0); }},
     {L"Water", L"F", 1, 32, 212, 0, [](int s) { return 60.0 + 1.5 * s; }},
     {L"Supply", L"V", 2, -10, 10, 1, [](int s) { return s % 20 < 10 ? 7.5 : -2.5; }},
     {L"Flow", L"l/min", 0, 0, 50, 2, [](int s) { return 25.0 + 0.2 * s; }},
@@ -94,13 +95,20 @@ protected:
                     std::lock_guard guard(MainPage::Live_Columns_Lock());
                     g_liveGraphColumns[k].values.assign(1, v);
                 }
-                page->channelStatistics[k].Add(v, page->statisticsRestart[k] != 0);
-                page->statisticsRestart[k] = 0;
+                page->Add_Statistics_Sample(static_cast<int>(k), v);
                 (void)page->Get_Channel_Row(static_cast<int>(k))
                     ->Set_Value(L"ChannelData", live_values::Format_Value(v, Channels[k].decimals));
             }
             page->Update_Live_View_Rows();
             ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+        }
+        // The time axis as the live update labels it, at a fixed time of day.
+        const auto labels = live_values::Time_Axis_Labels(L"1 s/div", true, {10, 2, 7, 0}, 1, true);
+        ASSERT_TRUE(labels);
+        for (std::size_t k = 0; k < labels->size(); ++k) {
+            auto label = std::dynamic_pointer_cast<TextBlock>(page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+            ASSERT_TRUE(label);
+            label->Set_Text((*labels)[k]);
         }
     }
 
@@ -176,6 +184,20 @@ TEST_F(Live_Pages_Look, TheStatisticsBoxesMatchTheirReferencePicture) {
     Show_Statistics(L"Data");
     renderer.Render(*page);
     page_look::Expect_Reference_Picture(renderer, "Statistics_Data");
+}
+
+// The digital view's boxes end above the tiles in German and French, and in the Black theme.
+TEST_F(Live_Pages_Look, TheBoxesOverTheTilesInOtherLanguagesAndThemesMatchTheirReferencePictures) {
+    for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
+        page_look::Switch_Language(variant.language);
+        Load();
+        page->themeColour = std::wstring_view(variant.theme) == L"White" ? 1 : 0;
+        page_look::Set_Theme(*page, variant.theme);
+        page->Update_Live_View_Tiles();
+        Show_Statistics(L"Data");
+        renderer.Render(*page);
+        page_look::Expect_Reference_Picture(renderer, "Statistics_Data_" + std::string(variant.suffix));
+    }
 }
 
 TEST_F(Live_Pages_Look, EveryTouchTargetOfBothPagesIsFingerSized) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "platform/fs/Wide_Text.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
@@ -315,7 +317,8 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 0, 2), L"Room");
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 1, 1), L"\u00B0F");
     for (int r = 0; r < 8; ++r) EXPECT_EQ(Shown(graph->m_pLegendRows[static_cast<std::size_t>(r)]), r < 5) << r;
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 5) << r;
+    // The table shows the group's two rows only.
+    for (int r = 0; r < 7; ++r) EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 2) << r;
     EXPECT_EQ(Row_Text(statistics->pChannelRows[1], 0, 2), L"Tank");
     const auto unit = Row_Block(statistics->pChannelRows[1], 1, 1);
     EXPECT_EQ(unit->Get_Text(), L"%");
@@ -342,8 +345,7 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
             std::lock_guard guard(MainPage::Live_Columns_Lock());
             g_liveGraphColumns[0].values.assign(1, v);
         }
-        page->channelStatistics[0].Add(v, page->statisticsRestart[0] != 0);
-        page->statisticsRestart[0] = 0;
+        page->Add_Statistics_Sample(0, v);
         (void)page->Get_Channel_Row(0)->Set_Value(L"ChannelData", live_values::Format_Value(v, 2));
         page->Update_Live_View_Rows();
         ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
@@ -372,6 +374,78 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     EXPECT_TRUE(Shown(statistics->CH1Box));
     EXPECT_FALSE(Shown(statistics->CH2Box));
     EXPECT_EQ(Text(statistics->CH1Value), L"23.46\u00B0C");
+}
+
+// The running statistics are the page's: from its load every maximum stands at the smallest float
+// and every minimum at the largest, so that any first sample is both; the home screen adds the
+// samples, and its reset or a channel made on a place sets that place's figures to 0.
+TEST_F(Live_Pages, TheStatisticsLiveWithThePageFromItsLoad) {
+    Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0}});
+    for (std::size_t c = 1; c < Statistics::Channels; ++c) {
+        EXPECT_EQ(statistics->m_Maximum[c], std::numeric_limits<float>::min()) << c;
+        EXPECT_EQ(statistics->m_Minimum[c], std::numeric_limits<float>::max()) << c;
+        EXPECT_EQ(statistics->m_SampleCount[c], 0) << c;
+    }
+    // Channel 0 was made on its place: its figures start from 0 and its next sample.
+    EXPECT_EQ(statistics->m_Maximum[0], 0.0F);
+    for (const double v : {21.5, 20.0, 23.0}) page->Add_Statistics_Sample(0, v);
+    EXPECT_EQ(statistics->m_Maximum[0], 23.0F);
+    EXPECT_EQ(statistics->m_Minimum[0], 20.0F);
+    EXPECT_DOUBLE_EQ(statistics->m_Sum[0], 64.5);
+    EXPECT_DOUBLE_EQ(statistics->m_SumOfSquares[0], 21.5 * 21.5 + 400.0 + 529.0);
+    EXPECT_EQ(statistics->m_SampleCount[0], 3);
+    page->Reset_Statistics();
+    for (std::size_t c = 0; c < Statistics::Channels; ++c) {
+        EXPECT_EQ(statistics->m_Maximum[c], 0.0F) << c;
+        EXPECT_EQ(statistics->m_Minimum[c], 0.0F) << c;
+        EXPECT_EQ(statistics->m_SampleCount[c], 0) << c;
+        EXPECT_EQ(page->statisticsRestart[c], 1) << c;
+    }
+    page->Add_Statistics_Sample(0, -4.0);
+    EXPECT_EQ(statistics->m_Maximum[0], -4.0F);
+    EXPECT_EQ(statistics->m_Minimum[0], -4.0F);
+}
+
+// Group 1 holds all four channels, group 2 the last two. The table view shows the group chosen
+// by touch: its channels' rows first, with their own names and figures, whichever group the
+// table showed before.
+TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
+    Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0},
+                    {"Room", "C", 1, 0, 100, 0, 100, 1, 1},
+                    {"Tank", "V", 2, 0, 10, 0, 10, 1, 2},
+                    {"Line", "V", 2, 0, 10, 0, 10, 1, 3}});
+    (*page->groupChannelTable[1])[2] = 1;
+    (*page->groupChannelTable[1])[3] = 1;
+    Test_Driver home(page);
+    ASSERT_TRUE(home.Click(L"Table"));
+    ASSERT_TRUE(Shown(page->pStatistics));
+    ASSERT_TRUE(Shown(statistics->Statistics_Statistic));
+    page->Reset_Statistics();
+    const auto feed = [&](int channel, double v) {
+        page->Add_Statistics_Sample(channel, v);
+        (void)page->Get_Channel_Row(channel)->Set_Value(L"ChannelData", live_values::Format_Value(v, 1));
+    };
+    const auto update = [&] {
+        for (int c = 0; c < 4; ++c) feed(c, 10.0 * (c + 1));
+        page->Update_Live_View_Rows();
+    };
+    update();
+    ASSERT_TRUE(home.Click(L"Group2"));
+    update();
+    std::vector<std::wstring> rows;
+    for (const auto& row : statistics->pChannelRows) {
+        if (Shown(row)) rows.push_back(Row_Text(row, 0, 2) + L" " + Row_Text(row, 1, 0));
+    }
+    EXPECT_EQ(page->displayedChannelCount.load(), 2);
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Tank 30.0", L"Line 40.0"}));
+    // Back to group 1: its four rows.
+    ASSERT_TRUE(home.Click(L"Group1"));
+    update();
+    rows.clear();
+    for (const auto& row : statistics->pChannelRows) {
+        if (Shown(row)) rows.push_back(Row_Text(row, 0, 2));
+    }
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Oven", L"Room", L"Tank", L"Line"}));
 }
 
 TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {

@@ -1,6 +1,7 @@
 #include "ui/review/Statistics.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
@@ -98,6 +99,10 @@ HRESULT Statistics::OnLoaded() {
     m_ZoomedBox = 0;
     pChannelRows.clear();
     if (StatisticsChannelList) pChannelRows = StatisticsChannelList->Visual_Children();
+    // Any first sample is above this maximum and below this minimum; the home screen also marks
+    // every channel for a first sample, which takes both.
+    m_Maximum.fill(std::numeric_limits<float>::min());
+    m_Minimum.fill(std::numeric_limits<float>::max());
     return hr;
 }
 

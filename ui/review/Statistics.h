@@ -49,6 +49,7 @@ std::wstring Box_Text(std::wstring_view text);
 class Statistics : public platform::xaml::UserControl {
 public:
     static constexpr int Table_Rows = 7;
+    static constexpr int Channels = 36;
 
     // A page with its markup loaded; empty when the markup cannot be loaded.
     static std::shared_ptr<platform::xaml::UserControl> Create();
@@ -89,6 +90,14 @@ public:
 #undef STATISTICS_ELEMENT_MEMBER
 
     int m_ZoomedBox = 0;
+    // The running statistics of each channel index (0-35) since its last reset. They live with
+    // the page, which lives as long as the home screen; the home screen's live update adds the
+    // samples and resets them, the page computes nothing from them.
+    std::array<float, Channels> m_Maximum{};
+    std::array<float, Channels> m_Minimum{};
+    std::array<double, Channels> m_Sum{};
+    std::array<double, Channels> m_SumOfSquares{};
+    std::array<int, Channels> m_SampleCount{};
     std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
 
 protected:
