@@ -160,6 +160,10 @@ inline constexpr std::wstring_view Load_Factory_Defaults = L"Load_Factory_Defaul
 // remote-control server and the mutex that guards each copy into or out of it.
 inline constexpr std::wstring_view Display_Data_Processed = L"DisplayDataProcessed";
 inline constexpr std::wstring_view Real_Time_Data_Store = L"RealTimeDataStore";
+// Set by the storage program when a running log lost its medium (the card pulled, the medium
+// full, the file gone) after it has ended the log (the log mode is free running again); the
+// touch-screen program tells the operator why the log stopped.
+inline constexpr std::wstring_view Log_Medium_Lost = L"SampleStoreLogLost";
 // "ChannelData" and "LiveDataMutex" stand with the server's names above.
 // The remote medium for the engine's streaming flag (1-byte messages, non-zero: streaming) and the
 // event after each.

@@ -586,6 +586,8 @@ int main(int argc, char** argv) {
                     if (at_pull.rows < before.rows || !at_pull.numbered) fail("rows written before the pull were lost");
                 }
                 if (!platform::process::Is_Process_Running(L"SampleStore.exe")) fail("the storage program died");
+                // A log whose card went stops as the operator's stop ends it.
+                if (settings.Get_Log_Mode() != Param_Store::FREE_RUNNING) fail("the log went on without its card");
                 // The operator stops the log, chooses the internal memory and logs again.
                 (void)settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI);
                 std::this_thread::sleep_for(2s);

@@ -50,7 +50,8 @@ std::int32_t Fetch_Package(const std::wstring& source) {
     if (Entry_Exists(Local_Package_Copy)) (void)pfs::Delete_File(Local_Package_Copy);
 
     pfs::Find_Data package;
-    if (!pfs::Find_First(source, &package) || package.size > Flash_Room()) return upgrade_status::Copy_Error;
+    if (!pfs::Find_First(source, &package)) return upgrade_status::Copy_Error;
+    if (package.size > Flash_Room()) return upgrade_status::Package_Too_Large;
     if (!pfs::Copy_File(source, Local_Package_Copy, false)) {
         (void)pfs::Delete_File(Local_Package_Copy);
         return upgrade_status::Copy_Error;
@@ -64,10 +65,11 @@ std::int32_t Fetch_Package(const std::wstring& source) {
     const Package_Bounds bounds{Staging_Folder_Name, Flash_Room()};
     const Archive_Result unpacked_result = Unzip_Package(Local_Package_Copy, folders::Internal_Flash, bounds);
     (void)pfs::Delete_File(Local_Package_Copy);
-    // An item named outside the staging folder, sizes beyond the flash's room, an item that did
-    // not unpack (a CRC error, data longer than its size, a full medium): the package is not whole
-    // and nothing of it stays. A file that is no archive at all shows up as a package without an
-    // application.
+    // Sizes beyond the flash's room: refused before a byte is written, as too large. An item named
+    // outside the staging folder, an item that did not unpack (a CRC error, data longer than its
+    // declared size, a full medium): the package is not whole and nothing of it stays. A file
+    // that is no archive at all shows up as a package without an application.
+    if (readable && unpacked_result == PACKAGE_TOO_LARGE) return upgrade_status::Package_Too_Large;
     if (readable && unpacked_result != ARCHIVE_OK) return upgrade_status::Application_Files_Missing;
     return Run_OK;
 }

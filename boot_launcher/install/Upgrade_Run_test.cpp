@@ -358,8 +358,8 @@ TEST_F(Upgrade_Run_Test, A_Package_Too_Large_For_The_Flash_Is_Refused_Before_It_
         std::int32_t status;
     };
     const Case cases[] = {
-        {"no room for the copy", package - 1, 4},
-        {"room for the copy, not for its items", package + unpacked - 1, 8},
+        {"no room for the copy", package - 1, upgrade_status::Package_Too_Large},
+        {"room for the copy, not for its items", package + unpacked - 1, upgrade_status::Package_Too_Large},
         {"room for both", package + unpacked, 2},
     };
     for (const Case& c : cases) {
@@ -378,6 +378,51 @@ TEST_F(Upgrade_Run_Test, A_Package_Too_Large_For_The_Flash_Is_Refused_Before_It_
             EXPECT_EQ(Read_Host_File(Application() / "data.bin").size(), 4u << 20);
         }
     }
+}
+
+// Gives the item `name` of the zip at `zip` the declared unpacked size `size` in its central
+// record and its local header, as a package that claims more than its data hold.
+void Declare_Unpacked_Size(const stdfs::path& zip, const std::string& name, std::uint32_t size) {
+    std::string bytes = Read_Host_File(zip);
+    const auto u16 = [&](std::size_t at) -> std::size_t {
+        return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
+    };
+    const auto u32 = [&](std::size_t at) -> std::size_t { return u16(at) | u16(at + 2) << 16; };
+    const auto put32 = [&](std::size_t at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    bool found = false;
+    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
+        if (u16(at + 28) != name.size() || bytes.compare(at + 46, name.size(), name) != 0) continue;
+        ASSERT_EQ(u16(u32(at + 42) + 6) & 0x08, 0u) << "sizes in a data descriptor";
+        put32(at + 24, size);
+        put32(u32(at + 42) + 22, size);
+        found = true;
+    }
+    ASSERT_TRUE(found) << name;
+    Write_Host_File(zip, bytes);
+}
+
+// With no size given to it, the flash is the device's, not the host's disk: a small package whose
+// item declares 3 GiB is refused as too large before a byte of it is unpacked.
+TEST_F(Upgrade_Run_Test, Without_A_Size_Given_The_Flash_Has_The_Devices_And_A_3_GiB_Package_Is_Refused_Unpacked) {
+    ASSERT_FALSE(stdfs::exists(Root() / "run" / "NANDFlash.capacity"));
+    std::uint64_t total = 0;
+    ASSERT_TRUE(platform::fs::Get_Disk_Free_Space(L"\\NANDFlash\\", nullptr, &total, nullptr));
+    EXPECT_EQ(total, platform::fs::Internal_Flash_Bytes);
+
+    Package_Layout layout;
+    layout.more_files = {{"KV_LOGMX_FW/DAQApp_V105/data.bin", std::string(1 << 20, '\0')}};
+    Make_Package(layout, Package());
+    ASSERT_NO_FATAL_FAILURE(Declare_Unpacked_Size(Package(), "KV_LOGMX_FW/DAQApp_V105/data.bin", 3u << 30));
+    Make_Application(Application(), "old");
+    const auto before = Files_Of(Root());
+
+    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    EXPECT_EQ(Run(front_end), upgrade_status::Package_Too_Large);
+    EXPECT_EQ(Upgrade_Status(), upgrade_status::Package_Too_Large);
+    EXPECT_EQ(Files_Of(Root()), before);
+    EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
 }
 
 TEST_F(Upgrade_Run_Test, A_Copy_That_Fails_Ends_With_Code_4) {

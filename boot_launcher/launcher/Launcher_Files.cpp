@@ -82,7 +82,8 @@ bool Is_Process_Running(std::wstring_view exe_name) {
 bool End_Process(std::wstring_view exe_name) {
     for (const platform::process::Process_Entry& entry : platform::process::Process_Snapshot()) {
         if (entry.exe_name == exe_name) {
-            (void)platform::process::End_Process(entry.exe_name);
+            // By its id: a program whose name differs only in letter case is another program.
+            (void)platform::process::Terminate_Process(entry.id);
             return true;
         }
     }

@@ -52,6 +52,10 @@ inline constexpr std::int32_t No_Application_Firmware = 6;
 inline constexpr std::int32_t Application_Unusable = 7;
 inline constexpr std::int32_t Application_Files_Missing = 8;  // also: the package did not unpack whole
 inline constexpr std::int32_t Front_End_Unusable = 9;
+// Not one of the device's codes: the package, or what its items declare, does not fit the
+// internal flash beside its reserve; refused before it is copied or unpacked. (12 stays a code
+// that names no cause.)
+inline constexpr std::int32_t Package_Too_Large = 13;
 }  // namespace upgrade_status
 
 // True when a file or folder of that path exists; a folder path may end with a backslash.

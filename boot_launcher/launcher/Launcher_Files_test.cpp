@@ -141,5 +141,30 @@ TEST_F(Launcher_Files_Test, Process_Test_And_End_Compare_Names_Exactly) {
     EXPECT_FALSE(End_Process(L"TestWorker.exe"));
 }
 
+// Two programs whose names differ only in letter case are two programs: the one whose name
+// matches is ended, also when the other one comes first in the snapshot.
+TEST_F(Launcher_Files_Test, End_Process_Ends_The_Process_It_Found_Not_A_Namesake_In_Other_Case) {
+    Install_Program("process_sleeper", Root() / "Windows" / "TestWorker.exe");
+    Install_Program("process_sleeper", Root() / "Windows" / "testworker.exe");
+    platform::testing::Child_Process upper((Root() / "Windows" / "TestWorker.exe").string());
+    ASSERT_EQ(upper.Read_Line(), "ready");
+    platform::testing::Child_Process lower((Root() / "Windows" / "testworker.exe").string());
+    ASSERT_EQ(lower.Read_Line(), "ready");
+    // The later of the two in the snapshot (by id) is the one asked for.
+    const bool upper_later = upper.Pid() > lower.Pid();
+    platform::testing::Child_Process& wanted = upper_later ? upper : lower;
+    platform::testing::Child_Process& namesake = upper_later ? lower : upper;
+    const std::wstring wanted_name = upper_later ? L"TestWorker.exe" : L"testworker.exe";
+
+    EXPECT_TRUE(End_Process(wanted_name));
+    EXPECT_EQ(wanted.Wait(), 128 + 9);
+    EXPECT_FALSE(namesake.Wait(200ms)) << "the namesake in other letter case was ended";
+    EXPECT_TRUE(Is_Process_Running(upper_later ? L"testworker.exe" : L"TestWorker.exe"));
+    EXPECT_FALSE(Is_Process_Running(wanted_name));
+
+    EXPECT_TRUE(End_Process(upper_later ? L"testworker.exe" : L"TestWorker.exe"));
+    EXPECT_EQ(namesake.Wait(), 128 + 9);
+}
+
 }  // namespace
 }  // namespace launcher::testing

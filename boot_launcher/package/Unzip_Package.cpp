@@ -41,7 +41,7 @@ Archive_Result Check_Items(Archive_Handle* archive, std::int32_t count, const Pa
             }
         }
         total += item.unpacked_size;
-        if (total > bounds.room) return ARCHIVE_WRITE;
+        if (total > bounds.room) return PACKAGE_TOO_LARGE;
     }
     return ARCHIVE_OK;
 }

@@ -21,10 +21,14 @@ struct Package_Bounds {
     std::uint64_t room = UINT64_MAX;
 };
 
+// The items' declared sizes add up to more than the room: the package is refused whole, before
+// anything is written. Unpacking's own result, beside the archive reader's.
+inline constexpr Archive_Result PACKAGE_TOO_LARGE = 0x400000;
+
 // Unpacks every item of the archive, in order, under `base_folder` (ending with a separator),
 // each to its own cleaned name, without a password. An item outside `bounds.only_folder`, or a
 // sum of sizes beyond `bounds.room`, refuses the package before anything is written
-// (ARCHIVE_NO_FILE, ARCHIVE_WRITE). The first item that fails (a refused name, a CRC-32 error, data
+// (ARCHIVE_NO_FILE, PACKAGE_TOO_LARGE). The first item that fails (a refused name, a CRC-32 error, data
 // longer or shorter than the item's size, a file that cannot be written) stops the unpacking, and
 // every top-level file or folder of the base folder that this unpacking created is removed again,
 // so that an incomplete package never stands on the flash as if it were whole. ARCHIVE_OK, or the

@@ -67,6 +67,14 @@ Log_Session::Log_Session(const Log_Setup& setup)
     Write(Format_Header(header_), 0);
 }
 
+bool Log_Session::Medium_Lost() {
+    if (!file_) return true;
+    if (platform::fs::Get_File_Attributes(path_) != platform::fs::Invalid_Attributes) return false;
+    Trace(L"the log file " + path_ + L" is gone (medium pulled); the rest of the log is not kept");
+    file_.reset();
+    return true;
+}
+
 void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
     assembler_.Add(record, pending_);
 }

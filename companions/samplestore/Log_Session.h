@@ -39,6 +39,10 @@ class Log_Session {
     Log_Session& operator=(const Log_Session&) = delete;
 
     bool Has_File() const { return file_ != nullptr; }
+    // True when the rest of the log has nowhere to go: the file could not be made, the medium
+    // took no more, or the file is gone (a pulled card takes it with it). Looked at between
+    // rows too, so a pull is seen while the log waits for its next row.
+    bool Medium_Lost();
     // The file's device path; empty when none could be made.
     const std::wstring& Path() const { return path_; }
 

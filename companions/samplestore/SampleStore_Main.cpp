@@ -1,8 +1,12 @@
 // "SampleStore.exe": the stand-in of the device's storage program. Started by the touch-screen
 // program, it follows the log mode: each change to logging starts a new log file in the current
 // user's log folder, the engine's values on "RealTimeDataStore" become its rows, and the change
-// away from logging closes it. A terminate or interrupt signal closes the open log and ends the
-// program; a kill leaves the file with every row written so far.
+// away from logging closes it. A log whose medium goes away (the card pulled, the medium full)
+// ends as the operator's stop ends it: the log mode goes back to free running, which every
+// program follows, and the touch-screen program is told why. It does not start again when the
+// card comes back: a new log is the operator's choice, and the rows of the gap are gone anyway.
+// A terminate or interrupt signal closes the open log and ends the program; a kill leaves the
+// file with every row written so far.
 
 #include <csignal>
 #include <cstring>
@@ -103,6 +107,7 @@ int main() {
         Trace(L"log-mode changes cannot be followed by event; the mode is read every few tenths of a second");
     }
 
+    auto medium_lost = platform::Named_Event::Create_Or_Open(named_objects::Log_Medium_Lost);
     std::unique_ptr<samplestore::Log_Session> log;
     Queue_Handle queue;
     while (g_Stop == 0) {
@@ -115,6 +120,15 @@ int main() {
             if (log->Has_File()) Trace(L"logging to " + log->Path());
         } else if (!logging && log) {
             End_Log(queue, log, true);
+        }
+        if (log && log->Medium_Lost()) {
+            Trace(L"the log lost its medium and ends");
+            // As another program than the touch screen's: the library then tells the touch
+            // screen of the change, as it does of the engine's stop trigger.
+            (void)settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
+            End_Log(queue, log, false);
+            (void)medium_lost.Set();
+            continue;
         }
         if (log && queue) {
             (void)Drain(*queue, *log, Read_Wait_Ms);

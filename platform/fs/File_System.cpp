@@ -61,7 +61,12 @@ std::optional<Medium_Size> Sized_Medium(const std::filesystem::path& host) {
     const std::string medium = relative.begin()->string();
     std::ifstream file(root / "run" / (medium + Medium_Capacity_Suffix));
     Medium_Size size;
-    if (!(file >> size.capacity)) return std::nullopt;
+    if (!(file >> size.capacity)) {
+        // The internal flash is never the host's disk: a package or a log cannot find room on it
+        // that the device does not have.
+        if (!Equal_No_Case(medium, std::string_view("NANDFlash"))) return std::nullopt;
+        size.capacity = Internal_Flash_Bytes;
+    }
     std::error_code error;
     // Links are not followed: what they lead to is counted on its own medium.
     for (auto it = std::filesystem::recursive_directory_iterator(root / medium, error);

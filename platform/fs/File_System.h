@@ -75,15 +75,20 @@ std::uint32_t Get_File_Attributes(std::wstring_view path);  // Invalid_Attribute
 [[nodiscard]] bool Get_File_Times(std::wstring_view path, File_Time* creation, File_Time* last_access,
                                   File_Time* last_write);
 
-// Free and total bytes of the medium that holds `path`. A medium is as large as the host file
-// system that holds its folder, unless the device root gives it a capacity of its own:
-// "run/<medium>.capacity" ("run/NANDFlash.capacity"), the size in bytes as a decimal number. Such
-// a medium is full when the files in its folder reach that size, as a device's flash chip is,
-// however much room the host has.
+// Free and total bytes of the medium that holds `path`. The device root can give a medium a
+// capacity of its own: "run/<medium>.capacity" ("run/NANDFlash.capacity"), the size in bytes as a
+// decimal number. Without one the internal flash has the device's size (Internal_Flash_Bytes)
+// and the removable media (SD card, USB stick: any size a person plugs in) are as large as the
+// host file system that holds their folder. A sized medium is full when the files in its folder
+// reach its size, as a device's flash chip is, however much room the host has.
 [[nodiscard]] bool Get_Disk_Free_Space(std::wstring_view path, std::uint64_t* free_to_caller, std::uint64_t* total,
                                        std::uint64_t* total_free);
 
 inline constexpr const char* Medium_Capacity_Suffix = ".capacity";
+// The device's internal flash, "\NANDFlash\": 1 GiB. The flash part of the device's board, which
+// holds the operating system's image apart; the programs see this much for the settings, the
+// installed application, its backup, a firmware package being installed and logs.
+inline constexpr std::uint64_t Internal_Flash_Bytes = std::uint64_t{1} << 30;
 
 // Wildcard match of one name as Find_Files does it.
 bool Match_Pattern(std::wstring_view pattern, std::wstring_view name);

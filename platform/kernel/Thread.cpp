@@ -44,6 +44,8 @@ void Apply(pid_t tid, int priority) {
 
 }  // namespace
 
+thread_local std::shared_ptr<Thread::State> Thread::current_;
+
 Thread::~Thread() { Join(); }
 
 Thread& Thread::operator=(Thread&& other) noexcept {
@@ -67,6 +69,7 @@ Thread Thread::Start(std::function<void()> body, int priority) {
                 state->tid = static_cast<pid_t>(::syscall(SYS_gettid));
                 Apply(state->tid, state->priority);
             }
+            current_ = state;
             body();
         });
     } catch (const std::system_error&) {
@@ -82,6 +85,24 @@ bool Thread::Set_Priority(int priority) {
     state_->priority = priority;
     if (state_->tid != 0) Apply(state_->tid, priority);
     return true;
+}
+
+bool Thread::Set_Current_Priority(int priority) {
+    if (!Valid_Priority(priority)) return false;
+    if (!current_) {
+        current_ = std::make_shared<State>();
+        current_->tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    }
+    std::lock_guard guard(current_->lock);
+    current_->priority = priority;
+    Apply(current_->tid, priority);
+    return true;
+}
+
+int Thread::Current_Priority() {
+    if (!current_) return Normal_Priority;
+    std::lock_guard guard(current_->lock);
+    return current_->priority;
 }
 
 int Thread::Priority() const {

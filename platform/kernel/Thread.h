@@ -31,6 +31,12 @@ public:
     [[nodiscard]] bool Set_Priority(int priority);
     int Priority() const;
 
+    // The calling thread's own priority, also for a thread this class did not start (a
+    // program's main thread): set as Set_Priority does, and read back as recorded. A thread
+    // started here reads the priority of its handle.
+    [[nodiscard]] static bool Set_Current_Priority(int priority);
+    static int Current_Priority();
+
     void Join();
     // Lets the thread run on by itself (the device's threads mostly run for the process's life).
     void Detach();
@@ -38,6 +44,9 @@ public:
 private:
     struct State;
     std::shared_ptr<State> state_;
+    // The record of the calling thread: its handle's for a thread started here, one of its own
+    // for any other thread once it sets its priority.
+    static thread_local std::shared_ptr<State> current_;
 };
 
 }  // namespace platform

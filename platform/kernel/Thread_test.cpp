@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,42 @@ TEST(Thread, PriorityOutsideTheScaleIsRefused) {
     EXPECT_FALSE(thread.Set_Priority(256));
     EXPECT_EQ(thread.Priority(), 249);
     go = true;
+}
+
+// A thread this class did not start (a program's main thread) sets and reads its own priority;
+// a thread started here reads its handle's.
+TEST(Thread, TheCallingThreadsOwnPriorityIsRecorded) {
+    std::atomic<int> seen{-1};
+    std::atomic<int> nice{-100};
+    std::atomic<bool> refused{false};
+    std::thread plain([&] {
+        const int start_nice = Own_Nice();
+        refused = !Thread::Set_Current_Priority(256) && !Thread::Set_Current_Priority(-1);
+        if (Thread::Current_Priority() != Thread::Normal_Priority) refused = false;
+        EXPECT_TRUE(Thread::Set_Current_Priority(255));
+        seen = Thread::Current_Priority();
+        nice = Own_Nice() - start_nice;
+    });
+    plain.join();
+    EXPECT_TRUE(refused.load());
+    EXPECT_EQ(seen.load(), 255);
+    EXPECT_GE(nice.load(), 0) << "the lowest priority never raises the thread";
+    EXPECT_EQ(Thread::Current_Priority(), Thread::Normal_Priority) << "the test's own thread is untouched";
+
+    std::atomic<bool> go{false};
+    std::atomic<int> inside{-1};
+    Thread thread = Thread::Start(
+        [&] {
+            while (!go) {
+            }
+            inside = Thread::Current_Priority();
+        },
+        249);
+    ASSERT_TRUE(thread);
+    EXPECT_TRUE(thread.Set_Priority(246));
+    go = true;
+    thread.Join();
+    EXPECT_EQ(inside.load(), 246);
 }
 
 TEST(Thread, DetachedThreadRunsOnByItself) {

@@ -260,16 +260,34 @@ bool Is_Process_Running(std::wstring_view exe_name) {
     return !Walk([&](const std::wstring& name) { return Equal_No_Case(name, exe_name); }).empty();
 }
 
-bool End_Process(std::wstring_view exe_name) {
-    auto found = Walk([&](const std::wstring& name) { return Equal_No_Case(name, exe_name); });
-    if (found.empty()) return false;
-    int pid = found.front().id;
-    if (::kill(pid, SIGKILL) != 0) return true;
+namespace {
+
+void Kill_And_Wait(int pid) {
+    if (::kill(pid, SIGKILL) != 0) return;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Is_Gone(pid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+}
+
+}  // namespace
+
+bool End_Process(std::wstring_view exe_name) {
+    auto found = Walk([&](const std::wstring& name) { return Equal_No_Case(name, exe_name); });
+    if (found.empty()) return false;
+    Kill_And_Wait(found.front().id);
     return true;
+}
+
+bool Terminate_Process(int id) {
+    // The id is looked up again among this root's processes, so that a test's or another
+    // device's process is never ended through an id of its own.
+    for (const Process_Entry& entry : Process_Snapshot()) {
+        if (entry.id != id) continue;
+        Kill_And_Wait(id);
+        return true;
+    }
+    return false;
 }
 
 std::filesystem::path Program_Host_Folder() {

@@ -36,6 +36,11 @@ bool Is_Process_Running(std::wstring_view exe_name);
 // does, and waits until it is gone. True when a process of that name was found.
 bool End_Process(std::wstring_view exe_name);
 
+// Ends the process of that id, taken from a snapshot, at once and waits until it is gone: the
+// caller that found a process by its own rules ends that one and no other. False when no process
+// of this device root has the id (it has ended meanwhile, or belongs to another root).
+bool Terminate_Process(int id);
+
 // The folder of the running program's file in device form with its trailing "\" ("\Windows\");
 // empty when the program does not lie inside the device root.
 std::wstring Get_Exe_Directory();

@@ -89,6 +89,31 @@ TEST_F(Dispatcher, RequestEdgeCases) {
     for (const auto& c : cases) EXPECT_EQ(Send(c.request), c.wire) << c.what;
 }
 
+// Codes whose request names nothing they answer: each is told 15234, never given an empty reply
+// or the answer of a code the device does not have.
+TEST_F(Dispatcher, RequestsWithoutTheirKeyAreRefused) {
+    auto refused = [](int code) {
+        return On_Wire("0xA5 0x00 0x00 00" + std::to_string(code) + " 12 ERRID 15234; ");
+    };
+    const struct {
+        const char* request;
+        int code;
+    } cases[] = {
+        {"% 0 0 00566;\r", 566},
+        {"% 0 0 00566 MD SDMemory/x;\r", 566},
+        {"% 0 0 00566 THID 1; VALUE nan;\r", 566},
+        {"% 0 0 00536 THID 1; VALUE nan;\r", 536},
+        {"% 0 0 00536 VALUE nan;\r", 536},
+        {"% 0 0 00532 ALMID 1;\r", 532},
+        {"% 0 0 00539 X ?;\r", 539},
+        {"% 0 0 00533 CHID 1;\r", 533},
+        {"% 0 0 00533 ALMID;\r", 533},
+        {"% 0 0 00537 THID 1;\r", 537},
+        {"% 0 0 00540 TTHID x;\r", 540},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Send(c.request), refused(c.code)) << c.request;
+}
+
 TEST_F(Dispatcher, QueriesInRequestOrderAndOneWriteAnywhereAccepts) {
     EXPECT_EQ(Ask("% 0 0 00561 BAVAL ?;BMODE ?;BLOWL ?;"),
               "0xA5 0x00 0x00 00561 27 BAVAL 100;BMODE 1;BLOWL 10; ");

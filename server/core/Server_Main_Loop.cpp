@@ -54,8 +54,8 @@ bool Server_Main_Loop::Locked_Turn() {
     if (link_ != nullptr && link_->Link_Turn(model_number_)) return true;
 
     if (!usb_.Is_Connected()) return false;
-    Serve_USB();
-    if (commands_.State().Streaming != 1) return false;
+    const bool read = Serve_USB();
+    if (commands_.State().Streaming != 1) return read;
     pump_(usb_.Port());
     return true;
 }
@@ -77,32 +77,37 @@ void Server_Main_Loop::Ask_Model() {
     model_number_ = static_cast<std::uint16_t>(Reply_Integer(reply));
 }
 
-void Server_Main_Loop::Serve_USB() {
+bool Server_Main_Loop::Serve_USB() {
     // Half a request from an earlier connection must not join the first one of this connection.
     if (std::uint32_t connection = usb_.Connection_Count(); connection != connection_seen_) {
         connection_seen_ = connection;
         receive_.Reset();
     }
     Serial_Port& port = usb_.Port();
-    auto count = port.Read(receive_.Free_Space());
-    if (!count || *count == 0) return;
-    // A cable pulled and plugged again since the turn began: the log-out comes before the new
-    // connection's first request.
-    Log_Out_If_Pending();
-    receive_.Commit(*count);
     Server_State& state = commands_.State();
-    while (auto piece = receive_.Next()) {
-        if (piece->kind == Request_Assembler::Kind::Too_Long) {
-            commands_.Refuse_Request(&port, piece->text);
-            continue;
-        }
-        int result = commands_.Process_Request(&port, piece->text, {}, false);
-        if (result == 1) {
-            state.Streaming = 1;
-        } else if (result == 0) {
-            state.Streaming = 0;
+    std::size_t taken = 0;
+    while (taken < Drain_Limit) {
+        auto count = port.Read(receive_.Free_Space());
+        if (!count || *count == 0) break;
+        taken += *count;
+        // A cable pulled and plugged again since the turn began: the log-out comes before the new
+        // connection's first request.
+        Log_Out_If_Pending();
+        receive_.Commit(*count);
+        while (auto piece = receive_.Next()) {
+            if (piece->kind == Request_Assembler::Kind::Too_Long) {
+                commands_.Refuse_Request(&port, piece->text);
+                continue;
+            }
+            int result = commands_.Process_Request(&port, piece->text, {}, false);
+            if (result == 1) {
+                state.Streaming = 1;
+            } else if (result == 0) {
+                state.Streaming = 0;
+            }
         }
     }
+    return taken > 0;
 }
 
 }  // namespace server

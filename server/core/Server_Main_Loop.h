@@ -40,6 +40,12 @@ class Server_Main_Loop {
     Server_Main_Loop(Command_Server& commands, USB_Server& usb, Live_Data_Pump pump,
                      Main_Loop_Link* link = nullptr);
 
+    // What one turn takes off the serial port at most. The port is drained while data waits, so
+    // whatever a PC sends costs no more than its own transmission time (the line brings about
+    // 11.5 KB a second); the bound keeps the lock from being held long against the Modbus
+    // thread, and a turn that read anything is followed by the next one at once.
+    static constexpr std::size_t Drain_Limit = 64 * 1024;
+
     // Opens the queue the loop drains and "AccessMBRegister", and initialises the command
     // groups' caches.
     void Start_Up();
@@ -55,7 +61,8 @@ class Server_Main_Loop {
 
   private:
     void Ask_Model();
-    void Serve_USB();
+    // Reads and serves the port while data waits (a bounded amount a turn); true when it read.
+    bool Serve_USB();
     void Log_Out_If_Pending();
     // The part of a turn that runs under the lock; false when it wants the idle sleep.
     bool Locked_Turn();

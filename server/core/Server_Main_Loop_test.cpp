@@ -237,6 +237,49 @@ TEST_F(Main_Loop, ARequestThatFillsTheReceiveBufferIsRefusedAndTheNextOneServed)
         On_Wire("0xA5 0x00 0x00 00100 12 ERRID 15234; ") + On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; "));
 }
 
+// Junk costs no more than its own transmission: one turn takes everything that waits on the port
+// (up to its bound), in reads of the receive buffer's size, and the request behind the junk is
+// answered in that same turn.
+TEST_F(Main_Loop, OneTurnDrainsWhatWaitsOnThePort) {
+    Plug();
+    const std::string request = "% 0 0 00561 BMODE ?;\r";
+    const struct {
+        const char* what;
+        std::string junk;
+    } cases[] = {
+        {"a long run, refused once", std::string(40000, 'x') + "\r"},
+        {"short pieces", [] {
+             std::string junk;
+             for (int i = 0; i < 4000; ++i) junk += "junk " + std::to_string(i) + "\r";
+             return junk;
+         }()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        (void)port.Take_Output();
+        port.Send(c.junk + request);
+        ASSERT_LT(c.junk.size() + request.size(), Server_Main_Loop::Drain_Limit);
+        loop.Turn();
+        EXPECT_EQ(port.Waiting(), 0u);
+        const std::string out = port.Take_Output();
+        EXPECT_TRUE(out.ends_with(On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "))) << out.substr(0, 200);
+    }
+}
+
+// The bound of one turn: more than it takes waits for the next turns, which follow at once.
+TEST_F(Main_Loop, ATurnTakesAtMostItsBoundAndTheNextTurnsTheRest) {
+    Plug();
+    const std::string junk(3 * Server_Main_Loop::Drain_Limit, 'x');
+    port.Send(junk + "\r% 0 0 00561 BMODE ?;\r");
+    loop.Turn();
+    const std::size_t left = port.Waiting();
+    EXPECT_GT(left, junk.size() - Server_Main_Loop::Drain_Limit - Request_Buffer_Size);
+    EXPECT_LE(left, junk.size() - Server_Main_Loop::Drain_Limit + 30);
+    for (int i = 0; i < 4 && port.Waiting() > 0; ++i) loop.Turn();
+    EXPECT_EQ(port.Waiting(), 0u);
+    EXPECT_TRUE(port.Take_Output().ends_with(On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; ")));
+}
+
 TEST_F(Main_Loop, HalfARequestDoesNotOutliveTheConnection) {
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00561 BMO", 1), "");

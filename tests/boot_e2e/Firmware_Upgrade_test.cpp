@@ -166,9 +166,10 @@ protected:
     }
 
     // Presses Upgrade and waits for the run to refuse the package with the code of a package that
-    // is not whole (8). The run's "FW_Upgrade" wakes one of the two home pages: the device's own,
-    // which leaves the status, or this one, which shows the failure and sets the status back to 0.
-    void Expect_Refused_As_Not_Whole() {
+    // is not whole (8), or of one too large for the flash (13). The run's "FW_Upgrade" wakes one
+    // of the two home pages: the device's own, which leaves the status, or this one, which shows
+    // the failure and sets the status back to 0.
+    void Expect_Refused_As_Not_Whole(std::uint32_t code = 8) {
         ASSERT_EQ(Configuration_Manager::Set_Firmware_Upgrade_Status(0), 0);
         ui_test::Page_In_Process screen;
         ASSERT_NO_FATAL_FAILURE(Press_Upgrade(screen));
@@ -178,9 +179,10 @@ protected:
         };
         ASSERT_TRUE(screen.Eventually([&] { return static_cast<std::int32_t>(Status()) >= 2 || !failure().empty(); }, 180s));
         if (failure().empty()) {
-            EXPECT_EQ(Status(), 8u);
+            EXPECT_EQ(Status(), code);
         } else {
-            EXPECT_NE(failure().find(L"IMX files missing."), std::wstring::npos) << platform::To_Utf8(failure());
+            const wchar_t* cause = code == 8 ? L"IMX files missing. " : L"too large for the internal memory. ";
+            EXPECT_NE(failure().find(cause), std::wstring::npos) << platform::To_Utf8(failure());
         }
         screen.Unload();
     }
@@ -377,7 +379,9 @@ TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
                 std::this_thread::sleep_for(5ms);
             }
         });
-        Expect_Refused_As_Not_Whole();
+        // Declared as it is, it is too large before a byte is written; declared small, its data
+        // run past their size and the package is not whole.
+        Expect_Refused_As_Not_Whole(declared_small ? 8u : 13u);
         watching = false;
         watcher.join();
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -390,6 +391,61 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     ASSERT_TRUE(Touch(L"Home_Log"));
     ASSERT_TRUE(Touch(L"Apply"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
+    EXPECT_TRUE(Engine_Running());
+}
+
+// The SD card pulled while the log writes to it: the log stops as the operator's stop ends it
+// (free running, the status bar's lamp and clock gone) with the medium's message on the screen,
+// and every row written before the pull stays in the file on the card.
+TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKeepsItsRows) {
+    const engine_test::fs::path card = root_.Path() / "SDMemory";
+    engine_test::fs::create_directories(card);
+    Param_Store::Data_Session_Parameters session;
+    session.Storage_Field = 1;  // the SD card
+    session.File_Naming = 1;
+    session.File_Type = 1;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(session.File_Name, L"tank"));
+    ASSERT_EQ(settings_.Data_Session_Set(session), 0);
+    ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
+    ASSERT_NO_FATAL_FAILURE(screen_.Load());
+    MainPage& page = *screen_.page;
+    const auto channels = settings_.Initialize_Channel(false);
+    ASSERT_TRUE(channels);
+    page.Getchannel_Parameter_List(*channels);
+    page.LoginScreen->Set_Visibility(Visibility::Collapsed);
+    page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
+
+    ASSERT_TRUE(Touch(L"Home_Log"));
+    ASSERT_EQ(settings_.Get_Log_Mode(), Param_Store::LOGGING_MODE);
+    const auto file = platform::fs::Host_Path(L"/SDMemory/0409/Profiles/GUEST/Log/tank.csv");
+    ASSERT_TRUE(file);
+    const std::size_t before = Wait_For_Rows(*file, 30).rows.size();
+    ASSERT_TRUE(screen_.Eventually([&] { return Shown(page.Status_Log) && page.logMode.load() == 2; }));
+
+    // The card goes, with the open file on it, as the simulated slot takes it aside.
+    const engine_test::fs::path aside = root_.Path() / "run" / "removed-media";
+    engine_test::fs::create_directories(aside);
+    const auto pulled = std::chrono::steady_clock::now();
+    engine_test::fs::rename(card, aside / "SDMemory");
+    const std::wstring missing = Message_Text(L"15215");
+    ASSERT_TRUE(screen_.Eventually(
+        [&] { return page.logMode.load() == 0 && page.Home_InfoMessage->Get_Text() == missing; }, 30s))
+        << "mode " << page.logMode.load() << ", message " << platform::To_Utf8(page.Home_InfoMessage->Get_Text());
+    const auto shown_after =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pulled);
+    std::printf("the pull was shown on the screen after %lld ms\n", static_cast<long long>(shown_after.count()));
+    EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
+    EXPECT_EQ(page.Home_Log->Get_Tag(), L"Log Data");
+    EXPECT_FALSE(Shown(page.Status_Log)) << "no lamp, no running clock";
+    EXPECT_EQ(page.Status_LogTime->Get_Text(), L"");
+
+    // Every row written before the pull is in the file on the card, numbered without a hole.
+    const auto kept = Read(aside / "SDMemory" / engine_test::fs::relative(*file, card));
+    ASSERT_EQ(kept.result, 0);
+    EXPECT_GE(kept.rows.size(), before);
+    for (std::size_t r = 0; r < kept.rows.size(); ++r) ASSERT_EQ(kept.rows[r].number, static_cast<long>(r + 1));
+    // Nothing went to the internal memory in its place.
+    EXPECT_FALSE(engine_test::fs::exists(Log_File("tank.csv")));
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -46,5 +46,7 @@ enum Home_Slot : int {
     Slot_Update_Wifi_Stat = 41,
     // Not in the device's table: the channel change registered with the settings library.
     Slot_Channel_Change = 42,
+    // Not in the device's table: the storage program ended a log that lost its medium.
+    Slot_Log_Medium_Lost = 43,
 };
-inline constexpr int Home_Event_Count = 43;
+inline constexpr int Home_Event_Count = 44;

@@ -354,6 +354,9 @@ public:
     // The profile folder of the medium the stored-files page shows; empty (after the medium's
     // missing message) when that medium is not there.
     std::wstring Check_Storage_Memory();
+    // The storage program ended a log whose medium went away or filled up: says which, by the
+    // medium the data session chose.
+    void Show_Log_Medium_Lost();
     void Fill_Stored_File_List(bool isLog);
     // The sum of the folder's entries in KB and the date of the entry found last; both left as
     // they are when the folder cannot be searched.

@@ -75,6 +75,7 @@ constexpr std::array<Home_Event_Row, Home_Event_Count> Home_Events = {{
     {L"WifiConnect", true},
     {named_objects::Update_Wifi_Stat, true},
     {named_objects::Home_Channel_Change_Event, true},
+    {named_objects::Log_Medium_Lost, true},
 }};
 
 // The answers on "MSGQ_WIFISTAT".
@@ -86,7 +87,7 @@ struct Upgrade_Text {
     std::int32_t status;
     const wchar_t* text;
 };
-constexpr std::array<Upgrade_Text, 9> Upgrade_Failure_Texts = {{
+constexpr std::array<Upgrade_Text, 10> Upgrade_Failure_Texts = {{
     {3, L"No firmware package found on the specyfied storage device."},
     {4, L"Firmware copying error."},
     {5, L"Firmware package corrupted. No MSP firmware present."},
@@ -96,6 +97,8 @@ constexpr std::array<Upgrade_Text, 9> Upgrade_Failure_Texts = {{
     {9, L"Firmware package corrupted. MSP firmware corrupted."},
     {10, L"Firmware package corrupted. IMX firmware not up to date."},
     {11, L"Firmware package corrupted. MSP firmware not up to date."},
+    // The boot launcher's own code for a package that the internal flash cannot take.
+    {13, L"Firmware package too large for the internal memory."},
 }};
 
 // The upgrade's stages by progress: from this percentage on, this text.
@@ -258,6 +261,10 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([mode](MainPage& page) { page.Update_Log_Status(mode); });
             break;
         }
+        case Slot_Log_Medium_Lost:
+            // The log mode's own event has brought the stop to the status bar.
+            On_Ui_Thread([](MainPage& page) { page.Show_Log_Medium_Lost(); });
+            break;
         case Slot_Loading:
             On_Ui_Thread([](MainPage& page) {
                 (void)page.Go_To_State(L"Loading", true);
@@ -563,9 +570,11 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
     if (const auto warning = pDS_About->Find<Element>(L"RestartWarning")) {
         warning->Set_Visibility(Visibility::Collapsed);
     }
-    std::wstring text = L"Firmware update failure!. ";
+    // The pieces are joined as a person writes them: one mark after the heading, a space between
+    // sentences.
+    std::wstring text = L"Firmware update failure! ";
     for (const Upgrade_Text& row : Upgrade_Failure_Texts) {
-        if (row.status == status) text += row.text;
+        if (row.status == status) text += std::wstring(row.text) + L" ";
     }
     text += L"Please review the error message and try again.";
     if (failure) failure->Set_Text(std::move(text));

@@ -197,7 +197,7 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
 TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgradeAgain) {
     page->pDS_About = Open(L"DeviceSettings_About", page->UpgradeToolbar);
     ASSERT_TRUE(page->pDS_About);
-    const std::wstring head = L"Firmware update failure!. ";
+    const std::wstring head = L"Firmware update failure! ";
     const std::wstring tail = L"Please review the error message and try again.";
     struct Case {
         std::int32_t status;
@@ -213,6 +213,7 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         {9, L"Firmware package corrupted. MSP firmware corrupted."},
         {10, L"Firmware package corrupted. IMX firmware not up to date."},
         {11, L"Firmware package corrupted. MSP firmware not up to date."},
+        {13, L"Firmware package too large for the internal memory."},
         {12, L""},
         {1, L""},
     };
@@ -227,7 +228,7 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(static_cast<std::uint32_t>(c.status)),
                   Param_Store::Registry_Success);
         page->Handle_Home_Event(Slot_FW_Upgrade);
-        EXPECT_EQ(failure->Get_Text(), head + c.cause + tail) << c.status;
+        EXPECT_EQ(failure->Get_Text(), head + (c.cause.empty() ? L"" : c.cause + L" ") + tail) << c.status;
         EXPECT_TRUE(Shown(failure));
         EXPECT_FALSE(Shown(warning));
         EXPECT_TRUE(page->Upgrade->Get_Is_Enabled());

@@ -8,9 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -28,6 +27,7 @@
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
+#include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Wiring.h"
 
 namespace {
@@ -410,6 +410,34 @@ TEST_F(Home_Look, EveryTouchTargetIsFingerSized) {
     // The tiles of the display panels, shown once channels are grouped.
     for (const wchar_t* tile : {L"DisplayCH1", L"DisplayCH2", L"DisplayCH3", L"DisplayCH4"}) Show(tile, true);
     check("display panels");
+}
+
+// The message of a log that lost its card, over the home screen, in every language and both
+// themes: nothing of it cut or unreadable. LOG_LOST_PNG_DIR=folder saves the frames to look at.
+TEST_F(Home_Look, TheLogMediumLostMessageReadsInEveryLanguage) {
+    Param_Store::Data_Session_Parameters session;
+    session.Storage_Field = 1;  // the SD card, which this root does not have
+    ASSERT_EQ(Param_Store::Configuration_Manager{}.Data_Session_Set(session), 0);
+    const char* out = std::getenv("LOG_LOST_PNG_DIR");
+    for (int language = 0; language < page_look::Language_Count; ++language) {
+        Switch_Language(language);
+        Load();
+        Go_Home();
+        page->Show_Log_Medium_Lost();
+        ASSERT_TRUE(page->Home_InfoMessage);
+        EXPECT_EQ(page->Home_InfoMessage->Get_Text(), Message_Text(L"15215"));
+        page_look::Expect_Look(renderer, *page, "MainPage LogMediumLost", language, nullptr, Theme());
+        if (out != nullptr && (language == 0 || language == 1 || language == 3)) {
+            for (const wchar_t* theme : {L"White", L"Black"}) {
+                Theme()(theme);
+                renderer.Render(*page);
+                std::string error;
+                EXPECT_TRUE(renderer.Save_Png(std::filesystem::path(out) / ("LogMediumLost_" + Narrow(Language_Codes[language]) + "_" + Narrow(theme) + ".png"), error)) << error;
+            }
+        }
+        g_pMainPage.reset();
+        page.reset();
+    }
 }
 
 // ---- Reference pictures ---------------------------------------------------------------------------

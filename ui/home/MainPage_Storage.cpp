@@ -121,6 +121,16 @@ std::wstring MainPage::Check_Storage_Memory() {
     return L"";
 }
 
+void MainPage::Show_Log_Medium_Lost() {
+    auto sessions = m_ConfigurationManager.Initialize_Data_Session(false);
+    if (sessions.Count < 1) sessions = m_ConfigurationManager.Initialize_Data_Session(true);
+    const int chosen = sessions.Count > 0 ? sessions.Records[0].Storage_Field : Internal_Medium;
+    const Medium& medium = Media[static_cast<std::size_t>(chosen >= 0 && chosen <= 2 ? chosen : Internal_Medium)];
+    const bool present = platform::fs::Get_File_Attributes(medium.presence_folder) != platform::fs::Invalid_Attributes;
+    // A medium still there took no more rows: it is full.
+    (void)Show_Info_Message(Message_Text(present ? L"15210" : medium.missing));
+}
+
 void MainPage::Fill_Stored_File_List(bool isLog) {
     const std::wstring medium_folder = Check_Storage_Memory();
     auto context = std::make_shared<StoredFileModel>();

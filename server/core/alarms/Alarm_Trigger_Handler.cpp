@@ -423,12 +423,19 @@ void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::option
         (void)payload.Append(';');
         return;
     }
+    // A request that never names the listing asked for nothing this code answers: an empty reply
+    // would read as a list with no entries.
+    (void)Format_Result_Item(payload, ERRID_Refused);
 }
 
 void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view> first, Request_Cursor position) {
     auto id = first && Same_Key(*first, "ALMID") ? Parse_Id(position.Next_Token()) : std::nullopt;
-    if (!id) return;
     Item_Slot* slot = slots_.Take();
+    // Without the identifier nothing is deleted, and the PC is told so rather than given nothing.
+    if (!id) {
+        slot->Refuse();
+        return;
+    }
     auto& columns = table_->Alarms;
     const std::size_t count = columns.Count;
     std::size_t p = 0;
@@ -445,8 +452,11 @@ void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view>
 void Alarm_Trigger_Handler::Process_Threshold_Delete(std::optional<std::string_view> first, Request_Cursor position,
                                                      std::size_t half) {
     auto id = first && Same_Key(*first, "TTHID") ? Parse_Id(position.Next_Token()) : std::nullopt;
-    if (!id) return;
     Item_Slot* slot = slots_.Take();
+    if (!id) {
+        slot->Refuse();
+        return;
+    }
     auto& columns = table_->Thresholds[half];
     const std::size_t count = columns.Count;
     std::size_t p = 0;

@@ -138,7 +138,8 @@ TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
                                 "% 0 0 00531;", "% 0 0 00531 ALMID 1 CHID ?;XYZ 4;", "% 0 0 00531 ALMID 1 CHID ?;TUPR;"}) {
         EXPECT_EQ(Ask(request), Frame(531, Refused)) << request;
     }
-    EXPECT_EQ(Ask("% 0 0 00533;"), Frame(533, ""));
+    // A delete without its identifier deletes nothing and says so, rather than answering nothing.
+    EXPECT_EQ(Ask("% 0 0 00533;"), Frame(533, Refused));
 }
 
 TEST_F(Alarm_Commands, TheStartHalfOfTheTriggerChangesAlone) {

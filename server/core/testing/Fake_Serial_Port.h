@@ -52,6 +52,11 @@ class Fake_Serial_Port : public Serial_Port {
         std::lock_guard lock(lock_);
         return std::exchange(outgoing_, {});
     }
+    // The bytes the PC sent that the server has not read yet.
+    std::size_t Waiting() {
+        std::lock_guard lock(lock_);
+        return incoming_.size();
+    }
     // Most bytes one read delivers (a serial line hands requests over in pieces).
     void Set_Max_Read(std::size_t bytes) {
         std::lock_guard lock(lock_);

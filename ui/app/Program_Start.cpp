@@ -1,0 +1,17 @@
+#include "ui/app/Program_Start.h"
+
+#include "platform/kernel/Thread.h"
+#include "platform/trace/Trace.h"
+#include "ui/app/Worker_Programs.h"
+#include "ui/display_data/ChannelDataQueue.h"
+
+int Run_Program(App& app, platform::xaml::HRESULT hr, std::wstring_view worker_folder) {
+    (void)Start_Worker_Programs(worker_folder);
+    // The reader drains "DisplayDataProcessed" into one queue per channel, once, before the loop.
+    (void)ChannelDataQueue::get_Instance()->StartThread();
+    if (!platform::Thread::Set_Current_Priority(k_UI_Thread_Priority)) {
+        platform::trace::Debug_Output("KAVRIui: the UI thread's priority was not taken");
+    }
+    if (platform::xaml::Succeeded(hr)) (void)app.Run();
+    return static_cast<int>(app.Exit_Code());
+}
