@@ -182,6 +182,7 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
         Tell(*this, L"15060");
         return Handler_Result(sender, args);
     }
+    Configuration_Setting_Mapper::Set_Screen_User(name);
     (void)Signal_Home_Event(Slot_Loading);
     After_Login();
     if (Status_Login) Status_Login->Set_Content(name);
@@ -213,6 +214,7 @@ void MainPage::After_Login() {
 HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
     const bool named_session_open = isSessionActive.load() != 0 && isGuestSession.load() == 0;
     if (!named_session_open) {
+        Configuration_Setting_Mapper::Set_Screen_User(L"GUEST");
         (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(std::wstring(Guest_Name));
         Collapse(LoginScreen);
         if (Status_Login) Status_Login->Set_Content(std::wstring(Guest_Name));
@@ -233,6 +235,7 @@ HRESULT MainPage::LockDataLogger_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
+    Configuration_Setting_Mapper::Set_Screen_User(L"");
     (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(user);
     isSessionActive = 0;
     isGuestSession = 0;
