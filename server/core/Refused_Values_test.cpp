@@ -101,6 +101,7 @@ TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {
         "% 0 0 00516 CHID 1; ITYPE 5;",
         "% 0 0 00516 CHID 1; CTYPE 2;",
         "% 0 0 00516 CHID 1; SSTYP 18;",
+        "% 0 0 00516 CHID 1; SSTYP -2;",
         "% 0 0 00516 CHID 1; FILT 6;",
         "% 0 0 00516 CHID 1; LCLOR 20;",
         "% 0 0 00516 CHID 1; IUTYP 18;",

@@ -91,7 +91,7 @@ struct Channel_Keyword {
 // The record's value ranges.
 inline constexpr std::int32_t Input_Number_Max = 19;       // analogue 0-15, digital 16-19; -1 virtual
 inline constexpr std::int32_t Decimal_Places_Max = 4;      // "None", "1" .. "4"
-inline constexpr std::int32_t Sub_Type_Max = 17;           // the RTD's 18 variants are the most
+inline constexpr std::int32_t Sub_Type_Max = 17;           // the RTD's 18 variants; -1 none (voltage, current)
 inline constexpr std::int32_t Input_Unit_Type_Max = 17;    // Temperature .. Custom Unit
 inline constexpr std::int32_t Filter_Max = 5;              // None, 2, 5, 10, 20, 50
 inline constexpr std::int32_t Colour_Max = 19;             // -1 none
@@ -101,9 +101,9 @@ inline constexpr Channel_Keyword Channel_Keywords[] = {
     {"CTYPE", &Channel_Row::Channel_Kind, Column_Form::As_Stored, 0, 0, 1},
     {"ITYPE", &Channel_Row::Input_Type, Column_Form::As_Stored, 0, 0, 4},
     {"STYPE", &Channel_Row::Sensor_Type, Column_Form::As_Stored, 0, 0, 3},
-    {"SSTYP", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, 0, Sub_Type_Max},
-    {"MESTY", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, 0, Sub_Type_Max},
-    {"EXV", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, 0, Sub_Type_Max},
+    {"SSTYP", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
+    {"MESTY", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
+    {"EXV", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
     {"RCT", &Channel_Row::RCT},
     {"TRCT", &Channel_Row::RCT},
     {"RCTU", &Channel_Row::RCTU, Column_Form::As_Stored, 0, 0, 3},
