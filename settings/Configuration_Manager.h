@@ -209,8 +209,14 @@ public:
     // changed, nothing created) for an unknown name or a wrong password; User_Invalid_Input for a
     // name that can never be a user's.
     [[nodiscard]] int User_Login(const std::wstring& name, const std::wstring& password);
-    // Back to "GUEST": this object, the registry and the process's settings folder. Returns 0.
+    // Ends this object's log-in ("GUEST", role -1). The device's current user in the registry, and
+    // the process's settings folder, go back to the screen's session (Get_Screen_User), "GUEST"
+    // when the screen has none: a PC session never leaves the device on another user than the
+    // screen's. Returns 0.
     int User_Logout();
+    // Ends this object's log-in without touching the device's current user: another program (the
+    // screen) made another user current, and this object's log-in must not come back with it.
+    void Forget_Login();
     // An administrator (role 0, by name and password) sets a user's new password. 0 set,
     // -1 no such user, -2 the user exists but the administrator check failed, -3 neither,
     // User_Invalid_Input (new password), User_Hash_Failed.
@@ -231,6 +237,11 @@ public:
     // name: in, the fallback; out, the stored user (which also becomes this object's current user)
     // or, when none is stored, this object's current user. Returns a copy of it.
     std::wstring Get_Current_User_Path(std::wstring& name);
+    // The touch screen's session (registry "Screen_User"): the user logged in on the screen,
+    // "GUEST" for a guest session, empty when the screen has none. The device's current user
+    // returns to it when a PC session ends, and a PC logs in as no one else while it is set.
+    static Registry_Status Set_Screen_User(const wchar_t* user_name);
+    static std::wstring Get_Screen_User();
     // code = the registry's current language, which also becomes language_ID; a process whose
     // value is missing keeps the language_ID it had.
     static Registry_Status Get_Current_Language_ID(std::wstring& code);
@@ -263,6 +274,9 @@ public:
     // with the language's administrator (from the library's defaults) and the "GUEST" folders.
     // The entry marked "1" becomes the current language (empty when none is). Returns a copy.
     std::vector<Locale_Parameters> Initialize_Language_List();
+    // The number of installed languages: Language_List, read from "Lang_Default.txt" when the
+    // process has none yet; 0 on a device that has no list yet (nothing is installed here).
+    static std::size_t Installed_Language_Count();
     // Appends a language to the list and the file and, when it names an administrator, saves that
     // user in the current language's user list (Initialize_User must have run on this object). 0;
     // User_Invalid_Input (nothing stored) for a field holding ";" or a line break, or an

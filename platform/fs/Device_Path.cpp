@@ -15,7 +15,8 @@ namespace platform::fs {
 namespace {
 
 // Top-level folders of the device root that belong to the platform, not to the device's files.
-constexpr std::array<std::string_view, 2> Reserved_Folders = {"registry", "run"};
+// "private" holds the device's own secrets (platform/fs/Private_Store.h).
+constexpr std::array<std::string_view, 3> Reserved_Folders = {"registry", "run", "private"};
 
 bool Exists(const std::filesystem::path& path) {
     struct stat info;

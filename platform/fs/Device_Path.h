@@ -12,7 +12,7 @@ namespace platform::fs {
 // exists without regard to letter case, as the device's file system does, and a name that does not
 // exist keeps the caller's spelling (so a new folder is created as the call spells it).
 // Nothing: the path climbs above the device root with "..", names the platform's own folders
-// ("registry", "run"), which programs of the device reach only through their platform calls, or
+// ("registry", "run", "private"), which programs of the device reach only through their platform calls, or
 // passes a link (a card or stick written on another system can hold any) that does not lead to an
 // existing place inside the top-level folder the path starts in: "\SDMemory\lnk\x" with "lnk"
 // leading to "/tmp" or to "\NANDFlash" is refused, one leading to "\SDMemory\Log" is followed.

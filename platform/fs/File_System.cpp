@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/Device_Root.h"
@@ -282,6 +283,21 @@ bool Remove_Directory(std::wstring_view path) {
     if (!host) return false;
     if (*host == Device_Root()) return Fail(Error_Access_Denied);
     if (::rmdir(host->c_str()) != 0) return Fail(errno == ENOTDIR ? Error_Directory : From_Errno(errno));
+    return true;
+}
+
+bool Delete_Tree(std::wstring_view path) {
+    auto host = Map(path);
+    if (!host) return false;
+    std::filesystem::path target = host->lexically_normal();
+    if (!target.has_filename()) target = target.parent_path();
+    // The device root and its storage roots are never removed whole.
+    const std::filesystem::path root = Device_Root().lexically_normal();
+    if (target == root || target.parent_path() == root || !target.has_filename()) return Fail(Error_Access_Denied);
+    std::error_code error;
+    // remove_all removes a link as a link and never descends through one.
+    (void)std::filesystem::remove_all(target, error);
+    if (error) return Fail(From_Errno(error.value()));
     return true;
 }
 

@@ -64,6 +64,9 @@ std::uint32_t Get_File_Attributes(std::wstring_view path);  // Invalid_Attribute
 [[nodiscard]] bool Create_Directory(std::wstring_view path);
 // Removes an empty folder.
 [[nodiscard]] bool Remove_Directory(std::wstring_view path);
+// Removes a folder with everything in it, read-only files included; a link inside is removed
+// itself, never followed. True when nothing is left at the path (also when nothing was there).
+[[nodiscard]] bool Delete_Tree(std::wstring_view path);
 // Deletes a file; refuses a folder and a read-only file.
 [[nodiscard]] bool Delete_File(std::wstring_view path);
 // Copies a file with its last-write time and read-only attribute. With `fail_if_exists` an

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fs/Wide_Text.h"
 #include "platform/testing/Temp_Device_Root.h"
 
 namespace {
@@ -191,6 +192,26 @@ TEST_F(File_System_Test, DeleteRefusesReadOnlyFilesAndFolders) {
 
     ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\keep.csv", 0));
     EXPECT_TRUE(pfs::Delete_File(L"\\NANDFlash\\keep.csv"));
+}
+
+// A user's folder goes whole, read-only files included; a link inside it goes as a link, never
+// what it leads to; the device root and a storage root are never removed whole.
+TEST_F(File_System_Test, DeleteTreeRemovesAFolderAndNeverWhatItsLinksLeadTo) {
+    Write("NANDFlash/0409/profiles/bob/Config/EmailSettingConf.txt", "secret");
+    Write("NANDFlash/0409/profiles/bob/Log/run.csv", "1,2");
+    Write("NANDFlash/0409/profiles/kavri/Config/ChannelConf.txt", "kept");
+    ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\0409\\profiles\\bob\\Log\\run.csv", pfs::Attribute_Read_Only));
+    fs::create_directory_symlink(Host("NANDFlash/0409/profiles/kavri"), Host("NANDFlash/0409/profiles/bob/Log/other"));
+
+    EXPECT_TRUE(pfs::Delete_Tree(L"\\NANDFlash\\0409\\Profiles\\BOB"));
+    EXPECT_FALSE(fs::exists(Host("NANDFlash/0409/profiles/bob")));
+    EXPECT_EQ(Read("NANDFlash/0409/profiles/kavri/Config/ChannelConf.txt"), "kept");
+    EXPECT_TRUE(pfs::Delete_Tree(L"\\NANDFlash\\0409\\profiles\\bob"));  // nothing there: nothing left
+
+    for (const wchar_t* root : {L"\\", L"\\NANDFlash", L"\\NANDFlash\\", L"/NANDFlash/."}) {
+        EXPECT_FALSE(pfs::Delete_Tree(root)) << platform::To_Utf8(root);
+    }
+    EXPECT_EQ(Read("NANDFlash/0409/profiles/kavri/Config/ChannelConf.txt"), "kept");
 }
 
 TEST_F(File_System_Test, FoldersAreCreatedOnceWithTheCallersSpellingAndRemovedWhenEmpty) {

@@ -29,6 +29,10 @@ class Command_Group : public Param_Store::Configuration_Manager {
     // The PC's link ended (the cable was pulled): a group that holds a log-in of its own ends it.
     virtual void Link_Ended() {}
 
+    // Before every request, before the device's current user is followed: a group that holds a
+    // log-in of its own settles it against what the touch screen did meanwhile.
+    virtual void Request_Starts() {}
+
   protected:
     Server_State& State;
 };

@@ -132,7 +132,6 @@ void Command_Server::USB_Logout() {
     // The groups drop the log-in they hold themselves, so that the same user logging in again
     // elsewhere does not hand the rights back to whoever holds the cable next.
     for (auto& route : routes_) route.group->Link_Ended();
-    state_.USB_Log_In = false;
 }
 
 int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply) {
@@ -152,6 +151,7 @@ void Command_Server::Follow_Current_User() {
 
 int Command_Server::Dispatch(std::uint16_t code, Request_Cursor position, Reply_Text& reply,
                              bool& stream_result) {
+    for (auto& route : routes_) route.group->Request_Starts();
     Follow_Current_User();
     for (auto& route : routes_) {
         if (code >= route.entry->First_Code && code <= route.entry->Last_Code) {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
@@ -52,7 +53,8 @@ class Current_User_Settings : public testing::Server_Test {
     // Anna's own settings, saved on the screen: screen time-out "Never" and the 24-hour clock.
     void Anna_Saves_On_The_Screen() {
         Param_Store::Configuration_Manager screen;
-        ASSERT_EQ(screen.Create_Config_Directory(L"anna", -1), 0);
+        // Made now, or already with her account (-1).
+        ASSERT_NE(screen.Create_Config_Directory(L"anna", -1), Param_Store::User_Invalid_Input);
         Param_Store::Configuration_Manager::setCurrentPath(std::wstring(Anna_Folder));
         Param_Store::Screen_Option_Parameter_List screens;
         (void)screen.Initialize_ScreenOption(screens);
@@ -100,8 +102,10 @@ TEST_F(Current_User_Settings, AChannelFromThePcIsTheScreensUsersChannel) {
 TEST_F(Current_User_Settings, ALogInLastsUntilTheLinkEndsAndCarriesNoSecretOver) {
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri PSW brisk;"), Frame(501, Accepted));
     ASSERT_EQ(Ask("% 0 0 00597 PSW adminpw9;"), Frame(597, Accepted));
-    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/kavri/Config/EmailSettingConf.txt").find("adminpw9"),
-              std::string::npos);
+    // Stored sealed with the device key, never in the clear.
+    const std::string admin = File_Text("NANDFlash/0409/Profiles/kavri/Config/EmailSettingConf.txt");
+    EXPECT_EQ(admin.find("adminpw9"), std::string::npos) << admin;
+    EXPECT_NE(admin.find(";~S1~"), std::string::npos) << admin;
 
     commands.USB_Logout();
     ASSERT_EQ(Ask("% 0 0 00597 SMTP smtp.other.test;"), Frame(597, Accepted));
@@ -111,6 +115,105 @@ TEST_F(Current_User_Settings, ALogInLastsUntilTheLinkEndsAndCarriesNoSecretOver)
     // The administrator's record keeps its own server.
     EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/kavri/Config/EmailSettingConf.txt").find("smtp.other.test"),
               std::string::npos);
+    Expect_No_Stray_Settings_Files();
+}
+
+// A deleted user's data dies with the account: a new user of the same name (in any letter case)
+// starts with an empty e-mail record, and no file under the device root holds the mail password in
+// the clear at any point.
+TEST_F(Current_User_Settings, ADeletedUsersDataGoesWithTheAccount) {
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bob; PSW bob123; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME bob; PSW bob123;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00597 SMTP smtp.bob.ex; PSW BobMailSecret;"), Frame(597, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00597 SMTP ?;"), Frame(597, "SMTP smtp.bob.ex;"));
+    // His logs on the card are his as well.
+    const auto card_log = root.Path() / "SDMemory/0409/Profiles/bob/Log/run1.csv";
+    std::filesystem::create_directories(card_log.parent_path());
+    std::ofstream(card_log) << "1,2,3\r\n";
+    auto files_with_the_password = [this] {
+        std::vector<std::string> found;
+        for (auto it = std::filesystem::recursive_directory_iterator(root.Path());
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            if (!it->is_regular_file()) continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            if (text.str().find("BobMailSecret") != std::string::npos) found.push_back(it->path().string());
+        }
+        return found;
+    };
+    EXPECT_EQ(files_with_the_password(), std::vector<std::string>{});
+    ASSERT_EQ(Ask("% 0 0 00502 NAME bob;"), Frame(502, Accepted));
+
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00507 NAME bob;"), Frame(507, Accepted));
+    EXPECT_FALSE(std::filesystem::exists(root.Path() / "NANDFlash/0409/profiles/bob"));
+    EXPECT_FALSE(std::filesystem::exists(root.Path() / "SDMemory/0409/Profiles/bob"));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME BOB; PSW newperson; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME BOB; PSW newperson;"), Frame(501, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00597 SMTP ?; USER ?;"), Frame(597, "SMTP ;USER ;"));
+    EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/BOB/Config/EmailSettingConf.txt"), "");
+    EXPECT_EQ(files_with_the_password(), std::vector<std::string>{});
+}
+
+// The device has one current user. With someone on the screen, a PC log-in as anyone else is
+// refused (15031) and moves nothing; a log-in as the screen's own user is taken; every log-out,
+// and the end of a remote link, returns the device to the screen's user, never to the guest
+// behind it.
+TEST_F(Current_User_Settings, ThePcWorksAsTheScreensUserOrNotAtAll) {
+    ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bob; PSW bob123; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+    Anna_Saves_On_The_Screen();
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"anna"), 0);
+    auto device_user = [] {
+        std::wstring name;
+        (void)Param_Store::Configuration_Manager().Get_Current_User_Path(name);
+        return name;
+    };
+
+    for (const char* other : {"% 0 0 00501 NAME kavri; PSW brisk;", "% 0 0 00501 NAME bob; PSW bob123;",
+                              "% 0 0 00501 NAME BOB; PSW bob123;"}) {
+        EXPECT_EQ(Ask(other), Frame(501, "ERRID 15031;")) << other;
+        EXPECT_EQ(device_user(), L"anna") << other;
+    }
+    EXPECT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+    EXPECT_EQ(device_user(), L"anna");
+    EXPECT_EQ(Ask("% 0 0 00592 SBRI 70;"), Frame(592, Accepted));
+    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ScreenOptionConf.txt").find("70"), std::string::npos);
+
+    // Anna herself on the PC; her log-out, or a cable pulled during her remote link, leaves the
+    // device on her.
+    EXPECT_EQ(Ask("% 0 0 00501 NAME anna; PSW anna12;"), Frame(501, Accepted));
+    EXPECT_EQ(device_user(), L"anna");
+    EXPECT_EQ(Ask("% 0 0 00502 NAME anna;"), Frame(502, Accepted));
+    EXPECT_EQ(device_user(), L"anna");
+    EXPECT_EQ(Ask("% 0 0 00501 NAME anna; PSW anna12;"), Frame(501, Accepted));
+    commands.USB_Logout();
+    EXPECT_EQ(device_user(), L"anna");
+    EXPECT_EQ(Ask("% 0 0 00592 STIMO ?;"), Frame(592, "STIMO 5;"));
+
+    // A guest session on the screen holds the device as well.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"GUEST"), 0);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bob; PSW bob123;"), Frame(501, "ERRID 15031;"));
+    EXPECT_EQ(device_user(), L"GUEST");
+
+    // With nobody on the screen the PC's log-in makes its user the device's, until its log-out.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bob; PSW bob123;"), Frame(501, Accepted));
+    EXPECT_EQ(device_user(), L"bob");
+    // A log-out on the screen (a remote link logs the screen out) leaves the device to the PC.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    EXPECT_EQ(Ask("% 0 0 00592 SBRI 55;"), Frame(592, Accepted));
+    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/bob/Config/ScreenOptionConf.txt").find("55"), std::string::npos);
+    EXPECT_EQ(device_user(), L"bob");
+    EXPECT_EQ(Ask("% 0 0 00502 NAME bob;"), Frame(502, Accepted));
+    EXPECT_EQ(device_user(), L"GUEST");
     Expect_No_Stray_Settings_Files();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
 #include "settings/data_session/Settings_Text_Field.h"
+#include "settings/users/Device_Secrets.h"
 
 namespace Param_Store {
 
@@ -77,7 +78,8 @@ int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
         text(1, record.Sender);
         text(2, record.Recipients);
         text(3, record.Login_User);
-        text(4, record.Login_Password);
+        // Sealed with the device key; a clear one of an older version is sealed at the next write.
+        if (Has_Field(fields, 4)) Put_Record_Text_Cut(record.Login_Password, Open_Secret(Config_Stored_Text(fields, 4)));
         text(5, record.Body);
         if (Has_Field(fields, 6)) record.Flag = Config_Int(fields, 6) != 0;
         text(7, record.Port);
@@ -95,9 +97,12 @@ int Email_Setting_Memory_Map_Manager::Write_Email_Data() {
         return 0;
     }
     const Email_Setting_Parameters& record = List->Records[0];
+    // The mail password must be sent on, so it cannot be hashed: the file holds it sealed with the
+    // device key, never in the clear (without a key, not at all).
+    const std::wstring password = Seal_Secret(Record_Text(record.Login_Password)).value_or(L"");
     const std::wstring line = Format_Text(record.SMTP_Server) + L";" + Format_Text(record.Sender) + L";" +
                               Format_Text(record.Recipients) + L";" + Format_Text(record.Login_User) + L";" +
-                              Format_Text(record.Login_Password) + L";" + Format_Text(record.Body) + L";" +
+                              Format_Text(password) + L";" + Format_Text(record.Body) + L";" +
                               Format_Int(record.Flag ? 1 : 0) + L";" + Format_Text(record.Port) + L";\r\n";
     (void)Write_Configuration({line}, CONFIG_TYPE_EMAIL_SETTING);
     return 0;

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the acquisition engine's mail client needs to send alarm mails. Shared in "EmailMemory",
-// kept in "/EmailSettingConf.txt" (readable by the device user only: the SMTP password must stay
-// usable, so it is stored as typed).
+// kept in "/EmailSettingConf.txt" (readable by the device user only; the SMTP password must stay
+// usable, so the file holds it sealed with the device key, settings/users/Device_Secrets.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -2,6 +2,7 @@
 // message file and administrator.
 
 #include "common/Named_Objects.h"
+#include "platform/fs/File_System.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Memory_Map_Manager.h"
@@ -30,6 +31,15 @@ std::optional<User_Parameters> Administrator_Of(const Locale_Parameters& languag
 }
 
 }  // namespace
+
+std::size_t Configuration_Manager::Installed_Language_Count() {
+    // Only an installed list is read: a device before its first start gets no languages made here.
+    if (Language_List.empty() && platform::fs::Get_File_Attributes(std::wstring(Internal_Flash_Root) + L"Lang_Default.txt") !=
+                                     platform::fs::Invalid_Attributes) {
+        (void)Memory_Map_Manager{}.Read_Language_Data();
+    }
+    return Language_List.size();
+}
 
 std::vector<Locale_Parameters> Configuration_Manager::Initialize_Language_List() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Initialize_Language_List");

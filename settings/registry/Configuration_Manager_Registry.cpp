@@ -10,6 +10,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/users/Credentials.h"
 
 namespace Param_Store {
 
@@ -71,6 +72,21 @@ Registry_Status Configuration_Manager::Set_Current_User_Path(const wchar_t* user
     DAQ_TRACE_SCOPE("Configuration_Manager::Set_Current_User_Path");
     if (user_name == nullptr) return Registry_Generic_Failure;
     return Write_Fixed_Text(registry_values::Current_Path, user_name, registry_values::Current_Path_Bytes);
+}
+
+Registry_Status Configuration_Manager::Set_Screen_User(const wchar_t* user_name) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Set_Screen_User");
+    if (user_name == nullptr) return Registry_Generic_Failure;
+    return Write_Fixed_Text(registry_values::Screen_User, user_name, registry_values::Current_Path_Bytes);
+}
+
+std::wstring Configuration_Manager::Get_Screen_User() {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Get_Screen_User");
+    std::wstring stored;
+    (void)Read_Text(registry_values::Screen_User, stored, registry_values::Current_Path_Bytes);
+    // Any program can write the registry: what is no user's folder name is no session.
+    if (!stored.empty() && !User_Name_Is_Valid(stored)) return {};
+    return stored;
 }
 
 std::wstring Configuration_Manager::Get_Current_User_Path(std::wstring& name) {

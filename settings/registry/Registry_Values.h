@@ -21,6 +21,10 @@ namespace registry_values {
 inline constexpr std::wstring_view Device_Key = L"Software\\Microsoft\\Windows\\DAQ";
 
 inline constexpr std::wstring_view Current_Path = L"Current_Path";
+// The user of the touch screen's session: a user's name, "GUEST" for a guest session, empty while
+// the screen shows its log-in page with no session. Written by the touch-screen program only; a
+// PC session ends on it.
+inline constexpr std::wstring_view Screen_User = L"Screen_User";
 inline constexpr std::wstring_view Current_Lang_ID = L"Current_Lang_ID";
 inline constexpr std::wstring_view Firmware_Source_Loc = L"FirmWare_Source_Loc";
 inline constexpr std::wstring_view MSP_FW_Version = L"MSP_FW_VERSION";

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/Named_Objects.h"
+#include "platform/fs/File_System.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
@@ -29,11 +30,14 @@ int Find_User(const User_Parameter_List& list, std::wstring_view name) {
     return -1;
 }
 
-// True when a user's name equals `name` but for letter case: the two would share one profile
-// folder, since the device's file system does not tell them apart.
+// True when a user's name equals `name` but for letter case (the two would share one profile
+// folder, since the device's file system does not tell them apart) or looks the same on the
+// screen (User_Name_Skeleton: "kаvri" with a Cyrillic "а" beside "kavri").
 bool Name_Taken(const User_Parameter_List& list, std::wstring_view name) {
+    const std::wstring skeleton = User_Name_Skeleton(name);
     for (std::int32_t i = 0; i < list.Count; ++i) {
-        if (platform::Equal_No_Case(Record_Text(list.Records[i].User_Name), name)) return true;
+        const std::wstring other = Record_Text(list.Records[i].User_Name);
+        if (platform::Equal_No_Case(other, name) || User_Name_Skeleton(other) == skeleton) return true;
     }
     return false;
 }
@@ -50,6 +54,24 @@ std::int32_t Stored_Form(const std::wstring& given, std::wstring& stored) {
     if (!hashed) return User_Hash_Failed;
     stored = *hashed;
     return User_Success;
+}
+
+// Removes what the user's folders of the current language hold, on the internal flash and, with
+// `every_medium`, on the card and the stick that are present: a later user of the same name (in
+// any letter case: the device's file system does not tell them apart) starts with nothing of it.
+void Remove_User_Folders(const std::wstring& name, bool every_medium) {
+    if (!User_Name_Is_Valid(name) || platform::Equal_No_Case(name, Guest_User)) return;
+    std::wstring code = Configuration_Manager::language_ID;
+    if (code.empty()) code = Default_Language_Code;
+    if (!Is_Plain_Path_Component(code)) return;
+    for (const wchar_t* root : {Internal_Flash_Root, SD_Card_Root, USB_Storage_Root}) {
+        if (!every_medium && root != Internal_Flash_Root) continue;
+        const std::wstring folder = std::wstring(root) + code + L"/profiles/" + name;
+        if (platform::fs::Get_File_Attributes(folder) == platform::fs::Invalid_Attributes) continue;
+        if (!platform::fs::Delete_Tree(folder)) {
+            platform::trace::Debug_Output(L"settings: a user's folder could not be removed: " + folder + L"\r\n");
+        }
+    }
 }
 
 }  // namespace
@@ -117,7 +139,7 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     // operator that no more users fit, and the server refuses the PC's new user, by this result.
     if (list.Count >= User_Parameter_List::Max_Users) return User_List_Full;
     // The guest's folder is the one a device without a logged-in user writes: no account may share it.
-    if (Name_Taken(list, name) || platform::Equal_No_Case(name, Guest_User)) return User_Name_Exists;
+    if (Name_Taken(list, name) || User_Name_Skeleton(name) == User_Name_Skeleton(Guest_User)) return User_Name_Exists;
 
     std::wstring stored;
     if (const auto status = Stored_Form(given_password, stored); status != User_Success) return status;
@@ -126,6 +148,9 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     (void)Set_Record_Text(added.Password, stored);
     ++list.Count;
     (void)users.Set_Memory_Map(list);
+    // Folders a name no account holds may be left (a medium that was out when its user was
+    // deleted, a file edited by hand): a new user never starts with another's settings.
+    Remove_User_Folders(name, false);
     (void)Create_Config_Directory(name, -1);
     (void)users.Write_User_Data();
     return User_Success;
@@ -154,7 +179,19 @@ int Configuration_Manager::Edit_User(const User_Parameters& user) {
 
 int Configuration_Manager::User_Delete(const std::vector<int>& positions) {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Delete");
-    return Users().Delete_User_Data(positions);
+    auto& users = Users();
+    User_Parameter_List before;
+    users.Get_Memory_Map(before);
+    const int result = users.Delete_User_Data(positions);
+    // What belongs to a deleted user (settings, the mail password, logs, screenshots) goes with
+    // the account.
+    User_Parameter_List after;
+    users.Get_Memory_Map(after);
+    for (std::int32_t i = 0; i < before.Count; ++i) {
+        const std::wstring name = Record_Text(before.Records[i].User_Name);
+        if (!Name_Taken(after, name)) Remove_User_Folders(name, true);
+    }
+    return result;
 }
 
 int Configuration_Manager::Users_List_Get(User_Parameter_List& list) {
@@ -205,12 +242,20 @@ int Configuration_Manager::User_Login(const std::wstring& name, const std::wstri
 
 int Configuration_Manager::User_Logout() {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Logout");
+    Forget_Login();
+    std::wstring back_to = Get_Screen_User();
+    if (back_to.empty()) back_to = Guest_User;
+    (void)Set_Current_User_Path(back_to.c_str());
+    std::wstring path = Get_Default_User_Config_Path();
+    (void)String_Replace(path, std::wstring(Guest_User), back_to);
+    setCurrentPath(path);
+    return 0;
+}
+
+void Configuration_Manager::Forget_Login() {
     Login_Flag = 0;
     Current_User_Name = Guest_User;
     Current_Role = -1;
-    (void)Set_Current_User_Path(Current_User_Name.c_str());
-    setCurrentPath(Get_Default_User_Config_Path());
-    return 0;
 }
 
 int Configuration_Manager::User_Forgot_Password(const std::wstring& admin_name, const std::wstring& user_name,

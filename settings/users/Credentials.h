@@ -19,9 +19,20 @@ inline constexpr std::size_t Max_Password_Length = 31;   // characters typed
 // control character, and no "..".
 [[nodiscard]] bool Is_Plain_Path_Component(std::wstring_view name);
 
-// A user name names the user's folders, so it must be one plain path component: 1 to 32 UTF-16
-// units, none of "/", "\", ":", ";", no control character, and no "..".
+// A user name names the user's folders, so it must name a folder of its own: one plain path
+// component of 1 to 32 UTF-16 units (none of "/", "\", ":", ";", no control character, no "..");
+// none of "<>\"|?*" nor a character that shows nothing (zero-width, combining, direction marks);
+// no leading blank and no trailing dot or blank (the device's file system drops those: "kavri."
+// is "kavri"); no reserved device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9, in
+// any letter case, with or without an extension); not the name of a settings file that lies
+// beside the profiles ("UserConf.txt", "Lang_Default.txt", "Messages.txt", ...).
 [[nodiscard]] bool User_Name_Is_Valid(std::wstring_view name);
+
+// What a name looks like on the screen: letters of other scripts that look like Latin ones
+// (Cyrillic "а", Greek "Ο", full-width forms) become those, and letter case goes. Two users whose
+// names have the same skeleton cannot be told apart by whoever picks one, so the second is
+// refused. Latin letters and digits are never folded into each other ("bob1" and "bobl" are two).
+[[nodiscard]] std::wstring User_Name_Skeleton(std::wstring_view name);
 
 // A password typed by a person: 1 to 31 characters, no ";" and no control character.
 [[nodiscard]] bool Password_Is_Valid(std::wstring_view password);

@@ -37,11 +37,48 @@ TEST(Credentials, UserNamesAreSinglePlainPathComponents) {
         {L"a\nb", false},
         {std::wstring(L"a\0b", 3), false},
         {L"a\x7F", false},
+        // Names the device's file system does not keep as given: trailing dots and blanks go.
+        {L"kavri.", false},
+        {L"kavri ", false},
+        {L" kavri", false},
+        {L"GUEST.", false},
+        {L"kavri.b", true},
+        // Reserved device names, in any case, with or without an extension.
+        {L"NUL", false},
+        {L"nul.txt", false},
+        {L"Con", false},
+        {L"COM1", false},
+        {L"lpt9.log", false},
+        {L"COM10", true},
+        {L"console", true},
+        // The settings files beside the profiles.
+        {L"UserConf.txt", false},
+        {L"userconf.TXT", false},
+        {L"Lang_Default.txt", false},
+        {L"UserConf", true},
+        // Wildcards and characters that show nothing.
+        {L"a*", false},
+        {L"a?b", false},
+        {L"ka\u200Bvri", false},
+        {L"kavri\u00AD", false},
+        {L"e\u0301", false},
     };
     for (const auto& c : cases) EXPECT_EQ(User_Name_Is_Valid(c.name), c.valid) << c.name.size();
     // 32 UTF-16 units, not characters: a character outside the BMP takes two.
     EXPECT_TRUE(User_Name_Is_Valid(std::wstring(16, L'\U0001F600')));
     EXPECT_FALSE(User_Name_Is_Valid(std::wstring(16, L'\U0001F600') + L"a"));
+}
+
+// Names a reader cannot tell apart on the screen share one skeleton; names that only look alike
+// to a careless eye in the Latin script itself do not.
+TEST(Credentials, LookAlikeNamesShareASkeleton) {
+    EXPECT_EQ(User_Name_Skeleton(L"k\u0430vri"), User_Name_Skeleton(L"kavri"));     // Cyrillic a
+    EXPECT_EQ(User_Name_Skeleton(L"\u041A\u0410VRI"), User_Name_Skeleton(L"kavri"));  // Cyrillic capitals
+    EXPECT_EQ(User_Name_Skeleton(L"\u03BF\u0441\u0440"), User_Name_Skeleton(L"ocp"));   // Greek o, Cyrillic c, p
+    EXPECT_EQ(User_Name_Skeleton(L"\uFF4B\uFF41vri"), User_Name_Skeleton(L"kavri"));  // full-width
+    EXPECT_EQ(User_Name_Skeleton(L"KAVRI"), User_Name_Skeleton(L"kavri"));
+    EXPECT_NE(User_Name_Skeleton(L"bob1"), User_Name_Skeleton(L"bobl"));
+    EXPECT_NE(User_Name_Skeleton(L"\u5C71\u5DDD"), User_Name_Skeleton(L"\u5C71\u5DDE"));
 }
 
 TEST(Credentials, PasswordsAsTyped) {

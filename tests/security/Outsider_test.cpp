@@ -302,16 +302,24 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
     EXPECT_TRUE(std::all_of(read, read + 32, [](std::uint16_t w) { return w == 0; }));
 }
 
-TEST_F(Outsider, AnAdministratorsLogInEndsWithTheCable) {
+// A log-in ends with the cable only inside a remote link (CONN 1), as a cable that slips out for
+// a moment must not end a PC's session; a log-in on the touch screen takes the device over and
+// ends it for good, also when that user is the administrator again later.
+TEST_F(Outsider, AnAdministratorsLogInEndsWithHisLinkOrTheScreensLogIn) {
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
-    // The cable goes without the PC having opened a link with CONN 1.
+    EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
     Unplug();
     Wait_Until_Unplugged_And_Logged_Out(L"kavri");
-
     // The next person on the cable has no administrator's rights ...
     Plug();
     EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
-    // ... also once the administrator logs in again at the touch screen.
+
+    // ... nor after a log-in without a link that the screen's log-in ended.
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"GUEST"), 0);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
+    EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"kavri"), 0);
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
     EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
     EXPECT_EQ(Ask("% 0 0 00507 NAME kavri;"), Result(507, Login_Refused));

@@ -8,7 +8,9 @@
 // group), its tile on her Digital view reads it too; a screen time-out chosen by taps is what the
 // PC reads next; the PC deletes the channel and its tile and its channel-list row go; a voltage
 // channel the PC adds on the same input has statistics of its own in her table; no settings
-// file lies outside a user's profile folder.
+// file lies outside a user's profile folder. With a user on the screen, the PC works as that user
+// or not at all: its log-in as anyone else is refused, and neither its log-out nor a cable pull
+// moves the device off the screen's user.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>
@@ -29,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Capture_Request.h"
 #include "platform/testing/Child_Process.h"
@@ -193,6 +196,22 @@ protected:
         (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
+    // Pulls the PC's cable; returns once the board has seen it go (a cable plugged again before
+    // that would be no pull at all).
+    void Pull_Cable() {
+        pc.Unplug();
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        for (;;) {
+            const auto reply = platform::board_link::Request("state", 2000);
+            if (reply && reply->ok &&
+                std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") != reply->lines.end()) {
+                return;
+            }
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the board did not see the cable go";
+            std::this_thread::sleep_for(20ms);
+        }
+    }
+
     // The PC's side of the USB serial port; returns once the server answers.
     void Plug_PC() { ASSERT_NO_FATAL_FAILURE(pc.Plug(root.Path() / "run" / "COM8", 90s)); }
 
@@ -279,6 +298,29 @@ protected:
         ASSERT_TRUE(typed);
     }
 
+    // A user logs in on the screen by taps and the keyboard; returns once her home screen shows.
+    void Log_In_On_Screen(const std::string& name, const std::string& password) {
+        ASSERT_NO_FATAL_FAILURE(Tap("Login_Username"));
+        ASSERT_NO_FATAL_FAILURE(Type(name));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Username") == name; })) << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap("Login_Password"));
+        ASSERT_NO_FATAL_FAILURE(Type(password));
+        std::string dots;
+        for (std::size_t i = 0; i < password.size(); ++i) dots += "\u25CF";
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Password") == dots; })) << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap("Login"));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) {
+            return f.Text_Of("Status_Login") == name && f.Named("Home_Views") != nullptr &&
+                   f.Named("LoginScreen") == nullptr && f.Named("LoadingScreen") == nullptr;
+        })) << name << "'s home screen did not come:\n" << Last_Seen();
+    }
+
+    // The whole text of a file under the device root; empty when there is none.
+    std::string File_Text(const fs::path& relative) const {
+        std::ifstream in(root.Path() / relative, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
     // Every settings file of the device root that does not lie in a user's folder
     // "\NANDFlash\<language>\Profiles\<user>\Config" (the list of users beside those folders is
     // the device's own).
@@ -311,18 +353,7 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
 
     // She logs in on the screen by taps and the keyboard.
-    ASSERT_NO_FATAL_FAILURE(Tap("Login_Username"));
-    ASSERT_NO_FATAL_FAILURE(Type("anna"));
-    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("Login_Username") == "anna"; })) << Last_Seen();
-    ASSERT_NO_FATAL_FAILURE(Tap("Login_Password"));
-    ASSERT_NO_FATAL_FAILURE(Type("anna12"));
-    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("Login_Password") == "\u25CF\u25CF\u25CF\u25CF\u25CF\u25CF"; }))
-        << Last_Seen();
-    ASSERT_NO_FATAL_FAILURE(Tap("Login"));
-    ASSERT_TRUE(Screen_When([](const Frame& f) {
-        return f.Text_Of("Status_Login") == "anna" && f.Named("Home_Views") != nullptr && f.Named("LoginScreen") == nullptr &&
-               f.Named("LoadingScreen") == nullptr;
-    })) << "anna's home screen did not come:\n" << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("anna", "anna12"));
     // Her table view: a row for each of her channels with its value.
     ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
     ASSERT_TRUE(Tap_Until(
@@ -436,6 +467,65 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     const auto stray = Stray_Settings_Files();
     EXPECT_TRUE(stray.empty()) << stray.front();
     EXPECT_TRUE(fs::exists(root.Path() / "NANDFlash/0409/profiles/anna/Config/ScreenOptionConf.txt"));
+}
+
+// The device has one current user. With alice on the screen, the PC logs in as the administrator
+// (refused: the PC works as the screen's user or not at all) and out, and its cable is pulled:
+// the PC's next write lands in alice's folder and the screen still shows alice. A PC log-in as
+// bob is refused the same way, visibly on the PC, while the screen goes on showing alice. Alice
+// herself may log in on the PC; a remote link takes the screen over, and its end leaves the
+// device on the screen's user.
+TEST_F(PC_And_Screen_Device, ThePcNeverMovesTheDeviceOffTheScreensUser) {
+    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    ASSERT_EQ(PC("% 0 0 00503 NAME alice; PSW alice12; ROLE 2;"), Result("00503", 15001));
+    ASSERT_EQ(PC("% 0 0 00503 NAME bob; PSW bob123; ROLE 2;"), Result("00503", 15001));
+    ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("alice", "alice12"));
+    const fs::path alice_screen = "NANDFlash/0409/profiles/alice/Config/ScreenOptionConf.txt";
+    auto brightness_in = [&](const fs::path& file) {
+        // The eighth field of the screen options' line.
+        std::string text = File_Text(file);
+        for (int field = 0; field < 7 && !text.empty(); ++field) {
+            const auto end = text.find(';');
+            text = end == std::string::npos ? std::string() : text.substr(end + 1);
+        }
+        return text.substr(0, text.find(';'));
+    };
+    auto still_alice = [&](const char* after) {
+        EXPECT_TRUE(Screen_When([](const Frame& f) {
+            return f.Text_Of("Status_Login") == "alice" && f.Named("Home_Views") != nullptr && f.Named("LoginScreen") == nullptr;
+        })) << "after " << after << " the screen does not show alice:\n" << Last_Seen();
+    };
+
+    EXPECT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15031));
+    EXPECT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
+    ASSERT_NO_FATAL_FAILURE(Pull_Cable());
+    ASSERT_NO_FATAL_FAILURE(Plug_PC());
+    ASSERT_EQ(PC("% 0 0 00592 SBRI 61;"), Result("00592", 15001));
+    EXPECT_EQ(brightness_in(alice_screen), "61");
+    EXPECT_EQ(PC("% 0 0 00592 SBRI ?;"), "0xA5 0x00 0x00 00592 8 SBRI 61; ");
+    still_alice("the administrator's log-in, log-out and cable pull");
+
+    EXPECT_EQ(PC("% 0 0 00501 NAME bob; PSW bob123;"), Result("00501", 15031));
+    ASSERT_EQ(PC("% 0 0 00592 SBRI 62;"), Result("00592", 15001));
+    EXPECT_EQ(brightness_in(alice_screen), "62");
+    still_alice("bob's log-in");
+    EXPECT_FALSE(fs::exists(root.Path() / "NANDFlash/0409/profiles/bob/Config/ScreenOptionConf.txt"));
+
+    // Alice on the PC opens a remote link, which takes the screen over visibly: the screen logs
+    // her out and shows its log-in page, and the device goes on as the PC's user. The cable pull
+    // ends the link and its log-in: the device is back on the screen's user, who is nobody now.
+    EXPECT_EQ(PC("% 0 0 00501 NAME alice; PSW alice12;"), Result("00501", 15001));
+    EXPECT_EQ(PC("% 0 0 00101 CONN 1;"), Result("00101", 15001));
+    EXPECT_TRUE(Screen_When([](const Frame& f) { return f.Named("LoginScreen") != nullptr; }))
+        << "the remote link did not take the screen over:\n" << Last_Seen();
+    ASSERT_EQ(PC("% 0 0 00592 SBRI 63;"), Result("00592", 15001));
+    EXPECT_EQ(brightness_in(alice_screen), "63");
+    ASSERT_NO_FATAL_FAILURE(Pull_Cable());
+    ASSERT_NO_FATAL_FAILURE(Plug_PC());
+    ASSERT_EQ(PC("% 0 0 00592 SBRI 64;"), Result("00592", 15001));
+    EXPECT_EQ(brightness_in("NANDFlash/0409/profiles/GUEST/Config/ScreenOptionConf.txt"), "64");
+    EXPECT_EQ(brightness_in(alice_screen), "63");
 }
 
 }  // namespace

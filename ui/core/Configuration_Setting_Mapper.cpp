@@ -1,5 +1,6 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 
+#include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
 #include "settings/users/Credentials.h"
 
@@ -204,6 +205,12 @@ int Configuration_Setting_Mapper::User_Login(std::wstring name, std::wstring pas
 int Configuration_Setting_Mapper::User_Logout(std::wstring user_name) {
     (void)user_name;
     return manager_.User_Logout();
+}
+
+void Configuration_Setting_Mapper::Set_Screen_User(const std::wstring& user_name) {
+    if (Configuration_Manager::Set_Screen_User(user_name.c_str()) != Param_Store::Registry_Success) {
+        platform::trace::Debug_Output("KAVRIui: the screen's session could not be recorded");
+    }
 }
 
 int Configuration_Setting_Mapper::User_Forgot_Password(std::wstring admin_name, std::wstring user_name,

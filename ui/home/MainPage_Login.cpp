@@ -182,6 +182,7 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
         Tell(*this, L"15060");
         return Handler_Result(sender, args);
     }
+    Configuration_Setting_Mapper::Set_Screen_User(name);
     // The user's settings are loaded here, on the UI thread, before the screen is drawn again: the
     // loading screen ("LoadingEvent") would only stand over the loaded home screen for its four
     // seconds and take the operator's first touches, so the log-in does not ask for it.
@@ -215,6 +216,7 @@ void MainPage::After_Login() {
 HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
     const bool named_session_open = isSessionActive.load() != 0 && isGuestSession.load() == 0;
     if (!named_session_open) {
+        Configuration_Setting_Mapper::Set_Screen_User(L"GUEST");
         (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(std::wstring(Guest_Name));
         Collapse(LoginScreen);
         if (Status_Login) Status_Login->Set_Content(std::wstring(Guest_Name));
@@ -235,6 +237,7 @@ HRESULT MainPage::LockDataLogger_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     const std::wstring user = Status_Login ? Status_Login->Get_Content() : std::wstring();
+    Configuration_Setting_Mapper::Set_Screen_User(L"");
     (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(user);
     isSessionActive = 0;
     isGuestSession = 0;

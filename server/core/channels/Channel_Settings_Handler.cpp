@@ -136,6 +136,10 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
                 if (keyword.Form == Column_Form::Plus_One)
                     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
                 position = Handle_Int_Item(position, key, value, slot);
+                if (Is_Value(slot) && (value < keyword.Min || value > keyword.Max)) {
+                    slot.Refuse();
+                    value_refused_ = true;
+                }
             } else {
                 position = Handle_Float_Item(position, key, value, slot);
             }
@@ -391,6 +395,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     items_used_ = 0;
     items_overflow_ = false;
     error_number_ = 0;
+    value_refused_ = false;
     long_text_.Clear();
     Get_Channel_Settings();
 
@@ -409,7 +414,11 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     }
 
     const Outcome outcome = Build_Channel_Payload(code);
-    if (outcome == Outcome::Accepted && code != Channel_Delete_Code) {
+    // A value the channel record cannot hold refuses the whole request: nothing is stored, also
+    // of the settings before it.
+    if (value_refused_) {
+        (void)Format_Result_Item(payload_, ERRID_Refused);
+    } else if (outcome == Outcome::Accepted && code != Channel_Delete_Code) {
         const bool add = static_cast<std::size_t>(current_position_) + 1 > table_.Count;
         m_Add_Channel_Flag = add ? 1 : 0;
         // A write the library refuses (36 channels stored, a text the record cannot hold) stored

@@ -80,6 +80,7 @@ class Channel_Settings_Handler : public Command_Group {
     std::size_t items_used_ = 0;
     bool items_overflow_ = false;
     int error_number_ = 0;
+    bool value_refused_ = false;  // a number outside its column's values: nothing is stored
     Reply_Text long_text_;
     Reply_Text payload_;
 

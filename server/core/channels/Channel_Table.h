@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 #include <variant>
 
@@ -80,22 +81,36 @@ struct Channel_Keyword {
     std::variant<Text_Value Channel_Row::*, std::int32_t Channel_Row::*, float Channel_Row::*> Column;
     Column_Form Form = Column_Form::As_Stored;
     std::size_t Text_Length_Max = 0;  // texts only
+    // The values a whole-number column takes, as the channel record defines them; a written value
+    // outside them is refused and nothing of the request is stored. Codes the record leaves to the
+    // engine (units within a unit type, input ranges, reset times) keep the whole 32-bit range.
+    std::int32_t Min = std::numeric_limits<std::int32_t>::min();
+    std::int32_t Max = std::numeric_limits<std::int32_t>::max();
 };
 
+// The record's value ranges.
+inline constexpr std::int32_t Input_Number_Max = 19;       // analogue 0-15, digital 16-19; -1 virtual
+inline constexpr std::int32_t Decimal_Places_Max = 4;      // "None", "1" .. "4"
+inline constexpr std::int32_t Sub_Type_Max = 17;           // the RTD's 18 variants; -1 none (voltage, current)
+inline constexpr std::int32_t Input_Unit_Type_Max = 17;    // Temperature .. Custom Unit
+inline constexpr std::int32_t Filter_Max = 5;              // None, 2, 5, 10, 20, 50
+inline constexpr std::int32_t Colour_Max = 19;             // -1 none
+inline constexpr std::int32_t Virtual_Number_Max = 15;     // M1 .. M16; -1 for a physical channel
+
 inline constexpr Channel_Keyword Channel_Keywords[] = {
-    {"CTYPE", &Channel_Row::Channel_Kind},
-    {"ITYPE", &Channel_Row::Input_Type},
-    {"STYPE", &Channel_Row::Sensor_Type},
-    {"SSTYP", &Channel_Row::Sub_Sensor_Type},
-    {"MESTY", &Channel_Row::Sub_Sensor_Type},
-    {"EXV", &Channel_Row::Sub_Sensor_Type},
+    {"CTYPE", &Channel_Row::Channel_Kind, Column_Form::As_Stored, 0, 0, 1},
+    {"ITYPE", &Channel_Row::Input_Type, Column_Form::As_Stored, 0, 0, 4},
+    {"STYPE", &Channel_Row::Sensor_Type, Column_Form::As_Stored, 0, 0, 3},
+    {"SSTYP", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
+    {"MESTY", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
+    {"EXV", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
     {"RCT", &Channel_Row::RCT},
     {"TRCT", &Channel_Row::RCT},
-    {"RCTU", &Channel_Row::RCTU},
+    {"RCTU", &Channel_Row::RCTU, Column_Form::As_Stored, 0, 0, 3},
     {"NAME", &Channel_Row::Name, Column_Form::As_Stored, Name_Length_Max},
-    {"CPINO", &Channel_Row::Channel_Number, Column_Form::Plus_One},
-    {"CHIDA", &Channel_Row::Channel_Number, Column_Form::Plus_One},
-    {"CHIDB", &Channel_Row::Channel_Number, Column_Form::Plus_One},
+    {"CPINO", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
+    {"CHIDA", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
+    {"CHIDB", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
     {"IMIN", &Channel_Row::Input_Low},
     {"IMAX", &Channel_Row::Input_High},
     {"DMIN", &Channel_Row::Display_Low},
@@ -103,19 +118,19 @@ inline constexpr Channel_Keyword Channel_Keywords[] = {
     {"GMIN", &Channel_Row::Graph_Low},
     {"GMAX", &Channel_Row::Graph_High},
     {"ZADJU", &Channel_Row::Zero_Adjust},
-    {"DECP", &Channel_Row::Decimal_Places},
-    {"IUTYP", &Channel_Row::Input_Unit_Type},
-    {"UTYPE", &Channel_Row::Unit_Type},
+    {"DECP", &Channel_Row::Decimal_Places, Column_Form::As_Stored, 0, 0, Decimal_Places_Max},
+    {"IUTYP", &Channel_Row::Input_Unit_Type, Column_Form::As_Stored, 0, 0, Input_Unit_Type_Max},
+    {"UTYPE", &Channel_Row::Unit_Type, Column_Form::As_Stored, 0, 0, 1},
     {"UNIT", &Channel_Row::Unit},
-    {"FILT", &Channel_Row::Filter},
-    {"LCLOR", &Channel_Row::Colour},
+    {"FILT", &Channel_Row::Filter, Column_Form::As_Stored, 0, 0, Filter_Max},
+    {"LCLOR", &Channel_Row::Colour, Column_Form::As_Stored, 0, -1, Colour_Max},
     {"SCALE", &Channel_Row::Scale},
     {"CUNIT", &Channel_Row::Custom_Unit, Column_Form::As_Stored, Custom_Unit_Length_Max},
     {"IRANG", &Channel_Row::Input_Range},
-    {"AROPR", &Channel_Row::Operator},
+    {"AROPR", &Channel_Row::Operator, Column_Form::As_Stored, 0, 0, 3},
     {"CHALS", &Channel_Row::Scale_A},
     {"CHBLS", &Channel_Row::Scale_B},
-    {"VCHNUM", &Channel_Row::Virtual_Channel_Number},
+    {"VCHNUM", &Channel_Row::Virtual_Channel_Number, Column_Form::As_Stored, 0, -1, Virtual_Number_Max},
 };
 
 // The keyword's row in the table (compared without regard to case), or null.

@@ -28,6 +28,21 @@ constexpr std::string_view Fixed_Serial_Number = "XXXX";
 // N - 1. A text longer than the smaller of the two is refused, never cut.
 constexpr std::size_t Network_Text = 24;
 
+// Largest values of the number items (the Limit of a number item): the screen options' choices
+// as their record defines them (time-out 0-5, slide show 0-4, colours and key sound by their
+// lists), the sliders 0-100; the clock's fields are checked as a date, the flags take any value
+// (not 0 is 1), and the language is a position in the installed-language list.
+constexpr std::size_t Any_Number = std::numeric_limits<std::uint16_t>::max();
+constexpr std::size_t Slider_Max = 100;
+constexpr std::size_t Installed_Languages = 0;
+
+// The largest language index: the installed languages, or the PC's own list of them (code 600)
+// on a device that has not installed its list yet.
+std::size_t Largest_Language_Index() {
+    const std::size_t installed = Param_Store::Configuration_Manager::Installed_Language_Count();
+    return installed > 0 ? installed - 1 : 2;
+}
+
 template <std::size_t N>
 void Store_Text(Records& records, char16_t (&field)[N], const Text_Value& text) {
     if (!Param_Store::Set_Record_Text(field, platform::From_Utf8(text.View()))) records.Text_Refused = true;
@@ -37,27 +52,27 @@ void Store_Text(Records& records, char16_t (&field)[N], const Text_Value& text) 
 
 std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
     static constexpr Setting_Item Clock_Items[] = {
-        {"LANG", &Table::Language, 0, [](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }},
-        {"DAY", &Table::Day, 0, nullptr, false, true},
-        {"MONTH", &Table::Month, 0, nullptr, false, true},
-        {"YEAR", &Table::Year, 0, nullptr, false, true},
-        {"HOUR", &Table::Hour, 0, nullptr, false, true},
-        {"MINUT", &Table::Minute, 0, nullptr, false, true},
-        {"SEC", &Table::Second, 0, nullptr, false, true},
-        {"CLK24", &Table::Clock_24, 0, [](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
+        {"LANG", &Table::Language, Installed_Languages, [](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }},
+        {"DAY", &Table::Day, Any_Number, nullptr, false, true},
+        {"MONTH", &Table::Month, Any_Number, nullptr, false, true},
+        {"YEAR", &Table::Year, Any_Number, nullptr, false, true},
+        {"HOUR", &Table::Hour, Any_Number, nullptr, false, true},
+        {"MINUT", &Table::Minute, Any_Number, nullptr, false, true},
+        {"SEC", &Table::Second, Any_Number, nullptr, false, true},
+        {"CLK24", &Table::Clock_24, Any_Number, [](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
         {"NAME", &Table::Device_Name},
     };
     static constexpr Setting_Item Screen_Items[] = {
-        {"GCLOR", &Table::Graph_Colour, 0, [](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
-        {"BGC", &Table::Background_Colour, 0,
+        {"GCLOR", &Table::Graph_Colour, 2, [](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
+        {"BGC", &Table::Background_Colour, 2,
          [](const Table& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }},
-        {"STIMO", &Table::Screen_Timeout, 0,
+        {"STIMO", &Table::Screen_Timeout, 5,
          [](const Table& c, Records& r) { r.Screen.Screen_Timeout = c.Screen_Timeout; }},
-        {"KEYSO", &Table::Key_Sound, 0, [](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
-        {"SSDLY", &Table::Slide_Show_Delay, 0,
+        {"KEYSO", &Table::Key_Sound, 3, [](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
+        {"SSDLY", &Table::Slide_Show_Delay, 4,
          [](const Table& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }},
-        {"SBRI", &Table::Brightness, 0, [](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
-        {"SCON", &Table::Contrast, 0, [](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
+        {"SBRI", &Table::Brightness, Slider_Max, [](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
+        {"SCON", &Table::Contrast, Slider_Max, [](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
     };
     static constexpr Setting_Item About_Items[] = {
         {"VENDR", &Table::Vendor},
@@ -80,7 +95,7 @@ std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.IP_Address[0], c.Ethernet_IP); }},
         {"SMASK", &Table::Ethernet_Mask, Network_Text,
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[0], c.Ethernet_Mask); }},
-        {"DHCP", &Table::Ethernet_DHCP, 0,
+        {"DHCP", &Table::Ethernet_DHCP, Any_Number,
          [](const Table& c, Records& r) { r.Communication.DHCP[0] = c.Ethernet_DHCP != 0; }},
         {"GWAY", &Table::Ethernet_Gateway, Network_Text,
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[0], c.Ethernet_Gateway); }},
@@ -93,7 +108,7 @@ std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key); }, true},
         {"SMASK", &Table::WLAN_Mask, Network_Text,
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask); }},
-        {"DHCP", &Table::WLAN_DHCP, 0, [](const Table& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
+        {"DHCP", &Table::WLAN_DHCP, Any_Number, [](const Table& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
         {"GWAY", &Table::WLAN_Gateway, Network_Text,
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway); }},
     };
@@ -221,6 +236,7 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
     slots_.Clear();
     given_.clear();
     clock_given_ = false;
+    value_refused_ = false;
     Get_Device_Settings();
 
     auto first = position.Next_Token();
@@ -242,10 +258,12 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
 
     // The clock is set after the last keyword, also when a later keyword was refused; a date or
     // time that does not exist is refused and nothing else of the request is stored.
-    const bool clock_refused = clock_given_ && !Set_Clock();
+    // A value outside what its setting can hold refuses the whole request: nothing is stored and
+    // the clock is left.
+    const bool clock_refused = !value_refused_ && clock_given_ && !Set_Clock();
     Reply_Text payload;
     Payload_Outcome outcome = Build_Payload(slots_, payload);
-    if (clock_refused || (outcome == Payload_Outcome::Accepted && !Set_Device_Settings()))
+    if (value_refused_ || clock_refused || (outcome == Payload_Outcome::Accepted && !Set_Device_Settings()))
         (void)Format_Result_Item(payload, ERRID_Refused);
     if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
     return 0;
@@ -290,8 +308,17 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
             }
         } else {
             auto number_slot = std::get<std::uint16_t Table::*>(item->Value);
+            const std::uint16_t before = table_.*number_slot;
             position = Handle_UShort_Item(position, *key, table_.*number_slot, *slot);
             const auto status = slot->Status.View();
+            const std::size_t largest = item->Limit == Installed_Languages ? Largest_Language_Index() : item->Limit;
+            if (status != Status_Query && status != Status_Refused && table_.*number_slot > largest) {
+                // A value the setting cannot hold: refused, and nothing of the request is stored.
+                table_.*number_slot = before;
+                slot->Refuse();
+                value_refused_ = true;
+                return;
+            }
             if (status != Status_Query && status != Status_Refused) {
                 given_.push_back(item);
                 if (item->Clock) clock_given_ = true;

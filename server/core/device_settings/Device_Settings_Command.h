@@ -106,6 +106,7 @@ class Device_Settings_Command : public Command_Group {
     struct Setting_Item {
         std::string_view Key;
         std::variant<Text_Value Device_Settings_Table::*, std::uint16_t Device_Settings_Table::*> Value;
+        // Longest text; for a number, the largest value (0 for the language: the installed ones).
         std::size_t Limit = Text_Value::Capacity;
         void (*Store)(const Device_Settings_Table&, Work_Records&) = nullptr;
         // The value can be set but is never answered (a key or a password).
@@ -135,6 +136,7 @@ class Device_Settings_Command : public Command_Group {
     Param_Store::About_Parameter_List about_list_;
     platform::System_Time clock_{};
     bool clock_given_ = false;
+    bool value_refused_ = false;  // a number outside its setting's values: nothing is stored
     std::vector<const Setting_Item*> given_;              // values this request sets
     std::vector<Text_Value Device_Settings_Table::*> unfit_;  // stored texts longer than their slot
     Item_Slots<> slots_;

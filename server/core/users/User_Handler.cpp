@@ -101,9 +101,22 @@ std::optional<Param_Store::User_Parameters> User_Handler::Link_User() {
     Param_Store::Configuration_Manager probe;
     std::wstring device_user;
     (void)probe.Get_Current_User_Path(device_user);
-    if (device_user != name) return std::nullopt;
+    if (device_user != name) {
+        if (Get_Screen_User().empty()) {
+            // The screen's user logged out (a remote link logs the screen out): the device stays
+            // with this log-in, which holds it while nobody is on the screen.
+            (void)Set_Current_User_Path(name.c_str());
+            return me;
+        }
+        // Someone logged in on the screen (a guest session included) and took the device over:
+        // this log-in is over, and does not come back when that user happens to be this one later.
+        Forget_Login();
+        return std::nullopt;
+    }
     return me;
 }
+
+void User_Handler::Request_Starts() { (void)Link_User(); }
 
 bool User_Handler::Administrator_On_Link() {
     auto user = Link_User();
@@ -191,10 +204,16 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     std::array<std::optional<std::string_view>, 2> values;
     Read_Keyed_Values(position, first, std::array<std::string_view, 2>{"NAME", "PSW"}, values);
     if (!values[0] || !values[1]) return ERRID_Login_Incomplete;
-    const int result = User_Login(platform::From_Utf8(*values[0]), platform::From_Utf8(*values[1]));
+    const std::wstring name = platform::From_Utf8(*values[0]);
+    // The device has one current user: while someone is logged in on the screen (a guest session
+    // included) the PC works as that user or not at all, and never moves the screen's settings
+    // to another user behind its back.
+    if (const std::wstring screen_user = Get_Screen_User();
+        !screen_user.empty() && !platform::Equal_No_Case(screen_user, name)) {
+        return ERRID_Login_Refused;
+    }
+    const int result = User_Login(name, platform::From_Utf8(*values[1]));
     if (result != Param_Store::User_Success) return ERRID_Login_Refused;
-    // The rights now belong to whoever sent this request: the cable's holder or the network link.
-    State.USB_Log_In = State.USB_Request.load();
     return ERRID_Accepted;
 }
 
@@ -203,7 +222,6 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
     if (!values[0]) return ERRID_Refused;
     if (User_Logout() != 0) return ERRID_Refused;
-    State.USB_Log_In = false;
     return ERRID_Accepted;
 }
 

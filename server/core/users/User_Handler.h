@@ -38,6 +38,7 @@ class User_Handler : public Command_Group {
 
     // Logs the link's user out.
     void Link_Ended() override;
+    void Request_Starts() override;
 
   private:
     struct Account {
@@ -67,8 +68,9 @@ class User_Handler : public Command_Group {
                                   std::array<std::optional<std::string_view>, N>& values);
     // The position of the account with the name, without regard to case; the count when none.
     std::size_t Find_Account(std::string_view name) const;
-    // The user this link logged in, while the device's current user is still that user: a log-out
-    // elsewhere (the cable pull, the touch screen) ends this link's rights too.
+    // The user this link logged in, while the device is still that user's. A log-in on the screen
+    // (a guest session included) takes the device over and ends this log-in; a log-out on the
+    // screen leaves the device to it, and the device is made that user's again.
     std::optional<Param_Store::User_Parameters> Link_User();
     bool Administrator_On_Link();
 

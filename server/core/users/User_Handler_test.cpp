@@ -114,7 +114,8 @@ TEST_F(User_Commands, OnlyAnAdministratorOnTheLinkDeletesAccounts) {
     EXPECT_EQ(Ask("% 0 0 00507 ROLE 1;"), Result(507, 15234));
     EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bob:2;"));
 
-    // Logged out elsewhere (the touch screen, the cable pull): the link's rights end with it.
+    // The touch screen took the device over (here a guest session): the link's rights end.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"GUEST"), 0);
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
     EXPECT_EQ(Ask("% 0 0 00507 NAME bob;"), Result(507, 15031));
     EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw ROLE 2;"), Result(503, 15031));

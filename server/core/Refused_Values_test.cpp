@@ -1,0 +1,130 @@
+// Names and values the device cannot hold are refused with 15234 and nothing is stored: a user
+// name that names no folder of its own, or that looks like another user's on the screen; a
+// setting outside what its record holds. A table of each, with the state of the device before
+// and after.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server/core/testing/Server_Test_Support.h"
+#include "settings/Configuration_Manager.h"
+
+namespace server {
+namespace {
+
+using testing::Accepted;
+using testing::Frame;
+using testing::Refused;
+
+class Refused_Values : public testing::Server_Test {
+  protected:
+    void SetUp() override {
+        ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+        ASSERT_EQ(Ask("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"), Frame(503, Accepted));
+    }
+
+    // What the device holds: the accounts, the profile folders' names and every settings file.
+    std::string Device_State() {
+        std::string held = Ask("% 0 0 00505 USER ?;") + "\n";
+        std::vector<std::string> entries;
+        for (auto it = std::filesystem::recursive_directory_iterator(root.Path() / "NANDFlash");
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            std::string line = it->path().lexically_relative(root.Path()).string();
+            if (it->is_regular_file()) {
+                std::ifstream in(it->path(), std::ios::binary);
+                std::stringstream text;
+                text << in.rdbuf();
+                // The mail password is sealed afresh at every write; no test here writes it.
+                line += " = " + text.str();
+            }
+            entries.push_back(line);
+        }
+        std::sort(entries.begin(), entries.end());
+        for (const auto& entry : entries) held += entry + "\n";
+        return held;
+    }
+};
+
+TEST_F(Refused_Values, UserNamesThatNameNoFolderOfTheirOwn) {
+    const char* names[] = {
+        "UserConf.txt",  "USERCONF.TXT",    "Lang_Default.txt", "ChannelConf.txt", "EmailSettingConf.txt",
+        "Messages.txt",  "NUL",             "nul",              "NUL.txt",         "CON",
+        "prn",           "aux.log",         "COM1",             "com9.x",          "LPT1",
+        "lpt9",          "CONIN$",          "GUEST.",           "kavri.",          "anna..",
+        "a*b",           "a?b",             "a|b",              "a<b",             "a>b",
+        "a\"b",          "k\xD0\xB0vri",    "\xD0\xB0nna",      "ANN\xD0\x90",     "\xEF\xBD\x8B\xEF\xBD\x81vri",
+        "ka\xE2\x80\x8Bvri", "gu\xD0\xB5st", "KAVRI",     "Anna",
+    };
+    const std::string before = Device_State();
+    for (const char* name : names) {
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW secret12; ROLE 2;"), Frame(503, Refused))
+            << name;
+    }
+    EXPECT_EQ(Device_State(), before);
+    // Names beside them that are folders of their own are taken.
+    for (const char* name : {"UserConf", "nullable", "COM10", "console", "kavri.b", "bob"}) {
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW secret12; ROLE 2;"), Frame(503, Accepted))
+            << name;
+        ASSERT_EQ(Ask(std::string("% 0 0 00507 NAME ") + name + ";"), Frame(507, Accepted)) << name;
+    }
+}
+
+TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {
+    ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00592 STIMO 2; SBRI 80;"), Frame(592, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
+              Frame(516, Accepted));
+    const char* requests[] = {
+        "% 0 0 00591 LANG 99;",
+        "% 0 0 00591 LANG 3;",
+        "% 0 0 00591 CLK24 1; LANG 99;",
+        "% 0 0 00592 STIMO 6;",
+        "% 0 0 00592 BGC 3;",
+        "% 0 0 00592 GCLOR 3;",
+        "% 0 0 00592 KEYSO 4;",
+        "% 0 0 00592 SSDLY 5;",
+        "% 0 0 00592 SBRI 101;",
+        "% 0 0 00592 SCON 200;",
+        "% 0 0 00592 SBRI 10; STIMO 9;",
+        "% 0 0 00592 STIMO 70000;",
+        "% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 999; NAME Kiln; DECP 1;",
+        "% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 2; NAME Kiln; DECP 99;",
+        "% 0 0 00516 CHID 1; DECP 5;",
+        "% 0 0 00516 CHID 1; NAME Other; CPINO 20;",
+        "% 0 0 00516 CHID 1; CPINO -2;",
+        "% 0 0 00516 CHID 1; ITYPE 5;",
+        "% 0 0 00516 CHID 1; CTYPE 2;",
+        "% 0 0 00516 CHID 1; SSTYP 18;",
+        "% 0 0 00516 CHID 1; SSTYP -2;",
+        "% 0 0 00516 CHID 1; FILT 6;",
+        "% 0 0 00516 CHID 1; LCLOR 20;",
+        "% 0 0 00516 CHID 1; IUTYP 18;",
+        "% 0 0 00516 CHID 1; UTYPE 2;",
+        "% 0 0 00516 CHID 1; AROPR 4;",
+        "% 0 0 00516 CHID 1; RCTU 4;",
+        "% 0 0 00516 CHID 1; VCHNUM 16;",
+    };
+    const std::string before = Device_State();
+    for (const char* request : requests) {
+        const std::string reply = Ask(request);
+        EXPECT_NE(reply.find("ERRID 15234;"), std::string::npos) << request << " -> " << reply;
+    }
+    EXPECT_EQ(Device_State(), before);
+    EXPECT_EQ(Ask("% 0 0 00592 STIMO ?; SBRI ?;"), Frame(592, "STIMO 2;SBRI 80;"));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; CPINO ?; DECP ?;"), Frame(516, "CPINO 1;DECP 1;"));
+
+    // The ends of each range are taken.
+    for (const char* request : {"% 0 0 00591 LANG 2;", "% 0 0 00592 STIMO 5; SSDLY 4; KEYSO 3; SBRI 100; SCON 0;",
+                                "% 0 0 00516 CHID 1; CPINO 19; DECP 4; LCLOR -1; FILT 5;"}) {
+        EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Accepted)) << request;
+    }
+}
+
+}  // namespace
+}  // namespace server
