@@ -593,7 +593,6 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     ASSERT_NO_FATAL_FAILURE(Name_Channel("Bad"));
     ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 3));
     ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
-    Picture("channel_list");
 
     // Each edited and saved unchanged: it measures what it measured (a German voltage channel
     // once came back a type J thermocouple reading 1370).
@@ -607,6 +606,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     ASSERT_NO_FATAL_FAILURE(Open_Wizard("CopyChannel"));
     ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
     ASSERT_TRUE(Screen_When([](const Frame& f) { return Row_Check(f, "Pegel_Copy") != nullptr; })) << Last_Seen();
+    Picture("channel_list");
     EXPECT_NE(PC("% 0 0 00516 CHID 2; ITYPE ?;").find("ITYPE 2;"), std::string::npos) << "the PC reads a voltage channel";
 
     // Grouped: the three in display group 1 (the copy has its original's colour, which a group
@@ -656,6 +656,11 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     }
     ASSERT_TRUE(Screen_When([](const Frame& f) { const Shown* r = f.Named("Review"); return r != nullptr && r->enabled; })) << Last_Seen();
     ASSERT_TRUE(Tap_Until_Shown("Review", "ReviewBack")) << "the log did not open in review";
+    // The log's rows: the board's values of the three channels.
+    EXPECT_TRUE(Screen_When([](const Frame& f) {
+        return std::abs(Number_In(f.Text_Of("tableValueA1")) - 100.0) <= 0.5 && std::abs(Number_In(f.Text_Of("tableValueA2")) - 25.0) <= 0.5 &&
+               std::abs(Number_In(f.Text_Of("tableValueA3")) - 50.0) <= 0.5;
+    })) << "the review does not show the log's values:\n" << Last_Seen();
     Picture("review");
     ASSERT_TRUE(Tap_Until("ReviewBack", [](const Frame& f) { return f.Named("ReviewBack") == nullptr; }));
     ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) { return f.Named("Review") == nullptr || f.Named("Home_Settings") != nullptr; }));
