@@ -790,6 +790,7 @@ TEST_P(Channel_In_Each_Language, ARowMadeByTheWizardOrThePcOpensForEditingAsTheS
     for (const Channel_Made& c : Made_Channels) ASSERT_NO_FATAL_FAILURE(Add(c));
     // The list as the operator sees it, in both themes, for a person to look at.
     if (const char* folder = std::getenv("DAQ_E2E_PICTURES")) {
+        ASSERT_TRUE(home->Click(L"Home_ChannelList"));
         for (const wchar_t* theme : page_look::Themes) {
             page_look::Set_Theme(*page, theme);
             platform::render::Renderer renderer{800, 480, nullptr};
