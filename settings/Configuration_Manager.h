@@ -352,8 +352,8 @@ public:
     Alarm_Parameter_List Initialize_Alarm(bool unused);
     // The same into the caller's list; announces CONFIG_NOTIFY_TYPE_ALARM when there is an alarm.
     bool Initialize_Alarm(Alarm_Parameter_List& list);
-    // Appends the alarm (every field but Channel_Index and Alarm_Slot filled; Channel_Number picks
-    // the channel) and rewrites the channels' alarm texts. -1, nothing stored, when the list holds
+    // Appends the alarm (every field but Alarm_Slot filled; Channel_Number picks the channel, and
+    // of the channels sharing a number the one at Channel_Index, else the first) and rewrites the channels' alarm texts. -1, nothing stored, when the list holds
     // 50 alarms, no channel has the number, the channel has two alarms already, or no channel
     // manager exists. Announces CONFIG_NOTIFY_TYPE_ALARM in every case.
     int Alarm_Settings_Set(const Alarm_Parameters& alarm);

@@ -260,5 +260,46 @@ TEST_F(Alarms_Test, DeletingAChannelDeletesItsAlarms) {
     EXPECT_EQ(Listed(), "1:2");
 }
 
+// Channel numbers are not unique: the single input 2 and the pair "3 - 4" are both number 1, and
+// every math channel is -1. A new alarm of one of them must be that channel's only, not show up
+// as a second row under the other with the same values.
+TEST_F(Alarms_Test, AnAlarmBelongsToOneOfTheChannelsThatShareItsNumber) {
+    Add_Channels({1, 1, -1, -1});
+    struct Case {
+        std::int32_t number, index;
+        std::vector<std::vector<std::wstring>> texts_after;  // alarm texts of the four records
+    };
+    auto alarm = [](std::int32_t number, std::int32_t index, float upper) {
+        Alarm_Parameters a = Alarm(number, upper);
+        a.Channel_Index = index;
+        return a;
+    };
+    ASSERT_EQ(manager_.Alarm_Settings_Set(alarm(1, 1, 7)), 0);
+    ASSERT_EQ(manager_.Alarm_Settings_Set(alarm(-1, 3, 9)), 0);
+    EXPECT_EQ(Texts(0)[0], L"X") << "the other channel with number 1";
+    EXPECT_NE(Texts(1)[0], L"X");
+    EXPECT_EQ(Texts(2)[0], L"X") << "the other math channel";
+    EXPECT_NE(Texts(3)[0], L"X");
+    EXPECT_EQ(Listed(), "1:7 -1:9");
+    Alarm_Parameter_List list;
+    ASSERT_EQ(manager_.Alarm_Settings_Get(list), 0);
+    EXPECT_EQ(list.Records[0].Channel_Index, 1);
+    EXPECT_EQ(list.Records[1].Channel_Index, 3);
+
+    // A change of one alarm rewrites the others where they were.
+    Alarm_Parameters edited = list.Records[0];
+    edited.Upper_Limit = 8;
+    ASSERT_EQ(manager_.Alarm_Settings_Edit(0, edited), 0);
+    EXPECT_EQ(Listed(), "1:8 -1:9");
+    EXPECT_EQ(Texts(0)[0], L"X");
+    EXPECT_EQ(Texts(2)[0], L"X");
+
+    // An alarm whose index names no channel of its number goes to the first with the number, as a
+    // PC's alarm, which names the number only, always did.
+    ASSERT_EQ(manager_.Alarm_Settings_Set(alarm(1, 3, 5)), 0);
+    EXPECT_NE(Texts(0)[0], L"X");
+    EXPECT_EQ(Listed(), "1:5 1:8 -1:9");
+}
+
 }  // namespace
 }  // namespace Param_Store::testing

@@ -63,6 +63,11 @@ public:
     int Alarms_Of_Channel(int channel_index, const Alarm_Parameter_List& list) const;
     // Position of the first channel record with the number, or -1.
     int Channel_Index_Of(std::int32_t channel_number) const;
+    // The one channel record an alarm belongs to: its Channel_Index when that record has the
+    // alarm's number, else the first record with the number; -1 for none. Numbers are not unique
+    // (a pair "3 - 4" and the single input 2 are both 1, every math channel is -1), so an alarm
+    // matched by number alone would be written into each of them.
+    int Alarm_Owner(const Alarm_Parameters& alarm) const;
 
     // ---- start and stop thresholds: one of each per channel, as its two threshold texts ----
     // Puts the threshold's text ("X" with clear) into the start or stop text of the first channel

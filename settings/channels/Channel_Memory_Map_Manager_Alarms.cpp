@@ -74,13 +74,18 @@ std::vector<std::vector<Alarm_Parameters>> Channel_Memory_Map_Manager::Unlisted_
     return unlisted;
 }
 
+int Channel_Memory_Map_Manager::Alarm_Owner(const Alarm_Parameters& alarm) const {
+    const std::int32_t at = alarm.Channel_Index;
+    if (at >= 0 && at < In_Use() && List->Records[at].Channel_Number == alarm.Channel_Number) return at;
+    return Channel_Index_Of(alarm.Channel_Number);
+}
+
 int Channel_Memory_Map_Manager::Alarms_Of_Channel(int channel_index, const Alarm_Parameter_List& list) const {
     if (channel_index < 0 || channel_index >= In_Use()) return 0;
-    const std::int32_t number = List->Records[channel_index].Channel_Number;
     int alarms = static_cast<int>(Unlisted_Alarms()[static_cast<std::size_t>(channel_index)].size());
     const std::int32_t listed = Records_In_Use<Alarm_Parameter_List::Capacity>(list.Count);
     for (std::int32_t k = 0; k < listed; ++k) {
-        if (list.Records[k].Channel_Number == number) ++alarms;
+        if (Alarm_Owner(list.Records[k]) == channel_index) ++alarms;
     }
     return alarms;
 }
@@ -92,15 +97,18 @@ int Channel_Memory_Map_Manager::Write_Alarm_Data(const std::shared_ptr<Alarm_Par
     const auto unlisted = keep_unlisted ? Unlisted_Alarms()
                                         : std::vector<std::vector<Alarm_Parameters>>(static_cast<std::size_t>(count));
     const std::int32_t listed = Records_In_Use<Alarm_Parameter_List::Capacity>(list->Count);
+    // Each alarm's channel is found before any record is written: an alarm is one channel's.
+    std::vector<int> owners(static_cast<std::size_t>(listed));
+    for (std::int32_t k = 0; k < listed; ++k) owners[static_cast<std::size_t>(k)] = Alarm_Owner(list->Records[k]);
     for (std::int32_t i = 0; i < count; ++i) {
         Channel_Parameters& record = List->Records[i];
         std::vector<Alarm_Parameters> alarms;
         std::int32_t slot = 0;
         for (std::int32_t k = 0; k < listed; ++k) {
+            if (owners[static_cast<std::size_t>(k)] != i) continue;
             Alarm_Parameters& alarm = list->Records[k];
-            if (alarm.Channel_Number != record.Channel_Number) continue;
             alarm.Alarm_Slot = slot++;
-            if (Channel_Index_Of(alarm.Channel_Number) == i) alarm.Channel_Index = i;
+            alarm.Channel_Index = i;
             alarms.push_back(alarm);
         }
         for (Alarm_Parameters alarm : unlisted[static_cast<std::size_t>(i)]) {

@@ -61,7 +61,7 @@ int Configuration_Manager::Alarm_Settings_Set(const Alarm_Parameters& alarm) {
     int result = -1;
     if (Channel_Manager) {
         const std::int32_t count = Alarms_In(list);
-        const int channel = Channel_Manager->Channel_Index_Of(alarm.Channel_Number);
+        const int channel = Channel_Manager->Alarm_Owner(alarm);
         if (count >= static_cast<std::int32_t>(Alarm_Parameter_List::Capacity)) {
             platform::trace::Debug_Output("Alarm_Settings_Set: the alarm list holds 50 alarms, refused");
         } else if (channel < 0) {
@@ -85,7 +85,7 @@ int Configuration_Manager::Alarm_Settings_Edit(int index, const Alarm_Parameters
     int result = -1;
     if (Channel_Manager && Alarm_List) {
         auto& list = *Alarm_List;
-        const int channel = Channel_Manager->Channel_Index_Of(alarm.Channel_Number);
+        const int channel = Channel_Manager->Alarm_Owner(alarm);
         if (index < 0 || index >= Alarms_In(list)) {
             platform::trace::Debug_Output("Alarm_Settings_Edit: index " + std::to_string(index) + " outside the list");
         } else if (channel < 0) {

@@ -11,6 +11,11 @@
 // file lies outside a user's profile folder. With a user on the screen, the PC works as that user
 // or not at all: its log-in as anyone else is refused, and neither its log-out nor a cable pull
 // moves the device off the screen's user.
+// The everyday chain in German and in French on a device booted in that language: the wizard sets
+// up a thermocouple, an RTD and a voltage channel, each edited and saved unchanged still reads the
+// board's value, one is copied, they are grouped, a log written to the SD card is found through
+// Stored Files -> Storage -> SD and opened in review, and an alarm added with the editor's
+// hysteresis 0.5 is read back as 0.5 by the PC.
 // Skipped when Xvfb or xdotool is not installed.
 
 #include <signal.h>
@@ -37,6 +42,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
+#include "settings/Configuration_Manager.h"
 #include "tests/ui/PC_Serial_Link.h"
 
 namespace {
@@ -169,6 +175,7 @@ protected:
         if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
         display.emplace();
         ASSERT_TRUE(display->Started()) << "Xvfb did not start";
+        ASSERT_NO_FATAL_FAILURE(Before_Boot());
         device.emplace("device", std::vector<std::string>{"--root", root.Path().string(), "--modbus-port",
                                                           std::to_string(platform::testing::Free_Tcp_Port())});
         bool running = false;
@@ -183,6 +190,9 @@ protected:
         ASSERT_FALSE(window.empty()) << "no window of the touch-screen program";
         ASSERT_NO_FATAL_FAILURE(Plug_PC());
     }
+
+    // What the device root holds before its first start.
+    virtual void Before_Boot() {}
 
     void TearDown() override {
         pc.Unplug();
@@ -263,8 +273,10 @@ protected:
     void Tap(const Shown& e) {
         ASSERT_TRUE(display->Tap(window, e.x + e.width / 2, e.y + e.height / 2)) << e.name << " " << e.text;
     }
-    // Taps the element of that name once the window shows it.
+    // Taps the element of that name once the window shows it (unlocking the screen first when
+    // it locked and the test knows the password).
     void Tap(std::string_view name) {
+        ASSERT_NO_FATAL_FAILURE(Unlock_If_Locked());
         const auto frame = Screen_When([&](const Frame& f) {
             const Shown* e = f.Named(name);
             return e != nullptr && e->width > 0 && e->enabled;
@@ -290,6 +302,41 @@ protected:
     }
     std::optional<Frame> Tap_Until_Shown(std::string_view name, std::string_view shown) {
         return Tap_Until(name, [&](const Frame& f) { return f.Named(shown) != nullptr; });
+    }
+    // Opens the list and taps its entry at `index` among the entries the drop-down shows.
+    void Choose(std::string_view list, std::size_t index) {
+        const auto open = Tap_Until(list, [&](const Frame& f) { return f.Drop_Down().size() > index; });
+        ASSERT_TRUE(open) << list << " did not open with an entry " << index;
+        ASSERT_NO_FATAL_FAILURE(Tap(open->Drop_Down()[index]));
+        ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Drop_Down().empty(); })) << Last_Seen();
+    }
+    // Opens the list and taps its first entry whose text holds all of `parts`.
+    void Choose_Text(std::string_view list, const std::vector<std::string>& parts) {
+        const auto holds = [&](const Shown& e) {
+            return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return e.text.find(p) != std::string::npos; });
+        };
+        const auto open = Tap_Until(list, [&](const Frame& f) {
+            const auto rows = f.Drop_Down();
+            return std::any_of(rows.begin(), rows.end(), holds);
+        });
+        ASSERT_TRUE(open) << list << " offers no " << parts.front();
+        const auto rows = open->Drop_Down();
+        ASSERT_NO_FATAL_FAILURE(Tap(*std::find_if(rows.begin(), rows.end(), holds)));
+        ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Drop_Down().empty(); })) << Last_Seen();
+    }
+    // The screen locks after its time-out of inactivity; the user logged in types her password.
+    void Unlock_If_Locked() {
+        if (unlock_password.empty()) return;
+        const Frame f = Screen();
+        const Shown* user = f.Named("Login_Username");
+        const Shown* password = f.Named("Login_Password");
+        if (user == nullptr || password == nullptr || user->width == 0 || user->enabled) return;
+        ASSERT_NO_FATAL_FAILURE(Tap(*password));
+        ASSERT_NO_FATAL_FAILURE(Type(unlock_password));
+        ASSERT_TRUE(Screen_When([&](const Frame& g) { return g.Text_Of("Login_Password").size() >= unlock_password.size(); }))
+            << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap(*Screen().Named("Login")));
+        ASSERT_TRUE(Screen_When([](const Frame& g) { return g.Named("LoginScreen") == nullptr; })) << "still locked:\n" << Last_Seen();
     }
     void Type(std::string_view text) {
         (void)display->Xdotool({"windowfocus", "--sync", window});
@@ -344,6 +391,7 @@ protected:
     }
 
     Frame last_seen;
+    std::string unlock_password;  // the logged-in user's, once known
 };
 
 TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollowsIt) {
@@ -527,5 +575,262 @@ TEST_F(PC_And_Screen_Device, ThePcNeverMovesTheDeviceOffTheScreensUser) {
     EXPECT_EQ(brightness_in("NANDFlash/0409/profiles/GUEST/Config/ScreenOptionConf.txt"), "64");
     EXPECT_EQ(brightness_in(alice_screen), "63");
 }
+
+// ---- The everyday chain in German and in French ------------------------------------------------
+
+// The check box drawn on the row of a list that shows the text: the box nearest the text's line.
+const Shown* Row_Check(const Frame& frame, std::string_view text) {
+    const Shown* label = nullptr;
+    for (const Shown& e : frame.elements) {
+        if (e.kind == "TextBlock" && e.text == text && e.width > 0) label = &e;
+    }
+    if (label == nullptr) return nullptr;
+    const int middle = label->y + label->height / 2;
+    const Shown* best = nullptr;
+    for (const Shown& e : frame.elements) {
+        if (e.kind != "CheckBox" || e.width == 0 || middle < e.y || middle > e.y + e.height) continue;
+        if (best == nullptr || std::abs(e.x - label->x) < std::abs(best->x - label->x)) best = &e;
+    }
+    return best;
+}
+
+// The number a text starts with; NaN for none.
+double Number_In(const std::string& text) {
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    return end == text.c_str() ? std::nan("") : value;
+}
+
+struct Chain_Language {
+    const char* name;
+    int index;  // in the device's list of installed languages
+    const char* admin;
+    const char* password;
+};
+
+class Everyday_Chain : public PC_And_Screen_Device, public ::testing::WithParamInterface<Chain_Language> {
+protected:
+    // The device starts in the language, as after the operator chose it and restarted; the SD
+    // card is in (a root prepared before the device's first start has its media only when made).
+    void Before_Boot() override {
+        fs::create_directories(root.Path() / "SDMemory");
+        Param_Store::Configuration_Manager manager;
+        (void)manager.Initialize_Language_List();
+        ASSERT_EQ(manager.Language_Settings_Set(Param_Store::Language_Parameters{}, GetParam().index), 0);
+    }
+
+    void Log_In() {
+        const std::string admin = GetParam().admin;
+        ASSERT_NO_FATAL_FAILURE(Tap("Login_Username"));
+        ASSERT_NO_FATAL_FAILURE(Type(admin));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Username") == admin; })) << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap("Login_Password"));
+        ASSERT_NO_FATAL_FAILURE(Type(GetParam().password));
+        ASSERT_NO_FATAL_FAILURE(Tap("Login"));
+        unlock_password = GetParam().password;
+        ASSERT_TRUE(Screen_When([&](const Frame& f) {
+            return f.Text_Of("Status_Login") == admin && f.Named("Home_Views") != nullptr &&
+                   f.Named("LoginScreen") == nullptr && f.Named("LoadingScreen") == nullptr;
+        })) << "the home screen did not come:\n" << Last_Seen();
+    }
+
+    static bool Wizard_Gone(const Frame& f) { return f.Named("AddChannel_Save") == nullptr && f.Named("InputType") == nullptr; }
+
+    // The wizard's first page, opened for a new channel, an edit or a copy.
+    void Open_Wizard(std::string_view opener) {
+        ASSERT_TRUE(Tap_Until(opener, [](const Frame& f) { return f.Named("InputType") != nullptr && f.Named("ChannelName") != nullptr; }));
+    }
+    // The range tab (with the decimal places, when given), then Save; an edit's question answered
+    // Yes.
+    void Save_Wizard(bool edit, int decimals = -1) {
+        ASSERT_TRUE(Tap_Until("DataRange", [](const Frame& f) { return f.Named("AvgFilter") != nullptr; }));
+        if (decimals >= 0) {
+            ASSERT_NO_FATAL_FAILURE(Choose("DecimalPlaces", static_cast<std::size_t>(decimals)));
+        }
+        if (edit) {
+            ASSERT_TRUE(Tap_Until("AddChannel_Save", [](const Frame& f) { const Shown* a = f.Named("Apply"); return a != nullptr && a->width > 0; }));
+            ASSERT_TRUE(Tap_Until("Apply", Wizard_Gone));
+        } else {
+            ASSERT_TRUE(Tap_Until("AddChannel_Save", Wizard_Gone));
+        }
+    }
+    void Name_Channel(std::string_view name) {
+        ASSERT_NO_FATAL_FAILURE(Tap("ChannelName"));
+        ASSERT_NO_FATAL_FAILURE(Type(name));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("ChannelName") == name; })) << Last_Seen();
+    }
+    // The channel list, with the row of the channel checked.
+    void Check_Row(std::string_view name) {
+        if (!Screen().Named("EditChannel")) {
+            ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "EditChannel"));
+        }
+        const auto listed = Screen_When([&](const Frame& f) { return Row_Check(f, name) != nullptr; });
+        ASSERT_TRUE(listed) << "no row of " << name << ":\n" << Last_Seen();
+        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(*listed, name)));
+        ASSERT_TRUE(Screen_When([&](const Frame& f) {
+            const Shown* box = Row_Check(f, name);
+            const Shown* edit = f.Named("EditChannel");
+            return box != nullptr && box->checked && edit != nullptr && edit->enabled;
+        })) << Last_Seen();
+    }
+    // The live table: each channel's row reads its value within the tolerance.
+    void Expect_Values(const std::vector<std::pair<std::string, double>>& values, double tolerance) {
+        if (Screen().Named("ChannelListBack")) {
+            ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+        }
+        ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
+        ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) { return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr; }));
+        EXPECT_TRUE(Screen_When([&](const Frame& f) {
+            return std::all_of(values.begin(), values.end(), [&](const auto& v) {
+                return std::abs(Number_In(Row_Value(f, v.first)) - v.second) <= tolerance;
+            });
+        })) << "the rows do not read the board:\n" << Last_Seen();
+    }
+    std::vector<fs::path> Logs_On_Card() const {
+        std::vector<fs::path> logs;
+        std::error_code failed;
+        for (auto it = fs::recursive_directory_iterator(root.Path() / "SDMemory", failed); it != fs::recursive_directory_iterator(); ++it) {
+            const auto kind = it->path().extension();
+            if (it->is_regular_file() && (kind == ".txt" || kind == ".csv")) logs.push_back(it->path());
+        }
+        return logs;
+    }
+    // A picture of the window for a person to look at, where DAQ_E2E_PICTURES names a folder.
+    void Picture(const std::string& what) {
+        const char* folder = std::getenv("DAQ_E2E_PICTURES");
+        if (folder == nullptr) return;
+        Child_Process shot("devctl", {"--root", root.Path().string(), "screenshot",
+                                      (fs::path(folder) / (std::string(GetParam().name) + "_" + what + ".png")).string()});
+        while (shot.Read_Line(30s)) {
+        }
+        (void)shot.Wait(30s);
+    }
+};
+
+TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre) {
+    {
+        Child_Process bench("devctl", {"--root", root.Path().string(), "scenario", "input 0 thermocouple K temperature constant 100",
+                                       "input 1 voltage constant 0.025", "input 2 rtd pt100 392 temperature constant 50",
+                                       "cold-junction constant 25"});
+        while (bench.Read_Line(30s)) {
+        }
+        ASSERT_EQ(bench.Wait(30s), 0);
+    }
+    ASSERT_NO_FATAL_FAILURE(Log_In());
+
+    // A type K thermocouple on input 1, a voltage on input 2 (25 mV, inside the wizard's first
+    // range) and a PT100 across inputs 3 and 4.
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+    ASSERT_NO_FATAL_FAILURE(Choose("SensorRange", 1));
+    ASSERT_NO_FATAL_FAILURE(Name_Channel("Ofen"));
+    ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 1));  // each its own colour, as a group needs
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false, 1));     // one decimal place, as the alarm below wants
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+    ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
+    ASSERT_NO_FATAL_FAILURE(Name_Channel("Pegel"));
+    ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 2));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+    ASSERT_NO_FATAL_FAILURE(Choose("SensorType", 2));
+    ASSERT_NO_FATAL_FAILURE(Choose_Text("SensorRange", {"PT100", "392"}));
+    ASSERT_NO_FATAL_FAILURE(Name_Channel("Bad"));
+    ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 3));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
+
+    // Each edited and saved unchanged: it measures what it measured (a German voltage channel
+    // once came back a type J thermocouple reading 1370).
+    for (const char* name : {"Ofen", "Pegel", "Bad"}) {
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(Check_Row(name));
+        ASSERT_NO_FATAL_FAILURE(Open_Wizard("EditChannel"));
+        ASSERT_NO_FATAL_FAILURE(Save_Wizard(true));
+    }
+    ASSERT_NO_FATAL_FAILURE(Check_Row("Pegel"));
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("CopyChannel"));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return Row_Check(f, "Pegel_Copy") != nullptr; })) << Last_Seen();
+    Picture("channel_list");
+    EXPECT_NE(PC("% 0 0 00516 CHID 2; ITYPE ?;").find("ITYPE 2;"), std::string::npos) << "the PC reads a voltage channel";
+
+    // Grouped: the three in display group 1 (the copy has its original's colour, which a group
+    // holds once).
+    if (!Screen().Named("ChannelGroups")) {
+        ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "ChannelGroups"));
+    }
+    ASSERT_TRUE(Tap_Until_Shown("ChannelGroups", "groupCheck4"));
+    for (const char* check : {"groupCheck1", "groupCheck2", "groupCheck3"}) {
+        ASSERT_TRUE(Tap_Until(check, [&](const Frame& f) {
+            const Shown* box = f.Named(check);
+            return box != nullptr && box->checked;
+        }));
+    }
+    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { const Shown* a = f.Named("Apply"); return a == nullptr || a->width == 0; }));
+    ASSERT_NO_FATAL_FAILURE(Expect_Values({{"Ofen", 100.0}, {"Pegel", 25.0}, {"Bad", 50.0}}, 0.5));
+    Picture("table");
+
+    // A log on the SD card, the device's default medium for logs.
+    // The first tap starts logging, a later one asks whether to stop.
+    ASSERT_TRUE(Tap_Until("Home_Log", [](const Frame& f) { const Shown* a = f.Named("Apply"); return a != nullptr && a->width > 0; }));
+    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at /SDMemory"); }));
+    std::vector<fs::path> logs;
+    for (const auto deadline = std::chrono::steady_clock::now() + 60s; logs.empty() && std::chrono::steady_clock::now() < deadline;) {
+        logs = Logs_On_Card();
+        if (logs.empty()) std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(logs.size(), 1u) << "no log on the card";
+    const std::string log_name = logs.front().filename().string();
+
+    // Found through Stored Files -> Storage -> SD and opened in review.
+    ASSERT_TRUE(Tap_Until("Home_StoredFiles", [](const Frame& f) { return Row_Check(f, "Log") != nullptr; }));
+    ASSERT_TRUE(Tap_Until_Shown("StorageSelect", "SD_Memory"));
+    ASSERT_TRUE(Tap_Until("SD_Memory", [](const Frame& f) { return f.Named("SD_Memory") == nullptr && Row_Check(f, "Log") != nullptr; }));
+    Picture("stored_files_sd");
+    {
+        const auto top = Screen();
+        ASSERT_TRUE(Row_Check(top, "Log"));
+        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(top, "Log")));
+    }
+    ASSERT_TRUE(Screen_When([](const Frame& f) { const Shown* r = f.Named("Review"); return r != nullptr && r->enabled; })) << Last_Seen();
+    ASSERT_TRUE(Tap_Until("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; }))
+        << "the card's log folder does not list " << log_name;
+    {
+        const auto folder = Screen();
+        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(folder, log_name)));
+    }
+    ASSERT_TRUE(Screen_When([](const Frame& f) { const Shown* r = f.Named("Review"); return r != nullptr && r->enabled; })) << Last_Seen();
+    ASSERT_TRUE(Tap_Until_Shown("Review", "ReviewBack")) << "the log did not open in review";
+    // The log's rows: the board's values of the three channels.
+    EXPECT_TRUE(Screen_When([](const Frame& f) {
+        return std::abs(Number_In(f.Text_Of("tableValueA1")) - 100.0) <= 0.5 && std::abs(Number_In(f.Text_Of("tableValueA2")) - 25.0) <= 0.5 &&
+               std::abs(Number_In(f.Text_Of("tableValueA3")) - 50.0) <= 0.5;
+    })) << "the review does not show the log's values:\n" << Last_Seen();
+    Picture("review");
+    ASSERT_TRUE(Tap_Until("ReviewBack", [](const Frame& f) { return f.Named("ReviewBack") == nullptr; }));
+    ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) { return f.Named("Review") == nullptr || f.Named("Home_Settings") != nullptr; }));
+    if (Screen().Named("StoredFilesBack")) {
+        ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) { return f.Named("StoredFilesBack") == nullptr; }));
+    }
+
+    // An alarm with the editor's hysteresis, 0.5, saved unchanged: the list and the PC read 0.5.
+    ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "AlarmSetting"));
+    ASSERT_TRUE(Tap_Until_Shown("AlarmSetting", "AddAlarm"));
+    ASSERT_TRUE(Tap_Until("AddAlarm", [](const Frame& f) { return f.Text_Of("AlarmHysteresis") == "0.5"; })) << Last_Seen();
+    ASSERT_NO_FATAL_FAILURE(Tap("AlarmHighThreshold"));
+    ASSERT_NO_FATAL_FAILURE(Type("500"));
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("AlarmHighThreshold") == "500"; })) << Last_Seen();
+    ASSERT_TRUE(Tap_Until("Save", [](const Frame& f) { return f.Named("AlarmHysteresis") == nullptr && f.Named("EditAlarm") != nullptr; }));
+    Picture("alarm_list");
+    const auto listed = Screen();
+    EXPECT_TRUE(listed.Shows_Text("0.50")) << listed.elements.size();
+    EXPECT_FALSE(listed.Shows_Text("0.00 ")) << Last_Seen();
+    // The listing numbers the alarms for the PC, which then asks for the first.
+    EXPECT_NE(PC("% 0 0 00532 ACHL ?;").find("ACHL 1;"), std::string::npos) << "one alarm, one row";
+    const std::string alarm = PC("% 0 0 00531 ALMID 1 CHID ?;HYSTE ?;");
+    EXPECT_NE(alarm.find("CHID 1;HYSTE 0.500000;"), std::string::npos) << alarm;
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
+                         ::testing::Values(Chain_Language{"German", 3, "ywo", "ywo"}, Chain_Language{"French", 1, "qz", "qz"}),
+                         [](const ::testing::TestParamInfo<Chain_Language>& param) { return std::string(param.param.name); });
 
 }  // namespace

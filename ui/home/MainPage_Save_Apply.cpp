@@ -13,6 +13,7 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/review/Graph.h"
+#include "ui/setup/AddAlarm.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
@@ -256,7 +257,10 @@ bool Save_Alarm(MainPage& page) {
     if (index >= 0 && page.m_pChannelCollection && index < static_cast<int>((*page.m_pChannelCollection)->Size()))
         channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
     const std::wstring number = channel ? channel->Get_Text(L"ChannenlNum") : std::wstring();
-    const std::wstring detection = Text_Of(form, L"AlarmType");
+    // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
+    const int kind = Selected_Index(form, L"AlarmType");
+    const std::wstring detection =
+        kind >= 0 && static_cast<std::size_t>(kind) < std::size(Alarm_Detection_Texts) ? Alarm_Detection_Texts[static_cast<std::size_t>(kind)] : L"";
     const Range_Check range{channel};
     std::wstring value;
     if (detection == L"Window In" || detection == L"Window Out") {

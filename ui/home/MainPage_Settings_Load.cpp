@@ -19,6 +19,7 @@
 #include "ui/device/Language_Page_Interface.h"
 #include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
+#include "ui/core/Channel_Identity.h"
 #include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -31,9 +32,6 @@ using namespace home_steps;
 
 namespace {
 
-constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage", L"Current",
-                                                               L"Digital"};
-constexpr std::array<std::wstring_view, 6> Filter_Names = {L"None", L"2", L"5", L"10", L"20", L"50"};
 constexpr std::array<std::wstring_view, 16> Channel_Numbers = {L"1",  L"2",  L"3",  L"4",  L"5",  L"6",  L"7",  L"8",
                                                                L"9",  L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
 constexpr std::array<std::wstring_view, 8> Channel_Pairs = {L"1 - 2",   L"3 - 4",   L"5 - 6",   L"7 - 8",
@@ -211,7 +209,7 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
             } else {
                 Mark(channelSlotUsed.get(), record.Channel_Number);
             }
-            input_type = Entry(Input_Type_Names, record.Input_Type);
+            input_type = channel_identity::Input_Type_Name(record.Input_Type);
             sensor_type = record.Sensor_Type;
             subtype = record.Sub_Type;
             reset_count = record.Reset_Time == 0 ? std::wstring() : std::to_wstring(record.Reset_Time);
@@ -235,7 +233,7 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
             input_type, range(record.Input_Range_Low, record.Input_Range_High), number(record.Input_Range_Low),
             number(record.Input_Range_High), Param_Store::Record_Text(record.Channel_Name),
             range(record.Display_Range_Low, record.Display_Range_High), number(record.Display_Range_Low),
-            number(record.Display_Range_High), Entry(Filter_Names, record.Filter), record.Color_Index,
+            number(record.Display_Range_High), channel_identity::Filter_Name(record.Filter), record.Color_Index,
             Channel_Number_Text(record), Param_Store::Record_Text(record.Custom_Unit), number(record.Graph_Range_Low),
             number(record.Graph_Range_High), number(record.Zero_Adjust), record.Decimal_Places, sensor_type, subtype,
             record.Channel_Type, record.Input_Unit_Type, record.Unit_Type, record.Unit, reset_count,

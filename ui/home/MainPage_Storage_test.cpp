@@ -194,6 +194,36 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
     }
 }
 
+// Logs go to the SD card: Storage -> SD must list the card's folders (it once closed the pop-up
+// and left the internal memory listed), until the toolbar lists the top level again.
+TEST_F(Home_Stored_Files, AMemoryButtonListsThatMediumsTopLevelUntilTheToolbarListsItAgain) {
+    Make_Folders(Profile(1) + L"/Log");
+    File(Profile(1) + L"/Log/run.csv", 2048);
+    Make_Folders(Profile(2) + L"/Log");
+    const auto log_size = [this] {
+        for (const Row& row : Rows(page->m_pStoredFileCollection)) {
+            if (row.name == L"Log") return row.size;
+        }
+        return std::wstring(L"no Log row");
+    };
+    Test_Driver driver(page);
+    Routed_Event_Args args;
+    (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+    EXPECT_EQ(label->Get_Text(), Message_Text(L"1022"));
+    EXPECT_EQ(log_size(), L"0.000000 KB");
+
+    ASSERT_TRUE(driver.Click(L"StorageSelect"));
+    ASSERT_TRUE(driver.Click(L"SD_Memory"));
+    EXPECT_EQ(label->Get_Text(), Message_Text(L"ABT_CONTENT_502"));
+    EXPECT_EQ(log_size(), L"2.000000 KB");
+    EXPECT_EQ(page->Storage_Memory.load(), 1);
+    EXPECT_EQ(page->Check_Storage_Memory(), Profile(1)) << "a folder opened now is the card's";
+
+    (void)page->Home_StoredFiles_Click(page->Home_StoredFiles.get(), &args);
+    EXPECT_EQ(label->Get_Text(), Message_Text(L"1022"));
+    EXPECT_EQ(log_size(), L"0.000000 KB");
+}
+
 TEST_F(Home_Stored_Files, TheInternalMemoryIsShownWithoutLookingAndAForeignLabelFindsNothing) {
     page->Storage_Memory = 0;
     const auto usb = platform::fs::Host_Path(L"/Hard Disk");

@@ -558,9 +558,10 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     m_pStoredFileContext = std::move(context);
     StoredFileModel::Set_Checked_Count(0);
     if (const auto list = Part_Of(pStoredFiles, L"StoredList")) list->Set_Data_Context(m_pStoredFileContext);
-    // The top level lists the internal memory, and names it on the page, whatever the page was
-    // left showing.
-    storedFilesShowInternal = 1;
+    // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
+    // showing; a memory button (no sender) has just chosen its medium and named it on the page,
+    // and Back has set the flag itself.
+    if (sender != nullptr) storedFilesShowInternal = 1;
     const std::wstring medium = Check_Storage_Memory();
     for (const wchar_t* folder : {L"Screen_Capture", L"Log"}) {
         std::wstring size = L"0.000000 KB";

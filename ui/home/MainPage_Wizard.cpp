@@ -9,12 +9,12 @@
 #include <cerrno>
 #include <climits>
 #include <cwchar>
-#include <span>
 #include <thread>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/trace/Trace.h"
+#include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
@@ -130,9 +130,6 @@ constexpr auto Wizard_Settle = std::chrono::milliseconds(100);
 // A stalled engine must not hold the screen: a request that finds no room is traced and dropped.
 constexpr platform::Milliseconds Alarm_Disable_Write_Ms{1000};
 
-constexpr std::array<std::wstring_view, 5> Wizard_Physical_Types = {L"Temperature", L"Strain Gauge", L"Voltage",
-                                                                    L"Current", L"Digital"};
-constexpr std::array<std::wstring_view, 6> Wizard_Filter_Texts = {L"None", L"2", L"5", L"10", L"20", L"50"};
 
 // The fixed question of an edit, as the device asks it.
 constexpr std::wstring_view Wizard_Edit_Warning =
@@ -140,11 +137,6 @@ constexpr std::wstring_view Wizard_Edit_Warning =
     L"Do you wish to proceed ?";
 
 void Wizard_Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
-
-int Wizard_Index_Of(std::wstring_view text, std::span<const std::wstring_view> table) {
-    const auto at = std::find(table.begin(), table.end(), text);
-    return at == table.end() ? -1 : static_cast<int>(at - table.begin());
-}
 
 // A wizard page made on first use, put into the content area and the theme's state.
 bool Show_Wizard_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name) {
@@ -552,7 +544,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
         isPhysicalInput = 0;
     }
 
-    const int type_index = Wizard_Index_Of(type, Wizard_Physical_Types);
+    const int type_index = channel_identity::Input_Type_Index(type);
     if (type_index >= 0) {
         const int sensor = row->Get_Int(L"SensorType");
         const int subtype = row->Get_Int(L"Subtype");
@@ -591,7 +583,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     }
     if (const auto ranges = Part_Of<Items_Control>(pAddChannel_DataRange, L"InputRangeVoltage"))
         (void)ranges->Set_Selected_Index(row->Get_Int(L"InputVoltage"));
-    const int filter = Wizard_Index_Of(row->Get_Text(L"AvgFilter"), Wizard_Filter_Texts);
+    const int filter = channel_identity::Filter_Index(row->Get_Text(L"AvgFilter"));
     if (filter >= 0) {
         if (const auto filters = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) (void)filters->Set_Selected_Index(filter);
     }

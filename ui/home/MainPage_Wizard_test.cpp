@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/render/Renderer.h"
 #include "settings/Record_Text.h"
+#include "ui/app/Page_Look_Test_Support.h"
+#include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Wizard.h"
@@ -688,4 +692,132 @@ TEST_F(Channel_List_Buttons, HelpTheDeleteQuestionAndBack) {
     EXPECT_FALSE(Shown(page->ChannelListToolbar));
     EXPECT_FALSE(page->homeContentChildren.Contains(*page->pChannelList));
 }
+
+// ---- The same channel in every language -----------------------------------------------------------
+
+// What a channel measures, as list positions: the wizard's lists and the stored record agree on them.
+struct Channel_Made {
+    const wchar_t* name;
+    int input_type, sensor, subtype, range, filter;
+};
+constexpr Channel_Made Made_Channels[] = {
+    {L"Volt", 2, -1, -1, 4, 1},  // voltage, -10 to 10 V, filter "2"
+    {L"Oven", 0, 0, 1, -1, 3},   // type K thermocouple, filter "10"
+};
+
+// A row is the same channel whatever language's wizard made it, and the same as the row the PC's
+// record gives: it names its type and filter by the fixed names, opens for editing on its own
+// type, sensor, range and filter, and an unchanged save stores it unchanged. (A German row once
+// said "Spannung" and opened as a type J thermocouple.)
+class Channel_In_Each_Language : public Channel_Wizard, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        Channel_Wizard::SetUp();
+        if (HasFatalFailure()) return;
+        page_look::Switch_Language(GetParam());
+        ASSERT_NO_FATAL_FAILURE(Load());
+        // The language's start leaves the settings on no user's folder: the user's again.
+        Param_Store::Configuration_Manager::setCurrentPath(std::wstring(Config_Folder));
+        (void)Configuration_Setting_Mapper::get_Instance()->Initialize_Channel();
+        (void)Configuration_Setting_Mapper::get_Instance()->Initialize_Alarm();
+        Log_In();
+        page->modelNumber = 2;
+        home = std::make_unique<Test_Driver>(page);
+    }
+
+    void Add(const Channel_Made& c) {
+        ASSERT_NO_FATAL_FAILURE(Open_Add(c.name, c.input_type));
+        ASSERT_NO_FATAL_FAILURE(To_Range_Tab());
+        if (c.range >= 0) {
+            ASSERT_TRUE(Range().Select(L"InputRangeVoltage", c.range));
+        }
+        ASSERT_TRUE(Range().Select(L"AvgFilter", c.filter));
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        ASSERT_EQ(Info_Text(), Saved_Message());
+    }
+
+    void Check(int row) {
+        if (!Shown(page->ChannelListToolbar)) {
+            ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+        }
+        ASSERT_EQ(page->Get_Channel_Row(row)->Set_Value(L"Selected", true), S_OK);
+        ASSERT_TRUE(Eventually([&] { return page->EditChannel->Get_Is_Enabled(); }));
+    }
+
+    // The row names the channel by the fixed names, opens for editing as it, and is stored
+    // unchanged by an unchanged save.
+    void Expect_Same_Channel(int row, const Channel_Made& c) {
+        SCOPED_TRACE(platform::To_Utf8(c.name) + " in row " + std::to_string(row));
+        const auto listed = page->Get_Channel_Row(row);
+        EXPECT_EQ(listed->Get_Text(L"InputType"), channel_identity::Input_Type_Name(c.input_type));
+        EXPECT_EQ(listed->Get_Text(L"AvgFilter"), channel_identity::Filter_Name(c.filter));
+        ASSERT_NO_FATAL_FAILURE(Check(row));
+        ASSERT_TRUE(home->Click(L"EditChannel"));
+        const auto& input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+        EXPECT_EQ(input.InputType->Get_Selected_Index(), c.input_type);
+        if (c.sensor >= 0) {
+            EXPECT_EQ(input.SensorType->Get_Selected_Index(), c.sensor);
+            EXPECT_EQ(input.SensorRange->Get_Selected_Index(), c.subtype);
+        }
+        EXPECT_EQ(Range_Page().m_i32currentInputTypeIndex, c.input_type);
+        if (c.range >= 0) {
+            EXPECT_EQ(Range_Page().InputRangeVoltage->Get_Selected_Index(), c.range);
+        }
+        EXPECT_EQ(Range_Page().AvgFilter->Get_Selected_Index(), c.filter);
+        ASSERT_TRUE(home->Click(L"DataRange"));
+        ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+        ASSERT_TRUE(home->Click(L"Apply"));
+        ASSERT_EQ(Info_Text(), Saved_Message());
+        const auto stored = Stored();
+        ASSERT_GT(stored.Count, row);
+        const auto& record = stored.Records[row];
+        EXPECT_EQ(record.Input_Type, c.input_type);
+        if (c.sensor >= 0) {
+            EXPECT_EQ(record.Sensor_Type, c.sensor);
+            EXPECT_EQ(record.Sub_Type, c.subtype);
+        }
+        if (c.range >= 0) {
+            EXPECT_EQ(record.Input_Range, c.range);
+        }
+        EXPECT_EQ(record.Filter, c.filter);
+        EXPECT_EQ(page->Get_Channel_Row(row)->Get_Text(L"InputType"), channel_identity::Input_Type_Name(c.input_type));
+    }
+};
+
+TEST_P(Channel_In_Each_Language, ARowMadeByTheWizardOrThePcOpensForEditingAsTheSameChannel) {
+    for (const Channel_Made& c : Made_Channels) ASSERT_NO_FATAL_FAILURE(Add(c));
+    // The list as the operator sees it, in both themes, for a person to look at.
+    if (const char* folder = std::getenv("DAQ_E2E_PICTURES")) {
+        ASSERT_TRUE(home->Click(L"Home_ChannelList"));
+        for (const wchar_t* theme : page_look::Themes) {
+            page_look::Set_Theme(*page, theme);
+            platform::render::Renderer renderer{800, 480, nullptr};
+            renderer.Render(*page);
+            std::string error;
+            EXPECT_TRUE(renderer.Save_Png(std::filesystem::path(folder) / ("ChannelList_" + platform::xaml::Narrow(page_look::Language_Codes[GetParam()]) + "_" + platform::xaml::Narrow(theme) + ".png"), error)) << error;
+        }
+        page_look::Set_Theme(*page, L"White");
+    }
+    for (int row = 0; row < 2; ++row) ASSERT_NO_FATAL_FAILURE(Expect_Same_Channel(row, Made_Channels[row]));
+
+    // The PC's records of the same channels, listed as the log-in lists them.
+    auto* mapper = Configuration_Setting_Mapper::get_Instance();
+    const auto stored = Stored();
+    ASSERT_EQ(stored.Count, 2);
+    for (int row = 0; row < 2; ++row) {
+        Param_Store::Channel_Parameters record = stored.Records[row];
+        record.Channel_Number = 2 + row;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, std::wstring(L"PC_") + Made_Channels[row].name));
+        ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+    }
+    page->Init_Configuration_Setting();
+    ASSERT_EQ(page->Get_Channel_Count(), 4);
+    for (int row = 0; row < 4; ++row) ASSERT_NO_FATAL_FAILURE(Expect_Same_Channel(row, Made_Channels[row % 2]));
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Channel_In_Each_Language, ::testing::Range(0, 9),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return platform::xaml::Narrow(page_look::Language_Codes[param.param]);
+                         });
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/core/Channel_Identity.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
 namespace xaml = platform::xaml;
@@ -344,7 +345,8 @@ HRESULT AddChannel_DataRange::DecimalPlaces_SelectionChanged(Element* sender, Ar
 HRESULT AddChannel_DataRange::AvgFilter_SelectionChanged(Element* sender, Args* args) {
     if (Refilling(AvgFilter.get())) return Handler_Result(sender, args);
     const int index = Selected(AvgFilter);
-    if (index >= 0) m_pszAvgFilter = AvgFilter->Get_Item_Text(static_cast<std::size_t>(index));
+    // The row keeps the filter's fixed name: "Keiner" shown in German is the row's "None".
+    if (index >= 0) m_pszAvgFilter = channel_identity::Filter_Name(index);
     return Handler_Result(sender, args);
 }
 
@@ -526,7 +528,8 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
     decimal_places = Selected(DecimalPlaces);
     input_unit_type = Selected(InputUnitType);
     unit_type = Selected(EnggUnitType);
-    filter = m_pszAvgFilter;
+    filter = channel_identity::Filter_Name(Selected(AvgFilter));
+    if (filter.empty()) filter = m_pszAvgFilter;
     unit_index = Selected(EnggUnit);
     if (Shown(CustomEnggUnits, this)) unit = Text_Of(CustomEnggUnits);
     else if (m_i32currentInputTypeIndex == 4 && m_i32currentSensorTypeIndex == 2) unit = L" ";

@@ -3,6 +3,7 @@
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
@@ -42,9 +43,6 @@ constexpr double Sub_Type_Row_Gap = 6.0;
 // The scale factors' decimals when no channel row is open for editing (a new math channel).
 constexpr int New_Channel_Scale_Decimals = 2;
 
-// The input type's English names, compared with an edited row's stored input type.
-constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage",
-                                                              L"Current", L"Digital"};
 
 struct Caption_Row {
     std::wstring_view element;
@@ -343,7 +341,7 @@ HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args*
     if (physical && (main->isEditing.load() != 0 || main->isCopying.load() != 0)) {
         const int t = Selected(InputType);
         // Nothing selected is no type of the stored row either.
-        const std::wstring_view chosen = t >= 0 && t < 5 ? Input_Type_Names[static_cast<std::size_t>(t)] : L"";
+        const std::wstring chosen = channel_identity::Input_Type_Name(t);
         const std::wstring stored = main->m_pEditChannelData ? main->m_pEditChannelData->Get_Text(L"InputType") : L"";
         if (chosen != stored) {
             main->isEditing = 0;
@@ -707,7 +705,8 @@ void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
         *text = L" ";
     const MainPage* main = Main();
     const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
-    out.input_type = physical ? Selected_Text(InputType) : L"Virtual";
+    // The row names its type by the list's position, never by the shown (translated) entry.
+    out.input_type = physical ? channel_identity::Input_Type_Name(Selected(InputType)) : L"Virtual";
     if (out.input_type.empty()) out.input_type = L"-";
     out.sensor_type = Selected(SensorType);
     out.sub_type = Selected(SensorRange);

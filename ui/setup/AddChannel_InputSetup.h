@@ -44,7 +44,7 @@ public:
 // text results start as a single blank; channel_a, operator_index and channel_b are written
 // for a virtual channel only and otherwise keep what the caller put in.
 struct Input_Settings {
-    std::wstring input_type;       // the InputType entry's text, "Virtual", or "-" when empty
+    std::wstring input_type;       // the input type's fixed name ("Voltage", ...), "Virtual", or "-" when none
     int sensor_type = -1;
     std::wstring reset_time;       // "0" when empty
     int sub_type = -1;
