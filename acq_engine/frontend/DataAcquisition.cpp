@@ -85,7 +85,6 @@ DataAcquisition::DataAcquisition(Link_Owner& owner)
     h_I2C_Queue = queues->Create_Queue_4096(true, k_I2C_Queue);
     h_Server_Voltage_Calib = queues->Create_Queue_4096(false, named_objects::Server_Voltage_Calib);
     for (auto& enabled : b_Input_Enabled) enabled = false;
-    Load_Default_Calibration(Calibration);
 }
 
 // The link lives as long as the program; its threads are never stopped.
@@ -271,10 +270,14 @@ void DataAcquisition::Transmit_Pending() {
             return;
         }
         if (id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
-            frame = Build_Command_Frame(static_cast<std::uint8_t>(id), Outgoing, Calibration);
+            frame = Calibration.Update([&](Front_End_Calibration& store) {
+                return Build_Command_Frame(static_cast<std::uint8_t>(id), Outgoing, store);
+            });
         }
         if (take.then_sent) {
-            then_frame = Build_Command_Frame(static_cast<std::uint8_t>(*take.then_sent), Outgoing, Calibration);
+            then_frame = Calibration.Update([&](Front_End_Calibration& store) {
+                return Build_Command_Frame(static_cast<std::uint8_t>(*take.then_sent), Outgoing, store);
+            });
         }
     }
     if (!frame) frame = Build_Write_Config();
@@ -370,7 +373,12 @@ void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame) {
         std::lock_guard guard(Reply_Lock);
         state = Replies;
     }
-    (void)b_Handle_Reply(frame, state, Calibration, *this);
+    // The reply is handled on a copy of the store, since its effects may wait on queues and
+    // events; what it changed lands in one step.
+    const Front_End_Calibration before = Calibration.Snapshot();
+    Front_End_Calibration after = before;
+    (void)b_Handle_Reply(frame, state, after, *this);
+    Calibration.Commit(before, after);
     std::lock_guard guard(Reply_Lock);
     Replies = state;
 }
