@@ -107,8 +107,14 @@ bool DataAcquisition::Initialize() {
         return false;
     }
 
-    h_Data_Process_Event = platform::Named_Event::Create_Or_Open(k_Data_Process_Event);
-    if (!h_Data_Process_Event) Engine_Trace("AcqEngine: DATAPROCESSEVENT cannot be created");
+    {
+        // Queue_Command sets it under the command lock, from the engine's timer, which runs
+        // already: the handle is put in place under the same lock.
+        auto event = platform::Named_Event::Create_Or_Open(k_Data_Process_Event);
+        std::lock_guard guard(Command_Lock);
+        h_Data_Process_Event = std::move(event);
+        if (!h_Data_Process_Event) Engine_Trace("AcqEngine: DATAPROCESSEVENT cannot be created");
+    }
     for (std::wstring_view name : k_Link_Event_Names) {
         auto event = platform::Named_Event::Create_Or_Open(name);
         if (!event) Engine_Trace(L"AcqEngine: event " + std::wstring(name) + L" cannot be created");
