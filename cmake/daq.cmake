@@ -22,6 +22,23 @@ if(DAQ_SANITIZE)
   add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
+if(DAQ_TSAN)
+  # The thread sanitizer build (clang only, see scripts/tsan): every object is instrumented, so
+  # that a race between the threads of one process (UI, tick, event, engine threads) is reported
+  # whichever library its two sides live in. It cannot be combined with the address sanitizer.
+  # -O1 keeps an instrumented test near the speed its timers assume; line tables are all a
+  # report needs.
+  if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    message(FATAL_ERROR "DAQ_TSAN needs clang++ (CMAKE_CXX_COMPILER=clang++)")
+  endif()
+  if(DAQ_SANITIZE OR DAQ_FUZZ)
+    message(FATAL_ERROR "DAQ_TSAN cannot be combined with DAQ_SANITIZE or DAQ_FUZZ")
+  endif()
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer -O1 -g1)
+  add_compile_definitions(DAQ_TSAN=1)
+  add_link_options(-fsanitize=thread)
+endif()
+
 # Most of a program's link time goes into its debug information; lld links the same several
 # times faster than the default linker. Used when the compiler can drive it.
 option(DAQ_LLD "Link with lld when it is installed" ON)

@@ -9,12 +9,15 @@
 // with the channel's settings and the front-end calibration store. A chain returns the value to
 // publish and what to do with the open-sensor state; it never touches the link or the alarms.
 
+#include <array>
 #include <cstdint>
 #include <span>
 
 // Number of floats in the front-end calibration store.
 inline constexpr int k_Calibration_Count = 178;
 using Calibration_View = std::span<const float, k_Calibration_Count>;
+// A copy of the whole store, as a conversion takes it from the link.
+using Calibration_Values = std::array<float, k_Calibration_Count>;
 
 // The fields of a channel record that the conversion reads (names as in the record).
 struct Conversion_Settings {

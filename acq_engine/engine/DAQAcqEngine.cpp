@@ -31,7 +31,7 @@ public:
     bool Pop_Counter_Value(int i32_Input, double& d_Value) override { return Link.Pop_Counter_Value(i32_Input, d_Value); }
     std::int32_t i32_Pending_Readings() const override { return Link.i32_Pending_Readings(); }
     std::int32_t i32_Reading_Polarity(int i32_Input) const override { return Link.i32_Reading_Polarity(i32_Input); }
-    Calibration_View Calibration() const override { return Calibration_View(Link.Calibration.f_Values); }
+    Calibration_Values Calibration() const override { return Link.Calibration_Snapshot().f_Values; }
 
 private:
     DataAcquisition& Link;

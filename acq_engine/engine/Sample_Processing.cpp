@@ -144,7 +144,8 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
     auto signed_raw = [&](int i, int r) { return polarity[i][r] == 0 ? -raw[i][r] : raw[i][r]; };
     auto first = [&](int i, int r) { return First_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
     auto second = [&](int i, int r) { return Second_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
-    const Calibration_View calibration = source.Calibration();
+    const Calibration_Values calibration_copy = source.Calibration();
+    const Calibration_View calibration(calibration_copy);
 
     Conversion_Result result;
     switch (kind) {

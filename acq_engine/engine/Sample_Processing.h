@@ -60,7 +60,9 @@ public:
     virtual bool Pop_Counter_Value(int i32_Input, double& d_Value) = 0;
     [[nodiscard]] virtual std::int32_t i32_Pending_Readings() const = 0;
     [[nodiscard]] virtual std::int32_t i32_Reading_Polarity(int i32_Input) const = 0;
-    [[nodiscard]] virtual Calibration_View Calibration() const = 0;
+    // The whole calibration store as one write left it: every conversion takes one copy, so it
+    // never meets a new gain beside an old offset.
+    [[nodiscard]] virtual Calibration_Values Calibration() const = 0;
 };
 
 // The channel's fields that its conversion reads.

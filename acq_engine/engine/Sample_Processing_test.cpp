@@ -44,7 +44,7 @@ public:
         return static_cast<std::int32_t>(n);
     }
     std::int32_t i32_Reading_Polarity(int) const override { return 1; }
-    Calibration_View Calibration() const override { return Calibration_View(calibration); }
+    Calibration_Values Calibration() const override { return calibration; }
 };
 
 struct Queued {
@@ -396,7 +396,7 @@ public:
         const auto& q = raw[static_cast<std::size_t>(input)];
         return q.empty() ? 1 : q.back().polarity;
     }
-    Calibration_View Calibration() const override { return Calibration_View(calibration); }
+    Calibration_Values Calibration() const override { return calibration; }
 };
 
 // Several frames wait when the processing thread runs late: each value takes the sign of its own

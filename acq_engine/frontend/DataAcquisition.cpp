@@ -85,7 +85,6 @@ DataAcquisition::DataAcquisition(Link_Owner& owner)
     h_I2C_Queue = queues->Create_Queue_4096(true, k_I2C_Queue);
     h_Server_Voltage_Calib = queues->Create_Queue_4096(false, named_objects::Server_Voltage_Calib);
     for (auto& enabled : b_Input_Enabled) enabled = false;
-    Load_Default_Calibration(Calibration);
 }
 
 // The link lives as long as the program; its threads are never stopped.
@@ -108,8 +107,14 @@ bool DataAcquisition::Initialize() {
         return false;
     }
 
-    h_Data_Process_Event = platform::Named_Event::Create_Or_Open(k_Data_Process_Event);
-    if (!h_Data_Process_Event) Engine_Trace("AcqEngine: DATAPROCESSEVENT cannot be created");
+    {
+        // Queue_Command sets it under the command lock, from the engine's timer, which runs
+        // already: the handle is put in place under the same lock.
+        auto event = platform::Named_Event::Create_Or_Open(k_Data_Process_Event);
+        std::lock_guard guard(Command_Lock);
+        h_Data_Process_Event = std::move(event);
+        if (!h_Data_Process_Event) Engine_Trace("AcqEngine: DATAPROCESSEVENT cannot be created");
+    }
     for (std::wstring_view name : k_Link_Event_Names) {
         auto event = platform::Named_Event::Create_Or_Open(name);
         if (!event) Engine_Trace(L"AcqEngine: event " + std::wstring(name) + L" cannot be created");
@@ -271,10 +276,14 @@ void DataAcquisition::Transmit_Pending() {
             return;
         }
         if (id != frontend::Id(frontend::Command::WRITE_CONFIG)) {
-            frame = Build_Command_Frame(static_cast<std::uint8_t>(id), Outgoing, Calibration);
+            frame = Calibration.Update([&](Front_End_Calibration& store) {
+                return Build_Command_Frame(static_cast<std::uint8_t>(id), Outgoing, store);
+            });
         }
         if (take.then_sent) {
-            then_frame = Build_Command_Frame(static_cast<std::uint8_t>(*take.then_sent), Outgoing, Calibration);
+            then_frame = Calibration.Update([&](Front_End_Calibration& store) {
+                return Build_Command_Frame(static_cast<std::uint8_t>(*take.then_sent), Outgoing, store);
+            });
         }
     }
     if (!frame) frame = Build_Write_Config();
@@ -370,7 +379,12 @@ void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame) {
         std::lock_guard guard(Reply_Lock);
         state = Replies;
     }
-    (void)b_Handle_Reply(frame, state, Calibration, *this);
+    // The reply is handled on a copy of the store, since its effects may wait on queues and
+    // events; what it changed lands in one step.
+    const Front_End_Calibration before = Calibration.Snapshot();
+    Front_End_Calibration after = before;
+    (void)b_Handle_Reply(frame, state, after, *this);
+    Calibration.Commit(before, after);
     std::lock_guard guard(Reply_Lock);
     Replies = state;
 }

@@ -21,7 +21,7 @@
 #include <string>
 #include <string_view>
 
-#include "acq_engine/frontend/Front_End_Calibration.h"
+#include "acq_engine/frontend/Calibration_Store.h"
 #include "acq_engine/frontend/Front_End_Commands.h"
 #include "acq_engine/frontend/Front_End_Replies.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -111,8 +111,8 @@ public:
     // thread stores a newer one must not land over it: the model and versions would be lost.
     void Publish_Device_Information();
 
-    // Read by the conversion without a lock; written by the receive thread.
-    Front_End_Calibration Calibration;
+    // The whole calibration store as one write left it, for the conversion.
+    [[nodiscard]] Front_End_Calibration Calibration_Snapshot() const { return Calibration.Snapshot(); }
 
 private:
     void Transmit_Thread();
@@ -172,6 +172,10 @@ private:
     std::mutex Store_Lock;
     std::optional<Device_Information> Stored_Information;
     std::atomic<bool> b_Acquisition_Running{false};
+
+    // Written by the receive thread (read-back blocks) and the transmit thread (the cold-junction
+    // offset it sends), read by the processing thread.
+    Calibration_Store Calibration;
 
     platform::Device_Handle h_I2C_Device;
     std::array<std::uint8_t, frontend::kMax_Encoded_Command> Transmit_Buffer{};

@@ -89,7 +89,7 @@ public:
     std::int32_t i32_Reading_Polarity(int input) const override {
         return input >= 0 && input < frontend::kAnalog_Inputs ? polarity_[static_cast<std::size_t>(input)] : 1;
     }
-    Calibration_View Calibration() const override { return Calibration_View(calibration_.f_Values); }
+    Calibration_Values Calibration() const override { return calibration_.f_Values; }
 
 private:
     // A frame holds at most a few readings of an input: a small ring is enough.

@@ -1,9 +1,13 @@
 #include "platform/boot/Device_Image.h"
 
-#include <algorithm>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
+#include "platform/fs/File_Replace.h"
 #include "platform/registry/Registry.h"
 
 namespace platform::boot {
@@ -58,15 +62,21 @@ bool Install_Image(const fs::path& bin, const fs::path& root, std::vector<std::s
             fs::last_write_time(target, absent) == source_time && !absent) {
             continue;
         }
-        // A new file beside the old one, then a rename: a program still running from the old
+        // Replaced whole, with the program's mode and time: a program still running from the old
         // file keeps it, and no reader ever sees half a file.
-        fs::path temporary = windows / (name + ".installing");
-        fs::copy_file(entry.path(), temporary, fs::copy_options::overwrite_existing, failed);
-        if (!failed) fs::last_write_time(temporary, source_time, failed);
-        if (!failed) fs::rename(temporary, target, failed);
-        if (failed) {
-            error = "cannot install " + name + " into " + windows.string() + ": " + failed.message();
-            fs::remove(temporary, absent);
+        struct stat source {};
+        int cause = ::stat(entry.path().c_str(), &source) == 0 ? 0 : errno;
+        if (cause == 0) {
+            cause = platform::fs::Replace_Host_File(
+                target,
+                [&](int fd) {
+                    const timespec times[2] = {{0, UTIME_OMIT}, source.st_mtim};
+                    return platform::fs::Copy_All(fd, entry.path()) && ::futimens(fd, times) == 0;
+                },
+                source.st_mode & 07777, true);
+        }
+        if (cause != 0) {
+            error = "cannot install " + name + " into " + windows.string() + ": " + std::strerror(cause);
             return false;
         }
         copied.push_back(name);

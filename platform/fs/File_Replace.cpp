@@ -22,19 +22,6 @@ using Fd = Unique_Fd;
 
 std::atomic<unsigned> Temporary_Counter{0};
 
-bool Write_All(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t done = ::write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) {
-            if (done == 0) errno = EIO;
-            return false;
-        }
-        bytes.remove_prefix(static_cast<size_t>(done));
-    }
-    return true;
-}
-
 // Hidden temporary names carry the writer's process id, so that one left by a writer that died
 // between naming it and the rename can be recognised and removed by the next save.
 std::string Temporary_Prefix(const std::string& name) { return "." + name + "~"; }
@@ -91,6 +78,32 @@ int Publish(int folder, int fd, const std::string* hidden, const std::string& na
 }
 
 }  // namespace
+
+bool Write_All(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t done = ::write(fd, bytes.data(), bytes.size());
+        if (done < 0 && errno == EINTR) continue;
+        if (done <= 0) {
+            if (done == 0) errno = EIO;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(done));
+    }
+    return true;
+}
+
+bool Copy_All(int fd, const std::filesystem::path& source) {
+    Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.Get() < 0) return false;
+    char buffer[64 * 1024];
+    for (;;) {
+        ssize_t got = ::read(in.Get(), buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return false;
+        if (got == 0) return true;
+        if (!Write_All(fd, std::string_view(buffer, static_cast<size_t>(got)))) return false;
+    }
+}
 
 int Replace_Host_File(const std::filesystem::path& file, const std::function<bool(int fd)>& write, unsigned create_mode,
                       bool force_mode, bool no_replace) {

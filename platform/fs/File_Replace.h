@@ -28,4 +28,9 @@ int Replace_Host_File(const std::filesystem::path& file, const std::function<boo
                       unsigned create_mode = 0666, bool force_mode = false, bool no_replace = false);
 int Replace_Host_File(const std::filesystem::path& file, std::string_view bytes, unsigned create_mode = 0666);
 
+// Writers for `write` above. Write_All writes every byte (a short write is continued); Copy_All
+// writes the whole content of the host file `source`. False, with errno set, on failure.
+[[nodiscard]] bool Write_All(int fd, std::string_view bytes);
+[[nodiscard]] bool Copy_All(int fd, const std::filesystem::path& source);
+
 }  // namespace platform::fs

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 
+#include "platform/kernel/Tsan_Sync.h"
+
 namespace platform::kernel_detail {
 namespace {
 
@@ -141,13 +143,17 @@ Lock_Status Lock_Shared_Mutex(pthread_mutex_t& mutex, const Deadline& deadline, 
     } else if (deadline.Infinite()) {
         rc = ::pthread_mutex_lock(&mutex);
     } else {
+        Tsan_Before_Timed_Lock(&mutex);
         rc = ::pthread_mutex_clocklock(&mutex, CLOCK_MONOTONIC, &deadline.At());
+        Tsan_After_Timed_Lock(&mutex, rc == 0 || rc == EOWNERDEAD);
     }
     switch (rc) {
     case 0:
+        Tsan_Acquire(&mutex);
         return Lock_Status::Locked;
     case EOWNERDEAD:
         // The owner died holding it: the lock passes to this thread.
+        Tsan_Acquire(&mutex);
         return ::pthread_mutex_consistent(&mutex) == 0 ? Lock_Status::Owner_Died : Lock_Status::Failed;
     case EBUSY:
     case ETIMEDOUT:
@@ -155,6 +161,17 @@ Lock_Status Lock_Shared_Mutex(pthread_mutex_t& mutex, const Deadline& deadline, 
     default:
         return Lock_Status::Failed;
     }
+}
+
+bool Unlock_Shared_Mutex(pthread_mutex_t& mutex) {
+    // Only the owner unlocks. A robust mutex would refuse anyone else too, but the call itself is
+    // a fault to the thread sanitizer, which sees every unlock as the caller's.
+    if (__atomic_load_n(&mutex.__data.__owner, __ATOMIC_RELAXED) != static_cast<int>(::syscall(SYS_gettid))) {
+        errno = EPERM;
+        return false;
+    }
+    Tsan_Release(&mutex);
+    return ::pthread_mutex_unlock(&mutex) == 0;
 }
 
 }  // namespace platform::kernel_detail

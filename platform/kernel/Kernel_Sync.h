@@ -70,5 +70,7 @@ enum class Lock_Status { Locked, Owner_Died, Timed_Out, Failed };
 // Locks, taking over a mutex whose owner died (it is marked consistent again; Owner_Died tells
 // the caller that the data it guards may be half-written).
 Lock_Status Lock_Shared_Mutex(pthread_mutex_t& mutex, const Deadline& deadline, bool try_only);
+// Unlocks a mutex that Lock_Shared_Mutex locked; false (EPERM) when this thread does not hold it.
+bool Unlock_Shared_Mutex(pthread_mutex_t& mutex);
 
 }  // namespace platform::kernel_detail

@@ -81,13 +81,13 @@ public:
         if (status == Lock_Status::Owner_Died) Repair();
     }
     ~Queue_Lock() {
-        if (locked_) ::pthread_mutex_unlock(&header_.lock);
+        if (locked_) (void)kernel_detail::Unlock_Shared_Mutex(header_.lock);
     }
     Queue_Lock(const Queue_Lock&) = delete;
     Queue_Lock& operator=(const Queue_Lock&) = delete;
     bool Locked() const { return locked_; }
     void Unlock() {
-        if (locked_) ::pthread_mutex_unlock(&header_.lock);
+        if (locked_) (void)kernel_detail::Unlock_Shared_Mutex(header_.lock);
         locked_ = false;
     }
 

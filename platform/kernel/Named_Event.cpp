@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/kernel/Kernel_Sync.h"
+#include "platform/kernel/Tsan_Sync.h"
 
 namespace platform {
 namespace kernel_detail {
@@ -55,7 +56,7 @@ public:
         locked_ = status == Lock_Status::Locked || status == Lock_Status::Owner_Died;
     }
     ~Order_Lock() {
-        if (locked_) ::pthread_mutex_unlock(&mutex_);
+        if (locked_) (void)Unlock_Shared_Mutex(mutex_);
     }
     Order_Lock(const Order_Lock&) = delete;
     Order_Lock& operator=(const Order_Lock&) = delete;
@@ -174,6 +175,8 @@ bool Named_Event::Set() {
     // reads a sequence and tests the flag, so either it sees the flag or the set sees it.
     {
         kernel_detail::Order_Lock order(space);
+        // What the setter wrote before the set is the waiter's to read, whichever handle it waits on.
+        kernel_detail::Tsan_Release(&state_->signalled);
         state_->signalled.store(1);
     }
     Wake_Sleepers(*state_, space, 1);
@@ -201,7 +204,10 @@ std::int64_t Named_Event::Due_Ns() const { return state_->pace_due_ns.load(); }
 
 bool Named_Event::Try_Consume(std::int64_t& now_ns) {
     std::uint32_t expected = 1;
-    if (state_->signalled.load() == 1 && state_->signalled.compare_exchange_strong(expected, 0)) return true;
+    if (state_->signalled.load() == 1 && state_->signalled.compare_exchange_strong(expected, 0)) {
+        kernel_detail::Tsan_Acquire(&state_->signalled);
+        return true;
+    }
     if (state_->pace_due_ns.load() == 0) return false;
     if (now_ns == 0) now_ns = kernel_detail::Monotonic_Now_Ns();
     return Take_Due(*state_, now_ns);

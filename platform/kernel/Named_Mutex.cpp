@@ -65,7 +65,7 @@ Wait_Result Named_Mutex::Lock(Milliseconds timeout) {
 }
 
 bool Named_Mutex::Unlock() {
-    return state_ != nullptr && ::pthread_mutex_unlock(&state_->mutex) == 0;
+    return state_ != nullptr && kernel_detail::Unlock_Shared_Mutex(state_->mutex);
 }
 
 void Named_Mutex::Close() {
@@ -75,7 +75,7 @@ void Named_Mutex::Close() {
     // another thread of this process keeps the memory mapped.
     auto owner = static_cast<pid_t>(state_->mutex.__data.__owner);
     if (owner == static_cast<pid_t>(::syscall(SYS_gettid))) {
-        while (::pthread_mutex_unlock(&state_->mutex) == 0) {
+        while (kernel_detail::Unlock_Shared_Mutex(state_->mutex)) {
         }
         object_.Close();
     } else if (owner != 0 && ::syscall(SYS_tgkill, ::getpid(), owner, 0) == 0) {

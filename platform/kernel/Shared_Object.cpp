@@ -15,6 +15,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/kernel/Abandoned_Objects.h"
+#include "platform/kernel/Tsan_Sync.h"
 
 namespace platform::kernel_detail {
 namespace {
@@ -149,6 +150,7 @@ bool Shared_Object::Open(const std::string& path, std::size_t size, std::size_t 
             fd_ = fd;
             base_ = base;
             size_ = size;
+            Tsan_Map(base_, size_, path_);
             return true;
         }
         // Someone else holds it; wait while it is being made or removed.
@@ -171,6 +173,7 @@ bool Shared_Object::Open(const std::string& path, std::size_t size, std::size_t 
             return false;
         }
         base_ = base;
+        Tsan_Map(base_, size_, path_);
         if (!accept(base, existing)) {
             Close();
             return false;
@@ -181,13 +184,17 @@ bool Shared_Object::Open(const std::string& path, std::size_t size, std::size_t 
 }
 
 void Shared_Object::Close_Keeping_Mapping() {
+    Tsan_Unmap(base_);
     base_ = nullptr;
     Close();
 }
 
 void Shared_Object::Close() {
     if (fd_ < 0) return;
-    if (base_ != nullptr) ::munmap(base_, size_);
+    if (base_ != nullptr) {
+        Tsan_Unmap(base_);
+        ::munmap(base_, size_);
+    }
     // The last holder removes the name; the kernel frees the memory with the last descriptor.
     if (Lock_Byte(fd_, Holder_Byte, F_WRLCK, false) == 0) ::shm_unlink(path_.c_str());
     ::close(fd_);

@@ -1,9 +1,7 @@
 #include "platform/power/Power.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <string>
 
 #include "platform/Device_Root.h"
+#include "platform/fs/File_Replace.h"
 
 namespace platform::power {
 namespace {
@@ -29,21 +28,11 @@ History& Own_History() {
 
 std::filesystem::path Run_Folder() { return Device_Root() / "run"; }
 
-// Replaces a file as a whole (temporary file, then rename): a reader sees the old or the new text.
+// Replaced whole: a reader (the device, another program) sees the old or the new text.
 bool Write_File(const std::filesystem::path& file, const std::string& text) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    std::filesystem::path temporary = file;
-    temporary += ".tmp." + std::to_string(::getpid());
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    written = ::close(fd) == 0 && written;
-    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    return platform::fs::Replace_Host_File(file, text, 0644) == 0;
 }
 
 std::optional<std::string> Read_File(const std::filesystem::path& file) {

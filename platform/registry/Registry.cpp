@@ -37,16 +37,6 @@ std::filesystem::path Store_Folder() { return Device_Root() / "registry"; }
 
 using Fd = Unique_Fd;
 
-bool Write_All(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t done = ::write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes.remove_prefix(static_cast<size_t>(done));
-    }
-    return true;
-}
-
 // Reads a store file; a missing file is an empty store (a device root not yet provisioned).
 std::optional<Hive> Load(const std::filesystem::path& file) {
     Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
@@ -91,7 +81,7 @@ private:
 bool Save(const std::filesystem::path& file, const Hive& hive) {
     const std::string bytes = codec::Encode(hive);
     return fs::Replace_Host_File(file, [&bytes](int fd) {
-        if (!Write_All(fd, bytes)) return false;
+        if (!fs::Write_All(fd, bytes)) return false;
         if (auto hook = Before_Rename_Hook.load()) hook();
         return true;
     }, 0644) == 0;

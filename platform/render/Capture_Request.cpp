@@ -1,6 +1,7 @@
 #include "platform/render/Capture_Request.h"
 
 #include "platform/Device_Root.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/kernel/Named_Event.h"
 
 #include <fcntl.h>
@@ -8,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -48,7 +50,7 @@ bool Valid_Id(const std::string& id) {
 Capture_Request Request_Of(const std::string& id, Capture_Kind kind) {
     const fs::path folder = Channel_Folder();
     const std::string answer = id + (kind == Capture_Kind::Frame_Record ? ".txt" : ".png");
-    return {kind, folder / (answer + ".part"), folder / answer, folder / (id + ".error")};
+    return {kind, folder / answer, folder / (id + ".error")};
 }
 
 // The kind a request file asks for: only its first bytes are looked at.
@@ -59,25 +61,8 @@ Capture_Kind Kind_Asked(const fs::path& request_file) {
     return in && text == Record_Request_Text ? Capture_Kind::Frame_Record : Capture_Kind::Picture;
 }
 
-// Written beside the target and renamed over it: a reader never sees half a file.
-bool Write_Whole(const fs::path& path, const std::string& text) {
-    fs::path part = path;
-    part += ".part";
-    {
-        std::ofstream out(part, std::ios::binary | std::ios::trunc);
-        out << text;
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            fs::remove(part, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    fs::rename(part, path, ec);
-    if (ec) fs::remove(part, ec);
-    return !ec;
-}
+// Replaced whole: a reader never sees half a file.
+bool Write_Whole(const fs::path& path, const std::string& text) { return platform::fs::Replace_Host_File(path, text) == 0; }
 
 void Remove_Quietly(const fs::path& path) {
     std::error_code ec;
@@ -87,15 +72,7 @@ void Remove_Quietly(const fs::path& path) {
 }  // namespace
 
 void Answer_Capture(const Capture_Request& request, bool written, const std::string& reason) {
-    if (written) {
-        std::error_code ec;
-        fs::rename(request.part, request.answer, ec);
-        if (!ec) return;
-        Remove_Quietly(request.part);
-        (void)Write_Whole(request.error_file, "cannot hand over the picture: " + ec.message());
-        return;
-    }
-    Remove_Quietly(request.part);
+    if (written) return;
     (void)Write_Whole(request.error_file, reason.empty() ? std::string("no picture") : reason);
 }
 
@@ -231,14 +208,11 @@ bool Move_Picture(const fs::path& from, const fs::path& target, std::string& err
     std::error_code ec;
     fs::rename(from, target, ec);
     if (!ec) return true;
-    fs::path part = target;
-    part += ".part";
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec);
-    if (!ec) fs::rename(part, target, ec);
+    const int failed =
+        platform::fs::Replace_Host_File(target, [&from](int fd) { return platform::fs::Copy_All(fd, from); });
     Remove_Quietly(from);
-    if (ec) {
-        Remove_Quietly(part);
-        error = "cannot write " + target.string() + ": " + ec.message();
+    if (failed != 0) {
+        error = "cannot write " + target.string() + ": " + std::strerror(failed);
         return false;
     }
     return true;

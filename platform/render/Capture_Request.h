@@ -23,17 +23,17 @@ namespace platform::render {
 
 enum class Capture_Kind { Picture, Frame_Record };
 
-// One request as the server hands it over: the picture (or the record) is written to `part`,
-// then answered.
+// One request as the server hands it over: the picture (or the record) is written whole to
+// `answer` (platform::fs::Replace_Host_File, so the waiting tool never finds half of it), then
+// answered.
 struct Capture_Request {
     Capture_Kind kind = Capture_Kind::Picture;
-    std::filesystem::path part;
     std::filesystem::path answer;
     std::filesystem::path error_file;
 };
 
-// Answers a request: hands the picture written to its `part` file over to the waiting tool, or
-// (when none was written) tells the tool the reason.
+// Answers a request: the picture written to its `answer` file is the tool's already; when none
+// was written, tells the tool the reason.
 void Answer_Capture(const Capture_Request& request, bool written, const std::string& reason);
 
 class Capture_Request_Server {

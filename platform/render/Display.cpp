@@ -1,10 +1,10 @@
 #include "platform/render/Display.h"
 
+#include "platform/fs/File_Replace.h"
 #include "platform/render/Image_Codec.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 namespace platform::render {
 
@@ -101,25 +101,10 @@ bool Save_Display_Png(const std::filesystem::path& path, std::string& error, con
     }
     std::vector<std::uint8_t> file;
     if (!Encode_Png(Bgr_View{bgr.data(), w, h, w * 3}, file, error)) return false;
-    // Written beside the target and renamed over it: a reader never sees half a picture.
-    std::filesystem::path temporary = path;
-    temporary += ".part";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-        out.close();
-        if (!out) {
-            std::error_code ec;
-            std::filesystem::remove(temporary, ec);
-            error = "cannot write " + path.string();
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        std::filesystem::remove(temporary, ec);
-        error = "cannot write " + path.string() + ": " + ec.message();
+    // Replaced whole: a reader never sees half a picture.
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    if (const int failed = platform::fs::Replace_Host_File(path, bytes); failed != 0) {
+        error = "cannot write " + path.string() + ": " + std::strerror(failed);
         return false;
     }
     return true;

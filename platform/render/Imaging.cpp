@@ -1,12 +1,12 @@
 #include "platform/render/Imaging.h"
 
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/trace/Trace.h"
 
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 
 namespace platform::render {
@@ -86,26 +86,10 @@ public:
     HRESULT Terminate_Encoder() override {
         if (const HRESULT hr = Current_Faults().finish; hr != S_OK) return hr;
         if (!encoded_) return E_FAIL;  // nothing was pushed: no file
-        // Written beside the target and renamed over it, so that a reader never sees half a
-        // picture and a failed write leaves no damaged file.
-        std::filesystem::path temporary = path_;
-        temporary += ".part";
-        {
-            std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes_.data()), static_cast<std::streamsize>(bytes_.size()));
-            out.close();
-            if (!out) {
-                std::error_code ec;
-                std::filesystem::remove(temporary, ec);
-                return E_FAIL;
-            }
-        }
-        std::error_code ec;
-        std::filesystem::rename(temporary, path_, ec);
-        if (ec) {
-            std::filesystem::remove(temporary, ec);
-            return E_FAIL;
-        }
+        // Replaced whole, so that a reader never sees half a picture and a failed write leaves
+        // no damaged file.
+        const std::string_view bytes(reinterpret_cast<const char*>(bytes_.data()), bytes_.size());
+        if (platform::fs::Replace_Host_File(path_, bytes) != 0) return E_FAIL;
         return S_OK;
     }
 

@@ -1,5 +1,6 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/fs/File_Replace.h"
 #include "platform/render/Element_Values.h"
 #include "platform/render/Image_Codec.h"
 #include "platform/render/Line_Layers.h"
@@ -12,7 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 
 namespace platform::render {
 
@@ -448,11 +449,10 @@ bool Renderer::Save_Png(const std::filesystem::path& path, std::string& error) c
     }
     std::vector<std::uint8_t> file;
     if (!Encode_Png(Bgr_View{bgr.data(), width_, height_, width_ * 3}, file, error)) return false;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-        error = "cannot write " + path.string();
+    // Replaced whole: a tool or a test that reads the picture never finds half of it.
+    const std::string_view bytes(reinterpret_cast<const char*>(file.data()), file.size());
+    if (const int failed = platform::fs::Replace_Host_File(path, bytes); failed != 0) {
+        error = "cannot write " + path.string() + ": " + std::strerror(failed);
         return false;
     }
     return true;

@@ -1,11 +1,12 @@
 #include "platform/render/Screen.h"
 
+#include "platform/fs/File_Replace.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Resources.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
+#include <cstring>
 #include <mutex>
 
 namespace platform::render {
@@ -90,8 +91,8 @@ void Screen::Serve_Capture_Requests() {
             }
             std::string error;
             const bool written = request.kind == Capture_Kind::Frame_Record
-                                     ? shared->screen->Save_Frame_Record(request.part, error)
-                                     : shared->screen->Save_Png(request.part, error);
+                                     ? shared->screen->Save_Frame_Record(request.answer, error)
+                                     : shared->screen->Save_Png(request.answer, error);
             Answer_Capture(request, written, error);
         });
         if (!posted) Answer_Capture(request, false, "the screen is closing");
@@ -155,11 +156,8 @@ bool Screen::Save_Frame_Record(const std::filesystem::path& path, std::string& e
     const std::uint64_t stamp = xaml::Last_Change_Stamp();
     const std::string record = renderer_.Frame_Record(*root_);
     shared_->drawn_stamp.store(stamp);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << record;
-    out.close();
-    if (!out) {
-        error = "cannot write " + path.string();
+    if (const int failed = platform::fs::Replace_Host_File(path, record); failed != 0) {
+        error = "cannot write " + path.string() + ": " + std::strerror(failed);
         return false;
     }
     return true;

@@ -42,6 +42,9 @@ using Screen_Test = Page_Fixture;
 TEST_F(Screen_Test, An_Unchanged_Screen_Sleeps_And_A_Change_Is_Drawn_By_Itself) {
     Load_Text(R"(<Grid Background="#FF00FF00"><Border x:Name="Corner" Width="100" Height="50"
                    HorizontalAlignment="Left" VerticalAlignment="Top" Background="#FF0000FF"/></Grid>)");
+    // The thread sanitizer's runtime starts a thread of its own, which wakes on its own clock, with
+    // the first thread the process makes: made here, it is not counted among the screen's.
+    std::thread([] {}).join();
     const std::set<int> before = Own_Threads();
     Screen_Options options;
     options.headless = true;

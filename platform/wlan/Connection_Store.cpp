@@ -11,6 +11,7 @@
 #include "platform/Device_Root.h"
 #include "platform/Unique_Fd.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/fs/Wide_Text.h"
 
 namespace platform::wlan::store {
@@ -74,20 +75,10 @@ std::string Encode(const std::vector<Stored_Connection>& connections) {
     return text;
 }
 
+// Owner-only whatever the file had: it holds the networks' keys.
 bool Write_Whole(const std::string& text) {
-    auto temporary = Folder() / "connections.new";
-    Unique_Fd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
-    if (fd.Get() < 0 || ::fchmod(fd.Get(), 0600) != 0) return false;
-    std::string_view rest = text;
-    while (!rest.empty()) {
-        ssize_t done = ::write(fd.Get(), rest.data(), rest.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        rest.remove_prefix(static_cast<std::size_t>(done));
-    }
-    if (::fsync(fd.Get()) != 0) return false;
-    fd = Unique_Fd();
-    return ::rename(temporary.c_str(), Store_File().c_str()) == 0;
+    return platform::fs::Replace_Host_File(
+               Store_File(), [&text](int fd) { return platform::fs::Write_All(fd, text); }, 0600, true) == 0;
 }
 
 class Store_Lock {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -17,6 +18,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/fs/File_Replace.h"
 #include "sim/devsim/Board.h"
 
 namespace devsim {
@@ -234,24 +236,16 @@ void Board::Load_Flash() {
 }
 
 void Board::Save_Flash(const std::vector<std::uint8_t>& memory, const std::array<std::uint8_t, 4>& version) {
-    // A whole new file, renamed over the old one: a board stopped while it writes keeps the old.
+    // Replaced whole: a board stopped (or a host that lost power) while it writes keeps the old.
     const std::filesystem::path file = platform::Device_Root() / Flash_File;
-    const std::filesystem::path temporary = file.string() + ".new";
     std::error_code failed;
     std::filesystem::create_directories(file.parent_path(), failed);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(Flash_File_Mark.data()), Flash_File_Mark.size());
-        out.write(reinterpret_cast<const char*>(version.data()), version.size());
-        out.write(reinterpret_cast<const char*>(memory.data()), static_cast<std::streamsize>(memory.size()));
-        out.flush();
-        if (!out) {
-            std::fprintf(stderr, "devsim: cannot write %s\n", temporary.c_str());
-            return;
-        }
+    std::string bytes(Flash_File_Mark.begin(), Flash_File_Mark.end());
+    bytes.append(version.begin(), version.end());
+    bytes.append(memory.begin(), memory.end());
+    if (const int error = platform::fs::Replace_Host_File(file, bytes); error != 0) {
+        std::fprintf(stderr, "devsim: cannot keep the front end's flash: %s\n", std::strerror(error));
     }
-    std::filesystem::rename(temporary, file, failed);
-    if (failed) std::fprintf(stderr, "devsim: cannot keep the front end's flash: %s\n", failed.message().c_str());
 }
 
 void Board::Enter_Loader_On_Command_Locked(bool was_in_loader) {

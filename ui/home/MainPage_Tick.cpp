@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include "common/Alarm_Details.h"
@@ -37,6 +38,9 @@ constexpr int Battery_First_Count_Ms = 55000;
 constexpr int Clock_Ticks = 24;
 constexpr platform::Milliseconds Self_Test_Read_Wait_Ms = 1;
 
+// One tick at a time, whichever thread calls it: the state below is the tick's own, and a tick
+// run by hand (a test) beside the timer's would race on it.
+std::mutex g_tickLock;
 // State of the tick's own thread, set back when the tick starts (once in the program's life).
 int g_batteryIntervalMs = Battery_First_Count_Ms;
 int g_clockTicks = 0;
@@ -155,9 +159,13 @@ bool MainPage::Start_Update_Timer() {
     Dispatcher* dispatcher = Dispatcher::Current();
     if (dispatcher == nullptr || update_timer_.Running()) return false;
 
-    g_batteryIntervalMs = Battery_First_Count_Ms;
-    g_clockTicks = 0;
-    g_alarmRecordPending = false;
+    {
+        // A page loaded beside another (a test's) must not set the tick back under its tick.
+        std::lock_guard one_tick(g_tickLock);
+        g_batteryIntervalMs = Battery_First_Count_Ms;
+        g_clockTicks = 0;
+        g_alarmRecordPending = false;
+    }
     g_reviewLoadPending = 0;
     g_wifiConnectPending = 0;
     g_hostPage.store(nullptr);
@@ -190,6 +198,7 @@ bool MainPage::Start_Update_Timer() {
 }
 
 void MainPage::Update_Timer_Tick() {
+    std::unique_lock one_tick(g_tickLock);
     std::vector<Ui_Action> actions;
     t_tickActions = &actions;
 
@@ -284,6 +293,9 @@ void MainPage::Update_Timer_Tick() {
     if (g_hostPage.load() == this) Take_Alarm_Message(*this);
 
     t_tickActions = nullptr;
+    // The actions may run here (on the UI thread), and one that ends the page stops the timer,
+    // which waits for a tick of the timer's thread: no tick may be held up then.
+    one_tick.unlock();
     if (!actions.empty()) {
         // Posted, or run here when the tick was called on the UI thread itself.
         Post_Or_Run(*this, [actions = std::move(actions)](MainPage& page) {
