@@ -189,6 +189,8 @@ bool MainPage::Start_Update_Timer() {
     return update_timer_.Start(Update_Period, [this] { Update_Timer_Tick(); });
 }
 
+void MainPage::Stop_Update_Timer() { update_timer_.Stop(); }
+
 void MainPage::Update_Timer_Tick() {
     std::vector<Ui_Action> actions;
     t_tickActions = &actions;
