@@ -13,6 +13,7 @@
 #include "acq_engine/service/Timer_Service.h"
 #include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
+#include "common/Program_Reports.h"
 #include "common/frontend/Front_End_Ids.h"
 
 namespace {
@@ -125,7 +126,9 @@ int DAQAcqEngine::b_DAQAcqEngine_LiveData_Timer_Callback() {
 
 void DAQAcqEngine::Run_Front_End_Schedule() {
     for (std::int32_t id : Schedule.Tick()) (void)Front_End->Queue_Command(id);
-    if (Schedule.b_Start_Up_Done()) b_Start_Up_Done = true;
+    if (Schedule.b_Start_Up_Done() && !b_Start_Up_Done.exchange(true)) {
+        program_reports::Report(program_reports::Engine_Start_Up_Done);
+    }
 }
 
 bool DAQAcqEngine::Send_Diagnostic_Command() { return Front_End->Queue_Command(Id(Command::DIAGNOSTICS)); }

@@ -9,6 +9,7 @@
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -62,8 +63,7 @@ TEST_F(Timer_Service, EleventhRegistrationIsIgnoredAndTheTenRunInOrder) {
     thread_ = Start_Timer1ms_Thread(&context_);
     ASSERT_TRUE(thread_);
     // The first ticks find the table empty and call nothing.
-    std::this_thread::sleep_for(100ms);
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(100ms, [] { return !Calls().empty(); }));
 
     for (Timer_Callback callback : {&Record<0>, &Record<1>, &Record<2>, &Record<3>, &Record<4>, &Record<5>,
                                     &Record<6>, &Record<7>, &Record<8>, &Record<9>, &Record<10>}) {

@@ -12,6 +12,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -61,8 +62,7 @@ TEST_F(Message_Queue_Manager_Test, AThirdValueOnAnInt2QueueWaitsForTheReader) {
 
     std::atomic<bool> written{false};
     std::thread writer([&] { written = queues_.Write_Int(queue, 59000); });
-    std::this_thread::sleep_for(300ms);
-    EXPECT_FALSE(written);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(300ms, [&] { return written.load(); }));
     ASSERT_TRUE(take.Set());
     EXPECT_EQ(reader.Read_Line(20s), "63248");
     writer.join();

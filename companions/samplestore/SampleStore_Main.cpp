@@ -14,9 +14,11 @@
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
+#include "common/Program_Reports.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "companions/samplestore/Log_Session.h"
 #include "platform/clock/Clock.h"
+#include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
@@ -85,7 +87,10 @@ void End_Log(Queue_Handle& queue, std::unique_ptr<samplestore::Log_Session>& log
     }
     const bool had_file = log->Has_File();
     log->Finish();
-    if (had_file) Trace(L"log closed: " + std::to_wstring(log->Rows_Written()) + L" rows in " + log->Path());
+    if (had_file) {
+        Trace(L"log closed: " + std::to_wstring(log->Rows_Written()) + L" rows in " + log->Path());
+        program_reports::Report(std::string(program_reports::Log_Closed) + platform::To_Utf8(log->Path()));
+    }
     log.reset();
     // Let go of the queue: it goes with its last holder, so no value of this log can reach the next.
     (void)Message_Queue_Manager::get_Instance()->Close_Queue(queue);

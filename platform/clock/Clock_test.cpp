@@ -11,6 +11,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -154,8 +155,7 @@ TEST_F(Device_Clock_Test, WithoutSleepAdvancingASleeperWaitsForTheTestToMoveTheC
         woke = true;
     });
     clock.Advance(std::chrono::milliseconds(60));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(woke);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(50), [&] { return woke.load(); }));
     // The sleeper may not have begun its wait yet: keep moving until it wakes.
     while (!woke) {
         clock.Advance(std::chrono::milliseconds(40));

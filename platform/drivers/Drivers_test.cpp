@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -271,6 +272,12 @@ public:
     // Opens the far side (the PC's), raw.
     Owned_Fd Open_Far_Side() const { return Owned_Fd(::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)); }
 
+    // Bytes that came from the far side and wait on the device side, not read yet.
+    int Bytes_Waiting() const {
+        int count = 0;
+        return ::ioctl(master_.Get(), FIONREAD, &count) == 0 ? count : -1;
+    }
+
 private:
     void Serve() {
         while (!stop_) {
@@ -347,8 +354,12 @@ TEST_F(Drivers_Test, SerialPortCarriesBytesWithinItsTimeOuts) {
 
     // Return-at-once reads, and a purge of bytes not yet read.
     ASSERT_EQ(::write(far.Get(), "XYZ", 3), 3);
-    std::this_thread::sleep_for(100ms);
+    // The terminal hands written bytes over a moment later; the purge must find them there.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (board.Bytes_Waiting() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(board.Bytes_Waiting(), 3);
     EXPECT_TRUE(Purge_Port(port, Purge_Rx_Clear | Purge_Tx_Clear));
+    EXPECT_EQ(board.Bytes_Waiting(), 0);
     Port_Timeouts at_once{Maximum_Timeout, 0, 0, 0, 0};
     ASSERT_TRUE(Set_Port_Timeouts(port, at_once));
     EXPECT_TRUE(Read_Port(port, buffer, sizeof buffer, &got));

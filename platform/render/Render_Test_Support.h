@@ -6,11 +6,13 @@
 // findings.
 
 #include "platform/render/Image_Codec.h"
+#include "platform/render/Reference_Picture.h"
 #include "platform/render/Renderer.h"
 #include "platform/xaml/Application.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>

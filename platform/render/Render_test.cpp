@@ -50,16 +50,43 @@ TEST_F(Render, Page_Of_Every_Element_Kind_Matches_Its_Reference_Frame) {
     if (const char* update = std::getenv("RENDER_UPDATE_REFERENCE"); update && std::string(update) == "1") {
         std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
     }
-    Decoded_Image expected;
-    ASSERT_TRUE(Decode_Image(Read_Bytes(reference), expected, error)) << error;
-    ASSERT_EQ(expected.width, 800);
-    ASSERT_EQ(expected.height, 480);
-    const Frame_Difference d = Compare(renderer.Pixels(), renderer.Stride(), expected.pixels.data(), 800 * 4, 800, 480);
-    // Small differences of glyph edges are allowed (another build of the font libraries).
-    EXPECT_LT(d.differing, 800u * 480u / 200u) << "frame written to " << out;
-    EXPECT_LT(d.mean, 2.0);
+    EXPECT_EQ(Reference_Mismatch(renderer, reference), "") << "frame written to " << out;
     if (HasFailure()) std::filesystem::copy_file(out, std::filesystem::temp_directory_path() / "All_Kinds.failed.png",
                                                  std::filesystem::copy_options::overwrite_existing);
+}
+
+// The comparison is tight enough that the page without one small thing it shows fails it: a
+// caption blanked, one digit of a number changed, an icon taken away, one check mark cleared.
+TEST_F(Render, A_Frame_Without_One_Caption_Or_Icon_Fails_Its_Reference) {
+    struct Case {
+        const char* what;
+        std::function<void(xaml::UserControl&)> change;
+    };
+    const Case cases[] = {
+        {"a check box's caption blanked",
+         [](xaml::UserControl& p) { p.Find<xaml::CheckBox>(L"Beep")->Set_Content(std::wstring()); }},
+        {"the title blanked", [](xaml::UserControl& p) { p.Find<xaml::TextBlock>(L"Title")->Set_Text(L""); }},
+        {"one digit changed",
+         [](xaml::UserControl& p) {
+             p.Find<xaml::TextBlock>(L"Right_Aligned")->Set_Text(L"right aligned 12.6 \u00B0C");
+         }},
+        {"a picture taken away",
+         [](xaml::UserControl& p) { p.Find<xaml::Image>(L"Swatch")->Set_Visibility(xaml::Visibility::Collapsed); }},
+        {"a small ring icon taken away",
+         [](xaml::UserControl& p) { p.Find_Name(L"Arc")->Set_Visibility(xaml::Visibility::Collapsed); }},
+        {"a check mark cleared", [](xaml::UserControl& p) { p.Find<xaml::CheckBox>(L"Alarm")->Set_Is_Checked(false); }},
+    };
+    const std::filesystem::path reference = Test_Data() / "All_Kinds.png";
+    for (const Case& c : cases) {
+        page = std::make_shared<xaml::UserControl>();
+        Load_File(Test_Data() / "All_Kinds.xaml");
+        Renderer drawn(800, 480, nullptr);
+        (void)drawn.Render(*page);
+        ASSERT_EQ(Reference_Mismatch(drawn, reference), "") << c.what << ": the page as it is must match";
+        c.change(*page);
+        (void)drawn.Render(*page);
+        EXPECT_NE(Reference_Mismatch(drawn, reference), "") << c.what;
+    }
 }
 
 TEST_F(Render, Unchanged_Page_Draws_Nothing_And_A_Change_Draws_Only_Its_Place) {

@@ -1,10 +1,11 @@
 // The window under a virtual desktop (Xvfb): a click of the real pointer on the window runs the
 // button's handler on the UI thread, and typing on the keyboard fills a text box. Skipped when
-// Xvfb or xdotool is not installed.
+// Xvfb or xdotool is not installed, failed so where the display is required.
 
 #include "platform/render/Render_Test_Support.h"
 #include "platform/render/Screen.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Virtual_Display.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -26,9 +27,7 @@ protected:
     std::string window_id;
 
     void SetUp() override {
-        if (!std::filesystem::exists(Xvfb) || !std::filesystem::exists(Xdotool)) {
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";
-        }
+        DAQ_NEED_VIRTUAL_DISPLAY();
         // The server picks a free display number itself and writes it on its output.
         server = std::make_unique<platform::testing::Child_Process>(
             Xvfb, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "800x480x24", "-nolisten", "tcp"});

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <thread>
 
 namespace platform::testing {
@@ -17,6 +18,11 @@ constexpr const char* Xdotool_Program = "/usr/bin/xdotool";
 
 bool Virtual_Display::Usable() {
     return std::filesystem::exists(Xvfb_Program) && std::filesystem::exists(Xdotool_Program);
+}
+
+bool Virtual_Display::Required() {
+    const char* value = std::getenv("DAQ_REQUIRE_DISPLAY");
+    return value != nullptr && std::string_view(value) == "1";
 }
 
 Virtual_Display::Virtual_Display() {

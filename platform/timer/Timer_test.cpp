@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/clock/Test_Clock.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -56,8 +57,7 @@ TEST(Periodic_Timer, MissedDeadlinesCollapseIntoOneTickAndKeepThePhase) {
     clock.Advance(400ms);  // ten deadlines at once
     ASSERT_TRUE(ticks.Wait_For(1));
     clock.Advance(39ms);  // the next deadline is 440 ms after the start, not 440 ms after the tick
-    std::this_thread::sleep_for(50ms);
-    EXPECT_EQ(ticks.Count(), 1);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(50ms, [&] { return ticks.Count() != 1; }));
     clock.Advance(1ms);
     ASSERT_TRUE(ticks.Wait_For(2));
     timer.Stop();
@@ -73,8 +73,7 @@ TEST(Periodic_Timer, RunsOnTheRealClockAndTicksNoMoreOnceStopped) {
     timer.Stop();
     EXPECT_FALSE(timer.Running());
     int stopped_at = ticks.Count();
-    std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(ticks.Count(), stopped_at);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(30ms, [&] { return ticks.Count() != stopped_at; }));
     EXPECT_FALSE(platform::Periodic_Timer().Start(0ms, [] {}));
 }
 
@@ -89,8 +88,7 @@ TEST(Periodic_Timer, CanBeStoppedFromItsOwnTickAndStartedAgain) {
     clock.Advance(40ms);
     ASSERT_TRUE(ticks.Wait_For(1));
     clock.Advance(200ms);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(ticks.Count(), 1);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(20ms, [&] { return ticks.Count() != 1; }));
 
     ASSERT_TRUE(timer.Start(40ms, [&] { ticks.Hit(); }));
     clock.Advance(40ms);
@@ -104,13 +102,11 @@ TEST(One_Shot_Timer, FiresOnceAfterItsDelay) {
     timer.Start(15000ms, [&] { fired.Hit(); });
     EXPECT_TRUE(timer.Pending());
     clock.Advance(14999ms);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(fired.Count(), 0);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(20ms, [&] { return fired.Count() != 0; }));
     clock.Advance(1ms);
     ASSERT_TRUE(fired.Wait_For(1));
     clock.Advance(60s);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(fired.Count(), 1);
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(20ms, [&] { return fired.Count() != 1; }));
     EXPECT_FALSE(timer.Cancel());  // already done
 }
 

@@ -18,18 +18,6 @@ std::uint16_t Header_Code(std::string_view text) {
     return 0;
 }
 
-// The facade's log-out; until the settings library has its user operations, the device's
-// current user is set back to the guest in the registry, which is the part of a log-out that
-// other programs see.
-template <class Manager>
-void Log_Out(Manager& facade) {
-    if constexpr (requires { facade.User_Logout(); }) {
-        (void)facade.User_Logout();
-    } else {
-        (void)Manager::Set_Current_User_Path(L"GUEST");
-    }
-}
-
 }  // namespace
 
 Server_State& Process_Server_State() {
@@ -128,7 +116,7 @@ void Command_Server::Refuse_Request(Serial_Port* port, std::string_view beginnin
 
 void Command_Server::USB_Logout() {
     ++logouts_;
-    Log_Out(static_cast<Param_Store::Configuration_Manager&>(*this));
+    (void)Param_Store::Configuration_Manager::User_Logout();
     // The groups drop the log-in they hold themselves, so that the same user logging in again
     // elsewhere does not hand the rights back to whoever holds the cable next.
     for (auto& route : routes_) route.group->Link_Ended();

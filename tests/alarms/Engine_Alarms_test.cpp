@@ -146,8 +146,7 @@ protected:
         Ask("scenario input 0 voltage constant 1");
         (void)settings_.Initialize_Channel(false);
         Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-        std::this_thread::sleep_for(300ms);
+        ASSERT_TRUE(Wait_For_Start_Up());
         Poll_Commands();
         const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
         ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
@@ -170,10 +169,11 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
     ASSERT_NE(server.Port(), 0);
     ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
 
-    // Well below the limit nothing is raised.
-    std::this_thread::sleep_for(1s);
-    Take_Published();
-    EXPECT_TRUE(published_.empty());
+    // Well below the limit nothing is raised within the window watched.
+    EXPECT_TRUE(Nothing_Happens_Within(1s, [&] {
+        Take_Published();
+        return !published_.empty();
+    }, 50ms));
     EXPECT_EQ(Outputs().Line(9), '0');
 
     // The level climbs from 10 % to 90 % through the limit.
@@ -216,9 +216,11 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
     EXPECT_NE(mail.find(Json(platform::To_Utf8(text) + "Check the tank.\r\n")), std::string::npos) << mail;
 
     // Back down to 10 %: one clear, the outputs released.
-    std::this_thread::sleep_for(3s);  // the ramp has reached its top: it raised only once
-    Take_Published();
-    EXPECT_EQ(published_.size(), 1u);
+    // The ramp (3 s on the board's clock) goes on to its top meanwhile: it raised only once.
+    EXPECT_TRUE(Nothing_Happens_Within(3s, [&] {
+        Take_Published();
+        return published_.size() != 1u;
+    }, 50ms));
     Ask("scenario input 0 voltage constant 1");
     ASSERT_TRUE(Wait_Published(2));
     EXPECT_EQ(published_[1].position, 0);
@@ -251,12 +253,14 @@ TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
         return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' && board.Line(10) == '1' &&
                !board.buzzer_on;
     }));
+    const auto another_published = [&] {
+        Take_Published();
+        return published_.size() != 1u;
+    };
     Ask("scenario input 0 voltage constant 1");
-    std::this_thread::sleep_for(1s);
+    EXPECT_TRUE(Nothing_Happens_Within(1s, another_published, 50ms)) << "the fall";
     Ask("scenario input 0 voltage constant 9");
-    std::this_thread::sleep_for(1s);
-    Take_Published();
-    EXPECT_EQ(published_.size(), 1u);
+    EXPECT_TRUE(Nothing_Happens_Within(1s, another_published, 50ms)) << "the rise";
     EXPECT_EQ(Outputs().Line(9), '0');
 
     // Enabled again: the next value above the limit raises it.

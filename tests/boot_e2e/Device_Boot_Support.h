@@ -67,12 +67,11 @@ protected:
             << "still running:" << Names(Running());
     }
 
-    // The programs a booted device runs; the engine only when it is built.
+    // The programs a booted device runs, every one of them always: a program missing from the
+    // build's image is a device that does not work, and the tests say so.
     static std::vector<std::wstring> Expected_Programs() {
-        std::vector<std::wstring> names = {L"devsim", L"BootLauncher.exe", L"KAVRIui.exe", L"SampleStore.exe",
-                                           L"server.exe", L"Diagnostics.exe"};
-        if (fs::exists(platform::testing::Own_Folder() / "AcqEngine.exe")) names.push_back(L"AcqEngine.exe");
-        return names;
+        return {L"devsim",     L"BootLauncher.exe", L"KAVRIui.exe",    L"SampleStore.exe",
+                L"server.exe", L"Diagnostics.exe",  L"AcqEngine.exe"};
     }
 
     static std::string Missing(const std::vector<std::wstring>& expected) {

@@ -240,7 +240,6 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     auto device = Start_Device();
     const auto expected = Expected_Programs();
     ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
-    if (!fs::exists(root_.Path() / "Windows" / "AcqEngine.exe")) GTEST_SKIP() << "the engine is not built";
     EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.4.0.2"; }))
         << "factory firmware " << platform::To_Utf8(Front_End_Firmware());
     {

@@ -8,6 +8,7 @@
 #include "common/frontend/Front_End_Payloads.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Engine_Test_Support.h"
@@ -40,9 +41,7 @@ TEST_F(Engine_Test, ChannelChangeInAnotherProcessStopsConfiguresAndStartsTheFron
     ASSERT_EQ(settings.Channel_Settings_Set(Physical(L"TC", 0, 0, 0, 1)), 0);
     ASSERT_EQ(settings.Channel_Settings_Set(Physical(L"Volts", 1, 2, 0, 0, 3)), 0);
     Start_Engine();
-    auto schedule_end = Wait_For("READ_FIRMWARE_VERSION_COMMAND");
-    ASSERT_TRUE(schedule_end);
-    std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+    ASSERT_TRUE(Wait_For_Start_Up());
     Poll_Commands();
     std::uint32_t before = log_.rbegin()->first;
 
@@ -62,16 +61,15 @@ TEST_F(Engine_Test, ChannelChangeInAnotherProcessStopsConfiguresAndStartsTheFron
 
     auto state = Ask("state");
     EXPECT_TRUE(Has_Line(state, "frontend running period 8 ms entries (0,0,0,1) (1,2,3,0) (4,0,1,1) (5,0,1,1)"));
-    // The front end now sends data; the engine keeps taking it.
-    std::this_thread::sleep_for(1s);
-    EXPECT_TRUE(Has_Line(Ask("state"), "undelivered-frames 0"));
+    // The front end now sends data; the engine keeps taking all of it for the window watched.
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
+        1s, [&] { return !Has_Line(Ask("state"), "undelivered-frames 0"); }, 100ms));
     EXPECT_TRUE(Engine_Running());
 }
 
 TEST_F(Engine_Test, FramesWhoseLengthByteLiesAreDropped) {
     Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(Wait_For_Start_Up());
     Poll_Commands();
     std::uint32_t before = log_.rbegin()->first;
 
@@ -83,9 +81,14 @@ TEST_F(Engine_Test, FramesWhoseLengthByteLiesAreDropped) {
         std::uint8_t message[170] = {length, 0, 113};
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(queue, message, sizeof message, 1000));
     }
-    std::this_thread::sleep_for(1s);
-    Poll_Commands();
-    EXPECT_TRUE(Log_After(before).empty());
+    // None goes out for them within the window watched; the request below, taken after them in
+    // the queue's order, must then be the only one to.
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
+        1s, [&] {
+            Poll_Commands();
+            return !Log_After(before).empty();
+        },
+        100ms));
     EXPECT_TRUE(Engine_Running());
 
     std::uint8_t request[170] = {3, 0, 113};
@@ -110,8 +113,7 @@ TEST_F(Engine_Test, ReadBacksAfterStartUpAreForwardedToTheServer) {
     auto offsets = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Read_CJC_Offset"));
     ASSERT_TRUE(server && channel1 && offsets);
     Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-    std::this_thread::sleep_for(300ms);  // start-up done: read-backs are forwarded from now on
+    ASSERT_TRUE(Wait_For_Start_Up());  // read-backs are forwarded from now on
     // The start-up read-backs themselves were not forwarded.
     std::uint8_t bytes[64];
     EXPECT_FALSE(queues->Read_Buffer_NoWait(server, bytes, sizeof bytes));

@@ -20,6 +20,8 @@
 namespace engine_test {
 namespace {
 
+// A stream of records that stays empty this long has stopped.
+constexpr std::chrono::milliseconds Quiet_Window = 1s;
 
 class Live_Data_Test : public Engine_Test {
 protected:
@@ -28,8 +30,7 @@ protected:
         Ask("scenario input 0 voltage constant 2.5");
         (void)settings.Initialize_Channel(false);
         Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-        std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+        ASSERT_TRUE(Wait_For_Start_Up());
         Poll_Commands();
         const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
         ASSERT_EQ(settings.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);
@@ -131,14 +132,14 @@ TEST_F(Live_Data_Test, WhileLoggingEveryValueAlsoGoesToTheStorageProgram) {
         EXPECT_EQ(stored[i].alarm_event, 0);
     }
 
-    // The log ends: the engine lets go of the queue and no more records come.
+    // The log ends: the engine lets go of the queue and the records stop. While logging, records
+    // come with every 40 ms tick; the records taken meanwhile, the stream must reach a whole quiet
+    // window (an engine that logs on never does).
     ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
-    std::this_thread::sleep_for(1s);
     live_data::Stored_Sample_Record record;
-    while (store->Read(&record, sizeof record, 0) == platform::Msg_Queue_Result::Done) {
-    }
-    std::this_thread::sleep_for(500ms);
-    EXPECT_EQ(store->Read(&record, sizeof record, 0), platform::Msg_Queue_Result::Timed_Out);
+    const auto quiet_window_ms = static_cast<platform::Milliseconds>(Quiet_Window.count());
+    EXPECT_TRUE(Eventually([&] { return store->Read(&record, sizeof record, quiet_window_ms) == platform::Msg_Queue_Result::Timed_Out; }))
+        << "records still come after the log ended";
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -24,8 +24,7 @@ protected:
     // Waits for the end of the start-up schedule; returns the last command seen.
     std::uint32_t Start_And_Settle() {
         Start_Engine();
-        EXPECT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(Wait_For_Start_Up());
         Poll_Commands();
         return log_.empty() ? 0 : log_.rbegin()->first;
     }

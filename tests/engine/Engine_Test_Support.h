@@ -18,15 +18,19 @@
 #include <thread>
 #include <vector>
 
+#include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace engine_test {
 
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
+using platform::testing::Nothing_Happens_Within;
+using platform::testing::Watch_Window;
 
 // One command frame the front end received, by the board's clock.
 struct Logged_Command {
@@ -56,6 +60,21 @@ protected:
     }
 
     void Start_Engine() { engine_ = std::make_unique<Child_Process>("AcqEngine.exe"); }
+
+    // Waits until the engine reports that its start-up schedule has ended (after the firmware
+    // version's read-back): from then on the front end's read-backs are forwarded and a channel
+    // change reconfigures the front end at once. False when the engine ended or never said so.
+    bool Wait_For_Start_Up(std::chrono::milliseconds limit = 60s) {
+        if (!engine_) return false;
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left <= 0ms) return false;
+            const auto line = engine_->Read_Line(left);
+            if (!line) return false;
+            if (*line == program_reports::Engine_Start_Up_Done) return true;
+        }
+    }
 
     bool Engine_Running() { return engine_ && !engine_->Wait(0ms); }
 

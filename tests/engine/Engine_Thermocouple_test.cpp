@@ -71,8 +71,7 @@ TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMin
     Param_Store::Configuration_Manager settings;
     (void)settings.Initialize_Channel(false);
     Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-    std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+    ASSERT_TRUE(Wait_For_Start_Up());
     Poll_Commands();
     for (std::size_t n = 0; n < std::size(k_Channels); ++n) {
         const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;

@@ -6,6 +6,7 @@
 
 #include <signal.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -68,8 +69,7 @@ class SampleStore_Test : public Engine_Test {
         Ask("scenario input 0 voltage constant 2.5");
         (void)settings_.Initialize_Channel(false);
         Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
-        std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
+        ASSERT_TRUE(Wait_For_Start_Up());
         Poll_Commands();
         const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
         ASSERT_EQ(settings_.Channel_Settings_Set(channel), 0);
@@ -105,19 +105,38 @@ class SampleStore_Test : public Engine_Test {
         return log;
     }
 
-    // Waits until the file stops growing: its log has ended.
+    // Waits until the storage program reports the file closed (every row written): the log has its
+    // final form. Each report is taken once, so a later log of the same name waits for its own.
     Read_Log Wait_Until_Closed(const fs::path& file) {
-        std::uintmax_t size = 0;
-        EXPECT_TRUE(Eventually([&] {
-            const auto now = fs::file_size(file);
-            if (now != size) {
-                size = now;
-                return false;
-            }
-            std::this_thread::sleep_for(2s);
-            return fs::file_size(file) == size;
-        }));
+        EXPECT_TRUE(Reported_Closed(file.filename().string())) << file << ": the storage program never closed it";
         return Read(file);
+    }
+
+    bool Reported_Closed(const std::string& name) {
+        const auto lower = [](std::string text) {
+            for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return text;
+        };
+        const std::string wanted = lower(name);
+        const auto deadline = std::chrono::steady_clock::now() + 60s;
+        for (;;) {
+            for (auto it = closed_logs_.begin(); it != closed_logs_.end(); ++it) {
+                const std::string path = lower(*it);
+                if (path.size() > wanted.size() && path.ends_with(wanted) &&
+                    (path[path.size() - wanted.size() - 1] == '/' || path[path.size() - wanted.size() - 1] == '\\')) {
+                    closed_logs_.erase(it);
+                    return true;
+                }
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (!store_ || left <= 0ms) return false;
+            const auto line = store_->Read_Line(left);
+            if (!line) return false;
+            if (line->starts_with(program_reports::Log_Closed)) {
+                closed_logs_.push_back(line->substr(program_reports::Log_Closed.size()));
+            }
+        }
     }
 
     // "hh:mm:ss.mmm"
@@ -144,6 +163,7 @@ class SampleStore_Test : public Engine_Test {
 
     Param_Store::Configuration_Manager settings_;
     std::unique_ptr<Child_Process> store_;
+    std::vector<std::string> closed_logs_;  // device paths reported closed, not waited for yet
 };
 
 }  // namespace engine_test

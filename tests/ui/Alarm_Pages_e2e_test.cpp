@@ -52,12 +52,12 @@ protected:
     }
 
     // The settings read in as the touch-screen program holds them after its log-in, then the
-    // engine started; returns once the engine has asked the board for its firmware version.
+    // engine started; returns once the engine has ended its start-up.
     void Start_Engine_On_Mapped_Settings() {
         (void)mapper->Initialize_Channel();
         (void)mapper->Initialize_Alarm();
         Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        ASSERT_TRUE(Wait_For_Start_Up());
     }
 
     // The first `count` stored channels handed to the page, as its log-in hands them.

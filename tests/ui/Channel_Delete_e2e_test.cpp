@@ -67,7 +67,6 @@ protected:
         }
         ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
         ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
-        std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
         Poll_Commands();
         for (int input = 0; input < 4; ++input) {
             auto channel = Percent_Of_Ten_Volts();

@@ -108,7 +108,7 @@ TEST_F(Home_Alarm_E2E, ALatchedAlarmStaysShownAfterItClearsUntilItIsDisabled) {
 // self-test display. The engine answers the front end's part of it.
 TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    ASSERT_TRUE(Wait_For_Start_Up());
     auto diagnostic = std::make_shared<UserControl>();
     ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK) << diagnostic->Load_Error();
     page->pDS_Diagnostic = diagnostic;

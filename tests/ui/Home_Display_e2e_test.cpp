@@ -1,6 +1,6 @@
 // The device started as `scripts/run` starts it, on a display (a virtual one, Xvfb): the
 // touch-screen program opens its window there and shows the log-in screen, as the reference
-// picture of the log-in screen has it. Skipped when Xvfb or xdotool is not installed.
+// picture of the log-in screen has it. Skipped when Xvfb or xdotool is not installed, failed so where the display is required.
 
 #include <signal.h>
 
@@ -16,6 +16,7 @@
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Image_Codec.h"
+#include "platform/render/Reference_Picture.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
@@ -65,7 +66,7 @@ protected:
 };
 
 TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
-    if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    DAQ_NEED_VIRTUAL_DISPLAY();
     platform::testing::Virtual_Display display;
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
 
@@ -96,22 +97,10 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
 
     // Below the status bar (whose clock and battery move) the log-in screen is the reference's.
     constexpr int Status_Bar_Height = 48;
-    std::size_t differing = 0;
-    std::size_t compared = 0;
-    for (int y = Status_Bar_Height; y < frame.height; ++y) {
-        for (int x = 0; x < frame.width; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y * frame.width + x);
-            int worst = 0;
-            for (int shift = 0; shift < 24; shift += 8) {
-                worst = std::max(worst, std::abs(static_cast<int>((frame.pixels[i] >> shift) & 0xFF) -
-                                                 static_cast<int>((reference.pixels[i] >> shift) & 0xFF)));
-            }
-            differing += worst > 48 ? 1 : 0;
-            ++compared;
-        }
-    }
-    EXPECT_LT(static_cast<double>(differing) / static_cast<double>(compared), 0.01)
-        << differing << " of " << compared << " pixels differ from the reference";
+    EXPECT_EQ(platform::render::testing::Reference_Mismatch(frame.pixels.data(), frame.width * 4, frame.width,
+                                                            frame.height, reference, Status_Bar_Height),
+              "")
+        << "the window's frame against the reference";
 
     EXPECT_EQ(stop.Stop(), 0);
 }

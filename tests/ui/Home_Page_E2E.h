@@ -80,11 +80,11 @@ protected:
     }
 
     // The test's settings on the channel area, then the engine started; returns once the engine has
-    // asked the board for its firmware version.
+    // ended its start-up.
     void Start_Engine_On_Settings() {
         (void)settings_.Initialize_Channel(false);
         Start_Engine();
-        ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+        ASSERT_TRUE(Wait_For_Start_Up());
     }
 
     // The sequence number of the last command the board has received (0 before any).

@@ -195,7 +195,7 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     Ask("scenario input 0 voltage constant 1");
     (void)settings.Initialize_Channel(false);
     Start_Engine();
-    ASSERT_TRUE(Wait_For("READ_FIRMWARE_VERSION_COMMAND"));
+    ASSERT_TRUE(Wait_For_Start_Up());
     Poll_Commands();
     const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
     ASSERT_EQ(settings.Channel_Settings_Set(engine_test::Percent_Of_Ten_Volts()), 0);

@@ -9,6 +9,7 @@
 #include <cwctype>
 #include <thread>
 
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
@@ -115,7 +116,7 @@ TEST_F(Home_Session_E2E, TheGuestFindsNoTileOfTheUserBeforeHimAndTheUsersChosenV
     EXPECT_EQ(page->Status_Login->Get_Content(), L"Guest");
     EXPECT_FALSE(Shown(page->LoginScreen));
     ASSERT_NO_FATAL_FAILURE(Expect_Nothing_Shown());
-    std::this_thread::sleep_for(500ms);
+    platform::testing::Watch_Window(500ms);  // the engine publishes meanwhile; the page shows none of it
     driver->Run_Pending();
     ASSERT_NO_FATAL_FAILURE(Expect_Nothing_Shown());
 
@@ -144,7 +145,6 @@ TEST_F(Home_Session_E2E, TheStatusBarsLogClockCountsWhileLogging) {
         first = page->Status_LogTime->Get_Text();
         return Is_Clock_Text(first) && first != L"00:00:00";
     })) << platform::To_Utf8(first);
-    std::this_thread::sleep_for(1s);
     std::wstring second;
     ASSERT_TRUE(Pumping([&] {
         second = page->Status_LogTime->Get_Text();

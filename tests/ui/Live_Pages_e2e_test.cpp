@@ -82,7 +82,6 @@ protected:
         Ask("scenario input 3 voltage constant 2.5");
         ASSERT_NO_FATAL_FAILURE(Log_In_Administrator());
         ASSERT_NO_FATAL_FAILURE(Start_Engine_On_Settings());
-        std::this_thread::sleep_for(300ms);  // the start-up schedule has finished
         Poll_Commands();
         // Each channel stored makes the engine configure the front end and start it again.
         for (const auto& channel : Four_Channels()) {

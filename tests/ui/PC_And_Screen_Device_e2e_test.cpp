@@ -172,7 +172,7 @@ protected:
     e2e_test::PC_Serial_Link pc;
 
     void SetUp() override {
-        if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        DAQ_NEED_VIRTUAL_DISPLAY();
         display.emplace();
         ASSERT_TRUE(display->Started()) << "Xvfb did not start";
         ASSERT_NO_FATAL_FAILURE(Before_Boot());

@@ -272,7 +272,7 @@ protected:
 };
 
 TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewAndDrawsInsideTheGraph) {
-    if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+    DAQ_NEED_VIRTUAL_DISPLAY();
     // Drawn first: the test process's own fonts are loaded before the device competes for the CPU.
     const std::wstring expected = L"123.4\u00B0C";
     const Ink expected_value = Drawn_Value_Text(expected);

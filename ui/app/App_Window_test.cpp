@@ -33,7 +33,7 @@ protected:
     std::string window_id;
 
     void SetUp() override {
-        if (!platform::testing::Virtual_Display::Usable()) GTEST_SKIP() << "Xvfb or xdotool is not installed";
+        DAQ_NEED_VIRTUAL_DISPLAY();
         display = std::make_unique<platform::testing::Virtual_Display>();
         ASSERT_TRUE(display->Started()) << "Xvfb did not start";
 

@@ -220,9 +220,9 @@ inline std::vector<std::string> Light_Fields(platform::render::Renderer& rendere
     return found;
 }
 
-// The frame drawn last compared with RENDER_TEST_DATA/<name>.png (800 x 480), with the small
-// tolerance another build of the font libraries needs. A frame that differs is left in the
-// temporary folder as <name>.drawn.png for a person to look at.
+// The frame drawn last compared with RENDER_TEST_DATA/<name>.png (800 x 480), as closely as
+// platform/render/Render_Test_Support.h says. A frame that differs is left in the temporary folder
+// as <name>.drawn.png for a person to look at.
 inline void Expect_Reference_Picture(const platform::render::Renderer& renderer, const std::string& name) {
     namespace fs = std::filesystem;
     namespace render = platform::render;
@@ -233,15 +233,10 @@ inline void Expect_Reference_Picture(const platform::render::Renderer& renderer,
     if (const char* update = std::getenv("RENDER_UPDATE_REFERENCE"); update && std::string(update) == "1") {
         fs::copy_file(out, reference, fs::copy_options::overwrite_existing);
     }
-    render::Decoded_Image expected;
-    ASSERT_TRUE(render::Decode_Image(render::testing::Read_Bytes(reference), expected, error)) << error << " (" << reference << ")";
-    ASSERT_EQ(expected.width, 800);
-    ASSERT_EQ(expected.height, 480);
-    const auto d = render::testing::Compare(renderer.Pixels(), renderer.Stride(), expected.pixels.data(), 800 * 4, 800, 480);
-    EXPECT_LT(d.differing, 800u * 480u / 200u) << "frame written to " << out;
-    EXPECT_LT(d.mean, 2.0) << "frame written to " << out;
+    const std::string mismatch = render::testing::Reference_Mismatch(renderer, reference);
+    EXPECT_EQ(mismatch, "") << "frame written to " << out;
     std::error_code ec;
-    if (!::testing::Test::HasFailure()) fs::remove(out, ec);
+    if (mismatch.empty()) fs::remove(out, ec);
 }
 
 // Each of the two themes on the page shown now: its "Black" and "White" states give the page's

@@ -245,6 +245,10 @@ public:
     void Update_Timer_Tick();
     // Marks every alarm indicator empty and starts the 40 ms tick. False when it cannot run.
     bool Start_Update_Timer();
+    // Stops the 40 ms tick and waits for a tick in progress to end. A test that counts ticks by
+    // calling Update_Timer_Tick itself stops the host's own first, so that the two counts never add
+    // up on a slow run.
+    void Stop_Update_Timer();
 
     // ---- Clock, countdowns, slide show and alarm indication (MainPage_Clock.cpp) ----
     // Each runs on the tick's thread or the UI thread; element changes reach the UI thread.

@@ -10,6 +10,7 @@
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Kavri_Resources.h"
@@ -25,6 +26,9 @@ namespace {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
+
+// Longer than the page's event thread waits at a time.
+constexpr std::chrono::milliseconds Thread_Wait_Window = 300ms;
 
 using Home_Events = home_test::Loaded_Home_Page;
 
@@ -57,13 +61,14 @@ TEST_F(Home_Events, TheEnginesTimeFormatEventsAreLeftForTheEngine) {
     auto ui_24h = platform::Named_Event::Create_Or_Open(L"Time_Format_24H");
     ASSERT_TRUE(engine_12h && engine_24h && ui_24h);
     page->Signal_Time_Format_24H();
-    // Longer than the thread's own wait, so a wait that took it would have done so by now.
-    std::this_thread::sleep_for(300ms);
+    // The window watched is longer than the thread's own wait, so a wait that took the event would
+    // have done so within it.
+    platform::testing::Watch_Window(Thread_Wait_Window);
     EXPECT_EQ(engine_24h.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(ui_24h.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Timed_Out);
     page->Signal_Time_Format_12H();
-    std::this_thread::sleep_for(300ms);
+    platform::testing::Watch_Window(Thread_Wait_Window);
     EXPECT_EQ(engine_12h.Wait(0), platform::Wait_Result::Signalled);
 }
 

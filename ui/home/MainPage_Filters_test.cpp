@@ -193,6 +193,8 @@ protected:
         ASSERT_TRUE(page);
         host = app.Create_Host(page);
         ASSERT_TRUE(host);
+        // The test's ticks are the only ones: the host's own would shorten the count on a slow run.
+        page->Stop_Update_Timer();
         // The tick counts down only for the page in the host that has its graph.
         page->pGraph = std::make_shared<UserControl>();
     }

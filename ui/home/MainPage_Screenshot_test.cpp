@@ -206,6 +206,7 @@ TEST_F(Home_Screenshot, ThePopupClosesOnTheSeventyFifthTickAndANewMessageStartsT
     // The tick counts down only for the page in the host that has its graph.
     auto host = app.Create_Host(page);
     ASSERT_TRUE(host);
+    page->Stop_Update_Timer();  // the test's ticks are the only ones that count
     page->pGraph = std::make_shared<UserControl>();
     EXPECT_FALSE(Popup_Shown());  // no empty pop-up before the first message
     EXPECT_EQ(page->Show_Info_Message(L"first"), 0);

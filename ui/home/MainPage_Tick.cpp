@@ -197,6 +197,8 @@ bool MainPage::Start_Update_Timer() {
     return update_timer_.Start(Update_Period, [this] { Update_Timer_Tick(); });
 }
 
+void MainPage::Stop_Update_Timer() { update_timer_.Stop(); }
+
 void MainPage::Update_Timer_Tick() {
     std::unique_lock one_tick(g_tickLock);
     std::vector<Ui_Action> actions;

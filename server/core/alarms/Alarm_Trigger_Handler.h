@@ -14,14 +14,9 @@
 namespace server {
 
 // The PC's channel identifiers by list position, as the channel group keeps them in the server's
-// shared state; none while the server is built without that group.
-template <class State>
-std::span<const std::uint16_t> Channel_Identifiers(const State& state) {
-    if constexpr (requires { state.Channel_ID_Table; }) {
-        return std::span<const std::uint16_t>(state.Channel_ID_Table.data(), state.Channel_ID_Table.size());
-    } else {
-        return {};
-    }
+// shared state.
+inline std::span<const std::uint16_t> Channel_Identifiers(const Server_State& state) {
+    return std::span<const std::uint16_t>(state.Channel_ID_Table.data(), state.Channel_ID_Table.size());
 }
 
 // Identifier renumbering after a delete at `position` of a list that held `count_before` entries,

@@ -59,15 +59,8 @@ class Alarm_Commands : public testing::Server_Test {
     }
 
     // The channel group's identifiers 1, 2, 3 for the three channels, as its listing gives them.
-    bool Number_Channels() { return Give_Identifiers(state); }
-    template <class State>
-    static bool Give_Identifiers(State& shared) {
-        if constexpr (requires { shared.Channel_ID_Table; }) {
-            for (std::uint16_t p = 0; p < 3; ++p) shared.Channel_ID_Table[p] = static_cast<std::uint16_t>(p + 1);
-            return true;
-        } else {
-            return false;
-        }
+    void Number_Channels() {
+        for (std::uint16_t p = 0; p < 3; ++p) state.Channel_ID_Table[p] = static_cast<std::uint16_t>(p + 1);
     }
 
     void Add_Alarm(std::int32_t channel_number, float lower) {
@@ -116,7 +109,7 @@ TEST_F(Alarm_Commands, ListingNumbersTheAlarmsAndIdentifiersAddressThem) {
 }
 
 TEST_F(Alarm_Commands, ANewIdentifierWithAChannelCreatesAnAlarmFromTheTablePosition) {
-    if (!Number_Channels()) GTEST_SKIP() << "channel identifiers come with the channel group";
+    Number_Channels();
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 2 TUPR 80;"), Frame(531, Accepted));
     auto alarms = Alarms();
     ASSERT_EQ(alarms.Count, 1);
@@ -200,7 +193,7 @@ TEST_F(Alarm_Commands, ThresholdsAreListedChangedAndDeleted) {
 }
 
 TEST_F(Alarm_Commands, ANewThresholdOnANamedChannel) {
-    if (!Number_Channels()) GTEST_SKIP() << "channel identifiers come with the channel group";
+    Number_Channels();
     EXPECT_EQ(Ask("% 0 0 00538 TTHID 4 CHID 3 TFT 3;TLOW 1.5;TUPR 9;"), Frame(538, Accepted));
     auto stop = facade.Initialize_Threshold(false);
     ASSERT_EQ(stop->Count, 1);
