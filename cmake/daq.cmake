@@ -258,6 +258,11 @@ endfunction()
 # the tests' build. Hence, within a program: a name a test source keeps to itself must be its own
 # in the whole program (DAQ_UNITY_BATCH=0 shows every clash), a suite's name belongs to one source,
 # and a definition the tests need (target_compile_definitions on the program) has one value.
+#
+# Names: a suite is named as the project's classes are, words joined by underscores
+# (Home_Settings_Round_Trip); a test is a sentence in CamelCase that says what holds
+# (EveryClassIsCreatedByItsIdAndByItsMarkupName), as six of every seven tests are. The older tests
+# whose names join words with underscores keep them; new tests take the sentence form.
 function(daq_add_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;HELPERS" ${ARGN})
   if(NOT TARGET ${name})

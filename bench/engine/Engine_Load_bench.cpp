@@ -483,7 +483,7 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
                      start_up_peak_mb, Status_Mb(engine->Pid(), "VmHWM").value_or(0.0));
 
         const int pid = engine->Pid();
-        Hand_Off_Reference reference(std::chrono::milliseconds(engine_bench::k_Fastest_Period_Ms));
+        Hand_Off_Reference reference{std::chrono::milliseconds(engine_bench::k_Fastest_Period_Ms)};
         std::this_thread::sleep_for(100ms);  // both reference threads run
         auto take = [&] {
             Snapshot s;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_About.h"
@@ -38,13 +37,7 @@ namespace {
 
 using Factory = std::shared_ptr<platform::xaml::UserControl> (*)();
 
-template <std::size_t Index>
-std::shared_ptr<platform::xaml::UserControl> Make_Markup_Only() {
-    return Markup_Only_Control::Create(User_Control_Classes[Index].name);
-}
-
-// The creator of each class, in table order. A page, once built, puts its own creator in its
-// class's place.
+// The creator of each class, in table order.
 constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Graph::Create,
     MainPage::Create,
@@ -75,17 +68,6 @@ constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
 };
 
 }  // namespace
-
-std::shared_ptr<platform::xaml::UserControl> Markup_Only_Control::Create(std::wstring_view class_name) {
-    auto control = std::make_shared<Markup_Only_Control>();
-    const std::wstring resource = std::wstring(class_name) + L".xaml";
-    if (platform::xaml::Failed(Load_Kavri_Markup(*control, resource))) {
-        platform::trace::Debug_Output(L"KAVRIui: the markup of " + std::wstring(class_name) + L" cannot be loaded");
-        if (!control->Load_Error().empty()) platform::trace::Debug_Output(control->Load_Error());
-        return nullptr;
-    }
-    return control;
-}
 
 HRESULT RegisterUserControls() {
     platform::xaml::Application* application = platform::xaml::Application::Current();

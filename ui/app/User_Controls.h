@@ -15,11 +15,3 @@
 // first registration that fails: its result is returned and the classes after it stay
 // unregistered. E_FAIL when no application exists.
 [[nodiscard]] platform::xaml::HRESULT RegisterUserControls();
-
-// A control of a class whose page is not built yet: its markup holds the root only. It loads
-// the class's markup resource "<name>.xaml".
-class Markup_Only_Control : public platform::xaml::UserControl {
-public:
-    // Empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create(std::wstring_view class_name);
-};

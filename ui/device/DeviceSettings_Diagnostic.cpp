@@ -6,6 +6,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
+#include "ui/core/Message_Texts.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
 #include "ui/home/MainPage.h"

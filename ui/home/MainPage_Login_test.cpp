@@ -21,6 +21,7 @@
 namespace {
 
 using namespace platform::xaml;
+using namespace std::chrono_literals;
 using home_test::Loaded_Home_Page;
 
 constexpr const wchar_t* Admin = L"kavri";

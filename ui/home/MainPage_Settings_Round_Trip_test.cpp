@@ -11,6 +11,7 @@
 
 #include "platform/clock/Test_Clock.h"
 #include "settings/Record_Text.h"
+#include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Page_Controls.h"
@@ -31,6 +32,14 @@ constexpr std::array<std::wstring_view, 6> Filter_Names = {L"None", L"2", L"5", 
 constexpr std::array<std::wstring_view, 5> Detections = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
 constexpr std::array<std::wstring_view, 5> Input_Types = {L"Temperature", L"Strain Gauge", L"Voltage", L"Current",
                                                           L"Digital"};
+
+// A page of that class made of its markup alone, none of its code; empty when the markup
+// cannot be loaded.
+std::shared_ptr<UserControl> Round_Trip_Markup_Only(std::wstring_view class_name) {
+    auto control = std::make_shared<UserControl>();
+    if (Failed(Load_Kavri_Markup(*control, std::wstring(class_name) + L".xaml"))) return nullptr;
+    return control;
+}
 
 template <std::size_t N>
 int Position(const std::array<std::wstring_view, N>& table, const std::wstring& text) {
@@ -342,7 +351,8 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // Files -> pages: the log-in's reload and the per-page loads. The data range page is its
     // markup alone: the stored channels pair units with inputs that its unit lists would not
     // offer, and what is checked here is that every field comes back, not the unit lists.
-    page->pAddChannel_DataRange = Markup_Only_Control::Create(L"AddChannel_DataRange");
+    page->pAddChannel_DataRange = Round_Trip_Markup_Only(L"AddChannel_DataRange");
+    ASSERT_NE(page->pAddChannel_DataRange, nullptr);
     for (const auto& [member, name] : std::initializer_list<std::pair<std::shared_ptr<UserControl>*, std::wstring_view>>{
              {&page->pDataSessionSettings, L"DataSessionSettings"}, {&page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt"},
              {&page->pTriggerSettings, L"TriggerSettings"}, {&page->pDS_Language, L"DeviceSettings_Language"},

@@ -1,9 +1,7 @@
 #pragma once
 
 // The home page's element-event table: which handler each element event of the page reaches.
-// Every row is attached at load; a row whose handler is not built yet reaches the page's
-// not-implemented handler, so the table is whole from the start and a page built later only
-// fills in its handler.
+// Every row is attached at load.
 
 #include <span>
 #include <string_view>
