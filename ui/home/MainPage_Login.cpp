@@ -183,9 +183,11 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
         return Handler_Result(sender, args);
     }
     Configuration_Setting_Mapper::Set_Screen_User(name);
-    // The user's settings are loaded here, on the UI thread, before the screen is drawn again: the
-    // loading screen ("LoadingEvent") would only stand over the loaded home screen for its four
-    // seconds and take the operator's first touches, so the log-in does not ask for it.
+    // Unlocking the screen of an open session loads nothing (After_Login keeps the session): the
+    // loading screen ("LoadingEvent") would only stand over the home screen for its four seconds
+    // and take the operator's first touches, so only a log-in that opens a session asks for it.
+    const bool unlock = isSessionActive.load() == 1 && isGuestSession.load() != 1;
+    if (!unlock) (void)Signal_Home_Event(Slot_Loading);
     After_Login();
     if (Status_Login) Status_Login->Set_Content(name);
     Collapse(LoginScreen);

@@ -12,6 +12,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DeviceSettings_About.h"
@@ -149,7 +150,7 @@ TEST_F(Login, WrongOrEmptyEntriesRefuseAndSendNothingTheRightOnesOpenTheSessionA
 
 // After the screen was locked and the password given again, the home screen takes the very
 // next touch: nothing stands over it once the log-in screen has gone.
-TEST_F(Login, TheFirstTouchAfterALogInReachesTheHomeScreen) {
+TEST_F(Login, TheFirstTouchAfterAnUnlockReachesTheHomeScreen) {
     platform::render::Renderer screen{800, 480, nullptr};
     platform::render::Input_Router touch(screen, page);
     const auto tap = [&](const std::shared_ptr<Element>& element) {
@@ -162,6 +163,9 @@ TEST_F(Login, TheFirstTouchAfterALogInReachesTheHomeScreen) {
     };
     Type_Login(Admin, Admin_Password);
     ASSERT_TRUE(Driver().Click(L"Login"));
+    // The log-in that opens the session shows the loading screen for its count.
+    ASSERT_TRUE(Eventually([&] { return Shown(page->LoadingScreen); }));
+    ASSERT_TRUE(Eventually([&] { return !Shown(page->LoadingScreen); }));
     ASSERT_TRUE(Driver().Click(L"Status_Login"));
     ASSERT_TRUE(Driver().Click(L"LockDataLogger"));
     ASSERT_TRUE(Shown(page->LoginScreen));
@@ -171,13 +175,10 @@ TEST_F(Login, TheFirstTouchAfterALogInReachesTheHomeScreen) {
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
 
     // The page's threads hand their changes over meanwhile; none covers the screen.
-    constexpr auto Nothing_Covers_Within = 500ms;
-    const auto until = std::chrono::steady_clock::now() + Nothing_Covers_Within;
-    while (std::chrono::steady_clock::now() < until) {
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(500), [&] {
         Driver().Run_Pending();
-        ASSERT_FALSE(Shown(page->LoadingScreen)) << "a loading screen over the loaded home screen";
-        std::this_thread::sleep_for(10ms);
-    }
+        return Shown(page->LoadingScreen);
+    })) << "a loading screen over the home screen";
     ASSERT_NO_FATAL_FAILURE(tap(page->Home_Help));
     EXPECT_TRUE(Shown(page->Home_HelpScreen)) << "the first touch opened the help";
 }
