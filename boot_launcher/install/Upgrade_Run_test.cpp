@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "boot_launcher/launcher/Launcher_Test_Support.h"
+#include "boot_launcher/package/Zip_Size_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "settings/Configuration_Manager.h"
 #include "sim/bsl/Bsl_Model.h"
@@ -384,22 +385,7 @@ TEST_F(Upgrade_Run_Test, A_Package_Too_Large_For_The_Flash_Is_Refused_Before_It_
 // record and its local header, as a package that claims more than its data hold.
 void Declare_Unpacked_Size(const stdfs::path& zip, const std::string& name, std::uint32_t size) {
     std::string bytes = Read_Host_File(zip);
-    const auto u16 = [&](std::size_t at) -> std::size_t {
-        return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
-    };
-    const auto u32 = [&](std::size_t at) -> std::size_t { return u16(at) | u16(at + 2) << 16; };
-    const auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    bool found = false;
-    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
-        if (u16(at + 28) != name.size() || bytes.compare(at + 46, name.size(), name) != 0) continue;
-        ASSERT_EQ(u16(u32(at + 42) + 6) & 0x08, 0u) << "sizes in a data descriptor";
-        put32(at + 24, size);
-        put32(u32(at + 42) + 22, size);
-        found = true;
-    }
-    ASSERT_TRUE(found) << name;
+    ASSERT_EQ(package_test::Declare_Unpacked_Size(bytes, name, size), package_test::Declared::Done) << name;
     Write_Host_File(zip, bytes);
 }
 

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "boot_launcher/install/Upgrade_Run.h"
+#include "boot_launcher/package/Zip_Size_Test_Support.h"
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
@@ -105,22 +106,7 @@ std::map<fs::path, std::string> Registry_Without_Status(const fs::path& root) {
 // can seek, as for a file.
 void Declare_Unpacked_Size(const fs::path& zip, const std::string& name, std::uint32_t size) {
     std::string bytes = Read_File(zip);
-    const auto u16 = [&](std::size_t at) -> std::size_t {
-        return static_cast<std::uint8_t>(bytes[at]) | static_cast<std::size_t>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
-    };
-    const auto u32 = [&](std::size_t at) -> std::size_t { return u16(at) | u16(at + 2) << 16; };
-    const auto put32 = [&](std::size_t at, std::uint32_t value) {
-        for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<char>(value >> (8 * i));
-    };
-    bool found = false;
-    for (std::size_t at = bytes.find("PK\x01\x02"); at != std::string::npos; at = bytes.find("PK\x01\x02", at + 4)) {
-        if (u16(at + 28) != name.size() || bytes.compare(at + 46, name.size(), name) != 0) continue;
-        ASSERT_EQ(u16(u32(at + 42) + 6) & 0x08, 0u) << "sizes in a data descriptor";
-        put32(at + 24, size);
-        put32(u32(at + 42) + 22, size);
-        found = true;
-    }
-    ASSERT_TRUE(found) << name;
+    ASSERT_EQ(package_test::Declare_Unpacked_Size(bytes, name, size), package_test::Declared::Done) << name;
     std::ofstream(zip, std::ios::binary | std::ios::trunc) << bytes;
 }
 
