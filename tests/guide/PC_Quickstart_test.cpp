@@ -29,6 +29,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "tests/ui/PC_Serial_Link.h"
 
 namespace {
 
@@ -126,12 +127,7 @@ public:
 
     // Opens the port and returns once the server answers with the model, nothing left to read.
     void Open(const fs::path& port) {
-        fd_ = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(fd_, 0) << port;
-        termios mode{};
-        ASSERT_EQ(::tcgetattr(fd_, &mode), 0);
-        ::cfmakeraw(&mode);
-        ASSERT_EQ(::tcsetattr(fd_, TCSANOW, &mode), 0);
+        ASSERT_NO_FATAL_FAILURE(e2e_test::Open_Raw_Port(port, fd_));
         // The guide's reader asks again while the model reads 0 (the front end not started yet).
         std::optional<std::string> model;
         for (int attempt = 0; attempt < 120 && !(model && !model->ends_with(" MODEL 0;")); ++attempt) {

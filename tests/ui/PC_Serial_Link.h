@@ -18,6 +18,17 @@
 
 namespace e2e_test {
 
+// Opens the PC's side of the USB serial port raw, as a terminal program does: opening it plugs
+// the cable. The descriptor, or a fatal failure.
+inline void Open_Raw_Port(const std::filesystem::path& port, int& fd) {
+    fd = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(fd, 0) << port;
+    termios mode{};
+    ASSERT_EQ(::tcgetattr(fd, &mode), 0);
+    ::cfmakeraw(&mode);
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &mode), 0);
+}
+
 class PC_Serial_Link {
 public:
     PC_Serial_Link() = default;
@@ -30,12 +41,7 @@ public:
     // Opens the port (the device's "<root>/run/COM8") and returns once the server answers, with
     // nothing left to read; a fatal failure when it does not within `limit`.
     void Plug(const std::filesystem::path& port, std::chrono::seconds limit = std::chrono::seconds(60)) {
-        fd_ = ::open(port.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(fd_, 0) << port;
-        termios mode{};
-        ASSERT_EQ(::tcgetattr(fd_, &mode), 0);
-        ::cfmakeraw(&mode);
-        ASSERT_EQ(::tcsetattr(fd_, TCSANOW, &mode), 0);
+        ASSERT_NO_FATAL_FAILURE(Open_Raw_Port(port, fd_));
         using namespace std::chrono_literals;
         std::string reply;
         const auto deadline = std::chrono::steady_clock::now() + limit;
