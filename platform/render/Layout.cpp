@@ -20,14 +20,6 @@ Thickness Add(Thickness a, Thickness b) {
     return {a.left + b.left, a.top + b.top, a.right + b.right, a.bottom + b.bottom};
 }
 
-Size Deflate(Size s, Thickness t) {
-    return {std::max(0.0, s.width - t.left - t.right), std::max(0.0, s.height - t.top - t.bottom)};
-}
-
-Size Inflate(Size s, Thickness t) {
-    return {s.width + t.left + t.right, s.height + t.top + t.bottom};
-}
-
 bool Is_Button_Face(Element_Kind k) {
     return k == Element_Kind::Button || k == Element_Kind::RepeatButton ||
            k == Element_Kind::ToggleButton;
@@ -49,116 +41,6 @@ bool Horizontal_Slider(const Element& e) {
     // The table's first orientation is Vertical (a stack panel's default); a slider left
     // unset lies horizontally.
     return !e.Has_Value(Property::Orientation) || Value<int>(e, Property::Orientation, 0) == 1;
-}
-
-struct Span_Need {
-    std::size_t start = 0, span = 1;
-    double need = 0;
-    // Below these widths a caption's longest word no longer fits (at its own size, at its floor).
-    double least = 0, least_at_floor = 0;
-};
-
-// Star tracks share `left` by weight, except that a track holding a caption does not go below its
-// least width: such a track takes its least and the others share what remains. False when the
-// room cannot hold every least.
-bool Share_Stars(const std::vector<xaml::Grid_Length>& defs, double left, const std::vector<double>& least,
-                 std::vector<double>& size) {
-    using Unit = xaml::Grid_Length::Unit;
-    std::vector<bool> pinned(defs.size(), false);
-    double stars = 0;
-    for (const auto& d : defs) {
-        if (d.unit == Unit::Star) stars += std::max(0.0, d.value);
-    }
-    for (;;) {
-        const double unit = stars > 0 ? std::max(0.0, left) / stars : 0;
-        bool changed = false;
-        for (std::size_t i = 0; i < defs.size(); ++i) {
-            if (defs[i].unit != Unit::Star || defs[i].value <= 0 || pinned[i] || least[i] <= unit * defs[i].value) continue;
-            pinned[i] = true;
-            left -= least[i];
-            stars -= defs[i].value;
-            changed = true;
-        }
-        if (left < -0.01) return false;
-        if (changed) continue;
-        for (std::size_t i = 0; i < defs.size(); ++i) {
-            if (defs[i].unit == Unit::Star) size[i] = pinned[i] ? least[i] : unit * std::max(0.0, defs[i].value);
-        }
-        return true;
-    }
-}
-
-// Sizes of a grid's rows or columns: fixed pixels; Auto as large as its largest single-track
-// child; star tracks share what is left by weight, or (with unlimited room) grow to their
-// children.
-std::vector<double> Solve_Tracks(const std::vector<xaml::Grid_Length>& defs, double room,
-                                 const std::vector<Span_Need>& needs) {
-    using Unit = xaml::Grid_Length::Unit;
-    std::vector<double> size(defs.size(), 0.0);
-    double fixed = 0, stars = 0;
-    for (std::size_t i = 0; i < defs.size(); ++i) {
-        if (defs[i].unit == Unit::Pixel) size[i] = std::max(0.0, defs[i].value);
-        if (defs[i].unit == Unit::Star) stars += std::max(0.0, defs[i].value);
-    }
-    double star_unit = 0;
-    for (const Span_Need& n : needs) {
-        if (n.span != 1 || n.start >= defs.size()) continue;
-        const auto& d = defs[n.start];
-        if (d.unit == Unit::Auto) size[n.start] = std::max(size[n.start], n.need);
-        if (d.unit == Unit::Star && d.value > 0) star_unit = std::max(star_unit, n.need / d.value);
-    }
-    for (std::size_t i = 0; i < defs.size(); ++i) {
-        if (defs[i].unit != Unit::Star) fixed += size[i];
-    }
-    if (std::isfinite(room) && stars > 0) {
-        // Captions keep their size where the room allows, else step down to their floor; where
-        // even that is too wide, every track keeps its share and the caption is reported cut.
-        std::vector<double> least(defs.size(), 0.0), least_at_floor(defs.size(), 0.0);
-        bool any = false;
-        for (const Span_Need& n : needs) {
-            if (n.span != 1 || n.start >= defs.size() || defs[n.start].unit != Unit::Star) continue;
-            least[n.start] = std::max(least[n.start], n.least);
-            least_at_floor[n.start] = std::max(least_at_floor[n.start], n.least_at_floor);
-            any = any || n.least > 0;
-        }
-        const double left = std::max(0.0, room - fixed);
-        if (any && (Share_Stars(defs, left, least, size) || Share_Stars(defs, left, least_at_floor, size))) return size;
-        star_unit = left / stars;
-    }
-    for (std::size_t i = 0; i < defs.size(); ++i) {
-        if (defs[i].unit == Unit::Star) size[i] = star_unit * std::max(0.0, defs[i].value);
-    }
-    return size;
-}
-
-double Span_Sum(const std::vector<double>& sizes, std::size_t start, std::size_t span) {
-    double sum = 0;
-    for (std::size_t i = start; i < std::min(sizes.size(), start + span); ++i) sum += sizes[i];
-    return sum;
-}
-
-bool Span_Has_Auto(const std::vector<xaml::Grid_Length>& defs, std::size_t start, std::size_t span) {
-    for (std::size_t i = start; i < std::min(defs.size(), start + span); ++i) {
-        if (defs[i].unit == xaml::Grid_Length::Unit::Auto) return true;
-    }
-    return false;
-}
-
-struct Cell {
-    std::size_t row = 0, column = 0, row_span = 1, column_span = 1;
-};
-
-Cell Cell_Of(const Element& child, std::size_t rows, std::size_t columns) {
-    Cell c;
-    c.row = static_cast<std::size_t>(std::clamp(child.Get_Grid_Row(), 0, static_cast<int>(rows) - 1));
-    c.column = static_cast<std::size_t>(std::clamp(child.Get_Grid_Column(), 0, static_cast<int>(columns) - 1));
-    c.row_span = static_cast<std::size_t>(std::clamp(child.Get_Grid_Row_Span(), 1, static_cast<int>(rows - c.row)));
-    c.column_span = static_cast<std::size_t>(std::clamp(child.Get_Grid_Column_Span(), 1, static_cast<int>(columns - c.column)));
-    return c;
-}
-
-std::vector<xaml::Grid_Length> Definitions(const std::vector<xaml::Grid_Length>& defs) {
-    return defs.empty() ? std::vector<xaml::Grid_Length>{xaml::Grid_Length{}} : defs;
 }
 
 double Stroke_Of(const Element& e) {
@@ -393,57 +275,14 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
     return after.desired;
 }
 
-Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
-    const Element_Kind k = e.Kind();
-    const Text_Look look = node_ref.look;
-    const auto& children = e.Visual_Children();
-    const Thickness chrome = Chrome(e);
-    switch (k) {
-        case Element_Kind::Grid: return Measure_Grid(e, node_ref, room);
-        case Element_Kind::StackPanel: {
-            const bool horizontal = Value<int>(e, Property::Orientation, 0) == 1;
-            Size total;
-            for (const auto& child : children) {
-                const Size d = Measure(*child, horizontal ? Size{Infinite, room.height} : Size{room.width, Infinite}, look);
-                if (horizontal) {
-                    total.width += d.width;
-                    total.height = std::max(total.height, d.height);
-                } else {
-                    total.height += d.height;
-                    total.width = std::max(total.width, d.width);
-                }
-            }
-            return total;
-        }
-        case Element_Kind::Canvas:
-            for (const auto& child : children) Measure(*child, {Infinite, Infinite}, look);
-            return {};
-        case Element_Kind::ListBox: {
-            const Size inner = Deflate(room, chrome);
-            Size total;
-            for (const auto& child : children) {
-                const Size d = Measure(*child, {inner.width, Infinite}, look);
-                total.height += d.height;
-                total.width = std::max(total.width, d.width);
-            }
-            nodes_[&e].content_height = total.height;
-            Size out = Inflate(total, chrome);
-            if (std::isfinite(room.height)) out.height = std::min(out.height, room.height);
-            return out;
-        }
-        case Element_Kind::ComboBox: {
-            Text_Style style = Style_Of(e, look);
-            style.alignment = 0;
-            const double line = text_.Line_Height(style);
-            double widest = 0;
-            const auto& list = static_cast<const xaml::Items_Control&>(e);
-            for (std::size_t i = 0; i < list.Item_Count(); ++i) {
-                widest = std::max(widest, text_.Layout(list.Get_Item_Text(i), style)->Extent().width);
-            }
-            nodes_[&e].text = text_.Layout(Shown_Text(e), style);
-            return {widest + chrome.left + chrome.right + look::Combo_Arrow_Width,
-                    line + chrome.top + chrome.bottom};
-        }
+Size Layout::Measure_Content(Element& e, Node& node, Size room) {
+    const Text_Look look = node.look;
+    switch (e.Kind()) {
+        case Element_Kind::Grid: return Measure_Grid(e, node, room);
+        case Element_Kind::StackPanel: return Measure_Stack_Panel(e, look, room);
+        case Element_Kind::Canvas: return Measure_Canvas(e, look);
+        case Element_Kind::ListBox: return Measure_List_Box(e, look, room);
+        case Element_Kind::ComboBox: return Measure_Combo_Box(e, look);
         case Element_Kind::Slider:
             return Horizontal_Slider(e) ? Size{look::Default_Length, look::Slider_Thickness}
                                         : Size{look::Slider_Thickness, look::Default_Length};
@@ -451,77 +290,106 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
         case Element_Kind::Rectangle:
         case Element_Kind::Ellipse: return {};
         case Element_Kind::Path:
-        case Element_Kind::Polyline: {
-            Rect bounds;
-            if (k == Element_Kind::Path) {
-                const std::wstring data = Value<std::wstring>(e, Property::Data, {});
-                std::shared_ptr<const Path_Geometry> geometry;
-                if (const auto it = geometries_.find(data); it != geometries_.end()) {
-                    geometry = it->second;
-                } else {
-                    auto parsed = std::make_shared<Path_Geometry>();
-                    std::string error;
-                    (void)Parse_Path_Data(data, *parsed, error);  // drawn up to its first error
-                    if (geometries_.size() > 1024) geometries_.clear();
-                    geometries_.emplace(data, parsed);
-                    geometry = parsed;
-                }
-                nodes_[&e].geometry = geometry;
-                bounds = geometry->bounds;
-            } else if (const auto points = Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
-                const auto& list = points->Points();
-                if (!list.empty()) {
-                    double l = list[0].x, t = list[0].y, r = l, b = t;
-                    for (const xaml::Point& p : list) {
-                        l = std::min(l, p.x);
-                        t = std::min(t, p.y);
-                        r = std::max(r, p.x);
-                        b = std::max(b, p.y);
-                    }
-                    bounds = Rect{l, t, r - l, b - t};
-                }
-            }
-            const bool stretched = e.Has_Value(Property::Stretch) && Value<int>(e, Property::Stretch, 0) != 0;
-            const double half = Stroke_Of(e) / 2;
-            if (stretched) return {bounds.width + 2 * half, bounds.height + 2 * half};
-            return {std::max(0.0, bounds.Right() + half), std::max(0.0, bounds.Bottom() + half)};
-        }
-        case Element_Kind::Image: {
-            const auto source = Value<std::shared_ptr<xaml::Bitmap_Image>>(e, Property::Source, nullptr);
-            auto picture = source ? images_.Get(source->Get_Uri_Source()) : nullptr;
-            nodes_[&e].picture = picture;
-            if (!picture) return {};
-            Size natural{static_cast<double>(picture->Width()), static_cast<double>(picture->Height())};
-            const int stretch = e.Has_Value(Property::Stretch) ? Value<int>(e, Property::Stretch, 2) : 2;
-            if (stretch == 0) return natural;
-            double scale = Infinite;
-            if (std::isfinite(room.width) && natural.width > 0) scale = std::min(scale, room.width / natural.width);
-            if (std::isfinite(room.height) && natural.height > 0) scale = std::min(scale, room.height / natural.height);
-            if (!std::isfinite(scale)) scale = 1;
-            return {natural.width * scale, natural.height * scale};
-        }
-        case Element_Kind::TextBlock: {
-            const Size inner = Deflate(room, chrome);
-            auto layout = Text_For(e, node_ref, Shown_Text(e), inner.width);
-            Size size = layout->Extent();
-            Text_Style style = Style_Of(e, look);
-            size.height = std::max(size.height, text_.Line_Height(style));
-            nodes_[&e].text = std::move(layout);
-            return Inflate(size, chrome);
-        }
+        case Element_Kind::Polyline: return Measure_Shape(e);
+        case Element_Kind::Image: return Measure_Image(e, room);
+        case Element_Kind::TextBlock: return Measure_Text_Block(e, node, look, room);
         case Element_Kind::TextBox:
-        case Element_Kind::PasswordBox: {
-            const Size inner = Deflate(room, chrome);
-            auto layout = Text_For(e, node_ref, Shown_Text(e), inner.width - look::Caret_Width);
-            Text_Style style = Style_Of(e, look);
-            Size size{std::max(look::Min_Text_Box_Width, layout->Extent().width + look::Caret_Width),
-                      std::max(layout->Extent().height, text_.Line_Height(style))};
-            nodes_[&e].text = std::move(layout);
-            return Inflate(size, chrome);
-        }
-        default: break;
+        case Element_Kind::PasswordBox: return Measure_Text_Box(e, node, look, room);
+        default: return Measure_Content_Control(e, look, room);
     }
-    // Single-child elements and content controls: the child or the text inside the chrome.
+}
+
+Size Layout::Measure_Combo_Box(Element& e, const Text_Look& look) {
+    const Thickness chrome = Chrome(e);
+    Text_Style style = Style_Of(e, look);
+    style.alignment = 0;
+    const double line = text_.Line_Height(style);
+    double widest = 0;
+    const auto& list = static_cast<const xaml::Items_Control&>(e);
+    for (std::size_t i = 0; i < list.Item_Count(); ++i) {
+        widest = std::max(widest, text_.Layout(list.Get_Item_Text(i), style)->Extent().width);
+    }
+    nodes_[&e].text = text_.Layout(Shown_Text(e), style);
+    return {widest + chrome.left + chrome.right + look::Combo_Arrow_Width, line + chrome.top + chrome.bottom};
+}
+
+std::shared_ptr<const Path_Geometry> Layout::Geometry_Of(const std::wstring& data) {
+    if (const auto it = geometries_.find(data); it != geometries_.end()) return it->second;
+    auto parsed = std::make_shared<Path_Geometry>();
+    std::string error;
+    (void)Parse_Path_Data(data, *parsed, error);  // drawn up to its first error
+    if (geometries_.size() > 1024) geometries_.clear();
+    geometries_.emplace(data, parsed);
+    return parsed;
+}
+
+Size Layout::Measure_Shape(Element& e) {
+    Rect bounds;
+    if (e.Kind() == Element_Kind::Path) {
+        const auto geometry = Geometry_Of(Value<std::wstring>(e, Property::Data, {}));
+        nodes_[&e].geometry = geometry;
+        bounds = geometry->bounds;
+    } else if (const auto points = Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
+        const auto& list = points->Points();
+        if (!list.empty()) {
+            double l = list[0].x, t = list[0].y, r = l, b = t;
+            for (const xaml::Point& p : list) {
+                l = std::min(l, p.x);
+                t = std::min(t, p.y);
+                r = std::max(r, p.x);
+                b = std::max(b, p.y);
+            }
+            bounds = Rect{l, t, r - l, b - t};
+        }
+    }
+    const bool stretched = e.Has_Value(Property::Stretch) && Value<int>(e, Property::Stretch, 0) != 0;
+    const double half = Stroke_Of(e) / 2;
+    if (stretched) return {bounds.width + 2 * half, bounds.height + 2 * half};
+    return {std::max(0.0, bounds.Right() + half), std::max(0.0, bounds.Bottom() + half)};
+}
+
+Size Layout::Measure_Image(Element& e, Size room) {
+    const auto source = Value<std::shared_ptr<xaml::Bitmap_Image>>(e, Property::Source, nullptr);
+    auto picture = source ? images_.Get(source->Get_Uri_Source()) : nullptr;
+    nodes_[&e].picture = picture;
+    if (!picture) return {};
+    Size natural{static_cast<double>(picture->Width()), static_cast<double>(picture->Height())};
+    const int stretch = e.Has_Value(Property::Stretch) ? Value<int>(e, Property::Stretch, 2) : 2;
+    if (stretch == 0) return natural;
+    double scale = Infinite;
+    if (std::isfinite(room.width) && natural.width > 0) scale = std::min(scale, room.width / natural.width);
+    if (std::isfinite(room.height) && natural.height > 0) scale = std::min(scale, room.height / natural.height);
+    if (!std::isfinite(scale)) scale = 1;
+    return {natural.width * scale, natural.height * scale};
+}
+
+Size Layout::Measure_Text_Block(Element& e, const Node& node, const Text_Look& look, Size room) {
+    const Thickness chrome = Chrome(e);
+    const Size inner = Deflate(room, chrome);
+    auto layout = Text_For(e, node, Shown_Text(e), inner.width);
+    Size size = layout->Extent();
+    Text_Style style = Style_Of(e, look);
+    size.height = std::max(size.height, text_.Line_Height(style));
+    nodes_[&e].text = std::move(layout);
+    return Inflate(size, chrome);
+}
+
+Size Layout::Measure_Text_Box(Element& e, const Node& node, const Text_Look& look, Size room) {
+    const Thickness chrome = Chrome(e);
+    const Size inner = Deflate(room, chrome);
+    auto layout = Text_For(e, node, Shown_Text(e), inner.width - look::Caret_Width);
+    Text_Style style = Style_Of(e, look);
+    Size size{std::max(look::Min_Text_Box_Width, layout->Extent().width + look::Caret_Width),
+              std::max(layout->Extent().height, text_.Line_Height(style))};
+    nodes_[&e].text = std::move(layout);
+    return Inflate(size, chrome);
+}
+
+// Single-child elements and content controls: the child or the text inside the chrome.
+Size Layout::Measure_Content_Control(Element& e, const Text_Look& look, Size room) {
+    const Element_Kind k = e.Kind();
+    const auto& children = e.Visual_Children();
+    const Thickness chrome = Chrome(e);
     double glyph = 0;
     if (Has_Check_Glyph(e)) glyph = look::Check_Box_Size + look::Check_Gap;
     Size inner = Deflate(room, chrome);
@@ -532,57 +400,12 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
     if (!children.empty()) nodes_[&e].text.reset();
     else nodes_[&e].caption.reset();
     if (!children.empty() && Is_Image_Button(e)) {
-        const std::wstring tag = e.Get_Tag();
-        if (tag.empty()) {
-            content = Measure(*children.front(), inner, look);
-            nodes_[&e].caption.reset();
-        } else {
-            // The icon takes what it needs; the caption fits itself into the rest.
-            const Size icon = Measure(*children.front(), inner, look);
-            const double rest = std::isfinite(inner.height) ? std::max(0.0, inner.height - icon.height - look::Caption_Gap) : Infinite;
-            bool cut = false;
-            auto caption = Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut);
-            const Size c = caption->Extent();
-            content = {std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
-            // What a grid column must give the button for the caption's longest word to fit.
-            Text_Style own;
-            own.family = look.family;
-            own.bold = look.bold;
-            own.size = look.size;
-            Text_Style at_floor = own;
-            at_floor.size = std::min(look.size, look::Caption_Text_Floor);
-            at_floor.bold = false;
-            const double sides = chrome.left + chrome.right + look::Caption_Side_Room;
-            Node& n = nodes_[&e];
-            n.caption_cut = cut;
-            n.caption = std::move(caption);
-            n.least_width = std::max(icon.width, Widest_Word(text_, tag, own)) + sides;
-            n.least_width_at_floor = std::max(icon.width, Widest_Word(text_, tag, at_floor)) + sides;
-        }
+        content = Measure_Image_Button(e, look, inner);
     } else if (!children.empty()) {
         content = Measure(*children.front(), inner, look);
         if (k == Element_Kind::ScrollViewer) nodes_[&e].content_height = content.height;
     } else if (e.Applies(Property::Content)) {
-        const std::wstring text = Shown_Text(e);
-        nodes_[&e].caption_cut = false;
-        if (text.empty()) {
-            nodes_[&e].text.reset();
-        } else if (Wraps(e) && std::isfinite(inner.width)) {
-            // A button whose text may wrap fits it to its face as an image button's caption
-            // fits: on more lines, then smaller, down to the floor. A check box's lines stand
-            // beside its glyph, from the left.
-            bool cut = false;
-            auto layout = Caption_For(look, text, inner, look::Body_Text_Floor, cut, Has_Check_Glyph(e) ? 0 : 1);
-            content = layout->Extent();
-            nodes_[&e].text = std::move(layout);
-            nodes_[&e].caption_cut = cut;
-        } else {
-            Text_Style style = Style_Of(e, look);
-            style.alignment = 0;
-            auto layout = text_.Layout(text, style);
-            content = layout->Extent();
-            nodes_[&e].text = std::move(layout);
-        }
+        content = Measure_Content_Text(e, look, inner);
     }
     if (Has_Check_Glyph(e)) {
         content.width += content.width > 0 ? glyph : look::Check_Box_Size;
@@ -593,75 +416,65 @@ Size Layout::Measure_Content(Element& e, Node& node_ref, Size room) {
     return out;
 }
 
-Size Layout::Measure_Grid(Element& e, Node& node, Size room) {
-    const auto& grid = static_cast<const xaml::Grid&>(e);
-    const auto rows = Definitions(grid.Row_Definitions());
-    const auto columns = Definitions(grid.Column_Definitions());
-    const Text_Look look = node.look;
-    // Provisional tracks: fixed and shared sizes before any Auto track has grown.
-    const auto column_guess = Solve_Tracks(columns, room.width, {});
-    const auto row_guess = Solve_Tracks(rows, room.height, {});
-    std::vector<Span_Need> column_needs, row_needs;
-    std::vector<std::pair<Element*, Cell>> cells;
-    for (const auto& child : e.Visual_Children()) {
-        const Cell c = Cell_Of(*child, rows.size(), columns.size());
-        cells.emplace_back(child.get(), c);
-        const bool auto_w = Span_Has_Auto(columns, c.column, c.column_span) || !std::isfinite(room.width);
-        const bool auto_h = Span_Has_Auto(rows, c.row, c.row_span) || !std::isfinite(room.height);
-        const Size d = Measure(*child, {auto_w ? Infinite : Span_Sum(column_guess, c.column, c.column_span),
-                                        auto_h ? Infinite : Span_Sum(row_guess, c.row, c.row_span)}, look);
-        const Node* n = Find(child.get());
-        column_needs.push_back({c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
-        row_needs.push_back({c.row, c.row_span, d.height});
+Size Layout::Measure_Image_Button(Element& e, const Text_Look& look, Size inner) {
+    Element& icon_element = *e.Visual_Children().front();
+    const std::wstring tag = e.Get_Tag();
+    if (tag.empty()) {
+        const Size content = Measure(icon_element, inner, look);
+        nodes_[&e].caption.reset();
+        return content;
     }
-    const auto column_size = Solve_Tracks(columns, room.width, column_needs);
-    const auto row_size = Solve_Tracks(rows, room.height, row_needs);
-    // Children whose cell came out smaller than guessed (Auto tracks took room) are measured
-    // again, so that wrapped text wraps at the real width.
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const auto& [child, c] = cells[i];
-        const bool auto_w = Span_Has_Auto(columns, c.column, c.column_span) || !std::isfinite(room.width);
-        const bool auto_h = Span_Has_Auto(rows, c.row, c.row_span) || !std::isfinite(room.height);
-        const Size cell{auto_w ? Infinite : Span_Sum(column_size, c.column, c.column_span),
-                        auto_h ? Infinite : Span_Sum(row_size, c.row, c.row_span)};
-        const Node* n = Find(child);
-        if (n && (n->offered.width != cell.width || n->offered.height != cell.height)) {
-            const Size d = Measure(*child, cell, look);
-            column_needs[i].need = d.width;
-            row_needs[i].need = d.height;
-        }
-    }
-    const auto natural_w = Solve_Tracks(columns, Infinite, column_needs);
-    const auto natural_h = Solve_Tracks(rows, Infinite, row_needs);
-    return {Span_Sum(natural_w, 0, natural_w.size()), Span_Sum(natural_h, 0, natural_h.size())};
+    // The icon takes what it needs; the caption fits itself into the rest.
+    const Size icon = Measure(icon_element, inner, look);
+    const double rest = std::isfinite(inner.height) ? std::max(0.0, inner.height - icon.height - look::Caption_Gap) : Infinite;
+    bool cut = false;
+    auto caption = Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut);
+    const Size c = caption->Extent();
+    const Size content{std::max(icon.width, c.width), icon.height + look::Caption_Gap + c.height};
+    // What a grid column must give the button for the caption's longest word to fit.
+    Text_Style own;
+    own.family = look.family;
+    own.bold = look.bold;
+    own.size = look.size;
+    Text_Style at_floor = own;
+    at_floor.size = std::min(look.size, look::Caption_Text_Floor);
+    at_floor.bold = false;
+    const Thickness chrome = Chrome(e);
+    const double sides = chrome.left + chrome.right + look::Caption_Side_Room;
+    Node& n = nodes_[&e];
+    n.caption_cut = cut;
+    n.caption = std::move(caption);
+    n.least_width = std::max(icon.width, Widest_Word(text_, tag, own)) + sides;
+    n.least_width_at_floor = std::max(icon.width, Widest_Word(text_, tag, at_floor)) + sides;
+    return content;
 }
 
-void Layout::Arrange_Grid(Element& e, Node& node, const Rect& inner) {
-    const auto& grid = static_cast<const xaml::Grid&>(e);
-    const auto rows = Definitions(grid.Row_Definitions());
-    const auto columns = Definitions(grid.Column_Definitions());
-    std::vector<Span_Need> column_needs, row_needs;
-    std::vector<std::pair<Element*, Cell>> cells;
-    for (const auto& child : e.Visual_Children()) {
-        const Cell c = Cell_Of(*child, rows.size(), columns.size());
-        cells.emplace_back(child.get(), c);
-        const Node* n = Find(child.get());
-        const Size d = n ? n->desired : Size{};
-        column_needs.push_back({c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
-        row_needs.push_back({c.row, c.row_span, d.height});
+Size Layout::Measure_Content_Text(Element& e, const Text_Look& look, Size inner) {
+    const std::wstring text = Shown_Text(e);
+    nodes_[&e].caption_cut = false;
+    if (text.empty()) {
+        nodes_[&e].text.reset();
+        return {};
     }
-    const auto column_size = Solve_Tracks(columns, inner.width, column_needs);
-    const auto row_size = Solve_Tracks(rows, inner.height, row_needs);
-    std::vector<double> column_at(columns.size() + 1, inner.x), row_at(rows.size() + 1, inner.y);
-    for (std::size_t i = 0; i < columns.size(); ++i) column_at[i + 1] = column_at[i] + column_size[i];
-    for (std::size_t i = 0; i < rows.size(); ++i) row_at[i + 1] = row_at[i] + row_size[i];
-    for (const auto& [child, c] : cells) {
-        const Rect slot{column_at[c.column], row_at[c.row],
-                        column_at[c.column + c.column_span] - column_at[c.column],
-                        row_at[c.row + c.row_span] - row_at[c.row]};
-        Arrange_Child(*child, slot, node);
+    if (Wraps(e) && std::isfinite(inner.width)) {
+        // A button whose text may wrap fits it to its face as an image button's caption fits:
+        // on more lines, then smaller, down to the floor. A check box's lines stand beside its
+        // glyph, from the left.
+        bool cut = false;
+        auto layout = Caption_For(look, text, inner, look::Body_Text_Floor, cut, Has_Check_Glyph(e) ? 0 : 1);
+        const Size content = layout->Extent();
+        nodes_[&e].text = std::move(layout);
+        nodes_[&e].caption_cut = cut;
+        return content;
     }
+    Text_Style style = Style_Of(e, look);
+    style.alignment = 0;
+    auto layout = text_.Layout(text, style);
+    const Size content = layout->Extent();
+    nodes_[&e].text = std::move(layout);
+    return content;
 }
+
 
 void Layout::Arrange_Child(Element& child, const Rect& slot, Node& parent) {
     Arrange(child, slot, parent.clip, parent.clipped);
@@ -731,88 +544,35 @@ void Layout::Arrange(Element& element, const Rect& slot, const Rect& clip, bool 
     after.extent = extent;
 }
 
+
 void Layout::Arrange_Content(Element& e, Node& node) {
-    const Element_Kind k = e.Kind();
-    const Thickness chrome = Chrome(e);
-    const Rect bounds = node.bounds;
-    const auto& children = e.Visual_Children();
-    switch (k) {
-        case Element_Kind::Grid: Arrange_Grid(e, node, bounds); return;
-        case Element_Kind::StackPanel: {
-            const bool horizontal = Value<int>(e, Property::Orientation, 0) == 1;
-            double at = horizontal ? bounds.x : bounds.y;
-            for (const auto& child : children) {
-                const Node* n = Find(child.get());
-                const Size d = n ? n->desired : Size{};
-                const Rect slot = horizontal ? Rect{at, bounds.y, d.width, bounds.height}
-                                             : Rect{bounds.x, at, bounds.width, d.height};
-                at += horizontal ? d.width : d.height;
-                Arrange_Child(*child, slot, node);
-            }
-            return;
-        }
-        case Element_Kind::Canvas:
-            for (const auto& child : children) {
-                const Node* n = Find(child.get());
-                const Size d = n ? n->desired : Size{};
-                Arrange_Child(*child, {bounds.x + child->Get_Canvas_Left(), bounds.y + child->Get_Canvas_Top(), d.width, d.height}, node);
-            }
-            return;
+    switch (e.Kind()) {
+        case Element_Kind::Grid: Arrange_Grid(e, node, node.bounds); return;
+        case Element_Kind::StackPanel: Arrange_Stack_Panel(e, node); return;
+        case Element_Kind::Canvas: Arrange_Canvas(e, node); return;
         case Element_Kind::ListBox:
-        case Element_Kind::ScrollViewer: {
-            const Rect view = Deflate(bounds, chrome);
-            std::vector<double> heights, tops;
-            for (const auto& child : children) {
-                const Node* n = Find(child.get());
-                heights.push_back(k == Element_Kind::ListBox ? (n ? n->desired.height : 0)
-                                                             : std::max(view.height, n ? n->desired.height : 0));
-            }
-            if (k == Element_Kind::ListBox) {
-                // Where each item stands in the content, for bringing one into view.
-                tops.push_back(0);
-                for (const double h : heights) tops.push_back(tops.back() + h);
-            }
-            // The element keeps the offset: code and touches move it, the layout keeps it within
-            // what the list holds now.
-            double offset = 0;
-            if (xaml::Scroll_Position* position = xaml::Scroll_Position_Of(e)) {
-                position->Laid_Out_As(node.content_height, view.height, children, std::move(tops),
-                                      xaml::Last_Change_Stamp());
-                offset = position->Offset();
-            }
-            node.scroll_offset = offset;
-            const Rect clip = node.clipped ? view.Intersect(node.clip) : view;
-            double at = view.y - offset;
-            for (std::size_t i = 0; i < children.size(); ++i) {
-                Arrange(*children[i], {view.x, at, view.width, heights[i]}, clip, true);
-                at += heights[i];
-            }
-            return;
-        }
+        case Element_Kind::ScrollViewer: Arrange_Scrolled(e, node); return;
         case Element_Kind::TextBlock:
         case Element_Kind::TextBox:
-        case Element_Kind::PasswordBox: {
-            const Rect inner = Deflate(bounds, chrome);
-            const double caret = k == Element_Kind::TextBlock ? 0 : look::Caret_Width;
-            node.text = Text_For(e, node, Shown_Text(e), inner.width - caret);
-            return;
-        }
-        default: break;
+        case Element_Kind::PasswordBox: Arrange_Text(e, node); return;
+        case Element_Kind::ComboBox: return;
+        default: Arrange_Content_Control(e, node); return;
     }
-    if (children.empty() || k == Element_Kind::ComboBox) return;
-    Rect inner = Deflate(bounds, chrome);
+}
+
+void Layout::Arrange_Text(Element& e, Node& node) {
+    const Rect inner = Deflate(node.bounds, Chrome(e));
+    const double caret = e.Kind() == Element_Kind::TextBlock ? 0 : look::Caret_Width;
+    node.text = Text_For(e, node, Shown_Text(e), inner.width - caret);
+}
+
+void Layout::Arrange_Content_Control(Element& e, Node& node) {
+    const Element_Kind k = e.Kind();
+    const auto& children = e.Visual_Children();
+    if (children.empty()) return;
+    Rect inner = Deflate(node.bounds, Chrome(e));
     if (Is_Image_Button(e)) {
-        // Icon and caption stand together in the middle of the face, the caption under the icon.
-        Element& icon = *children.front();
-        const Node* n = Find(&icon);
-        const Size d = n ? n->desired : Size{};
-        const auto& caption = nodes_[&e].caption;
-        const double caption_height = caption ? caption->Extent().height + look::Caption_Gap : 0;
-        const double top = inner.y + std::max(0.0, (inner.height - d.height - caption_height) / 2);
-        const Rect slot{inner.x + std::max(0.0, (inner.width - d.width) / 2), top, std::min(inner.width, d.width), d.height};
-        Node& self = nodes_[&e];
-        self.caption_box = caption ? Rect{inner.x, top + d.height + look::Caption_Gap, inner.width, caption->Extent().height} : Rect{};
-        Arrange_Child(icon, slot, self);
+        Arrange_Image_Button(e, inner);
         return;
     }
     if (Has_Check_Glyph(e)) {
@@ -835,6 +595,20 @@ void Layout::Arrange_Content(Element& e, Node& node) {
         }
     }
     Arrange_Child(*children.front(), inner, node);
+}
+
+// Icon and caption stand together in the middle of the face, the caption under the icon.
+void Layout::Arrange_Image_Button(Element& e, const Rect& inner) {
+    Element& icon = *e.Visual_Children().front();
+    const Node* n = Find(&icon);
+    const Size d = n ? n->desired : Size{};
+    const auto& caption = nodes_[&e].caption;
+    const double caption_height = caption ? caption->Extent().height + look::Caption_Gap : 0;
+    const double top = inner.y + std::max(0.0, (inner.height - d.height - caption_height) / 2);
+    const Rect slot{inner.x + std::max(0.0, (inner.width - d.width) / 2), top, std::min(inner.width, d.width), d.height};
+    Node& self = nodes_[&e];
+    self.caption_box = caption ? Rect{inner.x, top + d.height + look::Caption_Gap, inner.width, caption->Extent().height} : Rect{};
+    Arrange_Child(icon, slot, self);
 }
 
 }  // namespace platform::render

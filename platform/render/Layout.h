@@ -104,15 +104,41 @@ private:
     static constexpr double Infinite = std::numeric_limits<double>::infinity();
 
     Size Measure(xaml::Element& element, Size room, const Text_Look& parent_look);
+    // The size of what is inside the element's margin, by its kind.
     Size Measure_Content(xaml::Element& element, Node& node, Size room);
     void Arrange(xaml::Element& element, const Rect& slot, const Rect& clip, bool clipped);
     // Marks the descendants that the last pass reached as reached by this one.
     void Keep_Places(const xaml::Element& element);
+    // Places what is inside the element's box, by its kind.
     void Arrange_Content(xaml::Element& element, Node& node);
     void Arrange_Child(xaml::Element& child, const Rect& slot, Node& parent);
 
+    // The panels (Layout_Panels.cpp).
     Size Measure_Grid(xaml::Element& grid, Node& node, Size room);
     void Arrange_Grid(xaml::Element& grid, Node& node, const Rect& inner);
+    Size Measure_Stack_Panel(xaml::Element& panel, const Text_Look& look, Size room);
+    void Arrange_Stack_Panel(xaml::Element& panel, Node& node);
+    Size Measure_Canvas(xaml::Element& canvas, const Text_Look& look);
+    void Arrange_Canvas(xaml::Element& canvas, Node& node);
+    Size Measure_List_Box(xaml::Element& list, const Text_Look& look, Size room);
+    // A list box's items or a scroll viewer's content, at the element's scroll offset.
+    void Arrange_Scrolled(xaml::Element& element, Node& node);
+
+    // The controls, the shapes and the text.
+    Size Measure_Combo_Box(xaml::Element& box, const Text_Look& look);
+    Size Measure_Shape(xaml::Element& shape);  // a Path or a Polyline
+    // A Path's geometry parsed once for each text of path data.
+    std::shared_ptr<const Path_Geometry> Geometry_Of(const std::wstring& data);
+    Size Measure_Image(xaml::Element& image, Size room);
+    Size Measure_Text_Block(xaml::Element& block, const Node& node, const Text_Look& look, Size room);
+    Size Measure_Text_Box(xaml::Element& box, const Node& node, const Text_Look& look, Size room);
+    void Arrange_Text(xaml::Element& element, Node& node);
+    // Borders, buttons, check boxes, items, scroll viewers: one child, or a text, in the chrome.
+    Size Measure_Content_Control(xaml::Element& control, const Text_Look& look, Size room);
+    Size Measure_Image_Button(xaml::Element& button, const Text_Look& look, Size inner);
+    Size Measure_Content_Text(xaml::Element& control, const Text_Look& look, Size inner);
+    void Arrange_Content_Control(xaml::Element& control, Node& node);
+    void Arrange_Image_Button(xaml::Element& button, const Rect& inner);
     // The caption laid out to fit the width (and the height, when it is finite) at the look's
     // size or, where a word or the lines do not fit, a smaller one, down to the floor of its
     // role and never below it, where a bold one gives up its weight: what does not fit then is
