@@ -66,6 +66,46 @@ void Push_Wake(std::uint32_t type) {
     (void)SDL_PushEvent(&event);
 }
 
+// Hands one input event to the listener; `button_down` follows the left button across events,
+// so that only a drag that began in the window moves. True when the window must be drawn again.
+bool Report_Input(const SDL_Event& event, SDL_Renderer* renderer, Window_Listener& listener, bool& button_down) {
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                button_down = true;
+                listener.On_Pointer(Window_Listener::Pointer::Down, event.button.x, event.button.y);
+            }
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT && button_down) {
+                button_down = false;
+                listener.On_Pointer(Window_Listener::Pointer::Up, event.button.x, event.button.y);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (button_down) listener.On_Pointer(Window_Listener::Pointer::Move, event.motion.x, event.motion.y);
+            break;
+        case SDL_MOUSEWHEEL: {
+            int x = 0, y = 0;
+            SDL_GetMouseState(&x, &y);
+            float lx = 0, ly = 0;
+            SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
+            listener.On_Wheel(lx, ly, -40.0 * event.wheel.y);
+            break;
+        }
+        case SDL_TEXTINPUT: listener.On_Text(xaml::Widen(event.text.text)); break;
+        case SDL_KEYDOWN:
+            for (const Key_Map& k : Keys) {
+                if (k.sdl == event.key.keysym.sym) listener.On_Key(k.key);
+            }
+            break;
+        case SDL_WINDOWEVENT: return true;
+        case SDL_QUIT: listener.On_Close(); break;
+        default: break;
+    }
+    return false;
+}
+
 bool Is_Set(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && value[0] != '\0';
@@ -103,36 +143,68 @@ Window::~Window() {
     if (thread_.joinable()) thread_.join();
 }
 
+// The window's SDL objects: made, used and closed on the window's thread.
+struct Window::Sdl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int width = 0;
+
+    // Starts the video and makes the window with its software renderer and the texture each
+    // frame is copied into. Empty when it is open; else why not, with nothing left made.
+    std::string Open(const std::string& title, int screen_width, int screen_height) {
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+        // The picture is drawn in memory and copied to the window as it is: without this SDL would
+        // load an OpenGL driver to present the software renderer's window surface.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("the window cannot be opened: ") + SDL_GetError();
+        width = screen_width;
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screen_width,
+                                  screen_height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+        texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                               screen_width, screen_height)
+                           : nullptr;
+        if (texture == nullptr) {
+            const std::string reason = std::string("the window cannot be opened: ") + SDL_GetError();
+            if (renderer) SDL_DestroyRenderer(renderer);
+            if (window) SDL_DestroyWindow(window);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            return reason;
+        }
+        // A larger window shows the screen scaled; pointer positions arrive in screen pixels.
+        SDL_RenderSetLogicalSize(renderer, screen_width, screen_height);
+        SDL_StartTextInput();
+        return {};
+    }
+
+    void Present(const std::vector<std::uint32_t>& pixels) {
+        Leak_Check_Pause presenting;
+        SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    void Close() {
+        SDL_StopTextInput();
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        Leak_Check_Pause closing;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
 void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     // SDL belongs to this thread from start to end: it is made, used and closed here.
     Leak_Check_Pause pause;
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    // The picture is drawn in memory and copied to the window as it is: without this SDL would
-    // load an OpenGL driver to present the software renderer's window surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        opened->set_value(std::string("the window cannot be opened: ") + SDL_GetError());
+    Sdl sdl;
+    if (std::string error = sdl.Open(title, display_.Width(), display_.Height()); !error.empty()) {
+        opened->set_value(error);
         return;
     }
-    const int width = display_.Width(), height = display_.Height();
-    SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                          width, height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                                        width, height)
-                                    : nullptr;
-    if (texture == nullptr) {
-        const std::string reason = std::string("the window cannot be opened: ") + SDL_GetError();
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (window) SDL_DestroyWindow(window);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        opened->set_value(reason);
-        return;
-    }
-    // A larger window shows the screen scaled; pointer positions arrive in screen pixels.
-    SDL_RenderSetLogicalSize(renderer, width, height);
-    SDL_StartTextInput();
     // A new frame or the stop wake the thread: without input or frames it sleeps.
     const std::uint32_t wake = SDL_RegisterEvents(1);
     if (wake != static_cast<std::uint32_t>(-1)) {
@@ -141,7 +213,12 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
     }
     pause.End();
     opened->set_value({});
+    Show_Until_Stopped(sdl);
+    display_.Set_Frame_Listener({});
+    sdl.Close();
+}
 
+void Window::Show_Until_Stopped(Sdl& sdl) {
     std::vector<std::uint32_t> pixels;
     std::uint64_t shown = ~std::uint64_t{0};
     bool button_down = false;
@@ -150,59 +227,13 @@ void Window::Run(const std::string& title, std::promise<std::string>* opened) {
         bool redraw = false;
         bool wait = true;
         while (Next_Event(event, std::exchange(wait, false), wake_event_.load() != 0)) {
-            switch (event.type) {
-                case SDL_MOUSEBUTTONDOWN:
-                    if (event.button.button == SDL_BUTTON_LEFT) {
-                        button_down = true;
-                        listener_.On_Pointer(Window_Listener::Pointer::Down, event.button.x, event.button.y);
-                    }
-                    break;
-                case SDL_MOUSEBUTTONUP:
-                    if (event.button.button == SDL_BUTTON_LEFT && button_down) {
-                        button_down = false;
-                        listener_.On_Pointer(Window_Listener::Pointer::Up, event.button.x, event.button.y);
-                    }
-                    break;
-                case SDL_MOUSEMOTION:
-                    if (button_down) listener_.On_Pointer(Window_Listener::Pointer::Move, event.motion.x, event.motion.y);
-                    break;
-                case SDL_MOUSEWHEEL: {
-                    int x = 0, y = 0;
-                    SDL_GetMouseState(&x, &y);
-                    float lx = 0, ly = 0;
-                    SDL_RenderWindowToLogical(renderer, x, y, &lx, &ly);
-                    listener_.On_Wheel(lx, ly, -40.0 * event.wheel.y);
-                    break;
-                }
-                case SDL_TEXTINPUT: listener_.On_Text(xaml::Widen(event.text.text)); break;
-                case SDL_KEYDOWN:
-                    for (const Key_Map& k : Keys) {
-                        if (k.sdl == event.key.keysym.sym) listener_.On_Key(k.key);
-                    }
-                    break;
-                case SDL_WINDOWEVENT: redraw = true; break;
-                case SDL_QUIT: listener_.On_Close(); break;
-                default: break;
-            }
+            if (Report_Input(event, sdl.renderer, listener_, button_down)) redraw = true;
             if (stop_.load()) break;
         }
         if (display_.Frame_Number() != shown || redraw) {
             shown = display_.Copy(pixels);
-            Leak_Check_Pause presenting;
-            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
+            sdl.Present(pixels);
         }
-    }
-    display_.Set_Frame_Listener({});
-    SDL_StopTextInput();
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_DestroyWindow(window);
-    {
-        Leak_Check_Pause closing;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 }
 

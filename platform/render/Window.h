@@ -42,7 +42,10 @@ public:
 
 private:
     Window(Display& display, Window_Listener& listener) : display_(display), listener_(listener) {}
+    struct Sdl;
     void Run(const std::string& title, std::promise<std::string>* opened);
+    // Shows each new frame and reports the input until the window is closed.
+    void Show_Until_Stopped(Sdl& sdl);
 
     Display& display_;
     Window_Listener& listener_;
