@@ -177,6 +177,120 @@ void Start_Programs() {
     std::fflush(stdout);
 }
 
+// The device root: the option, else DAQ_DEVICE_ROOT, else ./device-root; made and given to every
+// program the device starts.
+fs::path Take_Root(const Options& options) {
+    const char* variable = std::getenv(platform::Device_Root_Variable);
+    fs::path root = options.root ? *options.root : fs::path(variable != nullptr && *variable ? variable : "device-root");
+    std::error_code error;
+    fs::create_directories(root, error);
+    root = fs::weakly_canonical(fs::absolute(root), error);
+    ::setenv(platform::Device_Root_Variable, root.c_str(), 1);
+    return root;
+}
+
+// Makes the root ready to boot and takes it for this device: the lock, held as long as it is
+// open, keeps a second device off the same root. Empty lock, with `why`, when it cannot.
+platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::path& bin, std::size_t& installed,
+                                              std::string& why) {
+    if (!platform::boot::Prepare_Root(root, why)) return {};
+    platform::board_link::Owned_Fd lock(::open((root / "run" / "device.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
+        why = "a device runs on " + root.string() + " already";
+        return {};
+    }
+    std::vector<std::string> files;
+    if (!platform::boot::Install_Image(bin, root, files, why)) return {};
+    installed = files.size();
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+    (void)platform::power::Take_Power_Request();  // a request left by a previous run is stale
+    return lock;
+}
+
+// The port the server listens on, written where tools find it; -1 when it cannot be written.
+int Publish_Modbus_Port(const Options& options, const fs::path& root) {
+    int modbus_port = options.modbus_port ? *options.modbus_port : (::geteuid() == 0 ? 502 : 1502);
+    if (platform::fs::Replace_Host_File(root / "run" / "modbus.port", std::to_string(modbus_port) + "\n") != 0) {
+        return -1;
+    }
+    ::setenv("DAQ_MODBUS_PORT", std::to_string(modbus_port).c_str(), 1);
+    return modbus_port;
+}
+
+void Catch_Signals() {
+    struct sigaction action{};
+    action.sa_handler = On_Signal;
+    ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGTERM, &action, nullptr);
+    struct sigaction child_action{};
+    child_action.sa_handler = On_Child_Ended;
+    child_action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
+    ::sigaction(SIGCHLD, &child_action, nullptr);
+}
+
+// The running device and where a person reaches its parts.
+struct Device {
+    fs::path root;
+    fs::path bin;
+    fs::path devsim;
+    char model = '1';
+    pid_t board = -1;
+    int modbus_port = 0;
+    std::size_t installed = 0;
+    const char* display = nullptr;  // the display the screen's window is on; null: headless
+};
+
+void Print_Where(const Device& device) {
+    const fs::path& root = device.root;
+    std::printf("Device root: %s\n", root.c_str());
+    std::printf("Program files installed into Windows: %zu\n", device.installed);
+    std::printf("Serial port (USB, PC side): %s\n", (root / "run" / "COM8").c_str());
+    std::printf("Bootstrap-loader line: %s\n", (root / "run" / "COM3").c_str());
+    std::printf("Modbus/TCP port: %d (written to %s)\n", device.modbus_port, (root / "run" / "modbus.port").c_str());
+    std::printf("Model: %c (%s)\n", device.model,
+                device.model >= '3' ? "with the network link: live values over Modbus/TCP"
+                                    : "no network link: no live value over Modbus/TCP; --model 3 has one");
+    if (device.display == nullptr) {
+        std::printf("Screen: headless (no window)\n");
+    } else {
+        std::printf("Screen: a window on display %s\n", device.display);
+    }
+    std::printf("Bench: %s --root %s state\n", (device.bin / "devctl").c_str(), root.c_str());
+}
+
+// Runs until a signal, a power-off or a board that does not start again: a board that ended is
+// started again, a reset restarts the programs.
+void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>& reaped) {
+    bool running = true;
+    while (running) {
+        if (g_signal != 0) break;
+        for (pid_t pid : platform::boot::Reap_Children()) {
+            if (pid != device.board) continue;
+            std::printf("The simulated board ended; starting it again.\n");
+            std::fflush(stdout);
+            device.board = Start_Board(device.devsim, device.root, device.model);
+            if (device.board < 0) {
+                std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
+                running = false;
+            }
+        }
+        auto request = platform::power::Take_Power_Request();
+        if (request == platform::power::Power_Request::Off) {
+            std::printf("Power off.\n");
+            running = false;
+        } else if (request == platform::power::Power_Request::Reset) {
+            std::printf("Reset: restarting the programs.\n");
+            std::fflush(stdout);
+            platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
+            (void)platform::board_link::Request("reset");
+            (void)platform::Remove_Abandoned_Kernel_Objects();
+            Start_Programs();
+            continue;  // a request may have come during the restart
+        }
+        if (running) wake.Wait();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -191,103 +305,43 @@ int main(int argc, char** argv) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    const char* variable = std::getenv(platform::Device_Root_Variable);
-    fs::path root = options->root ? *options->root : fs::path(variable != nullptr && *variable ? variable : "device-root");
-    std::error_code error;
-    fs::create_directories(root, error);
-    root = fs::weakly_canonical(fs::absolute(root), error);
-    ::setenv(platform::Device_Root_Variable, root.c_str(), 1);
+    Device device;
+    device.root = Take_Root(*options);
+    device.model = options->model;
 
     // Programs started by programs (the detached start ends its own parent) stay below us, so
     // that a stop ends them all.
     ::prctl(PR_SET_CHILD_SUBREAPER, 1);
 
     std::string why;
-    if (!platform::boot::Prepare_Root(root, why)) return Fail(why);
-    platform::board_link::Owned_Fd lock(::open((root / "run" / "device.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
-    if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) return Fail("a device runs on " + root.string() + " already");
-
-    fs::path bin = Own_Folder();
-    std::vector<std::string> installed;
-    if (!platform::boot::Install_Image(bin, root, installed, why)) return Fail(why);
-    (void)platform::Remove_Abandoned_Kernel_Objects();
-    (void)platform::power::Take_Power_Request();  // a request left by a previous run is stale
-
-    int modbus_port = options->modbus_port ? *options->modbus_port : (::geteuid() == 0 ? 502 : 1502);
-    if (platform::fs::Replace_Host_File(root / "run" / "modbus.port", std::to_string(modbus_port) + "\n") != 0) {
-        return Fail("cannot write run/modbus.port");
-    }
-    ::setenv("DAQ_MODBUS_PORT", std::to_string(modbus_port).c_str(), 1);
+    device.bin = Own_Folder();
+    const auto lock = Prepare_Device(device.root, device.bin, device.installed, why);
+    if (!lock) return Fail(why);
+    device.modbus_port = Publish_Modbus_Port(*options, device.root);
+    if (device.modbus_port < 0) return Fail("cannot write run/modbus.port");
     const char* display = std::getenv("DISPLAY");
-    bool headless = options->headless || display == nullptr || *display == '\0';
+    const bool headless = options->headless || display == nullptr || *display == '\0';
     if (headless) ::setenv("DAQ_HEADLESS", "1", 1);
+    device.display = headless ? nullptr : display;
 
-    Main_Loop_Wake wake(root / "run");
-    struct sigaction action{};
-    action.sa_handler = On_Signal;
-    ::sigaction(SIGINT, &action, nullptr);
-    ::sigaction(SIGTERM, &action, nullptr);
-    struct sigaction child_action{};
-    child_action.sa_handler = On_Child_Ended;
-    child_action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
-    ::sigaction(SIGCHLD, &child_action, nullptr);
+    Main_Loop_Wake wake(device.root / "run");
+    Catch_Signals();
+    device.devsim = device.bin / "devsim";
+    device.board = Start_Board(device.devsim, device.root, device.model);
+    if (device.board < 0) return Fail("the simulated board (" + device.devsim.string() + ") did not start");
 
-    fs::path devsim = bin / "devsim";
-    pid_t board = Start_Board(devsim, root, options->model);
-    if (board < 0) return Fail("the simulated board (" + devsim.string() + ") did not start");
-
-    std::printf("Device root: %s\n", root.c_str());
-    std::printf("Program files installed into Windows: %zu\n", installed.size());
-    std::printf("Serial port (USB, PC side): %s\n", (root / "run" / "COM8").c_str());
-    std::printf("Bootstrap-loader line: %s\n", (root / "run" / "COM3").c_str());
-    std::printf("Modbus/TCP port: %d (written to %s)\n", modbus_port, (root / "run" / "modbus.port").c_str());
-    std::printf("Model: %c (%s)\n", options->model,
-                options->model >= '3' ? "with the network link: live values over Modbus/TCP"
-                                      : "no network link: no live value over Modbus/TCP; --model 3 has one");
-    if (headless) {
-        std::printf("Screen: headless (no window)\n");
-    } else {
-        std::printf("Screen: a window on display %s\n", display);
-    }
-    std::printf("Bench: %s --root %s state\n", (bin / "devctl").c_str(), root.c_str());
+    Print_Where(device);
     Start_Programs();
     std::printf("Device running; Ctrl-C stops it.\n");
     std::fflush(stdout);
 
     std::vector<pid_t> reaped;
-    bool running = true;
-    while (running) {
-        if (g_signal != 0) break;
-        for (pid_t pid : platform::boot::Reap_Children()) {
-            if (pid != board) continue;
-            std::printf("The simulated board ended; starting it again.\n");
-            std::fflush(stdout);
-            board = Start_Board(devsim, root, options->model);
-            if (board < 0) {
-                std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
-                running = false;
-            }
-        }
-        auto request = platform::power::Take_Power_Request();
-        if (request == platform::power::Power_Request::Off) {
-            std::printf("Power off.\n");
-            running = false;
-        } else if (request == platform::power::Power_Request::Reset) {
-            std::printf("Reset: restarting the programs.\n");
-            std::fflush(stdout);
-            platform::boot::End_Descendants(::getpid(), {board}, End_Grace, reaped);
-            (void)platform::board_link::Request("reset");
-            (void)platform::Remove_Abandoned_Kernel_Objects();
-            Start_Programs();
-            continue;  // a request may have come during the restart
-        }
-        if (running) wake.Wait();
-    }
+    Run_Until_Stopped(device, wake, reaped);
 
     std::printf("Stopping the device.\n");
     std::fflush(stdout);
     // The programs first, while the board still answers them; then the board.
-    platform::boot::End_Descendants(::getpid(), {board}, End_Grace, reaped);
+    platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
     platform::boot::End_Descendants(::getpid(), {}, End_Grace, reaped);
     (void)platform::Remove_Abandoned_Kernel_Objects();
     std::printf("Device stopped.\n");
