@@ -169,18 +169,27 @@ std::vector<Front_End_Frame> Front_End_Model::Answer(std::span<const std::uint8_
   }
 
   std::vector<Front_End_Frame> replies;
+  if (!Answer_Acquisition(id, frame, now_ms, replies) && !Answer_Identity(id, frame, replies) &&
+      !Answer_Temperature(id, now_ms, replies) && !Answer_Power(id)) {
+    Answer_Calibration(id, frame, now_ms, replies);
+  }
+  return replies;
+}
+
+bool Front_End_Model::Answer_Acquisition(std::uint8_t id, std::span<const std::uint8_t> frame, std::int64_t now_ms,
+                                         std::vector<Front_End_Frame>& replies) {
   switch (static_cast<Command>(id)) {
     case Command::DIAGNOSTICS:
       replies.push_back(Status(id));
-      break;
+      return true;
     case Command::WRITE_CONFIG: {
       auto config = frontend::Decode_Write_Config(frame);
       if (!config || config->period_ms == 0) {
         ++rejected_;
-        break;
+        return true;
       }
       Apply_Configuration(*config, now_ms);
-      break;
+      return true;
     }
     case Command::START_MSP_DATA_ACQ:
       if (!config_) {
@@ -190,50 +199,88 @@ std::vector<Front_End_Frame> Front_End_Model::Answer(std::span<const std::uint8_
         running_ = true;
         Restart_Sampling(now_ms);
       }
-      break;
+      return true;
     case Command::STOP_MSP_DATA_ACQ:
       running_ = false;
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Front_End_Model::Answer_Identity(std::uint8_t id, std::span<const std::uint8_t> frame,
+                                      std::vector<Front_End_Frame>& replies) {
+  switch (static_cast<Command>(id)) {
     case Command::READ_COULOMB_COUNT_COMMAND:
       replies.push_back(frontend::Encode_Coulomb_Reply(coulomb_count_));
-      break;
+      return true;
     case Command::WRITE_COULOMB_COUNT_COMMAND:
       coulomb_count_ = frontend::Decode_Write_Coulomb(frame).value_or(coulomb_count_);
-      break;
+      return true;
     case Command::WRITE_BOARD_SERIAL_NUM_COMMAND:
       identity_.serial_number = frontend::Decode_Calibration_Command(frame)->value;
-      break;
+      return true;
     case Command::READ_BOARD_SERIAL_NUM_COMMAND:
       replies.push_back(frontend::Encode_Serial_Number_Reply(identity_.serial_number));
-      break;
+      return true;
     case Command::WRITE_HARDWARE_VERSION_COMMAND:
       identity_.hardware_version_bytes = *frontend::Decode_Write_Hardware_Version(frame);
-      break;
+      return true;
     case Command::READ_HARDWARE_VERSION_COMMAND:
       replies.push_back(frontend::Encode_Hardware_Version_Reply(identity_.hardware_version));
-      break;
+      return true;
     case Command::WRITE_FIRMWARE_VERSION_COMMAND:
       identity_.firmware_version = *frontend::Decode_Write_Firmware_Version(frame);
-      break;
+      return true;
     case Command::READ_FIRMWARE_VERSION_COMMAND:
       replies.push_back(frontend::Encode_Firmware_Version_Reply(identity_.firmware_version));
-      break;
+      return true;
     case Command::WRITE_PRODUCT_MODEL_COMMAND:
       identity_.model_number = static_cast<std::uint8_t>(frontend::Decode_Calibration_Command(frame)->value);
       replies.push_back(Status(id));
-      break;
+      return true;
     case Command::READ_PRODUCT_MODEL_COMMAND:
       replies.push_back(frontend::Encode_Product_Model_Reply(identity_.model_number));
-      break;
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Front_End_Model::Answer_Temperature(std::uint8_t id, std::int64_t now_ms, std::vector<Front_End_Frame>& replies) {
+  switch (static_cast<Command>(id)) {
     case Command::READ_BOARD_TEMPERATURE_COMMAND:
       replies.push_back(frontend::Encode_Board_Temperature_Reply(Board_Temperature_Code(board_temperature_.At(now_ms))));
-      break;
+      return true;
     case Command::READ_BATTERY_TEMPERATURE_COMMAND: {
       double ohm = physics_.Thermistor_Resistance(10000.0, battery_temperature_.At(now_ms));
       replies.push_back(frontend::Encode_Battery_Temperature_Reply(
           static_cast<std::uint16_t>(std::clamp(std::round(ohm), 0.0, 65535.0))));
-      break;
+      return true;
     }
+    default:
+      return false;
+  }
+}
+
+bool Front_End_Model::Answer_Power(std::uint8_t id) {
+  switch (static_cast<Command>(id)) {
+    case Command::BSL_ENTRY_COMMAND:
+      running_ = false;
+      in_loader_ = true;
+      return true;
+    case Command::POWER_OFF_COMMAND:
+      running_ = false;
+      powered_off_ = true;
+      return true;
+    default:
+      return false;
+  }
+}
+
+void Front_End_Model::Answer_Calibration(std::uint8_t id, std::span<const std::uint8_t> frame, std::int64_t now_ms,
+                                         std::vector<Front_End_Frame>& replies) {
+  switch (static_cast<Command>(id)) {
     case Command::CALIB_COLD_JUNCTION_COMMAND: {
       auto input = static_cast<std::uint8_t>(frontend::Decode_Calibration_Command(frame)->value);
       int channel = std::min<int>(input, frontend::kAnalog_Inputs - 1);
@@ -252,14 +299,6 @@ std::vector<Front_End_Frame> Front_End_Model::Answer(std::span<const std::uint8_
     case Command::SET_CJC_OFFSET_SENSOR2:
       replies.push_back(Status(id));
       break;
-    case Command::BSL_ENTRY_COMMAND:
-      running_ = false;
-      in_loader_ = true;
-      break;
-    case Command::POWER_OFF_COMMAND:
-      running_ = false;
-      powered_off_ = true;
-      break;
     case Command::LOAD_FACTORY_DEFAULT_COMMAND:
       calibration_ = Default_Board_Calibration();
       break;
@@ -271,7 +310,6 @@ std::vector<Front_End_Frame> Front_End_Model::Answer(std::span<const std::uint8_
       }
       break;
   }
-  return replies;
 }
 
 void Front_End_Model::Apply_Configuration(const frontend::Write_Config& config, std::int64_t now_ms) {

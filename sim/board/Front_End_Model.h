@@ -97,6 +97,17 @@ class Front_End_Model {
   };
 
   std::vector<frontend::Front_End_Frame> Answer(std::span<const std::uint8_t> frame, std::int64_t now_ms);
+  // One family of commands each; false when the id is none of theirs. The calibration family
+  // takes what the others leave: the cold junction, the offsets, the factory values, and the
+  // acknowledged writes and read-backs by their ids.
+  bool Answer_Acquisition(std::uint8_t id, std::span<const std::uint8_t> frame, std::int64_t now_ms,
+                          std::vector<frontend::Front_End_Frame>& replies);
+  bool Answer_Identity(std::uint8_t id, std::span<const std::uint8_t> frame,
+                       std::vector<frontend::Front_End_Frame>& replies);
+  bool Answer_Temperature(std::uint8_t id, std::int64_t now_ms, std::vector<frontend::Front_End_Frame>& replies);
+  bool Answer_Power(std::uint8_t id);
+  void Answer_Calibration(std::uint8_t id, std::span<const std::uint8_t> frame, std::int64_t now_ms,
+                          std::vector<frontend::Front_End_Frame>& replies);
   frontend::Front_End_Frame Status(std::uint8_t id) const;
   void Apply_Configuration(const frontend::Write_Config& config, std::int64_t now_ms);
   void Restart_Sampling(std::int64_t now_ms);
