@@ -28,8 +28,14 @@ class Watched_Front_End : public testing::Simulated_Front_End {
         EXPECT_EQ(name, L"COM3:");
         return testing::Simulated_Front_End::Open_Port(name, settings);
     }
-    void Pause(std::uint32_t ms) override { pauses_seen.push_back({ms, Upgrade_Status()}); }
-    void Progress_Changed() override { progress_statuses.push_back(Upgrade_Status()); }
+    void Pause(std::uint32_t ms) override {
+        testing::Simulated_Front_End::Pause(ms);
+        pauses_seen.push_back({ms, Upgrade_Status()});
+    }
+    void Progress_Changed() override {
+        testing::Simulated_Front_End::Progress_Changed();
+        progress_statuses.push_back(Upgrade_Status());
+    }
 
     struct Pause_Seen {
         std::uint32_t ms;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 
 namespace mail::testing {
 
@@ -15,7 +16,7 @@ using namespace std::chrono_literals;
 // lists of strings, true, false and null. A small reader of just that keeps the tests free of a
 // JSON library.
 class Json_Reader {
-public:
+  public:
     explicit Json_Reader(std::string_view text) : text_(text) {}
 
     bool Take(char c) {
@@ -49,52 +50,42 @@ public:
                 continue;
             }
             if (at_ >= text_.size()) return std::nullopt;
-            switch (const char e = text_[at_++]) {
-                case '"':
-                case '\\':
-                case '/': out += e; break;
-                case 'b': out += '\b'; break;
-                case 'f': out += '\f'; break;
-                case 'n': out += '\n'; break;
-                case 'r': out += '\r'; break;
-                case 't': out += '\t'; break;
-                case 'u': {
-                    auto code = Hex4();
-                    if (!code) return std::nullopt;
-                    if (*code >= 0xD800 && *code < 0xDC00) {
-                        if (!Take_Word("\\u")) return std::nullopt;
-                        const auto low = Hex4();
-                        if (!low || *low < 0xDC00 || *low >= 0xE000) return std::nullopt;
-                        code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
-                    }
-                    if (as_bytes && *code <= 0xFF) {
-                        out += static_cast<char>(*code);
-                    } else {
-                        Append_Utf8(out, *code);
-                    }
-                    break;
+            const char e = text_[at_++];
+            constexpr std::string_view Escaped = "\"\\/bfnrt", Meant = "\"\\/\b\f\n\r\t";
+            if (const auto at = Escaped.find(e); at != std::string_view::npos) {
+                out += Meant[at];
+            } else if (e == 'u') {
+                auto code = Hex4();
+                if (!code) return std::nullopt;
+                if (*code >= 0xD800 && *code < 0xDC00) {
+                    if (text_.substr(at_, 2) != "\\u") return std::nullopt;
+                    at_ += 2;
+                    const auto low = Hex4();
+                    if (!low || *low < 0xDC00 || *low >= 0xE000) return std::nullopt;
+                    code = 0x10000 + ((*code - 0xD800) << 10) + (*low - 0xDC00);
                 }
-                default: return std::nullopt;
+                if (as_bytes && *code <= 0xFF) {
+                    out += static_cast<char>(*code);
+                } else {
+                    Append_Utf8(out, *code);
+                }
+            } else {
+                return std::nullopt;
             }
         }
         return std::nullopt;
     }
 
-private:
+  private:
     void Skip_Blanks() {
         while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
     }
     std::optional<unsigned> Hex4() {
         if (at_ + 4 > text_.size()) return std::nullopt;
         unsigned value = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = text_[at_++];
-            value <<= 4;
-            if (c >= '0' && c <= '9') value |= static_cast<unsigned>(c - '0');
-            else if (c >= 'a' && c <= 'f') value |= static_cast<unsigned>(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') value |= static_cast<unsigned>(c - 'A' + 10);
-            else return std::nullopt;
-        }
+        const char* begin = text_.data() + at_;
+        if (std::from_chars(begin, begin + 4, value, 16).ptr != begin + 4) return std::nullopt;
+        at_ += 4;
         return value;
     }
     static void Append_Utf8(std::string& out, unsigned code) {
@@ -121,11 +112,13 @@ private:
 
 }  // namespace
 
-void Make_Certificate(const std::filesystem::path& folder, const std::string& name, const std::string& names) {
-    Child_Process openssl("/usr/bin/openssl",
-                          {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                           "-days", "2", "-subj", "/CN=mail test", "-addext", "subjectAltName=" + names, "-keyout",
-                           (folder / (name + ".key")).string(), "-out", (folder / (name + ".pem")).string()});
+void Make_Certificate(const std::filesystem::path& folder, const std::string& name,
+                      const std::string& names) {
+    Child_Process openssl(
+        "/usr/bin/openssl",
+        {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
+         "-subj", "/CN=mail test", "-addext", "subjectAltName=" + names, "-keyout",
+         (folder / (name + ".key")).string(), "-out", (folder / (name + ".pem")).string()});
     ASSERT_EQ(openssl.Wait(60s), 0) << "openssl could not make the test certificate";
 }
 
@@ -150,17 +143,23 @@ std::optional<Received_Mail> Mail_Of(std::string_view event) {
                 mail.to.push_back(std::move(*address));
             }
         } else if (*key == "tls") {
-            if (json.Take_Word("true")) mail.tls = true;
-            else if (json.Take_Word("false")) mail.tls = false;
-            else return std::nullopt;
+            if (json.Take_Word("true"))
+                mail.tls = true;
+            else if (json.Take_Word("false"))
+                mail.tls = false;
+            else
+                return std::nullopt;
         } else if (*key == "user" && json.Take_Word("null")) {
             mail.user.reset();
         } else {
             auto value = json.String(*key == "data");
             if (!value) return std::nullopt;
-            if (*key == "from") mail.from = std::move(*value);
-            else if (*key == "user") mail.user = std::move(*value);
-            else if (*key == "data") mail.data = std::move(*value);
+            if (*key == "from")
+                mail.from = std::move(*value);
+            else if (*key == "user")
+                mail.user = std::move(*value);
+            else if (*key == "data")
+                mail.data = std::move(*value);
         }
     }
     if (!json.At_End()) return std::nullopt;
@@ -179,7 +178,8 @@ Smtp_Test_Server::Smtp_Test_Server(const std::vector<std::string>& options) {
     }
     // It ends by itself when it cannot listen.
     (void)process_->Wait(30s);
-    outcome_ = line == "REFUSED " + std::to_string(EADDRINUSE) ? Outcome::Address_In_Use : Outcome::Not_Started;
+    outcome_ =
+        line == "REFUSED " + std::to_string(EADDRINUSE) ? Outcome::Address_In_Use : Outcome::Not_Started;
 }
 
 std::string Smtp_Test_Server::Next_Event(std::chrono::milliseconds timeout) {

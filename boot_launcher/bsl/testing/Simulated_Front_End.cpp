@@ -47,11 +47,14 @@ class Loader_Lines : public Bsl_Entry_Lines {
 
 }  // namespace
 
-std::unique_ptr<Serial_Port> Simulated_Front_End::Open_Port(std::wstring_view name, const Serial_Line_Settings&) {
+std::unique_ptr<Serial_Port> Simulated_Front_End::Open_Port(std::wstring_view name,
+                                                            const Serial_Line_Settings&) {
     opened_ports.emplace_back(name);
     return std::make_unique<Loader_Port>(*this);
 }
 
-std::unique_ptr<Bsl_Entry_Lines> Simulated_Front_End::Open_Lines() { return std::make_unique<Loader_Lines>(*this); }
+std::unique_ptr<Bsl_Entry_Lines> Simulated_Front_End::Open_Lines() {
+    return std::make_unique<Loader_Lines>(*this);
+}
 
 }  // namespace launcher::testing

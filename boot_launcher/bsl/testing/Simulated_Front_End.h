@@ -22,7 +22,8 @@ class Simulated_Front_End : public Bsl_Host {
     explicit Simulated_Front_End(board::Bsl_Entry_Mode mode) : model(mode) {}
 
     void Signal_BSL_Request() override { model.Enter_Loader(); }
-    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name, const Serial_Line_Settings& settings) override;
+    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name,
+                                           const Serial_Line_Settings& settings) override;
     std::unique_ptr<Bsl_Entry_Lines> Open_Lines() override;
     void Pause(std::uint32_t ms) override { pauses.push_back(ms); }
     void Progress_Changed() override { ++progress; }

@@ -17,9 +17,9 @@
 namespace review_log::testing {
 
 struct Stored_Row {
-    int number = 0;       // the row's first field
-    std::string label;    // its time, as the review shows it
-    std::vector<double> values;  // one per channel the row carries, at most one per channel row
+    int number = 0;               // the row's first field
+    std::string label;            // its time, as the review shows it
+    std::vector<double> values;   // one per channel the row carries, at most one per channel row
     std::size_t field_count = 0;  // every field of the row, also those the review does not read
 };
 
