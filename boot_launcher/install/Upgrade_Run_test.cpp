@@ -10,6 +10,7 @@
 #include "boot_launcher/launcher/Launcher_Test_Support.h"
 #include "boot_launcher/package/Zip_Size_Test_Support.h"
 #include "common/Named_Objects.h"
+#include "platform/fs/File_System.h"
 #include "settings/Configuration_Manager.h"
 
 namespace launcher::testing {
