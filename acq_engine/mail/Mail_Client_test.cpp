@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/testing/Child_Process.h"
+#include "acq_engine/mail/testing/Smtp_Test_Server.h"
 #include "platform/trace/Trace.h"
 #include "common/Named_Objects.h"
 #include "settings/Record_Text.h"
@@ -27,50 +27,11 @@ namespace mail {
 namespace {
 
 using namespace std::chrono_literals;
-using platform::testing::Child_Process;
+using testing::Make_Certificate;
+using Smtp_Server = testing::Smtp_Test_Server;
 
 // How long a test watches for something that must not happen.
 constexpr auto Quiet_Period = 500ms;
-
-// Makes a self-signed certificate and its key for the given subject alternative names.
-void Make_Certificate(const std::filesystem::path& folder, const std::string& name, const std::string& names) {
-    Child_Process openssl("/usr/bin/openssl",
-                          {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                           "-days", "2", "-subj", "/CN=mail test", "-addext", "subjectAltName=" + names, "-keyout",
-                           (folder / (name + ".key")).string(), "-out", (folder / (name + ".pem")).string()});
-    ASSERT_EQ(openssl.Wait(60s), 0) << "openssl could not make the test certificate";
-}
-
-// The SMTP server process and the events it reports ("AUTH <mechanism>", "MAIL <json>").
-class Smtp_Server {
-public:
-    explicit Smtp_Server(const std::vector<std::string>& options) {
-        std::vector<std::string> args = options;
-        args.emplace(args.begin(), Script);
-        process_ = std::make_unique<Child_Process>("/usr/bin/python3", args);
-        const auto line = process_->Read_Line(60s);
-        if (line && line->rfind("PORT ", 0) == 0) port_ = std::stoi(line->substr(5));
-    }
-    int Port() const { return port_; }
-    std::string Next_Event(std::chrono::milliseconds timeout = 30s) { return process_->Read_Line(timeout).value_or(""); }
-
-private:
-    static constexpr std::string_view Script = MAIL_TEST_SERVER;
-    std::unique_ptr<Child_Process> process_;
-    int port_ = 0;
-};
-
-// Text inside a JSON string as the server writes it (the mail texts here hold no other escapes).
-std::string Json(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else if (c == '"' || c == '\\') out += std::string("\\") + c;
-        else out += c;
-    }
-    return out;
-}
 
 class Mail_Client_Test : public Param_Store::testing::Settings_Test {
 protected:
@@ -130,14 +91,15 @@ TEST_F(Mail_Client_Test, MailArrivesOverTlsAfterLogInWithEachMechanism) {
 
         EXPECT_EQ(server.Next_Event(), std::string("AUTH ") + c.mechanism);
         const std::string event = server.Next_Event();
-        EXPECT_NE(event.find(R"("from": "daq@plant.example")"), std::string::npos) << event;
-        EXPECT_NE(event.find(R"("to": ["op@plant.example"])"), std::string::npos) << event;
-        EXPECT_NE(event.find(R"("tls": true)"), std::string::npos) << event;
-        EXPECT_NE(event.find(R"("user": "daq")"), std::string::npos) << event;
+        const auto received = testing::Mail_Of(event);
+        ASSERT_TRUE(received) << event;
+        EXPECT_EQ(received->from, "daq@plant.example");
+        EXPECT_EQ(received->to, std::vector<std::string>{"op@plant.example"});
+        EXPECT_TRUE(received->tls);
+        EXPECT_EQ(received->user, "daq");
         // The server removes the dot the client added, so the body arrives as it was written.
-        const std::string data = "From: daq@plant.example\r\nTo: op@plant.example\r\nSubject: KAVRI-16\r\n\r\n"
-                                 "AlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\n.dotted line\r\nend\r\n";
-        EXPECT_NE(event.find(R"("data": ")" + Json(data) + "\""), std::string::npos) << event;
+        EXPECT_EQ(received->data, "From: daq@plant.example\r\nTo: op@plant.example\r\nSubject: KAVRI-16\r\n\r\n"
+                              "AlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\n.dotted line\r\nend\r\n");
     }
 }
 
@@ -153,9 +115,10 @@ TEST_F(Mail_Client_Test, CredentialsNeverGoToAServerWithoutTls) {
     const Smtp_Outcome sent = Send(Mail(server.Port(), ""));
     ASSERT_EQ(sent.Status, Smtp_Status::Sent) << sent.Detail;
     const std::string event = server.Next_Event();
-    EXPECT_EQ(event.rfind("MAIL ", 0), 0u) << event;
-    EXPECT_NE(event.find(R"("tls": false)"), std::string::npos) << event;
-    EXPECT_NE(event.find(R"("user": null)"), std::string::npos) << event;
+    const auto received = testing::Mail_Of(event);
+    ASSERT_TRUE(received) << event;
+    EXPECT_FALSE(received->tls);
+    EXPECT_EQ(received->user, std::nullopt);
 }
 
 TEST_F(Mail_Client_Test, HeloWhenTheServerRefusesEhlo) {
@@ -246,9 +209,11 @@ TEST_F(Mail_Client_Test, AlarmMailFromTheDeviceSettings) {
     ASSERT_TRUE(client.Send_Alarm_Mail(line));
     EXPECT_EQ(server.Next_Event(), "AUTH PLAIN");
     const std::string event = server.Next_Event();
-    EXPECT_NE(event.find(R"("to": ["op@plant.example"])"), std::string::npos) << event;
-    EXPECT_NE(event.find(Json("Subject: KAVRI-16\r\n\r\nAlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\n"
-                              "Check the cold store.\r\n")),
+    const auto received = testing::Mail_Of(event);
+    ASSERT_TRUE(received) << event;
+    EXPECT_EQ(received->to, std::vector<std::string>{"op@plant.example"});
+    EXPECT_NE(received->data.find("Subject: KAVRI-16\r\n\r\nAlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\n"
+                              "Check the cold store.\r\n"),
               std::string::npos)
         << event;
 

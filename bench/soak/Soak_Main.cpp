@@ -32,7 +32,6 @@
 #include <thread>
 #include <vector>
 
-#include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
@@ -41,6 +40,7 @@
 #include "platform/testing/Child_Process.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "ui/review/testing/Stored_Log.h"
 
 namespace {
 
@@ -408,13 +408,13 @@ struct Log_Check {
 };
 
 Log_Check Check_Log(const fs::path& file) {
-    const auto log = samplestore::testing::Read_Stored_Log(Content(file));
+    const auto log = review_log::testing::Read_Stored_Log(Content(file));
     Log_Check check;
     check.result = log.result;
     check.rows = static_cast<long>(log.rows.size());
     check.numbered = true;
     for (std::size_t r = 0; r < log.rows.size(); ++r) {
-        if (log.rows[r].number != static_cast<long>(r + 1)) check.numbered = false;
+        if (log.rows[r].number != static_cast<int>(r + 1)) check.numbered = false;
     }
     return check;
 }

@@ -8,6 +8,7 @@
 
 #include "boot_launcher/bsl/Bsl_Frame.h"
 #include "platform/fs/File_System.h"
+#include "boot_launcher/bsl/testing/Simulated_Front_End.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "sim/bsl/Bsl_Model.h"
 
@@ -302,56 +303,6 @@ TEST(Send_BSL_Frame, A_Failed_Read_Is_No_Answer) {
     EXPECT_FALSE(Send_BSL_Frame(&port, Erase));
 }
 
-// A port and lines wired to the simulated loader, as devsim wires COM3 and the GPIO lines.
-class Simulated_Front_End : public Bsl_Host {
-  public:
-    explicit Simulated_Front_End(board::Bsl_Entry_Mode mode) : model(mode) {}
-
-    void Signal_BSL_Request() override { model.Enter_Loader(); }
-    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view, const Serial_Line_Settings&) override {
-        return std::make_unique<Port>(*this);
-    }
-    std::unique_ptr<Bsl_Entry_Lines> Open_Lines() override { return std::make_unique<Lines>(*this); }
-    void Pause(std::uint32_t) override {}
-    void Progress_Changed() override { ++progress; }
-
-    board::Bsl_Model model;
-    std::deque<std::uint8_t> from_loader;
-    int progress = 0;
-
-  private:
-    struct Port : Serial_Port {
-        explicit Port(Simulated_Front_End& fe) : fe_(fe) {}
-        bool Write(std::span<const std::uint8_t> bytes) override {
-            Bytes answer = fe_.model.Receive(bytes);
-            fe_.from_loader.insert(fe_.from_loader.end(), answer.begin(), answer.end());
-            return true;
-        }
-        std::ptrdiff_t Read(std::span<std::uint8_t> buffer, const Serial_Read_Timeouts&) override {
-            std::size_t n = 0;
-            for (; n < buffer.size() && !fe_.from_loader.empty(); ++n) {
-                buffer[n] = fe_.from_loader.front();
-                fe_.from_loader.pop_front();
-            }
-            return static_cast<std::ptrdiff_t>(n);
-        }
-        void Purge() override { fe_.from_loader.clear(); }
-        Simulated_Front_End& fe_;
-    };
-    struct Lines : Bsl_Entry_Lines {
-        explicit Lines(Simulated_Front_End& fe) : fe_(fe) {}
-        bool Set_Pin(std::uint32_t line) override {
-            fe_.model.Set_Line(line, true);
-            return true;
-        }
-        bool Clear_Pin(std::uint32_t line) override {
-            fe_.model.Set_Line(line, false);
-            return true;
-        }
-        Simulated_Front_End& fe_;
-    };
-};
-
 TEST(Program_Front_End_Simulated, Leaves_The_Image_In_The_Loader_Memory) {
     struct Case {
         board::Bsl_Entry_Mode mode;
@@ -365,7 +316,7 @@ TEST(Program_Front_End_Simulated, Leaves_The_Image_In_The_Loader_Memory) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
-        Simulated_Front_End fe(c.mode);
+        testing::Simulated_Front_End fe(c.mode);
         // The firmware it left the factory with, its vector area locking the loader.
         const Bytes old_program(4096, 0x11);
         const Bytes old_vectors(32, 0x22);

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <deque>
 #include <map>
 #include <optional>
 
+#include "boot_launcher/bsl/testing/Simulated_Front_End.h"
 #include "boot_launcher/launcher/Launcher_Test_Support.h"
 #include "boot_launcher/package/Zip_Size_Test_Support.h"
 #include "common/Named_Objects.h"
+#include "platform/fs/File_System.h"
 #include "settings/Configuration_Manager.h"
-#include "sim/bsl/Bsl_Model.h"
 
 namespace launcher::testing {
 namespace {
@@ -19,62 +19,32 @@ namespace {
 using Param_Store::Configuration_Manager;
 namespace values = Param_Store::registry_values;
 
-// The front end as devsim wires it: a port and lines in front of the simulated loader. Every
-// progress event and pause records the upgrade status of that moment.
-class Simulated_Front_End : public Bsl_Host {
+// The simulated front end, recording the upgrade status at every progress event and pause; the
+// run reaches it through "COM3:" only.
+class Watched_Front_End : public testing::Simulated_Front_End {
   public:
-    explicit Simulated_Front_End(board::Bsl_Entry_Mode mode) : model(mode) {}
+    using testing::Simulated_Front_End::Simulated_Front_End;
 
-    void Signal_BSL_Request() override { model.Enter_Loader(); }
-    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name, const Serial_Line_Settings&) override {
+    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name, const Serial_Line_Settings& settings) override {
         EXPECT_EQ(name, L"COM3:");
-        return std::make_unique<Port>(*this);
+        return testing::Simulated_Front_End::Open_Port(name, settings);
     }
-    std::unique_ptr<Bsl_Entry_Lines> Open_Lines() override { return std::make_unique<Lines>(*this); }
-    void Pause(std::uint32_t ms) override { pauses.push_back({ms, Upgrade_Status()}); }
-    void Progress_Changed() override { progress_statuses.push_back(Upgrade_Status()); }
+    void Pause(std::uint32_t ms) override {
+        testing::Simulated_Front_End::Pause(ms);
+        pauses_seen.push_back({ms, Upgrade_Status()});
+    }
+    void Progress_Changed() override {
+        testing::Simulated_Front_End::Progress_Changed();
+        progress_statuses.push_back(Upgrade_Status());
+    }
 
     struct Pause_Seen {
         std::uint32_t ms;
         std::int32_t status;
         bool operator==(const Pause_Seen&) const = default;
     };
-    board::Bsl_Model model;
-    std::deque<std::uint8_t> from_loader;
     std::vector<std::int32_t> progress_statuses;
-    std::vector<Pause_Seen> pauses;
-
-  private:
-    struct Port : Serial_Port {
-        explicit Port(Simulated_Front_End& fe) : fe_(fe) {}
-        bool Write(std::span<const std::uint8_t> bytes) override {
-            std::vector<std::uint8_t> answer = fe_.model.Receive(bytes);
-            fe_.from_loader.insert(fe_.from_loader.end(), answer.begin(), answer.end());
-            return true;
-        }
-        std::ptrdiff_t Read(std::span<std::uint8_t> buffer, const Serial_Read_Timeouts&) override {
-            std::size_t n = 0;
-            for (; n < buffer.size() && !fe_.from_loader.empty(); ++n) {
-                buffer[n] = fe_.from_loader.front();
-                fe_.from_loader.pop_front();
-            }
-            return static_cast<std::ptrdiff_t>(n);
-        }
-        void Purge() override { fe_.from_loader.clear(); }
-        Simulated_Front_End& fe_;
-    };
-    struct Lines : Bsl_Entry_Lines {
-        explicit Lines(Simulated_Front_End& fe) : fe_(fe) {}
-        bool Set_Pin(std::uint32_t line) override {
-            fe_.model.Set_Line(line, true);
-            return true;
-        }
-        bool Clear_Pin(std::uint32_t line) override {
-            fe_.model.Set_Line(line, false);
-            return true;
-        }
-        Simulated_Front_End& fe_;
-    };
+    std::vector<Pause_Seen> pauses_seen;
 };
 
 constexpr std::uint32_t Old_IMX_Temp = 77;
@@ -98,7 +68,7 @@ class Upgrade_Run_Test : public Boot_Test {
 
     stdfs::path Package() const { return Root() / "SDMemory" / "KV_LOGMX_FW.zip"; }
 
-    std::int32_t Run(Simulated_Front_End& front_end) {
+    std::int32_t Run(Watched_Front_End& front_end) {
         front_end.model.Load(0x8000, Factory_Firmware);
         return Run_Upgrade(front_end, fw_upgrade_);
     }
@@ -114,7 +84,7 @@ class Upgrade_Run_Test : public Boot_Test {
 TEST_F(Upgrade_Run_Test, A_Complete_Package_Replaces_The_Application_And_Programs_The_Front_End) {
     Package_Layout layout;
     Make_Package(layout, Package());
-    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
     EXPECT_EQ(Run(front_end), 2);
 
     EXPECT_EQ(Upgrade_Status(), 2);
@@ -135,9 +105,9 @@ TEST_F(Upgrade_Run_Test, A_Complete_Package_Replaces_The_Application_And_Program
 
     // The status -1 while the front end is programmed, 2 after, with a pause on either side.
     EXPECT_EQ(front_end.progress_statuses, (std::vector<std::int32_t>{Old_Status, -1, -1, -1, -1}));
-    ASSERT_GE(front_end.pauses.size(), 2u);
-    EXPECT_EQ(front_end.pauses[front_end.pauses.size() - 2], (Simulated_Front_End::Pause_Seen{300, -1}));
-    EXPECT_EQ(front_end.pauses.back(), (Simulated_Front_End::Pause_Seen{300, 2}));
+    ASSERT_GE(front_end.pauses_seen.size(), 2u);
+    EXPECT_EQ(front_end.pauses_seen[front_end.pauses_seen.size() - 2], (Watched_Front_End::Pause_Seen{300, -1}));
+    EXPECT_EQ(front_end.pauses_seen.back(), (Watched_Front_End::Pause_Seen{300, 2}));
 
     // The package stays on its medium; the local copy is gone; the unpacked package waits for the
     // next boot; the old application is gone.
@@ -165,7 +135,7 @@ TEST_F(Upgrade_Run_Test, Installed_Programs_Are_Runnable_Whatever_The_Archive_Ca
         Package_Layout layout;
         layout.program_mode = zipped;
         Make_Package(layout, Package());
-        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
         ASSERT_EQ(Run(front_end), 2);
         for (const std::string& name : Sorted_Program_Files()) {
             const perms mode = stdfs::status(Application() / name).permissions();
@@ -185,7 +155,7 @@ TEST_F(Upgrade_Run_Test, Installed_Programs_Are_Runnable_Whatever_The_Archive_Ca
 TEST_F(Upgrade_Run_Test, A_Left_Over_Unpacked_Package_Does_Not_Mix_Into_The_New_One) {
     Make_Application(Flash() / "KV_LOGMX_FW" / "DAQApp_A001", "stale", {"KAVRIui.exe"});
     Make_Package(Package_Layout{}, Package());
-    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
     EXPECT_EQ(Run(front_end), 2);
     EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 105u);
     EXPECT_EQ(Read_Host_File(Application() / "KAVRIui.exe"), "new");
@@ -193,7 +163,7 @@ TEST_F(Upgrade_Run_Test, A_Left_Over_Unpacked_Package_Does_Not_Mix_Into_The_New_
 
 TEST_F(Upgrade_Run_Test, Without_An_Answer_To_The_Erase_The_Front_End_Version_Stays) {
     Make_Package(Package_Layout{}, Package());
-    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Never);
+    Watched_Front_End front_end(board::Bsl_Entry_Mode::Never);
     EXPECT_EQ(Run(front_end), 2);
     EXPECT_EQ(Upgrade_Status(), 2);
     EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 105u);
@@ -244,7 +214,7 @@ TEST_F(Upgrade_Run_Test, A_Failed_Run_Reports_Its_Code_And_Changes_Nothing) {
         Set_Registry_Value(values::IMX_FW_Temp_Version, Old_IMX_Temp);
         Set_Upgrade_Status(Old_Status);
 
-        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
         EXPECT_EQ(Run(front_end), c.status);
         EXPECT_EQ(Upgrade_Status(), c.status);
         EXPECT_EQ(fw_upgrade_.Wait(0), platform::Wait_Result::Signalled);
@@ -282,7 +252,7 @@ TEST_F(Upgrade_Run_Test, A_Package_That_Does_Not_Unpack_Whole_Changes_Nothing) {
         }
         Write_Host_File(Package(), bytes);
 
-        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
         EXPECT_EQ(Run(front_end), c.status);
         EXPECT_EQ(Upgrade_Status(), c.status);
         EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);
@@ -332,7 +302,7 @@ TEST_F(Upgrade_Run_Test, Items_Outside_The_Package_Folder_Refuse_It_And_Change_N
         Make_Package(layout, Package());
         const auto before = Files_Of(Root());
 
-        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
         EXPECT_EQ(Run(front_end), 8);
         EXPECT_EQ(Files_Of(Root()), before);
         EXPECT_FALSE(stdfs::exists(Flash() / "KV_LOGMX_FW"));
@@ -370,7 +340,7 @@ TEST_F(Upgrade_Run_Test, A_Package_Too_Large_For_The_Flash_Is_Refused_Before_It_
         const auto before = Files_Of(Root());
         Write_Host_File(Root() / "run" / "NANDFlash.capacity", std::to_string(used + Flash_Reserve_Bytes + c.room));
 
-        Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
         EXPECT_EQ(Run(front_end), c.status);
         if (c.status != 2) {
             EXPECT_EQ(Files_Of(Root()), before);
@@ -404,7 +374,7 @@ TEST_F(Upgrade_Run_Test, Without_A_Size_Given_The_Flash_Has_The_Devices_And_A_3_
     Make_Application(Application(), "old");
     const auto before = Files_Of(Root());
 
-    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
     EXPECT_EQ(Run(front_end), upgrade_status::Package_Too_Large);
     EXPECT_EQ(Upgrade_Status(), upgrade_status::Package_Too_Large);
     EXPECT_EQ(Files_Of(Root()), before);
@@ -414,7 +384,7 @@ TEST_F(Upgrade_Run_Test, Without_A_Size_Given_The_Flash_Has_The_Devices_And_A_3_
 TEST_F(Upgrade_Run_Test, A_Copy_That_Fails_Ends_With_Code_4) {
     Make_Package(Package_Layout{}, Package());
     stdfs::create_directories(Flash() / "KV_LOGMX_FW.zip");  // the copy cannot replace a folder
-    Simulated_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+    Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
     EXPECT_EQ(Run(front_end), 4);
     EXPECT_EQ(Upgrade_Status(), 4);
     EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);

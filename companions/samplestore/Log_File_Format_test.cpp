@@ -10,13 +10,14 @@
 #include <limits>
 
 #include "companions/samplestore/Row_Assembler.h"
-#include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
+#include "platform/fs/Wide_Text.h"
 #include "settings/Record_Text.h"
+#include "ui/review/testing/Stored_Log.h"
 
 namespace samplestore {
 namespace {
 
-using testing::Read_Stored_Log;
+using review_log::testing::Read_Stored_Log;
 
 Param_Store::Channel_Parameters Channel(const wchar_t* name, int number, int input_type = 2) {
     Param_Store::Channel_Parameters record;
@@ -110,19 +111,19 @@ TEST(Log_File_Format, TheReaderTakesTheChannelRowsAsWritten) {
     for (std::size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
         const auto& c = log.channels[i];
-        EXPECT_EQ(c.number, expected[i].number);
-        EXPECT_EQ(c.name, expected[i].name);
-        EXPECT_EQ(c.input_type, expected[i].input_type);
-        EXPECT_EQ(c.unit, expected[i].unit);
-        EXPECT_EQ(c.colour, expected[i].colour);
-        EXPECT_EQ(c.decimal_places, expected[i].decimal_places);
+        EXPECT_EQ(platform::To_Utf8(c.Channel_Number), expected[i].number);
+        EXPECT_EQ(platform::To_Utf8(c.Channel_Name), expected[i].name);
+        EXPECT_EQ(platform::To_Utf8(c.Input_Type), expected[i].input_type);
+        EXPECT_EQ(platform::To_Utf8(c.Eng_Unit), expected[i].unit);
+        EXPECT_EQ(platform::To_Utf8(c.Colour_Name), expected[i].colour);
+        EXPECT_EQ(c.Decimal_Places, expected[i].decimal_places);
     }
-    EXPECT_DOUBLE_EQ(log.channels[0].graph_min, -5.0);
-    EXPECT_DOUBLE_EQ(log.channels[0].graph_max, 105.5);
-    EXPECT_DOUBLE_EQ(log.channels[0].display_range, 100.0);
-    EXPECT_DOUBLE_EQ(log.channels[0].filter, 10.0);
-    EXPECT_DOUBLE_EQ(log.channels[2].graph_min, 0.0);
-    EXPECT_DOUBLE_EQ(log.channels[2].graph_max, 1234567.0);
+    EXPECT_DOUBLE_EQ(log.channels[0].Graph_Min, -5.0);
+    EXPECT_DOUBLE_EQ(log.channels[0].Graph_Max, 105.5);
+    EXPECT_DOUBLE_EQ(log.channels[0].Display_Range, 100.0);
+    EXPECT_FLOAT_EQ(log.channels[0].Moving_Average_Filter, 10.0f);
+    EXPECT_DOUBLE_EQ(log.channels[2].Graph_Min, 0.0);
+    EXPECT_DOUBLE_EQ(log.channels[2].Graph_Max, 1234567.0);
 }
 
 TEST(Log_File_Format, EveryColourIndexGivesANameTheReviewKnowsOrBlack) {
@@ -192,7 +193,7 @@ TEST(Log_File_Format, TextsThatWouldBreakTheReadingAreChanged) {
     ASSERT_EQ(log.result, 0);
     ASSERT_EQ(log.channels.size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        EXPECT_EQ(log.channels[i].name, cases[i].read_back) << i;
+        EXPECT_EQ(platform::To_Utf8(log.channels[i].Channel_Name), cases[i].read_back) << i;
     ASSERT_EQ(log.rows.size(), 1u);
     for (std::size_t i = 0; i < log.rows[0].values.size(); ++i)
         EXPECT_DOUBLE_EQ(log.rows[0].values[i], static_cast<double>(i));
@@ -226,7 +227,7 @@ TEST(Log_File_Format, DataRowsCarryNumberTimeAndOneValuePerChannel) {
     const std::vector<std::vector<double>> expected = {{1.25, 3.0}, {0.0, 4.0}, {0.0, 0.0}, {1e15, -2.0}};
     for (std::size_t r = 0; r < rows.size(); ++r) {
         SCOPED_TRACE(r);
-        EXPECT_EQ(log.rows[r].number, static_cast<long>(r + 1));
+        EXPECT_EQ(log.rows[r].number, static_cast<int>(r + 1));
         EXPECT_EQ(log.rows[r].field_count, 4u);
         EXPECT_EQ(log.rows[r].label.substr(0, 8), "14:07:01");
         ASSERT_EQ(log.rows[r].values.size(), 2u);

@@ -12,11 +12,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "settings/Record_Text.h"
+#include "ui/review/testing/Stored_Log.h"
 
 namespace samplestore {
 namespace {
@@ -113,11 +113,11 @@ TEST_F(Log_Session_Test, RowsReachTheFileAsTheyComeAndEachLogHasItsOwnFile) {
     first.Flush();
 
     // Still logging: what was flushed is in the file, readable as a log.
-    auto log = testing::Read_Stored_Log(Content(first.Path()));
+    auto log = review_log::testing::Read_Stored_Log(Content(first.Path()));
     ASSERT_EQ(log.result, 0);
     EXPECT_EQ(log.record_total, 2);
     ASSERT_EQ(log.channels.size(), 2u);
-    EXPECT_EQ(log.channels[1].name, "Flow");
+    EXPECT_EQ(log.channels[1].Channel_Name, L"Flow");
     ASSERT_EQ(log.rows.size(), 2u);
     EXPECT_EQ(log.rows[1].values, (std::vector<double>{3.5, 4.5}));
 
@@ -125,7 +125,7 @@ TEST_F(Log_Session_Test, RowsReachTheFileAsTheyComeAndEachLogHasItsOwnFile) {
     first.Finish();
     EXPECT_EQ(first.Rows_Written(), 3u);
     EXPECT_EQ(first.Rows_Lost(), 0u);
-    log = testing::Read_Stored_Log(Content(first.Path()));
+    log = review_log::testing::Read_Stored_Log(Content(first.Path()));
     ASSERT_EQ(log.rows.size(), 3u);
     EXPECT_EQ(log.rows[2].values, (std::vector<double>{5.5, 4.5}));
     // 8 ms apart, the fastest rate.
@@ -134,8 +134,8 @@ TEST_F(Log_Session_Test, RowsReachTheFileAsTheyComeAndEachLogHasItsOwnFile) {
     Log_Session second(Read_Log_Setup(settings_));
     EXPECT_EQ(second.Path(), L"/NANDFlash/0409/Profiles/GUEST/Log/run_1.csv");
     second.Finish();
-    EXPECT_EQ(testing::Read_Stored_Log(Content(second.Path())).result, 1);  // a log without rows
-    EXPECT_EQ(testing::Read_Stored_Log(Content(first.Path())).record_total, 3);
+    EXPECT_EQ(review_log::testing::Read_Stored_Log(Content(second.Path())).result, 1);  // a log without rows
+    EXPECT_EQ(review_log::testing::Read_Stored_Log(Content(first.Path())).record_total, 3);
 }
 
 TEST_F(Log_Session_Test, RowsOfASlowerLoggingRateAreSpacedByItsPeriod) {
@@ -144,7 +144,7 @@ TEST_F(Log_Session_Test, RowsOfASlowerLoggingRateAreSpacedByItsPeriod) {
     Log_Session log(Read_Log_Setup(settings_));
     for (int pass = 1; pass <= 250; ++pass) Add_Pass(log, {static_cast<double>(pass)});
     log.Finish();
-    const auto read = testing::Read_Stored_Log(Content(log.Path()));
+    const auto read = review_log::testing::Read_Stored_Log(Content(log.Path()));
     ASSERT_EQ(read.rows.size(), 2u);
     EXPECT_EQ(read.rows[0].values, std::vector<double>{125.0});
     EXPECT_EQ(read.rows[1].values, std::vector<double>{250.0});
@@ -221,7 +221,7 @@ TEST_F(Log_Session_Test, AMediumThatFillsUpKeepsTheRowsWrittenBefore) {
     EXPECT_EQ(log.Rows_Written(), 10u);
     EXPECT_EQ(log.Rows_Lost(), 100u);
     // Every row written before the medium filled is still there; the last may be cut short.
-    const auto read = testing::Read_Stored_Log(Content(log.Path()));
+    const auto read = review_log::testing::Read_Stored_Log(Content(log.Path()));
     ASSERT_EQ(read.result, 0);
     ASSERT_GE(read.rows.size(), 10u);
     for (std::size_t r = 0; r < 10; ++r) EXPECT_EQ(read.rows[r].values, std::vector<double>{r + 1.0}) << r;
@@ -253,7 +253,7 @@ TEST_F(Log_Session_Test, APulledCardKeepsTheRowsWrittenBeforeAndGetsNoMore) {
     std::ifstream in(moved, std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
-    const auto read = testing::Read_Stored_Log(text.str());
+    const auto read = review_log::testing::Read_Stored_Log(text.str());
     ASSERT_EQ(read.result, 0);
     ASSERT_EQ(read.rows.size(), 10u);
     for (std::size_t r = 0; r < 10; ++r) EXPECT_EQ(read.rows[r].values, std::vector<double>{r + 1.0}) << r;

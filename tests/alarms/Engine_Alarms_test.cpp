@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "acq_engine/mail/testing/Smtp_Test_Server.h"
 #include "common/Alarm_Details.h"
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -22,6 +23,7 @@ namespace engine_test {
 namespace {
 
 using alarm_details::Alarm_Details_Message;
+using Smtp_Server = mail::testing::Smtp_Test_Server;
 
 
 // High at 50 % with 5 % hysteresis on alarm output 2, with buzzer, screenshot and mail.
@@ -37,32 +39,6 @@ Param_Store::Alarm_Parameters High_Level_Alarm() {
     alarm.Send_Mail = 1;
     alarm.Enable = 1;
     return alarm;
-}
-
-// The SMTP server process: "PORT <n>" once it listens, then "MAIL <json>" per accepted mail.
-class Smtp_Server {
-public:
-    Smtp_Server() : process_("/usr/bin/python3", {std::string(MAIL_TEST_SERVER)}) {
-        const auto line = process_.Read_Line(60s);
-        if (line && line->starts_with("PORT ")) port_ = std::stoi(line->substr(5));
-    }
-    int Port() const { return port_; }
-    std::string Next_Event(std::chrono::milliseconds timeout = 60s) { return process_.Read_Line(timeout).value_or(""); }
-
-private:
-    Child_Process process_;
-    int port_ = 0;
-};
-
-// Text inside a JSON string as the server writes it (the history line holds no other escapes).
-std::string Json(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\r') out += "\\r";
-        else if (c == '\n') out += "\\n";
-        else out += c;
-    }
-    return out;
 }
 
 struct Published {
@@ -210,10 +186,11 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
     const std::string bytes = content.str();
     const std::wstring text = Param_Store::Decode_Utf16le(bytes);
     ASSERT_TRUE(text.starts_with(L"AlarmTime:") && text.ends_with(L";CHANNEL_NUM:1;ALARM_TYPE:High;\r\n")) << bytes;
-    const std::string mail = server.Next_Event();
-    ASSERT_TRUE(mail.starts_with("MAIL ")) << mail;
-    EXPECT_NE(mail.find(R"("to": ["op@plant.example"])"), std::string::npos) << mail;
-    EXPECT_NE(mail.find(Json(platform::To_Utf8(text) + "Check the tank.\r\n")), std::string::npos) << mail;
+    const std::string event = server.Next_Event();
+    const auto received = mail::testing::Mail_Of(event);
+    ASSERT_TRUE(received) << event;
+    EXPECT_EQ(received->to, std::vector<std::string>{"op@plant.example"});
+    EXPECT_NE(received->data.find(platform::To_Utf8(text) + "Check the tank.\r\n"), std::string::npos) << event;
 
     // Back down to 10 %: one clear, the outputs released.
     // The ramp (3 s on the board's clock) goes on to its top meanwhile: it raised only once.

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "companions/samplestore/Stored_Log_Reader_For_Tests.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/registry/Registry.h"
@@ -20,12 +19,13 @@
 #include "tests/engine/Engine_Test_Support.h"
 #include "tests/engine/Test_Channels.h"
 #include "ui/display_data/ChannelDataQueue.h"
+#include "ui/review/testing/Stored_Log.h"
 
 namespace engine_test {
 
 namespace fs = std::filesystem;
-using samplestore::testing::Read_Log;
-using samplestore::testing::Read_Stored_Log;
+using Read_Log = review_log::testing::Stored_Log;
+using review_log::testing::Read_Stored_Log;
 
 // Where the logs of the guest user go on the internal memory.
 inline constexpr std::wstring_view Guest_Log_Folder = L"/NANDFlash/0409/Profiles/GUEST/Log/";
@@ -151,12 +151,12 @@ class SampleStore_Test : public Engine_Test {
     static void Expect_Whole(const Read_Log& log) {
         ASSERT_EQ(log.result, 0);
         ASSERT_EQ(log.channels.size(), 1u);
-        EXPECT_EQ(log.channels[0].name, "Level");
-        EXPECT_EQ(log.channels[0].unit, "%");
-        EXPECT_EQ(log.channels[0].decimal_places, 2);
-        EXPECT_EQ(log.record_total, static_cast<long>(log.rows.size()));
+        EXPECT_EQ(log.channels[0].Channel_Name, L"Level");
+        EXPECT_EQ(log.channels[0].Eng_Unit, L"%");
+        EXPECT_EQ(log.channels[0].Decimal_Places, 2);
+        EXPECT_EQ(log.record_total, static_cast<int>(log.rows.size()));
         for (std::size_t r = 0; r < log.rows.size(); ++r) {
-            ASSERT_EQ(log.rows[r].number, static_cast<long>(r + 1));
+            ASSERT_EQ(log.rows[r].number, static_cast<int>(r + 1));
             ASSERT_EQ(log.rows[r].field_count, 3u) << r;
         }
     }

@@ -10,89 +10,54 @@
 #include <string>
 #include <vector>
 
+#include "acq_engine/mail/testing/Smtp_Test_Server.h"
 #include "tests/server/Engine_And_Server_Support.h"
 
 namespace server_wire {
 namespace {
 
-using platform::testing::Child_Process;
-
 constexpr int k_Submission_Port = 587;
-constexpr int k_Address_In_Use = 98;  // EADDRINUSE: another test holds that address
 
-// A self-signed certificate and its key for one IP address.
-void Make_Certificate(const std::filesystem::path& folder, const std::string& address) {
-    Child_Process openssl("/usr/bin/openssl",
-                          {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                           "-days", "2", "-subj", "/CN=mail test", "-addext", "subjectAltName=IP:" + address,
-                           "-keyout", (folder / "server.key").string(), "-out", (folder / "server.pem").string()});
-    ASSERT_EQ(openssl.Wait(60s), 0) << "openssl could not make the test certificate";
-}
-
-// The SMTP server, with log-in over TLS only, and the events it reports ("AUTH ...", "MAIL {...}").
+// The SMTP server, with log-in over TLS only. It listens on the submission port of a loopback
+// address of this test's own; where the test may not listen on a port below 1024 it takes any
+// free port of 127.0.0.1 instead, which the test then writes into the e-mail settings itself
+// (`Own_Port`).
 class Smtp_Server {
 public:
-    // Listens on the submission port of a loopback address of this test's own. Where the test may
-    // not listen on a port below 1024 it takes any free port of 127.0.0.1 instead, which the test
-    // then writes into the e-mail settings itself (`Own_Port`).
     void Start(const std::filesystem::path& folder) {
         const auto pid = static_cast<unsigned>(::getpid());
         for (unsigned attempt = 0; attempt < 8; ++attempt) {
             address_ = "127.29." + std::to_string((pid >> 8) & 0xFF) + "." + std::to_string(1 + (pid + attempt) % 250);
             const auto outcome = Listen(folder, k_Submission_Port);
             if (outcome == Outcome::Listening) return;
-            if (outcome == Outcome::Other) break;
+            if (outcome != Outcome::Address_In_Use) break;
         }
         address_ = "127.0.0.1";
         own_port_ = true;
         ASSERT_EQ(Listen(folder, 0), Outcome::Listening) << "no SMTP server";
     }
     const std::string& Address() const { return address_; }
-    int Port() const { return port_; }
+    int Port() const { return server_->Port(); }
     bool Own_Port() const { return own_port_; }
-    std::string Next_Event(std::chrono::milliseconds timeout) { return process_->Read_Line(timeout).value_or(""); }
+    std::optional<mail::testing::Received_Mail> Next_Mail(std::chrono::milliseconds timeout) {
+        return server_->Next_Mail(timeout);
+    }
 
 private:
-    enum class Outcome { Listening, Address_In_Use, Other };
+    using Outcome = mail::testing::Smtp_Test_Server::Outcome;
 
     Outcome Listen(const std::filesystem::path& folder, int port) {
-        Make_Certificate(folder, address_);
-        process_ = std::make_unique<Child_Process>(
-            "/usr/bin/python3",
-            std::vector<std::string>{MAIL_TEST_SERVER, "--cert", (folder / "server.pem").string(), "--key",
-                                     (folder / "server.key").string(), "--user", "daq", "--password", "Right-Pw1",
-                                     "--host", address_, "--port", std::to_string(port)});
-        const auto line = process_->Read_Line(60s).value_or("");
-        if (line.starts_with("PORT ")) {
-            port_ = std::stoi(line.substr(5));
-            return Outcome::Listening;
-        }
-        (void)process_->Wait(30s);
-        return line == "REFUSED " + std::to_string(k_Address_In_Use) ? Outcome::Address_In_Use : Outcome::Other;
+        mail::testing::Make_Certificate(folder, "server", "IP:" + address_);
+        server_ = std::make_unique<mail::testing::Smtp_Test_Server>(std::vector<std::string>{
+            "--cert", (folder / "server.pem").string(), "--key", (folder / "server.key").string(), "--user", "daq",
+            "--password", "Right-Pw1", "--host", address_, "--port", std::to_string(port)});
+        return server_->Start_Outcome();
     }
 
-    std::unique_ptr<Child_Process> process_;
+    std::unique_ptr<mail::testing::Smtp_Test_Server> server_;
     std::string address_;
-    int port_ = 0;
     bool own_port_ = false;
 };
-
-// The value of a JSON string field as the SMTP server writes it ("data": "...").
-std::string Json_Field(const std::string& json, const std::string& name) {
-    const std::string key = "\"" + name + "\": \"";
-    const auto begin = json.find(key);
-    if (begin == std::string::npos) return {};
-    std::string value;
-    for (auto i = begin + key.size(); i < json.size() && json[i] != '"'; ++i) {
-        if (json[i] == '\\' && i + 1 < json.size()) {
-            ++i;
-            value += json[i] == 'r' ? '\r' : json[i] == 'n' ? '\n' : json[i] == 'u' ? '?' : json[i];
-            continue;
-        }
-        value += json[i];
-    }
-    return value;
-}
 
 class Alarm_Mail_Wire : public Engine_And_Server_Test {
   protected:
@@ -142,26 +107,18 @@ TEST_F(Alarm_Mail_Wire, ARampThroughAHighAlarmSetUpFromThePcMailsOnceWithTheMode
     // The level climbs from 10 % to 90 % through the limit and stays there.
     level = platform::board_link::Request("scenario input 0 voltage ramp 1 9 3");
     ASSERT_TRUE(level && level->ok);
-    std::string mail;
-    for (std::string event = mail_server.Next_Event(90s); !event.empty(); event = mail_server.Next_Event(90s)) {
-        if (event.starts_with("MAIL ")) {
-            mail = event;
-            break;
-        }
-    }
-    ASSERT_TRUE(mail.starts_with("MAIL ")) << "no mail arrived";
-    EXPECT_NE(mail.find(R"("tls": true)"), std::string::npos) << mail;
-    EXPECT_NE(mail.find(R"("user": "daq")"), std::string::npos) << mail;
-    EXPECT_NE(mail.find(R"("to": ["op@plant.example"])"), std::string::npos) << mail;
-    const std::string data = Json_Field(mail, "data");
+    const auto mail = mail_server.Next_Mail(90s);
+    ASSERT_TRUE(mail) << "no mail arrived";
+    EXPECT_TRUE(mail->tls);
+    EXPECT_EQ(mail->user, "daq");
+    EXPECT_EQ(mail->to, std::vector<std::string>{"op@plant.example"});
     // The board reports model 1: the subject shows it as the digit, not as the character of code 1.
-    EXPECT_NE(data.find("\r\nSubject: 1\r\n"), std::string::npos) << mail;
-    EXPECT_NE(data.find(";ALARM_TYPE:High;\r\nTank-high"), std::string::npos) << mail;
+    EXPECT_NE(mail->data.find("\r\nSubject: 1\r\n"), std::string::npos) << mail->data;
+    EXPECT_NE(mail->data.find(";ALARM_TYPE:High;\r\nTank-high"), std::string::npos) << mail->data;
 
     // One alarm, one mail: the level stays above the limit and raises nothing more.
-    for (std::string event = mail_server.Next_Event(5s); !event.empty(); event = mail_server.Next_Event(5s)) {
-        EXPECT_FALSE(event.starts_with("MAIL ")) << event;
-    }
+    const auto another = mail_server.Next_Mail(5s);
+    EXPECT_FALSE(another) << another->data;
 }
 
 }  // namespace

@@ -28,8 +28,6 @@ Reader_State& State() {
     return state;
 }
 
-bool Holds(std::string_view line, std::string_view keyword) { return line.find(keyword) != std::string_view::npos; }
-
 bool Open_Review_File(Reader_State& s) {
     const std::wstring path = platform::From_Utf8(s.file_name);
     // A medium that is just being mounted can refuse the first open.
@@ -121,23 +119,15 @@ int Read_Full_File() {
 
     bool data_follows = false;
     if (Open_Review_File(s)) {
-        bool channel_rows = false;
+        Header_Reader header;
         while (s.file.Read_Line(s.line, Header_Line_Buffer)) {
             const std::string_view line = C_Text(s.line);
-            if (line == "\n") continue;
-            if (Holds(line, Keyword_Product_Info)) continue;
-            if (Holds(line, Keyword_Logging_Rate)) channel_rows = false;
-            if (Holds(line, Keyword_Channel_Name)) continue;
-            if (Holds(line, Keyword_Channel_Data)) continue;
-            if (Holds(line, Keyword_Channel_Settings)) {
-                channel_rows = true;
-                continue;
-            }
-            if (Holds(line, Keyword_Date_Time)) {
+            const Header_Reader::Line kind = header.Take(line);
+            if (kind == Header_Reader::Line::Data_Follows) {
                 data_follows = true;
                 break;
             }
-            if (!channel_rows || s.channel_count >= Max_Channels) continue;
+            if (kind != Header_Reader::Line::Channel_Row || s.channel_count >= Max_Channels) continue;
             ReviewChannelInfo& info = s.channels[static_cast<std::size_t>(s.channel_count)];
             Decode_Channel_Row(line, info);
             Add_List_Row(s.list, info, s.channel_count);

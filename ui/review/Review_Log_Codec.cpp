@@ -35,6 +35,21 @@ std::string_view C_Text(std::string_view line) {
     return zero == std::string_view::npos ? line : line.substr(0, zero);
 }
 
+Header_Reader::Line Header_Reader::Take(std::string_view line) {
+    const auto holds = [&](std::string_view keyword) { return line.find(keyword) != std::string_view::npos; };
+    if (line == "\n") return Line::Other;
+    if (holds(Keyword_Product_Info)) return Line::Other;
+    if (holds(Keyword_Logging_Rate)) channel_rows_ = false;
+    if (holds(Keyword_Channel_Name)) return Line::Other;
+    if (holds(Keyword_Channel_Data)) return Line::Other;
+    if (holds(Keyword_Channel_Settings)) {
+        channel_rows_ = true;
+        return Line::Other;
+    }
+    if (holds(Keyword_Date_Time)) return Line::Data_Follows;
+    return channel_rows_ ? Line::Channel_Row : Line::Other;
+}
+
 std::optional<std::string_view> Field_Reader::Next() {
     const auto start = line_.find_first_not_of(',', at_);
     if (start == std::string_view::npos) {

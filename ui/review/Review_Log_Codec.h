@@ -60,6 +60,18 @@ inline constexpr std::array<std::wstring_view, 6> Value_Formats = {L"%1.0f", L"%
 // The text of a line up to its first zero byte.
 std::string_view C_Text(std::string_view line);
 
+// Tells the header's lines apart, one line after the other, by the keywords they hold anywhere:
+// the channel rows are the lines after "Channel Settings" until "Logging rate", and "Date&Time"
+// ends the header (the data rows follow).
+class Header_Reader {
+public:
+    enum class Line { Other, Channel_Row, Data_Follows };
+    Line Take(std::string_view line);
+
+private:
+    bool channel_rows_ = false;
+};
+
 // Walks the fields of a line in order.
 class Field_Reader {
 public:
