@@ -206,8 +206,9 @@ private:
             const auto asked = Clock::now();
             const auto line = device_.Read_Line(Read_Wait);
             if (!line) {
-                // Only an output that has ended gives nothing before the wait is over.
-                if (Clock::now() - asked < Read_Wait) {
+                // Only an output that has ended gives nothing long before the wait is over (a
+                // wait that times out may end a little early: its time is counted in whole ms).
+                if (Clock::now() - asked < Read_Wait / 2) {
                     ended_ = true;
                     return;
                 }
