@@ -1,9 +1,7 @@
 // AcqEngine.exe: the acquisition engine. No window and no orderly stop: it runs until the device
 // is switched off or the program is ended.
 
-#include <chrono>
 #include <string_view>
-#include <thread>
 #include <utility>
 
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
@@ -13,6 +11,7 @@
 #include "acq_engine/engine/trigger/Trigger.h"
 #include "acq_engine/mail/Mail_Client.h"
 #include "acq_engine/service/Timer_Service.h"
+#include "platform/kernel/Thread.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ int WinMain() {
 
     EventListener listener;
 
-    for (;;) std::this_thread::sleep_for(std::chrono::milliseconds(10000));
+    platform::Park_Forever();
 }
 
 }  // namespace

@@ -1,10 +1,8 @@
 #include "acq_engine/engine/DAQAcqEngine.h"
 
 #include <array>
-#include <chrono>
 #include <span>
 #include <string>
-#include <thread>
 
 #include "acq_engine/engine/Calibration_Relay.h"
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
@@ -15,6 +13,7 @@
 #include "common/Named_Objects.h"
 #include "common/Program_Reports.h"
 #include "common/frontend/Front_End_Ids.h"
+#include "platform/clock/Clock.h"
 
 namespace {
 
@@ -205,7 +204,7 @@ void DAQAcqEngine::Power_Off() {
     auto settings = Configuration_Setting_Mapper::get_Instance()->Get_Manager();
     if (settings->Get_Log_Mode() == Param_Store::LOGGING_MODE) {
         (void)settings->Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_ACQUISITION);
-        std::this_thread::sleep_for(std::chrono::milliseconds(k_Power_Off_Log_Close_Ms));
+        platform::Sleep(k_Power_Off_Log_Close_Ms);
     }
     (void)Front_End->Queue_Command(Id(Command::POWER_OFF_COMMAND));
 }

@@ -1,18 +1,14 @@
 #include "acq_engine/engine/EventListener.h"
 
-#include <chrono>
-#include <thread>
-
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/engine/trigger/Trigger.h"
 #include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
 #include "acq_engine/service/Engine_Trace.h"
+#include "platform/clock/Clock.h"
 
 namespace {
-
-using namespace std::chrono_literals;
 
 DAQAcqEngine& Engine() { return *DAQAcqEngine::get_Instance(); }
 Trigger& Trigger_Engine() { return *Trigger::get_Instance(); }
@@ -20,7 +16,7 @@ Trigger& Trigger_Engine() { return *Trigger::get_Instance(); }
 // Trigger changes come in bursts (the record, then its threshold combination), each announced:
 // after the pause the record is read as it settled; announcements made meanwhile wake once more.
 void On_Trigger_Change() {
-    std::this_thread::sleep_for(500ms);
+    platform::Sleep(500);
     (void)Trigger_Engine().Load_Trigger_Settings();
 }
 
@@ -28,9 +24,9 @@ void On_Trigger_Change() {
 // pauses give each command its own wake of the transmit thread.
 void On_Channel_Change() {
     (void)Engine().Stop_Front_End_Acquisition();
-    std::this_thread::sleep_for(100ms);
+    platform::Sleep(100);
     (void)Engine().Apply_Channel_Settings();
-    std::this_thread::sleep_for(100ms);
+    platform::Sleep(100);
     (void)Engine().Start_Front_End_Acquisition();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
@@ -12,6 +11,7 @@
 #include "common/Named_Objects.h"
 #include "common/frontend/Front_End_Ids.h"
 #include "acq_engine/service/Engine_Trace.h"
+#include "platform/clock/Clock.h"
 #include "settings/Record_Text.h"
 
 namespace {
@@ -466,7 +466,7 @@ bool DataAcquisition::Forward_Calibration(std::span<const std::uint8_t> message)
 void DataAcquisition::Over_Temperature_Switch_Off(std::wstring_view ui_event) {
     (void)Set_Acquisition_Running(false);
     Set_Event(ui_event);
-    std::this_thread::sleep_for(std::chrono::milliseconds(k_Switch_Off_Warning_Ms));
+    platform::Sleep(k_Switch_Off_Warning_Ms);
     Owner.Power_Off();
 }
 

@@ -55,17 +55,20 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Letting_Time_Pass.h"
 #include "bench/engine/Engine_Bench_Channels.h"
 #include "bench/engine/Engine_Bench_Frames.h"
 #include "platform/Device_Root.h"
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
+#include "common/Program_Reports.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 
 namespace {
@@ -173,14 +176,6 @@ std::optional<std::string> State_Line(const std::string& word) {
     return std::nullopt;
 }
 
-bool Board_Received(const std::string& command) {
-    auto reply = Ask("state");
-    if (!reply) return false;
-    return std::any_of(reply->lines.begin(), reply->lines.end(), [&](const std::string& line) {
-        return line.starts_with("command ") && line.find(" " + command + " ") != std::string::npos;
-    });
-}
-
 long Undelivered_Frames() {
     auto line = State_Line("undelivered-frames");
     return line ? std::stol(line->substr(std::string("undelivered-frames ").size())) : -1;
@@ -192,16 +187,6 @@ bool Front_End_Runs_Bench_List() {
     if (!line || !line->starts_with("frontend running period " + std::to_string(engine_bench::k_Fastest_Period_Ms) + " ms"))
         return false;
     return std::count(line->begin(), line->end(), '(') == engine_bench::k_Bench_Channels;
-}
-
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
 }
 
 // --- The draining programs ------------------------------------------------------------------
@@ -230,7 +215,7 @@ private:
         while (!stop_) {
             std::size_t got = 0;
             if (queue_->Read(buffer.data(), buffer.size(), polling_ ? 0 : 100, &got) != platform::Msg_Queue_Result::Done) {
-                if (polling_) std::this_thread::sleep_for(40ms);
+                if (polling_) bench::Let_Time_Pass(40ms);
                 continue;
             }
             if (got != size_) continue;
@@ -286,6 +271,8 @@ public:
         std::uint64_t run_ns = 0;
         std::uint64_t round_trips = 0;
     };
+    // Both threads have begun, and the hand-offs go round.
+    bool Running() const { return tids_[0].load() > 0 && tids_[1].load() > 0 && round_trips_.load() > 0; }
     Reading Read() const {
         const int pid = static_cast<int>(::getpid());
         return Reading{Thread_Run_Ns(pid, tids_[0].load()) + Thread_Run_Ns(pid, tids_[1].load()), round_trips_.load()};
@@ -348,11 +335,12 @@ void Clean_Up_And_Exit(int signal_number) {
     if (int pid = g_leftovers.engine_pid.load(); pid > 0) ::kill(pid, SIGKILL);
     if (int pid = g_leftovers.board_pid.load(); pid > 0) {
         ::kill(pid, SIGTERM);
-        for (int i = 0; i < 300 && ::kill(pid, 0) == 0; ++i) {
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) break;
-            std::this_thread::sleep_for(10ms);
-        }
+        (void)platform::testing::Eventually(
+            [pid] {
+                int status = 0;
+                return ::kill(pid, 0) != 0 || ::waitpid(pid, &status, WNOHANG) == pid;
+            },
+            3s);
         ::kill(pid, SIGKILL);
     }
     std::lock_guard guard(g_leftovers.lock);
@@ -456,12 +444,12 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
 
         auto engine = std::make_unique<Child_Process>("AcqEngine.exe");
         g_leftovers.engine_pid = engine->Pid();
-        // The start-up schedule ends with the firmware read-back; channels come after it.
-        if (!Eventually([] { return Board_Received("READ_FIRMWARE_VERSION_COMMAND"); }, 60s)) {
+        // The start-up schedule ends with the firmware read-back; channels come after it, once
+        // the engine says so.
+        if (!engine->Read_Until(program_reports::Engine_Start_Up_Done, 60s)) {
             state.SkipWithError("the engine did not finish its start-up schedule");
             return;
         }
-        std::this_thread::sleep_for(300ms);
         const double start_up_peak_mb = Status_Mb(engine->Pid(), "VmHWM").value_or(0.0);
         for (const auto& row : engine_bench::k_Bench_List) {
             if (settings.Channel_Settings_Set(engine_bench::Bench_Record(row, 2)) != 0) {
@@ -473,18 +461,22 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         auto streaming = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
         if (b_Streaming) (void)streaming.Set();
 
-        if (!Eventually([&] { return Front_End_Runs_Bench_List() && display->Every_Position_Seen() && store->Every_Position_Seen(); },
-                        60s)) {
+        if (!platform::testing::Eventually(
+                [&] { return Front_End_Runs_Bench_List() && display->Every_Position_Seen() && store->Every_Position_Seen(); },
+                60s)) {
             state.SkipWithError("the engine did not publish every channel");
             return;
         }
-        std::this_thread::sleep_for(k_Settle);
+        bench::Let_Time_Pass(k_Settle);
         std::fprintf(stderr, "engine peak RSS: %.1f MB after its start-up, %.1f MB once every channel runs\n",
                      start_up_peak_mb, Status_Mb(engine->Pid(), "VmHWM").value_or(0.0));
 
         const int pid = engine->Pid();
         Hand_Off_Reference reference{std::chrono::milliseconds(engine_bench::k_Fastest_Period_Ms)};
-        std::this_thread::sleep_for(100ms);  // both reference threads run
+        if (!platform::testing::Eventually([&] { return reference.Running(); }, 60s)) {
+            state.SkipWithError("the hand-off reference did not run");
+            return;
+        }
         auto take = [&] {
             Snapshot s;
             s.at = std::chrono::steady_clock::now();
@@ -499,7 +491,7 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             return s;
         };
         const Snapshot begin = take();
-        std::this_thread::sleep_for(window);
+        bench::Let_Time_Pass(window);
         const Snapshot end = take();
         const double peak_rss_mb = Status_Mb(pid, "VmHWM").value_or(0.0);
         const bool running = !engine->Wait(0ms);
@@ -586,7 +578,7 @@ void Reference_Event_Round_Trip(benchmark::State& state) {
     for (auto _ : state) {
         (void)ping.Set();
         (void)pong.Wait(platform::Infinite);
-        if (pause.count() > 0) std::this_thread::sleep_for(pause);
+        if (pause.count() > 0) bench::Let_Time_Pass(pause);
     }
     stop = true;
     partner.join();

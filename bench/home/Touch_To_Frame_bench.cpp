@@ -38,8 +38,9 @@
 #include "ui/home/MainPage.h"
 
 // ---- The UI thread's sleeps ----
-// std::this_thread::sleep_for and the platform's Sleep end in nanosleep (or clock_nanosleep);
-// this program's own definitions come first, time the UI thread's and pass every call on.
+// The platform's Sleep ends in nanosleep (or clock_nanosleep), as any sleep of the standard
+// library does; this program's own definitions come first, time the UI thread's and pass every
+// call on.
 
 namespace {
 

@@ -31,9 +31,9 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "bench/Letting_Time_Pass.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 
@@ -158,10 +158,10 @@ void Idle_Device(benchmark::State& state) {
             state.SkipWithError("the device did not come up");
             return;
         }
-        std::this_thread::sleep_for(k_Settle);
+        bench::Let_Time_Pass(k_Settle);
         const auto begin_at = std::chrono::steady_clock::now();
         const auto begin = Read_Tree(device->Pid());
-        std::this_thread::sleep_for(window);
+        bench::Let_Time_Pass(window);
         const auto end = Read_Tree(device->Pid());
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_at).count();
         state.SetIterationTime(seconds);

@@ -12,8 +12,8 @@
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 
+#include "bench/Letting_Time_Pass.h"
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
@@ -104,7 +104,7 @@ void BM_Review_Memory(benchmark::State& state) {
             const auto end = std::chrono::steady_clock::now() + how_long;
             while (std::chrono::steady_clock::now() < end) {
                 driver.Run_Pending();
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                bench::Let_Time_Pass(std::chrono::milliseconds(10));
             }
         };
         // The program draws its frames: the frame, fonts and layout count too.

@@ -32,12 +32,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench/Letting_Time_Pass.h"
+#include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/process/Process.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "ui/review/testing/Stored_Log.h"
@@ -47,6 +50,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
+using bench::Let_Time_Pass;
+using platform::testing::Eventually;
 
 constexpr const char* Usage =
     "usage: soak [--seconds N] [--root DIR] [--modbus-port P] [--fault sd-pull|usb-replug|modbus-kill]\n"
@@ -90,16 +95,6 @@ std::optional<Options> Parse(int argc, char** argv) {
     }
     if (options.seconds < 10) return std::nullopt;
     return options;
-}
-
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit) {
-    const auto deadline = Clock::now() + limit;
-    while (!condition()) {
-        if (Clock::now() > deadline) return false;
-        std::this_thread::sleep_for(100ms);
-    }
-    return true;
 }
 
 // The oldest process of each program: a program may fork a short-lived child of its own, which
@@ -165,6 +160,82 @@ struct Memory_Track {
     }
 };
 
+// Whether the board's front end runs with every channel of the run configured.
+bool Front_End_Samples_Every_Channel() {
+    auto reply = platform::board_link::Request("state");
+    if (!reply || !reply->ok) return false;
+    for (const auto& line : reply->lines) {
+        if (line.starts_with("frontend ")) {
+            return line.starts_with("frontend running ") && std::count(line.begin(), line.end(), '(') == Channels;
+        }
+    }
+    return false;
+}
+
+// The device's standard output, read from its start on a thread of its own, so that the device
+// never blocks on a full pipe: the states that the device and its programs report, which the run
+// waits for rather than for a length of time.
+class Device_Output {
+public:
+    explicit Device_Output(platform::testing::Child_Process& device) : device_(device) {
+        reader_ = std::thread([this] { Read_Loop(); });
+    }
+    ~Device_Output() { Stop(); }
+    void Stop() {
+        reading_ = false;
+        if (reader_.joinable()) reader_.join();
+    }
+
+    // "Device running; Ctrl-C stops it.": every program has been started.
+    bool Running() const { return running_; }
+    // The output has ended: the device is gone.
+    bool Ended() const { return ended_; }
+    // The engine's start-up schedule has ended: a channel change now reconfigures the front end.
+    bool Engine_Started_Up() const { return engine_started_up_; }
+    // The storage program has closed the log of this file name: every row is in it.
+    bool Log_Closed(const std::string& file_name) const {
+        std::lock_guard hold(lock_);
+        return std::find(closed_logs_.begin(), closed_logs_.end(), file_name) != closed_logs_.end();
+    }
+
+private:
+    static constexpr auto Read_Wait = 200ms;
+
+    void Read_Loop() {
+        while (reading_) {
+            const auto asked = Clock::now();
+            const auto line = device_.Read_Line(Read_Wait);
+            if (!line) {
+                // Only an output that has ended gives nothing long before the wait is over (a
+                // wait that times out may end a little early: its time is counted in whole ms).
+                if (Clock::now() - asked < Read_Wait / 2) {
+                    ended_ = true;
+                    return;
+                }
+                continue;
+            }
+            if (*line == "Device running; Ctrl-C stops it.") running_ = true;
+            if (*line == program_reports::Engine_Start_Up_Done) engine_started_up_ = true;
+            if (line->starts_with(program_reports::Log_Closed)) {
+                // A device path: its file name follows the last separator, "/" or "\".
+                const std::string path = line->substr(program_reports::Log_Closed.size());
+                const auto separator = path.find_last_of("/\\");
+                std::lock_guard hold(lock_);
+                closed_logs_.push_back(separator == std::string::npos ? path : path.substr(separator + 1));
+            }
+        }
+    }
+
+    platform::testing::Child_Process& device_;
+    std::atomic<bool> reading_{true};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> ended_{false};
+    std::atomic<bool> engine_started_up_{false};
+    mutable std::mutex lock_;
+    std::vector<std::string> closed_logs_;  // guarded by lock_
+    std::thread reader_;
+};
+
 // The PC on the USB serial port: plugs the cable by opening its side, asks for the live data and
 // counts the DATA frames and the pauses between them.
 class Serial_Pc {
@@ -189,7 +260,7 @@ public:
     // Unplugs for a while and plugs again; the gap this makes is expected and not counted.
     bool Replug(std::chrono::milliseconds unplugged) {
         Stop();
-        std::this_thread::sleep_for(unplugged);
+        Let_Time_Pass(unplugged);
         {
             std::lock_guard hold(lock_);
             last_frame_.reset();
@@ -225,7 +296,7 @@ private:
             if (::poll(&watch, 1, 200) != 1) continue;
             const ssize_t got = ::read(fd_, buffer, sizeof buffer);
             if (got <= 0) {
-                std::this_thread::sleep_for(50ms);
+                Let_Time_Pass(50ms);
                 continue;
             }
             pending.append(buffer, static_cast<std::size_t>(got));
@@ -291,7 +362,7 @@ private:
                 }
                 if (context == nullptr) {
                     ++failures_;
-                    std::this_thread::sleep_for(500ms);
+                    Let_Time_Pass(500ms);
                     continue;
                 }
             }
@@ -304,7 +375,7 @@ private:
                 modbus_free(context);
                 context = nullptr;
             }
-            std::this_thread::sleep_for(100ms);
+            Let_Time_Pass(100ms);
         }
         if (context != nullptr) {
             modbus_close(context);
@@ -319,10 +390,17 @@ private:
     std::atomic<long> failures_{0};
 };
 
-// A Modbus client that dies in the middle of a request: half a request on the wire, then SIGKILL.
+// A Modbus client that dies in the middle of a request: half a request on the wire, a while
+// without the rest, then SIGKILL. False when the half request never got on the wire.
 bool Kill_A_Client_Mid_Request(int port) {
+    int on_wire[2];
+    if (::pipe2(on_wire, O_CLOEXEC) != 0) return false;
     const pid_t child = ::fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        ::close(on_wire[0]);
+        ::close(on_wire[1]);
+        return false;
+    }
     if (child == 0) {
         const int s = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
@@ -331,14 +409,24 @@ bool Kill_A_Client_Mid_Request(int port) {
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ::_exit(1);
         const unsigned char half[] = {0x00, 0x01, 0x00, 0x00, 0x00, 0x06, 0x01};  // header only
-        (void)!::write(s, half, sizeof half);
+        if (::write(s, half, sizeof half) != static_cast<ssize_t>(sizeof half)) ::_exit(1);
+        const char sent = 1;
+        (void)!::write(on_wire[1], &sent, 1);
         for (;;) ::pause();
     }
-    std::this_thread::sleep_for(300ms);
+    ::close(on_wire[1]);
+    // The child says when its half request is on the wire; one that could not send it ends, and
+    // its end of the pipe closes with it.
+    pollfd watch{on_wire[0], POLLIN, 0};
+    char sent = 0;
+    const bool half_sent = ::poll(&watch, 1, 30000) == 1 && ::read(on_wire[0], &sent, 1) == 1;
+    ::close(on_wire[0]);
+    // The client hangs mid-request a while before it dies.
+    if (half_sent) Let_Time_Pass(300ms);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    return true;
+    return half_sent;
 }
 
 // A fresh client after the fault: it must be served.
@@ -419,21 +507,6 @@ Log_Check Check_Log(const fs::path& file) {
     return check;
 }
 
-// Waits until a file has stopped growing: its log has ended.
-void Wait_Until_Closed(const fs::path& file) {
-    std::uintmax_t size = static_cast<std::uintmax_t>(-1);
-    (void)Eventually(
-        [&] {
-            std::error_code error;
-            const auto now = fs::file_size(file, error);
-            if (now == size) return true;
-            size = now;
-            std::this_thread::sleep_for(1s);
-            return false;
-        },
-        60s);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -464,18 +537,8 @@ int main(int argc, char** argv) {
 
     platform::testing::Child_Process device("device", {"--root", root.string(), "--headless", "--modbus-port",
                                                        std::to_string(options->modbus_port)});
-    bool up = false;
-    while (auto line = device.Read_Line(180s)) {
-        if (*line == "Device running; Ctrl-C stops it.") {
-            up = true;
-            break;
-        }
-    }
-    // The device keeps writing its output; it is read on so that it never blocks on a full pipe.
-    std::atomic<bool> draining{true};
-    std::thread drain([&] {
-        while (draining) (void)device.Read_Line(200ms);
-    });
+    Device_Output output(device);
+    const bool up = Eventually([&] { return output.Running() || output.Ended(); }, 180s) && output.Running();
     if (!up || !Eventually([] { return Running().size() >= Programs.size(); }, 120s)) fail("the device did not boot");
 
     Param_Store::Configuration_Manager settings;
@@ -497,16 +560,13 @@ int main(int argc, char** argv) {
         if (!Set_Session(settings, 1)) fail("the data session was not stored");
         // The touch-screen program announces its channels once the engine's start-up read-backs
         // are done; the engine then configures and starts the front end.
-        if (!Eventually([] { return Last_Board_Command("READ_FIRMWARE_VERSION_COMMAND") > 0; }, 120s)) {
-            fail("the engine's start-up never ended");
-        }
-        std::this_thread::sleep_for(300ms);
+        if (!Eventually([&] { return output.Engine_Started_Up(); }, 120s)) fail("the engine's start-up never ended");
         const std::uint32_t before = Last_Board_Command("START_MSP_DATA_ACQ");
         if (settings.Channel_Settings_Edit(0, Voltage_Channel(0)) != 0) fail("channel 0");
-        if (!Eventually([&] { return Last_Board_Command("START_MSP_DATA_ACQ") > before; }, 60s)) {
+        if (!Eventually([&] { return Last_Board_Command("START_MSP_DATA_ACQ") > before && Front_End_Samples_Every_Channel(); },
+                        60s)) {
             fail("the engine never started the front end");
         }
-        std::this_thread::sleep_for(1s);
         if (settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI) != 0) fail("logging");
         logging_started = Clock::now();
         if (!pc.Start()) fail("the serial port did not open");
@@ -549,7 +609,7 @@ int main(int argc, char** argv) {
                 // The server serves one client at a time: the poller steps aside, the dying client
                 // takes the connection, and the next client must get it once that one is dead.
                 poller.Stop();
-                std::this_thread::sleep_for(500ms);
+                Let_Time_Pass(500ms);  // the poller stays away a while before the dying client comes
                 if (!Kill_A_Client_Mid_Request(options->modbus_port)) fail("the dying client did not start");
                 if (A_New_Client_Is_Served(options->modbus_port)) {
                     std::printf("soak: a client killed mid-request; the next client was served\n");
@@ -563,8 +623,9 @@ int main(int argc, char** argv) {
                 platform::testing::Child_Process devctl("devctl", {"--root", root.string(), "sd", "pull"});
                 if (devctl.Wait(30s) != 0) fail("devctl sd pull");
                 // The card's folder now lies aside (run/removed-media): what was written before the
-                // pull stays there, and nothing may be added to it afterwards.
-                std::this_thread::sleep_for(3s);
+                // pull stays there, and nothing may be added to it afterwards. The storage program
+                // lets go of the file before it ends the log as the operator's stop would.
+                (void)Eventually([&] { return settings.Get_Log_Mode() == Param_Store::FREE_RUNNING; }, 60s);
                 const fs::path aside = root / "run" / "removed-media" / "SDMemory";
                 std::vector<fs::path> pulled;
                 std::error_code error;
@@ -578,7 +639,7 @@ int main(int argc, char** argv) {
                     fail("no log on the pulled card");
                 } else {
                     const auto at_pull = Check_Log(pulled.back());
-                    std::this_thread::sleep_for(3s);
+                    platform::testing::Watch_Window(3s);
                     const auto later = Check_Log(pulled.back());
                     std::printf("soak: pulled card's log: %ld rows (%ld before the pull), %ld three seconds later\n",
                                 at_pull.rows, before.rows, later.rows);
@@ -590,14 +651,13 @@ int main(int argc, char** argv) {
                 if (settings.Get_Log_Mode() != Param_Store::FREE_RUNNING) fail("the log went on without its card");
                 // The operator stops the log, chooses the internal memory and logs again.
                 (void)settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI);
-                std::this_thread::sleep_for(2s);
                 if (!Set_Session(settings, 2)) fail("the data session was not stored");
                 (void)settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI);
                 logging_started = Clock::now();
                 log_medium = L"/NANDFlash";
             }
         }
-        std::this_thread::sleep_for(1s);
+        Let_Time_Pass(1s);  // the pace of the readings
     }
 
     logging_stopped = Clock::now();
@@ -634,7 +694,9 @@ int main(int argc, char** argv) {
     if (files.empty()) {
         fail("no log file on " + Narrow(log_medium));
     } else {
-        Wait_Until_Closed(files.back());
+        if (!Eventually([&] { return output.Log_Closed(files.back().filename().string()); }, 60s)) {
+            fail("the storage program never closed " + files.back().string());
+        }
         const auto check = Check_Log(files.back());
         const double expected =
             std::chrono::duration<double, std::milli>(logging_stopped - logging_started).count() / Logging_Period_Ms;
@@ -646,8 +708,7 @@ int main(int argc, char** argv) {
     }
 
     ::kill(device.Pid(), SIGINT);
-    draining = false;
-    drain.join();
+    output.Stop();
     if (device.Wait(90s) != 0) fail("the device did not stop cleanly");
     (void)platform::Remove_Abandoned_Kernel_Objects();
     if (own_root) {

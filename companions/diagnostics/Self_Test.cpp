@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <thread>
 
 #include "common/gpio/GPIO_API.h"
 #include "platform/clock/Clock.h"
@@ -15,8 +14,6 @@
 
 namespace diagnostics {
 namespace {
-
-using namespace std::chrono_literals;
 
 using named_objects::AFE_Diagnostics_Fail;
 using named_objects::AFE_Diagnostics_Pass;
@@ -72,7 +69,7 @@ Self_Test::Outcome Self_Test::Buzzer() {
     const std::uint32_t tone = Test_Tone;
     std::uint32_t returned = 0;
     bool on = platform::Device_Io_Control(pwm, platform::PWM_IOCTL_BUZZER_ON, &tone, sizeof tone, nullptr, 0, &returned);
-    std::this_thread::sleep_for(200ms);
+    platform::Sleep(200);
     bool off = platform::Device_Io_Control(pwm, platform::PWM_IOCTL_BUZZER_OFF, &tone, sizeof tone, nullptr, 0, &returned);
     if (on && off) return {true, 0, "Tone played", false};
     return {false, 2, "Buzzer request refused", false};
@@ -145,7 +142,9 @@ Self_Test::Outcome Self_Test::Front_End() {
 
 Self_Test::Outcome Self_Test::Clock() {
     const auto first = platform::Get_System_Time_As_File_Time();
-    std::this_thread::sleep_for(1s);
+    // The device clock is measured against the host's: a sleep on the device clock itself would
+    // find a clock that stands still running.
+    platform::Host_Sleep(1000);
     const auto second = platform::Get_System_Time_As_File_Time();
     const auto elapsed = static_cast<std::int64_t>(second) - static_cast<std::int64_t>(first);
     // A second of sleep on a loaded machine may take longer; a clock that stands or runs back fails.

@@ -178,6 +178,10 @@ void Sleep(std::uint32_t ms) {
         }
         return;
     }
+    Host_Sleep(ms);
+}
+
+void Host_Sleep(std::uint32_t ms) {
     if (ms == 0) {
         std::this_thread::yield();
     } else {

@@ -51,6 +51,11 @@ std::uint32_t Get_Tick_Count();
 
 // Sleeps on the device clock: a test clock makes it instant (see Test_Clock).
 void Sleep(std::uint32_t ms);
+// Sleeps on the host's clock, which a test clock neither moves nor holds: for a time that is not
+// the device clock's (a pulse on a board line, the pause before a failed wait is tried again, the
+// second against which the device clock itself is checked). A test that freezes the device clock
+// must neither see such a sleep move it nor have to move it for one.
+void Host_Sleep(std::uint32_t ms);
 
 // Monotonic time in nanoseconds on the device clock (a test clock moves it by hand).
 std::int64_t Monotonic_Ns();

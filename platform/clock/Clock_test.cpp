@@ -173,4 +173,19 @@ TEST(Clock_Alarm, WakesAtTheDeadlineOrWhenSignalled) {
     EXPECT_TRUE(alarm.Wait_Until(platform::Monotonic_Ns()));  // the signal was used up
 }
 
+// A pulse on a board line or a pause before a retry runs on the host's time: under a frozen
+// device clock it neither moves the clock (a test's times would drift by every pulse) nor waits
+// for the test to move it (a pulse would hang until then).
+TEST_F(Device_Clock_Test, HostSleepNeitherMovesTheTestClockNorWaitsForIt) {
+    platform::testing::Test_Clock clock;
+    const std::int64_t frozen = platform::Monotonic_Ns();
+    for (bool advances : {true, false}) {
+        clock.Set_Sleep_Advances(advances);
+        const auto host_start = std::chrono::steady_clock::now();
+        platform::Host_Sleep(20);
+        EXPECT_GE(std::chrono::steady_clock::now() - host_start, std::chrono::milliseconds(20)) << advances;
+        EXPECT_EQ(platform::Monotonic_Ns(), frozen) << advances;
+    }
+}
+
 }  // namespace

@@ -130,4 +130,9 @@ void Thread::Detach() {
     state_.reset();
 }
 
+void Park_Forever() {
+    // A signal that the program handles ends pause(); the thread goes on waiting.
+    for (;;) ::pause();
+}
+
 }  // namespace platform

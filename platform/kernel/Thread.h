@@ -49,4 +49,8 @@ private:
     static thread_local std::shared_ptr<State> current_;
 };
 
+// Holds the calling thread for the rest of the process's life: the main thread of a program whose
+// work all runs on its other threads and that ends only when it is stopped from outside.
+[[noreturn]] void Park_Forever();
+
 }  // namespace platform

@@ -73,6 +73,17 @@ std::optional<std::string> Child_Process::Read_Line(std::chrono::milliseconds ti
     }
 }
 
+bool Child_Process::Read_Until(std::string_view wanted, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        const auto line = Read_Line(left);
+        if (!line) return false;
+        if (*line == wanted) return true;
+    }
+}
+
 std::optional<int> Child_Process::Wait(std::chrono::milliseconds timeout) {
     if (status_) return status_;
     auto deadline = std::chrono::steady_clock::now() + timeout;

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::testing {
@@ -27,6 +28,9 @@ public:
     // Next line of the helper's standard output, without its line end; nothing when the helper
     // closed its output or the time-out passed first.
     std::optional<std::string> Read_Line(std::chrono::milliseconds timeout = std::chrono::seconds(10));
+    // Reads lines until one is `line` (a state the helper reports): false when the helper closed
+    // its output or the time-out passed first. The lines before it are dropped.
+    bool Read_Until(std::string_view line, std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // Waits until the helper ends; its exit status (128 + signal when killed), or nothing at
     // time-out.

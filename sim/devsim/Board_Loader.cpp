@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "platform/Device_Root.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/File_Replace.h"
 #include "sim/devsim/Board.h"
@@ -121,7 +122,7 @@ void Board::Serve_Loader() {
         const bool line_settled = far || loader_mode_ == Loader_Mode::External;
         const int ready = ::poll(watch, 2, line_settled && loader_wake_[0] >= 0 ? -1 : Loader_Retry_Ms);
         if (ready < 0 && errno != EINTR) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(Loader_Retry_Ms));
+            platform::Host_Sleep(Loader_Retry_Ms);
             continue;
         }
         if ((watch[1].revents & POLLIN) != 0) {
@@ -144,7 +145,7 @@ void Board::Serve_Loader() {
             // A line that hangs up makes poll return at once: open it afresh after a pause
             // rather than spin on it.
             far.Reset();
-            std::this_thread::sleep_for(std::chrono::milliseconds(Loader_Retry_Ms));
+            platform::Host_Sleep(Loader_Retry_Ms);
         }
     }
 }

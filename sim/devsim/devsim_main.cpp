@@ -18,10 +18,12 @@
 #include <atomic>
 #include <chrono>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -35,7 +37,14 @@ namespace {
 using platform::board_link::Owned_Fd;
 
 std::atomic<bool> g_stop{false};
-std::atomic<int> g_serving{0};
+
+// The connections being served: they use the board, so the end waits for them.
+struct Serving {
+    std::mutex lock;
+    std::condition_variable ended;
+    int count = 0;
+};
+Serving g_serving;
 int g_wake_pipe[2] = {-1, -1};
 
 void On_Signal(int) {
@@ -53,7 +62,11 @@ int Fail(const std::string& message) {
 void Serve(devsim::Board& board, int fd) {
     Owned_Fd client(fd);
     struct Count {
-        ~Count() { --g_serving; }
+        ~Count() {
+            std::lock_guard hold(g_serving.lock);
+            --g_serving.count;
+            g_serving.ended.notify_all();
+        }
     } count;
     std::string pending;
     char buffer[4096];
@@ -164,7 +177,10 @@ int main(int argc, char** argv) {
         if ((watch[0].revents & POLLIN) == 0) continue;
         int client = ::accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
-        ++g_serving;
+        {
+            std::lock_guard hold(g_serving.lock);
+            ++g_serving.count;
+        }
         std::thread(Serve, std::ref(board), client).detach();
     }
 
@@ -173,8 +189,10 @@ int main(int argc, char** argv) {
     board.Stop();
     // Connections still being served use the board: give them a moment, and when one hangs on,
     // leave without destroying the board under it.
-    for (int i = 0; i < 200 && g_serving > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (g_serving > 0) {
+    std::unique_lock serving(g_serving.lock);
+    const bool all_ended = g_serving.ended.wait_for(serving, std::chrono::seconds(2), [] { return g_serving.count == 0; });
+    serving.unlock();
+    if (!all_ended) {
         std::filesystem::remove(run / "COM8", error);
         std::filesystem::remove(run / "COM3", error);
         std::fflush(stdout);

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstring>
 #include <cwchar>
-#include <thread>
 
 #include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Stream_Device.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/registry/Registry.h"
@@ -234,7 +234,7 @@ HRESULT DeviceSettings_Communication::UpdateIP_Click(Element* sender, Args* args
         (void)platform::Close_Device(ndis);
         if (rebound) {
             // The stack takes the values up a moment after the rebind.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            platform::Sleep(1000);
             Select_Interface(adapter_name == Wifi_Adapter_Name);
         }
     }
@@ -449,7 +449,7 @@ bool DeviceSettings_Communication::Start_Wlan_Support() {
     Wlan_Clear_Context(context);
     bool opened = false;
     for (int attempt = 0; attempt < Open_Attempts && !opened; ++attempt) {
-        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (attempt > 0) platform::Sleep(50);
         opened = Wlan_Open(platform::From_Utf8(Wifi_Adapter_Name), context);
     }
     // No interface: a later call tries again.

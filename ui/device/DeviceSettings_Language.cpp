@@ -1,9 +1,7 @@
 #include "ui/device/DeviceSettings_Language.h"
 
-#include <chrono>
 #include <cwchar>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/trace/Trace.h"
@@ -243,7 +241,7 @@ HRESULT DeviceSettings_Language::ResetYearButton_Click(Element* sender, Args* ar
 
 bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
     // The lists' last selection events settle before the choices are read.
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    platform::Sleep(5);
     date_time::Clock_Choices choices;
     choices.day_index = device_page::Selected(Day.get());
     choices.month_index = device_page::Selected(Month.get());

@@ -2,14 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
 
 namespace {
 
@@ -64,7 +63,9 @@ std::uint32_t ChannelDataQueue::u32_ChannelDataQueue_ReadChannelData() {
     unsigned char buffer[sizeof(live_data::Live_Sample_Record)];
     for (;;) {
         if (!queues->Read_Record16(h_Display_Data, buffer)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(k_Display_Read_Retry_Ms));
+            // On the host's clock: the home screen's tests freeze the device clock, which a
+            // reader that cannot read must neither move nor wait for.
+            platform::Host_Sleep(k_Display_Read_Retry_Ms);
             continue;
         }
         live_data::Live_Sample_Record record;

@@ -1,8 +1,6 @@
 #include "acq_engine/engine/trigger/Trigger.h"
 
 #include <algorithm>
-#include <chrono>
-#include <thread>
 
 #include "acq_engine/engine/trigger/Trigger_Rules.h"
 #include "acq_engine/service/Engine_Trace.h"
@@ -22,7 +20,7 @@ constexpr int k_Stop = 1;
 
 // The pulses on the mode lines are the board's timing, not the device clock's: a test clock that
 // stands still must not hold them.
-void Pulse_Wait(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Pulse_Wait(std::uint32_t ms) { platform::Host_Sleep(ms); }
 
 }  // namespace
 
