@@ -499,10 +499,6 @@ public:
     // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
-    // Runs the handler that the wiring table names for `handler` without sender and arguments,
-    // as the page's resets call a button's handler; nothing when no row names that handler.
-    void Run_Handler_Without_Sender(std::wstring_view handler);
-
     platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // ---- Log-in, users and passwords (MainPage_Login.cpp) ----

@@ -54,7 +54,7 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
     }
     // A PC takes over the device: whoever works on the screen is logged out.
     if (LoginScreen && LoginScreen->Get_Visibility() != Visibility::Visible) {
-        Run_Handler_Without_Sender(L"Logout_Click");
+        (void)Logout_Click(nullptr, nullptr);
         Show(LoginScreen);
     }
     g_bRemote_Link_Active = 1;
@@ -110,7 +110,7 @@ void MainPage::Close_Open_Sub_Pages() {
             }
         }
     }
-    if (Visible(ChannelListToolbar)) Run_Handler_Without_Sender(L"ChannelListBack_Click");
+    if (Visible(ChannelListToolbar)) (void)ChannelListBack_Click(nullptr, nullptr);
     if (Visible(DeviceSettingsToolbar)) {
         if (pDS_Language && homeContentChildren.Contains(*pDS_Language)) {
             Remove(homeContentChildren, pDS_Language);
@@ -123,10 +123,10 @@ void MainPage::Close_Open_Sub_Pages() {
         Collapse(AlarmSettingsToolbar);
         pAlarmSettings.reset();
     }
-    if (Visible(AnnotateToolbar)) Run_Handler_Without_Sender(L"CancelAnnotate_Click");
+    if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(SaveApplyCancelToolbar)) {
         Collapse(SaveApplyCancelToolbar);
-        Run_Handler_Without_Sender(L"Cancel_Click");
+        (void)Cancel_Click(nullptr, nullptr);
     }
     if (Visible(ReviewModeToolbar)) {
         Collapse(ReviewModeToolbar);

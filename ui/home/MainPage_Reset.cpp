@@ -6,7 +6,6 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Wiring.h"
 
 using namespace platform::xaml;
 using namespace home_steps;
@@ -30,14 +29,6 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
 }
 
 }  // namespace
-
-void MainPage::Run_Handler_Without_Sender(std::wstring_view handler) {
-    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
-        if (row.handler != handler) continue;
-        if (row.implementation != nullptr) (void)(this->*row.implementation)(nullptr, nullptr);
-        return;
-    }
-}
 
 int MainPage::Reset_Main_Page() {
     Collapse(Home_Tool_Collapsed);
@@ -150,7 +141,7 @@ int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
         UserData::Set_Checked_Count(0);
         StoredFileModel::Set_Checked_Count(0);
     }
-    if (Visible(AnnotateToolbar)) Run_Handler_Without_Sender(L"CancelAnnotate_Click");
+    if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(UserToolbar) && Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
     if (pTS_AddThreshold) {
         Remove(homeContentChildren, pTS_AddThreshold);
@@ -220,7 +211,7 @@ int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
         Collapse(StoredFilesToolbar);
         Remove_And_Release(homeContentChildren, pStoredFiles);
     }
-    if (Visible(ReviewModeToolbar)) Run_Handler_Without_Sender(L"StoredFilesBack_Click");
+    if (Visible(ReviewModeToolbar)) (void)StoredFilesBack_Click(nullptr, nullptr);
     if (pUserManagement) {
         pUserManagement->Set_Visibility(Visibility::Collapsed);
         Collapse(pUserManagement->Find<Element>(L"HelpScreen"));

@@ -567,7 +567,7 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
             break;
         case Context_Channel_Alarms:
             saveApplyContext = Context_Channel_Confirmed;
-            Run_Handler_Without_Sender(L"AddChannel_Save_Click");
+            (void)AddChannel_Save_Click(nullptr, nullptr);
             break;
         default: break;
     }

@@ -112,19 +112,19 @@ HRESULT MainPage::StorageSelect_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::USB_Memory_Click(Element* sender, Routed_Event_Args* args) {
     SetStorage_Memory(0);
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::SD_Memory_Click(Element* sender, Routed_Event_Args* args) {
     SetStorage_Memory(1);
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Internal_Memory_Click(Element* sender, Routed_Event_Args* args) {
     SetStorage_Memory(2);
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
 
@@ -248,7 +248,7 @@ HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args
     }
     storedFolderOpen = 0;
     storedFilesShowInternal = 1;
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     Set_Review_Button(*this, true);
     return Handler_Result(sender, args);
 }
