@@ -2,8 +2,9 @@
 // navigation while the self-test runs, and the clock format told to the other programs.
 
 #include <array>
-#include <thread>
+#include <cstdint>
 
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -35,7 +36,7 @@ constexpr std::array<Log_Look, 3> Log_Looks = {{
 }};
 
 // Between the two time-format events: the touch-screen side first, then the engine's.
-constexpr auto Time_Format_Gap = std::chrono::milliseconds(100);
+constexpr std::uint32_t Time_Format_Gap_Ms = 100;
 
 // Takes the page out of the content area; nothing when it is not there.
 
@@ -212,12 +213,12 @@ void MainPage::Set_Time_Format(int format) { timeFormat = format; }
 
 void MainPage::Signal_Time_Format_12H() {
     (void)Signal_Home_Event(Slot_Time_Format_12H);
-    std::this_thread::sleep_for(Time_Format_Gap);
+    platform::Sleep(Time_Format_Gap_Ms);
     (void)Signal_Home_Event(Slot_Data_Time_Format_12H);
 }
 
 void MainPage::Signal_Time_Format_24H() {
     (void)Signal_Home_Event(Slot_Time_Format_24H);
-    std::this_thread::sleep_for(Time_Format_Gap);
+    platform::Sleep(Time_Format_Gap_Ms);
     (void)Signal_Home_Event(Slot_Data_Time_Format_24H);
 }

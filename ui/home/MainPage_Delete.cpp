@@ -10,14 +10,14 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "settings/Area_List.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -34,7 +34,7 @@ namespace {
 // A full queue means the engine is stalled or gone: the delete goes on rather than hang the screen.
 constexpr platform::Milliseconds Alarm_Delete_Write_Ms = 500;
 // The engine reconfigures on the channel change; the tiles are rebuilt once it had the time to.
-constexpr auto Tiles_Settle = std::chrono::milliseconds(300);
+constexpr std::uint32_t Tiles_Settle_Ms = 300;
 
 // Rows from which a list shows its scroll buttons.
 constexpr std::size_t Channel_Rows_Scrolled = 6;
@@ -313,7 +313,7 @@ void MainPage::Delete_Checked_Channels() {
     Show(ChannelList_ScrollUp, c >= Channel_Rows_Scrolled);
     Show(ChannelList_ScrollDown, c >= Channel_Rows_Scrolled);
     if (!channel_indexes.empty()) {
-        std::this_thread::sleep_for(Tiles_Settle);
+        platform::Sleep(Tiles_Settle_Ms);
         (void)Update_Channel_Tiles();
     }
     Enable(Part_Of(pChannelList, L"SelectAllChannels"), true);

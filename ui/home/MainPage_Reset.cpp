@@ -1,8 +1,9 @@
 // Bringing the home page back to a known state (the live view, no pop-up, no sub-page) and the
 // enabled state of the toolbar buttons that act on checked rows.
 
-#include <thread>
+#include <cstdint>
 
+#include "platform/clock/Clock.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -13,7 +14,7 @@ using namespace home_steps;
 namespace {
 
 // The home toolbar opens before the pop-ups close, as the device lets it settle.
-constexpr auto Toolbar_Settle = std::chrono::milliseconds(100);
+constexpr std::uint32_t Toolbar_Settle_Ms = 100;
 
 void Set_Enabled(std::initializer_list<std::shared_ptr<Element>> elements, bool enabled) {
     for (const auto& element : elements) {
@@ -33,7 +34,7 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
 int MainPage::Reset_Main_Page() {
     Collapse(Home_Tool_Collapsed);
     Show(Home_Tool_Expanded);
-    std::this_thread::sleep_for(Toolbar_Settle);
+    platform::Sleep(Toolbar_Settle_Ms);
     Reset_Popups();
     const int view = homeView.load();
     if (view == 0 || view == 1) {

@@ -13,6 +13,7 @@
 
 #include "common/Alarm_Details.h"
 #include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Dispatcher.h"
 #include "ui/core/Brightness_Control.h"
@@ -55,6 +56,7 @@ std::atomic<const MainPage*> g_hostPage{nullptr};  // the page found in the visu
 std::atomic<const MainPage*> g_tickPage{nullptr};  // the same once it has its graph
 std::atomic<bool> g_lookupPosted{false};
 std::atomic<std::uint64_t> g_ticksRun{0};
+std::atomic<std::int64_t> g_lastTickStartNs{0};
 std::atomic<std::uint64_t> g_alarmDropped{0};
 
 using Ui_Action = std::function<void(MainPage&)>;
@@ -150,6 +152,8 @@ void On_Ui(MainPage& page, std::function<void(MainPage&)> action) {
 }
 
 std::uint64_t Ticks_Run() { return g_ticksRun.load(); }
+
+std::int64_t Last_Tick_Start_Ns() { return g_lastTickStartNs.load(); }
 std::uint64_t Alarm_Messages_Dropped() { return g_alarmDropped.load(); }
 
 }  // namespace home_tick
@@ -201,6 +205,7 @@ void MainPage::Stop_Update_Timer() { update_timer_.Stop(); }
 
 void MainPage::Update_Timer_Tick() {
     std::unique_lock one_tick(g_tickLock);
+    const std::int64_t started = platform::Monotonic_Ns();
     std::vector<Ui_Action> actions;
     t_tickActions = &actions;
 
@@ -304,5 +309,6 @@ void MainPage::Update_Timer_Tick() {
             for (const Ui_Action& action : actions) action(page);
         });
     }
+    g_lastTickStartNs.store(started);
     g_ticksRun.fetch_add(1);
 }

@@ -6,8 +6,9 @@
 #include "ui/home/MainPage_Toolbar.h"
 
 #include <algorithm>
-#include <thread>
+#include <cstdint>
 
+#include "platform/clock/Clock.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
@@ -24,7 +25,7 @@ using namespace home_steps;
 namespace {
 
 // The view settles before its tiles are drawn again, as on the device.
-constexpr auto View_Settle = std::chrono::milliseconds(100);
+constexpr std::uint32_t View_Settle_Ms = 100;
 
 // Home views by MainPage::homeView.
 constexpr int View_Waveform = 0;
@@ -311,7 +312,7 @@ void Show_View(MainPage& page, const View_Row& row) {
         Collapse(page.Home_Tool_Expanded);
     }
     if (row.update_tiles) {
-        std::this_thread::sleep_for(View_Settle);
+        platform::Sleep(View_Settle_Ms);
         (void)page.Update_Channel_Tiles();
     }
 }
@@ -371,7 +372,7 @@ void Show_Group(MainPage& page, int group) {
                                                              L"HOME_TBI_124"};
     if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(Message_Text(Labels[static_cast<std::size_t>(group)]));
     page.currentGroup = group;
-    std::this_thread::sleep_for(View_Settle);
+    platform::Sleep(View_Settle_Ms);
     (void)page.Update_Channel_Tiles();
     (void)page.Reset_Main_Page();
 }

@@ -8,11 +8,12 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cwchar>
-#include <thread>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -126,7 +127,7 @@ constexpr int Channel_Rows_In_View = 5;
 constexpr int Wizard_Home_Rows_In_View = 7;
 
 // The engine reads the disable requests first; the tiles are rebuilt once the list settled.
-constexpr auto Wizard_Settle = std::chrono::milliseconds(100);
+constexpr std::uint32_t Wizard_Settle_Ms = 100;
 // A stalled engine must not hold the screen: a request that finds no room is traced and dropped.
 constexpr platform::Milliseconds Alarm_Disable_Write_Ms{1000};
 
@@ -330,7 +331,7 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
             (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(hAlarmDisableQueue, j, Alarm_Disable_Write_Ms);
         }
         if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
-        std::this_thread::sleep_for(Wizard_Settle);
+        platform::Sleep(Wizard_Settle_Ms);
 
         // The new colour takes the old one's place in each group that holds the row.
         const auto groups = Wizard_Groups(*this);
@@ -410,7 +411,7 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
         Show(ChannelList_ScrollUp);
         Show(ChannelList_ScrollDown);
     }
-    std::this_thread::sleep_for(Wizard_Settle);
+    platform::Sleep(Wizard_Settle_Ms);
     (void)Update_Channel_Tiles();
     Wizard_Tell(*this, L"15081");
     Close_Wizard(*this);
@@ -641,7 +642,7 @@ HRESULT MainPage::ChannelListBack_Click(Element* sender, Routed_Event_Args* args
     (void)Reset_Main_Page();
     Collapse(ChannelListToolbar);
     if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
-    std::this_thread::sleep_for(Wizard_Settle);
+    platform::Sleep(Wizard_Settle_Ms);
     (void)Update_Channel_Tiles();
     return Handler_Result(sender, args);
 }
