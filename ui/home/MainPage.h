@@ -716,6 +716,10 @@ private:
     // posted behind the earlier ones for a page that still exists then.
     void On_Ui_Thread(std::function<void(MainPage&)> action);
     void Selection_Refresh(int slot);
+    // The event thread's share of a slot: reads what came with the event, hands the display over.
+    void Read_Connection_Changes();
+    void Take_Model(int model);
+    void Take_Wifi_Requests();
     void Firmware_Upgrade_Result(std::int32_t status);
     void Upgrade_Progress();
     void Remote_Connection(bool connected);
