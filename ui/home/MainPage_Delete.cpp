@@ -173,7 +173,8 @@ void Check_Dependent_Virtual_Channels(Observable_Collection<InputChannel>& rows)
             for (const std::wstring& source : {row->Get_Text(L"Channel1"), row->Get_Text(L"Channel2")}) {
                 for (std::size_t k = 0; k < rows.Size(); ++k) {
                     const auto other = rows.Get_Bag(k);
-                    if (other && other->Get_Text(L"ChannelName") == source && Is_Checked(other, L"Selected")) {
+                    if (other && other->Get_Text(L"ChannelName") == source &&
+                        Is_Checked(other, L"Selected")) {
                         source_checked = true;
                     }
                 }
@@ -201,7 +202,8 @@ void Free_Channel_Slots(MainPage& page, const std::shared_ptr<Property_Bag>& row
         (void)page.Clear_Channel_Slot_Used(single);
     }
     if (Int_Of(row, L"ChannelType") != 1) {
-        if (const int k = Position_Of(Virtual_Texts, row->Get_Text(L"VirtualChannelNumberComboBox")); k >= 0) {
+        if (const int k = Position_Of(Virtual_Texts, row->Get_Text(L"VirtualChannelNumberComboBox"));
+            k >= 0) {
             (void)page.Clear_Virtual_Slot_Used(k);
         }
     }

@@ -162,18 +162,22 @@ void User_Selection_Changed(MainPage& page) {
     if (n != 0 && n == Row_Count(page.m_pUserCollection)) Set_Checked(box, true);
     if (n == 0) {
         Set_Checked(box, false);
-        Enable_Buttons({page.User_Add}, {page.User_DeleteUser, page.User_ChangePassword, page.User_DeleteFiles});
+        Enable_Buttons({page.User_Add},
+                       {page.User_DeleteUser, page.User_ChangePassword, page.User_DeleteFiles});
     } else if (n == 1) {
-        Enable_Buttons({page.User_ChangePassword, page.User_DeleteUser, page.User_DeleteFiles}, {page.User_Add});
+        Enable_Buttons({page.User_ChangePassword, page.User_DeleteUser, page.User_DeleteFiles},
+                       {page.User_Add});
     } else {
-        Enable_Buttons({page.User_DeleteUser, page.User_DeleteFiles}, {page.User_Add, page.User_ChangePassword});
+        Enable_Buttons({page.User_DeleteUser, page.User_DeleteFiles},
+                       {page.User_Add, page.User_ChangePassword});
     }
     // The built-in administrator can be neither deleted nor given a password here.
     if (page.pUserManagement && page.m_pUserCollection) {
         for (std::size_t i = 0; i < (*page.m_pUserCollection)->Size(); ++i) {
             const auto row = (*page.m_pUserCollection)->Get(i);
             if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
-            if (row->Get_Bool(L"UserSelected")) Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
+            if (row->Get_Bool(L"UserSelected"))
+                Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
             break;
         }
     }
@@ -188,7 +192,8 @@ void Alarm_Selection_Changed(MainPage& page) {
     }
     if (n != 0 && n == Row_Count(page.m_pAlarmCollection)) Set_Checked(box, true);
     if (n == 0) {
-        Enable_Buttons({page.AddAlarm}, {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
+        Enable_Buttons({page.AddAlarm},
+                       {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
         return;
     }
     // The checked rows' states as the alarm list shows them.
@@ -196,7 +201,8 @@ void Alarm_Selection_Changed(MainPage& page) {
     if (page.m_pAlarmCollection) {
         for (std::size_t i = 0; i < (*page.m_pAlarmCollection)->Size(); ++i) {
             const auto row = (*page.m_pAlarmCollection)->Get(i);
-            if (row && row->Get_Bool(L"AlarmSelected")) checked_states.push_back(row->Get_Text(L"AlarmStatus"));
+            if (row && row->Get_Bool(L"AlarmSelected"))
+                checked_states.push_back(row->Get_Text(L"AlarmStatus"));
         }
     }
     if (n == 1) {
@@ -244,8 +250,8 @@ void Stored_File_Selection_Changed(MainPage& page) {
                                  : Row_Count(page.m_pStoredFileCollection);
     if (box) box->Set_Is_Checked(n != 0 && n == rows);
     if (n == 0) {
-        Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal, page.CopyToSD,
-                            page.CopyToUSB});
+        Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
+                            page.CopyToSD, page.CopyToUSB});
     } else if (n == 1) {
         Enable_Buttons({page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal, page.CopyToSD,
                         page.CopyToUSB},
@@ -323,7 +329,8 @@ std::function<void(MainPage&)> Info_Shown(const wchar_t* text) {
 // The upgrade's result as the boot launcher stored it; 0 when it cannot be read.
 std::int32_t Stored_Firmware_Upgrade_Status() {
     std::uint32_t stored = 0;
-    if (Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored) != Param_Store::Registry_Success) {
+    if (Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored) !=
+        Param_Store::Registry_Success) {
         stored = 0;
     }
     return static_cast<std::int32_t>(stored);
@@ -416,7 +423,9 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_Stored_File_Select:
             On_Ui_Thread([slot](MainPage& page) { page.Selection_Refresh(slot); });
             break;
-        case Slot_All_User_Select: On_Ui_Thread(Refresh_All_User_Buttons); break;
+        case Slot_All_User_Select:
+            On_Ui_Thread(Refresh_All_User_Buttons);
+            break;
         case Slot_Channel_Change:
             // Compared and reloaded on the UI thread, which alone touches the rows.
             On_Ui_Thread([](MainPage& page) { Reload_Changed_Channels(page); });
@@ -430,9 +439,15 @@ void MainPage::Handle_Home_Event(int slot) {
             // The log mode's own event has brought the stop to the status bar.
             On_Ui_Thread([](MainPage& page) { page.Show_Log_Medium_Lost(); });
             break;
-        case Slot_Loading: On_Ui_Thread(Show_Loading); break;
-        case Slot_Comm_Type: Read_Connection_Changes(); break;
-        case Slot_Home_Button: On_Ui_Thread(Go_Home); break;
+        case Slot_Loading:
+            On_Ui_Thread(Show_Loading);
+            break;
+        case Slot_Comm_Type:
+            Read_Connection_Changes();
+            break;
+        case Slot_Home_Button:
+            On_Ui_Thread(Go_Home);
+            break;
         case Slot_Diselect_Log_Channel:
             // A fifth review channel, or the last one's removal, was refused: the rows are the
             // list's, so they are read on the UI thread.
@@ -464,9 +479,15 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_Model_1:
         case Slot_Model_2:
         case Slot_Model_3:
-        case Slot_Model_4: Take_Model(slot - Slot_Model_1 + 1); break;
-        case Slot_Board_Turn_Off: On_Ui_Thread(Info_Shown(Board_Too_Hot_Text)); break;
-        case Slot_Batt_Turn_Off: On_Ui_Thread(Info_Shown(Battery_Too_Hot_Text)); break;
+        case Slot_Model_4:
+            Take_Model(slot - Slot_Model_1 + 1);
+            break;
+        case Slot_Board_Turn_Off:
+            On_Ui_Thread(Info_Shown(Board_Too_Hot_Text));
+            break;
+        case Slot_Batt_Turn_Off:
+            On_Ui_Thread(Info_Shown(Battery_Too_Hot_Text));
+            break;
         case Slot_ScreenShot:
             // Any thread may write the picture; nobody looks at the result.
             (void)Save_Screenshot(L"jpg");
@@ -477,7 +498,9 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([connected](MainPage& page) { page.Remote_Connection(connected); });
             break;
         }
-        case Slot_Wifi_Connect: Take_Wifi_Requests(); break;
+        case Slot_Wifi_Connect:
+            Take_Wifi_Requests();
+            break;
         case Slot_Update_Wifi_Stat:
             if (hWifiStatQueue) (void)Message_Queue_Manager::get_Instance()->Write_Byte(hWifiStatQueue, Wifi_Joined);
             On_Ui_Thread([](MainPage& page) { page.Close_Communication_Page(); });
@@ -493,8 +516,9 @@ void MainPage::Read_Connection_Changes() {
     bool read = false;
     while (!read && !stop_events_.load() && hCommTypeQueue && *hCommTypeQueue) {
         std::size_t got = 0;
-        read = hCommTypeQueue->Read(&connection, 1, Event_Wait_Ms, &got) == platform::Msg_Queue_Result::Done &&
-               got == 1;
+        read =
+            hCommTypeQueue->Read(&connection, 1, Event_Wait_Ms, &got) == platform::Msg_Queue_Result::Done &&
+            got == 1;
     }
     if (read) commType = connection;
     On_Ui_Thread([connection = commType.load()](MainPage& page) { page.Show_Connection_State(connection); });
@@ -515,7 +539,8 @@ void MainPage::Take_Model(int model) {
     // The first two models have no network interface.
     if (model > 2) return;
     On_Ui_Thread([](MainPage& page) {
-        if (page.DeviceSettings_Communication) page.DeviceSettings_Communication->Set_Visibility(Visibility::Collapsed);
+        if (page.DeviceSettings_Communication)
+            page.DeviceSettings_Communication->Set_Visibility(Visibility::Collapsed);
     });
 }
 
@@ -523,15 +548,16 @@ void MainPage::Take_Wifi_Requests() {
     // Two requests that come together wake this thread once (the event is auto-reset), so every
     // request queued by then is taken, in the order the PC sent them.
     std::array<std::uint8_t, 96> credentials{};
-    while (hWifiCredentialsQueue &&
-           Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(hWifiCredentialsQueue, credentials.data())) {
+    while (hWifiCredentialsQueue && Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(
+                                        hWifiCredentialsQueue, credentials.data())) {
         // The page's elements belong to the UI thread, so the request is handed over there.
         On_Ui_Thread([credentials](MainPage& page) mutable {
             page.Communication_Load_Parameters();
             auto* target = dynamic_cast<Remote_Wifi_Target*>(page.pDS_Communication.get());
             if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
                 if (page.hWifiStatQueue) {
-                    (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue, Wifi_No_Adapter);
+                    (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue,
+                                                                            Wifi_No_Adapter);
                 }
                 page.Close_Communication_Page();
             }
@@ -560,11 +586,21 @@ void MainPage::Remote_Connection(bool connected) {
 
 void MainPage::Selection_Refresh(int slot) {
     switch (slot) {
-        case Slot_Channel_Select: Channel_Selection_Changed(*this); break;
-        case Slot_User_Select: User_Selection_Changed(*this); break;
-        case Slot_Alarm_Select: Alarm_Selection_Changed(*this); break;
-        case Slot_Threshold_Select: Threshold_Selection_Changed(*this); break;
-        case Slot_Stored_File_Select: Stored_File_Selection_Changed(*this); break;
+        case Slot_Channel_Select:
+            Channel_Selection_Changed(*this);
+            break;
+        case Slot_User_Select:
+            User_Selection_Changed(*this);
+            break;
+        case Slot_Alarm_Select:
+            Alarm_Selection_Changed(*this);
+            break;
+        case Slot_Threshold_Select:
+            Threshold_Selection_Changed(*this);
+            break;
+        case Slot_Stored_File_Select:
+            Stored_File_Selection_Changed(*this);
+            break;
         default: break;
     }
 }

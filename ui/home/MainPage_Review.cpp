@@ -119,7 +119,8 @@ std::shared_ptr<Property_Bag> First_Checked_File(const std::shared_ptr<Row_List<
 
 void Uncheck_All_Stored_Files(MainPage& page) {
     if (!page.pStoredFiles) return;
-    if (const auto all = page.pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")) all->Set_Is_Checked(false);
+    if (const auto all = page.pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles"))
+        all->Set_Is_Checked(false);
 }
 
 // The log or screen-capture folder's files in the list.
@@ -141,10 +142,12 @@ void Show_Checked_Capture(MainPage& page) {
     const auto capture = First_Checked_File(page.m_pScreenCaptureCollection);
     if (!capture) return;
     page.storedFilesShowInternal = 0;
-    const std::wstring path = page.Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
+    const std::wstring path =
+        page.Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
     Show(page.BackToolbar, true);
     if (page.pApplication != nullptr) {
-        page.pImage = std::dynamic_pointer_cast<Image>(page.pApplication->Create_Element(Element_Kind::Image));
+        page.pImage =
+            std::dynamic_pointer_cast<Image>(page.pApplication->Create_Element(Element_Kind::Image));
         page.pBitmapImage = page.pApplication->Create_Bitmap_Image();
         if (page.pImage && page.pBitmapImage) {
             (void)page.homeContentChildren.Add(page.pImage);
@@ -169,7 +172,8 @@ int Read_Review_Log(const std::wstring& path) {
     ++g_reviewGeneration;
     ReviewMode_ReadFile::Close_File();
     // A name too long for the platform is refused, never cut to another file's name.
-    if (!ReviewMode_ReadFile::Set_File_Name(platform::To_Utf8(path))) return ReviewMode_ReadFile::Read_Corrupted_Log;
+    if (!ReviewMode_ReadFile::Set_File_Name(platform::To_Utf8(path)))
+        return ReviewMode_ReadFile::Read_Corrupted_Log;
     return ReviewMode_ReadFile::Read_Full_File();
 }
 

@@ -152,7 +152,6 @@ void On_Ui(MainPage& page, std::function<void(MainPage&)> action) {
 }
 
 std::uint64_t Ticks_Run() { return g_ticksRun.load(); }
-
 std::int64_t Last_Tick_Start_Ns() { return g_lastTickStartNs.load(); }
 std::uint64_t Alarm_Messages_Dropped() { return g_alarmDropped.load(); }
 
@@ -243,7 +242,8 @@ void Step_Live_View(MainPage& page) {
     if (page.graphViewActive.load() == 1) {
         const bool sample_due = page.liveElapsedMs.load() >= page.sampleIntervalMs.load();
         if (const int direction = page.Update_Time_Axis(sample_due); direction != 0)
-            home_tick::On_Ui(page, [direction](MainPage& ui) { (void)ui.Update_Time_Axis_Labels(direction); });
+            home_tick::On_Ui(page,
+                             [direction](MainPage& ui) { (void)ui.Update_Time_Axis_Labels(direction); });
     }
     // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
     // thread's, so the update looks at them there; with no value come in there is nothing to
@@ -269,9 +269,9 @@ void Step_Self_Test(MainPage& page) {
     if (page.hDiagnosticsProgressQueue && *page.hDiagnosticsProgressQueue) {
         // No message leaves the last one in place: it is shown again.
         std::size_t got = 0;
-        new_message = page.hDiagnosticsProgressQueue->Read(page.diagnosticsMessage.data(),
-                                                           page.diagnosticsMessage.size(), Self_Test_Read_Wait_Ms,
-                                                           &got) == platform::Msg_Queue_Result::Done;
+        new_message = page.hDiagnosticsProgressQueue->Read(
+                          page.diagnosticsMessage.data(), page.diagnosticsMessage.size(),
+                          Self_Test_Read_Wait_Ms, &got) == platform::Msg_Queue_Result::Done;
     }
     home_tick::Show_Self_Test_Progress(page, new_message);
 }
@@ -279,7 +279,8 @@ void Step_Self_Test(MainPage& page) {
 // On the UI thread: the next slide while the slide show runs over a visible graph or statistics.
 void Advance_Visible_Slide_Show(MainPage& page) {
     const auto graph_grid = page.pGraph ? page.pGraph->Find_Name(L"grid") : nullptr;
-    const auto statistics_panel = page.pStatistics ? page.pStatistics->Find_Name(L"Statistics_Statistic") : nullptr;
+    const auto statistics_panel =
+        page.pStatistics ? page.pStatistics->Find_Name(L"Statistics_Statistic") : nullptr;
     page.visibilityScratch = Visible(graph_grid) ? 1 : 0;
     page.visibilityScratch2 = Visible(page.pGraph) ? 1 : 0;
     if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&

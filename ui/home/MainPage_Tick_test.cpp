@@ -86,7 +86,8 @@ protected:
             clock->Advance(40ms);
             const std::int64_t moved_to = platform::Monotonic_Ns();
             const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (!came(before, moved_to) && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+            while (!came(before, moved_to) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::yield();
             ASSERT_TRUE(came(before, moved_to)) << "tick " << i + 1 << " never came";
             driver->Run_Pending();
         }

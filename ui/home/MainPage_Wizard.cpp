@@ -222,7 +222,8 @@ void Wizard_Ensure_Channel_List(MainPage& page) {
     if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
     if (const auto context = std::dynamic_pointer_cast<InputChannel>(page.m_pChannelListContext))
         (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
-    if (const auto list = Part_Of(page.pChannelList, L"Channels")) list->Set_Data_Context(page.m_pChannelListContext);
+    if (const auto list = Part_Of(page.pChannelList, L"Channels"))
+        list->Set_Data_Context(page.m_pChannelListContext);
 }
 
 // The two wizard pages' entries, checked as the save checks them; false (the operator told why,
@@ -234,10 +235,12 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
         input_page->Get_Input_Settings(in);
         entries.cha_scale = in.cha_scale;
         entries.chb_scale = in.chb_scale;
-        if (const auto refusal = cw::Scale_Refusal(entries)) return Wizard_Tell(page, refusal->c_str()), false;
+        if (const auto refusal = cw::Scale_Refusal(entries))
+            return Wizard_Tell(page, refusal->c_str()), false;
     }
     const auto* range_page = dynamic_cast<const Data_Range_Wizard_Page*>(page.pAddChannel_DataRange.get());
-    const auto* range_bounds = dynamic_cast<const Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get());
+    const auto* range_bounds =
+        dynamic_cast<const Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get());
     if (range_page == nullptr || range_bounds == nullptr) return false;
     if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(page, L"15005"), false;
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
@@ -259,7 +262,8 @@ bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& ran
 // Switches off the edited channel's alarms, on the page and in the engine. The channel's alarms
 // are found by the record's own channel position: a number text such as "3 - 4" or "D1" would
 // find another channel's alarms. Their positions in the stored list, in list order.
-std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page, const Param_Store::Alarm_Parameter_List& alarms,
+std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
+                                               const Param_Store::Alarm_Parameter_List& alarms,
                                                int alarm_count, int edited) {
     std::vector<int> marked;
     for (int j = 0; j < alarm_count; ++j) {
@@ -270,9 +274,10 @@ std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page, const Param_Store
             std::lock_guard guard(MainPage::Alarm_Tables_Lock());
             page.alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
         }
-        if (alarm.Alarm_Output - 1 >= 0) (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
+        if (alarm.Alarm_Output - 1 >= 0)
+            (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
         (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, j,
-                                                                       Alarm_Disable_Write_Ms);
+                                                                        Alarm_Disable_Write_Ms);
     }
     if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
     return marked;
@@ -290,7 +295,8 @@ void Wizard_Recolour_Groups(MainPage& page, int edited, int new_colour) {
 }
 
 // The edited row in its old row's place, with its slots, stored and told to the engine.
-void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& row, int edited, bool physical) {
+void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& row, int edited,
+                           bool physical) {
     (void)(*page.m_pChannelCollection)->Remove_At(static_cast<std::size_t>(edited));
     if (physical) {
         (void)page.Clear_Channel_Slot_Used(page.editChannelNumber1.load());
@@ -319,7 +325,8 @@ void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_Lis
             if (std::find(marked.begin(), marked.end(), j) != marked.end()) continue;
             page.alarmEnabledTable[kept++] = page.alarmEnabledTable[static_cast<std::size_t>(j)];
         }
-        for (std::size_t j = kept; j < static_cast<std::size_t>(alarm_count); ++j) page.alarmEnabledTable[j] = 0;
+        for (std::size_t j = kept; j < static_cast<std::size_t>(alarm_count); ++j)
+            page.alarmEnabledTable[j] = 0;
     }
     if (page.m_pAlarmCollection) {
         for (auto it = marked.rbegin(); it != marked.rend(); ++it)
@@ -354,11 +361,13 @@ bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputCh
         return false;
     // A refused edit must not have switched off a single alarm: the colour is checked first.
     const int new_colour = row->Get_Int(L"ChannelColorIndex");
-    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour)) return Wizard_Tell(page, L"15103"), false;
+    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour))
+        return Wizard_Tell(page, L"15103"), false;
 
     auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
     (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);
-    const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(page.alarmEnabledTable.size()));
+    const int alarm_count =
+        std::clamp<int>(alarms->Count, 0, static_cast<int>(page.alarmEnabledTable.size()));
     const std::vector<int> marked = Wizard_Disable_Channel_Alarms(page, *alarms, alarm_count, edited);
     platform::Sleep(Wizard_Settle_Ms);
     Wizard_Recolour_Groups(page, edited, new_colour);
@@ -419,7 +428,6 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
     }
     page.saveApplyContext = Wizard_Context_None;
 }
-
 
 // ---- Edit and copy: the wizard filled from a stored channel ----
 
@@ -510,7 +518,8 @@ bool Wizard_Select_Stored_Input(MainPage& page, Input_Setup_Wizard_Page& input_p
     const int subtype = row.Get_Int(L"Subtype");
     if (copy) {
         const bool three_or_four_wire = (subtype >= 3 && subtype <= 8) || (subtype >= 12 && subtype <= 17);
-        const bool pair = type == L"Strain Gauge" || (type == L"Temperature" && sensor == 2 && three_or_four_wire);
+        const bool pair =
+            type == L"Strain Gauge" || (type == L"Temperature" && sensor == 2 && three_or_four_wire);
         if (page.getNextChannelIndex(type_index, pair) == -1) {
             Close_Wizard(page);
             return false;
@@ -536,7 +545,8 @@ void Wizard_Fill_Entries(MainPage& page, const InputChannel& row, bool copy) {
     const auto& input = page.pAddChannel_InputSetup;
     const auto& range = page.pAddChannel_DataRange;
     const std::wstring name = row.Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
-    if (const auto reset = Part_Of<TextBox>(input, L"ResetTime")) reset->Set_Text(row.Get_Text(L"ResetCount"));
+    if (const auto reset = Part_Of<TextBox>(input, L"ResetTime"))
+        reset->Set_Text(row.Get_Text(L"ResetCount"));
     if (const auto colours = Part_Of<Items_Control>(input, L"ChannelColor"))
         (void)colours->Set_Selected_Index(row.Get_Int(L"ChannelColorIndex"));
     if (const auto name_box = Part_Of<TextBox>(input, L"ChannelName")) name_box->Set_Text(name);
@@ -548,7 +558,8 @@ void Wizard_Fill_Entries(MainPage& page, const InputChannel& row, bool copy) {
         (void)ranges->Set_Selected_Index(row.Get_Int(L"InputVoltage"));
     const int filter = channel_identity::Filter_Index(row.Get_Text(L"AvgFilter"));
     if (filter < 0) return;
-    if (const auto filters = Part_Of<Items_Control>(range, L"AvgFilter")) (void)filters->Set_Selected_Index(filter);
+    if (const auto filters = Part_Of<Items_Control>(range, L"AvgFilter"))
+        (void)filters->Set_Selected_Index(filter);
 }
 }  // namespace
 
