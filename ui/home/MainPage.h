@@ -499,10 +499,6 @@ public:
     // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
-    // Runs the handler that the wiring table names for `handler` without sender and arguments,
-    // as the page's resets call a button's handler; nothing when no row names that handler.
-    void Run_Handler_Without_Sender(std::wstring_view handler);
-
     platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // ---- Log-in, users and passwords (MainPage_Login.cpp) ----
@@ -720,6 +716,10 @@ private:
     // posted behind the earlier ones for a page that still exists then.
     void On_Ui_Thread(std::function<void(MainPage&)> action);
     void Selection_Refresh(int slot);
+    // The event thread's share of a slot: reads what came with the event, hands the display over.
+    void Read_Connection_Changes();
+    void Take_Model(int model);
+    void Take_Wifi_Requests();
     void Firmware_Upgrade_Result(std::int32_t status);
     void Upgrade_Progress();
     void Remote_Connection(bool connected);

@@ -2,8 +2,9 @@
 // navigation while the self-test runs, and the clock format told to the other programs.
 
 #include <array>
-#include <thread>
+#include <cstdint>
 
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -35,7 +36,7 @@ constexpr std::array<Log_Look, 3> Log_Looks = {{
 }};
 
 // Between the two time-format events: the touch-screen side first, then the engine's.
-constexpr auto Time_Format_Gap = std::chrono::milliseconds(100);
+constexpr std::uint32_t Time_Format_Gap_Ms = 100;
 
 // Takes the page out of the content area; nothing when it is not there.
 
@@ -54,7 +55,7 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
     }
     // A PC takes over the device: whoever works on the screen is logged out.
     if (LoginScreen && LoginScreen->Get_Visibility() != Visibility::Visible) {
-        Run_Handler_Without_Sender(L"Logout_Click");
+        (void)Logout_Click(nullptr, nullptr);
         Show(LoginScreen);
     }
     g_bRemote_Link_Active = 1;
@@ -110,7 +111,7 @@ void MainPage::Close_Open_Sub_Pages() {
             }
         }
     }
-    if (Visible(ChannelListToolbar)) Run_Handler_Without_Sender(L"ChannelListBack_Click");
+    if (Visible(ChannelListToolbar)) (void)ChannelListBack_Click(nullptr, nullptr);
     if (Visible(DeviceSettingsToolbar)) {
         if (pDS_Language && homeContentChildren.Contains(*pDS_Language)) {
             Remove(homeContentChildren, pDS_Language);
@@ -123,10 +124,10 @@ void MainPage::Close_Open_Sub_Pages() {
         Collapse(AlarmSettingsToolbar);
         pAlarmSettings.reset();
     }
-    if (Visible(AnnotateToolbar)) Run_Handler_Without_Sender(L"CancelAnnotate_Click");
+    if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(SaveApplyCancelToolbar)) {
         Collapse(SaveApplyCancelToolbar);
-        Run_Handler_Without_Sender(L"Cancel_Click");
+        (void)Cancel_Click(nullptr, nullptr);
     }
     if (Visible(ReviewModeToolbar)) {
         Collapse(ReviewModeToolbar);
@@ -212,12 +213,12 @@ void MainPage::Set_Time_Format(int format) { timeFormat = format; }
 
 void MainPage::Signal_Time_Format_12H() {
     (void)Signal_Home_Event(Slot_Time_Format_12H);
-    std::this_thread::sleep_for(Time_Format_Gap);
+    platform::Sleep(Time_Format_Gap_Ms);
     (void)Signal_Home_Event(Slot_Data_Time_Format_12H);
 }
 
 void MainPage::Signal_Time_Format_24H() {
     (void)Signal_Home_Event(Slot_Time_Format_24H);
-    std::this_thread::sleep_for(Time_Format_Gap);
+    platform::Sleep(Time_Format_Gap_Ms);
     (void)Signal_Home_Event(Slot_Data_Time_Format_24H);
 }

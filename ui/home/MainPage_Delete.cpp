@@ -10,14 +10,14 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "settings/Area_List.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -34,7 +34,7 @@ namespace {
 // A full queue means the engine is stalled or gone: the delete goes on rather than hang the screen.
 constexpr platform::Milliseconds Alarm_Delete_Write_Ms = 500;
 // The engine reconfigures on the channel change; the tiles are rebuilt once it had the time to.
-constexpr auto Tiles_Settle = std::chrono::milliseconds(300);
+constexpr std::uint32_t Tiles_Settle_Ms = 300;
 
 // Rows from which a list shows its scroll buttons.
 constexpr std::size_t Channel_Rows_Scrolled = 6;
@@ -141,6 +141,154 @@ private:
     std::vector<int> marked_;
 };
 
+// Every channel goes, so every alarm goes with it, whatever its channel number; the page is back
+// to a device without channels.
+void Delete_All_Channels(MainPage& page, Observable_Collection<InputChannel>& rows, Alarm_Removal& removal) {
+    rows.Clear();
+    if (removal.Mark_All()) Set_Alarm_Event(named_objects::Disable_Alarm);
+    for (int slot = 0; slot < 20; ++slot) (void)page.Clear_Channel_Slot_Used(slot);
+    for (int slot = 0; slot < 16; ++slot) (void)page.Clear_Virtual_Slot_Used(slot);
+    page.isSlideShowOn = 0;
+    page.slideShowCounter = 0;
+    if (page.SlideShow) page.SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
+    page.Update_Log_Status(0);
+    Enable(page.Home_DisplayChannel, true);
+    (void)page.Reset_Channel_Groups();
+    (void)page.Initialize_Input_Channel();
+    page.displayedChannelCount = 0;
+    page.analogSlotCount = 0;
+    page.digitalChannelCount = 0;
+    InputChannel::Set_Checked_Count(0);
+}
+
+// A virtual channel computed from a checked channel is checked too; one computed from such a
+// virtual channel as well.
+void Check_Dependent_Virtual_Channels(Observable_Collection<InputChannel>& rows) {
+    for (bool more = true; more;) {
+        more = false;
+        for (std::size_t v = 0; v < rows.Size(); ++v) {
+            const auto row = rows.Get_Bag(v);
+            if (!row || Int_Of(row, L"ChannelType") != 0 || Is_Checked(row, L"Selected")) continue;
+            bool source_checked = false;
+            for (const std::wstring& source : {row->Get_Text(L"Channel1"), row->Get_Text(L"Channel2")}) {
+                for (std::size_t k = 0; k < rows.Size(); ++k) {
+                    const auto other = rows.Get_Bag(k);
+                    if (other && other->Get_Text(L"ChannelName") == source &&
+                        Is_Checked(other, L"Selected")) {
+                        source_checked = true;
+                    }
+                }
+            }
+            if (source_checked) {
+                (void)row->Set_Value(L"Selected", true);
+                more = true;
+            }
+        }
+    }
+}
+
+// The slots and counts that a deleted row held are free again.
+void Free_Channel_Slots(MainPage& page, const std::shared_ptr<Property_Bag>& row) {
+    const std::wstring input_type = row->Get_Text(L"InputType");
+    if (Is_Analog(input_type) && page.analogSlotCount.load() > 0) --page.analogSlotCount;
+    const std::wstring number = row->Get_Text(L"ChannenlNum");
+    if (const int k = Position_Of(Digital_Texts, number); k >= 0) {
+        if (page.digitalChannelCount.load() > 0) --page.digitalChannelCount;
+        (void)page.Clear_Channel_Slot_Used(16 + k);
+    } else if (const int pair = Position_Of(Pair_Texts, number); pair >= 0) {
+        (void)page.Clear_Channel_Slot_Used(2 * pair);
+        (void)page.Clear_Channel_Slot_Used(2 * pair + 1);
+    } else if (const int single = Position_Of(Single_Texts, number); single >= 0) {
+        (void)page.Clear_Channel_Slot_Used(single);
+    }
+    if (Int_Of(row, L"ChannelType") != 1) {
+        if (const int k = Position_Of(Virtual_Texts, row->Get_Text(L"VirtualChannelNumberComboBox"));
+            k >= 0) {
+            (void)page.Clear_Virtual_Slot_Used(k);
+        }
+    }
+}
+
+// The row at `i` leaves every display group: the members after it move up, and so do their
+// colours in a group that held it.
+void Drop_From_Groups(MainPage& page, std::size_t i) {
+    for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
+        auto& members = page.groupChannelTable[g];
+        if (!members || i >= members->size()) continue;
+        if ((*members)[i] == 1 && page.groupColourTable[g]) {
+            std::size_t p = 0;
+            for (std::size_t k = 0; k < i; ++k) p += (*members)[k] == 1 ? 1 : 0;
+            auto& colours = *page.groupColourTable[g];
+            for (std::size_t e = p; e + 1 < colours.size(); ++e) colours[e] = colours[e + 1];
+        }
+        for (std::size_t k = i; k + 1 < members->size(); ++k) (*members)[k] = (*members)[k + 1];
+        members->back() = 0;
+    }
+}
+
+// Takes the checked rows away with their slots, alarms and group places. The indexes the
+// library's channel delete takes: each counts in the list as it stands after the removals before it.
+std::vector<int> Delete_Checked_Rows(MainPage& page, Observable_Collection<InputChannel>& rows,
+                                     Alarm_Removal& removal) {
+    std::vector<int> channel_indexes;
+    bool any_alarm = false;
+    int original = 0;  // the row's position before the delete, as the alarm records know it
+    for (std::size_t i = 0; i < rows.Size(); ++original) {
+        const auto row = rows.Get_Bag(i);
+        if (!Is_Checked(row, L"Selected")) {
+            ++i;
+            continue;
+        }
+        channel_indexes.push_back(static_cast<int>(i));
+        Free_Channel_Slots(page, row);
+        any_alarm = removal.Mark_Channel(original) || any_alarm;
+        Drop_From_Groups(page, i);
+        (void)rows.Remove_At(i);
+        if (page.m_pChannelListContext) InputChannel::Decrement_Checked_Count();
+    }
+    if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
+    return channel_indexes;
+}
+
+// The deleted alarms (increasing positions) leave the enabled table and the alarm rows.
+void Drop_Deleted_Alarm_Rows(MainPage& page, const std::vector<int>& alarm_indexes) {
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        auto& enabled = page.alarmEnabledTable;
+        std::size_t kept = 0;
+        for (std::size_t j = 0; j < enabled.size(); ++j) {
+            if (std::binary_search(alarm_indexes.begin(), alarm_indexes.end(), static_cast<int>(j))) continue;
+            enabled[kept++] = enabled[j];
+        }
+        for (; kept < enabled.size(); ++kept) enabled[kept] = 0;
+    }
+    if (page.m_pAlarmCollection) {
+        for (auto at = alarm_indexes.rbegin(); at != alarm_indexes.rend(); ++at) {
+            if (static_cast<std::size_t>(*at) < (*page.m_pAlarmCollection)->Size()) {
+                (void)(*page.m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*at));
+            }
+        }
+    }
+}
+
+// The channel list and the home toolbar for the `c` channels left; the tiles anew when any went.
+void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
+    Show(page.ChannelList_ScrollUp, c >= Channel_Rows_Scrolled);
+    Show(page.ChannelList_ScrollDown, c >= Channel_Rows_Scrolled);
+    if (deleted) {
+        platform::Sleep(Tiles_Settle_Ms);
+        (void)page.Update_Channel_Tiles();
+    }
+    Enable(Part_Of(page.pChannelList, L"SelectAllChannels"), true);
+    Enable(Part_Of(page.pChannelList, L"Channels"), true);
+    if (c < Home_Rows_Scrolled) {
+        Show(page.Home_ScrollUp, false);
+        Show(page.Home_ScrollDown, false);
+        Show(page.Home_Tool_Collapsed, false);
+        Show(page.Home_Tool_Expanded, true);
+    }
+}
+
 }  // namespace
 
 HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
@@ -187,117 +335,19 @@ void MainPage::Delete_Checked_Channels() {
     Alarm_Removal removal(*this, alarms);
     std::vector<int> channel_indexes;
 
-    const auto checked_rows = [&rows] {
-        std::size_t s = 0;
-        for (std::size_t i = 0; i < rows.Size(); ++i) s += Is_Checked(rows.Get_Bag(i), L"Selected") ? 1 : 0;
-        return s;
-    };
-    const std::size_t s = checked_rows();
-
+    std::size_t s = 0;
+    for (std::size_t i = 0; i < n; ++i) s += Is_Checked(rows.Get_Bag(i), L"Selected") ? 1 : 0;
     if (s > 0 && s == n) {
-        rows.Clear();
-        // Every channel goes, so every alarm goes with it, whatever its channel number.
-        if (removal.Mark_All()) Set_Alarm_Event(named_objects::Disable_Alarm);
-        for (int slot = 0; slot < 20; ++slot) (void)Clear_Channel_Slot_Used(slot);
-        for (int slot = 0; slot < 16; ++slot) (void)Clear_Virtual_Slot_Used(slot);
+        Delete_All_Channels(*this, rows, removal);
         // Each index counts in the list as it stands after the removals before it.
         channel_indexes.assign(n, 0);
-        isSlideShowOn = 0;
-        slideShowCounter = 0;
-        if (SlideShow) SlideShow->Set_Content(Message_Text(L"HOME_TBI_162"));
-        Update_Log_Status(0);
-        Enable(Home_DisplayChannel, true);
-        (void)Reset_Channel_Groups();
-        (void)Initialize_Input_Channel();
-        displayedChannelCount = 0;
-        analogSlotCount = 0;
-        digitalChannelCount = 0;
-        InputChannel::Set_Checked_Count(0);
     } else if (s > 0) {
-        // A virtual channel computed from a deleted channel goes too; one computed from such a
-        // virtual channel as well.
-        for (bool more = true; more;) {
-            more = false;
-            for (std::size_t v = 0; v < rows.Size(); ++v) {
-                const auto row = rows.Get_Bag(v);
-                if (!row || Int_Of(row, L"ChannelType") != 0 || Is_Checked(row, L"Selected")) continue;
-                bool source_checked = false;
-                for (const std::wstring& source : {row->Get_Text(L"Channel1"), row->Get_Text(L"Channel2")}) {
-                    for (std::size_t k = 0; k < rows.Size(); ++k) {
-                        const auto other = rows.Get_Bag(k);
-                        if (other && other->Get_Text(L"ChannelName") == source && Is_Checked(other, L"Selected")) {
-                            source_checked = true;
-                        }
-                    }
-                }
-                if (source_checked) {
-                    (void)row->Set_Value(L"Selected", true);
-                    more = true;
-                }
-            }
-        }
-        bool any_alarm = false;
-        int original = 0;  // the row's position before the delete, as the alarm records know it
-        for (std::size_t i = 0; i < rows.Size(); ++original) {
-            const auto row = rows.Get_Bag(i);
-            if (!Is_Checked(row, L"Selected")) {
-                ++i;
-                continue;
-            }
-            channel_indexes.push_back(static_cast<int>(i));
-            const std::wstring input_type = row->Get_Text(L"InputType");
-            if (Is_Analog(input_type) && analogSlotCount.load() > 0) --analogSlotCount;
-            const std::wstring number = row->Get_Text(L"ChannenlNum");
-            if (const int k = Position_Of(Digital_Texts, number); k >= 0) {
-                if (digitalChannelCount.load() > 0) --digitalChannelCount;
-                (void)Clear_Channel_Slot_Used(16 + k);
-            } else if (const int pair = Position_Of(Pair_Texts, number); pair >= 0) {
-                (void)Clear_Channel_Slot_Used(2 * pair);
-                (void)Clear_Channel_Slot_Used(2 * pair + 1);
-            } else if (const int single = Position_Of(Single_Texts, number); single >= 0) {
-                (void)Clear_Channel_Slot_Used(single);
-            }
-            if (Int_Of(row, L"ChannelType") != 1) {
-                if (const int k = Position_Of(Virtual_Texts, row->Get_Text(L"VirtualChannelNumberComboBox")); k >= 0) {
-                    (void)Clear_Virtual_Slot_Used(k);
-                }
-            }
-            any_alarm = removal.Mark_Channel(original) || any_alarm;
-            for (std::size_t g = 0; g < groupChannelTable.size(); ++g) {
-                auto& members = groupChannelTable[g];
-                if (!members || i >= members->size()) continue;
-                if ((*members)[i] == 1 && groupColourTable[g]) {
-                    std::size_t p = 0;
-                    for (std::size_t k = 0; k < i; ++k) p += (*members)[k] == 1 ? 1 : 0;
-                    auto& colours = *groupColourTable[g];
-                    for (std::size_t e = p; e + 1 < colours.size(); ++e) colours[e] = colours[e + 1];
-                }
-                for (std::size_t k = i; k + 1 < members->size(); ++k) (*members)[k] = (*members)[k + 1];
-                members->back() = 0;
-            }
-            (void)rows.Remove_At(i);
-            if (m_pChannelListContext) InputChannel::Decrement_Checked_Count();
-        }
-        if (any_alarm) Set_Alarm_Event(named_objects::Disable_Alarm);
+        Check_Dependent_Virtual_Channels(rows);
+        channel_indexes = Delete_Checked_Rows(*this, rows, removal);
     }
 
     const std::vector<int> alarm_indexes = removal.Indexes();
-    {
-        std::lock_guard guard(Alarm_Tables_Lock());
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < alarmEnabledTable.size(); ++j) {
-            if (std::binary_search(alarm_indexes.begin(), alarm_indexes.end(), static_cast<int>(j))) continue;
-            alarmEnabledTable[kept++] = alarmEnabledTable[j];
-        }
-        for (; kept < alarmEnabledTable.size(); ++kept) alarmEnabledTable[kept] = 0;
-    }
-    if (m_pAlarmCollection) {
-        for (auto at = alarm_indexes.rbegin(); at != alarm_indexes.rend(); ++at) {
-            if (static_cast<std::size_t>(*at) < (*m_pAlarmCollection)->Size()) {
-                (void)(*m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*at));
-            }
-        }
-    }
+    Drop_Deleted_Alarm_Rows(*this, alarm_indexes);
     if (!alarm_indexes.empty()) (void)mapper->Alarm_Param_Delete(alarm_indexes);
     if (!channel_indexes.empty()) (void)mapper->Channel_Param_Delete(channel_indexes);
     (void)Signal_Home_Event(Slot_Channel_Select);
@@ -308,22 +358,7 @@ void MainPage::Delete_Checked_Channels() {
         std::lock_guard guard(Alarm_Tables_Lock());
         for (auto& output : alarmIdicationTable) output.fill(-1);
     }
-
-    const std::size_t c = rows.Size();
-    Show(ChannelList_ScrollUp, c >= Channel_Rows_Scrolled);
-    Show(ChannelList_ScrollDown, c >= Channel_Rows_Scrolled);
-    if (!channel_indexes.empty()) {
-        std::this_thread::sleep_for(Tiles_Settle);
-        (void)Update_Channel_Tiles();
-    }
-    Enable(Part_Of(pChannelList, L"SelectAllChannels"), true);
-    Enable(Part_Of(pChannelList, L"Channels"), true);
-    if (c < Home_Rows_Scrolled) {
-        Show(Home_ScrollUp, false);
-        Show(Home_ScrollDown, false);
-        Show(Home_Tool_Collapsed, false);
-        Show(Home_Tool_Expanded, true);
-    }
+    Show_Channels_Left(*this, rows.Size(), !channel_indexes.empty());
 }
 
 void MainPage::Delete_Checked_Alarm_Rows() {

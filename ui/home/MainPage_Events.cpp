@@ -4,6 +4,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
@@ -130,6 +131,137 @@ std::shared_ptr<CheckBox> Page_Check_Box(const std::shared_ptr<UserControl>& pag
     return page ? page->Find<CheckBox>(name) : nullptr;
 }
 
+void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
+                    std::initializer_list<std::shared_ptr<Element>> off) {
+    for (const auto& element : on) Set_Enabled(element, true);
+    for (const auto& element : off) Set_Enabled(element, false);
+}
+
+// ---- A list's checked rows changed: its select-all box and the buttons that act on them ----
+
+void Channel_Selection_Changed(MainPage& page) {
+    const int n = InputChannel::Get_Checked_Count();
+    const auto box = Page_Check_Box(page.pChannelList, L"SelectAllChannels");
+    if (box && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
+        box->Set_Is_Checked(false);
+        InputChannel::Set_Selection_Changed(false);
+    }
+    if (n != 0 && n == Row_Count(page.m_pChannelCollection)) Set_Checked(box, true);
+    if (n == 0) Set_Checked(box, false);
+    page.Enable_Channel_Edit_Buttons(n == 1);
+    page.Enable_Channel_Delete_Button(n >= 1);
+}
+
+void User_Selection_Changed(MainPage& page) {
+    const int n = UserData::Get_Checked_Count();
+    const auto box = Page_Check_Box(page.pUserManagement, L"multiUserSelect");
+    if (box && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
+        box->Set_Is_Checked(false);
+        UserData::Set_Selection_Changed(false);
+    }
+    if (n != 0 && n == Row_Count(page.m_pUserCollection)) Set_Checked(box, true);
+    if (n == 0) {
+        Set_Checked(box, false);
+        Enable_Buttons({page.User_Add},
+                       {page.User_DeleteUser, page.User_ChangePassword, page.User_DeleteFiles});
+    } else if (n == 1) {
+        Enable_Buttons({page.User_ChangePassword, page.User_DeleteUser, page.User_DeleteFiles},
+                       {page.User_Add});
+    } else {
+        Enable_Buttons({page.User_DeleteUser, page.User_DeleteFiles},
+                       {page.User_Add, page.User_ChangePassword});
+    }
+    // The built-in administrator can be neither deleted nor given a password here.
+    if (page.pUserManagement && page.m_pUserCollection) {
+        for (std::size_t i = 0; i < (*page.m_pUserCollection)->Size(); ++i) {
+            const auto row = (*page.m_pUserCollection)->Get(i);
+            if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
+            if (row->Get_Bool(L"UserSelected"))
+                Enable_Buttons({}, {page.User_ChangePassword, page.User_DeleteUser});
+            break;
+        }
+    }
+}
+
+void Alarm_Selection_Changed(MainPage& page) {
+    const int n = ::AlarmSetting::Get_Checked_Count();
+    const auto box = Page_Check_Box(page.pAlarmSettings, L"SelectAllAlarm");
+    if (box && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
+        box->Set_Is_Checked(false);
+        ::AlarmSetting::Set_Selection_Changed(false);
+    }
+    if (n != 0 && n == Row_Count(page.m_pAlarmCollection)) Set_Checked(box, true);
+    if (n == 0) {
+        Enable_Buttons({page.AddAlarm},
+                       {page.EditAlarm, page.DeleteAlarm, page.Disable_Alarm, page.Enable_Alarm});
+        return;
+    }
+    // The checked rows' states as the alarm list shows them.
+    std::vector<std::wstring> checked_states;
+    if (page.m_pAlarmCollection) {
+        for (std::size_t i = 0; i < (*page.m_pAlarmCollection)->Size(); ++i) {
+            const auto row = (*page.m_pAlarmCollection)->Get(i);
+            if (row && row->Get_Bool(L"AlarmSelected"))
+                checked_states.push_back(row->Get_Text(L"AlarmStatus"));
+        }
+    }
+    if (n == 1) {
+        const bool disabled = !checked_states.empty() && checked_states.front() == L"Disabled";
+        Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm});
+        Set_Enabled(page.EditAlarm, disabled);
+        Set_Enabled(page.DeleteAlarm, disabled);
+    } else {
+        bool any_enabled = false;
+        for (const auto& state : checked_states) any_enabled = any_enabled || state == L"Enabled";
+        Enable_Buttons({page.Disable_Alarm, page.Enable_Alarm}, {page.AddAlarm, page.EditAlarm});
+        Set_Enabled(page.DeleteAlarm, !any_enabled);
+    }
+}
+
+void Threshold_Selection_Changed(MainPage& page) {
+    const bool start = page.isStartThresholdList.load() == 1;
+    const int n = Threshold::Get_Checked_Count(start);
+    if (page.pTS_ThresholdList) {
+        const auto box = Page_Check_Box(page.pTS_ThresholdList, L"multiThresholdSelect");
+        const auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
+        // Checked exactly while every row of the list shown is.
+        if (box) box->Set_Is_Checked(n != 0 && n == Row_Count(rows));
+    }
+    const int shown = page.pTS_ThresholdList ? n : 0;
+    if (shown == 0) {
+        Enable_Buttons({page.AddTrigger}, {page.DeleteTrigger, page.EditTrigger});
+    } else if (shown == 1) {
+        Enable_Buttons({page.DeleteTrigger, page.EditTrigger}, {page.AddTrigger});
+    } else {
+        Enable_Buttons({page.DeleteTrigger}, {page.AddTrigger, page.EditTrigger});
+    }
+}
+
+void Stored_File_Selection_Changed(MainPage& page) {
+    const int n = StoredFileModel::Get_Checked_Count();
+    const auto box = Page_Check_Box(page.pStoredFiles, L"SelectAllStorageFiles");
+    if (box && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
+        box->Set_Is_Checked(false);
+        StoredFileModel::Set_Selection_Changed(false);
+    }
+    const int type = page.i32_Stored_Files_Type.load();
+    const int rows = type == 0   ? Row_Count(page.m_pLogFileCollection)
+                     : type == 1 ? Row_Count(page.m_pScreenCaptureCollection)
+                                 : Row_Count(page.m_pStoredFileCollection);
+    if (box) box->Set_Is_Checked(n != 0 && n == rows);
+    if (n == 0) {
+        Enable_Buttons({}, {page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal,
+                            page.CopyToSD, page.CopyToUSB});
+    } else if (n == 1) {
+        Enable_Buttons({page.Review, page.Rename, page.DeleteFileFolder, page.CopyToInternal, page.CopyToSD,
+                        page.CopyToUSB},
+                       {});
+    } else {
+        Enable_Buttons({page.DeleteFileFolder, page.CopyToInternal, page.CopyToSD, page.CopyToUSB},
+                       {page.Review, page.Rename});
+    }
+}
+
 // Puts the row's choice back where the refusal left it and has its check box show it: the box
 // was toggled by the touch, so the value is written afresh even when the row already holds it.
 void Restore_Review_Choice(ReviewDispCh_Model& row, bool selected) {
@@ -157,6 +289,51 @@ void Serve_Review_Channel_Refusal(MainPage& page) {
             return;
         }
     }
+}
+
+void Refresh_All_User_Buttons(MainPage& page) {
+    const auto box = Page_Check_Box(page.pUserManagement, L"multiUserSelect");
+    if (box) page.Refresh_User_Buttons(box->Get_Is_Checked());
+}
+
+void Show_Loading(MainPage& page) {
+    (void)page.Go_To_State(L"Loading", true);
+    page.loadingTicks = 100;
+}
+
+// The home button: back to the live view, unless the self-test holds the screen.
+void Go_Home(MainPage& page) {
+    if (page.diagnosticsRunning.load() != 0) return;
+    (void)page.Reset_User_Setting(false, true);
+    (void)Brightness_Control::get_Instance()->Wake_Up();
+    page.idleTicks = 0.0F;
+}
+
+// The review's reader result: 1 an empty file, 2 a corrupted one; nullptr for no error text.
+const wchar_t* Log_File_Read_Error_Text(int result) {
+    return result == 1   ? L"Log file reading error!. Empty log file!"
+           : result == 2 ? L"Log file reading error!. Corrupted log file!"
+                         : nullptr;
+}
+
+constexpr const wchar_t* Board_Too_Hot_Text =
+    L"Board Temperature is over the limit (>55\u00B0C). System is powering OFF";
+constexpr const wchar_t* Battery_Too_Hot_Text =
+    L"Battery Temperature is over the limit (>60\u00B0C). System is powering OFF";
+
+// What the UI thread runs to show an info message.
+std::function<void(MainPage&)> Info_Shown(const wchar_t* text) {
+    return [text](MainPage& page) { (void)page.Show_Info_Message(text); };
+}
+
+// The upgrade's result as the boot launcher stored it; 0 when it cannot be read.
+std::int32_t Stored_Firmware_Upgrade_Status() {
+    std::uint32_t stored = 0;
+    if (Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored) !=
+        Param_Store::Registry_Success) {
+        stored = 0;
+    }
+    return static_cast<std::int32_t>(stored);
 }
 
 }  // namespace
@@ -247,10 +424,7 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([slot](MainPage& page) { page.Selection_Refresh(slot); });
             break;
         case Slot_All_User_Select:
-            On_Ui_Thread([](MainPage& page) {
-                const auto box = Page_Check_Box(page.pUserManagement, L"multiUserSelect");
-                if (box) page.Refresh_User_Buttons(box->Get_Is_Checked());
-            });
+            On_Ui_Thread(Refresh_All_User_Buttons);
             break;
         case Slot_Channel_Change:
             // Compared and reloaded on the UI thread, which alone touches the rows.
@@ -266,55 +440,24 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([](MainPage& page) { page.Show_Log_Medium_Lost(); });
             break;
         case Slot_Loading:
-            On_Ui_Thread([](MainPage& page) {
-                (void)page.Go_To_State(L"Loading", true);
-                page.loadingTicks = 100;
-            });
+            On_Ui_Thread(Show_Loading);
             break;
-        case Slot_Comm_Type: {
-            // The server writes the byte before it sets the event; the read waits for it, but a
-            // page that is going does not wait on a server that has gone.
-            std::uint8_t connection = 0;
-            bool read = false;
-            while (!read && !stop_events_.load() && hCommTypeQueue && *hCommTypeQueue) {
-                std::size_t got = 0;
-                read = hCommTypeQueue->Read(&connection, 1, Event_Wait_Ms, &got) == platform::Msg_Queue_Result::Done &&
-                       got == 1;
-            }
-            if (read) commType = connection;
-            On_Ui_Thread([connection = commType.load()](MainPage& page) { page.Show_Connection_State(connection); });
-            // Two changes close together set the event once: the later bytes are shown too, so
-            // the screen does not keep a connection state the server has left.
-            while (read && !stop_events_.load()) {
-                std::size_t got = 0;
-                read = hCommTypeQueue->Read(&connection, 1, 0, &got) == platform::Msg_Queue_Result::Done && got == 1;
-                if (!read) break;
-                commType = connection;
-                On_Ui_Thread([connection](MainPage& page) { page.Show_Connection_State(connection); });
-            }
+        case Slot_Comm_Type:
+            Read_Connection_Changes();
             break;
-        }
         case Slot_Home_Button:
-            On_Ui_Thread([](MainPage& page) {
-                if (page.diagnosticsRunning.load() != 0) return;
-                (void)page.Reset_User_Setting(false, true);
-                (void)Brightness_Control::get_Instance()->Wake_Up();
-                page.idleTicks = 0.0F;
-            });
+            On_Ui_Thread(Go_Home);
             break;
         case Slot_Diselect_Log_Channel:
             // A fifth review channel, or the last one's removal, was refused: the rows are the
             // list's, so they are read on the UI thread.
             On_Ui_Thread([](MainPage& page) { Serve_Review_Channel_Refusal(page); });
             break;
-        case Slot_Log_File_Read_Error: {
-            const int result = logFileReadResult.load();
-            const wchar_t* text = result == 1   ? L"Log file reading error!. Empty log file!"
-                                  : result == 2 ? L"Log file reading error!. Corrupted log file!"
-                                                : nullptr;
-            if (text != nullptr) On_Ui_Thread([text](MainPage& page) { (void)page.Show_Info_Message(text); });
+        case Slot_Log_File_Read_Error:
+            if (const wchar_t* text = Log_File_Read_Error_Text(logFileReadResult.load())) {
+                On_Ui_Thread(Info_Shown(text));
+            }
             break;
-        }
         case Slot_Adaptor_Detect:
             On_Ui_Thread([](MainPage& page) {
                 (void)Brightness_Control::get_Instance()->Wake_Up();
@@ -323,11 +466,7 @@ void MainPage::Handle_Home_Event(int slot) {
             if (m_BatteryMonitor) (void)m_BatteryMonitor->Check_Adapter();
             break;
         case Slot_FW_Upgrade: {
-            std::uint32_t stored = 0;
-            if (Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored) != Param_Store::Registry_Success) {
-                stored = 0;
-            }
-            const auto status = static_cast<std::int32_t>(stored);
+            const std::int32_t status = Stored_Firmware_Upgrade_Status();
             On_Ui_Thread([status](MainPage& page) { page.Firmware_Upgrade_Result(status); });
             break;
         }
@@ -340,29 +479,14 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_Model_1:
         case Slot_Model_2:
         case Slot_Model_3:
-        case Slot_Model_4: {
-            const int model = slot - Slot_Model_1 + 1;
-            modelNumber = model;
-            (void)Initialize_Sample_Interval_Table();
-            // The first two models have no network interface.
-            if (model <= 2) {
-                On_Ui_Thread([](MainPage& page) {
-                    if (page.DeviceSettings_Communication) {
-                        page.DeviceSettings_Communication->Set_Visibility(Visibility::Collapsed);
-                    }
-                });
-            }
+        case Slot_Model_4:
+            Take_Model(slot - Slot_Model_1 + 1);
             break;
-        }
         case Slot_Board_Turn_Off:
-            On_Ui_Thread([](MainPage& page) {
-                (void)page.Show_Info_Message(L"Board Temperature is over the limit (>55\u00B0C). System is powering OFF");
-            });
+            On_Ui_Thread(Info_Shown(Board_Too_Hot_Text));
             break;
         case Slot_Batt_Turn_Off:
-            On_Ui_Thread([](MainPage& page) {
-                (void)page.Show_Info_Message(L"Battery Temperature is over the limit (>60\u00B0C). System is powering OFF");
-            });
+            On_Ui_Thread(Info_Shown(Battery_Too_Hot_Text));
             break;
         case Slot_ScreenShot:
             // Any thread may write the picture; nobody looks at the result.
@@ -374,33 +498,72 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([connected](MainPage& page) { page.Remote_Connection(connected); });
             break;
         }
-        case Slot_Wifi_Connect: {
-            // Two requests that come together wake this thread once (the event is auto-reset),
-            // so every request queued by then is taken, in the order the PC sent them.
-            std::array<std::uint8_t, 96> credentials{};
-            while (hWifiCredentialsQueue &&
-                   Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(hWifiCredentialsQueue, credentials.data())) {
-                // The page's elements belong to the UI thread, so the request is handed over there.
-                On_Ui_Thread([credentials](MainPage& page) mutable {
-                    page.Communication_Load_Parameters();
-                    auto* target = dynamic_cast<Remote_Wifi_Target*>(page.pDS_Communication.get());
-                    if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
-                        if (page.hWifiStatQueue) {
-                            (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue, Wifi_No_Adapter);
-                        }
-                        page.Close_Communication_Page();
-                    }
-                    credentials.fill(0);
-                });
-                credentials.fill(0);
-            }
+        case Slot_Wifi_Connect:
+            Take_Wifi_Requests();
             break;
-        }
         case Slot_Update_Wifi_Stat:
             if (hWifiStatQueue) (void)Message_Queue_Manager::get_Instance()->Write_Byte(hWifiStatQueue, Wifi_Joined);
             On_Ui_Thread([](MainPage& page) { page.Close_Communication_Page(); });
             break;
         default: break;
+    }
+}
+
+void MainPage::Read_Connection_Changes() {
+    // The server writes the byte before it sets the event; the read waits for it, but a page that
+    // is going does not wait on a server that has gone.
+    std::uint8_t connection = 0;
+    bool read = false;
+    while (!read && !stop_events_.load() && hCommTypeQueue && *hCommTypeQueue) {
+        std::size_t got = 0;
+        read =
+            hCommTypeQueue->Read(&connection, 1, Event_Wait_Ms, &got) == platform::Msg_Queue_Result::Done &&
+            got == 1;
+    }
+    if (read) commType = connection;
+    On_Ui_Thread([connection = commType.load()](MainPage& page) { page.Show_Connection_State(connection); });
+    // Two changes close together set the event once: the later bytes are shown too, so the screen
+    // does not keep a connection state the server has left.
+    while (read && !stop_events_.load()) {
+        std::size_t got = 0;
+        read = hCommTypeQueue->Read(&connection, 1, 0, &got) == platform::Msg_Queue_Result::Done && got == 1;
+        if (!read) break;
+        commType = connection;
+        On_Ui_Thread([connection](MainPage& page) { page.Show_Connection_State(connection); });
+    }
+}
+
+void MainPage::Take_Model(int model) {
+    modelNumber = model;
+    (void)Initialize_Sample_Interval_Table();
+    // The first two models have no network interface.
+    if (model > 2) return;
+    On_Ui_Thread([](MainPage& page) {
+        if (page.DeviceSettings_Communication)
+            page.DeviceSettings_Communication->Set_Visibility(Visibility::Collapsed);
+    });
+}
+
+void MainPage::Take_Wifi_Requests() {
+    // Two requests that come together wake this thread once (the event is auto-reset), so every
+    // request queued by then is taken, in the order the PC sent them.
+    std::array<std::uint8_t, 96> credentials{};
+    while (hWifiCredentialsQueue && Message_Queue_Manager::get_Instance()->Read_Wifi_Credentials(
+                                        hWifiCredentialsQueue, credentials.data())) {
+        // The page's elements belong to the UI thread, so the request is handed over there.
+        On_Ui_Thread([credentials](MainPage& page) mutable {
+            page.Communication_Load_Parameters();
+            auto* target = dynamic_cast<Remote_Wifi_Target*>(page.pDS_Communication.get());
+            if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
+                if (page.hWifiStatQueue) {
+                    (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue,
+                                                                            Wifi_No_Adapter);
+                }
+                page.Close_Communication_Page();
+            }
+            credentials.fill(0);
+        });
+        credentials.fill(0);
     }
 }
 
@@ -422,125 +585,22 @@ void MainPage::Remote_Connection(bool connected) {
 }
 
 void MainPage::Selection_Refresh(int slot) {
-    auto buttons = [](std::initializer_list<std::shared_ptr<Element>> on,
-                      std::initializer_list<std::shared_ptr<Element>> off) {
-        for (const auto& element : on) Set_Enabled(element, true);
-        for (const auto& element : off) Set_Enabled(element, false);
-    };
     switch (slot) {
-        case Slot_Channel_Select: {
-            const int n = InputChannel::Get_Checked_Count();
-            const auto box = Page_Check_Box(pChannelList, L"SelectAllChannels");
-            if (box && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
-                box->Set_Is_Checked(false);
-                InputChannel::Set_Selection_Changed(false);
-            }
-            if (n != 0 && n == Row_Count(m_pChannelCollection)) Set_Checked(box, true);
-            if (n == 0) Set_Checked(box, false);
-            Enable_Channel_Edit_Buttons(n == 1);
-            Enable_Channel_Delete_Button(n >= 1);
+        case Slot_Channel_Select:
+            Channel_Selection_Changed(*this);
             break;
-        }
-        case Slot_User_Select: {
-            const int n = UserData::Get_Checked_Count();
-            const auto box = Page_Check_Box(pUserManagement, L"multiUserSelect");
-            if (box && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
-                box->Set_Is_Checked(false);
-                UserData::Set_Selection_Changed(false);
-            }
-            if (n != 0 && n == Row_Count(m_pUserCollection)) Set_Checked(box, true);
-            if (n == 0) {
-                Set_Checked(box, false);
-                buttons({User_Add}, {User_DeleteUser, User_ChangePassword, User_DeleteFiles});
-            } else if (n == 1) {
-                buttons({User_ChangePassword, User_DeleteUser, User_DeleteFiles}, {User_Add});
-            } else {
-                buttons({User_DeleteUser, User_DeleteFiles}, {User_Add, User_ChangePassword});
-            }
-            // The built-in administrator can be neither deleted nor given a password here.
-            if (pUserManagement && m_pUserCollection) {
-                for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
-                    const auto row = (*m_pUserCollection)->Get(i);
-                    if (!row || row->Get_Text(L"UserName") != L"kavri") continue;
-                    if (row->Get_Bool(L"UserSelected")) buttons({}, {User_ChangePassword, User_DeleteUser});
-                    break;
-                }
-            }
+        case Slot_User_Select:
+            User_Selection_Changed(*this);
             break;
-        }
-        case Slot_Alarm_Select: {
-            const int n = ::AlarmSetting::Get_Checked_Count();
-            const auto box = Page_Check_Box(pAlarmSettings, L"SelectAllAlarm");
-            if (box && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
-                box->Set_Is_Checked(false);
-                ::AlarmSetting::Set_Selection_Changed(false);
-            }
-            if (n != 0 && n == Row_Count(m_pAlarmCollection)) Set_Checked(box, true);
-            if (n == 0) {
-                buttons({AddAlarm}, {EditAlarm, DeleteAlarm, Disable_Alarm, Enable_Alarm});
-                break;
-            }
-            // The checked rows' states as the alarm list shows them.
-            std::vector<std::wstring> checked_states;
-            if (m_pAlarmCollection) {
-                for (std::size_t i = 0; i < (*m_pAlarmCollection)->Size(); ++i) {
-                    const auto row = (*m_pAlarmCollection)->Get(i);
-                    if (row && row->Get_Bool(L"AlarmSelected")) checked_states.push_back(row->Get_Text(L"AlarmStatus"));
-                }
-            }
-            if (n == 1) {
-                const bool disabled = !checked_states.empty() && checked_states.front() == L"Disabled";
-                buttons({Disable_Alarm, Enable_Alarm}, {AddAlarm});
-                Set_Enabled(EditAlarm, disabled);
-                Set_Enabled(DeleteAlarm, disabled);
-            } else {
-                bool any_enabled = false;
-                for (const auto& state : checked_states) any_enabled = any_enabled || state == L"Enabled";
-                buttons({Disable_Alarm, Enable_Alarm}, {AddAlarm, EditAlarm});
-                Set_Enabled(DeleteAlarm, !any_enabled);
-            }
+        case Slot_Alarm_Select:
+            Alarm_Selection_Changed(*this);
             break;
-        }
-        case Slot_Threshold_Select: {
-            const bool start = isStartThresholdList.load() == 1;
-            const int n = Threshold::Get_Checked_Count(start);
-            if (pTS_ThresholdList) {
-                const auto box = Page_Check_Box(pTS_ThresholdList, L"multiThresholdSelect");
-                const auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
-                // Checked exactly while every row of the list shown is.
-                if (box) box->Set_Is_Checked(n != 0 && n == Row_Count(rows));
-            }
-            const int shown = pTS_ThresholdList ? n : 0;
-            if (shown == 0) {
-                buttons({AddTrigger}, {DeleteTrigger, EditTrigger});
-            } else if (shown == 1) {
-                buttons({DeleteTrigger, EditTrigger}, {AddTrigger});
-            } else {
-                buttons({DeleteTrigger}, {AddTrigger, EditTrigger});
-            }
+        case Slot_Threshold_Select:
+            Threshold_Selection_Changed(*this);
             break;
-        }
-        case Slot_Stored_File_Select: {
-            const int n = StoredFileModel::Get_Checked_Count();
-            const auto box = Page_Check_Box(pStoredFiles, L"SelectAllStorageFiles");
-            if (box && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
-                box->Set_Is_Checked(false);
-                StoredFileModel::Set_Selection_Changed(false);
-            }
-            const int type = i32_Stored_Files_Type.load();
-            const int rows = type == 0   ? Row_Count(m_pLogFileCollection)
-                             : type == 1 ? Row_Count(m_pScreenCaptureCollection)
-                                         : Row_Count(m_pStoredFileCollection);
-            if (box) box->Set_Is_Checked(n != 0 && n == rows);
-            if (n == 0) {
-                buttons({}, {Review, Rename, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB});
-            } else if (n == 1) {
-                buttons({Review, Rename, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB}, {});
-            } else {
-                buttons({DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB}, {Review, Rename});
-            }
+        case Slot_Stored_File_Select:
+            Stored_File_Selection_Changed(*this);
             break;
-        }
         default: break;
     }
 }

@@ -7,12 +7,12 @@
 // is the pair of credential messages the server needs for the log-in of a network link.
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cwchar>
-#include <thread>
 
 #include "common/User_Credential_Message.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
 #include "ui/core/Brightness_Control.h"
@@ -41,7 +41,7 @@ constexpr int Context_User_Password = 8;
 constexpr int Users_In_View = 5;
 constexpr int Help_Pages = 5;
 constexpr std::size_t Password_Length_Min = 4, Password_Length_Max = 10;
-constexpr auto Logout_Step_Pause = std::chrono::milliseconds(100);
+constexpr std::uint32_t Logout_Step_Pause_Ms = 100;
 // The server may not run yet: a credential message that finds no room is given up.
 constexpr platform::Milliseconds Credential_Write_Wait = 1000;
 
@@ -253,14 +253,14 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
         (void)users->multiUserSelect_Click(nullptr, nullptr);
         users->Clear_Selected_User();
     }
-    std::this_thread::sleep_for(Logout_Step_Pause);
+    platform::Sleep(Logout_Step_Pause_Ms);
     (void)Reset_User_Setting(true, false);
     Disable_Toolbar_Buttons();
-    std::this_thread::sleep_for(Logout_Step_Pause);
+    platform::Sleep(Logout_Step_Pause_Ms);
     (void)Reset_Main_Page();
-    std::this_thread::sleep_for(Logout_Step_Pause);
+    platform::Sleep(Logout_Step_Pause_Ms);
     Init_Configuration_Setting();
-    std::this_thread::sleep_for(Logout_Step_Pause);
+    platform::Sleep(Logout_Step_Pause_Ms);
     Brightness_Control::get_Instance()->Set_Logged_Out(true);
     Show(LoginScreen);
     Collapse(Home_LoginOptions);

@@ -1,12 +1,12 @@
 // Bringing the home page back to a known state (the live view, no pop-up, no sub-page) and the
 // enabled state of the toolbar buttons that act on checked rows.
 
-#include <thread>
+#include <cstdint>
 
+#include "platform/clock/Clock.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Wiring.h"
 
 using namespace platform::xaml;
 using namespace home_steps;
@@ -14,7 +14,7 @@ using namespace home_steps;
 namespace {
 
 // The home toolbar opens before the pop-ups close, as the device lets it settle.
-constexpr auto Toolbar_Settle = std::chrono::milliseconds(100);
+constexpr std::uint32_t Toolbar_Settle_Ms = 100;
 
 void Set_Enabled(std::initializer_list<std::shared_ptr<Element>> elements, bool enabled) {
     for (const auto& element : elements) {
@@ -29,20 +29,153 @@ void Empty_And_Release(std::shared_ptr<Row_List<Row>>& list) {
     list.reset();
 }
 
-}  // namespace
+// The previous user's rows, slots and checks go; the next settings load builds them anew.
+void Release_User_Rows(MainPage& page) {
+    if (page.pChannelList) {
+        Collapse(page.ChannelListToolbar);
+        if (Among(page.homeContentChildren, page.pChannelList))
+            Remove_And_Release(page.homeContentChildren, page.pChannelList);
+    }
+    if (page.m_pChannelListContext) {
+        page.m_pChannelListContext.reset();
+        InputChannel::Set_Checked_Count(0);
+    }
+    if (page.channelSlotUsed) page.channelSlotUsed->fill(0);
+    if (page.virtualSlotUsed) page.virtualSlotUsed->fill(0);
+    Empty_And_Release(page.m_pChannelCollection);
+    Empty_And_Release(page.m_pAlarmCollection);
+    if (page.m_pAlarmData) {
+        page.m_pAlarmData.reset();
+        ::AlarmSetting::Set_Checked_Count(0);
+    }
+    Empty_And_Release(page.m_pStartThresholdCollection);
+    if (page.m_pStartThresholdContext || page.m_pStopThresholdContext) {
+        page.m_pStartThresholdContext.reset();
+        page.m_pStopThresholdContext.reset();
+        // Both lists' counts, then back to the list the page shows.
+        for (const bool start : {true, false}) {
+            Threshold::IsStartThreshold(start);
+            Threshold::Set_Checked_Count(0);
+        }
+        Threshold::IsStartThreshold(page.isStartThresholdList.load() == 1);
+    }
+    Empty_And_Release(page.m_pStopThresholdCollection);
+    if (page.m_pStoredFileCollection) {
+        Empty_And_Release(page.m_pStoredFileCollection);
+        page.m_pStoredFileContext.reset();
+    }
+    Empty_And_Release(page.m_pScreenCaptureCollection);
+    Empty_And_Release(page.m_pLogFileCollection);
+    Empty_And_Release(page.m_pAlarmHistoryCollection);
+    for (auto& list : page.extraAlarmCollections) Empty_And_Release(list);
+    UserData::Set_Checked_Count(0);
+    StoredFileModel::Set_Checked_Count(0);
+}
 
-void MainPage::Run_Handler_Without_Sender(std::wstring_view handler) {
-    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
-        if (row.handler != handler) continue;
-        if (row.implementation != nullptr) (void)(this->*row.implementation)(nullptr, nullptr);
-        return;
+void Close_Trigger_Page(MainPage& page) {
+    if (!Among(page.homeContentChildren, page.pTriggerSettings)) return;
+    Remove(page.homeContentChildren, page.pTriggerSettings);
+    Collapse(page.SaveApplyCancelToolbar);
+    Collapse(page.Apply);
+    page.pTriggerSettings.reset();
+}
+
+void Close_Input_Pages(MainPage& page) {
+    if (!Visible(page.AddChannelToolBar)) return;
+    Collapse(page.AddChannelToolBar);
+    for (auto* wizard : {&page.pAddChannel_InputSetup, &page.pAddChannel_DataRange}) {
+        if (Among(page.homeContentChildren, *wizard)) Remove_And_Release(page.homeContentChildren, *wizard);
     }
 }
+
+void Close_Display_Select(MainPage& page) {
+    if (!page.pDisplayChannelSelect) return;
+    if (const auto help = page.pDisplayChannelSelect->Find<Element>(L"HelpScreen")) {
+        Collapse(help);
+        Collapse(page.ChannelListToolbar);
+    }
+    if (Among(page.homeContentChildren, page.pDisplayChannelSelect)) {
+        Remove_And_Release(page.homeContentChildren, page.pDisplayChannelSelect);
+        Collapse(page.ChannelListToolbar);
+        Remove_And_Release(page.homeContentChildren, page.pChannelList);
+        Collapse(page.ChannelListToolbar);
+    }
+}
+
+// The threshold, trigger, channel wizard, display-channel and channel-list pages.
+void Close_Setup_Pages(MainPage& page) {
+    if (page.pTS_AddThreshold) {
+        Remove(page.homeContentChildren, page.pTS_AddThreshold);
+        Collapse(page.SaveApplyCancelToolbar);
+        page.pTS_AddThreshold.reset();
+    }
+    Close_Trigger_Page(page);
+    if (Visible(page.ThresholdListToolbar)) {
+        Collapse(page.ThresholdListToolbar);
+        Remove(page.homeContentChildren, page.pTS_ThresholdList);
+        if (page.pTS_ThresholdList) Collapse(page.pTS_ThresholdList->Find<Element>(L"HelpScreen"));
+        Close_Trigger_Page(page);
+    }
+    if (page.pDisplayChannelSelect) {
+        Close_Display_Select(page);
+        Close_Input_Pages(page);
+    }
+    if (page.pChannelList) {
+        Remove_And_Release(page.homeContentChildren, page.pChannelList);
+        Collapse(page.ChannelListToolbar);
+    }
+    Close_Input_Pages(page);
+    Close_Display_Select(page);
+}
+
+// The device settings, data session, alarm, stored files, review, user and About pages, and the
+// help screen.
+void Close_Other_Pages(MainPage& page) {
+    if (Visible(page.DeviceSettingsToolbar)) (void)page.Close_Device_Settings();
+    Collapse(page.SubmitCancelToolbar);
+    if (page.pDataSessionSettings) {
+        Remove(page.homeContentChildren, page.pDataSessionSettings);
+        Collapse(page.SaveApplyCancelToolbar);
+        page.pDataSessionSettings.reset();
+    }
+    if (page.pAddAlarm) {
+        Remove_And_Release(page.homeContentChildren, page.pAddAlarm);
+        if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
+    }
+    if (Visible(page.AlarmSettingsToolbar)) {
+        Collapse(page.AlarmSettingsToolbar);
+        Remove_And_Release(page.homeContentChildren, page.pAlarmSettings);
+    }
+    if (Visible(page.StoredFilesToolbar)) {
+        Collapse(page.StoredFilesToolbar);
+        Remove_And_Release(page.homeContentChildren, page.pStoredFiles);
+    }
+    if (Visible(page.ReviewModeToolbar)) (void)page.StoredFilesBack_Click(nullptr, nullptr);
+    if (page.pUserManagement) {
+        page.pUserManagement->Set_Visibility(Visibility::Collapsed);
+        Collapse(page.pUserManagement->Find<Element>(L"HelpScreen"));
+        Collapse(page.UserToolbar);
+        if (const auto all = page.pUserManagement->Find<CheckBox>(L"multiUserSelect")) {
+            // Unchecking the box unchecks every user row through the page's own handler.
+            all->Set_Is_Checked(false);
+        }
+        Collapse(page.SaveApplyCancelToolbar);
+    }
+    if (Visible(page.SaveApplyCancelToolbar)) Collapse(page.SaveApplyCancelToolbar);
+    Show(page.Help);
+    Collapse(page.Home_HelpScreen);
+    if (page.pDS_About) {
+        Remove_And_Release(page.homeContentChildren, page.pDS_About);
+        Collapse(page.UpgradeToolbar);
+    }
+}
+
+}  // namespace
 
 int MainPage::Reset_Main_Page() {
     Collapse(Home_Tool_Collapsed);
     Show(Home_Tool_Expanded);
-    std::this_thread::sleep_for(Toolbar_Settle);
+    platform::Sleep(Toolbar_Settle_Ms);
     Reset_Popups();
     const int view = homeView.load();
     if (view == 0 || view == 1) {
@@ -109,135 +242,11 @@ int MainPage::Close_Device_Settings() {
 }
 
 int MainPage::Reset_User_Setting(bool logout, bool homeKey) {
-    if (!homeKey) {
-        // The previous user's rows, slots and checks go; the next settings load builds them anew.
-        if (pChannelList) {
-            Collapse(ChannelListToolbar);
-            if (Among(homeContentChildren, pChannelList)) Remove_And_Release(homeContentChildren, pChannelList);
-        }
-        if (m_pChannelListContext) {
-            m_pChannelListContext.reset();
-            InputChannel::Set_Checked_Count(0);
-        }
-        if (channelSlotUsed) channelSlotUsed->fill(0);
-        if (virtualSlotUsed) virtualSlotUsed->fill(0);
-        Empty_And_Release(m_pChannelCollection);
-        Empty_And_Release(m_pAlarmCollection);
-        if (m_pAlarmData) {
-            m_pAlarmData.reset();
-            ::AlarmSetting::Set_Checked_Count(0);
-        }
-        Empty_And_Release(m_pStartThresholdCollection);
-        if (m_pStartThresholdContext || m_pStopThresholdContext) {
-            m_pStartThresholdContext.reset();
-            m_pStopThresholdContext.reset();
-            // Both lists' counts, then back to the list the page shows.
-            for (const bool start : {true, false}) {
-                Threshold::IsStartThreshold(start);
-                Threshold::Set_Checked_Count(0);
-            }
-            Threshold::IsStartThreshold(isStartThresholdList.load() == 1);
-        }
-        Empty_And_Release(m_pStopThresholdCollection);
-        if (m_pStoredFileCollection) {
-            Empty_And_Release(m_pStoredFileCollection);
-            m_pStoredFileContext.reset();
-        }
-        Empty_And_Release(m_pScreenCaptureCollection);
-        Empty_And_Release(m_pLogFileCollection);
-        Empty_And_Release(m_pAlarmHistoryCollection);
-        for (auto& list : extraAlarmCollections) Empty_And_Release(list);
-        UserData::Set_Checked_Count(0);
-        StoredFileModel::Set_Checked_Count(0);
-    }
-    if (Visible(AnnotateToolbar)) Run_Handler_Without_Sender(L"CancelAnnotate_Click");
+    if (!homeKey) Release_User_Rows(*this);
+    if (Visible(AnnotateToolbar)) (void)CancelAnnotate_Click(nullptr, nullptr);
     if (Visible(UserToolbar) && Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
-    if (pTS_AddThreshold) {
-        Remove(homeContentChildren, pTS_AddThreshold);
-        Collapse(SaveApplyCancelToolbar);
-        pTS_AddThreshold.reset();
-    }
-    auto close_trigger_page = [this] {
-        if (!Among(homeContentChildren, pTriggerSettings)) return;
-        Remove(homeContentChildren, pTriggerSettings);
-        Collapse(SaveApplyCancelToolbar);
-        Collapse(Apply);
-        pTriggerSettings.reset();
-    };
-    close_trigger_page();
-    if (Visible(ThresholdListToolbar)) {
-        Collapse(ThresholdListToolbar);
-        Remove(homeContentChildren, pTS_ThresholdList);
-        if (pTS_ThresholdList) Collapse(pTS_ThresholdList->Find<Element>(L"HelpScreen"));
-        close_trigger_page();
-    }
-    auto close_input_pages = [this] {
-        if (!Visible(AddChannelToolBar)) return;
-        Collapse(AddChannelToolBar);
-        for (auto* page : {&pAddChannel_InputSetup, &pAddChannel_DataRange}) {
-            if (Among(homeContentChildren, *page)) Remove_And_Release(homeContentChildren, *page);
-        }
-    };
-    auto close_display_select = [this] {
-        if (!pDisplayChannelSelect) return;
-        if (const auto help = pDisplayChannelSelect->Find<Element>(L"HelpScreen")) {
-            Collapse(help);
-            Collapse(ChannelListToolbar);
-        }
-        if (Among(homeContentChildren, pDisplayChannelSelect)) {
-            Remove_And_Release(homeContentChildren, pDisplayChannelSelect);
-            Collapse(ChannelListToolbar);
-            Remove_And_Release(homeContentChildren, pChannelList);
-            Collapse(ChannelListToolbar);
-        }
-    };
-    if (pDisplayChannelSelect) {
-        close_display_select();
-        close_input_pages();
-    }
-    if (pChannelList) {
-        Remove_And_Release(homeContentChildren, pChannelList);
-        Collapse(ChannelListToolbar);
-    }
-    close_input_pages();
-    close_display_select();
-    if (Visible(DeviceSettingsToolbar)) (void)Close_Device_Settings();
-    Collapse(SubmitCancelToolbar);
-    if (pDataSessionSettings) {
-        Remove(homeContentChildren, pDataSessionSettings);
-        Collapse(SaveApplyCancelToolbar);
-        pDataSessionSettings.reset();
-    }
-    if (pAddAlarm) {
-        Remove_And_Release(homeContentChildren, pAddAlarm);
-        if (Visible(SaveApplyCancelToolbar)) Collapse(SaveApplyCancelToolbar);
-    }
-    if (Visible(AlarmSettingsToolbar)) {
-        Collapse(AlarmSettingsToolbar);
-        Remove_And_Release(homeContentChildren, pAlarmSettings);
-    }
-    if (Visible(StoredFilesToolbar)) {
-        Collapse(StoredFilesToolbar);
-        Remove_And_Release(homeContentChildren, pStoredFiles);
-    }
-    if (Visible(ReviewModeToolbar)) Run_Handler_Without_Sender(L"StoredFilesBack_Click");
-    if (pUserManagement) {
-        pUserManagement->Set_Visibility(Visibility::Collapsed);
-        Collapse(pUserManagement->Find<Element>(L"HelpScreen"));
-        Collapse(UserToolbar);
-        if (const auto all = pUserManagement->Find<CheckBox>(L"multiUserSelect")) {
-            // Unchecking the box unchecks every user row through the page's own handler.
-            all->Set_Is_Checked(false);
-        }
-        Collapse(SaveApplyCancelToolbar);
-    }
-    if (Visible(SaveApplyCancelToolbar)) Collapse(SaveApplyCancelToolbar);
-    Show(Help);
-    Collapse(Home_HelpScreen);
-    if (pDS_About) {
-        Remove_And_Release(homeContentChildren, pDS_About);
-        Collapse(UpgradeToolbar);
-    }
+    Close_Setup_Pages(*this);
+    Close_Other_Pages(*this);
     Collapse(BackToolbar);
     Collapse(DeleteCancelToolbar);
     if (logout && Visible(UserToolbar)) {

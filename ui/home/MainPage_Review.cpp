@@ -105,6 +105,131 @@ void Set_Review_Button(MainPage& page, bool open) {
     }
 }
 
+namespace {
+
+template <class Row>
+std::shared_ptr<Property_Bag> First_Checked_File(const std::shared_ptr<Row_List<Row>>& list) {
+    if (!list) return nullptr;
+    for (std::size_t j = 0; j < (*list)->Size(); ++j) {
+        const auto row = (*list)->Get_Bag(j);
+        if (row && row->Get_Bool(L"FileSelected")) return row;
+    }
+    return nullptr;
+}
+
+void Uncheck_All_Stored_Files(MainPage& page) {
+    if (!page.pStoredFiles) return;
+    if (const auto all = page.pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles"))
+        all->Set_Is_Checked(false);
+}
+
+// The log or screen-capture folder's files in the list.
+void Open_Stored_Folder(MainPage& page, const Property_Bag& folder) {
+    page.storedFolderOpen = 1;
+    const bool captures = folder.Get_Text(L"FileName") == L"Screen_Capture";
+    page.i32_Stored_Files_Type = captures ? Listing_Captures : Listing_Logs;
+    page.Fill_Stored_File_List(!captures);
+    Set_Review_Button(page, captures);
+    const auto& listed = captures ? page.m_pScreenCaptureCollection : page.m_pLogFileCollection;
+    const bool scrolls = listed && (*listed)->Size() > static_cast<std::size_t>(Rows_In_View);
+    Show(page.StoredFiles_ScrollUp, scrolls);
+    Show(page.StoredFiles_ScrollDown, scrolls);
+    page.storedFilesScroll = Scroll_State{};
+}
+
+// The first checked capture, shown over the page area.
+void Show_Checked_Capture(MainPage& page) {
+    const auto capture = First_Checked_File(page.m_pScreenCaptureCollection);
+    if (!capture) return;
+    page.storedFilesShowInternal = 0;
+    const std::wstring path =
+        page.Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
+    Show(page.BackToolbar, true);
+    if (page.pApplication != nullptr) {
+        page.pImage =
+            std::dynamic_pointer_cast<Image>(page.pApplication->Create_Element(Element_Kind::Image));
+        page.pBitmapImage = page.pApplication->Create_Bitmap_Image();
+        if (page.pImage && page.pBitmapImage) {
+            (void)page.homeContentChildren.Add(page.pImage);
+            page.pImage->Set_Grid_Column_Span(Content_Span);
+            page.pImage->Set_Grid_Row_Span(Content_Span);
+            page.pBitmapImage->Set_Uri_Source(path);
+            page.pImage->Set_Source(page.pBitmapImage);
+        }
+    }
+    Uncheck_All_Stored_Files(page);
+    (void)capture->Set_Value(L"FileSelected", Bag_Value(false));
+    // The uncheck counted itself off a count already cleared: no row is checked now.
+    StoredFileModel::Set_Checked_Count(0);
+    page.helpContext = Help_Screen_Capture;
+}
+
+// Reads the whole log in place of the one under review; the reader's result.
+int Read_Review_Log(const std::wstring& path) {
+    std::lock_guard lock(g_reviewLoadLock);
+    // A log still under review is closed before another is read.
+    g_reviewLoadPending = 0;
+    ++g_reviewGeneration;
+    ReviewMode_ReadFile::Close_File();
+    // A name too long for the platform is refused, never cut to another file's name.
+    if (!ReviewMode_ReadFile::Set_File_Name(platform::To_Utf8(path)))
+        return ReviewMode_ReadFile::Read_Corrupted_Log;
+    return ReviewMode_ReadFile::Read_Full_File();
+}
+
+// The review page in the content area, in the theme, with its toolbar; the tick loads its pages.
+void Open_Review_Page(MainPage& page) {
+    Show(page.StoredFilesToolbar, false);
+    Show(page.pStoredFiles, false);
+    Show(page.reviewModeToolsGrid, true);
+    Show(page.reviewModeScrollGrid, false);
+    Show(page.ReviewModeToolbar, true);
+    if (page.btnWaveform) page.btnWaveform->Set_Is_Checked(true);
+    (void)page.Go_To_State(L"Loading");
+    if (page.pReviewMode) (void)page.homeContentChildren.Remove(page.pReviewMode);
+    page.pReviewMode.reset();
+    const Class_Id* id = Class_Id_Of(L"ReviewMode");
+    page.pReviewMode = (page.pApplication && id) ? page.pApplication->Create_User_Control(*id) : nullptr;
+    if (auto review = std::dynamic_pointer_cast<ReviewMode>(page.pReviewMode)) {
+        (void)page.homeContentChildren.Add(review);
+        review->Set_Grid_Column_Span(Content_Span);
+        review->Set_Grid_Row_Span(Content_Span);
+        const bool white = page.themeColour.load() == 1;
+        (void)review->Go_To_State(white ? L"White" : L"Black");
+        const auto cursor_brush =
+            std::make_shared<Solid_Color_Brush>(Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
+        for (const wchar_t* name : {L"CursorA", L"CursorB"}) {
+            if (const auto line = review->Find<Rectangle>(name)) line->Set_Fill(cursor_brush);
+        }
+        review->m_pCursorAToggle = page.cursorAToggle;
+        review->m_pCursorBToggle = page.cursorBToggle;
+        review->m_pPageSlider = page.PageSlider;
+    }
+    std::lock_guard lock(g_reviewLoadLock);
+    g_reviewPagesLoaded = 0;
+    g_reviewLoadPending = 1;
+}
+
+// The first checked log of the storage `folder`, read and opened for review; a read that fails
+// is told through "LogFileReadError".
+void Review_Checked_Log(MainPage& page, const std::wstring& folder) {
+    const auto log = First_Checked_File(page.m_pLogFileCollection);
+    if (!log) return;
+    Uncheck_All_Stored_Files(page);
+    const int read = Read_Review_Log(folder + L"/Log/" + log->Get_Text(L"FileName"));
+    page.logFileReadResult = read;
+    (void)log->Set_Value(L"FileSelected", Bag_Value(false));
+    StoredFileModel::Set_Checked_Count(0);
+    if (read != ReviewMode_ReadFile::Read_Ok) {
+        auto event = platform::Named_Event::Create_Or_Open(std::wstring_view(L"LogFileReadError"));
+        if (event) (void)event.Set();
+        return;
+    }
+    Open_Review_Page(page);
+}
+
+}  // namespace
+
 HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     const HRESULT result = Handler_Result(sender, args);
     storedFilesShowInternal = 0;
@@ -116,6 +241,8 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     if (pStoredFiles) Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), true);
     Show(Rename, true);
     Show(DeleteFileFolder, true);
+    // The first checked row is what opens; the folder's rows replace the list, so the walk ends
+    // there in any case.
     const std::size_t count = rows ? rows->Size() : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const auto row = rows->Get_Bag(i);
@@ -124,122 +251,11 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
             Enable(b, false);
         }
         if (row->Get_Text(L"FileType") == L"Directory") {
-            storedFolderOpen = 1;
-            const bool captures = row->Get_Text(L"FileName") == L"Screen_Capture";
-            i32_Stored_Files_Type = captures ? Listing_Captures : Listing_Logs;
-            Fill_Stored_File_List(!captures);
-            Set_Review_Button(*this, captures);
-            const auto& listed = captures ? m_pScreenCaptureCollection : m_pLogFileCollection;
-            const bool scrolls = listed && (*listed)->Size() > static_cast<std::size_t>(Rows_In_View);
-            Show(StoredFiles_ScrollUp, scrolls);
-            Show(StoredFiles_ScrollDown, scrolls);
-            storedFilesScroll = Scroll_State{};
-            // The folder's rows replace the list: the walk ends with the old ones.
-            break;
-        }
-        if (i32_Stored_Files_Type.load() == Listing_Captures) {
-            // The first checked capture, shown over the page area.
-            std::shared_ptr<Property_Bag> capture;
-            if (m_pScreenCaptureCollection) {
-                for (std::size_t j = 0; j < (*m_pScreenCaptureCollection)->Size(); ++j) {
-                    const auto r = (*m_pScreenCaptureCollection)->Get_Bag(j);
-                    if (r && r->Get_Bool(L"FileSelected")) {
-                        capture = r;
-                        break;
-                    }
-                }
-            }
-            if (!capture) break;
-            storedFilesShowInternal = 0;
-            const std::wstring path = Check_Storage_Memory() + L"/Screen_Capture/" + capture->Get_Text(L"FileName");
-            Show(BackToolbar, true);
-            if (pApplication != nullptr) {
-                pImage = std::dynamic_pointer_cast<Image>(pApplication->Create_Element(Element_Kind::Image));
-                pBitmapImage = pApplication->Create_Bitmap_Image();
-                if (pImage && pBitmapImage) {
-                    (void)homeContentChildren.Add(pImage);
-                    pImage->Set_Grid_Column_Span(Content_Span);
-                    pImage->Set_Grid_Row_Span(Content_Span);
-                    pBitmapImage->Set_Uri_Source(path);
-                    pImage->Set_Source(pBitmapImage);
-                }
-            }
-            if (pStoredFiles) {
-                if (const auto all = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")) all->Set_Is_Checked(false);
-            }
-            (void)capture->Set_Value(L"FileSelected", Bag_Value(false));
-            // The uncheck counted itself off a count already cleared: no row is checked now.
-            StoredFileModel::Set_Checked_Count(0);
-            helpContext = Help_Screen_Capture;
-            break;
-        }
-        if (i32_Stored_Files_Type.load() == Listing_Logs) {
-            std::shared_ptr<Property_Bag> log;
-            if (m_pLogFileCollection) {
-                for (std::size_t j = 0; j < (*m_pLogFileCollection)->Size(); ++j) {
-                    const auto r = (*m_pLogFileCollection)->Get_Bag(j);
-                    if (r && r->Get_Bool(L"FileSelected")) {
-                        log = r;
-                        break;
-                    }
-                }
-            }
-            if (!log) break;
-            if (pStoredFiles) {
-                if (const auto all = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")) all->Set_Is_Checked(false);
-            }
-            int read = ReviewMode_ReadFile::Read_Corrupted_Log;
-            {
-                std::lock_guard lock(g_reviewLoadLock);
-                // A log still under review is closed before another is read.
-                g_reviewLoadPending = 0;
-                ++g_reviewGeneration;
-                ReviewMode_ReadFile::Close_File();
-                // A name too long for the platform is refused, never cut to another file's name.
-                if (ReviewMode_ReadFile::Set_File_Name(platform::To_Utf8(folder + L"/Log/" + log->Get_Text(L"FileName")))) {
-                    read = ReviewMode_ReadFile::Read_Full_File();
-                }
-            }
-            logFileReadResult = read;
-            (void)log->Set_Value(L"FileSelected", Bag_Value(false));
-            StoredFileModel::Set_Checked_Count(0);
-            if (read != ReviewMode_ReadFile::Read_Ok) {
-                auto event = platform::Named_Event::Create_Or_Open(std::wstring_view(L"LogFileReadError"));
-                if (event) (void)event.Set();
-                break;
-            }
-            Show(StoredFilesToolbar, false);
-            Show(pStoredFiles, false);
-            Show(reviewModeToolsGrid, true);
-            Show(reviewModeScrollGrid, false);
-            Show(ReviewModeToolbar, true);
-            if (btnWaveform) btnWaveform->Set_Is_Checked(true);
-            (void)Go_To_State(L"Loading");
-            if (pReviewMode) (void)homeContentChildren.Remove(pReviewMode);
-            pReviewMode.reset();
-            const Class_Id* id = Class_Id_Of(L"ReviewMode");
-            pReviewMode = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
-            if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) {
-                (void)homeContentChildren.Add(review);
-                review->Set_Grid_Column_Span(Content_Span);
-                review->Set_Grid_Row_Span(Content_Span);
-                const bool white = themeColour.load() == 1;
-                (void)review->Go_To_State(white ? L"White" : L"Black");
-                const auto cursor_brush = std::make_shared<Solid_Color_Brush>(
-                    Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
-                for (const wchar_t* name : {L"CursorA", L"CursorB"}) {
-                    if (const auto line = review->Find<Rectangle>(name)) line->Set_Fill(cursor_brush);
-                }
-                review->m_pCursorAToggle = cursorAToggle;
-                review->m_pCursorBToggle = cursorBToggle;
-                review->m_pPageSlider = PageSlider;
-            }
-            {
-                std::lock_guard lock(g_reviewLoadLock);
-                g_reviewPagesLoaded = 0;
-                g_reviewLoadPending = 1;
-            }
-            break;
+            Open_Stored_Folder(*this, *row);
+        } else if (i32_Stored_Files_Type.load() == Listing_Captures) {
+            Show_Checked_Capture(*this);
+        } else if (i32_Stored_Files_Type.load() == Listing_Logs) {
+            Review_Checked_Log(*this, folder);
         }
         break;
     }

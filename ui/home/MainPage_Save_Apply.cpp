@@ -2,9 +2,10 @@
 // stands for, the checks of the entries with their messages, the stores, and the screen after.
 
 #include <algorithm>
+#include <cstdint>
 #include <cwchar>
-#include <thread>
 
+#include "platform/clock/Clock.h"
 #include "platform/power/Power.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
@@ -24,8 +25,8 @@ namespace {
 
 // Waits of the device between a list's change and its store, kept so that the list's event
 // thread sees the rows in the order it expects.
-constexpr auto Row_Settle = std::chrono::milliseconds(200);
-constexpr auto Row_Settle_Short = std::chrono::milliseconds(100);
+constexpr std::uint32_t Row_Settle_Ms = 200;
+constexpr std::uint32_t Row_Settle_Short_Ms = 100;
 
 constexpr int Thresholds_Per_Screen = 3;
 constexpr int Alarms_Per_Screen = 5;
@@ -227,7 +228,7 @@ bool Save_Threshold(MainPage& page) {
             if (const auto list = Part_Of(page.pTS_ThresholdList, L"ThresholdList")) list->Set_Data_Context(context);
             Threshold::IsStartThreshold(start);
         }
-        std::this_thread::sleep_for(start ? Row_Settle : Row_Settle_Short);
+        platform::Sleep(start ? Row_Settle_Ms : Row_Settle_Short_Ms);
         (*rows)->Append(row);
         page.Save_Threshold_Parameters(-1, row.get(), start);
     }
@@ -302,7 +303,7 @@ bool Save_Alarm(MainPage& page) {
         }
         if (same >= Alarms_Per_Channel) return Tell(page, L"15141"), false;
         rows->Append(row);
-        std::this_thread::sleep_for(Row_Settle_Short);
+        platform::Sleep(Row_Settle_Short_Ms);
         page.Save_Alarm_Parameters(-1);
     } else {
         const int at = page.editAlarmIndex.load();
@@ -510,7 +511,7 @@ bool Apply_Display_Groups(MainPage& page) {
             if (page.groupColourTable[g]) std::copy(colours[g].begin(), colours[g].end(), page.groupColourTable[g]->begin());
         }
     }
-    std::this_thread::sleep_for(Row_Settle_Short);
+    platform::Sleep(Row_Settle_Short_Ms);
     (void)page.Update_Channel_Tiles();
     if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
     Close_Group_Editor(page);
@@ -567,7 +568,7 @@ HRESULT MainPage::Apply_Click(Element* sender, Routed_Event_Args* args) {
             break;
         case Context_Channel_Alarms:
             saveApplyContext = Context_Channel_Confirmed;
-            Run_Handler_Without_Sender(L"AddChannel_Save_Click");
+            (void)AddChannel_Save_Click(nullptr, nullptr);
             break;
         default: break;
     }

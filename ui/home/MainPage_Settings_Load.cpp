@@ -3,11 +3,12 @@
 // start and stop threshold rows and the alarm history.
 
 #include <array>
+#include <cstdint>
 #include <cwchar>
 #include <mutex>
-#include <thread>
 
 #include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "settings/Area_List.h"
 #include "settings/Record_Text.h"
@@ -44,11 +45,11 @@ constexpr std::array<std::wstring_view, 5> Detection_Names = {L"High", L"Low", L
                                                               L"Open Sensor"};
 
 // The settings library's reads need a moment to settle between the steps of a reload.
-constexpr auto Reload_Step = std::chrono::milliseconds(100);
+constexpr std::uint32_t Reload_Step_Ms = 100;
 // The captions of a newly made data-session page settle before its lists are filled.
-constexpr auto New_Page_Settle = std::chrono::milliseconds(100);
+constexpr std::uint32_t New_Page_Settle_Ms = 100;
 // Between two alarm states told to the engine.
-constexpr auto Alarm_State_Gap = std::chrono::milliseconds(20);
+constexpr std::uint32_t Alarm_State_Gap_Ms = 20;
 // The engine may be gone or stalled: the page does not wait for it for ever.
 constexpr platform::Milliseconds Alarm_State_Write_Ms = 1000;
 
@@ -136,10 +137,10 @@ int Minimum_Sample_Interval(int used_slots) {
 void MainPage::Init_Configuration_Setting() {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     Data_Session_Load_Parameters(false);
-    std::this_thread::sleep_for(Reload_Step);
+    platform::Sleep(Reload_Step_Ms);
     Screen_Option_Load_Parameters();
     std::unique_ptr<Param_Store::Channel_Parameter_List> channels = mapper->Initialize_Channel();
-    std::this_thread::sleep_for(Reload_Step);
+    platform::Sleep(Reload_Step_Ms);
     if (channels && channels->Count > 0) {
         Getchannel_Parameter_List(*channels);
     } else {
@@ -147,7 +148,7 @@ void MainPage::Init_Configuration_Setting() {
         // of them stays on the tiles, the curves or the digital boxes.
         (void)Update_Channel_Tiles();
     }
-    std::this_thread::sleep_for(Reload_Step);
+    platform::Sleep(Reload_Step_Ms);
     channels.reset();
 
     const Param_Store::Alarm_Parameter_List alarms = mapper->Initialize_Alarm();
@@ -159,11 +160,11 @@ void MainPage::Init_Configuration_Setting() {
     auto start = std::make_unique<Param_Store::Threshold_Parameter_List>();
     auto stop = std::make_unique<Param_Store::Threshold_Parameter_List>();
     (void)mapper->Initialize_Threshold(true, *start);
-    std::this_thread::sleep_for(Reload_Step);
+    platform::Sleep(Reload_Step_Ms);
     (void)mapper->Initialize_Threshold(false, *stop);
     if (start->Count > 0) Map_Threshold_Parameter_List(*start, true);
     if (stop->Count > 0) Map_Threshold_Parameter_List(*stop, false);
-    std::this_thread::sleep_for(Reload_Step);
+    platform::Sleep(Reload_Step_Ms);
 
     const int minimum = Minimum_Sample_Interval(Get_Used_Channel_Slot_Count());
     if (sampleIntervalMs.load() < minimum) (void)SetSamplingRate(minimum);
@@ -289,7 +290,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         }
         auto& event = enabled ? enable : disable;
         if (event) (void)event.Set();
-        std::this_thread::sleep_for(Alarm_State_Gap);
+        platform::Sleep(Alarm_State_Gap_Ms);
         auto row = std::make_shared<::AlarmSetting>();
         (void)row->Initialize(channel_name, channel_number, Entry(Detection_Names, alarm.Alarm_Type),
                               Alarm_Threshold_Text(alarm), Format(L"%0.2f", static_cast<double>(alarm.Hysteresis)),
@@ -488,7 +489,7 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
         pDataSessionSettings = Create_Sub_Page(L"DataSessionSettings");
         if (pDataSessionSettings) {
             pDataSessionSettings->Set_Visibility(Visibility::Collapsed);
-            std::this_thread::sleep_for(New_Page_Settle);
+            platform::Sleep(New_Page_Settle_Ms);
         }
     }
     if (!pDataSessionSettings) return;

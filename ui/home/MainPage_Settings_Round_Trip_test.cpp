@@ -338,8 +338,9 @@ protected:
 };
 
 TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
-    // The language page shows the time of day: it must not move while the test runs.
-    platform::testing::Test_Clock clock;
+    // The language page shows the time of day: it must stay in its minute while the test runs,
+    // the reload's pauses included.
+    platform::testing::Test_Clock clock{home_test::Utc_Of_Local({2026, 6, 0, 15, 10, 2, 20, 0})};
     const platform::System_Time now = platform::Get_Local_Time();
     // The stick the log files go to is plugged: the data-session page checks it.
     Make_Folders(L"\\Hard Disk");

@@ -352,7 +352,9 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     EXPECT_EQ(options.Records[0].Brightness, 73);
     EXPECT_EQ(options.Records[0].Screen_Timeout, 5);
 
-    platform::testing::Test_Clock clock;
+    // Mid-morning: the save's pauses between the time-format events move the clock on, and the
+    // date it sets must be the one read back.
+    platform::testing::Test_Clock clock{home_test::Utc_Of_Local({2026, 6, 0, 15, 10, 2, 20, 0})};
     auto language = Open_Page(page->pDS_Language, L"DeviceSettings_Language");
     ASSERT_TRUE(language);
     // The year list is the load's: it needs a stored record.

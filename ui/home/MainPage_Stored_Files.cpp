@@ -1,5 +1,5 @@
-// The stored-files toolbar of the home page other than Review: rename, delete, help, the choice
-// of the medium, the copies to another medium and Back.
+// The stored-files page of the home page and its toolbar other than Review: the opener, rename,
+// delete, help, the choice of the medium, the copies to another medium and Back.
 
 #include <algorithm>
 #include <array>
@@ -49,6 +49,49 @@ bool Copied_Into(const std::wstring& target_folder, const platform::fs::Find_Dat
 }
 
 }  // namespace
+
+HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* args) {
+    i32_Stored_Files_Type = -1;
+    // The top level, whichever listing the page was left in (the home key leaves it in a
+    // folder): its Review button opens a folder.
+    storedFolderOpen = 0;
+    Set_Review_Button(*this, true);
+    Clear_Content_For_Page(*this);
+    Show(StoredFilesToolbar);
+    Collapse_All({Rename, DeleteFileFolder});
+    Enable(StorageSelect, true);
+    Enable(Review, false);
+    if (!Prepare_Page(*this, pStoredFiles, L"StoredFiles")) return Handler_Result(sender, args);
+    Collapse(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
+    pStoredFiles->Set_Visibility(Visibility::Visible);
+    Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
+    // A rename the home key left open hid the list.
+    Show(Part_Of(pStoredFiles, L"StoredList"));
+    if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
+    (*m_pStoredFileCollection)->Clear();
+    // A context left from a folder's listing (the page was left from inside the folder) holds
+    // that folder's rows: the top level is always listed through one bound to its own rows.
+    auto context = std::make_shared<StoredFileModel>();
+    (void)context->Initialize(L"", L"", L"", L"");
+    (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
+    m_pStoredFileContext = std::move(context);
+    StoredFileModel::Set_Checked_Count(0);
+    if (const auto list = Part_Of(pStoredFiles, L"StoredList")) list->Set_Data_Context(m_pStoredFileContext);
+    // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
+    // showing; a memory button (no sender) has just chosen its medium and named it on the page,
+    // and Back has set the flag itself.
+    if (sender != nullptr) storedFilesShowInternal = 1;
+    const std::wstring medium = Check_Storage_Memory();
+    for (const wchar_t* folder : {L"Screen_Capture", L"Log"}) {
+        std::wstring size = L"0.000000 KB";
+        std::wstring date = L"00/00/0000 00:00";
+        if (!medium.empty()) GetDirectorySize(medium + L"/" + folder, size, date);
+        auto row = std::make_shared<StoredFileModel>();
+        (void)row->Initialize(folder, date, L"Directory", size);
+        (*m_pStoredFileCollection)->Append(std::move(row));
+    }
+    return Handler_Result(sender, args);
+}
 
 HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
     const auto list = pStoredFiles ? pStoredFiles->Find<Items_Control>(L"StoredList") : nullptr;
@@ -112,19 +155,19 @@ HRESULT MainPage::StorageSelect_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::USB_Memory_Click(Element* sender, Routed_Event_Args* args) {
     SetStorage_Memory(0);
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::SD_Memory_Click(Element* sender, Routed_Event_Args* args) {
     SetStorage_Memory(1);
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::Internal_Memory_Click(Element* sender, Routed_Event_Args* args) {
     SetStorage_Memory(2);
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     return Handler_Result(sender, args);
 }
 
@@ -248,7 +291,7 @@ HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args
     }
     storedFolderOpen = 0;
     storedFilesShowInternal = 1;
-    Run_Handler_Without_Sender(L"Home_StoredFiles_Click");
+    (void)Home_StoredFiles_Click(nullptr, nullptr);
     Set_Review_Button(*this, true);
     return Handler_Result(sender, args);
 }

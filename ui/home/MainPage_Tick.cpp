@@ -13,6 +13,7 @@
 
 #include "common/Alarm_Details.h"
 #include "common/Named_Objects.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Dispatcher.h"
 #include "ui/core/Brightness_Control.h"
@@ -55,6 +56,7 @@ std::atomic<const MainPage*> g_hostPage{nullptr};  // the page found in the visu
 std::atomic<const MainPage*> g_tickPage{nullptr};  // the same once it has its graph
 std::atomic<bool> g_lookupPosted{false};
 std::atomic<std::uint64_t> g_ticksRun{0};
+std::atomic<std::int64_t> g_lastTickStartNs{0};
 std::atomic<std::uint64_t> g_alarmDropped{0};
 
 using Ui_Action = std::function<void(MainPage&)>;
@@ -150,6 +152,7 @@ void On_Ui(MainPage& page, std::function<void(MainPage&)> action) {
 }
 
 std::uint64_t Ticks_Run() { return g_ticksRun.load(); }
+std::int64_t Last_Tick_Start_Ns() { return g_lastTickStartNs.load(); }
 std::uint64_t Alarm_Messages_Dropped() { return g_alarmDropped.load(); }
 
 }  // namespace home_tick
@@ -199,92 +202,114 @@ bool MainPage::Start_Update_Timer() {
 
 void MainPage::Stop_Update_Timer() { update_timer_.Stop(); }
 
+namespace {
+
+// The page in the visual host: looked up on the UI thread, posted there once at a time.
+void Find_Page(MainPage& page) {
+    Dispatcher* dispatcher = Dispatcher::Current();
+    if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
+        Look_Up_Page(page);
+    } else if (!g_lookupPosted.exchange(true)) {
+        Post_To_Page(page, [](MainPage& found) {
+            Look_Up_Page(found);
+            g_lookupPosted.store(false);
+        });
+    }
+}
+
+void Step_Battery_And_Clock(MainPage& page) {
+    // 3. Battery.
+    g_batteryIntervalMs += Tick_Ms;
+    if (g_batteryIntervalMs >= Battery_Step_Ms) {
+        if (page.m_BatteryMonitor) (void)page.m_BatteryMonitor->Update_Status();
+        g_batteryIntervalMs = 0;
+    }
+    // 4. Battery icon; the tick has no use for the two values.
+    int percent = 0;
+    int adapter = 0;
+    (void)page.Update_Battery_Icon(percent, adapter);
+    // 5. Clock.
+    if (g_clockTicks == Clock_Ticks) {
+        (void)page.Update_Date_Time();
+        g_clockTicks = 0;
+    } else {
+        ++g_clockTicks;
+    }
+}
+
+void Step_Live_View(MainPage& page) {
+    // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
+    if (page.graphViewActive.load() == 1) {
+        const bool sample_due = page.liveElapsedMs.load() >= page.sampleIntervalMs.load();
+        if (const int direction = page.Update_Time_Axis(sample_due); direction != 0)
+            home_tick::On_Ui(page,
+                             [direction](MainPage& ui) { (void)ui.Update_Time_Axis_Labels(direction); });
+    }
+    // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
+    // thread's, so the update looks at them there; with no value come in there is nothing to
+    // show, and the UI thread is not woken for it.
+    if (page.liveElapsedMs.load() >= page.sampleIntervalMs.load()) {
+        page.liveElapsedMs = 0;
+        if (ChannelDataQueue::get_Instance()->Has_Values()) {
+            home_tick::On_Ui(page, [](MainPage& ui) {
+                if (!ui.m_pStoredFileContext && ui.Get_Channel_Count() > 0) {
+                    (void)ui.Update_Live_Values();
+                    (void)ui.Refresh_Graph_And_Statistics();
+                }
+            });
+        } else {
+            page.samplesPerUpdate = 0;
+        }
+    }
+    page.liveElapsedMs += Tick_Ms;
+}
+
+void Step_Self_Test(MainPage& page) {
+    bool new_message = false;
+    if (page.hDiagnosticsProgressQueue && *page.hDiagnosticsProgressQueue) {
+        // No message leaves the last one in place: it is shown again.
+        std::size_t got = 0;
+        new_message = page.hDiagnosticsProgressQueue->Read(
+                          page.diagnosticsMessage.data(), page.diagnosticsMessage.size(),
+                          Self_Test_Read_Wait_Ms, &got) == platform::Msg_Queue_Result::Done;
+    }
+    home_tick::Show_Self_Test_Progress(page, new_message);
+}
+
+// On the UI thread: the next slide while the slide show runs over a visible graph or statistics.
+void Advance_Visible_Slide_Show(MainPage& page) {
+    const auto graph_grid = page.pGraph ? page.pGraph->Find_Name(L"grid") : nullptr;
+    const auto statistics_panel =
+        page.pStatistics ? page.pStatistics->Find_Name(L"Statistics_Statistic") : nullptr;
+    page.visibilityScratch = Visible(graph_grid) ? 1 : 0;
+    page.visibilityScratch2 = Visible(page.pGraph) ? 1 : 0;
+    if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
+        (page.visibilityScratch != 0 || page.visibilityScratch2 != 0 || Visible(statistics_panel) ||
+         Visible(page.pStatistics))) {
+        (void)page.Advance_Slide_Show();
+    }
+}
+
+}  // namespace
+
 void MainPage::Update_Timer_Tick() {
     std::unique_lock one_tick(g_tickLock);
+    const std::int64_t started = platform::Monotonic_Ns();
     std::vector<Ui_Action> actions;
     t_tickActions = &actions;
 
     // 1. and 2.
-    if (g_tickPage.load() != this) {
-        Dispatcher* dispatcher = Dispatcher::Current();
-        if (dispatcher == nullptr || dispatcher->Is_Ui_Thread()) {
-            Look_Up_Page(*this);
-        } else if (!g_lookupPosted.exchange(true)) {
-            Post_To_Page(*this, [](MainPage& page) {
-                Look_Up_Page(page);
-                g_lookupPosted.store(false);
-            });
-        }
-    }
-    const bool page_ready = g_tickPage.load() == this;
-    if (page_ready) {
-        // 3. Battery.
-        g_batteryIntervalMs += Tick_Ms;
-        if (g_batteryIntervalMs >= Battery_Step_Ms) {
-            if (m_BatteryMonitor) (void)m_BatteryMonitor->Update_Status();
-            g_batteryIntervalMs = 0;
-        }
-        // 4. Battery icon; the tick has no use for the two values.
-        int percent = 0;
-        int adapter = 0;
-        (void)Update_Battery_Icon(percent, adapter);
-        // 5. Clock.
-        if (g_clockTicks == Clock_Ticks) {
-            (void)Update_Date_Time();
-            g_clockTicks = 0;
-        } else {
-            ++g_clockTicks;
-        }
+    if (g_tickPage.load() != this) Find_Page(*this);
+    if (g_tickPage.load() == this) {
+        Step_Battery_And_Clock(*this);  // 3. to 5.
         // 7. Review: one block of the log being opened.
         Load_Review_Block();
-        // 8. Time axis of the live graph: decided here, the labels written on the UI thread.
-        if (graphViewActive.load() == 1) {
-            if (const int direction = Update_Time_Axis(liveElapsedMs.load() >= sampleIntervalMs.load()); direction != 0)
-                home_tick::On_Ui(*this, [direction](MainPage& page) { (void)page.Update_Time_Axis_Labels(direction); });
-        }
-        // 9. Live values, once a sample interval. The rows and the stored-file list are the UI
-        // thread's, so the update looks at them there; with no value come in there is nothing
-        // to show, and the UI thread is not woken for it.
-        if (liveElapsedMs.load() >= sampleIntervalMs.load()) {
-            liveElapsedMs = 0;
-            if (ChannelDataQueue::get_Instance()->Has_Values()) {
-                home_tick::On_Ui(*this, [](MainPage& page) {
-                    if (!page.m_pStoredFileContext && page.Get_Channel_Count() > 0) {
-                        (void)page.Update_Live_Values();
-                        (void)page.Refresh_Graph_And_Statistics();
-                    }
-                });
-            } else {
-                samplesPerUpdate = 0;
-            }
-        }
-        liveElapsedMs += Tick_Ms;
+        Step_Live_View(*this);  // 8. and 9.
         // 10. Self-test progress.
-        if (diagnosticsRunning.load() == 1) {
-            bool new_message = false;
-            if (hDiagnosticsProgressQueue && *hDiagnosticsProgressQueue) {
-                // No message leaves the last one in place: it is shown again.
-                std::size_t got = 0;
-                new_message = hDiagnosticsProgressQueue->Read(diagnosticsMessage.data(), diagnosticsMessage.size(),
-                                                              Self_Test_Read_Wait_Ms,
-                                                              &got) == platform::Msg_Queue_Result::Done;
-            }
-            home_tick::Show_Self_Test_Progress(*this, new_message);
-        }
+        if (diagnosticsRunning.load() == 1) Step_Self_Test(*this);
         // 11. Slide show: which views are visible is the UI thread's to read.
         if (isSlideShowOn.load() == 1 && graphViewActive.load() == 1) {
-            home_tick::On_Ui(*this, [](MainPage& page) {
-                const auto graph_grid = page.pGraph ? page.pGraph->Find_Name(L"grid") : nullptr;
-                const auto statistics_panel =
-                    page.pStatistics ? page.pStatistics->Find_Name(L"Statistics_Statistic") : nullptr;
-                page.visibilityScratch = Visible(graph_grid) ? 1 : 0;
-                page.visibilityScratch2 = Visible(page.pGraph) ? 1 : 0;
-                if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&
-                    (page.visibilityScratch != 0 || page.visibilityScratch2 != 0 || Visible(statistics_panel) ||
-                     Visible(page.pStatistics))) {
-                    (void)page.Advance_Slide_Show();
-                }
-            });
+            home_tick::On_Ui(*this, Advance_Visible_Slide_Show);
         }
         // 12. Countdowns.
         if (g_reviewLoadPending.load() == 0 && g_wifiConnectPending.load() == 0) (void)Update_Countdowns();
@@ -304,5 +329,6 @@ void MainPage::Update_Timer_Tick() {
             for (const Ui_Action& action : actions) action(page);
         });
     }
+    g_lastTickStartNs.store(started);
     g_ticksRun.fetch_add(1);
 }

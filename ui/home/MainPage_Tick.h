@@ -33,6 +33,10 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message);
 // Ticks finished since the program started; the tick's hand-over to the UI thread is posted
 // before the count moves.
 std::uint64_t Ticks_Run();
+// The device clock (platform::Monotonic_Ns) at the start of the last finished tick, set before
+// the count moves: under a test clock, a tick that started after the clock was moved to T shows T
+// or later, one still owed to an earlier move (a page's own pause moves a test clock too) less.
+std::int64_t Last_Tick_Start_Ns();
 
 // Alarm messages the tick took from "Alarm_Details" and dropped: records or positions of the
 // wrong size, outputs or entries out of range, a record whose position never came.

@@ -74,16 +74,21 @@ protected:
     }
 
     // Moves the device clock by one period at a time; each tick of the page's own timer is
-    // awaited and its element changes run here.
+    // awaited and its element changes run here. The tick awaited is one that started after the
+    // move: a tick still owed to an earlier move (the page's own pauses move the clock too) saw
+    // the queues as they were before the move.
     void Run_Ticks(int count) {
+        const auto came = [](std::uint64_t before, std::int64_t moved_to) {
+            return home_tick::Ticks_Run() != before && home_tick::Last_Tick_Start_Ns() >= moved_to;
+        };
         for (int i = 0; i < count; ++i) {
             const std::uint64_t before = home_tick::Ticks_Run();
             clock->Advance(40ms);
+            const std::int64_t moved_to = platform::Monotonic_Ns();
             const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline) {
+            while (!came(before, moved_to) && std::chrono::steady_clock::now() < deadline)
                 std::this_thread::yield();
-            }
-            ASSERT_NE(home_tick::Ticks_Run(), before) << "tick " << i + 1 << " never came";
+            ASSERT_TRUE(came(before, moved_to)) << "tick " << i + 1 << " never came";
             driver->Run_Pending();
         }
     }

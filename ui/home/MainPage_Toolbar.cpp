@@ -1,18 +1,18 @@
 // The home screen's own controls: the toolbar and its pop-ups, the Log Data road, the four views
-// and the slide show, the display groups and their editor, the openers of the channel wizard,
-// the channel list and the stored files, the annotation surface, the display panels, the row
-// scrolling and the touch activity.
+// and the slide show, the display groups and their editor, the openers of the channel wizard and
+// the channel list, the annotation surface, the display panels, the row scrolling and the touch
+// activity.
 
 #include "ui/home/MainPage_Toolbar.h"
 
 #include <algorithm>
-#include <thread>
+#include <cstdint>
 
+#include "platform/clock/Clock.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/home/MainPage_Review.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 #include "ui/setup/AddChannel_InputSetup.h"
@@ -24,7 +24,7 @@ using namespace home_steps;
 namespace {
 
 // The view settles before its tiles are drawn again, as on the device.
-constexpr auto View_Settle = std::chrono::milliseconds(100);
+constexpr std::uint32_t View_Settle_Ms = 100;
 
 // Home views by MainPage::homeView.
 constexpr int View_Waveform = 0;
@@ -311,7 +311,7 @@ void Show_View(MainPage& page, const View_Row& row) {
         Collapse(page.Home_Tool_Expanded);
     }
     if (row.update_tiles) {
-        std::this_thread::sleep_for(View_Settle);
+        platform::Sleep(View_Settle_Ms);
         (void)page.Update_Channel_Tiles();
     }
 }
@@ -371,7 +371,7 @@ void Show_Group(MainPage& page, int group) {
                                                              L"HOME_TBI_124"};
     if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(Message_Text(Labels[static_cast<std::size_t>(group)]));
     page.currentGroup = group;
-    std::this_thread::sleep_for(View_Settle);
+    platform::Sleep(View_Settle_Ms);
     (void)page.Update_Channel_Tiles();
     (void)page.Reset_Main_Page();
 }
@@ -458,7 +458,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     return Handler_Result(sender, args);
 }
 
-// ---- Openers of the channel wizard, the channel list and the stored files ------------------------
+// ---- Openers of the channel wizard and the channel list -------------------------------------------
 
 HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args) {
     const int analog_slots = modelNumber.load() == 2 || modelNumber.load() == 4 ? 16 : 8;
@@ -527,49 +527,6 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
         } else {
             Collapse(button);
         }
-    }
-    return Handler_Result(sender, args);
-}
-
-HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* args) {
-    i32_Stored_Files_Type = -1;
-    // The top level, whichever listing the page was left in (the home key leaves it in a
-    // folder): its Review button opens a folder.
-    storedFolderOpen = 0;
-    Set_Review_Button(*this, true);
-    Clear_Content_For_Page(*this);
-    Show(StoredFilesToolbar);
-    Collapse_All({Rename, DeleteFileFolder});
-    Enable(StorageSelect, true);
-    Enable(Review, false);
-    if (!Prepare_Page(*this, pStoredFiles, L"StoredFiles")) return Handler_Result(sender, args);
-    Collapse(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
-    pStoredFiles->Set_Visibility(Visibility::Visible);
-    Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
-    // A rename the home key left open hid the list.
-    Show(Part_Of(pStoredFiles, L"StoredList"));
-    if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
-    (*m_pStoredFileCollection)->Clear();
-    // A context left from a folder's listing (the page was left from inside the folder) holds
-    // that folder's rows: the top level is always listed through one bound to its own rows.
-    auto context = std::make_shared<StoredFileModel>();
-    (void)context->Initialize(L"", L"", L"", L"");
-    (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
-    m_pStoredFileContext = std::move(context);
-    StoredFileModel::Set_Checked_Count(0);
-    if (const auto list = Part_Of(pStoredFiles, L"StoredList")) list->Set_Data_Context(m_pStoredFileContext);
-    // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
-    // showing; a memory button (no sender) has just chosen its medium and named it on the page,
-    // and Back has set the flag itself.
-    if (sender != nullptr) storedFilesShowInternal = 1;
-    const std::wstring medium = Check_Storage_Memory();
-    for (const wchar_t* folder : {L"Screen_Capture", L"Log"}) {
-        std::wstring size = L"0.000000 KB";
-        std::wstring date = L"00/00/0000 00:00";
-        if (!medium.empty()) GetDirectorySize(medium + L"/" + folder, size, date);
-        auto row = std::make_shared<StoredFileModel>();
-        (void)row->Initialize(folder, date, L"Directory", size);
-        (*m_pStoredFileCollection)->Append(std::move(row));
     }
     return Handler_Result(sender, args);
 }

@@ -8,11 +8,12 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cwchar>
-#include <thread>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/clock/Clock.h"
 #include "platform/trace/Trace.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -126,7 +127,7 @@ constexpr int Channel_Rows_In_View = 5;
 constexpr int Wizard_Home_Rows_In_View = 7;
 
 // The engine reads the disable requests first; the tiles are rebuilt once the list settled.
-constexpr auto Wizard_Settle = std::chrono::milliseconds(100);
+constexpr std::uint32_t Wizard_Settle_Ms = 100;
 // A stalled engine must not hold the screen: a request that finds no room is traced and dropped.
 constexpr platform::Milliseconds Alarm_Disable_Write_Ms{1000};
 
@@ -213,6 +214,353 @@ void Wizard_Set_Event(std::wstring_view name) {
     if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: an event of the channel save cannot be set");
 }
 
+// Without a stored channel the log-in made no collection: the first channel saved must still get
+// its row, or it stays out of the list and the tiles until the next log-in.
+void Wizard_Ensure_Channel_List(MainPage& page) {
+    if (page.m_pChannelListContext && page.m_pChannelCollection) return;
+    if (!page.m_pChannelListContext) (void)page.Initialize_Input_Channel();
+    if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+    if (const auto context = std::dynamic_pointer_cast<InputChannel>(page.m_pChannelListContext))
+        (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
+    if (const auto list = Part_Of(page.pChannelList, L"Channels"))
+        list->Set_Data_Context(page.m_pChannelListContext);
+}
+
+// The two wizard pages' entries, checked as the save checks them; false (the operator told why,
+// where the device tells) when the save must not go on.
+bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& range) {
+    cw::Range_Entries entries;
+    const auto* input_page = Wizard_Input_Page(page);
+    if (input_page != nullptr && Among(page.homeContentChildren, page.pAddChannel_InputSetup)) {
+        input_page->Get_Input_Settings(in);
+        entries.cha_scale = in.cha_scale;
+        entries.chb_scale = in.chb_scale;
+        if (const auto refusal = cw::Scale_Refusal(entries))
+            return Wizard_Tell(page, refusal->c_str()), false;
+    }
+    const auto* range_page = dynamic_cast<const Data_Range_Wizard_Page*>(page.pAddChannel_DataRange.get());
+    const auto* range_bounds =
+        dynamic_cast<const Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get());
+    if (range_page == nullptr || range_bounds == nullptr) return false;
+    if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(page, L"15005"), false;
+    if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
+    entries.input_type = page.isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
+    entries.custom_input_shown = Visible(Part_Of(page.pAddChannel_DataRange, L"InputRangeSelector")) &&
+                                 Visible(Part_Of(page.pAddChannel_DataRange, L"InputRangeLow"));
+    entries.input_low = cw::Number_Of(range.input_low);
+    entries.input_high = cw::Number_Of(range.input_high);
+    entries.selected_low = range_bounds->m_f32InputRangeLow;
+    entries.selected_high = range_bounds->m_f32InputRangeHigh;
+    entries.display_low = cw::Number_Of(range.display_low);
+    entries.display_high = cw::Number_Of(range.display_high);
+    entries.graph_low = cw::Number_Of(range.graph_low);
+    entries.graph_high = cw::Number_Of(range.graph_high);
+    if (const auto refusal = cw::Range_Refusal(entries)) return Wizard_Tell(page, refusal->c_str()), false;
+    return true;
+}
+
+// Switches off the edited channel's alarms, on the page and in the engine. The channel's alarms
+// are found by the record's own channel position: a number text such as "3 - 4" or "D1" would
+// find another channel's alarms. Their positions in the stored list, in list order.
+std::vector<int> Wizard_Disable_Channel_Alarms(MainPage& page,
+                                               const Param_Store::Alarm_Parameter_List& alarms,
+                                               int alarm_count, int edited) {
+    std::vector<int> marked;
+    for (int j = 0; j < alarm_count; ++j) {
+        const auto& alarm = alarms.Records[j];
+        if (alarm.Channel_Index != edited) continue;
+        marked.push_back(j);
+        {
+            std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+            page.alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
+        }
+        if (alarm.Alarm_Output - 1 >= 0)
+            (void)page.Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
+        (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, j,
+                                                                        Alarm_Disable_Write_Ms);
+    }
+    if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
+    return marked;
+}
+
+// The new colour takes the old one's place in each group that holds the row.
+void Wizard_Recolour_Groups(MainPage& page, int edited, int new_colour) {
+    const auto groups = Wizard_Groups(page);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const auto at = std::find(groups[g].members.begin(), groups[g].members.end(), edited);
+        if (at == groups[g].members.end() || !page.groupColourTable[g]) continue;
+        const auto p = static_cast<std::size_t>(at - groups[g].members.begin());
+        if (p < page.groupColourTable[g]->size()) (*page.groupColourTable[g])[p] = new_colour;
+    }
+}
+
+// The edited row in its old row's place, with its slots, stored and told to the engine.
+void Wizard_Put_Edited_Row(MainPage& page, const std::shared_ptr<InputChannel>& row, int edited,
+                           bool physical) {
+    (void)(*page.m_pChannelCollection)->Remove_At(static_cast<std::size_t>(edited));
+    if (physical) {
+        (void)page.Clear_Channel_Slot_Used(page.editChannelNumber1.load());
+        (void)page.Clear_Channel_Slot_Used(page.editChannelNumber2.load());
+    } else {
+        (void)page.Clear_Virtual_Slot_Used(page.currentVirtualChannelIndex.load());
+        (void)page.Set_Virtual_Slot_Used(page.newVirtualChannelIndex.load());
+    }
+    (void)(*page.m_pChannelCollection)->Insert(static_cast<std::size_t>(edited), row);
+    page.Save_Channel_Parameters(edited);
+    InputChannel::Decrement_Checked_Count();
+    Wizard_Set_Event(named_objects::Channel_Select_Event);
+    page.editMode = 0;
+    page.isEditing = 0;
+    page.isCopying = 0;
+    page.isEditChannel = 0;
+}
+
+// The edited channel's alarms (`marked`) leave the enabled table, the alarm rows and the store.
+void Wizard_Drop_Channel_Alarms(MainPage& page, Param_Store::Alarm_Parameter_List& alarms, int alarm_count,
+                                const std::vector<int>& marked) {
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        std::size_t kept = 0;
+        for (int j = 0; j < alarm_count; ++j) {
+            if (std::find(marked.begin(), marked.end(), j) != marked.end()) continue;
+            page.alarmEnabledTable[kept++] = page.alarmEnabledTable[static_cast<std::size_t>(j)];
+        }
+        for (std::size_t j = kept; j < static_cast<std::size_t>(alarm_count); ++j)
+            page.alarmEnabledTable[j] = 0;
+    }
+    if (page.m_pAlarmCollection) {
+        for (auto it = marked.rbegin(); it != marked.rend(); ++it)
+            (void)(*page.m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*it));
+    }
+    if (!marked.empty()) {
+        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
+        (void)mapper->Alarm_Param_Delete(marked);
+        (void)mapper->Alarm_Parameter_List_Get(alarms);
+        page.Map_Alarm_Parameter_List(alarms);
+    }
+    {
+        std::lock_guard guard(MainPage::Alarm_Tables_Lock());
+        for (auto& output : page.alarmIdicationTable) output.fill(-1);
+    }
+}
+
+// The save of an edit: asks first (the channel's alarms go with it, whether it has any or not),
+// then puts the row in the edited one's place. False while the question is open or when the edit
+// is refused.
+bool Wizard_Replace_Edited_Channel(MainPage& page, const std::shared_ptr<InputChannel>& row, bool physical) {
+    const int context = page.saveApplyContext.load();
+    if (context != Wizard_Context_Alarms && context != Wizard_Context_Confirmed) {
+        page.saveApplyContext = Wizard_Context_Alarms;
+        Wizard_Ask(page, std::wstring(Wizard_Edit_Warning));
+        return false;
+    }
+    if (context == Wizard_Context_Alarms) return false;
+    const int edited = page.editRowIndex.load();
+    if (!page.m_pChannelCollection || edited < 0 ||
+        static_cast<std::size_t>(edited) >= (*page.m_pChannelCollection)->Size())
+        return false;
+    // A refused edit must not have switched off a single alarm: the colour is checked first.
+    const int new_colour = row->Get_Int(L"ChannelColorIndex");
+    if (cw::Colour_Conflict(Wizard_Groups(page), edited, new_colour))
+        return Wizard_Tell(page, L"15103"), false;
+
+    auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
+    (void)Configuration_Setting_Mapper::get_Instance()->Alarm_Parameter_List_Get(*alarms);
+    const int alarm_count =
+        std::clamp<int>(alarms->Count, 0, static_cast<int>(page.alarmEnabledTable.size()));
+    const std::vector<int> marked = Wizard_Disable_Channel_Alarms(page, *alarms, alarm_count, edited);
+    platform::Sleep(Wizard_Settle_Ms);
+    Wizard_Recolour_Groups(page, edited, new_colour);
+    Wizard_Put_Edited_Row(page, row, edited, physical);
+    Wizard_Drop_Channel_Alarms(page, *alarms, alarm_count, marked);
+    return true;
+}
+
+// The save of a new channel (or a copy): stored, listed and counted against the model's slots.
+void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::shared_ptr<InputChannel>& row,
+                           bool physical) {
+    page.Save_Channel_Parameters(-1);
+    if (page.m_pChannelCollection) (*page.m_pChannelCollection)->Append(row);
+    if (!physical) return;
+    const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
+    page.analogSlotCount += analog;
+    page.digitalChannelCount += digital;
+}
+
+// The slots the saved channel takes, a sampling rate the front end keeps up with, the tiles, and
+// the wizard closed over the channel list.
+void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
+    page.copyMode = 0;
+    if (physical) {
+        const auto numbers = Part_Of<Items_Control>(page.pAddChannel_InputSetup, L"ChannelNumber");
+        const auto types = Part_Of<Items_Control>(page.pAddChannel_InputSetup, L"InputType");
+        const int length = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
+        const int chosen = numbers ? numbers->Get_Selected_Index() : -1;
+        const int type = types ? types->Get_Selected_Index() : -1;
+        for (const int slot : cw::Slots_Marked(page.modelNumber.load(), length, type, chosen))
+            (void)page.Set_Channel_Slot_Used(slot);
+    } else {
+        (void)page.Set_Virtual_Slot_Used(in.math_position);
+    }
+    const int minimum = Minimum_Sample_Interval(page.Get_Used_Channel_Slot_Count());
+    if (page.sampleIntervalMs.load() < minimum) (void)page.SetSamplingRate(minimum);
+    const int rows = page.Get_Channel_Count();
+    if (rows > Channel_Rows_In_View) {
+        Show(page.ChannelList_ScrollUp);
+        Show(page.ChannelList_ScrollDown);
+    }
+    platform::Sleep(Wizard_Settle_Ms);
+    (void)page.Update_Channel_Tiles();
+    Wizard_Tell(page, L"15081");
+    Close_Wizard(page);
+    Show(page.pChannelList);
+    const int view = page.homeView.load();
+    // The table of a group with channels shows theirs only, and does not scroll.
+    if (view == 1 || (view == 2 && page.displayedChannelCount.load() == 0)) {
+        if (rows > Wizard_Home_Rows_In_View) {
+            Show(page.Home_ScrollUp);
+            Show(page.Home_ScrollDown);
+            Show(page.Home_Tool_Collapsed);
+            Collapse(page.Home_Tool_Expanded);
+        } else {
+            Collapse_All({page.Home_ScrollUp, page.Home_ScrollDown});
+        }
+    }
+    page.saveApplyContext = Wizard_Context_None;
+}
+
+// ---- Edit and copy: the wizard filled from a stored channel ----
+
+// The first checked row of the channel list and its position; nullptr for none.
+std::shared_ptr<InputChannel> Wizard_Checked_Row(Observable_Collection<InputChannel>& channels, int& index) {
+    for (std::size_t i = 0; i < channels.Size(); ++i) {
+        const auto candidate = channels.Get(i);
+        if (candidate && candidate->Get_Bool(L"Selected")) {
+            index = static_cast<int>(i);
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+// Physical or virtual by the row's type; false (the operator told) when a copy would take more
+// digital or analog inputs than the model has.
+bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy) {
+    if (type == L"Digital") {
+        page.isPhysicalInput = 1;
+        if (copy && page.digitalChannelCount.load() == 4) return Wizard_Tell(page, L"15088"), false;
+    } else if (type == L"Virtual") {
+        page.isPhysicalInput = 0;
+    } else {
+        page.isPhysicalInput = 1;
+        const int analog_slots = page.modelNumber.load() == 2 || page.modelNumber.load() == 4 ? 16 : 8;
+        if (copy && page.analogSlotCount.load() == analog_slots) return Wizard_Tell(page, L"15089"), false;
+    }
+    return true;
+}
+
+// The input page over the home view, its physical/virtual choice fixed to the row's kind.
+Input_Setup_Wizard_Page* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
+    Collapse(page.pChannelList);
+    (void)page.Reset_Main_Page();
+    Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
+    Show(page.AddChannelToolBar);
+    if (!Show_Wizard_Page(page, page.pAddChannel_InputSetup, L"AddChannel_InputSetup")) return nullptr;
+    auto* input_page = Wizard_Input_Page(page);
+    if (input_page == nullptr) return nullptr;
+    input_page->Enable_Input_Type_Selection();
+
+    const auto physical_choice = Part_Of<RadioButton>(page.pAddChannel_InputSetup, L"Physical_Input");
+    const auto virtual_choice = Part_Of<RadioButton>(page.pAddChannel_InputSetup, L"Virtual_Math");
+    const auto lock = [](const std::shared_ptr<RadioButton>& off, const std::shared_ptr<RadioButton>& on) {
+        if (off) {
+            off->Set_Is_Checked(false);
+            off->Set_Is_Enabled(false);
+        }
+        if (on) {
+            on->Set_Is_Enabled(true);
+            on->Set_Is_Checked(true);
+        }
+    };
+    if (is_virtual) {
+        lock(physical_choice, virtual_choice);
+    } else {
+        lock(virtual_choice, physical_choice);
+    }
+    // The page's starting state; the stored type follows below, so this is no change of the
+    // channel's input and must not end the edit or copy.
+    input_page->Reset_Input_Type();
+    return input_page;
+}
+
+// The row's sources, kind and input type chosen on the pages. False (the wizard closed) when a
+// copy finds no free input for the type.
+bool Wizard_Select_Stored_Input(MainPage& page, Input_Setup_Wizard_Page& input_page, const InputChannel& row,
+                                std::size_t channel_count, bool copy) {
+    if (channel_count >= 2) {
+        const int op = row.Get_Int(L"Operator");
+        for (const wchar_t* source : {L"Channel1", L"Channel2"}) {
+            const auto list = Part_Of<ComboBox>(page.pAddChannel_InputSetup, source);
+            input_page.BindData(list.get(), page.Get_Channel_Index_By_Name(row.Get_Text(source)), op);
+        }
+    }
+    const bool physical = row.Get_Int(L"ChannelType") == 1;
+    if (const auto choice =
+            Part_Of<RadioButton>(page.pAddChannel_InputSetup, physical ? L"Physical_Input" : L"Virtual_Math"))
+        choice->Set_Is_Checked(true);
+    page.isPhysicalInput = physical ? 1 : 0;
+
+    const std::wstring type = row.Get_Text(L"InputType");
+    const int type_index = channel_identity::Input_Type_Index(type);
+    if (type_index < 0 || !physical) return true;
+    auto* range_target = dynamic_cast<Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get());
+    const int sensor = row.Get_Int(L"SensorType");
+    const int subtype = row.Get_Int(L"Subtype");
+    if (copy) {
+        const bool three_or_four_wire = (subtype >= 3 && subtype <= 8) || (subtype >= 12 && subtype <= 17);
+        const bool pair =
+            type == L"Strain Gauge" || (type == L"Temperature" && sensor == 2 && three_or_four_wire);
+        if (page.getNextChannelIndex(type_index, pair) == -1) {
+            Close_Wizard(page);
+            return false;
+        }
+    }
+    // The range page takes the stored input range before the type's cascade shows it: shown with
+    // the first type's range still chosen, it would take that as the operator's new range and end
+    // the edit or copy.
+    if (const auto ranges = Part_Of<Items_Control>(page.pAddChannel_DataRange, L"InputRangeVoltage"))
+        (void)ranges->Set_Selected_Index(row.Get_Int(L"InputVoltage"));
+    if (const auto types = Part_Of<Items_Control>(page.pAddChannel_InputSetup, L"InputType"))
+        (void)types->Set_Selected_Index(type_index);
+    if (range_target) range_target->m_i32currentInputTypeIndex = type_index;
+    return true;
+}
+
+// The row's name (a copy's with "_Copy"), colour, reset time, ranges and filter on the pages.
+void Wizard_Fill_Entries(MainPage& page, const InputChannel& row, bool copy) {
+    if (auto* range_target = dynamic_cast<Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get())) {
+        range_target->m_i32currentSensorTypeIndex = row.Get_Int(L"SensorType");
+        range_target->m_i32currentSubTypeIndex = row.Get_Int(L"Subtype");
+    }
+    const auto& input = page.pAddChannel_InputSetup;
+    const auto& range = page.pAddChannel_DataRange;
+    const std::wstring name = row.Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
+    if (const auto reset = Part_Of<TextBox>(input, L"ResetTime"))
+        reset->Set_Text(row.Get_Text(L"ResetCount"));
+    if (const auto colours = Part_Of<Items_Control>(input, L"ChannelColor"))
+        (void)colours->Set_Selected_Index(row.Get_Int(L"ChannelColorIndex"));
+    if (const auto name_box = Part_Of<TextBox>(input, L"ChannelName")) name_box->Set_Text(name);
+    for (const wchar_t* box : {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh",
+                               L"GraphRangeLow", L"GraphRangeHigh", L"K_FactorTextbox", L"ZeroAdjust"}) {
+        if (const auto text = Part_Of<TextBox>(range, box)) text->Set_Text(row.Get_Text(box));
+    }
+    if (const auto ranges = Part_Of<Items_Control>(range, L"InputRangeVoltage"))
+        (void)ranges->Set_Selected_Index(row.Get_Int(L"InputVoltage"));
+    const int filter = channel_identity::Filter_Index(row.Get_Text(L"AvgFilter"));
+    if (filter < 0) return;
+    if (const auto filters = Part_Of<Items_Control>(range, L"AvgFilter"))
+        (void)filters->Set_Selected_Index(filter);
+}
 }  // namespace
 
 // ---- Tabs ----------------------------------------------------------------------------------------
@@ -253,181 +601,20 @@ HRESULT MainPage::AddChannel_Save_Click(Element* sender, Routed_Event_Args* args
     const HRESULT result = Handler_Result(sender, args);
     if (!Wizard_Entries_Valid(*this)) return result;
     if (!Among(homeContentChildren, pAddChannel_DataRange)) return result;
-    // Without a stored channel the log-in made no collection: the first channel saved must still
-    // get its row, or it stays out of the list and the tiles until the next log-in.
-    if (!m_pChannelListContext || !m_pChannelCollection) {
-        if (!m_pChannelListContext) (void)Initialize_Input_Channel();
-        if (!m_pChannelCollection) m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
-        if (const auto context = std::dynamic_pointer_cast<InputChannel>(m_pChannelListContext))
-            (void)context->SetCollection(m_pChannelCollection->Get_Collection());
-        if (const auto list = Part_Of(pChannelList, L"Channels")) list->Set_Data_Context(m_pChannelListContext);
-    }
-
+    Wizard_Ensure_Channel_List(*this);
     Input_Settings in;
-    cw::Range_Entries entries;
-    const auto* input_page = Wizard_Input_Page(*this);
-    if (input_page != nullptr && Among(homeContentChildren, pAddChannel_InputSetup)) {
-        input_page->Get_Input_Settings(in);
-        entries.cha_scale = in.cha_scale;
-        entries.chb_scale = in.chb_scale;
-        if (const auto refusal = cw::Scale_Refusal(entries)) return Wizard_Tell(*this, refusal->c_str()), result;
-    }
-    const auto* range_page = dynamic_cast<const Data_Range_Wizard_Page*>(pAddChannel_DataRange.get());
-    const auto* range_bounds = dynamic_cast<const Data_Range_Preset_Target*>(pAddChannel_DataRange.get());
-    if (range_page == nullptr || range_bounds == nullptr) return result;
     Range_Settings range;
-    if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(*this, L"15005"), result;
-    if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(*this, L"15097"), result;
-    entries.input_type = isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
-    entries.custom_input_shown = Visible(Part_Of(pAddChannel_DataRange, L"InputRangeSelector")) &&
-                                 Visible(Part_Of(pAddChannel_DataRange, L"InputRangeLow"));
-    entries.input_low = cw::Number_Of(range.input_low);
-    entries.input_high = cw::Number_Of(range.input_high);
-    entries.selected_low = range_bounds->m_f32InputRangeLow;
-    entries.selected_high = range_bounds->m_f32InputRangeHigh;
-    entries.display_low = cw::Number_Of(range.display_low);
-    entries.display_high = cw::Number_Of(range.display_high);
-    entries.graph_low = cw::Number_Of(range.graph_low);
-    entries.graph_high = cw::Number_Of(range.graph_high);
-    if (const auto refusal = cw::Range_Refusal(entries)) return Wizard_Tell(*this, refusal->c_str()), result;
-
+    if (!Wizard_Read_Entries(*this, in, range)) return result;
     const auto row = Wizard_Build_Row(*this, in, range);
     if (!row) return result;
     const bool physical = isPhysicalInput.load() != 0;
-
     if (editMode.load() == 1) {
-        const int context = saveApplyContext.load();
-        if (context != Wizard_Context_Alarms && context != Wizard_Context_Confirmed) {
-            // Every edit asks: the channel's alarms go with it, whether it has any or not.
-            saveApplyContext = Wizard_Context_Alarms;
-            Wizard_Ask(*this, std::wstring(Wizard_Edit_Warning));
-            return result;
-        }
-        if (context == Wizard_Context_Alarms) return result;
-        const int edited = editRowIndex.load();
-        if (!m_pChannelCollection || edited < 0 || static_cast<std::size_t>(edited) >= (*m_pChannelCollection)->Size())
-            return result;
-        // A refused edit must not have switched off a single alarm: the colour is checked first.
-        const int new_colour = row->Get_Int(L"ChannelColorIndex");
-        if (cw::Colour_Conflict(Wizard_Groups(*this), edited, new_colour)) return Wizard_Tell(*this, L"15103"), result;
-
-        Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-        auto alarms = std::make_unique<Param_Store::Alarm_Parameter_List>();
-        (void)mapper->Alarm_Parameter_List_Get(*alarms);
-        const int alarm_count = std::clamp<int>(alarms->Count, 0, static_cast<int>(alarmEnabledTable.size()));
-        // The channel's alarms by the record's own channel position: a number text such as "3 - 4"
-        // or "D1" would find another channel's alarms.
-        std::vector<int> marked;
-        for (int j = 0; j < alarm_count; ++j) {
-            const auto& alarm = alarms->Records[j];
-            if (alarm.Channel_Index != edited) continue;
-            marked.push_back(j);
-            {
-                std::lock_guard guard(Alarm_Tables_Lock());
-                alarmEnabledTable[static_cast<std::size_t>(j)] = 0;
-            }
-            if (alarm.Alarm_Output - 1 >= 0) (void)Update_Alarm_Indication(alarm.Alarm_Output - 1, 0, -1, 0, j);
-            (void)Message_Queue_Manager::get_Instance()->Write_Alarm_Status(hAlarmDisableQueue, j, Alarm_Disable_Write_Ms);
-        }
-        if (!marked.empty()) Wizard_Set_Event(named_objects::Disable_Alarm);
-        std::this_thread::sleep_for(Wizard_Settle);
-
-        // The new colour takes the old one's place in each group that holds the row.
-        const auto groups = Wizard_Groups(*this);
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            const auto at = std::find(groups[g].members.begin(), groups[g].members.end(), edited);
-            if (at == groups[g].members.end() || !groupColourTable[g]) continue;
-            const auto p = static_cast<std::size_t>(at - groups[g].members.begin());
-            if (p < groupColourTable[g]->size()) (*groupColourTable[g])[p] = new_colour;
-        }
-
-        (void)(*m_pChannelCollection)->Remove_At(static_cast<std::size_t>(edited));
-        if (physical) {
-            (void)Clear_Channel_Slot_Used(editChannelNumber1.load());
-            (void)Clear_Channel_Slot_Used(editChannelNumber2.load());
-        } else {
-            (void)Clear_Virtual_Slot_Used(currentVirtualChannelIndex.load());
-            (void)Set_Virtual_Slot_Used(newVirtualChannelIndex.load());
-        }
-        (void)(*m_pChannelCollection)->Insert(static_cast<std::size_t>(edited), row);
-        Save_Channel_Parameters(edited);
-        InputChannel::Decrement_Checked_Count();
-        Wizard_Set_Event(named_objects::Channel_Select_Event);
-        editMode = 0;
-        isEditing = 0;
-        isCopying = 0;
-        isEditChannel = 0;
-
-        {
-            std::lock_guard guard(Alarm_Tables_Lock());
-            std::size_t kept = 0;
-            for (int j = 0; j < alarm_count; ++j) {
-                if (std::find(marked.begin(), marked.end(), j) != marked.end()) continue;
-                alarmEnabledTable[kept++] = alarmEnabledTable[static_cast<std::size_t>(j)];
-            }
-            for (std::size_t j = kept; j < static_cast<std::size_t>(alarm_count); ++j) alarmEnabledTable[j] = 0;
-        }
-        if (m_pAlarmCollection) {
-            for (auto it = marked.rbegin(); it != marked.rend(); ++it)
-                (void)(*m_pAlarmCollection)->Remove_At(static_cast<std::size_t>(*it));
-        }
-        if (!marked.empty()) {
-            (void)mapper->Alarm_Param_Delete(marked);
-            (void)mapper->Alarm_Parameter_List_Get(*alarms);
-            Map_Alarm_Parameter_List(*alarms);
-        }
-        {
-            std::lock_guard guard(Alarm_Tables_Lock());
-            for (auto& output : alarmIdicationTable) output.fill(-1);
-        }
+        if (!Wizard_Replace_Edited_Channel(*this, row, physical)) return result;
     } else {
-        Save_Channel_Parameters(-1);
-        if (m_pChannelCollection) (*m_pChannelCollection)->Append(row);
-        if (physical) {
-            const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
-            analogSlotCount += analog;
-            digitalChannelCount += digital;
-        }
+        Wizard_Append_Channel(*this, in, row, physical);
         if (copyMode.load() != 1) return result;
     }
-
-    // ---- Completion ----
-    copyMode = 0;
-    if (physical) {
-        const auto numbers = Part_Of<Items_Control>(pAddChannel_InputSetup, L"ChannelNumber");
-        const auto types = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType");
-        const int length = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
-        const int chosen = numbers ? numbers->Get_Selected_Index() : -1;
-        const int type = types ? types->Get_Selected_Index() : -1;
-        for (const int slot : cw::Slots_Marked(modelNumber.load(), length, type, chosen)) (void)Set_Channel_Slot_Used(slot);
-    } else {
-        (void)Set_Virtual_Slot_Used(in.math_position);
-    }
-    const int minimum = Minimum_Sample_Interval(Get_Used_Channel_Slot_Count());
-    if (sampleIntervalMs.load() < minimum) (void)SetSamplingRate(minimum);
-    const int rows = Get_Channel_Count();
-    if (rows > Channel_Rows_In_View) {
-        Show(ChannelList_ScrollUp);
-        Show(ChannelList_ScrollDown);
-    }
-    std::this_thread::sleep_for(Wizard_Settle);
-    (void)Update_Channel_Tiles();
-    Wizard_Tell(*this, L"15081");
-    Close_Wizard(*this);
-    Show(pChannelList);
-    const int view = homeView.load();
-    // The table of a group with channels shows theirs only, and does not scroll.
-    if (view == 1 || (view == 2 && displayedChannelCount.load() == 0)) {
-        if (rows > Wizard_Home_Rows_In_View) {
-            Show(Home_ScrollUp);
-            Show(Home_ScrollDown);
-            Show(Home_Tool_Collapsed);
-            Collapse(Home_Tool_Expanded);
-        } else {
-            Collapse_All({Home_ScrollUp, Home_ScrollDown});
-        }
-    }
-    saveApplyContext = Wizard_Context_None;
+    Wizard_Complete_Save(*this, in, physical);
     return result;
 }
 
@@ -467,126 +654,21 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
 
     if (!m_pChannelCollection) return result;
     auto& channels = **m_pChannelCollection;
-    std::shared_ptr<InputChannel> row;
     int index = -1;
-    for (std::size_t i = 0; i < channels.Size(); ++i) {
-        const auto candidate = channels.Get(i);
-        if (candidate && candidate->Get_Bool(L"Selected")) {
-            row = candidate;
-            index = static_cast<int>(i);
-            break;
-        }
-    }
+    const std::shared_ptr<InputChannel> row = Wizard_Checked_Row(channels, index);
     if (!row) return result;
     editRowIndex = index;
     m_pEditChannelData = row;
 
     const std::wstring type = row->Get_Text(L"InputType");
-    const bool is_virtual = type == L"Virtual";
-    if (type == L"Digital") {
-        isPhysicalInput = 1;
-        if (copy && digitalChannelCount.load() == 4) return Wizard_Tell(*this, L"15088"), result;
-    } else if (is_virtual) {
-        isPhysicalInput = 0;
-    } else {
-        isPhysicalInput = 1;
-        const int analog_slots = modelNumber.load() == 2 || modelNumber.load() == 4 ? 16 : 8;
-        if (copy && analogSlotCount.load() == analog_slots) return Wizard_Tell(*this, L"15089"), result;
-    }
-
-    Collapse(pChannelList);
-    (void)Reset_Main_Page();
-    Collapse_All({Home_Tool_Collapsed, Home_Tool_Expanded, pGraph, pStatistics});
-    Show(AddChannelToolBar);
-    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup")) return result;
-    auto* input_page = Wizard_Input_Page(*this);
+    if (!Wizard_Take_Input_Kind(*this, type, copy)) return result;
+    auto* input_page = Wizard_Open_Input_Page(*this, type == L"Virtual");
     if (input_page == nullptr) return result;
-    input_page->Enable_Input_Type_Selection();
-
-    const auto physical_choice = Part_Of<RadioButton>(pAddChannel_InputSetup, L"Physical_Input");
-    const auto virtual_choice = Part_Of<RadioButton>(pAddChannel_InputSetup, L"Virtual_Math");
-    const auto lock = [](const std::shared_ptr<RadioButton>& off, const std::shared_ptr<RadioButton>& on) {
-        if (off) {
-            off->Set_Is_Checked(false);
-            off->Set_Is_Enabled(false);
-        }
-        if (on) {
-            on->Set_Is_Enabled(true);
-            on->Set_Is_Checked(true);
-        }
-    };
-    if (is_virtual) {
-        lock(physical_choice, virtual_choice);
-    } else {
-        lock(virtual_choice, physical_choice);
-    }
-    // The page's starting state; the stored type follows below, so this is no change of the
-    // channel's input and must not end the edit or copy.
-    input_page->Reset_Input_Type();
-
     if (!Show_Wizard_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return result;
     Collapse(pAddChannel_DataRange);
     if (InputSetup) InputSetup->Set_Is_Checked(true);
-    auto* range_target = dynamic_cast<Data_Range_Preset_Target*>(pAddChannel_DataRange.get());
-
-    if (channels.Size() >= 2) {
-        const int op = row->Get_Int(L"Operator");
-        for (const wchar_t* source : {L"Channel1", L"Channel2"}) {
-            const auto list = Part_Of<ComboBox>(pAddChannel_InputSetup, source);
-            input_page->BindData(list.get(), Get_Channel_Index_By_Name(row->Get_Text(source)), op);
-        }
-    }
-    if (row->Get_Int(L"ChannelType") == 1) {
-        if (physical_choice) physical_choice->Set_Is_Checked(true);
-        isPhysicalInput = 1;
-    } else {
-        if (virtual_choice) virtual_choice->Set_Is_Checked(true);
-        isPhysicalInput = 0;
-    }
-
-    const int type_index = channel_identity::Input_Type_Index(type);
-    if (type_index >= 0) {
-        const int sensor = row->Get_Int(L"SensorType");
-        const int subtype = row->Get_Int(L"Subtype");
-        if (copy && isPhysicalInput.load() != 0) {
-            const bool three_or_four_wire = (subtype >= 3 && subtype <= 8) || (subtype >= 12 && subtype <= 17);
-            const bool pair = type == L"Strain Gauge" || (type == L"Temperature" && sensor == 2 && three_or_four_wire);
-            if (getNextChannelIndex(type_index, pair) == -1) {
-                Close_Wizard(*this);
-                return result;
-            }
-        }
-        if (isPhysicalInput.load() != 0) {
-            // The range page takes the stored input range before the type's cascade shows it: shown
-            // with the first type's range still chosen, it would take that as the operator's new
-            // range and end the edit or copy.
-            if (const auto ranges = Part_Of<Items_Control>(pAddChannel_DataRange, L"InputRangeVoltage"))
-                (void)ranges->Set_Selected_Index(row->Get_Int(L"InputVoltage"));
-            if (const auto types = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType"))
-                (void)types->Set_Selected_Index(type_index);
-            if (range_target) range_target->m_i32currentInputTypeIndex = type_index;
-        }
-    }
-
-    if (range_target) {
-        range_target->m_i32currentSensorTypeIndex = row->Get_Int(L"SensorType");
-        range_target->m_i32currentSubTypeIndex = row->Get_Int(L"Subtype");
-    }
-    const std::wstring name = row->Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
-    if (const auto reset = Part_Of<TextBox>(pAddChannel_InputSetup, L"ResetTime")) reset->Set_Text(row->Get_Text(L"ResetCount"));
-    if (const auto colours = Part_Of<Items_Control>(pAddChannel_InputSetup, L"ChannelColor"))
-        (void)colours->Set_Selected_Index(row->Get_Int(L"ChannelColorIndex"));
-    if (const auto name_box = Part_Of<TextBox>(pAddChannel_InputSetup, L"ChannelName")) name_box->Set_Text(name);
-    for (const wchar_t* box : {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh",
-                               L"GraphRangeLow", L"GraphRangeHigh", L"K_FactorTextbox", L"ZeroAdjust"}) {
-        if (const auto text = Part_Of<TextBox>(pAddChannel_DataRange, box)) text->Set_Text(row->Get_Text(box));
-    }
-    if (const auto ranges = Part_Of<Items_Control>(pAddChannel_DataRange, L"InputRangeVoltage"))
-        (void)ranges->Set_Selected_Index(row->Get_Int(L"InputVoltage"));
-    const int filter = channel_identity::Filter_Index(row->Get_Text(L"AvgFilter"));
-    if (filter >= 0) {
-        if (const auto filters = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) (void)filters->Set_Selected_Index(filter);
-    }
+    if (!Wizard_Select_Stored_Input(*this, *input_page, *row, channels.Size(), copy)) return result;
+    Wizard_Fill_Entries(*this, *row, copy);
     return result;
 }
 
@@ -641,7 +723,7 @@ HRESULT MainPage::ChannelListBack_Click(Element* sender, Routed_Event_Args* args
     (void)Reset_Main_Page();
     Collapse(ChannelListToolbar);
     if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
-    std::this_thread::sleep_for(Wizard_Settle);
+    platform::Sleep(Wizard_Settle_Ms);
     (void)Update_Channel_Tiles();
     return Handler_Result(sender, args);
 }

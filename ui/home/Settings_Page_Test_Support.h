@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/Clock.h"
 #include "settings/Record_Text.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
@@ -36,6 +37,14 @@ inline std::vector<std::wstring> Numbered(int count, std::wstring_view prefix = 
 }
 
 inline const std::vector<std::wstring> Channel_Names = {L"Volts", L"Door", L"Sum"};
+
+// The UTC start of a test clock that shows this local time. The page's own pauses move a test
+// clock on, so a test that reads the time of day back starts it where they cross no minute.
+inline platform::File_Time Utc_Of_Local(const platform::System_Time& local) {
+    platform::File_Time time = 0;
+    EXPECT_TRUE(platform::System_Time_To_File_Time(local, time));
+    return platform::Local_File_Time_To_File_Time(time);
+}
 
 class Settings_Pages : public Logged_In_Home_Page {
 protected:
