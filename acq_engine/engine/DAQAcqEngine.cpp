@@ -30,6 +30,7 @@ public:
     }
     bool Pop_Counter_Value(int i32_Input, double& d_Value) override { return Link.Pop_Counter_Value(i32_Input, d_Value); }
     std::int32_t i32_Pending_Readings() const override { return Link.i32_Pending_Readings(); }
+    std::int32_t i32_Queued_Readings(int i32_Input) const override { return Link.i32_Queued_Readings(i32_Input); }
     std::int32_t i32_Reading_Polarity(int i32_Input) const override { return Link.i32_Reading_Polarity(i32_Input); }
     Calibration_Values Calibration() const override { return Link.Calibration_Snapshot().f_Values; }
 

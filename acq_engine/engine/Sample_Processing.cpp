@@ -129,8 +129,14 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
         return result.has_value;
     }
 
-    // Every reading the kind needs, in the order the front end sends them.
+    // Every reading the kind needs, in the order the front end sends them. They are taken only
+    // when all of them are there: the link may still be storing the frame, and a pass that took
+    // the first readings of a frame and gave up would pair each later reading with one of the
+    // next frame, for as long as the channel runs (a 3-wire PT100 at 50 °C read 660).
     const Input_Use use = Inputs_Of(kind, n);
+    for (int i = 0; i < 2; ++i) {
+        if (use.readings[i] > 0 && source.i32_Queued_Readings(use.input[i]) < use.readings[i]) return false;
+    }
     float raw[2][2] = {};
     std::int32_t polarity[2][2] = {{1, 1}, {1, 1}};
     for (int i = 0; i < 2; ++i) {

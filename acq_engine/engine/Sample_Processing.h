@@ -59,6 +59,8 @@ public:
     }
     virtual bool Pop_Counter_Value(int i32_Input, double& d_Value) = 0;
     [[nodiscard]] virtual std::int32_t i32_Pending_Readings() const = 0;
+    // Readings of an analogue input (0-15) stored and not yet taken.
+    [[nodiscard]] virtual std::int32_t i32_Queued_Readings(int i32_Input) const = 0;
     [[nodiscard]] virtual std::int32_t i32_Reading_Polarity(int i32_Input) const = 0;
     // The whole calibration store as one write left it: every conversion takes one copy, so it
     // never meets a new gain beside an old offset.

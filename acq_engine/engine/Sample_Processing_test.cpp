@@ -43,6 +43,9 @@ public:
         for (const auto& q : counts) n += q.size();
         return static_cast<std::int32_t>(n);
     }
+    std::int32_t i32_Queued_Readings(int input) const override {
+        return input < 0 || input >= 16 ? 0 : static_cast<std::int32_t>(raw[static_cast<std::size_t>(input)].size());
+    }
     std::int32_t i32_Reading_Polarity(int) const override { return 1; }
     Calibration_Values Calibration() const override { return calibration; }
 };
@@ -392,6 +395,9 @@ public:
         for (const auto& q : raw) n += q.size();
         return static_cast<std::int32_t>(n);
     }
+    std::int32_t i32_Queued_Readings(int input) const override {
+        return static_cast<std::int32_t>(raw[static_cast<std::size_t>(input)].size());
+    }
     std::int32_t i32_Reading_Polarity(int input) const override {
         const auto& q = raw[static_cast<std::size_t>(input)];
         return q.empty() ? 1 : q.back().polarity;
@@ -442,6 +448,67 @@ TEST(Pass_Signs, EachValueTakesTheSignOfItsOwnReading) {
     EXPECT_DOUBLE_EQ(values[0], expected.value);
     // The block taken as +4 °F (-15.6 °C) would read 4 °C high.
     EXPECT_NEAR(values[0], 100.0, 0.2);
+}
+
+}  // namespace
+
+namespace {
+
+// A PT100 (alpha 0.00392) on three wires across inputs 3 and 4 at 50 °C, as the front end
+// measures it: on each input the reference drop, then the element's drop amplified 8 times.
+constexpr float k_Reference_Code = 2000.0f * 524288.0f / 2500.0f;
+constexpr float k_Element_Code = 383.47f * 524288.0f / 2500.0f;
+constexpr float k_Frame[] = {k_Reference_Code, k_Element_Code, k_Reference_Code, k_Element_Code};
+constexpr int k_Frame_Input[] = {2, 2, 3, 3};
+
+Param_Store::Channel_Parameters Three_Wire_PT100() {
+    auto record = Named(u"Bad");
+    record.Channel_Type = 1;
+    record.Channel_Number = 1;  // inputs 3 and 4 (2 and 3 counted from 0)
+    record.Input_Type = 0;
+    record.Sensor_Type = 2;
+    record.Sub_Type = 3;
+    record.Unit_Type = 1;
+    record.Decimal_Places = 1;
+    record.Display_Range_Low = -200.0f;
+    record.Display_Range_High = 850.0f;
+    return record;
+}
+
+// A pass may run while a frame's readings are still being stored (the processing thread is
+// woken by the frame before; the link stored a frame reading by reading). A pass that meets part
+// of a frame leaves it for the next: taking the readings it found would pair every later reading
+// of the pair with one of the frame after it, and the element would read 660 °C for good.
+TEST_F(Pass_Test, APassThatMeetsPartOfAFrameLeavesItWhole) {
+    Add(Three_Wire_PT100());
+    processor.Apply_Settings(list);
+    RTD_Readings whole;
+    whole.reference = k_Reference_Code;
+    whole.sensor = k_Element_Code;
+    whole.second_sensor = k_Element_Code;
+    const double expected = st_Convert_RTD(Conversion_Of(list.Records[0]), source.Calibration(), whole).value;
+    ASSERT_NEAR(expected, 50.0, 0.5);
+
+    for (std::size_t arrived = 1; arrived < std::size(k_Frame); ++arrived) {
+        SCOPED_TRACE("a pass after " + std::to_string(arrived) + " readings of a frame");
+        source = Table_Source{};
+        queued.clear();
+        auto arrive = [&](std::size_t from, std::size_t to) {
+            for (std::size_t k = from; k < to; ++k) source.raw[static_cast<std::size_t>(k_Frame_Input[k])].push_back(k_Frame[k]);
+        };
+        arrive(0, std::size(k_Frame));
+        (void)processor.Process_Pending(list, source);
+        arrive(0, arrived);
+        (void)processor.Process_Pending(list, source);
+        arrive(arrived, std::size(k_Frame));
+        (void)processor.Process_Pending(list, source);
+        for (int frame = 0; frame < 3; ++frame) {
+            arrive(0, std::size(k_Frame));
+            (void)processor.Process_Pending(list, source);
+        }
+        ASSERT_EQ(queued.size(), 5u);
+        for (const auto& q : queued) EXPECT_NEAR(q.record.value, expected, 0.05);
+    }
 }
 
 }  // namespace

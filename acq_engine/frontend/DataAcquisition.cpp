@@ -172,6 +172,12 @@ bool DataAcquisition::Pop_Counter_Value(int i32_Input, double& d_Value) {
     return true;
 }
 
+std::int32_t DataAcquisition::i32_Queued_Readings(int i32_Input) const {
+    if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return 0;
+    std::lock_guard guard(Readings_Lock);
+    return static_cast<std::int32_t>(Reading_Queues[static_cast<std::size_t>(i32_Input)].size());
+}
+
 std::int32_t DataAcquisition::i32_Reading_Polarity(int i32_Input) const {
     if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return 1;
     return Reading_Polarity[static_cast<std::size_t>(i32_Input)].load();
@@ -392,18 +398,22 @@ void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame) {
 void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame) {
     std::array<bool, frontend::kInputs> enabled{};
     for (std::size_t i = 0; i < enabled.size(); ++i) enabled[i] = b_Input_Enabled[i].load();
-    for (const auto& entry : frontend::Parse_Channel_Data(frame, enabled)) {
-        if (entry.input < frontend::kAnalog_Inputs) {
-            Reading_Polarity[entry.input] = entry.reading.polarity;
-            // A magnitude of 0 carries no reading; only its polarity is kept.
-            if (entry.reading.magnitude == 0) continue;
-            std::lock_guard guard(Readings_Lock);
-            Reading_Queues[entry.input].push_back({static_cast<float>(entry.reading.magnitude), entry.reading.polarity});
-            ++i32_Pending;
-        } else {
-            std::lock_guard guard(Readings_Lock);
-            Counter_Queues[entry.input - frontend::kAnalog_Inputs].push_back(static_cast<double>(entry.count));
-            ++i32_Pending;
+    const auto entries = frontend::Parse_Channel_Data(frame, enabled);
+    // The frame's readings are stored in one step: the processing thread, still in a pass woken
+    // by the frame before, then finds a channel's readings of this frame all there or none.
+    {
+        std::lock_guard guard(Readings_Lock);
+        for (const auto& entry : entries) {
+            if (entry.input < frontend::kAnalog_Inputs) {
+                Reading_Polarity[entry.input] = entry.reading.polarity;
+                // A magnitude of 0 carries no reading; only its polarity is kept.
+                if (entry.reading.magnitude == 0) continue;
+                Reading_Queues[entry.input].push_back({static_cast<float>(entry.reading.magnitude), entry.reading.polarity});
+                ++i32_Pending;
+            } else {
+                Counter_Queues[entry.input - frontend::kAnalog_Inputs].push_back(static_cast<double>(entry.count));
+                ++i32_Pending;
+            }
         }
     }
     (void)h_Notify_Data_Process.Set();

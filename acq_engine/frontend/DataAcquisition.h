@@ -84,6 +84,8 @@ public:
     bool Pop_Counter_Value(int i32_Input, double& d_Value);
     // Readings stored in all input queues together.
     [[nodiscard]] std::int32_t i32_Pending_Readings() const { return i32_Pending.load(); }
+    // Readings stored for an analogue input (0-15); 0 for another input number.
+    [[nodiscard]] std::int32_t i32_Queued_Readings(int i32_Input) const;
     // Polarity of the last reading of an analogue input: 1 positive, 0 negative.
     [[nodiscard]] std::int32_t i32_Reading_Polarity(int i32_Input) const;
 
@@ -151,7 +153,7 @@ private:
     std::array<std::atomic<bool>, frontend::kInputs> b_Input_Enabled{};
     platform::Thread h_Receive_Thread;
     platform::Thread h_Transmit_Thread;
-    std::mutex Readings_Lock;
+    mutable std::mutex Readings_Lock;
 
     // Replaced by the listener's refresh while the transmit thread builds a configuration from it.
     mutable std::mutex Channel_Lock;

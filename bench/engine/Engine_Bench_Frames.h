@@ -86,6 +86,11 @@ public:
                Pop(counts_[static_cast<std::size_t>(input - frontend::kAnalog_Inputs)], value);
     }
     std::int32_t i32_Pending_Readings() const override { return pending_; }
+    std::int32_t i32_Queued_Readings(int input) const override {
+        if (input < 0 || input >= frontend::kAnalog_Inputs) return 0;
+        const auto& ring = raw_[static_cast<std::size_t>(input)];
+        return static_cast<std::int32_t>(ring.tail - ring.head);
+    }
     std::int32_t i32_Reading_Polarity(int input) const override {
         return input >= 0 && input < frontend::kAnalog_Inputs ? polarity_[static_cast<std::size_t>(input)] : 1;
     }

@@ -1,6 +1,10 @@
 // Thermocouples end to end: the board's terminal block (the cold junction) moves from a winter's
 // day outdoors to a warm room while three thermocouples sit at 100 °C; what the touch-screen
-// program receives stays within the accuracy a user expects of the NIST ITS-90 tables.
+// program receives stays within the accuracy a user expects of the NIST ITS-90 tables. A PT100
+// beside a thermocouple reads the board in every frame.
+
+#include <algorithm>
+#include <cmath>
 
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -94,6 +98,89 @@ TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMin
                     << " °C, value " << i;
             }
         }
+    }
+    EXPECT_TRUE(Engine_Running());
+}
+
+struct Mixed_Channel {
+    const char* name;
+    double value;
+};
+// List position = position in the touch-screen program's queue.
+constexpr Mixed_Channel k_Mixed_Channels[] = {{"Ofen", 100.0}, {"Bad", 50.0}};
+constexpr std::size_t k_Mixed_Values = 400;  // about 3 s of frames at the fastest sampling
+
+Param_Store::Channel_Parameters Temperature_Channel(const wchar_t* name, std::int32_t number,
+                                                    std::int32_t sensor_type, std::int32_t sub_type) {
+    Param_Store::Channel_Parameters record;
+    record.Channel_Type = 1;
+    record.Channel_Number = number;
+    record.Input_Type = 0;
+    record.Sensor_Type = sensor_type;
+    record.Sub_Type = sub_type;
+    record.Unit_Type = 1;  // metric: unit 0 is °C
+    record.Unit = 0;
+    record.Decimal_Places = 2;
+    record.Filter = 0;  // each value its own frame's readings
+    record.Display_Range_Low = -200.0f;
+    record.Display_Range_High = 1370.0f;
+    EXPECT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, name));
+    return record;
+}
+
+// A three-wire PT100 across inputs 3 and 4 beside a type K thermocouple at the front end's
+// fastest sampling. Each takes two readings of an input per frame; a conversion pass that paired a
+// reading with one of the next frame (it once met a frame the link was still storing) read the
+// PT100 at 660 °C for as long as it ran, so the test watches many frames, not one. (The
+// touch-screen program's queue of this process serves one test, as in the test above.)
+using Pt100_Beside_Thermocouple_Test = Engine_Test;
+
+TEST_F(Pt100_Beside_Thermocouple_Test, BothReadTheBoardInEveryFrame) {
+    auto* display = ChannelDataQueue::get_Instance();
+    ASSERT_EQ(display->StartThread(), 1);
+    Ask("scenario input 0 thermocouple K temperature constant 100");
+    Ask("scenario input 2 rtd pt100 392 temperature constant 50");
+    Ask("scenario cold-junction constant 25");
+    Param_Store::Configuration_Manager settings;
+    (void)settings.Initialize_Channel(false);
+    Start_Engine();
+    ASSERT_TRUE(Wait_For_Start_Up());
+    Poll_Commands();
+    // Type K on input 1; PT100 (alpha 0.00392, three wires) on the pair of inputs 3 and 4.
+    for (const auto& record : {Temperature_Channel(L"Ofen", 0, 0, 1), Temperature_Channel(L"Bad", 1, 2, 3)}) {
+        const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
+        ASSERT_EQ(settings.Channel_Settings_Set(record), 0);
+        ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
+    }
+
+    // A channel's values start with its first frame of the new configuration; from then on each
+    // one reads the board.
+    std::vector<std::vector<double>> received(std::size(k_Mixed_Channels));
+    double values[k_Max_Values_Per_Take];
+    int taken = 0;
+    std::vector<double> last(std::size(k_Mixed_Channels), std::nan(""));
+    EXPECT_TRUE(Eventually([&] {
+        bool all = true;
+        for (std::size_t position = 0; position < received.size(); ++position) {
+            if (display->Get_Channel_Values(static_cast<int>(position), taken, values) == 1) {
+                auto& own = received[position];
+                if (taken > 0) last[position] = values[taken - 1];
+                for (int k = 0; k < taken; ++k) {
+                    const bool reads = std::abs(values[k] - k_Mixed_Channels[position].value) <= k_Accuracy;
+                    if (!own.empty() || reads) own.push_back(values[k]);
+                }
+            }
+            all = all && received[position].size() >= k_Mixed_Values;
+        }
+        return all;
+    })) << "values of a channel never read the board: the last of Ofen " << last[0] << ", of Bad " << last[1];
+    for (std::size_t position = 0; position < received.size(); ++position) {
+        const auto& own = received[position];
+        const auto wrong = std::count_if(own.begin(), own.end(), [&](double v) {
+            return std::abs(v - k_Mixed_Channels[position].value) > k_Accuracy;
+        });
+        EXPECT_EQ(wrong, 0) << "of " << own.size() << " values of " << k_Mixed_Channels[position].name
+                            << ", the last " << (own.empty() ? 0.0 : own.back());
     }
     EXPECT_TRUE(Engine_Running());
 }
