@@ -1,8 +1,6 @@
 #include "ui/setup/AddChannel_InputSetup.h"
 
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
@@ -68,19 +66,6 @@ constexpr std::array<Caption_Row, 13> Captions = {{
 
 // ---- Creation and load -----------------------------------------------------------------------
 
-std::shared_ptr<xaml::UserControl> AddChannel_InputSetup::Create() {
-    auto page = std::make_shared<AddChannel_InputSetup>();
-    if (xaml::Failed(Load_Kavri_Markup(*page, L"AddChannel_InputSetup.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the input setup page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void AddChannel_InputSetup::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 MainPage* AddChannel_InputSetup::Main() const {
     auto services = Utility_Manager::get_Instance()->Get_MainPage();
     return dynamic_cast<MainPage*>(services.get());
@@ -95,27 +80,25 @@ HRESULT AddChannel_InputSetup::OnLoaded() {
 }
 
 HRESULT AddChannel_InputSetup::InitializeComponent() {
-    bool all = true;
-    const auto bind = [&](auto& member, const std::wstring& name) {
-        using T = typename std::remove_reference_t<decltype(member)>::element_type;
-        member = std::dynamic_pointer_cast<T>(Find_In_Scope(name));
-        all = all && member != nullptr;
-    };
-#define ADDCHANNEL_INPUTSETUP_BIND(kind, name) bind(name, L## #name);
-    ADDCHANNEL_INPUTSETUP_ELEMENTS(ADDCHANNEL_INPUTSETUP_BIND)
-#undef ADDCHANNEL_INPUTSETUP_BIND
-    for (std::size_t i = 0; i < terminals.size(); ++i) bind(terminals[i], L"CH" + std::to_wstring(i + 1));
+    auto binder = BIND_PAGE_ELEMENTS(ADDCHANNEL_INPUTSETUP_ELEMENTS);
+    for (std::size_t i = 0; i < terminals.size(); ++i) {
+        binder.Bind(terminals[i], L"CH" + std::to_wstring(i + 1));
+    }
     for (std::size_t i = 0; i < 16; ++i) {
         const std::wstring n = std::to_wstring(i + 1);
-        bind(analogStatus[i], L"CH" + n + L"_Status");
-        bind(analogIcons[i], L"Channel" + n + L"_icon");
-        bind(mathStatus[i], L"M_CH" + n + L"_Status");
-        bind(mathIcons[i], L"M_Channel" + n + L"_icon");
-        bind(colourSwatches[i], std::wstring(Channel_Colour_Swatches[i].name));
+        binder.Bind(analogStatus[i], L"CH" + n + L"_Status");
+        binder.Bind(analogIcons[i], L"Channel" + n + L"_icon");
+        binder.Bind(mathStatus[i], L"M_CH" + n + L"_Status");
+        binder.Bind(mathIcons[i], L"M_Channel" + n + L"_icon");
+        binder.Bind(colourSwatches[i], Channel_Colour_Swatches[i].name);
     }
-    for (std::size_t i = 0; i < digitalStatus.size(); ++i) bind(digitalStatus[i], L"D_CH" + std::to_wstring(i + 1) + L"_Status");
-    for (std::size_t i = 0; i < digitalIcons.size(); ++i) bind(digitalIcons[i], L"D_Channel" + std::to_wstring(i + 1) + L"_icon");
-    return all ? S_OK : E_FAIL;
+    for (std::size_t i = 0; i < digitalStatus.size(); ++i) {
+        binder.Bind(digitalStatus[i], L"D_CH" + std::to_wstring(i + 1) + L"_Status");
+    }
+    for (std::size_t i = 0; i < digitalIcons.size(); ++i) {
+        binder.Bind(digitalIcons[i], L"D_Channel" + std::to_wstring(i + 1) + L"_icon");
+    }
+    return binder.Result();
 }
 
 void AddChannel_InputSetup::Attach_Handlers() {
