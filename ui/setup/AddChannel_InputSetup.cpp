@@ -355,49 +355,57 @@ void AddChannel_InputSetup::InputType_Changed() {
     }
     const int t = Selected(InputType);
     const int model = main->modelNumber.load();
-    if (main->editMode.load() == 0) {
-        const auto slots = Physical_Slots(*main);
-        switch (is::Check_Used_Up(t, model, false, slots)) {
-        case is::Used_Up::Analog_To_Digital:
-            (void)main->Show_Info_Message(Msg(Msg_All_Analog_Used));
-            Select(InputType, is::Digital);
-            return;
-        case is::Used_Up::Digital_To_Virtual:
-            (void)main->Show_Info_Message(Msg(Msg_All_Digital_Used));
-            if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
-            Hide_Help_Screens();
-            Show(HelpScreen_Virtual);
-            return;
-        case is::Used_Up::Digital_To_Temperature:
-            (void)main->Show_Info_Message(Msg(Msg_All_Digital_Used));
-            Select(InputType, is::Temperature);
-            return;
-        case is::Used_Up::No: break;
-        }
-    }
+    if (main->editMode.load() == 0 && Redirect_Used_Up_Type(*main, t, model)) return;
     inputTypePending = true;
     sensorTypePending = false;
+    const std::shared_ptr<xaml::Grid> help = Show_Input_Type_Fields(t, model);
+    SetInputType();
+    Hide_Help_Screens();
+    Show(help);
+    Propose_Channel_And_Sensor(*main, t, model);
+}
 
-    const auto sensors = [&] {
-        std::vector<Entry> entries;
-        for (const auto& e : is::Sensor_Types_Of(t))
-            entries.push_back({e.id.empty() ? std::wstring() : Msg(e.id), e.height, e.collapsed});
-        Refill(SensorType, entries);
-    };
-    std::shared_ptr<xaml::Grid> help;
+bool AddChannel_InputSetup::Redirect_Used_Up_Type(MainPage& main, int t, int model) {
+    switch (is::Check_Used_Up(t, model, false, Physical_Slots(main))) {
+    case is::Used_Up::Analog_To_Digital:
+        (void)main.Show_Info_Message(Msg(Msg_All_Analog_Used));
+        Select(InputType, is::Digital);
+        return true;
+    case is::Used_Up::Digital_To_Virtual:
+        (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
+        if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
+        Hide_Help_Screens();
+        Show(HelpScreen_Virtual);
+        return true;
+    case is::Used_Up::Digital_To_Temperature:
+        (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
+        Select(InputType, is::Temperature);
+        return true;
+    case is::Used_Up::No: break;
+    }
+    return false;
+}
+
+void AddChannel_InputSetup::Fill_Sensor_Types(int t) {
+    std::vector<Entry> entries;
+    for (const auto& e : is::Sensor_Types_Of(t))
+        entries.push_back({e.id.empty() ? std::wstring() : Msg(e.id), e.height, e.collapsed});
+    Refill(SensorType, entries);
+}
+
+std::shared_ptr<xaml::Grid> AddChannel_InputSetup::Show_Input_Type_Fields(int t, int model) {
     switch (t) {
     case is::Temperature:
         Set_Text(txtSubType, Msg(L"CHN_TEXT_101"));
-        sensors();
+        Fill_Sensor_Types(t);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
         Show(SensorTypeSelector);
         Show(SubTypeSelector);
         Collapse(ResetTime);
         Collapse(Current_Type_Note);
-        help = HelpScreen_Temperature;
-        break;
+        return HelpScreen_Temperature;
     case is::Strain_Gauge: {
-        sensors();
+        Fill_Sensor_Types(t);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Strain_Pairs), model);
         Set_Text(txtSubType, Msg(L"CHN_TEXT_112"));
         Show(SensorTypeSelector);
@@ -408,8 +416,7 @@ void AddChannel_InputSetup::InputType_Changed() {
         Show(SubTypeSelector);
         Collapse(ResetTime);
         Collapse(Current_Type_Note);
-        help = HelpScreen_Strain;
-        break;
+        return HelpScreen_Strain;
     }
     case is::Voltage:
     case is::Current:
@@ -418,34 +425,31 @@ void AddChannel_InputSetup::InputType_Changed() {
         Collapse(ResetTime);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
         Show(Current_Type_Note, t == is::Current);
-        help = t == is::Current ? HelpScreen_Current : HelpScreen_Voltage;
-        break;
+        return t == is::Current ? HelpScreen_Current : HelpScreen_Voltage;
     case is::Digital:
-        sensors();
+        Fill_Sensor_Types(t);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Digital), model);
         Show(SensorTypeSelector);
         Collapse(SubTypeSelector);
         Collapse(ResetTime);
         Collapse(Current_Type_Note);
-        help = HelpScreen_Frequency;
-        break;
-    default: break;
+        return HelpScreen_Frequency;
+    default: return nullptr;
     }
-    SetInputType();
-    Hide_Help_Screens();
-    Show(help);
+}
 
-    const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(*main), Stored_Of(*main));
+void AddChannel_InputSetup::Propose_Channel_And_Sensor(MainPage& main, int t, int model) {
+    const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(main), Stored_Of(main));
     if (!proposal.propose) return;
     // The type's channel first, the sensor after it: the sensor's cascade, which may rebuild the
     // list as pairs and find the channel there, has the last word, as on the device, where the
     // sensor list's change arrives once this step is over.
     if (proposal.next_free) {
-        Select(ChannelNumber, main->getNextChannelIndex(t, proposal.pair_flag));
+        Select(ChannelNumber, main.getNextChannelIndex(t, proposal.pair_flag));
     } else {
         // The edited channel's own slots count as free before its entry is selected.
-        if (proposal.editChannelNumber1) main->editChannelNumber1 = *proposal.editChannelNumber1;
-        if (proposal.editChannelNumber2) main->editChannelNumber2 = *proposal.editChannelNumber2;
+        if (proposal.editChannelNumber1) main.editChannelNumber1 = *proposal.editChannelNumber1;
+        if (proposal.editChannelNumber2) main.editChannelNumber2 = *proposal.editChannelNumber2;
         if (proposal.channel_index) Select(ChannelNumber, *proposal.channel_index);
     }
     if (proposal.sensor_type >= 0) Select(SensorType, proposal.sensor_type);

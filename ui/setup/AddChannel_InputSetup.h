@@ -221,6 +221,13 @@ private:
     void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list, const std::vector<Entry>& entries);
     bool Refilling(const platform::xaml::ComboBox* list) const { return list != nullptr && refilling_ == list; }
     void Fill_Channel_Numbers(int list_kind, int model);
+    // The steps of a new input type: a type whose channels are used up moves the choice on to
+    // the next type with free channels (true: this type goes no further); the type's lists and
+    // fields shown, with its help screen returned; the channel and sensor proposed for it.
+    bool Redirect_Used_Up_Type(MainPage& main, int t, int model);
+    void Fill_Sensor_Types(int t);
+    std::shared_ptr<platform::xaml::Grid> Show_Input_Type_Fields(int t, int model);
+    void Propose_Channel_And_Sensor(MainPage& main, int t, int model);
     void Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target, int input_type,
                                int sensor_type, int sub_type);
     void Apply_Virtual_Preset(UserControl& range_page);
