@@ -6,7 +6,6 @@
 #include "common/gpio/GPIO_API.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Data_Session_Rules.h"
@@ -38,51 +37,10 @@ std::wstring Wide(const char16_t* units, std::size_t capacity) {
 
 }  // namespace
 
-std::shared_ptr<UserControl> DataSessionSettings::Create() {
-    auto page = std::make_shared<DataSessionSettings>();
-    if (Failed(Load_Kavri_Markup(*page, L"DataSessionSettings.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the data-session page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
 DataSessionSettings::~DataSessionSettings() { gpio_.reset(); }
 
-void DataSessionSettings::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT DataSessionSettings::InitializeComponent() {
-    bool all = true;
-    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
-    device_page::Bind(*this, L"textBlock", textBlock, all);
-    device_page::Bind(*this, L"SamplingRate", SamplingRate, all);
-    device_page::Bind(*this, L"textBlock1", textBlock1, all);
-    device_page::Bind(*this, L"LoggingRate", LoggingRate, all);
-    device_page::Bind(*this, L"textBlock2", textBlock2, all);
-    device_page::Bind(*this, L"LoggingMode", LoggingMode, all);
-    device_page::Bind(*this, L"textBlock9", textBlock9, all);
-    device_page::Bind(*this, L"IIR_None", IIR_None, all);
-    device_page::Bind(*this, L"_50V", _50V, all);
-    device_page::Bind(*this, L"_60V", _60V, all);
-    device_page::Bind(*this, L"External_Excitation", External_Excitation, all);
-    device_page::Bind(*this, L"textBlock4", textBlock4, all);
-    device_page::Bind(*this, L"FileLocation", FileLocation, all);
-    device_page::Bind(*this, L"textBlock6", textBlock6, all);
-    device_page::Bind(*this, L"FileNaming", FileNaming, all);
-    device_page::Bind(*this, L"textBlock3", textBlock3, all);
-    device_page::Bind(*this, L"FileType", FileType, all);
-    device_page::Bind(*this, L"textBlock5", textBlock5, all);
-    device_page::Bind(*this, L"FileCreation", FileCreation, all);
-    device_page::Bind(*this, L"FileSelection", FileSelection, all);
-    device_page::Bind(*this, L"textBlock7", textBlock7, all);
-    device_page::Bind(*this, L"SelectFile", SelectFile, all);
-    device_page::Bind(*this, L"FileName", FileName, all);
-    device_page::Bind(*this, L"textBlock8", textBlock8, all);
-    device_page::Bind(*this, L"FileNameValue", FileNameValue, all);
-    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DATASESSIONSETTINGS_ELEMENTS).Result();
 }
 
 HRESULT DataSessionSettings::OnLoaded() {

@@ -12,16 +12,27 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/data_session/Data_Session_Parameters.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/device/Data_Session_Page_Interface.h"
 
-class DataSessionSettings : public platform::xaml::UserControl, public Data_Session_Page {
+// clang-format off
+#define DATASESSIONSETTINGS_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(TextBlock, textBlock) X(ComboBox, SamplingRate) X(TextBlock, textBlock1) \
+    X(ComboBox, LoggingRate) X(TextBlock, textBlock2) X(ComboBox, LoggingMode) X(TextBlock, textBlock9) \
+    X(RadioButton, IIR_None) X(RadioButton, _50V) X(RadioButton, _60V) X(CheckBox, External_Excitation) \
+    X(TextBlock, textBlock4) X(ComboBox, FileLocation) X(TextBlock, textBlock6) X(ComboBox, FileNaming) \
+    X(TextBlock, textBlock3) X(ComboBox, FileType) X(TextBlock, textBlock5) X(ComboBox, FileCreation) \
+    X(Panel, FileSelection) X(TextBlock, textBlock7) X(ComboBox, SelectFile) X(Panel, FileName) \
+    X(TextBlock, textBlock8) X(TextBox, FileNameValue) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class DataSessionSettings : public Editor_Page<DataSessionSettings>, public Data_Session_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
     using Args = platform::xaml::Routed_Event_Args;
 
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DataSessionSettings.xaml";
     DataSessionSettings() = default;
     // Closes the GPIO driver handle: the page is the only holder.
     ~DataSessionSettings() override;
@@ -59,30 +70,16 @@ public:
     HRESULT _50V_Checked(Element* sender, Args* args);
     HRESULT _60V_Checked(Element* sender, Args* args);
 
-    HRESULT Load_Result() const { return load_result_; }
     // Whether the page holds an open GPIO driver handle.
     bool Has_Gpio_Handle() const { return gpio_ != nullptr; }
     // Watches the handle, so that a test sees it closed once the page is gone.
     std::weak_ptr<platform::Stream_Device> Gpio_Handle_Watch() const { return gpio_; }
 
     // ---- Named elements ----
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot;
-    std::shared_ptr<platform::xaml::TextBlock> textBlock, textBlock1, textBlock2, textBlock3, textBlock4, textBlock5,
-        textBlock6, textBlock7, textBlock8, textBlock9;
-    std::shared_ptr<platform::xaml::ComboBox> SamplingRate, LoggingRate, LoggingMode, FileLocation, FileNaming, FileType,
-        FileCreation, SelectFile;
-    std::shared_ptr<platform::xaml::RadioButton> IIR_None, _50V, _60V;
-    std::shared_ptr<platform::xaml::CheckBox> External_Excitation;
-    std::shared_ptr<platform::xaml::Panel> FileSelection, FileName;
-    std::shared_ptr<platform::xaml::TextBox> FileNameValue;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
-
-protected:
-    void On_Loaded() override;
+    DATASESSIONSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     void Drive_Excitation(bool checked);
 
-    HRESULT load_result_ = platform::xaml::E_FAIL;
     platform::Device_Handle gpio_;
 };

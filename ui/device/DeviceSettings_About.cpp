@@ -1,8 +1,6 @@
 #include "ui/device/DeviceSettings_About.h"
 
-#include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
@@ -22,12 +20,8 @@ std::wstring About_Version_Text(std::uint32_t application_version, std::uint32_t
 }
 
 std::shared_ptr<UserControl> DeviceSettings_About::Create() {
-    auto page = std::make_shared<DeviceSettings_About>();
-    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_About.xaml"))) {
-        platform::trace::Debug_Output(L"KAVRIui: the markup of DeviceSettings_About cannot be loaded");
-        if (!page->Load_Error().empty()) platform::trace::Debug_Output(page->Load_Error());
-        return nullptr;
-    }
+    auto page = Load_Page<DeviceSettings_About>(L"DeviceSettings_About.xaml");
+    if (!page) return nullptr;
     page->load_result_ = page->InitializeComponent();
     page->Set_Captions();
     if (page->Firmware_Upgrade) {
@@ -39,47 +33,7 @@ std::shared_ptr<UserControl> DeviceSettings_About::Create() {
 }
 
 HRESULT DeviceSettings_About::InitializeComponent() {
-    bool all = true;
-    const auto bind = [&]<class T>(std::shared_ptr<T>& member, std::wstring_view name) {
-        member = Find<T>(name);
-        if (!member) all = false;
-    };
-    bind(LayoutRoot, L"LayoutRoot");
-    bind(HelpScreen, L"HelpScreen");
-    bind(HelpScreen_About, L"HelpScreen_About");
-    bind(HelpScreen_FirmwareUpgrade, L"HelpScreen_FirmwareUpgrade");
-    bind(grid, L"grid");
-    bind(textBlock, L"textBlock");
-    bind(Model_Number, L"Model_Number");
-    bind(textBlock1, L"textBlock1");
-    bind(FW_Version_Number, L"FW_Version_Number");
-    bind(textBlock2, L"textBlock2");
-    bind(Contact_Number_TextBlock, L"Contact_Number_TextBlock");
-    bind(Contact_Number_TextBlock1, L"Contact_Number_TextBlock1");
-    bind(textBlock3, L"textBlock3");
-    bind(Email_TextBlock, L"Email_TextBlock");
-    bind(textBlock4, L"textBlock4");
-    bind(Address_TextBlock, L"Address_TextBlock");
-    bind(Address_TextBlock1, L"Address_TextBlock1");
-    bind(Address_TextBlock2, L"Address_TextBlock2");
-    bind(Address_TextBlock3, L"Address_TextBlock3");
-    bind(Address_TextBlock4, L"Address_TextBlock4");
-    bind(Contact_Number_TextBox, L"Contact_Number_TextBox");
-    bind(Email_TextBox, L"Email_TextBox");
-    bind(Address_TextBox, L"Address_TextBox");
-    bind(Edit_About, L"Edit_About");
-    bind(Firmware_Upgrade, L"Firmware_Upgrade");
-    bind(grid1, L"grid1");
-    bind(FirmwareUpgrade, L"FirmwareUpgrade");
-    bind(firmwareDesc, L"firmwareDesc");
-    bind(SD_Memory, L"SD_Memory");
-    bind(USB_Memory, L"USB_Memory");
-    bind(firmwareUpgradeProgress, L"firmwareUpgradeProgress");
-    bind(percentageLabel, L"percentageLabel");
-    bind(firmwareUpgradeStatus, L"firmwareUpgradeStatus");
-    bind(RestartWarning, L"RestartWarning");
-    bind(RestartFailure, L"RestartFailure");
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DEVICESETTINGS_ABOUT_ELEMENTS).Result();
 }
 
 void DeviceSettings_About::Set_Captions() {

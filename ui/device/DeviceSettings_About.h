@@ -11,12 +11,28 @@
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 
 // The model text's suffix for the model the front end announced: "1-EW" for 3, "2-EW" for 4,
 // else the number itself.
 std::wstring About_Model_Suffix(int model_number);
 // "I<application version>M<front-end version>", e.g. "I105M12".
 std::wstring About_Version_Text(std::uint32_t application_version, std::uint32_t front_end_version);
+
+// clang-format off
+#define DEVICESETTINGS_ABOUT_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(ScrollViewer, HelpScreen) X(Grid, HelpScreen_About) \
+    X(Grid, HelpScreen_FirmwareUpgrade) X(Grid, grid) X(TextBlock, textBlock) X(TextBlock, Model_Number) \
+    X(TextBlock, textBlock1) X(TextBlock, FW_Version_Number) X(TextBlock, textBlock2) \
+    X(TextBlock, Contact_Number_TextBlock) X(TextBlock, Contact_Number_TextBlock1) X(TextBlock, textBlock3) \
+    X(TextBlock, Email_TextBlock) X(TextBlock, textBlock4) X(TextBlock, Address_TextBlock) \
+    X(TextBlock, Address_TextBlock1) X(TextBlock, Address_TextBlock2) X(TextBlock, Address_TextBlock3) \
+    X(TextBlock, Address_TextBlock4) X(TextBox, Contact_Number_TextBox) X(TextBox, Email_TextBox) \
+    X(TextBox, Address_TextBox) X(Button, Edit_About) X(Button, Firmware_Upgrade) X(Grid, grid1) \
+    X(TextBlock, FirmwareUpgrade) X(TextBlock, firmwareDesc) X(RadioButton, SD_Memory) \
+    X(RadioButton, USB_Memory) X(ProgressBar, firmwareUpgradeProgress) X(TextBlock, percentageLabel) \
+    X(TextBlock, firmwareUpgradeStatus) X(TextBlock, RestartWarning) X(TextBlock, RestartFailure)
+// clang-format on
 
 class DeviceSettings_About : public platform::xaml::UserControl {
 public:
@@ -34,16 +50,7 @@ public:
     // and its log-in and alarm buttons disabled, so nobody leaves the page while it works.
     platform::xaml::HRESULT Firmware_Upgrade_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
 
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot, HelpScreen_About, HelpScreen_FirmwareUpgrade, grid, grid1;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
-    std::shared_ptr<platform::xaml::TextBlock> textBlock, Model_Number, textBlock1, FW_Version_Number, textBlock2,
-        Contact_Number_TextBlock, Contact_Number_TextBlock1, textBlock3, Email_TextBlock, textBlock4, Address_TextBlock,
-        Address_TextBlock1, Address_TextBlock2, Address_TextBlock3, Address_TextBlock4, FirmwareUpgrade, firmwareDesc,
-        percentageLabel, firmwareUpgradeStatus, RestartWarning, RestartFailure;
-    std::shared_ptr<platform::xaml::TextBox> Contact_Number_TextBox, Email_TextBox, Address_TextBox;
-    std::shared_ptr<platform::xaml::Button> Edit_About, Firmware_Upgrade;
-    std::shared_ptr<platform::xaml::RadioButton> SD_Memory, USB_Memory;
-    std::shared_ptr<platform::xaml::ProgressBar> firmwareUpgradeProgress;
+    DEVICESETTINGS_ABOUT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;

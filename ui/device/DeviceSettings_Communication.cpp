@@ -12,7 +12,6 @@
 #include "platform/registry/Registry.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Dispatcher.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/home/MainPage.h"
 
@@ -49,15 +48,6 @@ std::int32_t Leading_Integer(const std::wstring& text) {
 
 }  // namespace
 
-std::shared_ptr<UserControl> DeviceSettings_Communication::Create() {
-    auto page = std::make_shared<DeviceSettings_Communication>();
-    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_Communication.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the communication page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
 DeviceSettings_Communication::DeviceSettings_Communication()
     : event_prefix_(L"CommPage." + std::to_wstring(reinterpret_cast<std::uintptr_t>(this)) + L"." +
                     std::to_wstring(page_serial.fetch_add(1)) + L".") {}
@@ -78,39 +68,8 @@ DeviceSettings_Communication::~DeviceSettings_Communication() {
     }
 }
 
-void DeviceSettings_Communication::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT DeviceSettings_Communication::InitializeComponent() {
-    bool all = true;
-    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
-    device_page::Bind(*this, L"CommunicationType", CommunicationType, all);
-    device_page::Bind(*this, L"deviceIDTb", deviceIDTb, all);
-    device_page::Bind(*this, L"deviceID", deviceID, all);
-    device_page::Bind(*this, L"setID", setID, all);
-    device_page::Bind(*this, L"textBlock", textBlock, all);
-    device_page::Bind(*this, L"Communication_Ethernet", Communication_Ethernet, all);
-    device_page::Bind(*this, L"Communication_Wifi", Communication_Wifi, all);
-    device_page::Bind(*this, L"Ethernet", Ethernet, all);
-    device_page::Bind(*this, L"Ethernet_DHCP", Ethernet_DHCP, all);
-    device_page::Bind(*this, L"textBlock1", textBlock1, all);
-    device_page::Bind(*this, L"ipAddress", ipAddress, all);
-    device_page::Bind(*this, L"textBlock2", textBlock2, all);
-    device_page::Bind(*this, L"subnet", subnet, all);
-    device_page::Bind(*this, L"textBlock3", textBlock3, all);
-    device_page::Bind(*this, L"gateway", gateway, all);
-    device_page::Bind(*this, L"UpdateIP", UpdateIP, all);
-    device_page::Bind(*this, L"UpdateIPStat", UpdateIPStat, all);
-    device_page::Bind(*this, L"WiFi_Network_Panel", WiFi_Network_Panel, all);
-    device_page::Bind(*this, L"wifiInfo", wifiInfo, all);
-    device_page::Bind(*this, L"tbSecurityKey", tbSecurityKey, all);
-    device_page::Bind(*this, L"securityKey", securityKey, all);
-    device_page::Bind(*this, L"wifi_Connect", wifi_Connect, all);
-    device_page::Bind(*this, L"tbSSID", tbSSID, all);
-    device_page::Bind(*this, L"availableNetworks", availableNetworks, all);
-    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DEVICESETTINGS_COMMUNICATION_ELEMENTS).Result();
 }
 
 HRESULT DeviceSettings_Communication::OnLoaded() {

@@ -32,18 +32,31 @@
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/device/Wlan_Network_Config.h"
 #include "ui/device/Wlan_Support.h"
 #include "ui/home/Remote_Wifi_Target.h"
 
-class DeviceSettings_Communication : public platform::xaml::UserControl, public Remote_Wifi_Target {
+// clang-format off
+#define DEVICESETTINGS_COMMUNICATION_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, CommunicationType) X(TextBlock, deviceIDTb) X(TextBox, deviceID) \
+    X(Button, setID) X(TextBlock, textBlock) X(RadioButton, Communication_Ethernet) \
+    X(RadioButton, Communication_Wifi) X(Grid, Ethernet) X(CheckBox, Ethernet_DHCP) X(TextBlock, textBlock1) \
+    X(TextBox, ipAddress) X(TextBlock, textBlock2) X(TextBox, subnet) X(TextBlock, textBlock3) \
+    X(TextBox, gateway) X(Button, UpdateIP) X(TextBlock, UpdateIPStat) X(Grid, WiFi_Network_Panel) \
+    X(TextBlock, wifiInfo) X(TextBlock, tbSecurityKey) X(PasswordBox, securityKey) X(Button, wifi_Connect) \
+    X(TextBlock, tbSSID) X(ComboBox, availableNetworks) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class DeviceSettings_Communication : public Editor_Page<DeviceSettings_Communication>,
+                                     public Remote_Wifi_Target {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
     using Args = platform::xaml::Routed_Event_Args;
     using Adapter_Info = platform::wlan::Adapter_Info;
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DeviceSettings_Communication.xaml";
     DeviceSettings_Communication();
     ~DeviceSettings_Communication() override;
 
@@ -69,8 +82,6 @@ public:
     void Connect_Timeout_Proc();
     void Kill_Connect_Timer();
 
-    HRESULT Load_Result() const { return load_result_; }
-
     // Set by a PC's request until the page goes; set while a join from the screen runs (the home
     // screen's tick then holds its countdowns).
     static std::atomic<std::uint8_t> isRemoteWifiRequest;
@@ -84,19 +95,7 @@ public:
     Wlan_Context context;
 
     // ---- Named elements ----
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot, CommunicationType, Ethernet, WiFi_Network_Panel;
-    std::shared_ptr<platform::xaml::TextBlock> deviceIDTb, textBlock, textBlock1, textBlock2, textBlock3, UpdateIPStat,
-        wifiInfo, tbSecurityKey, tbSSID;
-    std::shared_ptr<platform::xaml::TextBox> deviceID, ipAddress, subnet, gateway;
-    std::shared_ptr<platform::xaml::PasswordBox> securityKey;
-    std::shared_ptr<platform::xaml::Button> setID, UpdateIP, wifi_Connect;
-    std::shared_ptr<platform::xaml::RadioButton> Communication_Ethernet, Communication_Wifi;
-    std::shared_ptr<platform::xaml::CheckBox> Ethernet_DHCP;
-    std::shared_ptr<platform::xaml::ComboBox> availableNetworks;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
-
-protected:
-    void On_Loaded() override;
+    DEVICESETTINGS_COMMUNICATION_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     // The join shared by the screen and the PC, for network `index` of the networks in range;
@@ -112,7 +111,6 @@ private:
     void On_Page(std::function<void(DeviceSettings_Communication&)> action, bool end_busy_without_page = false);
     static void Home_Not_Loading();
 
-    HRESULT load_result_ = platform::xaml::E_FAIL;
     // The timer of a join from the screen (the device keeps its id).
     platform::One_Shot_Timer connectTimerId, ipUpdateTimer_;
     std::wstring connected_name_;

@@ -7,27 +7,23 @@
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 
-class DeviceSettings_Contrast : public platform::xaml::UserControl {
+// clang-format off
+#define DEVICESETTINGS_CONTRAST_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Slider, BrightnessSlide) X(Slider, ContrastSlide) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class DeviceSettings_Contrast : public Editor_Page<DeviceSettings_Contrast> {
 public:
     using HRESULT = platform::xaml::HRESULT;
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DeviceSettings_Contrast.xaml";
 
     [[nodiscard]] HRESULT OnLoaded();
     [[nodiscard]] HRESULT InitializeComponent();
 
-    HRESULT Load_Result() const { return load_result_; }
-
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot;
-    std::shared_ptr<platform::xaml::Slider> BrightnessSlide, ContrastSlide;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
+    DEVICESETTINGS_CONTRAST_ELEMENTS(PAGE_ELEMENT_MEMBER)
     float m_fBrightness = 0.0F;
     float m_fContrast = 0.0F;
-
-protected:
-    void On_Loaded() override;
-
-private:
-    HRESULT load_result_ = platform::xaml::E_FAIL;
 };

@@ -4,8 +4,6 @@
 #include <string>
 
 #include "platform/clock/Clock.h"
-#include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
@@ -15,29 +13,6 @@ using namespace platform::xaml;
 using device_page::Default_Result;
 
 namespace {
-
-struct Named {
-    std::wstring_view name;
-    Element_Kind kind;
-};
-
-// The page's named elements apart from the nine test rows.
-constexpr Named Frame_Elements[] = {
-    {L"LayoutRoot", Element_Kind::Grid},         {L"HelpScreen", Element_Kind::ScrollViewer},
-    {L"Diagnostic", Element_Kind::Button},       {L"DiagnosticReport", Element_Kind::Button},
-    {L"Diag_Cancel", Element_Kind::Button},      {L"DignosticTable", Element_Kind::Grid},
-    {L"textBlock2", Element_Kind::TextBlock},    {L"textBlock33", Element_Kind::TextBlock},
-    {L"Diag_ProgressBar", Element_Kind::ProgressBar}, {L"textBlock3", Element_Kind::TextBlock},
-    {L"textBlock", Element_Kind::TextBlock},     {L"Device_Name", Element_Kind::TextBlock},
-    {L"textBlock1", Element_Kind::TextBlock},    {L"Current_Test", Element_Kind::TextBlock},
-    {L"textBlock34", Element_Kind::TextBlock},   {L"textBlock35", Element_Kind::TextBlock},
-    {L"textBlock36", Element_Kind::TextBlock},   {L"DignosticReport", Element_Kind::Grid},
-    {L"textBlock10", Element_Kind::TextBlock},   {L"textBlock16", Element_Kind::TextBlock},
-    {L"DiagnosticReport_DeviceName", Element_Kind::TextBlock}, {L"Report_Date_Label", Element_Kind::TextBlock},
-    {L"Report_Date", Element_Kind::TextBlock},   {L"textBlock11", Element_Kind::TextBlock},
-    {L"textBlock12", Element_Kind::TextBlock},   {L"textBlock13", Element_Kind::TextBlock},
-    {L"textBlock14", Element_Kind::TextBlock},
-};
 
 // The name text of each test's progress row, in the order of DeviceSettings_Diagnostic::Test_Prefixes.
 constexpr std::wstring_view Row_Names[] = {L"textBlock4", L"textBlock5",     L"textBlock7",
@@ -74,11 +49,6 @@ constexpr Caption Captions[] = {
     {L"DiagnosticReport", L"DIAG_TEXT_116", true},   {L"textBlock14", L"DIAG_TEXT_117", false},
 };
 
-bool Has(const UserControl& page, Named named) {
-    const auto element = page.Find_In_Scope(named.name);
-    return element && element->Kind() == named.kind;
-}
-
 void Set_Text(const UserControl& page, std::wstring_view name, const std::wstring& text) {
     if (const auto block = page.Find<TextBlock>(name)) block->Set_Text(text);
 }
@@ -97,38 +67,25 @@ void Show(const UserControl& page, std::wstring_view name, bool shown) {
 
 }  // namespace
 
-std::shared_ptr<UserControl> DeviceSettings_Diagnostic::Create() {
-    auto page = std::make_shared<DeviceSettings_Diagnostic>();
-    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_Diagnostic.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the diagnostic page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
 Param_Store::Configuration_Manager& DeviceSettings_Diagnostic::Get_Configuration_Manager() {
     static Param_Store::Configuration_Manager manager;
     return manager;
 }
 
-void DeviceSettings_Diagnostic::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT DeviceSettings_Diagnostic::InitializeComponent() {
-    bool all = true;
-    for (const Named& named : Frame_Elements) all = Has(*this, named) && all;
+    auto binder = BIND_PAGE_ELEMENTS(DEVICESETTINGS_DIAGNOSTIC_ELEMENTS);
     for (std::size_t i = 0; i < Test_Prefixes.size(); ++i) {
         const std::wstring prefix(Test_Prefixes[i]);
-        all = Has(*this, {Row_Names[i], Element_Kind::TextBlock}) && all;
-        for (const wchar_t* suffix : {L"_Result", L"_Label", L"_Time", L"_Status", L"_Remarks"}) {
-            const std::wstring name = prefix + suffix;
-            all = Has(*this, {name, Element_Kind::TextBlock}) && all;
-        }
-        const std::wstring bar = prefix + L"_ProgressBar";
-        all = Has(*this, {bar, Element_Kind::ProgressBar}) && all;
+        Test_Row& row = rows_[i];
+        binder.Bind(row.name, Row_Names[i]);
+        binder.Bind(row.result, prefix + L"_Result");
+        binder.Bind(row.label, prefix + L"_Label");
+        binder.Bind(row.time, prefix + L"_Time");
+        binder.Bind(row.status, prefix + L"_Status");
+        binder.Bind(row.remarks, prefix + L"_Remarks");
+        binder.Bind(row.bar, prefix + L"_ProgressBar");
     }
-    return all ? S_OK : E_FAIL;
+    return binder.Result();
 }
 
 HRESULT DeviceSettings_Diagnostic::OnLoaded() {

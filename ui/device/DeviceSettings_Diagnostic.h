@@ -12,8 +12,21 @@
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/app/Kavri_Page.h"
 
-class DeviceSettings_Diagnostic : public platform::xaml::UserControl {
+// clang-format off
+#define DEVICESETTINGS_DIAGNOSTIC_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(ScrollViewer, HelpScreen) X(Button, Diagnostic) X(Button, DiagnosticReport) \
+    X(Button, Diag_Cancel) X(Grid, DignosticTable) X(TextBlock, textBlock2) X(TextBlock, textBlock33) \
+    X(ProgressBar, Diag_ProgressBar) X(TextBlock, textBlock3) X(TextBlock, textBlock) \
+    X(TextBlock, Device_Name) X(TextBlock, textBlock1) X(TextBlock, Current_Test) X(TextBlock, textBlock34) \
+    X(TextBlock, textBlock35) X(TextBlock, textBlock36) X(Grid, DignosticReport) X(TextBlock, textBlock10) \
+    X(TextBlock, textBlock16) X(TextBlock, DiagnosticReport_DeviceName) X(TextBlock, Report_Date_Label) \
+    X(TextBlock, Report_Date) X(TextBlock, textBlock11) X(TextBlock, textBlock12) X(TextBlock, textBlock13) \
+    X(TextBlock, textBlock14)
+// clang-format on
+
+class DeviceSettings_Diagnostic : public Editor_Page<DeviceSettings_Diagnostic> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -23,7 +36,7 @@ public:
     static constexpr std::array<std::wstring_view, 9> Test_Prefixes = {L"Buzzer", L"LED", L"SD",  L"USB",     L"NAND",
                                                                         L"AFE",    L"RTC", L"Batt", L"Shutdown"};
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DeviceSettings_Diagnostic.xaml";
     // The settings library object of every instance of the page, made on first use.
     static Param_Store::Configuration_Manager& Get_Configuration_Manager();
 
@@ -39,14 +52,17 @@ public:
     HRESULT DiagnosticReport_Click(Element* sender, Args* args);
     HRESULT Diag_Cancel_Click(Element* sender, Args* args);
 
-    HRESULT Load_Result() const { return load_result_; }
-
-protected:
-    void On_Loaded() override;
+    DEVICESETTINGS_DIAGNOSTIC_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
+    // A test's progress row and report line, bound by the test's prefix.
+    struct Test_Row {
+        std::shared_ptr<platform::xaml::TextBlock> name, result, label, time, status, remarks;
+        std::shared_ptr<platform::xaml::ProgressBar> bar;
+    };
+
     // Every bar to 0 and every result to "Queued".
     void Reset_Rows();
 
-    HRESULT load_result_ = platform::xaml::E_FAIL;
+    std::array<Test_Row, Test_Prefixes.size()> rows_;
 };

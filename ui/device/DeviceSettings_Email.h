@@ -9,14 +9,24 @@
 
 #include "platform/xaml/UserControl.h"
 #include "settings/email/Email_Setting_Parameters.h"
+#include "ui/app/Kavri_Page.h"
 
-class DeviceSettings_Email : public platform::xaml::UserControl {
+// clang-format off
+#define DEVICESETTINGS_EMAIL_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, Email) X(TextBlock, textBlock10) X(TextBox, SMTP_OutgoingServer) \
+    X(TextBlock, textBlock14) X(TextBox, SMTP_PortNumber) X(TextBlock, textBlock11) \
+    X(TextBox, Sender_Address) X(TextBlock, textBlock12) X(TextBox, Login_ID) X(TextBlock, textBlock13) \
+    X(PasswordBox, Login_Password) X(CheckBox, SSL) X(TextBlock, textBlock9) X(TextBox, Email_ID) \
+    X(TextBlock, textBlock15) X(TextBox, Email_Body)
+// clang-format on
+
+class DeviceSettings_Email : public Editor_Page<DeviceSettings_Email> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
     using Args = platform::xaml::Routed_Event_Args;
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DeviceSettings_Email.xaml";
 
     [[nodiscard]] HRESULT OnLoaded();
     [[nodiscard]] HRESULT InitializeComponent();
@@ -28,19 +38,5 @@ public:
     // was typed.
     Param_Store::Email_Setting_Parameters Collect_Record(const Param_Store::Email_Setting_Parameters& stored) const;
 
-    HRESULT Load_Result() const { return load_result_; }
-
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot, Email;
-    std::shared_ptr<platform::xaml::TextBlock> textBlock9, textBlock10, textBlock11, textBlock12, textBlock13, textBlock14,
-        textBlock15;
-    std::shared_ptr<platform::xaml::TextBox> SMTP_OutgoingServer, SMTP_PortNumber, Sender_Address, Login_ID, Email_ID,
-        Email_Body;
-    std::shared_ptr<platform::xaml::PasswordBox> Login_Password;
-    std::shared_ptr<platform::xaml::CheckBox> SSL;
-
-protected:
-    void On_Loaded() override;
-
-private:
-    HRESULT load_result_ = platform::xaml::E_FAIL;
+    DEVICESETTINGS_EMAIL_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

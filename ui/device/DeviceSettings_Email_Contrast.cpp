@@ -1,8 +1,6 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/device/DeviceSettings_Contrast.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/Device_Page_Support.h"
@@ -11,17 +9,6 @@ using namespace platform::xaml;
 using device_page::Copy_Units;
 
 namespace {
-
-template <class Page>
-std::shared_ptr<UserControl> Load(std::wstring_view resource) {
-    auto page = std::make_shared<Page>();
-    if (Failed(Load_Kavri_Markup(*page, resource))) {
-        platform::trace::Debug_Output(L"KAVRIui: the markup " + std::wstring(resource) + L" cannot be loaded");
-        platform::trace::Debug_Output(page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
 
 template <std::size_t N>
 std::wstring Wide(const char16_t (&field)[N]) {
@@ -39,32 +26,8 @@ constexpr int Limit(const char16_t (&)[N]) {
 
 // ---- E-mail ----
 
-std::shared_ptr<UserControl> DeviceSettings_Email::Create() { return Load<DeviceSettings_Email>(L"DeviceSettings_Email.xaml"); }
-
-void DeviceSettings_Email::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT DeviceSettings_Email::InitializeComponent() {
-    bool all = true;
-    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
-    device_page::Bind(*this, L"Email", Email, all);
-    device_page::Bind(*this, L"textBlock10", textBlock10, all);
-    device_page::Bind(*this, L"SMTP_OutgoingServer", SMTP_OutgoingServer, all);
-    device_page::Bind(*this, L"textBlock14", textBlock14, all);
-    device_page::Bind(*this, L"SMTP_PortNumber", SMTP_PortNumber, all);
-    device_page::Bind(*this, L"textBlock11", textBlock11, all);
-    device_page::Bind(*this, L"Sender_Address", Sender_Address, all);
-    device_page::Bind(*this, L"textBlock12", textBlock12, all);
-    device_page::Bind(*this, L"Login_ID", Login_ID, all);
-    device_page::Bind(*this, L"textBlock13", textBlock13, all);
-    device_page::Bind(*this, L"Login_Password", Login_Password, all);
-    device_page::Bind(*this, L"SSL", SSL, all);
-    device_page::Bind(*this, L"textBlock9", textBlock9, all);
-    device_page::Bind(*this, L"Email_ID", Email_ID, all);
-    device_page::Bind(*this, L"textBlock15", textBlock15, all);
-    device_page::Bind(*this, L"Email_Body", Email_Body, all);
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DEVICESETTINGS_EMAIL_ELEMENTS).Result();
 }
 
 HRESULT DeviceSettings_Email::OnLoaded() {
@@ -119,21 +82,8 @@ Param_Store::Email_Setting_Parameters DeviceSettings_Email::Collect_Record(
 
 // ---- Contrast ----
 
-std::shared_ptr<UserControl> DeviceSettings_Contrast::Create() {
-    return Load<DeviceSettings_Contrast>(L"DeviceSettings_Contrast.xaml");
-}
-
-void DeviceSettings_Contrast::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT DeviceSettings_Contrast::InitializeComponent() {
-    bool all = true;
-    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
-    device_page::Bind(*this, L"BrightnessSlide", BrightnessSlide, all);
-    device_page::Bind(*this, L"ContrastSlide", ContrastSlide, all);
-    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DEVICESETTINGS_CONTRAST_ELEMENTS).Result();
 }
 
 HRESULT DeviceSettings_Contrast::OnLoaded() { return InitializeComponent(); }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Date_Time_Rules.h"
@@ -28,44 +27,8 @@ constexpr int Context_Year_Reset = 20;
 
 }  // namespace
 
-std::shared_ptr<UserControl> DeviceSettings_Language::Create() {
-    auto page = std::make_shared<DeviceSettings_Language>();
-    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_Language.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the language page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void DeviceSettings_Language::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT DeviceSettings_Language::InitializeComponent() {
-    bool all = true;
-    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
-    device_page::Bind(*this, L"textBlock", textBlock, all);
-    device_page::Bind(*this, L"Language", Language, all);
-    device_page::Bind(*this, L"Restart_Warning", Restart_Warning, all);
-    device_page::Bind(*this, L"textBlock1", textBlock1, all);
-    device_page::Bind(*this, L"Day", Day, all);
-    device_page::Bind(*this, L"textBlock2", textBlock2, all);
-    device_page::Bind(*this, L"Month", Month, all);
-    device_page::Bind(*this, L"textBlock3", textBlock3, all);
-    device_page::Bind(*this, L"Year", Year, all);
-    device_page::Bind(*this, L"textBlock4", textBlock4, all);
-    device_page::Bind(*this, L"TimeFormat_12", TimeFormat_12, all);
-    device_page::Bind(*this, L"TimeFormat_24", TimeFormat_24, all);
-    device_page::Bind(*this, L"textBlock6", textBlock6, all);
-    device_page::Bind(*this, L"textBlock7", textBlock7, all);
-    device_page::Bind(*this, L"Time_Hour", Time_Hour, all);
-    device_page::Bind(*this, L"Time_Minute", Time_Minute, all);
-    device_page::Bind(*this, L"AM_PM_Selector", AM_PM_Selector, all);
-    device_page::Bind(*this, L"LoggingModeText", LoggingModeText, all);
-    device_page::Bind(*this, L"ResetYearButton", ResetYearButton, all);
-    device_page::Bind(*this, L"textBlock5", textBlock5, all);
-    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DEVICESETTINGS_LANGUAGE_ELEMENTS).Result();
 }
 
 HRESULT DeviceSettings_Language::OnLoaded() {

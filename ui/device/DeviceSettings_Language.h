@@ -14,15 +14,26 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/language_settings/Language_Parameters.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/device/Language_Page_Interface.h"
 
-class DeviceSettings_Language : public platform::xaml::UserControl, public Language_Page {
+// clang-format off
+#define DEVICESETTINGS_LANGUAGE_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(TextBlock, textBlock) X(ComboBox, Language) X(TextBlock, Restart_Warning) \
+    X(TextBlock, textBlock1) X(ComboBox, Day) X(TextBlock, textBlock2) X(ComboBox, Month) \
+    X(TextBlock, textBlock3) X(ComboBox, Year) X(TextBlock, textBlock4) X(RadioButton, TimeFormat_12) \
+    X(RadioButton, TimeFormat_24) X(TextBlock, textBlock6) X(TextBlock, textBlock7) X(ComboBox, Time_Hour) \
+    X(ComboBox, Time_Minute) X(ComboBox, AM_PM_Selector) X(TextBlock, LoggingModeText) \
+    X(Button, ResetYearButton) X(TextBlock, textBlock5) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class DeviceSettings_Language : public Editor_Page<DeviceSettings_Language>, public Language_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
     using Args = platform::xaml::Routed_Event_Args;
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DeviceSettings_Language.xaml";
 
     [[nodiscard]] HRESULT OnLoaded();
     [[nodiscard]] HRESULT InitializeComponent();
@@ -54,8 +65,6 @@ public:
     HRESULT Language_SelectionChanged(Element* sender, Args* args);
     HRESULT ResetYearButton_Click(Element* sender, Args* args);
 
-    HRESULT Load_Result() const { return load_result_; }
-
     // 1 while the hour list holds "00" to "23", 0 while it holds "01" to "12".
     static std::atomic<int> hourList24;
 
@@ -66,16 +75,7 @@ public:
         is24Hour = 1;
 
     // ---- Named elements ----
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot;
-    std::shared_ptr<platform::xaml::TextBlock> textBlock, Restart_Warning, textBlock1, textBlock2, textBlock3, textBlock4,
-        textBlock5, textBlock6, textBlock7, LoggingModeText;
-    std::shared_ptr<platform::xaml::ComboBox> Language, Day, Month, Year, Time_Hour, Time_Minute, AM_PM_Selector;
-    std::shared_ptr<platform::xaml::RadioButton> TimeFormat_12, TimeFormat_24;
-    std::shared_ptr<platform::xaml::Button> ResetYearButton;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
-
-protected:
-    void On_Loaded() override;
+    DEVICESETTINGS_LANGUAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     // Enables the device-settings Save when the index differs from the loaded one; never
@@ -86,6 +86,4 @@ private:
     // The entry of the language the device runs in (none when no entry is marked current).
     void Select_Current_Language();
     void Fill_Years(int current_year);
-
-    HRESULT load_result_ = platform::xaml::E_FAIL;
 };

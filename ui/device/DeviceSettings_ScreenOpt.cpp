@@ -5,7 +5,6 @@
 
 #include "platform/input/Touch_Panel.h"
 #include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Device_Page_Support.h"
@@ -34,39 +33,8 @@ constexpr std::uint32_t Black_Swatch = 0xFF000000u;
 
 }  // namespace
 
-std::shared_ptr<UserControl> DeviceSettings_ScreenOpt::Create() {
-    auto page = std::make_shared<DeviceSettings_ScreenOpt>();
-    if (Failed(Load_Kavri_Markup(*page, L"DeviceSettings_ScreenOpt.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the screen options page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void DeviceSettings_ScreenOpt::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT DeviceSettings_ScreenOpt::InitializeComponent() {
-    bool all = true;
-    device_page::Bind(*this, L"LayoutRoot", LayoutRoot, all);
-    device_page::Bind(*this, L"textBlock", textBlock, all);
-    device_page::Bind(*this, L"ScreenTimeout", ScreenTimeout, all);
-    device_page::Bind(*this, L"textBlock1", textBlock1, all);
-    device_page::Bind(*this, L"SlideShowTime", SlideShowTime, all);
-    device_page::Bind(*this, L"textBlock2", textBlock2, all);
-    device_page::Bind(*this, L"BackgroundColor", BackgroundColor, all);
-    device_page::Bind(*this, L"textBlock3", textBlock3, all);
-    device_page::Bind(*this, L"GridColor", GridColor, all);
-    device_page::Bind(*this, L"textBlock4", textBlock4, all);
-    device_page::Bind(*this, L"KeySound", KeySound, all);
-    device_page::Bind(*this, L"textBlock5", textBlock5, all);
-    device_page::Bind(*this, L"BrightnessSlide", BrightnessSlide, all);
-    device_page::Bind(*this, L"textBlock6", textBlock6, all);
-    device_page::Bind(*this, L"ContrastSlide", ContrastSlide, all);
-    device_page::Bind(*this, L"CalibrateScreen_Button", CalibrateScreen_Button, all);
-    device_page::Bind(*this, L"HelpScreen", HelpScreen, all);
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DEVICESETTINGS_SCREENOPT_ELEMENTS).Result();
 }
 
 HRESULT DeviceSettings_ScreenOpt::OnLoaded() {

@@ -10,15 +10,25 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/screen_options/Screen_Option_Parameters.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/device/Screen_Option_Page_Interface.h"
 
-class DeviceSettings_ScreenOpt : public platform::xaml::UserControl, public Screen_Option_Page {
+// clang-format off
+#define DEVICESETTINGS_SCREENOPT_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(TextBlock, textBlock) X(ComboBox, ScreenTimeout) X(TextBlock, textBlock1) \
+    X(ComboBox, SlideShowTime) X(TextBlock, textBlock2) X(ComboBox, BackgroundColor) \
+    X(TextBlock, textBlock3) X(ComboBox, GridColor) X(TextBlock, textBlock4) X(ComboBox, KeySound) \
+    X(TextBlock, textBlock5) X(Slider, BrightnessSlide) X(TextBlock, textBlock6) X(Slider, ContrastSlide) \
+    X(Button, CalibrateScreen_Button) X(ScrollViewer, HelpScreen)
+// clang-format on
+
+class DeviceSettings_ScreenOpt : public Editor_Page<DeviceSettings_ScreenOpt>, public Screen_Option_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
     using Args = platform::xaml::Routed_Event_Args;
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DeviceSettings_ScreenOpt.xaml";
 
     [[nodiscard]] HRESULT OnLoaded();
     [[nodiscard]] HRESULT InitializeComponent();
@@ -46,20 +56,6 @@ public:
     HRESULT ContrastSlide_ValueChanged(Element* sender, Args* args);
     HRESULT CalibrateScreen_Button_Click(Element* sender, Args* args);
 
-    HRESULT Load_Result() const { return load_result_; }
-
     // ---- Named elements ----
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot;
-    std::shared_ptr<platform::xaml::TextBlock> textBlock, textBlock1, textBlock2, textBlock3, textBlock4, textBlock5,
-        textBlock6;
-    std::shared_ptr<platform::xaml::ComboBox> ScreenTimeout, SlideShowTime, BackgroundColor, GridColor, KeySound;
-    std::shared_ptr<platform::xaml::Slider> BrightnessSlide, ContrastSlide;
-    std::shared_ptr<platform::xaml::Button> CalibrateScreen_Button;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
-
-protected:
-    void On_Loaded() override;
-
-private:
-    HRESULT load_result_ = platform::xaml::E_FAIL;
+    DEVICESETTINGS_SCREENOPT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-// What the device-settings pages share: binding a named element of the page's markup with its
-// kind, filling a list from message ids, reading a list's selection, and the page pattern's
-// default handler result.
+// What the device-settings pages share: filling a list from message ids, reading a list's
+// selection, and the page pattern's default handler result.
 
 #include <algorithm>
 #include <cstddef>
@@ -28,15 +27,6 @@ inline constexpr HRESULT E_INVALIDARG_Result = static_cast<HRESULT>(0x80070057);
 // the event arguments are missing. Nobody uses it.
 inline HRESULT Default_Result(const void* sender, const void* args) {
     return sender == nullptr || args == nullptr ? E_INVALIDARG_Result : E_NOTIMPL_Result;
-}
-
-// Binds `member` to the element of that name and kind in the page's scope; clears `all_found`
-// when it is missing or of another kind.
-template <class T>
-void Bind(const platform::xaml::UserControl& page, std::wstring_view name, std::shared_ptr<T>& member,
-          bool& all_found) {
-    member = std::dynamic_pointer_cast<T>(page.Find_In_Scope(name));
-    if (!member) all_found = false;
 }
 
 // Empties the list and refills it with the texts of the message ids, items of height 40; the

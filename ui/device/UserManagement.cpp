@@ -3,7 +3,6 @@
 #include "common/Named_Objects.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Message_Texts.h"
@@ -21,12 +20,8 @@ constexpr float Role_Item_Height = 40.0F;
 }  // namespace
 
 std::shared_ptr<UserControl> UserManagement::Create() {
-    auto page = std::make_shared<UserManagement>();
-    if (Failed(Load_Kavri_Markup(*page, L"UserManagement.xaml"))) {
-        platform::trace::Debug_Output(L"KAVRIui: the markup of UserManagement cannot be loaded");
-        if (!page->Load_Error().empty()) platform::trace::Debug_Output(page->Load_Error());
-        return nullptr;
-    }
+    auto page = Load_Page<UserManagement>(L"UserManagement.xaml");
+    if (!page) return nullptr;
     page->load_result_ = page->InitializeComponent();
     page->Set_Captions();
     page->select_event_ = platform::Named_Event::Create_Or_Open(named_objects::User_Select_Event);
@@ -36,41 +31,7 @@ std::shared_ptr<UserControl> UserManagement::Create() {
 }
 
 HRESULT UserManagement::InitializeComponent() {
-    bool all = true;
-    const auto bind = [&]<class T>(std::shared_ptr<T>& member, std::wstring_view name) {
-        member = Find<T>(name);
-        if (!member) all = false;
-    };
-    bind(LayoutRoot, L"LayoutRoot");
-    bind(UserListGrid, L"UserListGrid");
-    bind(multiUserSelect, L"multiUserSelect");
-    bind(Username_Label, L"Username_Label");
-    bind(Role_Label, L"Role_Label");
-    bind(UserList, L"UserList");
-    bind(NewUserGrid, L"NewUserGrid");
-    bind(textBlock3, L"textBlock3");
-    bind(UserName, L"UserName");
-    bind(textBlock4, L"textBlock4");
-    bind(Password, L"Password");
-    bind(textBlock5, L"textBlock5");
-    bind(ConfirmPassword, L"ConfirmPassword");
-    bind(textBlock6, L"textBlock6");
-    bind(RoleList, L"RoleList");
-    bind(ChangePasswordGrid, L"ChangePasswordGrid");
-    bind(textBlock, L"textBlock");
-    bind(OldPassword, L"OldPassword");
-    bind(textBlock1, L"textBlock1");
-    bind(NewChangePassword, L"NewChangePassword");
-    bind(textBlock2, L"textBlock2");
-    bind(ConfirmChangePassword, L"ConfirmChangePassword");
-    bind(HelpScreen, L"HelpScreen");
-    bind(HelpScreen_userList, L"HelpScreen_userList");
-    bind(HelpScreen_changePassword, L"HelpScreen_changePassword");
-    bind(HelpScreen_AddUser, L"HelpScreen_AddUser");
-    bind(HelpScreen_ChanePassAdmin, L"HelpScreen_ChanePassAdmin");
-    bind(HelpScreen_DeleteFiles, L"HelpScreen_DeleteFiles");
-    bind(HelpScreen_DeleteUser, L"HelpScreen_DeleteUser");
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(USERMANAGEMENT_ELEMENTS).Result();
 }
 
 void UserManagement::Set_Captions() {

@@ -14,6 +14,20 @@
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
+
+// clang-format off
+#define USERMANAGEMENT_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, UserListGrid) X(CheckBox, multiUserSelect) X(TextBlock, Username_Label) \
+    X(TextBlock, Role_Label) X(ListBox, UserList) X(Grid, NewUserGrid) X(TextBlock, textBlock3) \
+    X(TextBox, UserName) X(TextBlock, textBlock4) X(PasswordBox, Password) X(TextBlock, textBlock5) \
+    X(PasswordBox, ConfirmPassword) X(TextBlock, textBlock6) X(ComboBox, RoleList) \
+    X(Grid, ChangePasswordGrid) X(TextBlock, textBlock) X(PasswordBox, OldPassword) X(TextBlock, textBlock1) \
+    X(PasswordBox, NewChangePassword) X(TextBlock, textBlock2) X(PasswordBox, ConfirmChangePassword) \
+    X(ScrollViewer, HelpScreen) X(Grid, HelpScreen_userList) X(Grid, HelpScreen_changePassword) \
+    X(Grid, HelpScreen_AddUser) X(Grid, HelpScreen_ChanePassAdmin) X(Grid, HelpScreen_DeleteFiles) \
+    X(Grid, HelpScreen_DeleteUser)
+// clang-format on
 
 class UserManagement : public platform::xaml::UserControl {
 public:
@@ -50,18 +64,7 @@ public:
     void Clear_Selected_User() { selected_user_.clear(); }
     const std::wstring& Selected_User() const { return selected_user_; }
 
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot, UserListGrid, NewUserGrid, ChangePasswordGrid, HelpScreen_userList,
-        HelpScreen_changePassword, HelpScreen_AddUser, HelpScreen_ChanePassAdmin, HelpScreen_DeleteFiles,
-        HelpScreen_DeleteUser;
-    std::shared_ptr<platform::xaml::CheckBox> multiUserSelect;
-    std::shared_ptr<platform::xaml::TextBlock> Username_Label, Role_Label, textBlock, textBlock1, textBlock2, textBlock3,
-        textBlock4, textBlock5, textBlock6;
-    std::shared_ptr<platform::xaml::ListBox> UserList;
-    std::shared_ptr<platform::xaml::TextBox> UserName;
-    std::shared_ptr<platform::xaml::PasswordBox> Password, ConfirmPassword, OldPassword, NewChangePassword,
-        ConfirmChangePassword;
-    std::shared_ptr<platform::xaml::ComboBox> RoleList;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
+    USERMANAGEMENT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     void Attach_Handlers();

@@ -8,6 +8,7 @@
 #include "common/Named_Objects.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/app/Page_Elements.h"
 #include "ui/display_data/ChannelDataQueue.h"
 
 using namespace platform::xaml;
@@ -301,15 +302,7 @@ std::shared_ptr<Element> Bound_Element(const MainPage& page, std::wstring_view n
     return found == index->end() ? nullptr : found->second(page);
 }
 
-HRESULT MainPage::InitializeComponent() {
-    bool all = true;
-#define MAINPAGE_BIND(kind, name)                         \
-    name = Find<platform::xaml::kind>(L## #name);          \
-    all = all && (name != nullptr);
-    MAINPAGE_ELEMENTS(MAINPAGE_BIND)
-#undef MAINPAGE_BIND
-    return all ? S_OK : E_FAIL;
-}
+HRESULT MainPage::InitializeComponent() { return BIND_PAGE_ELEMENTS(MAINPAGE_ELEMENTS).Result(); }
 
 void MainPage::Attach_Handlers() {
     attachment_count_ = 0;

@@ -6,8 +6,6 @@
 #include <cwchar>
 
 #include "platform/fs/Wide_Text.h"
-#include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Message_Texts.h"
@@ -97,30 +95,11 @@ std::shared_ptr<Element> Cell_Grid(const std::shared_ptr<Element>& row, std::siz
 
 }  // namespace
 
-std::shared_ptr<UserControl> Graph::Create() {
-    auto page = std::make_shared<Graph>();
-    if (Failed(Load_Kavri_Markup(*page, L"Graph.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the Graph page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
 Graph::Graph() = default;
 Graph::~Graph() = default;
 
-void Graph::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT Graph::InitializeComponent() {
-    bool all = true;
-#define GRAPH_BIND(kind, name)                         \
-    name = Find<platform::xaml::kind>(L## #name);       \
-    all = all && (name != nullptr);
-    GRAPH_ELEMENTS(GRAPH_BIND)
-#undef GRAPH_BIND
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(GRAPH_ELEMENTS).Result();
 }
 
 HRESULT Graph::OnLoaded() {

@@ -19,6 +19,7 @@
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/review/TrendChart.h"
 
 class Main_Page_Services;
@@ -99,7 +100,7 @@ bool Fits_Display_Range(const Range& range, std::wstring_view display_low, std::
 
 }  // namespace graph_page
 
-class Graph : public platform::xaml::UserControl {
+class Graph : public Editor_Page<Graph> {
 public:
     // The plot panel's size in pixels: the chart's area in the waveform view and in the view
     // with the legend beside it. The home screen passes these to Set_Chart_Area.
@@ -109,8 +110,7 @@ public:
     static constexpr int Waveform_Table_Width = 464;
     static constexpr int Legend_Rows = 8;
 
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"Graph.xaml";
     Graph();
     ~Graph() override;
 
@@ -118,7 +118,6 @@ public:
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // ---- Called by the home screen ----
     // Appends `sample_count` samples of each fed curve (buffer k feeds curve k + 1) and, with
@@ -179,9 +178,7 @@ public:
                                                     platform::xaml::Routed_Event_Args* args);
 
     // ---- Named elements ----
-#define GRAPH_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    GRAPH_ELEMENTS(GRAPH_ELEMENT_MEMBER)
-#undef GRAPH_ELEMENT_MEMBER
+    GRAPH_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- Members ----
     std::unique_ptr<TrendChart> m_pTrendChart;
@@ -193,9 +190,6 @@ public:
     int m_DecimalPlaces = 0;
     int m_RangeChannelIndex = -1;
     int m_RangeButton = 0;
-
-protected:
-    void On_Loaded() override;
 
 private:
     platform::xaml::HRESULT Time_Scale_Click(std::size_t choice, platform::xaml::Element* sender,
@@ -209,6 +203,4 @@ private:
     bool Store_Range(Main_Page_Services& home, const graph_page::Range& range);
     // The text blocks of a legend row: number, name, value, unit; empty for a row outside.
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> Row_Texts(int row) const;
-
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };

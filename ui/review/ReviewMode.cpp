@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cwchar>
 
-#include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
 
@@ -63,12 +61,8 @@ int Shown_Count() { return static_cast<int>(std::min<std::size_t>(Selected().siz
 }  // namespace
 
 std::shared_ptr<UserControl> ReviewMode::Create() {
-    auto page = std::make_shared<ReviewMode>();
-    if (Failed(Load_Kavri_Markup(*page, L"ReviewMode.xaml"))) {
-        platform::trace::Debug_Output(L"KAVRIui: the markup of ReviewMode cannot be loaded");
-        if (!page->Load_Error().empty()) platform::trace::Debug_Output(page->Load_Error());
-        return nullptr;
-    }
+    auto page = Load_Page<ReviewMode>(L"ReviewMode.xaml");
+    if (!page) return nullptr;
     page->load_result_ = page->InitializeComponent();
     page->Attach_Handlers();
     if (page->GraphCanvas) {
@@ -83,42 +77,20 @@ std::shared_ptr<UserControl> ReviewMode::Create() {
 void ReviewMode::On_Loaded() {}
 
 HRESULT ReviewMode::InitializeComponent() {
-    bool all = true;
-    const auto bind = [&]<class T>(std::shared_ptr<T>& member, const std::wstring& name) {
-        member = Find<T>(name);
-        if (!member) all = false;
-    };
-    bind(LayoutRoot, L"LayoutRoot");
-    bind(GraphControl, L"GraphControl");
-    bind(GraphCanvas, L"GraphCanvas");
-    bind(HelpScreen, L"HelpScreen");
+    auto binder = BIND_PAGE_ELEMENTS(REVIEWMODE_ELEMENTS);
     for (std::size_t i = 0; i < 4; ++i) {
         const std::wstring n = std::to_wstring(i + 1);
-        bind(Graph[i], L"Graph" + n);
-        bind(crossBar[i], L"crossBar" + n);
-        bind(horizontalBar[i], L"horizontalBar" + n);
-        bind(Time[i], L"Time" + n);
-        bind(Review_Channel[i], L"Review_Channel" + n);
-        bind(Review_Ch[i], L"Review_Ch" + n);
-        bind(tableValueA[i], L"tableValueA" + n);
-        bind(tableValueB[i], L"tableValueB" + n);
+        binder.Bind(Graph[i], L"Graph" + n);
+        binder.Bind(crossBar[i], L"crossBar" + n);
+        binder.Bind(horizontalBar[i], L"horizontalBar" + n);
+        binder.Bind(Time[i], L"Time" + n);
+        binder.Bind(Review_Channel[i], L"Review_Channel" + n);
+        binder.Bind(Review_Ch[i], L"Review_Ch" + n);
+        binder.Bind(tableValueA[i], L"tableValueA" + n);
+        binder.Bind(tableValueB[i], L"tableValueB" + n);
     }
-    for (std::size_t i = 0; i < 6; ++i) bind(GraphY[i], L"GraphY" + std::to_wstring(i + 1));
-    bind(CursorA, L"CursorA");
-    bind(CursorB, L"CursorB");
-    bind(SliderPanel, L"SliderPanel");
-    bind(CurrentPage, L"CurrentPage");
-    bind(TotalPages, L"TotalPages");
-    bind(LoadingPages, L"LoadingPages");
-    bind(valueTable, L"valueTable");
-    bind(showTable, L"showTable");
-    bind(Cursor_A_value, L"Cursor_A_value");
-    bind(Cursor_A_Unit, L"Cursor_A_Unit");
-    bind(Cursor_A_timestamp, L"Cursor_A_timestamp");
-    bind(Cursor_B_value, L"Cursor_B_value");
-    bind(Cursor_B_Unit, L"Cursor_B_Unit");
-    bind(Cursor_B_timestamp, L"Cursor_B_timestamp");
-    return all ? S_OK : E_FAIL;
+    for (std::size_t i = 0; i < 6; ++i) binder.Bind(GraphY[i], L"GraphY" + std::to_wstring(i + 1));
+    return binder.Result();
 }
 
 void ReviewMode::Attach_Handlers() {

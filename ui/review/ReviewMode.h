@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/review/Review_Windows.h"
 #include "ui/review/TrendChart.h"
 
@@ -18,6 +19,15 @@ class Review_Data_Store;
 
 // The cursors' places and the point indexes whose values are shown.
 extern int g_CursorAX, g_CursorBX, g_CursorAIndex, g_CursorBIndex;
+
+// clang-format off
+#define REVIEWMODE_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, GraphControl) X(Canvas, GraphCanvas) X(Grid, HelpScreen) \
+    X(Rectangle, CursorA) X(Rectangle, CursorB) X(StackPanel, SliderPanel) X(TextBlock, CurrentPage) \
+    X(TextBlock, TotalPages) X(TextBlock, LoadingPages) X(StackPanel, valueTable) X(Button, showTable) \
+    X(TextBlock, Cursor_A_value) X(TextBlock, Cursor_A_Unit) X(TextBlock, Cursor_A_timestamp) \
+    X(TextBlock, Cursor_B_value) X(TextBlock, Cursor_B_Unit) X(TextBlock, Cursor_B_timestamp)
+// clang-format on
 
 class ReviewMode : public platform::xaml::UserControl {
 public:
@@ -93,19 +103,13 @@ private:
     int drag_cursor_ = -1;
     double drag_x_ = 0.0;
 
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot, GraphControl, HelpScreen;
-    std::shared_ptr<platform::xaml::Canvas> GraphCanvas;
+    REVIEWMODE_ELEMENTS(PAGE_ELEMENT_MEMBER)
+    // The numbered sets, bound by their names with the number (from 1) appended.
     std::array<std::shared_ptr<platform::xaml::Polyline>, 4> Graph;
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 6> GraphY;
     std::array<std::shared_ptr<platform::xaml::Rectangle>, 4> crossBar, horizontalBar;
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> Time;
-    std::shared_ptr<platform::xaml::Rectangle> CursorA, CursorB;
-    std::shared_ptr<platform::xaml::StackPanel> SliderPanel, valueTable;
-    std::shared_ptr<platform::xaml::TextBlock> CurrentPage, TotalPages, LoadingPages;
     std::array<std::shared_ptr<platform::xaml::Grid>, 4> Review_Channel;
     std::array<std::shared_ptr<platform::xaml::RadioButton>, 4> Review_Ch;
     std::array<std::shared_ptr<platform::xaml::TextBlock>, 4> tableValueA, tableValueB;
-    std::shared_ptr<platform::xaml::Button> showTable;
-    std::shared_ptr<platform::xaml::TextBlock> Cursor_A_value, Cursor_A_Unit, Cursor_A_timestamp, Cursor_B_value,
-        Cursor_B_Unit, Cursor_B_timestamp;
 };

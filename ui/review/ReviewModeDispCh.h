@@ -8,6 +8,16 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
+
+// clang-format off
+#define REVIEWMODEDISPCH_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, ChannelLabels) X(TextBlock, ReviewMode_DispCh_Num) \
+    X(TextBlock, ReviewMode_DispCh_Name) X(TextBlock, ReviewMode_DispCh_InputType) \
+    X(TextBlock, ReviewMode_DispCh_DispRange) X(TextBlock, ReviewMode_DispCh_EngUnit) \
+    X(TextBlock, ReviewMode_DispCh_MAF) X(TextBlock, DispCh_Color) X(ListBox, ReviewMode_ChList) \
+    X(Grid, HelpScreen)
+// clang-format on
 
 class ReviewModeDispCh : public platform::xaml::UserControl {
 public:
@@ -20,13 +30,8 @@ public:
     void Set_Captions();
     platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
-    std::shared_ptr<platform::xaml::ListBox> ReviewMode_ChList;
-    std::shared_ptr<platform::xaml::Grid> HelpScreen;
+    REVIEWMODEDISPCH_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot, ChannelLabels;
-    std::shared_ptr<platform::xaml::TextBlock> ReviewMode_DispCh_Num, ReviewMode_DispCh_Name,
-        ReviewMode_DispCh_InputType, ReviewMode_DispCh_DispRange, ReviewMode_DispCh_EngUnit, ReviewMode_DispCh_MAF,
-        DispCh_Color;
 };

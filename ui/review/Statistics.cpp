@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
@@ -52,30 +50,11 @@ void Show_Box(const std::shared_ptr<Element>& element, bool shown) {
 
 }  // namespace
 
-std::shared_ptr<UserControl> Statistics::Create() {
-    auto page = std::make_shared<Statistics>();
-    if (Failed(Load_Kavri_Markup(*page, L"Statistics.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the Statistics page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
 Statistics::Statistics() = default;
 Statistics::~Statistics() = default;
 
-void Statistics::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT Statistics::InitializeComponent() {
-    bool all = true;
-#define STATISTICS_BIND(kind, name)                  \
-    name = Find<platform::xaml::kind>(L## #name);     \
-    all = all && (name != nullptr);
-    STATISTICS_ELEMENTS(STATISTICS_BIND)
-#undef STATISTICS_BIND
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(STATISTICS_ELEMENTS).Result();
 }
 
 HRESULT Statistics::OnLoaded() {

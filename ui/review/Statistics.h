@@ -15,6 +15,7 @@
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 
 // clang-format off
 #define STATISTICS_ELEMENTS(X) \
@@ -46,19 +47,17 @@ std::wstring Box_Text(std::wstring_view text);
 
 }  // namespace statistics_page
 
-class Statistics : public platform::xaml::UserControl {
+class Statistics : public Editor_Page<Statistics> {
 public:
     static constexpr int Table_Rows = 7;
     static constexpr int Channels = 36;
 
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"Statistics.xaml";
     Statistics();
     ~Statistics() override;
 
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // ---- Called by the home screen ----
     // Lays out the digital view for the displayed group of `count` (0-4) channels: captions,
@@ -85,9 +84,7 @@ public:
     platform::xaml::HRESULT CH4Box_MouseLeftButtonDown(platform::xaml::Element* sender,
                                                        platform::xaml::Routed_Event_Args* args);
 
-#define STATISTICS_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    STATISTICS_ELEMENTS(STATISTICS_ELEMENT_MEMBER)
-#undef STATISTICS_ELEMENT_MEMBER
+    STATISTICS_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     int m_ZoomedBox = 0;
     // The running statistics of each channel index (0-35) since its last reset. They live with
@@ -100,13 +97,8 @@ public:
     std::array<int, Channels> m_SampleCount{};
     std::vector<std::shared_ptr<platform::xaml::Element>> pChannelRows;
 
-protected:
-    void On_Loaded() override;
-
 private:
     platform::xaml::HRESULT Box_Tapped(int box);
     // The texts of a table row: number, fixed, name, value, unit, then the five statistics.
     std::vector<std::shared_ptr<platform::xaml::TextBlock>> Row_Texts(int row) const;
-
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };

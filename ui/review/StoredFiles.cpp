@@ -1,9 +1,7 @@
 #include "ui/review/StoredFiles.h"
 
 #include "common/Named_Objects.h"
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Items.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
@@ -11,12 +9,8 @@
 using namespace platform::xaml;
 
 std::shared_ptr<UserControl> StoredFiles::Create() {
-    auto page = std::make_shared<StoredFiles>();
-    if (Failed(Load_Kavri_Markup(*page, L"StoredFiles.xaml"))) {
-        platform::trace::Debug_Output(L"KAVRIui: the markup of StoredFiles cannot be loaded");
-        if (!page->Load_Error().empty()) platform::trace::Debug_Output(page->Load_Error());
-        return nullptr;
-    }
+    auto page = Load_Page<StoredFiles>(L"StoredFiles.xaml");
+    if (!page) return nullptr;
     page->load_result_ = page->InitializeComponent();
     page->Set_Captions();
     page->select_event_ = platform::Named_Event::Create_Or_Open(named_objects::Stored_File_Select_Event);
@@ -31,31 +25,7 @@ std::shared_ptr<UserControl> StoredFiles::Create() {
 }
 
 HRESULT StoredFiles::InitializeComponent() {
-    bool all = true;
-    const auto bind = [&]<class T>(std::shared_ptr<T>& member, std::wstring_view name) {
-        member = Find<T>(name);
-        if (!member) all = false;
-    };
-    bind(LayoutRoot, L"LayoutRoot");
-    bind(StoredListGrid, L"StoredListGrid");
-    bind(MemoryType_Label, L"MemoryType_Label");
-    bind(MemoryType, L"MemoryType");
-    bind(SelectAllStorageFiles, L"SelectAllStorageFiles");
-    bind(FileName_Label, L"FileName_Label");
-    bind(Modified_Label, L"Modified_Label");
-    bind(FileType_Label, L"FileType_Label");
-    bind(Size_Label, L"Size_Label");
-    bind(StoredList, L"StoredList");
-    bind(Rename_Grid, L"Rename_Grid");
-    bind(source_Text_Block, L"source_Text_Block");
-    bind(Source_Name, L"Source_Name");
-    bind(target_Text_Block, L"target_Text_Block");
-    bind(Target_Name, L"Target_Name");
-    bind(HelpScreen, L"HelpScreen");
-    bind(HelpScreen_StoredFiles, L"HelpScreen_StoredFiles");
-    bind(HelpScreen_Rename, L"HelpScreen_Rename");
-    bind(HelpScreen_StoredFilesList, L"HelpScreen_StoredFilesList");
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(STOREDFILES_ELEMENTS).Result();
 }
 
 void StoredFiles::Set_Captions() {

@@ -9,6 +9,17 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
+
+// clang-format off
+#define STOREDFILES_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(Grid, StoredListGrid) X(TextBlock, MemoryType_Label) X(TextBlock, MemoryType) \
+    X(CheckBox, SelectAllStorageFiles) X(TextBlock, FileName_Label) X(TextBlock, Modified_Label) \
+    X(TextBlock, FileType_Label) X(TextBlock, Size_Label) X(ListBox, StoredList) X(Grid, Rename_Grid) \
+    X(TextBlock, source_Text_Block) X(TextBox, Source_Name) X(TextBlock, target_Text_Block) \
+    X(TextBox, Target_Name) X(ScrollViewer, HelpScreen) X(Grid, HelpScreen_StoredFiles) \
+    X(Grid, HelpScreen_Rename) X(Grid, HelpScreen_StoredFilesList)
+// clang-format on
 
 class StoredFiles : public platform::xaml::UserControl {
 public:
@@ -28,12 +39,5 @@ public:
 private:
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     platform::Named_Event select_event_;
-    std::shared_ptr<platform::xaml::Grid> LayoutRoot, StoredListGrid, Rename_Grid, HelpScreen_StoredFiles,
-        HelpScreen_Rename, HelpScreen_StoredFilesList;
-    std::shared_ptr<platform::xaml::ScrollViewer> HelpScreen;
-    std::shared_ptr<platform::xaml::TextBlock> MemoryType_Label, MemoryType, FileName_Label, Modified_Label,
-        FileType_Label, Size_Label, source_Text_Block, target_Text_Block;
-    std::shared_ptr<platform::xaml::CheckBox> SelectAllStorageFiles;
-    std::shared_ptr<platform::xaml::ListBox> StoredList;
-    std::shared_ptr<platform::xaml::TextBox> Source_Name, Target_Name;
+    STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -17,20 +17,12 @@
     X(TextBlock, Action_Label) X(ListBox, Alarms) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class ActiveAlarm : public platform::xaml::UserControl {
+class ActiveAlarm : public Editor_Page<ActiveAlarm> {
 public:
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"ActiveAlarm.xaml";
+
     [[nodiscard]] platform::xaml::HRESULT OnLoaded() { return InitializeComponent(); }
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
-    ACTIVEALARM_ELEMENTS(SETUP_PAGE_MEMBER)
-
-protected:
-    void On_Loaded() override {
-        if (Load_Count() == 1) load_result_ = OnLoaded();
-    }
-
-private:
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+    ACTIVEALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

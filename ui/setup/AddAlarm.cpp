@@ -3,9 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
@@ -70,27 +68,8 @@ Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::
     return split;
 }
 
-std::shared_ptr<UserControl> AddAlarm::Create() {
-    auto page = std::make_shared<AddAlarm>();
-    if (Failed(Load_Kavri_Markup(*page, L"AddAlarm.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the alarm editor's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void AddAlarm::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT AddAlarm::InitializeComponent() {
-    bool all = true;
-#define ADDALARM_BIND(kind, name)                 \
-    name = Find<platform::xaml::kind>(L## #name); \
-    all = all && (name != nullptr);
-    ADDALARM_ELEMENTS(ADDALARM_BIND)
-#undef ADDALARM_BIND
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(ADDALARM_ELEMENTS).Result();
 }
 
 HRESULT AddAlarm::OnLoaded() {

@@ -12,6 +12,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
 class MainPage;
@@ -30,14 +31,13 @@ class MainPage;
     X(TextBlock, AlarmList)
 // clang-format on
 
-class AddAlarm : public platform::xaml::UserControl, public Alarm_Editor_Page {
+class AddAlarm : public Editor_Page<AddAlarm>, public Alarm_Editor_Page {
 public:
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"AddAlarm.xaml";
 
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     void BindData() override;
     void FillDetails(const std::wstring& channel_name, const std::wstring& detection, const std::wstring& threshold,
@@ -52,12 +52,7 @@ public:
 
     int Channel_Decimal_Places() const { return m_i32ChannelDecimalPlaces; }
 
-#define ADDALARM_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    ADDALARM_ELEMENTS(ADDALARM_ELEMENT_MEMBER)
-#undef ADDALARM_ELEMENT_MEMBER
-
-protected:
-    void On_Loaded() override;
+    ADDALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     std::shared_ptr<MainPage> Main_Page() const;
@@ -78,7 +73,6 @@ private:
 
     std::wstring m_AlarmOutput = L"None";
     int m_i32ChannelDecimalPlaces = 0;
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };
 
 // The stored detection texts by their index in AlarmType.

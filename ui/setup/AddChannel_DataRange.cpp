@@ -5,9 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
@@ -68,15 +66,6 @@ float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcsto
 
 // ---- Creation and load -----------------------------------------------------------------------
 
-std::shared_ptr<xaml::UserControl> AddChannel_DataRange::Create() {
-    auto page = std::make_shared<AddChannel_DataRange>();
-    if (xaml::Failed(Load_Kavri_Markup(*page, L"AddChannel_DataRange.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the data range page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
 void AddChannel_DataRange::On_Loaded() { load_result_ = OnLoaded(); }
 
 MainPage* AddChannel_DataRange::Main() const {
@@ -100,16 +89,7 @@ HRESULT AddChannel_DataRange::OnLoaded() {
 }
 
 HRESULT AddChannel_DataRange::InitializeComponent() {
-    bool all = true;
-    const auto bind = [&](auto& member, const std::wstring& name) {
-        using T = typename std::remove_reference_t<decltype(member)>::element_type;
-        member = std::dynamic_pointer_cast<T>(Find_In_Scope(name));
-        all = all && member != nullptr;
-    };
-#define ADDCHANNEL_DATARANGE_BIND(kind, name) bind(name, L## #name);
-    ADDCHANNEL_DATARANGE_ELEMENTS(ADDCHANNEL_DATARANGE_BIND)
-#undef ADDCHANNEL_DATARANGE_BIND
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(ADDCHANNEL_DATARANGE_ELEMENTS).Result();
 }
 
 void AddChannel_DataRange::Attach_Handlers() {

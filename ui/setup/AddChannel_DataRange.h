@@ -20,6 +20,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/Data_Range_Rules.h"
 
@@ -79,7 +80,7 @@ public:
     [[nodiscard]] virtual int Get_Range_Settings(Range_Settings& out) const = 0;
 };
 
-class AddChannel_DataRange : public platform::xaml::UserControl,
+class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange>,
                              public Data_Range_Preset_Target,
                              public Data_Range_Wizard_Page {
 public:
@@ -87,8 +88,7 @@ public:
     using Element = platform::xaml::Element;
     using Args = platform::xaml::Routed_Event_Args;
 
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"AddChannel_DataRange.xaml";
 
     // Binds, captions, wires the handlers and clears the chain's pending flags; the result is
     // that of InitializeComponent.
@@ -132,12 +132,8 @@ public:
     // Enter moves the focus on to AvgFilter; needs the key, so E_INVALIDARG without arguments.
     HRESULT RangeBox_KeyDown(Element* sender, platform::xaml::Key_Event_Args* args);
 
-    HRESULT Load_Result() const { return load_result_; }
-
     // ---- Named elements ----
-#define ADDCHANNEL_DATARANGE_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    ADDCHANNEL_DATARANGE_ELEMENTS(ADDCHANNEL_DATARANGE_MEMBER)
-#undef ADDCHANNEL_DATARANGE_MEMBER
+    ADDCHANNEL_DATARANGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- The page's members (the input and sensor indexes and limits are the preset target's) ----
     std::optional<std::wstring> m_pszEnggUnit;  // unset until a unit was selected
@@ -150,6 +146,8 @@ public:
     bool enggUnitTypePending = false;
 
 protected:
+    // Unlike the other pages, the load step runs on every load: the wizard's pages are loaded
+    // again for each wizard opened after a save.
     void On_Loaded() override;
 
 private:
@@ -169,7 +167,6 @@ private:
     bool skipNextEnggUnit() const { return Refilling(EnggUnit.get()); }
     bool skipNextDecimalPlaces() const { return Refilling(DecimalPlaces.get()); }
 
-    HRESULT load_result_ = platform::xaml::E_FAIL;
     bool attached_ = false;
     const platform::xaml::Element* refilling_ = nullptr;
 };

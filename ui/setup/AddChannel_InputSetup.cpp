@@ -1,8 +1,6 @@
 #include "ui/setup/AddChannel_InputSetup.h"
 
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
@@ -40,9 +38,6 @@ constexpr double Sub_Type_Row_Width = 250.0;
 constexpr double Reset_Time_Box_Width = 100.0;
 constexpr double Sub_Type_Row_Gap = 6.0;
 
-// The scale factors' decimals when no channel row is open for editing (a new math channel).
-constexpr int New_Channel_Scale_Decimals = 2;
-
 
 struct Caption_Row {
     std::wstring_view element;
@@ -68,19 +63,6 @@ constexpr std::array<Caption_Row, 13> Captions = {{
 
 // ---- Creation and load -----------------------------------------------------------------------
 
-std::shared_ptr<xaml::UserControl> AddChannel_InputSetup::Create() {
-    auto page = std::make_shared<AddChannel_InputSetup>();
-    if (xaml::Failed(Load_Kavri_Markup(*page, L"AddChannel_InputSetup.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the input setup page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void AddChannel_InputSetup::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 MainPage* AddChannel_InputSetup::Main() const {
     auto services = Utility_Manager::get_Instance()->Get_MainPage();
     return dynamic_cast<MainPage*>(services.get());
@@ -95,27 +77,25 @@ HRESULT AddChannel_InputSetup::OnLoaded() {
 }
 
 HRESULT AddChannel_InputSetup::InitializeComponent() {
-    bool all = true;
-    const auto bind = [&](auto& member, const std::wstring& name) {
-        using T = typename std::remove_reference_t<decltype(member)>::element_type;
-        member = std::dynamic_pointer_cast<T>(Find_In_Scope(name));
-        all = all && member != nullptr;
-    };
-#define ADDCHANNEL_INPUTSETUP_BIND(kind, name) bind(name, L## #name);
-    ADDCHANNEL_INPUTSETUP_ELEMENTS(ADDCHANNEL_INPUTSETUP_BIND)
-#undef ADDCHANNEL_INPUTSETUP_BIND
-    for (std::size_t i = 0; i < terminals.size(); ++i) bind(terminals[i], L"CH" + std::to_wstring(i + 1));
+    auto binder = BIND_PAGE_ELEMENTS(ADDCHANNEL_INPUTSETUP_ELEMENTS);
+    for (std::size_t i = 0; i < terminals.size(); ++i) {
+        binder.Bind(terminals[i], L"CH" + std::to_wstring(i + 1));
+    }
     for (std::size_t i = 0; i < 16; ++i) {
         const std::wstring n = std::to_wstring(i + 1);
-        bind(analogStatus[i], L"CH" + n + L"_Status");
-        bind(analogIcons[i], L"Channel" + n + L"_icon");
-        bind(mathStatus[i], L"M_CH" + n + L"_Status");
-        bind(mathIcons[i], L"M_Channel" + n + L"_icon");
-        bind(colourSwatches[i], std::wstring(Channel_Colour_Swatches[i].name));
+        binder.Bind(analogStatus[i], L"CH" + n + L"_Status");
+        binder.Bind(analogIcons[i], L"Channel" + n + L"_icon");
+        binder.Bind(mathStatus[i], L"M_CH" + n + L"_Status");
+        binder.Bind(mathIcons[i], L"M_Channel" + n + L"_icon");
+        binder.Bind(colourSwatches[i], Channel_Colour_Swatches[i].name);
     }
-    for (std::size_t i = 0; i < digitalStatus.size(); ++i) bind(digitalStatus[i], L"D_CH" + std::to_wstring(i + 1) + L"_Status");
-    for (std::size_t i = 0; i < digitalIcons.size(); ++i) bind(digitalIcons[i], L"D_Channel" + std::to_wstring(i + 1) + L"_icon");
-    return all ? S_OK : E_FAIL;
+    for (std::size_t i = 0; i < digitalStatus.size(); ++i) {
+        binder.Bind(digitalStatus[i], L"D_CH" + std::to_wstring(i + 1) + L"_Status");
+    }
+    for (std::size_t i = 0; i < digitalIcons.size(); ++i) {
+        binder.Bind(digitalIcons[i], L"D_Channel" + std::to_wstring(i + 1) + L"_icon");
+    }
+    return binder.Result();
 }
 
 void AddChannel_InputSetup::Attach_Handlers() {
@@ -372,49 +352,57 @@ void AddChannel_InputSetup::InputType_Changed() {
     }
     const int t = Selected(InputType);
     const int model = main->modelNumber.load();
-    if (main->editMode.load() == 0) {
-        const auto slots = Physical_Slots(*main);
-        switch (is::Check_Used_Up(t, model, false, slots)) {
-        case is::Used_Up::Analog_To_Digital:
-            (void)main->Show_Info_Message(Msg(Msg_All_Analog_Used));
-            Select(InputType, is::Digital);
-            return;
-        case is::Used_Up::Digital_To_Virtual:
-            (void)main->Show_Info_Message(Msg(Msg_All_Digital_Used));
-            if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
-            Hide_Help_Screens();
-            Show(HelpScreen_Virtual);
-            return;
-        case is::Used_Up::Digital_To_Temperature:
-            (void)main->Show_Info_Message(Msg(Msg_All_Digital_Used));
-            Select(InputType, is::Temperature);
-            return;
-        case is::Used_Up::No: break;
-        }
-    }
+    if (main->editMode.load() == 0 && Redirect_Used_Up_Type(*main, t, model)) return;
     inputTypePending = true;
     sensorTypePending = false;
+    const std::shared_ptr<xaml::Grid> help = Show_Input_Type_Fields(t, model);
+    SetInputType();
+    Hide_Help_Screens();
+    Show(help);
+    Propose_Channel_And_Sensor(*main, t, model);
+}
 
-    const auto sensors = [&] {
-        std::vector<Entry> entries;
-        for (const auto& e : is::Sensor_Types_Of(t))
-            entries.push_back({e.id.empty() ? std::wstring() : Msg(e.id), e.height, e.collapsed});
-        Refill(SensorType, entries);
-    };
-    std::shared_ptr<xaml::Grid> help;
+bool AddChannel_InputSetup::Redirect_Used_Up_Type(MainPage& main, int t, int model) {
+    switch (is::Check_Used_Up(t, model, false, Physical_Slots(main))) {
+    case is::Used_Up::Analog_To_Digital:
+        (void)main.Show_Info_Message(Msg(Msg_All_Analog_Used));
+        Select(InputType, is::Digital);
+        return true;
+    case is::Used_Up::Digital_To_Virtual:
+        (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
+        if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
+        Hide_Help_Screens();
+        Show(HelpScreen_Virtual);
+        return true;
+    case is::Used_Up::Digital_To_Temperature:
+        (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
+        Select(InputType, is::Temperature);
+        return true;
+    case is::Used_Up::No: break;
+    }
+    return false;
+}
+
+void AddChannel_InputSetup::Fill_Sensor_Types(int t) {
+    std::vector<Entry> entries;
+    for (const auto& e : is::Sensor_Types_Of(t))
+        entries.push_back({e.id.empty() ? std::wstring() : Msg(e.id), e.height, e.collapsed});
+    Refill(SensorType, entries);
+}
+
+std::shared_ptr<xaml::Grid> AddChannel_InputSetup::Show_Input_Type_Fields(int t, int model) {
     switch (t) {
     case is::Temperature:
         Set_Text(txtSubType, Msg(L"CHN_TEXT_101"));
-        sensors();
+        Fill_Sensor_Types(t);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
         Show(SensorTypeSelector);
         Show(SubTypeSelector);
         Collapse(ResetTime);
         Collapse(Current_Type_Note);
-        help = HelpScreen_Temperature;
-        break;
+        return HelpScreen_Temperature;
     case is::Strain_Gauge: {
-        sensors();
+        Fill_Sensor_Types(t);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Strain_Pairs), model);
         Set_Text(txtSubType, Msg(L"CHN_TEXT_112"));
         Show(SensorTypeSelector);
@@ -425,8 +413,7 @@ void AddChannel_InputSetup::InputType_Changed() {
         Show(SubTypeSelector);
         Collapse(ResetTime);
         Collapse(Current_Type_Note);
-        help = HelpScreen_Strain;
-        break;
+        return HelpScreen_Strain;
     }
     case is::Voltage:
     case is::Current:
@@ -435,34 +422,31 @@ void AddChannel_InputSetup::InputType_Changed() {
         Collapse(ResetTime);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
         Show(Current_Type_Note, t == is::Current);
-        help = t == is::Current ? HelpScreen_Current : HelpScreen_Voltage;
-        break;
+        return t == is::Current ? HelpScreen_Current : HelpScreen_Voltage;
     case is::Digital:
-        sensors();
+        Fill_Sensor_Types(t);
         Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Digital), model);
         Show(SensorTypeSelector);
         Collapse(SubTypeSelector);
         Collapse(ResetTime);
         Collapse(Current_Type_Note);
-        help = HelpScreen_Frequency;
-        break;
-    default: break;
+        return HelpScreen_Frequency;
+    default: return nullptr;
     }
-    SetInputType();
-    Hide_Help_Screens();
-    Show(help);
+}
 
-    const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(*main), Stored_Of(*main));
+void AddChannel_InputSetup::Propose_Channel_And_Sensor(MainPage& main, int t, int model) {
+    const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(main), Stored_Of(main));
     if (!proposal.propose) return;
     // The type's channel first, the sensor after it: the sensor's cascade, which may rebuild the
     // list as pairs and find the channel there, has the last word, as on the device, where the
     // sensor list's change arrives once this step is over.
     if (proposal.next_free) {
-        Select(ChannelNumber, main->getNextChannelIndex(t, proposal.pair_flag));
+        Select(ChannelNumber, main.getNextChannelIndex(t, proposal.pair_flag));
     } else {
         // The edited channel's own slots count as free before its entry is selected.
-        if (proposal.editChannelNumber1) main->editChannelNumber1 = *proposal.editChannelNumber1;
-        if (proposal.editChannelNumber2) main->editChannelNumber2 = *proposal.editChannelNumber2;
+        if (proposal.editChannelNumber1) main.editChannelNumber1 = *proposal.editChannelNumber1;
+        if (proposal.editChannelNumber2) main.editChannelNumber2 = *proposal.editChannelNumber2;
         if (proposal.channel_index) Select(ChannelNumber, *proposal.channel_index);
     }
     if (proposal.sensor_type >= 0) Select(SensorType, proposal.sensor_type);
@@ -625,133 +609,4 @@ HRESULT AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged(Element* se
     if (choice.select_next_free) Select(VirtualChannelNumberComboBox, main->getNextVirtualChannelIndex());
     if (choice.reselect_current) Select(VirtualChannelNumberComboBox, main->currentVirtualChannelIndex.load());
     return Handler_Result(sender, args);
-}
-
-// ---- Field handlers --------------------------------------------------------------------------
-
-HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args) {
-    MainPage* main = Main();
-    if (main == nullptr || !ResetTime) return Handler_Result(sender, args);
-    (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
-    // The totalizer's box holds the reset count, which is the top of its display range.
-    if (Selected(SensorType) == is::Totalizer && main->pAddChannel_DataRange)
-        Set_Text(main->pAddChannel_DataRange->Find_In_Scope(L"DisplayRangeHigh"), ResetTime->Get_Text());
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::ResetTime_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && ResetTime) (void)main->Select_All_Text(ResetTime.get());
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::ChannelName_TextChanged(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && ChannelName) (void)main->Filter_Text_Input(ChannelName.get());
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::ChannelName_GotFocus(Element* sender, Args* args) { return Handler_Result(sender, args); }
-
-namespace {
-int Scale_Decimals(const MainPage& main) {
-    return main.m_pEditChannelData ? main.m_pEditChannelData->Get_Int(L"DecimalPlaces") : New_Channel_Scale_Decimals;
-}
-}  // namespace
-
-HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_TextChanged(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox)
-        (void)main->Filter_Numeric_Input(CHALinearScaleConstTextbox.get(), Scale_Decimals(*main), 0);
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_TextChanged(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox)
-        (void)main->Filter_Numeric_Input(CHBLinearScaleConstTextbox.get(), Scale_Decimals(*main), 0);
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox) (void)main->Select_All_Text(CHALinearScaleConstTextbox.get());
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox) (void)main->Select_All_Text(CHBLinearScaleConstTextbox.get());
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_KeyDown(Element* sender, xaml::Key_Event_Args* args) {
-    if (args == nullptr) return E_INVALIDARG_Code;
-    if (args->key == xaml::Key::Enter && CHBLinearScaleConstTextbox) (void)CHBLinearScaleConstTextbox->Focus();
-    return Handler_Result(sender, args);
-}
-
-HRESULT AddChannel_InputSetup::Channel1_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
-HRESULT AddChannel_InputSetup::Channel2_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
-HRESULT AddChannel_InputSetup::Operator_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
-HRESULT AddChannel_InputSetup::ChannelColor_SelectionChanged(Element* sender, Args* args) {
-    // The closed list shows no picture of its entry: it takes the chosen colour itself.
-    const int index = Selected(ChannelColor);
-    if (ChannelColor && index >= 0 && static_cast<std::size_t>(index) < Channel_Colour_Swatches.size())
-        ChannelColor->Set_Background(std::make_shared<xaml::Solid_Color_Brush>(
-            xaml::Color::From_Argb(Channel_Colour_Swatches[static_cast<std::size_t>(index)].fill)));
-    return Handler_Result(sender, args);
-}
-
-// ---- Hand-over on save -----------------------------------------------------------------------
-
-void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
-    for (std::wstring* text : {&out.input_type, &out.reset_time, &out.channel_number, &out.channel_name,
-                               &out.cha_scale, &out.chb_scale, &out.math_channel})
-        *text = L" ";
-    const MainPage* main = Main();
-    const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
-    // The row names its type by the list's position, never by the shown (translated) entry.
-    out.input_type = physical ? channel_identity::Input_Type_Name(Selected(InputType)) : L"Virtual";
-    if (out.input_type.empty()) out.input_type = L"-";
-    out.sensor_type = Selected(SensorType);
-    out.sub_type = Selected(SensorRange);
-    out.channel_position = Selected(ChannelNumber);
-    out.channel_number = Selected_Text(ChannelNumber);
-    if (!physical) {
-        out.channel_a = Selected_Text(Channel1);
-        out.channel_b = Selected_Text(Channel2);
-        out.operator_index = Selected(Operator);
-        out.channel_number = Selected_Text(VirtualChannelNumberComboBox);
-    }
-    out.colour_index = Selected(ChannelColor);
-    out.channel_name = Trimmed(ChannelName ? ChannelName->Get_Text() : L"");
-    out.reset_time = ResetTime ? ResetTime->Get_Text() : L"";
-    if (out.reset_time.empty()) out.reset_time = L"0";
-    out.cha_scale = Trimmed(CHALinearScaleConstTextbox ? CHALinearScaleConstTextbox->Get_Text() : L"");
-    out.chb_scale = Trimmed(CHBLinearScaleConstTextbox ? CHBLinearScaleConstTextbox->Get_Text() : L"");
-    out.math_position = Selected(VirtualChannelNumberComboBox);
-    out.math_channel = Selected_Text(VirtualChannelNumberComboBox);
-}
-
-void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time,
-                                               int& sub_type, int& channel_position, std::wstring& channel_number,
-                                               int& colour_index, std::wstring& channel_name, std::wstring& channel_a,
-                                               int& operator_index, std::wstring& channel_b, std::wstring& cha_scale,
-                                               std::wstring& chb_scale, int& math_position,
-                                               std::wstring& math_channel) const {
-    Input_Settings s;
-    s.channel_a = channel_a;
-    s.operator_index = operator_index;
-    s.channel_b = channel_b;
-    Get_Input_Settings(s);
-    input_type = s.input_type;
-    sensor_type = s.sensor_type;
-    reset_time = s.reset_time;
-    sub_type = s.sub_type;
-    channel_position = s.channel_position;
-    channel_number = s.channel_number;
-    colour_index = s.colour_index;
-    channel_name = s.channel_name;
-    channel_a = s.channel_a;
-    operator_index = s.operator_index;
-    channel_b = s.channel_b;
-    cha_scale = s.cha_scale;
-    chb_scale = s.chb_scale;
-    math_position = s.math_position;
-    math_channel = s.math_channel;
 }

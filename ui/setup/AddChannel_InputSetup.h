@@ -18,6 +18,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 
 class MainPage;
 
@@ -120,14 +121,13 @@ inline constexpr std::array<Colour_Swatch, 16> Channel_Colour_Swatches = {{
     {L"Medium_Orchid", 0xFFBA55D3u},
 }};
 
-class AddChannel_InputSetup : public platform::xaml::UserControl, public Input_Setup_Wizard_Page {
+class AddChannel_InputSetup : public Editor_Page<AddChannel_InputSetup>, public Input_Setup_Wizard_Page {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
     using Args = platform::xaml::Routed_Event_Args;
 
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"AddChannel_InputSetup.xaml";
 
     // ---- The frame ----
     // The load step, once: binds, captions, wires the handlers, colour Red, a newly opened
@@ -187,14 +187,11 @@ public:
     HRESULT CHBLinearScaleConstTextbox_GotFocus(Element* sender, Args* args);
     HRESULT CHBLinearScaleConstTextbox_TextChanged(Element* sender, Args* args);
 
-    HRESULT Load_Result() const { return load_result_; }
     // Handlers attached by the load step.
     int Attachment_Count() const { return attachment_count_; }
 
     // ---- Named elements ----
-#define ADDCHANNEL_INPUTSETUP_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    ADDCHANNEL_INPUTSETUP_ELEMENTS(ADDCHANNEL_INPUTSETUP_MEMBER)
-#undef ADDCHANNEL_INPUTSETUP_MEMBER
+    ADDCHANNEL_INPUTSETUP_ELEMENTS(PAGE_ELEMENT_MEMBER)
     // CH1-CH16 the analog terminals, CH17-CH25 the pins of the digital connector.
     std::array<std::shared_ptr<platform::xaml::ToggleButton>, 25> terminals;
     std::array<std::shared_ptr<platform::xaml::Shape>, 16> analogStatus, analogIcons, mathStatus, mathIcons;
@@ -210,9 +207,6 @@ public:
     bool sensorTypePending = false;
     std::uint8_t m_bInitialPassDone = 0;
 
-protected:
-    void On_Loaded() override;
-
 private:
     MainPage* Main() const;
     void Attach_Handlers();
@@ -227,11 +221,17 @@ private:
     void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list, const std::vector<Entry>& entries);
     bool Refilling(const platform::xaml::ComboBox* list) const { return list != nullptr && refilling_ == list; }
     void Fill_Channel_Numbers(int list_kind, int model);
+    // The steps of a new input type: a type whose channels are used up moves the choice on to
+    // the next type with free channels (true: this type goes no further); the type's lists and
+    // fields shown, with its help screen returned; the channel and sensor proposed for it.
+    bool Redirect_Used_Up_Type(MainPage& main, int t, int model);
+    void Fill_Sensor_Types(int t);
+    std::shared_ptr<platform::xaml::Grid> Show_Input_Type_Fields(int t, int model);
+    void Propose_Channel_And_Sensor(MainPage& main, int t, int model);
     void Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target, int input_type,
                                int sensor_type, int sub_type);
     void Apply_Virtual_Preset(UserControl& range_page);
 
-    HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;
     const platform::xaml::ComboBox* refilling_ = nullptr;
 };

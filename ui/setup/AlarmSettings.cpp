@@ -19,17 +19,7 @@ constexpr setup_pages::Caption_Row Alarm_Table_Captions[] = {
 
 }  // namespace
 
-std::shared_ptr<UserControl> AlarmSettings::Create() { return setup_pages::Create_Page<AlarmSettings>(L"AlarmSettings.xaml"); }
-
-void AlarmSettings::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
-HRESULT AlarmSettings::InitializeComponent() {
-    bool all = true;
-    ALARMSETTINGS_ELEMENTS(SETUP_PAGE_BIND)
-    return all ? S_OK : E_FAIL;
-}
+HRESULT AlarmSettings::InitializeComponent() { return BIND_PAGE_ELEMENTS(ALARMSETTINGS_ELEMENTS).Result(); }
 
 HRESULT AlarmSettings::OnLoaded() {
     (void)InitializeComponent();

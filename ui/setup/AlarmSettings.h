@@ -21,25 +21,18 @@
     X(TextBlock, AlarmStatus) X(TextBlock, AlarmTable) X(TextBlock, AlarmToolbar) X(TextBlock, ToolbarList)
 // clang-format on
 
-class AlarmSettings : public platform::xaml::UserControl {
+class AlarmSettings : public Editor_Page<AlarmSettings> {
 public:
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"AlarmSettings.xaml";
 
     // Always 0, whatever was found.
     platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // The header box: every row of the home page's alarm collection checked or cleared, the
     // class-wide count set for the whole list and "AlarmSelectEvent" set once.
     void SelectAllAlarm_Click();
 
-    ALARMSETTINGS_ELEMENTS(SETUP_PAGE_MEMBER)
-
-protected:
-    void On_Loaded() override;
-
-private:
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+    ALARMSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -18,13 +18,7 @@ constexpr setup_pages::Caption_Row Channel_List_Captions[] = {
 
 }  // namespace
 
-std::shared_ptr<UserControl> ChannelList::Create() { return setup_pages::Create_Page<ChannelList>(L"ChannelList.xaml"); }
-
-HRESULT ChannelList::InitializeComponent() {
-    bool all = true;
-    CHANNELLIST_ELEMENTS(SETUP_PAGE_BIND)
-    return all ? S_OK : E_FAIL;
-}
+HRESULT ChannelList::InitializeComponent() { return BIND_PAGE_ELEMENTS(CHANNELLIST_ELEMENTS).Result(); }
 
 HRESULT ChannelList::OnLoaded() {
     const HRESULT hr = InitializeComponent();

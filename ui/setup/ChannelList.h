@@ -18,25 +18,17 @@
     X(TextBlock, DisplayRange_Label) X(TextBlock, Average_Label) X(ListBox, Channels) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class ChannelList : public platform::xaml::UserControl {
+class ChannelList : public Editor_Page<ChannelList> {
 public:
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"ChannelList.xaml";
+
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // The header box: every channel row checked or cleared, the class-wide count set for the
     // whole list and "ChannelSelectEvent" set once.
     void SelectAllChannels_Click();
 
-    CHANNELLIST_ELEMENTS(SETUP_PAGE_MEMBER)
-
-protected:
-    void On_Loaded() override {
-        if (Load_Count() == 1) load_result_ = OnLoaded();
-    }
-
-private:
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+    CHANNELLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

@@ -17,14 +17,8 @@ constexpr setup_pages::Caption_Row Group_Editor_Captions[] = {
 
 }  // namespace
 
-std::shared_ptr<UserControl> DisplayChannelSelect::Create() {
-    return setup_pages::Create_Page<DisplayChannelSelect>(L"DisplayChannelSelect.xaml");
-}
-
 HRESULT DisplayChannelSelect::InitializeComponent() {
-    bool all = true;
-    DISPLAYCHANNELSELECT_ELEMENTS(SETUP_PAGE_BIND)
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(DISPLAYCHANNELSELECT_ELEMENTS).Result();
 }
 
 HRESULT DisplayChannelSelect::OnLoaded() {

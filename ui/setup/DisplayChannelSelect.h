@@ -29,17 +29,17 @@
     X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class DisplayChannelSelect : public platform::xaml::UserControl, public Display_Group_Page {
+class DisplayChannelSelect : public Editor_Page<DisplayChannelSelect>, public Display_Group_Page {
 public:
     static constexpr int Groups = 4;
     static constexpr int Slots = 36;
     static constexpr int Most_Per_Group = 4;
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DisplayChannelSelect.xaml";
+
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     void Set_Group_Selection(const Group_Flags& flags, const Group_Colours& colours) override;
     void Get_Group_Selection(Group_Flags& flags, Group_Colours& colours) const override;
@@ -51,7 +51,7 @@ public:
     int Selected_Count(int group) const { return group >= 0 && group < Groups ? m_i32SelectedCount[group] : 0; }
     const std::array<std::shared_ptr<platform::xaml::CheckBox>, 36>& Channel_Boxes() const { return boxes_; }
 
-    DISPLAYCHANNELSELECT_ELEMENTS(SETUP_PAGE_MEMBER)
+    DISPLAYCHANNELSELECT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // The group buttons show their group when checked and keep the boxes in it when unchecked;
     // a channel box keeps its state in the group shown.
@@ -67,11 +67,6 @@ public:
     void groupCheck_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Box_Changed(); }
     void groupCheck_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Box_Changed(); }
 
-protected:
-    void On_Loaded() override {
-        if (Load_Count() == 1) load_result_ = OnLoaded();
-    }
-
 private:
     void Store_Boxes(int group);
     void Group_Checked(int group);
@@ -86,5 +81,4 @@ private:
     // Set while Show_Group puts a group's flags on the boxes: the events those changes raise
     // must not copy half-set boxes into a group, nor store the shown group into the previous one.
     bool showing_ = false;
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };

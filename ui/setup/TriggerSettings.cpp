@@ -4,9 +4,7 @@
 #include <utility>
 
 #include "platform/clock/Clock.h"
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
@@ -100,19 +98,6 @@ std::wstring Decimal(long long value) { return std::to_wstring(value); }
 
 }  // namespace
 
-std::shared_ptr<UserControl> TriggerSettings::Create() {
-    auto page = std::make_shared<TriggerSettings>();
-    if (Failed(Load_Kavri_Markup(*page, L"TriggerSettings.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the trigger settings page's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void TriggerSettings::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT TriggerSettings::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
@@ -121,13 +106,7 @@ HRESULT TriggerSettings::OnLoaded() {
 }
 
 HRESULT TriggerSettings::InitializeComponent() {
-    bool all = true;
-#define TRIGGERSETTINGS_BIND(kind, name)          \
-    name = Find<platform::xaml::kind>(L## #name); \
-    all = all && (name != nullptr);
-    TRIGGERSETTINGS_ELEMENTS(TRIGGERSETTINGS_BIND)
-#undef TRIGGERSETTINGS_BIND
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(TRIGGERSETTINGS_ELEMENTS).Result();
 }
 
 void TriggerSettings::Set_Captions() {

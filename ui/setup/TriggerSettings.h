@@ -15,6 +15,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
@@ -60,17 +61,15 @@ class MainPage;
     X(Grid, HelpScreen_Threshold)
 // clang-format on
 
-class TriggerSettings : public platform::xaml::UserControl, public Trigger_Settings_Page {
+class TriggerSettings : public Editor_Page<TriggerSettings>, public Trigger_Settings_Page {
 public:
-    // The page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"TriggerSettings.xaml";
 
     // The page's load step, run on its first load: binds the elements, sets the captions and
     // lists, attaches the handlers of the elements found. S_OK only when all 104 were found.
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // ---- Trigger_Settings_Page ----
     [[nodiscard]] bool Validate_Trigger_Settings() override;
@@ -112,12 +111,7 @@ public:
     std::array<wchar_t, 6> m_pStopWeek{};
     std::wstring m_ValidationMessage;
 
-#define TRIGGERSETTINGS_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    TRIGGERSETTINGS_ELEMENTS(TRIGGERSETTINGS_ELEMENT_MEMBER)
-#undef TRIGGERSETTINGS_ELEMENT_MEMBER
-
-protected:
-    void On_Loaded() override;
+    TRIGGERSETTINGS_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     // One half's elements, so that the start and stop handlers share their steps.
@@ -138,6 +132,4 @@ private:
     trigger_page::Trigger_Side Read_Side(const Half& half, int threshold_rows) const;
     void Attach_Handlers();
     std::shared_ptr<MainPage> Main_Page() const;
-
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };

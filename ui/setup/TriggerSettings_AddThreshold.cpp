@@ -4,7 +4,6 @@
 
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/home/MainPage.h"
@@ -47,27 +46,8 @@ Visibility Shown(bool shown) { return shown ? Visibility::Visible : Visibility::
 
 }  // namespace
 
-std::shared_ptr<UserControl> TriggerSettings_AddThreshold::Create() {
-    auto page = std::make_shared<TriggerSettings_AddThreshold>();
-    if (Failed(Load_Kavri_Markup(*page, L"TriggerSettings_AddThreshold.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the threshold editor's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void TriggerSettings_AddThreshold::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT TriggerSettings_AddThreshold::InitializeComponent() {
-    bool all = true;
-#define ADDTHRESHOLD_BIND(kind, name)             \
-    name = Find<platform::xaml::kind>(L## #name); \
-    all = all && (name != nullptr);
-    ADDTHRESHOLD_ELEMENTS(ADDTHRESHOLD_BIND)
-#undef ADDTHRESHOLD_BIND
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(ADDTHRESHOLD_ELEMENTS).Result();
 }
 
 HRESULT TriggerSettings_AddThreshold::OnLoaded() {

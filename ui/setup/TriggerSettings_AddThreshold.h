@@ -12,6 +12,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
 class MainPage;
@@ -27,19 +28,19 @@ class MainPage;
     X(TextBox, txtLowerThreshold) X(TextBox, txtUpperThreshold) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class TriggerSettings_AddThreshold : public platform::xaml::UserControl, public Threshold_Editor_Page {
+class TriggerSettings_AddThreshold : public Editor_Page<TriggerSettings_AddThreshold>,
+                                     public Threshold_Editor_Page {
 public:
     // Kind of the chosen channel.
     static constexpr int Analog = 0;
     static constexpr int Digital = 1;
     static constexpr int External = 2;
 
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"TriggerSettings_AddThreshold.xaml";
 
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // ---- Threshold_Editor_Page ----
     void BindData() override;
@@ -57,15 +58,9 @@ public:
     int m_i32ChannelDecimalPlaces = 0;
     int m_i32DetectionIndex = 0;
 
-#define ADDTHRESHOLD_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    ADDTHRESHOLD_ELEMENTS(ADDTHRESHOLD_ELEMENT_MEMBER)
-#undef ADDTHRESHOLD_ELEMENT_MEMBER
-
-protected:
-    void On_Loaded() override;
+    ADDTHRESHOLD_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
     std::shared_ptr<MainPage> Main_Page() const;
     void Fill_Type_List(std::initializer_list<const wchar_t*> texts);
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };

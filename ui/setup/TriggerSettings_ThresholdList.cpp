@@ -4,8 +4,6 @@
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
-#include "platform/trace/Trace.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
@@ -28,27 +26,8 @@ constexpr List_Caption List_Captions[] = {
 
 }  // namespace
 
-std::shared_ptr<UserControl> TriggerSettings_ThresholdList::Create() {
-    auto page = std::make_shared<TriggerSettings_ThresholdList>();
-    if (Failed(Load_Kavri_Markup(*page, L"TriggerSettings_ThresholdList.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the threshold list's markup cannot be loaded: " + page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-void TriggerSettings_ThresholdList::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
-}
-
 HRESULT TriggerSettings_ThresholdList::InitializeComponent() {
-    bool all = true;
-#define THRESHOLDLIST_BIND(kind, name)            \
-    name = Find<platform::xaml::kind>(L## #name); \
-    all = all && (name != nullptr);
-    THRESHOLDLIST_ELEMENTS(THRESHOLDLIST_BIND)
-#undef THRESHOLDLIST_BIND
-    return all ? S_OK : E_FAIL;
+    return BIND_PAGE_ELEMENTS(THRESHOLDLIST_ELEMENTS).Result();
 }
 
 HRESULT TriggerSettings_ThresholdList::OnLoaded() {

@@ -10,6 +10,7 @@
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
+#include "ui/app/Kavri_Page.h"
 
 // clang-format off
 #define THRESHOLDLIST_ELEMENTS(X) \
@@ -20,25 +21,16 @@
     X(TextBlock, Threshold_Label) X(ListBox, ThresholdList) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class TriggerSettings_ThresholdList : public platform::xaml::UserControl {
+class TriggerSettings_ThresholdList : public Editor_Page<TriggerSettings_ThresholdList> {
 public:
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"TriggerSettings_ThresholdList.xaml";
 
     [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // The header box: checks or clears every row of the list shown.
     void multiThresholdSelect_Click();
 
-#define THRESHOLDLIST_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    THRESHOLDLIST_ELEMENTS(THRESHOLDLIST_ELEMENT_MEMBER)
-#undef THRESHOLDLIST_ELEMENT_MEMBER
-
-protected:
-    void On_Loaded() override;
-
-private:
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
+    THRESHOLDLIST_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

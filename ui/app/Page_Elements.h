@@ -1,0 +1,53 @@
+#pragma once
+
+// How a page reaches the named elements of its markup. Each page lists its elements once, as
+// X(kind, name) pairs of an X-macro in its header: PAGE_ELEMENT_MEMBER declares a member of that
+// name and kind for each, and BIND_PAGE_ELEMENTS binds them all by name. Elements a page finds by
+// a name it builds (numbered sets) go through the same binder.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/xaml/UserControl.h"
+
+namespace page_elements {
+
+class Binder {
+public:
+    // `list` names the page's element list in what is traced.
+    Binder(const platform::xaml::UserControl& page, std::string_view list) : page_(&page), list_(list) {}
+
+    // Binds `member` to the element of that name in the page's scope. A missing element, or one
+    // of another kind, leaves the member empty and is remembered.
+    template <class T>
+    void Bind(std::shared_ptr<T>& member, std::wstring_view name) {
+        member = std::dynamic_pointer_cast<T>(page_->Find_In_Scope(name));
+        if (!member) missing_.emplace_back(name);
+    }
+
+    // The names not bound, in binding order.
+    const std::vector<std::wstring>& Missing() const { return missing_; }
+    // S_OK when every element was bound; else E_FAIL, with each missing name traced (the
+    // elements found stay bound).
+    [[nodiscard]] platform::xaml::HRESULT Result() const;
+
+private:
+    const platform::xaml::UserControl* page_;
+    std::string_view list_;
+    std::vector<std::wstring> missing_;
+};
+
+}  // namespace page_elements
+
+#define PAGE_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
+// The explicit kind makes a member whose type differs from its list entry a compile error.
+#define PAGE_ELEMENT_BIND(kind, name) page_elements_binder.Bind<platform::xaml::kind>(name, L## #name);
+// In a member function of the page: a binder that has bound every element of the list.
+#define BIND_PAGE_ELEMENTS(LIST)                                    \
+    [&] {                                                           \
+        ::page_elements::Binder page_elements_binder(*this, #LIST); \
+        LIST(PAGE_ELEMENT_BIND)                                     \
+        return page_elements_binder;                                \
+    }()
