@@ -65,6 +65,7 @@ TEST(Smtp_Dialogue_Test, AnswersEachServerBehaviour) {
     const std::string ehlo_plain = "250-mail.test\r\n250 8BITMIME\r\n";
     const std::string ehlo_tls = "250-mail.test\r\n250 STARTTLS\r\n";
     const std::string ok = "250 OK\r\n";
+    // clang-format off
     const struct {
         const char* name;
         std::vector<std::string> replies;
@@ -106,6 +107,7 @@ TEST(Smtp_Dialogue_Test, AnswersEachServerBehaviour) {
         {"QUIT unanswered after acceptance", {greeting, ehlo_plain, ok, ok, "354 go\r\n", ok}, true, "",
          Smtp_Status::Sent, {"QUIT\r\n"}, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Scripted_Server server(c.replies, c.tls_works);

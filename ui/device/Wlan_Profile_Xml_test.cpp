@@ -312,6 +312,7 @@ std::wstring Eap(std::string_view blob) {
                    std::string(blob) + "</ConfigBlob></EapHostConfig></EAPConfig></OneX>");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, Wlan_Profile_Parse,
     ::testing::Values(
@@ -335,6 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "Stored", "<extension><SSID><name>Not this</name></SSID></extension>"),
                    0, 0, {}, Wlan_Flag_Ssid_Broadcast | Wlan_Flag_Pass_Phrase, L"kept"}),
     Case_Name{});
+// clang-format on
 
 // A number past 32 bits stays at the largest one, as a C conversion of it does; it never wraps
 // around to a small index.

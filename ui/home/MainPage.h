@@ -383,6 +383,7 @@ public:
     // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
     // else the not-implemented code; the work is done either way.
+// clang-format off
 #define MAINPAGE_TOOLBAR_HANDLERS(X) \
     X(Home_Tools_Click) X(HomeToolbarBack_Click) X(Home_Log_Click) X(Home_FreeRunning_Click) \
     X(Home_OverrideArmed_Click) X(Home_Views_Click) X(Home_DisplayChannel_Click) X(Home_Settings_Click) \
@@ -514,6 +515,7 @@ public:
     // ---- About page and firmware upgrade (MainPage_Upgrade.cpp) ----
 #define MAINPAGE_UPGRADE_HANDLERS(X) \
     X(HelpScreen_Click) X(About_Click) X(Upgrade_Click) X(CancelUpgrade_Click) X(Upgrade_Help_Click)
+// clang-format on
 #define MAINPAGE_DECLARE_HANDLER(name) \
     platform::xaml::HRESULT name(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
     MAINPAGE_LOGIN_HANDLERS(MAINPAGE_DECLARE_HANDLER)

@@ -117,6 +117,7 @@ TEST(ChannelSlots, AChannelWithoutANumberIsRefusedWithTheReasonNoneWasFree) {
         bool all_math_used;
         cs::Check_Result expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"chosen", true, 1, cs::Voltage, 8, 3, -1, {}, false, {true}},
         {"all analog used", true, 1, cs::Voltage, 8, -1, -1, Range_Used(0, 7), false, {false, 15089}},
@@ -128,6 +129,7 @@ TEST(ChannelSlots, AChannelWithoutANumberIsRefusedWithTheReasonNoneWasFree) {
         {"math chosen", false, 2, 0, 0, -1, 4, {}, true, {true}},
         {"all math used", false, 2, 0, 0, -1, -1, {}, true, {false, 15087}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         cs::Channel_Entries e;
         e.physical = c.physical;

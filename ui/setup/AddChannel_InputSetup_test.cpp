@@ -223,6 +223,7 @@ TEST_P(Input_Type_Cascade, BuildsTheListsRowsAndHelpOfTheTypeForTheModel) {
 }
 
 // Strain gauges on 16-input models keep "5 - 6", "7 - 8", "13 - 14", "15 - 16" at height 1.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Models, Input_Type_Cascade,
     ::testing::Values(
@@ -240,6 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Before the model is known only the digital list has entries.
         Cascade_Case{0, 0, Temperature_Sensors, {}, {}, true, true, false, L"Sensor Sub Type", L"HelpScreen_Temperature", L"<none>"},
         Cascade_Case{0, 4, Digital_Sensors, Digitals, {}, true, true, false, L"Measurement Type", L"HelpScreen_Frequency", L"D1"}));
+// clang-format on
 
 // ---- Sensor and sub type --------------------------------------------------------------------------
 

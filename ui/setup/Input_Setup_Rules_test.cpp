@@ -131,6 +131,7 @@ TEST(Input_Setup_Rules, ApplyingAnInputTypeProposesSensorAndChannel) {
         bool next_free, pair_flag;
         std::optional<int> index, edit1, edit2;
     };
+    // clang-format off
     const Case cases[] = {
         {"new temperature", Temperature, 2, New_Channel(), {}, true, 0, true, false, {}, {}, {}},
         {"new strain gauge searches pairs", Strain_Gauge, 2, New_Channel(), {}, true, 0, true, true, {}, {}, {}},
@@ -157,6 +158,7 @@ TEST(Input_Setup_Rules, ApplyingAnInputTypeProposesSensorAndChannel) {
         {"no case of the flags", Temperature, 2, {.isEditing = 1, .isEditChannel = 0}, {}, false, -1, false, false, {}, {},
          {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto p = Propose_For_Input_Type(c.input, c.model, c.flags, c.stored);
         EXPECT_EQ(p.propose, c.propose) << c.name;
@@ -215,6 +217,7 @@ TEST(Input_Setup_Rules, ASubTypeChoiceProposesTheChannel) {
         bool next_free, pair;
         std::optional<int> index, out1, out2;
     };
+    // clang-format off
     const Case cases[] = {
         {"new RTD", Temperature, Rtd, 3, 2, New_Channel(), 0, L"", true, true, {}, {}, {}},
         {"new thermocouple", Temperature, Thermocouple, 0, 2, New_Channel(), 0, L"", true, false, {}, {}, {}},
@@ -234,6 +237,7 @@ TEST(Input_Setup_Rules, ASubTypeChoiceProposesTheChannel) {
         {"edited voltage", Voltage, 0, 0, 4, Edited(), 9, L"10", false, false, 9, {}, -1},
         {"edited strain keeps its list", Strain_Gauge, 2, 0, 2, Edited(), 8, L"9 - 10", false, false, {}, {}, {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto p = Propose_Channel_For_Sub_Type(c.input, c.sensor, c.sub, c.model, c.flags, c.edit1,
                                                     {.channel_number = c.stored});
@@ -273,6 +277,7 @@ TEST(Input_Setup_Rules, PresetMatrixForNewChannels) {
         Unit_List list;
         Unit_List_Look look;
     };
+    // clang-format off
     const Case cases[] = {
         {"temperature", Temperature, Thermocouple, 0, L"Temperature", L"CHN_DATA_TEXT_101", 0, 0, {}, {}, {},
          Unit_List::Full, Unit_List_Look::Enabled},
@@ -293,6 +298,7 @@ TEST(Input_Setup_Rules, PresetMatrixForNewChannels) {
         {"resettable counter", Digital, Resettable_Counter, 1, L"ResetCounter", L"", {}, 0, {}, {},
          {L"", L"", L"1000000", L"0", L"1000000", L"0", L"", L""}, Unit_List::Unchanged, Unit_List_Look::Enabled},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto plan = Plan_Physical_Preset(c.input, c.sensor, c.sub, New_Channel(), {});
         ASSERT_NE(plan.row, nullptr) << c.name;
@@ -343,6 +349,7 @@ TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
         bool reselect;
         Unit_List_Look look;
     };
+    // clang-format off
     const Case cases[] = {
         {"edited temperature", Temperature, 0, 0, Edited(), 7, 0, {}, true, Unit_List_Look::Enabled},
         {"edited temperature not opened for edit", Temperature, 0, 0, {.isEditing = 1}, {}, 0, {}, false,
@@ -362,6 +369,7 @@ TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
         {"edited counter keeps its texts", Digital, Resettable_Counter, 0, Edited(), 7, 0, {}, false,
          Unit_List_Look::Enabled},
     };
+    // clang-format on
     for (const auto& c : cases) {
         const auto plan = Plan_Physical_Preset(c.input, c.sensor, c.sub, c.flags, stored);
         EXPECT_EQ(plan.unit_type, c.unit) << c.name;
