@@ -21,6 +21,7 @@
 #include "platform/drivers/Board_Link.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
@@ -29,6 +30,7 @@
 namespace server_wire {
 
 using engine_test::Percent_Of_Ten_Volts;
+using platform::testing::Eventually;
 
 // 0-10 V on input 0 shown as 0-100 %: the scenario's 2.5 V reads 25.
 inline constexpr double Scenario_Value = 25.0;
@@ -101,22 +103,16 @@ class Engine_And_Server_Test : public Server_Wire_Test {
     }
 
     // True once the front end has received a command of that name after the given sequence.
+    // The board is asked at most ten times a second: each look is a request over its link.
     static bool Board_Received(std::string_view name, std::uint32_t after = 0) {
-        return Eventually_True([&] {
-            for (const auto& [sequence, command] : Board_Commands()) {
-                if (sequence > after && command == name) return true;
-            }
-            return false;
-        });
-    }
-    template <class Condition>
-    static bool Eventually_True(Condition condition, std::chrono::milliseconds limit = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(100ms);
-        }
-        return true;
+        return Eventually(
+            [&] {
+                for (const auto& [sequence, command] : Board_Commands()) {
+                    if (sequence > after && command == name) return true;
+                }
+                return false;
+            },
+            platform::testing::Fault_Limit, 100ms);
     }
 
     // After the engine's start-up the touch-screen program announces the channels it holds, and
@@ -131,7 +127,7 @@ class Engine_And_Server_Test : public Server_Wire_Test {
     void Announce_Channels_And_Wait_For_Measuring() {
         ASSERT_TRUE(Board_Received("READ_FIRMWARE_VERSION_COMMAND", restarted_after_))
             << "the engine's start-up never ended";
-        ASSERT_TRUE(Eventually_True([&] {
+        ASSERT_TRUE(Eventually([&] {
             Param_Store::About_Parameter_List about;
             (void)settings_.Device_About_Get(about);
             return !Param_Store::Record_Text(about.Records[0].Model).empty() &&

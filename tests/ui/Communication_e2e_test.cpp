@@ -216,12 +216,10 @@ TEST_F(Communication_From_PC, CredentialsInTheRegistersJoinTheNetworkAndRegister
     // A name out of range joins nothing and stores no key anywhere.
     ASSERT_NO_FATAL_FAILURE(Ask_To_Join("Nowhere", "secret-of-nowhere"));
     ASSERT_NO_FATAL_FAILURE(Ask_To_Join("Home", "homekey99"));
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
     int value = -1;
-    while ((value = Register_799()) != 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(platform::testing::Eventually([&] { return (value = Register_799()) == 2; },
+                                              platform::testing::Booted_Device_Limit, 50ms))
+        << "register 799 reads " << value;
     EXPECT_EQ(Radio_Connection(), "connection 200 \"Home\" 1");
     const auto session = platform::wlan::Cm_Session::Create();
     ASSERT_TRUE(session);

@@ -250,7 +250,8 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // Armed below the threshold: no log.
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    EXPECT_FALSE(screen_.Eventually([&] { return page.logMode.load() == 2; }, 2s)) << "a log below the threshold";
+    EXPECT_TRUE(screen_.Nothing_Happens_Within(2s, [&] { return page.logMode.load() == 2; }))
+        << "a log below the threshold";
     // The engine hears of the armed mode through its own listener, so the level climbs through
     // the threshold again, from below, until the page shows the log.
     bool logging = false;

@@ -17,6 +17,7 @@
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/app/Kavri_Resources.h"
@@ -742,11 +743,9 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
     }
     // The queue keeps order: once the marker on channel 35 is there, so is the value before it.
     double marker = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (ChannelDataQueue::get_Instance()->Get_Channel_Value(35, marker) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(platform::testing::Eventually(
+        [&] { return ChannelDataQueue::get_Instance()->Get_Channel_Value(35, marker) != 0; },
+        platform::testing::Fault_Limit, 5ms));
     ASSERT_EQ(marker, -99.0);
 
     const auto data = [&] { return (*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelData"); };
