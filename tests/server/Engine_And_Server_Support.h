@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,6 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/Live_Data.h"
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Child_Process.h"
@@ -116,8 +120,10 @@ class Engine_And_Server_Test : public Server_Wire_Test {
     }
 
     // After the engine's start-up the touch-screen program announces the channels it holds, and
-    // the engine configures and starts the front end; the input filter then has a second to
-    // settle on the scenario's value.
+    // the engine configures and starts the front end; then the input filter settles on the
+    // scenario's value. It has settled once the values of the channel stop moving: this process
+    // reads them where the touch-screen program does, from the engine's display queue, and waits
+    // for a run of them that lies within the tolerance of a settled reading.
     //
     // The start-up ends when the engine has stored the board's identity (model and firmware
     // version) in the device information; that the board saw the last read-back says nothing of
@@ -136,7 +142,30 @@ class Engine_And_Server_Test : public Server_Wire_Test {
         const std::uint32_t before = Last_Board_Command();
         ASSERT_EQ(settings_.Channel_Settings_Edit(0, Percent_Of_Ten_Volts()), 0);
         ASSERT_TRUE(Board_Received("START_MSP_DATA_ACQ", before)) << "the engine never started the front end";
-        std::this_thread::sleep_for(1s);
+        ASSERT_NO_FATAL_FAILURE(Wait_Until_Settled());
+    }
+
+    // Waits until the last values of list position 0 that the engine hands to the screen lie
+    // within the tolerance of each other. The queue lives with the engine that writes it, and the
+    // engine's filters only move toward a constant input, so a settled run is what the PC reads.
+    static void Wait_Until_Settled() {
+        constexpr std::size_t Settled_Run = 10;  // 0.2 s of values at 50 samples a second
+        auto* queues = Message_Queue_Manager::get_Instance();
+        const Queue_Handle display = queues->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+        ASSERT_TRUE(display);
+        std::deque<double> latest;
+        ASSERT_TRUE(Eventually([&] {
+            live_data::Live_Sample_Record record;
+            std::size_t got = 0;
+            while (display->Read(&record, sizeof record, 0, &got) == platform::Msg_Queue_Result::Done) {
+                if (got != sizeof record || record.channel != 0) continue;
+                latest.push_back(record.value);
+                if (latest.size() > Settled_Run) latest.pop_front();
+            }
+            if (latest.size() < Settled_Run) return false;
+            const auto [low, high] = std::minmax_element(latest.begin(), latest.end());
+            return *high - *low <= Scenario_Tolerance;
+        })) << "the channel's values never settled";
     }
 
     Param_Store::Configuration_Manager settings_;
