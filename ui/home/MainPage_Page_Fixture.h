@@ -111,6 +111,15 @@ protected:
             bound, 5ms);
     }
 
+    // Pumps the UI thread for the whole window: true when `happened` never held in it.
+    bool Nothing_Happens_Within(std::chrono::milliseconds window, const std::function<bool()>& happened) {
+        Test_Driver driver(page);
+        return platform::testing::Nothing_Happens_Within(window, [&] {
+            driver.Run_Pending();
+            return happened();
+        });
+    }
+
     std::wstring Mode_State() const { return Test_Driver(page).State(L"Mode"); }
 };
 

@@ -80,11 +80,9 @@ protected:
         for (int i = 0; i < count; ++i) {
             const std::uint64_t before = home_tick::Ticks_Run();
             clock->Advance(40ms);
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline) {
-                std::this_thread::yield();
-            }
-            ASSERT_NE(home_tick::Ticks_Run(), before) << "tick " << i + 1 << " never came";
+            ASSERT_TRUE(platform::testing::Eventually([&] { return home_tick::Ticks_Run() != before; },
+                                                      platform::testing::Fault_Limit, 0ms))
+                << "tick " << i + 1 << " never came";
             driver->Run_Pending();
         }
     }
@@ -277,9 +275,8 @@ TEST_F(Home_Tick, AnIdleTickWakesTheUiThreadOnlyForTheClock) {
     for (int i = 0; i < 100; ++i) {
         const std::uint64_t before = home_tick::Ticks_Run();
         clock->Advance(40ms);
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        ASSERT_NE(home_tick::Ticks_Run(), before);
+        ASSERT_TRUE(platform::testing::Eventually([&] { return home_tick::Ticks_Run() != before; },
+                                                  platform::testing::Fault_Limit, 0ms));
         ran += driver->Run_Pending();
     }
     EXPECT_LE(ran, 4u);  // 100 ticks: four seconds of clock
