@@ -14,6 +14,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using platform::testing::Eventually;
 
 std::mutex g_lock;
 std::vector<int> g_calls;
@@ -33,16 +34,6 @@ std::vector<int> Calls() {
 void Clear_Calls() {
     std::lock_guard guard(g_lock);
     g_calls.clear();
-}
-
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return condition();
 }
 
 class Timer_Service : public ::testing::Test {

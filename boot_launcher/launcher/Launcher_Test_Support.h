@@ -28,6 +28,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "settings/registry/Registry_Values.h"
 
 namespace launcher::testing {
@@ -64,14 +65,7 @@ inline std::vector<std::string> Sorted_Program_Files() {
     return names;
 }
 
-inline bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 60s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
+using platform::testing::Eventually;
 
 // One upgrade value of the settings key; 0 when it cannot be read.
 inline std::uint32_t Registry_Value(std::wstring_view name) {

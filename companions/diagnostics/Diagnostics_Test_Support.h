@@ -27,6 +27,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 
 namespace diagnostics_test {
@@ -35,6 +36,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using named_objects::Diagnostics_Progress_Message;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
 
 class Diagnostics_Program : public ::testing::Test {
 protected:
@@ -112,13 +114,8 @@ protected:
     }
 
     // The program replaces the report whole, so once it is there it is complete.
-    bool Wait_For_Report(std::chrono::seconds bound = 60s) const {
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (!fs::exists(Report())) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(20ms);
-        }
-        return true;
+    bool Wait_For_Report() const {
+        return Eventually([&] { return fs::exists(Report()); });
     }
 
     static std::string Row(const std::string& report, const std::string& key) {

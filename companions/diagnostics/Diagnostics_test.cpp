@@ -74,13 +74,14 @@ TEST_F(Diagnostics_Program, ACancelledRunStopsReportingAndWritesNoReport) {
     // A cancel before any run is spent and does not stop the next run. Spent by the program: a
     // look at the event that finds it still set takes it, so it is set again for the program.
     ASSERT_TRUE(cancel_.Set());
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    for (;;) {
-        std::this_thread::sleep_for(100ms);
-        if (cancel_.Wait(0) != platform::Wait_Result::Signalled) break;
-        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the program never took the cancel";
-        ASSERT_TRUE(cancel_.Set());
-    }
+    ASSERT_TRUE(Eventually(
+        [&] {
+            if (cancel_.Wait(0) != platform::Wait_Result::Signalled) return true;
+            EXPECT_TRUE(cancel_.Set());  // this look took it: set again for the program
+            return false;
+        },
+        platform::testing::Fault_Limit, 100ms))
+        << "the program never took the cancel";
     ASSERT_TRUE(start_.Set());
     // No engine answers: the run waits at the front end's test until cancelled.
     for (;;) {

@@ -157,10 +157,12 @@ TEST_F(Device_Clock_Test, WithoutSleepAdvancingASleeperWaitsForTheTestToMoveTheC
     clock.Advance(std::chrono::milliseconds(60));
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(50), [&] { return woke.load(); }));
     // The sleeper may not have begun its wait yet: keep moving until it wakes.
-    while (!woke) {
-        clock.Advance(std::chrono::milliseconds(40));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(platform::testing::Eventually(
+        [&] {
+            clock.Advance(std::chrono::milliseconds(40));
+            return woke.load();
+        },
+        platform::testing::Fault_Limit, std::chrono::milliseconds(1)));
     sleeper.join();
 }
 

@@ -28,6 +28,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace platform {
 namespace {
@@ -355,8 +356,7 @@ TEST_F(Drivers_Test, SerialPortCarriesBytesWithinItsTimeOuts) {
     // Return-at-once reads, and a purge of bytes not yet read.
     ASSERT_EQ(::write(far.Get(), "XYZ", 3), 3);
     // The terminal hands written bytes over a moment later; the purge must find them there.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (board.Bytes_Waiting() < 3 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(platform::testing::Eventually([&] { return board.Bytes_Waiting() >= 3; }, platform::testing::Fault_Limit, 1ms));
     ASSERT_EQ(board.Bytes_Waiting(), 3);
     EXPECT_TRUE(Purge_Port(port, Purge_Rx_Clear | Purge_Tx_Clear));
     EXPECT_EQ(board.Bytes_Waiting(), 0);

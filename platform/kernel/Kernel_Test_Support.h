@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace platform::kernel_test {
 
@@ -32,6 +34,22 @@ inline platform::testing::Child_Process Helper(const std::vector<std::string>& s
 // The helper's next line; "<none>" when it says nothing within the time-out.
 inline std::string Next_Line(platform::testing::Child_Process& helper, std::chrono::milliseconds timeout = 20s) {
     return helper.Read_Line(timeout).value_or("<none>");
+}
+
+// The scheduler state letter of a process ('S' asleep, 'T' stopped, ...).
+inline char Process_State(int pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
+}
+
+// Waits until the process is in that state: a helper that said "ready" before a wait is asleep
+// in the wait once it shows 'S'.
+inline bool Reaches_State(int pid, char state) {
+    return platform::testing::Eventually([&] { return Process_State(pid) == state; }, platform::testing::Fault_Limit,
+                                         1ms);
 }
 
 // How long a test watches for something that must not happen.

@@ -188,24 +188,6 @@ TEST_F(Msg_Queue_Test, EndlessReadWakesOnAWriteFromAnotherProcess) {
     EXPECT_EQ(Read_Text(reader, Infinite), "U");
 }
 
-// The scheduler state letter of a process ('S' asleep, 'T' stopped, ...).
-char Process_State(int pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string text;
-    std::getline(in, text);
-    auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() ? text[close + 2] : '?';
-}
-
-bool Reaches_State(int pid, char state, std::chrono::milliseconds limit = 20s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (Process_State(pid) != state) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
 std::uint64_t Wake_Calls() { return kernel_detail::Futex_Wake_Counts().calls; }
 
 // A sleeper on a queue is woken once per sleep, however many messages (or freed places) follow

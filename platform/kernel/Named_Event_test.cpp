@@ -59,7 +59,7 @@ TEST_F(Named_Event_Test, OneSetWakesExactlyOneOfTwoWaitingProcesses) {
         ASSERT_EQ(Next_Line(*helper), "event");
         ASSERT_EQ(Next_Line(*helper), "ready");
     }
-    std::this_thread::sleep_for(100ms);  // let both go to sleep in their waits
+    for (auto* helper : {&first, &second}) ASSERT_TRUE(Reaches_State(helper->Pid(), 'S')) << "asleep in the wait";
 
     ASSERT_TRUE(event.Set());
     // Whichever wakes, the other must stay asleep until the next set. The woken one may be slow
@@ -224,7 +224,7 @@ TEST_P(Wait_Any_Modes, ASingleWaiterIsWokenWhenAWaiterOnSeveralTakesAnotherEvent
             std::vector<Named_Event*> both{&f, &e};
             if (Wait_Any(both, 20000).result == Wait_Result::Signalled) ++done;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        platform::testing::Give_Way(std::chrono::milliseconds(2));
         Named_Event e = Named_Event::Create_Or_Open(L"Shared");
         Named_Event f = Named_Event::Create_Or_Open(L"First");
         // The waiter on both may take either set; whichever it takes, the other one is left for
@@ -331,7 +331,7 @@ TEST_F(Named_Event_Test, PacedEventSetsItselfEachPeriodForAWaiterInAnotherProces
 TEST_F(Named_Event_Test, DueTimesThatPassUnconsumedCollapseIntoOneSet) {
     Named_Event event = Named_Event::Create_Or_Open(L"Paced");
     ASSERT_TRUE(event.Set_Periodic(10'000'000));
-    std::this_thread::sleep_for(200ms);  // about twenty due times pass with nobody waiting
+    platform::testing::Watch_Window(200ms);  // about twenty due times pass with nobody waiting
     int sets = 0;
     for (int i = 0; i < 20; ++i) {
         if (event.Wait(0) == Wait_Result::Signalled) ++sets;
@@ -361,10 +361,8 @@ TEST_F(Named_Event_Test, EachDueTimeWakesOneOfSeveralWaiters) {
     }
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(event.Set_Periodic(Period_Ns));
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; taken.load() < 10 && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_GE(taken.load(), 10);
+    EXPECT_TRUE(platform::testing::Eventually([&] { return taken.load() >= 10; }, platform::testing::Fault_Limit, 5ms))
+        << taken.load() << " taken";
     event.Stop_Periodic();
     const auto elapsed = std::chrono::steady_clock::now() - begin;
     stop = true;
@@ -400,7 +398,7 @@ TEST_P(Wait_Any_Modes, AWaiterAsleepBeforeThePaceStartsWakesAtTheFirstDueTime) {
             result = c.several ? Wait_Any(events, 20000) : Wait_Any_Result{mine.Wait(20000), 1};
         });
         while (!waiting) std::this_thread::yield();
-        std::this_thread::sleep_for(20ms);  // most often asleep by now; either way it must wake
+        platform::testing::Give_Way(20ms);  // most often asleep by now; either way it must wake
         ASSERT_TRUE(paced.Set_Periodic(20'000'000));
         waiter.join();
         EXPECT_EQ(result.result, Wait_Result::Signalled);
@@ -412,7 +410,7 @@ TEST_P(Wait_Any_Modes, AWaiterAsleepBeforeThePaceStartsWakesAtTheFirstDueTime) {
     Named_Event low = Named_Event::Create_Or_Open(L"Other");
     Named_Event paced = Named_Event::Create_Or_Open(L"Paced");
     ASSERT_TRUE(paced.Set_Periodic(1'000'000));
-    std::this_thread::sleep_for(10ms);
+    platform::testing::Watch_Window(10ms);  // due times pass before the set
     ASSERT_TRUE(low.Set());
     std::vector<Named_Event*> both{&low, &paced};
     Wait_Any_Result first = Wait_Any(both, 20000);

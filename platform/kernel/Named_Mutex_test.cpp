@@ -84,7 +84,7 @@ TEST_F(Named_Mutex_Test, AWaitingLockerGetsItWhenTheHolderDies) {
     ASSERT_EQ(Next_Line(holder), "mutex");
     ASSERT_EQ(Next_Line(holder), "locked");
     std::thread killer([&] {
-        std::this_thread::sleep_for(100ms);
+        platform::testing::Give_Way(100ms);  // most often the lock waits by now; either way it must get it
         holder.Kill();
     });
     EXPECT_EQ(mutex.Lock(20000), Wait_Result::Signalled);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Waiting.h"
 
 namespace platform {
 namespace {
@@ -117,8 +118,8 @@ TEST(Thread, DetachedThreadRunsOnByItself) {
         thread.Detach();
         EXPECT_FALSE(thread);
     }
-    for (int i = 0; i < 20000 && !done; ++i) ::usleep(1000);
-    EXPECT_TRUE(done);
+    EXPECT_TRUE(platform::testing::Eventually([&] { return done.load(); }, platform::testing::Fault_Limit,
+                                              std::chrono::milliseconds(1)));
 }
 
 }  // namespace

@@ -13,24 +13,17 @@
 
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
 using platform::testing::Own_Folder;
 
 constexpr const wchar_t* Worker = L"TestWorker.exe";
-
-bool Eventually(const std::function<bool()>& condition, std::chrono::seconds timeout = 30s) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
 
 class Process_Test : public ::testing::Test {
 protected:

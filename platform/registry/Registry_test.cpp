@@ -12,6 +12,7 @@
 #include "platform/registry/Registry_Generation_Text.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ TEST_F(Registry_Test, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewStore) {
             Child_Process peer("registry_peer", {"save-loop", "Saving_Loop"});
             ASSERT_EQ(peer.Read_Line(std::chrono::seconds(30)), "saving");
             // The kill lands at a random point of the loop: that randomness is the test, not a wait.
-            std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+            platform::testing::Let_Run_For(std::chrono::microseconds(moment_us(random)));
             peer.Kill();
         }
         std::wstring text;

@@ -4,6 +4,7 @@
 
 #include "platform/render/Render_Test_Support.h"
 #include "platform/render/Screen.h"
+#include "platform/testing/Waiting.h"
 
 #include <algorithm>
 #include <chrono>
@@ -70,7 +71,7 @@ TEST_F(Screen_Test, An_Unchanged_Screen_Sleeps_And_A_Change_Is_Drawn_By_Itself) 
         long fewest = -1;
         for (int watch = 0; watch < 5; ++watch) {
             const long start = sleeps();
-            std::this_thread::sleep_for(Quiet_Watch);
+            ::platform::testing::Watch_Window(Quiet_Watch);
             app.Get_Dispatcher().Run_Pending();
             const long woke = sleeps() - start;
             if (fewest < 0 || woke < fewest) fewest = woke;
@@ -81,11 +82,12 @@ TEST_F(Screen_Test, An_Unchanged_Screen_Sleeps_And_A_Change_Is_Drawn_By_Itself) 
     expect_asleep("nothing changed since the first drawing");
 
     Get(L"Corner")->Set_Background(app.Create_Solid_Color_Brush(xaml::Color::From_Argb(0xFFFF0000)));
-    const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while ((screen.Get_Renderer().Pixels()[0] & 0xFFFFFFu) != 0xFF0000u && std::chrono::steady_clock::now() < deadline) {
-        app.Get_Dispatcher().Run_Pending();
-        std::this_thread::sleep_for(5ms);
-    }
+    (void)::platform::testing::Eventually(
+        [&] {
+            app.Get_Dispatcher().Run_Pending();
+            return (screen.Get_Renderer().Pixels()[0] & 0xFFFFFFu) == 0xFF0000u;
+        },
+        ::platform::testing::Fault_Limit, 5ms);
     EXPECT_EQ(screen.Get_Renderer().Pixels()[0] & 0xFFFFFFu, 0xFF0000u) << "the change was drawn on a tick";
     expect_asleep("the change has been drawn");
 }

@@ -6,6 +6,7 @@
 #include "platform/render/Screen.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Virtual_Display.h"
+#include "platform/testing/Waiting.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -63,14 +64,14 @@ protected:
     }
 
     // Runs the UI thread's posted actions until the condition holds or the time is up.
-    bool Pump_Until(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            app.Get_Dispatcher().Run_Pending();
-            if (done()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+    bool Pump_Until(const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = ::platform::testing::Fault_Limit) {
+        return ::platform::testing::Eventually(
+            [&] {
+                app.Get_Dispatcher().Run_Pending();
+                return done();
+            },
+            limit, 10ms);
     }
 
     xaml::Point Center(std::wstring_view name) {

@@ -4,6 +4,9 @@
 // file's final form), polling until a limit that only a fault reaches, never for a length of time
 // after which something must have happened: a loaded machine stretches any such length. A test
 // that must show that nothing happens watches for a window, and says so by its name.
+//
+// This is the one place where a test sleeps: every other test file polls through `Eventually`,
+// watches through `Nothing_Happens_Within` / `Watch_Window`, or paces a fake peer with `Pace`.
 
 #include <chrono>
 #include <thread>
@@ -13,11 +16,24 @@ namespace platform::testing {
 // The limit of a wait that only a fault reaches.
 inline constexpr std::chrono::milliseconds Fault_Limit{60000};
 
+// The limit of a wait on a device booted whole (every program started by the launcher, the
+// engine's firmware loaded into the simulated board): a loaded machine takes longer to start it
+// than any single program, yet only a fault reaches this limit either.
+inline constexpr std::chrono::milliseconds Booted_Device_Limit{120000};
+
+// The limit of a wait across a firmware upgrade of a booted device (unpack, verify, restart of
+// every program and a reload of the front end's firmware).
+inline constexpr std::chrono::milliseconds Upgrade_Limit{180000};
+
+// The pause between two looks at a condition.
+inline constexpr std::chrono::milliseconds Poll_Period{20};
+
 // Polls the condition until it holds (true) or the limit passes (false; the condition is looked
-// at once more at the end).
+// at once more at the end). A fixture that must do something between two looks (pump its UI
+// thread, drain a queue) does it inside the condition.
 template <typename Condition>
 bool Eventually(Condition condition, std::chrono::milliseconds limit = Fault_Limit,
-                std::chrono::milliseconds poll = std::chrono::milliseconds(20)) {
+                std::chrono::milliseconds poll = Poll_Period) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
@@ -42,5 +58,28 @@ bool Nothing_Happens_Within(std::chrono::milliseconds window, Condition happened
 // Lets the window pass for a test whose "nothing happens" is looked at after it (a count that
 // must not have moved, a reading that must be as before).
 inline void Watch_Window(std::chrono::milliseconds window) { std::this_thread::sleep_for(window); }
+
+// Pacing, not waiting: a fake peer (a serial port, a server, a board) that loops on its own
+// gives the processor away for this long between two rounds so that it does not spin. Nothing
+// is expected to have happened after it.
+inline void Pace(std::chrono::milliseconds period) { std::this_thread::sleep_for(period); }
+
+// Gives the other threads or processes of a race a moment to reach their waits. The test holds
+// whichever way the race goes, so nothing is expected to have happened after it; it only makes the
+// likelier order the usual one.
+inline void Give_Way(std::chrono::milliseconds moment) { std::this_thread::sleep_for(moment); }
+
+// Lets another program run on for a span the test chose (a kill at a random point of its loop):
+// the span is the test's input, not a wait for something.
+inline void Let_Run_For(std::chrono::microseconds span) { std::this_thread::sleep_for(span); }
+
+// A helper program that only has to exist (hold a name, a lock, a port) until the test ends it.
+[[noreturn]] inline void Idle_Until_Killed() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+// The same for a helper that ends by itself after `at_most`, so that a test that died before it
+// could end the helper leaves no program behind for long.
+inline void Idle_Until_Killed(std::chrono::seconds at_most) { std::this_thread::sleep_for(at_most); }
 
 }  // namespace platform::testing

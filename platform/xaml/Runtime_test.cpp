@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/testing/Waiting.h"
+
 namespace platform::xaml::testing {
 namespace {
 
@@ -114,10 +116,12 @@ TEST(Dispatcher, Other_Threads_Post_And_Wait_For_Whole_Actions) {
         });
     }
     // The UI thread runs the queue until every worker has had all its actions run.
-    while (done.load() < 4) {
-        dispatcher.Run_Pending();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    EXPECT_TRUE(::platform::testing::Eventually(
+        [&] {
+            dispatcher.Run_Pending();
+            return done.load() == 4;
+        },
+        ::platform::testing::Fault_Limit, std::chrono::milliseconds(1)));
     for (auto& t : workers) t.join();
     EXPECT_FALSE(text->Get_Text().empty());
 

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 #include "server/modbus/testing/Fake_Modbus_Bridge.h"
 #include "server/modbus/testing/Tcp_Test_Client.h"
@@ -93,7 +94,7 @@ TEST_F(Ethernet_Server_Test, AssemblesFramesThatArriveInPiecesOrTogether) {
     const Bytes frame = Mbap_Frame(1, 1, Read_Two_At_600);
     for (std::size_t cut : {1u, 4u, 7u, 9u}) {
         ASSERT_TRUE(client.Send(Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(cut))));
-        std::this_thread::sleep_for(20ms);
+        ::platform::testing::Pace(20ms);  // the rest in a later send
         ASSERT_TRUE(client.Send(Bytes(frame.begin() + static_cast<std::ptrdiff_t>(cut), frame.end())));
         EXPECT_EQ(client.Receive(13), (Bytes{0, 1, 0, 0, 0, 7, 1, 3, 4, 1, 2, 3, 4})) << cut;
     }
@@ -209,7 +210,7 @@ TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
     // A client that keeps talking stays.
     Tcp_Test_Client busy(server->Port());
     for (int i = 0; i < 5; ++i) {
-        std::this_thread::sleep_for(100ms);
+        ::platform::testing::Pace(100ms);
         ASSERT_TRUE(busy.Send(frame));
         ASSERT_TRUE(busy.Receive(13)) << i;
     }

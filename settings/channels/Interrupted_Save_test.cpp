@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/fs/Wide_Text.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Settings_File_Codec.h"
 #include "settings/channels/Channel_Text_Codec.h"
@@ -97,7 +98,7 @@ TEST_F(Interrupted_Save_Test, AKilledSaveLeavesTheOldOrTheNewChannels) {
             ASSERT_EQ(Next_Line(peer), "ready " + std::to_string(*newest)) << "round " << round;
             ASSERT_EQ(Next_Line(peer), "saving") << "round " << round;
             // The kill lands at a random point of the loop: that randomness is the test, not a wait.
-            std::this_thread::sleep_for(std::chrono::microseconds(moment_us(random)));
+            platform::testing::Let_Run_For(std::chrono::microseconds(moment_us(random)));
             peer.Kill();
         }
         const int before = *newest;

@@ -22,6 +22,7 @@
 #include "common/Named_Objects.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/notification/Handle_Memory_Map_Manager.h"
@@ -37,7 +38,7 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-void Hold() { std::this_thread::sleep_for(std::chrono::seconds(60)); }
+void Hold() { platform::testing::Idle_Until_Killed(std::chrono::seconds(60)); }
 
 CONFIG_NOTIFY_TYPE Type_Of(const char* text) { return static_cast<CONFIG_NOTIFY_TYPE>(std::atoi(text)); }
 

@@ -11,6 +11,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/board/Board_Test_Support.h"
@@ -20,6 +21,8 @@ namespace board_test {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::testing::Booted_Device_Limit;
+using platform::testing::Eventually;
 
 class Device_Test : public ::testing::Test {
 protected:
@@ -51,16 +54,6 @@ protected:
     }
     // The boot launchers of this device root that run now (the image's real one).
     static std::vector<pid_t> Launcher_Pids() { return Pids_Of(L"BootLauncher.exe"); }
-
-    template <typename Condition>
-    static bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(20ms);
-        }
-        return condition();
-    }
 
     static bool Gone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
@@ -132,13 +125,13 @@ TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
     ASSERT_TRUE(Eventually([&] {
         auto now = Pids_Of(L"server.exe");
         return now.size() == 1 && now[0] != servers[0];
-    }, 90s)) << "the server did not restart";
+    }, Booted_Device_Limit)) << "the server did not restart";
 
     std::string reply;
     EXPECT_TRUE(Eventually([&] {
         reply = pc.Request("% 0 0 00561 BAVAL ?;", 1s);
         return reply.find("BAVAL") != std::string::npos;
-    }, 90s)) << "the port held open is not served after the reset; last reply: " << reply;
+    }, Booted_Device_Limit)) << "the port held open is not served after the reset; last reply: " << reply;
 
     ::kill(device->Pid(), SIGINT);
     EXPECT_EQ(device->Wait(60s), 0);
@@ -167,14 +160,14 @@ TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
                                      (platform::testing::Own_Folder() / "device").string(), "--root",
                                      root_.Path().string(), "--headless", "--modbus-port",
                                      std::to_string(modbus_port_)});
-    ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, 120s));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, Booted_Device_Limit));
     e2e_test::PC_Serial_Link pc;
     ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
     std::string model;
     EXPECT_TRUE(Eventually([&] {
         model = pc.Request("% 0 0 00100 MODEL ?;", 1s);
         return model.ends_with(" MODEL 1; ");
-    }, 90s)) << model;
+    }, Booted_Device_Limit)) << model;
     // The engine's start ends with the board's identity stored: model and firmware version.
     EXPECT_TRUE(Eventually([] {
         Param_Store::Configuration_Manager settings;
@@ -182,7 +175,7 @@ TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
         (void)settings.Device_About_Get(about);
         return !Param_Store::Record_Text(about.Records[0].Model).empty() &&
                !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
-    }, 90s));
+    }, Booted_Device_Limit));
     pc.Unplug();
 
     std::ifstream said(errors);

@@ -188,13 +188,15 @@ TEST_F(Boot_Launcher_Test, Upgrade_Requests_Install_A_Package_And_Refuse_An_Inco
     Make_Package(Package_Layout{}, package);
     ASSERT_TRUE(start_upgrade.Set());
     // Every status the run passes through, until it sets "FW_Upgrade".
+    // Each look waits a little for the event itself.
     std::vector<std::int32_t> seen{Upgrade_Status()};
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        ended = fw_upgrade_.Wait(5) == platform::Wait_Result::Signalled;
-        if (Upgrade_Status() != seen.back()) seen.push_back(Upgrade_Status());
-    }
+    const bool ended = Eventually(
+        [&] {
+            const bool set = fw_upgrade_.Wait(5) == platform::Wait_Result::Signalled;
+            if (Upgrade_Status() != seen.back()) seen.push_back(Upgrade_Status());
+            return set;
+        },
+        platform::testing::Fault_Limit, 0ms);
     ASSERT_TRUE(ended);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{0, -1, 2}));
     EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
@@ -235,18 +237,20 @@ TEST_F(Boot_Launcher_Test, Two_Requests_During_One_Run_Give_One_Further_Run) {
     int starts = 0, ends = 0;
     const auto follow = [&](int wanted_ends, const std::function<void()>& while_running) {
         bool running = false;
-        const auto deadline = std::chrono::steady_clock::now() + 120s;
-        while (ends < wanted_ends && std::chrono::steady_clock::now() < deadline) {
-            if (!running && Upgrade_Status() == -1) {
-                running = true;
-                ++starts;
-                if (while_running) while_running();
-            }
-            if (fw_upgrade_.Wait(5) == platform::Wait_Result::Signalled) {
-                ++ends;
-                running = false;
-            }
-        }
+        (void)Eventually(
+            [&] {
+                if (!running && Upgrade_Status() == -1) {
+                    running = true;
+                    ++starts;
+                    if (while_running) while_running();
+                }
+                if (fw_upgrade_.Wait(5) == platform::Wait_Result::Signalled) {
+                    ++ends;
+                    running = false;
+                }
+                return ends >= wanted_ends;
+            },
+            platform::testing::Upgrade_Limit, 0ms);
     };
     ASSERT_TRUE(start_upgrade.Set());
     follow(1, [&] {

@@ -138,12 +138,13 @@ TEST_P(Front_End_Loader_Test, An_Upgrade_Run_Programs_The_Board_Loader_Or_Ends_W
     Make_Package(Package_Layout{}, Root() / "SDMemory" / "KV_LOGMX_FW.zip");
     ASSERT_TRUE(start_upgrade.Set());
     std::vector<std::int32_t> seen{Upgrade_Status()};
-    const auto deadline = std::chrono::steady_clock::now() + 180s;
-    bool ended = false;
-    while (!ended && std::chrono::steady_clock::now() < deadline) {
-        ended = fw_upgrade.Wait(5) == platform::Wait_Result::Signalled;
-        if (Upgrade_Status() != seen.back()) seen.push_back(Upgrade_Status());
-    }
+    const bool ended = Eventually(
+        [&] {
+            const bool set = fw_upgrade.Wait(5) == platform::Wait_Result::Signalled;
+            if (Upgrade_Status() != seen.back()) seen.push_back(Upgrade_Status());
+            return set;
+        },
+        platform::testing::Upgrade_Limit, 0ms);
     ASSERT_TRUE(ended) << "the run ends, also with a loader that never answers";
     EXPECT_EQ(seen, (std::vector<std::int32_t>{0, -1, 2}));
     EXPECT_EQ(engine.Commands_Sent(), 1) << "the launcher asked the engine once";

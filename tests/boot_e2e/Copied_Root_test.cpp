@@ -78,7 +78,7 @@ TEST_F(Copied_Root, ACopiedRootBootsOnTheProgramsItHolds) {
 
     device = Start_Device(copy.Path());
     const auto expected = Expected_Programs();
-    EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
+    EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
     for (const wchar_t* program : {L"BootLauncher.exe", L"KAVRIui.exe", L"server.exe", L"SampleStore.exe"}) {
         EXPECT_EQ(Program_File_Of(program).parent_path(), copy.Path() / "Windows") << platform::To_Utf8(program);
     }

@@ -20,12 +20,17 @@
 #include "platform/process/Process.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace boot_e2e {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
+using platform::testing::Pace;
+using platform::testing::Upgrade_Limit;
 
 inline std::set<std::wstring> Running() {
     std::set<std::wstring> names;
@@ -33,15 +38,6 @@ inline std::set<std::wstring> Running() {
     return names;
 }
 
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
-}
 
 class Device_Fixture : public ::testing::Test {
 protected:
@@ -63,7 +59,7 @@ protected:
     static void Stop_Device(Child_Process& device) {
         ::kill(device.Pid(), SIGINT);
         EXPECT_EQ(device.Wait(90s), 0);
-        EXPECT_TRUE(Eventually([] { return platform::process::Process_Snapshot().size() <= 1; }))
+        EXPECT_TRUE(Eventually([] { return platform::process::Process_Snapshot().size() <= 1; }, Booted_Device_Limit))
             << "still running:" << Names(Running());
     }
 

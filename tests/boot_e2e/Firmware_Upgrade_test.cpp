@@ -163,7 +163,7 @@ protected:
             const auto text = screen.page->pDS_About->Find<platform::xaml::TextBlock>(L"RestartFailure");
             return text && text->Get_Visibility() == platform::xaml::Visibility::Visible ? text->Get_Text() : L"";
         };
-        ASSERT_TRUE(screen.Eventually([&] { return static_cast<std::int32_t>(Status()) >= 2 || !failure().empty(); }, 180s));
+        ASSERT_TRUE(screen.Eventually([&] { return static_cast<std::int32_t>(Status()) >= 2 || !failure().empty(); }, Upgrade_Limit));
         if (failure().empty()) {
             EXPECT_EQ(Status(), code);
         } else {
@@ -225,8 +225,8 @@ protected:
 TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart) {
     auto device = Start_Device();
     const auto expected = Expected_Programs();
-    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
-    EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.4.0.2"; }))
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
+    EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.4.0.2"; }, Booted_Device_Limit))
         << "factory firmware " << platform::To_Utf8(Front_End_Firmware());
     {
         ui_test::Page_In_Process screen;
@@ -243,7 +243,7 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
         screen.Unload();
     }
     // The run ends with a status from 2 up: 2 installed, the others a failure.
-    ASSERT_TRUE(Eventually([] { return static_cast<std::int32_t>(Status()) >= 2; }, 180s));
+    ASSERT_TRUE(Eventually([] { return static_cast<std::int32_t>(Status()) >= 2; }, Upgrade_Limit));
     ASSERT_EQ(Status(), 2u);
     std::uint32_t version = 0;
     (void)Configuration_Manager::Get_IMX_Temp_Firmware_Version(version);
@@ -260,18 +260,18 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
 
     Stop_Device(*device);
     device = Start_Device();
-    EXPECT_TRUE(Eventually([] { return Status() == 1; }, 60s)) << "status " << static_cast<std::int32_t>(Status());
+    EXPECT_TRUE(Eventually([] { return Status() == 1; })) << "status " << static_cast<std::int32_t>(Status());
     // The launcher writes the status, then promotes the versions.
     std::uint32_t application = 0, front_end = 0;
     EXPECT_TRUE(Eventually([&] {
         (void)Configuration_Manager::Get_IMX_Firmware_Version(application);
         (void)Configuration_Manager::Get_MSP_Firmware_Version(front_end);
         return application == 105 && front_end == 12;
-    })) << "versions " << application << " and " << front_end;
+    }, Booted_Device_Limit)) << "versions " << application << " and " << front_end;
     // The launcher starts the programs one after the other: each runs from the installed folder.
     for (const wchar_t* program : {L"KAVRIui.exe", L"server.exe"}) {
         const fs::path installed = root_.Path() / "NANDFlash" / "DAQApp" / program;
-        EXPECT_TRUE(Eventually([&] { return Program_File_Of(program) == installed; }, 60s))
+        EXPECT_TRUE(Eventually([&] { return Program_File_Of(program) == installed; }))
             << platform::To_Utf8(program) << " runs from " << Program_File_Of(program);
     }
     // The backup is the application as it was installed (here the same files as the image's). The
@@ -282,12 +282,12 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
             return !fs::exists(root_.Path() / "NANDFlash" / "BACKUP_NEW") &&
                    std::ranges::all_of(Program_Files, [&](const char* name) { return fs::exists(backup / name); });
         },
-        120s))
+        Booted_Device_Limit))
         << "no whole backup";
     for (const char* name : Program_Files) {
         EXPECT_TRUE(Same_Bytes(backup / name, root_.Path() / "Windows" / name)) << name;
     }
-    EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.12.0.0"; }))
+    EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.12.0.0"; }, Booted_Device_Limit))
         << "front-end firmware " << platform::To_Utf8(Front_End_Firmware());
     {
         ui_test::Page_In_Process screen;
@@ -305,11 +305,11 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
 TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing) {
     auto device = Start_Device();
     const auto expected = Expected_Programs();
-    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
     // The touch-screen program writes them on its first start.
     const fs::path accounts = Flash() / "0409" / "profiles" / "UserConf.txt";
     const fs::path languages = Flash() / "Lang_Default.txt";
-    ASSERT_TRUE(Eventually([&] { return fs::exists(accounts) && fs::exists(languages); }));
+    ASSERT_TRUE(Eventually([&] { return fs::exists(accounts) && fs::exists(languages); }, Booted_Device_Limit));
 
     ASSERT_NO_FATAL_FAILURE(Make_Package(false, {{"0409/profiles/UserConf.txt", "0;intruder;secret;1\r\n"},
                                                  {"Lang_Default.txt", "0409;English;planted\r\n"},
@@ -342,7 +342,7 @@ TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing
 TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
     auto device = Start_Device();
     const auto expected = Expected_Programs();
-    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); })) << "not running:" << Missing(expected);
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
     constexpr std::uint64_t Item_Bytes = 128u << 20;
     constexpr std::uint64_t Room = 16u << 20;  // what the package may take beyond its own copy
     for (const bool declared_small : {false, true}) {
@@ -361,7 +361,7 @@ TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
         std::thread watcher([&] {
             while (watching) {
                 peak = std::max<std::uint64_t>(peak, Bytes_Under(Flash()));
-                std::this_thread::sleep_for(5ms);
+                Pace(5ms);
             }
         });
         // Declared as it is, it is too large before a byte is written; declared small, its data

@@ -92,15 +92,14 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
     }
     for (int c = 1; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(streamed.count[c], 0) << c;
 
-    // Stopped: every tick rewrites the area with zero counts.
+    // Stopped: every tick rewrites the area with zero counts, so that a window of five ticks
+    // comes in which no count shows.
     ASSERT_TRUE(stop.Set());
     ASSERT_TRUE(Eventually([&] {
-        for (int tick = 0; tick < 5; ++tick) {
+        return Nothing_Happens_Within(200ms, [&] {
             auto area = Read_Area();
-            if (!area || area->count[0] != 0) return false;
-            std::this_thread::sleep_for(40ms);
-        }
-        return true;
+            return !area || area->count[0] != 0;
+        });
     }));
     EXPECT_TRUE(Engine_Running());
 }

@@ -106,7 +106,7 @@ TEST_F(Requests_Test, TheLoaderRequestQueuesTheLoaderCommandAloneAndStorageIsTol
         }
     }
     EXPECT_EQ(loader_commands, 1);
-    EXPECT_TRUE(Eventually([&] { return Board_Says("bootstrap-loader"); }, 30s));
+    EXPECT_TRUE(Eventually([&] { return Board_Says("bootstrap-loader"); }));
     EXPECT_EQ(storage.Wait(0), platform::Wait_Result::Timed_Out) << "set again after the start";
     EXPECT_TRUE(Engine_Running());
 }
@@ -127,7 +127,7 @@ TEST_F(Requests_Test, SwitchingOffWhileLoggingEndsTheLogThenPowersOffHalfASecond
     ASSERT_TRUE(off);
     EXPECT_EQ(settings.Get_Log_Mode(), Param_Store::FREE_RUNNING) << "the log was ended first";
     EXPECT_GE(off->at_ms - marker->at_ms, 500);
-    EXPECT_TRUE(Eventually([&] { return Board_Says("powered-off"); }, 30s));
+    EXPECT_TRUE(Eventually([&] { return Board_Says("powered-off"); }));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ namespace engine_test {
 
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
 using platform::testing::Nothing_Happens_Within;
 using platform::testing::Watch_Window;
 
@@ -105,18 +106,24 @@ protected:
         }
     }
 
-    // Polls until a command of that name arrived after `after` (a sequence number).
+    // Polls until a command of that name arrived after `after` (a sequence number). The board is
+    // asked at most ten times a second: each look is a request over its link.
     std::optional<Logged_Command> Wait_For(const std::string& name, std::uint32_t after = 0,
-                                           std::chrono::milliseconds limit = 60s) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        do {
-            Poll_Commands();
-            for (const auto& [sequence, c] : log_) {
-                if (sequence > after && c.name == name) return c;
-            }
-            std::this_thread::sleep_for(100ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return std::nullopt;
+                                           std::chrono::milliseconds limit = platform::testing::Fault_Limit) {
+        std::optional<Logged_Command> found;
+        (void)Eventually(
+            [&] {
+                Poll_Commands();
+                for (const auto& [sequence, c] : log_) {
+                    if (sequence > after && c.name == name) {
+                        found = c;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            limit, 100ms);
+        return found;
     }
 
     std::vector<Logged_Command> Log_After(std::uint32_t after) const {
@@ -131,16 +138,6 @@ protected:
         std::vector<std::string> names;
         for (const auto& c : commands) names.push_back(c.name);
         return names;
-    }
-
-    template <typename Condition>
-    static bool Eventually(Condition condition, std::chrono::milliseconds limit = 60s) {
-        auto deadline = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(50ms);
-        }
-        return condition();
     }
 
     platform::testing::Temp_Device_Root root_;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "server/modbus/Ethernet_Server.h"
+#include "platform/testing/Waiting.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 
 namespace {
@@ -48,6 +49,5 @@ int main(int argc, char** argv) {
     server::Ethernet_Server ethernet(engine, options, &bridge);
     if (!ethernet.Start()) return 1;
     Say("port " + std::to_string(ethernet.Port()));
-    // Runs until the test ends it.
-    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+    platform::testing::Idle_Until_Killed();
 }

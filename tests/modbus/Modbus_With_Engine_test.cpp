@@ -55,7 +55,7 @@ class Modbus_With_Engine : public Engine_And_Server_Test {
 
         std::filesystem::remove(root_.Path() / "run" / "modbus.port");
         Restart_Engine_And_Server();
-        ASSERT_TRUE(Eventually_True([&] { return (port_ = Published_Port()) != 0; })) << "no run/modbus.port";
+        ASSERT_TRUE(Eventually([&] { return (port_ = Published_Port()) != 0; })) << "no run/modbus.port";
         ASSERT_NO_FATAL_FAILURE(Announce_Channels_And_Wait_For_Measuring());
     }
 
@@ -147,7 +147,7 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     // The link opens once the main loop has the engine's model.
-    ASSERT_TRUE(Eventually_True([&] { return Read(client.get(), 500) == 3; }));
+    ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
     EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
 
     ASSERT_TRUE(queues->Write_Byte(battery, 87, 0));
@@ -160,7 +160,7 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
 
     // Channel 1's live value, as the board measures it through the engine; no other slot fills.
     float live = 0.0f;
-    EXPECT_TRUE(Eventually_True([&] {
+    EXPECT_TRUE(Eventually([&] {
         live = Read_Float(client.get(), 530);
         return std::fabs(live - Scenario_Value) <= Scenario_Tolerance;
     })) << "register 530/531 holds "
@@ -210,7 +210,7 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     channels = Stored_Channels();
     EXPECT_EQ(channels.Records[0].Display_Range_High, 100.0f);
     EXPECT_EQ(Param_Store::Record_Text(channels.Records[0].Channel_Name), L"Level");
-    EXPECT_TRUE(Eventually_True([&] {
+    EXPECT_TRUE(Eventually([&] {
         live = Read_Float(client.get(), 530);
         return std::fabs(live - Scenario_Value) <= Scenario_Tolerance;
     })) << "register 530/531 holds " << live;
@@ -234,7 +234,7 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
     {
         auto probe = Connect();
         ASSERT_NE(probe, nullptr);
-        ASSERT_TRUE(Eventually_True([&] { return Read(probe.get(), 500) == 3; }));
+        ASSERT_TRUE(Eventually([&] { return Read(probe.get(), 500) == 3; }));
     }
     ASSERT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
     ASSERT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
@@ -311,7 +311,7 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     // The client's link logs in with what the screen sent: its write is the tester's.
     auto client = Connect();
     ASSERT_NE(client, nullptr);
-    ASSERT_TRUE(Eventually_True([&] { return Read(client.get(), 500) == 3; }));
+    ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
     // The link announces itself once its log-in ran; the screen shows the remote session then.
     ASSERT_TRUE(screen.Eventually([&] { return page.isRemoteConnected.load() == 1; }));
     ASSERT_EQ(Asked([&] { return modbus_write_register(client.get(), 630, 1); }), 1)

@@ -21,23 +21,16 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "tests/modbus/Modbus_Test_Support.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
 
 using modbus_test::Modbus_Context;
-
-bool Modbus_Eventually(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
 
 class Server_Over_Modbus : public ::testing::Test {
   protected:
@@ -47,7 +40,7 @@ class Server_Over_Modbus : public ::testing::Test {
         auto line = board_->Read_Line(60s);
         ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
         server_ = std::make_unique<Child_Process>("server.exe");
-        ASSERT_TRUE(Modbus_Eventually([&] { return (port_ = Published_Port()) != 0; }))
+        ASSERT_TRUE(Eventually([&] { return (port_ = Published_Port()) != 0; }))
             << "no run/modbus.port";
     }
 
@@ -103,7 +96,7 @@ TEST_F(Server_Over_Modbus, StatusRegistersAnswerLiveQueries) {
     auto client = Connect();
     ASSERT_NE(client, nullptr);
     // The model is known once the main loop's query has read it.
-    ASSERT_TRUE(Modbus_Eventually([&] { return Read(client.get(), 500) == 3; }));
+    ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
 
     // Battery values while no USB link is open: the touch-screen program reports them during
     // any remote link.
@@ -167,7 +160,7 @@ TEST_F(Server_Over_Modbus, AClientGivesExactlyOneRemoteConnectAndOneRemoteDiscon
     {
         auto client = Connect();
         ASSERT_NE(client, nullptr);
-        ASSERT_TRUE(Modbus_Eventually([&] { return Read(client.get(), 500) == 3; }));
+        ASSERT_TRUE(Eventually([&] { return Read(client.get(), 500) == 3; }));
         EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
         // The link stays open while the client is there: no second connect, no disconnect.
         EXPECT_EQ(Read(client.get(), 580), 0);

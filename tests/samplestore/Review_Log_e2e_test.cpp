@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
 #include "ui/app/Kavri_Resources.h"
@@ -160,13 +161,12 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     ASSERT_TRUE(host);
     Test_Driver driver(page);
     const auto eventually = [&](const std::function<bool()>& condition) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < deadline) {
-            driver.Run_Pending();
-            if (condition()) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+        return platform::testing::Eventually(
+            [&] {
+                driver.Run_Pending();
+                return condition();
+            },
+            platform::testing::Fault_Limit, 5ms);
     };
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);

@@ -16,6 +16,7 @@
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Waiting.h"
 #include "server/modbus/Wifi_Credential_Message.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -26,6 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::testing::Booted_Device_Limit;
+using platform::testing::Eventually;
 using server_wire::On_Wire;
 
 std::string Result(int code, int errid) {
@@ -76,16 +79,6 @@ std::vector<std::string> Changes(const std::map<std::string, std::string>& befor
     return changed;
 }
 
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
 using modbus_test::Modbus_Context;
 
 class Outsider : public server_wire::Server_Wire_Test {
@@ -103,7 +96,7 @@ class Outsider : public server_wire::Server_Wire_Test {
                 (void)Param_Store::Configuration_Manager().Device_About_Get(about);
                 return about.Count > 0 && !Param_Store::Record_Text(about.Records[0].Model).empty();
             },
-            60s))
+            Booted_Device_Limit))
             << "the about record never got the board's model";
         EXPECT_FALSE(fs::exists(Host(L"\\NANDFlash\\0409\\Profiles") / "AboutConf.txt"));
     }
@@ -278,13 +271,10 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
         ASSERT_EQ(modbus_write_register(pc.get(), 799, 1), 1) << modbus_strerror(errno);
         // What was written reaches the touch-screen program's hand-over whole: the device joins
         // the network with that key, and register 799 says so.
-        const auto deadline = std::chrono::steady_clock::now() + 90s;
         std::uint16_t status = 0;
-        while (std::chrono::steady_clock::now() < deadline &&
-               !(modbus_read_registers(pc.get(), 799, 1, &status) == 1 && status == 2)) {
-            std::this_thread::sleep_for(50ms);
-        }
-        EXPECT_EQ(status, 2);
+        EXPECT_TRUE(Eventually([&] { return modbus_read_registers(pc.get(), 799, 1, &status) == 1 && status == 2; },
+                               Booted_Device_Limit, 50ms))
+            << "register 799 says " << status;
     }
 
     // Any later client reads zeros where the key was, by code 3 and by code 23; the name it may see.
@@ -353,7 +343,7 @@ TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
         }
     });
     ASSERT_TRUE(Eventually([&] { return writes.load() > static_cast<int>(server::Wifi_Credentials_Queue_Messages) + 200; },
-                           120s))
+                           Booted_Device_Limit))
         << writes.load() << " writes";
 
     std::vector<std::chrono::milliseconds> answers;

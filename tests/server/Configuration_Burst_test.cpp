@@ -96,7 +96,7 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
         ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(rate.code) + ";\r"), accepted_rate);
         ASSERT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire(stream_reply));
 
-        const bool streaming = Eventually_True(
+        const bool streaming = Eventually(
             [&] {
                 const Board_Front_End front_end = Front_End_State();
                 return Started_After_Last_Stop(before) && front_end.running &&
@@ -155,7 +155,7 @@ TEST_F(Configuration_Burst, TheRateListGivesThePeriodTheFrontEndIsSetToForEachCo
         const int code = static_cast<int>(position) + 2;  // the list's first entry is code 2
         SCOPED_TRACE("SRATE " + std::to_string(code));
         ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(code) + ";\r"), accepted);
-        EXPECT_TRUE(Eventually_True([&] { return Front_End_State().period_ms == periods[position]; }))
+        EXPECT_TRUE(Eventually([&] { return Front_End_State().period_ms == periods[position]; }))
             << "the front end runs at " << Front_End_State().period_ms << " ms, the list says " << periods[position];
         EXPECT_EQ(Exchange("% 0 0 00527 SRATE ?;\r"), On_Wire(Reply_Frame(527, "SRATE " + std::to_string(code) + ";")));
     }

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -18,9 +19,13 @@
 #include <utility>
 #include <vector>
 
+#include "common/Live_Data.h"
+#include "common/Named_Objects.h"
+#include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Child_Process.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
@@ -29,6 +34,7 @@
 namespace server_wire {
 
 using engine_test::Percent_Of_Ten_Volts;
+using platform::testing::Eventually;
 
 // 0-10 V on input 0 shown as 0-100 %: the scenario's 2.5 V reads 25.
 inline constexpr double Scenario_Value = 25.0;
@@ -101,27 +107,23 @@ class Engine_And_Server_Test : public Server_Wire_Test {
     }
 
     // True once the front end has received a command of that name after the given sequence.
+    // The board is asked at most ten times a second: each look is a request over its link.
     static bool Board_Received(std::string_view name, std::uint32_t after = 0) {
-        return Eventually_True([&] {
-            for (const auto& [sequence, command] : Board_Commands()) {
-                if (sequence > after && command == name) return true;
-            }
-            return false;
-        });
-    }
-    template <class Condition>
-    static bool Eventually_True(Condition condition, std::chrono::milliseconds limit = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() > deadline) return false;
-            std::this_thread::sleep_for(100ms);
-        }
-        return true;
+        return Eventually(
+            [&] {
+                for (const auto& [sequence, command] : Board_Commands()) {
+                    if (sequence > after && command == name) return true;
+                }
+                return false;
+            },
+            platform::testing::Fault_Limit, 100ms);
     }
 
     // After the engine's start-up the touch-screen program announces the channels it holds, and
-    // the engine configures and starts the front end; the input filter then has a second to
-    // settle on the scenario's value.
+    // the engine configures and starts the front end; then the input filter settles on the
+    // scenario's value. It has settled once the values of the channel stop moving: this process
+    // reads them where the touch-screen program does, from the engine's display queue, and waits
+    // for a run of them that lies within the tolerance of a settled reading.
     //
     // The start-up ends when the engine has stored the board's identity (model and firmware
     // version) in the device information; that the board saw the last read-back says nothing of
@@ -131,7 +133,7 @@ class Engine_And_Server_Test : public Server_Wire_Test {
     void Announce_Channels_And_Wait_For_Measuring() {
         ASSERT_TRUE(Board_Received("READ_FIRMWARE_VERSION_COMMAND", restarted_after_))
             << "the engine's start-up never ended";
-        ASSERT_TRUE(Eventually_True([&] {
+        ASSERT_TRUE(Eventually([&] {
             Param_Store::About_Parameter_List about;
             (void)settings_.Device_About_Get(about);
             return !Param_Store::Record_Text(about.Records[0].Model).empty() &&
@@ -140,7 +142,30 @@ class Engine_And_Server_Test : public Server_Wire_Test {
         const std::uint32_t before = Last_Board_Command();
         ASSERT_EQ(settings_.Channel_Settings_Edit(0, Percent_Of_Ten_Volts()), 0);
         ASSERT_TRUE(Board_Received("START_MSP_DATA_ACQ", before)) << "the engine never started the front end";
-        std::this_thread::sleep_for(1s);
+        ASSERT_NO_FATAL_FAILURE(Wait_Until_Settled());
+    }
+
+    // Waits until the last values of list position 0 that the engine hands to the screen lie
+    // within the tolerance of each other. The queue lives with the engine that writes it, and the
+    // engine's filters only move toward a constant input, so a settled run is what the PC reads.
+    static void Wait_Until_Settled() {
+        constexpr std::size_t Settled_Run = 10;  // 0.2 s of values at 50 samples a second
+        auto* queues = Message_Queue_Manager::get_Instance();
+        const Queue_Handle display = queues->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+        ASSERT_TRUE(display);
+        std::deque<double> latest;
+        ASSERT_TRUE(Eventually([&] {
+            live_data::Live_Sample_Record record;
+            std::size_t got = 0;
+            while (display->Read(&record, sizeof record, 0, &got) == platform::Msg_Queue_Result::Done) {
+                if (got != sizeof record || record.channel != 0) continue;
+                latest.push_back(record.value);
+                if (latest.size() > Settled_Run) latest.pop_front();
+            }
+            if (latest.size() < Settled_Run) return false;
+            const auto [low, high] = std::minmax_element(latest.begin(), latest.end());
+            return *high - *low <= Scenario_Tolerance;
+        })) << "the channel's values never settled";
     }
 
     Param_Store::Configuration_Manager settings_;

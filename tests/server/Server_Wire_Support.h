@@ -21,6 +21,7 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace server_wire {
 

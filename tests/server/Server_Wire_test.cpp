@@ -112,11 +112,12 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
 TEST_F(Server_On_The_Wire, ServersOfTwoRootsServeModbusEachOnAPortOfItsOwn) {
     const auto published_port = [](const std::filesystem::path& root) {
         int port = 0;
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (port == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::ifstream file(root / "run" / "modbus.port");
-            if (!(file >> port)) std::this_thread::sleep_for(50ms);
-        }
+        (void)platform::testing::Eventually(
+            [&] {
+                std::ifstream file(root / "run" / "modbus.port");
+                return static_cast<bool>(file >> port);
+            },
+            platform::testing::Fault_Limit, 50ms);
         return port;
     };
     const auto accepts = [](int port) {

@@ -19,13 +19,12 @@ protected:
     // hears of its own log-mode change through its listener, and an edge before that is not
     // acted on, so the edge is made again until it is.
     bool Edge_Until(int from, int to, Param_Store::DEVICE_MODES mode) {
-        const auto deadline = std::chrono::steady_clock::now() + 60s;
-        while (std::chrono::steady_clock::now() < deadline) {
+        constexpr std::chrono::milliseconds Edge_Look = 2s;  // then the edge is made again
+        return Eventually([&] {
             Devctl_Trigger(from);
             Devctl_Trigger(to);
-            if (Eventually([&] { return settings_.Get_Log_Mode() == mode; }, 2s)) return true;
-        }
-        return false;
+            return Eventually([&] { return settings_.Get_Log_Mode() == mode; }, Edge_Look);
+        });
     }
 
     Param_Store::Configuration_Manager settings_;

@@ -149,7 +149,7 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
 
     // The engine reconfigures the front end for the two channels left and goes on measuring them.
     ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
-    ASSERT_TRUE(Eventually([&] { return Front_End_Inputs() == std::vector<int>{1, 3}; }, 30s));
+    ASSERT_TRUE(Eventually([&] { return Front_End_Inputs() == std::vector<int>{1, 3}; }));
     // The last configuration written is the two channels'. A reconfiguration the engine had
     // queued before the delete (a loaded machine delays it past the click) may write the four
     // channels' first.

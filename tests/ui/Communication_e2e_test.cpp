@@ -109,7 +109,7 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     EXPECT_FALSE(driver.Find(L"wifi_Connect")->Get_Is_Enabled());
     EXPECT_EQ(DeviceSettings_Communication::isWifiConnecting.load(), 1);
     EXPECT_EQ(home.Loading_Text->Get_Text(), L"Connecting to Wifi Network");
-    ASSERT_TRUE(screen_.Eventually([&] { return driver.Find(L"wifi_Connect")->Get_Is_Enabled(); }, 60s));
+    ASSERT_TRUE(screen_.Eventually([&] { return driver.Find(L"wifi_Connect")->Get_Is_Enabled(); }));
     EXPECT_EQ(info(), L"WIFI is not connected.");
     EXPECT_EQ(DeviceSettings_Communication::isWifiConnecting.load(), 0);
     EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
@@ -119,13 +119,13 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     ASSERT_TRUE(driver.Select(L"availableNetworks", lab));
     ASSERT_TRUE(driver.Type(L"securityKey", L"labkey123"));
     ASSERT_TRUE(driver.Click(L"wifi_Connect"));
-    ASSERT_TRUE(screen_.Eventually([&] { return info() == L"WIFI is Connected to Lab"; }, 60s)) << platform::To_Utf8(info());
+    ASSERT_TRUE(screen_.Eventually([&] { return info() == L"WIFI is Connected to Lab"; })) << platform::To_Utf8(info());
     EXPECT_EQ(Radio_Connection(), "connection 200 \"Lab\" 1");
     // The stored connection holds the key: the device user's only.
     struct stat status{};
     ASSERT_EQ(::stat((root_.Path() / "wlan" / "connections").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0077, 0u);
-    EXPECT_TRUE(screen_.Eventually([&] { return driver.Find(L"wifi_Connect")->Get_Is_Enabled(); }, 60s));
+    EXPECT_TRUE(screen_.Eventually([&] { return driver.Find(L"wifi_Connect")->Get_Is_Enabled(); }));
 
     // Fixed addresses on the Ethernet adapter, applied by Update.
     ASSERT_TRUE(driver.Click(L"Communication_Ethernet"));
@@ -164,7 +164,7 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     ASSERT_TRUE(home.homeContentChildren.Remove(home.pDS_Communication));
     home.pDS_Communication.reset();
     EXPECT_TRUE(closed.expired());
-    EXPECT_TRUE(screen_.Eventually([&] { return DeviceSettings_Communication::isWifiConnecting.load() == 0; }, 30s));
+    EXPECT_TRUE(screen_.Eventually([&] { return DeviceSettings_Communication::isWifiConnecting.load() == 0; }));
     EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
 }
 
@@ -216,12 +216,10 @@ TEST_F(Communication_From_PC, CredentialsInTheRegistersJoinTheNetworkAndRegister
     // A name out of range joins nothing and stores no key anywhere.
     ASSERT_NO_FATAL_FAILURE(Ask_To_Join("Nowhere", "secret-of-nowhere"));
     ASSERT_NO_FATAL_FAILURE(Ask_To_Join("Home", "homekey99"));
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
     int value = -1;
-    while ((value = Register_799()) != 2 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-    }
-    EXPECT_EQ(value, 2);
+    EXPECT_TRUE(platform::testing::Eventually([&] { return (value = Register_799()) == 2; },
+                                              platform::testing::Booted_Device_Limit, 50ms))
+        << "register 799 reads " << value;
     EXPECT_EQ(Radio_Connection(), "connection 200 \"Home\" 1");
     const auto session = platform::wlan::Cm_Session::Create();
     ASSERT_TRUE(session);

@@ -29,6 +29,9 @@ using namespace std::chrono_literals;
 using ui_test::Page_In_Process;
 namespace fs = std::filesystem;
 
+// The limit of the wait for a whole self-test run: its parts take their own time-outs in turn.
+constexpr std::chrono::milliseconds Whole_Self_Test_Limit = 180s;
+
 std::wstring Text(const Test_Driver& driver, std::wstring_view name) {
     return driver.Read(name, "Text").value_or(L"<none>");
 }
@@ -56,7 +59,7 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
 
     ASSERT_TRUE(driver.Click(L"Diagnostic"));
     EXPECT_EQ(page.diagnosticsRunning.load(), 1);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.diagnosticsRunning.load() == 0; }, 180s))
+    ASSERT_TRUE(screen_.Eventually([&] { return page.diagnosticsRunning.load() == 0; }, Whole_Self_Test_Limit))
         << platform::To_Utf8(Text(driver, L"Current_Test"));
     (void)screen_.Eventually([&] { return Text(driver, L"Shutdown_Time").size() == 8; }, 10s);
     for (std::wstring_view prefix : DeviceSettings_Diagnostic::Test_Prefixes) {

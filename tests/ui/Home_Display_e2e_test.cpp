@@ -20,28 +20,21 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
+#include "platform/testing/Waiting.h"
 #include "tests/ui/Stop_Device.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
 using e2e_test::Stop_Device;
 
 std::vector<std::uint8_t> Picture_Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-template <typename Condition>
-bool Display_Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return condition();
 }
 
 int Devctl(const std::vector<std::string>& args) {
@@ -89,7 +82,7 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
     // What the window shows: the frame, as devctl saves it once the program has drawn it.
     const fs::path shot = root.Path() / "bench" / "screen.png";
     fs::create_directories(shot.parent_path());
-    ASSERT_TRUE(Display_Eventually([&] { return Devctl({"screenshot", shot.string()}) == 0; }))
+    ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", shot.string()}) == 0; }, Booted_Device_Limit, 100ms))
         << "devctl got no picture";
     const auto frame = Picture(shot);
     const auto reference = Picture(fs::path(HOME_REFERENCE_PICTURES) / "MainPage_Login.png");

@@ -40,6 +40,11 @@ using namespace platform::xaml;
 using namespace std::chrono_literals;
 using ui_test::Page_In_Process;
 
+// How long the page is watched for the log after an edge, or a ramp through the threshold, made
+// before the engine may have heard of the armed mode; then the edge or the ramp is made again.
+constexpr std::chrono::milliseconds Edge_Look = 3s;
+constexpr std::chrono::milliseconds Ramp_Look = 4s;
+
 bool Shown(const std::shared_ptr<Element>& element) {
     return element && element->Get_Visibility() == Visibility::Visible;
 }
@@ -82,26 +87,22 @@ TEST_F(Home_Log_Mode_E2E, TheEnginesTriggerStartsTheLogAndTheHomePageShowsIt) {
 
     // The engine hears of the armed mode through its own listener; an edge before that is not
     // acted on, so the edge is made again until the page shows the log.
-    bool logging = false;
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (!logging && std::chrono::steady_clock::now() < deadline) {
+    const bool logging = screen_.Eventually([&] {
         Devctl_Trigger(0);
         Devctl_Trigger(1);
-        logging = screen_.Eventually([&] { return page.logMode.load() == 2; }, 3s);
-    }
+        return screen_.Eventually([&] { return page.logMode.load() == 2; }, Edge_Look);
+    });
     ASSERT_TRUE(logging) << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
     EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_111"));
     EXPECT_EQ(page.Home_Log->Get_Foreground()->Get_Color().Argb(), 0xFFFF0000u);
 
     // The stop edge: back to free running.
-    bool stopped = false;
-    const auto stop_deadline = std::chrono::steady_clock::now() + 90s;
-    while (!stopped && std::chrono::steady_clock::now() < stop_deadline) {
+    const bool stopped = screen_.Eventually([&] {
         Devctl_Trigger(1);
         Devctl_Trigger(0);
-        stopped = screen_.Eventually([&] { return page.logMode.load() == 0; }, 3s);
-    }
+        return screen_.Eventually([&] { return page.logMode.load() == 0; }, Edge_Look);
+    });
     ASSERT_TRUE(stopped) << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
     EXPECT_EQ(page.Home_Log->Get_Tag(), Message_Text(L"HOME_TBI_101"));
@@ -131,7 +132,8 @@ TEST_F(Home_Log_Mode_E2E, APageLoadedAfterOneOnAnotherRootHearsTheCountOfItsOwnR
     ASSERT_TRUE(queues->Write_Int(from_engine, 43210, 1000));
     ASSERT_TRUE(count_read.Set());
     const bool heard =
-        later.Eventually([&] { return later.page->m_BatteryMonitor->Get_Full_Charge_Count() == 43210; }, 20s);
+        later.Eventually([&] { return later.page->m_BatteryMonitor->Get_Full_Charge_Count() == 43210; },
+                         platform::testing::Fault_Limit);
     EXPECT_TRUE(heard);
     if (!heard && earlier_queue) (void)queues->Write_Int(earlier_queue, 1, 1000);
     later.Unload();
@@ -173,10 +175,10 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     // Armed as the Log button arms a logger with a start trigger.
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }, 60s)) << "mode " << settings.Get_Log_Mode();
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; })) << "mode " << settings.Get_Log_Mode();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; }, 60s)) << "mode " << settings.Get_Log_Mode();
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; })) << "mode " << settings.Get_Log_Mode();
     // The duration is counted in whole seconds of the clock: at least three of the four.
     EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
@@ -250,16 +252,16 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // Armed below the threshold: no log.
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    EXPECT_FALSE(screen_.Eventually([&] { return page.logMode.load() == 2; }, 2s)) << "a log below the threshold";
+    EXPECT_TRUE(screen_.Nothing_Happens_Within(2s, [&] { return page.logMode.load() == 2; }))
+        << "a log below the threshold";
     // The engine hears of the armed mode through its own listener, so the level climbs through
     // the threshold again, from below, until the page shows the log.
-    bool logging = false;
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (!logging && std::chrono::steady_clock::now() < deadline) {
+    const bool logging = screen_.Eventually([&] {
         Ask("scenario input 0 voltage ramp 1 9 2");
-        logging = screen_.Eventually([&] { return page.logMode.load() == 2; }, 4s);
-        if (!logging) Ask("scenario input 0 voltage constant 1");
-    }
+        if (screen_.Eventually([&] { return page.logMode.load() == 2; }, Ramp_Look)) return true;
+        Ask("scenario input 0 voltage constant 1");
+        return false;
+    });
     ASSERT_TRUE(logging) << "mode " << settings.Get_Log_Mode();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
 }
@@ -379,13 +381,11 @@ TEST_F(Home_Log_Road_E2E, LogDataStartsTheLogTheQuestionStopsItAndAStartTriggerA
     ASSERT_TRUE(Touch(L"Home_Log"));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::ARMED_MODE);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Armed");
-    bool logging = false;
-    const auto deadline = std::chrono::steady_clock::now() + 90s;
-    while (!logging && std::chrono::steady_clock::now() < deadline) {
+    const bool logging = screen_.Eventually([&] {
         Devctl_Trigger(0);
         Devctl_Trigger(1);
-        logging = screen_.Eventually([&] { return page.logMode.load() == 2; }, 3s);
-    }
+        return screen_.Eventually([&] { return page.logMode.load() == 2; }, Edge_Look);
+    });
     ASSERT_TRUE(logging) << "mode " << settings_.Get_Log_Mode();
     (void)Wait_For_Rows(Log_File("tank_1.csv"), 10);
     ASSERT_TRUE(Touch(L"Home_Log"));

@@ -42,6 +42,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/ui/PC_Serial_Link.h"
 
@@ -50,6 +51,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
+using platform::testing::Fault_Limit;
 
 // "Within 2 s" is what the user sees on the device; under the sanitizers (GCC's or clang's) every
 // program runs several times slower.
@@ -210,16 +213,11 @@ protected:
     // that would be no pull at all).
     void Pull_Cable() {
         pc.Unplug();
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        for (;;) {
+        ASSERT_TRUE(Eventually([] {
             const auto reply = platform::board_link::Request("state", 2000);
-            if (reply && reply->ok &&
-                std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") != reply->lines.end()) {
-                return;
-            }
-            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the board did not see the cable go";
-            std::this_thread::sleep_for(20ms);
-        }
+            return reply && reply->ok &&
+                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") != reply->lines.end();
+        })) << "the board did not see the cable go";
     }
 
     // The PC's side of the USB serial port; returns once the server answers.
@@ -247,17 +245,18 @@ protected:
 
     // The frame once it shows what the condition asks for; the last one seen when it never does.
     template <typename Condition>
-    std::optional<Frame> Screen_When(Condition condition, std::chrono::milliseconds limit = 60s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            Frame frame = Screen();
-            if (condition(frame)) return frame;
-            if (std::chrono::steady_clock::now() >= deadline) {
-                last_seen = std::move(frame);
-                return std::nullopt;
-            }
-            std::this_thread::sleep_for(50ms);
+    std::optional<Frame> Screen_When(Condition condition, std::chrono::milliseconds limit = Fault_Limit) {
+        Frame frame;
+        if (Eventually(
+                [&] {
+                    frame = Screen();
+                    return condition(frame);
+                },
+                limit, 50ms)) {
+            return frame;
         }
+        last_seen = std::move(frame);
+        return std::nullopt;
     }
 
     // Everything the last frame that did not show what was asked for showed, for the failure.
@@ -773,10 +772,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     ASSERT_TRUE(Tap_Until("Home_Log", [](const Frame& f) { const Shown* a = f.Named("Apply"); return a != nullptr && a->width > 0; }));
     ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at /SDMemory"); }));
     std::vector<fs::path> logs;
-    for (const auto deadline = std::chrono::steady_clock::now() + 60s; logs.empty() && std::chrono::steady_clock::now() < deadline;) {
-        logs = Logs_On_Card();
-        if (logs.empty()) std::this_thread::sleep_for(100ms);
-    }
+    (void)Eventually([&] { return !(logs = Logs_On_Card()).empty(); }, Fault_Limit, 100ms);
     ASSERT_EQ(logs.size(), 1u) << "no log on the card";
     const std::string log_name = logs.front().filename().string();
 

@@ -65,7 +65,7 @@ class PC_And_Screen_E2E : public Home_Page_Data_E2E {
     void Start_Server() {
         server_ = std::make_unique<platform::testing::Child_Process>("server.exe");
         const auto port = root_.Path() / "run" / "COM8";
-        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(port); }, 60s)) << "no serial port";
+        ASSERT_TRUE(Eventually([&] { return std::filesystem::exists(port); })) << "no serial port";
         ASSERT_NO_FATAL_FAILURE(pc_.Plug(port));
     }
 

@@ -32,6 +32,7 @@
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Application.h"
 #include "platform/xaml/UserControl.h"
 #include "tests/ui/PC_Serial_Link.h"
@@ -243,14 +244,14 @@ protected:
     // test fails unless it only `tries`.
     enum class Miss { Fails, Tries };
     bool Shows(const std::string& what, const std::function<bool(const Decoded_Image&)>& condition,
-               std::chrono::milliseconds limit = 30s, Miss miss = Miss::Fails) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            const Decoded_Image image = Screen();
-            if (!image.pixels.empty() && condition(image)) return true;
-            if (std::chrono::steady_clock::now() >= deadline) break;
-            std::this_thread::sleep_for(250ms);
-        }
+               std::chrono::milliseconds limit = platform::testing::Fault_Limit, Miss miss = Miss::Fails) {
+        const bool shown = platform::testing::Eventually(
+            [&] {
+                const Decoded_Image image = Screen();
+                return !image.pixels.empty() && condition(image);
+            },
+            limit, 250ms);
+        if (shown) return true;
         std::error_code ignored;
         std::string name = "PC_Channel_On_Screen_" + what + ".png";
         std::replace(name.begin(), name.end(), ' ', '_');
@@ -299,7 +300,8 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
     // The PC is plugged in (and answered) before the person at the screen goes on as the guest:
     // the steps by taps then follow each other well within the screen's idle time.
     ASSERT_NO_FATAL_FAILURE(Plug_PC());
-    ASSERT_TRUE(Shows("the log-in screen", [](const Decoded_Image& s) { return Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); }, 90s));
+    ASSERT_TRUE(Shows("the log-in screen", [](const Decoded_Image& s) { return Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); },
+                      platform::testing::Booted_Device_Limit));
     tap(Login_As_Guest);
     ASSERT_TRUE(Shows("the home screen", [](const Decoded_Image& s) { return !Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); }));
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
@@ -58,15 +59,24 @@ public:
 
     // Pumps the UI thread, to which the page's thread hands its changes, until the condition
     // holds.
-    bool Eventually(const std::function<bool()>& condition, std::chrono::seconds bound = 90s) {
+    bool Eventually(const std::function<bool()>& condition,
+                    std::chrono::milliseconds bound = platform::testing::Booted_Device_Limit) {
         Test_Driver driver(page);
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return platform::testing::Eventually(
+            [&] {
+                driver.Run_Pending();
+                return condition();
+            },
+            bound, 10ms);
+    }
+
+    // Pumps the UI thread for the whole window: true when `happened` never held in it.
+    bool Nothing_Happens_Within(std::chrono::milliseconds window, const std::function<bool()>& happened) {
+        Test_Driver driver(page);
+        return platform::testing::Nothing_Happens_Within(window, [&] {
             driver.Run_Pending();
-            if (condition()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+            return happened();
+        });
     }
 
     std::shared_ptr<MainPage> page;

@@ -19,12 +19,15 @@
 #include "platform/render/Jpeg_Test_Decoder.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
+using platform::testing::Eventually;
 
 std::vector<std::uint8_t> Screenshot_Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -32,16 +35,6 @@ std::vector<std::uint8_t> Screenshot_Bytes(const fs::path& path) {
     char c;
     while (in.get(c)) bytes.push_back(static_cast<std::uint8_t>(c));
     return bytes;
-}
-
-template <typename Condition>
-bool Screenshot_Eventually(Condition condition, std::chrono::milliseconds limit = 90s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(50ms);
-    }
-    return condition();
 }
 
 class Screenshot_E2E : public ::testing::Test {
@@ -85,7 +78,7 @@ TEST_F(Screenshot_E2E, TheAlarmEventAndDevctlEachGetAPictureOfTheRunningScreen) 
     ASSERT_TRUE(screenshot.Set());
     Child_Process ui("KAVRIui.exe");
 
-    ASSERT_TRUE(Screenshot_Eventually([&] { return !Captures().empty(); }))
+    ASSERT_TRUE(Eventually([&] { return !Captures().empty(); }, Booted_Device_Limit, 50ms))
         << "no screenshot in a screen-capture folder";
     const auto captures = Captures();
     ASSERT_EQ(captures.size(), 1u);
@@ -95,7 +88,7 @@ TEST_F(Screenshot_E2E, TheAlarmEventAndDevctlEachGetAPictureOfTheRunningScreen) 
     EXPECT_EQ(std::make_pair(jpeg.width, jpeg.height), std::make_pair(800, 480)) << captures.front();
 
     // The program may still be bringing up its screen: devctl is asked until it answers.
-    ASSERT_TRUE(Screenshot_Eventually([&] { return Devctl({"screenshot", png.string()}) == 0; }))
+    ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", png.string()}) == 0; }, Booted_Device_Limit, 50ms))
         << "devctl got no picture";
     platform::render::Decoded_Image picture;
     std::string error;

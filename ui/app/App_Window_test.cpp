@@ -14,6 +14,7 @@
 #include "platform/render/Layout.h"
 #include "platform/render/Screen.h"
 #include "platform/testing/Virtual_Display.h"
+#include "platform/testing/Waiting.h"
 #include "ui/app/App.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
@@ -55,14 +56,14 @@ protected:
         display.reset();
     }
 
-    bool Pump_Until(const std::function<bool()>& done, std::chrono::seconds limit = 30s) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            Application::Current()->Get_Dispatcher().Run_Pending();
-            if (done()) return true;
-            std::this_thread::sleep_for(10ms);
-        }
-        return false;
+    bool Pump_Until(const std::function<bool()>& done,
+                    std::chrono::milliseconds limit = platform::testing::Fault_Limit) {
+        return platform::testing::Eventually(
+            [&] {
+                Application::Current()->Get_Dispatcher().Run_Pending();
+                return done();
+            },
+            limit, 10ms);
     }
 
     // Where the element is drawn in the window.

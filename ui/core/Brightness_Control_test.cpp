@@ -11,6 +11,7 @@
 #include "platform/drivers/Board_State.h"
 #include "platform/power/Power.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "platform/timer/Timer.h"
 
 namespace {
@@ -37,11 +38,8 @@ protected:
         }));
         for (int step = 1; step <= time / 40ms; ++step) {
             clock_.Advance(40ms);
-            const auto deadline = std::chrono::steady_clock::now() + 60s;
-            while (ticks < step) {
-                ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "tick " << step << " never ran";
-                std::this_thread::yield();
-            }
+            ASSERT_TRUE(platform::testing::Eventually([&] { return ticks >= step; }, platform::testing::Fault_Limit, 0ms))
+                << "tick " << step << " never ran";
         }
         timer.Stop();
     }

@@ -12,6 +12,7 @@
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -40,10 +41,8 @@ protected:
     void Wait_For_Delivery() {
         Write(35, -99.0);
         double marker = 0.0;
-        auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (buffer_->Get_Channel_Value(35, marker) == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(5ms);
-        }
+        ASSERT_TRUE(platform::testing::Eventually([&] { return buffer_->Get_Channel_Value(35, marker) != 0; },
+                                                  platform::testing::Fault_Limit, 5ms));
         ASSERT_EQ(marker, -99.0);
     }
 

@@ -73,8 +73,7 @@ TEST_F(Home_Channel_Change, AChangeTheRowsShowAlreadyRebuildsNothing) {
     const auto row = page->Get_Channel_Row(0);
     // The same list announced again, as the page's own saves announce theirs.
     ASSERT_EQ(other_.Update_Channel_Group(0, {false}), 0);
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    (void)Eventually([&] { return std::chrono::steady_clock::now() > settle; });
+    EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500), [&] { return page->Get_Channel_Row(0) != row; }));
     EXPECT_EQ(page->Get_Channel_Row(0), row);
 }
 
@@ -108,9 +107,7 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
 TEST_F(Home_Channel_Change, NothingIsLoadedBeforeALogIn) {
     page->isSessionActive = 0;
     ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Oven", 0)), 0);
-    const auto settle = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
-    (void)Eventually([&] { return std::chrono::steady_clock::now() > settle; });
-    EXPECT_EQ(page->Get_Channel_Count(), 0);
+    EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500), [&] { return page->Get_Channel_Count() != 0; }));
 }
 
 }  // namespace

@@ -120,8 +120,7 @@ protected:
                 if (Driver().Click(button)) return true;
                 (void)page->Signal_Home_Event(slot);
                 return false;
-            },
-            30s))
+            }))
             << platform::To_Utf8(button) << " shown " << element->Is_Effectively_Visible() << " enabled "
             << element->Is_Effectively_Enabled();
     }

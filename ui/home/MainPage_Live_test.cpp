@@ -8,6 +8,7 @@
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
+#include "platform/testing/Waiting.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -191,9 +192,8 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     const auto delivered = [&] {
         write(35, -99.0);
         double marker = 0.0;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (buffer->Get_Channel_Value(35, marker) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(platform::testing::Eventually([&] { return buffer->Get_Channel_Value(35, marker) != 0; },
+                                                  platform::testing::Fault_Limit, 5ms));
         ASSERT_EQ(marker, -99.0);
     };
 
@@ -250,9 +250,8 @@ protected:
     void Delivered() {
         Write(35, -99.0);
         double marker = 0.0;
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (buffer->Get_Channel_Value(35, marker) == 0 && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
+        ASSERT_TRUE(platform::testing::Eventually([&] { return buffer->Get_Channel_Value(35, marker) != 0; },
+                                                  platform::testing::Fault_Limit, 5ms));
         ASSERT_EQ(marker, -99.0);
     }
 

@@ -11,6 +11,7 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/render/Renderer.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
@@ -99,15 +100,24 @@ protected:
     }
 
     // Pumps the UI thread until the condition holds; the page's thread hands its changes here.
-    bool Eventually(const std::function<bool()>& condition, std::chrono::seconds bound = 60s) {
+    bool Eventually(const std::function<bool()>& condition,
+                    std::chrono::milliseconds bound = platform::testing::Fault_Limit) {
         Test_Driver driver(page);
-        const auto deadline = std::chrono::steady_clock::now() + bound;
-        while (std::chrono::steady_clock::now() < deadline) {
+        return platform::testing::Eventually(
+            [&] {
+                driver.Run_Pending();
+                return condition();
+            },
+            bound, 5ms);
+    }
+
+    // Pumps the UI thread for the whole window: true when `happened` never held in it.
+    bool Nothing_Happens_Within(std::chrono::milliseconds window, const std::function<bool()>& happened) {
+        Test_Driver driver(page);
+        return platform::testing::Nothing_Happens_Within(window, [&] {
             driver.Run_Pending();
-            if (condition()) return true;
-            std::this_thread::sleep_for(5ms);
-        }
-        return false;
+            return happened();
+        });
     }
 
     std::wstring Mode_State() const { return Test_Driver(page).State(L"Mode"); }

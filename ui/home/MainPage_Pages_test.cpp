@@ -138,7 +138,7 @@ protected:
                 ASSERT_TRUE(driver->Select(step.substr(0, hash), std::stoi(std::wstring(step.substr(hash + 1)))))
                     << Narrow(step);
             } else {
-                ASSERT_TRUE(driver->Click(step) || Eventually([&] { return driver->Click(step); }, 20s)) << Narrow(step);
+                ASSERT_TRUE(driver->Click(step) || Eventually([&] { return driver->Click(step); })) << Narrow(step);
             }
             driver->Run_Pending();
         }
@@ -182,7 +182,7 @@ protected:
             for (std::size_t i = 0; rows && i < rows->Size(); ++i) names += " " + Narrow(rows->Get_Bag(i)->Get_Text(L"FileName"));
             return names;
         };
-        ASSERT_TRUE(Eventually([&] { return row_of() >= 0; }, 20s)) << Narrow(name) << " is not listed:" << listed();
+        ASSERT_TRUE(Eventually([&] { return row_of() >= 0; })) << Narrow(name) << " is not listed:" << listed();
         std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> box_of =
             [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<CheckBox> {
             if (auto box = std::dynamic_pointer_cast<CheckBox>(e)) return box;

@@ -167,7 +167,7 @@ protected:
         ASSERT_GE(row, 0) << platform::To_Utf8(row_name);
         Touch_Row(list, static_cast<std::size_t>(row));
         const auto target = page->Find<Button>(button);
-        ASSERT_TRUE(Eventually([&] { return target->Get_Is_Enabled(); }, 20s)) << platform::To_Utf8(button);
+        ASSERT_TRUE(Eventually([&] { return target->Get_Is_Enabled(); })) << platform::To_Utf8(button);
         ASSERT_TRUE(Test_Driver(page).Click(button)) << platform::To_Utf8(button);
     }
 
@@ -411,21 +411,21 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     // A fifth channel is refused with the message.
     Touch_Row(list, 4);
     EXPECT_FALSE(rf::Channel_List().m_pReviewChannelCollection->Get(4)->Get_Bool(L"logFileSelected"));
-    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You can select max. 4 channels for review !"; }, 20s))
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You can select max. 4 channels for review !"; }))
         << platform::To_Utf8(Info_Text());
     const auto rows = rf::Channel_List().m_pReviewChannelCollection;
-    EXPECT_TRUE(Eventually([&] { return rows->Get(4)->b_Max_Selected_Refused.load() == 0; }, 20s)) << "the refusal served";
+    EXPECT_TRUE(Eventually([&] { return rows->Get(4)->b_Max_Selected_Refused.load() == 0; })) << "the refusal served";
     EXPECT_FALSE(Box_Of(list->Get_Item(4))->Get_Is_Checked());
 
     // Down to one channel: its removal is refused with its own message, and the row stays chosen.
     for (const std::size_t row : {1, 2, 3}) Touch_Row(list, row);
     page->Show_Info_Message(L"");
     Touch_Row(list, 0);
-    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You have to select at least one channel!"; }, 20s))
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You have to select at least one channel!"; }))
         << platform::To_Utf8(Info_Text());
     EXPECT_TRUE(rows->Get(0)->Get_Bool(L"logFileSelected"));
     EXPECT_TRUE(Box_Of(list->Get_Item(0))->Get_Is_Checked());
-    EXPECT_TRUE(Eventually([&] { return rows->Get(0)->b_Last_Deselect_Refused.load() == 0; }, 20s)) << "the refusal served";
+    EXPECT_TRUE(Eventually([&] { return rows->Get(0)->b_Last_Deselect_Refused.load() == 0; })) << "the refusal served";
     for (const std::size_t row : {1, 2, 3}) Touch_Row(list, row);
     // Channel 2 out, channel 6 in: the graph shows 1, 3, 4 and 6 in that order.
     Touch_Row(list, 1);
@@ -504,7 +504,7 @@ TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
     EXPECT_EQ(page->logFileReadResult.load(), 2);
     EXPECT_FALSE(page->pReviewMode);
     EXPECT_FALSE(Shown(page->ReviewModeToolbar));
-    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"Log file reading error!. Corrupted log file!"; }, 20s));
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == L"Log file reading error!. Corrupted log file!"; }));
 }
 
 TEST_F(Home_Review, AScreenCaptureIsShownOverThePage) {
@@ -531,7 +531,7 @@ TEST_F(Home_Stored_Toolbar, CopiesReachTheOtherMediaAndAPulledCardIsNamed) {
     const auto list = List(page->pStoredFiles, L"StoredList");
     Touch_Row(list, static_cast<std::size_t>(Row_Named(list, L"a.csv")));
     Check_And_Press(L"b.csv", L"CopyToUSB");
-    EXPECT_TRUE(Eventually([&] { return Info_Text() == Message_Text(L"15001"); }, 20s));
+    EXPECT_TRUE(Eventually([&] { return Info_Text() == Message_Text(L"15001"); }));
     for (const wchar_t* name : {L"a.csv", L"b.csv"}) {
         EXPECT_NE(platform::fs::Get_File_Attributes(Profile(0) + L"/Log/" + name), platform::fs::Invalid_Attributes);
     }

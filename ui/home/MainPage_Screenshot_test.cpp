@@ -21,6 +21,7 @@
 #include "platform/render/Imaging.h"
 #include "platform/render/Jpeg_Test_Decoder.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
@@ -264,11 +265,12 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     Close_Popup();
     ASSERT_TRUE(screenshot.Set());
     // The file comes from the event thread; its pop-up is handed to this, the UI thread.
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (Popup_Text() != path && std::chrono::steady_clock::now() < deadline) {
-        driver.Run_Pending();
-        std::this_thread::sleep_for(10ms);
-    }
+    (void)platform::testing::Eventually(
+        [&] {
+            driver.Run_Pending();
+            return Popup_Text() == path;
+        },
+        platform::testing::Fault_Limit, 10ms);
     EXPECT_EQ(Popup_Text(), path);
     EXPECT_TRUE(Popup_Shown());
     EXPECT_TRUE(platform::render::testing::Decode_Jpeg(Read_Bytes(file)).ok);
@@ -277,17 +279,19 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
     // device clock (a late tick may cover several), and surely some time after.
     for (int tick = 1; tick < 75; ++tick) {
         clock.Advance(40ms);
-        std::this_thread::sleep_for(1ms);
+        platform::testing::Give_Way(1ms);  // to the page's tick thread; a late tick covers several
         driver.Run_Pending();
     }
     EXPECT_TRUE(Popup_Shown());
-    const auto closing = std::chrono::steady_clock::now() + 60s;
-    while (Popup_Shown() && std::chrono::steady_clock::now() < closing) {
-        clock.Advance(40ms);
-        std::this_thread::sleep_for(1ms);
-        driver.Run_Pending();
-    }
-    EXPECT_FALSE(Popup_Shown());
+    EXPECT_TRUE(platform::testing::Eventually(
+        [&] {
+            driver.Run_Pending();
+            if (!Popup_Shown()) return true;
+            clock.Advance(40ms);
+            return false;
+        },
+        platform::testing::Fault_Limit, 1ms))
+        << "the pop-up stays";
 }
 
 }  // namespace

@@ -410,7 +410,7 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     for (int s = 0; s < 5; ++s) ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     ASSERT_GT(graph->Chart()->Current_Point(), 0);
     ASSERT_FALSE(graph->Chart()->Is_Scrolling());
-    ASSERT_TRUE(Eventually([&] { return label_minute() >= 0; }, 30s)) << "the channel's labels";
+    ASSERT_TRUE(Eventually([&] { return label_minute() >= 0; })) << "the channel's labels";
     // A rebuild asked for before the save is taken now, on the old clock.
     (void)page->Update_Time_Axis(true);
 
@@ -422,7 +422,7 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
     const auto near_minute = [minute](int m) { return m == minute || m == (minute + 1) % 60; };
     EXPECT_TRUE(near_minute(platform::Get_Local_Time().wMinute));
-    EXPECT_TRUE(Eventually([&] { return near_minute(label_minute()); }, 20s))
+    EXPECT_TRUE(Eventually([&] { return near_minute(label_minute()); }))
         << "labels on the old clock: " << platform::To_Utf8(graph->Time1->Get_Text());
     EXPECT_EQ(graph->Chart()->Current_Point(), 0) << "the chart fills again from the new time";
     std::lock_guard guard(MainPage::Live_Columns_Lock());

@@ -17,6 +17,7 @@
 #include "common/Named_Objects.h"
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
 #include "ui/app/Kavri_Resources.h"
@@ -85,10 +86,9 @@ protected:
             const std::uint64_t before = home_tick::Ticks_Run();
             clock->Advance(40ms);
             const std::int64_t moved_to = platform::Monotonic_Ns();
-            const auto deadline = std::chrono::steady_clock::now() + 30s;
-            while (!came(before, moved_to) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::yield();
-            ASSERT_TRUE(came(before, moved_to)) << "tick " << i + 1 << " never came";
+            ASSERT_TRUE(platform::testing::Eventually([&] { return came(before, moved_to); },
+                                                      platform::testing::Fault_Limit, 0ms))
+                << "tick " << i + 1 << " never came";
             driver->Run_Pending();
         }
     }
@@ -281,9 +281,8 @@ TEST_F(Home_Tick, AnIdleTickWakesTheUiThreadOnlyForTheClock) {
     for (int i = 0; i < 100; ++i) {
         const std::uint64_t before = home_tick::Ticks_Run();
         clock->Advance(40ms);
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
-        ASSERT_NE(home_tick::Ticks_Run(), before);
+        ASSERT_TRUE(platform::testing::Eventually([&] { return home_tick::Ticks_Run() != before; },
+                                                  platform::testing::Fault_Limit, 0ms));
         ran += driver->Run_Pending();
     }
     EXPECT_LE(ran, 4u);  // 100 ticks: four seconds of clock
@@ -747,11 +746,9 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
     }
     // The queue keeps order: once the marker on channel 35 is there, so is the value before it.
     double marker = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (ChannelDataQueue::get_Instance()->Get_Channel_Value(35, marker) == 0 &&
-           std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(5ms);
-    }
+    ASSERT_TRUE(platform::testing::Eventually(
+        [&] { return ChannelDataQueue::get_Instance()->Get_Channel_Value(35, marker) != 0; },
+        platform::testing::Fault_Limit, 5ms));
     ASSERT_EQ(marker, -99.0);
 
     const auto data = [&] { return (*page->m_pChannelCollection)->Get(0)->Get_Text(L"ChannelData"); };

@@ -13,9 +13,11 @@
 
 #include "common/Named_Objects.h"
 #include "common/gpio/GPIO_API.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_State.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 
@@ -23,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using alarm_details::Alarm_Details_Message;
+using platform::testing::Eventually;
 
 Param_Store::Alarm_Parameters Alarm(int channel, int type, float lower, float upper, float hysteresis, int output = 1) {
     Param_Store::Alarm_Parameters alarm;
@@ -41,16 +44,6 @@ struct Published {
     Alarm_Details_Message details;
     std::int32_t position;
 };
-
-template <typename Condition>
-bool Alarm_Eventually(Condition condition) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(20ms);
-    }
-    return condition();
-}
 
 class AlarmProcess_Test : public ::testing::Test {
 protected:
@@ -179,7 +172,9 @@ TEST_F(AlarmProcess_Test, DetailsCarryTheAlarmAndTheClearKeepsTheTimeOfTheRaise)
     EXPECT_EQ(marks.alarm_type, 0);
     EXPECT_EQ(marks.alarm_output, 3);
     EXPECT_EQ(marks.alarm_event, 1);
-    std::this_thread::sleep_for(20ms);  // the clear comes at a later time
+    const auto raised_by = platform::Get_Local_Time();
+    ASSERT_TRUE(Eventually([&] { return !(platform::Get_Local_Time() == raised_by); }))
+        << "the clear comes at a later time";
     marks = Feed(5, 10.0f);
     EXPECT_EQ(marks.alarm_type, 4);  // a clear marks only the event
     EXPECT_EQ(marks.alarm_output, 4);
@@ -401,7 +396,7 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     EXPECT_EQ(send_mail.Wait(0), platform::Wait_Result::Timed_Out);  // the thread's, not the raise's
     ASSERT_TRUE(alarms_->Start_Alarm_Thread());
 
-    ASSERT_TRUE(Alarm_Eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         std::lock_guard guard(lock);
         return mails.size() == 2;
     }));
@@ -409,7 +404,7 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     Param_Store::Configuration_Manager settings;
     Param_Store::AlarmHistory_Parameter_List history;
     ASSERT_TRUE(
-        Alarm_Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+        Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
     EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
     EXPECT_EQ(history.Records[0].Channel_Number, 1);
     EXPECT_EQ(Param_Store::Record_Text(history.Records[1].Alarm_Type), L"Low");
@@ -434,14 +429,14 @@ TEST_F(AlarmProcess_Test, TheThreadSoundsTheBuzzerAgainOnlyForAnAlarmStillRaised
     ASSERT_EQ(Buzzer().first, 0u);
     ASSERT_TRUE(alarms_->Start_Alarm_Thread());
     ASSERT_TRUE(
-        Alarm_Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
+        Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
     EXPECT_EQ(Buzzer().first, 0u);
 
     // Still raised when the thread comes to it: on again, with its tone.
     (void)Feed(1, 60.0f);  // keeps an alarm active, without buzzer
     (void)Feed(0, 60.0f);
     ASSERT_TRUE(
-        Alarm_Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+        Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
     EXPECT_EQ(Buzzer(), std::make_pair(1u, 12u));
 }
 

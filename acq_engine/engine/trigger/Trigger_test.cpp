@@ -21,6 +21,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Thread.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Record_Text.h"
 #include "settings/testing/Settings_Test_Support.h"
 
@@ -33,18 +34,14 @@ using Param_Store::FREE_RUNNING;
 using Param_Store::LOGGING_MODE;
 using Param_Store::Trigger_Parameters;
 
-constexpr std::chrono::milliseconds k_Eventually = 30s;
-constexpr std::chrono::milliseconds k_Quiet = 500ms;
+using platform::testing::Eventually;
+using platform::testing::Nothing_Happens_Within;
+using platform::testing::Watch_Window;
 
-template <typename Condition>
-bool Trigger_Eventually(Condition condition, std::chrono::milliseconds limit = k_Eventually) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (condition()) return true;
-        std::this_thread::sleep_for(2ms);
-    }
-    return condition();
-}
+// How long the tests watch for a change that must not come.
+constexpr std::chrono::milliseconds k_Quiet = 500ms;
+// A case steps the clock thousands of times and waits for the thread after each step: look often.
+constexpr std::chrono::milliseconds k_Clock_Poll = 2ms;
 
 platform::File_Time As_File_Time(const platform::System_Time& time) {
     platform::File_Time file_time = 0;
@@ -133,22 +130,22 @@ protected:
         const std::uint32_t applies = trigger_->Get_State().u32_Applies;
         ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
         ASSERT_TRUE(trigger_->Load_Trigger_Settings());
-        ASSERT_TRUE(Trigger_Eventually([&] { return trigger_->Get_State().u32_Applies > applies; }))
+        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().u32_Applies > applies; }))
             << "never applied";
     }
 
     // Sets the log mode as the touch-screen program does and waits until the trigger took it.
     void Set_Mode(DEVICE_MODES mode) {
         ASSERT_EQ(settings_.Set_Log_Mode(mode, Param_Store::PROCESS_TYPE_UI), 0);
-        ASSERT_TRUE(Trigger_Eventually([&] { return trigger_->Get_State().Log_Mode == mode; }))
+        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; }))
             << "mode " << mode;
     }
 
     // Waits until the trigger set the mode and heard of it.
     void Expect_Mode(DEVICE_MODES mode, const std::string& when) {
-        EXPECT_TRUE(Trigger_Eventually([&] { return Mode() == mode; }))
+        EXPECT_TRUE(Eventually([&] { return Mode() == mode; }))
             << when << ": mode " << Mode() << ", not " << mode;
-        EXPECT_TRUE(Trigger_Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << when;
+        EXPECT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << when;
     }
 
     DEVICE_MODES Mode() { return settings_.Get_Log_Mode(); }
@@ -160,11 +157,11 @@ protected:
         const platform::System_Time now = platform::Get_Local_Time();
         const platform::File_Time at = As_File_Time(now);
         // Before its first reading the thread's clock is all zero, which is no calendar time.
-        EXPECT_TRUE(Trigger_Eventually([&] {
+        EXPECT_TRUE(Eventually([&] {
             const Trigger::State state = trigger_->Get_State();
             platform::File_Time read = 0;
             return !state.b_Clock_Watched || (platform::System_Time_To_File_Time(state.Clock, read) && read >= at);
-        }))
+        }, platform::testing::Fault_Limit, k_Clock_Poll))
             << "the date-time thread did not read " << Text(now);
         return now;
     }
@@ -177,7 +174,7 @@ protected:
         const std::uint32_t before = Readings();
         for (auto step : steps) {
             clock_->Advance(step);
-            std::this_thread::sleep_for(k_Quiet);
+            Watch_Window(k_Quiet);
         }
         return Readings() - before;
     }
@@ -282,7 +279,7 @@ TEST_F(Trigger_Engine_Test, ClockIsReadOnceASecondOnlyWhileATimeTriggerCanAct) {
     const auto span = std::chrono::steady_clock::now() - steps_start;
     const auto allowed = 2u + static_cast<std::uint32_t>(span / 1s);
     EXPECT_LE(read, allowed) << "armed on a timer";
-    EXPECT_TRUE(Trigger_Eventually([&] { return Readings() - before >= 2; })) << "a reading each second";
+    EXPECT_TRUE(Eventually([&] { return Readings() - before >= 2; })) << "a reading each second";
 
     ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
     EXPECT_FALSE(trigger_->Get_State().b_Clock_Watched);
@@ -551,11 +548,10 @@ TEST_F(Trigger_External_Input_Test, EdgeSettingsStartOnTheirInputLevel) {
             ASSERT_NO_FATAL_FAILURE(Input(level));
         }
         if (c.starting_level > 1) {
-            std::this_thread::sleep_for(k_Quiet);
-            EXPECT_EQ(Mode(), ARMED_MODE) << "edge setting 0 never starts";
+            EXPECT_TRUE(Nothing_Happens_Within(k_Quiet, [&] { return Mode() != ARMED_MODE; }))
+                << "edge setting 0 never starts";
         } else {
-            EXPECT_FALSE(Trigger_Eventually([&] { return Mode() != ARMED_MODE; }, k_Quiet))
-                << "the other level";
+            EXPECT_TRUE(Nothing_Happens_Within(k_Quiet, [&] { return Mode() != ARMED_MODE; })) << "the other level";
             ASSERT_NO_FATAL_FAILURE(Input(c.starting_level));
             Expect_Mode(LOGGING_MODE, "the starting level");
         }

@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/testing/Waiting.h"
 #include "server/core/Serial_Port.h"
 
 namespace server::testing {
@@ -90,15 +91,6 @@ class Fake_Serial_Port : public Serial_Port {
     int closes_ = 0;
 };
 
-// Waits until `condition` holds; false after the (generous) time-out.
-template <class Condition>
-bool Eventually(Condition condition, std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
+using platform::testing::Eventually;
 
 }  // namespace server::testing

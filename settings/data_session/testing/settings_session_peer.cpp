@@ -24,6 +24,7 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
 #include "settings/testing/Settings_Test_Support.h"
@@ -38,7 +39,7 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-void Hold() { std::this_thread::sleep_for(std::chrono::seconds(60)); }
+void Hold() { platform::testing::Idle_Until_Killed(std::chrono::seconds(60)); }
 
 int Watch(const std::vector<std::string>& registrations) {
     std::vector<std::string> names;
