@@ -9,12 +9,8 @@
 
 namespace launcher::testing {
 
-inline int Run_Shell(const std::string& command) {
-    return std::system(command.c_str());
-}
+inline int Run_Shell(const std::string& command) { return std::system(command.c_str()); }
 
-inline std::string Quote(const std::filesystem::path& path) {
-    return "'" + path.string() + "'";
-}
+inline std::string Quote(const std::filesystem::path& path) { return "'" + path.string() + "'"; }
 
 }  // namespace launcher::testing

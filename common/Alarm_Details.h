@@ -13,10 +13,10 @@
 namespace alarm_details {
 
 struct Alarm_Details_Message {
-    std::int32_t Alarm_Output = 0;   // alarm output number (0 none, 1-4)
-    std::uint8_t Alarm_Set = 0;      // 1 the alarm was raised, 0 it cleared
+    std::int32_t Alarm_Output = 0;  // alarm output number (0 none, 1-4)
+    std::uint8_t Alarm_Set = 0;     // 1 the alarm was raised, 0 it cleared
     std::uint8_t padding_1[3] = {};
-    std::int32_t Alarm_Type = 0;     // 0 High, 1 Low, 2 Windows In, 3 Windows Out, 4 Open Sensor
+    std::int32_t Alarm_Type = 0;  // 0 High, 1 Low, 2 Windows In, 3 Windows Out, 4 Open Sensor
     std::uint8_t Latch = 0;
     std::uint8_t padding_2[3] = {};
     float Lower_Limit = 0.0f;
@@ -28,7 +28,7 @@ struct Alarm_Details_Message {
     std::uint8_t Buzzer = 0;
     std::int32_t Channel_Index = 0;
     std::int32_t Channel_Number = 0;
-    std::uint8_t Reserved = 0;       // always 0
+    std::uint8_t Reserved = 0;  // always 0
     std::uint8_t padding_3 = 0;
     platform::System_Time Alarm_Time;  // local time of the raise; a clear keeps it
     std::uint8_t padding_4[2] = {};

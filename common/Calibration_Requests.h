@@ -31,11 +31,11 @@ enum class Value_Form : std::uint8_t {
 };
 
 struct Calibration_Request {
-    std::uint16_t Remote_Code;        // the text protocol's request code
-    std::wstring_view Event;          // set by the server after the values; empty: none
-    std::uint8_t Value_Count;         // 4-byte messages written before the event
+    std::uint16_t Remote_Code;  // the text protocol's request code
+    std::wstring_view Event;    // set by the server after the values; empty: none
+    std::uint8_t Value_Count;   // 4-byte messages written before the event
     Value_Form Form;
-    std::uint8_t Engine_Command;      // the front-end command the engine relays with; 0: none
+    std::uint8_t Engine_Command;  // the front-end command the engine relays with; 0: none
 };
 
 // Remote codes 10000-10027, in code order. "Load_Factory_Defaults" carries no values: the engine
@@ -95,7 +95,8 @@ constexpr bool Counts_Fit_The_Queue() {
         if (row.Value_Count > Calib_Msg_Queue_Max_Messages) return false;
         if ((row.Form == Value_Form::None) != (row.Value_Count == 0)) return false;
         if (row.Form == Value_Form::Range_And_Value && row.Value_Count != 2) return false;
-        if ((row.Form == Value_Form::Value || row.Form == Value_Form::Value_Minus_One) && row.Value_Count != 1)
+        if ((row.Form == Value_Form::Value || row.Form == Value_Form::Value_Minus_One) &&
+            row.Value_Count != 1)
             return false;
     }
     return true;
@@ -109,14 +110,8 @@ inline constexpr std::wstring_view Calibration_Result_Events[] = {
     L"Calib_Command_Success_Ack",  // 0: the front end took the command
     L"Calib_Command_Fail_Ack",     // 1: it refused it
     L"Read_Ch1_Voltage_Cal",       // 2: read-backs on "ServerVoltageCalib", then the event
-    L"Read_Ch2_Voltage_Cal",
-    L"Read_4Wire_RTD_Cal",
-    L"Read_Thermistor_Cal",
-    L"Read_CJC_Offset",
-    L"Read_3Wire_Offset",
-    L"Read_Gain_Volt1_Cal",
-    L"Read_Gain_Volt2_Cal",
-    L"Read_Allch3W_Offset",
+    L"Read_Ch2_Voltage_Cal",      L"Read_4Wire_RTD_Cal",  L"Read_Thermistor_Cal", L"Read_CJC_Offset",
+    L"Read_3Wire_Offset",         L"Read_Gain_Volt1_Cal", L"Read_Gain_Volt2_Cal", L"Read_Allch3W_Offset",
 };
 
 // Read-backs, written by the engine (at most 4096 messages of at most 500 bytes, broken writes

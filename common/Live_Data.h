@@ -14,12 +14,12 @@ namespace live_data {
 
 // 24 bytes: element of the engine's sample queue and message of "RealTimeDataStore".
 struct Stored_Sample_Record {
-    double value = 0.0;                // engineering unit, zero adjustment included
-    std::int32_t channel = 0;          // position in the channel list, 0-based
-    std::uint8_t alarm_type = 4;       // of an alarm this value raised; 4 otherwise
-    std::uint8_t alarm_output = 4;     // output number of an alarm this value raised; 4 otherwise
+    double value = 0.0;             // engineering unit, zero adjustment included
+    std::int32_t channel = 0;       // position in the channel list, 0-based
+    std::uint8_t alarm_type = 4;    // of an alarm this value raised; 4 otherwise
+    std::uint8_t alarm_output = 4;  // output number of an alarm this value raised; 4 otherwise
     std::uint8_t padding_1[2] = {};
-    std::int32_t alarm_event = 0;      // 0 none, 1 raised, 2 cleared
+    std::int32_t alarm_event = 0;  // 0 none, 1 raised, 2 cleared
     std::uint8_t padding_2[4] = {};
 };
 static_assert(sizeof(Stored_Sample_Record) == 24);
@@ -39,8 +39,8 @@ static_assert(offsetof(Live_Sample_Record, value) == 0);
 static_assert(offsetof(Live_Sample_Record, channel) == 8);
 static_assert(offsetof(Live_Sample_Record, reserved) == 12);
 
-inline constexpr int k_Live_Slots = 20;          // channel-list positions 0-19
-inline constexpr int k_Records_Per_Slot = 5;     // per 40 ms tick
+inline constexpr int k_Live_Slots = 20;       // channel-list positions 0-19
+inline constexpr int k_Records_Per_Slot = 5;  // per 40 ms tick
 
 // "ChannelData", 1,680 bytes, rewritten whole on every tick. Only the first count[c] records of
 // slot c are meaningful.

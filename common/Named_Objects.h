@@ -46,7 +46,6 @@ inline constexpr std::wstring_view Home_Channel_Change_Event = L"HomeChannelChan
 // (keep this section's names together, below this line)
 //
 
-
 // ---- names added with: data session, log mode and battery, language and date-time, screen options, communication, e-mail,
 // device information, alarm history, screen capture
 // (keep this section's names together, below this line)
@@ -56,11 +55,9 @@ inline constexpr std::wstring_view Home_Channel_Change_Event = L"HomeChannelChan
 // there is no file and the history stays in the area only.
 inline constexpr std::wstring_view Alarm_History_File = L"\\SDMemory\\alarm_history.log";
 
-
 // ---- names added with: profiles, folders, users, language list, message files
 // (keep this section's names together, below this line)
 //
-
 
 // ---- names added with: remote-control server
 // (keep this section's names together, below this line)
@@ -102,7 +99,6 @@ inline constexpr std::wstring_view Access_MB_Register = L"AccessMBRegister";
 // the mutex that guards them.
 inline constexpr std::wstring_view Channel_Data = L"ChannelData";
 inline constexpr std::wstring_view Live_Data_Mutex = L"LiveDataMutex";
-
 
 // ---- names added with: acquisition engine
 // (keep this section's names together, below this line)
@@ -170,7 +166,6 @@ inline constexpr std::wstring_view Log_Medium_Lost = L"SampleStoreLogLost";
 inline constexpr std::wstring_view Comm_Type_Info2 = L"Comm_Type_Info2";
 inline constexpr std::wstring_view Comm_Type_Event2 = L"Comm_Type_Event2";
 
-
 // ---- names added with: touch-screen program
 // (keep this section's names together, below this line)
 //
@@ -218,7 +213,6 @@ static_assert(sizeof(Diagnostics_Progress_Message) == 16);
 // (the record is the server's Wifi_Credential_Message).
 inline constexpr std::wstring_view Wifi_Credentials = L"WifiCredentials";
 
-
 // ---- names added with: boot launcher and firmware upgrade
 // (keep this section's names together, below this line)
 //
@@ -231,7 +225,6 @@ inline constexpr std::wstring_view Start_Upgrade = L"StartUpgrade";
 inline constexpr std::wstring_view Firmware_Update_Progress_Changed = L"FirmwareUpdateProgressChanged";
 // Set by the boot launcher; the acquisition engine answers by sending the front end into its loader.
 inline constexpr std::wstring_view Fw_Upgradation_BSL_Event = L"Fw_Upgradation_BSL_Event";
-
 
 // ---- names added with: screenshots
 // (keep this section's names together, below this line)

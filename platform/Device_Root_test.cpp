@@ -36,7 +36,9 @@ TEST(Device_Root, AnswersWhatEndsWithTheProgram) {
             static platform::testing::Temp_Device_Root root;
             struct Asker {
                 std::string expected;
-                ~Asker() { std::fputs(platform::Device_Namespace() == expected ? "kept\n" : "changed\n", stderr); }
+                ~Asker() {
+                    std::fputs(platform::Device_Namespace() == expected ? "kept\n" : "changed\n", stderr);
+                }
             };
             static Asker asker;
             asker.expected = platform::Device_Namespace();

@@ -221,7 +221,8 @@ public:
     // -1 no such user, -2 the user exists but the administrator check failed, -3 neither,
     // User_Invalid_Input (new password), User_Hash_Failed.
     [[nodiscard]] int User_Forgot_Password(const std::wstring& admin_name, const std::wstring& user_name,
-                                           const std::wstring& admin_password, const std::wstring& new_password);
+                                           const std::wstring& admin_password,
+                                           const std::wstring& new_password);
     // Changes the password of the named user only (this object's current user for an empty name).
     // The old password must match, unless this object's logged-in user is an administrator
     // resetting another user's password. 0 changed, User_Not_Found, User_Wrong_Password,
@@ -353,9 +354,9 @@ public:
     // The same into the caller's list; announces CONFIG_NOTIFY_TYPE_ALARM when there is an alarm.
     bool Initialize_Alarm(Alarm_Parameter_List& list);
     // Appends the alarm (every field but Alarm_Slot filled; Channel_Number picks the channel, and
-    // of the channels sharing a number the one at Channel_Index, else the first) and rewrites the channels' alarm texts. -1, nothing stored, when the list holds
-    // 50 alarms, no channel has the number, the channel has two alarms already, or no channel
-    // manager exists. Announces CONFIG_NOTIFY_TYPE_ALARM in every case.
+    // of the channels sharing a number the one at Channel_Index, else the first) and rewrites the channels'
+    // alarm texts. -1, nothing stored, when the list holds 50 alarms, no channel has the number, the channel
+    // has two alarms already, or no channel manager exists. Announces CONFIG_NOTIFY_TYPE_ALARM in every case.
     int Alarm_Settings_Set(const Alarm_Parameters& alarm);
     // Replaces alarm[index]; a new Channel_Number moves it to that channel. -1, nothing changed,
     // for an index outside the list, a channel number of no channel or of a channel with two
@@ -532,10 +533,10 @@ private:
     std::shared_ptr<Email_Setting_Memory_Map_Manager> Email_Setting_Manager;
     std::shared_ptr<User_Memory_Map_Manager> User_Manager;
     std::shared_ptr<Indication_Memory_Map_Manager> Indication_Manager;
-    std::wstring Current_User_Name;      // "GUEST" when nobody is logged in (up to 32 characters)
-    std::wstring Current_Password;       // the logged-in user's password, as stored
-    std::int32_t Current_Role = -1;      // 0 administrator; -1 nobody logged in
-    std::int64_t Storage_Cap = 0;        // free bytes of the storage medium, at most 16 x 2^32
+    std::wstring Current_User_Name;  // "GUEST" when nobody is logged in (up to 32 characters)
+    std::wstring Current_Password;   // the logged-in user's password, as stored
+    std::int32_t Current_Role = -1;  // 0 administrator; -1 nobody logged in
+    std::int64_t Storage_Cap = 0;    // free bytes of the storage medium, at most 16 x 2^32
     std::shared_ptr<Alarm_Parameter_List> Alarm_List;
     std::array<std::shared_ptr<Threshold_Parameter_List>, 2> Threshold_Lists;  // [0] start, [1] stop
 

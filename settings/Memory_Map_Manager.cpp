@@ -117,7 +117,8 @@ int Memory_Map_Manager::Write_Configuration(const std::vector<std::wstring>& lin
     if (entry->folder == Config_Folder::User_Settings) {
         const std::size_t end = path->find_last_of(L"/\\");
         const std::uint32_t attributes = platform::fs::Get_File_Attributes(path->substr(0, end));
-        if (attributes == platform::fs::Invalid_Attributes || (attributes & platform::fs::Attribute_Directory) == 0) {
+        if (attributes == platform::fs::Invalid_Attributes ||
+            (attributes & platform::fs::Attribute_Directory) == 0) {
             platform::trace::Debug_Output(L"settings: no profile folder for " + *path + L", not written\r\n");
             return -1;
         }

@@ -7,18 +7,20 @@
 #include <string>
 #include <vector>
 
-#include "platform/fs/Device_Path.h"
 #include "common/Named_Objects.h"
+#include "platform/fs/Device_Path.h"
 #include "platform/kernel/Shared_Area.h"
-#include "settings/notification/Handle_Memory_Map_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/notification/Handle_Memory_Map_Manager.h"
 #include "settings/testing/Sample_Memory_Map_Manager.h"
 #include "settings/testing/Settings_Test_Support.h"
 
 namespace Param_Store::testing {
 namespace {
 
-std::filesystem::path Host(std::wstring_view device_path) { return platform::fs::Host_Path(device_path).value(); }
+std::filesystem::path Host(std::wstring_view device_path) {
+    return platform::fs::Host_Path(device_path).value();
+}
 
 std::string File_Bytes(std::wstring_view device_path) {
     std::string bytes(std::filesystem::file_size(Host(device_path)), '\0');
@@ -67,8 +69,13 @@ TEST_F(Settings_File_Test, ReadsFilesOfOtherWriters) {
         std::vector<Config_Fields> lines;
     } cases[] = {
         {"empty file", "", {}},
-        {"byte-order mark", "\xEF\xBB\xBF" "a;b;\r\n", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
-        {"last line without line end", "a;;b;\r\nc;d", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
+        {"byte-order mark",
+         "\xEF\xBB\xBF"
+         "a;b;\r\n",
+         {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
+        {"last line without line end",
+         "a;;b;\r\nc;d",
+         {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
         {"one short line without line end", "a;b", {{{0, L"a"}, {1, L"b"}}}},
         {"bare line feeds", "a;\nb;\n", {{{0, L"a"}, {1, L"\n"}}, {{0, L"b"}, {1, L"\n"}}}},
     };
@@ -96,7 +103,8 @@ TEST_F(Settings_File_Test, LanguageListLiesInTheFlashRootWhoeverIsLoggedIn) {
     Make_Folders(L"/NANDFlash");
     Log_In_Folder(L"/NANDFlash/0409/Profiles/kavri/Config");
     Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
-    ASSERT_EQ(manager.Write_Configuration({L"0409;English;kavri;brisk;1;\r\n"}, CONFIG_TYPE_LANGUAGE_LIST), 0);
+    ASSERT_EQ(manager.Write_Configuration({L"0409;English;kavri;brisk;1;\r\n"}, CONFIG_TYPE_LANGUAGE_LIST),
+              0);
     EXPECT_TRUE(std::filesystem::exists(root_.Path() / "NANDFlash" / "Lang_Default.txt"));
 
     Log_In_Folder(L"/NANDFlash/0409/Profiles/GUEST/Config");
@@ -134,8 +142,9 @@ TEST_F(Settings_File_Test, FilesWithSecretsAreReadableByTheDeviceUserOnly) {
         ASSERT_EQ(manager.Write_Configuration({L"x;\r\n"}, type), 0);
         auto path = Configuration_Path(type, L"0409", Test_User_Folder).value();
         auto permissions = std::filesystem::status(Host(path)).permissions();
-        bool others_read = (permissions & (std::filesystem::perms::group_read | std::filesystem::perms::others_read)) !=
-                           std::filesystem::perms::none;
+        bool others_read =
+            (permissions & (std::filesystem::perms::group_read | std::filesystem::perms::others_read)) !=
+            std::filesystem::perms::none;
         EXPECT_FALSE(others_read) << type;
     }
 }
@@ -216,7 +225,9 @@ TEST_F(Mapped_Area_Test, WriteAndReadGoThroughTheSettingsFile) {
     ASSERT_EQ(manager.Initialize(), 0);
     ASSERT_EQ(manager.Set_Memory_Map(Two_Records()), 0);
     ASSERT_EQ(manager.Write_Sample_Data(), 0);
-    EXPECT_EQ(File_Bytes(Sample_File), "first;-3;1.25\r\nzweite Gr\xC3\xB6\xC3\x9F" "e;40;-2.50\r\n");
+    EXPECT_EQ(File_Bytes(Sample_File),
+              "first;-3;1.25\r\nzweite Gr\xC3\xB6\xC3\x9F"
+              "e;40;-2.50\r\n");
 
     (void)manager.Set_Memory_Map(Sample_Parameter_List{});
     ASSERT_EQ(manager.Read_Sample_Data(), 0);
@@ -248,7 +259,8 @@ TEST_F(Mapped_Area_Test, MutexHeldElsewhereDelaysButDoesNotStopTheAccess) {
     Sample_Memory_Map_Manager manager{std::wstring(Sample_Memory)};
     ASSERT_EQ(manager.Initialize(), 0);
     EXPECT_TRUE(manager.Is_Shared());
-    EXPECT_TRUE(Configuration_Manager::Register_Notification(L"ChannelParamEvent", CONFIG_NOTIFY_TYPE_CHANNEL));
+    EXPECT_TRUE(
+        Configuration_Manager::Register_Notification(L"ChannelParamEvent", CONFIG_NOTIFY_TYPE_CHANNEL));
     Handle_Memory_Map_Manager handles{std::wstring(named_objects::Handle_Memory)};
     Handle_Parameter_List list;
     handles.Get_Memory_Map(list);

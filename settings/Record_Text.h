@@ -36,7 +36,8 @@ template <std::size_t N>
 void Put_Record_Text_Cut(char16_t (&field)[N], std::wstring_view text) {
     std::u16string units = platform::To_Utf16(text);
     std::size_t length = std::min(units.size(), N - 1);
-    if (length > 0 && length < units.size() && units[length - 1] >= 0xD800 && units[length - 1] <= 0xDBFF) --length;
+    if (length > 0 && length < units.size() && units[length - 1] >= 0xD800 && units[length - 1] <= 0xDBFF)
+        --length;
     std::fill(field, field + N, u'\0');
     std::copy(units.begin(), units.begin() + static_cast<std::ptrdiff_t>(length), field);
 }

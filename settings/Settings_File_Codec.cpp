@@ -143,8 +143,8 @@ float Parse_Float(std::wstring_view text) {
     if (!ascii.empty() && ascii.front() == '+') start = 1;  // from_chars takes "-" only
     if (start == 1 && ascii.size() > 1 && ascii[1] == '-') return 0.0f;
     double value = 0.0;
-    auto result = std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value,
-                                  std::chars_format::general);
+    auto result =
+        std::from_chars(ascii.data() + start, ascii.data() + ascii.size(), value, std::chars_format::general);
     if (result.ec != std::errc()) return 0.0f;
     return static_cast<float>(value);
 }

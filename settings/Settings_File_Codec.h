@@ -52,15 +52,19 @@ struct Config_File {
 };
 
 inline constexpr std::array<Config_File, 15> Config_File_Table = {{
-    {CONFIG_TYPE_CHANNEL, L"/ChannelConf.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
+    {CONFIG_TYPE_CHANNEL, L"/ChannelConf.txt", Config_Folder::User_Settings,
+     platform::fs::File_Access::Normal},
     {CONFIG_TYPE_ALARM, L"/AlarmConf.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
-    {CONFIG_TYPE_TRIGGER, L"/TriggerConf.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
+    {CONFIG_TYPE_TRIGGER, L"/TriggerConf.txt", Config_Folder::User_Settings,
+     platform::fs::File_Access::Normal},
     {CONFIG_TYPE_START_THRESHOLD, L"/StartThresholdConf.txt", Config_Folder::User_Settings,
      platform::fs::File_Access::Normal},
     {CONFIG_TYPE_STOP_THRESHOLD, L"/StopThresholdConf.txt", Config_Folder::User_Settings,
      platform::fs::File_Access::Normal},
-    {CONFIG_TYPE_DATA_SESSION, L"/DataSessionConf.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
-    {CONFIG_TYPE_LANGUAGE, L"/LanguageConf.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
+    {CONFIG_TYPE_DATA_SESSION, L"/DataSessionConf.txt", Config_Folder::User_Settings,
+     platform::fs::File_Access::Normal},
+    {CONFIG_TYPE_LANGUAGE, L"/LanguageConf.txt", Config_Folder::User_Settings,
+     platform::fs::File_Access::Normal},
     {CONFIG_TYPE_SCREEN_OPTION, L"/ScreenOptionConf.txt", Config_Folder::User_Settings,
      platform::fs::File_Access::Normal},
     {CONFIG_TYPE_COMMUNICATION, L"/CommunicationConf.txt", Config_Folder::User_Settings,
@@ -69,9 +73,12 @@ inline constexpr std::array<Config_File, 15> Config_File_Table = {{
      platform::fs::File_Access::Owner_Only},
     {CONFIG_TYPE_USER, L"/UserConf.txt", Config_Folder::Language_Profiles, platform::fs::File_Access::Normal},
     {CONFIG_TYPE_ABOUT, L"/AboutConf.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
-    {CONFIG_TYPE_ALARM_MEMORY, L"/AlarmMemory.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
-    {CONFIG_TYPE_ACTIVE_ALARM, L"/ActiveAlarm.txt", Config_Folder::User_Settings, platform::fs::File_Access::Normal},
-    {CONFIG_TYPE_LANGUAGE_LIST, L"Lang_Default.txt", Config_Folder::NAND_Flash_Root, platform::fs::File_Access::Normal},
+    {CONFIG_TYPE_ALARM_MEMORY, L"/AlarmMemory.txt", Config_Folder::User_Settings,
+     platform::fs::File_Access::Normal},
+    {CONFIG_TYPE_ACTIVE_ALARM, L"/ActiveAlarm.txt", Config_Folder::User_Settings,
+     platform::fs::File_Access::Normal},
+    {CONFIG_TYPE_LANGUAGE_LIST, L"Lang_Default.txt", Config_Folder::NAND_Flash_Root,
+     platform::fs::File_Access::Normal},
 }};
 
 // The table row of a type; nothing for a value outside the table.

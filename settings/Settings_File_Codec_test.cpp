@@ -53,11 +53,22 @@ TEST(Settings_File_Codec, ParsesFilesLineByLine) {
     const Parse_Case cases[] = {
         {"empty file", L"", {}},
         {"one line", L"a;b;\n", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
-        {"last line without line end", L"a;b;\nc;d;",
+        {"last line without line end",
+         L"a;b;\nc;d;",
          {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}, {{0, L"c"}, {1, L"d"}}}},
-        {"byte-order mark skipped", L"\xFEFF" L"a;b;\n", {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
+        {"byte-order mark skipped",
+         L"\xFEFF"
+         L"a;b;\n",
+         {{{0, L"a"}, {1, L"b"}, {2, L"\n"}}}},
         {"byte-order mark alone", L"\xFEFF", {}},
-        {"mark inside a line is text", L"a;\xFEFF" L"b;\n", {{{0, L"a"}, {1, L"\xFEFF" L"b"}, {2, L"\n"}}}},
+        {"mark inside a line is text",
+         L"a;\xFEFF"
+         L"b;\n",
+         {{{0, L"a"},
+           {1,
+            L"\xFEFF"
+            L"b"},
+           {2, L"\n"}}}},
         {"empty lines are lines", L"\n\n", {{{0, L"\n"}}, {{0, L"\n"}}}},
         {"a line of separators keeps its line end", L";;\na;\n", {{{0, L"\n"}}, {{0, L"a"}, {1, L"\n"}}}},
         {"a last line of separators has no fields", L"a;\n;;", {{{0, L"a"}, {1, L"\n"}}, {}}},
@@ -103,10 +114,20 @@ TEST(Settings_File_Codec, ConvertsNumbersAsTheDeviceDoes) {
         const wchar_t* text;
         std::int32_t value;
     } ints[] = {
-        {L"42", 42},          {L"-17", -17},        {L"+8", 8},          {L"  12", 12},
-        {L"12abc", 12},       {L"3.75", 3},         {L"abc", 0},         {L"", 0},
-        {L"-", 0},            {L"\n", 0},           {L"7\n", 7},         {L"2147483647", 2147483647},
-        {L"99999999999", 2147483647},               {L"-99999999999", -2147483647 - 1},
+        {L"42", 42},
+        {L"-17", -17},
+        {L"+8", 8},
+        {L"  12", 12},
+        {L"12abc", 12},
+        {L"3.75", 3},
+        {L"abc", 0},
+        {L"", 0},
+        {L"-", 0},
+        {L"\n", 0},
+        {L"7\n", 7},
+        {L"2147483647", 2147483647},
+        {L"99999999999", 2147483647},
+        {L"-99999999999", -2147483647 - 1},
     };
     for (const auto& c : ints) EXPECT_EQ(Parse_Int(c.text), c.value) << platform::To_Utf8(c.text);
 

@@ -47,7 +47,8 @@ const Kind_Case Kind_Cases[] = {
          (void)m.Email_Settings_Get(list);
          // The e-mail kind's new area: count 0 and every text empty.
          return list.Count == 0 && Record_Text(list.Records[0].SMTP_Server).empty() &&
-                Record_Text(list.Records[0].Login_Password).empty() && Record_Text(list.Records[0].Port).empty();
+                Record_Text(list.Records[0].Login_Password).empty() &&
+                Record_Text(list.Records[0].Port).empty();
      }},
     {"screen options",
      [](Configuration_Manager& m) {
@@ -143,7 +144,7 @@ const Kind_Case Kind_Cases[] = {
 };
 
 class User_Settings_Isolation : public Settings_Test {
-  protected:
+protected:
     void SetUp() override {
         Make_Folders(Alice_Folder);
         Make_Folders(Bob_Folder);
@@ -237,7 +238,8 @@ TEST_F(User_Settings_Isolation, SettingsOutsideAUsersFolderAreRefused) {
         }
         EXPECT_TRUE(platform::fs::Find_Files(L"/NANDFlash/*.txt").empty());
         EXPECT_TRUE(platform::fs::Find_Files(L"/NANDFlash/0409/Profiles/*.txt").empty());
-        EXPECT_EQ(platform::fs::Get_File_Attributes(L"/NANDFlash/0409/Profiles/ghost"), platform::fs::Invalid_Attributes);
+        EXPECT_EQ(platform::fs::Get_File_Attributes(L"/NANDFlash/0409/Profiles/ghost"),
+                  platform::fs::Invalid_Attributes);
     }
 }
 

@@ -9,20 +9,15 @@ int i_Unit_Code(int unit, int unit_type) {
 double Engine_Unit_Converter::Convert_Temperature(int unit_code, float celsius) {
     const double c = celsius;
     switch (unit_code) {
-        case 0:
-            return c * 1.8 + 32.0;
-        case 1:
-            return c * 1.8 + 32.0 + 459.67;
-        case 33:
-            return c + 273.15;
+        case 0: return c * 1.8 + 32.0;
+        case 1: return c * 1.8 + 32.0 + 459.67;
+        case 33: return c + 273.15;
         default:  // 32 is °C; an unknown code shows the value as measured rather than nothing
             return c;
     }
 }
 
-float Engine_Unit_Converter::Fahrenheit_To_Celsius(float fahrenheit) {
-    return (fahrenheit - 32.0f) / 1.8f;
-}
+float Engine_Unit_Converter::Fahrenheit_To_Celsius(float fahrenheit) { return (fahrenheit - 32.0f) / 1.8f; }
 
 double Engine_Unit_Converter::Scale_Range(double value, float display_high, float display_low,
                                           float input_high, float input_low) {
@@ -36,16 +31,11 @@ double Engine_Unit_Converter::Scale_Range(double value, float display_high, floa
 double Engine_Unit_Converter::Convert_Frequency(int unit, float hertz) {
     const double hz = hertz;
     switch (unit) {
-        case 1:
-            return hz / 1000.0;
-        case 2:
-            return hz / 1000000.0;
-        case 3:
-            return hz * 60.0;
-        case 4:
-            return hz * 3600.0;
-        default:
-            return hz;
+        case 1: return hz / 1000.0;
+        case 2: return hz / 1000000.0;
+        case 3: return hz * 60.0;
+        case 4: return hz * 3600.0;
+        default: return hz;
     }
 }
 
@@ -65,34 +55,25 @@ double Engine_Unit_Converter::Convert_Count_Rate(int unit_code, double per_secon
 double Engine_Unit_Converter::Convert_Voltage(int unit_code, float volts) {
     const double v = volts;
     switch (unit_code) {
-        case 32:
-            return v * 1000.0;
-        case 34:
-            return v / 1000.0;
-        default:
-            return v;
+        case 32: return v * 1000.0;
+        case 34: return v / 1000.0;
+        default: return v;
     }
 }
 
 double Engine_Unit_Converter::Convert_Current(int unit_code, float amperes) {
     const double a = amperes;
     switch (unit_code) {
-        case 32:
-            return a * 1000.0;
-        case 34:
-            return a / 1000.0;
-        default:
-            return a;
+        case 32: return a * 1000.0;
+        case 34: return a / 1000.0;
+        default: return a;
     }
 }
 
 double Convert_Quantity(int unit_code, int quantity_code, float value) {
     switch (quantity_code) {
-        case k_Quantity_Voltage:
-            return Engine_Unit_Converter::Convert_Voltage(unit_code, value);
-        case k_Quantity_Current:
-            return Engine_Unit_Converter::Convert_Current(unit_code, value);
-        default:
-            return value;
+        case k_Quantity_Voltage: return Engine_Unit_Converter::Convert_Voltage(unit_code, value);
+        case k_Quantity_Current: return Engine_Unit_Converter::Convert_Current(unit_code, value);
+        default: return value;
     }
 }

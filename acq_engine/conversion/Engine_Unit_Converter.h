@@ -15,7 +15,7 @@ inline constexpr int k_Quantity_Voltage = 14;
 
 // Stateless; the engine owns one and calls it from the processing thread.
 class Engine_Unit_Converter {
-  public:
+public:
     // 0 °F, 1 °R, 32 °C, 33 K; any other code leaves the value in °C.
     [[nodiscard]] static double Convert_Temperature(int unit_code, float celsius);
     [[nodiscard]] static float Fahrenheit_To_Celsius(float fahrenheit);

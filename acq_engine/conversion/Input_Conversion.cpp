@@ -15,27 +15,13 @@ namespace {
 // Places in the calibration store. A pair is (gain, offset) at (p, p + 1); the voltage and gain
 // blocks hold one set for the even inputs and one for the odd inputs of the front end.
 
-constexpr int i_Voltage_Range_Pair(int range, bool even) {
-    return even ? 2 * range : 14 + 2 * range;
-}
-constexpr int i_Gain_Block_Pair(int block, bool even) {
-    return even ? 28 + 2 * block : 36 + 2 * block;
-}
-constexpr int i_RTD_2_Wire_Pair(int size) {
-    return 44 + 2 * size;
-}
-constexpr int i_RTD_3_Wire_Single_Pair(int size) {
-    return 50 + 2 * size;
-}
-constexpr int i_Thermistor_Pair(int sub_type) {
-    return 56 + 2 * sub_type;
-}
-constexpr int i_RTD_3_Wire_Channel_Pair(int channel, int size) {
-    return 96 + 6 * channel + 2 * size;
-}
-constexpr int i_Cold_Junction_Offset(int channel) {
-    return 162 + channel;
-}
+constexpr int i_Voltage_Range_Pair(int range, bool even) { return even ? 2 * range : 14 + 2 * range; }
+constexpr int i_Gain_Block_Pair(int block, bool even) { return even ? 28 + 2 * block : 36 + 2 * block; }
+constexpr int i_RTD_2_Wire_Pair(int size) { return 44 + 2 * size; }
+constexpr int i_RTD_3_Wire_Single_Pair(int size) { return 50 + 2 * size; }
+constexpr int i_Thermistor_Pair(int sub_type) { return 56 + 2 * sub_type; }
+constexpr int i_RTD_3_Wire_Channel_Pair(int channel, int size) { return 96 + 6 * channel + 2 * size; }
+constexpr int i_Cold_Junction_Offset(int channel) { return 162 + channel; }
 
 // Only channels 0-7 have per-channel three-wire pairs (the block is 96-143); e_Input_Kind keeps
 // three-wire channels to 0-7.
@@ -54,24 +40,16 @@ constexpr int k_Analogue_Inputs = 16;
 constexpr int k_First_Counter = 16;
 constexpr int k_Counter_Inputs = 4;
 
-bool b_Single_Input(int channel) {
-    return channel >= 0 && channel < k_Analogue_Inputs;
-}
+bool b_Single_Input(int channel) { return channel >= 0 && channel < k_Analogue_Inputs; }
 // Kinds that read inputs 2n and 2n + 1.
-bool b_Input_Pair(int channel) {
-    return channel >= 0 && channel < k_Analogue_Inputs / 2;
-}
+bool b_Input_Pair(int channel) { return channel >= 0 && channel < k_Analogue_Inputs / 2; }
 
 enum class Wiring { Two, Three, Four };
 
 // Sub-types 0-8 and 9-17 differ only in the curve: 2-wire, 3-wire, 4-wire in groups of three.
-Wiring e_RTD_Wiring(int sub_type) {
-    return static_cast<Wiring>((sub_type % 9) / 3);
-}
+Wiring e_RTD_Wiring(int sub_type) { return static_cast<Wiring>((sub_type % 9) / 3); }
 // 0 Pt100, 1 Pt500, 2 Pt1000
-int i_RTD_Size(int sub_type) {
-    return sub_type % 3;
-}
+int i_RTD_Size(int sub_type) { return sub_type % 3; }
 
 // The front end amplifies the smaller elements' voltage more.
 constexpr std::array<float, 3> k_RTD_Gain_Divisor = {8.0f, 2.0f, 1.0f};
@@ -154,9 +132,7 @@ constexpr std::array<Thermocouple_Limits, 9> k_Thermocouple_Limits = {{
 // Volts at which a voltage input is over its range, by limit code 0-6.
 constexpr std::array<double, 7> k_Voltage_Limits = {0.05, 0.1, 1.0, 5.0, 10.0, 20.0, 50.0};
 
-Open_Sensor e_State(bool fault) {
-    return fault ? Open_Sensor::On : Open_Sensor::Off;
-}
+Open_Sensor e_State(bool fault) { return fault ? Open_Sensor::On : Open_Sensor::Off; }
 
 Open_Sensor e_Check_Temperature(int sensor_type, int limit_code, double value, double k) {
     const bool saturated = k > k_Saturated_Check;
@@ -168,12 +144,9 @@ Open_Sensor e_Check_Temperature(int sensor_type, int limit_code, double value, d
             const Thermocouple_Limits& l = k_Thermocouple_Limits[static_cast<std::size_t>(limit_code)];
             return e_State(saturated || (l.checks_value && (value < l.low || value > l.high)));
         }
-        case 1:
-            return e_State(saturated || value < -50.0 || value > 150.0);
-        case 2:
-            return e_State(saturated || k == 1.0 || value < -200.0 || value > 850.0);
-        default:
-            return Open_Sensor::Unchanged;
+        case 1: return e_State(saturated || value < -50.0 || value > 150.0);
+        case 2: return e_State(saturated || k == 1.0 || value < -200.0 || value > 850.0);
+        default: return Open_Sensor::Unchanged;
     }
 }
 
@@ -225,39 +198,30 @@ Input_Kind e_Input_Kind(const Conversion_Settings& channel) {
                             return b_Single_Input(n) ? Input_Kind::RTD_2_Wire : Input_Kind::None;
                         case Wiring::Three:
                             return b_Input_Pair(n) ? Input_Kind::RTD_3_Wire : Input_Kind::None;
-                        case Wiring::Four:
-                            return b_Input_Pair(n) ? Input_Kind::RTD_4_Wire : Input_Kind::None;
+                        case Wiring::Four: return b_Input_Pair(n) ? Input_Kind::RTD_4_Wire : Input_Kind::None;
                     }
                     return Input_Kind::None;
-                default:
-                    return Input_Kind::None;
+                default: return Input_Kind::None;
             }
         case 1:
             return channel.Sensor_Type >= 0 && channel.Sensor_Type <= 3 && b_Input_Pair(n)
                        ? Input_Kind::Strain_Gauge
                        : Input_Kind::None;
-        case 2:
-            return b_Single_Input(n) ? Input_Kind::Voltage : Input_Kind::None;
-        case 3:
-            return b_Single_Input(n) ? Input_Kind::Current : Input_Kind::None;
+        case 2: return b_Single_Input(n) ? Input_Kind::Voltage : Input_Kind::None;
+        case 3: return b_Single_Input(n) ? Input_Kind::Current : Input_Kind::None;
         case 4: {
             const bool counter_input = n >= k_First_Counter && n < k_First_Counter + k_Counter_Inputs;
             const bool known = (channel.Sensor_Type == 0 && sub >= 0 && sub <= 2) ||
                                channel.Sensor_Type == 1 || channel.Sensor_Type == 2;
             return counter_input && known ? Input_Kind::Counter : Input_Kind::None;
         }
-        default:
-            return Input_Kind::None;
+        default: return Input_Kind::None;
     }
 }
 
-float f_Millivolts(float reading) {
-    return static_cast<float>(double{reading} * 2.5 / 524288.0 * 1000.0);
-}
+float f_Millivolts(float reading) { return static_cast<float>(double{reading} * 2.5 / 524288.0 * 1000.0); }
 
-float Apply_Calibration(float gain, float offset, float x) {
-    return gain * x + offset;
-}
+float Apply_Calibration(float gain, float offset, float x) { return gain * x + offset; }
 
 float Round_To_Decimals(float x, int places) {
     // 10^38 already moves every float past its last digit (or below its first); beyond that the
@@ -309,9 +273,7 @@ float Compute_RTD_Resistance(int sub_type, float reference_mv, float sensor_mv, 
     return current == 0.0f ? k_Open_RTD_Ohms : sensor_mv / current;
 }
 
-float Shunt_Current(float millivolts) {
-    return millivolts / 50.0f / 1000.0f;
-}
+float Shunt_Current(float millivolts) { return millivolts / 50.0f / 1000.0f; }
 
 bool High_Gain_Calibration_Present(Calibration_View calibration) {
     return calibration[28] != 10.0f && calibration[1] != 100.0f && calibration[30] != 10.0f &&
@@ -322,19 +284,18 @@ Open_Sensor Check_Sensor_Fault(int input_type, int sensor_type, int limit_code, 
     const double v = value;
     const double k = check;
     switch (input_type) {
-        case 0:
-            return e_Check_Temperature(sensor_type, limit_code, v, k);
+        case 0: return e_Check_Temperature(sensor_type, limit_code, v, k);
         case 1:
             // A bridge swings both ways (tension and compression): its amplifier saturates either way.
-            return e_State(v > static_cast<double>(static_cast<float>(limit_code)) || std::abs(k) > k_Saturated_Check);
+            return e_State(v > static_cast<double>(static_cast<float>(limit_code)) ||
+                           std::abs(k) > k_Saturated_Check);
         case 2:
             if (limit_code < 0 || limit_code >= static_cast<int>(k_Voltage_Limits.size())) {
                 return Open_Sensor::Unchanged;
             }
             // An input driven past its range is so in either direction.
             return e_State(std::abs(k) > k_Voltage_Limits[static_cast<std::size_t>(limit_code)]);
-        default:
-            return Open_Sensor::Unchanged;
+        default: return Open_Sensor::Unchanged;
     }
 }
 

@@ -14,9 +14,7 @@
 namespace {
 
 // The front-end reading (ADC counts, 2^19 at 2.5 V) for a voltage in mV at the converter.
-float Reading_For(double adc_millivolts) {
-    return static_cast<float>(adc_millivolts * 524288.0 / 2500.0);
-}
+float Reading_For(double adc_millivolts) { return static_cast<float>(adc_millivolts * 524288.0 / 2500.0); }
 
 constexpr int k_Celsius = 0;  // Unit 0 with Unit_Type 1: unit code 32
 
@@ -38,7 +36,7 @@ Conversion_Settings Channel(int input_type, int sensor_type, int sub_type, int c
 // A calibration store whose every pair is gain 1, offset 0: readings pass unchanged, no block
 // carries an uncalibrated marker.
 class Conversion : public ::testing::Test {
-  protected:
+protected:
     Conversion() {
         store.fill(0.0f);
         for (int p = 0; p < 60; p += 2) {
@@ -221,9 +219,7 @@ TEST(Conversion_Steps, Sensor_Check_By_Kind) {
 // Thermocouples
 
 // The cold-junction reading for a junction temperature: its sensor gives 10 mV per °F.
-float Cold_Junction_Reading(double celsius) {
-    return Reading_For((celsius * 1.8 + 32.0) * 10.0);
-}
+float Cold_Junction_Reading(double celsius) { return Reading_For((celsius * 1.8 + 32.0) * 10.0); }
 
 TEST_F(Conversion, Thermocouple_Chain_Recovers_Hot_Junction_Temperature) {
     struct Case {
@@ -323,7 +319,8 @@ TEST_F(Conversion, Thermocouple_At_100_Degrees_With_A_Cold_Or_Warm_Terminal_Bloc
     constexpr double k_Hot = 100.0;
     for (const Case& c : k_Cases) {
         const auto type = static_cast<physics::Thermocouple_Type>(c.type);
-        const double emf = physics::Thermocouple_EMF(type, k_Hot) - physics::Thermocouple_EMF(type, c.cold_junction);
+        const double emf =
+            physics::Thermocouple_EMF(type, k_Hot) - physics::Thermocouple_EMF(type, c.cold_junction);
         const Conversion_Result r =
             st_Convert_Thermocouple(Channel(0, 0, c.type, 2), View(), Cold_Junction_Reading(c.cold_junction),
                                     Reading_For(emf * 16.0), 1);

@@ -79,12 +79,9 @@ float RTD_Temperature(int sub_type, float ohms) {
 
 float Thermistor_Temperature(float ohms, int sub_type) {
     switch (sub_type) {
-        case 0:
-            return f_Thermistor_On_Curve(sensor_tables::k_Thermistor_2252, ohms);
-        case 1:
-            return f_Thermistor_On_Curve(sensor_tables::k_Thermistor_10k, ohms);
-        default:
-            return 0.0f;
+        case 0: return f_Thermistor_On_Curve(sensor_tables::k_Thermistor_2252, ohms);
+        case 1: return f_Thermistor_On_Curve(sensor_tables::k_Thermistor_10k, ohms);
+        default: return 0.0f;
     }
 }
 
@@ -107,7 +104,8 @@ float Cold_Junction_Voltage(float celsius, int type) {
         return 0.0f;
     }
     const auto index = static_cast<std::size_t>(type);
-    const sensor_tables::Cold_Junction_Reference& reference = sensor_tables::k_Cold_Junction_Below_Zero[index];
+    const sensor_tables::Cold_Junction_Reference& reference =
+        sensor_tables::k_Cold_Junction_Below_Zero[index];
     if (celsius < 0.0f && reference.order >= 0) {
         return f_Evaluate_Polynomial(reference.c, reference.order, celsius);
     }

@@ -122,18 +122,10 @@ TEST(Sensor_Tables, Segment_Lines_Agree_With_Quoted_Rows) {
             }
         };
         switch (q.curve) {
-            case 0:
-                check(k_RTD_Alpha_00385, false);
-                break;
-            case 1:
-                check(k_RTD_Alpha_00392, false);
-                break;
-            case 2:
-                check(k_Thermistor_2252, true);
-                break;
-            default:
-                check(k_Thermistor_10k, true);
-                break;
+            case 0: check(k_RTD_Alpha_00385, false); break;
+            case 1: check(k_RTD_Alpha_00392, false); break;
+            case 2: check(k_Thermistor_2252, true); break;
+            default: check(k_Thermistor_10k, true); break;
         }
     }
 }

@@ -17,7 +17,8 @@ constexpr std::array<std::int32_t, 9> k_Read_Back_By_Selector = {30, 31, 33, 34,
 
 }  // namespace
 
-bool Relay_Calibration(std::int32_t i32_Command, std::span<const std::int32_t> values, Calibration_Sink& sink) {
+bool Relay_Calibration(std::int32_t i32_Command, std::span<const std::int32_t> values,
+                       Calibration_Sink& sink) {
     const auto count = Relay_Value_Count(i32_Command);
     if (!count || values.size() != *count) return false;
     switch (values.size()) {

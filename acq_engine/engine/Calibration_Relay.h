@@ -26,4 +26,5 @@ public:
 
 // Stores the values and queues the command. False, with nothing done, for a command that is not
 // relayed or a value count that is not the command's.
-[[nodiscard]] bool Relay_Calibration(std::int32_t i32_Command, std::span<const std::int32_t> values, Calibration_Sink& sink);
+[[nodiscard]] bool Relay_Calibration(std::int32_t i32_Command, std::span<const std::int32_t> values,
+                                     Calibration_Sink& sink);

@@ -35,7 +35,8 @@ int Configuration_Setting_Mapper::Alarm_Parameter_List_Get(Param_Store::Alarm_Pa
     return 0;
 }
 
-Param_Store::Trigger_Parameter_List& Configuration_Setting_Mapper::Initialize_Trigger(Param_Store::Trigger_Parameter_List& list) {
+Param_Store::Trigger_Parameter_List& Configuration_Setting_Mapper::Initialize_Trigger(
+    Param_Store::Trigger_Parameter_List& list) {
     (void)Manager->Initialize_Trigger(Trigger_List);
     list = Trigger_List;
     return list;

@@ -24,14 +24,22 @@ using frontend::Id;
 class Link_Readings final : public Reading_Source {
 public:
     explicit Link_Readings(DataAcquisition& link) : Link(link) {}
-    bool Pop_Raw_Value(int i32_Input, float& f_Value) override { return Link.Pop_Raw_Value(i32_Input, f_Value); }
+    bool Pop_Raw_Value(int i32_Input, float& f_Value) override {
+        return Link.Pop_Raw_Value(i32_Input, f_Value);
+    }
     bool Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity) override {
         return Link.Pop_Raw_Reading(i32_Input, f_Magnitude, i32_Polarity);
     }
-    bool Pop_Counter_Value(int i32_Input, double& d_Value) override { return Link.Pop_Counter_Value(i32_Input, d_Value); }
+    bool Pop_Counter_Value(int i32_Input, double& d_Value) override {
+        return Link.Pop_Counter_Value(i32_Input, d_Value);
+    }
     std::int32_t i32_Pending_Readings() const override { return Link.i32_Pending_Readings(); }
-    std::int32_t i32_Queued_Readings(int i32_Input) const override { return Link.i32_Queued_Readings(i32_Input); }
-    std::int32_t i32_Reading_Polarity(int i32_Input) const override { return Link.i32_Reading_Polarity(i32_Input); }
+    std::int32_t i32_Queued_Readings(int i32_Input) const override {
+        return Link.i32_Queued_Readings(i32_Input);
+    }
+    std::int32_t i32_Reading_Polarity(int i32_Input) const override {
+        return Link.i32_Reading_Polarity(i32_Input);
+    }
     Calibration_Values Calibration() const override { return Link.Calibration_Snapshot().f_Values; }
 
 private:
@@ -44,8 +52,12 @@ public:
     explicit Link_Calibration(DataAcquisition& link) : Link(link) {}
     void Set_Calibration_Value(std::int32_t p, std::int32_t v) override { Link.Set_Calibration_Value(p, v); }
     void Set_Calibration_Extra(std::int32_t e) override { Link.Set_Calibration_Extra(e); }
-    void Set_Firmware_Version_Bytes(const std::array<std::int32_t, 4>& b) override { Link.Set_Firmware_Version_Bytes(b); }
-    void Set_Hardware_Version_Bytes(const std::array<std::int32_t, 6>& b) override { Link.Set_Hardware_Version_Bytes(b); }
+    void Set_Firmware_Version_Bytes(const std::array<std::int32_t, 4>& b) override {
+        Link.Set_Firmware_Version_Bytes(b);
+    }
+    void Set_Hardware_Version_Bytes(const std::array<std::int32_t, 6>& b) override {
+        Link.Set_Hardware_Version_Bytes(b);
+    }
     void Queue_Command(std::int32_t id) override { (void)Link.Queue_Command(id); }
 
 private:
@@ -75,14 +87,16 @@ DAQAcqEngine::DAQAcqEngine()
               // may mark the record with an alarm it raised or cleared.
               live_data::Stored_Sample_Record marked = record;
               if (i32_Channel_Number >= 0 && i32_Channel_Number < k_Alarm_Channels) {
-                  (void)AlarmProcess::get_Instance()->Check_Sample(i32_Channel_Number, static_cast<float>(marked.value), marked);
+                  (void)AlarmProcess::get_Instance()->Check_Sample(i32_Channel_Number,
+                                                                   static_cast<float>(marked.value), marked);
               }
               Publisher.Queue(marked);
           },
           [](std::int32_t i32_Channel_Number, bool b_Open) {
               AlarmProcess::get_Instance()->Set_Open_Sensor(i32_Channel_Number, b_Open);
           }),
-      h_Read_Coulomb_From_MSP(Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP)),
+      h_Read_Coulomb_From_MSP(Message_Queue_Manager::get_Instance()->Create_Queue_Int2(
+          false, named_objects::Read_Coulomb_From_MSP)),
       h_MSP_Coulomb_Read(platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Read)) {
     auto* queues = Message_Queue_Manager::get_Instance();
     h_Send_Coulomb_To_MSP = queues->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
@@ -132,13 +146,19 @@ void DAQAcqEngine::Run_Front_End_Schedule() {
 }
 
 bool DAQAcqEngine::Send_Diagnostic_Command() { return Front_End->Queue_Command(Id(Command::DIAGNOSTICS)); }
-bool DAQAcqEngine::Start_Front_End_Acquisition() { return Front_End->Queue_Command(Id(Command::START_MSP_DATA_ACQ)); }
-bool DAQAcqEngine::Stop_Front_End_Acquisition() { return Front_End->Queue_Command(Id(Command::STOP_MSP_DATA_ACQ)); }
+bool DAQAcqEngine::Start_Front_End_Acquisition() {
+    return Front_End->Queue_Command(Id(Command::START_MSP_DATA_ACQ));
+}
+bool DAQAcqEngine::Stop_Front_End_Acquisition() {
+    return Front_End->Queue_Command(Id(Command::STOP_MSP_DATA_ACQ));
+}
 bool DAQAcqEngine::Request_Battery_Temperature() {
     return Front_End->Queue_Command(Id(Command::READ_BATTERY_TEMPERATURE_COMMAND));
 }
 bool DAQAcqEngine::Send_BSL_Entry() { return Front_End->Queue_Command(Id(Command::BSL_ENTRY_COMMAND)); }
-bool DAQAcqEngine::Send_Factory_Defaults() { return Front_End->Queue_Command(Id(Command::LOAD_FACTORY_DEFAULT_COMMAND)); }
+bool DAQAcqEngine::Send_Factory_Defaults() {
+    return Front_End->Queue_Command(Id(Command::LOAD_FACTORY_DEFAULT_COMMAND));
+}
 
 bool DAQAcqEngine::Apply_Channel_Settings() {
     auto list = std::make_unique<Param_Store::Channel_Parameter_List>();
@@ -175,8 +195,8 @@ bool DAQAcqEngine::b_DAQAcqEngine_Send_Calibration_Value_To_MSP(std::int32_t i32
     std::array<std::int32_t, calibration::Calib_Msg_Queue_Max_Messages> values{};
     for (std::size_t i = 0; i < *count; ++i) {
         if (!Read_Bounded(h_Calib_Msg_Queue, &values[i], sizeof values[i], k_Event_Value_Wait_Ms)) {
-            Engine_Trace("AcqEngine: calibration request " + std::to_string(i32_Command) + " abandoned after " +
-                         std::to_string(i) + " values");
+            Engine_Trace("AcqEngine: calibration request " + std::to_string(i32_Command) +
+                         " abandoned after " + std::to_string(i) + " values");
             return false;
         }
     }
@@ -210,5 +230,7 @@ void DAQAcqEngine::Power_Off() {
     (void)Front_End->Queue_Command(Id(Command::POWER_OFF_COMMAND));
 }
 
-Param_Store::About_Parameters DAQAcqEngine::Get_Device_Information() const { return Front_End->Get_Device_Information(); }
+Param_Store::About_Parameters DAQAcqEngine::Get_Device_Information() const {
+    return Front_End->Get_Device_Information();
+}
 void DAQAcqEngine::Publish_Device_Information() { Front_End->Publish_Device_Information(); }

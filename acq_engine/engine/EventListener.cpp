@@ -3,9 +3,9 @@
 #include "acq_engine/engine/DAQAcqEngine.h"
 #include "acq_engine/engine/alarms/AlarmProcess.h"
 #include "acq_engine/engine/trigger/Trigger.h"
+#include "acq_engine/service/Engine_Trace.h"
 #include "common/Calibration_Requests.h"
 #include "common/Named_Objects.h"
-#include "acq_engine/service/Engine_Trace.h"
 #include "platform/clock/Clock.h"
 
 namespace {
@@ -50,7 +50,8 @@ void Relay(std::int32_t command) { (void)Engine().b_DAQAcqEngine_Send_Calibratio
 // that the two programs cannot disagree on it; a name not in the table does not compile.
 consteval EventListener::Slot Relay_Slot(std::size_t slot, std::wstring_view name) {
     for (const auto& request : calibration::Calibration_Event_Table) {
-        if (request.Event == name && request.Engine_Command != 0) return {slot, name, &Relay, request.Engine_Command};
+        if (request.Event == name && request.Engine_Command != 0)
+            return {slot, name, &Relay, request.Engine_Command};
     }
     throw "not a relayed request";
 }
@@ -60,18 +61,22 @@ consteval EventListener::Slot Relay_Slot(std::size_t slot, std::wstring_view nam
 namespace {
 
 constexpr auto k_Slot_Table = std::to_array<EventListener::Slot>({
-    {0, named_objects::Alarm_Param_Event, [](std::int32_t) { (void)AlarmProcess::get_Instance()->Reload_Alarms(); }},
+    {0, named_objects::Alarm_Param_Event,
+     [](std::int32_t) { (void)AlarmProcess::get_Instance()->Reload_Alarms(); }},
     {1, named_objects::Trigger_Param_Event, [](std::int32_t) { On_Trigger_Change(); }},
     {2, named_objects::Channel_Param_Event, [](std::int32_t) { On_Channel_Change(); }},
     {3, named_objects::Threshold_Param_Event, [](std::int32_t) { Trigger_Engine().Reload_Thresholds(); }},
-    {4, named_objects::Language_Param_Event, [](std::int32_t) { (void)Trigger_Engine().Load_Language_Settings(); }},
-    {5, named_objects::Data_Session_Param_Event, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_ReadSampleRate(); }},
+    {4, named_objects::Language_Param_Event,
+     [](std::int32_t) { (void)Trigger_Engine().Load_Language_Settings(); }},
+    {5, named_objects::Data_Session_Param_Event,
+     [](std::int32_t) { (void)Engine().b_DAQAcqEngine_ReadSampleRate(); }},
     {7, named_objects::DAQ_Log_Mode_Change,
      [](std::int32_t) {
          (void)Engine().Update_Log_Queue();
          (void)Trigger_Engine().b_Trigger_GetLogMode();
      }},
-    {8, named_objects::Comm_Type_Event2, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Read_Comm_Type(); }},
+    {8, named_objects::Comm_Type_Event2,
+     [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Read_Comm_Type(); }},
     {9, named_objects::AFE_Diagnostics_Start, [](std::int32_t) { (void)Engine().Send_Diagnostic_Command(); }},
     {10, named_objects::Data_Acq_Stop, [](std::int32_t) { Engine().Set_Streaming(false); }},
     {11, named_objects::Data_Acq_Start, [](std::int32_t) { Engine().Set_Streaming(true); }},
@@ -79,7 +84,8 @@ constexpr auto k_Slot_Table = std::to_array<EventListener::Slot>({
     {13, L"Up_WakeupDP_Event", [](std::int32_t) { (void)Engine().Request_Battery_Temperature(); }},
     {16, named_objects::Disable_Alarm, [](std::int32_t) { On_Alarm_Disable_Info(false); }},
     {17, named_objects::Enable_Alarm, [](std::int32_t) { On_Alarm_Disable_Info(true); }},
-    {18, named_objects::MSP_Coulomb_Write, [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP(); }},
+    {18, named_objects::MSP_Coulomb_Write,
+     [](std::int32_t) { (void)Engine().b_DAQAcqEngine_Send_Coulomb_Counter_To_MSP(); }},
     Relay_Slot(19, L"Calib_Low_Volt_Channel1"),
     Relay_Slot(20, L"Calib_High_Volt_Channel1"),
     Relay_Slot(21, L"Calib_Low_Volt_Channel2"),
@@ -138,13 +144,17 @@ EventListener::EventListener() {
     auto storage_register = platform::Named_Event::Create_Or_Open(named_objects::Storage_Register_Event);
     if (!storage_register) return;
 
-    h_Listener_Thread = platform::Thread::Start([this] { (void)u32_EventListener_EventListenerThreadProc(); });
+    h_Listener_Thread =
+        platform::Thread::Start([this] { (void)u32_EventListener_EventListenerThreadProc(); });
     if (!h_Listener_Thread) return;
 
     using Manager = Param_Store::Configuration_Manager;
-    (void)Manager::Register_Notification(std::wstring(named_objects::Channel_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL);
-    (void)Manager::Register_Notification(std::wstring(named_objects::Alarm_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_ALARM);
-    (void)Manager::Register_Notification(std::wstring(named_objects::Trigger_Param_Event), Param_Store::CONFIG_NOTIFY_TYPE_TRIGGER);
+    (void)Manager::Register_Notification(std::wstring(named_objects::Channel_Param_Event),
+                                         Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL);
+    (void)Manager::Register_Notification(std::wstring(named_objects::Alarm_Param_Event),
+                                         Param_Store::CONFIG_NOTIFY_TYPE_ALARM);
+    (void)Manager::Register_Notification(std::wstring(named_objects::Trigger_Param_Event),
+                                         Param_Store::CONFIG_NOTIFY_TYPE_TRIGGER);
     (void)Manager::Register_Notification(std::wstring(named_objects::Threshold_Param_Event),
                                          Param_Store::CONFIG_NOTIFY_TYPE_THRESHOLD);
     (void)Manager::Register_Notification(std::wstring(named_objects::Language_Param_Event),
@@ -165,7 +175,8 @@ EventListener::EventListener() {
 EventListener::~EventListener() { h_Listener_Thread.Detach(); }
 
 std::uint32_t EventListener::u32_EventListener_EventListenerThreadProc() {
-    Alarm_Disable_Info() = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
+    Alarm_Disable_Info() =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Disable_Info);
     std::array<platform::Named_Event*, k_Slots.size()> events{};
     for (std::size_t i = 0; i < events.size(); ++i) events[i] = &h_Events[i];
     for (;;) {

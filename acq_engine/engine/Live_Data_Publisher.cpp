@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "acq_engine/service/Engine_Trace.h"
@@ -28,7 +28,8 @@ std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, b
         queue.pop_front();
         if (!b_Streaming) continue;
         if (!b_Has_Slot) {
-            Engine_Trace("AcqEngine: live position " + std::to_string(r.channel) + " has no slot, not placed");
+            Engine_Trace("AcqEngine: live position " + std::to_string(r.channel) +
+                         " has no slot, not placed");
             continue;
         }
         auto& count = image.count[r.channel];
@@ -46,8 +47,10 @@ std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, b
 }
 
 Live_Data_Publisher::Live_Data_Publisher()
-    : h_Display_Data(Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed)),
-      Area(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(live_data::Live_Data_Area))),
+    : h_Display_Data(Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+          false, named_objects::Display_Data_Processed)),
+      Area(platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data,
+                                                 sizeof(live_data::Live_Data_Area))),
       h_Live_Data_Mutex(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
     if (!Area) std::printf("Could not create file mapping object (%d).\n", errno);
 }
@@ -61,7 +64,8 @@ void Live_Data_Publisher::Set_Logging(bool b_Logging) {
     auto* queues = Message_Queue_Manager::get_Instance();
     std::lock_guard guard(Store_Lock);
     if (b_Logging) {
-        if (!h_Real_Time_Data_Store) h_Real_Time_Data_Store = queues->Create_Queue_4096(false, named_objects::Real_Time_Data_Store);
+        if (!h_Real_Time_Data_Store)
+            h_Real_Time_Data_Store = queues->Create_Queue_4096(false, named_objects::Real_Time_Data_Store);
     } else if (h_Real_Time_Data_Store) {
         // A tick on the timer thread may be writing through its copy of the handle: closing the
         // queue under it would unmap the ring it writes to. The queue closes when the last copy
@@ -88,7 +92,8 @@ void Live_Data_Publisher::Tick() {
     // The time each reader's writes may still wait in this tick.
     const auto tick_start = std::chrono::steady_clock::now();
     auto left = [&](platform::Milliseconds budget) -> platform::Milliseconds {
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - tick_start);
+        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - tick_start);
         return spent.count() >= budget ? 0 : budget - static_cast<platform::Milliseconds>(spent.count());
     };
     {
@@ -103,18 +108,22 @@ void Live_Data_Publisher::Tick() {
             const Queue_Handle& q;
         } display_burst(h_Display_Data), store_burst(store);
         std::lock_guard guard(Sample_Queue_Lock);
-        u64_Unstreamed += Drain_For_Tick(Sample_Queue, b_Streaming.load(), Image,
-                       [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
-                           if (!queues->Write_Record16(h_Display_Data, live, left(k_Display_Write_Timeout_Ms))) {
-                               ++u64_Dropped_Display;
-                           }
-                           if (store && !queues->Write_Record24(store, r, left(k_Store_Write_Timeout_Ms))) ++u64_Dropped_Store;
-                       });
+        u64_Unstreamed += Drain_For_Tick(
+            Sample_Queue, b_Streaming.load(), Image,
+            [&](const live_data::Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
+                if (!queues->Write_Record16(h_Display_Data, live, left(k_Display_Write_Timeout_Ms))) {
+                    ++u64_Dropped_Display;
+                }
+                if (store && !queues->Write_Record24(store, r, left(k_Store_Write_Timeout_Ms)))
+                    ++u64_Dropped_Store;
+            });
     }
-    if (Area && h_Live_Data_Mutex && h_Live_Data_Mutex.Lock(live_data::k_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
+    if (Area && h_Live_Data_Mutex &&
+        h_Live_Data_Mutex.Lock(live_data::k_Mutex_Wait_Ms) == platform::Wait_Result::Signalled) {
         std::memcpy(Area.Data(), &Image, sizeof Image);
         (void)h_Live_Data_Mutex.Unlock();
-        b_Area_Empty = std::all_of(std::begin(Image.count), std::end(Image.count), [](auto count) { return count == 0; });
+        b_Area_Empty = std::all_of(std::begin(Image.count), std::end(Image.count),
+                                   [](auto count) { return count == 0; });
     }
     std::memset(Image.count, 0, sizeof Image.count);
 }

@@ -28,16 +28,18 @@ inline constexpr platform::Milliseconds k_Display_Write_Timeout_Ms = 20;
 // fastest rate. The live area holds exactly one tick of that rate, so each late timer tick leaves
 // records behind for good; past this many, the oldest go to the display and the storage program
 // without a place in the live area, instead of the queue growing without end.
-inline constexpr std::size_t k_Live_Backlog_Limit = 2 * live_data::k_Live_Slots * live_data::k_Records_Per_Slot;
+inline constexpr std::size_t k_Live_Backlog_Limit =
+    2 * live_data::k_Live_Slots * live_data::k_Records_Per_Slot;
 
 // One tick over the queue. Each record taken goes to `write` (in order) and is removed; while
 // streaming it is also placed in `image`, and the tick stops at a record whose slot already holds
 // 5 records (it waits for the next tick), unless more than k_Live_Backlog_Limit records wait.
 // Records of positions 20 or more are written but never placed. `image.count` starts at zero.
 // Returns how many records were written without a place because of the backlog.
-using Tick_Writer = std::function<void(const live_data::Stored_Sample_Record&, const live_data::Live_Sample_Record&)>;
-std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming, live_data::Live_Data_Area& image,
-                    const Tick_Writer& write);
+using Tick_Writer =
+    std::function<void(const live_data::Stored_Sample_Record&, const live_data::Live_Sample_Record&)>;
+std::size_t Drain_For_Tick(std::deque<live_data::Stored_Sample_Record>& queue, bool b_Streaming,
+                           live_data::Live_Data_Area& image, const Tick_Writer& write);
 
 class Live_Data_Publisher {
 public:

@@ -13,8 +13,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <iterator>
 #include <deque>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -38,12 +38,14 @@ struct Tick_Result {
 
 Tick_Result Tick(std::deque<Stored_Sample_Record>& queue, bool streaming) {
     Tick_Result out;
-    out.unstreamed = Drain_For_Tick(queue, streaming, out.image, [&](const Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
-        EXPECT_EQ(live.value, r.value);
-        EXPECT_EQ(live.channel, r.channel);
-        EXPECT_EQ(live.reserved, 0);
-        out.written.push_back(r);
-    });
+    out.unstreamed =
+        Drain_For_Tick(queue, streaming, out.image,
+                       [&](const Stored_Sample_Record& r, const live_data::Live_Sample_Record& live) {
+                           EXPECT_EQ(live.value, r.value);
+                           EXPECT_EQ(live.channel, r.channel);
+                           EXPECT_EQ(live.reserved, 0);
+                           out.written.push_back(r);
+                       });
     return out;
 }
 
@@ -89,7 +91,8 @@ TEST(Live_Data_Tick_Test, StreamingAtTheFastestRateKeepsUpWithEveryChannel) {
         auto result = Tick(queue, true);
         EXPECT_EQ(result.written.size(), 100u) << first;
         EXPECT_TRUE(queue.empty()) << first;
-        for (int c = 0; c < live_data::k_Live_Slots; ++c) EXPECT_EQ(result.image.count[c], 5) << first << " " << c;
+        for (int c = 0; c < live_data::k_Live_Slots; ++c)
+            EXPECT_EQ(result.image.count[c], 5) << first << " " << c;
     }
 }
 
@@ -119,7 +122,8 @@ TEST(Live_Data_Tick_Test, AStreamingBacklogStaysBoundedAndNothingIsLostForTheOth
 }
 
 TEST(Live_Data_Tick_Test, PositionsWithoutASlotAreWrittenButNotPlaced) {
-    std::deque<Stored_Sample_Record> queue{Sample(20, 1.0), Sample(35, 2.0), Sample(-1, 3.0), Sample(19, 4.0)};
+    std::deque<Stored_Sample_Record> queue{Sample(20, 1.0), Sample(35, 2.0), Sample(-1, 3.0),
+                                           Sample(19, 4.0)};
     auto result = Tick(queue, true);
     EXPECT_EQ(result.written.size(), 4u);
     int total = 0;
@@ -156,7 +160,8 @@ TEST(Live_Data_Publisher_Test, ReadersThatReadNoMoreCannotHoldUpTheTicks) {
 TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
     platform::testing::Temp_Device_Root root;
     {
-        auto area = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
+        auto area =
+            platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
         auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
         ASSERT_TRUE(area);
         ASSERT_TRUE(mutex);
@@ -203,7 +208,8 @@ TEST(Live_Data_Publisher_Test, IdleTicksNeitherResendNorKeepOldSamples) {
 TEST(Live_Data_Publisher_Test, LoggingSwitchedOffDuringTicksLeavesTheTicksTheirQueue) {
     platform::testing::Temp_Device_Root root;
     {
-        auto display = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Display_Data_Processed);
+        auto display = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+            true, named_objects::Display_Data_Processed);
         ASSERT_TRUE(display);
         Live_Data_Publisher publisher;
         std::atomic<bool> ticking{true};
@@ -219,7 +225,8 @@ TEST(Live_Data_Publisher_Test, LoggingSwitchedOffDuringTicksLeavesTheTicksTheirQ
             std::size_t got = 0;
             for (;;) {
                 const bool last_look = !ticking;
-                while (display->Read(&record, sizeof record, last_look ? 0 : 10, &got) == platform::Msg_Queue_Result::Done) {
+                while (display->Read(&record, sizeof record, last_look ? 0 : 10, &got) ==
+                       platform::Msg_Queue_Result::Done) {
                     ++shown;
                 }
                 if (last_look) return;

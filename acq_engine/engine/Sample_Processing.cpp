@@ -78,13 +78,14 @@ Input_Use Inputs_Of(Input_Kind kind, int n) {
 }
 
 bool Two_Input_Kind(Input_Kind kind) {
-    return kind == Input_Kind::Thermistor || kind == Input_Kind::RTD_3_Wire || kind == Input_Kind::RTD_4_Wire ||
-           kind == Input_Kind::Strain_Gauge;
+    return kind == Input_Kind::Thermistor || kind == Input_Kind::RTD_3_Wire ||
+           kind == Input_Kind::RTD_4_Wire || kind == Input_Kind::Strain_Gauge;
 }
 
 }  // namespace
 
-int Sample_Processor::Process_Pending(const Param_Store::Channel_Parameter_List& list, Reading_Source& source) {
+int Sample_Processor::Process_Pending(const Param_Store::Channel_Parameter_List& list,
+                                      Reading_Source& source) {
     int passes = 0;
     while (source.i32_Pending_Readings() > 0) {
         ++passes;
@@ -98,7 +99,8 @@ int Sample_Processor::Process_Pending(const Param_Store::Channel_Parameter_List&
 
 int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, Reading_Source& source) {
     int consumed = 0;
-    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    const int count =
+        std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int index = 0; index < count; ++index) {
         const auto& record = list.Records[index];
         if (record.Channel_Type == 0) {
@@ -107,14 +109,15 @@ int Sample_Processor::Run_Pass(const Param_Store::Channel_Parameter_List& list, 
         }
         double value = 0.0;
         if (!Convert(record, source, value, consumed)) continue;
-        (void)Queue_Sample(record.Channel_Number, value, static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
+        (void)Queue_Sample(record.Channel_Number, value,
+                           static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
         Latest_Value_Map[index] = value;
     }
     return consumed;
 }
 
-bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source, double& d_Value,
-                               int& consumed) {
+bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source,
+                               double& d_Value, int& consumed) {
     const Conversion_Settings channel = Conversion_Of(record);
     const Input_Kind kind = e_Input_Kind(channel);
     if (kind == Input_Kind::None) return false;
@@ -124,7 +127,8 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
         if (!source.Pop_Counter_Value(n, d_Count)) return false;
         ++consumed;
         std::lock_guard guard(Counter_Lock);
-        auto result = st_Convert_Counter(channel, Counters[static_cast<std::size_t>(n - k_First_Counter_Input)], d_Count);
+        auto result = st_Convert_Counter(
+            channel, Counters[static_cast<std::size_t>(n - k_First_Counter_Input)], d_Count);
         d_Value = result.value;
         return result.has_value;
     }
@@ -148,15 +152,20 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
     // Each chain signs a value by the polarity of the reading it took, not by whatever reading of
     // the input came last.
     auto signed_raw = [&](int i, int r) { return polarity[i][r] == 0 ? -raw[i][r] : raw[i][r]; };
-    auto first = [&](int i, int r) { return First_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
-    auto second = [&](int i, int r) { return Second_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]); };
+    auto first = [&](int i, int r) {
+        return First_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]);
+    };
+    auto second = [&](int i, int r) {
+        return Second_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]);
+    };
     const Calibration_Values calibration_copy = source.Calibration();
     const Calibration_View calibration(calibration_copy);
 
     Conversion_Result result;
     switch (kind) {
         case Input_Kind::Thermocouple:
-            result = st_Convert_Thermocouple(channel, calibration, signed_raw(0, 0), first(0, 1), polarity[0][1]);
+            result =
+                st_Convert_Thermocouple(channel, calibration, signed_raw(0, 0), first(0, 1), polarity[0][1]);
             break;
         case Input_Kind::Thermistor: {
             const float a = first(0, 0), b = second(0, 1), c = first(1, 0), d = second(1, 1);
@@ -216,7 +225,8 @@ void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, 
         return it == Latest_Value_Map.end() ? 0.0 : it->second;
     };
     double value = 0.0;
-    if (!Combine_Virtual_Channel(record.Math_Operator, latest(a), latest(b), value, record.Scale_A, record.Scale_B)) {
+    if (!Combine_Virtual_Channel(record.Math_Operator, latest(a), latest(b), value, record.Scale_A,
+                                 record.Scale_B)) {
         Engine_Trace("AcqEngine: virtual channel " + std::to_string(index) + " has operator " +
                      std::to_string(record.Math_Operator) + ", no value");
         return;
@@ -226,11 +236,14 @@ void Sample_Processor::Combine(const Param_Store::Channel_Parameter_List& list, 
     } else if (value < record.Display_Range_Low) {
         value = record.Display_Range_Low;
     }
-    (void)Queue_Sample(record.Channel_Number, value, static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
+    (void)Queue_Sample(record.Channel_Number, value,
+                       static_cast<std::int32_t>(std::trunc(record.Zero_Adjust)), index);
 }
 
-int Sample_Processor::Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list, std::u16string_view name) {
-    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+int Sample_Processor::Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list,
+                                           std::u16string_view name) {
+    const int count =
+        std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) {
         const auto& own = list.Records[i].Channel_Name;
         if (std::u16string_view(own, std::char_traits<char16_t>::length(own)) == name) return i;
@@ -238,8 +251,8 @@ int Sample_Processor::Find_Channel_By_Name(const Param_Store::Channel_Parameter_
     return 0;
 }
 
-bool Sample_Processor::Queue_Sample(std::int32_t i32_Channel_Number, double d_Value, std::int32_t i32_Zero_Adjust,
-                                    std::int32_t i32_Index) {
+bool Sample_Processor::Queue_Sample(std::int32_t i32_Channel_Number, double d_Value,
+                                    std::int32_t i32_Zero_Adjust, std::int32_t i32_Index) {
     live_data::Stored_Sample_Record record;
     record.value = d_Value + static_cast<double>(i32_Zero_Adjust);
     record.channel = i32_Index;
@@ -250,9 +263,11 @@ bool Sample_Processor::Queue_Sample(std::int32_t i32_Channel_Number, double d_Va
     return true;
 }
 
-void Sample_Processor::Discard_Unused(const Param_Store::Channel_Parameter_List& list, Reading_Source& source) {
+void Sample_Processor::Discard_Unused(const Param_Store::Channel_Parameter_List& list,
+                                      Reading_Source& source) {
     std::array<bool, k_Filtered_Inputs + k_Counter_Inputs> used{};
-    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    const int count =
+        std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) {
         const auto& record = list.Records[i];
         if (record.Channel_Type == 0) continue;
@@ -281,15 +296,16 @@ void Sample_Processor::Discard_Unused(const Param_Store::Channel_Parameter_List&
 }
 
 void Sample_Processor::Apply_Settings(const Param_Store::Channel_Parameter_List& list) {
-    const int count = std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
+    const int count =
+        std::clamp<int>(list.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) {
         const auto& record = list.Records[i];
         if (record.Channel_Type == 0) continue;  // a virtual channel has no input of its own
         const int n = record.Channel_Number;
         if (record.Input_Type == 4) {
             if (n < k_First_Counter_Input || n >= k_First_Counter_Input + k_Counter_Inputs) {
-                Engine_Trace("AcqEngine: counter record " + std::to_string(i) + " names input " + std::to_string(n) +
-                             ", ignored");
+                Engine_Trace("AcqEngine: counter record " + std::to_string(i) + " names input " +
+                             std::to_string(n) + ", ignored");
                 continue;
             }
             std::lock_guard guard(Counter_Lock);
@@ -311,8 +327,8 @@ void Sample_Processor::Apply_Settings(const Param_Store::Channel_Parameter_List&
             continue;
         }
         if (record.Filter < 0 || record.Filter >= static_cast<int>(k_Averaging_Windows.size())) {
-            Engine_Trace("AcqEngine: record " + std::to_string(i) + " has filter code " + std::to_string(record.Filter) +
-                         ", ignored");
+            Engine_Trace("AcqEngine: record " + std::to_string(i) + " has filter code " +
+                         std::to_string(record.Filter) + ", ignored");
             continue;
         }
         const int w = k_Averaging_Windows[static_cast<std::size_t>(record.Filter)];
@@ -320,10 +336,13 @@ void Sample_Processor::Apply_Settings(const Param_Store::Channel_Parameter_List&
         const bool two_inputs = Two_Input_Kind(kind);
         const int last_input = two_inputs ? 2 * n + 1 : n;
         if (kind == Input_Kind::None || n < 0 || last_input >= k_Filtered_Inputs) {
-            Engine_Trace("AcqEngine: record " + std::to_string(i) + " names no input of the front end, ignored");
+            Engine_Trace("AcqEngine: record " + std::to_string(i) +
+                         " names no input of the front end, ignored");
             continue;
         }
-        auto at = [](auto& filters, int input) -> Input_Filter& { return filters[static_cast<std::size_t>(input)]; };
+        auto at = [](auto& filters, int input) -> Input_Filter& {
+            return filters[static_cast<std::size_t>(input)];
+        };
         if (two_inputs) {
             at(First_Filters, 2 * n + 1).Set_Window(w);
             at(Second_Filters, 2 * n + 1).Set_Window(w);

@@ -42,8 +42,8 @@ private:
 
 // a = A x scale A, b = B x scale B; 0 a + b, 1 a - b, 2 a x b, 3 a / b (0 when B or scale B is 0).
 // False, with the result untouched, for another operator.
-[[nodiscard]] bool Combine_Virtual_Channel(int i32_Operator, double d_A, double d_B, double& d_Result, float f_Scale_A,
-                                           float f_Scale_B);
+[[nodiscard]] bool Combine_Virtual_Channel(int i32_Operator, double d_A, double d_B, double& d_Result,
+                                           float f_Scale_A, float f_Scale_B);
 
 // Where the pass takes its readings from.
 class Reading_Source {
@@ -102,14 +102,19 @@ public:
     [[nodiscard]] static int Find_Channel_By_Name(const Param_Store::Channel_Parameter_List& list,
                                                   std::u16string_view name);
 
-    [[nodiscard]] const Input_Filter& First_Filter(int input) const { return First_Filters[static_cast<std::size_t>(input)]; }
-    [[nodiscard]] const Input_Filter& Second_Filter(int input) const { return Second_Filters[static_cast<std::size_t>(input)]; }
+    [[nodiscard]] const Input_Filter& First_Filter(int input) const {
+        return First_Filters[static_cast<std::size_t>(input)];
+    }
+    [[nodiscard]] const Input_Filter& Second_Filter(int input) const {
+        return Second_Filters[static_cast<std::size_t>(input)];
+    }
     [[nodiscard]] Counter_Accumulator Counter(int index) const;
     [[nodiscard]] const std::map<int, double>& Latest_Values() const { return Latest_Value_Map; }
 
 private:
     // Converts one physical record; false when a reading was missing or it yields no value.
-    bool Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source, double& d_Value, int& consumed);
+    bool Convert(const Param_Store::Channel_Parameters& record, Reading_Source& source, double& d_Value,
+                 int& consumed);
     void Combine(const Param_Store::Channel_Parameter_List& list, int index);
     void Discard_Unused(const Param_Store::Channel_Parameter_List& list, Reading_Source& source);
 

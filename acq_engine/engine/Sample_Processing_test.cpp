@@ -44,7 +44,9 @@ public:
         return static_cast<std::int32_t>(n);
     }
     std::int32_t i32_Queued_Readings(int input) const override {
-        return input < 0 || input >= 16 ? 0 : static_cast<std::int32_t>(raw[static_cast<std::size_t>(input)].size());
+        return input < 0 || input >= 16
+                   ? 0
+                   : static_cast<std::int32_t>(raw[static_cast<std::size_t>(input)].size());
     }
     std::int32_t i32_Reading_Polarity(int) const override { return 1; }
     Calibration_Values Calibration() const override { return calibration; }
@@ -90,7 +92,8 @@ Param_Store::Channel_Parameters Virtual(const char16_t* name, const char16_t* a,
     return r;
 }
 
-double Voltage_Value(const Param_Store::Channel_Parameters& record, const Table_Source& source, float averaged) {
+double Voltage_Value(const Param_Store::Channel_Parameters& record, const Table_Source& source,
+                     float averaged) {
     auto result = st_Convert_Voltage(Conversion_Of(record), source.Calibration(), averaged, 1);
     EXPECT_TRUE(result.has_value);
     return result.value;
@@ -98,7 +101,9 @@ double Voltage_Value(const Param_Store::Channel_Parameters& record, const Table_
 
 class Pass_Test : public ::testing::Test {
 protected:
-    Sample_Processor processor{[this](const live_data::Stored_Sample_Record& r, std::int32_t n) { queued.push_back({r, n}); }};
+    Sample_Processor processor{[this](const live_data::Stored_Sample_Record& r, std::int32_t n) {
+        queued.push_back({r, n});
+    }};
     Table_Source source;
     Param_Store::Channel_Parameter_List list;
     std::vector<Queued> queued;
@@ -126,7 +131,8 @@ TEST(Input_Filter_Test, MovingAverages) {
         std::vector<float> got;
         for (float r : c.readings) got.push_back(filter.Average(r));
         ASSERT_EQ(got.size(), c.averages.size());
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_FLOAT_EQ(got[i], c.averages[i]) << c.what << " #" << i;
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_FLOAT_EQ(got[i], c.averages[i]) << c.what << " #" << i;
     }
 }
 
@@ -148,9 +154,9 @@ TEST(Virtual_Channel_Test, Combinations) {
         bool computed;
         double result;
     } cases[] = {
-        {0, 2, 3, 1, 1, true, 5},     {0, 2, 3, 2, 10, true, 34}, {1, 2, 3, 1, 1, true, -1},
-        {2, 2, 3, 1.5f, 1, true, 9},  {3, 6, 3, 1, 2, true, 1},   {3, 6, 0, 1, 1, true, 0},
-        {3, 6, 3, 1, 0, true, 0},     {4, 6, 3, 1, 1, false, -7}, {-1, 6, 3, 1, 1, false, -7},
+        {0, 2, 3, 1, 1, true, 5},    {0, 2, 3, 2, 10, true, 34}, {1, 2, 3, 1, 1, true, -1},
+        {2, 2, 3, 1.5f, 1, true, 9}, {3, 6, 3, 1, 2, true, 1},   {3, 6, 0, 1, 1, true, 0},
+        {3, 6, 3, 1, 0, true, 0},    {4, 6, 3, 1, 1, false, -7}, {-1, 6, 3, 1, 1, false, -7},
     };
     for (const auto& c : cases) {
         double result = -7;
@@ -165,7 +171,7 @@ TEST_F(Pass_Test, VirtualChannelsSeeTheirSourcesWithoutZeroAdjustment) {
     Add(a);
     Add(Voltage(u"B", 1));
     Add(Virtual(u"Sum", u"A", u"B", 0));
-    Add(Virtual(u"Unknown", u"Nobody", u"B", 1));         // unknown A reads entry 0
+    Add(Virtual(u"Unknown", u"Nobody", u"B", 1));          // unknown A reads entry 0
     Add(Virtual(u"Div0", u"A", u"Zero", 3, 5.0f, 10.0f));  // "Zero" unknown -> entry 0, non-zero: divides
     Add(Virtual(u"Clamp", u"A", u"B", 2, -1.0f, 1.0f));
     source.raw[0] = {100000.0f};
@@ -229,17 +235,23 @@ TEST_F(Pass_Test, ChannelNumbersOutsideTheAlarmRangeAreStillQueued) {
 TEST(Sensor_Check_Hand_Off_Test, TheVerdictReachesTheAlarmsBeforeTheValue) {
     std::vector<std::string> order;
     Sample_Processor processor{
-        [&](const live_data::Stored_Sample_Record&, std::int32_t n) { order.push_back("value " + std::to_string(n)); },
-        [&](std::int32_t n, bool open) { order.push_back("sensor " + std::to_string(n) + (open ? " open" : " closed")); }};
+        [&](const live_data::Stored_Sample_Record&, std::int32_t n) {
+            order.push_back("value " + std::to_string(n));
+        },
+        [&](std::int32_t n, bool open) {
+            order.push_back("sensor " + std::to_string(n) + (open ? " open" : " closed"));
+        }};
     Table_Source source;
     Param_Store::Channel_Parameter_List list;
     auto record = Voltage(u"A", 5);
     record.Sub_Type = 3;  // limit code 3: over 5 V the input counts as open
     list.Records[list.Count++] = record;
-    const float over = 1300000.0f;  // about 6.2 V
+    const float over = 1300000.0f;   // about 6.2 V
     const float within = 200000.0f;  // about 0.95 V
-    ASSERT_EQ(st_Convert_Voltage(Conversion_Of(record), source.Calibration(), over, 1).sensor, Open_Sensor::On);
-    ASSERT_EQ(st_Convert_Voltage(Conversion_Of(record), source.Calibration(), within, 1).sensor, Open_Sensor::Off);
+    ASSERT_EQ(st_Convert_Voltage(Conversion_Of(record), source.Calibration(), over, 1).sensor,
+              Open_Sensor::On);
+    ASSERT_EQ(st_Convert_Voltage(Conversion_Of(record), source.Calibration(), within, 1).sensor,
+              Open_Sensor::Off);
 
     source.raw[5] = {over};
     (void)processor.Run_Pass(list, source);
@@ -267,7 +279,7 @@ TEST_F(Pass_Test, MissingReadingsSkipTheRecordAndUnusedInputsCannotSpinTheLoop) 
     source.raw[3] = {3000.0f};  // one short
     source.raw[0] = {100000.0f};
     source.raw[9] = {1.0f, 2.0f, 3.0f};  // no record uses input 9
-    source.counts[1] = {5.0};             // nor counter 17
+    source.counts[1] = {5.0};            // nor counter 17
 
     EXPECT_EQ(processor.Process_Pending(list, source), 2);  // one productive pass, one empty
     ASSERT_EQ(queued.size(), 1u);
@@ -410,7 +422,8 @@ public:
 // reading of the same input came after it.
 TEST(Pass_Signs, EachValueTakesTheSignOfItsOwnReading) {
     std::vector<double> values;
-    Sample_Processor processor{[&](const live_data::Stored_Sample_Record& r, std::int32_t) { values.push_back(r.value); }};
+    Sample_Processor processor{
+        [&](const live_data::Stored_Sample_Record& r, std::int32_t) { values.push_back(r.value); }};
     Polarity_Source source;
     Param_Store::Channel_Parameter_List list;
     list.Records[list.Count++] = Voltage(u"V", 0);
@@ -443,8 +456,8 @@ TEST(Pass_Signs, EachValueTakesTheSignOfItsOwnReading) {
     source.Arrive(1, thermocouple, 1);
     EXPECT_EQ(processor.Process_Pending(thermocouples, source), 1);
     ASSERT_EQ(values.size(), 1u);
-    const auto expected = st_Convert_Thermocouple(Conversion_Of(record), source.Calibration(), -cold_junction,
-                                                  thermocouple, 1);
+    const auto expected =
+        st_Convert_Thermocouple(Conversion_Of(record), source.Calibration(), -cold_junction, thermocouple, 1);
     EXPECT_DOUBLE_EQ(values[0], expected.value);
     // The block taken as +4 °F (-15.6 °C) would read 4 °C high.
     EXPECT_NEAR(values[0], 100.0, 0.2);
@@ -494,7 +507,8 @@ TEST_F(Pass_Test, APassThatMeetsPartOfAFrameLeavesItWhole) {
         source = Table_Source{};
         queued.clear();
         auto arrive = [&](std::size_t from, std::size_t to) {
-            for (std::size_t k = from; k < to; ++k) source.raw[static_cast<std::size_t>(k_Frame_Input[k])].push_back(k_Frame[k]);
+            for (std::size_t k = from; k < to; ++k)
+                source.raw[static_cast<std::size_t>(k_Frame_Input[k])].push_back(k_Frame[k]);
         };
         arrive(0, std::size(k_Frame));
         (void)processor.Process_Pending(list, source);

@@ -8,7 +8,8 @@ using frontend::Command;
 using frontend::Id;
 
 bool b_Ends_Search(std::int32_t id) {
-    return id == Id(Command::WRITE_CONFIG) || id == Id(Command::DIAGNOSTICS) || id == Id(Command::BSL_ENTRY_COMMAND);
+    return id == Id(Command::WRITE_CONFIG) || id == Id(Command::DIAGNOSTICS) ||
+           id == Id(Command::BSL_ENTRY_COMMAND);
 }
 
 bool b_Acquisition_State(std::int32_t id) {

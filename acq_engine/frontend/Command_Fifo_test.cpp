@@ -62,7 +62,8 @@ TEST(Command_Fifo, AConfigurationKeepsTheAcquisitionStateItSweptAway) {
         std::deque<std::int32_t> fifo(c.queued.begin(), c.queued.end());
         const Command_Take take = st_Take_Command(fifo);
         EXPECT_EQ(take.sent, c.sent) << "first queued " << c.queued.front();
-        EXPECT_EQ(take.then_sent, c.then_sent) << "first queued " << c.queued.front() << ", " << c.queued.size() << " ids";
+        EXPECT_EQ(take.then_sent, c.then_sent)
+            << "first queued " << c.queued.front() << ", " << c.queued.size() << " ids";
         EXPECT_TRUE(fifo.empty());
     }
 }

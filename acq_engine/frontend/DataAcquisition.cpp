@@ -7,15 +7,14 @@
 
 #include "acq_engine/engine/Configuration_Setting_Mapper.h"
 #include "acq_engine/frontend/Command_Fifo.h"
+#include "acq_engine/service/Engine_Trace.h"
 #include "acq_engine/service/ErrorMsgHandler.h"
 #include "common/Named_Objects.h"
 #include "common/frontend/Front_End_Ids.h"
-#include "acq_engine/service/Engine_Trace.h"
 #include "platform/clock/Clock.h"
 #include "settings/Record_Text.h"
 
 namespace {
-
 
 // Events the link creates for the other programs (and keeps, so that a set is never lost).
 constexpr std::wstring_view k_Link_Event_Names[] = {
@@ -34,17 +33,22 @@ constexpr std::wstring_view k_Link_Event_Names[] = {
     named_objects::Read_Allch3W_Offset,
     named_objects::Read_Gain_Volt1_Cal,
     named_objects::Read_Gain_Volt2_Cal,
-    named_objects::Send_Model_To_UI[0], named_objects::Send_Model_To_UI[1],
-    named_objects::Send_Model_To_UI[2], named_objects::Send_Model_To_UI[3],
-    named_objects::Send_Model_To_DS[0], named_objects::Send_Model_To_DS[1],
-    named_objects::Send_Model_To_DS[2], named_objects::Send_Model_To_DS[3],
+    named_objects::Send_Model_To_UI[0],
+    named_objects::Send_Model_To_UI[1],
+    named_objects::Send_Model_To_UI[2],
+    named_objects::Send_Model_To_UI[3],
+    named_objects::Send_Model_To_DS[0],
+    named_objects::Send_Model_To_DS[1],
+    named_objects::Send_Model_To_DS[2],
+    named_objects::Send_Model_To_DS[3],
     named_objects::Send_Board_Turn_Off_To_UI,
     named_objects::Send_Batt_Turn_Off_To_UI,
 };
 constexpr std::wstring_view k_I2C_Init_Event = L"I2C_Init_Event";
 
 // "AFE_DIAGNOSTICS_STATUS" is made directly: 1-byte status messages, readers may go away.
-constexpr platform::Msg_Queue_Options k_Diagnostics_Status_Options{platform::Msg_Queue_Allow_Broken, 4096, 4, false};
+constexpr platform::Msg_Queue_Options k_Diagnostics_Status_Options{platform::Msg_Queue_Allow_Broken, 4096, 4,
+                                                                   false};
 
 std::shared_ptr<Param_Store::Configuration_Manager> Settings() {
     return Configuration_Setting_Mapper::get_Instance()->Get_Manager();
@@ -62,17 +66,18 @@ Param_Store::About_Parameters About_Of(const Device_Information& information) {
 }
 
 Config_Channel Config_Of(const Param_Store::Channel_Parameters& record) {
-    return {record.Channel_Type, record.Input_Type, record.Sensor_Type, record.Sub_Type, record.Channel_Number,
-            record.Input_Range};
+    return {record.Channel_Type, record.Input_Type,     record.Sensor_Type,
+            record.Sub_Type,     record.Channel_Number, record.Input_Range};
 }
 
 bool b_Inputs_Differ(const Param_Store::Channel_Parameters& a, const Param_Store::Channel_Parameters& b) {
-    return a.Channel_Number != b.Channel_Number || a.Input_Type != b.Input_Type || a.Sensor_Type != b.Sensor_Type ||
-           a.Sub_Type != b.Sub_Type || a.Input_Range != b.Input_Range;
+    return a.Channel_Number != b.Channel_Number || a.Input_Type != b.Input_Type ||
+           a.Sensor_Type != b.Sensor_Type || a.Sub_Type != b.Sub_Type || a.Input_Range != b.Input_Range;
 }
 
 std::size_t u32_Count(const Param_Store::Channel_Parameter_List& list) {
-    return static_cast<std::size_t>(std::clamp<std::int32_t>(list.Count, 0, Param_Store::Channel_Parameter_List::Capacity));
+    return static_cast<std::size_t>(
+        std::clamp<std::int32_t>(list.Count, 0, Param_Store::Channel_Parameter_List::Capacity));
 }
 
 }  // namespace
@@ -101,8 +106,10 @@ bool DataAcquisition::Initialize() {
         return false;
     }
     std::uint32_t u32_Hz = k_Front_End_Bus_Hz;
-    if (!platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr, 0) ||
-        !platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_FREQUENCY, &u32_Hz, sizeof u32_Hz, nullptr, 0)) {
+    if (!platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr,
+                                     0) ||
+        !platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_SET_FREQUENCY, &u32_Hz, sizeof u32_Hz,
+                                     nullptr, 0)) {
         Engine_Trace("AcqEngine: I2C1: refused its set-up; no front end");
         return false;
     }
@@ -120,7 +127,8 @@ bool DataAcquisition::Initialize() {
         if (!event) Engine_Trace(L"AcqEngine: event " + std::wstring(name) + L" cannot be created");
         Link_Events.emplace(std::wstring(name), std::move(event));
     }
-    auto status = platform::Msg_Queue::Create_Or_Open(named_objects::AFE_Diagnostics_Status, k_Diagnostics_Status_Options);
+    auto status = platform::Msg_Queue::Create_Or_Open(named_objects::AFE_Diagnostics_Status,
+                                                      k_Diagnostics_Status_Options);
     if (status) {
         h_AFE_Diagnostics_Status = std::make_shared<platform::Msg_Queue>(std::move(status));
     } else {
@@ -210,7 +218,8 @@ bool DataAcquisition::Refresh_Data_Session() {
 
 bool DataAcquisition::Set_Acquisition_Running(bool b_Start) {
     if (b_Start) {
-        if (!b_Acquisition_Running.exchange(true)) (void)Queue_Command(frontend::Id(frontend::Command::START_MSP_DATA_ACQ));
+        if (!b_Acquisition_Running.exchange(true))
+            (void)Queue_Command(frontend::Id(frontend::Command::START_MSP_DATA_ACQ));
         return true;
     }
     if (b_Acquisition_Running.exchange(false)) {
@@ -302,7 +311,8 @@ void DataAcquisition::Transmit_Pending() {
 void DataAcquisition::Send_Frame(const std::optional<frontend::Front_End_Frame>& frame) {
     if (!frame) return;
     if (!frame->Ok()) {
-        Engine_Trace("AcqEngine: command " + std::to_string(frame->Id()) + " does not fit its frame; not sent");
+        Engine_Trace("AcqEngine: command " + std::to_string(frame->Id()) +
+                     " does not fit its frame; not sent");
         return;
     }
     (void)I2CTransfer(frame->Bytes());
@@ -311,7 +321,8 @@ void DataAcquisition::Send_Frame(const std::optional<frontend::Front_End_Frame>&
 std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
     Param_Store::Data_Session_Parameter_List session;
     (void)Settings()->Data_Session_Get(session);
-    std::uint32_t u32_Period = u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
+    std::uint32_t u32_Period =
+        u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
     std::vector<Config_Channel> channels;
     {
         std::lock_guard guard(Channel_Lock);
@@ -324,8 +335,9 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
         if (plan.b_Enabled[input]) b_Input_Enabled[input] = true;
     }
     if (plan.u32_Channels_Left_Out > 0) {
-        Engine_Trace("AcqEngine: WRITE_CONFIG holds at most " + std::to_string(k_Max_Config_Entries) + " inputs; " +
-                     std::to_string(plan.u32_Channels_Left_Out) + " channel(s) left unconfigured");
+        Engine_Trace("AcqEngine: WRITE_CONFIG holds at most " + std::to_string(k_Max_Config_Entries) +
+                     " inputs; " + std::to_string(plan.u32_Channels_Left_Out) +
+                     " channel(s) left unconfigured");
     }
     if (!plan.b_Send) return std::nullopt;
     return frontend::Encode_Write_Config(plan.config);
@@ -336,7 +348,8 @@ bool DataAcquisition::I2CTransfer(std::span<const std::uint8_t> frame) {
     if (length == 0) return false;
     Packet.length = static_cast<std::uint16_t>(length);
     i32_Transfer_Result = platform::I2C_Result_Ok;
-    if (platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_TRANSFER, &Transfer, sizeof Transfer, nullptr, 0)) {
+    if (platform::Device_Io_Control(h_I2C_Device, platform::I2C_IOCTL_TRANSFER, &Transfer, sizeof Transfer,
+                                    nullptr, 0)) {
         return true;
     }
     (void)ErrorMsgHandler::get_Instance()->Post_Warning(i32_Transfer_Result);
@@ -408,10 +421,12 @@ void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame) {
                 Reading_Polarity[entry.input] = entry.reading.polarity;
                 // A magnitude of 0 carries no reading; only its polarity is kept.
                 if (entry.reading.magnitude == 0) continue;
-                Reading_Queues[entry.input].push_back({static_cast<float>(entry.reading.magnitude), entry.reading.polarity});
+                Reading_Queues[entry.input].push_back(
+                    {static_cast<float>(entry.reading.magnitude), entry.reading.polarity});
                 ++i32_Pending;
             } else {
-                Counter_Queues[entry.input - frontend::kAnalog_Inputs].push_back(static_cast<double>(entry.count));
+                Counter_Queues[entry.input - frontend::kAnalog_Inputs].push_back(
+                    static_cast<double>(entry.count));
                 ++i32_Pending;
             }
         }
@@ -430,16 +445,20 @@ void DataAcquisition::Set_Event(std::wstring_view name) {
 }
 
 void DataAcquisition::Write_Diagnostic_Status(std::uint8_t u8_Status) {
-    (void)Message_Queue_Manager::get_Instance()->Write_Byte(h_AFE_Diagnostics_Status, u8_Status, k_Reply_Write_Timeout_Ms);
+    (void)Message_Queue_Manager::get_Instance()->Write_Byte(h_AFE_Diagnostics_Status, u8_Status,
+                                                            k_Reply_Write_Timeout_Ms);
 }
 
 void DataAcquisition::Write_Model_Number(std::uint8_t u8_Model) {
     auto* queues = Message_Queue_Manager::get_Instance();
-    if (!h_Model_Number_Info) h_Model_Number_Info = queues->Create_Queue_4096(false, named_objects::Model_Number_Info);
+    if (!h_Model_Number_Info)
+        h_Model_Number_Info = queues->Create_Queue_4096(false, named_objects::Model_Number_Info);
     (void)queues->Write_Byte(h_Model_Number_Info, u8_Model, k_Reply_Write_Timeout_Ms);
 }
 
-void DataAcquisition::Publish_Coulomb_Count(std::int32_t i32_Count) { Owner.Publish_Coulomb_Count(i32_Count); }
+void DataAcquisition::Publish_Coulomb_Count(std::int32_t i32_Count) {
+    Owner.Publish_Coulomb_Count(i32_Count);
+}
 
 void DataAcquisition::Store_Device_Information(const Device_Information& information) {
     std::lock_guard guard(Store_Lock);
@@ -469,8 +488,8 @@ void DataAcquisition::Set_Cold_Junction_Offset(std::int32_t i32_Input, float f_O
 
 bool DataAcquisition::Forward_Calibration(std::span<const std::uint8_t> message) {
     if (!h_Server_Voltage_Calib) return false;
-    return Message_Queue_Manager::get_Instance()->Write_Buffer(h_Server_Voltage_Calib, message.data(), message.size(),
-                                                               k_Reply_Write_Timeout_Ms);
+    return Message_Queue_Manager::get_Instance()->Write_Buffer(h_Server_Voltage_Calib, message.data(),
+                                                               message.size(), k_Reply_Write_Timeout_Ms);
 }
 
 void DataAcquisition::Over_Temperature_Switch_Off(std::wstring_view ui_event) {

@@ -18,15 +18,16 @@ struct Gain_Offset {
 
 // Factory (gain, offset) pairs by range, even input (front-end channel 1) and odd input (channel 2).
 constexpr Gain_Offset k_Default_Voltage_Even[7] = {
-    {0.997942f, -0.028522f}, {0.997913f, -0.00708f}, {0.999448f, 0.265564f}, {5.010854f, 1.38916f},
+    {0.997942f, -0.028522f}, {0.997913f, -0.00708f}, {0.999448f, 0.265564f},   {5.010854f, 1.38916f},
     {10.998751f, 3.333984f}, {21.00237f, 6.25f},     {50.727955f, 15.566406f},
 };
 constexpr Gain_Offset k_Default_Voltage_Odd[7] = {
-    {0.9973f, 0.0169f},   {0.9996f, -0.0256f},  {1.0017f, 0.0598f},   {5.0148f, 1.3208f},
-    {11.0223f, 5.3721f},  {21.0419f, 4.1719f},  {50.8338f, 12.7031f},
+    {0.9973f, 0.0169f},  {0.9996f, -0.0256f}, {1.0017f, 0.0598f},   {5.0148f, 1.3208f},
+    {11.0223f, 5.3721f}, {21.0419f, 4.1719f}, {50.8338f, 12.7031f},
 };
 // Two- and three-wire RTD blocks alike.
-constexpr Gain_Offset k_Default_RTD[3] = {{0.999523f, -0.010559f}, {0.999557f, 0.245239f}, {1.00027f, 0.892334f}};
+constexpr Gain_Offset k_Default_RTD[3] = {
+    {0.999523f, -0.010559f}, {0.999557f, 0.245239f}, {1.00027f, 0.892334f}};
 constexpr float k_Default_PhotoMOS_Reference = 25.0f;
 constexpr float k_Default_PhotoMOS = 49.5944f;
 
@@ -34,10 +35,10 @@ constexpr float k_Default_PhotoMOS = 49.5944f;
 // (one 56-byte message, or for 61 eight of them 6 values apart) or the 16 cold-junction offsets.
 struct Read_Back_Forward {
     std::uint8_t u8_Reply;
-    std::uint32_t u32_Start;     // first value of the first message
-    std::uint32_t u32_Floats;    // values per message (0: nothing forwarded)
+    std::uint32_t u32_Start;   // first value of the first message
+    std::uint32_t u32_Floats;  // values per message (0: nothing forwarded)
     std::uint32_t u32_Messages;
-    std::uint32_t u32_Step;      // values between the starts of consecutive messages
+    std::uint32_t u32_Step;  // values between the starts of consecutive messages
     std::wstring_view event;
 };
 
@@ -66,7 +67,8 @@ void Put_Pairs(Front_End_Calibration& store, std::size_t at, std::span<const Gai
 
 // Magnitude and sign as the channel data carries them (bit 19 the polarity).
 double d_Signed_Magnitude(const frontend::Reading& reading) {
-    return reading.polarity == 1 ? static_cast<double>(reading.magnitude) : -static_cast<double>(reading.magnitude);
+    return reading.polarity == 1 ? static_cast<double>(reading.magnitude)
+                                 : -static_cast<double>(reading.magnitude);
 }
 
 constexpr std::uint8_t k_Thermocouple_Type_K = 1;
@@ -83,7 +85,8 @@ void Load_Default_Calibration(Front_End_Calibration& store) {
     for (std::size_t i = 0; i < 16; ++i) store.f_Values[k_Cal_PhotoMOS + i] = k_Default_PhotoMOS;
 }
 
-std::optional<Read_Back_Result> Apply_Read_Back(std::span<const std::uint8_t> frame, Front_End_Calibration& store) {
+std::optional<Read_Back_Result> Apply_Read_Back(std::span<const std::uint8_t> frame,
+                                                Front_End_Calibration& store) {
     if (frame.size() < frontend::kHeader_Size) return std::nullopt;
     auto block = frontend::Find_Read_Back(frame[2]);
     if (!block || frame.size() < frontend::kHeader_Size + block->bytes ||
@@ -101,11 +104,13 @@ std::optional<Read_Back_Result> Apply_Read_Back(std::span<const std::uint8_t> fr
         result.event = forward.event;
         result.b_Event_After_Any_Write = forward.u32_Messages > 1;
     }
-    result.b_Queue_Second_Half = frame[2] == frontend::Id(frontend::Command::READ_CALIB_RTD_3WIRE__ALLCH_COMMAND);
+    result.b_Queue_Second_Half =
+        frame[2] == frontend::Id(frontend::Command::READ_CALIB_RTD_3WIRE__ALLCH_COMMAND);
     return result;
 }
 
-std::vector<std::uint8_t> Calibration_Message_Bytes(const Front_End_Calibration& store, const Calibration_Message& message) {
+std::vector<std::uint8_t> Calibration_Message_Bytes(const Front_End_Calibration& store,
+                                                    const Calibration_Message& message) {
     std::vector<std::uint8_t> bytes;
     if (message.u32_Start + message.u32_Floats > store.f_Values.size()) return bytes;
     bytes.resize(message.u32_Floats * sizeof(float));
@@ -132,5 +137,6 @@ std::optional<Cold_Junction_Offset_Result> Cold_Junction_Calibration(std::span<c
     // turn a negative voltage positive and reverse the offset's sign.
     float f_Volts = Apply_Calibration(store.f_Values[pair], store.f_Values[pair + 1], f_Thermocouple_mV);
     float f_Thermocouple = Thermocouple_Temperature(f_Volts, k_Thermocouple_Type_K);
-    return Cold_Junction_Offset_Result{u8_Input, f_Thermocouple - f_Cold_Junction, f_Cold_Junction, f_Thermocouple};
+    return Cold_Junction_Offset_Result{u8_Input, f_Thermocouple - f_Cold_Junction, f_Cold_Junction,
+                                       f_Thermocouple};
 }

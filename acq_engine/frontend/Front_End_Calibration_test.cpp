@@ -70,22 +70,23 @@ protected:
 TEST_F(Read_Backs, EachBlockLandsInPlaceAndIsForwardedWithItsEvent) {
     struct Case {
         std::uint8_t id;
-        std::size_t index;           // first value of the block
+        std::size_t index;  // first value of the block
         std::size_t count;
-        std::size_t message_start;   // first value of the forwarded message
+        std::size_t message_start;  // first value of the forwarded message
         std::size_t message_floats;
         std::wstring event;
     } cases[] = {
-        {30, 0, 14, 0, 14, L"Read_Ch1_Voltage_Cal"},   {31, 14, 14, 14, 14, L"Read_Ch2_Voltage_Cal"},
-        {33, 44, 6, 44, 14, L"Read_4Wire_RTD_Cal"},    {34, 56, 4, 56, 14, L"Read_Thermistor_Cal"},
-        {36, 162, 16, 162, 16, L"Read_CJC_Offset"},    {53, 96, 48, 50, 14, L"Read_3Wire_Offset"},
-        {58, 28, 8, 28, 14, L"Read_Gain_Volt1_Cal"},   {59, 36, 8, 36, 14, L"Read_Gain_Volt2_Cal"},
+        {30, 0, 14, 0, 14, L"Read_Ch1_Voltage_Cal"}, {31, 14, 14, 14, 14, L"Read_Ch2_Voltage_Cal"},
+        {33, 44, 6, 44, 14, L"Read_4Wire_RTD_Cal"},  {34, 56, 4, 56, 14, L"Read_Thermistor_Cal"},
+        {36, 162, 16, 162, 16, L"Read_CJC_Offset"},  {53, 96, 48, 50, 14, L"Read_3Wire_Offset"},
+        {58, 28, 8, 28, 14, L"Read_Gain_Volt1_Cal"}, {59, 36, 8, 36, 14, L"Read_Gain_Volt2_Cal"},
     };
     for (const auto& c : cases) {
         effects_ = {};
         Load_Default_Calibration(store_);
         EXPECT_TRUE(Handle(Read_Back(c.id, 1000.0f))) << int(c.id);
-        for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(store_.f_Values[c.index + i], 1000.0f + i) << int(c.id);
+        for (std::size_t i = 0; i < c.count; ++i)
+            EXPECT_EQ(store_.f_Values[c.index + i], 1000.0f + i) << int(c.id);
         if (c.index + c.count < store_.f_Values.size()) {
             EXPECT_NE(store_.f_Values[c.index + c.count], 1000.0f + c.count) << int(c.id);
         }
@@ -178,7 +179,8 @@ TEST(Cold_Junction, TheJunctionTemperatureKeepsItsSign) {
     for (double celsius : k_Cases) {
         const double fahrenheit = celsius * 1.8 + 32.0;
         const auto code = static_cast<std::int32_t>(std::lround(fahrenheit / 100.0 / 2.5 * 524288.0));
-        auto result = Cold_Junction_Calibration(frontend::Encode_Cold_Junction_Reply(code, 2, 0).Bytes(), store);
+        auto result =
+            Cold_Junction_Calibration(frontend::Encode_Cold_Junction_Reply(code, 2, 0).Bytes(), store);
         ASSERT_TRUE(result);
         EXPECT_NEAR(result->f_Cold_Junction_C, celsius, 0.01) << celsius;
         EXPECT_NEAR(result->f_Offset, result->f_Thermocouple_C - result->f_Cold_Junction_C, 1e-4) << celsius;
@@ -190,8 +192,10 @@ TEST(Cold_Junction, SignOfTheThermocoupleVoltageIsKept) {
     Load_Default_Calibration(store);
     // About +-4 mV at the terminals of input 3 (odd pair 0): 16 x 4 mV on the ADC.
     std::int32_t code = static_cast<std::int32_t>(4.0 * 16.0 / 1000.0 / 2.5 * 524288.0);
-    auto hot = Cold_Junction_Calibration(frontend::Encode_Cold_Junction_Reply(167772, 3, code).Bytes(), store);
-    auto cold = Cold_Junction_Calibration(frontend::Encode_Cold_Junction_Reply(167772, 3, -code).Bytes(), store);
+    auto hot =
+        Cold_Junction_Calibration(frontend::Encode_Cold_Junction_Reply(167772, 3, code).Bytes(), store);
+    auto cold =
+        Cold_Junction_Calibration(frontend::Encode_Cold_Junction_Reply(167772, 3, -code).Bytes(), store);
     ASSERT_TRUE(hot && cold);
     float mv = static_cast<float>(code) * 2.5f / 524288.0f * 1000.0f / 16.0f;
     EXPECT_NEAR(hot->f_Thermocouple_C, Thermocouple_Temperature(0.9973f * mv + 0.0169f, 1), 1e-3f);

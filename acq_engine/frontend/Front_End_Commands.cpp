@@ -17,7 +17,9 @@ constexpr std::int32_t k_Input_Voltage = 2;
 constexpr std::int32_t k_Sensor_Thermistor = 1;
 constexpr std::int32_t k_Sensor_RTD = 2;
 
-bool b_Two_Wire_RTD(std::int32_t sub_type) { return (sub_type >= 0 && sub_type <= 2) || (sub_type >= 9 && sub_type <= 11); }
+bool b_Two_Wire_RTD(std::int32_t sub_type) {
+    return (sub_type >= 0 && sub_type <= 2) || (sub_type >= 9 && sub_type <= 11);
+}
 
 std::vector<frontend::Input_Entry> Entries_Of(const Config_Channel& c) {
     auto entry = [&](std::int32_t input, std::int32_t third, std::int32_t fourth, std::int32_t type) {
@@ -29,8 +31,10 @@ std::vector<frontend::Input_Entry> Entries_Of(const Config_Channel& c) {
     };
     if (c.Channel_Type == 0) return {};
     if (c.Input_Type == k_Input_Strain_Gauge) return pair(k_Input_Strain_Gauge);
-    if (c.Input_Type == k_Input_Voltage) return {entry(c.Channel_Number, c.Input_Range, c.Sub_Type, k_Input_Voltage)};
-    if (c.Input_Type == k_Input_Temperature && c.Sensor_Type == k_Sensor_Thermistor) return pair(k_Input_Temperature);
+    if (c.Input_Type == k_Input_Voltage)
+        return {entry(c.Channel_Number, c.Input_Range, c.Sub_Type, k_Input_Voltage)};
+    if (c.Input_Type == k_Input_Temperature && c.Sensor_Type == k_Sensor_Thermistor)
+        return pair(k_Input_Temperature);
     if (c.Input_Type == k_Input_Temperature && c.Sensor_Type == k_Sensor_RTD && !b_Two_Wire_RTD(c.Sub_Type)) {
         return pair(k_Input_Temperature);
     }
@@ -46,9 +50,11 @@ constexpr Period_Limit k_Period_Limits[] = {{2, 4}, {3, 8}, {5, 20}, {9, 40}};
 
 }  // namespace
 
-frontend::Front_End_Frame Build_Command_Frame(std::uint8_t u8_Id, Outgoing_Values& values, Front_End_Calibration& store) {
+frontend::Front_End_Frame Build_Command_Frame(std::uint8_t u8_Id, Outgoing_Values& values,
+                                              Front_End_Calibration& store) {
     switch (u8_Id) {
-        case frontend::Id(Command::WRITE_COULOMB_COUNT_COMMAND): return frontend::Encode_Write_Coulomb(values.i32_Coulomb_Value);
+        case frontend::Id(Command::WRITE_COULOMB_COUNT_COMMAND):
+            return frontend::Encode_Write_Coulomb(values.i32_Coulomb_Value);
         case frontend::Id(Command::WRITE_HARDWARE_VERSION_COMMAND):
             return frontend::Encode_Write_Hardware_Version(values.i32_Hardware_Version);
         case frontend::Id(Command::WRITE_FIRMWARE_VERSION_COMMAND):
@@ -61,8 +67,9 @@ frontend::Front_End_Frame Build_Command_Frame(std::uint8_t u8_Id, Outgoing_Value
         default: break;
     }
     if (frontend::Is_Calibration_Command(u8_Id)) {
-        auto frame = frontend::Encode_Calibration_Command(static_cast<Command>(u8_Id), values.i32_Calibration_Point,
-                                                          values.i32_Calibration_Value, values.i32_Calibration_Extra);
+        auto frame =
+            frontend::Encode_Calibration_Command(static_cast<Command>(u8_Id), values.i32_Calibration_Point,
+                                                 values.i32_Calibration_Value, values.i32_Calibration_Extra);
         if (b_Has_Sign_Byte(u8_Id) && values.i32_Calibration_Value < 0) {
             values.i32_Calibration_Value = -values.i32_Calibration_Value;
         }
@@ -98,7 +105,8 @@ Write_Config_Plan Plan_Write_Config(std::span<const Config_Channel> channels, st
         }
     }
     for (const auto& limit : k_Period_Limits) {
-        if (physical == limit.u32_Channels && u32_Period_Ms < limit.u32_Shortest_Period_Ms) plan.b_Send = false;
+        if (physical == limit.u32_Channels && u32_Period_Ms < limit.u32_Shortest_Period_Ms)
+            plan.b_Send = false;
     }
     return plan;
 }

@@ -15,21 +15,22 @@
 
 // Values kept for outgoing commands: written by the queuing thread, then the id is queued.
 struct Outgoing_Values {
-    std::int32_t i32_Coulomb_Value = 0;                 // id 6
-    std::int32_t i32_Calibration_Point = 0;             // 18-21, 23-28, 42, 43, 51, 52, 54-57
-    std::int32_t i32_Calibration_Value = 0;             // 7, 13, 18-29, 42, 43, 51, 52, 54-57
-    std::int32_t i32_Calibration_Extra = 0;             // 51, 52
+    std::int32_t i32_Coulomb_Value = 0;                  // id 6
+    std::int32_t i32_Calibration_Point = 0;              // 18-21, 23-28, 42, 43, 51, 52, 54-57
+    std::int32_t i32_Calibration_Value = 0;              // 7, 13, 18-29, 42, 43, 51, 52, 54-57
+    std::int32_t i32_Calibration_Extra = 0;              // 51, 52
     std::array<std::int32_t, 4> i32_Firmware_Version{};  // 11: major, minor, fix, build
     std::array<std::int32_t, 6> i32_Hardware_Version{};  // 9: digital, analog, terminal (major, minor)
-    std::int32_t i32_CJC_Input = 0;                     // 37, set by reply 29
-    float f_CJC_Offset = 0.0f;                          // 37, 38
+    std::int32_t i32_CJC_Input = 0;                      // 37, set by reply 29
+    float f_CJC_Offset = 0.0f;                           // 37, 38
 };
 
 // The frame of a command other than WRITE_CONFIG. Ids without a payload of their own (and ids the
 // engine does not know) go out as the 3-byte header. The ids whose payload has a sign byte leave
 // the magnitude as the stored calibration value; 37 and 38 leave the offset in the store's scratch
 // value.
-frontend::Front_End_Frame Build_Command_Frame(std::uint8_t u8_Id, Outgoing_Values& values, Front_End_Calibration& store);
+frontend::Front_End_Frame Build_Command_Frame(std::uint8_t u8_Id, Outgoing_Values& values,
+                                              Front_End_Calibration& store);
 
 // --- WRITE_CONFIG -------------------------------------------------------------------------------
 
@@ -71,4 +72,5 @@ struct Write_Config_Plan {
 // 3- or 4-wire RTD the pair (2c, 2c + 1); a voltage input (c, 2, range, sub-type); anything else
 // (c, input type, sensor type, sub-type). Records whose entries would overflow the frame are left
 // out whole, so no channel is configured with half its inputs.
-[[nodiscard]] Write_Config_Plan Plan_Write_Config(std::span<const Config_Channel> channels, std::uint32_t u32_Period_Ms);
+[[nodiscard]] Write_Config_Plan Plan_Write_Config(std::span<const Config_Channel> channels,
+                                                  std::uint32_t u32_Period_Ms);

@@ -97,7 +97,7 @@ TEST(Write_Config, SamplePeriodFromTheDataSession) {
         std::int32_t index;
         std::uint32_t period;
     } cases[] = {
-        {false, 5, 8}, {true, 0, 8}, {true, 1, 20}, {true, 2, 40}, {true, 5, 1000},
+        {false, 5, 8},       {true, 0, 8},  {true, 1, 20}, {true, 2, 40}, {true, 5, 1000},
         {true, 13, 3600000}, {true, -2, 8}, {true, -1, 8}, {true, 14, 8}, {true, 100, 8},
     };
     for (const auto& c : cases) {
@@ -120,7 +120,8 @@ TEST(Write_Config, EntriesOfEachKindOfChannel) {
     ASSERT_TRUE(frame.Ok());
     EXPECT_EQ(frame.Bytes()[0], 23);
     EXPECT_EQ(frame.Bytes()[6], 4);
-    EXPECT_EQ(plan.config.entries, (std::vector<frontend::Input_Entry>{{0, 0, 0, 1}, {1, 2, 3, 0}, {4, 0, 1, 1}, {5, 0, 1, 1}}));
+    EXPECT_EQ(plan.config.entries,
+              (std::vector<frontend::Input_Entry>{{0, 0, 0, 1}, {1, 2, 3, 0}, {4, 0, 1, 1}, {5, 0, 1, 1}}));
     std::array<bool, frontend::kInputs> enabled{};
     for (int input : {0, 1, 4, 5}) enabled[static_cast<std::size_t>(input)] = true;
     EXPECT_EQ(plan.b_Enabled, enabled);
@@ -134,10 +135,10 @@ TEST(Write_Config, EntriesOfEachKindOfChannel) {
         {Front_End_Channel(3, 0, 2, 10), {{3, 0, 2, 10}}},              // and 9-11
         {Front_End_Channel(3, 0, 2, 4), {{6, 0, 2, 4}, {7, 0, 2, 4}}},  // 3- and 4-wire RTDs: a pair
         {Front_End_Channel(3, 0, 2, 12), {{6, 0, 2, 12}, {7, 0, 2, 12}}},
-        {Front_End_Channel(3, 3, 0, 1), {{3, 3, 0, 1}}},                // current
-        {Front_End_Channel(17, 4, 2, 1), {{17, 4, 2, 1}}},              // counter
-        {Front_End_Channel(3, 0, 0, 0, 0, 0), {}},                      // computed channel: none
-        {Front_End_Channel(300, 2, 0, 0, 0x105), {{44, 2, 5, 0}}},      // each field as its low byte
+        {Front_End_Channel(3, 3, 0, 1), {{3, 3, 0, 1}}},            // current
+        {Front_End_Channel(17, 4, 2, 1), {{17, 4, 2, 1}}},          // counter
+        {Front_End_Channel(3, 0, 0, 0, 0, 0), {}},                  // computed channel: none
+        {Front_End_Channel(300, 2, 0, 0, 0x105), {{44, 2, 5, 0}}},  // each field as its low byte
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Plan_Write_Config(std::span(&c.channel, 1), 100).config.entries, c.entries);
@@ -159,11 +160,21 @@ TEST(Write_Config, TooManyChannelsForTheSamplePeriodAreNotSent) {
         std::uint32_t period;
         bool sent;
     } cases[] = {
-        {5, 0, 8, false}, {5, 0, 20, true}, {9, 0, 20, false}, {9, 0, 40, true},
-        {2, 0, 8, true},  {3, 0, 8, true},  {4, 0, 8, true},   {6, 0, 8, true},
-        {2, 0, 2, false}, {3, 0, 4, false}, {1, 0, 2, true},   {10, 0, 8, true},
+        {5, 0, 8, false},
+        {5, 0, 20, true},
+        {9, 0, 20, false},
+        {9, 0, 40, true},
+        {2, 0, 8, true},
+        {3, 0, 8, true},
+        {4, 0, 8, true},
+        {6, 0, 8, true},
+        {2, 0, 2, false},
+        {3, 0, 4, false},
+        {1, 0, 2, true},
+        {10, 0, 8, true},
         // Computed channels do not count.
-        {4, 3, 8, true},  {5, 2, 8, false},
+        {4, 3, 8, true},
+        {5, 2, 8, false},
     };
     for (const auto& c : cases) {
         std::vector<Config_Channel> channels;

@@ -24,7 +24,8 @@ bool b_Is_Acknowledgement(std::uint8_t id) {
 constexpr std::int32_t k_Battery_Thermistor_Sub_Type = 1;  // the 10 kohm element
 constexpr std::int32_t k_Known_Models = 4;
 
-void Handle_Read_Back(std::span<const std::uint8_t> frame, Front_End_Calibration& store, Reply_Effects& effects) {
+void Handle_Read_Back(std::span<const std::uint8_t> frame, Front_End_Calibration& store,
+                      Reply_Effects& effects) {
     auto result = Apply_Read_Back(frame, store);
     if (!result) return;
     if (result->b_Queue_Second_Half) {
@@ -74,7 +75,8 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
     const std::uint8_t u8_Status = frame[L - 1];
 
     if (b_Is_Acknowledgement(id)) {
-        effects.Set_Event(u8_Status == 0 ? named_objects::Calib_Command_Success_Ack : named_objects::Calib_Command_Fail_Ack);
+        effects.Set_Event(u8_Status == 0 ? named_objects::Calib_Command_Success_Ack
+                                         : named_objects::Calib_Command_Fail_Ack);
         return true;
     }
     if (frontend::Find_Read_Back(id)) {
@@ -104,9 +106,9 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
             state.Device_Information_Copy.Hardware_Version = std::to_wstring(state.i32_Hardware_Version);
             return true;
         case Reply::READ_FIRMWARE_VERSION_COMMAND:
-            state.Device_Information_Copy.Firmware_Version = std::to_wstring(frame[L - 4]) + L"." + std::to_wstring(frame[L - 3]) +
-                                                             L"." + std::to_wstring(frame[L - 2]) + L"." +
-                                                             std::to_wstring(frame[L - 1]);
+            state.Device_Information_Copy.Firmware_Version =
+                std::to_wstring(frame[L - 4]) + L"." + std::to_wstring(frame[L - 3]) + L"." +
+                std::to_wstring(frame[L - 2]) + L"." + std::to_wstring(frame[L - 1]);
             effects.Store_Device_Information(state.Device_Information_Copy);
             return true;
         case Reply::READ_PRODUCT_MODEL_COMMAND: {
@@ -121,11 +123,11 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
             }
             return true;
         }
-        case Reply::SENSOR_TEMPERATURES:
-            return true;
+        case Reply::SENSOR_TEMPERATURES: return true;
         case Reply::READ_BOARD_TEMPERATURE_COMMAND: {
             auto i16_Raw = static_cast<std::int16_t>(u32_LE(frame, L - 2, 2));
-            if (Check_Board_Temperature(Convert_Sensor_Temperature_10(i16_Raw), state.i32_Over_Temperature_Count)) {
+            if (Check_Board_Temperature(Convert_Sensor_Temperature_10(i16_Raw),
+                                        state.i32_Over_Temperature_Count)) {
                 effects.Over_Temperature_Switch_Off(named_objects::Send_Board_Turn_Off_To_UI);
             }
             return true;
@@ -148,7 +150,6 @@ bool b_Handle_Reply(std::span<const std::uint8_t> frame, Reply_State& state, Fro
         case Reply::CONFIG_REQUEST:
             (void)effects.Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
             return true;
-        default:
-            return false;
+        default: return false;
     }
 }

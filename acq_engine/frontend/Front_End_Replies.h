@@ -57,7 +57,8 @@ public:
 // The frame inside one "I2C_Queue" message of `message.size()` bytes: its first L bytes, L being
 // the length byte. Nothing when L is below the 3 header bytes or beyond what the message holds, so
 // no later copy can run past the message.
-[[nodiscard]] std::optional<std::span<const std::uint8_t>> Received_Frame(std::span<const std::uint8_t> message);
+[[nodiscard]] std::optional<std::span<const std::uint8_t>> Received_Frame(
+    std::span<const std::uint8_t> message);
 
 // Board sensor word (0.25 degC steps in bits 15-5, two's complement) to degC.
 [[nodiscard]] float Convert_Sensor_Temperature_10(std::int16_t i16_Raw);

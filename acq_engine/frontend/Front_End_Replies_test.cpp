@@ -50,7 +50,7 @@ TEST_F(Replies, StatusRepliesSignalSuccessOrFailure) {
 
 TEST_F(Replies, ShortOrUnknownRepliesAreIgnored) {
     EXPECT_FALSE(Handle(Reply(13, {})));            // no status byte
-    EXPECT_FALSE(Handle(Reply(12, {1, 2, 3})));      // one version byte missing
+    EXPECT_FALSE(Handle(Reply(12, {1, 2, 3})));     // one version byte missing
     EXPECT_FALSE(Handle(Reply(30, Bytes(55, 0))));  // block cut short
     EXPECT_FALSE(Handle(Reply(29, Bytes(7, 0))));
     EXPECT_FALSE(Handle(Reply(99, {1, 2, 3})));
@@ -108,7 +108,7 @@ TEST(Received_Frames, LengthByteMustLieWithinTheMessage) {
         {{0, 0, 0}, std::nullopt},
         {{2, 0, 13}, std::nullopt},
         {{3, 0, 113}, 3},
-        {{4, 0, 13, 0, 0, 0}, 4},    // zero padding after the frame
+        {{4, 0, 13, 0, 0, 0}, 4},       // zero padding after the frame
         {{5, 0, 14, 1}, std::nullopt},  // one byte short
         {{255, 0, 2, 1, 2}, std::nullopt},
     };
@@ -129,7 +129,7 @@ TEST(Board_Temperature, SensorWordToDegrees) {
     struct Case {
         double celsius;
         float expected;
-    } cases[] = {{25.0, 25.0f}, {0.25, 0.25f}, {0.0, 0.0f}, {-0.25, -0.25f}, {-10.0, -10.0f},
+    } cases[] = {{25.0, 25.0f},   {0.25, 0.25f},     {0.0, 0.0f},       {-0.25, -0.25f}, {-10.0, -10.0f},
                  {-40.5, -40.5f}, {127.75, 127.75f}, {-128.0, -128.0f}, {55.0, 55.0f}};
     for (const auto& c : cases) {
         auto raw = static_cast<std::int16_t>(static_cast<int>(std::lround(c.celsius * 4.0)) * 32);
@@ -147,8 +147,10 @@ TEST(Board_Temperature, SeventhConsecutiveHotReadingSwitchesOff) {
         {{56, 57, 58, 59, 60, 61}, {false, false, false, false, false, false}},
         {{56, 57, 58, 59, 60, 61, 55}, {false, false, false, false, false, false, true}},
         {{55, 55, 55, 55, 55, 55, 55, 55}, {false, false, false, false, false, false, true, true}},
-        {{56, 57, 58, 54, 59, 60, 61, 62, 63, 64, 65}, {false, false, false, false, false, false, false, false, false, false, true}},
-        {{54.9f, 54.9f, 54.9f, 54.9f, 54.9f, 54.9f, 54.9f}, {false, false, false, false, false, false, false}},
+        {{56, 57, 58, 54, 59, 60, 61, 62, 63, 64, 65},
+         {false, false, false, false, false, false, false, false, false, false, true}},
+        {{54.9f, 54.9f, 54.9f, 54.9f, 54.9f, 54.9f, 54.9f},
+         {false, false, false, false, false, false, false}},
     };
     for (const auto& c : cases) {
         std::int32_t count = 0;
@@ -160,7 +162,8 @@ TEST(Board_Temperature, SeventhConsecutiveHotReadingSwitchesOff) {
 
 TEST_F(Replies, OverTemperatureSwitchesOffThroughTheirEvents) {
     auto board = [](double celsius) {
-        return Of(frontend::Encode_Board_Temperature_Reply(static_cast<std::int16_t>(std::lround(celsius * 4.0) * 32)));
+        return Of(frontend::Encode_Board_Temperature_Reply(
+            static_cast<std::int16_t>(std::lround(celsius * 4.0) * 32)));
     };
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(Handle(board(56.0)));
     EXPECT_TRUE(effects_.switch_offs.empty());

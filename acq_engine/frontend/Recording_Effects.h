@@ -24,7 +24,9 @@ struct Recording_Effects : Reply_Effects {
     void Write_Diagnostic_Status(std::uint8_t status) override { diagnostic_status.push_back(status); }
     void Write_Model_Number(std::uint8_t model) override { models.push_back(model); }
     void Publish_Coulomb_Count(std::int32_t count) override { coulomb_counts.push_back(count); }
-    void Store_Device_Information(const Device_Information& information) override { stored.push_back(information); }
+    void Store_Device_Information(const Device_Information& information) override {
+        stored.push_back(information);
+    }
     bool Queue_Command(std::int32_t id) override {
         commands.push_back(id);
         return true;
@@ -36,6 +38,8 @@ struct Recording_Effects : Reply_Effects {
         forwarded.emplace_back(message.begin(), message.end());
         return forward_succeeds;
     }
-    void Over_Temperature_Switch_Off(std::wstring_view ui_event) override { switch_offs.emplace_back(ui_event); }
+    void Over_Temperature_Switch_Off(std::wstring_view ui_event) override {
+        switch_offs.emplace_back(ui_event);
+    }
     bool Start_Up_Done() const override { return start_up_done; }
 };

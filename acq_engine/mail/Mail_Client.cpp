@@ -68,10 +68,12 @@ Smtp_Outcome Send_Mail(const Alarm_Mail& message, Time_Outs time_outs) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(message.Port));
-    if (!Resolve_Server(message.Server, address.sin_addr, error)) return {Smtp_Status::Unreachable, where + ": " + error};
+    if (!Resolve_Server(message.Server, address.sin_addr, error))
+        return {Smtp_Status::Unreachable, where + ": " + error};
 
     Socket_Mail_Stream stream(message.Server, time_outs.Reply);
-    if (!stream.Connect(address, time_outs.Connect, error)) return {Smtp_Status::Unreachable, where + ": " + error};
+    if (!stream.Connect(address, time_outs.Connect, error))
+        return {Smtp_Status::Unreachable, where + ": " + error};
 
     Smtp_Request request;
     request.Client_Name = stream.Local_Address_Literal();
@@ -100,7 +102,8 @@ bool Mail_Client::Send_Alarm_Mail(std::wstring_view alarm_line) {
     (void)mapper->Device_About_Get(settings.about);
 
     std::string error;
-    const auto prepared = mail::Prepare_Alarm_Mail(settings.email.Records[0], settings.about.Records[0], alarm_line, error);
+    const auto prepared =
+        mail::Prepare_Alarm_Mail(settings.email.Records[0], settings.about.Records[0], alarm_line, error);
     if (!prepared) {
         Engine_Trace("AcqEngine: alarm mail not sent: " + error);
         return false;

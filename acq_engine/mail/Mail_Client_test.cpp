@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "acq_engine/mail/testing/Smtp_Test_Server.h"
-#include "platform/trace/Trace.h"
 #include "common/Named_Objects.h"
+#include "platform/trace/Trace.h"
 #include "settings/Record_Text.h"
 #include "settings/email/Email_Setting_Memory_Map_Manager.h"
 #include "settings/testing/Settings_Test_Support.h"
@@ -44,12 +44,11 @@ protected:
     void TearDown() override { ::unsetenv("SSL_CERT_FILE"); }
 
     // The client's trust store holds this certificate only.
-    void Trust(const std::string& name) {
-        ::setenv("SSL_CERT_FILE", (folder_ / (name + ".pem")).c_str(), 1);
-    }
+    void Trust(const std::string& name) { ::setenv("SSL_CERT_FILE", (folder_ / (name + ".pem")).c_str(), 1); }
 
     std::vector<std::string> Tls_Options(const std::string& name = "server") const {
-        return {"--cert", (folder_ / (name + ".pem")).string(), "--key", (folder_ / (name + ".key")).string()};
+        return {"--cert", (folder_ / (name + ".pem")).string(), "--key",
+                (folder_ / (name + ".key")).string()};
     }
 
     static Alarm_Mail Mail(int port, std::string user = "daq", std::string password = "Right-Pw1") {
@@ -82,7 +81,8 @@ TEST_F(Mail_Client_Test, MailArrivesOverTlsAfterLogInWithEachMechanism) {
     } cases[] = {{"PLAIN", "localhost"}, {"LOGIN", "127.0.0.1"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mechanism);
-        Smtp_Server server(With(Tls_Options(), {"--user", "daq", "--password", "Right-Pw1", "--only-mechanism", c.mechanism}));
+        Smtp_Server server(With(
+            Tls_Options(), {"--user", "daq", "--password", "Right-Pw1", "--only-mechanism", c.mechanism}));
         ASSERT_NE(server.Port(), 0);
         Alarm_Mail mail = Mail(server.Port());
         mail.Server = c.server_text;
@@ -98,8 +98,9 @@ TEST_F(Mail_Client_Test, MailArrivesOverTlsAfterLogInWithEachMechanism) {
         EXPECT_TRUE(received->tls);
         EXPECT_EQ(received->user, "daq");
         // The server removes the dot the client added, so the body arrives as it was written.
-        EXPECT_EQ(received->data, "From: daq@plant.example\r\nTo: op@plant.example\r\nSubject: KAVRI-16\r\n\r\n"
-                              "AlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\n.dotted line\r\nend\r\n");
+        EXPECT_EQ(received->data,
+                  "From: daq@plant.example\r\nTo: op@plant.example\r\nSubject: KAVRI-16\r\n\r\n"
+                  "AlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\n.dotted line\r\nend\r\n");
     }
 }
 
@@ -153,7 +154,8 @@ TEST_F(Mail_Client_Test, ServerThatCannotProveItsIdentityGetsNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Trust(c.trusted);
-        Smtp_Server server(With(Tls_Options(c.server_certificate), {"--user", "daq", "--password", "Right-Pw1"}));
+        Smtp_Server server(
+            With(Tls_Options(c.server_certificate), {"--user", "daq", "--password", "Right-Pw1"}));
         ASSERT_NE(server.Port(), 0);
         const Smtp_Outcome outcome = Send(Mail(server.Port()));
         EXPECT_EQ(outcome.Status, Smtp_Status::Tls_Failed) << outcome.Detail;
@@ -213,7 +215,7 @@ TEST_F(Mail_Client_Test, AlarmMailFromTheDeviceSettings) {
     ASSERT_TRUE(received) << event;
     EXPECT_EQ(received->to, std::vector<std::string>{"op@plant.example"});
     EXPECT_NE(received->data.find("Subject: KAVRI-16\r\n\r\nAlarmTime:1-2;CHANNEL_NUM:3;ALARM_TYPE:High;\r\n"
-                              "Check the cold store.\r\n"),
+                                  "Check the cold store.\r\n"),
               std::string::npos)
         << event;
 
@@ -224,7 +226,8 @@ TEST_F(Mail_Client_Test, AlarmMailFromTheDeviceSettings) {
         ASSERT_EQ(area.Initialize(), 0);
         Param_Store::Email_Setting_Parameter_List list;
         area.Get_Memory_Map(list);
-        Param_Store::Put_Record_Text_Cut(list.Records[0].Recipients, L"op@plant.example\r\nRCPT TO:<thief@evil.example>");
+        Param_Store::Put_Record_Text_Cut(list.Records[0].Recipients,
+                                         L"op@plant.example\r\nRCPT TO:<thief@evil.example>");
         ASSERT_EQ(area.Set_Memory_Map(list), 0);
     }
     EXPECT_FALSE(client.Send_Alarm_Mail(line));

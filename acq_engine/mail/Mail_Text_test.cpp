@@ -76,10 +76,12 @@ TEST(Mail_Text_Test, CutNeverSplitsACharacter) {
     } cases[] = {
         {"abcdef", 4, "abcd"},
         {"abc", 4, "abc"},
-        {"ab\xC3\xA9", 3, "ab"},                 // é needs bytes 3 and 4
+        {"ab\xC3\xA9", 3, "ab"},  // é needs bytes 3 and 4
         {"ab\xC3\xA9", 4, "ab\xC3\xA9"},
-        {"a\xE2\x82\xAC" "b", 3, "a"},           // €
-        {"a\xF0\x9F\x94\x94", 4, "a"},           // a four-byte bell
+        {"a\xE2\x82\xAC"
+         "b",
+         3, "a"},                       // €
+        {"a\xF0\x9F\x94\x94", 4, "a"},  // a four-byte bell
         {"a\xF0\x9F\x94\x94", 5, "a\xF0\x9F\x94\x94"},
         {"\xC3\xA9", 1, ""},
     };
@@ -94,9 +96,18 @@ TEST(Mail_Text_Test, PortTextAsTheSettingsHoldIt) {
         std::wstring_view text;
         std::optional<int> port;
     } cases[] = {
-        {L"25", 25},     {L"999", 999},         {L"587", 587},          {L" 465", 465},
-        {L"25x", 25},    {L"65535", 65535},     {L"65536", std::nullopt}, {L"0", std::nullopt},
-        {L"", std::nullopt}, {L"smtp", std::nullopt}, {L"-25", std::nullopt}, {L"99999999999999999999", std::nullopt},
+        {L"25", 25},
+        {L"999", 999},
+        {L"587", 587},
+        {L" 465", 465},
+        {L"25x", 25},
+        {L"65535", 65535},
+        {L"65536", std::nullopt},
+        {L"0", std::nullopt},
+        {L"", std::nullopt},
+        {L"smtp", std::nullopt},
+        {L"-25", std::nullopt},
+        {L"99999999999999999999", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
@@ -124,7 +135,8 @@ TEST(Mail_Text_Test, ModelNumberKeptAsACharacterReadsAsDigits) {
         {L"", L""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(Readable_Model_Text(c.model), c.readable) << static_cast<int>(c.model.empty() ? 0 : c.model[0]);
+        EXPECT_EQ(Readable_Model_Text(c.model), c.readable)
+            << static_cast<int>(c.model.empty() ? 0 : c.model[0]);
     }
 }
 
@@ -133,8 +145,13 @@ TEST(Mail_Text_Test, Base64AsTheLogInSendsIt) {
         std::string_view in;
         std::string_view out;
     } cases[] = {
-        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"},
-        {std::string_view("\0user\0pass", 10), "AHVzZXIAcGFzcw=="}, {"\xFF\xFE", "//4="},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foobar", "Zm9vYmFy"},
+        {std::string_view("\0user\0pass", 10), "AHVzZXIAcGFzcw=="},
+        {"\xFF\xFE", "//4="},
     };
     for (const auto& c : cases) EXPECT_EQ(Base64(c.in), c.out);
 }
@@ -214,15 +231,20 @@ TEST(Prepare_Alarm_Mail_Test, RefusesSettingsThatMakeNoSafeMail) {
         {"no server", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.SMTP_Server, L""); }},
         {"no sender", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Sender, L""); }},
         {"no recipient", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Recipients, L""); }},
-        {"empty first recipient", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Recipients, L",b@x"); }},
-        {"no model for the subject", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.about.Model, L""); }},
+        {"empty first recipient",
+         [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Recipients, L",b@x"); }},
+        {"no model for the subject",
+         [](Records& r) { Param_Store::Put_Record_Text_Cut(r.about.Model, L""); }},
         {"port not a number", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Port, L"smtp"); }},
         {"port zero", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Port, L"0"); }},
         {"CR LF in the recipient",
          [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Recipients, L"a@x\r\nDATA"); }},
-        {"LF in the sender", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Sender, L"a@x\nRSET"); }},
-        {"bracket in the sender", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Sender, L"a@x> X=1"); }},
-        {"CR in the subject", [](Records& r) { Param_Store::Put_Record_Text_Cut(r.about.Model, L"M\rBcc: x@y"); }},
+        {"LF in the sender",
+         [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Sender, L"a@x\nRSET"); }},
+        {"bracket in the sender",
+         [](Records& r) { Param_Store::Put_Record_Text_Cut(r.email.Sender, L"a@x> X=1"); }},
+        {"CR in the subject",
+         [](Records& r) { Param_Store::Put_Record_Text_Cut(r.about.Model, L"M\rBcc: x@y"); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

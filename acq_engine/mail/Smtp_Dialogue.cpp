@@ -41,12 +41,10 @@ public:
         Smtp_Reply reply;
         for (;;) {
             switch (reader_.Take(reply)) {
-            case Smtp_Reply_Reader::Status::Complete:
-                return reply;
-            case Smtp_Reply_Reader::Status::Malformed:
-                return Fail(Smtp_Status::Bad_Reply, std::string(step) + ": not an SMTP reply");
-            case Smtp_Reply_Reader::Status::Need_More:
-                break;
+                case Smtp_Reply_Reader::Status::Complete: return reply;
+                case Smtp_Reply_Reader::Status::Malformed:
+                    return Fail(Smtp_Status::Bad_Reply, std::string(step) + ": not an SMTP reply");
+                case Smtp_Reply_Reader::Status::Need_More: break;
             }
             std::string bytes;
             if (!stream_.Receive(bytes, deadline)) {
@@ -99,7 +97,8 @@ bool Log_In(Dialogue& d, const Smtp_Reply& ehlo, const Smtp_Request& request) {
             .has_value();
     }
     if (Offers_Auth_Mechanism(ehlo, "LOGIN")) {
-        if (!d.Expect(d.Send_Line("AUTH LOGIN", "AUTH LOGIN"), {334}, "AUTH LOGIN", Smtp_Status::Login_Refused)) {
+        if (!d.Expect(d.Send_Line("AUTH LOGIN", "AUTH LOGIN"), {334}, "AUTH LOGIN",
+                      Smtp_Status::Login_Refused)) {
             return false;
         }
         if (!d.Expect(d.Send_Line(Base64(request.User), "AUTH LOGIN user"), {334}, "AUTH LOGIN user",
@@ -107,8 +106,9 @@ bool Log_In(Dialogue& d, const Smtp_Reply& ehlo, const Smtp_Request& request) {
             return false;
         }
         Secret password{Base64(request.Password)};
-        return d.Expect(d.Send_Line(password.Text, "AUTH LOGIN password"), {235}, "AUTH LOGIN password",
-                        Smtp_Status::Login_Refused)
+        return d
+            .Expect(d.Send_Line(password.Text, "AUTH LOGIN password"), {235}, "AUTH LOGIN password",
+                    Smtp_Status::Login_Refused)
             .has_value();
     }
     // No mechanism we speak: go on without; a server that needs the log-in refuses the envelope.
@@ -117,14 +117,16 @@ bool Log_In(Dialogue& d, const Smtp_Reply& ehlo, const Smtp_Request& request) {
 
 }  // namespace
 
-Smtp_Outcome Run_Smtp_Dialogue(Mail_Stream& stream, const Smtp_Request& request, std::chrono::milliseconds reply_timeout) {
+Smtp_Outcome Run_Smtp_Dialogue(Mail_Stream& stream, const Smtp_Request& request,
+                               std::chrono::milliseconds reply_timeout) {
     Dialogue d(stream, reply_timeout);
     auto run = [&]() -> bool {
         if (!d.Expect(d.Reply("greeting"), {220}, "greeting")) return false;
         auto ehlo = Greet(d, request.Client_Name);
         if (!ehlo) return false;
         if (Has_Extension(*ehlo, "STARTTLS")) {
-            if (!d.Expect(d.Send_Line("STARTTLS", "STARTTLS"), {220}, "STARTTLS", Smtp_Status::Tls_Failed)) return false;
+            if (!d.Expect(d.Send_Line("STARTTLS", "STARTTLS"), {220}, "STARTTLS", Smtp_Status::Tls_Failed))
+                return false;
             std::string error;
             if (!stream.Start_Tls(error)) {
                 d.Fail(Smtp_Status::Tls_Failed, "STARTTLS: " + error);
@@ -141,8 +143,10 @@ Smtp_Outcome Run_Smtp_Dialogue(Mail_Stream& stream, const Smtp_Request& request,
             }
             if (!Log_In(d, *ehlo, request)) return false;
         }
-        if (!d.Expect(d.Send_Line("MAIL FROM:<" + request.Sender + ">", "MAIL FROM"), {250}, "MAIL FROM")) return false;
-        if (!d.Expect(d.Send_Line("RCPT TO:<" + request.Recipient + ">", "RCPT TO"), {250, 251}, "RCPT TO")) return false;
+        if (!d.Expect(d.Send_Line("MAIL FROM:<" + request.Sender + ">", "MAIL FROM"), {250}, "MAIL FROM"))
+            return false;
+        if (!d.Expect(d.Send_Line("RCPT TO:<" + request.Recipient + ">", "RCPT TO"), {250, 251}, "RCPT TO"))
+            return false;
         if (!d.Expect(d.Send_Line("DATA", "DATA"), {354}, "DATA")) return false;
         if (!stream.Send(request.Data)) {
             d.Fail(Smtp_Status::Connection_Lost, "message: send failed");

@@ -117,10 +117,12 @@ TEST(Smtp_Dialogue_Test, AnswersEachServerBehaviour) {
             EXPECT_FALSE(outcome.Detail.empty());
         }
         for (const auto& text : c.must_send) EXPECT_NE(server.Sent().find(text), std::string::npos) << text;
-        for (const auto& text : c.must_not_send) EXPECT_EQ(server.Sent().find(text), std::string::npos) << text;
+        for (const auto& text : c.must_not_send)
+            EXPECT_EQ(server.Sent().find(text), std::string::npos) << text;
         EXPECT_EQ(outcome.Detail.find("Secret-Pw1"), std::string::npos);
-        EXPECT_EQ(outcome.Detail.find(Base64(std::string(1, '\0') + "daq" + std::string(1, '\0') + "Secret-Pw1")),
-                  std::string::npos);
+        EXPECT_EQ(
+            outcome.Detail.find(Base64(std::string(1, '\0') + "daq" + std::string(1, '\0') + "Secret-Pw1")),
+            std::string::npos);
     }
 }
 

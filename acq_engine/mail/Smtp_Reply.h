@@ -33,8 +33,8 @@ std::optional<Reply_Line> Parse_Reply_Line(std::string_view line);
 // endless reply is cut off as malformed rather than filling memory.
 class Smtp_Reply_Reader {
 public:
-    static constexpr std::size_t Max_Line = 4096;    // bytes of one line, well past the 512 allowed
-    static constexpr std::size_t Max_Lines = 100;    // lines of one reply
+    static constexpr std::size_t Max_Line = 4096;  // bytes of one line, well past the 512 allowed
+    static constexpr std::size_t Max_Lines = 100;  // lines of one reply
 
     enum class Status { Need_More, Complete, Malformed };
 

@@ -73,7 +73,8 @@ TEST(Smtp_Reply_Reader_Test, RefusesWhatIsNoReply) {
         {"continuation still open", "250-a\r\n250-b\r\n", Smtp_Reply_Reader::Status::Need_More},
         {"code changes inside a reply", "250-a\r\n550 b\r\n", Smtp_Reply_Reader::Status::Malformed},
         {"text instead of a reply", "HTTP/1.1 400 Bad Request\r\n", Smtp_Reply_Reader::Status::Malformed},
-        {"endless line", std::string(Smtp_Reply_Reader::Max_Line + 1, 'x'), Smtp_Reply_Reader::Status::Malformed},
+        {"endless line", std::string(Smtp_Reply_Reader::Max_Line + 1, 'x'),
+         Smtp_Reply_Reader::Status::Malformed},
         {"overlong whole line", "250 " + std::string(Smtp_Reply_Reader::Max_Line, 'x') + "\r\n",
          Smtp_Reply_Reader::Status::Malformed},
     };
@@ -94,8 +95,9 @@ TEST(Smtp_Reply_Reader_Test, RefusesWhatIsNoReply) {
 }
 
 TEST(Smtp_Reply_Ehlo_Test, FindsExtensionsAndMechanisms) {
-    const Smtp_Reply ehlo{250, {"starttls.example greets [127.0.0.1]", "SIZE 1000", "starttls", "AUTH LOGIN CRAM-MD5",
-                                "AUTH=PLAIN", "8BITMIME"}};
+    const Smtp_Reply ehlo{250,
+                          {"starttls.example greets [127.0.0.1]", "SIZE 1000", "starttls",
+                           "AUTH LOGIN CRAM-MD5", "AUTH=PLAIN", "8BITMIME"}};
     EXPECT_TRUE(Has_Extension(ehlo, "STARTTLS"));
     EXPECT_TRUE(Has_Extension(ehlo, "size"));
     EXPECT_FALSE(Has_Extension(ehlo, "SMTPUTF8"));

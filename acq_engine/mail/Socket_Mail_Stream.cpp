@@ -122,7 +122,8 @@ Socket_Mail_Stream::~Socket_Mail_Stream() {
     if (socket_ >= 0) ::close(socket_);
 }
 
-bool Socket_Mail_Stream::Connect(const sockaddr_in& address, std::chrono::milliseconds timeout, std::string& error) {
+bool Socket_Mail_Stream::Connect(const sockaddr_in& address, std::chrono::milliseconds timeout,
+                                 std::string& error) {
     socket_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_TCP);
     if (socket_ < 0) {
         error = "socket: " + Errno_Text(errno);
@@ -144,7 +145,8 @@ bool Socket_Mail_Stream::Connect(const sockaddr_in& address, std::chrono::millis
         }
         int failure = 0;
         socklen_t length = sizeof failure;
-        if (ready < 0 || ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 || failure != 0) {
+        if (ready < 0 || ::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &failure, &length) != 0 ||
+            failure != 0) {
             error = "connect: " + Errno_Text(failure != 0 ? failure : errno);
             return false;
         }
@@ -261,8 +263,9 @@ bool Socket_Mail_Stream::Start_Tls(std::string& error) {
     }
     if (SSL_connect(ssl.get()) != 1) {
         const long verify = SSL_get_verify_result(ssl.get());
-        error = verify != X509_V_OK ? std::string("server certificate refused: ") + X509_verify_cert_error_string(verify)
-                                    : "TLS handshake failed: " + Openssl_Error_Text();
+        error = verify != X509_V_OK
+                    ? std::string("server certificate refused: ") + X509_verify_cert_error_string(verify)
+                    : "TLS handshake failed: " + Openssl_Error_Text();
         ERR_clear_error();
         return false;
     }

@@ -31,7 +31,8 @@ public:
     Socket_Mail_Stream(const Socket_Mail_Stream&) = delete;
     Socket_Mail_Stream& operator=(const Socket_Mail_Stream&) = delete;
 
-    [[nodiscard]] bool Connect(const sockaddr_in& address, std::chrono::milliseconds timeout, std::string& error);
+    [[nodiscard]] bool Connect(const sockaddr_in& address, std::chrono::milliseconds timeout,
+                               std::string& error);
     // This end's address as an EHLO argument: "[a.b.c.d]".
     std::string Local_Address_Literal() const;
 

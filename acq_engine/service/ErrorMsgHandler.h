@@ -15,7 +15,9 @@ public:
     static ErrorMsgHandler* get_Instance();
 
     // The code as sent: a negative code is moved up by 20 (-1 travels as 19).
-    static constexpr std::int32_t i32_Wire_Code(std::int32_t i32_Code) { return i32_Code < 0 ? i32_Code + 20 : i32_Code; }
+    static constexpr std::int32_t i32_Wire_Code(std::int32_t i32_Code) {
+        return i32_Code < 0 ? i32_Code + 20 : i32_Code;
+    }
 
     // Writes the code without waiting and sets "ErrorMsgEvent". False, with nothing signalled,
     // when the queue could not be opened or is full.

@@ -20,9 +20,12 @@ Timer1ms_Context::Timer1ms_Context() {
     for (auto& slot : Timer_Callback_Table) slot.store(nullptr);
 }
 
-platform::Device_Handle h_GPT_Open(std::wstring_view device_name) { return platform::Open_Device(device_name); }
+platform::Device_Handle h_GPT_Open(std::wstring_view device_name) {
+    return platform::Open_Device(device_name);
+}
 
-platform::Named_Event h_GPT_Register_Event(const platform::Device_Handle& device, std::wstring_view event_name) {
+platform::Named_Event h_GPT_Register_Event(const platform::Device_Handle& device,
+                                           std::wstring_view event_name) {
     auto event = platform::Named_Event::Create_Or_Open(event_name);
     if (!event) return {};
     std::vector<char16_t> name(event_name.begin(), event_name.end());
@@ -41,7 +44,8 @@ bool b_GPT_Start_Timer(const platform::Device_Handle& device, const platform::GP
 
 void StartTimer1ms(Timer1ms_Context* context) {
     if (context == nullptr) return;
-    context->p_Timer_Config = std::make_unique<platform::GPT_Timer_Config>(platform::GPT_Timer_Config{0, k_Timer_Period_Us, 2});
+    context->p_Timer_Config =
+        std::make_unique<platform::GPT_Timer_Config>(platform::GPT_Timer_Config{0, k_Timer_Period_Us, 2});
     context->h_Timer_Device = h_GPT_Open(k_Timer_Device);
     if (!context->h_Timer_Device) {
         Engine_Trace("AcqEngine: timer device GPT1: cannot be opened; no periodic work");

@@ -51,7 +51,8 @@ struct Timer1ms_Context {
 [[nodiscard]] platform::Named_Event h_GPT_Register_Event(const platform::Device_Handle& device,
                                                          std::wstring_view event_name);
 // Code 3 with the 12-byte configuration; false for a null configuration or a refused start.
-[[nodiscard]] bool b_GPT_Start_Timer(const platform::Device_Handle& device, const platform::GPT_Timer_Config* config);
+[[nodiscard]] bool b_GPT_Start_Timer(const platform::Device_Handle& device,
+                                     const platform::GPT_Timer_Config* config);
 
 // The timer thread: opens "GPT1:", registers "1msTimer:", starts a 40 ms period and then calls the
 // table on every tick, for ever. It ends quietly, with nothing periodic ever running, when the

@@ -19,9 +19,7 @@ namespace {
 
 constexpr std::size_t k_Samples = 1024;  // varied readings, so branches and ranges vary as live
 
-float Reading_For(double adc_millivolts) {
-    return static_cast<float>(adc_millivolts * 524288.0 / 2500.0);
-}
+float Reading_For(double adc_millivolts) { return static_cast<float>(adc_millivolts * 524288.0 / 2500.0); }
 
 std::array<float, k_Calibration_Count> Factory_Store() {
     std::array<float, k_Calibration_Count> store{};

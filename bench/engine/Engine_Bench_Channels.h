@@ -19,8 +19,16 @@ inline constexpr int k_Bench_Channels = 20;
 inline constexpr int k_Fastest_Rate_Index = 0;
 inline constexpr int k_Fastest_Period_Ms = 8;
 
-enum class Bench_Kind { Thermocouple_K, RTD_Pt100_2_Wire, Voltage_0_10, Current_4_20, Frequency, Flow, Totaliser,
-                        Periodic_Counter };
+enum class Bench_Kind {
+    Thermocouple_K,
+    RTD_Pt100_2_Wire,
+    Voltage_0_10,
+    Current_4_20,
+    Frequency,
+    Flow,
+    Totaliser,
+    Periodic_Counter
+};
 
 struct Bench_Channel {
     int input;

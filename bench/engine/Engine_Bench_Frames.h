@@ -44,15 +44,18 @@ inline Recorded Record_Board_Frames() {
     std::vector<Config_Channel> channels;
     for (const auto& row : engine_bench::k_Bench_List) {
         const auto r = engine_bench::Bench_Record(row, 0);
-        channels.push_back({r.Channel_Type, r.Input_Type, r.Sensor_Type, r.Sub_Type, r.Channel_Number, r.Input_Range});
+        channels.push_back(
+            {r.Channel_Type, r.Input_Type, r.Sensor_Type, r.Sub_Type, r.Channel_Number, r.Input_Range});
     }
     const auto plan = Plan_Write_Config(channels, engine_bench::k_Fastest_Period_Ms);
     out.enabled = plan.b_Enabled;
     (void)model.Handle_Command(frontend::Encode_Write_Config(plan.config).Bytes(), 0);
-    (void)model.Handle_Command(frontend::Front_End_Frame(frontend::Id(frontend::Command::START_MSP_DATA_ACQ)).Bytes(), 0);
+    (void)model.Handle_Command(
+        frontend::Front_End_Frame(frontend::Id(frontend::Command::START_MSP_DATA_ACQ)).Bytes(), 0);
 
     frontend::Frame_Decoder decoder(frontend::kReceive_Frame_Size);
-    for (std::int64_t now = 0; static_cast<int>(out.frames.size()) < k_Recorded_Frames; now += engine_bench::k_Fastest_Period_Ms) {
+    for (std::int64_t now = 0; static_cast<int>(out.frames.size()) < k_Recorded_Frames;
+         now += engine_bench::k_Fastest_Period_Ms) {
         for (const auto& frame : frontend::Decode_All(decoder, model.Advance(now)).frames) {
             if (frame.size() > 2 && frame[2] == frontend::Id(frontend::Reply::CHANNEL_DATA)) {
                 out.frames.push_back(frontend::Parse_Channel_Data(frame, out.enabled));
@@ -79,7 +82,8 @@ public:
         }
     }
     bool Pop_Raw_Value(int input, float& value) override {
-        return input >= 0 && input < frontend::kAnalog_Inputs && Pop(raw_[static_cast<std::size_t>(input)], value);
+        return input >= 0 && input < frontend::kAnalog_Inputs &&
+               Pop(raw_[static_cast<std::size_t>(input)], value);
     }
     bool Pop_Counter_Value(int input, double& value) override {
         return input >= frontend::kAnalog_Inputs && input < frontend::kInputs &&
@@ -92,7 +96,8 @@ public:
         return static_cast<std::int32_t>(ring.tail - ring.head);
     }
     std::int32_t i32_Reading_Polarity(int input) const override {
-        return input >= 0 && input < frontend::kAnalog_Inputs ? polarity_[static_cast<std::size_t>(input)] : 1;
+        return input >= 0 && input < frontend::kAnalog_Inputs ? polarity_[static_cast<std::size_t>(input)]
+                                                              : 1;
     }
     Calibration_Values Calibration() const override { return calibration_.f_Values; }
 

@@ -2,8 +2,9 @@
 // board on a fresh device root, every input configured (bench/engine/Engine_Bench_Channels.h) at
 // the fastest rate (8 ms, averaging over 5 readings), logging on and, by default, a PC streaming,
 // so that every path of a sample runs: front-end link, conversion pass, publication to
-// "DisplayDataProcessed", "RealTimeDataStore" and the live area. This process plays the touch-screen and storage programs: it drains both
-// queues and counts the records, one record being one sample (one value of one channel).
+// "DisplayDataProcessed", "RealTimeDataStore" and the live area. This process plays the touch-screen and
+// storage programs: it drains both queues and counts the records, one record being one sample (one value of
+// one channel).
 //
 // After a settling time the engine's CPU time (the run time of each thread in
 // /proc/<pid>/task/*/schedstat, in ns) is read at the start and the end of the measured window;
@@ -58,11 +59,11 @@
 #include "bench/Letting_Time_Pass.h"
 #include "bench/engine/Engine_Bench_Channels.h"
 #include "bench/engine/Engine_Bench_Frames.h"
-#include "platform/Device_Root.h"
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 #include "common/Program_Reports.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
+#include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/kernel/Named_Event.h"
@@ -114,7 +115,8 @@ std::optional<Cpu_Time> Process_Cpu_Seconds(int pid) {
 // The run time of one thread in ns (first field of its schedstat): exact, where the stat fields
 // count whole clock ticks.
 std::uint64_t Thread_Run_Ns(int pid, int tid) {
-    std::ifstream in(std::filesystem::path("/proc") / std::to_string(pid) / "task" / std::to_string(tid) / "schedstat");
+    std::ifstream in(std::filesystem::path("/proc") / std::to_string(pid) / "task" / std::to_string(tid) /
+                     "schedstat");
     std::uint64_t ns = 0;
     in >> ns;
     return ns;
@@ -128,7 +130,8 @@ struct Thread_Reading {
 std::map<int, Thread_Reading> Thread_Run_Times(int pid) {
     std::map<int, Thread_Reading> out;
     std::error_code ec;
-    for (const auto& task : std::filesystem::directory_iterator(std::filesystem::path("/proc") / std::to_string(pid) / "task", ec)) {
+    for (const auto& task : std::filesystem::directory_iterator(
+             std::filesystem::path("/proc") / std::to_string(pid) / "task", ec)) {
         const int tid = std::stoi(task.path().filename().string());
         Thread_Reading reading;
         std::ifstream comm(task.path() / "comm");
@@ -184,7 +187,8 @@ long Undelivered_Frames() {
 // The front end samples every bench channel at the fastest period.
 bool Front_End_Runs_Bench_List() {
     auto line = State_Line("frontend");
-    if (!line || !line->starts_with("frontend running period " + std::to_string(engine_bench::k_Fastest_Period_Ms) + " ms"))
+    if (!line || !line->starts_with("frontend running period " +
+                                    std::to_string(engine_bench::k_Fastest_Period_Ms) + " ms"))
         return false;
     return std::count(line->begin(), line->end(), '(') == engine_bench::k_Bench_Channels;
 }
@@ -206,7 +210,8 @@ public:
     }
     std::uint64_t Total() const { return total_.load(); }
     bool Every_Position_Seen() const {
-        return std::all_of(by_position_.begin(), by_position_.end(), [](const auto& n) { return n.load() > 0; });
+        return std::all_of(by_position_.begin(), by_position_.end(),
+                           [](const auto& n) { return n.load() > 0; });
     }
 
 private:
@@ -214,14 +219,17 @@ private:
         std::array<std::uint8_t, 64> buffer{};
         while (!stop_) {
             std::size_t got = 0;
-            if (queue_->Read(buffer.data(), buffer.size(), polling_ ? 0 : 100, &got) != platform::Msg_Queue_Result::Done) {
+            if (queue_->Read(buffer.data(), buffer.size(), polling_ ? 0 : 100, &got) !=
+                platform::Msg_Queue_Result::Done) {
                 if (polling_) bench::Let_Time_Pass(40ms);
                 continue;
             }
             if (got != size_) continue;
             std::int32_t position = 0;
-            std::memcpy(&position, buffer.data() + offsetof(live_data::Stored_Sample_Record, channel), sizeof position);
-            if (position >= 0 && position < engine_bench::k_Bench_Channels) ++by_position_[static_cast<std::size_t>(position)];
+            std::memcpy(&position, buffer.data() + offsetof(live_data::Stored_Sample_Record, channel),
+                        sizeof position);
+            if (position >= 0 && position < engine_bench::k_Bench_Channels)
+                ++by_position_[static_cast<std::size_t>(position)];
             ++total_;
         }
     }
@@ -234,7 +242,8 @@ private:
     std::array<std::atomic<std::uint64_t>, engine_bench::k_Bench_Channels> by_position_{};
     std::thread thread_;
 };
-static_assert(offsetof(live_data::Stored_Sample_Record, channel) == offsetof(live_data::Live_Sample_Record, channel));
+static_assert(offsetof(live_data::Stored_Sample_Record, channel) ==
+              offsetof(live_data::Live_Sample_Record, channel));
 
 // Two threads of this process handing off to each other as the engine's threads do, once each
 // per frame: every `pace` the pacing thread sets "ping" and waits for "pong", which the partner
@@ -275,7 +284,8 @@ public:
     bool Running() const { return tids_[0].load() > 0 && tids_[1].load() > 0 && round_trips_.load() > 0; }
     Reading Read() const {
         const int pid = static_cast<int>(::getpid());
-        return Reading{Thread_Run_Ns(pid, tids_[0].load()) + Thread_Run_Ns(pid, tids_[1].load()), round_trips_.load()};
+        return Reading{Thread_Run_Ns(pid, tids_[0].load()) + Thread_Run_Ns(pid, tids_[1].load()),
+                       round_trips_.load()};
     }
 
 private:
@@ -294,7 +304,8 @@ double Conversion_Us_Per_Sample() {
     const engine_bench::Recorded recorded = engine_bench::Record_Board_Frames();
     if (recorded.frames.empty()) return 0.0;
     auto list = std::make_unique<Param_Store::Channel_Parameter_List>();
-    for (const auto& row : engine_bench::k_Bench_List) list->Records[list->Count++] = engine_bench::Bench_Record(row, 2);
+    for (const auto& row : engine_bench::k_Bench_List)
+        list->Records[list->Count++] = engine_bench::Bench_Record(row, 2);
     std::uint64_t values = 0;
     Sample_Processor processor([&](const live_data::Stored_Sample_Record&, std::int32_t) { ++values; });
     processor.Apply_Settings(*list);
@@ -308,7 +319,8 @@ double Conversion_Us_Per_Sample() {
         }
     }
     ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &end);
-    const double us = static_cast<double>(end.tv_sec - begin.tv_sec) * 1e6 + static_cast<double>(end.tv_nsec - begin.tv_nsec) / 1e3;
+    const double us = static_cast<double>(end.tv_sec - begin.tv_sec) * 1e6 +
+                      static_cast<double>(end.tv_nsec - begin.tv_nsec) / 1e3;
     return values > 0 ? us / static_cast<double>(values) : 0.0;
 }
 
@@ -320,8 +332,8 @@ struct Leftovers {
     std::atomic<int> engine_pid{-1};
     std::atomic<int> board_pid{-1};
     std::mutex lock;
-    std::string root;       // guarded by lock
-    std::string namespace_; // guarded by lock
+    std::string root;        // guarded by lock
+    std::string namespace_;  // guarded by lock
 };
 Leftovers g_leftovers;
 int g_signal_pipe[2] = {-1, -1};
@@ -357,7 +369,8 @@ void Clean_Up_And_Exit(int signal_number) {
         std::error_code ec;
         std::filesystem::remove_all(g_leftovers.root, ec);
     }
-    std::fprintf(stderr, "engine_load_bench: stopped by signal %d, programs ended and device root removed\n", signal_number);
+    std::fprintf(stderr, "engine_load_bench: stopped by signal %d, programs ended and device root removed\n",
+                 signal_number);
     ::_exit(128 + signal_number);
 }
 
@@ -437,10 +450,12 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
 
         // The read sides exist before the engine writes: nothing is lost or blocked.
         auto* queues = Message_Queue_Manager::get_Instance();
-        auto display = std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Display_Data_Processed),
-                                               sizeof(live_data::Live_Sample_Record), b_Polling_Readers);
-        auto store = std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store),
-                                             sizeof(live_data::Stored_Sample_Record), b_Polling_Readers);
+        auto display =
+            std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Display_Data_Processed),
+                                    sizeof(live_data::Live_Sample_Record), b_Polling_Readers);
+        auto store =
+            std::make_unique<Drain>(queues->Create_Queue_4096(true, named_objects::Real_Time_Data_Store),
+                                    sizeof(live_data::Stored_Sample_Record), b_Polling_Readers);
 
         auto engine = std::make_unique<Child_Process>("AcqEngine.exe");
         g_leftovers.engine_pid = engine->Pid();
@@ -462,7 +477,10 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         if (b_Streaming) (void)streaming.Set();
 
         if (!platform::testing::Eventually(
-                [&] { return Front_End_Runs_Bench_List() && display->Every_Position_Seen() && store->Every_Position_Seen(); },
+                [&] {
+                    return Front_End_Runs_Bench_List() && display->Every_Position_Seen() &&
+                           store->Every_Position_Seen();
+                },
                 60s)) {
             state.SkipWithError("the engine did not publish every channel");
             return;
@@ -502,16 +520,19 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         const double cpu_us = static_cast<double>(end.run_ns - begin.run_ns) / 1e3;
         const double tick_cpu_us = (end.cpu.Total() - begin.cpu.Total()) * 1e6;
         // What the board produced in the window: every channel once per period.
-        const double produced = seconds * 1000.0 / engine_bench::k_Fastest_Period_Ms * engine_bench::k_Bench_Channels;
+        const double produced =
+            seconds * 1000.0 / engine_bench::k_Fastest_Period_Ms * engine_bench::k_Bench_Channels;
         const double cpu_per_sample = samples > 0 ? cpu_us / samples : 0.0;
 
         state.counters["cpu_us_per_sample"] = cpu_per_sample;
-        state.counters["system_share"] = tick_cpu_us > 0 ? (end.cpu.system_s - begin.cpu.system_s) * 1e6 / tick_cpu_us : 0.0;
+        state.counters["system_share"] =
+            tick_cpu_us > 0 ? (end.cpu.system_s - begin.cpu.system_s) * 1e6 / tick_cpu_us : 0.0;
         // The floor: the reference's CPU per round trip (two hand-offs), once per frame of the
         // window, over the samples delivered.
         const double trips = static_cast<double>(end.reference.round_trips - begin.reference.round_trips);
         const double hand_off_us_per_frame =
-            trips > 0 ? static_cast<double>(end.reference.run_ns - begin.reference.run_ns) / 1e3 / trips : 0.0;
+            trips > 0 ? static_cast<double>(end.reference.run_ns - begin.reference.run_ns) / 1e3 / trips
+                      : 0.0;
         const double frames = seconds * 1000.0 / engine_bench::k_Fastest_Period_Ms;
         const double floor_per_sample = samples > 0 ? hand_off_us_per_frame * frames / samples : 0.0;
         const double goal_per_sample = k_Goal_Floor_Factor * floor_per_sample + conversion_us;
@@ -522,28 +543,34 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
         state.counters["engine_cpu_pct"] = seconds > 0 ? cpu_us / 1e4 / seconds : 0.0;
         state.counters["samples_per_s"] = seconds > 0 ? samples / seconds : 0.0;
         state.counters["delivered_of_produced"] = produced > 0 ? samples / produced : 0.0;
-        state.counters["stored_per_s"] = seconds > 0 ? static_cast<double>(end.stored - begin.stored) / seconds : 0.0;
+        state.counters["stored_per_s"] =
+            seconds > 0 ? static_cast<double>(end.stored - begin.stored) / seconds : 0.0;
         state.counters["peak_rss_MB"] = peak_rss_mb;
         state.counters["rss_MB"] = end.rss_mb;
         // A sample queue that does not keep up shows here first.
         state.counters["rss_growth_MB"] = end.rss_mb - begin.rss_mb;
         state.counters["lost_frames"] = static_cast<double>(end.undelivered - begin.undelivered);
 
-        const bool meets = running && samples > 0 && floor_per_sample > 0 && cpu_per_sample <= goal_per_sample &&
-                           peak_rss_mb < k_Goal_Peak_Rss_Mb;
+        const bool meets = running && samples > 0 && floor_per_sample > 0 &&
+                           cpu_per_sample <= goal_per_sample && peak_rss_mb < k_Goal_Peak_Rss_Mb;
         char label[200];
-        std::snprintf(label, sizeof label, "goals: <= %.1f x hand-off floor + conversion (%.2f us/sample), < %.0f MB peak RSS: %s",
+        std::snprintf(label, sizeof label,
+                      "goals: <= %.1f x hand-off floor + conversion (%.2f us/sample), < %.0f MB peak RSS: %s",
                       k_Goal_Floor_Factor, goal_per_sample, k_Goal_Peak_Rss_Mb,
-                      !running ? "ENGINE ENDED" : meets ? "met" : "MISSED");
+                      !running ? "ENGINE ENDED"
+                      : meets  ? "met"
+                               : "MISSED");
         state.SetLabel(label);
 
         std::fprintf(stderr, "engine threads, CPU ms in the %.1f s window (tid name: ms):", seconds);
         for (const auto& [tid, reading] : end.threads) {
             auto found = begin.threads.find(tid);
             const std::uint64_t before = found == begin.threads.end() ? 0 : found->second.run_ns;
-            std::fprintf(stderr, " %d %s: %.1f", tid, reading.name.c_str(), static_cast<double>(reading.run_ns - before) / 1e6);
+            std::fprintf(stderr, " %d %s: %.1f", tid, reading.name.c_str(),
+                         static_cast<double>(reading.run_ns - before) / 1e6);
         }
-        std::fprintf(stderr, "\nreference hand-offs: %.1f us of CPU per round trip at the frame pace (%.0f trips)\n",
+        std::fprintf(stderr,
+                     "\nreference hand-offs: %.1f us of CPU per round trip at the frame pace (%.0f trips)\n",
                      hand_off_us_per_frame, trips);
 
         g_leftovers.engine_pid = -1;
@@ -597,6 +624,8 @@ BENCHMARK(Engine_At_Fastest_Rate)
     ->Args({30, 1, 0})
     ->Args({30, 0, 0})
     ->Args({30, 1, 1})
-    ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace

@@ -23,8 +23,8 @@
 namespace {
 
 using engine_bench::Frame_Source;
-using engine_bench::Recorded;
 using engine_bench::Record_Board_Frames;
+using engine_bench::Recorded;
 
 void Conversion_Pass(benchmark::State& state) {
     static const Recorded recorded = Record_Board_Frames();
@@ -53,9 +53,10 @@ void Conversion_Pass(benchmark::State& state) {
     benchmark::DoNotOptimize(last);
     state.SetItemsProcessed(values);
     // CPU seconds per value; shown with its SI prefix ("45n" is 45 ns).
-    state.counters["time_per_sample"] =
-        benchmark::Counter(static_cast<double>(values), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["samples_per_frame"] = static_cast<double>(values) / static_cast<double>(state.iterations());
+    state.counters["time_per_sample"] = benchmark::Counter(
+        static_cast<double>(values), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["samples_per_frame"] =
+        static_cast<double>(values) / static_cast<double>(state.iterations());
 }
 
 BENCHMARK(Conversion_Pass)->Arg(0)->Arg(2)->Arg(5);

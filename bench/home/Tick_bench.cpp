@@ -44,7 +44,8 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     Application app;
     (void)Configuration_Setting_Mapper::get_Instance();
     const auto resources = Find_Kavri_Resource(L"App.xaml");
-    if (Failed(RegisterUserControls()) || !resources || Failed(app.Load_Resource_Dictionary_Text(*resources))) {
+    if (Failed(RegisterUserControls()) || !resources ||
+        Failed(app.Load_Resource_Dictionary_Text(*resources))) {
         state.SkipWithError("the program's resources cannot be loaded");
         return;
     }
@@ -60,7 +61,8 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     driver.Run_Pending();
 
     for (int channel = 0; channel < Channels; ++channel) {
-        (*page->groupChannelTable[static_cast<std::size_t>(channel % 4)])[static_cast<std::size_t>(channel)] = 1;
+        (*page->groupChannelTable[static_cast<std::size_t>(channel % 4)])[static_cast<std::size_t>(channel)] =
+            1;
     }
     page->sampleIntervalMs = Fastest_Interval_Ms;
     page->pGraph->Set_Visibility(Visibility::Visible);
@@ -90,7 +92,8 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
         const std::uint64_t before = home_tick::Ticks_Run();
         clock->Advance(40ms);
         const auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        while (home_tick::Ticks_Run() == before && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
         const auto start = std::chrono::steady_clock::now();
         driver.Run_Pending();
         const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;

@@ -51,7 +51,9 @@ std::atomic<long long> slept_ns{0};
 bool On_Ui_Thread() { return counting.load() && pthread_equal(pthread_self(), ui_thread.load()) != 0; }
 
 long long Now_Ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 }  // namespace
@@ -66,7 +68,8 @@ extern "C" int nanosleep(const struct timespec* request, struct timespec* remain
     return result;
 }
 
-extern "C" int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request, struct timespec* remaining) {
+extern "C" int clock_nanosleep(clockid_t clock, int flags, const struct timespec* request,
+                               struct timespec* remaining) {
     using Real = int (*)(clockid_t, int, const struct timespec*, struct timespec*);
     static const Real real = reinterpret_cast<Real>(dlsym(RTLD_NEXT, "clock_nanosleep"));
     if (!On_Ui_Thread()) return real(clock, flags, request, remaining);
@@ -109,7 +112,9 @@ const std::vector<Opener>& Openers() {
         {"Device settings", {L"Home_Settings"}, L"DeviceSetting"},
         // The device settings' tabs (the language tab is open first). Display and Calibrate Screen
         // are never shown.
-        {"Tab Language", {L"Home_Settings", L"DeviceSetting", L"DeviceSettings_About"}, L"DeviceSettings_Language"},
+        {"Tab Language",
+         {L"Home_Settings", L"DeviceSetting", L"DeviceSettings_About"},
+         L"DeviceSettings_Language"},
         {"Tab Screen Options", {L"Home_Settings", L"DeviceSetting"}, L"DeviceSettings_ScreenOptions"},
         {"Tab Communication", {L"Home_Settings", L"DeviceSetting"}, L"DeviceSettings_Communication"},
         {"Tab Diagnostics", {L"Home_Settings", L"DeviceSetting"}, L"DeviceSettings_Diagnostics"},
@@ -122,7 +127,7 @@ const std::vector<Opener>& Openers() {
 // One device root for the process, its administrator logged in with his settings folder.
 const char* Prepare_Device() {
     static platform::testing::Temp_Device_Root root;
-    static const char* error = [] () -> const char* {
+    static const char* error = []() -> const char* {
         if (!platform::registry::Provision()) return "no registry";
         auto* mapper = Configuration_Setting_Mapper::get_Instance();
         if (mapper->User_Login(L"kavri", L"brisk") != 0) return "the administrator cannot log in";
@@ -152,7 +157,8 @@ struct Home_Screen {
     const char* Load() {
         const auto resources = Find_Kavri_Resource(L"App.xaml");
         if (Failed(RegisterUserControls())) return "the user controls cannot be registered";
-        if (!resources || Failed(app.Load_Resource_Dictionary_Text(*resources))) return "the program's resources cannot be loaded";
+        if (!resources || Failed(app.Load_Resource_Dictionary_Text(*resources)))
+            return "the program's resources cannot be loaded";
         page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
         host = page ? app.Create_Host(page) : nullptr;
         if (!host) return "the home page cannot be loaded";
@@ -173,7 +179,8 @@ struct Home_Screen {
 
     std::size_t Frame_Hash() const {
         const auto* pixels = reinterpret_cast<const char*>(renderer->Pixels());
-        return std::hash<std::string_view>{}(std::string_view(pixels, static_cast<std::size_t>(renderer->Stride()) * 480));
+        return std::hash<std::string_view>{}(
+            std::string_view(pixels, static_cast<std::size_t>(renderer->Stride()) * 480));
     }
 
     // A press and release at the middle of the element as the screen shows it.
@@ -233,7 +240,8 @@ void BM_Touch_To_Frame(benchmark::State& state) {
         counting = false;
         const bool drawn = screen.Frame_Hash() != before;
         if (!touched || !drawn) {
-            state.SkipWithError(touched ? "the touch changed nothing on the screen" : "the opener's button is not shown");
+            state.SkipWithError(touched ? "the touch changed nothing on the screen"
+                                        : "the opener's button is not shown");
             break;
         }
         const double frame = std::chrono::duration<double, std::milli>(end - start).count();

@@ -163,7 +163,8 @@ void Idle_Device(benchmark::State& state) {
         const auto begin = Read_Tree(device->Pid());
         bench::Let_Time_Pass(window);
         const auto end = Read_Tree(device->Pid());
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_at).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_at).count();
         state.SetIterationTime(seconds);
 
         double programs_cpu_pct = 0;
@@ -192,8 +193,8 @@ void Idle_Device(benchmark::State& state) {
             const double cpu_pct = static_cast<double>(run_ns) / 1e9 / seconds * 100.0;
             total_cpu_pct += cpu_pct;
             if (process.name != "devsim") programs_cpu_pct += cpu_pct;
-            std::printf("%-18s %7.3f %10.1f %s\n", process.name.c_str(), cpu_pct, static_cast<double>(wakeups) / seconds,
-                        detail.c_str());
+            std::printf("%-18s %7.3f %10.1f %s\n", process.name.c_str(), cpu_pct,
+                        static_cast<double>(wakeups) / seconds, detail.c_str());
             state.counters[process.name + "_wakeups_per_s"] = static_cast<double>(wakeups) / seconds;
         }
         std::fflush(stdout);
@@ -201,7 +202,8 @@ void Idle_Device(benchmark::State& state) {
         state.counters["all_cpu_pct"] = total_cpu_pct;
         state.counters["threads_over_1_per_s"] = threads_over;
         char label[160];
-        std::snprintf(label, sizeof label, "goal: programs < %.1f %% of a core: %s; threads over %.0f wake-up/s: %d",
+        std::snprintf(label, sizeof label,
+                      "goal: programs < %.1f %% of a core: %s; threads over %.0f wake-up/s: %d",
                       k_Goal_Programs_Cpu_Pct, programs_cpu_pct < k_Goal_Programs_Cpu_Pct ? "met" : "MISSED",
                       k_Goal_Wakeups_Per_Thread, threads_over);
         state.SetLabel(label);

@@ -78,7 +78,8 @@ private:
 void Queue_Throughput(benchmark::State& state) {
     platform::testing::Temp_Device_Root root;
     // As the engine writes "DisplayDataProcessed" and the touch-screen program reads it.
-    Msg_Queue writer = Msg_Queue::Create_Or_Open(L"DisplayDataProcessed", {Msg_Queue_Allow_Broken, 4096, 500, false});
+    Msg_Queue writer =
+        Msg_Queue::Create_Or_Open(L"DisplayDataProcessed", {Msg_Queue_Allow_Broken, 4096, 500, false});
     Pipe done;
     Partner partner([&] {
         Msg_Queue reader = Msg_Queue::Create_Or_Open(L"DisplayDataProcessed", {0, 0, 1128, true});
@@ -112,7 +113,8 @@ void Queue_Throughput(benchmark::State& state) {
     // owed only to a reader that went to sleep, so the two stay close.
     const kernel_detail::Wake_Counts wakes_after = kernel_detail::Futex_Wake_Counts();
     const double messages = static_cast<double>(state.iterations()) * Batch;
-    state.counters["wake_calls_per_msg"] = static_cast<double>(wakes_after.calls - wakes_before.calls) / messages;
+    state.counters["wake_calls_per_msg"] =
+        static_cast<double>(wakes_after.calls - wakes_before.calls) / messages;
     state.counters["waking_calls_per_msg"] =
         static_cast<double>(wakes_after.found_sleeper - wakes_before.found_sleeper) / messages;
 }

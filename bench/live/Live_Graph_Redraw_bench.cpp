@@ -34,14 +34,17 @@ struct Live_Graph_Screen {
     std::shared_ptr<Visual_Host> host;
     Graph* graph = nullptr;
     platform::render::Renderer renderer{800, 480, nullptr};
-    std::vector<std::vector<double>> buffers = std::vector<std::vector<double>>(Curves, std::vector<double>(Samples_Per_Tick));
+    std::vector<std::vector<double>> buffers =
+        std::vector<std::vector<double>>(Curves, std::vector<double>(Samples_Per_Tick));
     double t = 0;
 
     bool Load(float seconds_per_division) {
         if (!platform::registry::Provision()) return false;
         (void)Configuration_Setting_Mapper::get_Instance();
         const auto resources = Find_Kavri_Resource(L"App.xaml");
-        if (Failed(RegisterUserControls()) || !resources || Failed(app.Load_Resource_Dictionary_Text(*resources))) return false;
+        if (Failed(RegisterUserControls()) || !resources ||
+            Failed(app.Load_Resource_Dictionary_Text(*resources)))
+            return false;
         page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
         host = page ? app.Create_Host(page) : nullptr;
         graph = page ? dynamic_cast<Graph*>(page->pGraph.get()) : nullptr;
@@ -113,7 +116,8 @@ void BM_Tick_Redraw(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         screen.Feed();
-        for (int r = 0; r < Graph::Legend_Rows; ++r) screen.graph->Set_Row_Value(std::to_wstring(100 + (i++ % 900)) + L".25", r);
+        for (int r = 0; r < Graph::Legend_Rows; ++r)
+            screen.graph->Set_Row_Value(std::to_wstring(100 + (i++ % 900)) + L".25", r);
         benchmark::DoNotOptimize(screen.renderer.Render(*screen.page).Area());
     }
     state.counters["points"] = screen.graph->Chart()->Point_Count();

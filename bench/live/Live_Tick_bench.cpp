@@ -71,12 +71,14 @@ struct Live_Home {
         if (!platform::registry::Provision()) return "no registry";
         (void)Configuration_Setting_Mapper::get_Instance();
         const auto resources = Find_Kavri_Resource(L"App.xaml");
-        if (Failed(RegisterUserControls()) || !resources || Failed(app.Load_Resource_Dictionary_Text(*resources)))
+        if (Failed(RegisterUserControls()) || !resources ||
+            Failed(app.Load_Resource_Dictionary_Text(*resources)))
             return "the program's resources cannot be loaded";
         (void)Brightness_Control::get_Instance();
         buffer = ChannelDataQueue::get_Instance();
         (void)buffer->StartThread();
-        engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+        engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+            false, named_objects::Display_Data_Processed);
         if (!engine_side) return "no display-data queue";
         // Before the page, so that its timer runs on this clock.
         clock = std::make_unique<platform::testing::Test_Clock>();
@@ -99,7 +101,8 @@ struct Live_Home {
             (void)row->Set_Value(L"GraphRangeHigh", std::wstring(L"300"));
             (*page->m_pChannelCollection)->Append(row);
             if (i < 4 * Channels_Per_Group)
-                (*page->groupChannelTable[static_cast<std::size_t>(i / Channels_Per_Group)])[static_cast<std::size_t>(i)] = 1;
+                (*page->groupChannelTable[static_cast<std::size_t>(
+                    i / Channels_Per_Group)])[static_cast<std::size_t>(i)] = 1;
         }
         page->currentGroup = 0;
         page->logMode = 0;
@@ -195,7 +198,8 @@ void BM_Live_Tick_Ui_Thread_Time(benchmark::State& state) {
     state.counters["render_max_ms"] = slowest_render_ms;
     state.counters["goal_ms"] = 4.0;
     state.counters["render_goal_ms"] = 2.0;
-    state.SetLabel("UI-thread time per tick, 36 channels at 8 ms; goals at most 4 ms, rendering at most 2 ms");
+    state.SetLabel(
+        "UI-thread time per tick, 36 channels at 8 ms; goals at most 4 ms, rendering at most 2 ms");
 }
 BENCHMARK(BM_Live_Tick_Ui_Thread_Time)
     ->ArgName("view")

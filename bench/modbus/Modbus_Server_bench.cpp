@@ -62,7 +62,11 @@ void BM_Ethernet_Server_Read_125(benchmark::State& state) {
     }
     Read_Loop(state, ethernet.Port());
 }
-BENCHMARK(BM_Ethernet_Server_Read_125)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Ethernet_Server_Read_125)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_Libmodbus_Server_Read_125(benchmark::State& state) {
     modbus_t* listener = modbus_new_tcp("127.0.0.1", 0);
@@ -71,7 +75,8 @@ void BM_Libmodbus_Server_Read_125(benchmark::State& state) {
     const int listen_socket = modbus_tcp_listen(listener, 1);
     sockaddr_in address{};
     socklen_t length = sizeof address;
-    if (listen_socket < 0 || getsockname(listen_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    if (listen_socket < 0 ||
+        getsockname(listen_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
         state.SkipWithError("libmodbus server did not start");
         return;
     }
@@ -95,7 +100,11 @@ void BM_Libmodbus_Server_Read_125(benchmark::State& state) {
     modbus_mapping_free(mapping);
     modbus_free(listener);
 }
-BENCHMARK(BM_Libmodbus_Server_Read_125)->UseRealTime()->MinTime(1.0)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Libmodbus_Server_Read_125)
+    ->UseRealTime()
+    ->MinTime(1.0)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The engine alone, without the network: what our server adds to each round trip.
 void BM_Modbus_Processor_Read_125(benchmark::State& state) {

@@ -1,5 +1,5 @@
-// The renderer on a full page of 300 elements (302 with the grid and the page): 60 channel tiles (a border holding a stack of
-// name, value and unit texts, every fifth with a bar instead of the unit), 5 columns by 12
+// The renderer on a full page of 300 elements (302 with the grid and the page): 60 channel tiles (a border
+// holding a stack of name, value and unit texts, every fifth with a bar instead of the unit), 5 columns by 12
 // rows. Measured: a full redraw of the frame, the redraw after one value changed, the redraw
 // when nothing changed, and a trend curve of 800 points rebuilt in place.
 
@@ -30,9 +30,14 @@ std::string Page_Markup() {
         m += "<Border Grid.Row=\"" + std::to_string(i / 5) + "\" Grid.Column=\"" + std::to_string(i % 5) +
              "\" Margin=\"2\" Background=\"#FF23313F\" BorderBrush=\"#FF3C5064\" BorderThickness=\"1\">"
              "<StackPanel Orientation=\"Horizontal\">"
-             "<TextBlock x:Name=\"Name" + n + "\" Text=\"CH" + n + "\" Foreground=\"#FF9FB3C8\" Width=\"40\"/>"
-             "<TextBlock x:Name=\"Value" + n + "\" Text=\"" + std::to_string(20 + i) + ".25\" Foreground=\"White\" FontSize=\"16\" Width=\"70\"/>";
-        m += i % 5 == 4 ? "<ProgressBar Value=\"0.5\" Width=\"40\" Height=\"8\"/>" : "<TextBlock Text=\"°C\" Foreground=\"#FF9FB3C8\"/>";
+             "<TextBlock x:Name=\"Name" +
+             n + "\" Text=\"CH" + n +
+             "\" Foreground=\"#FF9FB3C8\" Width=\"40\"/>"
+             "<TextBlock x:Name=\"Value" +
+             n + "\" Text=\"" + std::to_string(20 + i) +
+             ".25\" Foreground=\"White\" FontSize=\"16\" Width=\"70\"/>";
+        m += i % 5 == 4 ? "<ProgressBar Value=\"0.5\" Width=\"40\" Height=\"8\"/>"
+                        : "<TextBlock Text=\"°C\" Foreground=\"#FF9FB3C8\"/>";
         m += "</StackPanel></Border>\n";
         elements += 5;
     }
@@ -92,9 +97,11 @@ BENCHMARK(BM_Nothing_Changed)->Unit(benchmark::kMicrosecond);
 void BM_Trend_Curve_Rebuilt(benchmark::State& state) {
     xaml::Application app;
     auto root = std::make_shared<xaml::UserControl>();
-    if (root->Load_Markup_Text("<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
-                               "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"><Canvas Background=\"Black\">"
-                               "<Polyline x:Name=\"Curve\" Stroke=\"#FF00FF00\" StrokeThickness=\"1\"/></Canvas></UserControl>") != xaml::S_OK) {
+    if (root->Load_Markup_Text(
+            "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\" "
+            "xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\"><Canvas Background=\"Black\">"
+            "<Polyline x:Name=\"Curve\" Stroke=\"#FF00FF00\" StrokeThickness=\"1\"/></Canvas></UserControl>") !=
+        xaml::S_OK) {
         std::abort();
     }
     auto host = app.Create_Host(root);
@@ -107,7 +114,8 @@ void BM_Trend_Curve_Rebuilt(benchmark::State& state) {
     for (auto _ : state) {
         points->Clear();
         ++shift;
-        for (int x = 0; x < 800; ++x) points->Append({static_cast<double>(x), 165 + 120 * std::sin((x + shift) / 40.0)});
+        for (int x = 0; x < 800; ++x)
+            points->Append({static_cast<double>(x), 165 + 120 * std::sin((x + shift) / 40.0)});
         curve->Set_Points(points);
         benchmark::DoNotOptimize(renderer.Render(*root).Area());
     }

@@ -42,7 +42,8 @@ Bench_Root& Root() {
 // row, as a logging run writes them) and returns its device path.
 std::string Write_Log(int channels, int rows) {
     Root();
-    const std::string path = "\\NANDFlash\\bench_" + std::to_string(channels) + "_" + std::to_string(rows) + ".csv";
+    const std::string path =
+        "\\NANDFlash\\bench_" + std::to_string(channels) + "_" + std::to_string(rows) + ".csv";
     samplestore::Log_Header header;
     header.model = "3";
     header.logging_rate_name = "8 ms";
@@ -74,7 +75,8 @@ std::string Write_Log(int channels, int rows) {
         time.wMinute = static_cast<unsigned short>(ms / 60000 % 60);
         time.wHour = static_cast<unsigned short>(ms / 3600000 % 24);
         for (int c = 0; c < channels; ++c) values[static_cast<std::size_t>(c)] = (n % 1000) * 0.0123 + c;
-        const std::string row = samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
+        const std::string row =
+            samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
         std::fwrite(row.data(), 1, row.size(), stream.get());
     }
     return path;
@@ -99,8 +101,8 @@ void BM_Parse_Data_Block(benchmark::State& state) {
     }
     rf::Close_File();
     state.SetLabel("goal < 2 ms");
-    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()) * Block,
-                                                      benchmark::Counter::kIsRate);
+    state.counters["rows_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * Block, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Parse_Data_Block)->Arg(4)->Arg(15)->Arg(32)->ArgName("channels")->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,7 @@
 // The touch-screen program's resident memory, idle and while reviewing the longest log: the home
 // page hosted as "KAVRIui.exe" hosts it (its classes, styles, tick and event thread), on a device
-// root of its own, drawn into its 800 x 480 frame; then a log of 1,500,000 records of 4 channels is opened from the stored-files
-// list and loaded block by block as the tick loads it.
+// root of its own, drawn into its 800 x 480 frame; then a log of 1,500,000 records of 4 channels is opened
+// from the stored-files list and loaded block by block as the tick loads it.
 //   build/release/bin/review_memory_bench
 // Goals: idle_MB at most 64; review_extra_MB (what reviewing adds) at most 150.
 
@@ -42,7 +42,8 @@ double Resident_MB() {
 
 void Make_Folders(const std::wstring& path) {
     for (std::size_t end = 1; end <= path.size(); ++end) {
-        if (end == path.size() || path[end] == L'/') (void)platform::fs::Create_Directory(path.substr(0, end));
+        if (end == path.size() || path[end] == L'/')
+            (void)platform::fs::Create_Directory(path.substr(0, end));
     }
 }
 
@@ -113,7 +114,8 @@ void BM_Review_Memory(benchmark::State& state) {
         renderer.Render(*page);
         const double idle = Resident_MB();
 
-        const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
+        const std::wstring folder =
+            Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
         Make_Folders(folder);
         Write_Log(folder + L"/long.csv", 4, 1'500'000);
         page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");

@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
         {"random bytes", Random_Junk(size) + "\r"},
     };
     for (const auto& [name, junk] : kinds) {
-        const double seconds =
-            Send_And_Wait(fd, junk + std::string(Request), "BAVAL", std::chrono::seconds(static_cast<int>(goal) + 60));
+        const double seconds = Send_And_Wait(fd, junk + std::string(Request), "BAVAL",
+                                             std::chrono::seconds(static_cast<int>(goal) + 60));
         const double rate = seconds > 0 ? static_cast<double>(junk.size()) / seconds / 1024.0 : 0.0;
         std::printf("  %-36s reply after %8.3f s (%.0f KB/s taken off the port)  %s\n", name, seconds, rate,
                     seconds >= 0 && seconds <= goal ? "ok" : "MISSED");

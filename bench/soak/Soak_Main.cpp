@@ -65,8 +65,9 @@ constexpr auto Stream_Gap = 1s;
 // Memory that grows by less than this over the measured part of the run is start-up noise.
 constexpr double Memory_Noise_Kb = 1024.0;
 
-const std::vector<std::wstring> Programs = {L"devsim",         L"BootLauncher.exe", L"KAVRIui.exe", L"AcqEngine.exe",
-                                            L"SampleStore.exe", L"server.exe",       L"Diagnostics.exe"};
+const std::vector<std::wstring> Programs = {L"devsim",         L"BootLauncher.exe", L"KAVRIui.exe",
+                                            L"AcqEngine.exe",  L"SampleStore.exe",  L"server.exe",
+                                            L"Diagnostics.exe"};
 
 struct Options {
     int seconds = 600;
@@ -87,7 +88,8 @@ std::optional<Options> Parse(int argc, char** argv) {
             options.root = value;
         } else if (arg == "--modbus-port") {
             options.modbus_port = std::atoi(value.c_str());
-        } else if (arg == "--fault" && (value == "sd-pull" || value == "usb-replug" || value == "modbus-kill")) {
+        } else if (arg == "--fault" &&
+                   (value == "sd-pull" || value == "usb-replug" || value == "modbus-kill")) {
             options.fault = value;
         } else {
             return std::nullopt;
@@ -166,7 +168,8 @@ bool Front_End_Samples_Every_Channel() {
     if (!reply || !reply->ok) return false;
     for (const auto& line : reply->lines) {
         if (line.starts_with("frontend ")) {
-            return line.starts_with("frontend running ") && std::count(line.begin(), line.end(), '(') == Channels;
+            return line.starts_with("frontend running ") &&
+                   std::count(line.begin(), line.end(), '(') == Channels;
         }
     }
     return false;
@@ -249,7 +252,8 @@ public:
         running_ = true;
         reader_ = std::thread([this] { Read_Loop(); });
         // A PC program reads the channels and the session first: the stream needs both.
-        return Send("% 0 0 00517 CHL ?;\r") && Send("% 0 0 00527 SRATE ?;\r") && Send("% 0 0 00557 DATA 1;\r");
+        return Send("% 0 0 00517 CHL ?;\r") && Send("% 0 0 00527 SRATE ?;\r") &&
+               Send("% 0 0 00557 DATA 1;\r");
     }
     void Stop() {
         running_ = false;
@@ -286,7 +290,9 @@ public:
     }
 
 private:
-    bool Send(std::string_view text) { return ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size()); }
+    bool Send(std::string_view text) {
+        return ::write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    }
 
     void Read_Loop() {
         std::string pending;
@@ -305,7 +311,8 @@ private:
                 const std::string frame = pending.substr(0, end);
                 pending.erase(0, end + 1);
                 if (std::getenv("SOAK_TRACE") != nullptr) std::printf("pc< %s\n", frame.c_str());
-                if (frame.find(" DATA ") != std::string::npos && frame.rfind("0xA5 0x00 0x00 00557", 0) == 0) Count();
+                if (frame.find(" DATA ") != std::string::npos && frame.rfind("0xA5 0x00 0x00 00557", 0) == 0)
+                    Count();
             }
         }
     }
@@ -460,7 +467,8 @@ Param_Store::Channel_Parameters Voltage_Channel(int input) {
 
 bool Set_Session(Param_Store::Configuration_Manager& settings, int storage) {
     auto list = settings.Initialize_Data_Session(true);
-    Param_Store::Data_Session_Parameters session = list.Count > 0 ? list.Records[0] : Param_Store::Data_Session_Parameters{};
+    Param_Store::Data_Session_Parameters session =
+        list.Count > 0 ? list.Records[0] : Param_Store::Data_Session_Parameters{};
     session.Sampling_Rate_Index = 0;
     session.Logging_Rate_Index = 0;
     session.Storage_Field = storage;
@@ -539,7 +547,8 @@ int main(int argc, char** argv) {
                                                        std::to_string(options->modbus_port)});
     Device_Output output(device);
     const bool up = Eventually([&] { return output.Running() || output.Ended(); }, 180s) && output.Running();
-    if (!up || !Eventually([] { return Running().size() >= Programs.size(); }, 120s)) fail("the device did not boot");
+    if (!up || !Eventually([] { return Running().size() >= Programs.size(); }, 120s))
+        fail("the device did not boot");
 
     Param_Store::Configuration_Manager settings;
     Serial_Pc pc(root / "run" / "COM8");
@@ -555,19 +564,26 @@ int main(int argc, char** argv) {
         // rates, logging to the SD card.
         (void)settings.Initialize_Channel(false);
         for (int input = 0; input < Channels; ++input) {
-            if (settings.Channel_Settings_Set(Voltage_Channel(input)) != 0) fail("channel " + std::to_string(input));
+            if (settings.Channel_Settings_Set(Voltage_Channel(input)) != 0)
+                fail("channel " + std::to_string(input));
         }
         if (!Set_Session(settings, 1)) fail("the data session was not stored");
         // The touch-screen program announces its channels once the engine's start-up read-backs
         // are done; the engine then configures and starts the front end.
-        if (!Eventually([&] { return output.Engine_Started_Up(); }, 120s)) fail("the engine's start-up never ended");
+        if (!Eventually([&] { return output.Engine_Started_Up(); }, 120s))
+            fail("the engine's start-up never ended");
         const std::uint32_t before = Last_Board_Command("START_MSP_DATA_ACQ");
         if (settings.Channel_Settings_Edit(0, Voltage_Channel(0)) != 0) fail("channel 0");
-        if (!Eventually([&] { return Last_Board_Command("START_MSP_DATA_ACQ") > before && Front_End_Samples_Every_Channel(); },
-                        60s)) {
+        if (!Eventually(
+                [&] {
+                    return Last_Board_Command("START_MSP_DATA_ACQ") > before &&
+                           Front_End_Samples_Every_Channel();
+                },
+                60s)) {
             fail("the engine never started the front end");
         }
-        if (settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI) != 0) fail("logging");
+        if (settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI) != 0)
+            fail("logging");
         logging_started = Clock::now();
         if (!pc.Start()) fail("the serial port did not open");
         poller.Start();
@@ -641,14 +657,18 @@ int main(int argc, char** argv) {
                     const auto at_pull = Check_Log(pulled.back());
                     platform::testing::Watch_Window(3s);
                     const auto later = Check_Log(pulled.back());
-                    std::printf("soak: pulled card's log: %ld rows (%ld before the pull), %ld three seconds later\n",
-                                at_pull.rows, before.rows, later.rows);
+                    std::printf(
+                        "soak: pulled card's log: %ld rows (%ld before the pull), %ld three seconds later\n",
+                        at_pull.rows, before.rows, later.rows);
                     if (later.rows != at_pull.rows) fail("rows were written to the pulled card");
-                    if (at_pull.rows < before.rows || !at_pull.numbered) fail("rows written before the pull were lost");
+                    if (at_pull.rows < before.rows || !at_pull.numbered)
+                        fail("rows written before the pull were lost");
                 }
-                if (!platform::process::Is_Process_Running(L"SampleStore.exe")) fail("the storage program died");
+                if (!platform::process::Is_Process_Running(L"SampleStore.exe"))
+                    fail("the storage program died");
                 // A log whose card went stops as the operator's stop ends it.
-                if (settings.Get_Log_Mode() != Param_Store::FREE_RUNNING) fail("the log went on without its card");
+                if (settings.Get_Log_Mode() != Param_Store::FREE_RUNNING)
+                    fail("the log went on without its card");
                 // The operator stops the log, chooses the internal memory and logs again.
                 (void)settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI);
                 if (!Set_Session(settings, 2)) fail("the data session was not stored");
@@ -674,15 +694,19 @@ int main(int argc, char** argv) {
         const double measured = options->seconds / 60.0 - warm_up_minutes;
         const bool grows = slope * measured > Memory_Noise_Kb;
         std::printf("%-18s %10ld %10ld %12.1f %s%s\n", Narrow(name).c_str(), track.first.value_or(0),
-                    track.last.value_or(0), slope, runs ? "running" : platform::process::Is_Process_Running(name) ? "RESTARTED" : "GONE",
+                    track.last.value_or(0), slope,
+                    runs                                          ? "running"
+                    : platform::process::Is_Process_Running(name) ? "RESTARTED"
+                                                                  : "GONE",
                     grows ? ", GROWS" : "");
         if (!runs) fail(Narrow(name) + " is gone or was restarted");
         if (grows) fail(Narrow(name) + " grows");
     }
 
-    std::printf("\nDATA frames: %ld, pauses over %lld ms: %ld, longest pause %.0f ms\n", pc.Frames(),
-                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Stream_Gap).count()),
-                pc.Gaps(), pc.Longest_Pause_Ms());
+    std::printf(
+        "\nDATA frames: %ld, pauses over %lld ms: %ld, longest pause %.0f ms\n", pc.Frames(),
+        static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(Stream_Gap).count()),
+        pc.Gaps(), pc.Longest_Pause_Ms());
     if (pc.Frames() == 0) fail("no DATA frame");
     if (pc.Gaps() > 0) fail("gaps in the stream");
     std::printf("Modbus polls: %ld, failures: %ld\n", poller.Polls(), poller.Failures());
@@ -699,9 +723,10 @@ int main(int argc, char** argv) {
         }
         const auto check = Check_Log(files.back());
         const double expected =
-            std::chrono::duration<double, std::milli>(logging_stopped - logging_started).count() / Logging_Period_Ms;
-        std::printf("log %s: %ld rows, about %.0f expected, numbered without a hole: %s\n", files.back().c_str(),
-                    check.rows, expected, check.numbered ? "yes" : "NO");
+            std::chrono::duration<double, std::milli>(logging_stopped - logging_started).count() /
+            Logging_Period_Ms;
+        std::printf("log %s: %ld rows, about %.0f expected, numbered without a hole: %s\n",
+                    files.back().c_str(), check.rows, expected, check.numbered ? "yes" : "NO");
         if (check.result != 0 || !check.numbered) fail("the log file");
         // The log starts once the engine has the new mode and ends a little after the stop.
         if (std::abs(check.rows - expected) > expected * 0.05 + 250) fail("rows missing from the log");

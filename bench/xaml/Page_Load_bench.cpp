@@ -88,8 +88,12 @@ std::string Make_Page(std::vector<std::wstring>& names) {
     std::string states =
         "<VisualStateManager.VisualStateGroups>"
         "<VisualStateGroup x:Name=\"Background\">"
-        "<VisualState x:Name=\"Black\"><Setter Target=\"" + Narrow(names[0]) + ".Background\" Value=\"#FF000000\"/></VisualState>"
-        "<VisualState x:Name=\"White\"><Setter Target=\"" + Narrow(names[0]) + ".Background\" Value=\"#FFFFFFFF\"/></VisualState>"
+        "<VisualState x:Name=\"Black\"><Setter Target=\"" +
+        Narrow(names[0]) +
+        ".Background\" Value=\"#FF000000\"/></VisualState>"
+        "<VisualState x:Name=\"White\"><Setter Target=\"" +
+        Narrow(names[0]) +
+        ".Background\" Value=\"#FFFFFFFF\"/></VisualState>"
         "</VisualStateGroup></VisualStateManager.VisualStateGroups>\n";
     body.insert(body.find('\n') + 1, states);
     return "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"

@@ -12,7 +12,7 @@ inline constexpr std::uint32_t BSL_Line_RST = 26;   // low holds the microcontro
 inline constexpr std::uint32_t BSL_Line_TEST = 27;  // pulses while RST is low select the loader
 
 class Bsl_Entry_Lines {
-  public:
+public:
     virtual ~Bsl_Entry_Lines() = default;
     // Drive a line high or low; false when the driver refused.
     [[nodiscard]] virtual bool Set_Pin(std::uint32_t line) = 0;

@@ -13,17 +13,11 @@ void Set_Event(platform::Named_Event& event, std::wstring_view name) {
 
 }  // namespace
 
-void Device_Bsl_Host::Signal_BSL_Request() {
-    Set_Event(request_event_, BSL_Request_Event_Name);
-}
+void Device_Bsl_Host::Signal_BSL_Request() { Set_Event(request_event_, BSL_Request_Event_Name); }
 
-void Device_Bsl_Host::Pause(std::uint32_t ms) {
-    platform::Sleep(ms);
-}
+void Device_Bsl_Host::Pause(std::uint32_t ms) { platform::Sleep(ms); }
 
-void Device_Bsl_Host::Progress_Changed() {
-    Set_Event(progress_event_, Progress_Event_Name);
-}
+void Device_Bsl_Host::Progress_Changed() { Set_Event(progress_event_, Progress_Event_Name); }
 
 bool Send_BSL_Frame(Serial_Port* port, std::span<const std::uint8_t> frame) {
     if (port == nullptr) return false;

@@ -45,7 +45,7 @@ constexpr Serial_Read_Timeouts BSL_Answer_Timeouts(std::size_t frame_bytes) {
 
 // What a programming run reaches outside the launcher.
 class Bsl_Host {
-  public:
+public:
     virtual ~Bsl_Host() = default;
 
     // Sets "Fw_Upgradation_BSL_Event".
@@ -64,12 +64,12 @@ class Bsl_Host {
 // drivers supply the port and the lines. The event handles are kept for the host's life, so a
 // set is never lost for want of a holder.
 class Device_Bsl_Host : public Bsl_Host {
-  public:
+public:
     void Signal_BSL_Request() override;
     void Pause(std::uint32_t ms) override;
     void Progress_Changed() override;
 
-  private:
+private:
     platform::Named_Event request_event_;
     platform::Named_Event progress_event_;
 };
@@ -89,11 +89,7 @@ void Request_BSL_Entry(Bsl_Host& host);
 // Drives a sequence of pin steps with their waits; a GPIO driver that cannot be opened or a
 // refused step does not shorten it (the waits still follow).
 void Drive_Pin_Sequence(Bsl_Host& host, std::span<const Pin_Step> steps);
-inline void Enter_BSL_By_Pins(Bsl_Host& host) {
-    Drive_Pin_Sequence(host, BSL_Entry_Sequence);
-}
-inline void Restart_Front_End(Bsl_Host& host) {
-    Drive_Pin_Sequence(host, Front_End_Reset_Sequence);
-}
+inline void Enter_BSL_By_Pins(Bsl_Host& host) { Drive_Pin_Sequence(host, BSL_Entry_Sequence); }
+inline void Restart_Front_End(Bsl_Host& host) { Drive_Pin_Sequence(host, Front_End_Reset_Sequence); }
 
 }  // namespace launcher

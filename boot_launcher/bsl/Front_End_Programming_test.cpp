@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "boot_launcher/bsl/Bsl_Frame.h"
-#include "platform/fs/File_System.h"
 #include "boot_launcher/bsl/testing/Simulated_Front_End.h"
+#include "platform/fs/File_System.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "sim/bsl/Bsl_Model.h"
 
@@ -29,7 +29,7 @@ struct Host_Log {
 // A port that records what is written and answers from a script: each read takes what the
 // script put in its input, at most the buffer's size.
 class Recording_Port : public Serial_Port {
-  public:
+public:
     Recording_Port(Host_Log& log, std::deque<std::uint8_t>& input) : log_(log), input_(input) {}
     ~Recording_Port() override { log_.steps.push_back("close port"); }
     bool Write(std::span<const std::uint8_t> bytes) override {
@@ -49,14 +49,14 @@ class Recording_Port : public Serial_Port {
     }
     void Purge() override { input_.clear(); }
 
-  protected:
+protected:
     virtual void On_Write(std::span<const std::uint8_t>) {}
     Host_Log& log_;
     std::deque<std::uint8_t>& input_;
 };
 
 class Recording_Lines : public Bsl_Entry_Lines {
-  public:
+public:
     explicit Recording_Lines(Host_Log& log) : log_(log) {}
     bool Set_Pin(std::uint32_t line) override {
         log_.steps.push_back("high " + std::to_string(line));
@@ -67,13 +67,13 @@ class Recording_Lines : public Bsl_Entry_Lines {
         return true;
     }
 
-  private:
+private:
     Host_Log& log_;
 };
 
 // A host whose port answers every frame with one byte (or never, with `answer_bytes` empty).
 class Recording_Host : public Bsl_Host {
-  public:
+public:
     void Signal_BSL_Request() override { log.steps.push_back("request"); }
     std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name,
                                            const Serial_Line_Settings& settings) override {
@@ -101,12 +101,12 @@ class Recording_Host : public Bsl_Host {
     bool port_opens = true;
     Serial_Line_Settings opened_with;
 
-  private:
+private:
     class Answering_Port : public Recording_Port {
-      public:
+    public:
         explicit Answering_Port(Recording_Host& host) : Recording_Port(host.log, host.input), host_(host) {}
 
-      private:
+    private:
         void On_Write(std::span<const std::uint8_t>) override {
             if (host_.unanswered_writes > 0) {
                 --host_.unanswered_writes;
@@ -295,7 +295,7 @@ TEST(Send_BSL_Frame, Answer_Bytes_Decide_And_The_Rest_Stays_For_The_Next_Exchang
 
 TEST(Send_BSL_Frame, A_Failed_Read_Is_No_Answer) {
     class Failing_Port : public Serial_Port {
-      public:
+    public:
         bool Write(std::span<const std::uint8_t>) override { return false; }
         std::ptrdiff_t Read(std::span<std::uint8_t>, const Serial_Read_Timeouts&) override { return -1; }
         void Purge() override {}

@@ -35,7 +35,7 @@ struct Serial_Read_Timeouts {
 };
 
 class Serial_Port {
-  public:
+public:
     virtual ~Serial_Port() = default;
 
     // Writes every byte; false when the port refused them.

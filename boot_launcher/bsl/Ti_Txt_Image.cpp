@@ -10,7 +10,7 @@ bool Is_Hex_Digit(char c) {
 }
 
 class Image_Text {
-  public:
+public:
     explicit Image_Text(std::string_view text) : text_(text) {}
 
     bool At_End() const { return pos_ >= text_.size(); }
@@ -50,7 +50,7 @@ class Image_Text {
         return true;
     }
 
-  private:
+private:
     std::string_view text_;
     std::size_t pos_ = 0;
     std::size_t line_ = 1;

@@ -25,7 +25,7 @@ constexpr std::uint8_t Driver_Parity(Parity parity) {
 
 // A serial port of the board's serial driver.
 class Driver_Serial_Port final : public Serial_Port {
-  public:
+public:
     explicit Driver_Serial_Port(platform::Device_Handle port) : port_(std::move(port)) {}
     ~Driver_Serial_Port() override { (void)platform::Close_Device(port_); }
     Driver_Serial_Port(const Driver_Serial_Port&) = delete;
@@ -60,13 +60,13 @@ class Driver_Serial_Port final : public Serial_Port {
                                               platform::Purge_Tx_Clear | platform::Purge_Rx_Clear);
     }
 
-  private:
+private:
     platform::Device_Handle port_;
 };
 
 // The RST and TEST lines through the GPIO driver.
 class Driver_Lines final : public Bsl_Entry_Lines {
-  public:
+public:
     explicit Driver_Lines(platform::Device_Handle gpio) : gpio_(std::move(gpio)) {}
     ~Driver_Lines() override { (void)platform::Close_Device(gpio_); }
     Driver_Lines(const Driver_Lines&) = delete;
@@ -75,13 +75,14 @@ class Driver_Lines final : public Bsl_Entry_Lines {
     bool Set_Pin(std::uint32_t line) override { return GPIO_API::Set_Pin(gpio_, line); }
     bool Clear_Pin(std::uint32_t line) override { return GPIO_API::Clear_Pin(gpio_, line); }
 
-  private:
+private:
     platform::Device_Handle gpio_;
 };
 
 class Board_Bsl_Host final : public Device_Bsl_Host {
-  public:
-    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name, const Serial_Line_Settings& settings) override {
+public:
+    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name,
+                                           const Serial_Line_Settings& settings) override {
         platform::Device_Handle port = platform::Open_Device(name);
         if (!port) return nullptr;
         // Only the line settings change; flow control and the rest stay as the port has them.
@@ -90,8 +91,10 @@ class Board_Bsl_Host final : public Device_Bsl_Host {
             state.baud_rate = settings.baud_rate;
             state.byte_size = settings.data_bits;
             state.parity = Driver_Parity(settings.parity);
-            state.stop_bits = settings.stop_bits == Stop_Bits::Two ? platform::Two_Stop_Bits : platform::One_Stop_Bit;
-            state.dtr_control = settings.dtr_enabled ? platform::Dtr_Control_Enable : platform::Dtr_Control_Disable;
+            state.stop_bits =
+                settings.stop_bits == Stop_Bits::Two ? platform::Two_Stop_Bits : platform::One_Stop_Bit;
+            state.dtr_control =
+                settings.dtr_enabled ? platform::Dtr_Control_Enable : platform::Dtr_Control_Disable;
             (void)platform::Set_Port_State(port, state);
         }
         return std::make_unique<Driver_Serial_Port>(std::move(port));
@@ -106,8 +109,6 @@ class Board_Bsl_Host final : public Device_Bsl_Host {
 
 }  // namespace
 
-std::unique_ptr<Bsl_Host> Make_Device_Bsl_Host() {
-    return std::make_unique<Board_Bsl_Host>();
-}
+std::unique_ptr<Bsl_Host> Make_Device_Bsl_Host() { return std::make_unique<Board_Bsl_Host>(); }
 
 }  // namespace launcher

@@ -26,7 +26,8 @@ TEST(Package_Versions, Application_Version_From_The_Folder_Name) {
         {L"DAQApp_", 0},
         {L"DAQApp_V-", 0},
     };
-    for (const auto& c : cases) EXPECT_EQ(Application_Version(c.name), c.version) << platform::To_Utf8(c.name);
+    for (const auto& c : cases)
+        EXPECT_EQ(Application_Version(c.name), c.version) << platform::To_Utf8(c.name);
 }
 
 TEST(Package_Versions, Front_End_Version_And_The_Image_File_It_Names) {

@@ -76,14 +76,16 @@ std::int32_t Fetch_Package(const std::wstring& source) {
 
 std::int32_t Check_Application(Package_Contents& contents) {
     pfs::Find_Data found;
-    if (!pfs::Find_First(std::wstring(folders::Unpacked_Package) + std::wstring(Application_Pattern), &found)) {
+    if (!pfs::Find_First(std::wstring(folders::Unpacked_Package) + std::wstring(Application_Pattern),
+                         &found)) {
         return upgrade_status::No_Application_Firmware;
     }
     contents.application_version = Application_Version(found.name);
     if (contents.application_version == 0) return upgrade_status::Application_Unusable;
     contents.application_folder = std::wstring(folders::Unpacked_Package) + found.name;
     // Checked before it is moved in, so that an incomplete application never replaces a whole one.
-    if (!All_Program_Files_Present(contents.application_folder + L"\\")) return upgrade_status::Application_Files_Missing;
+    if (!All_Program_Files_Present(contents.application_folder + L"\\"))
+        return upgrade_status::Application_Files_Missing;
     return Run_OK;
 }
 
@@ -91,7 +93,8 @@ std::int32_t Check_Front_End(Package_Contents& contents) {
     const std::wstring folder = std::wstring(folders::Unpacked_Package) + std::wstring(Front_End_Folder_Name);
     if (!Entry_Exists(folder)) return upgrade_status::No_Front_End_Firmware;
     pfs::Find_Data found;
-    if (!pfs::Find_First(folder + std::wstring(Front_End_Image_Pattern), &found)) return upgrade_status::Front_End_Unusable;
+    if (!pfs::Find_First(folder + std::wstring(Front_End_Image_Pattern), &found))
+        return upgrade_status::Front_End_Unusable;
     const Image_Name name = Front_End_Image_Name(found.name);
     if (name.version == 0) return upgrade_status::Front_End_Unusable;
     contents.front_end_version = name.version;

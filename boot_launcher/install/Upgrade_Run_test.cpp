@@ -22,10 +22,11 @@ namespace values = Param_Store::registry_values;
 // The simulated front end, recording the upgrade status at every progress event and pause; the
 // run reaches it through "COM3:" only.
 class Watched_Front_End : public testing::Simulated_Front_End {
-  public:
+public:
     using testing::Simulated_Front_End::Simulated_Front_End;
 
-    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name, const Serial_Line_Settings& settings) override {
+    std::unique_ptr<Serial_Port> Open_Port(std::wstring_view name,
+                                           const Serial_Line_Settings& settings) override {
         EXPECT_EQ(name, L"COM3:");
         return testing::Simulated_Front_End::Open_Port(name, settings);
     }
@@ -53,7 +54,7 @@ constexpr std::int32_t Old_Status = 0;
 const std::vector<std::uint8_t> Factory_Firmware(2048, 0x11);
 
 class Upgrade_Run_Test : public Boot_Test {
-  protected:
+protected:
     void SetUp() override {
         Boot_Test::SetUp();
         ASSERT_EQ(Configuration_Manager::Set_Firmware_Source_Location(L"\\SDMemory\\"), 0);
@@ -75,7 +76,8 @@ class Upgrade_Run_Test : public Boot_Test {
 
     void Expect_Installed_Application_Unchanged() {
         EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
-        for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "old");
+        for (const std::string& name : Sorted_Program_Files())
+            EXPECT_EQ(Read_Host_File(Application() / name), "old");
     }
 
     platform::Named_Event fw_upgrade_;
@@ -90,7 +92,8 @@ TEST_F(Upgrade_Run_Test, A_Complete_Package_Replaces_The_Application_And_Program
     EXPECT_EQ(Upgrade_Status(), 2);
     EXPECT_EQ(fw_upgrade_.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
-    for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "new");
+    for (const std::string& name : Sorted_Program_Files())
+        EXPECT_EQ(Read_Host_File(Application() / name), "new");
     EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 105u);
     EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), 12u);
 
@@ -106,7 +109,8 @@ TEST_F(Upgrade_Run_Test, A_Complete_Package_Replaces_The_Application_And_Program
     // The status -1 while the front end is programmed, 2 after, with a pause on either side.
     EXPECT_EQ(front_end.progress_statuses, (std::vector<std::int32_t>{Old_Status, -1, -1, -1, -1}));
     ASSERT_GE(front_end.pauses_seen.size(), 2u);
-    EXPECT_EQ(front_end.pauses_seen[front_end.pauses_seen.size() - 2], (Watched_Front_End::Pause_Seen{300, -1}));
+    EXPECT_EQ(front_end.pauses_seen[front_end.pauses_seen.size() - 2],
+              (Watched_Front_End::Pause_Seen{300, -1}));
     EXPECT_EQ(front_end.pauses_seen.back(), (Watched_Front_End::Pause_Seen{300, 2}));
 
     // The package stays on its medium; the local copy is gone; the unpacked package waits for the
@@ -120,14 +124,14 @@ TEST_F(Upgrade_Run_Test, A_Complete_Package_Replaces_The_Application_And_Program
 // bit, and the settings library stays a plain file.
 TEST_F(Upgrade_Run_Test, Installed_Programs_Are_Runnable_Whatever_The_Archive_Carries) {
     using stdfs::perms;
-    const perms Program_Mode = perms::owner_all | perms::group_read | perms::group_exec | perms::others_read |
-                               perms::others_exec;
+    const perms Program_Mode =
+        perms::owner_all | perms::group_read | perms::group_exec | perms::others_read | perms::others_exec;
     const perms Zipped_Modes[] = {
         perms::owner_read | perms::owner_write | perms::group_read | perms::others_read,  // 644, as unpacked
-        perms::owner_read | perms::owner_write,                                            // 600
-        perms::owner_read | perms::group_read | perms::others_read,                        // 444, read-only
-        Program_Mode | perms::set_uid | perms::set_gid,                                    // 6755
-        Program_Mode,                                                                      // 755
+        perms::owner_read | perms::owner_write,                                           // 600
+        perms::owner_read | perms::group_read | perms::others_read,                       // 444, read-only
+        Program_Mode | perms::set_uid | perms::set_gid,                                   // 6755
+        Program_Mode,                                                                     // 755
     };
     for (perms zipped : Zipped_Modes) {
         SCOPED_TRACE(static_cast<unsigned>(zipped));
@@ -142,8 +146,8 @@ TEST_F(Upgrade_Run_Test, Installed_Programs_Are_Runnable_Whatever_The_Archive_Ca
             if (name.ends_with(".exe")) {
                 EXPECT_EQ(mode, Program_Mode) << name;
             } else {
-                EXPECT_EQ(mode & (perms::owner_exec | perms::group_exec | perms::others_exec | perms::set_uid |
-                                  perms::set_gid),
+                EXPECT_EQ(mode & (perms::owner_exec | perms::group_exec | perms::others_exec |
+                                  perms::set_uid | perms::set_gid),
                           perms::none)
                     << name;
             }
@@ -192,12 +196,11 @@ TEST_F(Upgrade_Run_Test, A_Failed_Run_Reports_Its_Code_And_Changes_Nothing) {
         {"neither part", with([](Package_Layout& l) {
              l.application_folder.clear();
              l.front_end_folder = false;
-         }), 6},
+         }),
+         6},
         {"no application version", with([](Package_Layout& l) { l.application_folder = "DAQApp_V"; }), 7},
         {"letters for the version", with([](Package_Layout& l) { l.application_folder = "DAQApp_Vabc"; }), 7},
-        {"server.exe missing", with([](Package_Layout& l) {
-             std::erase(l.program_files, "server.exe");
-         }), 8},
+        {"server.exe missing", with([](Package_Layout& l) { std::erase(l.program_files, "server.exe"); }), 8},
         {"no front-end folder", with([](Package_Layout& l) { l.front_end_folder = false; }), 5},
         {"no image", with([](Package_Layout& l) { l.image_name.clear(); }), 9},
         {"no image version", with([](Package_Layout& l) { l.image_name = "KVLOG_MSP430_Vx.txt"; }), 9},
@@ -224,7 +227,8 @@ TEST_F(Upgrade_Run_Test, A_Failed_Run_Reports_Its_Code_And_Changes_Nothing) {
         EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
         EXPECT_EQ(front_end.model.Mass_Erase_Count(), 0);
         EXPECT_EQ(front_end.model.Frames_Accepted(), 0);
-        EXPECT_EQ(front_end.progress_statuses, std::vector<std::int32_t>{Old_Status}) << "only the run's start";
+        EXPECT_EQ(front_end.progress_statuses, std::vector<std::int32_t>{Old_Status})
+            << "only the run's start";
     }
 }
 
@@ -287,10 +291,13 @@ TEST_F(Upgrade_Run_Test, Items_Outside_The_Package_Folder_Refuse_It_And_Change_N
         std::vector<std::pair<std::string, std::string>> items;
     };
     const Case cases[] = {
-        {"accounts and languages, no application", false,
-         {{"0409/profiles/UserConf.txt", "the package's accounts"}, {"Lang_Default.txt", "the package's languages"}}},
+        {"accounts and languages, no application",
+         false,
+         {{"0409/profiles/UserConf.txt", "the package's accounts"},
+          {"Lang_Default.txt", "the package's languages"}}},
         {"the installed application", true, {{"DAQApp/server.exe", "planted"}}},
-        {"other storage roots and the registry", true,
+        {"other storage roots and the registry",
+         true,
          {{"Windows/KAVRIui.exe", "planted"}, {"registry/store", "planted"}, {"SDMemory/x", "planted"}}},
         {"a folder that begins alike", true, {{"KV_LOGMX_FW_2/x.txt", "planted"}}},
     };
@@ -338,7 +345,8 @@ TEST_F(Upgrade_Run_Test, A_Package_Too_Large_For_The_Flash_Is_Refused_Before_It_
         Make_Application(Application(), "old");
         stdfs::remove_all(Flash() / "KV_LOGMX_FW");
         const auto before = Files_Of(Root());
-        Write_Host_File(Root() / "run" / "NANDFlash.capacity", std::to_string(used + Flash_Reserve_Bytes + c.room));
+        Write_Host_File(Root() / "run" / "NANDFlash.capacity",
+                        std::to_string(used + Flash_Reserve_Bytes + c.room));
 
         Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
         EXPECT_EQ(Run(front_end), c.status);
@@ -361,7 +369,8 @@ void Declare_Unpacked_Size(const stdfs::path& zip, const std::string& name, std:
 
 // With no size given to it, the flash is the device's, not the host's disk: a small package whose
 // item declares 3 GiB is refused as too large before a byte of it is unpacked.
-TEST_F(Upgrade_Run_Test, Without_A_Size_Given_The_Flash_Has_The_Devices_And_A_3_GiB_Package_Is_Refused_Unpacked) {
+TEST_F(Upgrade_Run_Test,
+       Without_A_Size_Given_The_Flash_Has_The_Devices_And_A_3_GiB_Package_Is_Refused_Unpacked) {
     ASSERT_FALSE(stdfs::exists(Root() / "run" / "NANDFlash.capacity"));
     std::uint64_t total = 0;
     ASSERT_TRUE(platform::fs::Get_Disk_Free_Space(L"\\NANDFlash\\", nullptr, &total, nullptr));

@@ -9,7 +9,8 @@ namespace launcher {
 
 Boot_Launcher::Boot_Launcher(std::unique_ptr<Bsl_Host> front_end)
     : fw_upgrade_(platform::Named_Event::Create_Or_Open(named_objects::FW_Upgrade)),
-      progress_changed_(platform::Named_Event::Create_Or_Open(named_objects::Firmware_Update_Progress_Changed)),
+      progress_changed_(
+          platform::Named_Event::Create_Or_Open(named_objects::Firmware_Update_Progress_Changed)),
       start_upgrade_(platform::Named_Event::Create_Or_Open(named_objects::Start_Upgrade)),
       front_end_(std::move(front_end)) {}
 

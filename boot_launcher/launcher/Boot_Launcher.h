@@ -13,7 +13,7 @@
 namespace launcher {
 
 class Boot_Launcher {
-  public:
+public:
     // Creates (or opens) "FW_Upgrade", "FirmwareUpdateProgressChanged" and "StartUpgrade", in
     // this order. `front_end` is how upgrade runs reach the front end.
     explicit Boot_Launcher(std::unique_ptr<Bsl_Host> front_end);
@@ -22,7 +22,7 @@ class Boot_Launcher {
     // "StartUpgrade". Returns 0 only when that wait fails.
     int Run_Boot_Sequence();
 
-  private:
+private:
     Param_Store::Configuration_Manager settings_;
     platform::Named_Event fw_upgrade_;
     platform::Named_Event progress_changed_;

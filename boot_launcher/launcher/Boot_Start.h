@@ -20,7 +20,8 @@ inline constexpr std::uint32_t Worker_End_Wait_Ms = 200;
 
 // The local time `delay_seconds` after `now`, every calendar field carried (23:59:59 on 31
 // December gives 00:00:01 on 1 January). A time the calendar cannot hold comes back unchanged.
-[[nodiscard]] platform::System_Time Start_Time_After(const platform::System_Time& now, std::uint32_t delay_seconds);
+[[nodiscard]] platform::System_Time Start_Time_After(const platform::System_Time& now,
+                                                     std::uint32_t delay_seconds);
 
 struct Start_Folders {
     std::wstring_view own_folder;  // the running launcher's, "\Windows\"
@@ -35,7 +36,7 @@ struct Start_Folders {
 // Everything of the boot that reaches other processes goes through the platform; the state that
 // lasts from the boot steps into the launch step is kept here.
 class Boot_Start {
-  public:
+public:
     // Boot steps 1 to 3: the stored status, a pending verification and its folder check, the
     // removal of a left-over unpacked package.
     void Prepare();
@@ -45,7 +46,7 @@ class Boot_Start {
 
     bool Verification_Pending() const { return verification_pending_; }
 
-  private:
+private:
     void Verify_Upgrade(const platform::System_Time& start_time);
     void Accept_Upgrade();
     static void Refresh_Backup();

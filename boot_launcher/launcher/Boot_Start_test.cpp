@@ -16,14 +16,14 @@ TEST(Start_Time_After, Carries_Every_Calendar_Field) {
         System_Time expected;
     };
     const Case cases[] = {
-        {{2019, 2, 0, 28, 23, 59, 59, 500}, 2, {2019, 3, 5, 1, 0, 0, 1, 500}},    // into March
-        {{2018, 12, 0, 31, 23, 59, 59, 0}, 2, {2019, 1, 2, 1, 0, 0, 1, 0}},       // into the next year
-        {{2020, 2, 0, 28, 23, 59, 59, 0}, 2, {2020, 2, 6, 29, 0, 0, 1, 0}},       // leap day
-        {{2020, 2, 0, 29, 23, 59, 58, 999}, 2, {2020, 3, 0, 1, 0, 0, 0, 999}},    // off the leap day
-        {{2021, 6, 0, 30, 10, 59, 58, 0}, 2, {2021, 6, 3, 30, 11, 0, 0, 0}},      // minute and hour
-        {{2021, 6, 0, 15, 12, 0, 0, 250}, 2, {2021, 6, 2, 15, 12, 0, 2, 250}},    // no carry
-        {{2021, 6, 0, 15, 12, 0, 0, 0}, 0, {2021, 6, 2, 15, 12, 0, 0, 0}},        // no delay
-        {{2021, 12, 0, 31, 23, 55, 0, 0}, 429, {2022, 1, 6, 1, 0, 2, 9, 0}},      // the longest delay
+        {{2019, 2, 0, 28, 23, 59, 59, 500}, 2, {2019, 3, 5, 1, 0, 0, 1, 500}},  // into March
+        {{2018, 12, 0, 31, 23, 59, 59, 0}, 2, {2019, 1, 2, 1, 0, 0, 1, 0}},     // into the next year
+        {{2020, 2, 0, 28, 23, 59, 59, 0}, 2, {2020, 2, 6, 29, 0, 0, 1, 0}},     // leap day
+        {{2020, 2, 0, 29, 23, 59, 58, 999}, 2, {2020, 3, 0, 1, 0, 0, 0, 999}},  // off the leap day
+        {{2021, 6, 0, 30, 10, 59, 58, 0}, 2, {2021, 6, 3, 30, 11, 0, 0, 0}},    // minute and hour
+        {{2021, 6, 0, 15, 12, 0, 0, 250}, 2, {2021, 6, 2, 15, 12, 0, 2, 250}},  // no carry
+        {{2021, 6, 0, 15, 12, 0, 0, 0}, 0, {2021, 6, 2, 15, 12, 0, 0, 0}},      // no delay
+        {{2021, 12, 0, 31, 23, 55, 0, 0}, 429, {2022, 1, 6, 1, 0, 2, 9, 0}},    // the longest delay
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.now.wYear << "-" << c.now.wMonth << "-" << c.now.wDay << " "
@@ -40,15 +40,22 @@ TEST(Choose_Start_Program, Follows_The_Folder_Table) {
     };
     const Case cases[] = {
         {"1: own folder \\Release\\, even with an application folder",
-         {L"\\Release\\", true, true, true}, L"\\Release\\KAVRIui.exe"},
-        {"2: the application folder exists", {L"\\Windows\\", true, true, true}, L"\\NANDFlash\\DAQApp\\KAVRIui.exe"},
-        {"3: no verification pending and a backup folder", {L"\\Windows\\", false, false, true},
+         {L"\\Release\\", true, true, true},
+         L"\\Release\\KAVRIui.exe"},
+        {"2: the application folder exists",
+         {L"\\Windows\\", true, true, true},
+         L"\\NANDFlash\\DAQApp\\KAVRIui.exe"},
+        {"3: no verification pending and a backup folder",
+         {L"\\Windows\\", false, false, true},
          L"\\NANDFlash\\BACKUP\\KAVRIui.exe"},
         {"4: own folder \\Windows\\ (the backup is not used while a verification is pending)",
-         {L"\\Windows\\", false, true, true}, L"\\Windows\\KAVRIui.exe"},
+         {L"\\Windows\\", false, true, true},
+         L"\\Windows\\KAVRIui.exe"},
         {"5: own folder \\SDMemory\\", {L"\\SDMemory\\", false, false, false}, L"\\SDMemory\\KAVRIui.exe"},
         {"6: own folder \\NANDFlash\\", {L"\\NANDFlash\\", false, false, false}, L"\\NANDFlash\\KAVRIui.exe"},
-        {"-: none applies (folders compared with their letter case)", {L"\\windows\\", false, false, false}, L""},
+        {"-: none applies (folders compared with their letter case)",
+         {L"\\windows\\", false, false, false},
+         L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);

@@ -16,9 +16,7 @@ std::wstring_view Without_Trailing_Separator(std::wstring_view path) {
     return path;
 }
 
-bool Entry_Exists(std::wstring_view path) {
-    return pfs::Find_First(path);
-}
+bool Entry_Exists(std::wstring_view path) { return pfs::Find_First(path); }
 
 bool All_Program_Files_Present(std::wstring_view folder) {
     for (std::wstring_view name : Program_File_Names) {
@@ -27,9 +25,7 @@ bool All_Program_Files_Present(std::wstring_view folder) {
     return true;
 }
 
-bool Is_Dot_Entry(std::wstring_view name) {
-    return name == L"." || name == L"..";
-}
+bool Is_Dot_Entry(std::wstring_view name) { return name == L"." || name == L".."; }
 
 bool Delete_Folder_Tree(std::wstring_view folder) {
     const std::wstring base(folder);

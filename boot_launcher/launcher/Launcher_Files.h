@@ -30,19 +30,23 @@ inline constexpr std::wstring_view User_Interface_Program = L"KAVRIui.exe";
 
 // The files of a complete application folder, in the order they are tested.
 inline constexpr std::array<std::wstring_view, 7> Program_File_Names{
-    L"KAVRIui.exe", L"AcqEngine.exe", L"SampleStore.exe", L"Diagnostics.exe",
-    L"Param_Store.dll", L"server.exe", L"BootLauncher.exe",
+    L"KAVRIui.exe",     L"AcqEngine.exe", L"SampleStore.exe",  L"Diagnostics.exe",
+    L"Param_Store.dll", L"server.exe",    L"BootLauncher.exe",
 };
 
 // The programs a fall-back ends, in this order; the touch-screen program is not among them.
 inline constexpr std::array<std::wstring_view, 4> Worker_Program_Names{
-    L"AcqEngine.exe", L"SampleStore.exe", L"Diagnostics.exe", L"server.exe",
+    L"AcqEngine.exe",
+    L"SampleStore.exe",
+    L"Diagnostics.exe",
+    L"server.exe",
 };
 
 // "FirmWare_Upgrade_Status": every value the launcher writes (0 is the touch-screen program's).
 namespace upgrade_status {
 inline constexpr std::int32_t Front_End_Programming = -1;
-inline constexpr std::int32_t Verification_Failed = -2;  // verification under way, or the new application failed
+inline constexpr std::int32_t Verification_Failed =
+    -2;  // verification under way, or the new application failed
 inline constexpr std::int32_t Verification_Done = 1;
 inline constexpr std::int32_t Installed = 2;  // to be verified at the next boot
 inline constexpr std::int32_t No_Package = 3;
@@ -79,7 +83,8 @@ void Copy_Folder_Files(std::wstring_view source, std::wstring_view destination);
 // Puts the source folder in place of the target folder: an existing target is first renamed to
 // `previous`, which is deleted once the source has moved in, or renamed back when the move
 // fails. A left-over `previous` is removed first. True when the source is now the target.
-[[nodiscard]] bool Replace_Folder(std::wstring_view source, std::wstring_view target, std::wstring_view previous);
+[[nodiscard]] bool Replace_Folder(std::wstring_view source, std::wstring_view target,
+                                  std::wstring_view previous);
 
 // Whether a process of this executable file name runs; the name is compared exactly.
 [[nodiscard]] bool Is_Process_Running(std::wstring_view exe_name);

@@ -54,7 +54,8 @@ TEST_F(Launcher_Files_Test, Delete_Folder_Tree_Leaves_A_Read_Only_File_With_Its_
     Write_Host_File(Flash() / "T" / "a.txt", "a");
     Write_Host_File(Flash() / "T" / "sub" / "locked.txt", "b");
     Write_Host_File(Flash() / "T" / "sub" / "z.txt", "c");
-    ASSERT_TRUE(platform::fs::Set_File_Attributes(L"\\NANDFlash\\T\\sub\\locked.txt", platform::fs::Attribute_Read_Only));
+    ASSERT_TRUE(platform::fs::Set_File_Attributes(L"\\NANDFlash\\T\\sub\\locked.txt",
+                                                  platform::fs::Attribute_Read_Only));
     EXPECT_FALSE(Delete_Folder_Tree(L"\\NANDFlash\\T\\"));
     EXPECT_EQ(Entry_Names(Flash() / "T"), std::vector<std::string>{"sub"});
     EXPECT_EQ(Entry_Names(Flash() / "T" / "sub"), std::vector<std::string>{"locked.txt"});
@@ -105,8 +106,9 @@ TEST_F(Launcher_Files_Test, Replace_Folder_Puts_The_New_Folder_In_Place) {
         if (c.target_exists) Write_Host_File(Flash() / "Target" / "file.txt", "old");
         if (c.source_exists) Write_Host_File(Flash() / "Source" / "file.txt", "new");
         if (c.previous_left_over) Write_Host_File(Flash() / "Previous" / "stale.txt", "stale");
-        EXPECT_EQ(Replace_Folder(L"\\NANDFlash\\Source\\", L"\\NANDFlash\\Target\\", L"\\NANDFlash\\Previous\\"),
-                  c.replaced);
+        EXPECT_EQ(
+            Replace_Folder(L"\\NANDFlash\\Source\\", L"\\NANDFlash\\Target\\", L"\\NANDFlash\\Previous\\"),
+            c.replaced);
         EXPECT_EQ(Read_Host_File(Flash() / "Target" / "file.txt"), c.content_after);
         EXPECT_EQ(Entry_Names(Flash() / "Target"), std::vector<std::string>{"file.txt"});
         EXPECT_FALSE(stdfs::exists(Flash() / "Source"));

@@ -53,7 +53,8 @@ inline std::string Read_Host_File(const stdfs::path& path) {
 inline std::vector<std::string> Entry_Names(const stdfs::path& folder) {
     std::vector<std::string> names;
     std::error_code error;
-    for (const auto& entry : stdfs::directory_iterator(folder, error)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : stdfs::directory_iterator(folder, error))
+        names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -80,7 +81,8 @@ inline void Set_Registry_Value(std::wstring_view name, std::uint32_t value) {
     auto key = platform::registry::Key::Create(platform::registry::Root::Local_Machine,
                                                Param_Store::registry_values::Device_Key);
     ASSERT_TRUE(key);
-    ASSERT_EQ(key->Set_Dword(name, value, platform::registry::Value_Type::None), platform::registry::Reg_Status::Success);
+    ASSERT_EQ(key->Set_Dword(name, value, platform::registry::Value_Type::None),
+              platform::registry::Reg_Status::Success);
 }
 
 inline std::int32_t Upgrade_Status() {
@@ -88,7 +90,8 @@ inline std::int32_t Upgrade_Status() {
 }
 
 inline void Set_Upgrade_Status(std::int32_t status) {
-    Set_Registry_Value(Param_Store::registry_values::Firmware_Upgrade_Status, static_cast<std::uint32_t>(status));
+    Set_Registry_Value(Param_Store::registry_values::Firmware_Upgrade_Status,
+                       static_cast<std::uint32_t>(status));
 }
 
 // A front-end image in the package's TI-TXT layout: `program_bytes` counting bytes from 0x8000,
@@ -114,14 +117,14 @@ struct Package_Layout {
     bool front_end_folder = true;
     std::string image_name = "KVLOG_MSP430_V12.txt";  // empty: none
     std::string image_text = Image_Text(600);
-    std::string marker = "new";  // the content of every program file
+    std::string marker = "new";                // the content of every program file
     std::optional<stdfs::perms> program_mode;  // the mode every program file has when zipped
     // Further files by their path in the package ("KV_LOGMX_FW/..." or outside it) and content.
     std::vector<std::pair<std::string, std::string>> more_files;
 };
 
 class Boot_Test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         for (const char* folder : {"NANDFlash", "SDMemory", "Windows", "Hard Disk"}) {
             stdfs::create_directories(Root() / folder);
@@ -144,7 +147,8 @@ class Boot_Test : public ::testing::Test {
     }
 
     // Zips the layout into `zip_path` with the zip tool, as a package is made.
-    void Make_Package(const Package_Layout& layout, const stdfs::path& zip_path, const std::string& zip_options = "") {
+    void Make_Package(const Package_Layout& layout, const stdfs::path& zip_path,
+                      const std::string& zip_options = "") {
         const stdfs::path staging = Root() / "package-staging";
         stdfs::remove_all(staging);
         const stdfs::path top = staging / "KV_LOGMX_FW";
@@ -159,7 +163,8 @@ class Boot_Test : public ::testing::Test {
         }
         if (layout.front_end_folder) {
             stdfs::create_directories(top / "DAQMsp");
-            if (!layout.image_name.empty()) Write_Host_File(top / "DAQMsp" / layout.image_name, layout.image_text);
+            if (!layout.image_name.empty())
+                Write_Host_File(top / "DAQMsp" / layout.image_name, layout.image_text);
         }
         std::vector<std::string> tops = {"KV_LOGMX_FW"};
         for (const auto& [path, content] : layout.more_files) {
@@ -170,7 +175,8 @@ class Boot_Test : public ::testing::Test {
         std::string names;
         for (const std::string& name : tops) names += " " + Quote(name);
         stdfs::remove(zip_path);
-        const std::string command = "cd " + Quote(staging) + " && zip -q -r " + zip_options + " " + Quote(zip_path) + names;
+        const std::string command =
+            "cd " + Quote(staging) + " && zip -q -r " + zip_options + " " + Quote(zip_path) + names;
         ASSERT_EQ(Run_Shell(command), 0) << command;
         stdfs::remove_all(staging);
     }
@@ -183,13 +189,15 @@ class Boot_Test : public ::testing::Test {
 // itself.
 inline void Install_Program(const std::string& built_name, const stdfs::path& target) {
     stdfs::create_directories(target.parent_path());
-    stdfs::copy_file(platform::testing::Own_Folder() / built_name, target, stdfs::copy_options::overwrite_existing);
+    stdfs::copy_file(platform::testing::Own_Folder() / built_name, target,
+                     stdfs::copy_options::overwrite_existing);
 }
 
 inline void Install_Launcher(const stdfs::path& folder) {
     Install_Program("BootLauncher.exe", folder / "BootLauncher.exe");
     std::error_code ignored;
-    stdfs::create_symlink(platform::testing::Own_Folder() / "Param_Store.dll", folder / "Param_Store.dll", ignored);
+    stdfs::create_symlink(platform::testing::Own_Folder() / "Param_Store.dll", folder / "Param_Store.dll",
+                          ignored);
 }
 
 // Ends every program of the device root that a test started through the launcher.

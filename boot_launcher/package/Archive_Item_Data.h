@@ -17,7 +17,7 @@
 namespace launcher {
 
 class Archive_Item_Data {
-  public:
+public:
     Archive_Item_Data() = default;
     ~Archive_Item_Data() { Close(); }
     Archive_Item_Data(const Archive_Item_Data&) = delete;
@@ -36,7 +36,7 @@ class Archive_Item_Data {
     Piece Read(std::uint8_t* out, std::size_t size);
     void Close();
 
-  private:
+private:
     bool Fill();
     bool Take_Header();
 

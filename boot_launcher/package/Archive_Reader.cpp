@@ -14,33 +14,21 @@
 namespace launcher {
 namespace {
 
-Archive_Stream* As_Stream(voidpf stream) {
-    return static_cast<Archive_Stream*>(stream);
-}
+Archive_Stream* As_Stream(voidpf stream) { return static_cast<Archive_Stream*>(stream); }
 
 // minizip's file functions over the reader's stream, which rides in `opaque`.
-voidpf ZCALLBACK Stream_Open(voidpf opaque, const char*, int) {
-    return opaque;
-}
+voidpf ZCALLBACK Stream_Open(voidpf opaque, const char*, int) { return opaque; }
 uLong ZCALLBACK Stream_Read(voidpf, voidpf stream, void* buffer, uLong size) {
     return static_cast<uLong>(Archive_Stream_Read(buffer, 1, size, As_Stream(stream)));
 }
-uLong ZCALLBACK Stream_Write(voidpf, voidpf, const void*, uLong) {
-    return 0;
-}
-long ZCALLBACK Stream_Tell(voidpf, voidpf stream) {
-    return Archive_Stream_Tell(As_Stream(stream));
-}
+uLong ZCALLBACK Stream_Write(voidpf, voidpf, const void*, uLong) { return 0; }
+long ZCALLBACK Stream_Tell(voidpf, voidpf stream) { return Archive_Stream_Tell(As_Stream(stream)); }
 long ZCALLBACK Stream_Seek(voidpf, voidpf stream, uLong offset, int origin) {
     // Offsets from the current position or the end may be negative.
     return Archive_Stream_Seek(As_Stream(stream), static_cast<long>(offset), origin);
 }
-int ZCALLBACK Stream_Close(voidpf, voidpf stream) {
-    return Archive_Stream_Close(As_Stream(stream));
-}
-int ZCALLBACK Stream_Error(voidpf, voidpf stream) {
-    return Archive_Stream_Error(As_Stream(stream)) ? 1 : 0;
-}
+int ZCALLBACK Stream_Close(voidpf, voidpf stream) { return Archive_Stream_Close(As_Stream(stream)); }
+int ZCALLBACK Stream_Error(voidpf, voidpf stream) { return Archive_Stream_Error(As_Stream(stream)) ? 1 : 0; }
 
 // The platform has no call for a file's times; the write time is set on the host file, shifted
 // back by the device clock's offset as the platform shifts it forward when it reads the times.

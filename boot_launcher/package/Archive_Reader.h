@@ -16,7 +16,7 @@
 namespace launcher {
 
 class Archive_Reader {
-  public:
+public:
     Archive_Reader() = default;
     ~Archive_Reader() { Close(); }
     Archive_Reader(const Archive_Reader&) = delete;
@@ -34,7 +34,7 @@ class Archive_Reader {
                                        std::int32_t kind);
     void Close();
 
-  private:
+private:
     std::int32_t Current_Index() const;
     bool Go_To(std::int32_t index);
     void Close_Open_Item();

@@ -33,9 +33,7 @@ std::unique_ptr<Archive_Stream> Archive_Stream_Open(const void* source, std::uin
             stream->block = static_cast<const std::uint8_t*>(source);
             stream->block_length = length;
             return stream;
-        default:
-            *result = ARCHIVE_ARGS;
-            return nullptr;
+        default: *result = ARCHIVE_ARGS; return nullptr;
     }
     stream->is_handle = true;
     const long position = stream->file == nullptr ? -1 : std::ftell(stream->file);
@@ -51,9 +49,7 @@ int Archive_Stream_Close(Archive_Stream* stream) {
     return 0;
 }
 
-bool Archive_Stream_Error(const Archive_Stream* stream) {
-    return stream != nullptr && stream->read_failed;
-}
+bool Archive_Stream_Error(const Archive_Stream* stream) { return stream != nullptr && stream->read_failed; }
 
 long Archive_Stream_Tell(Archive_Stream* stream) {
     if (!stream->is_handle) return static_cast<long>(stream->block_position);
@@ -66,17 +62,10 @@ long Archive_Stream_Seek(Archive_Stream* stream, long offset, int origin) {
         // Positions beyond the block are allowed; reads there deliver nothing.
         long position = static_cast<long>(stream->block_position);
         switch (origin) {
-            case SEEK_SET:
-                position = offset;
-                break;
-            case SEEK_CUR:
-                position += offset;
-                break;
-            case SEEK_END:
-                position = static_cast<long>(stream->block_length) + offset;
-                break;
-            default:
-                return 0;
+            case SEEK_SET: position = offset; break;
+            case SEEK_CUR: position += offset; break;
+            case SEEK_END: position = static_cast<long>(stream->block_length) + offset; break;
+            default: return 0;
         }
         stream->block_position = static_cast<std::uint32_t>(std::max(position, 0L));
         return 0;
@@ -87,14 +76,9 @@ long Archive_Stream_Seek(Archive_Stream* stream, long offset, int origin) {
         case SEEK_SET:
             (void)std::fseek(stream->file, offset + static_cast<long>(stream->start_offset), SEEK_SET);
             break;
-        case SEEK_CUR:
-            (void)std::fseek(stream->file, offset, SEEK_CUR);
-            break;
-        case SEEK_END:
-            (void)std::fseek(stream->file, offset, SEEK_END);
-            break;
-        default:
-            return Seek_Bad_Origin;
+        case SEEK_CUR: (void)std::fseek(stream->file, offset, SEEK_CUR); break;
+        case SEEK_END: (void)std::fseek(stream->file, offset, SEEK_END); break;
+        default: return Seek_Bad_Origin;
     }
     return 0;
 }

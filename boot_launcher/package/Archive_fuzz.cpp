@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::uint64_t delivered = 0;
         // Bounded, so that a small input claiming a huge item cannot hold the run up.
         for (int piece = 0; piece < 256; ++piece) {
-            const Archive_Result result =
-                Archive_Unzip_To_Memory(archive.get(), index, buffer.data(), static_cast<std::uint32_t>(buffer.size()));
+            const Archive_Result result = Archive_Unzip_To_Memory(archive.get(), index, buffer.data(),
+                                                                  static_cast<std::uint32_t>(buffer.size()));
             if (result != ARCHIVE_MORE && result != ARCHIVE_OK) break;
             delivered += buffer.size();
             if (result == ARCHIVE_OK) break;

@@ -35,7 +35,7 @@ enum Meta_Item : std::int32_t {
 };
 
 class Archive_Test : public Package_Test {
-  protected:
+protected:
     void SetUp() override {
         Package_Test::SetUp();
         meta_path_ = Crafted("meta", "meta.zip");

@@ -45,7 +45,7 @@ inline Bytes Read_Host_Bytes(const stdfs::path& path) {
 }
 
 class Package_Test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         stdfs::create_directories(root_.Path() / "NANDFlash");
         stdfs::create_directories(root_.Path() / "Hard Disk");
@@ -72,13 +72,13 @@ class Package_Test : public ::testing::Test {
         return files;
     }
 
-  private:
+private:
     platform::testing::Temp_Device_Root root_;
 };
 
 // Packages made by the zip tool unpack byte-identical to the tree they were made from.
 class Zip_Tool_Test : public Package_Test {
-  protected:
+protected:
     void SetUp() override {
         Package_Test::SetUp();
         source_ = Disk() / "src";

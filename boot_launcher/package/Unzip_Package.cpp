@@ -30,7 +30,8 @@ Archive_Result Check_Items(Archive_Handle* archive, std::int32_t count, const Pa
     std::uint64_t total = 0;
     for (std::int32_t index = 0; index < count; ++index) {
         Archive_Item item;
-        if (Archive_Result result = Archive_Get_Item(archive, index, &item); result != ARCHIVE_OK) return result;
+        if (Archive_Result result = Archive_Get_Item(archive, index, &item); result != ARCHIVE_OK)
+            return result;
         if (!bounds.only_folder.empty()) {
             const std::size_t end = item.name.find_first_of(L"/\\");
             // The folder's own item ("KV_LOGMX_FW/") and what lies in it; a file of the folder's

@@ -37,7 +37,7 @@ TEST_F(Zip_Tool_Test, Missing_Package) {
 }
 
 class Crafted_Package_Test : public Package_Test {
-  protected:
+protected:
     void SetUp() override {
         Package_Test::SetUp();
         // What the flash holds before: it must come through a refused package untouched.
@@ -123,8 +123,14 @@ TEST_F(Zip_Tool_Test, Items_Outside_The_One_Folder_Or_Beyond_The_Room_Refuse_The
     const Case cases[] = {
         {"inside, room to spare", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes + 1}, ARCHIVE_OK},
         {"inside, exactly the room", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes}, ARCHIVE_OK},
-        {"folder named in other letters", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"kv_logmx_fw", sizes}, ARCHIVE_OK},
-        {"a byte short of the room", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX_FW", sizes - 1}, PACKAGE_TOO_LARGE},
+        {"folder named in other letters",
+         L"\\Hard Disk\\KV_LOGMX_FW.zip",
+         {L"kv_logmx_fw", sizes},
+         ARCHIVE_OK},
+        {"a byte short of the room",
+         L"\\Hard Disk\\KV_LOGMX_FW.zip",
+         {L"KV_LOGMX_FW", sizes - 1},
+         PACKAGE_TOO_LARGE},
         {"another folder", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX", sizes}, ARCHIVE_NO_FILE},
         {"one item outside", L"\\Hard Disk\\outside.zip", {L"KV_LOGMX_FW", UINT64_MAX}, ARCHIVE_NO_FILE},
         {"one item outside, no folder asked", L"\\Hard Disk\\outside.zip", {L"", UINT64_MAX}, ARCHIVE_OK},

@@ -15,7 +15,7 @@ namespace launcher {
 inline constexpr std::size_t Zip_Crypto_Header_Size = 12;
 
 class Zip_Crypto_Keys {
-  public:
+public:
     explicit Zip_Crypto_Keys(std::string_view password);
 
     std::uint8_t Decrypt(std::uint8_t cipher);
@@ -25,7 +25,7 @@ class Zip_Crypto_Keys {
     // Encrypts as a writer of archives does; the tests make encrypted items with it.
     std::uint8_t Encrypt(std::uint8_t plain);
 
-  private:
+private:
     void Update(std::uint8_t plain);
     std::uint8_t Stream_Byte() const;
 

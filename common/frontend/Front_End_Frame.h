@@ -32,45 +32,44 @@ inline constexpr std::size_t kHeader_Size = 3;
 // the capacity is dropped and marks the frame failed; `Bytes` always carries the current length
 // in byte 0.
 class Front_End_Frame {
- public:
-  explicit Front_End_Frame(std::uint8_t id, std::size_t capacity = kCommand_Frame_Capacity);
+public:
+    explicit Front_End_Frame(std::uint8_t id, std::size_t capacity = kCommand_Frame_Capacity);
 
-  Front_End_Frame& U8(std::uint8_t value);
-  Front_End_Frame& BE16(std::uint32_t value);  // low 16 bits, most significant byte first
-  Front_End_Frame& BE24(std::uint32_t value);
-  Front_End_Frame& BE32(std::uint32_t value);
-  Front_End_Frame& LE16(std::uint32_t value);  // least significant byte first
-  Front_End_Frame& LE24(std::uint32_t value);
-  Front_End_Frame& LE32(std::uint32_t value);
-  Front_End_Frame& F32(float value);  // IEEE 754, little-endian (the MSP430's memory order)
-  Front_End_Frame& Raw(std::span<const std::uint8_t> bytes);
+    Front_End_Frame& U8(std::uint8_t value);
+    Front_End_Frame& BE16(std::uint32_t value);  // low 16 bits, most significant byte first
+    Front_End_Frame& BE24(std::uint32_t value);
+    Front_End_Frame& BE32(std::uint32_t value);
+    Front_End_Frame& LE16(std::uint32_t value);  // least significant byte first
+    Front_End_Frame& LE24(std::uint32_t value);
+    Front_End_Frame& LE32(std::uint32_t value);
+    Front_End_Frame& F32(float value);  // IEEE 754, little-endian (the MSP430's memory order)
+    Front_End_Frame& Raw(std::span<const std::uint8_t> bytes);
 
-  [[nodiscard]] bool Ok() const { return ok_; }
-  std::span<const std::uint8_t> Bytes() const { return {bytes_.data(), bytes_.size()}; }
-  std::uint8_t Id() const { return bytes_[2]; }
+    [[nodiscard]] bool Ok() const { return ok_; }
+    std::span<const std::uint8_t> Bytes() const { return {bytes_.data(), bytes_.size()}; }
+    std::uint8_t Id() const { return bytes_[2]; }
 
- private:
-  bool Room(std::size_t count);
+private:
+    bool Room(std::size_t count);
 
-  std::vector<std::uint8_t> bytes_;
-  std::size_t capacity_;
-  bool ok_ = true;
+    std::vector<std::uint8_t> bytes_;
+    std::size_t capacity_;
+    bool ok_ = true;
 };
 
 // Wire form of a frame: 0xFE, stuffed bytes, 0xFC.
 std::vector<std::uint8_t> Encode_Frame(std::span<const std::uint8_t> frame);
 // The same into a fixed buffer (the engine's transmit buffer); returns the encoded length, or 0
 // when it does not fit.
-[[nodiscard]] std::size_t Encode_Frame(std::span<const std::uint8_t> frame,
-                                       std::span<std::uint8_t> out);
+[[nodiscard]] std::size_t Encode_Frame(std::span<const std::uint8_t> frame, std::span<std::uint8_t> out);
 
 enum class Frame_Error : std::uint8_t {
-  None,
-  Too_Long,         // more bytes than the decoder's bound before the end byte
-  Too_Short,        // fewer than the three header bytes
-  Length_Mismatch,  // byte 0 differs from the number of bytes received
-  Bad_Escape,       // 0x7D followed by a start or end byte
-  Unterminated,     // a start byte arrived inside a frame: the partial frame is dropped
+    None,
+    Too_Long,         // more bytes than the decoder's bound before the end byte
+    Too_Short,        // fewer than the three header bytes
+    Length_Mismatch,  // byte 0 differs from the number of bytes received
+    Bad_Escape,       // 0x7D followed by a start or end byte
+    Unterminated,     // a start byte arrived inside a frame: the partial frame is dropped
 };
 
 const char* Frame_Error_Name(Frame_Error error);
@@ -78,46 +77,46 @@ const char* Frame_Error_Name(Frame_Error error);
 // Incremental decoder of the wire form. Bytes outside a frame are skipped; a malformed frame is
 // reported once and dropped, and decoding resumes at the next start byte.
 class Frame_Decoder {
- public:
-  enum class Status : std::uint8_t { Need_More, Frame_Ready, Error };
+public:
+    enum class Status : std::uint8_t { Need_More, Frame_Ready, Error };
 
-  explicit Frame_Decoder(std::size_t max_frame_bytes = kReceive_Frame_Size);
+    explicit Frame_Decoder(std::size_t max_frame_bytes = kReceive_Frame_Size);
 
-  // One byte. After Frame_Ready, `Frame` holds the frame until the next call; after Error,
-  // `Last_Error` says why.
-  Status Push(std::uint8_t byte);
-  std::span<const std::uint8_t> Frame() const { return {frame_.data(), frame_.size()}; }
-  Frame_Error Last_Error() const { return error_; }
-  std::size_t Skipped_Bytes() const { return skipped_; }
-  void Reset();
+    // One byte. After Frame_Ready, `Frame` holds the frame until the next call; after Error,
+    // `Last_Error` says why.
+    Status Push(std::uint8_t byte);
+    std::span<const std::uint8_t> Frame() const { return {frame_.data(), frame_.size()}; }
+    Frame_Error Last_Error() const { return error_; }
+    std::size_t Skipped_Bytes() const { return skipped_; }
+    void Reset();
 
- private:
-  enum class State : std::uint8_t { Idle, In_Frame, Escape, Discard };
+private:
+    enum class State : std::uint8_t { Idle, In_Frame, Escape, Discard };
 
-  Status Fail(Frame_Error error, State next);
+    Status Fail(Frame_Error error, State next);
 
-  std::vector<std::uint8_t> frame_;
-  std::size_t max_;
-  State state_ = State::Idle;
-  Frame_Error error_ = Frame_Error::None;
-  std::size_t skipped_ = 0;
+    std::vector<std::uint8_t> frame_;
+    std::size_t max_;
+    State state_ = State::Idle;
+    Frame_Error error_ = Frame_Error::None;
+    std::size_t skipped_ = 0;
 };
 
 // Everything a buffer yields, in order.
 struct Decoded_Bytes {
-  std::vector<std::vector<std::uint8_t>> frames;
-  std::vector<Frame_Error> errors;
+    std::vector<std::vector<std::uint8_t>> frames;
+    std::vector<Frame_Error> errors;
 };
 Decoded_Bytes Decode_All(Frame_Decoder& decoder, std::span<const std::uint8_t> bytes);
 
 // One message of "I2C_Queue", as the platform's I2C side writes it: the decoded reply frame
 // (length byte first), zero-padded to 170 bytes.
 struct I2C_Receive_Frame {
-  std::uint8_t bytes[kReceive_Frame_Size];
+    std::uint8_t bytes[kReceive_Frame_Size];
 
-  std::uint8_t Length() const { return bytes[0]; }
-  std::uint8_t Reply_Id() const { return bytes[2]; }
-  std::span<const std::uint8_t> Frame() const { return {bytes, Length()}; }
+    std::uint8_t Length() const { return bytes[0]; }
+    std::uint8_t Reply_Id() const { return bytes[2]; }
+    std::span<const std::uint8_t> Frame() const { return {bytes, Length()}; }
 };
 static_assert(sizeof(I2C_Receive_Frame) == 170);
 static_assert(alignof(I2C_Receive_Frame) == 1);
@@ -138,8 +137,8 @@ inline constexpr std::uint32_t kReading_Zero = 0x80000;
 inline constexpr double kMillivolts_Per_Code = 2500.0 / 524288.0;
 
 struct Reading {
-  std::uint8_t polarity;  // 1 positive, 0 negative
-  std::uint32_t magnitude;
+    std::uint8_t polarity;  // 1 positive, 0 negative
+    std::uint32_t magnitude;
 };
 
 std::array<std::uint8_t, 3> Encode_Reading(std::int32_t signed_code);
@@ -150,9 +149,9 @@ inline constexpr int kAnalog_Inputs = 16;
 inline constexpr int kInputs = 20;  // 16 analogue, then 4 counter inputs
 
 struct Channel_Entry {
-  std::uint8_t input;
-  Reading reading;     // inputs 0-15
-  std::int32_t count;  // inputs 16-19
+    std::uint8_t input;
+    Reading reading;     // inputs 0-15
+    std::int32_t count;  // inputs 16-19
 };
 
 // Entries of a channel-data frame as the engine reads them: an input that `enabled` does not

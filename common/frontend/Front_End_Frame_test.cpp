@@ -14,16 +14,16 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 std::string Test_Name(std::string name) {
-  for (char& ch : name) {
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  }
-  return name;
+    for (char& ch : name) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    }
+    return name;
 }
 
 struct Stuffing_Case {
-  const char* what;
-  Bytes frame;
-  Bytes wire;
+    const char* what;
+    Bytes frame;
+    Bytes wire;
 };
 
 void PrintTo(const Stuffing_Case& c, std::ostream* os) { *os << c.what; }
@@ -31,57 +31,56 @@ void PrintTo(const Stuffing_Case& c, std::ostream* os) { *os << c.what; }
 class Stuffing : public ::testing::TestWithParam<Stuffing_Case> {};
 
 TEST_P(Stuffing, EncodesAndDecodesBack) {
-  const auto& c = GetParam();
-  EXPECT_EQ(Encode_Frame(c.frame), c.wire);
+    const auto& c = GetParam();
+    EXPECT_EQ(Encode_Frame(c.frame), c.wire);
 
-  Frame_Decoder decoder;
-  auto decoded = Decode_All(decoder, c.wire);
-  ASSERT_EQ(decoded.frames.size(), 1u);
-  EXPECT_TRUE(decoded.errors.empty());
-  EXPECT_EQ(decoded.frames[0], c.frame);
+    Frame_Decoder decoder;
+    auto decoded = Decode_All(decoder, c.wire);
+    ASSERT_EQ(decoded.frames.size(), 1u);
+    EXPECT_TRUE(decoded.errors.empty());
+    EXPECT_EQ(decoded.frames[0], c.frame);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Stuffing,
     ::testing::Values(
         Stuffing_Case{"plain command", {0x03, 0x01, 0x04}, {0xFE, 0x03, 0x01, 0x04, 0xFC}},
-        Stuffing_Case{"escape byte", {0x04, 0x01, 0x13, 0x7D},
-                      {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x7D, 0xFC}},
-        Stuffing_Case{"start byte", {0x04, 0x01, 0x13, 0xFE},
-                      {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x83, 0xFC}},
-        Stuffing_Case{"end byte", {0x04, 0x01, 0x13, 0xFC},
-                      {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x81, 0xFC}},
-        Stuffing_Case{"all three in a row", {0x06, 0x01, 0x13, 0xFC, 0xFE, 0x7D},
+        Stuffing_Case{"escape byte", {0x04, 0x01, 0x13, 0x7D}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x7D, 0xFC}},
+        Stuffing_Case{"start byte", {0x04, 0x01, 0x13, 0xFE}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x83, 0xFC}},
+        Stuffing_Case{"end byte", {0x04, 0x01, 0x13, 0xFC}, {0xFE, 0x04, 0x01, 0x13, 0x7D, 0x81, 0xFC}},
+        Stuffing_Case{"all three in a row",
+                      {0x06, 0x01, 0x13, 0xFC, 0xFE, 0x7D},
                       {0xFE, 0x06, 0x01, 0x13, 0x7D, 0x81, 0x7D, 0x83, 0x7D, 0x7D, 0xFC}},
-        Stuffing_Case{"neighbours unchanged", {0x06, 0x01, 0x13, 0x7C, 0x7E, 0xFD},
+        Stuffing_Case{"neighbours unchanged",
+                      {0x06, 0x01, 0x13, 0x7C, 0x7E, 0xFD},
                       {0xFE, 0x06, 0x01, 0x13, 0x7C, 0x7E, 0xFD, 0xFC}}),
     [](const auto& test_info) { return Test_Name(test_info.param.what); });
 
 TEST(Encode, FixedBufferTakesTheWorstCaseCommandAndRefusesWhatDoesNotFit) {
-  Bytes frame(kCommand_Frame_Capacity, 0x7D);
-  frame[0] = 100;
-  std::array<std::uint8_t, kMax_Encoded_Command> buffer{};
-  EXPECT_EQ(Encode_Frame(frame, buffer), 2u + 1u + 2u * 99u);
-  std::array<std::uint8_t, 10> small{};
-  EXPECT_EQ(Encode_Frame(frame, small), 0u);
+    Bytes frame(kCommand_Frame_Capacity, 0x7D);
+    frame[0] = 100;
+    std::array<std::uint8_t, kMax_Encoded_Command> buffer{};
+    EXPECT_EQ(Encode_Frame(frame, buffer), 2u + 1u + 2u * 99u);
+    std::array<std::uint8_t, 10> small{};
+    EXPECT_EQ(Encode_Frame(frame, small), 0u);
 }
 
 TEST(Front_End_Frame, KeepsLengthByteAndRefusesOverflow) {
-  Front_End_Frame frame(5, 6);
-  frame.U8(1).BE16(0x1234);
-  EXPECT_TRUE(frame.Ok());
-  EXPECT_EQ(Bytes(frame.Bytes().begin(), frame.Bytes().end()), (Bytes{6, 1, 5, 1, 0x12, 0x34}));
-  frame.U8(9);
-  EXPECT_FALSE(frame.Ok());
-  EXPECT_EQ(frame.Bytes().size(), 6u);
-  EXPECT_EQ(frame.Bytes()[0], 6);
+    Front_End_Frame frame(5, 6);
+    frame.U8(1).BE16(0x1234);
+    EXPECT_TRUE(frame.Ok());
+    EXPECT_EQ(Bytes(frame.Bytes().begin(), frame.Bytes().end()), (Bytes{6, 1, 5, 1, 0x12, 0x34}));
+    frame.U8(9);
+    EXPECT_FALSE(frame.Ok());
+    EXPECT_EQ(frame.Bytes().size(), 6u);
+    EXPECT_EQ(frame.Bytes()[0], 6);
 }
 
 struct Malformed_Case {
-  const char* what;
-  Bytes wire;
-  std::vector<Frame_Error> errors;
-  std::vector<Bytes> frames;  // what survives
+    const char* what;
+    Bytes wire;
+    std::vector<Frame_Error> errors;
+    std::vector<Bytes> frames;  // what survives
 };
 
 void PrintTo(const Malformed_Case& c, std::ostream* os) { *os << c.what; }
@@ -89,203 +88,212 @@ void PrintTo(const Malformed_Case& c, std::ostream* os) { *os << c.what; }
 class Malformed : public ::testing::TestWithParam<Malformed_Case> {};
 
 TEST_P(Malformed, IsRejectedAndDecodingResynchronises) {
-  const auto& c = GetParam();
-  Frame_Decoder decoder;
-  auto decoded = Decode_All(decoder, c.wire);
-  EXPECT_EQ(decoded.errors, c.errors);
-  EXPECT_EQ(decoded.frames, c.frames);
+    const auto& c = GetParam();
+    Frame_Decoder decoder;
+    auto decoded = Decode_All(decoder, c.wire);
+    EXPECT_EQ(decoded.errors, c.errors);
+    EXPECT_EQ(decoded.frames, c.frames);
 }
 
 const Bytes kGood = {0xFE, 0x03, 0x01, 0x71, 0xFC};
 const Bytes kGood_Frame = {0x03, 0x01, 0x71};
 
 Bytes Then_Good(Bytes wire) {
-  wire.insert(wire.end(), kGood.begin(), kGood.end());
-  return wire;
+    wire.insert(wire.end(), kGood.begin(), kGood.end());
+    return wire;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Malformed,
     ::testing::Values(
         Malformed_Case{"noise before a frame", Then_Good({0x00, 0x55, 0xFC, 0x7D}), {}, {kGood_Frame}},
-        Malformed_Case{"length byte too large", Then_Good({0xFE, 0x05, 0x01, 0x02, 0xFC}),
-                       {Frame_Error::Length_Mismatch}, {kGood_Frame}},
-        Malformed_Case{"length byte too small", Then_Good({0xFE, 0x03, 0x01, 0x02, 0x09, 0xFC}),
-                       {Frame_Error::Length_Mismatch}, {kGood_Frame}},
-        Malformed_Case{"shorter than a header", Then_Good({0xFE, 0x02, 0x01, 0xFC}),
-                       {Frame_Error::Too_Short}, {kGood_Frame}},
+        Malformed_Case{"length byte too large",
+                       Then_Good({0xFE, 0x05, 0x01, 0x02, 0xFC}),
+                       {Frame_Error::Length_Mismatch},
+                       {kGood_Frame}},
+        Malformed_Case{"length byte too small",
+                       Then_Good({0xFE, 0x03, 0x01, 0x02, 0x09, 0xFC}),
+                       {Frame_Error::Length_Mismatch},
+                       {kGood_Frame}},
+        Malformed_Case{"shorter than a header",
+                       Then_Good({0xFE, 0x02, 0x01, 0xFC}),
+                       {Frame_Error::Too_Short},
+                       {kGood_Frame}},
         Malformed_Case{"empty frame", Then_Good({0xFE, 0xFC}), {Frame_Error::Too_Short}, {kGood_Frame}},
-        Malformed_Case{"missing end byte", Then_Good({0xFE, 0x04, 0x01, 0x02}),
-                       {Frame_Error::Unterminated}, {kGood_Frame}},
-        Malformed_Case{"escape before end", Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D, 0xFC}),
-                       {Frame_Error::Bad_Escape}, {kGood_Frame}},
-        Malformed_Case{"escape before start", Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D}),
-                       {Frame_Error::Bad_Escape}, {kGood_Frame}},
+        Malformed_Case{"missing end byte",
+                       Then_Good({0xFE, 0x04, 0x01, 0x02}),
+                       {Frame_Error::Unterminated},
+                       {kGood_Frame}},
+        Malformed_Case{"escape before end",
+                       Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D, 0xFC}),
+                       {Frame_Error::Bad_Escape},
+                       {kGood_Frame}},
+        Malformed_Case{"escape before start",
+                       Then_Good({0xFE, 0x04, 0x01, 0x02, 0x7D}),
+                       {Frame_Error::Bad_Escape},
+                       {kGood_Frame}},
         Malformed_Case{"two good frames back to back", Then_Good(kGood), {}, {kGood_Frame, kGood_Frame}}),
     [](const auto& test_info) { return Test_Name(test_info.param.what); });
 
 Bytes Frame_Of_Length(std::size_t length) {
-  Bytes frame(length, 0x11);
-  frame[0] = static_cast<std::uint8_t>(length);
-  frame[1] = 1;
-  frame[2] = 2;
-  return frame;
+    Bytes frame(length, 0x11);
+    frame[0] = static_cast<std::uint8_t>(length);
+    frame[1] = 1;
+    frame[2] = 2;
+    return frame;
 }
 
 TEST(Decoder, AcceptsAFrameOfExactlyTheBoundAndRejectsOneByteMore) {
-  Frame_Decoder decoder;  // the 170-byte receive frame
-  auto at_bound = Decode_All(decoder, Encode_Frame(Frame_Of_Length(170)));
-  ASSERT_EQ(at_bound.frames.size(), 1u);
-  EXPECT_EQ(at_bound.frames[0].size(), 170u);
+    Frame_Decoder decoder;  // the 170-byte receive frame
+    auto at_bound = Decode_All(decoder, Encode_Frame(Frame_Of_Length(170)));
+    ASSERT_EQ(at_bound.frames.size(), 1u);
+    EXPECT_EQ(at_bound.frames[0].size(), 170u);
 
-  Bytes wire = Encode_Frame(Frame_Of_Length(171));
-  wire.insert(wire.end(), kGood.begin(), kGood.end());
-  auto over = Decode_All(decoder, wire);
-  EXPECT_EQ(over.errors, std::vector<Frame_Error>{Frame_Error::Too_Long});
-  EXPECT_EQ(over.frames, std::vector<Bytes>{kGood_Frame});
+    Bytes wire = Encode_Frame(Frame_Of_Length(171));
+    wire.insert(wire.end(), kGood.begin(), kGood.end());
+    auto over = Decode_All(decoder, wire);
+    EXPECT_EQ(over.errors, std::vector<Frame_Error>{Frame_Error::Too_Long});
+    EXPECT_EQ(over.frames, std::vector<Bytes>{kGood_Frame});
 }
 
 TEST(Decoder, BoundCountsDecodedBytesNotStuffedOnes) {
-  Bytes frame = Frame_Of_Length(170);
-  std::fill(frame.begin() + 3, frame.end(), 0x7D);  // 337 bytes on the wire
-  Frame_Decoder decoder;
-  auto decoded = Decode_All(decoder, Encode_Frame(frame));
-  ASSERT_EQ(decoded.frames.size(), 1u);
-  EXPECT_EQ(decoded.frames[0], frame);
+    Bytes frame = Frame_Of_Length(170);
+    std::fill(frame.begin() + 3, frame.end(), 0x7D);  // 337 bytes on the wire
+    Frame_Decoder decoder;
+    auto decoded = Decode_All(decoder, Encode_Frame(frame));
+    ASSERT_EQ(decoded.frames.size(), 1u);
+    EXPECT_EQ(decoded.frames[0], frame);
 }
 
 TEST(Decoder, ByteByByteGivesTheSameFramesAsABuffer) {
-  Bytes wire = {0x00};
-  for (Bytes frame : {Bytes{4, 1, 2, 0xFE}, Bytes{3, 1, 113}, Bytes{5, 1, 5, 0x7D, 0xFC}}) {
-    Bytes enc = Encode_Frame(frame);
-    wire.insert(wire.end(), enc.begin(), enc.end());
-  }
-  Frame_Decoder decoder;
-  std::vector<Bytes> frames;
-  for (std::uint8_t b : wire) {
-    if (decoder.Push(b) == Frame_Decoder::Status::Frame_Ready) {
-      frames.emplace_back(decoder.Frame().begin(), decoder.Frame().end());
+    Bytes wire = {0x00};
+    for (Bytes frame : {Bytes{4, 1, 2, 0xFE}, Bytes{3, 1, 113}, Bytes{5, 1, 5, 0x7D, 0xFC}}) {
+        Bytes enc = Encode_Frame(frame);
+        wire.insert(wire.end(), enc.begin(), enc.end());
     }
-  }
-  EXPECT_EQ(frames, (std::vector<Bytes>{{4, 1, 2, 0xFE}, {3, 1, 113}, {5, 1, 5, 0x7D, 0xFC}}));
-  EXPECT_EQ(decoder.Skipped_Bytes(), 1u);
+    Frame_Decoder decoder;
+    std::vector<Bytes> frames;
+    for (std::uint8_t b : wire) {
+        if (decoder.Push(b) == Frame_Decoder::Status::Frame_Ready) {
+            frames.emplace_back(decoder.Frame().begin(), decoder.Frame().end());
+        }
+    }
+    EXPECT_EQ(frames, (std::vector<Bytes>{{4, 1, 2, 0xFE}, {3, 1, 113}, {5, 1, 5, 0x7D, 0xFC}}));
+    EXPECT_EQ(decoder.Skipped_Bytes(), 1u);
 }
 
 TEST(Decoder, AcceptsTheGeneralEscapeFormOfTheFrontEnd) {
-  // The front end may escape any byte x as 0x7D, x XOR 0x7D.
-  Frame_Decoder decoder;
-  auto decoded = Decode_All(decoder, Bytes{0xFE, 0x04, 0x01, 0x02, 0x7D, 0x7C, 0xFC});
-  ASSERT_EQ(decoded.frames.size(), 1u);
-  EXPECT_EQ(decoded.frames[0], (Bytes{4, 1, 2, 0x01}));
+    // The front end may escape any byte x as 0x7D, x XOR 0x7D.
+    Frame_Decoder decoder;
+    auto decoded = Decode_All(decoder, Bytes{0xFE, 0x04, 0x01, 0x02, 0x7D, 0x7C, 0xFC});
+    ASSERT_EQ(decoded.frames.size(), 1u);
+    EXPECT_EQ(decoded.frames[0], (Bytes{4, 1, 2, 0x01}));
 }
 
 TEST(Receive_Frame, WrapsOnlyWellFormedFramesAndPadsWithZeros) {
-  I2C_Receive_Frame message{};
-  std::fill(std::begin(message.bytes), std::end(message.bytes), 0xAA);
-  ASSERT_TRUE(Make_Receive_Frame(Bytes{4, 1, 13, 0}, message));
-  EXPECT_EQ(message.Length(), 4);
-  EXPECT_EQ(message.Reply_Id(), 13);
-  EXPECT_EQ(message.bytes[4], 0);
-  EXPECT_EQ(message.bytes[169], 0);
+    I2C_Receive_Frame message{};
+    std::fill(std::begin(message.bytes), std::end(message.bytes), 0xAA);
+    ASSERT_TRUE(Make_Receive_Frame(Bytes{4, 1, 13, 0}, message));
+    EXPECT_EQ(message.Length(), 4);
+    EXPECT_EQ(message.Reply_Id(), 13);
+    EXPECT_EQ(message.bytes[4], 0);
+    EXPECT_EQ(message.bytes[169], 0);
 
-  EXPECT_FALSE(Make_Receive_Frame(Bytes{5, 1, 13, 0}, message));
-  EXPECT_FALSE(Make_Receive_Frame(Bytes{2, 1}, message));
-  Bytes too_long = Frame_Of_Length(171);
-  EXPECT_FALSE(Make_Receive_Frame(too_long, message));
+    EXPECT_FALSE(Make_Receive_Frame(Bytes{5, 1, 13, 0}, message));
+    EXPECT_FALSE(Make_Receive_Frame(Bytes{2, 1}, message));
+    Bytes too_long = Frame_Of_Length(171);
+    EXPECT_FALSE(Make_Receive_Frame(too_long, message));
 }
 
 struct Reading_Case {
-  std::array<std::uint8_t, 3> bytes;
-  std::uint8_t polarity;
-  std::uint32_t magnitude;
+    std::array<std::uint8_t, 3> bytes;
+    std::uint8_t polarity;
+    std::uint32_t magnitude;
 };
 
 TEST(Reading, DecodesTheLinkExamplesAndEncodesSignedValuesBack) {
-  const Reading_Case cases[] = {
-      {{0x10, 0x00, 0x08}, 1, 16},
-      {{0xF0, 0xFF, 0x07}, 0, 16},
-      {{0x00, 0x00, 0x08}, 1, 0},
-      {{0xFF, 0xFF, 0x0F}, 1, 0x7FFFF},
-      {{0x01, 0x00, 0x00}, 0, 0x7FFFF},
-  };
-  for (const auto& c : cases) {
-    Reading r = Decode_Reading(c.bytes[0], c.bytes[1], c.bytes[2]);
-    EXPECT_EQ(r.polarity, c.polarity);
-    EXPECT_EQ(r.magnitude, c.magnitude);
-    auto signed_value = static_cast<std::int32_t>(c.magnitude) * (c.polarity ? 1 : -1);
-    EXPECT_EQ(Encode_Reading(signed_value), c.bytes);
-  }
-  // Beyond the ADC's span the code saturates instead of wrapping into the other sign.
-  EXPECT_EQ(Encode_Reading(600000), (std::array<std::uint8_t, 3>{0xFF, 0xFF, 0x0F}));
-  EXPECT_EQ(Encode_Reading(-600000), (std::array<std::uint8_t, 3>{0x01, 0x00, 0x00}));
+    const Reading_Case cases[] = {
+        {{0x10, 0x00, 0x08}, 1, 16},      {{0xF0, 0xFF, 0x07}, 0, 16},      {{0x00, 0x00, 0x08}, 1, 0},
+        {{0xFF, 0xFF, 0x0F}, 1, 0x7FFFF}, {{0x01, 0x00, 0x00}, 0, 0x7FFFF},
+    };
+    for (const auto& c : cases) {
+        Reading r = Decode_Reading(c.bytes[0], c.bytes[1], c.bytes[2]);
+        EXPECT_EQ(r.polarity, c.polarity);
+        EXPECT_EQ(r.magnitude, c.magnitude);
+        auto signed_value = static_cast<std::int32_t>(c.magnitude) * (c.polarity ? 1 : -1);
+        EXPECT_EQ(Encode_Reading(signed_value), c.bytes);
+    }
+    // Beyond the ADC's span the code saturates instead of wrapping into the other sign.
+    EXPECT_EQ(Encode_Reading(600000), (std::array<std::uint8_t, 3>{0xFF, 0xFF, 0x0F}));
+    EXPECT_EQ(Encode_Reading(-600000), (std::array<std::uint8_t, 3>{0x01, 0x00, 0x00}));
 }
 
 TEST(Channel_Data, ParsesAnalogAndCounterEntriesOfEnabledInputs) {
-  Front_End_Frame frame(Id(Reply::CHANNEL_DATA), kReceive_Frame_Size);
-  Append_Analog_Entry(frame, 3, 16);
-  Append_Analog_Entry(frame, 3, -16);
-  Append_Counter_Entry(frame, 16, -1);
-  std::array<bool, kInputs> enabled{};
-  enabled[3] = enabled[16] = true;
-  auto entries = Parse_Channel_Data(frame.Bytes(), enabled);
-  ASSERT_EQ(entries.size(), 3u);
-  EXPECT_EQ(entries[0].input, 3);
-  EXPECT_EQ(entries[0].reading.polarity, 1);
-  EXPECT_EQ(entries[0].reading.magnitude, 16u);
-  EXPECT_EQ(entries[1].reading.polarity, 0);
-  EXPECT_EQ(entries[2].input, 16);
-  EXPECT_EQ(entries[2].count, -1);
+    Front_End_Frame frame(Id(Reply::CHANNEL_DATA), kReceive_Frame_Size);
+    Append_Analog_Entry(frame, 3, 16);
+    Append_Analog_Entry(frame, 3, -16);
+    Append_Counter_Entry(frame, 16, -1);
+    std::array<bool, kInputs> enabled{};
+    enabled[3] = enabled[16] = true;
+    auto entries = Parse_Channel_Data(frame.Bytes(), enabled);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].input, 3);
+    EXPECT_EQ(entries[0].reading.polarity, 1);
+    EXPECT_EQ(entries[0].reading.magnitude, 16u);
+    EXPECT_EQ(entries[1].reading.polarity, 0);
+    EXPECT_EQ(entries[2].input, 16);
+    EXPECT_EQ(entries[2].count, -1);
 }
 
 TEST(Channel_Data, SkipsADisabledInputOneByteAtATime) {
-  // Input 5 is not enabled: its data bytes 0x03 0x10 0x08 are read as input numbers, and 0x03
-  // is an enabled input whose entry then consumes the following bytes.
-  std::array<bool, kInputs> enabled{};
-  enabled[3] = true;
-  Bytes frame = {11, 1, 2, 5, 0x03, 0x10, 0x00, 0x08, 0x30, 0x31, 0x32};
-  auto entries = Parse_Channel_Data(frame, enabled);
-  ASSERT_EQ(entries.size(), 1u);
-  EXPECT_EQ(entries[0].input, 3);
-  EXPECT_EQ(entries[0].reading.magnitude, 16u);
+    // Input 5 is not enabled: its data bytes 0x03 0x10 0x08 are read as input numbers, and 0x03
+    // is an enabled input whose entry then consumes the following bytes.
+    std::array<bool, kInputs> enabled{};
+    enabled[3] = true;
+    Bytes frame = {11, 1, 2, 5, 0x03, 0x10, 0x00, 0x08, 0x30, 0x31, 0x32};
+    auto entries = Parse_Channel_Data(frame, enabled);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].input, 3);
+    EXPECT_EQ(entries[0].reading.magnitude, 16u);
 }
 
 TEST(Channel_Data, StopsAtAnEntryCutShortByTheLengthByte) {
-  std::array<bool, kInputs> enabled{};
-  enabled[1] = enabled[17] = true;
-  Bytes cut_analog = {6, 1, 2, 1, 0x10, 0x00, /* beyond L: */ 0x08};
-  EXPECT_TRUE(Parse_Channel_Data(cut_analog, enabled).empty());
-  Bytes cut_counter = {7, 1, 2, 17, 1, 2, 3};
-  EXPECT_TRUE(Parse_Channel_Data(cut_counter, enabled).empty());
+    std::array<bool, kInputs> enabled{};
+    enabled[1] = enabled[17] = true;
+    Bytes cut_analog = {6, 1, 2, 1, 0x10, 0x00, /* beyond L: */ 0x08};
+    EXPECT_TRUE(Parse_Channel_Data(cut_analog, enabled).empty());
+    Bytes cut_counter = {7, 1, 2, 17, 1, 2, 3};
+    EXPECT_TRUE(Parse_Channel_Data(cut_counter, enabled).empty());
 }
 
 TEST(Reply_Length, RejectsRepliesTooShortForTheirIdAndLongerThanAReceiveFrame) {
-  EXPECT_TRUE(Reply_Length_Valid(113, 3));
-  EXPECT_FALSE(Reply_Length_Valid(0, 3));
-  EXPECT_TRUE(Reply_Length_Valid(0, 4));
-  EXPECT_FALSE(Reply_Length_Valid(30, 58));
-  EXPECT_TRUE(Reply_Length_Valid(30, 59));
-  EXPECT_FALSE(Reply_Length_Valid(53, 170));  // its block cannot fit a receive frame
-  EXPECT_FALSE(Reply_Length_Valid(99, 171));
-  EXPECT_TRUE(Reply_Length_Valid(99, 3));
+    EXPECT_TRUE(Reply_Length_Valid(113, 3));
+    EXPECT_FALSE(Reply_Length_Valid(0, 3));
+    EXPECT_TRUE(Reply_Length_Valid(0, 4));
+    EXPECT_FALSE(Reply_Length_Valid(30, 58));
+    EXPECT_TRUE(Reply_Length_Valid(30, 59));
+    EXPECT_FALSE(Reply_Length_Valid(53, 170));  // its block cannot fit a receive frame
+    EXPECT_FALSE(Reply_Length_Valid(99, 171));
+    EXPECT_TRUE(Reply_Length_Valid(99, 3));
 }
 
 TEST(Tables, IdsAreUniqueAndCommandLengthsMatchThePayloads) {
-  for (std::size_t i = 0; i < kCommand_Table.size(); ++i) {
-    for (std::size_t j = i + 1; j < kCommand_Table.size(); ++j) {
-      EXPECT_NE(kCommand_Table[i].id, kCommand_Table[j].id);
+    for (std::size_t i = 0; i < kCommand_Table.size(); ++i) {
+        for (std::size_t j = i + 1; j < kCommand_Table.size(); ++j) {
+            EXPECT_NE(kCommand_Table[i].id, kCommand_Table[j].id);
+        }
     }
-  }
-  for (std::size_t i = 0; i < kReply_Table.size(); ++i) {
-    for (std::size_t j = i + 1; j < kReply_Table.size(); ++j) {
-      EXPECT_NE(kReply_Table[i].id, kReply_Table[j].id);
+    for (std::size_t i = 0; i < kReply_Table.size(); ++i) {
+        for (std::size_t j = i + 1; j < kReply_Table.size(); ++j) {
+            EXPECT_NE(kReply_Table[i].id, kReply_Table[j].id);
+        }
     }
-  }
-  for (const auto& block : kCalibration_Read_Backs) {
-    EXPECT_LE(block.index + block.bytes / 4, kCalibration_Store_Size) << int(block.reply_id);
-    auto reply = Find_Reply(block.reply_id);
-    ASSERT_TRUE(reply) << int(block.reply_id);
-    EXPECT_EQ(reply->minimum_length, 3 + block.bytes);
-  }
+    for (const auto& block : kCalibration_Read_Backs) {
+        EXPECT_LE(block.index + block.bytes / 4, kCalibration_Store_Size) << int(block.reply_id);
+        auto reply = Find_Reply(block.reply_id);
+        ASSERT_TRUE(reply) << int(block.reply_id);
+        EXPECT_EQ(reply->minimum_length, 3 + block.bytes);
+    }
 }
 
 }  // namespace

@@ -13,85 +13,85 @@ namespace frontend {
 
 // Command ids (byte 2 of a command frame).
 enum class Command : std::uint8_t {
-  DIAGNOSTICS = 0,
-  WRITE_CONFIG = 1,
-  START_MSP_DATA_ACQ = 3,
-  STOP_MSP_DATA_ACQ = 4,
-  READ_COULOMB_COUNT_COMMAND = 5,
-  WRITE_COULOMB_COUNT_COMMAND = 6,
-  WRITE_BOARD_SERIAL_NUM_COMMAND = 7,
-  READ_BOARD_SERIAL_NUM_COMMAND = 8,
-  WRITE_HARDWARE_VERSION_COMMAND = 9,
-  READ_HARDWARE_VERSION_COMMAND = 10,
-  WRITE_FIRMWARE_VERSION_COMMAND = 11,
-  READ_FIRMWARE_VERSION_COMMAND = 12,
-  WRITE_PRODUCT_MODEL_COMMAND = 13,
-  READ_PRODUCT_MODEL_COMMAND = 14,
-  READ_BOARD_TEMPERATURE_COMMAND = 16,
-  READ_BATTERY_TEMPERATURE_COMMAND = 17,
-  CALIB_LOW_VOLT_CHANNEL1_COMMAND = 18,
-  CALIB_HIGH_VOLT_CHANNEL1_COMMAND = 19,
-  CALIB_LOW_VOLT_CHANNEL2_COMMAND = 20,
-  CALIB_HIGH_VOLT_CHANNEL2_COMMAND = 21,
-  CALIB_MEASURE_PHOTOMOS_COMMAND = 22,
-  CALIB_LOW_RTD_2WIRE_CHANNEL1_COMMAND = 23,
-  CALIB_HIGH_RTD_2WIRE_CHANNEL1_COMMAND = 24,
-  CALIB_LOW_THERMISTOR_CHANNEL1_COMMAND = 25,
-  CALIB_HIGH_THERMISTOR_CHANNEL1_COMMAND = 26,
-  CALIB_LOW_THERMISTOR_CHANNEL2_COMMAND = 27,
-  CALIB_HIGH_THERMISTOR_CHANNEL2_COMMAND = 28,
-  CALIB_COLD_JUNCTION_COMMAND = 29,
-  READ_CALIB_VOLT_CHANNEL1_COMMAND = 30,
-  READ_CALIB_VOLT_CHANNEL2_COMMAND = 31,
-  READ_CALIB_PHOTOMOS_ALLCHANNELS_COMMAND = 32,
-  READ_CALIB_RTD_2WIRE_CHANNEL1_COMMAND = 33,
-  READ_CALIB_THERMISTOR_4WIRE_COMMAND = 34,
-  READ_CJC_OFFSETS_COM = 36,
-  SET_CJC_OFFSET_SENSOR1 = 37,
-  SET_CJC_OFFSET_SENSOR2 = 38,
-  BSL_ENTRY_COMMAND = 39,
-  POWER_OFF_COMMAND = 40,
-  LOAD_FACTORY_DEFAULT_COMMAND = 41,
-  CALIB_LOW_TC_COMMAND = 42,
-  CALIB_HIGH_TC_COMMAND = 43,
-  READ_CALIB_TC_COMMAND = 44,
-  CALIB_LOW_RTD3W_COMMAND = 51,
-  CALIB_HIGH_RTD3W_COMMAND = 52,
-  READ_CALIB_RTD_3WIRE_CHANNEL1_COMMAND = 53,
-  CALIB_LOW_VOLT_GAIN_CHANNEL1_COMMAND = 54,
-  CALIB_HIGH_VOLT_GAIN_CHANNEL1_COMMAND = 55,
-  CALIB_LOW_VOLT_GAIN_CHANNEL2_COMMAND = 56,
-  CALIB_HIGH_VOLT_GAIN_CHANNEL2_COMMAND = 57,
-  READ_VOLT_GAIN1_COMMAND = 58,
-  READ_VOLT_GAIN2_COMMAND = 59,
-  READ_CALIB_RTD_3WIRE__ALLCH_COMMAND = 60,
-  // Second half of the all-channel three-wire read-back; the engine queues it on reply 60.
-  READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF = 61,
+    DIAGNOSTICS = 0,
+    WRITE_CONFIG = 1,
+    START_MSP_DATA_ACQ = 3,
+    STOP_MSP_DATA_ACQ = 4,
+    READ_COULOMB_COUNT_COMMAND = 5,
+    WRITE_COULOMB_COUNT_COMMAND = 6,
+    WRITE_BOARD_SERIAL_NUM_COMMAND = 7,
+    READ_BOARD_SERIAL_NUM_COMMAND = 8,
+    WRITE_HARDWARE_VERSION_COMMAND = 9,
+    READ_HARDWARE_VERSION_COMMAND = 10,
+    WRITE_FIRMWARE_VERSION_COMMAND = 11,
+    READ_FIRMWARE_VERSION_COMMAND = 12,
+    WRITE_PRODUCT_MODEL_COMMAND = 13,
+    READ_PRODUCT_MODEL_COMMAND = 14,
+    READ_BOARD_TEMPERATURE_COMMAND = 16,
+    READ_BATTERY_TEMPERATURE_COMMAND = 17,
+    CALIB_LOW_VOLT_CHANNEL1_COMMAND = 18,
+    CALIB_HIGH_VOLT_CHANNEL1_COMMAND = 19,
+    CALIB_LOW_VOLT_CHANNEL2_COMMAND = 20,
+    CALIB_HIGH_VOLT_CHANNEL2_COMMAND = 21,
+    CALIB_MEASURE_PHOTOMOS_COMMAND = 22,
+    CALIB_LOW_RTD_2WIRE_CHANNEL1_COMMAND = 23,
+    CALIB_HIGH_RTD_2WIRE_CHANNEL1_COMMAND = 24,
+    CALIB_LOW_THERMISTOR_CHANNEL1_COMMAND = 25,
+    CALIB_HIGH_THERMISTOR_CHANNEL1_COMMAND = 26,
+    CALIB_LOW_THERMISTOR_CHANNEL2_COMMAND = 27,
+    CALIB_HIGH_THERMISTOR_CHANNEL2_COMMAND = 28,
+    CALIB_COLD_JUNCTION_COMMAND = 29,
+    READ_CALIB_VOLT_CHANNEL1_COMMAND = 30,
+    READ_CALIB_VOLT_CHANNEL2_COMMAND = 31,
+    READ_CALIB_PHOTOMOS_ALLCHANNELS_COMMAND = 32,
+    READ_CALIB_RTD_2WIRE_CHANNEL1_COMMAND = 33,
+    READ_CALIB_THERMISTOR_4WIRE_COMMAND = 34,
+    READ_CJC_OFFSETS_COM = 36,
+    SET_CJC_OFFSET_SENSOR1 = 37,
+    SET_CJC_OFFSET_SENSOR2 = 38,
+    BSL_ENTRY_COMMAND = 39,
+    POWER_OFF_COMMAND = 40,
+    LOAD_FACTORY_DEFAULT_COMMAND = 41,
+    CALIB_LOW_TC_COMMAND = 42,
+    CALIB_HIGH_TC_COMMAND = 43,
+    READ_CALIB_TC_COMMAND = 44,
+    CALIB_LOW_RTD3W_COMMAND = 51,
+    CALIB_HIGH_RTD3W_COMMAND = 52,
+    READ_CALIB_RTD_3WIRE_CHANNEL1_COMMAND = 53,
+    CALIB_LOW_VOLT_GAIN_CHANNEL1_COMMAND = 54,
+    CALIB_HIGH_VOLT_GAIN_CHANNEL1_COMMAND = 55,
+    CALIB_LOW_VOLT_GAIN_CHANNEL2_COMMAND = 56,
+    CALIB_HIGH_VOLT_GAIN_CHANNEL2_COMMAND = 57,
+    READ_VOLT_GAIN1_COMMAND = 58,
+    READ_VOLT_GAIN2_COMMAND = 59,
+    READ_CALIB_RTD_3WIRE__ALLCH_COMMAND = 60,
+    // Second half of the all-channel three-wire read-back; the engine queues it on reply 60.
+    READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF = 61,
 };
 
 // Reply ids (byte 2 of an `I2C_Receive_Frame`). A reply to a command carries the command's id.
 enum class Reply : std::uint8_t {
-  DIAGNOSTICS = 0,
-  CHANNEL_DATA = 2,
-  READ_COULOMB_COUNT_COMMAND = 5,
-  READ_BOARD_SERIAL_NUM_COMMAND = 8,
-  READ_HARDWARE_VERSION_COMMAND = 10,
-  READ_FIRMWARE_VERSION_COMMAND = 12,
-  WRITE_PRODUCT_MODEL_COMMAND = 13,
-  READ_PRODUCT_MODEL_COMMAND = 14,
-  SENSOR_TEMPERATURES = 15,
-  READ_BOARD_TEMPERATURE_COMMAND = 16,
-  READ_BATTERY_TEMPERATURE_COMMAND = 17,
-  CALIB_COLD_JUNCTION_COMMAND = 29,
-  CONFIG_REQUEST = 113,
+    DIAGNOSTICS = 0,
+    CHANNEL_DATA = 2,
+    READ_COULOMB_COUNT_COMMAND = 5,
+    READ_BOARD_SERIAL_NUM_COMMAND = 8,
+    READ_HARDWARE_VERSION_COMMAND = 10,
+    READ_FIRMWARE_VERSION_COMMAND = 12,
+    WRITE_PRODUCT_MODEL_COMMAND = 13,
+    READ_PRODUCT_MODEL_COMMAND = 14,
+    SENSOR_TEMPERATURES = 15,
+    READ_BOARD_TEMPERATURE_COMMAND = 16,
+    READ_BATTERY_TEMPERATURE_COMMAND = 17,
+    CALIB_COLD_JUNCTION_COMMAND = 29,
+    CONFIG_REQUEST = 113,
 };
 
 // Length of a command frame by id (L, byte 0 of the frame, including the three header bytes).
 // A length of 0 marks the one variable-length command, `WRITE_CONFIG` (7 + 4 per entry).
 struct Command_Info {
-  std::uint8_t id;
-  std::string_view name;
-  std::uint8_t length;
+    std::uint8_t id;
+    std::string_view name;
+    std::uint8_t length;
 };
 
 inline constexpr std::array kCommand_Table = {
@@ -153,9 +153,9 @@ inline constexpr std::array kCommand_Table = {
 // The smallest L with which a reply of an id carries its whole payload; a shorter reply is
 // rejected before any byte of it is used. Replies of ids not listed are ignored by the engine.
 struct Reply_Info {
-  std::uint8_t id;
-  std::string_view name;
-  std::uint8_t minimum_length;
+    std::uint8_t id;
+    std::string_view name;
+    std::uint8_t minimum_length;
 };
 
 inline constexpr std::array kReply_Table = {
@@ -214,18 +214,18 @@ inline constexpr std::array kReply_Table = {
 inline constexpr int kCalibration_Store_Size = 178;
 
 struct Calibration_Read_Back {
-  std::uint8_t reply_id;
-  std::uint16_t bytes;
-  std::uint16_t index;  // first float of the block in the store
+    std::uint8_t reply_id;
+    std::uint16_t bytes;
+    std::uint16_t index;  // first float of the block in the store
 };
 
 inline constexpr std::array kCalibration_Read_Backs = {
-    Calibration_Read_Back{30, 56, 0},    Calibration_Read_Back{31, 56, 14},
-    Calibration_Read_Back{33, 24, 44},   Calibration_Read_Back{34, 16, 56},
-    Calibration_Read_Back{36, 64, 162},  Calibration_Read_Back{53, 192, 96},
-    Calibration_Read_Back{58, 32, 28},   Calibration_Read_Back{59, 32, 36},
-    Calibration_Read_Back{60, 96, 96},   Calibration_Read_Back{61, 96, 120},
-    Calibration_Read_Back{32, 68, 145},  Calibration_Read_Back{44, 128, 64},
+    Calibration_Read_Back{30, 56, 0},   Calibration_Read_Back{31, 56, 14},
+    Calibration_Read_Back{33, 24, 44},  Calibration_Read_Back{34, 16, 56},
+    Calibration_Read_Back{36, 64, 162}, Calibration_Read_Back{53, 192, 96},
+    Calibration_Read_Back{58, 32, 28},  Calibration_Read_Back{59, 32, 36},
+    Calibration_Read_Back{60, 96, 96},  Calibration_Read_Back{61, 96, 120},
+    Calibration_Read_Back{32, 68, 145}, Calibration_Read_Back{44, 128, 64},
 };
 
 // Table look-ups; empty when the id is not in the table.

@@ -22,17 +22,17 @@ Front_End_Frame Encode_Command(Command id);
 // One input of the configuration: for voltage inputs the third field is the input range, for
 // every other kind the sensor type.
 struct Input_Entry {
-  std::uint8_t input;
-  std::uint8_t input_type;
-  std::uint8_t sensor_type;
-  std::uint8_t sub_type;
-  bool operator==(const Input_Entry&) const = default;
+    std::uint8_t input;
+    std::uint8_t input_type;
+    std::uint8_t sensor_type;
+    std::uint8_t sub_type;
+    bool operator==(const Input_Entry&) const = default;
 };
 
 struct Write_Config {
-  std::uint32_t period_ms;  // sample period, sent as 24 bits
-  std::vector<Input_Entry> entries;
-  bool operator==(const Write_Config&) const = default;
+    std::uint32_t period_ms;  // sample period, sent as 24 bits
+    std::vector<Input_Entry> entries;
+    bool operator==(const Write_Config&) const = default;
 };
 
 // Fails (Ok() false) when the entries do not fit the 100-byte command frame.
@@ -52,11 +52,11 @@ std::optional<Write_Config> Decode_Write_Config(std::span<const std::uint8_t> fr
 //   42, 43        point - 1, value / 1000 as float32 LE
 //   51, 52        point, value as 16-bit BE, low byte of extra
 struct Calibration_Values {
-  std::uint8_t id;
-  std::int32_t point;
-  std::int32_t value;
-  std::int32_t extra;
-  bool operator==(const Calibration_Values&) const = default;
+    std::uint8_t id;
+    std::int32_t point;
+    std::int32_t value;
+    std::int32_t extra;
+    bool operator==(const Calibration_Values&) const = default;
 };
 
 [[nodiscard]] bool Is_Calibration_Command(std::uint8_t id);
@@ -74,19 +74,17 @@ std::optional<std::uint16_t> Decode_Write_Coulomb(std::span<const std::uint8_t> 
 // WRITE_HARDWARE_VERSION_COMMAND: the low byte of digital major, digital minor, analog major,
 // analog minor, terminal major, terminal minor.
 Front_End_Frame Encode_Write_Hardware_Version(const std::array<std::int32_t, 6>& values);
-std::optional<std::array<std::uint8_t, 6>> Decode_Write_Hardware_Version(
-    std::span<const std::uint8_t> frame);
+std::optional<std::array<std::uint8_t, 6>> Decode_Write_Hardware_Version(std::span<const std::uint8_t> frame);
 
 // WRITE_FIRMWARE_VERSION_COMMAND: the low byte of major, minor, fix, build.
 Front_End_Frame Encode_Write_Firmware_Version(const std::array<std::int32_t, 4>& values);
-std::optional<std::array<std::uint8_t, 4>> Decode_Write_Firmware_Version(
-    std::span<const std::uint8_t> frame);
+std::optional<std::array<std::uint8_t, 4>> Decode_Write_Firmware_Version(std::span<const std::uint8_t> frame);
 
 // SET_CJC_OFFSET_SENSOR1 (input byte, float32 LE) and SET_CJC_OFFSET_SENSOR2 (float32 LE only;
 // input comes back as 0).
 struct Cold_Junction_Offset {
-  std::uint8_t input;
-  float offset;
+    std::uint8_t input;
+    float offset;
 };
 Front_End_Frame Encode_Set_CJC_Offset(Command id, std::uint8_t input, float offset);
 std::optional<Cold_Junction_Offset> Decode_Set_CJC_Offset(std::span<const std::uint8_t> frame);
@@ -111,8 +109,7 @@ std::optional<std::int32_t> Decode_Hardware_Version_Reply(std::span<const std::u
 
 // Reply 12: major, minor, fix, build in bytes L-4 .. L-1.
 Front_End_Frame Encode_Firmware_Version_Reply(const std::array<std::uint8_t, 4>& version);
-std::optional<std::array<std::uint8_t, 4>> Decode_Firmware_Version_Reply(
-    std::span<const std::uint8_t> frame);
+std::optional<std::array<std::uint8_t, 4>> Decode_Firmware_Version_Reply(std::span<const std::uint8_t> frame);
 
 // Reply 14: the model number in byte L-1.
 Front_End_Frame Encode_Product_Model_Reply(std::uint8_t model);
@@ -129,14 +126,13 @@ std::optional<std::uint16_t> Decode_Battery_Temperature_Reply(std::span<const st
 // Reply 29: byte 3 unused, bytes 4-6 the cold-junction sensor code, byte 7 the input, bytes 8-10
 // the thermocouple code (readings as in channel data).
 struct Cold_Junction_Measurement {
-  Reading cold_junction;
-  std::uint8_t input;
-  Reading thermocouple;
+    Reading cold_junction;
+    std::uint8_t input;
+    Reading thermocouple;
 };
 Front_End_Frame Encode_Cold_Junction_Reply(std::int32_t cold_junction_code, std::uint8_t input,
                                            std::int32_t thermocouple_code);
-std::optional<Cold_Junction_Measurement> Decode_Cold_Junction_Reply(
-    std::span<const std::uint8_t> frame);
+std::optional<Cold_Junction_Measurement> Decode_Cold_Junction_Reply(std::span<const std::uint8_t> frame);
 
 // Calibration read-backs (30, 31, 32, 33, 34, 36, 44, 53, 58, 59, 60, 61): the block of the
 // store that the id names, as raw float32 LE from byte 3. Encoding fails (Ok() false) for an id
@@ -145,7 +141,6 @@ std::optional<Cold_Junction_Measurement> Decode_Cold_Junction_Reply(
 Front_End_Frame Encode_Calibration_Block(std::uint8_t reply_id, std::span<const float> store);
 // Copies the block into the store; false when the id names no block, the store is too small or
 // the frame is too short (or longer than a receive frame).
-[[nodiscard]] bool Decode_Calibration_Block(std::span<const std::uint8_t> frame,
-                                            std::span<float> store);
+[[nodiscard]] bool Decode_Calibration_Block(std::span<const std::uint8_t> frame, std::span<float> store);
 
 }  // namespace frontend

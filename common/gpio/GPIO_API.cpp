@@ -12,7 +12,8 @@ bool GPIO_API::Clear_Pin(const platform::Device_Handle& handle, std::uint32_t pi
 
 std::uint32_t GPIO_API::Read_Pin(const platform::Device_Handle& handle, std::uint32_t pin) {
     std::uint32_t word = 0;
-    if (!platform::Device_Io_Control(handle, platform::GPIO_IOCTL_READ, &pin, sizeof pin, &word, sizeof word)) {
+    if (!platform::Device_Io_Control(handle, platform::GPIO_IOCTL_READ, &pin, sizeof pin, &word,
+                                     sizeof word)) {
         return Read_Failed;
     }
     return word & 1u;

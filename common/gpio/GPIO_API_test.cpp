@@ -38,7 +38,8 @@ TEST_F(GPIO_API_Test, OnlyBitZeroOfTheDriversWordIsTheLevel) {
         std::uint32_t level;
     } cases[] = {{0, 0}, {1, 1}, {2, 0}, {3, 1}, {0xFE, 0}, {0xFF, 1}};
     for (const auto& c : cases) {
-        ASSERT_TRUE(board.With_Lock([&](platform::board_state::Board_State& s) { s.line_level[line] = c.word; }));
+        ASSERT_TRUE(
+            board.With_Lock([&](platform::board_state::Board_State& s) { s.line_level[line] = c.word; }));
         EXPECT_EQ(GPIO_API::Read_Pin(gpio, line), c.level) << int(c.word);
     }
 }

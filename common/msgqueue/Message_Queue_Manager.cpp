@@ -51,11 +51,11 @@ Queue_Handle Message_Queue_Manager::Create_Queue_6x6(bool read_access, std::wstr
 std::uint32_t Message_Queue_Manager::Error_Code(Msg_Queue_Result result) {
     switch (result) {
         case Msg_Queue_Result::Done: return 0;
-        case Msg_Queue_Result::Timed_Out: return 1460;         // time-out
-        case Msg_Queue_Result::Broken: return 109;             // broken pipe
-        case Msg_Queue_Result::Message_Too_Long: return 87;    // invalid parameter
-        case Msg_Queue_Result::Buffer_Too_Small: return 122;   // insufficient buffer
-        case Msg_Queue_Result::Failed: return 6;               // invalid handle
+        case Msg_Queue_Result::Timed_Out: return 1460;        // time-out
+        case Msg_Queue_Result::Broken: return 109;            // broken pipe
+        case Msg_Queue_Result::Message_Too_Long: return 87;   // invalid parameter
+        case Msg_Queue_Result::Buffer_Too_Small: return 122;  // insufficient buffer
+        case Msg_Queue_Result::Failed: return 6;              // invalid handle
     }
     return 31;
 }
@@ -75,11 +75,13 @@ bool Message_Queue_Manager::Write_Buffer(const Queue_Handle& queue, const void* 
     return Write_To(queue, data, size, timeout) == Msg_Queue_Result::Done;
 }
 
-bool Message_Queue_Manager::Write_Byte(const Queue_Handle& queue, std::uint8_t value, platform::Milliseconds timeout) {
+bool Message_Queue_Manager::Write_Byte(const Queue_Handle& queue, std::uint8_t value,
+                                       platform::Milliseconds timeout) {
     return Write_Buffer(queue, &value, sizeof value, timeout);
 }
 
-bool Message_Queue_Manager::Write_Int(const Queue_Handle& queue, std::int32_t value, platform::Milliseconds timeout) {
+bool Message_Queue_Manager::Write_Int(const Queue_Handle& queue, std::int32_t value,
+                                      platform::Milliseconds timeout) {
     return Write_Buffer(queue, &value, sizeof value, timeout);
 }
 
@@ -120,7 +122,9 @@ bool Message_Queue_Manager::Read(const Queue_Handle& queue, void* buffer, std::s
     return result == Msg_Queue_Result::Done;
 }
 
-bool Message_Queue_Manager::Read_Scan_List(const Queue_Handle& q, void* b) { return Read(q, b, Scan_List_Bytes, Infinite); }
+bool Message_Queue_Manager::Read_Scan_List(const Queue_Handle& q, void* b) {
+    return Read(q, b, Scan_List_Bytes, Infinite);
+}
 
 bool Message_Queue_Manager::Read_Wifi_Credentials(const Queue_Handle& q, void* b) {
     platform::trace::Debug_Output("read wifi cred\r\n");
@@ -132,12 +136,18 @@ bool Message_Queue_Manager::Read_Record16(const Queue_Handle& q, void* b) { retu
 bool Message_Queue_Manager::Read_Byte(const Queue_Handle& q, void* b) { return Read(q, b, 1, Infinite); }
 bool Message_Queue_Manager::Read_Byte_NoWait(const Queue_Handle& q, void* b) { return Read(q, b, 1, 0); }
 bool Message_Queue_Manager::Read_Record64_NoWait(const Queue_Handle& q, void* b) { return Read(q, b, 64, 0); }
-bool Message_Queue_Manager::Read_Calibration_Result(const Queue_Handle& q, void* b) { return Read(q, b, 56, 0); }
+bool Message_Queue_Manager::Read_Calibration_Result(const Queue_Handle& q, void* b) {
+    return Read(q, b, 56, 0);
+}
 bool Message_Queue_Manager::Read_Int(const Queue_Handle& q, void* b) { return Read(q, b, 4, Infinite); }
-bool Message_Queue_Manager::Read_Int_Blocking(const Queue_Handle& q, void* b) { return Read(q, b, 4, Infinite); }
+bool Message_Queue_Manager::Read_Int_Blocking(const Queue_Handle& q, void* b) {
+    return Read(q, b, 4, Infinite);
+}
 bool Message_Queue_Manager::Read_Int_NoWait(const Queue_Handle& q, void* b) { return Read(q, b, 4, 0); }
 bool Message_Queue_Manager::Read_Int_1ms(const Queue_Handle& q, void* b) { return Read(q, b, 4, 1); }
-bool Message_Queue_Manager::Read_Frame170(const Queue_Handle& q, void* b) { return Read(q, b, 170, Infinite); }
+bool Message_Queue_Manager::Read_Frame170(const Queue_Handle& q, void* b) {
+    return Read(q, b, 170, Infinite);
+}
 
 bool Message_Queue_Manager::Read_Buffer_NoWait(const Queue_Handle& q, void* b, std::size_t size) {
     return Read(q, b, size, 0);

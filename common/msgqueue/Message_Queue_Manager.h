@@ -40,8 +40,10 @@ public:
     // stalled: the write then fails instead of holding its thread for ever.
     bool Write_Buffer(const Queue_Handle& queue, const void* data, std::size_t size,
                       platform::Milliseconds timeout = platform::Infinite);
-    bool Write_Byte(const Queue_Handle& queue, std::uint8_t value, platform::Milliseconds timeout = platform::Infinite);
-    bool Write_Int(const Queue_Handle& queue, std::int32_t value, platform::Milliseconds timeout = platform::Infinite);
+    bool Write_Byte(const Queue_Handle& queue, std::uint8_t value,
+                    platform::Milliseconds timeout = platform::Infinite);
+    bool Write_Int(const Queue_Handle& queue, std::int32_t value,
+                   platform::Milliseconds timeout = platform::Infinite);
     bool Write_Int_Checked(const Queue_Handle& queue, std::int32_t value,
                            platform::Milliseconds timeout = platform::Infinite);
     // As Write_Int; a failure writes "Write message alarm status: <error>" to the debug output.
@@ -54,23 +56,28 @@ public:
 
     // Fixed-size records, passed by value: the record's size must be the operation's.
     template <typename Record>
-    bool Write_Record16(const Queue_Handle& queue, const Record& record, platform::Milliseconds timeout = platform::Infinite) {
+    bool Write_Record16(const Queue_Handle& queue, const Record& record,
+                        platform::Milliseconds timeout = platform::Infinite) {
         return Write_Record<16>(queue, record, timeout);
     }
     template <typename Record>
-    bool Write_Record24(const Queue_Handle& queue, const Record& record, platform::Milliseconds timeout = platform::Infinite) {
+    bool Write_Record24(const Queue_Handle& queue, const Record& record,
+                        platform::Milliseconds timeout = platform::Infinite) {
         return Write_Record<24>(queue, record, timeout);
     }
     template <typename Record>
-    bool Write_Record56(const Queue_Handle& queue, const Record& record, platform::Milliseconds timeout = platform::Infinite) {
+    bool Write_Record56(const Queue_Handle& queue, const Record& record,
+                        platform::Milliseconds timeout = platform::Infinite) {
         return Write_Record<56>(queue, record, timeout);
     }
     template <typename Record>
-    bool Write_Record60(const Queue_Handle& queue, const Record& record, platform::Milliseconds timeout = platform::Infinite) {
+    bool Write_Record60(const Queue_Handle& queue, const Record& record,
+                        platform::Milliseconds timeout = platform::Infinite) {
         return Write_Record<60>(queue, record, timeout);
     }
     template <typename Record>
-    bool Write_Record64(const Queue_Handle& queue, const Record& record, platform::Milliseconds timeout = platform::Infinite) {
+    bool Write_Record64(const Queue_Handle& queue, const Record& record,
+                        platform::Milliseconds timeout = platform::Infinite) {
         return Write_Record<64>(queue, record, timeout);
     }
 
@@ -78,19 +85,20 @@ public:
     // The buffer must hold the operation's size; a shorter message fills its start. A message
     // longer than the size is taken off the queue and dropped (the read fails), so that a
     // reader looping on its queue never sticks on it.
-    bool Read_Scan_List(const Queue_Handle& queue, void* buffer);          // 1,128 bytes, no limit
-    bool Read_Wifi_Credentials(const Queue_Handle& queue, void* buffer);   // 96, no wait; traces "read wifi cred"
-    bool Read_Record12(const Queue_Handle& queue, void* buffer);           // 12, no limit
-    bool Read_Record16(const Queue_Handle& queue, void* buffer);           // 16, no limit
-    bool Read_Byte(const Queue_Handle& queue, void* buffer);               // 1, no limit
-    bool Read_Byte_NoWait(const Queue_Handle& queue, void* buffer);        // 1, no wait
-    bool Read_Record64_NoWait(const Queue_Handle& queue, void* buffer);    // 64, no wait
-    bool Read_Calibration_Result(const Queue_Handle& queue, void* buffer); // 56, no wait
-    bool Read_Int(const Queue_Handle& queue, void* buffer);                // 4, no limit
-    bool Read_Int_Blocking(const Queue_Handle& queue, void* buffer);       // 4, no limit
-    bool Read_Int_NoWait(const Queue_Handle& queue, void* buffer);         // 4, no wait
-    bool Read_Int_1ms(const Queue_Handle& queue, void* buffer);            // 4, at most 1 ms
-    bool Read_Frame170(const Queue_Handle& queue, void* buffer);           // 170, no limit
+    bool Read_Scan_List(const Queue_Handle& queue, void* buffer);  // 1,128 bytes, no limit
+    bool Read_Wifi_Credentials(const Queue_Handle& queue,
+                               void* buffer);                        // 96, no wait; traces "read wifi cred"
+    bool Read_Record12(const Queue_Handle& queue, void* buffer);     // 12, no limit
+    bool Read_Record16(const Queue_Handle& queue, void* buffer);     // 16, no limit
+    bool Read_Byte(const Queue_Handle& queue, void* buffer);         // 1, no limit
+    bool Read_Byte_NoWait(const Queue_Handle& queue, void* buffer);  // 1, no wait
+    bool Read_Record64_NoWait(const Queue_Handle& queue, void* buffer);     // 64, no wait
+    bool Read_Calibration_Result(const Queue_Handle& queue, void* buffer);  // 56, no wait
+    bool Read_Int(const Queue_Handle& queue, void* buffer);                 // 4, no limit
+    bool Read_Int_Blocking(const Queue_Handle& queue, void* buffer);        // 4, no limit
+    bool Read_Int_NoWait(const Queue_Handle& queue, void* buffer);          // 4, no wait
+    bool Read_Int_1ms(const Queue_Handle& queue, void* buffer);             // 4, at most 1 ms
+    bool Read_Frame170(const Queue_Handle& queue, void* buffer);            // 170, no limit
     // The caller's size, no wait.
     bool Read_Buffer_NoWait(const Queue_Handle& queue, void* buffer, std::size_t size);
 
@@ -111,6 +119,6 @@ private:
     }
 
     bool Read(const Queue_Handle& queue, void* buffer, std::size_t size, platform::Milliseconds timeout);
-    Queue_Handle Create(bool read_access, std::wstring_view name, std::uint32_t flags, std::uint32_t max_messages,
-                        std::uint32_t max_size);
+    Queue_Handle Create(bool read_access, std::wstring_view name, std::uint32_t flags,
+                        std::uint32_t max_messages, std::uint32_t max_size);
 };

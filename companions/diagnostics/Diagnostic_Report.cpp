@@ -9,8 +9,8 @@ namespace {
 
 std::string Date_Text(const platform::System_Time& t) {
     char text[64];
-    std::snprintf(text, sizeof text, "%02u/%02u/%04u %02u:%02u:%02u", t.wMonth, t.wDay, t.wYear, t.wHour, t.wMinute,
-                  t.wSecond);
+    std::snprintf(text, sizeof text, "%02u/%02u/%04u %02u:%02u:%02u", t.wMonth, t.wDay, t.wYear, t.wHour,
+                  t.wMinute, t.wSecond);
     return text;
 }
 

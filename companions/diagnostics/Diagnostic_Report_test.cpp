@@ -13,9 +13,18 @@ namespace {
 using namespace diagnostics;
 
 // The page's reading rules, for the rows this program writes.
-constexpr std::string_view Page_Keys[] = {"Date&Time", "Diagnostic Type", "Test Name", "Buzzer", "LEDs", "SD Card",
-                                          "USB Storage", "Internal Memory Storage", "Analog Front End",
-                                          "Real Time Clock", "Battery Voltage", "Auto Shutdown"};
+constexpr std::string_view Page_Keys[] = {"Date&Time",
+                                          "Diagnostic Type",
+                                          "Test Name",
+                                          "Buzzer",
+                                          "LEDs",
+                                          "SD Card",
+                                          "USB Storage",
+                                          "Internal Memory Storage",
+                                          "Analog Front End",
+                                          "Real Time Clock",
+                                          "Battery Voltage",
+                                          "Auto Shutdown"};
 
 std::map<std::string, std::vector<std::string>> Read_As_The_Page(const std::string& report) {
     std::map<std::string, std::vector<std::string>> rows;
@@ -80,7 +89,8 @@ TEST(Diagnostic_Report, FieldsCannotSplitOrEndALine) {
     struct Case {
         std::string_view text, field;
     } cases[] = {
-        {"plain", "plain"}, {"a,b", "a b"}, {"two\r\nlines", "two  lines"}, {"", "-"}, {"  ", "-"}, {",", "-"},
+        {"plain", "plain"}, {"a,b", "a b"}, {"two\r\nlines", "two  lines"},
+        {"", "-"},          {"  ", "-"},    {",", "-"},
     };
     for (const auto& c : cases) EXPECT_EQ(Report_Field(c.text), c.field) << c.text;
 }

@@ -37,7 +37,8 @@ int main() {
     options.max_message_size = sizeof(named_objects::Diagnostics_Progress_Message);
     options.read_access = false;
     auto progress = platform::Msg_Queue::Create_Or_Open(named_objects::Diagnostics_Progress, options);
-    if (!progress) platform::trace::Debug_Output("Diagnostics: no progress queue; runs report nothing on the way");
+    if (!progress)
+        platform::trace::Debug_Output("Diagnostics: no progress queue; runs report nothing on the way");
 
     diagnostics::Self_Test self_test(cancel, progress);
     std::array<platform::Named_Event*, 2> events = {&start, &cancel};

@@ -41,7 +41,8 @@ using platform::testing::Eventually;
 class Diagnostics_Program : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* folder : {"NANDFlash", "SDMemory", "Hard Disk"}) fs::create_directories(root_.Path() / folder);
+        for (const char* folder : {"NANDFlash", "SDMemory", "Hard Disk"})
+            fs::create_directories(root_.Path() / folder);
         ASSERT_TRUE(platform::registry::Provision());
         (void)Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409");
         board_ = std::make_unique<Child_Process>("devsim");
@@ -84,7 +85,8 @@ protected:
                     options.flags = platform::Msg_Queue_Allow_Broken;
                     options.max_messages = 4096;
                     options.max_message_size = 4;
-                    auto queue = platform::Msg_Queue::Create_Or_Open(named_objects::AFE_Diagnostics_Status, options);
+                    auto queue =
+                        platform::Msg_Queue::Create_Or_Open(named_objects::AFE_Diagnostics_Status, options);
                     const std::uint8_t byte = static_cast<std::uint8_t>(status);
                     (void)queue.Write(&byte, 1, 1000);
                     auto fail = platform::Named_Event::Create_Or_Open(named_objects::AFE_Diagnostics_Fail);
@@ -97,7 +99,8 @@ protected:
     std::optional<Diagnostics_Progress_Message> Next_Record(platform::Milliseconds timeout = 60000) {
         Diagnostics_Progress_Message message{};
         std::size_t size = 0;
-        if (progress_.Read(&message, sizeof message, timeout, &size) != platform::Msg_Queue_Result::Done) return std::nullopt;
+        if (progress_.Read(&message, sizeof message, timeout, &size) != platform::Msg_Queue_Result::Done)
+            return std::nullopt;
         EXPECT_EQ(size, sizeof message);
         return message;
     }

@@ -67,7 +67,8 @@ TEST_F(Diagnostics_Program, AFrontEndFailureCarriesItsStatus) {
     std::ifstream file(Report(), std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
-    EXPECT_TRUE(Row(text.str(), "Analog Front End").find(",Failed,Status 7") != std::string::npos) << text.str();
+    EXPECT_TRUE(Row(text.str(), "Analog Front End").find(",Failed,Status 7") != std::string::npos)
+        << text.str();
 }
 
 TEST_F(Diagnostics_Program, ACancelledRunStopsReportingAndWritesNoReport) {

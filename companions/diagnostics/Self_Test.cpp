@@ -42,8 +42,9 @@ std::optional<std::vector<Test_Result>> Self_Test::Run() {
         Outcome outcome = Run_Test(test.number);
         if (outcome.cancelled) return std::nullopt;
         Post(test.number, outcome.passed ? 1 : 0, 100, outcome.error_code);
-        results.push_back(Test_Result{test.number, outcome.passed, outcome.error_code, platform::Get_Local_Time(),
-                                      std::move(outcome.remarks), outcome.tested});
+        results.push_back(Test_Result{test.number, outcome.passed, outcome.error_code,
+                                      platform::Get_Local_Time(), std::move(outcome.remarks),
+                                      outcome.tested});
     }
     return results;
 }
@@ -68,9 +69,11 @@ Self_Test::Outcome Self_Test::Buzzer() {
     if (!pwm) return {false, 1, "No buzzer driver", false};
     const std::uint32_t tone = Test_Tone;
     std::uint32_t returned = 0;
-    bool on = platform::Device_Io_Control(pwm, platform::PWM_IOCTL_BUZZER_ON, &tone, sizeof tone, nullptr, 0, &returned);
+    bool on = platform::Device_Io_Control(pwm, platform::PWM_IOCTL_BUZZER_ON, &tone, sizeof tone, nullptr, 0,
+                                          &returned);
     platform::Sleep(200);
-    bool off = platform::Device_Io_Control(pwm, platform::PWM_IOCTL_BUZZER_OFF, &tone, sizeof tone, nullptr, 0, &returned);
+    bool off = platform::Device_Io_Control(pwm, platform::PWM_IOCTL_BUZZER_OFF, &tone, sizeof tone, nullptr,
+                                           0, &returned);
     if (on && off) return {true, 0, "Tone played", false};
     return {false, 2, "Buzzer request refused", false};
 }
@@ -107,7 +110,8 @@ Self_Test::Outcome Self_Test::Storage(std::wstring_view folder) {
     }
     std::string back(Test_Pattern.size() + 1, '\0');
     std::size_t got = 0;
-    if (auto in = platform::fs::Open_Stream(file, "rb")) got = std::fread(back.data(), 1, back.size(), in.get());
+    if (auto in = platform::fs::Open_Stream(file, "rb"))
+        got = std::fread(back.data(), 1, back.size(), in.get());
     back.resize(got);
     const bool deleted = platform::fs::Delete_File(file);
     if (back != Test_Pattern) return {false, 0, "Read back differs", false};
@@ -128,13 +132,15 @@ Self_Test::Outcome Self_Test::Front_End() {
     if (!start || !pass || !fail || !start.Set()) return {false, 0, "No engine link", false};
     std::array<platform::Named_Event*, 3> events = {&pass, &fail, &cancel_};
     auto woke = platform::Wait_Any(events, options_.front_end_timeout);
-    if (woke.result == platform::Wait_Result::Timed_Out) return {false, 0, "No answer from the engine", false};
+    if (woke.result == platform::Wait_Result::Timed_Out)
+        return {false, 0, "No answer from the engine", false};
     if (woke.result != platform::Wait_Result::Signalled) return {false, 0, "No engine link", false};
     if (woke.index == 2) return {false, 0, {}, true};
     if (woke.index == 0) return {true, 0, "Self-test passed", false};
     std::uint8_t code[4] = {};
     std::size_t size = 0;
-    if (status && status.Read(code, sizeof code, 1000, &size) == platform::Msg_Queue_Result::Done && size >= 1) {
+    if (status && status.Read(code, sizeof code, 1000, &size) == platform::Msg_Queue_Result::Done &&
+        size >= 1) {
         return {false, code[0], "Status " + std::to_string(code[0]), false};
     }
     return {false, 0, "Failed without status", false};
@@ -158,7 +164,8 @@ Self_Test::Outcome Self_Test::Clock() {
 Self_Test::Outcome Self_Test::Battery() {
     Param_Store::Configuration_Manager manager;
     float voltage = 0.0f;
-    if (manager.Get_Battery_Voltage(voltage) != 0 || !(voltage > 0.0f)) return {false, 0, "No battery reading", false};
+    if (manager.Get_Battery_Voltage(voltage) != 0 || !(voltage > 0.0f))
+        return {false, 0, "No battery reading", false};
     char text[32];
     std::snprintf(text, sizeof text, "%.2f Volts", static_cast<double>(voltage));
     return {true, 0, text, false};

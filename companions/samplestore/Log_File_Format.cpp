@@ -79,7 +79,8 @@ std::string Channel_Number_Text(const Param_Store::Channel_Parameters& record) {
     if (record.Channel_Type == 0) return "M" + std::to_string(record.Virtual_Channel_Number + 1);
     if (record.Channel_Number >= 16) return "D" + std::to_string(record.Channel_Number - 15);
     if (Uses_Input_Pair(record)) {
-        return std::to_string(2 * record.Channel_Number + 1) + " - " + std::to_string(2 * record.Channel_Number + 2);
+        return std::to_string(2 * record.Channel_Number + 1) + " - " +
+               std::to_string(2 * record.Channel_Number + 2);
     }
     return std::to_string(record.Channel_Number + 1);
 }

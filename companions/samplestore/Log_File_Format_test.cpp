@@ -70,7 +70,7 @@ TEST(Log_File_Format, TheReaderTakesTheChannelRowsAsWritten) {
     heat.Color_Index = 13;
     ASSERT_TRUE(Param_Store::Set_Record_Text(heat.Custom_Unit, L"°C"));
     auto door = Channel(L"Door", 17, 4);
-    door.Color_Index = 17;  // no name: drawn black
+    door.Color_Index = 17;                                           // no name: drawn black
     door.Graph_Range_Low = std::numeric_limits<float>::quiet_NaN();  // another program's garbage
     door.Graph_Range_High = 1234567.0f;
     auto sum = Channel(L"Sum", -1);

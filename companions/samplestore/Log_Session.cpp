@@ -10,9 +10,7 @@ namespace samplestore {
 
 namespace {
 
-void Trace(const std::wstring& text) {
-    platform::trace::Debug_Output(L"SampleStore: " + text);
-}
+void Trace(const std::wstring& text) { platform::trace::Debug_Output(L"SampleStore: " + text); }
 
 // The first read fills a new area from the settings file; a filled area is the current record.
 Param_Store::Data_Session_Parameters Current_Data_Session(Param_Store::Configuration_Manager& settings) {
@@ -75,9 +73,7 @@ bool Log_Session::Medium_Lost() {
     return true;
 }
 
-void Log_Session::Add(const live_data::Stored_Sample_Record& record) {
-    assembler_.Add(record, pending_);
-}
+void Log_Session::Add(const live_data::Stored_Sample_Record& record) { assembler_.Add(record, pending_); }
 
 void Log_Session::Flush() {
     if (pending_.empty()) return;

@@ -33,7 +33,7 @@ struct Log_Setup {
 Log_Setup Read_Log_Setup(Param_Store::Configuration_Manager& settings);
 
 class Log_Session {
-  public:
+public:
     explicit Log_Session(const Log_Setup& setup);
     Log_Session(const Log_Session&) = delete;
     Log_Session& operator=(const Log_Session&) = delete;
@@ -54,7 +54,7 @@ class Log_Session {
     std::uint64_t Rows_Written() const { return rows_written_; }
     std::uint64_t Rows_Lost() const { return rows_lost_; }
 
-  private:
+private:
     void Write(const std::string& text, std::uint64_t rows);
 
     Log_Header header_;

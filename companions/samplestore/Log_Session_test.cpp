@@ -24,7 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class Log_Session_Test : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"),
                   Param_Store::Registry_Success);
@@ -181,7 +181,7 @@ TEST_F(Log_Session_Test, AMediumThatCannotTakeTheFileLosesTheLogButNothingElse) 
 // A medium that fills up in mid-log: a limit on the size of files this process writes stands in
 // for the full card (the write fails as it would, with the signal of an oversized file ignored).
 class File_Size_Limit {
-  public:
+public:
     explicit File_Size_Limit(rlim_t bytes) {
         (void)::getrlimit(RLIMIT_FSIZE, &previous_);
         previous_handler_ = ::signal(SIGXFSZ, SIG_IGN);
@@ -195,7 +195,7 @@ class File_Size_Limit {
     }
     bool Ok() const { return ok_; }
 
-  private:
+private:
     rlimit previous_{};
     sighandler_t previous_handler_ = SIG_DFL;
     bool ok_ = false;

@@ -18,7 +18,7 @@ namespace samplestore {
 using Row_Values = std::vector<std::optional<double>>;
 
 class Row_Assembler {
-  public:
+public:
     // `passes_per_row` 1 or more: passes that make one logged row.
     Row_Assembler(std::size_t channel_count, std::int64_t passes_per_row, bool averaged);
 
@@ -30,7 +30,7 @@ class Row_Assembler {
     // Values of positions outside the logged channel list, dropped.
     std::uint64_t Ignored() const { return ignored_; }
 
-  private:
+private:
     void Close_Pass(std::vector<Row_Values>& rows);
 
     std::size_t channels_;

@@ -47,13 +47,9 @@ constexpr std::size_t Read_Buffer_Bytes = 500;
 
 volatile std::sig_atomic_t g_Stop = 0;
 
-extern "C" void On_Stop_Signal(int) {
-    g_Stop = 1;
-}
+extern "C" void On_Stop_Signal(int) { g_Stop = 1; }
 
-void Trace(const std::wstring& text) {
-    platform::trace::Debug_Output(L"SampleStore: " + text);
-}
+void Trace(const std::wstring& text) { platform::trace::Debug_Output(L"SampleStore: " + text); }
 
 // Takes the queued values into the log, waiting up to `first_wait` for the first; writes the
 // rows they complete. The number of values taken.
@@ -106,8 +102,9 @@ int main() {
     // Held before it is registered: a set on an event that nobody holds is lost.
     auto mode_changed = platform::Named_Event::Create_Or_Open(Log_Mode_Event);
     Param_Store::Configuration_Manager settings;
-    const bool b_By_Event = mode_changed && Param_Store::Configuration_Manager::Register_Notification(
-                                                std::wstring(Log_Mode_Event), Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE);
+    const bool b_By_Event =
+        mode_changed && Param_Store::Configuration_Manager::Register_Notification(
+                            std::wstring(Log_Mode_Event), Param_Store::CONFIG_NOTIFY_TYPE_LOG_MODE);
     if (!b_By_Event) {
         Trace(L"log-mode changes cannot be followed by event; the mode is read every few tenths of a second");
     }

@@ -18,7 +18,8 @@ namespace {
 
 bool Write_Factory_Versions() {
     const auto key = registry::Key::Open(registry::Root::Local_Machine, L"Software\\Microsoft\\Windows\\DAQ");
-    return key && key->Set_Dword(L"IMX_FW_VERSION", Factory_Application_Version) == registry::Reg_Status::Success &&
+    return key &&
+           key->Set_Dword(L"IMX_FW_VERSION", Factory_Application_Version) == registry::Reg_Status::Success &&
            key->Set_Dword(L"MSP_FW_VERSION", Factory_Front_End_Version) == registry::Reg_Status::Success &&
            key->Flush() == registry::Reg_Status::Success;
 }
@@ -48,7 +49,8 @@ bool Is_Image_File(const std::string& name) {
     return std::find(std::begin(Image_Files), std::end(Image_Files), name) != std::end(Image_Files);
 }
 
-bool Install_Image(const fs::path& bin, const fs::path& root, std::vector<std::string>& copied, std::string& error) {
+bool Install_Image(const fs::path& bin, const fs::path& root, std::vector<std::string>& copied,
+                   std::string& error) {
     std::error_code failed;
     fs::path windows = root / "Windows";
     fs::create_directories(windows, failed);

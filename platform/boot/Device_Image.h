@@ -15,8 +15,9 @@ namespace platform::boot {
 inline constexpr const char* Fixed_Folders[] = {"NANDFlash", "Windows", "Release", "run"};
 inline constexpr const char* Removable_Folders[] = {"SDMemory", "Hard Disk"};
 
-// The firmware versions a device leaves the factory with, as the About page shows them ("I100M4"; the simulated board's front end reports firmware 1.4.0.2):
-// the application image and the front end's firmware. An upgrade replaces them.
+// The firmware versions a device leaves the factory with, as the About page shows them ("I100M4"; the
+// simulated board's front end reports firmware 1.4.0.2): the application image and the front end's firmware.
+// An upgrade replaces them.
 inline constexpr std::uint32_t Factory_Application_Version = 100;
 inline constexpr std::uint32_t Factory_Front_End_Version = 4;
 
@@ -28,8 +29,8 @@ inline constexpr std::uint32_t Factory_Front_End_Version = 4;
 // code; "Param_Store.dll" is the one shared library) and the settings library's defaults, which
 // lie beside it.
 inline constexpr const char* Image_Files[] = {
-    "KAVRIui.exe",     "AcqEngine.exe",   "server.exe",           "BootLauncher.exe",
-    "SampleStore.exe", "Diagnostics.exe", "Param_Store.dll",      "Param_Store.defaults",
+    "KAVRIui.exe",     "AcqEngine.exe",   "server.exe",      "BootLauncher.exe",
+    "SampleStore.exe", "Diagnostics.exe", "Param_Store.dll", "Param_Store.defaults",
 };
 
 // True for the files of the image, by exact name.

@@ -20,13 +20,24 @@ TEST(Device_Image, ImageFilesAreExactlyTheApplicationsProgramFiles) {
         bool image;
     };
     const Case cases[] = {
-        {"KAVRIui.exe", true},          {"AcqEngine.exe", true},       {"server.exe", true},
-        {"BootLauncher.exe", true},     {"SampleStore.exe", true},     {"Diagnostics.exe", true},
-        {"Param_Store.dll", true},      {"Param_Store.defaults", true},
+        {"KAVRIui.exe", true},
+        {"AcqEngine.exe", true},
+        {"server.exe", true},
+        {"BootLauncher.exe", true},
+        {"SampleStore.exe", true},
+        {"Diagnostics.exe", true},
+        {"Param_Store.dll", true},
+        {"Param_Store.defaults", true},
         // Nothing else of the build: no library of ours but the settings library, no helper.
-        {"libdaq_platform.so", false},  {"libfoo.so.1.2", false},      {"daq_start_at", false},
-        {"devsim", false},              {"drivers_test", false},       {"libdaq_board.a", false},
-        {"Other.exe", false},           {"kavriui.exe", false},        {"notes.txt", false},
+        {"libdaq_platform.so", false},
+        {"libfoo.so.1.2", false},
+        {"daq_start_at", false},
+        {"devsim", false},
+        {"drivers_test", false},
+        {"libdaq_board.a", false},
+        {"Other.exe", false},
+        {"kavriui.exe", false},
+        {"notes.txt", false},
     };
     for (const auto& c : cases) EXPECT_EQ(Is_Image_File(c.name), c.image) << c.name;
 }
@@ -66,7 +77,8 @@ TEST(Device_Image, RemovableMediaAreMadeOnTheFirstUseOnly) {
     testing::Temp_Device_Root root;
     std::string error;
     ASSERT_TRUE(Prepare_Root(root.Path(), error)) << error;
-    for (const char* folder : {"NANDFlash", "SDMemory", "Hard Disk", "Windows", "Release", "run", "registry"}) {
+    for (const char* folder :
+         {"NANDFlash", "SDMemory", "Hard Disk", "Windows", "Release", "run", "registry"}) {
         EXPECT_TRUE(fs::is_directory(root.Path() / folder)) << folder;
     }
     fs::remove_all(root.Path() / "SDMemory");  // the card was pulled
@@ -82,7 +94,8 @@ TEST(Device_Image, AFreshRootHasTheFactoryFirmwareVersionsAndAnUpgradeKeepsItsOw
     const auto versions = [] {
         std::uint32_t application = 0;
         std::uint32_t front_end = 0;
-        const auto key = registry::Key::Open(registry::Root::Local_Machine, L"Software\\Microsoft\\Windows\\DAQ");
+        const auto key =
+            registry::Key::Open(registry::Root::Local_Machine, L"Software\\Microsoft\\Windows\\DAQ");
         if (key) {
             (void)key->Get_Dword(L"IMX_FW_VERSION", application);
             (void)key->Get_Dword(L"MSP_FW_VERSION", front_end);

@@ -29,7 +29,9 @@ pid_t Parent_Of(pid_t pid) {
     return static_cast<pid_t>(std::atoi(text.c_str() + close + 4));
 }
 
-bool Contains(const std::vector<pid_t>& list, pid_t pid) { return std::find(list.begin(), list.end(), pid) != list.end(); }
+bool Contains(const std::vector<pid_t>& list, pid_t pid) {
+    return std::find(list.begin(), list.end(), pid) != list.end();
+}
 
 }  // namespace
 

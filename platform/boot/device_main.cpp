@@ -6,8 +6,8 @@
 // power-off request, Ctrl-C or SIGTERM ends every process the device started and stops it.
 
 #include <fcntl.h>
-#include <signal.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
 #include <sys/prctl.h>
@@ -62,7 +62,8 @@ public:
     explicit Main_Loop_Wake(const fs::path& run_folder) {
         if (::pipe2(g_wake_pipe, O_CLOEXEC | O_NONBLOCK) != 0) g_wake_pipe[0] = g_wake_pipe[1] = -1;
         watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
-        if (watch_ >= 0 && ::inotify_add_watch(watch_, run_folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
+        if (watch_ >= 0 &&
+            ::inotify_add_watch(watch_, run_folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) < 0) {
             ::close(watch_);
             watch_ = -1;
         }
@@ -181,7 +182,8 @@ void Start_Programs() {
 // program the device starts.
 fs::path Take_Root(const Options& options) {
     const char* variable = std::getenv(platform::Device_Root_Variable);
-    fs::path root = options.root ? *options.root : fs::path(variable != nullptr && *variable ? variable : "device-root");
+    fs::path root =
+        options.root ? *options.root : fs::path(variable != nullptr && *variable ? variable : "device-root");
     std::error_code error;
     fs::create_directories(root, error);
     root = fs::weakly_canonical(fs::absolute(root), error);
@@ -191,10 +193,11 @@ fs::path Take_Root(const Options& options) {
 
 // Makes the root ready to boot and takes it for this device: the lock, held as long as it is
 // open, keeps a second device off the same root. Empty lock, with `why`, when it cannot.
-platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::path& bin, std::size_t& installed,
-                                              std::string& why) {
+platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::path& bin,
+                                              std::size_t& installed, std::string& why) {
     if (!platform::boot::Prepare_Root(root, why)) return {};
-    platform::board_link::Owned_Fd lock(::open((root / "run" / "device.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    platform::board_link::Owned_Fd lock(
+        ::open((root / "run" / "device.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
     if (!lock || ::flock(lock.Get(), LOCK_EX | LOCK_NB) != 0) {
         why = "a device runs on " + root.string() + " already";
         return {};
@@ -210,7 +213,8 @@ platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::pa
 // The port the server listens on, written where tools find it; -1 when it cannot be written.
 int Publish_Modbus_Port(const Options& options, const fs::path& root) {
     int modbus_port = options.modbus_port ? *options.modbus_port : (::geteuid() == 0 ? 502 : 1502);
-    if (platform::fs::Replace_Host_File(root / "run" / "modbus.port", std::to_string(modbus_port) + "\n") != 0) {
+    if (platform::fs::Replace_Host_File(root / "run" / "modbus.port", std::to_string(modbus_port) + "\n") !=
+        0) {
         return -1;
     }
     ::setenv("DAQ_MODBUS_PORT", std::to_string(modbus_port).c_str(), 1);
@@ -218,11 +222,11 @@ int Publish_Modbus_Port(const Options& options, const fs::path& root) {
 }
 
 void Catch_Signals() {
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = On_Signal;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
-    struct sigaction child_action{};
+    struct sigaction child_action {};
     child_action.sa_handler = On_Child_Ended;
     child_action.sa_flags = SA_RESTART | SA_NOCLDSTOP;
     ::sigaction(SIGCHLD, &child_action, nullptr);
@@ -246,7 +250,8 @@ void Print_Where(const Device& device) {
     std::printf("Program files installed into Windows: %zu\n", device.installed);
     std::printf("Serial port (USB, PC side): %s\n", (root / "run" / "COM8").c_str());
     std::printf("Bootstrap-loader line: %s\n", (root / "run" / "COM3").c_str());
-    std::printf("Modbus/TCP port: %d (written to %s)\n", device.modbus_port, (root / "run" / "modbus.port").c_str());
+    std::printf("Modbus/TCP port: %d (written to %s)\n", device.modbus_port,
+                (root / "run" / "modbus.port").c_str());
     std::printf("Model: %c (%s)\n", device.model,
                 device.model >= '3' ? "with the network link: live values over Modbus/TCP"
                                     : "no network link: no live value over Modbus/TCP; --model 3 has one");

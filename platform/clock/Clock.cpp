@@ -34,7 +34,8 @@ Test_State& Test() {
 }
 
 std::int64_t Real_Monotonic_Ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -49,7 +50,8 @@ File_Time Real_Utc() {
 File_Time Host_Utc() {
     Test_State& test = Test();
     if (test.active.load()) {
-        return test.utc_start.load() + static_cast<File_Time>((test.monotonic_ns.load() - test.monotonic_start.load()) / 100);
+        return test.utc_start.load() +
+               static_cast<File_Time>((test.monotonic_ns.load() - test.monotonic_start.load()) / 100);
     }
     return Real_Utc();
 }
@@ -150,7 +152,8 @@ bool Clock_Alarm::Wait_Until(std::int64_t deadline_ns) {
             if (Test().active.load()) {
                 wake_.wait(guard);
             } else {
-                wake_.wait_until(guard, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline_ns)));
+                wake_.wait_until(
+                    guard, std::chrono::steady_clock::time_point(std::chrono::nanoseconds(deadline_ns)));
             }
         }
     }
@@ -222,15 +225,18 @@ bool File_Time_To_System_Time(File_Time file_time, System_Time& time) {
 
 File_Time File_Time_To_Local_File_Time(File_Time utc) {
     time_t seconds = static_cast<time_t>(
-        Floor_Div(static_cast<std::int64_t>(utc) - static_cast<std::int64_t>(File_Time_Of_Unix_Epoch), File_Time_Per_Second));
+        Floor_Div(static_cast<std::int64_t>(utc) - static_cast<std::int64_t>(File_Time_Of_Unix_Epoch),
+                  File_Time_Per_Second));
     tm local{};
     if (::localtime_r(&seconds, &local) == nullptr) return utc;
-    return utc + static_cast<File_Time>(static_cast<std::int64_t>(local.tm_gmtoff) * static_cast<std::int64_t>(File_Time_Per_Second));
+    return utc + static_cast<File_Time>(static_cast<std::int64_t>(local.tm_gmtoff) *
+                                        static_cast<std::int64_t>(File_Time_Per_Second));
 }
 
 File_Time Local_File_Time_To_File_Time(File_Time local) {
     time_t as_if_utc = static_cast<time_t>(
-        Floor_Div(static_cast<std::int64_t>(local) - static_cast<std::int64_t>(File_Time_Of_Unix_Epoch), File_Time_Per_Second));
+        Floor_Div(static_cast<std::int64_t>(local) - static_cast<std::int64_t>(File_Time_Of_Unix_Epoch),
+                  File_Time_Per_Second));
     tm fields{};
     if (::gmtime_r(&as_if_utc, &fields) == nullptr) return local;
     fields.tm_isdst = -1;
@@ -271,7 +277,8 @@ bool Set_Local_Time(const System_Time& local) {
     auto offset = static_cast<std::int64_t>(wanted) - static_cast<std::int64_t>(Host_Utc());
     auto key = registry::Key::Create(registry::Root::Local_Machine, Clock_Key);
     if (!key) return false;
-    if (key->Set_Qword(Offset_Value, static_cast<std::uint64_t>(offset)) != registry::Reg_Status::Success) return false;
+    if (key->Set_Qword(Offset_Value, static_cast<std::uint64_t>(offset)) != registry::Reg_Status::Success)
+        return false;
     return key->Flush() == registry::Reg_Status::Success;
 }
 

@@ -66,8 +66,8 @@ TEST(Clock_Conversion, CalendarTimesAndFileTimesConvertBothWays) {
 
 TEST(Clock_Conversion, RefusesCalendarTimesThatDoNotExist) {
     const System_Time Invalid[] = {
-        {2023, 2, 0, 29, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0}, {2024, 0, 0, 1, 0, 0, 0, 0},
-        {2024, 4, 0, 31, 0, 0, 0, 0}, {2024, 1, 0, 1, 24, 0, 0, 0}, {2024, 1, 0, 1, 0, 60, 0, 0},
+        {2023, 2, 0, 29, 0, 0, 0, 0}, {2024, 13, 0, 1, 0, 0, 0, 0},   {2024, 0, 0, 1, 0, 0, 0, 0},
+        {2024, 4, 0, 31, 0, 0, 0, 0}, {2024, 1, 0, 1, 24, 0, 0, 0},   {2024, 1, 0, 1, 0, 60, 0, 0},
         {2024, 1, 0, 1, 0, 0, 60, 0}, {2024, 1, 0, 1, 0, 0, 0, 1000}, {1600, 12, 0, 31, 0, 0, 0, 0},
     };
     for (const auto& time : Invalid) {
@@ -90,7 +90,8 @@ TEST(Clock_Conversion, AddingSecondsAsFileTimeCarriesIntoEveryField) {
     };
     for (const auto& c : Cases) {
         System_Time later;
-        ASSERT_TRUE(platform::File_Time_To_System_Time(To_File_Time(c.start) + 2 * platform::File_Time_Per_Second, later));
+        ASSERT_TRUE(platform::File_Time_To_System_Time(
+            To_File_Time(c.start) + 2 * platform::File_Time_Per_Second, later));
         EXPECT_EQ(later, c.two_seconds_later);
     }
 }
@@ -99,7 +100,8 @@ TEST(Clock_Conversion, LocalFileTimesFollowTheTimeZone) {
     Time_Zone zone("CET-1CEST,M3.5.0,M10.5.0/3");
     const File_Time summer = To_File_Time({2024, 7, 0, 1, 12, 0, 0, 0});
     const File_Time winter = To_File_Time({2024, 1, 0, 15, 12, 0, 0, 0});
-    EXPECT_EQ(platform::File_Time_To_Local_File_Time(summer), summer + 2 * 3600 * platform::File_Time_Per_Second);
+    EXPECT_EQ(platform::File_Time_To_Local_File_Time(summer),
+              summer + 2 * 3600 * platform::File_Time_Per_Second);
     EXPECT_EQ(platform::File_Time_To_Local_File_Time(winter), winter + 3600 * platform::File_Time_Per_Second);
     EXPECT_EQ(platform::Local_File_Time_To_File_Time(platform::File_Time_To_Local_File_Time(summer)), summer);
     EXPECT_EQ(platform::Local_File_Time_To_File_Time(platform::File_Time_To_Local_File_Time(winter)), winter);
@@ -155,7 +157,8 @@ TEST_F(Device_Clock_Test, WithoutSleepAdvancingASleeperWaitsForTheTestToMoveTheC
         woke = true;
     });
     clock.Advance(std::chrono::milliseconds(60));
-    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(50), [&] { return woke.load(); }));
+    EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(50),
+                                                          [&] { return woke.load(); }));
     // The sleeper may not have begun its wait yet: keep moving until it wakes.
     EXPECT_TRUE(platform::testing::Eventually(
         [&] {

@@ -30,7 +30,8 @@ void Owned_Fd::Reset(int fd) {
 
 std::filesystem::path Socket_Path() { return Device_Root() / "run" / Socket_File; }
 
-bool Make_Address(const std::filesystem::path& path, sockaddr_un& address, socklen_t& length, Owned_Fd& folder) {
+bool Make_Address(const std::filesystem::path& path, sockaddr_un& address, socklen_t& length,
+                  Owned_Fd& folder) {
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
     std::string text = path.string();

@@ -51,9 +51,9 @@ std::filesystem::path Socket_Path();
 
 struct Reply {
     bool ok = false;
-    std::string status;               // the status line without its leading "ok" / "error" word
-    std::vector<std::string> lines;   // content lines before the status line
-    Owned_Fd passed_fd;               // a descriptor the board sent with the reply
+    std::string status;              // the status line without its leading "ok" / "error" word
+    std::vector<std::string> lines;  // content lines before the status line
+    Owned_Fd passed_fd;              // a descriptor the board sent with the reply
 };
 
 // Sends one request line to the board and waits for the whole reply. Nothing when the board

@@ -20,9 +20,9 @@ inline constexpr std::uint8_t I2C_Read = 2;
 
 // Packet results.
 inline constexpr std::int32_t I2C_Result_Ok = 0;
-inline constexpr std::int32_t I2C_Result_No_Ack = -1;       // nobody answered at the address
-inline constexpr std::int32_t I2C_Result_Bad_Packet = -3;   // no data, no length, unknown direction
-inline constexpr std::int32_t I2C_Result_Not_Run = -4;      // an earlier packet of the block failed
+inline constexpr std::int32_t I2C_Result_No_Ack = -1;      // nobody answered at the address
+inline constexpr std::int32_t I2C_Result_Bad_Packet = -3;  // no data, no length, unknown direction
+inline constexpr std::int32_t I2C_Result_Not_Run = -4;     // an earlier packet of the block failed
 
 // At most this many packets in one transfer and bytes in one packet.
 inline constexpr std::int32_t I2C_Max_Packets = 16;
@@ -64,10 +64,10 @@ static_assert(sizeof(GPT_Timer_Config) == 12);
 
 // --- PWM ("PWM1:") ------------------------------------------------------------------------------
 // Every code takes one uint32 as input.
-inline constexpr std::uint32_t PWM_IOCTL_BUZZER_ON = 1;    // input: tone parameter
-inline constexpr std::uint32_t PWM_IOCTL_BUZZER_OFF = 2;   // input: tone parameter
-inline constexpr std::uint32_t PWM_IOCTL_BACKLIGHT = 3;    // input: backlight level
-inline constexpr std::uint32_t PWM_IOCTL_KEY_CLICK = 4;    // input: key-click value (0 off, 1-4)
+inline constexpr std::uint32_t PWM_IOCTL_BUZZER_ON = 1;   // input: tone parameter
+inline constexpr std::uint32_t PWM_IOCTL_BUZZER_OFF = 2;  // input: tone parameter
+inline constexpr std::uint32_t PWM_IOCTL_BACKLIGHT = 3;   // input: backlight level
+inline constexpr std::uint32_t PWM_IOCTL_KEY_CLICK = 4;   // input: key-click value (0 off, 1-4)
 
 // --- GPIO ("IOT1:") -----------------------------------------------------------------------------
 // Every code takes the line number as a uint32 input; lines 0-63. Set and clear fail for lines

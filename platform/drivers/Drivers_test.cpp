@@ -17,9 +17,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
-#include <optional>
 #include <vector>
 
 #include "platform/drivers/Board_Link.h"
@@ -58,7 +58,8 @@ bool Control_Word(const Device_Handle& device, std::uint32_t code, std::uint32_t
 std::optional<std::uint32_t> Read_Line(const Device_Handle& gpio, std::uint32_t line) {
     std::uint32_t word = 7;
     std::uint32_t returned = 0;
-    if (!Device_Io_Control(gpio, GPIO_IOCTL_READ, &line, sizeof line, &word, sizeof word, &returned)) return std::nullopt;
+    if (!Device_Io_Control(gpio, GPIO_IOCTL_READ, &line, sizeof line, &word, sizeof word, &returned))
+        return std::nullopt;
     EXPECT_EQ(returned, 4u);
     return word;
 }
@@ -99,7 +100,8 @@ TEST_F(Drivers_Test, LinesAreBoardWideAndInputLinesRefuseDriving) {
     EXPECT_FALSE(Device_Io_Control(writer, GPIO_IOCTL_SET, &short_line, sizeof short_line, nullptr, 0));
     std::uint32_t line = 5;
     std::uint16_t short_out = 0;
-    EXPECT_FALSE(Device_Io_Control(reader, GPIO_IOCTL_READ, &line, sizeof line, &short_out, sizeof short_out));
+    EXPECT_FALSE(
+        Device_Io_Control(reader, GPIO_IOCTL_READ, &line, sizeof line, &short_out, sizeof short_out));
     EXPECT_FALSE(Control_Word(writer, 4, 5));
 
     // A closed handle fails, for every copy of it; an empty one too.
@@ -178,7 +180,8 @@ std::uint64_t Process_Wake_Ups() {
         std::ifstream status(task.path() / "status");
         std::string line;
         while (std::getline(status, line)) {
-            if (line.starts_with("voluntary_ctxt_switches:")) total += std::stoull(line.substr(line.find(':') + 1));
+            if (line.starts_with("voluntary_ctxt_switches:"))
+                total += std::stoull(line.substr(line.find(':') + 1));
         }
     }
     return total;
@@ -219,7 +222,8 @@ TEST_F(Drivers_Test, BusSetUpIsRecordedAndTransfersWithoutABoardFail) {
     std::uint8_t address = 0x01;
     std::uint8_t value[2] = {};
     std::int32_t results[2] = {99, 99};
-    I2C_Packet packets[2] = {{0x64, I2C_Write, &address, 1, &results[0]}, {0x64, I2C_Read, value, 2, &results[1]}};
+    I2C_Packet packets[2] = {{0x64, I2C_Write, &address, 1, &results[0]},
+                             {0x64, I2C_Read, value, 2, &results[1]}};
     I2C_Transfer_Block block{packets, 2};
     EXPECT_FALSE(Device_Io_Control(bus, I2C_IOCTL_TRANSFER, &block, sizeof block, nullptr, 0));
     EXPECT_EQ(results[0], I2C_Result_No_Ack);
@@ -271,7 +275,9 @@ public:
     }
 
     // Opens the far side (the PC's), raw.
-    Owned_Fd Open_Far_Side() const { return Owned_Fd(::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)); }
+    Owned_Fd Open_Far_Side() const {
+        return Owned_Fd(::open(terminal_.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    }
 
     // Bytes that came from the far side and wait on the device side, not read yet.
     int Bytes_Waiting() const {
@@ -356,7 +362,8 @@ TEST_F(Drivers_Test, SerialPortCarriesBytesWithinItsTimeOuts) {
     // Return-at-once reads, and a purge of bytes not yet read.
     ASSERT_EQ(::write(far.Get(), "XYZ", 3), 3);
     // The terminal hands written bytes over a moment later; the purge must find them there.
-    ASSERT_TRUE(platform::testing::Eventually([&] { return board.Bytes_Waiting() >= 3; }, platform::testing::Fault_Limit, 1ms));
+    ASSERT_TRUE(platform::testing::Eventually([&] { return board.Bytes_Waiting() >= 3; },
+                                              platform::testing::Fault_Limit, 1ms));
     ASSERT_EQ(board.Bytes_Waiting(), 3);
     EXPECT_TRUE(Purge_Port(port, Purge_Rx_Clear | Purge_Tx_Clear));
     EXPECT_EQ(board.Bytes_Waiting(), 0);

@@ -28,13 +28,15 @@ public:
         if (closed_) return false;
         switch (code) {
             case I2C_IOCTL_SET_MASTER_MODE:
-                return state_.With_Lock([&](board_state::Board_State& s) { s.i2c_master_mode[bus_ - 1] = 1; });
+                return state_.With_Lock(
+                    [&](board_state::Board_State& s) { s.i2c_master_mode[bus_ - 1] = 1; });
             case I2C_IOCTL_SET_FREQUENCY: {
                 std::uint32_t hz = 0;
                 if (in.size() < sizeof hz) return false;
                 std::memcpy(&hz, in.data(), sizeof hz);
                 if (hz == 0) return false;
-                return state_.With_Lock([&](board_state::Board_State& s) { s.i2c_frequency_hz[bus_ - 1] = hz; });
+                return state_.With_Lock(
+                    [&](board_state::Board_State& s) { s.i2c_frequency_hz[bus_ - 1] = hz; });
             }
             case I2C_IOCTL_TRANSFER: {
                 I2C_Transfer_Block block{};
@@ -42,8 +44,7 @@ public:
                 std::memcpy(&block, in.data(), sizeof block);
                 return Transfer(block);
             }
-            default:
-                return false;
+            default: return false;
         }
     }
 

@@ -52,8 +52,7 @@ public:
                 returned = sizeof level;
                 return true;
             }
-            default:
-                return false;
+            default: return false;
         }
     }
 
@@ -62,7 +61,9 @@ public:
 private:
     void Tell_Board() {
         std::lock_guard guard(event_lock_);
-        if (!lines_driven_) lines_driven_ = Named_Event::Create_Or_Open(std::string_view(board_state::Lines_Driven_Event_Name));
+        if (!lines_driven_)
+            lines_driven_ =
+                Named_Event::Create_Or_Open(std::string_view(board_state::Lines_Driven_Event_Name));
         (void)lines_driven_.Set();
     }
 
@@ -90,10 +91,8 @@ public:
                 });
             case PWM_IOCTL_BACKLIGHT:
                 return state_.With_Lock([&](Board_State& s) { s.backlight_level = value; });
-            case PWM_IOCTL_KEY_CLICK:
-                return state_.With_Lock([&](Board_State& s) { s.key_click = value; });
-            default:
-                return false;
+            case PWM_IOCTL_KEY_CLICK: return state_.With_Lock([&](Board_State& s) { s.key_click = value; });
+            default: return false;
         }
     }
 

@@ -40,7 +40,9 @@ int Remaining_Ms(const std::optional<Clock::time_point>& deadline) {
     return static_cast<int>(std::clamp<long long>(left, 0, Slice_Ms));
 }
 
-bool Passed(const std::optional<Clock::time_point>& deadline) { return deadline && Clock::now() >= *deadline; }
+bool Passed(const std::optional<Clock::time_point>& deadline) {
+    return deadline && Clock::now() >= *deadline;
+}
 
 }  // namespace
 
@@ -94,9 +96,10 @@ bool Serial_Port::Read(void* buffer, std::size_t size, std::uint32_t& bytes_read
     std::lock_guard guard(read_lock_);
     auto* out = static_cast<std::uint8_t*>(buffer);
     std::size_t got = 0;
-    bool return_at_once = t.read_interval == Maximum_Timeout && t.read_total_multiplier == 0 &&
-                          t.read_total_constant == 0;
-    auto total = Deadline_After(static_cast<std::uint64_t>(t.read_total_multiplier) * size + t.read_total_constant);
+    bool return_at_once =
+        t.read_interval == Maximum_Timeout && t.read_total_multiplier == 0 && t.read_total_constant == 0;
+    auto total =
+        Deadline_After(static_cast<std::uint64_t>(t.read_total_multiplier) * size + t.read_total_constant);
     std::optional<Clock::time_point> gap;
     while (got < size && !closed_) {
         ssize_t n = ::read(fd_.Get(), out + got, size - got);
@@ -130,7 +133,8 @@ bool Serial_Port::Write(const void* data, std::size_t size, std::uint32_t& bytes
     std::lock_guard guard(write_lock_);
     const auto* in = static_cast<const std::uint8_t*>(data);
     std::size_t sent = 0;
-    auto total = Deadline_After(static_cast<std::uint64_t>(t.write_total_multiplier) * size + t.write_total_constant);
+    auto total =
+        Deadline_After(static_cast<std::uint64_t>(t.write_total_multiplier) * size + t.write_total_constant);
     while (sent < size && !closed_) {
         ssize_t n = ::write(fd_.Get(), in + sent, size - sent);
         if (n > 0) {

@@ -18,8 +18,9 @@ struct Driver_Name {
 };
 
 constexpr std::array Driver_Names = {
-    Driver_Name{L"I2C1:", Driver::I2C1}, Driver_Name{L"I2C2:", Driver::I2C2}, Driver_Name{L"GPT1:", Driver::GPT1},
-    Driver_Name{L"PWM1:", Driver::PWM1}, Driver_Name{L"IOT1:", Driver::IOT1}, Driver_Name{L"COM8:", Driver::COM8},
+    Driver_Name{L"I2C1:", Driver::I2C1}, Driver_Name{L"I2C2:", Driver::I2C2},
+    Driver_Name{L"GPT1:", Driver::GPT1}, Driver_Name{L"PWM1:", Driver::PWM1},
+    Driver_Name{L"IOT1:", Driver::IOT1}, Driver_Name{L"COM8:", Driver::COM8},
     Driver_Name{L"COM3:", Driver::COM3}, Driver_Name{L"NDS0:", Driver::NDS0},
 };
 

@@ -80,7 +80,8 @@ inline constexpr std::uint32_t Maximum_Timeout = 0xFFFFFFFFu;
 // Reads up to `size` bytes within the time-outs. True when the read ended normally, also with
 // fewer bytes or none (a time-out); `bytes_read` says how many. While nobody holds the far end
 // of the line the read sees no byte. False for a handle that is no open serial port.
-[[nodiscard]] bool Read_Port(const Device_Handle& port, void* buffer, std::size_t size, std::uint32_t* bytes_read);
+[[nodiscard]] bool Read_Port(const Device_Handle& port, void* buffer, std::size_t size,
+                             std::uint32_t* bytes_read);
 // Writes within the write time-out. True when every byte was written; `bytes_written` says how
 // many went out. False when the line is gone or the time-out passed first.
 [[nodiscard]] bool Write_Port(const Device_Handle& port, const void* data, std::size_t size,

@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 class Device_Path_Test : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* folder : {"NANDFlash/0409/profiles/GUEST", "SDMemory", "Hard Disk", "Windows", "Release"}) {
+        for (const char* folder :
+             {"NANDFlash/0409/profiles/GUEST", "SDMemory", "Hard Disk", "Windows", "Release"}) {
             fs::create_directories(root_.Path() / folder);
         }
     }
@@ -53,8 +54,9 @@ TEST_F(Device_Path_Test, MapsEveryStorageRootWithBothSeparatorsAndAnyLetterCase)
 }
 
 TEST_F(Device_Path_Test, NeverLeavesTheDeviceRootNorReachesThePlatformFolders) {
-    for (const wchar_t* path : {L"\\..\\etc\\passwd", L"\\NANDFlash\\..\\..\\x", L"..", L"\\registry\\HKEY_LOCAL_MACHINE.reg",
-                                L"/Registry/", L"\\RUN\\COM8", L"\\NANDFlash\\..\\run\\x"}) {
+    for (const wchar_t* path :
+         {L"\\..\\etc\\passwd", L"\\NANDFlash\\..\\..\\x", L"..", L"\\registry\\HKEY_LOCAL_MACHINE.reg",
+          L"/Registry/", L"\\RUN\\COM8", L"\\NANDFlash\\..\\run\\x"}) {
         EXPECT_FALSE(platform::fs::Host_Path(path));
     }
 }
@@ -86,9 +88,10 @@ protected:
 };
 
 TEST_F(Device_Path_Link_Test, RefusesEveryLinkThatLeavesItsStorageRoot) {
-    for (const wchar_t* path : {L"\\SDMemory\\lnk", L"\\SDMemory\\lnk\\x", L"SDMemory/LNK/victim.txt", L"/sdmemory/flink.txt",
-                                L"\\SDMemory\\dangling", L"\\SDMemory\\nand\\0409", L"\\SDMemory\\up\\NANDFlash",
-                                L"\\SDMemory\\loop", L"\\SDMemory\\lnk\\..\\lnk\\victim.txt"}) {
+    for (const wchar_t* path :
+         {L"\\SDMemory\\lnk", L"\\SDMemory\\lnk\\x", L"SDMemory/LNK/victim.txt", L"/sdmemory/flink.txt",
+          L"\\SDMemory\\dangling", L"\\SDMemory\\nand\\0409", L"\\SDMemory\\up\\NANDFlash",
+          L"\\SDMemory\\loop", L"\\SDMemory\\lnk\\..\\lnk\\victim.txt"}) {
         EXPECT_FALSE(platform::fs::Host_Path(path)) << platform::To_Utf8(path);
         EXPECT_FALSE(platform::fs::Resolved_Device_Path(path)) << platform::To_Utf8(path);
     }

@@ -27,7 +27,8 @@ std::atomic<unsigned> Temporary_Counter{0};
 std::string Temporary_Prefix(const std::string& name) { return "." + name + "~"; }
 
 std::string Temporary_Name(const std::string& name) {
-    return Temporary_Prefix(name) + std::to_string(::getpid()) + "-" + std::to_string(Temporary_Counter++) + ".tmp";
+    return Temporary_Prefix(name) + std::to_string(::getpid()) + "-" + std::to_string(Temporary_Counter++) +
+           ".tmp";
 }
 
 void Remove_Abandoned_Temporaries(int folder, const std::string& name) {
@@ -105,8 +106,8 @@ bool Copy_All(int fd, const std::filesystem::path& source) {
     }
 }
 
-int Replace_Host_File(const std::filesystem::path& file, const std::function<bool(int fd)>& write, unsigned create_mode,
-                      bool force_mode, bool no_replace) {
+int Replace_Host_File(const std::filesystem::path& file, const std::function<bool(int fd)>& write,
+                      unsigned create_mode, bool force_mode, bool no_replace) {
     const std::string name = file.filename().string();
     if (name.empty() || name == "." || name == "..") return EISDIR;
     std::filesystem::path parent = file.parent_path();
@@ -122,9 +123,9 @@ int Replace_Host_File(const std::filesystem::path& file, const std::function<boo
     // An unnamed file gets its name through /proc; without /proc only a named one will do.
     static const bool Can_Name_Unnamed = ::access("/proc/self/fd", X_OK) == 0;
     std::string hidden;
-    Fd fd(Can_Name_Unnamed
-              ? ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, static_cast<mode_t>(create_mode))
-              : -1);
+    Fd fd(Can_Name_Unnamed ? ::openat(folder.Get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC,
+                                      static_cast<mode_t>(create_mode))
+                           : -1);
     if (fd.Get() < 0) {
         if (Can_Name_Unnamed && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
         // A file system without unnamed files: a hidden name, removed again on any failure.
@@ -155,7 +156,8 @@ int Replace_Host_File(const std::filesystem::path& file, const std::function<boo
 }
 
 int Replace_Host_File(const std::filesystem::path& file, std::string_view bytes, unsigned create_mode) {
-    return Replace_Host_File(file, [bytes](int fd) { return Write_All(fd, bytes); }, create_mode);
+    return Replace_Host_File(
+        file, [bytes](int fd) { return Write_All(fd, bytes); }, create_mode);
 }
 
 bool Replace_File(std::wstring_view device_path, std::string_view bytes, File_Access access) {
@@ -170,8 +172,8 @@ bool Replace_File(std::wstring_view device_path, std::string_view bytes, File_Ac
         return false;
     }
     const bool owner_only = access == File_Access::Owner_Only;
-    int error = Replace_Host_File(*host, [bytes](int fd) { return Write_All(fd, bytes); }, owner_only ? 0600 : 0666,
-                                  owner_only);
+    int error = Replace_Host_File(
+        *host, [bytes](int fd) { return Write_All(fd, bytes); }, owner_only ? 0600 : 0666, owner_only);
     if (error == 0) return true;
     switch (error) {
         case ENOENT:

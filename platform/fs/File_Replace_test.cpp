@@ -31,14 +31,15 @@ protected:
         return text.str();
     }
     unsigned Mode(const std::string& relative) const {
-        struct stat info{};
+        struct stat info {};
         EXPECT_EQ(::stat(Host(relative).c_str(), &info), 0);
         return info.st_mode & 0777;
     }
     // The names in the folder besides the ones a test made: what a replacement left behind.
     std::vector<std::string> Names(const std::string& relative) const {
         std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(Host(relative))) names.push_back(entry.path().filename());
+        for (const auto& entry : fs::directory_iterator(Host(relative)))
+            names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -96,8 +97,8 @@ TEST_F(File_Replace_Test, RefusesWhatWritingRefusesAndKeepsTheOldFile) {
         std::uint32_t error;
     };
     const Case cases[] = {
-        {L"\\NANDFlash\\locked.txt", pfs::Error_Access_Denied},     // read-only
-        {L"\\NANDFlash\\Folder", pfs::Error_Access_Denied},         // a folder
+        {L"\\NANDFlash\\locked.txt", pfs::Error_Access_Denied},       // read-only
+        {L"\\NANDFlash\\Folder", pfs::Error_Access_Denied},           // a folder
         {L"\\NANDFlash\\Missing\\x.txt", pfs::Error_Path_Not_Found},  // no such folder
         {L"\\..\\outside.txt", pfs::Error_Path_Not_Found},            // outside the device
     };

@@ -116,7 +116,8 @@ struct Text_Reader {
         off64_t target = *offset;
         if (whence == SEEK_CUR) {
             // The position the reader has consumed, not the one read ahead.
-            off64_t ahead = static_cast<off64_t>(self->length - self->position) + (self->pending_return ? 1 : 0);
+            off64_t ahead =
+                static_cast<off64_t>(self->length - self->position) + (self->pending_return ? 1 : 0);
             target = ::lseek64(self->fd, 0, SEEK_CUR) - ahead + *offset;
             whence = SEEK_SET;
         }
@@ -161,7 +162,9 @@ Stream Open_Stream(std::wstring_view device_path, std::string_view mode_text, Fi
     if (fd < 0) {
         bool missing = errno == ENOENT || errno == ENOTDIR;
         // Writing creates the file, so a missing entry is then a missing folder.
-        Set_Last_Error(!missing ? Error_Access_Denied : mode->writes ? Error_Path_Not_Found : Error_File_Not_Found);
+        Set_Last_Error(!missing       ? Error_Access_Denied
+                       : mode->writes ? Error_Path_Not_Found
+                                      : Error_File_Not_Found);
         return nullptr;
     }
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {

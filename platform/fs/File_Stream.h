@@ -25,6 +25,7 @@ using Stream = std::unique_ptr<std::FILE, Stream_Closer>;
 // "b" or "+") delivers "\r\n" as "\n", as the device's text streams do; writing never adds "\r",
 // so files that carry their own "\r\n" keep it. Nothing when the file cannot be opened (a
 // missing file or folder, a read-only file opened for writing); Last_Error() tells why.
-Stream Open_Stream(std::wstring_view device_path, std::string_view mode, File_Access access = File_Access::Normal);
+Stream Open_Stream(std::wstring_view device_path, std::string_view mode,
+                   File_Access access = File_Access::Normal);
 
 }  // namespace platform::fs

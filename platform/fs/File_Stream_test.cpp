@@ -64,7 +64,9 @@ TEST_F(File_Stream_Test, TextModeDeliversLinesWithoutTheirReturn) {
 }
 
 TEST_F(File_Stream_Test, TextModeReadsLineByLineAndTellsTheFileLength) {
-    Write("NANDFlash/conf.txt", "\xEF\xBB\xBF" "first\r\nsecond\r\n");
+    Write("NANDFlash/conf.txt",
+          "\xEF\xBB\xBF"
+          "first\r\nsecond\r\n");
     auto stream = pfs::Open_Stream(L"/NANDFlash/conf.txt", "r,ccs=UTF-8");
     ASSERT_TRUE(stream);
     ASSERT_EQ(std::fseek(stream.get(), 0, SEEK_END), 0);
@@ -79,7 +81,9 @@ TEST_F(File_Stream_Test, TextModeReadsLineByLineAndTellsTheFileLength) {
 }
 
 TEST_F(File_Stream_Test, Utf8ModeSkipsTheByteOrderMark) {
-    Write("NANDFlash/conf.txt", "\xEF\xBB\xBF" "a;\r\n");
+    Write("NANDFlash/conf.txt",
+          "\xEF\xBB\xBF"
+          "a;\r\n");
     auto stream = pfs::Open_Stream(L"\\NANDFlash\\conf.txt", "r, ccs=UTF-8");
     ASSERT_TRUE(stream);
     EXPECT_EQ(Read_All(stream.get()), "a;\n");

@@ -13,9 +13,9 @@
 #include <fstream>
 
 #include "platform/Device_Root.h"
+#include "platform/Unique_Fd.h"
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_Replace.h"
-#include "platform/Unique_Fd.h"
 #include "platform/fs/Wide_Text.h"
 
 namespace platform::fs {
@@ -57,7 +57,8 @@ struct Medium_Size {
 // holds; nothing when it gives none (the medium is then the host's file system).
 std::optional<Medium_Size> Sized_Medium(const std::filesystem::path& host) {
     const std::filesystem::path root = Device_Root();
-    const std::filesystem::path relative = host.lexically_normal().lexically_relative(root.lexically_normal());
+    const std::filesystem::path relative =
+        host.lexically_normal().lexically_relative(root.lexically_normal());
     if (relative.empty() || *relative.begin() == ".." || *relative.begin() == ".") return std::nullopt;
     const std::string medium = relative.begin()->string();
     std::ifstream file(root / "run" / (medium + Medium_Capacity_Suffix));
@@ -92,7 +93,8 @@ bool Is_Read_Only(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
 File_Time To_File_Time(const statx_timestamp& stamp, std::int64_t offset) {
     std::int64_t value = static_cast<std::int64_t>(File_Time_Of_Unix_Epoch) +
-                         stamp.tv_sec * static_cast<std::int64_t>(File_Time_Per_Second) + stamp.tv_nsec / 100 + offset;
+                         stamp.tv_sec * static_cast<std::int64_t>(File_Time_Per_Second) +
+                         stamp.tv_nsec / 100 + offset;
     return value < 0 ? 0 : static_cast<File_Time>(value);
 }
 
@@ -109,7 +111,8 @@ Find_Data Describe(const struct statx& info, std::wstring name, std::int64_t off
     data.last_write_time = To_File_Time(info.stx_mtime, offset);
     data.last_access_time = To_File_Time(info.stx_atime, offset);
     // File systems without a birth time give the last-write time as the creation time.
-    data.creation_time = (info.stx_mask & STATX_BTIME) != 0 ? To_File_Time(info.stx_btime, offset) : data.last_write_time;
+    data.creation_time =
+        (info.stx_mask & STATX_BTIME) != 0 ? To_File_Time(info.stx_btime, offset) : data.last_write_time;
     data.name = std::move(name);
     return data;
 }
@@ -182,7 +185,8 @@ bool Match_Pattern(std::wstring_view pattern, std::wstring_view name) {
 std::vector<Find_Data> Find_Files(std::wstring_view pattern) {
     std::vector<Find_Data> found;
     size_t split = pattern.find_last_of(L"\\/");
-    std::wstring_view folder_part = split == std::wstring_view::npos ? std::wstring_view() : pattern.substr(0, split);
+    std::wstring_view folder_part =
+        split == std::wstring_view::npos ? std::wstring_view() : pattern.substr(0, split);
     std::wstring_view name_part = split == std::wstring_view::npos ? pattern : pattern.substr(split + 1);
     const std::int64_t offset = Device_Time_Offset();
     struct statx info;
@@ -293,7 +297,8 @@ bool Delete_Tree(std::wstring_view path) {
     if (!target.has_filename()) target = target.parent_path();
     // The device root and its storage roots are never removed whole.
     const std::filesystem::path root = Device_Root().lexically_normal();
-    if (target == root || target.parent_path() == root || !target.has_filename()) return Fail(Error_Access_Denied);
+    if (target == root || target.parent_path() == root || !target.has_filename())
+        return Fail(Error_Access_Denied);
     std::error_code error;
     // remove_all removes a link as a link and never descends through one.
     (void)std::filesystem::remove_all(target, error);
@@ -320,7 +325,8 @@ bool Copy_File(std::wstring_view source, std::wstring_view target, bool fail_if_
     if (S_ISDIR(source_info.st_mode)) return Fail(Error_Access_Denied);
     if (::stat(to->c_str(), &target_info) == 0) {
         if (fail_if_exists) return Fail(Error_File_Exists);
-        if (S_ISDIR(target_info.st_mode) || Is_Read_Only(target_info.st_mode)) return Fail(Error_Access_Denied);
+        if (S_ISDIR(target_info.st_mode) || Is_Read_Only(target_info.st_mode))
+            return Fail(Error_Access_Denied);
         if (target_info.st_dev == source_info.st_dev && target_info.st_ino == source_info.st_ino) {
             return Fail(Error_Access_Denied);  // onto itself: truncating the target would empty the source
         }
@@ -358,7 +364,8 @@ bool Move_File(std::wstring_view source, std::wstring_view target) {
         std::wstring_view spelled = target;
         while (!spelled.empty() && Is_Separator(spelled.back())) spelled.remove_suffix(1);
         size_t last = spelled.find_last_of(L"\\/");
-        std::filesystem::path renamed = to->parent_path() / To_Utf8(last == std::wstring_view::npos ? spelled : spelled.substr(last + 1));
+        std::filesystem::path renamed =
+            to->parent_path() / To_Utf8(last == std::wstring_view::npos ? spelled : spelled.substr(last + 1));
         return ::rename(from->c_str(), renamed.c_str()) == 0 || Fail_Errno();
     }
     if (::renameat2(AT_FDCWD, from->c_str(), AT_FDCWD, to->c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -380,7 +387,8 @@ bool Move_File(std::wstring_view source, std::wstring_view target) {
     return Fail(From_Errno(error));
 }
 
-bool Get_File_Times(std::wstring_view path, File_Time* creation, File_Time* last_access, File_Time* last_write) {
+bool Get_File_Times(std::wstring_view path, File_Time* creation, File_Time* last_access,
+                    File_Time* last_write) {
     auto host = Map(path);
     if (!host) return false;
     struct statx info;
@@ -397,7 +405,8 @@ bool Get_Disk_Free_Space(std::wstring_view path, std::uint64_t* free_to_caller, 
     auto host = Map(path);
     if (!host) return false;
     struct statvfs info;
-    if (::statvfs(host->c_str(), &info) != 0) return Fail(errno == ENOENT ? Error_Path_Not_Found : From_Errno(errno));
+    if (::statvfs(host->c_str(), &info) != 0)
+        return Fail(errno == ENOENT ? Error_Path_Not_Found : From_Errno(errno));
     std::uint64_t available = static_cast<std::uint64_t>(info.f_bavail) * info.f_frsize;
     std::uint64_t size = static_cast<std::uint64_t>(info.f_blocks) * info.f_frsize;
     std::uint64_t unused = static_cast<std::uint64_t>(info.f_bfree) * info.f_frsize;

@@ -84,8 +84,8 @@ std::uint32_t Get_File_Attributes(std::wstring_view path);  // Invalid_Attribute
 // and the removable media (SD card, USB stick: any size a person plugs in) are as large as the
 // host file system that holds their folder. A sized medium is full when the files in its folder
 // reach its size, as a device's flash chip is, however much room the host has.
-[[nodiscard]] bool Get_Disk_Free_Space(std::wstring_view path, std::uint64_t* free_to_caller, std::uint64_t* total,
-                                       std::uint64_t* total_free);
+[[nodiscard]] bool Get_Disk_Free_Space(std::wstring_view path, std::uint64_t* free_to_caller,
+                                       std::uint64_t* total, std::uint64_t* total_free);
 
 inline constexpr const char* Medium_Capacity_Suffix = ".capacity";
 // The device's internal flash, "\NANDFlash\": 1 GiB. The flash part of the device's board, which

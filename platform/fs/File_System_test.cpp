@@ -48,13 +48,19 @@ TEST(Match_Pattern, FollowsTheDeviceWildcards) {
         bool matches;
     };
     constexpr Case Cases[] = {
-        {L"*", L"anything.csv", true},        {L"*.*", L"no_extension", true},
-        {L"*.*", L"a.b.c", true},             {L"*.csv", L"run1.CSV", true},
-        {L"*.csv", L"run1.csv.bak", false},   {L"DAQApp_*", L"daqapp_A105", true},
-        {L"DAQApp_*", L"DAQApp", false},      {L"KVLOG_MSP430_*.txt", L"KVLOG_MSP430_v12.txt", true},
+        {L"*", L"anything.csv", true},
+        {L"*.*", L"no_extension", true},
+        {L"*.*", L"a.b.c", true},
+        {L"*.csv", L"run1.CSV", true},
+        {L"*.csv", L"run1.csv.bak", false},
+        {L"DAQApp_*", L"daqapp_A105", true},
+        {L"DAQApp_*", L"DAQApp", false},
+        {L"KVLOG_MSP430_*.txt", L"KVLOG_MSP430_v12.txt", true},
         {L"KVLOG_MSP430_*.txt", L"KVLOG_MSP430_v12.bin", false},
-        {L"?.txt", L"b.txt", true},           {L"?.txt", L"bb.txt", false},
-        {L"a*b*c", L"aXbYbZc", true},         {L"a*b*c", L"aXbYbZ", false},
+        {L"?.txt", L"b.txt", true},
+        {L"?.txt", L"bb.txt", false},
+        {L"a*b*c", L"aXbYbZc", true},
+        {L"a*b*c", L"aXbYbZ", false},
         {L"name.*", L"name", true},
     };
     for (const auto& c : Cases) {
@@ -144,7 +150,8 @@ TEST_F(File_System_Test, CopyKeepsTheLastWriteTimeAndTheReadOnlyAttribute) {
     ASSERT_TRUE(pfs::Get_File_Times(L"\\NANDFlash\\src.csv", nullptr, nullptr, &source));
     ASSERT_TRUE(pfs::Get_File_Times(L"\\NANDFlash\\dst.csv", nullptr, nullptr, &target));
     EXPECT_EQ(source, target);
-    EXPECT_EQ(pfs::Get_File_Attributes(L"\\NANDFlash\\dst.csv"), pfs::Attribute_Archive | pfs::Attribute_Read_Only);
+    EXPECT_EQ(pfs::Get_File_Attributes(L"\\NANDFlash\\dst.csv"),
+              pfs::Attribute_Archive | pfs::Attribute_Read_Only);
 }
 
 TEST_F(File_System_Test, MoveFailsWhenTheTargetExistsAlsoAsAnEmptyFolder) {
@@ -167,7 +174,8 @@ TEST_F(File_System_Test, MoveFailsWhenTheTargetExistsAlsoAsAnEmptyFolder) {
     EXPECT_TRUE(pfs::Move_File(L"\\NANDFlash\\KV_LOGMX_FW\\DAQApp_A105", L"\\NANDFlash\\DAQApp"));
     EXPECT_TRUE(fs::exists(Host("NANDFlash/DAQApp/KAVRIui.exe")));
 
-    EXPECT_TRUE(pfs::Move_File(L"\\NANDFlash\\renamed.csv", L"\\NANDFlash\\Renamed.CSV"));  // letter case only
+    EXPECT_TRUE(
+        pfs::Move_File(L"\\NANDFlash\\renamed.csv", L"\\NANDFlash\\Renamed.CSV"));  // letter case only
     EXPECT_EQ(Names(pfs::Find_Files(L"\\NANDFlash\\ren*")), std::vector<std::wstring>{L"Renamed.CSV"});
 
     EXPECT_FALSE(pfs::Move_File(L"\\NANDFlash\\missing.csv", L"\\NANDFlash\\x.csv"));
@@ -200,8 +208,10 @@ TEST_F(File_System_Test, DeleteTreeRemovesAFolderAndNeverWhatItsLinksLeadTo) {
     Write("NANDFlash/0409/profiles/bob/Config/EmailSettingConf.txt", "secret");
     Write("NANDFlash/0409/profiles/bob/Log/run.csv", "1,2");
     Write("NANDFlash/0409/profiles/kavri/Config/ChannelConf.txt", "kept");
-    ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\0409\\profiles\\bob\\Log\\run.csv", pfs::Attribute_Read_Only));
-    fs::create_directory_symlink(Host("NANDFlash/0409/profiles/kavri"), Host("NANDFlash/0409/profiles/bob/Log/other"));
+    ASSERT_TRUE(pfs::Set_File_Attributes(L"\\NANDFlash\\0409\\profiles\\bob\\Log\\run.csv",
+                                         pfs::Attribute_Read_Only));
+    fs::create_directory_symlink(Host("NANDFlash/0409/profiles/kavri"),
+                                 Host("NANDFlash/0409/profiles/bob/Log/other"));
 
     EXPECT_TRUE(pfs::Delete_Tree(L"\\NANDFlash\\0409\\Profiles\\BOB"));
     EXPECT_FALSE(fs::exists(Host("NANDFlash/0409/profiles/bob")));
@@ -323,15 +333,21 @@ TEST_F(File_System_Link_Test, NoOperationReachesPastALinkOutOfTheStorageRoot) {
     };
     const Case Cases[] = {
         {"create a folder behind a link", [] { return pfs::Create_Directory(L"\\SDMemory\\lnk\\x"); }},
-        {"copy over a linked file", [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\flink.txt", false); }},
-        {"copy into a linked folder", [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\lnk\\a.txt", true); }},
-        {"copy onto a dangling link", [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\dangling.txt", true); }},
-        {"copy a linked file out", [] { return pfs::Copy_File(L"\\SDMemory\\flink.txt", L"\\SDMemory\\b.txt", true); }},
+        {"copy over a linked file",
+         [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\flink.txt", false); }},
+        {"copy into a linked folder",
+         [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\lnk\\a.txt", true); }},
+        {"copy onto a dangling link",
+         [] { return pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\dangling.txt", true); }},
+        {"copy a linked file out",
+         [] { return pfs::Copy_File(L"\\SDMemory\\flink.txt", L"\\SDMemory\\b.txt", true); }},
         {"move a file out", [] { return pfs::Move_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\lnk\\a.txt"); }},
-        {"move a file in", [] { return pfs::Move_File(L"\\SDMemory\\lnk\\victim.txt", L"\\SDMemory\\v.txt"); }},
+        {"move a file in",
+         [] { return pfs::Move_File(L"\\SDMemory\\lnk\\victim.txt", L"\\SDMemory\\v.txt"); }},
         {"delete behind a link", [] { return pfs::Delete_File(L"\\SDMemory\\lnk\\victim.txt"); }},
         {"remove a folder behind a link", [] { return pfs::Remove_Directory(L"\\SDMemory\\lnk\\folder"); }},
-        {"read-only switch", [] { return pfs::Set_File_Attributes(L"\\SDMemory\\flink.txt", pfs::Attribute_Read_Only); }},
+        {"read-only switch",
+         [] { return pfs::Set_File_Attributes(L"\\SDMemory\\flink.txt", pfs::Attribute_Read_Only); }},
     };
     const auto before = Outside();
     for (const auto& c : Cases) {
@@ -345,10 +361,12 @@ TEST_F(File_System_Link_Test, NoOperationReachesPastALinkOutOfTheStorageRoot) {
 }
 
 TEST_F(File_System_Link_Test, ListingsLeaveOutLinksOutOfTheRootAndFollowTheOthers) {
-    EXPECT_EQ(Names(pfs::Find_Files(L"\\SDMemory\\*")), (std::vector<std::wstring>{L"a.txt", L"Log", L"Log2"}));
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\SDMemory\\*")),
+              (std::vector<std::wstring>{L"a.txt", L"Log", L"Log2"}));
     ASSERT_TRUE(pfs::Copy_File(L"\\SDMemory\\a.txt", L"\\SDMemory\\Log2\\copy.txt", true));
     EXPECT_EQ(Read("SDMemory/Log/copy.txt"), "card file");
-    EXPECT_EQ(Names(pfs::Find_Files(L"\\SDMemory\\Log2\\*.*")), (std::vector<std::wstring>{L"copy.txt", L"run.csv"}));
+    EXPECT_EQ(Names(pfs::Find_Files(L"\\SDMemory\\Log2\\*.*")),
+              (std::vector<std::wstring>{L"copy.txt", L"run.csv"}));
 }
 
 }  // namespace

@@ -53,18 +53,19 @@ bool Create_Private_File(std::string_view name, std::string_view bytes) {
     // Written to a temporary file and linked in only if no file of that name exists: a reader
     // never sees half a file, and of two writers one wins.
     const std::string content(bytes);
-    return Replace_Host_File(folder / std::string(name),
-                             [&content](int fd) {
-                                 std::size_t done = 0;
-                                 while (done < content.size()) {
-                                     const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-                                     if (n < 0 && errno == EINTR) continue;
-                                     if (n <= 0) return false;
-                                     done += static_cast<std::size_t>(n);
-                                 }
-                                 return true;
-                             },
-                             0600, true, true) == 0;
+    return Replace_Host_File(
+               folder / std::string(name),
+               [&content](int fd) {
+                   std::size_t done = 0;
+                   while (done < content.size()) {
+                       const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+                       if (n < 0 && errno == EINTR) continue;
+                       if (n <= 0) return false;
+                       done += static_cast<std::size_t>(n);
+                   }
+                   return true;
+               },
+               0600, true, true) == 0;
 }
 
 }  // namespace platform::fs

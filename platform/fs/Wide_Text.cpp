@@ -41,7 +41,11 @@ std::wstring From_Utf8(std::string_view text) {
     size_t i = 0;
     while (i < text.size()) {
         auto lead = static_cast<unsigned char>(text[i]);
-        int extra = lead < 0x80 ? 0 : (lead >> 5) == 0x6 ? 1 : (lead >> 4) == 0xE ? 2 : (lead >> 3) == 0x1E ? 3 : -1;
+        int extra = lead < 0x80           ? 0
+                    : (lead >> 5) == 0x6  ? 1
+                    : (lead >> 4) == 0xE  ? 2
+                    : (lead >> 3) == 0x1E ? 3
+                                          : -1;
         if (extra < 0 || i + static_cast<size_t>(extra) >= text.size()) {
             if (extra != 0) {
                 out += static_cast<wchar_t>(Replacement);
@@ -93,7 +97,8 @@ std::wstring From_Utf16(std::u16string_view text) {
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         char32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+            text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -117,7 +122,8 @@ bool Equal_No_Case(std::wstring_view a, std::wstring_view b) {
 bool Equal_No_Case(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (Fold_Case(static_cast<unsigned char>(a[i])) != Fold_Case(static_cast<unsigned char>(b[i]))) return false;
+        if (Fold_Case(static_cast<unsigned char>(a[i])) != Fold_Case(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }

@@ -13,7 +13,9 @@ TEST(Wide_Text, RoundTripsThroughUtf8AndUtf16) {
 }
 
 TEST(Wide_Text, ReplacesMalformedInputInsteadOfFailing) {
-    EXPECT_EQ(platform::From_Utf8("a\xFF" "b"), L"a\uFFFDb");
+    EXPECT_EQ(platform::From_Utf8("a\xFF"
+                                  "b"),
+              L"a\uFFFDb");
     EXPECT_EQ(platform::From_Utf8("\xE2\x82"), L"\uFFFD\uFFFD");
     EXPECT_EQ(platform::From_Utf8("\xC0\xAF"), L"\uFFFD\uFFFD");  // overlong "/"
     EXPECT_EQ(platform::From_Utf16(std::u16string(1, u'\xD800')), L"\uFFFD");

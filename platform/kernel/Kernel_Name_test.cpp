@@ -26,7 +26,8 @@ std::vector<std::string> Objects_Left() {
     std::string prefix = "daq." + platform::Device_Namespace() + ".";
     if (DIR* folder = ::opendir("/dev/shm")) {
         while (dirent* entry = ::readdir(folder)) {
-            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0) names.emplace_back(entry->d_name);
+            if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+                names.emplace_back(entry->d_name);
         }
         ::closedir(folder);
     }
@@ -41,12 +42,13 @@ TEST_F(Kernel_Name_Test, ObjectsOfTwoDeviceRootsNeverMeet) {
     ASSERT_TRUE(event.Set());
     Named_Mutex mutex = Named_Mutex::Create_Or_Open(L"LiveDataMutex");
     ASSERT_EQ(mutex.Lock(1000), Wait_Result::Signalled);
-    Msg_Queue queue = Msg_Queue::Create_Or_Open(L"I2C_Queue", Msg_Queue_Options{Msg_Queue_Allow_Broken, 4096, 500, false});
+    Msg_Queue queue =
+        Msg_Queue::Create_Or_Open(L"I2C_Queue", Msg_Queue_Options{Msg_Queue_Allow_Broken, 4096, 500, false});
     ASSERT_EQ(queue.Write("frame", 5, 0), Msg_Queue_Result::Done);
 
     platform::testing::Temp_Device_Root other_root;  // the helper inherits this root
-    auto stranger = Helper({"area:ChannelData:1680", "peek:0", "event:Data_Acq_Stop", "wait:0", "mutex:LiveDataMutex",
-                            "lock:0", "queue:I2C_Queue:r:4096:500:2", "get:500:0"});
+    auto stranger = Helper({"area:ChannelData:1680", "peek:0", "event:Data_Acq_Stop", "wait:0",
+                            "mutex:LiveDataMutex", "lock:0", "queue:I2C_Queue:r:4096:500:2", "get:500:0"});
     EXPECT_EQ(Next_Line(stranger), "area 1680");
     EXPECT_EQ(Next_Line(stranger), "byte 0");
     EXPECT_EQ(Next_Line(stranger), "event");
@@ -83,7 +85,9 @@ TEST_F(Kernel_Name_Test, NamesAreCaseSensitiveAndEveryCharacterCounts) {
 
     // A narrow name is UTF-8 for the same wide name.
     Shared_Area wide = Shared_Area::Create_Or_Open(L"Gr\u00f6\u00dfe \u20ac \U0001F600", 8);
-    Shared_Area narrow = Shared_Area::Create_Or_Open(std::string_view("Gr\xc3\xb6\xc3\x9f" "e \xe2\x82\xac \xf0\x9f\x98\x80"), 8);
+    Shared_Area narrow = Shared_Area::Create_Or_Open(std::string_view("Gr\xc3\xb6\xc3\x9f"
+                                                                      "e \xe2\x82\xac \xf0\x9f\x98\x80"),
+                                                     8);
     ASSERT_TRUE(wide);
     ASSERT_TRUE(narrow);
     static_cast<unsigned char*>(wide.Data())[0] = 3;
@@ -135,7 +139,8 @@ TEST_F(Kernel_Name_Test, AbandonedObjectsAreRemovedAndHeldOnesKept) {
     Named_Event kept = Named_Event::Create_Or_Open(L"Kept");
     ASSERT_TRUE(kept);
     auto holder = Helper({"event:Kept", "area:Left:4096", "queue:Also_Left:r:0:1128:0", "ready", "hold"});
-    for (const char* expected : {"event", "area 4096", "queue", "ready"}) ASSERT_EQ(Next_Line(holder), expected);
+    for (const char* expected : {"event", "area 4096", "queue", "ready"})
+        ASSERT_EQ(Next_Line(holder), expected);
     holder.Kill();
 
     const std::string prefix = "daq." + platform::Device_Namespace() + ".";

@@ -49,7 +49,8 @@ std::int64_t Monotonic_Now_Ns() {
 
 Deadline Deadline::Capped_At(std::int64_t at_ns) const {
     Deadline capped;
-    const timespec end{static_cast<time_t>(at_ns / Nanoseconds_Per_Second), static_cast<long>(at_ns % Nanoseconds_Per_Second)};
+    const timespec end{static_cast<time_t>(at_ns / Nanoseconds_Per_Second),
+                       static_cast<long>(at_ns % Nanoseconds_Per_Second)};
     capped.at_ = infinite_ || Before(end, at_) ? end : at_;
     return capped;
 }
@@ -80,13 +81,15 @@ std::atomic<std::uint64_t> g_wakes_found_sleeper{0};
 }  // namespace
 
 void Futex_Wake(std::atomic<std::uint32_t>& word, int count) {
-    long woken = ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, count, nullptr, nullptr, 0);
+    long woken =
+        ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, count, nullptr, nullptr, 0);
     g_wake_calls.fetch_add(1, std::memory_order_relaxed);
     if (woken > 0) g_wakes_found_sleeper.fetch_add(1, std::memory_order_relaxed);
 }
 
 Wake_Counts Futex_Wake_Counts() {
-    return Wake_Counts{g_wake_calls.load(std::memory_order_relaxed), g_wakes_found_sleeper.load(std::memory_order_relaxed)};
+    return Wake_Counts{g_wake_calls.load(std::memory_order_relaxed),
+                       g_wakes_found_sleeper.load(std::memory_order_relaxed)};
 }
 
 namespace {
@@ -100,7 +103,8 @@ Wait_Many_Status Futex_Wait_Many(std::span<std::atomic<std::uint32_t>* const> wo
                                  std::span<const std::uint32_t> expected, const Deadline& deadline) {
     constexpr std::size_t Most = 64;
     if (!g_wait_many_supported.load()) return Wait_Many_Status::Unsupported;
-    if (words.size() != expected.size() || words.empty() || words.size() > Most) return Wait_Many_Status::Timed_Out;
+    if (words.size() != expected.size() || words.empty() || words.size() > Most)
+        return Wait_Many_Status::Timed_Out;
     futex_waitv waiters[Most]{};
     for (std::size_t i = 0; i < words.size(); ++i) {
         waiters[i].val = expected[i];
@@ -129,8 +133,8 @@ bool Init_Shared_Mutex(pthread_mutex_t& mutex, bool recursive) {
     if (::pthread_mutexattr_init(&attributes) != 0) return false;
     bool ok = ::pthread_mutexattr_setpshared(&attributes, PTHREAD_PROCESS_SHARED) == 0 &&
               ::pthread_mutexattr_setrobust(&attributes, PTHREAD_MUTEX_ROBUST) == 0 &&
-              ::pthread_mutexattr_settype(&attributes, recursive ? PTHREAD_MUTEX_RECURSIVE
-                                                                 : PTHREAD_MUTEX_NORMAL) == 0 &&
+              ::pthread_mutexattr_settype(&attributes,
+                                          recursive ? PTHREAD_MUTEX_RECURSIVE : PTHREAD_MUTEX_NORMAL) == 0 &&
               ::pthread_mutex_init(&mutex, &attributes) == 0;
     ::pthread_mutexattr_destroy(&attributes);
     return ok;
@@ -148,18 +152,14 @@ Lock_Status Lock_Shared_Mutex(pthread_mutex_t& mutex, const Deadline& deadline, 
         Tsan_After_Timed_Lock(&mutex, rc == 0 || rc == EOWNERDEAD);
     }
     switch (rc) {
-    case 0:
-        Tsan_Acquire(&mutex);
-        return Lock_Status::Locked;
-    case EOWNERDEAD:
-        // The owner died holding it: the lock passes to this thread.
-        Tsan_Acquire(&mutex);
-        return ::pthread_mutex_consistent(&mutex) == 0 ? Lock_Status::Owner_Died : Lock_Status::Failed;
-    case EBUSY:
-    case ETIMEDOUT:
-        return Lock_Status::Timed_Out;
-    default:
-        return Lock_Status::Failed;
+        case 0: Tsan_Acquire(&mutex); return Lock_Status::Locked;
+        case EOWNERDEAD:
+            // The owner died holding it: the lock passes to this thread.
+            Tsan_Acquire(&mutex);
+            return ::pthread_mutex_consistent(&mutex) == 0 ? Lock_Status::Owner_Died : Lock_Status::Failed;
+        case EBUSY:
+        case ETIMEDOUT: return Lock_Status::Timed_Out;
+        default: return Lock_Status::Failed;
     }
 }
 

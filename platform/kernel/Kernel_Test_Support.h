@@ -32,7 +32,8 @@ inline platform::testing::Child_Process Helper(const std::vector<std::string>& s
 }
 
 // The helper's next line; "<none>" when it says nothing within the time-out.
-inline std::string Next_Line(platform::testing::Child_Process& helper, std::chrono::milliseconds timeout = 20s) {
+inline std::string Next_Line(platform::testing::Child_Process& helper,
+                             std::chrono::milliseconds timeout = 20s) {
     return helper.Read_Line(timeout).value_or("<none>");
 }
 
@@ -48,8 +49,8 @@ inline char Process_State(int pid) {
 // Waits until the process is in that state: a helper that said "ready" before a wait is asleep
 // in the wait once it shows 'S'.
 inline bool Reaches_State(int pid, char state) {
-    return platform::testing::Eventually([&] { return Process_State(pid) == state; }, platform::testing::Fault_Limit,
-                                         1ms);
+    return platform::testing::Eventually([&] { return Process_State(pid) == state; },
+                                         platform::testing::Fault_Limit, 1ms);
 }
 
 // How long a test watches for something that must not happen.

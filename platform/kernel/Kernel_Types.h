@@ -13,7 +13,7 @@ inline constexpr Milliseconds Infinite = 0xFFFFFFFFu;
 enum class Wait_Result {
     Signalled,  // the event was set (and consumed) or the mutex is now owned
     Timed_Out,
-    Failed,     // no object, bad arguments or a broken system call
+    Failed,  // no object, bad arguments or a broken system call
 };
 
 // Result of a wait on several events: `index` is the position of the event that woke the wait,

@@ -20,11 +20,11 @@ struct Queue_Header {
     std::uint32_t max_messages;
     std::uint32_t max_message_size;
     std::uint32_t unused;
-    std::uint64_t capacity;  // ring bytes
-    std::uint64_t head;      // ring offset of the oldest record
-    std::uint64_t tail;      // ring offset where the next record goes
-    std::uint64_t count;     // messages queued
-    std::uint64_t reserved;  // ring bytes from the start that have memory
+    std::uint64_t capacity;                // ring bytes
+    std::uint64_t head;                    // ring offset of the oldest record
+    std::uint64_t tail;                    // ring offset where the next record goes
+    std::uint64_t count;                   // messages queued
+    std::uint64_t reserved;                // ring bytes from the start that have memory
     std::atomic<std::uint32_t> not_empty;  // bumped by every write; readers sleep on it
     std::atomic<std::uint32_t> not_full;   // bumped by every read; writers sleep on it
     // Sleepers not yet woken, changed under the lock only. The side that wakes them takes the
@@ -97,7 +97,8 @@ private:
     void Repair() {
         bool sane = header_.head < header_.capacity && header_.tail < header_.capacity &&
                     header_.head % 8 == 0 && header_.tail % 8 == 0 &&
-                    (header_.count != 0 || header_.head == header_.tail) && header_.reserved <= header_.capacity;
+                    (header_.count != 0 || header_.head == header_.tail) &&
+                    header_.reserved <= header_.capacity;
         if (!sane) {
             header_.head = header_.tail = header_.count = 0;
             header_.reserved = 0;
@@ -170,7 +171,8 @@ Msg_Queue Msg_Queue::Create_Or_Open(std::wstring_view name, const Msg_Queue_Opti
         },
         [](void* base, std::size_t size) {
             const auto* header = static_cast<const Queue_Header*>(base);
-            return size >= Ring_Offset && header->magic == Queue_Magic && header->capacity == size - Ring_Offset;
+            return size >= Ring_Offset && header->magic == Queue_Magic &&
+                   header->capacity == size - Ring_Offset;
         });
     if (!open) return queue;
     if (options.read_access && !queue.object_.Mark_Role(Reader_Byte)) {
@@ -222,11 +224,13 @@ Msg_Queue_Result Msg_Queue::Write(const void* data, std::size_t size, Millisecon
             }
         }
         if (room) {
-            std::size_t needed = wrap ? std::max<std::size_t>(at + record, h.tail + Record_Head) : at + record;
+            std::size_t needed =
+                wrap ? std::max<std::size_t>(at + record, h.tail + Record_Head) : at + record;
             if (needed > h.reserved) {
                 std::size_t grown =
                     std::min<std::size_t>(h.capacity, (needed + Memory_Step - 1) / Memory_Step * Memory_Step);
-                if (!object_.Reserve(Ring_Offset + h.reserved, Ring_Offset + grown)) return Msg_Queue_Result::Failed;
+                if (!object_.Reserve(Ring_Offset + h.reserved, Ring_Offset + grown))
+                    return Msg_Queue_Result::Failed;
                 h.reserved = grown;
             }
             if (wrap) {
@@ -255,7 +259,8 @@ Msg_Queue_Result Msg_Queue::Write(const void* data, std::size_t size, Millisecon
             Pay_Owed_Wake();
             continue;
         }
-        Sleep(lock, h, h.not_full, h.writers_waiting, allow_broken_ ? deadline : deadline.Capped(Reader_Check_Interval));
+        Sleep(lock, h, h.not_full, h.writers_waiting,
+              allow_broken_ ? deadline : deadline.Capped(Reader_Check_Interval));
     }
 }
 
@@ -273,8 +278,10 @@ void Msg_Queue::Pay_Owed_Wake() {
     }
 }
 
-Msg_Queue_Result Msg_Queue::Read(void* buffer, std::size_t size, Milliseconds timeout, std::size_t* bytes_read) {
-    if (header_ == nullptr || !read_access_ || (buffer == nullptr && size != 0)) return Msg_Queue_Result::Failed;
+Msg_Queue_Result Msg_Queue::Read(void* buffer, std::size_t size, Milliseconds timeout,
+                                 std::size_t* bytes_read) {
+    if (header_ == nullptr || !read_access_ || (buffer == nullptr && size != 0))
+        return Msg_Queue_Result::Failed;
     Queue_Header& h = *header_;
     Deadline deadline(timeout);
     for (;;) {

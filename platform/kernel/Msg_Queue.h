@@ -50,7 +50,8 @@ public:
     // Creates the queue or opens the existing one; an empty handle when the name or the options
     // are unusable (no maximum message size, limits too large for memory) or the system refuses.
     [[nodiscard]] static Msg_Queue Create_Or_Open(std::wstring_view name, const Msg_Queue_Options& options);
-    [[nodiscard]] static Msg_Queue Create_Or_Open(std::string_view utf8_name, const Msg_Queue_Options& options);
+    [[nodiscard]] static Msg_Queue Create_Or_Open(std::string_view utf8_name,
+                                                  const Msg_Queue_Options& options);
 
     explicit operator bool() const { return header_ != nullptr; }
 

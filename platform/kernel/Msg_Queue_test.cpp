@@ -27,7 +27,8 @@ std::string Read_Text(Msg_Queue& queue, Milliseconds timeout, Msg_Queue_Result* 
     std::size_t got = 0;
     Msg_Queue_Result outcome = queue.Read(buffer, sizeof buffer, timeout, &got);
     if (result != nullptr) *result = outcome;
-    return outcome == Msg_Queue_Result::Done ? std::string(buffer, got) : "<" + std::to_string(static_cast<int>(outcome)) + ">";
+    return outcome == Msg_Queue_Result::Done ? std::string(buffer, got)
+                                             : "<" + std::to_string(static_cast<int>(outcome)) + ">";
 }
 
 TEST_F(Msg_Queue_Test, CarriesWholeMessagesInOrderBetweenProcesses) {
@@ -52,7 +53,8 @@ TEST_F(Msg_Queue_Test, CarriesWholeMessagesInOrderBetweenProcesses) {
 TEST_F(Msg_Queue_Test, ThirdWriteToATwoMessageQueueWaitsForARead) {
     Msg_Queue reader = Msg_Queue::Create_Or_Open(L"Read_Coulomb_From_MSP", Int2_Reader);
     ASSERT_TRUE(reader);
-    auto writer = Helper({"queue:Read_Coulomb_From_MSP:w:2:4:0", "put:1111:inf", "put:2222:inf", "put:3333:inf"});
+    auto writer =
+        Helper({"queue:Read_Coulomb_From_MSP:w:2:4:0", "put:1111:inf", "put:2222:inf", "put:3333:inf"});
     EXPECT_EQ(Next_Line(writer), "queue");
     EXPECT_EQ(Next_Line(writer), "put done");
     EXPECT_EQ(Next_Line(writer), "put done");
@@ -208,15 +210,17 @@ TEST_P(Msg_Queue_Wake_Test, ABurstWakesASleeperOnce) {
     constexpr int Burst = 200;
     const std::string name = std::string("Burst_") + c.name;
     Msg_Queue reader = Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{0, Burst, 4, true});
-    Msg_Queue writer = Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{Msg_Queue_Allow_Broken, Burst, 4, false});
+    Msg_Queue writer =
+        Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{Msg_Queue_Allow_Broken, Burst, 4, false});
     ASSERT_TRUE(reader);
     ASSERT_TRUE(writer);
     if (c.sleeper_reads) reader.Close();  // the helper is the one reader
     if (!c.sleeper_reads) {
         for (int i = 0; i < Burst; ++i) ASSERT_EQ(writer.Write("full", 4, 0), Msg_Queue_Result::Done);
     }
-    auto sleeper = Helper(c.sleeper_reads ? std::vector<std::string>{"queue:" + name + ":r:0:4:0", "get:4:inf"}
-                                          : std::vector<std::string>{"queue:" + name + ":w:0:4:2", "put:last:inf"});
+    auto sleeper =
+        Helper(c.sleeper_reads ? std::vector<std::string>{"queue:" + name + ":r:0:4:0", "get:4:inf"}
+                               : std::vector<std::string>{"queue:" + name + ":w:0:4:2", "put:last:inf"});
     ASSERT_EQ(Next_Line(sleeper), "queue");
     ASSERT_TRUE(Reaches_State(sleeper.Pid(), 'S'));
     if (c.killed) {
@@ -245,7 +249,8 @@ TEST_P(Msg_Queue_Wake_Test, ABurstWakesASleeperOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sleepers, Msg_Queue_Wake_Test,
-                         ::testing::Values(Burst_Case{"StoppedReader", true, false}, Burst_Case{"KilledReader", true, true},
+                         ::testing::Values(Burst_Case{"StoppedReader", true, false},
+                                           Burst_Case{"KilledReader", true, true},
                                            Burst_Case{"StoppedWriter", false, false},
                                            Burst_Case{"KilledWriter", false, true}),
                          [](const auto& test) { return std::string(test.param.name); });
@@ -270,7 +275,8 @@ TEST_F(Msg_Queue_Test, NobodyAsleepMeansNoWakeCalls) {
 
 TEST_F(Msg_Queue_Test, AReaderWokenFromEverySleepGetsEveryMessage) {
     // One message at a time, each after the reader has gone back to sleep: each must wake it.
-    Msg_Queue writer = Msg_Queue::Create_Or_Open(L"SendWarningToUI", Msg_Queue_Options{Msg_Queue_Allow_Broken, 0, 4, false});
+    Msg_Queue writer =
+        Msg_Queue::Create_Or_Open(L"SendWarningToUI", Msg_Queue_Options{Msg_Queue_Allow_Broken, 0, 4, false});
     ASSERT_TRUE(writer);
     std::vector<std::string> steps{"queue:SendWarningToUI:r:0:4:0"};
     for (int i = 0; i < 5; ++i) steps.push_back("get:4:inf");
@@ -295,7 +301,8 @@ TEST_F(Msg_Queue_Test, ABurstWakesItsSleepingReaderOnceAtItsEndOrWhenItNeedsRoom
     for (const Case& c : {Case{"fits", 2}, Case{"needs room", 5}}) {
         SCOPED_TRACE(c.name);
         const std::string name = std::string("Burst_") + (c.writes > 2 ? "Room" : "Fits");
-        Msg_Queue writer = Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{Msg_Queue_Allow_Broken, 2, 8, false});
+        Msg_Queue writer =
+            Msg_Queue::Create_Or_Open(name, Msg_Queue_Options{Msg_Queue_Allow_Broken, 2, 8, false});
         ASSERT_TRUE(writer);
         std::vector<std::string> steps{"queue:" + name + ":r:0:8:0"};
         for (int i = 0; i < c.writes; ++i) steps.push_back("get:8:inf");

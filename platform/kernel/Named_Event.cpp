@@ -81,7 +81,9 @@ public:
         auto hold = std::make_shared<Event_Space_Hold>();
         bool open = hold->object.Open(
             path, sizeof(Event_Space), sizeof(Event_Space),
-            [](void* base, std::size_t) { return Init_Shared_Mutex((new (base) Event_Space{})->order, false); },
+            [](void* base, std::size_t) {
+                return Init_Shared_Mutex((new (base) Event_Space{})->order, false);
+            },
             [](void*, std::size_t size) { return size >= sizeof(Event_Space); });
         if (!open) return nullptr;
         hold->space = static_cast<Event_Space*>(hold->object.Base());
@@ -149,7 +151,8 @@ bool Take_Due(Event_State& state, std::int64_t now_ns) {
     while (due != 0 && now_ns >= due) {
         const std::int64_t period = state.pace_period_ns.load();
         if (period <= 0) return false;
-        if (state.pace_due_ns.compare_exchange_weak(due, due + ((now_ns - due) / period + 1) * period)) return true;
+        if (state.pace_due_ns.compare_exchange_weak(due, due + ((now_ns - due) / period + 1) * period))
+            return true;
     }
     return false;
 }
@@ -232,7 +235,8 @@ Wait_Result Named_Event::Wait(Milliseconds timeout) {
         }
         // A paced event is due at a known time: the sleep ends there, with no set to wake it.
         const std::int64_t due = Due_Ns();
-        bool woken = kernel_detail::Futex_Wait(state_->sequence, seen, due != 0 ? deadline.Capped_At(due) : deadline);
+        bool woken =
+            kernel_detail::Futex_Wait(state_->sequence, seen, due != 0 ? deadline.Capped_At(due) : deadline);
         state_->waiters.fetch_sub(1);
         // A woken waiter always tries, so the one wake a set gives is never dropped.
         if (Try_Consume()) return Wait_Result::Signalled;
@@ -300,8 +304,9 @@ Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds time
             return {Wait_Result::Signalled, index};
         }
         const std::int64_t due = earliest_due();
-        auto status = kernel_detail::Futex_Wait_Many(std::span(words.data(), count), std::span(sequences.data(), count),
-                                                     sleep_deadline(deadline, due));
+        auto status =
+            kernel_detail::Futex_Wait_Many(std::span(words.data(), count), std::span(sequences.data(), count),
+                                           sleep_deadline(deadline, due));
         stop_waiting();
         if (status == kernel_detail::Wait_Many_Status::Unsupported) break;
         if (consume_lowest(index)) return {Wait_Result::Signalled, index};

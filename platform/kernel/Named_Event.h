@@ -67,8 +67,8 @@ private:
 inline constexpr std::size_t Wait_Any_Limit = 64;
 
 // Waits until any of the events is set; the event at the lowest index among those signalled at
-// the moment the wait returns wins and only that event is consumed. The same event may stand at several positions. Fails for no events, more than
-// `Wait_Any_Limit`, an empty handle, or events of two device roots.
+// the moment the wait returns wins and only that event is consumed. The same event may stand at several
+// positions. Fails for no events, more than `Wait_Any_Limit`, an empty handle, or events of two device roots.
 [[nodiscard]] Wait_Any_Result Wait_Any(std::span<Named_Event* const> events, Milliseconds timeout);
 
 }  // namespace platform

@@ -59,7 +59,8 @@ TEST_F(Named_Event_Test, OneSetWakesExactlyOneOfTwoWaitingProcesses) {
         ASSERT_EQ(Next_Line(*helper), "event");
         ASSERT_EQ(Next_Line(*helper), "ready");
     }
-    for (auto* helper : {&first, &second}) ASSERT_TRUE(Reaches_State(helper->Pid(), 'S')) << "asleep in the wait";
+    for (auto* helper : {&first, &second})
+        ASSERT_TRUE(Reaches_State(helper->Pid(), 'S')) << "asleep in the wait";
 
     ASSERT_TRUE(event.Set());
     // Whichever wakes, the other must stay asleep until the next set. The woken one may be slow
@@ -67,7 +68,8 @@ TEST_F(Named_Event_Test, OneSetWakesExactlyOneOfTwoWaitingProcesses) {
     auto* woken = &first;
     auto* sleeping = &second;
     std::optional<std::string> line;
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; !line && std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 20s;
+         !line && std::chrono::steady_clock::now() < deadline;) {
         std::swap(woken, sleeping);
         line = woken->Read_Line(10ms);
     }
@@ -105,9 +107,9 @@ TEST_F(Named_Event_Test, WaitAnyInAnotherProcessWakesForTheEventThatWasSet) {
     std::array<Named_Event, 3> events{Named_Event::Create_Or_Open(L"RemoteConnect"),
                                       Named_Event::Create_Or_Open(L"RemoteDisconnect"),
                                       Named_Event::Create_Or_Open(L"Comm_Type_Event")};
-    auto waiter = Helper({"event:RemoteConnect", "ready",
-                          "wait-any:inf:RemoteConnect,RemoteDisconnect,Comm_Type_Event",
-                          "wait-any:inf:RemoteConnect,RemoteDisconnect,Comm_Type_Event", "hold"});
+    auto waiter =
+        Helper({"event:RemoteConnect", "ready", "wait-any:inf:RemoteConnect,RemoteDisconnect,Comm_Type_Event",
+                "wait-any:inf:RemoteConnect,RemoteDisconnect,Comm_Type_Event", "hold"});
     ASSERT_EQ(Next_Line(waiter), "event");
     ASSERT_EQ(Next_Line(waiter), "ready");
     ASSERT_TRUE(events[2].Set());
@@ -133,7 +135,8 @@ TEST_F(Named_Event_Test, OneEventAtSeveralPositionsWakesTheLowestOnce) {
 
 TEST_F(Named_Event_Test, WaitAnyTakesOneToSixtyFourEventsOfOneDeviceRoot) {
     std::vector<Named_Event> events;
-    for (int i = 0; i < 65; ++i) events.push_back(Named_Event::Create_Or_Open("Listener_" + std::to_string(i)));
+    for (int i = 0; i < 65; ++i)
+        events.push_back(Named_Event::Create_Or_Open("Listener_" + std::to_string(i)));
     std::vector<Named_Event*> pointers;
     for (auto& event : events) pointers.push_back(&event);
 
@@ -246,7 +249,8 @@ TEST_P(Wait_Any_Modes, ASingleWaiterIsWokenWhenAWaiterOnSeveralTakesAnotherEvent
 // polling waits look all the time, so they meet the sets in every phase of a look.
 TEST_P(Wait_Any_Modes, EventsSetInOrderDuringAWaitAreTakenLowestFirst) {
     std::vector<Named_Event> mine;
-    for (std::size_t i = 0; i < Wait_Any_Limit; ++i) mine.push_back(Named_Event::Create_Or_Open("Slot_" + std::to_string(i)));
+    for (std::size_t i = 0; i < Wait_Any_Limit; ++i)
+        mine.push_back(Named_Event::Create_Or_Open("Slot_" + std::to_string(i)));
     Named_Event& low = mine.front();
     Named_Event& high = mine.back();
     struct Case {
@@ -279,7 +283,8 @@ TEST_P(Wait_Any_Modes, EventsSetInOrderDuringAWaitAreTakenLowestFirst) {
             ASSERT_TRUE(low.Set());
             ASSERT_TRUE(high.Set());
             waiter.join();
-            ASSERT_EQ(taken, (std::vector<std::size_t>{0, Wait_Any_Limit - 1})) << c.name << " round " << round;
+            ASSERT_EQ(taken, (std::vector<std::size_t>{0, Wait_Any_Limit - 1}))
+                << c.name << " round " << round;
         }
     }
 }
@@ -309,7 +314,6 @@ TEST_P(Wait_Any_Modes, ManySetsAndWaitsBetweenThreadsLoseNothing) {
     EXPECT_EQ(completed, Rounds);
 }
 
-
 // --- Paced events: a timer that sets the event each period without a thread of its own --------
 
 TEST_F(Named_Event_Test, PacedEventSetsItselfEachPeriodForAWaiterInAnotherProcessUntilStopped) {
@@ -325,7 +329,8 @@ TEST_F(Named_Event_Test, PacedEventSetsItselfEachPeriodForAWaiterInAnotherProces
 
     event.Stop_Periodic();
     (void)event.Wait(0);  // a due time that passed just before the stop is a set
-    EXPECT_EQ(event.Wait(static_cast<Milliseconds>(Quiet_Period.count())), Wait_Result::Timed_Out) << "stopped";
+    EXPECT_EQ(event.Wait(static_cast<Milliseconds>(Quiet_Period.count())), Wait_Result::Timed_Out)
+        << "stopped";
 }
 
 TEST_F(Named_Event_Test, DueTimesThatPassUnconsumedCollapseIntoOneSet) {
@@ -361,7 +366,8 @@ TEST_F(Named_Event_Test, EachDueTimeWakesOneOfSeveralWaiters) {
     }
     const auto begin = std::chrono::steady_clock::now();
     ASSERT_TRUE(event.Set_Periodic(Period_Ns));
-    EXPECT_TRUE(platform::testing::Eventually([&] { return taken.load() >= 10; }, platform::testing::Fault_Limit, 5ms))
+    EXPECT_TRUE(platform::testing::Eventually([&] { return taken.load() >= 10; },
+                                              platform::testing::Fault_Limit, 5ms))
         << taken.load() << " taken";
     event.Stop_Periodic();
     const auto elapsed = std::chrono::steady_clock::now() - begin;

@@ -53,20 +53,15 @@ Named_Mutex Named_Mutex::Create_Or_Open(std::string_view utf8_name) {
 Wait_Result Named_Mutex::Lock(Milliseconds timeout) {
     if (state_ == nullptr) return Wait_Result::Failed;
     switch (kernel_detail::Lock_Shared_Mutex(state_->mutex, kernel_detail::Deadline(timeout), timeout == 0)) {
-    case kernel_detail::Lock_Status::Locked:
-    case kernel_detail::Lock_Status::Owner_Died:
-        return Wait_Result::Signalled;
-    case kernel_detail::Lock_Status::Timed_Out:
-        return Wait_Result::Timed_Out;
-    case kernel_detail::Lock_Status::Failed:
-        break;
+        case kernel_detail::Lock_Status::Locked:
+        case kernel_detail::Lock_Status::Owner_Died: return Wait_Result::Signalled;
+        case kernel_detail::Lock_Status::Timed_Out: return Wait_Result::Timed_Out;
+        case kernel_detail::Lock_Status::Failed: break;
     }
     return Wait_Result::Failed;
 }
 
-bool Named_Mutex::Unlock() {
-    return state_ != nullptr && kernel_detail::Unlock_Shared_Mutex(state_->mutex);
-}
+bool Named_Mutex::Unlock() { return state_ != nullptr && kernel_detail::Unlock_Shared_Mutex(state_->mutex); }
 
 void Named_Mutex::Close() {
     if (state_ == nullptr) return;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <atomic>
 #include <barrier>
-#include <thread>
 #include <cstring>
 #include <ostream>
+#include <thread>
 
 #include "platform/kernel/Kernel_Test_Support.h"
 
@@ -21,7 +21,9 @@ bool All_Zero(const Shared_Area& area) {
     return std::all_of(bytes, bytes + area.Size(), [](unsigned char b) { return b == 0; });
 }
 
-unsigned char& Byte(Shared_Area& area, std::size_t offset) { return static_cast<unsigned char*>(area.Data())[offset]; }
+unsigned char& Byte(Shared_Area& area, std::size_t offset) {
+    return static_cast<unsigned char*>(area.Data())[offset];
+}
 
 TEST_F(Shared_Area_Test, NewAreaIsZeroAndAnOpenedOneKeepsSizeAndContent) {
     Shared_Area area = Shared_Area::Create_Or_Open(L"ChannelData", Live_Data_Size);
@@ -74,9 +76,11 @@ TEST_F(Shared_Area_Test, HandlesOpenAtTheSameTimeAlwaysShareOneArea) {
         for (int round = 0; round < Rounds; ++round) {
             Shared_Area area = Shared_Area::Create_Or_Open(L"Busy", 64);
             meet.arrive_and_wait();
-            if (id == 0 && area) static_cast<unsigned char*>(area.Data())[0] = static_cast<unsigned char>(round | 1);
+            if (id == 0 && area)
+                static_cast<unsigned char*>(area.Data())[0] = static_cast<unsigned char>(round | 1);
             meet.arrive_and_wait();
-            if (!area || static_cast<unsigned char*>(area.Data())[0] != static_cast<unsigned char>(round | 1)) ++mismatches;
+            if (!area || static_cast<unsigned char*>(area.Data())[0] != static_cast<unsigned char>(round | 1))
+                ++mismatches;
             meet.arrive_and_wait();
             if ((round + id) % 2 == 0) area.Close();
             meet.arrive_and_wait();
@@ -99,8 +103,8 @@ void PrintTo(const Last_Holder_Case& c, std::ostream* out) { *out << c.name; }
 class Shared_Area_Last_Holder : public Kernel_Test, public ::testing::WithParamInterface<Last_Holder_Case> {};
 
 TEST_P(Shared_Area_Last_Holder, NextCreatorGetsZerosWhenTheLastHolderWentAway) {
-    auto holder = Helper({"area:UserMemory:2104", "poke:0:1", "poke:2103:1", "ready",
-                          GetParam().killed ? "hold" : "sleep:0"});
+    auto holder = Helper(
+        {"area:UserMemory:2104", "poke:0:1", "poke:2103:1", "ready", GetParam().killed ? "hold" : "sleep:0"});
     ASSERT_EQ(Next_Line(holder), "area 2104");
     ASSERT_EQ(Next_Line(holder), "poked");
     ASSERT_EQ(Next_Line(holder), "poked");
@@ -117,7 +121,8 @@ TEST_P(Shared_Area_Last_Holder, NextCreatorGetsZerosWhenTheLastHolderWentAway) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Shared_Area_Last_Holder,
-                         ::testing::Values(Last_Holder_Case{"Closed", false}, Last_Holder_Case{"Killed", true}),
+                         ::testing::Values(Last_Holder_Case{"Closed", false},
+                                           Last_Holder_Case{"Killed", true}),
                          [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

@@ -25,8 +25,8 @@ constexpr int Holder_Byte = 0;
 constexpr int Open_Attempts = 1000;
 
 bool Name_Character_Kept(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') ||
-           c == L'_' || c == L'-';
+    return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') || c == L'_' ||
+           c == L'-';
 }
 
 // Locks or unlocks one byte on the open file description of `fd` (not on the process, as
@@ -72,8 +72,10 @@ std::wstring Widen(std::string_view text) {
     std::wstring wide;
     for (std::size_t i = 0; i < text.size();) {
         auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t extra = lead >= 0xF0 && lead < 0xF8 ? 3 : lead >= 0xE0 && lead < 0xF0 ? 2
-                          : lead >= 0xC0 && lead < 0xE0 ? 1 : 0;
+        std::size_t extra = lead >= 0xF0 && lead < 0xF8   ? 3
+                            : lead >= 0xE0 && lead < 0xF0 ? 2
+                            : lead >= 0xC0 && lead < 0xE0 ? 1
+                                                          : 0;
         std::uint32_t code = lead & (0x7Fu >> (extra + 1));
         bool valid = extra > 0 && i + extra < text.size();
         for (std::size_t k = 1; valid && k <= extra; ++k) {
@@ -163,8 +165,8 @@ bool Shared_Object::Open(const std::string& path, std::size_t size, std::size_t 
             continue;
         }
         auto existing = static_cast<std::size_t>(status.st_size);
-        void* base = existing == 0 ? MAP_FAILED
-                                   : ::mmap(nullptr, existing, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        void* base =
+            existing == 0 ? MAP_FAILED : ::mmap(nullptr, existing, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
         path_ = path;
         fd_ = fd;
         size_ = existing;

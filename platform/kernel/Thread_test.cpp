@@ -47,9 +47,9 @@ TEST(Thread, RunsItsBodyWithThePriorityHintWithoutPrivileges) {
 // run above is repeated in a process whose normal level is 7 and must pass as it stands.
 TEST(Thread, PriorityHintIsRelativeToTheNiceValueTheProgramWasStartedWith) {
     if (Own_Nice() > 12) GTEST_SKIP() << "already too nice to add 7";
-    platform::testing::Child_Process nested("/usr/bin/nice",
-                                  {"-n", "7", std::filesystem::read_symlink("/proc/self/exe").string(),
-                                   "--gtest_filter=Thread.RunsItsBodyWithThePriorityHintWithoutPrivileges"});
+    platform::testing::Child_Process nested(
+        "/usr/bin/nice", {"-n", "7", std::filesystem::read_symlink("/proc/self/exe").string(),
+                          "--gtest_filter=Thread.RunsItsBodyWithThePriorityHintWithoutPrivileges"});
     while (auto line = nested.Read_Line(std::chrono::seconds(60))) {
         if (line->find("[  FAILED  ]") != std::string::npos) ADD_FAILURE() << *line;
     }

@@ -23,7 +23,7 @@ struct Tsan_Mapping {
 
 struct Tsan_Registry {
     std::mutex lock;
-    std::map<std::uintptr_t, Tsan_Mapping> mappings;             // by base address
+    std::map<std::uintptr_t, Tsan_Mapping> mappings;        // by base address
     std::map<std::string, std::unique_ptr<char[]>> blocks;  // by object name, kept for good
 };
 
@@ -73,8 +73,8 @@ void Tsan_Acquire(const void* address) {
 void Tsan_Before_Timed_Lock(void* mutex) { __tsan_mutex_pre_lock(mutex, __tsan_mutex_try_lock); }
 
 void Tsan_After_Timed_Lock(void* mutex, bool locked) {
-    __tsan_mutex_post_lock(mutex, locked ? __tsan_mutex_try_lock : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed,
-                           0);
+    __tsan_mutex_post_lock(
+        mutex, locked ? __tsan_mutex_try_lock : __tsan_mutex_try_lock | __tsan_mutex_try_lock_failed, 0);
 }
 
 }  // namespace platform::kernel_detail

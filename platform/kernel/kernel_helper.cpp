@@ -52,21 +52,21 @@ Milliseconds Timeout(const std::string& text) {
 
 const char* Text(Wait_Result result) {
     switch (result) {
-    case Wait_Result::Signalled: return "signalled";
-    case Wait_Result::Timed_Out: return "timed out";
-    case Wait_Result::Failed: break;
+        case Wait_Result::Signalled: return "signalled";
+        case Wait_Result::Timed_Out: return "timed out";
+        case Wait_Result::Failed: break;
     }
     return "failed";
 }
 
 const char* Text(Msg_Queue_Result result) {
     switch (result) {
-    case Msg_Queue_Result::Done: return "done";
-    case Msg_Queue_Result::Timed_Out: return "timed out";
-    case Msg_Queue_Result::Broken: return "broken";
-    case Msg_Queue_Result::Message_Too_Long: return "too long";
-    case Msg_Queue_Result::Buffer_Too_Small: return "buffer too small";
-    case Msg_Queue_Result::Failed: break;
+        case Msg_Queue_Result::Done: return "done";
+        case Msg_Queue_Result::Timed_Out: return "timed out";
+        case Msg_Queue_Result::Broken: return "broken";
+        case Msg_Queue_Result::Message_Too_Long: return "too long";
+        case Msg_Queue_Result::Buffer_Too_Small: return "buffer too small";
+        case Msg_Queue_Result::Failed: break;
     }
     return "failed";
 }
@@ -114,7 +114,8 @@ void Run(Objects& o, const std::string& step) {
         o.area = Shared_Area::Create_Or_Open(a.at(1), std::stoul(a.at(2)));
         Say(o.area ? "area " + std::to_string(o.area.Size()) : "area failed");
     } else if (verb == "poke") {
-        static_cast<unsigned char*>(o.area.Data())[std::stoul(a.at(1))] = static_cast<unsigned char>(std::stoul(a.at(2)));
+        static_cast<unsigned char*>(o.area.Data())[std::stoul(a.at(1))] =
+            static_cast<unsigned char>(std::stoul(a.at(2)));
         Say("poked");
     } else if (verb == "peek") {
         Say("byte " + std::to_string(static_cast<unsigned char*>(o.area.Data())[std::stoul(a.at(1))]));

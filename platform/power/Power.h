@@ -20,7 +20,8 @@ inline constexpr std::uint32_t Power_Force = 0x00001000;
 // holding "reset" or "off"; the boot program restarts the device's programs or stops the device.
 // `state_name` is the device's named state; the programs pass none. False for an unknown state
 // or when the request could not be written.
-[[nodiscard]] bool Set_System_Power_State(std::wstring_view state_name, std::uint32_t state, std::uint32_t options);
+[[nodiscard]] bool Set_System_Power_State(std::wstring_view state_name, std::uint32_t state,
+                                          std::uint32_t options);
 
 enum class Power_Request { Reset, Off };
 

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <thread>
@@ -202,14 +202,16 @@ std::vector<Process_Entry> Walk(Wanted wanted) {
     if (proc == nullptr) return found;
     while (dirent* entry = ::readdir(proc)) {
         std::string pid = entry->d_name;
-        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+        if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
         std::error_code error;
         // A process that has ended (also one not yet reaped) has no executable any more.
         auto exe = std::filesystem::read_symlink("/proc/" + pid + "/exe", error);
         if (error) continue;
         std::string file = exe.filename().string();
         constexpr std::string_view Deleted = " (deleted)";
-        if (file.size() > Deleted.size() && file.ends_with(Deleted)) file.resize(file.size() - Deleted.size());
+        if (file.size() > Deleted.size() && file.ends_with(Deleted))
+            file.resize(file.size() - Deleted.size());
         std::wstring name = From_Utf8(file);
         if (!wanted(name)) continue;
         // A program's environment as it was started; this process may have changed its own since.

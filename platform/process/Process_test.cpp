@@ -45,7 +45,8 @@ protected:
 TEST_F(Process_Test, ATimedStartTwoSecondsAheadIsFoundAndEnded) {
     platform::System_Time start_time;
     ASSERT_TRUE(platform::File_Time_To_System_Time(
-        platform::File_Time_To_Local_File_Time(platform::Get_System_Time_As_File_Time() + 2 * platform::File_Time_Per_Second),
+        platform::File_Time_To_Local_File_Time(platform::Get_System_Time_As_File_Time() +
+                                               2 * platform::File_Time_Per_Second),
         start_time));
     auto requested = std::chrono::steady_clock::now();
     ASSERT_TRUE(platform::process::Start_Program_At(L"\\Windows\\TestWorker.exe", start_time));
@@ -74,7 +75,8 @@ TEST_F(Process_Test, AStartRunsTheProgramFileOfTheDevicePath) {
     ASSERT_TRUE(platform::process::Start_Program(L"\\Windows\\TestWorker.exe"));
     EXPECT_TRUE(Eventually([] { return platform::process::Is_Process_Running(Worker); }));
     auto snapshot = platform::process::Process_Snapshot();
-    EXPECT_TRUE(std::any_of(snapshot.begin(), snapshot.end(), [](const auto& entry) { return entry.exe_name == Worker; }));
+    EXPECT_TRUE(std::any_of(snapshot.begin(), snapshot.end(),
+                            [](const auto& entry) { return entry.exe_name == Worker; }));
 }
 
 TEST_F(Process_Test, StartsRefuseWhatCannotRun) {
@@ -84,7 +86,8 @@ TEST_F(Process_Test, StartsRefuseWhatCannotRun) {
     EXPECT_FALSE(platform::process::Start_Program(L"\\Windows\\Text.exe"));
     EXPECT_FALSE(platform::process::Start_Program(L"\\Windows"));
     EXPECT_FALSE(platform::process::Start_Program_At(L"\\Windows\\Missing.exe", platform::Get_Local_Time()));
-    EXPECT_FALSE(platform::process::Start_Program_At(L"\\Windows\\TestWorker.exe", {2024, 2, 0, 30, 0, 0, 0, 0}));
+    EXPECT_FALSE(
+        platform::process::Start_Program_At(L"\\Windows\\TestWorker.exe", {2024, 2, 0, 30, 0, 0, 0, 0}));
 }
 
 TEST_F(Process_Test, EndingANameThatRunsTwiceEndsTheFirstOnly) {

@@ -12,9 +12,9 @@
 #include <utility>
 
 #include "platform/Device_Root.h"
+#include "platform/Unique_Fd.h"
 #include "platform/fs/File_Replace.h"
 #include "platform/fs/Wide_Text.h"
-#include "platform/Unique_Fd.h"
 #include "platform/registry/Registry_Codec.h"
 
 namespace platform::registry {
@@ -60,8 +60,8 @@ std::optional<Hive> Load(const std::filesystem::path& file) {
 // The lock goes with the process, so a writer that dies never blocks the others.
 class Store_Lock {
 public:
-    explicit Store_Lock(const std::filesystem::path& folder) :
-        fd_(::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
+    explicit Store_Lock(const std::filesystem::path& folder)
+        : fd_(::open((folder / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600)) {
         if (fd_.Get() < 0) return;
         while (::flock(fd_.Get(), LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -80,11 +80,14 @@ private:
 // the new store, never a part of one, also after a power cut.
 bool Save(const std::filesystem::path& file, const Hive& hive) {
     const std::string bytes = codec::Encode(hive);
-    return fs::Replace_Host_File(file, [&bytes](int fd) {
-        if (!fs::Write_All(fd, bytes)) return false;
-        if (auto hook = Before_Rename_Hook.load()) hook();
-        return true;
-    }, 0644) == 0;
+    return fs::Replace_Host_File(
+               file,
+               [&bytes](int fd) {
+                   if (!fs::Write_All(fd, bytes)) return false;
+                   if (auto hook = Before_Rename_Hook.load()) hook();
+                   return true;
+               },
+               0644) == 0;
 }
 
 // Runs `change` on the current store under the lock and saves the store when it reports success.
@@ -175,7 +178,8 @@ Reg_Status Key::Set_Value(std::wstring_view name, Value_Type type, std::span<con
             value->type = static_cast<std::uint32_t>(type);
             value->data = std::move(bytes);
         } else {
-            key->values.push_back(codec::Value{value_name, static_cast<std::uint32_t>(type), std::move(bytes)});
+            key->values.push_back(
+                codec::Value{value_name, static_cast<std::uint32_t>(type), std::move(bytes)});
         }
         changed = true;
         return Reg_Status::Success;

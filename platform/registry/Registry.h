@@ -27,7 +27,7 @@ enum class Value_Type : std::uint32_t {
 // Results with the device's error numbers.
 enum class [[nodiscard]] Reg_Status : std::int32_t {
     Success = 0,
-    Not_Found = 2,           // no such key or value
+    Not_Found = 2,  // no such key or value
     Access_Denied = 5,
     Invalid_Parameter = 87,  // a name the store cannot hold (line breaks)
     More_Data = 234,         // the value is larger than the caller's buffer
@@ -49,14 +49,16 @@ public:
 
     Reg_Status Set_Value(std::wstring_view name, Value_Type type, std::span<const std::uint8_t> data) const;
     // `max_bytes` is the caller's buffer: a larger value gives More_Data and no data.
-    Reg_Status Query_Value(std::wstring_view name, std::vector<std::uint8_t>& data, Value_Type* type = nullptr,
-                           std::size_t max_bytes = SIZE_MAX) const;
+    Reg_Status Query_Value(std::wstring_view name, std::vector<std::uint8_t>& data,
+                           Value_Type* type = nullptr, std::size_t max_bytes = SIZE_MAX) const;
     Reg_Status Delete_Value(std::wstring_view name) const;
 
     // 32-bit and 64-bit numbers, low byte first. A failed read gives 0.
-    Reg_Status Set_Dword(std::wstring_view name, std::uint32_t value, Value_Type type = Value_Type::Dword) const;
+    Reg_Status Set_Dword(std::wstring_view name, std::uint32_t value,
+                         Value_Type type = Value_Type::Dword) const;
     Reg_Status Get_Dword(std::wstring_view name, std::uint32_t& value) const;
-    Reg_Status Set_Qword(std::wstring_view name, std::uint64_t value, Value_Type type = Value_Type::Qword) const;
+    Reg_Status Set_Qword(std::wstring_view name, std::uint64_t value,
+                         Value_Type type = Value_Type::Qword) const;
     Reg_Status Get_Qword(std::wstring_view name, std::uint64_t& value) const;
 
     // UTF-16 text. `byte_size` 0 writes the text and its terminator; otherwise exactly that many
@@ -80,8 +82,8 @@ public:
     const std::string& Path() const { return path_; }
 
 private:
-    Key(Root root, std::string path, std::filesystem::path store) :
-        root_(root), path_(std::move(path)), store_(std::move(store)) {}
+    Key(Root root, std::string path, std::filesystem::path store)
+        : root_(root), path_(std::move(path)), store_(std::move(store)) {}
     Root root_;
     std::string path_;
     std::filesystem::path store_;

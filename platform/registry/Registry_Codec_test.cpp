@@ -41,7 +41,8 @@ TEST(Registry_Codec, SkipsDamagedLinesOnly) {
 }
 
 TEST(Registry_Codec, KeyPathsIgnoreLeadingAndDoubledSeparatorsAndLetterCase) {
-    EXPECT_EQ(Normalise_Key_Path("\\Software\\Microsoft\\\\Windows\\DAQ\\"), "Software\\Microsoft\\Windows\\DAQ");
+    EXPECT_EQ(Normalise_Key_Path("\\Software\\Microsoft\\\\Windows\\DAQ\\"),
+              "Software\\Microsoft\\Windows\\DAQ");
     EXPECT_FALSE(Normalise_Key_Path("Soft\nware"));
     Hive hive;
     hive.keys.push_back({"Software\\DAQ", {{"Value", 4, {}}}});

@@ -112,7 +112,8 @@ TEST_F(Registry_Test, TextsAreWrittenWithTheirFixedByteSize) {
     EXPECT_EQ(text, L"");
 
     // 25 characters fill all 50 bytes and lose the terminator; the reader stops at the value's end.
-    ASSERT_EQ(key.Set_Text(L"Current_Path", L"abcdefghijklmnopqrstuvwxyz", 50, Value_Type::None), Reg_Status::Success);
+    ASSERT_EQ(key.Set_Text(L"Current_Path", L"abcdefghijklmnopqrstuvwxyz", 50, Value_Type::None),
+              Reg_Status::Success);
     EXPECT_EQ(key.Get_Text(L"Current_Path", text, 50), Reg_Status::Success);
     EXPECT_EQ(text, L"abcdefghijklmnopqrstuvwxy");
 
@@ -177,7 +178,8 @@ TEST_F(Registry_Test, ConcurrentWritersLoseNoValue) {
     std::vector<std::unique_ptr<Child_Process>> peers;
     for (int i = 0; i < 6; ++i) {
         peers.push_back(std::make_unique<Child_Process>(
-            "registry_peer", std::vector<std::string>{"set", "Peer_" + std::to_string(i), std::to_string(i + 10)}));
+            "registry_peer",
+            std::vector<std::string>{"set", "Peer_" + std::to_string(i), std::to_string(i + 10)}));
     }
     for (auto& peer : peers) EXPECT_EQ(peer->Wait(std::chrono::seconds(60)), 0);
     for (int i = 0; i < 6; ++i) {
@@ -211,9 +213,11 @@ TEST_F(Registry_Test, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewStore) {
             peer.Kill();
         }
         std::wstring text;
-        ASSERT_EQ(Daq().Get_Text(L"Saving_Loop", text), Reg_Status::Success) << "round " << round << ": the value went missing";
+        ASSERT_EQ(Daq().Get_Text(L"Saving_Loop", text), Reg_Status::Success)
+            << "round " << round << ": the value went missing";
         const auto generation = static_cast<std::uint32_t>(std::stoul(platform::To_Utf8(text)));
-        ASSERT_EQ(text, platform::registry::testing::Generation_Text(generation)) << "round " << round << ": a cut or mixed value";
+        ASSERT_EQ(text, platform::registry::testing::Generation_Text(generation))
+            << "round " << round << ": a cut or mixed value";
         std::uint32_t version = 0;
         ASSERT_EQ(Daq().Get_Dword(L"IMX_FW_VERSION", version), Reg_Status::Success) << "round " << round;
         ASSERT_EQ(version, 105u);

@@ -41,7 +41,8 @@ fs::path Lock_File() { return Channel_Folder() / "screen.lock"; }
 bool Valid_Id(const std::string& id) {
     if (id.empty() || id.size() > 64) return false;
     for (char c : id) {
-        const bool ok = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+        const bool ok =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
         if (!ok) return false;
     }
     return true;
@@ -62,7 +63,9 @@ Capture_Kind Kind_Asked(const fs::path& request_file) {
 }
 
 // Replaced whole: a reader never sees half a file.
-bool Write_Whole(const fs::path& path, const std::string& text) { return platform::fs::Replace_Host_File(path, text) == 0; }
+bool Write_Whole(const fs::path& path, const std::string& text) {
+    return platform::fs::Replace_Host_File(path, text) == 0;
+}
 
 void Remove_Quietly(const fs::path& path) {
     std::error_code ec;
@@ -94,7 +97,8 @@ struct Capture_Request_Server::State {
             if (path.extension() != Request_Suffix) {
                 std::error_code age;
                 const auto written = fs::last_write_time(path, age);
-                if (!age && path.filename() != Lock_File().filename() && now - written > Abandoned_Answer_Age) {
+                if (!age && path.filename() != Lock_File().filename() &&
+                    now - written > Abandoned_Answer_Age) {
                     Remove_Quietly(path);
                 }
                 continue;
@@ -231,7 +235,8 @@ bool Request_From_Screen(Capture_Kind kind, const fs::path& target, std::chrono:
     const std::string id = Next_Id();
     const Capture_Request request = Request_Of(id, kind);
     const fs::path request_file = Channel_Folder() / (id + Request_Suffix);
-    if (!Write_Whole(request_file, kind == Capture_Kind::Frame_Record ? std::string(Record_Request_Text) : "")) {
+    if (!Write_Whole(request_file,
+                     kind == Capture_Kind::Frame_Record ? std::string(Record_Request_Text) : "")) {
         error = "cannot write the request into " + Channel_Folder().string();
         return false;
     }

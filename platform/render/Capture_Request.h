@@ -62,10 +62,10 @@ private:
 // Asks the screen of the current device root for its frame and writes it as a PNG file to
 // `target` (replacing a file there). False with the reason when no screen runs, it did not
 // answer within the time-out, it could not make the picture or the target cannot be written.
-[[nodiscard]] bool Request_Screen_Capture(const std::filesystem::path& target, std::chrono::milliseconds timeout,
-                                          std::string& error);
+[[nodiscard]] bool Request_Screen_Capture(const std::filesystem::path& target,
+                                          std::chrono::milliseconds timeout, std::string& error);
 // The same for the record of what the frame shows, written as a text file to `target`.
-[[nodiscard]] bool Request_Frame_Record(const std::filesystem::path& target, std::chrono::milliseconds timeout,
-                                        std::string& error);
+[[nodiscard]] bool Request_Frame_Record(const std::filesystem::path& target,
+                                        std::chrono::milliseconds timeout, std::string& error);
 
 }  // namespace platform::render

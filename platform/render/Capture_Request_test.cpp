@@ -22,7 +22,8 @@ protected:
 
     // Asks from another thread while this one, the UI thread, runs what is posted to it.
     bool Ask(std::string& error, std::chrono::milliseconds timeout = 60s) {
-        auto answer = std::async(std::launch::async, [&] { return Request_Screen_Capture(target, timeout, error); });
+        auto answer =
+            std::async(std::launch::async, [&] { return Request_Screen_Capture(target, timeout, error); });
         while (answer.wait_for(10ms) != std::future_status::ready) app.Get_Dispatcher().Run_Pending();
         return answer.get();
     }
@@ -95,9 +96,11 @@ TEST_F(Capture_Request_Test, The_Tool_Gets_The_Record_Of_What_The_Frame_Shows) {
     ASSERT_TRUE(answer.get()) << error;
     const auto bytes = Read_Bytes(target);
     const std::string record(bytes.begin(), bytes.end());
-    EXPECT_NE(record.find("TextBlock\tValue\t0 0 120 30\tenabled\t100.0 \u00B0C now\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("TextBlock\tValue\t0 0 120 30\tenabled\t100.0 \u00B0C now\n"), std::string::npos)
+        << record;
     EXPECT_NE(record.find("Button\tSave\t20 30 80 40\tdisabled\tSave\n"), std::string::npos) << record;
-    EXPECT_NE(record.find("CheckBox\tKeep\t20 70 80 30\tenabled,checked\tKeep\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("CheckBox\tKeep\t20 70 80 30\tenabled,checked\tKeep\n"), std::string::npos)
+        << record;
     EXPECT_EQ(record.find("gone"), std::string::npos) << record;
     const auto first = record.find("DropDownItem\tTimeout\t");
     ASSERT_NE(first, std::string::npos) << record;
@@ -150,7 +153,8 @@ TEST_F(Capture_Request_Test, A_Failed_Or_Missing_Answer_Reaches_The_Tool_Without
         [&](const Capture_Request& request) {
             if (answer.load()) Answer_Capture(request, false, "the disk is full");
         },
-        error)) << error;
+        error))
+        << error;
 
     EXPECT_FALSE(Request_Screen_Capture(target, 60s, error));
     EXPECT_NE(error.find("the disk is full"), std::string::npos) << error;

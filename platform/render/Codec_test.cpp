@@ -18,7 +18,7 @@ std::uint32_t U32(const std::vector<std::uint8_t>& b, std::size_t at) {
 TEST(Image_Codec, Bitmap_File_Has_The_Device_Layout) {
     // 3 x 2 pixels: a row of 9 bytes padded to 12.
     const std::uint8_t pixels[] = {
-        1, 2, 3, 4, 5, 6, 7, 8, 9,           // top row
+        1,  2,  3,  4,  5,  6,  7,  8,  9,   // top row
         11, 12, 13, 14, 15, 16, 17, 18, 19,  // bottom row
     };
     std::vector<std::uint8_t> file;
@@ -37,7 +37,8 @@ TEST(Image_Codec, Bitmap_File_Has_The_Device_Layout) {
     EXPECT_EQ(file[28], 24);
     for (std::size_t i = 30; i < 54; ++i) EXPECT_EQ(file[i], 0) << i;
     // Bottom row first, zero padding.
-    const std::uint8_t expected[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0, 0, 0};
+    const std::uint8_t expected[] = {11, 12, 13, 14, 15, 16, 17, 18, 19, 0, 0, 0,
+                                     1,  2,  3,  4,  5,  6,  7,  8,  9,  0, 0, 0};
     EXPECT_EQ(std::memcmp(file.data() + 54, expected, sizeof expected), 0);
 
     Decoded_Image back;

@@ -14,7 +14,8 @@ Display& Display::Instance() {
 }
 
 Display::Display(int width, int height)
-    : width_(width), height_(height),
+    : width_(width),
+      height_(height),
       pixels_(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0) {}
 
 void Display::Publish(const std::uint32_t* pixels, int stride_bytes, const std::vector<Rect>& rects) {
@@ -29,8 +30,10 @@ void Display::Publish(const std::uint32_t* pixels, int stride_bytes, const std::
             const int w = static_cast<int>(c.width), h = static_cast<int>(c.height);
             for (int y = y0; y < y0 + h; ++y) {
                 const auto* row = reinterpret_cast<const std::uint32_t*>(
-                    reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_bytes));
-                std::memcpy(&pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)],
+                    reinterpret_cast<const std::uint8_t*>(pixels) +
+                    static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_bytes));
+                std::memcpy(&pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                                     static_cast<std::size_t>(x)],
                             row + x, static_cast<std::size_t>(w) * 4);
             }
         }
@@ -68,13 +71,16 @@ Display_Capture Capture_Display(const Display& display) {
     capture.width = display.Width();
     capture.height = display.Height();
     capture.stride = Dib_Stride(capture.width, 24);
-    capture.bits.assign(static_cast<std::size_t>(capture.stride) * static_cast<std::size_t>(capture.height), 0);
+    capture.bits.assign(static_cast<std::size_t>(capture.stride) * static_cast<std::size_t>(capture.height),
+                        0);
     std::vector<std::uint32_t> pixels;
     (void)display.Copy(pixels);
     for (int y = 0; y < capture.height; ++y) {
         // Positive height: the first stored row is the bottom row of the screen.
-        std::uint8_t* row = capture.bits.data() + static_cast<std::size_t>(capture.height - 1 - y) * static_cast<std::size_t>(capture.stride);
-        const std::uint32_t* source = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width);
+        std::uint8_t* row = capture.bits.data() + static_cast<std::size_t>(capture.height - 1 - y) *
+                                                      static_cast<std::size_t>(capture.stride);
+        const std::uint32_t* source =
+            pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(capture.width);
         for (int x = 0; x < capture.width; ++x) {
             const std::uint32_t p = source[x];
             row[3 * x] = static_cast<std::uint8_t>(p);

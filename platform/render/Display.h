@@ -8,11 +8,11 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <string>
-#include <cstdint>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform::render {
@@ -47,9 +47,7 @@ private:
 };
 
 // Bytes in a row of a device-independent bitmap: rows are padded to a multiple of 4 bytes.
-constexpr int Dib_Stride(int width, int bits_per_pixel) {
-    return ((width * bits_per_pixel + 31) / 32) * 4;
-}
+constexpr int Dib_Stride(int width, int bits_per_pixel) { return ((width * bits_per_pixel + 31) / 32) * 4; }
 
 // The display copied into a 24-bit device-independent bitmap of its size: header size 40,
 // positive height (rows stored bottom-up), 1 plane, no compression, 3 bytes a pixel in blue,

@@ -18,12 +18,9 @@ struct Rect {
     double Right() const { return x + width; }
     double Bottom() const { return y + height; }
     bool Empty() const { return !(width > 0) || !(height > 0); }
-    bool Contains(double px, double py) const {
-        return px >= x && py >= y && px < Right() && py < Bottom();
-    }
+    bool Contains(double px, double py) const { return px >= x && py >= y && px < Right() && py < Bottom(); }
     bool Intersects(const Rect& o) const {
-        return !Empty() && !o.Empty() && x < o.Right() && o.x < Right() && y < o.Bottom() &&
-               o.y < Bottom();
+        return !Empty() && !o.Empty() && x < o.Right() && o.x < Right() && y < o.Bottom() && o.y < Bottom();
     }
     Rect Intersect(const Rect& o) const {
         const double l = std::max(x, o.x), t = std::max(y, o.y);
@@ -61,9 +58,7 @@ public:
         rects_.push_back(r);
         if (rects_.size() > Max_Rects) Collapse();
     }
-    void Add_All(const Rect& frame) {
-        rects_.assign(1, frame);
-    }
+    void Add_All(const Rect& frame) { rects_.assign(1, frame); }
     bool Empty() const { return rects_.empty(); }
     void Clear() { rects_.clear(); }
     const std::vector<Rect>& Rects() const { return rects_; }

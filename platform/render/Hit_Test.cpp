@@ -17,7 +17,9 @@ using Brush = std::shared_ptr<xaml::Solid_Color_Brush>;
 
 namespace {
 
-bool Has_Brush(const Element& e, Property p) { return e.Applies(p) && Value<Brush>(e, p, nullptr) != nullptr; }
+bool Has_Brush(const Element& e, Property p) {
+    return e.Applies(p) && Value<Brush>(e, p, nullptr) != nullptr;
+}
 
 // A finger is wider than a line: lines take touches this many pixels to either side.
 constexpr double Touch_Slop = 4;
@@ -42,9 +44,11 @@ bool Shape_Takes(const Element& e, const Node& node, xaml::Point p) {
             const auto& list = points->Points();
             for (std::size_t i = 0; i < list.size(); ++i) {
                 const xaml::Point a{b.x + list[i].x, b.y + list[i].y};
-                const xaml::Point c = i + 1 < list.size() ? xaml::Point{b.x + list[i + 1].x, b.y + list[i + 1].y} : a;
+                const xaml::Point c =
+                    i + 1 < list.size() ? xaml::Point{b.x + list[i + 1].x, b.y + list[i + 1].y} : a;
                 const double vx = c.x - a.x, vy = c.y - a.y, length2 = vx * vx + vy * vy;
-                const double t = length2 > 0 ? std::clamp(((p.x - a.x) * vx + (p.y - a.y) * vy) / length2, 0.0, 1.0) : 0;
+                const double t =
+                    length2 > 0 ? std::clamp(((p.x - a.x) * vx + (p.y - a.y) * vy) / length2, 0.0, 1.0) : 0;
                 const double dx = p.x - (a.x + t * vx), dy = p.y - (a.y + t * vy);
                 if (dx * dx + dy * dy <= reach * reach) return true;
             }

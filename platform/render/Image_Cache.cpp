@@ -73,7 +73,8 @@ std::shared_ptr<const Picture> Image_Cache::Get(const std::wstring& uri) {
             const int stride = cairo_image_surface_get_stride(surface);
             for (int y = 0; y < decoded.height; ++y) {
                 std::memcpy(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride),
-                            decoded.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(decoded.width),
+                            decoded.pixels.data() +
+                                static_cast<std::size_t>(y) * static_cast<std::size_t>(decoded.width),
                             static_cast<std::size_t>(decoded.width) * 4);
             }
             cairo_surface_mark_dirty(surface);

@@ -14,8 +14,7 @@ namespace platform::render {
 namespace {
 
 bool Valid(const Bgr_View& image, std::string& error) {
-    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 ||
-        image.stride < image.width * 3) {
+    if (image.pixels == nullptr || image.width <= 0 || image.height <= 0 || image.stride < image.width * 3) {
         error = "no picture to encode";
         return false;
     }
@@ -40,8 +39,8 @@ void Jpeg_Error_Exit(j_common_ptr info) {
 }
 
 // Kept free of objects with destructors: longjmp may leave it.
-bool Jpeg_Compress(const Bgr_View& image, int quality, unsigned char** buffer,
-                   unsigned long* size, char* message) {
+bool Jpeg_Compress(const Bgr_View& image, int quality, unsigned char** buffer, unsigned long* size,
+                   char* message) {
     jpeg_compress_struct info;
     Jpeg_Error error;
     info.err = jpeg_std_error(&error.manager);
@@ -70,8 +69,7 @@ bool Jpeg_Compress(const Bgr_View& image, int quality, unsigned char** buffer,
     return true;
 }
 
-bool Jpeg_Decompress(const std::uint8_t* data, std::size_t size, Decoded_Image* out,
-                     char* message) {
+bool Jpeg_Decompress(const std::uint8_t* data, std::size_t size, Decoded_Image* out, char* message) {
     jpeg_decompress_struct info;
     Jpeg_Error error;
     info.err = jpeg_std_error(&error.manager);
@@ -96,9 +94,9 @@ bool Jpeg_Decompress(const std::uint8_t* data, std::size_t size, Decoded_Image* 
     out->height = static_cast<int>(info.output_height);
     out->pixels.resize(static_cast<std::size_t>(out->width) * static_cast<std::size_t>(out->height));
     while (info.output_scanline < info.output_height) {
-        JSAMPROW row = reinterpret_cast<JSAMPROW>(out->pixels.data() +
-                                                  static_cast<std::size_t>(info.output_scanline) *
-                                                      static_cast<std::size_t>(out->width));
+        JSAMPROW row =
+            reinterpret_cast<JSAMPROW>(out->pixels.data() + static_cast<std::size_t>(info.output_scanline) *
+                                                                static_cast<std::size_t>(out->width));
         jpeg_read_scanlines(&info, &row, 1);
     }
     jpeg_finish_decompress(&info);
@@ -159,15 +157,16 @@ bool Decode_Bmp(std::span<const std::uint8_t> file, Decoded_Image& out, std::str
 
 }  // namespace
 
-bool Encode_Jpeg(const Bgr_View& image, int quality, std::vector<std::uint8_t>& out,
-                 std::string& error) {
+bool Encode_Jpeg(const Bgr_View& image, int quality, std::vector<std::uint8_t>& out, std::string& error) {
     if (!Valid(image, error)) return false;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     char message[JMSG_LENGTH_MAX] = {};
     const bool ok = Jpeg_Compress(image, quality, &buffer, &size, message);
-    if (ok) out.assign(buffer, buffer + size);
-    else error = std::string("JPEG encoder: ") + message;
+    if (ok)
+        out.assign(buffer, buffer + size);
+    else
+        error = std::string("JPEG encoder: ") + message;
     std::free(buffer);
     return ok;
 }

@@ -22,12 +22,10 @@ struct Bgr_View {
 
 [[nodiscard]] bool Encode_Jpeg(const Bgr_View& image, int quality, std::vector<std::uint8_t>& out,
                                std::string& error);
-[[nodiscard]] bool Encode_Png(const Bgr_View& image, std::vector<std::uint8_t>& out,
-                              std::string& error);
+[[nodiscard]] bool Encode_Png(const Bgr_View& image, std::vector<std::uint8_t>& out, std::string& error);
 // A Windows bitmap file: 14-byte file header, 40-byte bitmap header, 24-bit rows bottom row
 // first, each padded with zero bytes to a multiple of 4.
-[[nodiscard]] bool Encode_Bmp(const Bgr_View& image, std::vector<std::uint8_t>& out,
-                              std::string& error);
+[[nodiscard]] bool Encode_Bmp(const Bgr_View& image, std::vector<std::uint8_t>& out, std::string& error);
 
 // A decoded picture: 32-bit pixels with premultiplied alpha in the frame's byte order
 // (blue, green, red, alpha in memory), rows top down, 4 x width bytes each.
@@ -38,7 +36,6 @@ struct Decoded_Image {
 };
 
 // PNG, JPEG or BMP (24 or 32 bits, uncompressed) by the file's leading bytes.
-[[nodiscard]] bool Decode_Image(std::span<const std::uint8_t> file, Decoded_Image& out,
-                                std::string& error);
+[[nodiscard]] bool Decode_Image(std::span<const std::uint8_t> file, Decoded_Image& out, std::string& error);
 
 }  // namespace platform::render

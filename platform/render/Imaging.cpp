@@ -74,7 +74,8 @@ private:
 
 class File_Encoder : public Image_Encoder {
 public:
-    File_Encoder(Codec codec, std::filesystem::path path) : codec_(codec), path_(std::move(path)), sink_(*this) {}
+    File_Encoder(Codec codec, std::filesystem::path path)
+        : codec_(codec), path_(std::move(path)), sink_(*this) {}
 
     HRESULT Get_Encode_Sink(Image_Sink*& sink) override {
         sink = nullptr;
@@ -174,12 +175,14 @@ HRESULT Imaging_Factory::Create_Image_Encoder_To_File(const Class_Id& encoder, c
         host = std::filesystem::path(xaml::Narrow(path));
     }
     std::error_code ec;
-    if (!std::filesystem::is_directory(host.parent_path().empty() ? "." : host.parent_path(), ec)) return E_FAIL;
+    if (!std::filesystem::is_directory(host.parent_path().empty() ? "." : host.parent_path(), ec))
+        return E_FAIL;
     out = std::make_unique<File_Encoder>(found->codec, std::move(host));
     return S_OK;
 }
 
-HRESULT Imaging_Factory::Create_Bitmap_From_Buffer(const Bitmap_Data& data, std::unique_ptr<Image_Bitmap>& out) const {
+HRESULT Imaging_Factory::Create_Bitmap_From_Buffer(const Bitmap_Data& data,
+                                                   std::unique_ptr<Image_Bitmap>& out) const {
     out.reset();
     if (const HRESULT hr = Current_Faults().bitmap; hr != S_OK) return hr;
     if (data.scan0 == nullptr) return E_POINTER;
@@ -189,7 +192,8 @@ HRESULT Imaging_Factory::Create_Bitmap_From_Buffer(const Bitmap_Data& data, std:
     }
     auto bitmap = std::make_unique<Image_Bitmap>(data.width, data.height);
     for (int y = 0; y < data.height; ++y) {
-        std::memcpy(bitmap->Row(y), data.scan0 + static_cast<std::size_t>(y) * static_cast<std::size_t>(data.stride),
+        std::memcpy(bitmap->Row(y),
+                    data.scan0 + static_cast<std::size_t>(y) * static_cast<std::size_t>(data.stride),
                     static_cast<std::size_t>(data.width) * 3);
     }
     out = std::move(bitmap);
@@ -201,7 +205,8 @@ HRESULT Imaging_Factory::Flip_Vertical(const Image_Bitmap& source, std::unique_p
     if (const HRESULT hr = Current_Faults().flip; hr != S_OK) return hr;
     auto flipped = std::make_unique<Image_Bitmap>(source.Width(), source.Height());
     for (int y = 0; y < source.Height(); ++y) {
-        std::memcpy(flipped->Row(y), source.Row(source.Height() - 1 - y), static_cast<std::size_t>(source.Stride()));
+        std::memcpy(flipped->Row(y), source.Row(source.Height() - 1 - y),
+                    static_cast<std::size_t>(source.Stride()));
     }
     out = std::move(flipped);
     return S_OK;
@@ -214,7 +219,8 @@ std::wstring_view Image_Type_Of(std::wstring_view format_word) {
     return {};
 }
 
-Screen_Image_Result Save_Screen_Image(const std::wstring& path, std::wstring_view format_word, const Display& display) {
+Screen_Image_Result Save_Screen_Image(const std::wstring& path, std::wstring_view format_word,
+                                      const Display& display) {
     // The capture: a 24-bit bottom-up bitmap of the whole display.
     const Display_Capture capture = Capture_Display(display);
 
@@ -243,7 +249,8 @@ Screen_Image_Result Save_Screen_Image(const std::wstring& path, std::wstring_vie
     // No encoder for the type (a GIF): as an encoder that could not be made.
     if (chosen == nullptr) return {started, true};
     std::unique_ptr<Image_Encoder> encoder;
-    if (xaml::Failed(factory->Create_Image_Encoder_To_File(chosen->class_id, path, encoder))) return {started, true};
+    if (xaml::Failed(factory->Create_Image_Encoder_To_File(chosen->class_id, path, encoder)))
+        return {started, true};
     Image_Sink* sink = nullptr;
     if (const HRESULT hr = encoder->Get_Encode_Sink(sink); xaml::Failed(hr)) return {hr, false};
 
@@ -256,7 +263,8 @@ Screen_Image_Result Save_Screen_Image(const std::wstring& path, std::wstring_vie
     std::unique_ptr<Image_Bitmap> stored, upright;
     // The stored rows run bottom-up: the flipped bitmap is the screen as seen. When the bitmap
     // or its flip cannot be made, nothing is pushed.
-    if (const HRESULT hr = factory->Create_Bitmap_From_Buffer(data, stored); xaml::Failed(hr)) return {hr, false};
+    if (const HRESULT hr = factory->Create_Bitmap_From_Buffer(data, stored); xaml::Failed(hr))
+        return {hr, false};
     if (const HRESULT hr = factory->Flip_Vertical(*stored, upright); xaml::Failed(hr)) return {hr, false};
     if (const HRESULT hr = sink->Push_Image(*upright); xaml::Failed(hr)) return {hr, false};
     // A file that could not be written is not reported as a screenshot taken.

@@ -59,13 +59,20 @@ struct Bitmap_Data {
 // A bitmap of the library: 24-bit pixels (blue, green, red), rows in the order given.
 class Image_Bitmap {
 public:
-    Image_Bitmap(int width, int height) : width_(width), height_(height), stride_(width * 3),
-        pixels_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height)) {}
+    Image_Bitmap(int width, int height)
+        : width_(width),
+          height_(height),
+          stride_(width * 3),
+          pixels_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height)) {}
     int Width() const { return width_; }
     int Height() const { return height_; }
     int Stride() const { return stride_; }
-    std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_); }
-    const std::uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_); }
+    std::uint8_t* Row(int y) {
+        return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
+    }
+    const std::uint8_t* Row(int y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_);
+    }
 
 private:
     int width_, height_, stride_;
@@ -74,9 +81,9 @@ private:
 
 struct Encoder_Info {
     Class_Id class_id;
-    std::wstring mime_type;     // "image/jpeg"
-    std::wstring description;   // "JPEG"
-    std::wstring extension;     // "*.JPG;*.JPEG"
+    std::wstring mime_type;    // "image/jpeg"
+    std::wstring description;  // "JPEG"
+    std::wstring extension;    // "*.JPG;*.JPEG"
 };
 
 class Image_Sink {
@@ -106,7 +113,8 @@ public:
                                                        std::unique_ptr<Image_Encoder>& out) const;
     // A bitmap holding a copy of the described pixels, rows in stored order. Only 24-bit RGB
     // memory is taken (E_INVALIDARG for other formats).
-    [[nodiscard]] HRESULT Create_Bitmap_From_Buffer(const Bitmap_Data& data, std::unique_ptr<Image_Bitmap>& out) const;
+    [[nodiscard]] HRESULT Create_Bitmap_From_Buffer(const Bitmap_Data& data,
+                                                    std::unique_ptr<Image_Bitmap>& out) const;
     // The bitmap turned top to bottom into a new one.
     [[nodiscard]] HRESULT Flip_Vertical(const Image_Bitmap& source, std::unique_ptr<Image_Bitmap>& out) const;
 };

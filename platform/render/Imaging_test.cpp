@@ -6,7 +6,6 @@
 #include "platform/render/Render_Test_Support.h"
 #include "platform/testing/Temp_Device_Root.h"
 
-
 #include <cstdio>
 
 namespace platform::render::testing {
@@ -24,7 +23,8 @@ constexpr xaml::HRESULT CO_E_NOTINITIALIZED = static_cast<xaml::HRESULT>(0x80040
 void Paint_Known(Display& display) {
     std::vector<std::uint32_t> frame(800 * 480);
     for (int y = 0; y < 480; ++y) {
-        for (int x = 0; x < 800; ++x) frame[static_cast<std::size_t>(y * 800 + x)] = y < 240 ? 0xFF0000 : 0x0000FF;
+        for (int x = 0; x < 800; ++x)
+            frame[static_cast<std::size_t>(y * 800 + x)] = y < 240 ? 0xFF0000 : 0x0000FF;
     }
     frame[0] = 0xFFFFFF;
     display.Publish(frame.data(), 800 * 4, {Rect{0, 0, 800, 480}});
@@ -34,7 +34,8 @@ class Screenshot : public ::testing::Test {
 protected:
     platform::testing::Temp_Device_Root root;
     Display display{800, 480};
-    std::filesystem::path folder = root.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Screen_Capture";
+    std::filesystem::path folder =
+        root.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Screen_Capture";
     const std::wstring path = L"\\NANDFlash\\0409\\Profiles\\kavri\\Screen_Capture\\07_03_2019_09_05_03.jpg";
     std::filesystem::path file = folder / "07_03_2019_09_05_03.jpg";
 
@@ -94,7 +95,8 @@ TEST(Display_Capture, Saves_As_Png_Or_Says_Why_Not) {
 TEST(Display_Capture, Follows_What_The_Renderer_Publishes) {
     xaml::Application app;
     auto page = std::make_shared<xaml::UserControl>();
-    ASSERT_EQ(page->Load_Markup_Text(R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation">
+    ASSERT_EQ(page->Load_Markup_Text(
+                  R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation">
       <Grid Background="#FF00FF00"><Border Width="100" Height="100" HorizontalAlignment="Left" VerticalAlignment="Top" Background="#FF0000FF"/></Grid></UserControl>)"),
               S_OK);
     auto host = app.Create_Host(page);
@@ -169,17 +171,22 @@ TEST_F(Screenshot, Each_Failing_Step_Has_The_Outcome_Of_The_Failure_Table) {
     Imaging_Faults none_installed;
     none_installed.no_encoders = true;
     const std::vector<Row> rows{
-        {"component runtime start", fault(&Imaging_Faults::com_start, CO_E_NOTINITIALIZED), L"jpg", false, CO_E_NOTINITIALIZED, true, false},
+        {"component runtime start", fault(&Imaging_Faults::com_start, CO_E_NOTINITIALIZED), L"jpg", false,
+         CO_E_NOTINITIALIZED, true, false},
         {"factory", fault(&Imaging_Faults::factory, E_FAIL), L"jpg", false, S_OK, true, false},
-        {"factory, runtime already started", fault(&Imaging_Faults::factory, E_FAIL), L"jpg", true, S_FALSE, true, false},
+        {"factory, runtime already started", fault(&Imaging_Faults::factory, E_FAIL), L"jpg", true, S_FALSE,
+         true, false},
         {"encoder list", fault(&Imaging_Faults::encoder_list, E_FAIL), L"jpg", false, S_OK, true, false},
-        {"encoder creation", fault(&Imaging_Faults::encoder_create, E_ACCESSDENIED), L"jpg", false, S_OK, true, false},
+        {"encoder creation", fault(&Imaging_Faults::encoder_create, E_ACCESSDENIED), L"jpg", false, S_OK,
+         true, false},
         {"no encoder for GIF", {}, L"gif", false, S_OK, true, false},
         {"word in upper case", {}, L"JPG", false, 1, false, false},
         {"unknown word", {}, L"tiff", false, 1, false, false},
         {"no encoder installed", none_installed, L"jpg", false, 1, false, false},
-        {"encoder sink", fault(&Imaging_Faults::encoder_sink, E_ACCESSDENIED), L"jpg", false, E_ACCESSDENIED, false, false},
-        {"bitmap", fault(&Imaging_Faults::bitmap, xaml::E_OUTOFMEMORY), L"jpg", false, xaml::E_OUTOFMEMORY, false, false},
+        {"encoder sink", fault(&Imaging_Faults::encoder_sink, E_ACCESSDENIED), L"jpg", false, E_ACCESSDENIED,
+         false, false},
+        {"bitmap", fault(&Imaging_Faults::bitmap, xaml::E_OUTOFMEMORY), L"jpg", false, xaml::E_OUTOFMEMORY,
+         false, false},
         {"flip", fault(&Imaging_Faults::flip, E_FAIL), L"jpg", false, E_FAIL, false, false},
         {"push into the sink", fault(&Imaging_Faults::push, E_FAIL), L"jpg", false, E_FAIL, false, false},
         {"finishing the file", fault(&Imaging_Faults::finish, E_FAIL), L"jpg", false, E_FAIL, false, false},

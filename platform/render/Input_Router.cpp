@@ -86,7 +86,8 @@ void Input_Router::Pointer_Down(Point point) {
     captured_ = target->shared_from_this();
     Element* scroller = Scroller_Of(target);
     scroller_ = scroller ? scroller->shared_from_this() : nullptr;
-    if (dynamic_cast<xaml::Button_Base*>(target) || target->Kind() == Element_Kind::ComboBox || Is_Item(*target)) {
+    if (dynamic_cast<xaml::Button_Base*>(target) || target->Kind() == Element_Kind::ComboBox ||
+        Is_Item(*target)) {
         renderer_.Set_Pressed(target);
     }
     auto keep = captured_;
@@ -158,7 +159,8 @@ void Input_Router::Pointer_Up(Point point) {
         // Released elsewhere: the pressed control does not act, but the release still reaches
         // the element that took the press (a stroke drawn on a surface ends there).
         captured->Input_Pointer_Cancel();
-        if (!Is_Item(*captured) && captured->Kind() != Element_Kind::ComboBox) captured->Input_Pointer_Up(point);
+        if (!Is_Item(*captured) && captured->Kind() != Element_Kind::ComboBox)
+            captured->Input_Pointer_Up(point);
     }
     renderer_.Render(*root_);
 }
@@ -167,8 +169,10 @@ void Input_Router::Type(std::wstring_view text) {
     for (const wchar_t c : text) {
         const auto focused = xaml::Focused_Element();
         if (!focused) return;
-        if (auto* box = dynamic_cast<xaml::Text_Input*>(focused.get())) box->Input_Type(c);
-        else focused->Input_Key(xaml::Key_Code_Of(c), c);
+        if (auto* box = dynamic_cast<xaml::Text_Input*>(focused.get()))
+            box->Input_Type(c);
+        else
+            focused->Input_Key(xaml::Key_Code_Of(c), c);
     }
     renderer_.Render(*root_);
 }

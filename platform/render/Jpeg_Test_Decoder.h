@@ -29,7 +29,9 @@ inline Decoded_Jpeg Decode_Jpeg(const std::vector<std::uint8_t>& bytes) {
     static Error error;
     picture = Decoded_Jpeg{};
     decoder.err = jpeg_std_error(&error.manager);
-    error.manager.error_exit = [](j_common_ptr c) { std::longjmp(reinterpret_cast<Error*>(c->err)->jump, 1); };
+    error.manager.error_exit = [](j_common_ptr c) {
+        std::longjmp(reinterpret_cast<Error*>(c->err)->jump, 1);
+    };
     if (setjmp(error.jump)) {
         jpeg_destroy_decompress(&decoder);
         return Decoded_Jpeg{};
@@ -41,10 +43,11 @@ inline Decoded_Jpeg Decode_Jpeg(const std::vector<std::uint8_t>& bytes) {
     jpeg_start_decompress(&decoder);
     picture.width = static_cast<int>(decoder.output_width);
     picture.height = static_cast<int>(decoder.output_height);
-    picture.rgb.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) * 3);
+    picture.rgb.resize(static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.height) *
+                       3);
     while (decoder.output_scanline < decoder.output_height) {
-        JSAMPROW row = picture.rgb.data() +
-                       static_cast<std::size_t>(decoder.output_scanline) * static_cast<std::size_t>(picture.width) * 3;
+        JSAMPROW row = picture.rgb.data() + static_cast<std::size_t>(decoder.output_scanline) *
+                                                static_cast<std::size_t>(picture.width) * 3;
         jpeg_read_scanlines(&decoder, &row, 1);
     }
     jpeg_finish_decompress(&decoder);

@@ -21,8 +21,7 @@ Thickness Add(Thickness a, Thickness b) {
 }
 
 bool Is_Button_Face(Element_Kind k) {
-    return k == Element_Kind::Button || k == Element_Kind::RepeatButton ||
-           k == Element_Kind::ToggleButton;
+    return k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton;
 }
 
 bool Is_Check(Element_Kind k) { return k == Element_Kind::CheckBox || k == Element_Kind::RadioButton; }
@@ -119,14 +118,15 @@ double Widest_Word(Text_Engine& engine, const std::wstring& text, Text_Style sty
         const bool hyphen = end != std::wstring::npos && text[end] == L'-';
         if (end == std::wstring::npos) end = text.size();
         const std::size_t length = end - start + (hyphen ? 1 : 0);
-        if (length > 0) widest = std::max(widest, engine.Layout(text.substr(start, length), style)->Extent().width);
+        if (length > 0)
+            widest = std::max(widest, engine.Layout(text.substr(start, length), style)->Extent().width);
         start = end + 1;
     }
     return widest;
 }
 
-std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
-                                                       double floor, bool& cut, int alignment) {
+std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, const std::wstring& caption,
+                                                       Size room, double floor, bool& cut, int alignment) {
     Text_Style style;
     style.family = look.family;
     style.bold = look.bold;
@@ -138,7 +138,8 @@ std::shared_ptr<const Text_Layout> Layout::Caption_For(const Text_Look& look, co
     std::shared_ptr<const Text_Layout> layout;
     const auto fit = [&] {
         layout = text_.Layout(shown, style);
-        const bool word_fits = style.wrap_width < 0 || Widest_Word(text_, shown, style) <= style.wrap_width + 0.5;
+        const bool word_fits =
+            style.wrap_width < 0 || Widest_Word(text_, shown, style) <= style.wrap_width + 0.5;
         const bool lines_fit = !std::isfinite(room.height) || layout->Extent().height <= room.height + 0.5;
         cut = !(word_fits && lines_fit);
     };
@@ -205,8 +206,8 @@ void Layout::Keep_Places(const Element& element) {
 std::shared_ptr<const Text_Layout> Layout::Text_For(const Element& element, const Node& node,
                                                     const std::wstring& text, double wrap_width) {
     Text_Style style = Style_Of(element, node.look);
-    const bool wraps = element.Applies(Property::TextWrapping) &&
-                       Value<int>(element, Property::TextWrapping, 0) == 1;
+    const bool wraps =
+        element.Applies(Property::TextWrapping) && Value<int>(element, Property::TextWrapping, 0) == 1;
     style.wrap_width = wraps && std::isfinite(wrap_width) ? std::max(0.0, wrap_width) : -1;
     if (style.wrap_width < 0) style.alignment = 0;  // one line: placed by the drawing
     return text_.Layout(text, style);
@@ -229,8 +230,8 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
     // Nothing in the subtree changed since it was measured for the same room and the same look
     // from above: the sizes stand. Looked at first, as most of a page is in this case.
     const std::uint64_t newest = std::max(element.Subtree_Changed_At(), xaml::Last_Resource_Change());
-    if (node.offered.width == room.width && node.offered.height == room.height && parent_look == node.inherited &&
-        node.measured_at >= newest && node.measured_at != 0) {
+    if (node.offered.width == room.width && node.offered.height == room.height &&
+        parent_look == node.inherited && node.measured_at >= newest && node.measured_at != 0) {
         return node.desired;
     }
     if (element.Get_Visibility() == xaml::Visibility::Collapsed) {
@@ -240,7 +241,8 @@ Size Layout::Measure(Element& element, Size room, const Text_Look& parent_look) 
     }
     Text_Look look = parent_look;
     if (element.Applies(Property::Foreground) && element.Has_Value(Property::Foreground)) {
-        const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(element, Property::Foreground, nullptr);
+        const auto brush =
+            Value<std::shared_ptr<xaml::Solid_Color_Brush>>(element, Property::Foreground, nullptr);
         look.foreground = brush ? brush->Get_Color() : xaml::Color{};
     }
     if (element.Applies(Property::FontFamily) && element.Has_Value(Property::FontFamily)) {
@@ -329,7 +331,8 @@ Size Layout::Measure_Shape(Element& e) {
         const auto geometry = Geometry_Of(Value<std::wstring>(e, Property::Data, {}));
         nodes_[&e].geometry = geometry;
         bounds = geometry->bounds;
-    } else if (const auto points = Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
+    } else if (const auto points =
+                   Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
         const auto& list = points->Points();
         if (!list.empty()) {
             double l = list[0].x, t = list[0].y, r = l, b = t;
@@ -358,7 +361,8 @@ Size Layout::Measure_Image(Element& e, Size room) {
     if (stretch == 0) return natural;
     double scale = Infinite;
     if (std::isfinite(room.width) && natural.width > 0) scale = std::min(scale, room.width / natural.width);
-    if (std::isfinite(room.height) && natural.height > 0) scale = std::min(scale, room.height / natural.height);
+    if (std::isfinite(room.height) && natural.height > 0)
+        scale = std::min(scale, room.height / natural.height);
     if (!std::isfinite(scale)) scale = 1;
     return {natural.width * scale, natural.height * scale};
 }
@@ -397,8 +401,10 @@ Size Layout::Measure_Content_Control(Element& e, const Text_Look& look, Size roo
     if (k == Element_Kind::ScrollViewer) inner.height = Infinite;
     Size content;
     // A text shown before a child took its place (or the other way round) is not drawn again.
-    if (!children.empty()) nodes_[&e].text.reset();
-    else nodes_[&e].caption.reset();
+    if (!children.empty())
+        nodes_[&e].text.reset();
+    else
+        nodes_[&e].caption.reset();
     if (!children.empty() && Is_Image_Button(e)) {
         content = Measure_Image_Button(e, look, inner);
     } else if (!children.empty()) {
@@ -412,7 +418,8 @@ Size Layout::Measure_Content_Control(Element& e, const Text_Look& look, Size roo
         content.height = std::max(content.height, look::Check_Box_Size);
     }
     Size out = Inflate(content, chrome);
-    if (k == Element_Kind::ScrollViewer && std::isfinite(room.height)) out.height = std::min(out.height, room.height);
+    if (k == Element_Kind::ScrollViewer && std::isfinite(room.height))
+        out.height = std::min(out.height, room.height);
     return out;
 }
 
@@ -426,7 +433,9 @@ Size Layout::Measure_Image_Button(Element& e, const Text_Look& look, Size inner)
     }
     // The icon takes what it needs; the caption fits itself into the rest.
     const Size icon = Measure(icon_element, inner, look);
-    const double rest = std::isfinite(inner.height) ? std::max(0.0, inner.height - icon.height - look::Caption_Gap) : Infinite;
+    const double rest = std::isfinite(inner.height)
+                            ? std::max(0.0, inner.height - icon.height - look::Caption_Gap)
+                            : Infinite;
     bool cut = false;
     auto caption = Caption_For(look, tag, {inner.width, rest}, look::Caption_Text_Floor, cut);
     const Size c = caption->Extent();
@@ -475,7 +484,6 @@ Size Layout::Measure_Content_Text(Element& e, const Text_Look& look, Size inner)
     return content;
 }
 
-
 void Layout::Arrange_Child(Element& child, const Rect& slot, Node& parent) {
     Arrange(child, slot, parent.clip, parent.clipped);
 }
@@ -512,11 +520,13 @@ void Layout::Arrange(Element& element, const Rect& slot, const Rect& clip, bool 
     Rect box;
     box.width = !std::isnan(width) ? std::max(0.0, width) : h_align == 0 ? inner.width : desired.width;
     box.height = !std::isnan(height) ? std::max(0.0, height) : v_align == 0 ? inner.height : desired.height;
-    box.x = h_align == 1 ? inner.x : h_align == 3 ? inner.Right() - box.width
-                                                  : inner.x + (inner.width - box.width) / 2;
+    box.x = h_align == 1   ? inner.x
+            : h_align == 3 ? inner.Right() - box.width
+                           : inner.x + (inner.width - box.width) / 2;
     if (h_align == 0 && std::isnan(width)) box.x = inner.x;
-    box.y = v_align == 1 ? inner.y : v_align == 3 ? inner.Bottom() - box.height
-                                                  : inner.y + (inner.height - box.height) / 2;
+    box.y = v_align == 1   ? inner.y
+            : v_align == 3 ? inner.Bottom() - box.height
+                           : inner.y + (inner.height - box.height) / 2;
     if (v_align == 0 && std::isnan(height)) box.y = inner.y;
     node.bounds = box;
     Arrange_Content(element, node);
@@ -525,7 +535,9 @@ void Layout::Arrange(Element& element, const Rect& slot, const Rect& clip, bool 
     Rect extent = after.bounds.Inflate(1 + Stroke_Of(element) / 2);
     if (element.Kind() == Element_Kind::Polyline || element.Kind() == Element_Kind::Path) {
         // A line drawn without stretching may stand outside the box it was given.
-        extent = extent.Union(Rect{after.bounds.x, after.bounds.y, after.desired.width, after.desired.height}.Inflate(1 + Stroke_Of(element)));
+        extent = extent.Union(
+            Rect{after.bounds.x, after.bounds.y, after.desired.width, after.desired.height}.Inflate(
+                1 + Stroke_Of(element)));
     }
     if (element.Kind() == Element_Kind::TextBlock) {
         // A text wider or taller than its box is drawn past it (centred text on both sides): what
@@ -533,17 +545,18 @@ void Layout::Arrange(Element& element, const Rect& slot, const Rect& clip, bool 
         const double wider = std::max(0.0, after.desired.width - after.bounds.width);
         const double taller = std::max(0.0, after.desired.height - after.bounds.height);
         if (wider > 0 || taller > 0) {
-            extent = extent.Union(Rect{after.bounds.x - wider, after.bounds.y - taller, after.bounds.width + 2 * wider,
-                                       after.bounds.height + 2 * taller}.Inflate(1));
+            extent = extent.Union(Rect{after.bounds.x - wider, after.bounds.y - taller,
+                                       after.bounds.width + 2 * wider, after.bounds.height + 2 * taller}
+                                      .Inflate(1));
         }
     }
     for (const auto& child : element.Visual_Children()) {
-        if (const Node* n = Find(child.get()); n && n->visible && n->pass == pass_) extent = extent.Union(n->extent);
+        if (const Node* n = Find(child.get()); n && n->visible && n->pass == pass_)
+            extent = extent.Union(n->extent);
     }
     if (after.clipped) extent = extent.Intersect(after.clip);
     after.extent = extent;
 }
-
 
 void Layout::Arrange_Content(Element& e, Node& node) {
     switch (e.Kind()) {
@@ -580,7 +593,8 @@ void Layout::Arrange_Content_Control(Element& e, Node& node) {
         inner.x += glyph;
         inner.width = std::max(0.0, inner.width - glyph);
     }
-    if (Is_Button_Face(k) || k == Element_Kind::ComboBoxItem || k == Element_Kind::ListBoxItem || Is_Check(k)) {
+    if (Is_Button_Face(k) || k == Element_Kind::ComboBoxItem || k == Element_Kind::ListBoxItem ||
+        Is_Check(k)) {
         // Content of a button sits in its middle unless it asks otherwise.
         const Element& child = *children.front();
         const Node* n = Find(&child);
@@ -605,9 +619,12 @@ void Layout::Arrange_Image_Button(Element& e, const Rect& inner) {
     const auto& caption = nodes_[&e].caption;
     const double caption_height = caption ? caption->Extent().height + look::Caption_Gap : 0;
     const double top = inner.y + std::max(0.0, (inner.height - d.height - caption_height) / 2);
-    const Rect slot{inner.x + std::max(0.0, (inner.width - d.width) / 2), top, std::min(inner.width, d.width), d.height};
+    const Rect slot{inner.x + std::max(0.0, (inner.width - d.width) / 2), top, std::min(inner.width, d.width),
+                    d.height};
     Node& self = nodes_[&e];
-    self.caption_box = caption ? Rect{inner.x, top + d.height + look::Caption_Gap, inner.width, caption->Extent().height} : Rect{};
+    self.caption_box =
+        caption ? Rect{inner.x, top + d.height + look::Caption_Gap, inner.width, caption->Extent().height}
+                : Rect{};
     Arrange_Child(icon, slot, self);
 }
 

@@ -29,17 +29,17 @@ struct Text_Look {
 };
 
 struct Node {
-    std::uint64_t pass = 0;        // the layout pass that last reached the element
-    bool visible = false;          // not collapsed, itself or any ancestor
-    Size desired;                  // margin included
-    Size offered{-1, -1};          // the room of the last measure
-    std::uint64_t measured_at = 0; // change stamp when it was measured
-    Text_Look inherited;           // the look its parent passed down at that measure
-    Rect arranged_slot;            // the slot of the last arrange that reached the element
-    std::uint64_t arranged_at = 0; // change stamp of that arrange
-    Rect bounds;                   // the arranged box, margin excluded, in frame pixels
-    Rect extent;                   // what the element and its descendants may paint
-    Rect clip;                     // the view of the enclosing scroll viewers; empty: none
+    std::uint64_t pass = 0;         // the layout pass that last reached the element
+    bool visible = false;           // not collapsed, itself or any ancestor
+    Size desired;                   // margin included
+    Size offered{-1, -1};           // the room of the last measure
+    std::uint64_t measured_at = 0;  // change stamp when it was measured
+    Text_Look inherited;            // the look its parent passed down at that measure
+    Rect arranged_slot;             // the slot of the last arrange that reached the element
+    std::uint64_t arranged_at = 0;  // change stamp of that arrange
+    Rect bounds;                    // the arranged box, margin excluded, in frame pixels
+    Rect extent;                    // what the element and its descendants may paint
+    Rect clip;                      // the view of the enclosing scroll viewers; empty: none
     bool clipped = false;
     Text_Look look;
     std::shared_ptr<const Text_Layout> text;  // the text the element shows itself, if any
@@ -51,10 +51,10 @@ struct Node {
     // the caption's own size and at its floor; 0 for an element without such a caption.
     double least_width = 0;
     double least_width_at_floor = 0;
-    std::shared_ptr<const Picture> picture;   // an Image's picture
+    std::shared_ptr<const Picture> picture;         // an Image's picture
     std::shared_ptr<const Path_Geometry> geometry;  // a Path's geometry
-    double scroll_offset = 0;      // a scroll viewer or list: its offset as last laid out
-    double content_height = 0;     // a scroll viewer or list: height of what it holds
+    double scroll_offset = 0;                       // a scroll viewer or list: its offset as last laid out
+    double content_height = 0;                      // a scroll viewer or list: height of what it holds
 
     // The element the node was made for: an element made where a dropped one lay takes its
     // address, and must not inherit its text, picture or sizes.
@@ -143,8 +143,8 @@ private:
     // size or, where a word or the lines do not fit, a smaller one, down to the floor of its
     // role and never below it, where a bold one gives up its weight: what does not fit then is
     // cut, for the page to give it room. `alignment`: of its lines (0 left, 1 centred).
-    std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption, Size room,
-                                                   double floor, bool& cut, int alignment = 1);
+    std::shared_ptr<const Text_Layout> Caption_For(const Text_Look& look, const std::wstring& caption,
+                                                   Size room, double floor, bool& cut, int alignment = 1);
     std::shared_ptr<const Text_Layout> Text_For(const xaml::Element& element, const Node& node,
                                                 const std::wstring& text, double wrap_width);
 

@@ -39,7 +39,9 @@ bool Share_Stars(const std::vector<xaml::Grid_Length>& defs, double left, const 
         const double unit = stars > 0 ? std::max(0.0, left) / stars : 0;
         bool changed = false;
         for (std::size_t i = 0; i < defs.size(); ++i) {
-            if (defs[i].unit != Unit::Star || defs[i].value <= 0 || pinned[i] || least[i] <= unit * defs[i].value) continue;
+            if (defs[i].unit != Unit::Star || defs[i].value <= 0 || pinned[i] ||
+                least[i] <= unit * defs[i].value)
+                continue;
             pinned[i] = true;
             left -= least[i];
             stars -= defs[i].value;
@@ -48,7 +50,8 @@ bool Share_Stars(const std::vector<xaml::Grid_Length>& defs, double left, const 
         if (left < -0.01) return false;
         if (changed) continue;
         for (std::size_t i = 0; i < defs.size(); ++i) {
-            if (defs[i].unit == Unit::Star) size[i] = pinned[i] ? least[i] : unit * std::max(0.0, defs[i].value);
+            if (defs[i].unit == Unit::Star)
+                size[i] = pinned[i] ? least[i] : unit * std::max(0.0, defs[i].value);
         }
         return true;
     }
@@ -88,7 +91,8 @@ std::vector<double> Solve_Tracks(const std::vector<xaml::Grid_Length>& defs, dou
             any = any || n.least > 0;
         }
         const double left = std::max(0.0, room - fixed);
-        if (any && (Share_Stars(defs, left, least, size) || Share_Stars(defs, left, least_at_floor, size))) return size;
+        if (any && (Share_Stars(defs, left, least, size) || Share_Stars(defs, left, least_at_floor, size)))
+            return size;
         star_unit = left / stars;
     }
     for (std::size_t i = 0; i < defs.size(); ++i) {
@@ -117,9 +121,12 @@ struct Cell {
 Cell Cell_Of(const Element& child, std::size_t rows, std::size_t columns) {
     Cell c;
     c.row = static_cast<std::size_t>(std::clamp(child.Get_Grid_Row(), 0, static_cast<int>(rows) - 1));
-    c.column = static_cast<std::size_t>(std::clamp(child.Get_Grid_Column(), 0, static_cast<int>(columns) - 1));
-    c.row_span = static_cast<std::size_t>(std::clamp(child.Get_Grid_Row_Span(), 1, static_cast<int>(rows - c.row)));
-    c.column_span = static_cast<std::size_t>(std::clamp(child.Get_Grid_Column_Span(), 1, static_cast<int>(columns - c.column)));
+    c.column =
+        static_cast<std::size_t>(std::clamp(child.Get_Grid_Column(), 0, static_cast<int>(columns) - 1));
+    c.row_span =
+        static_cast<std::size_t>(std::clamp(child.Get_Grid_Row_Span(), 1, static_cast<int>(rows - c.row)));
+    c.column_span = static_cast<std::size_t>(
+        std::clamp(child.Get_Grid_Column_Span(), 1, static_cast<int>(columns - c.column)));
     return c;
 }
 
@@ -144,10 +151,13 @@ Size Layout::Measure_Grid(Element& e, Node& node, Size room) {
         cells.emplace_back(child.get(), c);
         const bool auto_w = Span_Has_Auto(columns, c.column, c.column_span) || !std::isfinite(room.width);
         const bool auto_h = Span_Has_Auto(rows, c.row, c.row_span) || !std::isfinite(room.height);
-        const Size d = Measure(*child, {auto_w ? Infinite : Span_Sum(column_guess, c.column, c.column_span),
-                                        auto_h ? Infinite : Span_Sum(row_guess, c.row, c.row_span)}, look);
+        const Size d = Measure(*child,
+                               {auto_w ? Infinite : Span_Sum(column_guess, c.column, c.column_span),
+                                auto_h ? Infinite : Span_Sum(row_guess, c.row, c.row_span)},
+                               look);
         const Node* n = Find(child.get());
-        column_needs.push_back({c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
+        column_needs.push_back(
+            {c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
         row_needs.push_back({c.row, c.row_span, d.height});
     }
     const auto column_size = Solve_Tracks(columns, room.width, column_needs);
@@ -183,7 +193,8 @@ void Layout::Arrange_Grid(Element& e, Node& node, const Rect& inner) {
         cells.emplace_back(child.get(), c);
         const Node* n = Find(child.get());
         const Size d = n ? n->desired : Size{};
-        column_needs.push_back({c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
+        column_needs.push_back(
+            {c.column, c.column_span, d.width, n ? n->least_width : 0, n ? n->least_width_at_floor : 0});
         row_needs.push_back({c.row, c.row_span, d.height});
     }
     const auto column_size = Solve_Tracks(columns, inner.width, column_needs);
@@ -203,7 +214,8 @@ Size Layout::Measure_Stack_Panel(Element& e, const Text_Look& look, Size room) {
     const bool horizontal = Value<int>(e, Property::Orientation, 0) == 1;
     Size total;
     for (const auto& child : e.Visual_Children()) {
-        const Size d = Measure(*child, horizontal ? Size{Infinite, room.height} : Size{room.width, Infinite}, look);
+        const Size d =
+            Measure(*child, horizontal ? Size{Infinite, room.height} : Size{room.width, Infinite}, look);
         if (horizontal) {
             total.width += d.width;
             total.height = std::max(total.height, d.height);
@@ -239,7 +251,10 @@ void Layout::Arrange_Canvas(Element& e, Node& node) {
     for (const auto& child : e.Visual_Children()) {
         const Node* n = Find(child.get());
         const Size d = n ? n->desired : Size{};
-        Arrange_Child(*child, {bounds.x + child->Get_Canvas_Left(), bounds.y + child->Get_Canvas_Top(), d.width, d.height}, node);
+        Arrange_Child(
+            *child,
+            {bounds.x + child->Get_Canvas_Left(), bounds.y + child->Get_Canvas_Top(), d.width, d.height},
+            node);
     }
 }
 
@@ -265,7 +280,8 @@ void Layout::Arrange_Scrolled(Element& e, Node& node) {
     std::vector<double> heights, tops;
     for (const auto& child : children) {
         const Node* n = Find(child.get());
-        heights.push_back(list ? (n ? n->desired.height : 0) : std::max(view.height, n ? n->desired.height : 0));
+        heights.push_back(list ? (n ? n->desired.height : 0)
+                               : std::max(view.height, n ? n->desired.height : 0));
     }
     if (list) {
         // Where each item stands in the content, for bringing one into view.
@@ -276,7 +292,8 @@ void Layout::Arrange_Scrolled(Element& e, Node& node) {
     // the list holds now.
     double offset = 0;
     if (xaml::Scroll_Position* position = xaml::Scroll_Position_Of(e)) {
-        position->Laid_Out_As(node.content_height, view.height, children, std::move(tops), xaml::Last_Change_Stamp());
+        position->Laid_Out_As(node.content_height, view.height, children, std::move(tops),
+                              xaml::Last_Change_Stamp());
         offset = position->Offset();
     }
     node.scroll_offset = offset;

@@ -47,7 +47,8 @@ long Moved_By(const std::vector<Point>& old, const std::vector<Point>& now) {
 bool Same_Origin(const Rect& a, const Rect& b) { return a.x == b.x && a.y == b.y; }
 
 bool Holds(const Rect& outer, const Rect& inner) {
-    return inner.x >= outer.x && inner.y >= outer.y && inner.Right() <= outer.Right() && inner.Bottom() <= outer.Bottom();
+    return inner.x >= outer.x && inner.y >= outer.y && inner.Right() <= outer.Right() &&
+           inner.Bottom() <= outer.Bottom();
 }
 
 void Clear_Surface(cairo_surface_t* surface) {
@@ -60,7 +61,9 @@ void Clear_Surface(cairo_surface_t* surface) {
 
 }  // namespace
 
-void Line_Layers::Surface_Deleter::operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
+void Line_Layers::Surface_Deleter::operator()(cairo_surface_t* surface) const {
+    cairo_surface_destroy(surface);
+}
 
 Line_Layers::Line_Layers() = default;
 Line_Layers::~Line_Layers() = default;
@@ -70,7 +73,8 @@ bool Line_Layers::Applies(const Element& e) {
     if (Value<Brush>(e, Property::Fill, nullptr) != nullptr) return false;
     if (e.Has_Value(Property::Stretch) && Value<int>(e, Property::Stretch, 0) != 0) return false;
     const Brush stroke = Value<Brush>(e, Property::Stroke, nullptr);
-    if (!stroke || stroke->Get_Color().a == 0 || !(Value<double>(e, Property::StrokeThickness, 1.0) > 0)) return false;
+    if (!stroke || stroke->Get_Color().a == 0 || !(Value<double>(e, Property::StrokeThickness, 1.0) > 0))
+        return false;
     const auto points = Points_Of(e);
     return points && points->Size() > Polyline_Run + 1;
 }
@@ -84,7 +88,8 @@ void Line_Layers::Stroke(cairo_surface_t* surface, const Layer& layer, const std
     if (to >= points.size() || from >= to) return;
     cairo_t* cr = cairo_create(surface);
     cairo_translate(cr, layer.bounds.x - layer.area.x, layer.bounds.y - layer.area.y);
-    cairo_set_source_rgba(cr, layer.color.r / 255.0, layer.color.g / 255.0, layer.color.b / 255.0, layer.color.a / 255.0);
+    cairo_set_source_rgba(cr, layer.color.r / 255.0, layer.color.g / 255.0, layer.color.b / 255.0,
+                          layer.color.a / 255.0);
     cairo_set_line_width(cr, layer.thickness);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -104,7 +109,8 @@ void Line_Layers::Move_Left(cairo_surface_t* surface, int pixels) {
     cairo_surface_flush(surface);
     auto* data = cairo_image_surface_get_data(surface);
     const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(surface));
-    const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+    const int width = cairo_image_surface_get_width(surface),
+              height = cairo_image_surface_get_height(surface);
     const auto kept = static_cast<std::size_t>(std::max(0, width - pixels)) * 4;
     const auto shift = static_cast<std::size_t>(std::min(pixels, width)) * 4;
     for (int y = 0; y < height; ++y) {
@@ -131,7 +137,8 @@ void Line_Layers::Finish(Layer& layer, const std::vector<Point>& points) {
     // The picture: the base, and over it the rest as a whole drawing strokes it last.
     cairo_surface_flush(layer.surface.get());
     cairo_surface_flush(layer.picture.get());
-    std::memcpy(cairo_image_surface_get_data(layer.picture.get()), cairo_image_surface_get_data(layer.surface.get()),
+    std::memcpy(cairo_image_surface_get_data(layer.picture.get()),
+                cairo_image_surface_get_data(layer.surface.get()),
                 static_cast<std::size_t>(cairo_image_surface_get_stride(layer.surface.get())) *
                     static_cast<std::size_t>(cairo_image_surface_get_height(layer.surface.get())));
     cairo_surface_mark_dirty(layer.picture.get());
@@ -152,7 +159,8 @@ void Line_Layers::Paint(cairo_t* cr, const Element& e, const Node& node, const R
     const bool fits = layer.surface && Holds(layer.area, needed) && Same_Origin(layer.bounds, node.bounds) &&
                       layer.color == color && layer.thickness == thickness;
     if (!fits) {
-        layer.area = layer.surface && Same_Origin(layer.bounds, node.bounds) ? needed.Union(layer.area) : needed;
+        layer.area =
+            layer.surface && Same_Origin(layer.bounds, node.bounds) ? needed.Union(layer.area) : needed;
         const int w = static_cast<int>(layer.area.width), h = static_cast<int>(layer.area.height);
         layer.surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
         layer.picture.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));

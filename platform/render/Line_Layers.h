@@ -56,8 +56,8 @@ private:
     };
     struct Layer {
         std::unique_ptr<cairo_surface_t, Surface_Deleter> surface;
-        Rect area;      // in frame pixels, whole pixels
-        Rect bounds;    // the element's box when drawn (its origin places the points)
+        Rect area;    // in frame pixels, whole pixels
+        Rect bounds;  // the element's box when drawn (its origin places the points)
         xaml::Color color{};
         double thickness = 0;
         // The runs of whole Polyline_Run segments from the line's first point, up to `base_end`:

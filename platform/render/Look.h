@@ -27,7 +27,7 @@ inline constexpr double Default_Length = 100;  // a slider or progress bar left 
 inline constexpr double Min_Text_Box_Width = 40;
 inline constexpr double Caret_Width = 1;
 inline constexpr double Drop_Down_Max_Height = 240;  // a combo box's list when not given
-inline constexpr double Caption_Gap = 2;        // between an image button's icon and its caption
+inline constexpr double Caption_Gap = 2;             // between an image button's icon and its caption
 // Kept free beside an image button's longest caption word when its grid column is sized to it,
 // so that the captions of two neighbours never touch.
 inline constexpr double Caption_Side_Room = 6;

@@ -34,7 +34,8 @@ bool Is_Face(Element_Kind k) {
 std::optional<Color> Fill_Of(const Element& e) {
     const Element_Kind k = e.Kind();
     const auto or_ = [&](Property p, Color fallback) { return Own_Brush(e, p).value_or(fallback); };
-    if (Is_Face(k) || ((k == Element_Kind::CheckBox || k == Element_Kind::RadioButton) && Layout::Is_Image_Button(e))) {
+    if (Is_Face(k) ||
+        ((k == Element_Kind::CheckBox || k == Element_Kind::RadioButton) && Layout::Is_Image_Button(e))) {
         const bool checked = e.Applies(Property::IsChecked) && Value<bool>(e, Property::IsChecked, false);
         if (!e.Has_Value(Property::Background)) return checked ? look::Button_Checked : look::Button_Face;
         Color face = or_(Property::Background, look::Button_Face);
@@ -70,7 +71,9 @@ std::optional<Color> Fill_Of(const Element& e) {
 Color Over(Color top, Color under) {
     if (top.a == 255) return top;
     const double a = top.a / 255.0;
-    const auto mix = [a](std::uint8_t t, std::uint8_t u) { return static_cast<std::uint8_t>(std::lround(t * a + u * (1 - a))); };
+    const auto mix = [a](std::uint8_t t, std::uint8_t u) {
+        return static_cast<std::uint8_t>(std::lround(t * a + u * (1 - a)));
+    };
     return Color{255, mix(top.r, under.r), mix(top.g, under.g), mix(top.b, under.b)};
 }
 
@@ -91,7 +94,7 @@ struct Fill {
     Color color;
     bool picture = false;  // an image: what it shows behind a text is not known here
     const Element* element = nullptr;
-    bool raised = false;   // within a panel raised over the page (see Raised_Z_Index)
+    bool raised = false;  // within a panel raised over the page (see Raised_Z_Index)
 };
 
 // A panel raised this far over its page (Canvas.ZIndex) is one the operator opens over it on
@@ -101,13 +104,13 @@ constexpr int Raised_Z_Index = 10;
 struct Shown {
     const Element* element;
     std::wstring text;
-    Rect drawn;      // where its glyphs stand, within what the scroll viewers show
+    Rect drawn;  // where its glyphs stand, within what the scroll viewers show
     Color color;
     double size;
     double floor;
     std::size_t fills_before;  // the fills drawn before it
-    bool checked;    // enabled: disabled texts are greyed on purpose
-    bool reported;   // within the part of the tree asked about
+    bool checked;              // enabled: disabled texts are greyed on purpose
+    bool reported;             // within the part of the tree asked about
 };
 
 struct Walk {
@@ -128,8 +131,9 @@ struct Walk {
         return L"()";
     }
 
-    void Add_Text(const Element& e, const std::shared_ptr<const Text_Layout>& text, std::wstring shown, Rect box,
-                  int align, bool v_center, Color color, double opacity, double floor, const Rect& view) {
+    void Add_Text(const Element& e, const std::shared_ptr<const Text_Layout>& text, std::wstring shown,
+                  Rect box, int align, bool v_center, Color color, double opacity, double floor,
+                  const Rect& view) {
         if (!text || shown.empty()) return;
         const Size s = text->Extent();
         double x = box.x;
@@ -151,7 +155,8 @@ struct Walk {
         const bool was_inside = inside;
         const bool was_raised = raised;
         if (&e == only) inside = true;
-        if (e.Has_Value(Property::CanvasZIndex) && Value<int>(e, Property::CanvasZIndex, 0) >= Raised_Z_Index) raised = true;
+        if (e.Has_Value(Property::CanvasZIndex) && Value<int>(e, Property::CanvasZIndex, 0) >= Raised_Z_Index)
+            raised = true;
         Visit_Node(e, *node, opacity, view, in_scroller);
         inside = was_inside;
         raised = was_raised;
@@ -166,9 +171,11 @@ struct Walk {
         const Element_Kind k = e.Kind();
         const Rect b = node->bounds;
         if (inside && !in_scroller && !b.Empty() &&
-            (b.x < frame.x - 0.5 || b.y < frame.y - 0.5 || b.Right() > frame.Right() + 0.5 || b.Bottom() > frame.Bottom() + 0.5)) {
-            outside.push_back(Look_Finding{Look_Finding::Kind::Outside, Name_Of(e), Shown_Text(e),
-                                           Number(b.x) + "," + Number(b.y) + " " + Number(b.width) + " x " + Number(b.height)});
+            (b.x < frame.x - 0.5 || b.y < frame.y - 0.5 || b.Right() > frame.Right() + 0.5 ||
+             b.Bottom() > frame.Bottom() + 0.5)) {
+            outside.push_back(Look_Finding{
+                Look_Finding::Kind::Outside, Name_Of(e), Shown_Text(e),
+                Number(b.x) + "," + Number(b.y) + " " + Number(b.width) + " x " + Number(b.height)});
             return;  // its content is outside with it; once is enough
         }
         const Rect seen = view.Empty() ? b : b.Intersect(view);
@@ -176,7 +183,8 @@ struct Walk {
             fill->a = static_cast<std::uint8_t>(std::lround(fill->a * opacity));
             fills.push_back(Fill{seen, *fill, false, &e, raised});
         }
-        if (k == Element_Kind::Image && node->picture && !seen.Empty()) fills.push_back(Fill{seen, {}, true, &e, raised});
+        if (k == Element_Kind::Image && node->picture && !seen.Empty())
+            fills.push_back(Fill{seen, {}, true, &e, raised});
 
         const Color fore = e.Is_Effectively_Enabled() ? node->look.foreground : look::Disabled_Text;
         const Rect inner = Deflate(b, Layout::Chrome(e));
@@ -185,17 +193,19 @@ struct Walk {
             const std::wstring text = Shown_Text(e);
             switch (k) {
                 case Element_Kind::TextBlock:
-                    Add_Text(e, node->text, text, inner, Layout::Wraps(e) ? 0 : Value<int>(e, Property::TextAlignment, 0),
-                             false, node->look.foreground, opacity, look::Body_Text_Floor, view);
+                    Add_Text(e, node->text, text, inner,
+                             Layout::Wraps(e) ? 0 : Value<int>(e, Property::TextAlignment, 0), false,
+                             node->look.foreground, opacity, look::Body_Text_Floor, view);
                     break;
                 case Element_Kind::ScrollViewer:
-                    Add_Text(e, node->text, text, inner, 0, false, fore, opacity, look::Body_Text_Floor, view);
+                    Add_Text(e, node->text, text, inner, 0, false, fore, opacity, look::Body_Text_Floor,
+                             view);
                     break;
                 case Element_Kind::Button:
                 case Element_Kind::RepeatButton:
                 case Element_Kind::ToggleButton:
-                    Add_Text(e, node->text, text, inner, Layout::Wraps(e) ? 0 : 1, true, fore, opacity, look::Body_Text_Floor,
-                             view);
+                    Add_Text(e, node->text, text, inner, Layout::Wraps(e) ? 0 : 1, true, fore, opacity,
+                             look::Body_Text_Floor, view);
                     break;
                 case Element_Kind::CheckBox:
                 case Element_Kind::RadioButton: {
@@ -214,24 +224,27 @@ struct Walk {
                 case Element_Kind::ComboBoxItem:
                 case Element_Kind::ListBoxItem: {
                     const bool selected = Value<bool>(e, Property::IsSelected, false);
-                    Add_Text(e, node->text, text, inner, 0, true, selected ? look::Selected_Text : fore, opacity,
-                             look::Body_Text_Floor, view);
+                    Add_Text(e, node->text, text, inner, 0, true, selected ? look::Selected_Text : fore,
+                             opacity, look::Body_Text_Floor, view);
                     break;
                 }
                 case Element_Kind::TextBox:
                 case Element_Kind::PasswordBox: {
                     // The text scrolls within the box; what shows of it is the box's inner part.
                     const bool wraps = Layout::Wraps(e);
-                    int align = e.Applies(Property::TextAlignment) ? Value<int>(e, Property::TextAlignment, 0) : 0;
+                    int align =
+                        e.Applies(Property::TextAlignment) ? Value<int>(e, Property::TextAlignment, 0) : 0;
                     if (node->text->Extent().width >= inner.width) align = 0;
-                    Add_Text(e, node->text, text, inner, wraps ? 0 : align, !wraps, fore, opacity, look::Body_Text_Floor, view);
+                    Add_Text(e, node->text, text, inner, wraps ? 0 : align, !wraps, fore, opacity,
+                             look::Body_Text_Floor, view);
                     break;
                 }
                 default: break;
             }
         }
         if (node->caption && image_button && !node->caption_box.Empty()) {
-            Add_Text(e, node->caption, e.Get_Tag(), node->caption_box, 0, false, fore, opacity, look::Caption_Text_Floor, view);
+            Add_Text(e, node->caption, e.Get_Tag(), node->caption_box, 0, false, fore, opacity,
+                     look::Caption_Text_Floor, view);
         }
         if (k == Element_Kind::ComboBox) return;
         const bool scroller = k == Element_Kind::ScrollViewer || k == Element_Kind::ListBox;
@@ -281,7 +294,8 @@ struct Walk {
     const Fill* Partly_Covering(const Element& text, const Rect& r, std::size_t from) const {
         for (std::size_t i = from; i < fills.size(); ++i) {
             const Fill& f = fills[i];
-            if ((f.color.a != 255 && !f.picture) || f.raised || !f.element || !One_Layer(text, *f.element)) continue;
+            if ((f.color.a != 255 && !f.picture) || f.raised || !f.element || !One_Layer(text, *f.element))
+                continue;
             const Rect both = f.box.Intersect(r);
             // Pixels of rounding and the blank above and below a line's glyphs are not a cover.
             if (both.width < 1.5 || both.height < 3 || both == r) continue;
@@ -319,13 +333,18 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
     renderer.Render(root);
     for (Text_Overflow& o : renderer.Text_Overflows(only ? *only : root)) {
         out.push_back(Look_Finding{Look_Finding::Kind::Cut, std::move(o.name), std::move(o.text),
-                                   "needs " + Number(o.needed.width) + " x " + Number(o.needed.height) + " in " +
-                                       Number(o.box.width) + " x " + Number(o.box.height)});
+                                   "needs " + Number(o.needed.width) + " x " + Number(o.needed.height) +
+                                       " in " + Number(o.box.width) + " x " + Number(o.box.height)});
     }
-    Walk walk{renderer.Get_Layout(), {}, {}, {}, Rect{0, 0, static_cast<double>(renderer.Width()), static_cast<double>(renderer.Height())}};
+    Walk walk{renderer.Get_Layout(),
+              {},
+              {},
+              {},
+              Rect{0, 0, static_cast<double>(renderer.Width()), static_cast<double>(renderer.Height())}};
     walk.only = only ? only : &root;
     walk.layers = &root;
-    while (walk.layers->Visual_Children().size() == 1) walk.layers = walk.layers->Visual_Children().front().get();
+    while (walk.layers->Visual_Children().size() == 1)
+        walk.layers = walk.layers->Visual_Children().front().get();
     walk.Visit(root, 1.0, Rect{}, false);
     for (Look_Finding& f : walk.outside) out.push_back(std::move(f));
 
@@ -335,22 +354,25 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
         hidden[i] = walk.Covered(t.drawn, t.fills_before, walk.fills.size());
         if (hidden[i] || !t.reported) continue;
         if (const Fill* cover = walk.Partly_Covering(*t.element, t.drawn, t.fills_before)) {
-            out.push_back(Look_Finding{Look_Finding::Kind::Covered, Walk::Name_Of(*t.element), t.text,
-                                       "partly under " + xaml::Narrow(cover->element ? Walk::Name_Of(*cover->element) : L"()")});
+            out.push_back(Look_Finding{
+                Look_Finding::Kind::Covered, Walk::Name_Of(*t.element), t.text,
+                "partly under " + xaml::Narrow(cover->element ? Walk::Name_Of(*cover->element) : L"()")});
         }
         if (t.size < t.floor - 0.01) {
             out.push_back(Look_Finding{Look_Finding::Kind::Small, Walk::Name_Of(*t.element), t.text,
                                        Number(t.size) + " px, floor " + Number(t.floor)});
         }
         if (!t.checked || t.color.a == 0) continue;
-        const auto behind = walk.Behind(t.drawn.x + t.drawn.width / 2, t.drawn.y + t.drawn.height / 2, t.fills_before);
+        const auto behind =
+            walk.Behind(t.drawn.x + t.drawn.width / 2, t.drawn.y + t.drawn.height / 2, t.fills_before);
         if (!behind) continue;
         const Color ink = Over(t.color, *behind);
         const double ratio = Contrast_Ratio(ink, *behind);
         const double needed = t.size >= 18 ? 3.0 : 4.5;
         if (ratio < needed - 0.005) {
-            out.push_back(Look_Finding{Look_Finding::Kind::Contrast, Walk::Name_Of(*t.element), t.text,
-                                       Number(ratio) + ":1 (" + Hex(ink) + " on " + Hex(*behind) + "), needs " + Number(needed)});
+            out.push_back(Look_Finding{
+                Look_Finding::Kind::Contrast, Walk::Name_Of(*t.element), t.text,
+                Number(ratio) + ":1 (" + Hex(ink) + " on " + Hex(*behind) + "), needs " + Number(needed)});
         }
     }
     for (std::size_t i = 0; i < walk.texts.size(); ++i) {
@@ -364,8 +386,9 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
             // Pixels of rounding and the blank above and below a line's glyphs are not a collision.
             if (both.width < 1.5 || both.height < 3) continue;
             if (walk.Covered(both, a.fills_before, b.fills_before)) continue;
-            out.push_back(Look_Finding{Look_Finding::Kind::Overlap, Walk::Name_Of(*a.element), a.text,
-                                       "over " + xaml::Narrow(Walk::Name_Of(*b.element)) + " \"" + xaml::Narrow(b.text) + "\""});
+            out.push_back(Look_Finding{
+                Look_Finding::Kind::Overlap, Walk::Name_Of(*a.element), a.text,
+                "over " + xaml::Narrow(Walk::Name_Of(*b.element)) + " \"" + xaml::Narrow(b.text) + "\""});
         }
     }
     return out;
@@ -373,7 +396,8 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
 
 std::string Describe(const Look_Finding& f) {
     static const char* const kinds[] = {"cut", "small", "contrast", "outside", "overlap", "covered"};
-    return std::string(kinds[static_cast<int>(f.kind)]) + " " + xaml::Narrow(f.name) + " \"" + xaml::Narrow(f.text) + "\": " + f.detail;
+    return std::string(kinds[static_cast<int>(f.kind)]) + " " + xaml::Narrow(f.name) + " \"" +
+           xaml::Narrow(f.text) + "\": " + f.detail;
 }
 
 }  // namespace platform::render

@@ -23,7 +23,8 @@ struct Look_Finding {
 
 // What the frame breaks of the rules. Renders `root` first; `only`: the findings of that part of
 // the tree (a page within the home page), read against everything drawn around it.
-std::vector<Look_Finding> Look_Findings(Renderer& renderer, xaml::Element& root, const xaml::Element* only = nullptr);
+std::vector<Look_Finding> Look_Findings(Renderer& renderer, xaml::Element& root,
+                                        const xaml::Element* only = nullptr);
 
 // "contrast textBlock1 \"Channel Name\": 2.7:1 (#...) on #..." and the like.
 std::string Describe(const Look_Finding& finding);

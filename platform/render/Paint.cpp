@@ -74,7 +74,8 @@ void Box(cairo_t* cr, const Rect& r, Color background, Color border, Thickness t
             cairo_fill(cr);
         }
         if (border.a && t.left > 0) {
-            Rounded_Rect(cr, r.Inflate(-t.left / 2), std::max(0.0, radius - t.left / 2), std::max(0.0, radius - t.left / 2));
+            Rounded_Rect(cr, r.Inflate(-t.left / 2), std::max(0.0, radius - t.left / 2),
+                         std::max(0.0, radius - t.left / 2));
             Set_Color(cr, border);
             cairo_set_line_width(cr, t.left);
             cairo_stroke(cr);
@@ -85,8 +86,12 @@ void Box(cairo_t* cr, const Rect& r, Color background, Color border, Thickness t
     if (border.a == 0) return;
     Fill_Rect(cr, {r.x, r.y, r.width, std::min(t.top, r.height)}, border);
     Fill_Rect(cr, {r.x, r.Bottom() - t.bottom, r.width, std::min(t.bottom, r.height)}, border);
-    Fill_Rect(cr, {r.x, r.y + t.top, std::min(t.left, r.width), std::max(0.0, r.height - t.top - t.bottom)}, border);
-    Fill_Rect(cr, {r.Right() - t.right, r.y + t.top, std::min(t.right, r.width), std::max(0.0, r.height - t.top - t.bottom)}, border);
+    Fill_Rect(cr, {r.x, r.y + t.top, std::min(t.left, r.width), std::max(0.0, r.height - t.top - t.bottom)},
+              border);
+    Fill_Rect(cr,
+              {r.Right() - t.right, r.y + t.top, std::min(t.right, r.width),
+               std::max(0.0, r.height - t.top - t.bottom)},
+              border);
 }
 
 Thickness Border_Of(const Element& e, double fallback) {
@@ -125,10 +130,12 @@ void Paint_Button(cairo_t* cr, const Element& e, const Node& node, const Paint_S
     const Thickness border = Border_Of(e, look::Control_Border);
     Box(cr, node.bounds, face, Brush_Or(e, Property::BorderBrush, look::Control_Border_Color), border, 0);
     // Wrapped text is laid out centred in the face's width already.
-    Place_Text(cr, node, Deflate(node.bounds, Layout::Chrome(e)), Layout::Wraps(e) ? 0 : 1, true, Text_Color(e, node));
+    Place_Text(cr, node, Deflate(node.bounds, Layout::Chrome(e)), Layout::Wraps(e) ? 0 : 1, true,
+               Text_Color(e, node));
     if (node.caption && !node.caption_box.Empty()) {
         // Laid out centred within the box's width already.
-        Draw_Text(cr, *node.caption, std::round(node.caption_box.x), std::round(node.caption_box.y), Text_Color(e, node));
+        Draw_Text(cr, *node.caption, std::round(node.caption_box.x), std::round(node.caption_box.y),
+                  Text_Color(e, node));
     }
 }
 
@@ -174,7 +181,8 @@ void Paint_Check(cairo_t* cr, const Element& e, const Node& node, const Paint_St
 
 void Paint_Text_Input(cairo_t* cr, const Element& e, const Node& node, const Paint_State& state) {
     const bool focused = state.focused == &e;
-    const Color edge = focused ? look::Focus_Border : Brush_Or(e, Property::BorderBrush, look::Control_Border_Color);
+    const Color edge =
+        focused ? look::Focus_Border : Brush_Or(e, Property::BorderBrush, look::Control_Border_Color);
     Box(cr, node.bounds, Brush_Or(e, Property::Background, look::Field), edge,
         Border_Of(e, look::Control_Border), 0);
     if (!node.text) return;
@@ -188,7 +196,8 @@ void Paint_Text_Input(cairo_t* cr, const Element& e, const Node& node, const Pai
     // One line longer than the box scrolls so that the caret stays in view.
     double shift = 0;
     const double caret_x = node.text->Caret_X(static_cast<std::size_t>(start + length), shown);
-    if (!wraps && caret_x > inner.width - look::Caret_Width) shift = caret_x - inner.width + look::Caret_Width;
+    if (!wraps && caret_x > inner.width - look::Caret_Width)
+        shift = caret_x - inner.width + look::Caret_Width;
     double x = inner.x - shift;
     if (!wraps && e.Applies(Property::TextAlignment) && extent.width < inner.width) {
         const int align = Value<int>(e, Property::TextAlignment, 0);
@@ -213,7 +222,8 @@ void Paint_Text_Input(cairo_t* cr, const Element& e, const Node& node, const Pai
 }
 
 void Paint_Combo(cairo_t* cr, const Element& e, const Node& node, const Paint_State& state) {
-    const Color face = state.pressed == &e ? look::Button_Pressed : Brush_Or(e, Property::Background, look::Field);
+    const Color face =
+        state.pressed == &e ? look::Button_Pressed : Brush_Or(e, Property::Background, look::Field);
     Box(cr, node.bounds, face, Brush_Or(e, Property::BorderBrush, look::Control_Border_Color),
         Border_Of(e, look::Control_Border), 0);
     Rect inner = Deflate(node.bounds, Layout::Chrome(e));
@@ -224,7 +234,8 @@ void Paint_Combo(cairo_t* cr, const Element& e, const Node& node, const Paint_St
     const auto* combo = dynamic_cast<const xaml::Items_Control*>(&e);
     const int selected = combo ? combo->Get_Selected_Index() : -1;
     const auto item = selected >= 0 ? combo->Get_Item(static_cast<std::size_t>(selected)) : nullptr;
-    if (!item || !Paint_Swatch(cr, *item, Rect{inner.x + 2, node.bounds.y, inner.width - 4, node.bounds.height})) {
+    if (!item ||
+        !Paint_Swatch(cr, *item, Rect{inner.x + 2, node.bounds.y, inner.width - 4, node.bounds.height})) {
         Place_Text(cr, node, inner, 0, true, Text_Color(e, node));
     }
     cairo_restore(cr);
@@ -249,19 +260,22 @@ void Paint_Range(cairo_t* cr, const Element& e, const Node& node) {
     const double minimum = Value<double>(e, Property::Minimum, 0.0);
     const double maximum = Value<double>(e, Property::Maximum, 1.0);
     const double value = Value<double>(e, Property::Value, 0.0);
-    const double share = maximum > minimum ? std::clamp((value - minimum) / (maximum - minimum), 0.0, 1.0) : 0.0;
+    const double share =
+        maximum > minimum ? std::clamp((value - minimum) / (maximum - minimum), 0.0, 1.0) : 0.0;
     const Rect& b = node.bounds;
     const bool enabled = e.Is_Effectively_Enabled();
     if (e.Kind() == Element_Kind::ProgressBar) {
         const Thickness border = Border_Of(e, 0);
-        Box(cr, b, Brush_Or(e, Property::Background, look::Track), Brush_Or(e, Property::BorderBrush, look::Control_Border_Color), border, 0);
+        Box(cr, b, Brush_Or(e, Property::Background, look::Track),
+            Brush_Or(e, Property::BorderBrush, look::Control_Border_Color), border, 0);
         const Rect inner = Deflate(b, border);
         Fill_Rect(cr, {inner.x, inner.y, inner.width * share, inner.height},
                   enabled ? Brush_Or(e, Property::Foreground, look::Accent) : look::Disabled_Text);
         return;
     }
     Fill_Rect(cr, b, Brush_Or(e, Property::Background, {}));
-    const bool horizontal = !e.Has_Value(Property::Orientation) || Value<int>(e, Property::Orientation, 0) == 1;
+    const bool horizontal =
+        !e.Has_Value(Property::Orientation) || Value<int>(e, Property::Orientation, 0) == 1;
     const double thumb = look::Slider_Thumb;
     const Color accent = enabled ? Brush_Or(e, Property::Foreground, look::Accent) : look::Disabled_Text;
     if (horizontal) {
@@ -321,7 +335,8 @@ void Paint_Shape(cairo_t* cr, const Element& e, const Node& node) {
     const Rect& b = node.bounds;
     switch (e.Kind()) {
         case Element_Kind::Rectangle:
-            Rounded_Rect(cr, b.Inflate(-stroke / 2), Value<double>(e, Property::RadiusX, 0.0), Value<double>(e, Property::RadiusY, 0.0));
+            Rounded_Rect(cr, b.Inflate(-stroke / 2), Value<double>(e, Property::RadiusX, 0.0),
+                         Value<double>(e, Property::RadiusY, 0.0));
             Fill_And_Stroke(cr, e, true);
             return;
         case Element_Kind::Ellipse: {
@@ -372,7 +387,8 @@ void Paint_Shape(cairo_t* cr, const Element& e, const Node& node) {
                 cairo_save(cr);
                 cairo_reset_clip(cr);
                 const Rect& x = node.extent;
-                cairo_rectangle(cr, std::floor(x.x), std::floor(x.y), std::ceil(x.width) + 1, std::ceil(x.height) + 1);
+                cairo_rectangle(cr, std::floor(x.x), std::floor(x.y), std::ceil(x.width) + 1,
+                                std::ceil(x.height) + 1);
                 cairo_clip(cr);
                 cairo_push_group(cr);
             }
@@ -471,8 +487,9 @@ void Paint_Element(cairo_t* cr, const Element& e, const Node& node, const Paint_
         case Element_Kind::Border:
         case Element_Kind::UserControl:
         case Element_Kind::ScrollViewer:
-            Box(cr, node.bounds, Brush_Or(e, Property::Background, {}), Brush_Or(e, Property::BorderBrush, {}),
-                Border_Of(e, 0), e.Applies(Property::CornerRadius) ? Value<double>(e, Property::CornerRadius, 0.0) : 0);
+            Box(cr, node.bounds, Brush_Or(e, Property::Background, {}),
+                Brush_Or(e, Property::BorderBrush, {}), Border_Of(e, 0),
+                e.Applies(Property::CornerRadius) ? Value<double>(e, Property::CornerRadius, 0.0) : 0);
             if (e.Kind() == Element_Kind::ScrollViewer) {
                 Place_Text(cr, node, Deflate(node.bounds, Layout::Chrome(e)), 0, false, Text_Color(e, node));
             }
@@ -480,7 +497,8 @@ void Paint_Element(cairo_t* cr, const Element& e, const Node& node, const Paint_
         case Element_Kind::TextBlock: {
             const Rect inner = Deflate(node.bounds, Layout::Chrome(e));
             const bool wraps = Value<int>(e, Property::TextWrapping, 0) == 1;
-            Place_Text(cr, node, inner, wraps ? 0 : Value<int>(e, Property::TextAlignment, 0), false, node.look.foreground);
+            Place_Text(cr, node, inner, wraps ? 0 : Value<int>(e, Property::TextAlignment, 0), false,
+                       node.look.foreground);
             return;
         }
         case Element_Kind::Button:
@@ -488,8 +506,10 @@ void Paint_Element(cairo_t* cr, const Element& e, const Node& node, const Paint_
         case Element_Kind::ToggleButton: Paint_Button(cr, e, node, state); return;
         case Element_Kind::CheckBox:
         case Element_Kind::RadioButton:
-            if (Layout::Is_Image_Button(e)) Paint_Button(cr, e, node, state);
-            else Paint_Check(cr, e, node, state);
+            if (Layout::Is_Image_Button(e))
+                Paint_Button(cr, e, node, state);
+            else
+                Paint_Check(cr, e, node, state);
             return;
         case Element_Kind::TextBox:
         case Element_Kind::PasswordBox: Paint_Text_Input(cr, e, node, state); return;
@@ -498,7 +518,8 @@ void Paint_Element(cairo_t* cr, const Element& e, const Node& node, const Paint_
         case Element_Kind::ListBoxItem: Paint_Item(cr, e, node); return;
         case Element_Kind::ListBox:
             Box(cr, node.bounds, Brush_Or(e, Property::Background, look::Field),
-                Brush_Or(e, Property::BorderBrush, look::Control_Border_Color), Border_Of(e, look::Control_Border), 0);
+                Brush_Or(e, Property::BorderBrush, look::Control_Border_Color),
+                Border_Of(e, look::Control_Border), 0);
             return;
         case Element_Kind::Slider:
         case Element_Kind::ProgressBar: Paint_Range(cr, e, node); return;
@@ -517,9 +538,10 @@ void Paint_Element_Over(cairo_t* cr, const Element& e, const Node& node) {
     // The scroll position: a thin bar at the right edge, as long as the share in view.
     const double share = view.height / node.content_height;
     const double length = std::max(12.0, view.height * share);
-    const double top = view.y + (view.height - length) * (node.scroll_offset / (node.content_height - view.height));
-    Box(cr, {view.Right() - look::Scroll_Bar_Width - 1, top, look::Scroll_Bar_Width, length}, look::Scroll_Thumb, {}, {},
-        look::Scroll_Bar_Width / 2);
+    const double top =
+        view.y + (view.height - length) * (node.scroll_offset / (node.content_height - view.height));
+    Box(cr, {view.Right() - look::Scroll_Bar_Width - 1, top, look::Scroll_Bar_Width, length},
+        look::Scroll_Thumb, {}, {}, look::Scroll_Bar_Width / 2);
 }
 
 }  // namespace platform::render

@@ -36,9 +36,12 @@ public:
         bool dot = false, digits = false;
         while (end < text_.size()) {
             const wchar_t c = text_[end];
-            if (std::iswdigit(c)) digits = true;
-            else if (c == L'.' && !dot) dot = true;
-            else break;
+            if (std::iswdigit(c))
+                digits = true;
+            else if (c == L'.' && !dot)
+                dot = true;
+            else
+                break;
             ++end;
         }
         if (digits && end < text_.size() && (text_[end] == L'e' || text_[end] == L'E')) {
@@ -154,8 +157,7 @@ public:
             point(a, p1x, p1y, t1x, t1y);
             point(a + step, p2x, p2y, t2x, t2y);
             const bool last = i == std::max(1, segments) - 1;
-            Cubic(p1x + t * t1x, p1y + t * t1y, p2x - t * t2x, p2y - t * t2y, last ? x : p2x,
-                  last ? y : p2y);
+            Cubic(p1x + t * t1x, p1y + t * t1y, p2x - t * t2x, p2y - t * t2y, last ? x : p2x, last ? y : p2y);
             a += step;
         }
         last_control_ = false;

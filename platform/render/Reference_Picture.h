@@ -37,15 +37,18 @@ inline constexpr std::size_t Picture_Pixels_Allowed = 0;
 inline std::string Reference_Mismatch(const std::uint32_t* frame, int stride, int width, int height,
                                       const Decoded_Image& reference, int first_row = 0) {
     if (reference.width != width || reference.height != height) {
-        return "the reference is " + std::to_string(reference.width) + " x " + std::to_string(reference.height) +
-               ", the frame " + std::to_string(width) + " x " + std::to_string(height);
+        return "the reference is " + std::to_string(reference.width) + " x " +
+               std::to_string(reference.height) + ", the frame " + std::to_string(width) + " x " +
+               std::to_string(height);
     }
     std::size_t differing = 0;
     int left = width, top = height, right = -1, bottom = -1;
     for (int y = first_row; y < height; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(frame) +
-                                                                 static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
-        const std::uint32_t* expected = reference.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            reinterpret_cast<const std::uint8_t*>(frame) +
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
+        const std::uint32_t* expected =
+            reference.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
         for (int x = 0; x < width; ++x) {
             int worst = 0;
             for (int shift = 0; shift < 24; shift += 8) {
@@ -69,8 +72,10 @@ inline std::string Reference_Mismatch(const std::uint32_t* frame, int stride, in
 inline std::string Reference_Mismatch(const Renderer& renderer, const std::filesystem::path& reference_file) {
     Decoded_Image expected;
     std::string error;
-    if (!Decode_Image(Picture_File_Bytes(reference_file), expected, error)) return error + " (" + reference_file.string() + ")";
-    return Reference_Mismatch(renderer.Pixels(), renderer.Stride(), renderer.Width(), renderer.Height(), expected);
+    if (!Decode_Image(Picture_File_Bytes(reference_file), expected, error))
+        return error + " (" + reference_file.string() + ")";
+    return Reference_Mismatch(renderer.Pixels(), renderer.Stride(), renderer.Width(), renderer.Height(),
+                              expected);
 }
 
 }  // namespace platform::render::testing

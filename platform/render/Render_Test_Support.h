@@ -100,12 +100,17 @@ inline Frame_Difference Compare(const std::uint32_t* a, int stride_a, const std:
     Frame_Difference d;
     double sum = 0;
     for (int y = 0; y < height; ++y) {
-        const auto* ra = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(a) + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_a));
-        const auto* rb = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(b) + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride_b));
+        const auto* ra = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(a) +
+                                                                static_cast<std::size_t>(y) *
+                                                                    static_cast<std::size_t>(stride_a));
+        const auto* rb = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(b) +
+                                                                static_cast<std::size_t>(y) *
+                                                                    static_cast<std::size_t>(stride_b));
         for (int x = 0; x < width; ++x) {
             int worst = 0;
             for (int shift = 0; shift < 24; shift += 8) {
-                const int ca = static_cast<int>((ra[x] >> shift) & 0xFF), cb = static_cast<int>((rb[x] >> shift) & 0xFF);
+                const int ca = static_cast<int>((ra[x] >> shift) & 0xFF),
+                          cb = static_cast<int>((rb[x] >> shift) & 0xFF);
                 worst = std::max(worst, std::abs(ca - cb));
                 sum += std::abs(ca - cb);
             }
@@ -134,9 +139,10 @@ protected:
     }
 
     void Load_Text(std::string_view body) {
-        const std::string markup = std::string(
-            "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
-            "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n") +
+        const std::string markup =
+            std::string(
+                "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
+                "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n") +
             std::string(body) + "\n</UserControl>\n";
         ASSERT_EQ(page->Load_Markup_Text(markup), xaml::S_OK) << page->Load_Error();
         host = app.Create_Host(page);

@@ -2,10 +2,10 @@
 // changed (and drawing it as a full redraw would), layout of the panels, hit testing and the
 // input router's touches.
 
-#include "platform/render/Look.h"
-#include "platform/render/Look_Check.h"
 #include "platform/render/Input_Router.h"
 #include "platform/render/Line_Layers.h"
+#include "platform/render/Look.h"
+#include "platform/render/Look_Check.h"
 #include "platform/render/Mouse_Points.h"
 #include "platform/render/Render_Test_Support.h"
 #include "platform/xaml/Render_Options.h"
@@ -51,8 +51,9 @@ TEST_F(Render, Page_Of_Every_Element_Kind_Matches_Its_Reference_Frame) {
         std::filesystem::copy_file(out, reference, std::filesystem::copy_options::overwrite_existing);
     }
     EXPECT_EQ(Reference_Mismatch(renderer, reference), "") << "frame written to " << out;
-    if (HasFailure()) std::filesystem::copy_file(out, std::filesystem::temp_directory_path() / "All_Kinds.failed.png",
-                                                 std::filesystem::copy_options::overwrite_existing);
+    if (HasFailure())
+        std::filesystem::copy_file(out, std::filesystem::temp_directory_path() / "All_Kinds.failed.png",
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 // The comparison is tight enough that the page without one small thing it shows fails it: a
@@ -71,10 +72,13 @@ TEST_F(Render, A_Frame_Without_One_Caption_Or_Icon_Fails_Its_Reference) {
              p.Find<xaml::TextBlock>(L"Right_Aligned")->Set_Text(L"right aligned 12.6 \u00B0C");
          }},
         {"a picture taken away",
-         [](xaml::UserControl& p) { p.Find<xaml::Image>(L"Swatch")->Set_Visibility(xaml::Visibility::Collapsed); }},
+         [](xaml::UserControl& p) {
+             p.Find<xaml::Image>(L"Swatch")->Set_Visibility(xaml::Visibility::Collapsed);
+         }},
         {"a small ring icon taken away",
          [](xaml::UserControl& p) { p.Find_Name(L"Arc")->Set_Visibility(xaml::Visibility::Collapsed); }},
-        {"a check mark cleared", [](xaml::UserControl& p) { p.Find<xaml::CheckBox>(L"Alarm")->Set_Is_Checked(false); }},
+        {"a check mark cleared",
+         [](xaml::UserControl& p) { p.Find<xaml::CheckBox>(L"Alarm")->Set_Is_Checked(false); }},
     };
     const std::filesystem::path reference = Test_Data() / "All_Kinds.png";
     for (const Case& c : cases) {
@@ -114,15 +118,25 @@ TEST_F(Render, Every_Kind_Of_Change_Redraws_As_A_Full_Redraw_Would) {
     };
     const std::vector<Change> changes{
         {"text of a text block", [&] { Get<xaml::TextBlock>(L"Title")->Set_Text(L"Channel list"); }},
-        {"text grows a stack panel's child", [&] { Get<xaml::Button>(L"Start")->Set_Content(L"Stop logging and save the file"); }},
-        {"margin moves the later children of a panel", [&] { Get(L"Start")->Set_Margin(xaml::Thickness{0, 14, 0, 6}); }},
-        {"colour of a text", [&] { Get(L"Title")->Set_Foreground(std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(0xFFFFD27F))); }},
+        {"text grows a stack panel's child",
+         [&] { Get<xaml::Button>(L"Start")->Set_Content(L"Stop logging and save the file"); }},
+        {"margin moves the later children of a panel",
+         [&] {
+             Get(L"Start")->Set_Margin(xaml::Thickness{0, 14, 0, 6});
+         }},
+        {"colour of a text",
+         [&] {
+             Get(L"Title")->Set_Foreground(
+                 std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(0xFFFFD27F)));
+         }},
         {"collapse", [&] { Get(L"Dot")->Set_Visibility(xaml::Visibility::Collapsed); }},
         {"show again", [&] { Get(L"Dot")->Set_Visibility(xaml::Visibility::Visible); }},
         {"show an overlay", [&] { Get(L"Hidden")->Set_Visibility(xaml::Visibility::Visible); }},
         {"hide it", [&] { Get(L"Hidden")->Set_Visibility(xaml::Visibility::Collapsed); }},
-        {"colour of a shared brush", [&] { Get<xaml::Shape>(L"Box")->Get_Fill()->Set_Color(xaml::Color::From_Argb(0xFFE91E63)); }},
-        {"points rebuilt in place", [&] {
+        {"colour of a shared brush",
+         [&] { Get<xaml::Shape>(L"Box")->Get_Fill()->Set_Color(xaml::Color::From_Argb(0xFFE91E63)); }},
+        {"points rebuilt in place",
+         [&] {
              auto points = Get<xaml::Polyline>(L"Curve")->Get_Points();
              points->Clear();
              for (int i = 0; i < 50; ++i) points->Append({i * 5.0, 20 + 18 * std::sin(i / 4.0)});
@@ -137,18 +151,27 @@ TEST_F(Render, Every_Kind_Of_Change_Redraws_As_A_Full_Redraw_Would) {
         {"combo selection", [&] { Get<xaml::ComboBox>(L"Range")->Set_Selected_Index(2); }},
         {"item removed", [&] { Get<xaml::ListBox>(L"Files")->Get_Items().Remove_At(0); }},
         {"child removed", [&] { Get<xaml::Canvas>(L"Drawing")->Get_Children().Remove(Get(L"Arrow")); }},
-        {"child added", [&] {
+        {"child added",
+         [&] {
              auto text = std::make_shared<xaml::TextBlock>();
              text->Set_Text(L"added");
              text->Set_Canvas_Left(200);
              text->Set_Canvas_Top(90);
              Get<xaml::Canvas>(L"Drawing")->Get_Children().Add(text);
          }},
-        {"picture source", [&] { Get<xaml::Image>(L"Photo")->Set_Source(std::make_shared<xaml::Bitmap_Image>(L"swatch.png")); }},
+        {"picture source",
+         [&] {
+             Get<xaml::Image>(L"Photo")->Set_Source(std::make_shared<xaml::Bitmap_Image>(L"swatch.png"));
+         }},
         {"disable", [&] { Get(L"Start")->Set_Is_Enabled(false); }},
         {"wrapped text", [&] { Get<xaml::TextBlock>(L"Wrapped")->Set_Text(L"Short."); }},
         {"typed text", [&] { Get<xaml::TextBox>(L"Channel_Name")->Set_Text(L"CH02"); }},
-        {"panel background", [&] { Get(L"LayoutRoot")->Set_Background(std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(0xFFFFFFFF))); }},
+        {"panel background",
+         [&] {
+             Get(L"LayoutRoot")
+                 ->Set_Background(
+                     std::make_shared<xaml::Solid_Color_Brush>(xaml::Color::From_Argb(0xFFFFFFFF)));
+         }},
     };
     for (const Change& change : changes) {
         change.make();
@@ -190,7 +213,8 @@ TEST_F(Render, A_Strip_Charts_Curve_Draws_Only_What_Each_Tick_Changed) {
             // Rebuilt from the values, as the chart rebuilds its polylines every tick.
             points->Clear();
             for (std::size_t i = 0; i < shown && i < values.size(); ++i)
-                points->Append({static_cast<double>(static_cast<int>(static_cast<double>(i) * c.spacing)), std::floor(124 + 100 * std::sin(values[i]))});
+                points->Append({static_cast<double>(static_cast<int>(static_cast<double>(i) * c.spacing)),
+                                std::floor(124 + 100 * std::sin(values[i]))});
             Get<xaml::TextBlock>(L"Value")->Set_Text(std::to_wstring(values.size()));
         };
         const auto compare = [&] {
@@ -292,7 +316,9 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
   </Button>
 </StackPanel>)");
     renderer.Render(*page);
-    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    const auto node = [&](const wchar_t* name) {
+        return renderer.Get_Layout().Find(page->Find_Name(name).get());
+    };
     const auto icon = [&](const wchar_t* name) {
         const auto button = page->Find_Name(name);
         const Node* n = button && !button->Visual_Children().empty()
@@ -306,7 +332,8 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
         EXPECT_FALSE(n->caption_cut) << xaml::Narrow(name);
         // Under the icon, within the face.
         EXPECT_GE(n->caption_box.y, icon(name).Bottom()) << xaml::Narrow(name);
-        EXPECT_LE(n->caption_box.y + n->caption->Extent().height, n->bounds.Bottom() + 0.5) << xaml::Narrow(name);
+        EXPECT_LE(n->caption_box.y + n->caption->Extent().height, n->bounds.Bottom() + 0.5)
+            << xaml::Narrow(name);
         EXPECT_LE(n->caption->Extent().width, n->bounds.width) << xaml::Narrow(name);
     }
     // A caption that fits keeps its size; two words wrap to a second line at the same size; a
@@ -320,7 +347,8 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
     EXPECT_EQ(node(L"Never_Fits")->caption->Font_Size(), look::Caption_Text_Floor);
     EXPECT_FALSE(node(L"No_Tag")->caption);
     // The radio button is drawn as a face: its icon stands where a button's would.
-    EXPECT_NEAR(icon(L"Long_Word").x - node(L"Long_Word")->bounds.x, icon(L"Short").x - node(L"Short")->bounds.x, 0.5);
+    EXPECT_NEAR(icon(L"Long_Word").x - node(L"Long_Word")->bounds.x,
+                icon(L"Short").x - node(L"Short")->bounds.x, 0.5);
 
     const auto overflows = renderer.Text_Overflows(*page);
     ASSERT_EQ(overflows.size(), 1u);
@@ -329,7 +357,8 @@ TEST_F(Render, Image_Button_Shows_Its_Tag_Under_The_Icon_And_Steps_Its_Font_Down
     // A disabled image button greys its icon as it greys its caption.
     const auto icon_blue = [&](const wchar_t* name) {
         const Rect r = icon(name);
-        const auto x = static_cast<std::size_t>(r.x + r.width * 0.75), y = static_cast<std::size_t>(r.y + r.height * 0.2);
+        const auto x = static_cast<std::size_t>(r.x + r.width * 0.75),
+                   y = static_cast<std::size_t>(r.y + r.height * 0.2);
         return renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + x] & 0xFFu;
     };
     EXPECT_EQ(icon_blue(L"Short"), 0u);
@@ -367,7 +396,9 @@ TEST_F(Render, Star_Columns_Give_An_Image_Buttons_Caption_Room_For_Its_Longest_W
         page->Find_Name(L"Toolbar")->Set_Width(width);
         renderer.Render(*page);
     };
-    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    const auto node = [&](const wchar_t* name) {
+        return renderer.Get_Layout().Find(page->Find_Name(name).get());
+    };
     // The widths the captions need, read from a toolbar wide enough for all.
     load(800);
     const double icon_only = node(L"B0")->least_width;
@@ -400,11 +431,15 @@ TEST_F(Render, Star_Columns_Give_An_Image_Buttons_Caption_Room_For_Its_Longest_W
             // The column is the caption's least width at the size the toolbar holds (which a
             // caption may fill at its own size, leaving no side room), or a share where none fits.
             EXPECT_LE(n->caption->Font_Size(), 13) << c.name << " " << xaml::Narrow(name);
-            EXPECT_GE(n->caption->Font_Size(), look::Caption_Text_Floor) << c.name << " " << xaml::Narrow(name);
-            const double column = c.at == Fit::Own ? n->least_width : c.at == Fit::Floor ? n->least_width_at_floor : c.width / 5;
+            EXPECT_GE(n->caption->Font_Size(), look::Caption_Text_Floor)
+                << c.name << " " << xaml::Narrow(name);
+            const double column = c.at == Fit::Own     ? n->least_width
+                                  : c.at == Fit::Floor ? n->least_width_at_floor
+                                                       : c.width / 5;
             EXPECT_NEAR(n->bounds.width, column, 0.01) << c.name << " " << xaml::Narrow(name);
             if (c.cut) {
-                EXPECT_EQ(n->caption->Font_Size(), look::Caption_Text_Floor) << c.name << " " << xaml::Narrow(name);
+                EXPECT_EQ(n->caption->Font_Size(), look::Caption_Text_Floor)
+                    << c.name << " " << xaml::Narrow(name);
             }
         }
         // One word a line, whole: "Einstellungen" on one, "Gespeicherte" and "Dateien" on two.
@@ -413,7 +448,8 @@ TEST_F(Render, Star_Columns_Give_An_Image_Buttons_Caption_Room_For_Its_Longest_W
         const auto overflows = renderer.Text_Overflows(*page);
         EXPECT_EQ(overflows.size(), c.cut ? 2u : 0u) << c.name;
         // Reported with the width its longest word needs, wider than the box it was given.
-        for (const Text_Overflow& o : overflows) EXPECT_GT(o.needed.width, o.box.width) << c.name << " " << xaml::Narrow(o.name);
+        for (const Text_Overflow& o : overflows)
+            EXPECT_GT(o.needed.width, o.box.width) << c.name << " " << xaml::Narrow(o.name);
     }
 }
 
@@ -429,19 +465,24 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
   <Button x:Name="One_Line" Width="148" Height="46" FontSize="18" Content="3 : Durchflussmengenmessung"/>
 </StackPanel>)");
     renderer.Render(*page);
-    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    const auto node = [&](const wchar_t* name) {
+        return renderer.Get_Layout().Find(page->Find_Name(name).get());
+    };
     const double line = node(L"Short")->text->Extent().height;
     struct Case {
         const wchar_t* name;
-        int lines;       // at the button's own size; 0: smaller than its own size
+        int lines;  // at the button's own size; 0: smaller than its own size
     };
-    for (const Case c : {Case{L"Short", 1}, Case{L"Two_Lines", 2}, Case{L"Smaller", 0}, Case{L"Long_Word", 0}}) {
+    for (const Case c :
+         {Case{L"Short", 1}, Case{L"Two_Lines", 2}, Case{L"Smaller", 0}, Case{L"Long_Word", 0}}) {
         const Node* n = node(c.name);
         ASSERT_TRUE(n && n->text) << xaml::Narrow(c.name);
         EXPECT_FALSE(n->caption_cut) << xaml::Narrow(c.name);
         const xaml::Thickness chrome = Layout::Chrome(*page->Find_Name(c.name));
-        EXPECT_LE(n->text->Extent().width, n->bounds.width - chrome.left - chrome.right + 0.5) << xaml::Narrow(c.name);
-        EXPECT_LE(n->text->Extent().height, n->bounds.height - chrome.top - chrome.bottom + 0.5) << xaml::Narrow(c.name);
+        EXPECT_LE(n->text->Extent().width, n->bounds.width - chrome.left - chrome.right + 0.5)
+            << xaml::Narrow(c.name);
+        EXPECT_LE(n->text->Extent().height, n->bounds.height - chrome.top - chrome.bottom + 0.5)
+            << xaml::Narrow(c.name);
         if (c.lines > 0) {
             EXPECT_NEAR(n->text->Extent().height, c.lines * line, 2) << xaml::Narrow(c.name);
         }
@@ -463,7 +504,8 @@ TEST_F(Render, Wrapping_Button_Fits_Its_Text_To_Its_Face_On_More_Lines_Then_Smal
         int left = -1, right = -1;
         const auto y = static_cast<std::size_t>(b.y + b.height / 2);
         for (int x = static_cast<int>(b.x) + 2; x < static_cast<int>(b.Right()) - 2; ++x) {
-            const std::uint32_t p = renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + static_cast<std::size_t>(x)];
+            const std::uint32_t p = renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 +
+                                                      static_cast<std::size_t>(x)];
             if ((p & 0xFFu) < 0x80u) {
                 if (left < 0) left = x;
                 right = x;
@@ -486,7 +528,9 @@ TEST_F(Render, Wrapping_Check_Box_Puts_Its_Text_On_More_Lines_Beside_Its_Glyph) 
   <CheckBox x:Name="One_Line" Width="120" Height="56" FontSize="14" Content="Vorlauftemperatur Heizkreis"/>
 </StackPanel>)");
     renderer.Render(*page);
-    const auto node = [&](const wchar_t* name) { return renderer.Get_Layout().Find(page->Find_Name(name).get()); };
+    const auto node = [&](const wchar_t* name) {
+        return renderer.Get_Layout().Find(page->Find_Name(name).get());
+    };
     const double line = node(L"Short")->text->Extent().height;
     const Node* words = node(L"Words");
     ASSERT_TRUE(words && words->text);
@@ -501,7 +545,9 @@ TEST_F(Render, Wrapping_Check_Box_Puts_Its_Text_On_More_Lines_Beside_Its_Glyph) 
     int left = -1;
     const auto y = static_cast<std::size_t>(b.y + b.height / 2 - line / 2);
     for (int x = static_cast<int>(b.x + look::Check_Box_Size + 1); x < static_cast<int>(b.Right()); ++x) {
-        const std::uint32_t p = renderer.Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + static_cast<std::size_t>(x)];
+        const std::uint32_t p =
+            renderer
+                .Pixels()[y * static_cast<std::size_t>(renderer.Stride()) / 4 + static_cast<std::size_t>(x)];
         if ((p & 0xFFu) < 0x80u) {
             left = x;
             break;
@@ -535,9 +581,11 @@ TEST_F(Render, Text_Overflows_Name_Every_Text_That_Does_Not_Fit_Where_It_Is_Show
     std::vector<std::wstring> names;
     for (const Text_Overflow& o : renderer.Text_Overflows(*page)) {
         names.push_back(o.name);
-        EXPECT_TRUE(o.needed.width > o.box.width || o.needed.height > o.box.height || o.name == L"Spills") << xaml::Narrow(o.name);
+        EXPECT_TRUE(o.needed.width > o.box.width || o.needed.height > o.box.height || o.name == L"Spills")
+            << xaml::Narrow(o.name);
     }
-    EXPECT_EQ(names, (std::vector<std::wstring>{L"Too_Wide", L"Word_Broken", L"Too_Low", L"Button_Cut", L"Check_Cut", L"Spills"}));
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Too_Wide", L"Word_Broken", L"Too_Low", L"Button_Cut",
+                                                L"Check_Cut", L"Spills"}));
 }
 
 TEST_F(Render, A_Touch_Reaches_The_Topmost_Visible_Enabled_Element_That_Takes_It) {
@@ -597,8 +645,9 @@ TEST_F(Render, Edge_Smoothing_Of_Shared_Options_Holds_For_The_Element_And_Its_Ch
         renderer.Render(*page);
         std::set<std::uint32_t> colours;
         for (int y = 95; y < 180; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) +
-                                                                     static_cast<std::ptrdiff_t>(y) * renderer.Stride());
+            const auto* row = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) +
+                static_cast<std::ptrdiff_t>(y) * renderer.Stride());
             for (int x = 95; x < 310; ++x) colours.insert(row[x] & 0xFFFFFF);
         }
         return colours.size();
@@ -696,7 +745,8 @@ TEST_F(Touch, Combo_Box_Opens_Its_List_And_Takes_The_Pick) {
     int clicks = 0;
     Get<xaml::Button>(L"Behind")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++clicks; });
     std::vector<int> picked;
-    Get<xaml::ComboBox>(L"Unit")->SelectionChanged.Add([&](xaml::Element&, xaml::Selection_Changed_Args& a) { picked.push_back(a.new_index); });
+    Get<xaml::ComboBox>(L"Unit")->SelectionChanged.Add(
+        [&](xaml::Element&, xaml::Selection_Changed_Args& a) { picked.push_back(a.new_index); });
     Tap(Center(L"Unit"));
     ASSERT_TRUE(renderer.Drop_Down());
     // The list lies over the button: a tap on its third row picks "K", not the button.
@@ -758,8 +808,10 @@ TEST_F(Touch, An_Open_List_Takes_The_Colours_Of_Its_Box_Where_Its_Text_Reads_On_
         }
         ASSERT_GT(bottom, top);
         const auto pixel = [&](double x, double y) {
-            return renderer.Pixels()[static_cast<std::size_t>(y) * static_cast<std::size_t>(renderer.Stride()) / 4 +
-                                     static_cast<std::size_t>(x)] & 0xFFFFFFu;
+            return renderer.Pixels()[static_cast<std::size_t>(y) *
+                                         static_cast<std::size_t>(renderer.Stride()) / 4 +
+                                     static_cast<std::size_t>(x)] &
+                   0xFFFFFFu;
         };
         EXPECT_EQ(pixel(box.Right() - 20, top + 2), c.field);
         // The darkest and the lightest pixel of the row's text.
@@ -771,8 +823,10 @@ TEST_F(Touch, An_Open_List_Takes_The_Colours_Of_Its_Box_Where_Its_Text_Reads_On_
                 lightest = std::max(lightest, green);
             }
         }
-        if (c.light_text) EXPECT_GT(lightest, 0xD0);
-        else EXPECT_LT(darkest, 0x40);
+        if (c.light_text)
+            EXPECT_GT(lightest, 0xD0);
+        else
+            EXPECT_LT(darkest, 0x40);
         Tap({700, 400});
         ASSERT_FALSE(renderer.Drop_Down());
     }
@@ -833,7 +887,9 @@ TEST_F(Touch, Strokes_On_A_Transparent_Surface_Reach_Its_Handlers_In_Order) {
         seen.push_back("move " + std::to_string(static_cast<int>(a.position.x)));
         take_trail();
     });
-    ink->MouseLeftButtonUp.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) { seen.push_back("up " + std::to_string(static_cast<int>(a.position.x))); });
+    ink->MouseLeftButtonUp.Add([&](xaml::Element&, xaml::Pointer_Event_Args& a) {
+        seen.push_back("up " + std::to_string(static_cast<int>(a.position.x)));
+    });
     int clicks = 0;
     Get<xaml::Button>(L"Under")->Click.Add([&](xaml::Element&, xaml::Routed_Event_Args&) { ++clicks; });
     input->Pointer_Down({100, 100});
@@ -884,8 +940,8 @@ TEST_F(Scrolling, A_Viewers_Offset_Is_Kept_Within_Its_Content_And_Touches_Land_O
         const char* at_top;  // the button a touch 5 px below the view's top reaches
     };
     const Case cases[] = {
-        {50, 50, true, "B1"},   {50, 50, false, "B1"},  {1000, 100, true, "B2"}, {-20, 0, true, "B0"},
-        {NAN, 0, false, "B0"},  {79, 79, true, "B2"},   {120.5, 100, true, "B2"},
+        {50, 50, true, "B1"},  {50, 50, false, "B1"}, {1000, 100, true, "B2"},  {-20, 0, true, "B0"},
+        {NAN, 0, false, "B0"}, {79, 79, true, "B2"},  {120.5, 100, true, "B2"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(view->Scroll_To_Vertical_Offset(c.asked), c.moves) << c.asked;
@@ -950,14 +1006,14 @@ TEST_F(Scrolling, A_List_Brings_An_Item_Into_View_Moving_No_Further_Than_Needed)
         double offset;  // the view's offset afterwards
     };
     const Step steps[] = {
-        {1, true, 0},              // in view already: nothing moves
-        {5, true, 240 - view},     // below: its bottom comes to the view's bottom
+        {1, true, 0},           // in view already: nothing moves
+        {5, true, 240 - view},  // below: its bottom comes to the view's bottom
         {6, true, 280 - view},
-        {5, true, 280 - view},     // wholly in view now
-        {1, true, 40},             // above: its top comes to the view's top
+        {5, true, 280 - view},  // wholly in view now
+        {1, true, 40},          // above: its top comes to the view's top
         {0, true, 0},
-        {7, true, 320 - view},     // the last row: the end of the list
-        {8, false, 320 - view},    // past the last item: nothing scrolls
+        {7, true, 320 - view},   // the last row: the end of the list
+        {8, false, 320 - view},  // past the last item: nothing scrolls
         {-1, false, 320 - view},
         {0, true, 0},
     };
@@ -1011,8 +1067,6 @@ TEST_F(Scrolling, An_Item_Without_A_Place_Yet_Is_Brought_Into_View_By_The_Next_L
     input->Pointer_Up({start.x, start.y + 50});
     EXPECT_DOUBLE_EQ(list->Get_Vertical_Offset(), 350 - view);
 }
-
-
 
 // Each rule of the look check broken once, beside texts that keep them all: the check names
 // every broken one by its element and kind, and nothing else.
@@ -1068,8 +1122,12 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
         EXPECT_FALSE(Describe(f).empty());
     }
     const std::map<std::string, std::string> expected = {
-        {"Tiny", "small"},        {"Dark_On_Dark", "contrast"}, {"White_On_Panel", "contrast"},
-        {"Cut", "cut"},           {"Under", "overlap"},         {"Off_Frame", "cut outside"},
+        {"Tiny", "small"},
+        {"Dark_On_Dark", "contrast"},
+        {"White_On_Panel", "contrast"},
+        {"Cut", "cut"},
+        {"Under", "overlap"},
+        {"Off_Frame", "cut outside"},
         // At the caption floor the word still does not fit: cut, not smaller.
         {"Caption", "cut"},
         // A panel laid over the lower half of a label, as the live tiles once lay over the time
@@ -1080,10 +1138,13 @@ TEST_F(Render, Look_Findings_Name_Each_Broken_Rule_By_Element) {
 }
 
 TEST(Look_Check, ContrastRatioIsWcags) {
-    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFF000000), xaml::Color::From_Argb(0xFFFFFFFF)), 21.0, 0.01);
-    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFFFFFFF), xaml::Color::From_Argb(0xFFFFFFFF)), 1.0, 0.01);
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFF000000), xaml::Color::From_Argb(0xFFFFFFFF)), 21.0,
+                0.01);
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFFFFFFF), xaml::Color::From_Argb(0xFFFFFFFF)), 1.0,
+                0.01);
     // The red warning on the dark card, as the Black theme first drew it.
-    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFC62828), xaml::Color::From_Argb(0xFF1E2731)), 2.7, 0.05);
+    EXPECT_NEAR(Contrast_Ratio(xaml::Color::From_Argb(0xFFC62828), xaml::Color::From_Argb(0xFF1E2731)), 2.7,
+                0.05);
 }
 
 }  // namespace

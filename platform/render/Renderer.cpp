@@ -50,7 +50,8 @@ std::uint64_t Resource_Stamp(const Element& e) {
         }
     }
     if (e.Kind() == Element_Kind::Polyline) {
-        if (const auto points = Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
+        if (const auto points =
+                Value<std::shared_ptr<xaml::Point_Collection>>(e, Property::Points, nullptr)) {
             newest = std::max(newest, points->Changed_At());
         }
     }
@@ -115,7 +116,11 @@ Renderer::Renderer(Display* display)
     : Renderer(display ? display->Width() : 800, display ? display->Height() : 480, display) {}
 
 Renderer::Renderer(int width, int height, Display* display)
-    : width_(width), height_(height), display_(display), layout_(text_, images_), lines_(std::make_unique<Line_Layers>()) {
+    : width_(width),
+      height_(height),
+      display_(display),
+      layout_(text_, images_),
+      lines_(std::make_unique<Line_Layers>()) {
     if (display_ && (display_->Width() != width_ || display_->Height() != height_)) display_ = nullptr;
     surface_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
 }
@@ -206,7 +211,9 @@ int Renderer::Drop_Down_Item_At(xaml::Point point) {
     if (!g.box.Contains(point.x, point.y)) return -2;
     if (g.item_height <= 0) return -1;
     const auto row = static_cast<long>(std::floor((point.y - g.box.y + drop_down_scroll_) / g.item_height));
-    return row >= 0 && row < static_cast<long>(g.count) ? static_cast<int>(g.items[static_cast<std::size_t>(row)]) : -1;
+    return row >= 0 && row < static_cast<long>(g.count)
+               ? static_cast<int>(g.items[static_cast<std::size_t>(row)])
+               : -1;
 }
 
 void Renderer::Find_Changes(Element& root) {
@@ -267,7 +274,8 @@ const Dirty_Region& Renderer::Render(Element& root) {
         if (!node || !node->visible || !drop_down_->Is_Effectively_Enabled()) {
             dirty_.Add(drop_down_drawn_, frame);
             drop_down_.reset();
-        } else if (Drop_Down_Box().box != drop_down_drawn_ || drop_down_->Subtree_Changed_At() > drawn_stamp_) {
+        } else if (Drop_Down_Box().box != drop_down_drawn_ ||
+                   drop_down_->Subtree_Changed_At() > drawn_stamp_) {
             dirty_.Add(drop_down_drawn_, frame);
             dirty_.Add(Drop_Down_Box().box, frame);
         }
@@ -285,8 +293,10 @@ const Dirty_Region& Renderer::Render(Element& root) {
     Set_Color(cr, look::Frame_Background);
     cairo_paint(cr);
     Draw(cr, root);
-    if (drop_down_) Draw_Drop_Down(cr);
-    else drop_down_drawn_ = Rect{};
+    if (drop_down_)
+        Draw_Drop_Down(cr);
+    else
+        drop_down_drawn_ = Rect{};
     cairo_destroy(cr);
     cairo_surface_flush(surface_);
     if (display_) display_->Publish(Pixels(), Stride(), dirty_.Rects());
@@ -298,11 +308,13 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
     if (!node || !node->visible || !dirty_.Intersects(node->extent)) return;
     const double opacity = std::clamp(element.Get_Opacity(), 0.0, 1.0);
     if (opacity <= 0) return;
-    const bool own_clip = element.Kind() == Element_Kind::ScrollViewer || element.Kind() == Element_Kind::ListBox;
+    const bool own_clip =
+        element.Kind() == Element_Kind::ScrollViewer || element.Kind() == Element_Kind::ListBox;
     const bool group = opacity < 1;
     if (group) Push_Group(cr, node->extent);
     ++drawn_count_;
-    drawn_.push_back({&element, node->clipped ? node->bounds.Intersect(node->clip) : node->bounds, Marks_Itself(element, *node)});
+    drawn_.push_back({&element, node->clipped ? node->bounds.Intersect(node->clip) : node->bounds,
+                      Marks_Itself(element, *node)});
     // The smoothing holds for the element's children too (cairo keeps it until the restore).
     const auto& options = element.Get_Render_Options();
     if (options) {
@@ -322,7 +334,8 @@ void Renderer::Draw(cairo_t* cr, Element& element) {
         // (its stroke standing out at the edges), so that it seldom has to be made anew.
         Rect room = node->extent;
         if (const Node* panel = element.Get_Parent() ? layout_.Find(element.Get_Parent()) : nullptr)
-            room = room.Union(panel->bounds.Inflate(1 + std::max(0.0, Value<double>(element, Property::StrokeThickness, 1.0))));
+            room = room.Union(panel->bounds.Inflate(
+                1 + std::max(0.0, Value<double>(element, Property::StrokeThickness, 1.0))));
         lines_->Paint(cr, element, *node, room);
     } else {
         Paint_Element(cr, element, *node, state);
@@ -359,8 +372,10 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
     xaml::Color field = look::Field;
     xaml::Color ink = node->look.foreground;
     if (drop_down_->Has_Value(Property::Background)) {
-        const auto brush = Value<std::shared_ptr<xaml::Solid_Color_Brush>>(*drop_down_, Property::Background, nullptr);
-        if (brush && brush->Get_Color().a == 255 && Contrast_Ratio(brush->Get_Color(), ink) >= 4.5) field = brush->Get_Color();
+        const auto brush =
+            Value<std::shared_ptr<xaml::Solid_Color_Brush>>(*drop_down_, Property::Background, nullptr);
+        if (brush && brush->Get_Color().a == 255 && Contrast_Ratio(brush->Get_Color(), ink) >= 4.5)
+            field = brush->Get_Color();
     }
     if (Contrast_Ratio(field, ink) < 4.5) ink = look::Text;
     Set_Color(cr, field);
@@ -381,10 +396,12 @@ void Renderer::Draw_Drop_Down(cairo_t* cr) {
             cairo_fill(cr);
             text_color = look::Selected_Text;
         }
-        const Rect room{g.box.x + Drop_Down_Item_Padding, y, g.box.width - 2 * Drop_Down_Item_Padding, g.item_height};
+        const Rect room{g.box.x + Drop_Down_Item_Padding, y, g.box.width - 2 * Drop_Down_Item_Padding,
+                        g.item_height};
         if (item && Paint_Swatch(cr, *item, room)) continue;
         const auto layout = text_.Layout(drop_down_->Get_Item_Text(i), style);
-        Draw_Text(cr, *layout, std::round(room.x), std::round(y + (g.item_height - layout->Extent().height) / 2), text_color);
+        Draw_Text(cr, *layout, std::round(room.x),
+                  std::round(y + (g.item_height - layout->Extent().height) / 2), text_color);
     }
     cairo_restore(cr);
     Set_Color(cr, look::Control_Border_Color);
@@ -398,7 +415,8 @@ namespace {
 void Add_Record_Line(std::string& record, std::string_view kind, const std::wstring& name, const Rect& box,
                      bool enabled, bool checked, const std::wstring& text) {
     std::string shown = xaml::Narrow(text);
-    std::replace_if(shown.begin(), shown.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        shown.begin(), shown.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     const auto whole = [](double v) { return std::to_string(std::lround(v)); };
     record.append(kind).append("\t").append(xaml::Narrow(name)).append("\t");
     record.append(whole(box.x)).append(" ").append(whole(box.y)).append(" ");
@@ -427,8 +445,10 @@ std::string Renderer::Frame_Record(Element& root) {
             const double y = g.box.y + static_cast<double>(row) * g.item_height - drop_down_scroll_;
             if (y < g.box.y || y + g.item_height > g.box.Bottom()) continue;
             const auto item = drop_down_->Get_Item(g.items[row]);
-            Add_Record_Line(record, "DropDownItem", drop_down_->Get_Name(), Rect{g.box.x, y, g.box.width, g.item_height},
-                            !item || item->Is_Effectively_Enabled(), static_cast<int>(g.items[row]) == drop_down_->Get_Selected_Index(),
+            Add_Record_Line(record, "DropDownItem", drop_down_->Get_Name(),
+                            Rect{g.box.x, y, g.box.width, g.item_height},
+                            !item || item->Is_Effectively_Enabled(),
+                            static_cast<int>(g.items[row]) == drop_down_->Get_Selected_Index(),
                             drop_down_->Get_Item_Text(g.items[row]));
         }
     }
@@ -439,7 +459,8 @@ bool Renderer::Save_Png(const std::filesystem::path& path, std::string& error) c
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3);
     const auto* base = reinterpret_cast<const std::uint8_t*>(Pixels());
     for (int y = 0; y < height_; ++y) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride()));
+        const auto* row = reinterpret_cast<const std::uint32_t*>(
+            base + static_cast<std::size_t>(y) * static_cast<std::size_t>(Stride()));
         std::uint8_t* out = bgr.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) * 3;
         for (int x = 0; x < width_; ++x) {
             out[3 * x] = static_cast<std::uint8_t>(row[x]);
@@ -482,7 +503,8 @@ struct Overflow_Walk {
         if (!node || !node->visible || node->pass != layout.Pass()) return;
         const Element_Kind k = e.Kind();
         const bool text_input = k == Element_Kind::TextBox || k == Element_Kind::PasswordBox;
-        if (node->text && !text_input && k != Element_Kind::ScrollViewer) Check_Text(e, *node, room, in_scroller);
+        if (node->text && !text_input && k != Element_Kind::ScrollViewer)
+            Check_Text(e, *node, room, in_scroller);
         if (node->caption && node->caption_cut) {
             // A laid-out caption is no wider than its box: what it needs is its longest word.
             Text_Style style;
@@ -502,13 +524,16 @@ struct Overflow_Walk {
         const std::wstring text = Shown_Text(e);
         if (text.empty()) return;
         const xaml::Thickness c = Layout::Chrome(e);
-        Rect box{node.bounds.x + c.left, node.bounds.y + c.top, std::max(0.0, node.bounds.width - c.left - c.right),
+        Rect box{node.bounds.x + c.left, node.bounds.y + c.top,
+                 std::max(0.0, node.bounds.width - c.left - c.right),
                  std::max(0.0, node.bounds.height - c.top - c.bottom)};
-        if ((e.Kind() == Element_Kind::CheckBox || e.Kind() == Element_Kind::RadioButton) && !Layout::Is_Image_Button(e)) {
+        if ((e.Kind() == Element_Kind::CheckBox || e.Kind() == Element_Kind::RadioButton) &&
+            !Layout::Is_Image_Button(e)) {
             box.x += look::Check_Box_Size + look::Check_Gap;
             box.width = std::max(0.0, box.width - look::Check_Box_Size - look::Check_Gap);
         }
-        if (e.Kind() == Element_Kind::ComboBox) box.width = std::max(0.0, box.width - look::Combo_Arrow_Width);
+        if (e.Kind() == Element_Kind::ComboBox)
+            box.width = std::max(0.0, box.width - look::Combo_Arrow_Width);
         const bool wraps = e.Applies(Property::TextWrapping) && Value<int>(e, Property::TextWrapping, 0) == 1;
         // A wrapping button or check box laid its text out at the size that fits; it knows
         // when none did.
@@ -516,7 +541,8 @@ struct Overflow_Walk {
         Size needed = node.text->Extent();
         if (wraps && !fitted) needed.width = Widest_Word(layout.Text(), text, Layout::Style_Of(e, node.look));
         constexpr double slack = 0.5;
-        if ((fitted && node.caption_cut) || needed.width > box.width + slack || needed.height > box.height + slack) {
+        if ((fitted && node.caption_cut) || needed.width > box.width + slack ||
+            needed.height > box.height + slack) {
             Report(e, text, needed, box);
             return;
         }
@@ -525,7 +551,9 @@ struct Overflow_Walk {
         double x = box.x;
         const bool face = e.Kind() == Element_Kind::Button || e.Kind() == Element_Kind::RepeatButton ||
                           e.Kind() == Element_Kind::ToggleButton;
-        const int align = face ? 1 : e.Applies(Property::TextAlignment) ? Value<int>(e, Property::TextAlignment, 0) : 0;
+        const int align = face                                 ? 1
+                          : e.Applies(Property::TextAlignment) ? Value<int>(e, Property::TextAlignment, 0)
+                                                               : 0;
         if (!wraps && align == 1) x = box.x + (box.width - needed.width) / 2;
         if (!wraps && align == 2) x = box.Right() - needed.width;
         const Rect drawn{x, box.y, std::min(needed.width, box.width), needed.height};

@@ -30,15 +30,15 @@ class Line_Layers;
 struct Text_Overflow {
     std::wstring name;  // the element's x:Name, else "(" + the nearest named ancestor's + ")"
     std::wstring text;
-    Size needed;        // the widest line (or, for wrapped text, word) and the height of the lines
-    Rect box;           // the room the element gives its text
+    Size needed;  // the widest line (or, for wrapped text, word) and the height of the lines
+    Rect box;     // the room the element gives its text
 };
 
 // An element the last Render drew, in the order drawn.
 struct Drawn_Element {
     const xaml::Element* element;
-    Rect box;       // its box in the frame, cut to the views of the scroll viewers around it
-    bool marks;     // it put pixels down itself: a panel without background or border does not
+    Rect box;    // its box in the frame, cut to the views of the scroll viewers around it
+    bool marks;  // it put pixels down itself: a panel without background or border does not
 };
 
 class Renderer {
@@ -112,8 +112,8 @@ private:
     struct Drop_Down_Geometry {
         Rect box;
         double item_height = 0;
-        std::size_t count = 0;             // rows shown
-        std::vector<std::size_t> items;    // the item of each row: hidden entries take no row
+        std::size_t count = 0;           // rows shown
+        std::vector<std::size_t> items;  // the item of each row: hidden entries take no row
     };
     void Find_Changes(xaml::Element& root);
     void Draw(cairo_t* cr, xaml::Element& element);

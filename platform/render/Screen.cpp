@@ -19,7 +19,7 @@ constexpr auto Tick = std::chrono::milliseconds(40);
 // What the posted actions share with the screen: they run on the UI thread, as the screen's
 // destructor does, so a screen that has gone is seen as gone.
 struct Screen::Shared {
-    Screen* screen = nullptr;                 // UI thread only
+    Screen* screen = nullptr;  // UI thread only
     std::atomic<bool> draw_queued{false};
     std::atomic<std::uint64_t> drawn_stamp{0};
     std::mutex mutex;
@@ -34,9 +34,12 @@ public:
     void On_Pointer(Pointer action, double x, double y) override {
         Post([action, x, y](Screen& s) {
             const xaml::Point p{x, y};
-            if (action == Pointer::Down) s.input_.Pointer_Down(p);
-            else if (action == Pointer::Move) s.input_.Pointer_Move(p);
-            else s.input_.Pointer_Up(p);
+            if (action == Pointer::Down)
+                s.input_.Pointer_Down(p);
+            else if (action == Pointer::Move)
+                s.input_.Pointer_Move(p);
+            else
+                s.input_.Pointer_Up(p);
         });
     }
     void On_Wheel(double x, double y, double pixels) override {
@@ -66,7 +69,10 @@ private:
 };
 
 Screen::Screen(xaml::Dispatcher& dispatcher, std::shared_ptr<xaml::Element> root, Screen_Options options)
-    : dispatcher_(dispatcher), root_(std::move(root)), options_(std::move(options)), input_(renderer_, root_),
+    : dispatcher_(dispatcher),
+      root_(std::move(root)),
+      options_(std::move(options)),
+      input_(renderer_, root_),
       shared_(std::make_shared<Shared>()) {
     shared_->screen = this;
     Render();
@@ -98,7 +104,8 @@ void Screen::Serve_Capture_Requests() {
         if (!posted) Answer_Capture(request, false, "the screen is closing");
     };
     std::string error;
-    if (!capture_server_.Start(std::move(handler), error)) trace::Debug_Output("screen: no picture requests: " + error);
+    if (!capture_server_.Start(std::move(handler), error))
+        trace::Debug_Output("screen: no picture requests: " + error);
 }
 
 Screen::~Screen() {
@@ -121,7 +128,8 @@ void Screen::Tick_Loop() {
     while (!stop_.load()) {
         const std::uint64_t drawn = shared_->drawn_stamp.load();
         if (xaml::Last_Change_Stamp() == drawn && !shared_->draw_queued.load()) {
-            (void)xaml::Wait_For_Change(drawn, stop_, std::chrono::steady_clock::now() + std::chrono::hours(1));
+            (void)xaml::Wait_For_Change(drawn, stop_,
+                                        std::chrono::steady_clock::now() + std::chrono::hours(1));
             continue;
         }
         {
@@ -131,7 +139,8 @@ void Screen::Tick_Loop() {
         const auto now = std::chrono::steady_clock::now();
         next_tick += Tick;
         if (next_tick <= now) next_tick = now + Tick;  // after a sleep, the tick starts afresh
-        if (xaml::Last_Change_Stamp() == shared_->drawn_stamp.load() || shared_->draw_queued.exchange(true)) continue;
+        if (xaml::Last_Change_Stamp() == shared_->drawn_stamp.load() || shared_->draw_queued.exchange(true))
+            continue;
         const bool posted = dispatcher_.Post([shared = shared_]() {
             shared->draw_queued.store(false);
             if (shared->screen != nullptr) shared->screen->Render();

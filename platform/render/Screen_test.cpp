@@ -2,8 +2,8 @@
 // screen on which nothing changes sleeps rather than look on every tick (a battery device that
 // wakes for nothing drains its battery).
 
-#include "platform/render/Render_Test_Support.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Render_Test_Support.h"
 #include "platform/testing/Waiting.h"
 
 #include <algorithm>
@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 
 std::set<int> Own_Threads() {
     std::set<int> tids;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) tids.insert(std::stoi(task.path().filename().string()));
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        tids.insert(std::stoi(task.path().filename().string()));
     return tids;
 }
 

@@ -56,9 +56,12 @@ std::string Text_Engine::Key(const std::wstring& text, const Text_Style& style) 
     key.reserve(32 + style.family.size() + text.size());
     auto number = [&key](double value, int decimals) {
         char digits[64];
-        const auto written = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
-        if (written.ec == std::errc()) key.append(digits, written.ptr);
-        else key += std::to_string(value);  // a width beyond 60 digits: any unique text will do
+        const auto written =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+        if (written.ec == std::errc())
+            key.append(digits, written.ptr);
+        else
+            key += std::to_string(value);  // a width beyond 60 digits: any unique text will do
         key += '|';
     };
     number(style.size, 2);
@@ -72,8 +75,7 @@ std::string Text_Engine::Key(const std::wstring& text, const Text_Style& style) 
     return key;
 }
 
-std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text,
-                                                       const Text_Style& style) {
+std::shared_ptr<const Text_Layout> Text_Engine::Layout(const std::wstring& text, const Text_Style& style) {
     std::string key = Key(text, style);
     if (const auto it = cache_.find(key); it != cache_.end()) return it->second;
     if (cache_.size() >= Cache_Limit) cache_.clear();

@@ -22,7 +22,7 @@ struct Text_Style {
     std::wstring family;  // empty: the default face
     double size = 15;     // pixels
     bool bold = false;
-    int alignment = 0;    // 0 left, 1 centre, 2 right (within the wrap width)
+    int alignment = 0;       // 0 left, 1 centre, 2 right (within the wrap width)
     double wrap_width = -1;  // -1: one line; else the width at which lines break
 };
 

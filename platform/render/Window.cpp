@@ -25,9 +25,9 @@ struct Key_Map {
 
 // Keys that type no character, as the runtime's key codes.
 constexpr Key_Map Keys[] = {
-    {SDLK_BACKSPACE, xaml::Key::Back}, {SDLK_TAB, xaml::Key::Tab},     {SDLK_RETURN, xaml::Key::Enter},
+    {SDLK_BACKSPACE, xaml::Key::Back}, {SDLK_TAB, xaml::Key::Tab},       {SDLK_RETURN, xaml::Key::Enter},
     {SDLK_KP_ENTER, xaml::Key::Enter}, {SDLK_ESCAPE, xaml::Key::Escape}, {SDLK_LEFT, xaml::Key::Left},
-    {SDLK_RIGHT, xaml::Key::Right},    {SDLK_DELETE, xaml::Key::Delete},   {SDLK_HOME, xaml::Key::Home},
+    {SDLK_RIGHT, xaml::Key::Right},    {SDLK_DELETE, xaml::Key::Delete}, {SDLK_HOME, xaml::Key::Home},
     {SDLK_END, xaml::Key::End},
 };
 
@@ -68,7 +68,8 @@ void Push_Wake(std::uint32_t type) {
 
 // Hands one input event to the listener; `button_down` follows the left button across events,
 // so that only a drag that began in the window moves. True when the window must be drawn again.
-bool Report_Input(const SDL_Event& event, SDL_Renderer* renderer, Window_Listener& listener, bool& button_down) {
+bool Report_Input(const SDL_Event& event, SDL_Renderer* renderer, Window_Listener& listener,
+                  bool& button_down) {
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
             if (event.button.button == SDL_BUTTON_LEFT) {
@@ -83,7 +84,8 @@ bool Report_Input(const SDL_Event& event, SDL_Renderer* renderer, Window_Listene
             }
             break;
         case SDL_MOUSEMOTION:
-            if (button_down) listener.On_Pointer(Window_Listener::Pointer::Move, event.motion.x, event.motion.y);
+            if (button_down)
+                listener.On_Pointer(Window_Listener::Pointer::Move, event.motion.x, event.motion.y);
             break;
         case SDL_MOUSEWHEEL: {
             int x = 0, y = 0;
@@ -119,8 +121,8 @@ bool Window::Desktop_Available() {
     return Is_Set("DISPLAY") || Is_Set("WAYLAND_DISPLAY");
 }
 
-std::unique_ptr<Window> Window::Open(const std::string& title, Display& display,
-                                     Window_Listener& listener, std::string& error) {
+std::unique_ptr<Window> Window::Open(const std::string& title, Display& display, Window_Listener& listener,
+                                     std::string& error) {
     if (!Desktop_Available()) {
         error = "no desktop to show a window on";
         return nullptr;
@@ -158,10 +160,11 @@ struct Window::Sdl {
         // The picture is drawn in memory and copied to the window as it is: without this SDL would
         // load an OpenGL driver to present the software renderer's window surface.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return std::string("the window cannot be opened: ") + SDL_GetError();
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return std::string("the window cannot be opened: ") + SDL_GetError();
         width = screen_width;
-        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, screen_width,
-                                  screen_height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
+        window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  screen_width, screen_height, SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
         renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
         texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                                screen_width, screen_height)

@@ -34,8 +34,8 @@ public:
 
     // Opens the window showing the display, with its own thread. Empty (and `error` says why)
     // when no window can be opened.
-    static std::unique_ptr<Window> Open(const std::string& title, Display& display,
-                                        Window_Listener& listener, std::string& error);
+    static std::unique_ptr<Window> Open(const std::string& title, Display& display, Window_Listener& listener,
+                                        std::string& error);
     ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;

@@ -31,7 +31,8 @@ protected:
         DAQ_NEED_VIRTUAL_DISPLAY();
         // The server picks a free display number itself and writes it on its output.
         server = std::make_unique<platform::testing::Child_Process>(
-            Xvfb, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "800x480x24", "-nolisten", "tcp"});
+            Xvfb,
+            std::vector<std::string>{"-displayfd", "1", "-screen", "0", "800x480x24", "-nolisten", "tcp"});
         const auto number = server->Read_Line(30s);
         ASSERT_TRUE(number) << "Xvfb did not start";
         setenv("DISPLAY", (":" + *number).c_str(), 1);
@@ -78,7 +79,8 @@ protected:
         screen->Render();
         const Node* node = screen->Get_Renderer().Get_Layout().Find(page->Find_Name(name).get());
         EXPECT_TRUE(node);
-        return node ? xaml::Point{node->bounds.x + node->bounds.width / 2, node->bounds.y + node->bounds.height / 2}
+        return node ? xaml::Point{node->bounds.x + node->bounds.width / 2,
+                                  node->bounds.y + node->bounds.height / 2}
                     : xaml::Point{};
     }
 
@@ -121,7 +123,8 @@ TEST_F(Window_Test, Typing_On_The_Keyboard_Fills_The_Focused_Text_Box) {
     Xdotool_Run({"windowfocus", "--sync", window_id});
     Xdotool_Run({"type", "--delay", "30", "CH1 ok"});
     Xdotool_Run({"key", "BackSpace"});
-    ASSERT_TRUE(Pump_Until([&] { return box->Get_Text() == L"CH1 o"; })) << "text: " << xaml::Narrow(box->Get_Text());
+    ASSERT_TRUE(Pump_Until([&] { return box->Get_Text() == L"CH1 o"; }))
+        << "text: " << xaml::Narrow(box->Get_Text());
     // What the window shows is what the display holds: the typed text was drawn.
     EXPECT_GT(Display::Instance().Frame_Number(), 1u);
 }

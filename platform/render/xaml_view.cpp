@@ -29,9 +29,12 @@ int main(int argc, char** argv) {
     std::filesystem::path png;
     bool headless = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc) png = argv[++i];
-        else if (std::strcmp(argv[i], "--headless") == 0) headless = true;
-        else return Usage();
+        if (std::strcmp(argv[i], "--png") == 0 && i + 1 < argc)
+            png = argv[++i];
+        else if (std::strcmp(argv[i], "--headless") == 0)
+            headless = true;
+        else
+            return Usage();
     }
     xaml::Application app;
     app.Set_Resource_Folder(std::filesystem::absolute(page_file).parent_path());
@@ -55,7 +58,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!screen.Has_Window()) {
-        std::fprintf(stderr, "xaml_view: %s (use --png to draw into a file)\n", screen.Window_Error().c_str());
+        std::fprintf(stderr, "xaml_view: %s (use --png to draw into a file)\n",
+                     screen.Window_Error().c_str());
         return 1;
     }
     return host->Run_Modal();

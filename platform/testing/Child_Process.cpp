@@ -16,9 +16,7 @@ extern char** environ;
 
 namespace platform::testing {
 
-std::filesystem::path Own_Folder() {
-    return std::filesystem::read_symlink("/proc/self/exe").parent_path();
-}
+std::filesystem::path Own_Folder() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
 Child_Process::Child_Process(const std::string& program, const std::vector<std::string>& args) {
     std::filesystem::path path = program;
@@ -60,7 +58,8 @@ std::optional<std::string> Child_Process::Read_Line(std::chrono::milliseconds ti
             pending_.erase(0, end + 1);
             return line;
         }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
         if (left.count() <= 0) return std::nullopt;
         pollfd fd{output_, POLLIN, 0};
         int ready = ::poll(&fd, 1, static_cast<int>(left.count()));
@@ -76,7 +75,8 @@ std::optional<std::string> Child_Process::Read_Line(std::chrono::milliseconds ti
 bool Child_Process::Read_Until(std::string_view wanted, std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         const auto line = Read_Line(left);
         if (!line) return false;

@@ -33,7 +33,8 @@ Virtual_Display::Virtual_Display() {
     if (!Usable()) return;
     // The server picks a free display number itself and writes it on its output.
     server_ = std::make_unique<Child_Process>(
-        Xvfb_Program, std::vector<std::string>{"-displayfd", "1", "-screen", "0", "800x480x24", "-nolisten", "tcp"});
+        Xvfb_Program,
+        std::vector<std::string>{"-displayfd", "1", "-screen", "0", "800x480x24", "-nolisten", "tcp"});
     const auto number = server_->Read_Line(30s);
     if (!number || number->empty()) return;
     display_ = ":" + *number;

@@ -56,12 +56,12 @@ private:
 
 // In a test's body or its fixture's SetUp: without Xvfb or xdotool the test skips, or fails where
 // the display is required.
-#define DAQ_NEED_VIRTUAL_DISPLAY()                                                                  \
-    do {                                                                                            \
-        if (!::platform::testing::Virtual_Display::Usable()) {                                      \
-            if (::platform::testing::Virtual_Display::Required()) {                                 \
+#define DAQ_NEED_VIRTUAL_DISPLAY()                                                                   \
+    do {                                                                                             \
+        if (!::platform::testing::Virtual_Display::Usable()) {                                       \
+            if (::platform::testing::Virtual_Display::Required()) {                                  \
                 FAIL() << "Xvfb or xdotool is not installed, and DAQ_REQUIRE_DISPLAY asks for them"; \
-            }                                                                                       \
-            GTEST_SKIP() << "Xvfb or xdotool is not installed";                                     \
-        }                                                                                           \
+            }                                                                                        \
+            GTEST_SKIP() << "Xvfb or xdotool is not installed";                                      \
+        }                                                                                            \
     } while (false)

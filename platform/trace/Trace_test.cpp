@@ -74,7 +74,9 @@ TEST(Trace, DebugOutputWritesWholeLines) {
     Captured_Error_Output output(root.Path() / "lines.txt");
     platform::trace::Debug_Output("Channel count 4");
     platform::trace::Debug_Output(L"Temp \u00B0C\r\n");
-    EXPECT_EQ(output.Text(), "Channel count 4\nTemp \xC2\xB0" "C\r\n");
+    EXPECT_EQ(output.Text(),
+              "Channel count 4\nTemp \xC2\xB0"
+              "C\r\n");
 }
 
 }  // namespace

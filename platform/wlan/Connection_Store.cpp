@@ -57,8 +57,8 @@ std::vector<Stored_Connection> Decode(const std::string& text) {
         auto name = board_link::From_Hex(line.substr(0, space));
         auto record = board_link::From_Hex(line.substr(space + 1));
         if (!name || !record) continue;  // a damaged line loses that connection only
-        connections.push_back({From_Utf8({reinterpret_cast<const char*>(name->data()), name->size()}),
-                               std::move(*record)});
+        connections.push_back(
+            {From_Utf8({reinterpret_cast<const char*>(name->data()), name->size()}), std::move(*record)});
     }
     return connections;
 }

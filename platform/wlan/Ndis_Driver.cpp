@@ -29,7 +29,8 @@ public:
             name.push_back(unit);
         }
         std::string adapter = To_Utf8(From_Utf16(name));
-        if (!terminated || adapter.empty() || adapter.find_first_of(" \r\n") != std::string::npos) return false;
+        if (!terminated || adapter.empty() || adapter.find_first_of(" \r\n") != std::string::npos)
+            return false;
         auto reply = board_link::Request("adapter rebind " + adapter);
         return reply && reply->ok;
     }

@@ -20,16 +20,23 @@ using board_link::From_Hex;
 using board_link::To_Hex;
 
 // The interface of the device's WiFi adapter; one per board.
-constexpr Guid Wifi_Interface_Id{{0x5A, 0x1E, 0x7C, 0x32, 0x9B, 0x04, 0x4D, 0x11, 0x8E, 0x6A, 0x21, 0x0F, 0x3C,
-                                  0x44, 0x90, 0x01}};
+constexpr Guid Wifi_Interface_Id{
+    {0x5A, 0x1E, 0x7C, 0x32, 0x9B, 0x04, 0x4D, 0x11, 0x8E, 0x6A, 0x21, 0x0F, 0x3C, 0x44, 0x90, 0x01}};
 
 // What the radio supports, for networks of both BSS types.
 constexpr std::array<Auth_Cipher_Pair, 7> Infrastructure_Pairs = {{
-    {Auth_Open, Cipher_None}, {Auth_Open, Cipher_Wep}, {Auth_Shared, Cipher_Wep}, {Auth_Wpa_Psk, Cipher_Tkip},
-    {Auth_Wpa_Psk, Cipher_Aes}, {Auth_Wpa2_Psk, Cipher_Tkip}, {Auth_Wpa2_Psk, Cipher_Aes},
+    {Auth_Open, Cipher_None},
+    {Auth_Open, Cipher_Wep},
+    {Auth_Shared, Cipher_Wep},
+    {Auth_Wpa_Psk, Cipher_Tkip},
+    {Auth_Wpa_Psk, Cipher_Aes},
+    {Auth_Wpa2_Psk, Cipher_Tkip},
+    {Auth_Wpa2_Psk, Cipher_Aes},
 }};
 constexpr std::array<Auth_Cipher_Pair, 3> Independent_Pairs = {{
-    {Auth_Open, Cipher_None}, {Auth_Open, Cipher_Wep}, {Auth_Wpa2_Psk, Cipher_Aes},
+    {Auth_Open, Cipher_None},
+    {Auth_Open, Cipher_Wep},
+    {Auth_Wpa2_Psk, Cipher_Aes},
 }};
 
 std::vector<std::string_view> Words(std::string_view text) {
@@ -94,7 +101,8 @@ Radio_View Parse_Radio(const board_link::Reply& reply) {
             view.networks.push_back(n);
         } else if (w.size() == 4 && w[0] == "connection") {
             auto ssid = Ssid_Of_Hex(w[2]);
-            if (ssid && Number_Of(w[1], view.state) && Number_Of(w[3], view.connection_bss)) view.connection = *ssid;
+            if (ssid && Number_Of(w[1], view.state) && Number_Of(w[3], view.connection_bss))
+                view.connection = *ssid;
         }
     }
     return view;
@@ -171,11 +179,18 @@ struct Text_Value {
     std::uint32_t value;
 };
 constexpr std::array<Text_Value, 6> Authentication_Texts = {{
-    {"open", Auth_Open}, {"shared", Auth_Shared}, {"WPA", Auth_Wpa}, {"WPAPSK", Auth_Wpa_Psk}, {"WPA2", Auth_Wpa2},
+    {"open", Auth_Open},
+    {"shared", Auth_Shared},
+    {"WPA", Auth_Wpa},
+    {"WPAPSK", Auth_Wpa_Psk},
+    {"WPA2", Auth_Wpa2},
     {"WPA2PSK", Auth_Wpa2_Psk},
 }};
 constexpr std::array<Text_Value, 4> Cipher_Texts = {{
-    {"none", Cipher_None}, {"WEP", Cipher_Wep}, {"TKIP", Cipher_Tkip}, {"AES", Cipher_Aes},
+    {"none", Cipher_None},
+    {"WEP", Cipher_Wep},
+    {"TKIP", Cipher_Tkip},
+    {"AES", Cipher_Aes},
 }};
 
 template <std::size_t N>
@@ -193,7 +208,8 @@ std::optional<Join_Request> Join_Request_Of(std::span<const std::uint8_t> record
     if (!Extract_Profile_Xml(record, xml)) return std::nullopt;
     std::string text = To_Utf8(xml);
     pugi::xml_document document;
-    if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8)) return std::nullopt;
+    if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
+        return std::nullopt;
     pugi::xml_node profile = document.document_element();
     if (Local(profile.name()) != "WLANProfile") return std::nullopt;
     Join_Request join;
@@ -201,7 +217,8 @@ std::optional<Join_Request> Join_Request_Of(std::span<const std::uint8_t> record
     if (ssid.empty() || ssid.size() > Ssid_Capacity) return std::nullopt;
     join.ssid.Length = static_cast<std::uint32_t>(ssid.size());
     std::copy(ssid.begin(), ssid.end(), join.ssid.Bytes.begin());
-    if (std::string_view(Child(profile, "connectionType").child_value()) == "IBSS") join.bss_type = Bss_Independent;
+    if (std::string_view(Child(profile, "connectionType").child_value()) == "IBSS")
+        join.bss_type = Bss_Independent;
     pugi::xml_node security = Child(Child(profile, "MSM"), "security");
     pugi::xml_node auth = Child(security, "authEncryption");
     auto authentication = Value_Of(Authentication_Texts, Child(auth, "authentication").child_value());
@@ -217,7 +234,8 @@ std::optional<Join_Request> Join_Request_Of(std::span<const std::uint8_t> record
 
 // --- WLAN client ----------------------------------------------------------------------------------
 
-std::uint32_t Wlan_Client::Open(std::uint32_t version, std::uint32_t& negotiated, std::unique_ptr<Wlan_Client>& client) {
+std::uint32_t Wlan_Client::Open(std::uint32_t version, std::uint32_t& negotiated,
+                                std::unique_ptr<Wlan_Client>& client) {
     negotiated = 0;
     if (version != Client_Version) return Wlan_Not_Supported;
     negotiated = Client_Version;
@@ -245,13 +263,18 @@ std::uint32_t Wlan_Client::Query_Interface(const Guid& id, std::uint32_t code, s
     if (id != Wifi_Interface_Id) return Wlan_Not_Found;
     switch (code) {
         case Query_Bss_Type: bss_type = Bss_Any; return Wlan_Success;
-        case Query_Infrastructure_Pairs: pairs.assign(Infrastructure_Pairs.begin(), Infrastructure_Pairs.end()); return Wlan_Success;
-        case Query_Independent_Pairs: pairs.assign(Independent_Pairs.begin(), Independent_Pairs.end()); return Wlan_Success;
+        case Query_Infrastructure_Pairs:
+            pairs.assign(Infrastructure_Pairs.begin(), Infrastructure_Pairs.end());
+            return Wlan_Success;
+        case Query_Independent_Pairs:
+            pairs.assign(Independent_Pairs.begin(), Independent_Pairs.end());
+            return Wlan_Success;
         default: return Wlan_Invalid_Parameter;
     }
 }
 
-std::uint32_t Wlan_Client::Get_Available_Network_List(const Guid& id, std::vector<Available_Network>& networks) const {
+std::uint32_t Wlan_Client::Get_Available_Network_List(const Guid& id,
+                                                      std::vector<Available_Network>& networks) const {
     networks.clear();
     if (id != Wifi_Interface_Id) return Wlan_Not_Found;
     auto radio = Read_Radio();
@@ -270,7 +293,8 @@ std::uint32_t Wlan_Client::Get_Available_Network_List(const Guid& id, std::vecto
             Available_Network with_profile = entry;
             with_profile.profile_name = c.name;
             with_profile.flags = Network_Has_Profile;
-            if (radio->state == Cm_Connected && radio->connection == n.ssid && radio->connection_bss == n.bss_type) {
+            if (radio->state == Cm_Connected && radio->connection == n.ssid &&
+                radio->connection_bss == n.bss_type) {
                 with_profile.flags |= Network_Connected;
             }
             networks.push_back(std::move(with_profile));
@@ -316,9 +340,11 @@ std::uint32_t Cm_Session::Get_Connection_Config(std::wstring_view name, std::spa
     return Fill(buffer, size, found->record);
 }
 
-std::uint32_t Cm_Session::Add_Connection_Config(std::wstring_view name, std::span<const std::uint8_t> record) const {
+std::uint32_t Cm_Session::Add_Connection_Config(std::wstring_view name,
+                                                std::span<const std::uint8_t> record) const {
     std::wstring xml;
-    if (name.empty() || name.size() >= Name_Units || !Extract_Profile_Xml(record, xml)) return Wlan_Invalid_Parameter;
+    if (name.empty() || name.size() >= Name_Units || !Extract_Profile_Xml(record, xml))
+        return Wlan_Invalid_Parameter;
     std::uint32_t result = Wlan_Success;
     bool written = store::Change([&](std::vector<store::Stored_Connection>& connections) {
         if (Find(connections, name) != nullptr) {
@@ -331,7 +357,8 @@ std::uint32_t Cm_Session::Add_Connection_Config(std::wstring_view name, std::spa
     return written ? result : Wlan_Invalid_State;
 }
 
-std::uint32_t Cm_Session::Update_Connection_Config(std::wstring_view name, std::span<const std::uint8_t> record) const {
+std::uint32_t Cm_Session::Update_Connection_Config(std::wstring_view name,
+                                                   std::span<const std::uint8_t> record) const {
     std::wstring xml;
     if (!Extract_Profile_Xml(record, xml)) return Wlan_Invalid_Parameter;
     std::uint32_t result = Cm_Connection_Not_Found;
@@ -360,7 +387,8 @@ std::uint32_t Cm_Session::Delete_Connection_Config(std::wstring_view name) const
     return written ? result : Wlan_Invalid_State;
 }
 
-std::uint32_t Cm_Session::Get_Connection_Details_By_Name(std::wstring_view name, std::span<std::uint8_t> buffer,
+std::uint32_t Cm_Session::Get_Connection_Details_By_Name(std::wstring_view name,
+                                                         std::span<std::uint8_t> buffer,
                                                          std::uint32_t& size) const {
     auto stored = store::Load();
     if (!stored) return Wlan_Invalid_State;
@@ -375,7 +403,8 @@ std::uint32_t Cm_Session::Get_Connection_Details_By_Name(std::wstring_view name,
     }
     std::vector<std::uint8_t> bytes(Details_Bytes);
     Put_Name(bytes, Details_Name_Offset, found->name);
-    std::copy(Wifi_Connection_Type.bytes.begin(), Wifi_Connection_Type.bytes.end(), bytes.begin() + Details_Type_Offset);
+    std::copy(Wifi_Connection_Type.bytes.begin(), Wifi_Connection_Type.bytes.end(),
+              bytes.begin() + Details_Type_Offset);
     Put_U32(bytes, Details_State_Offset, state);
     return Fill(buffer, size, bytes);
 }
@@ -396,9 +425,9 @@ std::uint32_t Cm_Session::Acquire_Connection(std::wstring_view name) const {
     auto join = Join_Request_Of(found->record);
     if (!join) return Wlan_Invalid_Parameter;
     // The key travels to the board only; neither side writes it to the debug output.
-    std::string request = "wlan connect " + Hex_Of(join->ssid.View()) + " " + std::to_string(join->bss_type) + " " +
-                          std::to_string(join->authentication) + " " + std::to_string(join->cipher) + " " +
-                          Hex_Of(join->key);
+    std::string request = "wlan connect " + Hex_Of(join->ssid.View()) + " " + std::to_string(join->bss_type) +
+                          " " + std::to_string(join->authentication) + " " + std::to_string(join->cipher) +
+                          " " + Hex_Of(join->key);
     auto reply = board_link::Request(request);
     if (!reply) return Cm_Board_Unreachable;
     if (reply->ok) return Wlan_Success;
@@ -444,7 +473,8 @@ std::uint32_t Cm_Session::Get_Notification(std::span<std::uint8_t> buffer, std::
     if (!reply) return Cm_Board_Unreachable;
     auto w = Words(reply->status);
     std::uint32_t type = 0, state = 0;
-    if (!reply->ok || w.size() != 3 || !Number_Of(w[0], type) || !Number_Of(w[1], state)) return Wlan_Not_Found;
+    if (!reply->ok || w.size() != 3 || !Number_Of(w[0], type) || !Number_Of(w[1], state))
+        return Wlan_Not_Found;
     auto ssid = Ssid_Of_Hex(w[2]);
     if (!ssid) return Wlan_Not_Found;
     std::vector<std::uint8_t> bytes(Notification_Bytes);
@@ -462,7 +492,8 @@ std::vector<std::uint8_t> Build_Connection_Record(std::wstring_view xml, const G
     std::vector<std::uint8_t> record(Record_Head_Bytes + xml_bytes);
     std::span<std::uint8_t> r(record);
     Put_U32(r, 0, 1);
-    std::copy(Wifi_Connection_Type.bytes.begin(), Wifi_Connection_Type.bytes.end(), record.begin() + Record_Type_Offset);
+    std::copy(Wifi_Connection_Type.bytes.begin(), Wifi_Connection_Type.bytes.end(),
+              record.begin() + Record_Type_Offset);
     Put_U32(r, 288, 1);
     Put_U32(r, 308, 1);
     Put_U32(r, 312, xml_bytes + 32);
@@ -495,7 +526,8 @@ bool Get_Adapters_Info(std::vector<Adapter_Info>& adapters) {
     for (const auto& line : reply->lines) {
         auto w = Words(line);
         if (w.size() != 6 || w[0] != "adapter") continue;
-        adapters.push_back({std::string(w[1]), w[2] == "1", std::string(w[3]), std::string(w[4]), std::string(w[5])});
+        adapters.push_back(
+            {std::string(w[1]), w[2] == "1", std::string(w[3]), std::string(w[4]), std::string(w[5])});
     }
     return true;
 }

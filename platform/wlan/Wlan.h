@@ -96,8 +96,8 @@ public:
 
 // The connection type of WiFi connections, {8568B401-858E-4B7B-B3DF-0FD4927F131B} in the
 // platform's byte order.
-inline constexpr Guid Wifi_Connection_Type{{0x01, 0xB4, 0x68, 0x85, 0x8E, 0x85, 0x7B, 0x4B, 0xB3, 0xDF, 0x0F, 0xD4,
-                                            0x92, 0x7F, 0x13, 0x1B}};
+inline constexpr Guid Wifi_Connection_Type{
+    {0x01, 0xB4, 0x68, 0x85, 0x8E, 0x85, 0x7B, 0x4B, 0xB3, 0xDF, 0x0F, 0xD4, 0x92, 0x7F, 0x13, 0x1B}};
 
 // A configuration record: a fixed head of 348 bytes (the connection type at 260, the profile's
 // byte count at 340), then the profile XML as UTF-16 with its terminator.
@@ -141,7 +141,8 @@ public:
     Cm_Session& operator=(const Cm_Session&) = delete;
 
     // Stored connections (buffer calls: see the convention above).
-    [[nodiscard]] std::uint32_t Enum_Connections_Config_By_Type(const Guid& type, std::span<std::uint8_t> buffer,
+    [[nodiscard]] std::uint32_t Enum_Connections_Config_By_Type(const Guid& type,
+                                                                std::span<std::uint8_t> buffer,
                                                                 std::uint32_t& size) const;
     [[nodiscard]] std::uint32_t Get_Connection_Config(std::wstring_view name, std::span<std::uint8_t> buffer,
                                                       std::uint32_t& size) const;
@@ -155,7 +156,8 @@ public:
     [[nodiscard]] std::uint32_t Delete_Connection_Config(std::wstring_view name) const;
 
     // Details of a stored connection: its state follows the radio.
-    [[nodiscard]] std::uint32_t Get_Connection_Details_By_Name(std::wstring_view name, std::span<std::uint8_t> buffer,
+    [[nodiscard]] std::uint32_t Get_Connection_Details_By_Name(std::wstring_view name,
+                                                               std::span<std::uint8_t> buffer,
                                                                std::uint32_t& size) const;
     // The stored connections that can be acquired, in the order they were stored.
     [[nodiscard]] std::uint32_t Get_Candidate_Connections(std::vector<std::wstring>& names) const;

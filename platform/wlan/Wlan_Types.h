@@ -38,7 +38,8 @@ struct Wlan_Ssid {
     std::array<std::uint8_t, Ssid_Capacity> Bytes{};
 
     std::string_view View() const {
-        return {reinterpret_cast<const char*>(Bytes.data()), Length <= Ssid_Capacity ? Length : Ssid_Capacity};
+        return {reinterpret_cast<const char*>(Bytes.data()),
+                Length <= Ssid_Capacity ? Length : Ssid_Capacity};
     }
     friend bool operator==(const Wlan_Ssid& a, const Wlan_Ssid& b) { return a.View() == b.View(); }
 };

@@ -71,17 +71,15 @@ std::shared_ptr<UserControl> Application::Create_User_Control(const Class_Id& id
     return nullptr;
 }
 
-std::shared_ptr<UserControl> Application::Create_User_Control(
-    std::wstring_view xml_namespace, std::wstring_view element_name) const {
+std::shared_ptr<UserControl> Application::Create_User_Control(std::wstring_view xml_namespace,
+                                                              std::wstring_view element_name) const {
     for (const Registration& r : registrations_) {
         if (r.element_name == element_name && r.xml_namespace == xml_namespace) return r.factory();
     }
     return nullptr;
 }
 
-std::shared_ptr<Element> Application::Create_Element(Element_Kind kind) const {
-    return Make_Element(kind);
-}
+std::shared_ptr<Element> Application::Create_Element(Element_Kind kind) const { return Make_Element(kind); }
 
 std::shared_ptr<Element> Make_Element(Element_Kind kind) {
     switch (kind) {
@@ -152,8 +150,7 @@ std::shared_ptr<Visual_Host> Application::Create_Host(std::shared_ptr<Element> r
 
 // ---- Visual_Host ----
 
-Visual_Host::Visual_Host(Dispatcher& dispatcher, std::shared_ptr<Element> root,
-                         Host_Parameters parameters)
+Visual_Host::Visual_Host(Dispatcher& dispatcher, std::shared_ptr<Element> root, Host_Parameters parameters)
     : dispatcher_(dispatcher), root_(std::move(root)), parameters_(std::move(parameters)) {
     if (parameters_.width <= 0) parameters_.width = 800;
     if (parameters_.height <= 0) parameters_.height = 480;

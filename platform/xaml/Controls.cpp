@@ -80,7 +80,8 @@ bool Scroll_Position::Bring_Into_View(const Element& item, const std::vector<std
     return true;
 }
 
-void Scroll_Position::Laid_Out_As(double extent, double viewport, const std::vector<std::shared_ptr<Element>>& items,
+void Scroll_Position::Laid_Out_As(double extent, double viewport,
+                                  const std::vector<std::shared_ptr<Element>>& items,
                                   std::vector<double> tops, std::uint64_t stamp) {
     extent_ = std::max(0.0, extent);
     viewport_ = std::max(0.0, viewport);
@@ -105,9 +106,7 @@ bool ScrollViewer::Scroll_To_Vertical_Offset(double offset) {
     return true;
 }
 
-std::wstring Content_Control::Get_Content() const {
-    return Get_As<std::wstring>(Property::Content, {});
-}
+std::wstring Content_Control::Get_Content() const { return Get_As<std::wstring>(Property::Content, {}); }
 
 void Content_Control::Set_Content(std::wstring text) {
     Set_Child(nullptr);
@@ -148,8 +147,7 @@ bool ToggleButton::Get_Is_Checked() const { return Get_As<bool>(Property::IsChec
 
 void ToggleButton::Set_Is_Checked(bool checked) { Set_Property(Property::IsChecked, checked); }
 
-bool ToggleButton::On_Set_Property(Property property, const Property_Value& value,
-                                   bool& accepted) {
+bool ToggleButton::On_Set_Property(Property property, const Property_Value& value, bool& accepted) {
     if (property != Property::IsChecked) return false;
     accepted = true;
     const bool checked = std::get<bool>(value);
@@ -166,17 +164,15 @@ void ToggleButton::Change_Checked(bool checked) {
 void ToggleButton::Raise_Checked_Event(bool checked) {
     Routed_Event_Args args;
     args.original_source = this;
-    if (checked) Checked.Raise(*this, args);
-    else Unchecked.Raise(*this, args);
+    if (checked)
+        Checked.Raise(*this, args);
+    else
+        Unchecked.Raise(*this, args);
 }
 
-std::wstring RadioButton::Get_Group_Name() const {
-    return Get_As<std::wstring>(Property::GroupName, {});
-}
+std::wstring RadioButton::Get_Group_Name() const { return Get_As<std::wstring>(Property::GroupName, {}); }
 
-void RadioButton::Set_Group_Name(std::wstring name) {
-    Set_Property(Property::GroupName, std::move(name));
-}
+void RadioButton::Set_Group_Name(std::wstring name) { Set_Property(Property::GroupName, std::move(name)); }
 
 std::vector<std::shared_ptr<RadioButton>> RadioButton::Group_Members() {
     std::vector<std::shared_ptr<RadioButton>> members;
@@ -263,8 +259,10 @@ bool Text_Input::On_Set_Property(Property property, const Property_Value& value,
     }
     if (property == Property::SelectionStart || property == Property::SelectionLength) {
         const int v = std::get<int>(value);
-        if (property == Property::SelectionStart) Select(v, Get_Selection_Length());
-        else Select(Get_Selection_Start(), v);
+        if (property == Property::SelectionStart)
+            Select(v, Get_Selection_Length());
+        else
+            Select(Get_Selection_Start(), v);
         return true;
     }
     if (property == Property::MaxLength && std::get<int>(value) < 0) {
@@ -309,19 +307,22 @@ void Text_Input::On_Input_Key(int key, wchar_t character) {
     if (character >= 0x20 && character != 0x7F) {
         const int max = Get_Max_Length();
         if (max > 0 && size - length + 1 > max) return;  // the box is full
-        text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), 1,
-                     character);
+        text.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), 1, character);
         Change_Text(std::move(text), start + 1);
         return;
     }
     switch (key) {
         case Key::Back:
-            if (length > 0) erase(start, length);
-            else if (start > 0) erase(start - 1, 1);
+            if (length > 0)
+                erase(start, length);
+            else if (start > 0)
+                erase(start - 1, 1);
             break;
         case Key::Delete:
-            if (length > 0) erase(start, length);
-            else if (start < size) erase(start, 1);
+            if (length > 0)
+                erase(start, length);
+            else if (start < size)
+                erase(start, 1);
             break;
         case Key::Left: Select(start - 1, 0); break;
         case Key::Right: Select(start + length + (length > 0 ? 0 : 1), 0); break;
@@ -368,8 +369,8 @@ bool Range_Base::On_Set_Property(Property property, const Property_Value& value,
     accepted = true;
     const double* v = std::get_if<double>(&value);
     if (v == nullptr) return false;
-    if (!std::isfinite(*v) && (property == Property::Value || property == Property::Minimum ||
-                               property == Property::Maximum)) {
+    if (!std::isfinite(*v) &&
+        (property == Property::Value || property == Property::Minimum || property == Property::Maximum)) {
         accepted = false;
         return true;
     }
@@ -414,12 +415,8 @@ std::shared_ptr<Solid_Color_Brush> Shape::Get_Stroke() const {
 void Shape::Set_Stroke(std::shared_ptr<Solid_Color_Brush> brush) {
     Set_Property(Property::Stroke, std::move(brush));
 }
-double Shape::Get_Stroke_Thickness() const {
-    return Get_As<double>(Property::StrokeThickness, 1.0);
-}
-void Shape::Set_Stroke_Thickness(double thickness) {
-    Set_Property(Property::StrokeThickness, thickness);
-}
+double Shape::Get_Stroke_Thickness() const { return Get_As<double>(Property::StrokeThickness, 1.0); }
+void Shape::Set_Stroke_Thickness(double thickness) { Set_Property(Property::StrokeThickness, thickness); }
 
 std::wstring Path::Get_Data() const { return Get_As<std::wstring>(Property::Data, {}); }
 void Path::Set_Data(std::wstring data) { Set_Property(Property::Data, std::move(data)); }

@@ -96,7 +96,8 @@ public:
     // Moves as little as needed for the item to be wholly in view (its top when it is taller than
     // the view), from the places of the last layout. False when the item had no place there or
     // the items changed since: the owner asks again through Defer_Into_View.
-    bool Bring_Into_View(const Element& item, const std::vector<std::shared_ptr<Element>>& items, bool& moved);
+    bool Bring_Into_View(const Element& item, const std::vector<std::shared_ptr<Element>>& items,
+                         bool& moved);
     void Defer_Into_View(const std::shared_ptr<Element>& item) { pending_ = item; }
 
     // ---- The layout's side: what it found, not a change of the element ----

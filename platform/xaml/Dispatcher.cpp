@@ -17,9 +17,7 @@ struct Job_State {
     bool ran = false;
 };
 
-Dispatcher::Dispatcher() : ui_thread_(std::this_thread::get_id()) {
-    current_dispatcher.store(this);
-}
+Dispatcher::Dispatcher() : ui_thread_(std::this_thread::get_id()) { current_dispatcher.store(this); }
 
 Dispatcher::~Dispatcher() {
     Quit();

@@ -32,33 +32,49 @@ bool To_Property_Value(Property property, const Bag_Value& in, Property_Value& o
     }
     switch (type) {
         case Value_Type::Text:
-            if (const auto* s = std::get_if<std::wstring>(&in)) out = *s;
-            else if (const int* i = std::get_if<int>(&in)) out = std::to_wstring(*i);
-            else if (const bool* b = std::get_if<bool>(&in)) out = std::wstring(*b ? L"True" : L"False");
-            else return false;
+            if (const auto* s = std::get_if<std::wstring>(&in))
+                out = *s;
+            else if (const int* i = std::get_if<int>(&in))
+                out = std::to_wstring(*i);
+            else if (const bool* b = std::get_if<bool>(&in))
+                out = std::wstring(*b ? L"True" : L"False");
+            else
+                return false;
             return true;
         case Value_Type::Int:
         case Value_Type::Enum:
-            if (const int* i = std::get_if<int>(&in)) out = *i;
-            else if (const bool* b = std::get_if<bool>(&in)) out = *b ? 1 : 0;
-            else return false;
+            if (const int* i = std::get_if<int>(&in))
+                out = *i;
+            else if (const bool* b = std::get_if<bool>(&in))
+                out = *b ? 1 : 0;
+            else
+                return false;
             return true;
         case Value_Type::Double:
-            if (const int* i = std::get_if<int>(&in)) out = static_cast<double>(*i);
-            else return false;
+            if (const int* i = std::get_if<int>(&in))
+                out = static_cast<double>(*i);
+            else
+                return false;
             return true;
         case Value_Type::Bool:
-            if (const bool* b = std::get_if<bool>(&in)) out = *b;
-            else if (const int* i = std::get_if<int>(&in)) out = *i != 0;
-            else return false;
+            if (const bool* b = std::get_if<bool>(&in))
+                out = *b;
+            else if (const int* i = std::get_if<int>(&in))
+                out = *i != 0;
+            else
+                return false;
             return true;
         case Value_Type::Brush:
-            if (const auto* b = std::get_if<std::shared_ptr<Solid_Color_Brush>>(&in)) out = *b;
-            else return false;
+            if (const auto* b = std::get_if<std::shared_ptr<Solid_Color_Brush>>(&in))
+                out = *b;
+            else
+                return false;
             return true;
         case Value_Type::Collection:
-            if (const auto* c = std::get_if<std::shared_ptr<Observable_Collection_Base>>(&in)) out = *c;
-            else return false;
+            if (const auto* c = std::get_if<std::shared_ptr<Observable_Collection_Base>>(&in))
+                out = *c;
+            else
+                return false;
             return true;
         default: return false;
     }
@@ -68,28 +84,42 @@ bool To_Property_Value(Property property, const Bag_Value& in, Property_Value& o
 bool To_Bag_Value(const Property_Value& in, Bag_Kind kind, Bag_Value& out) {
     switch (kind) {
         case Bag_Kind::Text:
-            if (const auto* s = std::get_if<std::wstring>(&in)) out = *s;
-            else if (const int* i = std::get_if<int>(&in)) out = std::to_wstring(*i);
-            else return false;
+            if (const auto* s = std::get_if<std::wstring>(&in))
+                out = *s;
+            else if (const int* i = std::get_if<int>(&in))
+                out = std::to_wstring(*i);
+            else
+                return false;
             return true;
         case Bag_Kind::Int:
-            if (const int* i = std::get_if<int>(&in)) out = *i;
-            else if (const double* d = std::get_if<double>(&in)) out = static_cast<int>(std::lround(*d));
-            else if (const bool* b = std::get_if<bool>(&in)) out = *b ? 1 : 0;
-            else return false;
+            if (const int* i = std::get_if<int>(&in))
+                out = *i;
+            else if (const double* d = std::get_if<double>(&in))
+                out = static_cast<int>(std::lround(*d));
+            else if (const bool* b = std::get_if<bool>(&in))
+                out = *b ? 1 : 0;
+            else
+                return false;
             return true;
         case Bag_Kind::Bool:
-            if (const bool* b = std::get_if<bool>(&in)) out = *b;
-            else if (const int* i = std::get_if<int>(&in)) out = *i != 0;
-            else return false;
+            if (const bool* b = std::get_if<bool>(&in))
+                out = *b;
+            else if (const int* i = std::get_if<int>(&in))
+                out = *i != 0;
+            else
+                return false;
             return true;
         case Bag_Kind::Brush:
-            if (const auto* b = std::get_if<std::shared_ptr<Solid_Color_Brush>>(&in)) out = *b;
-            else return false;
+            if (const auto* b = std::get_if<std::shared_ptr<Solid_Color_Brush>>(&in))
+                out = *b;
+            else
+                return false;
             return true;
         case Bag_Kind::Collection:
-            if (const auto* c = std::get_if<std::shared_ptr<Observable_Collection_Base>>(&in)) out = *c;
-            else return false;
+            if (const auto* c = std::get_if<std::shared_ptr<Observable_Collection_Base>>(&in))
+                out = *c;
+            else
+                return false;
             return true;
     }
     return false;
@@ -249,8 +279,8 @@ bool Element::Store(Property property, Property_Value value) {
     if (state_slots_) {
         std::erase_if(*state_slots_, [&](const State_Slot& s) { return s.property == property; });
     }
-    auto it = std::find_if(slots_.begin(), slots_.end(),
-                           [&](const Slot& s) { return s.property == property; });
+    auto it =
+        std::find_if(slots_.begin(), slots_.end(), [&](const Slot& s) { return s.property == property; });
     if (it == slots_.end()) {
         slots_.push_back(Slot{property, std::move(value)});
         it = slots_.end() - 1;

@@ -42,8 +42,8 @@ struct Value_Changed_Args : Routed_Event_Args {
 };
 
 struct Key_Event_Args : Routed_Event_Args {
-    int key = 0;              // platform key code (Key::Enter, '0' .. '9', 'A' .. 'Z', ...)
-    wchar_t character = 0;    // the character typed, 0 for keys that type none
+    int key = 0;            // platform key code (Key::Enter, '0' .. '9', 'A' .. 'Z', ...)
+    wchar_t character = 0;  // the character typed, 0 for keys that type none
 };
 
 struct Pointer_Event_Args : Routed_Event_Args {

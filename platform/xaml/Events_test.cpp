@@ -58,9 +58,11 @@ const Delivery_Case Delivery_Cases[] = {
          log.Add("returned");
      },
      {"Box.TextChanged:abc", "returned"}},
-    {"password set from code", [](Page_Test& t, Event_Log&) { G<PasswordBox>(t, L"Pw")->Set_Password(L"x"); },
+    {"password set from code",
+     [](Page_Test& t, Event_Log&) { G<PasswordBox>(t, L"Pw")->Set_Password(L"x"); },
      {"Pw.PasswordChanged"}},
-    {"selection set from code", [](Page_Test& t, Event_Log&) { G<ComboBox>(t, L"Combo")->Set_Selected_Index(1); },
+    {"selection set from code",
+     [](Page_Test& t, Event_Log&) { G<ComboBox>(t, L"Combo")->Set_Selected_Index(1); },
      {"Combo.SelectionChanged:-1>1"}},
     {"check set from code raises Checked but never Click",
      [](Page_Test& t, Event_Log&) {
@@ -68,7 +70,8 @@ const Delivery_Case Delivery_Cases[] = {
          G<CheckBox>(t, L"Check")->Set_Is_Checked(false);
      },
      {"Check.Checked", "Check.Unchecked"}},
-    {"value set from code", [](Page_Test& t, Event_Log&) { G<Slider>(t, L"Slide")->Set_Value(5); },
+    {"value set from code",
+     [](Page_Test& t, Event_Log&) { G<Slider>(t, L"Slide")->Set_Value(5); },
      {"Slide.ValueChanged:0>5"}},
     // No event when the value does not change.
     {"same values again give no events",
@@ -214,7 +217,8 @@ TEST_P(Delivery, Rule) {
 
 std::string Case_Name(const ::testing::TestParamInfo<Delivery_Case>& info) {
     std::string name;
-    for (const char* c = info.param.rule; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    for (const char* c = info.param.rule; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 }
 
@@ -299,10 +303,10 @@ TEST_F(Page_Test, KeyDown_Precedes_Typing_And_Can_Stop_It) {
     EXPECT_TRUE(driver.Press_Key(L"Box", Key::Enter));
     EXPECT_EQ(box->Get_Text(), L"5");
     // KeyDown bubbles to the box's ancestors before the box acts on the key.
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"Box.GotFocus", "Box.KeyDown:189", "Box.KeyDown:53",
-                                                   "Panel.KeyDown:53", "LayoutRoot.KeyDown:53",
-                                                   "Box.TextChanged:5", "Box.KeyDown:13", "Panel.KeyDown:13",
-                                                   "LayoutRoot.KeyDown:13"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Box.GotFocus", "Box.KeyDown:189", "Box.KeyDown:53",
+                                        "Panel.KeyDown:53", "LayoutRoot.KeyDown:53", "Box.TextChanged:5",
+                                        "Box.KeyDown:13", "Panel.KeyDown:13", "LayoutRoot.KeyDown:13"}));
 }
 
 // A tap on a filled box puts the caret after its text, where typing goes on; Home and End move it
@@ -326,8 +330,9 @@ TEST_F(Page_Test, A_Tap_Puts_The_Caret_At_The_End_And_Home_And_End_Move_It) {
         EXPECT_TRUE(driver.Press_Key(name, Key::Left));
         ASSERT_TRUE(driver.Click(name));
         EXPECT_EQ(box->Get_Selection_Start(), 3);
-        const std::wstring text = std::dynamic_pointer_cast<TextBox>(box) ? std::dynamic_pointer_cast<TextBox>(box)->Get_Text()
-                                                                           : std::dynamic_pointer_cast<PasswordBox>(box)->Get_Password();
+        const std::wstring text = std::dynamic_pointer_cast<TextBox>(box)
+                                      ? std::dynamic_pointer_cast<TextBox>(box)->Get_Text()
+                                      : std::dynamic_pointer_cast<PasswordBox>(box)->Get_Password();
         EXPECT_EQ(text, L"2Ov1");
     }
 }
@@ -364,7 +369,8 @@ TEST_F(Page_Test, Hidden_Entries_Are_Not_Offered) {
     list->Get_Item(0)->Input_Pointer_Down({});
     list->Get_Item(0)->Input_Pointer_Up({});
     EXPECT_EQ(list->Get_Selected_Index(), 0);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"List.SelectionChanged:-1>1", "List.SelectionChanged:1>0"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"List.SelectionChanged:-1>1", "List.SelectionChanged:1>0"}));
 }
 
 }  // namespace

@@ -66,17 +66,14 @@ std::wstring Items_Control::Get_Item_Text(std::size_t index) const {
 
 int Items_Control::Get_Selected_Index() const { return Get_As<int>(Property::SelectedIndex, -1); }
 
-bool Items_Control::Set_Selected_Index(int index) {
-    return Set_Property(Property::SelectedIndex, index);
-}
+bool Items_Control::Set_Selected_Index(int index) { return Set_Property(Property::SelectedIndex, index); }
 
 std::shared_ptr<Element> Items_Control::Get_Selected_Item() const {
     const int index = Get_Selected_Index();
     return index < 0 ? nullptr : Get_Item(static_cast<std::size_t>(index));
 }
 
-bool Items_Control::On_Set_Property(Property property, const Property_Value& value,
-                                    bool& accepted) {
+bool Items_Control::On_Set_Property(Property property, const Property_Value& value, bool& accepted) {
     if (property == Property::SelectedIndex) {
         const int index = std::get<int>(value);
         accepted = index >= -1 && index < static_cast<int>(Item_Count());
@@ -183,9 +180,7 @@ void Items_Control::Clear_Items() {
 
 // ---- Items source ----
 
-std::shared_ptr<Observable_Collection_Base> Items_Control::Get_Items_Source() const {
-    return source_;
-}
+std::shared_ptr<Observable_Collection_Base> Items_Control::Get_Items_Source() const { return source_; }
 
 void Items_Control::Set_Items_Source(std::shared_ptr<Observable_Collection_Base> source) {
     Set_Property(Property::ItemsSource, std::move(source));
@@ -196,11 +191,12 @@ void Items_Control::Set_Item_Template(std::shared_ptr<const Data_Template> item_
     item_template_ = std::move(item_template);
 }
 
-std::shared_ptr<Element> Items_Control::Make_Container(
-    const std::shared_ptr<Property_Bag>& row) const {
+std::shared_ptr<Element> Items_Control::Make_Container(const std::shared_ptr<Property_Bag>& row) const {
     std::shared_ptr<Content_Control> container;
-    if (Kind() == Element_Kind::ComboBox) container = std::make_shared<ComboBoxItem>();
-    else container = std::make_shared<ListBoxItem>();
+    if (Kind() == Element_Kind::ComboBox)
+        container = std::make_shared<ComboBoxItem>();
+    else
+        container = std::make_shared<ListBoxItem>();
     container->Set_Data_Context(row);
     if (item_template_) {
         if (auto content = item_template_->Instantiate()) container->Set_Content_Element(content);
@@ -243,13 +239,9 @@ void Items_Control::On_Source_Changed(const Collection_Changed_Args& args) {
     }
 }
 
-double ComboBox::Get_Max_Drop_Down_Height() const {
-    return Get_As<double>(Property::MaxDropDownHeight, NAN);
-}
+double ComboBox::Get_Max_Drop_Down_Height() const { return Get_As<double>(Property::MaxDropDownHeight, NAN); }
 
-void ComboBox::Set_Max_Drop_Down_Height(double height) {
-    Set_Property(Property::MaxDropDownHeight, height);
-}
+void ComboBox::Set_Max_Drop_Down_Height(double height) { Set_Property(Property::MaxDropDownHeight, height); }
 
 bool ListBox::Scroll_To_Vertical_Offset(double offset) {
     Check_Thread();
@@ -280,7 +272,8 @@ Scroll_Position* Scroll_Position_Of(Element& element) {
 }
 
 bool Scroll_To_Vertical_Offset(Element& element, double offset) {
-    if (auto* viewer = dynamic_cast<ScrollViewer*>(&element)) return viewer->Scroll_To_Vertical_Offset(offset);
+    if (auto* viewer = dynamic_cast<ScrollViewer*>(&element))
+        return viewer->Scroll_To_Vertical_Offset(offset);
     if (auto* list = dynamic_cast<ListBox*>(&element)) return list->Scroll_To_Vertical_Offset(offset);
     return false;
 }

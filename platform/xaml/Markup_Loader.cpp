@@ -68,10 +68,13 @@ bool Parse_Binding(std::string_view rest, Binding_Form& out) {
         } else {
             const auto key = Trim(part.substr(0, eq));
             const auto value = Trim(part.substr(eq + 1));
-            if (key == "Path") out.path = std::string(value);
+            if (key == "Path")
+                out.path = std::string(value);
             else if (key == "Mode") {
-                if (value == "TwoWay") out.two_way = true;
-                else if (value != "OneWay") return false;
+                if (value == "TwoWay")
+                    out.two_way = true;
+                else if (value != "OneWay")
+                    return false;
             } else {
                 return false;
             }
@@ -87,8 +90,7 @@ struct Context;
 // An item template: a copy of the markup under DataTemplate, made into elements per row.
 class Markup_Template : public Data_Template {
 public:
-    Markup_Template(pugi::xml_node node, std::shared_ptr<Resource_Dictionary> local,
-                    std::string source)
+    Markup_Template(pugi::xml_node node, std::shared_ptr<Resource_Dictionary> local, std::string source)
         : local_(std::move(local)), source_(std::move(source)) {
         document_.append_copy(node);
         // Prefix declarations of the page stay in force for the copy.
@@ -126,7 +128,10 @@ struct Context {
         std::string where = source;
         if (!text.empty() && node) {
             const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, node.offset_debug()));
-            const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())), '\n');
+            const auto line =
+                1 + std::count(text.begin(),
+                               text.begin() + static_cast<std::ptrdiff_t>(std::min(offset, text.size())),
+                               '\n');
             where += ":" + std::to_string(line);
         }
         throw Load_Failure{where + ": " + message};
@@ -153,7 +158,8 @@ Property_Value Parse_Attribute_Value(Context& ctx, pugi::xml_node node, Property
                                      std::string_view text) {
     std::string_view word, rest;
     if (Split_Extension(text, word, rest)) {
-        if (word != "StaticResource") ctx.Fail(node, "unsupported markup extension \"" + std::string(text) + "\"");
+        if (word != "StaticResource")
+            ctx.Fail(node, "unsupported markup extension \"" + std::string(text) + "\"");
         const std::wstring key = Widen(rest);
         const Value_Type type = Info(property).type;
         if (type == Value_Type::Brush) {
@@ -211,7 +217,8 @@ void Apply_Attributes(Context& ctx, pugi::xml_node node, const std::shared_ptr<E
         const auto property = Find_Property(name);
         if (!property) ctx.Fail(node, "unknown property \"" + std::string(name) + "\"");
         if (!element->Applies(*property)) {
-            ctx.Fail(node, std::string(name) + " does not apply to " + std::string(Kind_Name(element->Kind())));
+            ctx.Fail(node,
+                     std::string(name) + " does not apply to " + std::string(Kind_Name(element->Kind())));
         }
         std::string_view word, rest;
         if (Split_Extension(a.value(), word, rest) && word == "Binding") {
@@ -245,7 +252,8 @@ std::vector<Grid_Length> Parse_Definitions(Context& ctx, pugi::xml_node owner, c
             if (text.size() > 1) {
                 Property_Value v;
                 std::string error;
-                if (!Parse_Value(Property::Width, text.substr(0, text.size() - 1), v, error)) ctx.Fail(d, error);
+                if (!Parse_Value(Property::Width, text.substr(0, text.size() - 1), v, error))
+                    ctx.Fail(d, error);
                 length.value = std::get<double>(v);
             }
         } else {
@@ -331,7 +339,8 @@ void Add_Child(Context& ctx, pugi::xml_node node, Element& parent, const std::sh
     } else if (auto* list = dynamic_cast<Items_Control*>(&parent)) {
         list->Get_Items().Add(child);
     } else if (auto* single = dynamic_cast<Single_Child_Element*>(&parent)) {
-        if (single->Get_Child()) ctx.Fail(node, std::string(Kind_Name(parent.Kind())) + " holds one element only");
+        if (single->Get_Child())
+            ctx.Fail(node, std::string(Kind_Name(parent.Kind())) + " holds one element only");
         single->Set_Child(child);
     } else {
         ctx.Fail(node, std::string(Kind_Name(parent.Kind())) + " cannot hold elements");
@@ -343,9 +352,12 @@ void Build_Children(Context& ctx, pugi::xml_node node, const std::shared_ptr<Ele
         if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata) {
             const std::wstring text = Widen(Trim(child.value()));
             if (text.empty()) continue;
-            if (element->Kind() == Element_Kind::TextBlock) element->Set_Property(Property::Text, text);
-            else if (element->Applies(Property::Content)) element->Set_Property(Property::Content, text);
-            else ctx.Fail(node, std::string(Kind_Name(element->Kind())) + " cannot hold text");
+            if (element->Kind() == Element_Kind::TextBlock)
+                element->Set_Property(Property::Text, text);
+            else if (element->Applies(Property::Content))
+                element->Set_Property(Property::Content, text);
+            else
+                ctx.Fail(node, std::string(Kind_Name(element->Kind())) + " cannot hold text");
             continue;
         }
         if (child.type() != pugi::node_element) continue;
@@ -365,8 +377,10 @@ void Build_Children(Context& ctx, pugi::xml_node node, const std::shared_ptr<Ele
         } else if (member == "RowDefinitions" || member == "ColumnDefinitions") {
             auto* grid = dynamic_cast<Grid*>(element.get());
             if (!grid) ctx.Fail(child, std::string(tag) + " on an element that is not a Grid");
-            if (member == "RowDefinitions") grid->Set_Row_Definitions(Parse_Definitions(ctx, child, "RowDefinition", "Height"));
-            else grid->Set_Column_Definitions(Parse_Definitions(ctx, child, "ColumnDefinition", "Width"));
+            if (member == "RowDefinitions")
+                grid->Set_Row_Definitions(Parse_Definitions(ctx, child, "RowDefinition", "Height"));
+            else
+                grid->Set_Column_Definitions(Parse_Definitions(ctx, child, "ColumnDefinition", "Width"));
         } else if (member == "Items") {
             for (pugi::xml_node item : child.children()) {
                 if (item.type() != pugi::node_element) continue;
@@ -417,7 +431,8 @@ std::shared_ptr<Element> Build(Context& ctx, pugi::xml_node node,
         if (!element) ctx.Fail(node, "no user control registered as \"" + std::string(tag) + "\"");
     } else {
         const auto kind = Find_Kind(tag);
-        if (!kind || *kind == Element_Kind::UserControl) ctx.Fail(node, "unknown element \"" + std::string(tag) + "\"");
+        if (!kind || *kind == Element_Kind::UserControl)
+            ctx.Fail(node, "unknown element \"" + std::string(tag) + "\"");
         element = Make_Element(*kind);
     }
     Apply_Attributes(ctx, node, element);
@@ -461,8 +476,8 @@ void Parse_Resources(Context& ctx, pugi::xml_node owner, Resource_Dictionary& ou
                 if (name == "Template") continue;
                 const auto property = Find_Property(name);
                 if (!property) ctx.Fail(s, "unknown property \"" + std::string(name) + "\"");
-                style->setters.emplace_back(*property,
-                                            Parse_Attribute_Value(ctx, s, *property, s.attribute("Value").value()));
+                style->setters.emplace_back(
+                    *property, Parse_Attribute_Value(ctx, s, *property, s.attribute("Value").value()));
             }
             out.Add_Style(key, style);
         } else {
@@ -489,7 +504,9 @@ bool Parse_Document(std::string_view markup, const std::string& source, pugi::xm
                         pugi::encoding_utf8);
     if (result) return true;
     const auto offset = static_cast<std::size_t>(std::max<std::ptrdiff_t>(0, result.offset));
-    const auto line = 1 + std::count(markup.begin(), markup.begin() + static_cast<std::ptrdiff_t>(std::min(offset, markup.size())), '\n');
+    const auto line =
+        1 + std::count(markup.begin(),
+                       markup.begin() + static_cast<std::ptrdiff_t>(std::min(offset, markup.size())), '\n');
     error = source + ":" + std::to_string(line) + ": " + result.description();
     return false;
 }
@@ -550,7 +567,8 @@ bool Markup_Loader::Load_Dictionary(std::string_view markup, const std::string& 
     ctx.source = source_name;
     ctx.text = markup;
     try {
-        if (std::string_view(root.name()) != "ResourceDictionary") ctx.Fail(root, "the root must be a ResourceDictionary");
+        if (std::string_view(root.name()) != "ResourceDictionary")
+            ctx.Fail(root, "the root must be a ResourceDictionary");
         // Later entries may refer to earlier ones of the same dictionary.
         Parse_Resources(ctx, root, *ctx.local);
         out = std::move(*ctx.local);

@@ -33,8 +33,8 @@ class Markup_Loader {
 public:
     // Loads a UserControl markup into the control (its attributes, content, names and visual
     // states). On failure the control is left without content and `error` says why.
-    static bool Load_Control(UserControl& control, std::string_view markup,
-                             const std::string& source_name, std::string& error);
+    static bool Load_Control(UserControl& control, std::string_view markup, const std::string& source_name,
+                             std::string& error);
 
     // Loads a ResourceDictionary markup.
     static bool Load_Dictionary(std::string_view markup, const std::string& source_name,

@@ -12,7 +12,8 @@ namespace {
 using Markup = Page_Test;
 
 TEST_F(Markup, Builds_Elements_In_Order_With_Their_Properties) {
-    Show(R"(<Grid.RowDefinitions><RowDefinition Height="40"/><RowDefinition Height="2*"/><RowDefinition Height="Auto"/></Grid.RowDefinitions>
+    Show(
+        R"(<Grid.RowDefinitions><RowDefinition Height="40"/><RowDefinition Height="2*"/><RowDefinition Height="Auto"/></Grid.RowDefinitions>
             <TextBlock x:Name="Title" Grid.Row="1" Grid.ColumnSpan="3" Margin="1,2,3,4" Text="Input Type" Visibility="Collapsed"/>
             <Border x:Name="Frame" Background="#FF102030" BorderThickness="2"><Canvas x:Name="Plot"><Polyline x:Name="Curve" Points="0,0 10,5 20,8"/></Canvas></Border>
             <Button x:Name="Ok" Tag="Login" IsEnabled="false">OK</Button>
@@ -95,15 +96,19 @@ const Bad_Markup_Case Bad_Markup_Cases[] = {
     {"bad value", R"(<TextBlock x:Name="Fine" Visibility="Hidden"/>)", "\"Hidden\" is not a known value"},
     {"bad number", R"(<TextBlock x:Name="Fine" Width="wide"/>)", "\"wide\" is not a number"},
     {"name used twice", R"(<TextBlock x:Name="Fine"/><TextBlock x:Name="Fine"/>)", "used twice"},
-        // The body starts on line 4 of the page.
+    // The body starts on line 4 of the page.
     {"malformed markup with its line", "<TextBlock x:Name=\"Fine\"/>\n<TextBlock", "markup:6: Error parsing"},
-    {"line of a later fault", "<TextBlock x:Name=\"Fine\"/>\n\n<TextBlock Colour=\"1\"/>", "markup:6: unknown"},
-    {"missing resource", R"(<Border x:Name="Fine" Background="{StaticResource Nowhere}"/>)", "no resource \"Nowhere\""},
-    {"unregistered user control", R"(<local:Graph xmlns:local="clr-namespace:KAVRIui"/>)", "no user control registered"},
+    {"line of a later fault", "<TextBlock x:Name=\"Fine\"/>\n\n<TextBlock Colour=\"1\"/>",
+     "markup:6: unknown"},
+    {"missing resource", R"(<Border x:Name="Fine" Background="{StaticResource Nowhere}"/>)",
+     "no resource \"Nowhere\""},
+    {"unregistered user control", R"(<local:Graph xmlns:local="clr-namespace:KAVRIui"/>)",
+     "no user control registered"},
     {"undeclared prefix", R"(<local:Graph/>)", "undeclared prefix"},
     {"two children of a border", R"(<Border><Grid/><Grid/></Border>)", "holds one element only"},
     {"text in a panel", R"(<StackPanel>words</StackPanel>)", "cannot hold text"},
-    {"selected index beyond the items", R"(<ComboBox x:Name="Fine" SelectedIndex="2"><ComboBoxItem/></ComboBox>)",
+    {"selected index beyond the items",
+     R"(<ComboBox x:Name="Fine" SelectedIndex="2"><ComboBoxItem/></ComboBox>)",
      "value refused for SelectedIndex"},
     {"state setter on a property its element lacks",
      R"(<TextBlock x:Name="Fine"/><VisualStateManager.VisualStateGroups><VisualStateGroup x:Name="G"><VisualState x:Name="S">
@@ -115,7 +120,8 @@ const Bad_Markup_Case Bad_Markup_Cases[] = {
 
 std::string Bad_Name(const ::testing::TestParamInfo<Bad_Markup_Case>& info) {
     std::string name;
-    for (const char* c = info.param.what; *c; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+    for (const char* c = info.param.what; *c; ++c)
+        name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
 }
 
@@ -151,10 +157,12 @@ TEST_F(Markup, Resources_And_Styles_From_The_Application_And_The_Page) {
 }
 
 TEST_F(Markup, Bad_Resource_Dictionary_Keeps_The_Old_Resources) {
-    ASSERT_EQ(app.Load_Resource_Dictionary_Text(
-                  R"(<ResourceDictionary xmlns:x="x"><SolidColorBrush x:Key="A" Color="Red"/></ResourceDictionary>)"),
-              S_OK);
-    EXPECT_EQ(app.Load_Resource_Dictionary_Text(R"(<ResourceDictionary xmlns:x="x"><Brush x:Key="B"/></ResourceDictionary>)"),
+    ASSERT_EQ(
+        app.Load_Resource_Dictionary_Text(
+            R"(<ResourceDictionary xmlns:x="x"><SolidColorBrush x:Key="A" Color="Red"/></ResourceDictionary>)"),
+        S_OK);
+    EXPECT_EQ(app.Load_Resource_Dictionary_Text(
+                  R"(<ResourceDictionary xmlns:x="x"><Brush x:Key="B"/></ResourceDictionary>)"),
               E_FAIL);
     EXPECT_NE(app.Load_Error().find("unsupported resource"), std::string::npos);
     EXPECT_TRUE(app.Resources().Find_Brush(L"A"));
@@ -197,7 +205,8 @@ TEST_F(Markup, States_Set_Properties_And_Leaving_A_State_Restores_The_Display_Va
     ASSERT_TRUE(page->Go_To_State(L"Voltage", true));
     EXPECT_EQ(driver.State(L"RangeState"), L"Voltage");
     // Operator values are changed as code changes them, events included.
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"InputUnitType.SelectionChanged:-1>2", "Low.TextChanged:0"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"InputUnitType.SelectionChanged:-1>2", "Low.TextChanged:0"}));
     EXPECT_EQ(*driver.Read(L"HelpVoltage", "Visibility"), L"Visible");
     EXPECT_EQ(*driver.Read(L"HelpCurrent", "Visibility"), L"Collapsed");
 
@@ -316,14 +325,16 @@ TEST_F(Markup, A_Bound_List_Follows_Its_Collection) {
     ASSERT_TRUE(context->rows->Remove_At(1));
     EXPECT_EQ(list->Item_Count(), 2u);
     EXPECT_EQ(list->Get_Selected_Index(), -1);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"Channels.SelectionChanged:-1>2", "Channels.SelectionChanged:1>-1"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Channels.SelectionChanged:-1>2", "Channels.SelectionChanged:1>-1"}));
 
     // A row's change shows; the row's own setter does not run its rule again.
     auto row = context->rows->Get(0);
     ASSERT_EQ(row->Set_Property(L"ChannelName", std::wstring(L"Oven")), S_OK);
     EXPECT_EQ(list->Get_Item_Text(0), L"Oven");
     ASSERT_EQ(row->Set_Property(L"Selected", true), S_OK);
-    auto tick = std::dynamic_pointer_cast<CheckBox>(list->Get_Item(0)->Visual_Children()[0]->Visual_Children()[0]);
+    auto tick =
+        std::dynamic_pointer_cast<CheckBox>(list->Get_Item(0)->Visual_Children()[0]->Visual_Children()[0]);
     ASSERT_TRUE(tick);
     EXPECT_TRUE(tick->Get_Is_Checked());
     EXPECT_EQ(row->writes, 0);
@@ -339,7 +350,8 @@ TEST_F(Markup, A_Bound_List_Follows_Its_Collection) {
     ASSERT_TRUE(list->Set_Selected_Index(1));
     context->rows->Clear();
     EXPECT_EQ(list->Item_Count(), 0u);
-    EXPECT_EQ(log.lines, (std::vector<std::string>{"Channels.SelectionChanged:-1>1", "Channels.SelectionChanged:1>-1"}));
+    EXPECT_EQ(log.lines,
+              (std::vector<std::string>{"Channels.SelectionChanged:-1>1", "Channels.SelectionChanged:1>-1"}));
     // The rows decide the items: the list's own collection refuses changes.
     EXPECT_FALSE(list->Get_Items().Add(std::make_shared<ListBoxItem>()));
 
@@ -431,7 +443,9 @@ TEST_F(Markup, Registered_Controls_In_Markup_And_By_Class_Id) {
 // Pages load their markup in their constructor.
 class Self_Loading_Page : public UserControl {
 public:
-    Self_Loading_Page() { result = Load_Markup_Text(Page_Markup(R"(<CheckBox x:Name="Box" IsChecked="True"/>)")); }
+    Self_Loading_Page() {
+        result = Load_Markup_Text(Page_Markup(R"(<CheckBox x:Name="Box" IsChecked="True"/>)"));
+    }
     HRESULT result = E_FAIL;
 };
 

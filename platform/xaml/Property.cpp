@@ -30,8 +30,8 @@ constexpr std::uint32_t Items_Owners = Bits({K::ComboBox, K::ListBox});
 constexpr std::uint32_t Items = Bits({K::ComboBoxItem, K::ListBoxItem});
 constexpr std::uint32_t Ranges = Bits({K::Slider, K::ProgressBar});
 constexpr std::uint32_t Text_Inputs = Bits({K::TextBox, K::PasswordBox});
-constexpr std::uint32_t Controls = Buttons | Items_Owners | Items | Ranges | Text_Inputs |
-                                   Bits({K::ScrollViewer, K::UserControl});
+constexpr std::uint32_t Controls =
+    Buttons | Items_Owners | Items | Ranges | Text_Inputs | Bits({K::ScrollViewer, K::UserControl});
 constexpr std::uint32_t Panels = Bits({K::Grid, K::StackPanel, K::Canvas});
 constexpr std::uint32_t Shapes = Bits({K::Rectangle, K::Ellipse, K::Path, K::Polyline});
 constexpr std::uint32_t Text_Shown = Controls | Bits({K::TextBlock});
@@ -78,12 +78,10 @@ constexpr std::array<Property_Info, Property_Count> Property_Table{{
     {P::FontFamily, "FontFamily", T::Text, Text_Shown, false, {}},
     {P::FontSize, "FontSize", T::Double, Text_Shown, false, {}},
     {P::FontWeight, "FontWeight", T::Enum, Text_Shown, false, Weight_Names},
-    {P::TextAlignment, "TextAlignment", T::Enum, Bits({K::TextBlock, K::TextBox}), false,
-     Alignment_Names},
-    {P::TextWrapping, "TextWrapping", T::Enum, Bits({K::TextBlock, K::TextBox, K::Button, K::CheckBox}), false,
-     Wrapping_Names},
-    {P::Orientation, "Orientation", T::Enum, Bits({K::StackPanel, K::Slider}), false,
-     Orientation_Names},
+    {P::TextAlignment, "TextAlignment", T::Enum, Bits({K::TextBlock, K::TextBox}), false, Alignment_Names},
+    {P::TextWrapping, "TextWrapping", T::Enum, Bits({K::TextBlock, K::TextBox, K::Button, K::CheckBox}),
+     false, Wrapping_Names},
+    {P::Orientation, "Orientation", T::Enum, Bits({K::StackPanel, K::Slider}), false, Orientation_Names},
     {P::Text, "Text", T::Text, Bits({K::TextBlock, K::TextBox}), true, {}},
     {P::Content, "Content", T::Text, Content_Owners, false, {}},
     {P::Password, "Password", T::Text, Bits({K::PasswordBox}), true, {}},
@@ -128,10 +126,9 @@ struct Named_Color {
 
 // The colour names the markup may use besides "#AARRGGBB".
 constexpr Named_Color Named_Colors[] = {
-    {"Transparent", 0x00FFFFFF}, {"Black", 0xFF000000},  {"White", 0xFFFFFFFF},
-    {"Red", 0xFFFF0000},         {"Green", 0xFF008000},  {"Blue", 0xFF0000FF},
-    {"Yellow", 0xFFFFFF00},      {"Orange", 0xFFFFA500}, {"Gray", 0xFF808080},
-    {"LightGray", 0xFFD3D3D3},   {"DarkGray", 0xFFA9A9A9},
+    {"Transparent", 0x00FFFFFF}, {"Black", 0xFF000000},     {"White", 0xFFFFFFFF},    {"Red", 0xFFFF0000},
+    {"Green", 0xFF008000},       {"Blue", 0xFF0000FF},      {"Yellow", 0xFFFFFF00},   {"Orange", 0xFFFFA500},
+    {"Gray", 0xFF808080},        {"LightGray", 0xFFD3D3D3}, {"DarkGray", 0xFFA9A9A9},
 };
 
 bool Equal_No_Case(std::string_view a, std::string_view b) {
@@ -197,9 +194,7 @@ std::wstring Format_Number(double v) {
 
 }  // namespace
 
-const Property_Info& Info(Property property) {
-    return Property_Table[static_cast<std::size_t>(property)];
-}
+const Property_Info& Info(Property property) { return Property_Table[static_cast<std::size_t>(property)]; }
 
 std::optional<Property> Find_Property(std::string_view name) {
     if (name.size() > 2 && name.front() == '(' && name.back() == ')') {
@@ -270,19 +265,21 @@ bool Parse_Color(std::string_view text, Color& out) {
     return false;
 }
 
-bool Parse_Value(Property property, std::string_view text, Property_Value& out,
-                 std::string& error) {
+bool Parse_Value(Property property, std::string_view text, Property_Value& out, std::string& error) {
     const Property_Info& info = Info(property);
     const auto fail = [&](const char* what) {
-        error = std::string("\"") + std::string(text) + "\" is not " + what + " for " +
-                std::string(info.name);
+        error =
+            std::string("\"") + std::string(text) + "\" is not " + what + " for " + std::string(info.name);
         return false;
     };
     switch (info.type) {
         case T::Bool:
-            if (Equal_No_Case(Trim_Blanks(text), "true")) out = true;
-            else if (Equal_No_Case(Trim_Blanks(text), "false")) out = false;
-            else return fail("a truth value");
+            if (Equal_No_Case(Trim_Blanks(text), "true"))
+                out = true;
+            else if (Equal_No_Case(Trim_Blanks(text), "false"))
+                out = false;
+            else
+                return fail("a truth value");
             return true;
         case T::Int: {
             int v = 0;
@@ -308,10 +305,14 @@ bool Parse_Value(Property property, std::string_view text, Property_Value& out,
         case T::Thickness: {
             std::vector<double> n;
             if (!Parse_Numbers(text, n)) return fail("a thickness");
-            if (n.size() == 1) out = Thickness{n[0], n[0], n[0], n[0]};
-            else if (n.size() == 2) out = Thickness{n[0], n[1], n[0], n[1]};
-            else if (n.size() == 4) out = Thickness{n[0], n[1], n[2], n[3]};
-            else return fail("a thickness");
+            if (n.size() == 1)
+                out = Thickness{n[0], n[0], n[0], n[0]};
+            else if (n.size() == 2)
+                out = Thickness{n[0], n[1], n[0], n[1]};
+            else if (n.size() == 4)
+                out = Thickness{n[0], n[1], n[2], n[3]};
+            else
+                return fail("a thickness");
             return true;
         }
         case T::Brush: {
@@ -345,8 +346,7 @@ std::wstring Format_Value(Property property, const Property_Value& value) {
             } else if constexpr (std::is_same_v<V, bool>) {
                 return v ? L"True" : L"False";
             } else if constexpr (std::is_same_v<V, int>) {
-                if (info.type == T::Enum && v >= 0 &&
-                    static_cast<std::size_t>(v) < info.enum_names.size()) {
+                if (info.type == T::Enum && v >= 0 && static_cast<std::size_t>(v) < info.enum_names.size()) {
                     return Widen(info.enum_names[static_cast<std::size_t>(v)]);
                 }
                 return std::to_wstring(v);
@@ -355,8 +355,8 @@ std::wstring Format_Value(Property property, const Property_Value& value) {
             } else if constexpr (std::is_same_v<V, std::wstring>) {
                 return v;
             } else if constexpr (std::is_same_v<V, Thickness>) {
-                return Format_Number(v.left) + L"," + Format_Number(v.top) + L"," +
-                       Format_Number(v.right) + L"," + Format_Number(v.bottom);
+                return Format_Number(v.left) + L"," + Format_Number(v.top) + L"," + Format_Number(v.right) +
+                       L"," + Format_Number(v.bottom);
             } else if constexpr (std::is_same_v<V, std::shared_ptr<Solid_Color_Brush>>) {
                 if (!v) return {};
                 wchar_t buffer[16];

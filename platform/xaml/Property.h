@@ -92,7 +92,7 @@ enum class Value_Type : std::uint8_t {
     Int,
     Double,
     Text,
-    Enum,        // held as int; the table gives the names
+    Enum,  // held as int; the table gives the names
     Thickness,
     Brush,
     Points,
@@ -101,18 +101,17 @@ enum class Value_Type : std::uint8_t {
     Collection,  // an observable collection (a list's items source)
 };
 
-using Property_Value =
-    std::variant<std::monostate, bool, int, double, std::wstring, Thickness,
-                 std::shared_ptr<Solid_Color_Brush>, std::shared_ptr<Point_Collection>,
-                 std::shared_ptr<Bitmap_Image>, std::shared_ptr<Property_Bag>,
-                 std::shared_ptr<Observable_Collection_Base>>;
+using Property_Value = std::variant<std::monostate, bool, int, double, std::wstring, Thickness,
+                                    std::shared_ptr<Solid_Color_Brush>, std::shared_ptr<Point_Collection>,
+                                    std::shared_ptr<Bitmap_Image>, std::shared_ptr<Property_Bag>,
+                                    std::shared_ptr<Observable_Collection_Base>>;
 
 struct Property_Info {
     Property id;
-    std::string_view name;           // markup name ("Grid.Row" for attached properties)
+    std::string_view name;  // markup name ("Grid.Row" for attached properties)
     Value_Type type;
-    std::uint32_t kinds;             // one bit per Element_Kind it applies to
-    bool operator_value;             // a value the operator changes (see Is_Operator_Value)
+    std::uint32_t kinds;  // one bit per Element_Kind it applies to
+    bool operator_value;  // a value the operator changes (see Is_Operator_Value)
     std::span<const std::string_view> enum_names;
 };
 
@@ -129,8 +128,7 @@ inline bool Is_Operator_Value(Property property) { return Info(property).operato
 
 // Parses a markup text into a value of the property's type. Brushes parse from a colour
 // ("#AARRGGBB", "#RRGGBB" or a colour name) into a new brush. Fails with a message.
-bool Parse_Value(Property property, std::string_view text, Property_Value& out,
-                 std::string& error);
+bool Parse_Value(Property property, std::string_view text, Property_Value& out, std::string& error);
 bool Parse_Color(std::string_view text, Color& out);
 
 // The value as the markup would write it ("Collapsed", "True", "#FF00FF00", "1,2,3,4").

@@ -108,8 +108,7 @@ bool Property_Bag::Get_Bool(std::wstring_view name) const {
     return v ? *v : false;
 }
 
-std::shared_ptr<Observable_Collection_Base> Property_Bag::Get_Collection(
-    std::wstring_view name) const {
+std::shared_ptr<Observable_Collection_Base> Property_Bag::Get_Collection(std::wstring_view name) const {
     const Entry* e = Find(name);
     const auto* v = e ? std::get_if<std::shared_ptr<Observable_Collection_Base>>(&e->value) : nullptr;
     return v ? *v : nullptr;

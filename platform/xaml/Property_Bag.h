@@ -21,9 +21,9 @@ class Observable_Collection_Base;
 
 enum class Bag_Kind : std::uint8_t { Text, Int, Bool, Collection, Brush };
 
-using Bag_Value = std::variant<std::monostate, std::wstring, int, bool,
-                               std::shared_ptr<Observable_Collection_Base>,
-                               std::shared_ptr<Solid_Color_Brush>>;
+using Bag_Value =
+    std::variant<std::monostate, std::wstring, int, bool, std::shared_ptr<Observable_Collection_Base>,
+                 std::shared_ptr<Solid_Color_Brush>>;
 
 struct Property_Changed_Args {
     std::wstring property_name;

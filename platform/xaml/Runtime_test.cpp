@@ -32,7 +32,8 @@ TEST(Property_Bag, Kinds_Notification_And_The_Three_Setters) {
     ASSERT_EQ(row.Register_Property(L"Color", Bag_Kind::Brush), S_OK);
     EXPECT_EQ(row.Register_Property(L"Name", Bag_Kind::Int), E_INVALIDARG);
     EXPECT_EQ(row.Register_Property(L"", Bag_Kind::Int), E_INVALIDARG);
-    EXPECT_EQ(row.Property_Names(), (std::vector<std::wstring>{L"Name", L"Places", L"Selected", L"List", L"Color"}));
+    EXPECT_EQ(row.Property_Names(),
+              (std::vector<std::wstring>{L"Name", L"Places", L"Selected", L"List", L"Color"}));
 
     // Empty values of each kind.
     EXPECT_EQ(row.Get_Text(L"Name"), L"");
@@ -42,11 +43,12 @@ TEST(Property_Bag, Kinds_Notification_And_The_Three_Setters) {
     EXPECT_FALSE(row.Get_Brush(L"Color"));
 
     std::vector<std::wstring> changed;
-    row.Property_Changed.Add([&](Property_Bag&, Property_Changed_Args& a) { changed.push_back(a.property_name); });
+    row.Property_Changed.Add(
+        [&](Property_Bag&, Property_Changed_Args& a) { changed.push_back(a.property_name); });
 
-    EXPECT_EQ(row.Set_Value(L"Selected", true), S_OK);  // the model's rule, then notification
-    EXPECT_EQ(row.Set_Value(L"Selected", true), S_OK);  // rule again, no change: no notification
-    EXPECT_EQ(row.Set_Property(L"Places", 2), S_OK);     // own setter: no rule
+    EXPECT_EQ(row.Set_Value(L"Selected", true), S_OK);            // the model's rule, then notification
+    EXPECT_EQ(row.Set_Value(L"Selected", true), S_OK);            // rule again, no change: no notification
+    EXPECT_EQ(row.Set_Property(L"Places", 2), S_OK);              // own setter: no rule
     EXPECT_EQ(row.Set_Raw(L"Name", std::wstring(L"CH1")), S_OK);  // no notification
     EXPECT_EQ(row.rule_runs, 2);
     EXPECT_EQ(changed, (std::vector<std::wstring>{L"Selected", L"Places"}));
@@ -232,10 +234,13 @@ TEST_F(Page_Test, Change_Stamps_Lead_A_Renderer_To_What_Changed) {
 // adds, and not for a tree that no host shows.
 TEST_F(Page_Test, Loaded_Once_Per_Addition) {
     std::vector<std::string> loaded;
-    ASSERT_EQ(page->Load_Markup_Text(Page_Markup(R"(<StackPanel x:Name="Panel"><TextBlock x:Name="Text"/></StackPanel>)")), S_OK);
+    ASSERT_EQ(page->Load_Markup_Text(
+                  Page_Markup(R"(<StackPanel x:Name="Panel"><TextBlock x:Name="Text"/></StackPanel>)")),
+              S_OK);
     auto panel = Get<StackPanel>(L"Panel");
     auto added = std::make_shared<TextBlock>();
-    for (const auto& e : {std::static_pointer_cast<Element>(page), Get(L"LayoutRoot"), Get(L"Panel"), Get(L"Text")}) {
+    for (const auto& e :
+         {std::static_pointer_cast<Element>(page), Get(L"LayoutRoot"), Get(L"Panel"), Get(L"Text")}) {
         e->Loaded.Add([&loaded](Element& sender, Routed_Event_Args&) {
             loaded.push_back(Narrow(sender.Get_Name().empty() ? L"page" : sender.Get_Name()));
         });

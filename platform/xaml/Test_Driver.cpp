@@ -89,8 +89,7 @@ bool Test_Driver::Pointer_Up(std::wstring_view name, Point position) {
     return true;
 }
 
-std::optional<std::wstring> Test_Driver::Read(std::wstring_view name,
-                                              std::string_view property) const {
+std::optional<std::wstring> Test_Driver::Read(std::wstring_view name, std::string_view property) const {
     const auto element = Find(name);
     if (!element) return std::nullopt;
     if (property == "Name" || property == "x:Name") return element->Get_Name();

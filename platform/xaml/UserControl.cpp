@@ -57,7 +57,8 @@ bool UserControl::Go_To_State(std::wstring_view state_name, bool /*use_transitio
             };
             // Leave the current state: its display values give way to the elements' own.
             if (group.current >= 0) {
-                for (const State_Setter& setter : group.states[static_cast<std::size_t>(group.current)].setters) {
+                for (const State_Setter& setter :
+                     group.states[static_cast<std::size_t>(group.current)].setters) {
                     if (Is_Operator_Value(setter.property)) continue;
                     if (auto target = target_of(setter)) target->Clear_State_Value(setter.property, &group);
                 }

@@ -27,9 +27,8 @@ inline std::string Page_Markup(std::string_view body) {
 class Event_Log {
 public:
     std::vector<std::string> lines;
-    std::set<std::string> watched{"Click",         "Checked",         "Unchecked",
-                                  "SelectionChanged", "TextChanged", "PasswordChanged",
-                                  "ValueChanged"};
+    std::set<std::string> watched{"Click",       "Checked",         "Unchecked",   "SelectionChanged",
+                                  "TextChanged", "PasswordChanged", "ValueChanged"};
 
     void Add(std::string line) { lines.push_back(std::move(line)); }
 

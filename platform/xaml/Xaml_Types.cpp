@@ -5,8 +5,8 @@
 #include <array>
 #include <atomic>
 #include <condition_variable>
-#include <mutex>
 #include <cwctype>
+#include <mutex>
 
 namespace platform::xaml {
 
@@ -14,11 +14,10 @@ namespace {
 
 // Markup tag of each kind, in the order of Element_Kind.
 constexpr std::array<std::string_view, 25> Kind_Names{
-    "Grid",        "StackPanel",   "Canvas",      "Border",      "ScrollViewer",
-    "TextBlock",   "TextBox",      "PasswordBox", "Button",      "RepeatButton",
-    "ToggleButton", "RadioButton", "CheckBox",    "ComboBox",    "ComboBoxItem",
-    "ListBox",     "ListBoxItem",  "Slider",      "ProgressBar", "Rectangle",
-    "Ellipse",     "Path",         "Polyline",    "Image",       "UserControl",
+    "Grid",         "StackPanel", "Canvas",       "Border",       "ScrollViewer", "TextBlock", "TextBox",
+    "PasswordBox",  "Button",     "RepeatButton", "ToggleButton", "RadioButton",  "CheckBox",  "ComboBox",
+    "ComboBoxItem", "ListBox",    "ListBoxItem",  "Slider",       "ProgressBar",  "Rectangle", "Ellipse",
+    "Path",         "Polyline",   "Image",        "UserControl",
 };
 static_assert(Kind_Names.size() == static_cast<std::size_t>(Element_Kind::UserControl) + 1);
 
@@ -27,9 +26,7 @@ std::atomic<std::uint64_t> resource_sequence{0};
 
 }  // namespace
 
-std::string_view Kind_Name(Element_Kind kind) {
-    return Kind_Names[static_cast<std::size_t>(kind)];
-}
+std::string_view Kind_Name(Element_Kind kind) { return Kind_Names[static_cast<std::size_t>(kind)]; }
 
 int Key_Code_Of(wchar_t character) {
     if (character >= L'a' && character <= L'z') return character - L'a' + 'A';
@@ -136,7 +133,8 @@ std::uint64_t Next_Change_Stamp() {
     return stamp;
 }
 
-bool Wait_For_Change(std::uint64_t since, const std::atomic<bool>& stop, std::chrono::steady_clock::time_point deadline) {
+bool Wait_For_Change(std::uint64_t since, const std::atomic<bool>& stop,
+                     std::chrono::steady_clock::time_point deadline) {
     std::unique_lock lock(change_lock);
     change_waiters.fetch_add(1);
     change_wake.wait_until(lock, deadline, [&] { return change_sequence.load() != since || stop.load(); });

@@ -44,7 +44,8 @@ std::uint16_t Configured_Modbus_Port() {
 // "<device root>/run/modbus.port": the port in use, for whoever connects.
 void Publish_Modbus_Port(std::uint16_t port) {
     // Replaced whole: a client polling for the file never reads it empty.
-    if (platform::fs::Replace_Host_File(platform::Device_Root() / "run" / "modbus.port", std::to_string(port) + "\n") != 0) {
+    if (platform::fs::Replace_Host_File(platform::Device_Root() / "run" / "modbus.port",
+                                        std::to_string(port) + "\n") != 0) {
         platform::trace::Debug_Output("server: cannot write run/modbus.port");
     }
 }
@@ -64,8 +65,9 @@ int main() {
     server::Dispatcher_Command_Runner runner(commands);
     server::Modbus_Command_Bridge bridge(runner);
     server::Modbus_Processor engine(map, bridge);
-    server::Network_Link link(runner, bridge, map,
-                              [&live_data](std::span<char> items) { live_data.Stream_Live_Data(nullptr, items); });
+    server::Network_Link link(runner, bridge, map, [&live_data](std::span<char> items) {
+        live_data.Stream_Live_Data(nullptr, items);
+    });
 
     server::Server_Main_Loop loop(
         commands, usb, [&live_data](server::Serial_Port& pc) { live_data.Stream_Live_Data(&pc); }, &link);
@@ -80,7 +82,8 @@ int main() {
     if (modbus.Start()) {
         Publish_Modbus_Port(modbus.Port());
     } else {
-        platform::trace::Debug_Output("server: Modbus/TCP not served on port " + std::to_string(options.port));
+        platform::trace::Debug_Output("server: Modbus/TCP not served on port " +
+                                      std::to_string(options.port));
     }
     loop.Run();
 }

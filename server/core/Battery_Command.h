@@ -11,7 +11,7 @@ namespace server {
 // Codes 561 to 565: the battery charge and power-adapter state that the touch-screen program
 // reports, and a low-battery level the PC may set and read back.
 class Battery_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 561;
     static constexpr std::uint16_t Last_Code = 565;
 
@@ -21,7 +21,7 @@ class Battery_Command : public Command_Group {
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
-  private:
+private:
     std::int32_t Low_Level = 10;        // BLOWL, percent; used by nothing else
     std::int32_t Battery_Charge = 100;  // BAVAL, percent
     std::int32_t Adapter_State = 1;     // BMODE

@@ -13,7 +13,7 @@ constexpr std::string_view Refused_561 = "0xA5 0x00 0x00 00561 12 ERRID 15234; "
 
 // The touch-screen program's battery service writes these queues.
 class Battery_Commands : public testing::Server_Test {
-  protected:
+protected:
     void Touch_Screen_Sends(std::wstring_view queue_name, std::uint8_t value) {
         Queue_Handle queue = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, queue_name);
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(queue, value));

@@ -19,7 +19,7 @@ constexpr platform::Port_Timeouts USB_Port_Timeouts{
 constexpr std::uint32_t USB_Baud_Rate = 115200;
 
 class COM8_Port : public Serial_Port {
-  public:
+public:
     ~COM8_Port() override { Close(); }
 
     bool Open() override {
@@ -58,14 +58,12 @@ class COM8_Port : public Serial_Port {
         return handle_ && platform::Write_Port(handle_, bytes.data(), bytes.size(), &count);
     }
 
-  private:
+private:
     platform::Device_Handle handle_;
 };
 
 }  // namespace
 
-std::unique_ptr<Serial_Port> Make_COM8_Port() {
-    return std::make_unique<COM8_Port>();
-}
+std::unique_ptr<Serial_Port> Make_COM8_Port() { return std::make_unique<COM8_Port>(); }
 
 }  // namespace server

@@ -12,7 +12,7 @@ struct Server_State;
 // One command group of the text protocol (device, battery, channels, ...): a handler object with
 // its own settings facade and caches, reached by the router for its code ranges.
 class Command_Group : public Param_Store::Configuration_Manager {
-  public:
+public:
     explicit Command_Group(Server_State& state) : State(state) {}
     Command_Group(const Command_Group&) = delete;
     Command_Group& operator=(const Command_Group&) = delete;
@@ -33,7 +33,7 @@ class Command_Group : public Param_Store::Configuration_Manager {
     // log-in of its own settles it against what the touch screen did meanwhile.
     virtual void Request_Starts() {}
 
-  protected:
+protected:
     Server_State& State;
 };
 

@@ -26,22 +26,25 @@ constexpr Command_Group_Entry Command_Group_Table[] = {
     {Device_Command::First_Code, Device_Command::Last_Code, &Make_Group<Device_Command>, 7, false},
     {Channel_Settings_Handler::First_Code, Channel_Settings_Handler::Last_Code,
      &Make_Group<Channel_Settings_Handler>, 6, false},
-    {Data_Session_Command::First_Code, Data_Session_Command::Last_Code, &Make_Group<Data_Session_Command>, 2, false},
-    {Alarm_Trigger_Handler::First_Code, Alarm_Trigger_Handler::Last_Code, &Make_Group<Alarm_Trigger_Handler>, 8, false},
+    {Data_Session_Command::First_Code, Data_Session_Command::Last_Code, &Make_Group<Data_Session_Command>, 2,
+     false},
+    {Alarm_Trigger_Handler::First_Code, Alarm_Trigger_Handler::Last_Code, &Make_Group<Alarm_Trigger_Handler>,
+     8, false},
     // The diagnostics member holds the self-test's objects; no code reaches it (546 included).
-    {Diagnostic_Command::First_Code, Diagnostic_Command::Last_Code, &Make_Group<Diagnostic_Command>, 11, false},
+    {Diagnostic_Command::First_Code, Diagnostic_Command::Last_Code, &Make_Group<Diagnostic_Command>, 11,
+     false},
     {Live_Data_Command::First_Code, Live_Data_Command::Last_Code, &Make_Group<Live_Data_Command>, 9, true},
     {File_Command::First_Code, File_Command::Last_Code, &Make_Group<File_Command>, 12, false},
     {Battery_Command::First_Code, Battery_Command::Last_Code, &Make_Group<Battery_Command>, 3, false},
     {Reserved_Command::First_Code, Reserved_Command::Last_Code, &Make_Group<Reserved_Command>, 4, false},
-    {Device_Settings_Command::First_Code, Device_Settings_Command::Last_Code, &Make_Group<Device_Settings_Command>, 5, false},
-    {Calibration_Command::First_Code, Calibration_Command::Last_Code, &Make_Group<Calibration_Command>, 10, false},
+    {Device_Settings_Command::First_Code, Device_Settings_Command::Last_Code,
+     &Make_Group<Device_Settings_Command>, 5, false},
+    {Calibration_Command::First_Code, Calibration_Command::Last_Code, &Make_Group<Calibration_Command>, 10,
+     false},
 };
 
 }  // namespace
 
-std::span<const Command_Group_Entry> Server_Command_Groups() {
-    return Command_Group_Table;
-}
+std::span<const Command_Group_Entry> Server_Command_Groups() { return Command_Group_Table; }
 
 }  // namespace server

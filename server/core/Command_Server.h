@@ -42,7 +42,7 @@ std::span<const Command_Group_Entry> Server_Command_Groups();
 // The one object that holds the command groups of the text protocol and dispatches requests to
 // them. Its own settings facade serves the log-out after a cable pull.
 class Command_Server : public Param_Store::Configuration_Manager {
-  public:
+public:
     // The server program's object, built with `Server_Command_Groups()` on the first call and
     // never destroyed.
     static Command_Server& get_Instance();
@@ -86,7 +86,7 @@ class Command_Server : public Param_Store::Configuration_Manager {
         return nullptr;
     }
 
-  private:
+private:
     struct Route {
         const Command_Group_Entry* entry = nullptr;
         std::unique_ptr<Command_Group> group;

@@ -18,7 +18,7 @@ namespace {
 
 // Collects what the dispatcher writes to the port.
 class Sink_Port : public server::Serial_Port {
-  public:
+public:
     bool Open() override { return true; }
     void Close() override {}
     std::optional<std::size_t> Read(std::span<char>) override { return 0; }

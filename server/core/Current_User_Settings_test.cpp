@@ -25,7 +25,7 @@ using testing::Frame;
 constexpr std::wstring_view Anna_Folder = L"/NANDFlash/0409/Profiles/anna/Config";
 
 class Current_User_Settings : public testing::Server_Test {
-  protected:
+protected:
     // The whole text of a settings file of the device (folders matched as the device does, without
     // regard to case), "" when there is none.
     std::string File_Text(std::string_view relative) {
@@ -77,7 +77,8 @@ TEST_F(Current_User_Settings, ThePcAnswersAndWritesTheScreensUser) {
     EXPECT_EQ(Ask("% 0 0 00592 STIMO ?;"), Frame(592, "STIMO 5;"));
     EXPECT_EQ(Ask("% 0 0 00591 CLK24 ?;"), Frame(591, "CLK24 1;"));
     EXPECT_EQ(Ask("% 0 0 00592 SBRI 90;"), Frame(592, Accepted));
-    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ScreenOptionConf.txt").find("90"), std::string::npos);
+    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ScreenOptionConf.txt").find("90"),
+              std::string::npos);
     EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/GUEST/Config/ScreenOptionConf.txt"), "");
 
     // Anna logs out on the screen: the next request is the guest's, who has the defaults.
@@ -92,7 +93,8 @@ TEST_F(Current_User_Settings, AChannelFromThePcIsTheScreensUsersChannel) {
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; "
                   "UTYPE 1; UNIT 0;"),
               Frame(516, Accepted));
-    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ChannelConf.txt").find("Oven"), std::string::npos);
+    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ChannelConf.txt").find("Oven"),
+              std::string::npos);
     EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/GUEST/Config/ChannelConf.txt"), "");
     Expect_No_Stray_Settings_Files();
 }
@@ -184,7 +186,8 @@ TEST_F(Current_User_Settings, ThePcWorksAsTheScreensUserOrNotAtAll) {
     EXPECT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
     EXPECT_EQ(device_user(), L"anna");
     EXPECT_EQ(Ask("% 0 0 00592 SBRI 70;"), Frame(592, Accepted));
-    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ScreenOptionConf.txt").find("70"), std::string::npos);
+    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ScreenOptionConf.txt").find("70"),
+              std::string::npos);
 
     // Anna herself on the PC; her log-out, or a cable pulled during her remote link, leaves the
     // device on her.
@@ -210,7 +213,8 @@ TEST_F(Current_User_Settings, ThePcWorksAsTheScreensUserOrNotAtAll) {
     // A log-out on the screen (a remote link logs the screen out) leaves the device to the PC.
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
     EXPECT_EQ(Ask("% 0 0 00592 SBRI 55;"), Frame(592, Accepted));
-    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/bob/Config/ScreenOptionConf.txt").find("55"), std::string::npos);
+    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/bob/Config/ScreenOptionConf.txt").find("55"),
+              std::string::npos);
     EXPECT_EQ(device_user(), L"bob");
     EXPECT_EQ(Ask("% 0 0 00502 NAME bob;"), Frame(502, Accepted));
     EXPECT_EQ(device_user(), L"GUEST");

@@ -69,15 +69,9 @@ int Device_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Reque
         return 0;
     }
     switch (code) {
-        case Identity_Code:
-            Process_Identity(position, *first);
-            break;
-        case Connection_Code:
-            Process_Connection(position, *first);
-            break;
-        case Heartbeat_Code:
-            Process_Heartbeat(position, *first);
-            break;
+        case Identity_Code: Process_Identity(position, *first); break;
+        case Connection_Code: Process_Connection(position, *first); break;
+        case Heartbeat_Code: Process_Heartbeat(position, *first); break;
         default:
             if (auto* slot = slots_.Take()) slot->Refuse();
             break;

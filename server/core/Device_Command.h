@@ -13,7 +13,7 @@ namespace server {
 // (101, CONN) and the heartbeat (102, HBEAT). CONN and HBEAT tell the touch-screen program which
 // remote medium is in use.
 class Device_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 100;
     static constexpr std::uint16_t Last_Code = 110;
 
@@ -26,7 +26,7 @@ class Device_Command : public Command_Group {
     void Refresh_Identity();
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
-  private:
+private:
     void Process_Identity(Request_Cursor position, std::string_view first_key);
     void Process_Connection(Request_Cursor position, std::string_view first_token);
     void Process_Heartbeat(Request_Cursor position, std::string_view first_token);

@@ -16,7 +16,7 @@ constexpr std::string_view Accepted_102 = "0xA5 0x00 0x00 00102 12 ERRID 15001; 
 
 // Plays the touch-screen program's side of the medium report.
 class Device_Commands : public testing::Server_Test {
-  protected:
+protected:
     // The bytes written to "Comm_Type_Info" since the last call.
     std::vector<int> Medium_Bytes() {
         std::vector<int> bytes;

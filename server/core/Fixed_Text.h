@@ -13,7 +13,7 @@ template <std::size_t Size>
 class Fixed_Text {
     static_assert(Size >= 1);
 
-  public:
+public:
     static constexpr std::size_t Capacity = Size - 1;  // characters, without the terminator
 
     Fixed_Text() { bytes_[0] = '\0'; }
@@ -45,7 +45,7 @@ class Fixed_Text {
     bool Empty() const { return length_ == 0; }
     const char* C_Str() const { return bytes_.data(); }
 
-  private:
+private:
     std::array<char, Size> bytes_{};
     std::size_t length_ = 0;
 };

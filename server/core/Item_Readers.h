@@ -46,7 +46,7 @@ struct Item_Slot {
 // more items than slots are never read past the array.
 template <std::size_t Count = Default_Slot_Count>
 class Item_Slots {
-  public:
+public:
     void Clear() {
         used_ = 0;
         overflow_ = false;
@@ -68,7 +68,7 @@ class Item_Slots {
     std::span<const Item_Slot> Used() const { return std::span<const Item_Slot>(slots_.data(), used_); }
     bool Overflow() const { return overflow_; }
 
-  private:
+private:
     std::array<Item_Slot, Count> slots_{};
     std::size_t used_ = 0;
     bool overflow_ = false;

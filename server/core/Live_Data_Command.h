@@ -11,7 +11,7 @@ namespace server {
 // samples for the PC. The result tells the main loop whether to stream: 1 after DATA 1, 0 after
 // DATA 0, -1 otherwise.
 class Live_Data_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 556;
     static constexpr std::uint16_t Last_Code = 560;
 
@@ -19,7 +19,7 @@ class Live_Data_Command : public Command_Group {
 
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
-  private:
+private:
     platform::Named_Event data_acq_start_;
     platform::Named_Event data_acq_stop_;
 };

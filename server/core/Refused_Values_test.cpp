@@ -23,7 +23,7 @@ using testing::Frame;
 using testing::Refused;
 
 class Refused_Values : public testing::Server_Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
         ASSERT_EQ(Ask("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"), Frame(503, Accepted));
@@ -53,23 +53,52 @@ class Refused_Values : public testing::Server_Test {
 
 TEST_F(Refused_Values, UserNamesThatNameNoFolderOfTheirOwn) {
     const char* names[] = {
-        "UserConf.txt",  "USERCONF.TXT",    "Lang_Default.txt", "ChannelConf.txt", "EmailSettingConf.txt",
-        "Messages.txt",  "NUL",             "nul",              "NUL.txt",         "CON",
-        "prn",           "aux.log",         "COM1",             "com9.x",          "LPT1",
-        "lpt9",          "CONIN$",          "GUEST.",           "kavri.",          "anna..",
-        "a*b",           "a?b",             "a|b",              "a<b",             "a>b",
-        "a\"b",          "k\xD0\xB0vri",    "\xD0\xB0nna",      "ANN\xD0\x90",     "\xEF\xBD\x8B\xEF\xBD\x81vri",
-        "ka\xE2\x80\x8Bvri", "gu\xD0\xB5st", "KAVRI",     "Anna",
+        "UserConf.txt",
+        "USERCONF.TXT",
+        "Lang_Default.txt",
+        "ChannelConf.txt",
+        "EmailSettingConf.txt",
+        "Messages.txt",
+        "NUL",
+        "nul",
+        "NUL.txt",
+        "CON",
+        "prn",
+        "aux.log",
+        "COM1",
+        "com9.x",
+        "LPT1",
+        "lpt9",
+        "CONIN$",
+        "GUEST.",
+        "kavri.",
+        "anna..",
+        "a*b",
+        "a?b",
+        "a|b",
+        "a<b",
+        "a>b",
+        "a\"b",
+        "k\xD0\xB0vri",
+        "\xD0\xB0nna",
+        "ANN\xD0\x90",
+        "\xEF\xBD\x8B\xEF\xBD\x81vri",
+        "ka\xE2\x80\x8Bvri",
+        "gu\xD0\xB5st",
+        "KAVRI",
+        "Anna",
     };
     const std::string before = Device_State();
     for (const char* name : names) {
-        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW secret12; ROLE 2;"), Frame(503, Refused))
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW secret12; ROLE 2;"),
+                  Frame(503, Refused))
             << name;
     }
     EXPECT_EQ(Device_State(), before);
     // Names beside them that are folders of their own are taken.
     for (const char* name : {"UserConf", "nullable", "COM10", "console", "kavri.b", "bob"}) {
-        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW secret12; ROLE 2;"), Frame(503, Accepted))
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW secret12; ROLE 2;"),
+                  Frame(503, Accepted))
             << name;
         ASSERT_EQ(Ask(std::string("% 0 0 00507 NAME ") + name + ";"), Frame(507, Accepted)) << name;
     }
@@ -78,8 +107,9 @@ TEST_F(Refused_Values, UserNamesThatNameNoFolderOfTheirOwn) {
 TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
     ASSERT_EQ(Ask("% 0 0 00592 STIMO 2; SBRI 80;"), Frame(592, Accepted));
-    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
-              Frame(516, Accepted));
+    ASSERT_EQ(
+        Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
+        Frame(516, Accepted));
     const char* requests[] = {
         "% 0 0 00591 LANG 99;",
         "% 0 0 00591 LANG 3;",
@@ -120,8 +150,9 @@ TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1; CPINO ?; DECP ?;"), Frame(516, "CPINO 1;DECP 1;"));
 
     // The ends of each range are taken.
-    for (const char* request : {"% 0 0 00591 LANG 2;", "% 0 0 00592 STIMO 5; SSDLY 4; KEYSO 3; SBRI 100; SCON 0;",
-                                "% 0 0 00516 CHID 1; CPINO 19; DECP 4; LCLOR -1; FILT 5;"}) {
+    for (const char* request :
+         {"% 0 0 00591 LANG 2;", "% 0 0 00592 STIMO 5; SSDLY 4; KEYSO 3; SBRI 100; SCON 0;",
+          "% 0 0 00516 CHID 1; CPINO 19; DECP 4; LCLOR -1; FILT 5;"}) {
         EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Accepted)) << request;
     }
 }

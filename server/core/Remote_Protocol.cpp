@@ -13,9 +13,7 @@ namespace {
 
 constexpr std::string_view Frame_Head = "0xA5 0x00 0x00 ";
 
-char Lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // The "%d" conversion the device used for codes and reply values: leading digits after an
 // optional sign, 0 when none; out-of-range values saturate instead of being undefined.
@@ -138,9 +136,7 @@ std::span<char> Request_Assembler::Free_Space() {
     return std::span<char>(bytes_ + length_, Capacity - length_);
 }
 
-void Request_Assembler::Commit(std::size_t count) {
-    length_ += std::min(count, Capacity - length_);
-}
+void Request_Assembler::Commit(std::size_t count) { length_ += std::min(count, Capacity - length_); }
 
 std::optional<Request_Assembler::Remote_Request> Request_Assembler::Next() {
     if (dropping_) {

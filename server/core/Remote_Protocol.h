@@ -69,7 +69,7 @@ template <std::size_t Size>
 // Position in one request, read token by token in the manner of the device's tokenizer: leading
 // separators are skipped, a token ends at the next separator, and that one separator is used up.
 class Request_Cursor {
-  public:
+public:
     Request_Cursor() = default;
     explicit Request_Cursor(std::string_view text, std::size_t position = 0)
         : text_(text), position_(position) {}
@@ -79,7 +79,7 @@ class Request_Cursor {
     std::string_view Text() const { return text_; }
     std::size_t Position() const { return position_; }
 
-  private:
+private:
     std::string_view text_;
     std::size_t position_ = 0;
 };
@@ -96,7 +96,7 @@ class Request_Cursor {
 // fit the dispatcher's work buffer is handed out as refused (its beginning, for the code) and the
 // rest of it, up to its carriage return, is dropped.
 class Request_Assembler {
-  public:
+public:
     static constexpr std::size_t Capacity = Request_Buffer_Size - 1;
 
     enum class Kind { Request, Too_Long };
@@ -116,7 +116,7 @@ class Request_Assembler {
 
     std::size_t Pending() const { return length_ - start_; }
 
-  private:
+private:
     void Compact();
 
     char bytes_[Capacity] = {};

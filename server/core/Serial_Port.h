@@ -10,7 +10,7 @@ namespace server {
 // plugged, closed when it is pulled; reads return at once with what has arrived, writes give up
 // after a short time-out.
 class Serial_Port {
-  public:
+public:
     virtual ~Serial_Port() = default;
 
     // Opens and configures the port; false when it cannot be opened (it then stays closed).

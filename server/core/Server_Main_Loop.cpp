@@ -25,7 +25,8 @@ void Server_Main_Loop::Start_Up() {
     comm_message_queue_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Comm_Message_Queue);
     access_lock_ = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
-    const bool locked = access_lock_ && access_lock_.Lock(platform::Infinite) == platform::Wait_Result::Signalled;
+    const bool locked =
+        access_lock_ && access_lock_.Lock(platform::Infinite) == platform::Wait_Result::Signalled;
     commands_.Initialize_Handlers();
     if (locked) (void)access_lock_.Unlock();
 }

@@ -18,7 +18,7 @@ inline constexpr std::string_view Model_Query = "% 0 0 00100 MODEL ?;";
 // The main loop's network link (Modbus/TCP), given its steps of every turn. The loop calls both
 // while it holds "AccessMBRegister".
 class Main_Loop_Link {
-  public:
+public:
     virtual ~Main_Loop_Link() = default;
     // The queues the touch-screen program writes for the link.
     virtual void Queue_Step() = 0;
@@ -31,7 +31,7 @@ class Main_Loop_Link {
 // endless loop at a time (the model query, the queue drains, the log-out after a cable pull, and
 // the USB requests with the live-data stream).
 class Server_Main_Loop {
-  public:
+public:
     // What runs while the PC streams: one live-data frame when there are new samples; it takes
     // at least 20 ms.
     using Live_Data_Pump = std::function<void(Serial_Port& port)>;
@@ -59,7 +59,7 @@ class Server_Main_Loop {
 
     std::uint16_t Model_Number() const { return model_number_; }
 
-  private:
+private:
     void Ask_Model();
     // Reads and serves the port while data waits (a bounded amount a turn); true when it read.
     bool Serve_USB();

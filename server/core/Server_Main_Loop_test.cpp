@@ -25,7 +25,7 @@ using testing::On_Wire;
 
 // The network link's steps as the loop sees them: counted, and serving the turn when told to.
 class Fake_Link final : public Main_Loop_Link {
-  public:
+public:
     void Queue_Step() override { ++queue_steps; }
     bool Link_Turn(std::uint16_t model_number) override {
         last_model = model_number;
@@ -39,11 +39,12 @@ class Fake_Link final : public Main_Loop_Link {
 // The server's main thread and USB thread against a port in memory; the test plays the USB
 // driver (the cable notifications), the PC (the port) and the touch-screen program (the queues).
 class Main_Loop : public ::testing::Test {
-  protected:
+protected:
     Main_Loop()
         : commands(state),
           usb(state, port),
-          loop(commands, usb, [this](Serial_Port&) { ++pump_calls; }, &link) {
+          loop(
+              commands, usb, [this](Serial_Port&) { ++pump_calls; }, &link) {
         loop.Start_Up();
     }
 
@@ -159,7 +160,8 @@ TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
 TEST_F(Main_Loop, ALogInWithoutARemoteLinkOutlivesTheCableAndALogInOnTheScreenEndsIt) {
     ASSERT_TRUE(platform::registry::Provision());
     Plug();
-    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"), On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
+              On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
     Pull();
     EXPECT_FALSE(usb.Is_Logout_Pending());
     // Plugged again: the PC is still the administrator and the device still on his settings.
@@ -254,7 +256,8 @@ TEST_F(Main_Loop, OneTurnDrainsWhatWaitsOnThePort) {
         std::string junk;
     } cases[] = {
         {"a long run, refused once", std::string(40000, 'x') + "\r"},
-        {"short pieces", [] {
+        {"short pieces",
+         [] {
              std::string junk;
              for (int i = 0; i < 4000; ++i) junk += "junk " + std::to_string(i) + "\r";
              return junk;

@@ -60,8 +60,9 @@ void USB_Server::u32_USB_Server_ThreadProc() {
 void USB_Server::Handle_Disconnect() {
     connected_ = false;
     // Only a remote link (CONN 1) ends with the cable: a PC's log-in without one lasts until its
-    // log-out, its next log-in or a log-in on the screen. The link's state is settled before the port closes and before anyone is told: a program
-    // woken by the stop or the medium change finds streaming ended and the log-out pending.
+    // log-out, its next log-in or a log-in on the screen. The link's state is settled before the port closes
+    // and before anyone is told: a program woken by the stop or the medium change finds streaming ended and
+    // the log-out pending.
     const bool remote = state_.Remote_Link != 0;
     if (remote) {
         state_.Streaming = 0;

@@ -16,7 +16,7 @@ namespace server {
 // stream, tells the touch-screen program that no medium is connected and asks the main loop to
 // log out.
 class USB_Server {
-  public:
+public:
     // Runs Start.
     USB_Server(Server_State& state, Serial_Port& port);
     // The device never ends the thread; a test does, here.
@@ -41,16 +41,16 @@ class USB_Server {
     // closing on the USB thread never overlap a read or a write.
     Serial_Port& Port() { return guarded_port_; }
 
-  private:
+private:
     class Guarded_Port : public Serial_Port {
-      public:
+    public:
         explicit Guarded_Port(Serial_Port& port) : port_(port) {}
         bool Open() override;
         void Close() override;
         std::optional<std::size_t> Read(std::span<char> buffer) override;
         bool Write(std::span<const char> bytes) override;
 
-      private:
+    private:
         std::mutex lock_;
         Serial_Port& port_;
         bool open_ = false;

@@ -8,7 +8,8 @@
 namespace server {
 
 Dispatcher_Command_Runner::Dispatcher_Command_Runner(Command_Server& commands)
-    : commands_(commands), access_lock_(platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register)) {}
+    : commands_(commands),
+      access_lock_(platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register)) {}
 
 std::string Dispatcher_Command_Runner::Run_Internal_Request(std::string_view request) {
     if (!access_lock_ || access_lock_.Lock(Lock_Wait_Ms) != platform::Wait_Result::Signalled) {

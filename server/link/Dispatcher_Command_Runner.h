@@ -17,7 +17,7 @@ namespace server {
 // hold "AccessMBRegister" around their requests. The runner takes it as well (it is re-entrant,
 // so a caller that holds it pays nothing), so no request of the bridge can slip past it.
 class Dispatcher_Command_Runner final : public Text_Command_Runner {
-  public:
+public:
     // Longest wait for "AccessMBRegister" when the caller does not hold it yet.
     static constexpr platform::Milliseconds Lock_Wait_Ms = 300;
 
@@ -27,7 +27,7 @@ class Dispatcher_Command_Runner final : public Text_Command_Runner {
     // The reply text; empty when there is none, or when the lock was not had in time (traced).
     std::string Run_Internal_Request(std::string_view request) override;
 
-  private:
+private:
     Command_Server& commands_;
     platform::Named_Mutex access_lock_;
     // A reply is never longer than the dispatcher's reply text.

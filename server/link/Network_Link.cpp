@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "common/Named_Objects.h"
-#include "platform/trace/Trace.h"
 #include "common/User_Credential_Message.h"
+#include "platform/trace/Trace.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 #include "settings/email/Settings_Defaults.h"
 #include "settings/language_list/Built_In_Languages.h"
@@ -56,15 +56,16 @@ std::u16string From_Wide(const std::wstring& text) {
 
 }  // namespace
 
-Network_Link::Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge& bridge, Modbus_Register_Map& map,
-                           Live_Values_Pump pump)
+Network_Link::Network_Link(Text_Command_Runner& commands, Modbus_Command_Bridge& bridge,
+                           Modbus_Register_Map& map, Live_Values_Pump pump)
     : commands_(commands),
       bridge_(bridge),
       map_(map),
       pump_(std::move(pump)),
       remote_connect_(platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect)),
       remote_disconnect_(platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect)),
-      wifi_state_(Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_WIFISTAT)),
+      wifi_state_(
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_WIFISTAT)),
       user_credentials_(
           Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED)) {}
 
@@ -73,7 +74,8 @@ void Network_Link::Prepare_Log_In() {
     const auto name =
         Installed_Default(Language_Default_Key(Default_Administrator_Language, Admin_Name_Key)).value_or(L"");
     const auto password =
-        Installed_Default(Language_Default_Key(Default_Administrator_Language, Admin_Password_Key)).value_or(L"");
+        Installed_Default(Language_Default_Key(Default_Administrator_Language, Admin_Password_Key))
+            .value_or(L"");
     Set_Credentials(From_Wide(name), From_Wide(password));
     logout_name_ = login_name_;
 }
@@ -87,14 +89,19 @@ void Network_Link::Set_Credentials(const std::u16string& name, const std::u16str
         return;
     }
     login_name_ = name;
-    login_request_.assign(Log_In_Head).append(*narrow_name).append(Log_In_Password).append(*narrow_password).append(";");
+    login_request_.assign(Log_In_Head)
+        .append(*narrow_name)
+        .append(Log_In_Password)
+        .append(*narrow_password)
+        .append(";");
 }
 
 void Network_Link::Queue_Step() {
     std::uint8_t state = 0;
     if (Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(wifi_state_, &state)) {
         auto& holding = map_.Holding_Registers();
-        if (holding.b_Check_Range(Modbus_Layout::Wifi_Register, 1)) holding.Set(Modbus_Layout::Wifi_Register, state);
+        if (holding.b_Check_Range(Modbus_Layout::Wifi_Register, 1))
+            holding.Set(Modbus_Layout::Wifi_Register, state);
     }
     Take_Credentials();
 }
@@ -105,7 +112,7 @@ void Network_Link::Take_Credentials() {
     for (int message = 0; message < 2; ++message) {
         User_Credential_Message received{};
         if (!Message_Queue_Manager::get_Instance()->Read_Buffer_NoWait(user_credentials_, &received,
-                                                                        sizeof received)) {
+                                                                       sizeof received)) {
             return;
         }
         const auto text = Message_Text(received);

@@ -28,7 +28,7 @@ namespace server {
 // The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
 // main thread under "AccessMBRegister" (Server_Main_Loop holds it around the link's steps).
 class Network_Link final : public Main_Loop_Link, public Modbus_Link_Listener {
-  public:
+public:
     // Copies the items of the samples that are new since its last call ("n:value,n:value...",
     // terminated) into the buffer, or leaves it empty; `Live_Data_Stream::Stream_Live_Data` with
     // a buffer. It takes "LiveDataMutex", after "AccessMBRegister".
@@ -54,7 +54,7 @@ class Network_Link final : public Main_Loop_Link, public Modbus_Link_Listener {
 
     bool Is_Open() const { return !idle_; }
 
-  private:
+private:
     void Open_Link();
     void Close_Link();
     void Refresh_Live_Values();

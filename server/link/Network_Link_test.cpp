@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "common/Named_Objects.h"
+#include "common/User_Credential_Message.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "common/User_Credential_Message.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 
 namespace server {
@@ -21,7 +21,7 @@ namespace {
 // The dispatcher as the link and the bridge see it: records every request and answers the ones
 // the link reads from with what the real groups would say.
 class Recording_Runner final : public Text_Command_Runner {
-  public:
+public:
     std::string Run_Internal_Request(std::string_view request) override {
         requests.emplace_back(request);
         if (request == "% 0 0 00517 CHL ?;") return channel_list;
@@ -39,8 +39,13 @@ constexpr std::string_view Default_Log_In = "% 0 0 00501 NAME kavri; PSW brisk;"
 constexpr std::string_view Default_Log_Out = "% 0 0 00502 NAME kavri;";
 
 std::vector<std::string> Link_Opening(std::string_view log_in) {
-    return {std::string(log_in),       "% 0 0 00527 SRATE ?;", "% 0 0 00517 CHL ?;", "% 0 0 00516 CHID 1; ITYPE ?; STYPE ?;",
-            "% 0 0 00516 CHID 5; ITYPE ?; STYPE ?;", "% 0 0 00527 SRATE ?;", "% 0 0 00527 SRATE 3;",
+    return {std::string(log_in),
+            "% 0 0 00527 SRATE ?;",
+            "% 0 0 00517 CHL ?;",
+            "% 0 0 00516 CHID 1; ITYPE ?; STYPE ?;",
+            "% 0 0 00516 CHID 5; ITYPE ?; STYPE ?;",
+            "% 0 0 00527 SRATE ?;",
+            "% 0 0 00527 SRATE 3;",
             "% 0 0 00557 DATA 1;"};
 }
 std::vector<std::string> Link_Closing(std::string_view log_out) {
@@ -48,7 +53,7 @@ std::vector<std::string> Link_Closing(std::string_view log_out) {
 }
 
 class Link : public ::testing::Test {
-  protected:
+protected:
     Link() {
         Size_Server_Holding_Registers(map);
         link.Prepare_Log_In();
@@ -57,19 +62,25 @@ class Link : public ::testing::Test {
     void Send_Credential(std::u16string_view text) {
         User_Credential_Message message{};
         std::memcpy(message.text, text.data(), text.size() * sizeof(char16_t));
-        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(credentials, &message, sizeof message, 0));
+        ASSERT_TRUE(
+            Message_Queue_Manager::get_Instance()->Write_Buffer(credentials, &message, sizeof message, 0));
     }
     // True when the event was set since the last look (each look consumes it).
-    static bool Was_Set(platform::Named_Event& event) { return event.Wait(0) == platform::Wait_Result::Signalled; }
+    static bool Was_Set(platform::Named_Event& event) {
+        return event.Wait(0) == platform::Wait_Result::Signalled;
+    }
 
     std::uint16_t Register(std::uint16_t address) { return map.Holding_Registers().Get(address); }
 
     platform::testing::Temp_Device_Root root;
-    platform::Named_Event remote_connect = platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
-    platform::Named_Event remote_disconnect = platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    platform::Named_Event remote_connect =
+        platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
+    platform::Named_Event remote_disconnect =
+        platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
     Queue_Handle credentials =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::MSGQ_USERCRED);
-    Queue_Handle wifi_state = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::MSGQ_WIFISTAT);
+    Queue_Handle wifi_state =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::MSGQ_WIFISTAT);
 
     Recording_Runner runner;
     Modbus_Register_Map map{false};
@@ -183,7 +194,7 @@ TEST_F(Link, CredentialsThatWouldChangeTheRequestAreRefused) {
         std::u16string password;
     };
     const Case cases[] = {
-        {u"eve; PSW x", u"y"},       // a ";" would end the name and add an item
+        {u"eve; PSW x", u"y"},         // a ";" would end the name and add an item
         {u"eve", u"x;\r% 0 0 00502"},  // nor may the password carry one, or a line end
         {u"\u5c71\u5ddd", u"pw"},      // no 8-bit form
     };
@@ -225,7 +236,8 @@ TEST_F(Link, LiveValuesGoIntoTheSlotsOfTheListedChannels) {
 }
 
 TEST_F(Link, APumpThatThrowsLosesItsSamplesOnly) {
-    Network_Link throwing{runner, bridge, map, [](std::span<char>) -> void { throw std::runtime_error("area gone"); }};
+    Network_Link throwing{runner, bridge, map,
+                          [](std::span<char>) -> void { throw std::runtime_error("area gone"); }};
     throwing.Prepare_Log_In();
     throwing.Client_Connected();
     EXPECT_TRUE(throwing.Link_Turn(3));

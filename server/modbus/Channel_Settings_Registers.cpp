@@ -27,29 +27,120 @@ struct Input_Code_Row {
 };
 
 constexpr Input_Code_Row Input_Codes[] = {
-    /* 0 */ {0, 0, 0, -1, -200, 1100, -200, 1100, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 1 */ {0, 0, 1, -1, -200, 1370, -200, 1370, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 2 */ {0, 0, 2, -1, -200, 400, -200, 400, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 3 */ {0, 0, 3, -1, -200, 1000, -200, 1000, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 4 */ {0, 0, 4, -1, 0, 1760, 0, 1760, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 5 */ {0, 0, 5, -1, 0, 1760, 0, 1760, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 6 */ {0, 0, 6, -1, 500, 1820, 500, 1820, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 7 */ {0, 0, 7, -1, 0, 2315, 0, 2315, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 8 */ {0, 0, 8, -1, -100, 1300, -100, 1300, 0, 0, "\xB0" "C", false, Positions::Analog},
-    /* 9 */ {0, 1, 0, -1, -5, 150, -5, 150, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 10 */ {0, 1, 1, -1, -5, 150, -5, 150, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 11 */ {0, 2, 3, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 12 */ {0, 2, 4, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 13 */ {0, 2, 5, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 14 */ {0, 2, 6, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 15 */ {0, 2, 7, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 16 */ {0, 2, 8, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 17 */ {0, 2, 12, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 18 */ {0, 2, 13, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 19 */ {0, 2, 14, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 20 */ {0, 2, 15, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 21 */ {0, 2, 16, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
-    /* 22 */ {0, 2, 17, -1, -200, 850, -200, 850, 0, 0, "\xB0" "C", true, Positions::Analog},
+    /* 0 */ {0, 0, 0, -1, -200, 1100, -200, 1100, 0, 0,
+             "\xB0"
+             "C",
+             false, Positions::Analog},
+    /* 1 */
+    {0, 0, 1, -1, -200, 1370, -200, 1370, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 2 */
+    {0, 0, 2, -1, -200, 400, -200, 400, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 3 */
+    {0, 0, 3, -1, -200, 1000, -200, 1000, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 4 */
+    {0, 0, 4, -1, 0, 1760, 0, 1760, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 5 */
+    {0, 0, 5, -1, 0, 1760, 0, 1760, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 6 */
+    {0, 0, 6, -1, 500, 1820, 500, 1820, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 7 */
+    {0, 0, 7, -1, 0, 2315, 0, 2315, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 8 */
+    {0, 0, 8, -1, -100, 1300, -100, 1300, 0, 0,
+     "\xB0"
+     "C",
+     false, Positions::Analog},
+    /* 9 */
+    {0, 1, 0, -1, -5, 150, -5, 150, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 10 */
+    {0, 1, 1, -1, -5, 150, -5, 150, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 11 */
+    {0, 2, 3, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 12 */
+    {0, 2, 4, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 13 */
+    {0, 2, 5, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 14 */
+    {0, 2, 6, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 15 */
+    {0, 2, 7, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 16 */
+    {0, 2, 8, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 17 */
+    {0, 2, 12, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 18 */
+    {0, 2, 13, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 19 */
+    {0, 2, 14, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 20 */
+    {0, 2, 15, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 21 */
+    {0, 2, 16, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
+    /* 22 */
+    {0, 2, 17, -1, -200, 850, -200, 850, 0, 0,
+     "\xB0"
+     "C",
+     true, Positions::Analog},
     /* 23 */ {1, 2, 0, -1, 0, 100, 0, 1000, 2, 0, "N", true, Positions::Analog},
     /* 24 */ {1, 3, 0, -1, 0, 100, 0, 1000, 2, 0, "N", true, Positions::Analog},
     /* 25 */ {1, 2, 1, -1, 0, 100, 0, 1000, 2, 0, "N", true, Positions::Analog},
@@ -73,10 +164,18 @@ struct Unit_Code_Row {
 };
 
 constexpr Unit_Code_Row Unit_Codes[] = {
-    /* 0 */ {1, 0, "\xB0" "C"},
+    /* 0 */ {1, 0,
+             "\xB0"
+             "C"},
     /* 1 */ {1, 1, "K"},
-    /* 2 */ {0, 0, "\xB0" "F"},
-    /* 3 */ {0, 1, "\xB0" "R"},
+    /* 2 */
+    {0, 0,
+     "\xB0"
+     "F"},
+    /* 3 */
+    {0, 1,
+     "\xB0"
+     "R"},
     /* 4 */ {0, 0, "lb"},
     /* 5 */ {1, 0, "N"},
     /* 6 */ {1, 0, "mV"},
@@ -128,12 +227,9 @@ constexpr const char* Load_Queries[] = {
 
 // Commands of the second register of each float pair (585, 587, ... 595).
 constexpr const char* Float_Formats[] = {
-    "%% 0 0 00516 CHID %d;IMAX %f;CPINO %d;",
-    "%% 0 0 00516 CHID %d;IMIN %f;CPINO %d;",
-    "%% 0 0 00516 CHID %d;DMAX %f;CPINO %d;",
-    "%% 0 0 00516 CHID %d;DMIN %f;CPINO %d;",
-    "%% 0 0 00516 CHID %d;SCALE %f;CPINO %d;",
-    "%% 0 0 00516 CHID %d;ZADJU %f;CPINO %d;",
+    "%% 0 0 00516 CHID %d;IMAX %f;CPINO %d;",  "%% 0 0 00516 CHID %d;IMIN %f;CPINO %d;",
+    "%% 0 0 00516 CHID %d;DMAX %f;CPINO %d;",  "%% 0 0 00516 CHID %d;DMIN %f;CPINO %d;",
+    "%% 0 0 00516 CHID %d;SCALE %f;CPINO %d;", "%% 0 0 00516 CHID %d;ZADJU %f;CPINO %d;",
 };
 
 constexpr const char* Configure_Format =
@@ -192,12 +288,14 @@ long Token_Number(const std::vector<std::string_view>& tokens, std::size_t index
 }
 
 bool Allowed_At(const Input_Code_Row& row, int position) {
-    return row.positions == Positions::Analog ? position >= 1 && position <= 16 : position >= 17 && position <= 20;
+    return row.positions == Positions::Analog ? position >= 1 && position <= 16
+                                              : position >= 17 && position <= 20;
 }
 
 }  // namespace
 
-void Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) {
+void Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint16_t value,
+                                                Modbus_Register_Map& map) {
     std::lock_guard lock(state_mutex_);
     if (address == Modbus_Layout::Selected_Position_Register) {
         if (value < 1 || value > Position_Count) return;
@@ -211,21 +309,22 @@ void Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint
     }
 }
 
-void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_step_2, Modbus_Register_Map& map) {
+void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_step_2,
+                                                   Modbus_Register_Map& map) {
     Modbus_Word_Interface& holding = map.Holding_Registers();
     if (!from_step_2) {
         const std::string reply = Run(Format(Load_Queries[0], channel_id));
         const auto tokens = Tokens(reply);
         holding.Set(Modbus_Layout::Input_Code_Register,
                     Input_Code(Token_Number(tokens, 2), Token_Number(tokens, 3), Token_Number(tokens, 4),
-                                  Token_Number(tokens, 5)));
+                               Token_Number(tokens, 5)));
     }
     {
         const std::string reply = Run(Format(Load_Queries[1], channel_id));
         const auto tokens = Tokens(reply);
         holding.Set(Modbus_Layout::Unit_Code_Register,
                     Unit_Code(holding.Get(Modbus_Layout::Input_Code_Register), Token_Number(tokens, 2),
-                                 Token_Number(tokens, 3)));
+                              Token_Number(tokens, 3)));
     }
     holding.Set(Modbus_Layout::Filter_Register, u16_Reply_Integer(Run(Format(Load_Queries[2], channel_id))));
     for (std::size_t pair = 0; pair < std::size(Float_Formats); ++pair) {
@@ -260,9 +359,10 @@ void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
                 position_number = k - 1;
             }
             if (partner_ok) {
-                command = Format(Configure_Format, channel_id, std::to_string(selected).c_str(), row.itype, row.stype,
-                                 row.sstyp, position_number, row.irang, row.imin, row.imax, row.dmin, row.dmax,
-                                 row.dmin, row.dmax, row.iutyp, row.unit, row.cunit, selected - 1);
+                command =
+                    Format(Configure_Format, channel_id, std::to_string(selected).c_str(), row.itype,
+                           row.stype, row.sstyp, position_number, row.irang, row.imin, row.imax, row.dmin,
+                           row.dmax, row.dmin, row.dmax, row.iutyp, row.unit, row.cunit, selected - 1);
             }
         }
     } else if (index == 2) {
@@ -275,10 +375,12 @@ void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
     } else if (index >= 4 && index <= 15) {
         // The first register of a pair waits in the map; the second sends the pair.
         if (holds_channel && index % 2 == 1) {
-            const auto address = static_cast<std::uint16_t>(Modbus_Layout::Selected_Position_Register + index);
-            const std::uint32_t bits =
-                static_cast<std::uint32_t>(map.Holding_Registers().Get(static_cast<std::uint16_t>(address - 1))) << 16 |
-                value;
+            const auto address =
+                static_cast<std::uint16_t>(Modbus_Layout::Selected_Position_Register + index);
+            const std::uint32_t bits = static_cast<std::uint32_t>(map.Holding_Registers().Get(
+                                           static_cast<std::uint16_t>(address - 1)))
+                                           << 16 |
+                                       value;
             command = Format(Float_Formats[(index - 5) / 2], channel_id,
                              static_cast<double>(std::bit_cast<float>(bits)), cpino);
         }

@@ -3,8 +3,8 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <sys/time.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,8 +84,8 @@ std::uint32_t Ethernet_Server::u32_Open_Listener() {
     address.sin_port = htons(options_.port);
     if (::bind(listen_socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listen_socket_, 1) != 0) {
-        platform::trace::Debug_Output("Ethernet_Server: cannot listen on port " + std::to_string(options_.port) +
-                                      " (" + std::to_string(errno) + ")");
+        platform::trace::Debug_Output("Ethernet_Server: cannot listen on port " +
+                                      std::to_string(options_.port) + " (" + std::to_string(errno) + ")");
         Close_Socket(listen_socket_);
         return 1;
     }
@@ -272,7 +272,8 @@ bool Ethernet_Server::b_Send(int client, const std::uint8_t* data, std::size_t s
 
 bool Ethernet_Server::Wait(int socket, Wait_For what, Clock::time_point deadline) {
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0) return false;
         pollfd watched[2] = {{socket, static_cast<short>(what == Wait_For::Readable ? POLLIN : POLLOUT), 0},
                              {wake_sockets_[0], POLLIN, 0}};

@@ -28,7 +28,8 @@ public:
 
     bool Wait_For(int connects, int disconnects, std::chrono::milliseconds timeout = 10s) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, timeout, [&] { return connects_ >= connects && disconnects_ >= disconnects; });
+        return changed_.wait_for(lock, timeout,
+                                 [&] { return connects_ >= connects && disconnects_ >= disconnects; });
     }
     std::pair<int, int> Counts() {
         std::lock_guard lock(mutex_);
@@ -146,7 +147,8 @@ TEST_F(Ethernet_Server_Test, AFloodOfBadFramesLeavesFewTraceLines) {
         EXPECT_TRUE(client.Closed_By_Peer());
     }
     ASSERT_TRUE(listener.Wait_For(Frames, Frames));
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
     const std::string traced = ::testing::internal::GetCapturedStderr();
     int lines = 0;
     for (std::size_t at = traced.find("bad frame length"); at != std::string::npos;
@@ -219,7 +221,8 @@ TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
 TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld) {
     Start();
     Tcp_Test_Client client(server->Port());
-    platform::Named_Mutex main_loop = platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
+    platform::Named_Mutex main_loop =
+        platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
     ASSERT_TRUE(main_loop);
     ASSERT_EQ(main_loop.Lock(1000), platform::Wait_Result::Signalled);
     ASSERT_TRUE(client.Send(Mbap_Frame(1, 1, Bytes{6, 0x02, 0x58, 0, 5})));

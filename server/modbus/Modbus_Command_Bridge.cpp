@@ -27,24 +27,16 @@ constexpr Status_Query Status_Queries[] = {
 
 // Registers 630 to 635, in order; the value fills "%d" (SRATE first raised to the floor).
 constexpr const char* Session_Setting_Formats[] = {
-    "%% 0 0 00526 FTYPE %d;",
-    "%% 0 0 00526 FPATH %d;",
-    "%% 0 0 00527 SRATE %d;",
-    "%% 0 0 00527 LRATE %d;",
-    "%% 0 0 00527 LMODE %d;",
-    "%% 0 0 00527 E24VE %d;",
+    "%% 0 0 00526 FTYPE %d;", "%% 0 0 00526 FPATH %d;", "%% 0 0 00527 SRATE %d;",
+    "%% 0 0 00527 LRATE %d;", "%% 0 0 00527 LMODE %d;", "%% 0 0 00527 E24VE %d;",
 };
 constexpr std::uint16_t Sample_Rate_Register = 632;
 
 // Registers 690 to 696: the stream switch, then queries whose answers go nowhere.
 constexpr const char* Data_Switch_Format = "%% 0 0 00557 DATA %d;";
 constexpr const char* Trigger_Queries[] = {
-    "% 0 0 00526 FTYPE ?;",
-    "% 0 0 00526 FPATH ?;",
-    "% 0 0 00527 SRATE ?;",
-    "% 0 0 00527 LRATE ?;",
-    "% 0 0 00527 LMODE ?;",
-    "% 0 0 00527 E24VE ?;",
+    "% 0 0 00526 FTYPE ?;", "% 0 0 00526 FPATH ?;", "% 0 0 00527 SRATE ?;",
+    "% 0 0 00527 LRATE ?;", "% 0 0 00527 LMODE ?;", "% 0 0 00527 E24VE ?;",
 };
 
 constexpr const char* Sample_Rate_Query = "% 0 0 00527 SRATE ?;";
@@ -57,11 +49,7 @@ struct Rate_Floor {
     std::uint16_t lowest_index;
 };
 constexpr Rate_Floor Rate_Floors[] = {
-    {1, 2},
-    {2, 3},
-    {4, 4},
-    {10, 5},
-    {Modbus_Command_Bridge::Position_Count * 2, 6},
+    {1, 2}, {2, 3}, {4, 4}, {10, 5}, {Modbus_Command_Bridge::Position_Count * 2, 6},
 };
 
 // No wait for room in the credentials queue: the Modbus thread holds "AccessMBRegister", which
@@ -78,7 +66,8 @@ long Item_Value(std::string_view reply, std::string_view key) {
     while ((at = reply.find(key, at)) != std::string_view::npos) {
         const bool starts_item = at == 0 || reply[at - 1] == ' ' || reply[at - 1] == ';';
         const std::size_t value = at + key.size();
-        if (starts_item && value < reply.size() && reply[value] == ' ') return Leading_Integer(reply.substr(value + 1));
+        if (starts_item && value < reply.size() && reply[value] == ' ')
+            return Leading_Integer(reply.substr(value + 1));
         at = value;
     }
     return 0;
@@ -88,7 +77,9 @@ long Item_Value(std::string_view reply, std::string_view key) {
 
 Modbus_Command_Bridge::Modbus_Command_Bridge(Text_Command_Runner& commands) : commands_(&commands) {}
 
-std::string Modbus_Command_Bridge::Run(std::string_view request) { return commands_->Run_Internal_Request(request); }
+std::string Modbus_Command_Bridge::Run(std::string_view request) {
+    return commands_->Run_Internal_Request(request);
+}
 
 std::uint16_t Modbus_Command_Bridge::u16_Reply_Integer(std::string_view reply) {
     const std::vector<std::string_view> tokens = Tokens(reply);
@@ -107,10 +98,13 @@ std::uint16_t Modbus_Command_Bridge::u16_Read_Status_Register(std::uint16_t addr
     return 0;
 }
 
-void Modbus_Command_Bridge::Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) {
-    if (address >= Modbus_Layout::Selected_Position_Register && address <= Modbus_Layout::Delete_Position_Register) {
+void Modbus_Command_Bridge::Write_Register(std::uint16_t address, std::uint16_t value,
+                                           Modbus_Register_Map& map) {
+    if (address >= Modbus_Layout::Selected_Position_Register &&
+        address <= Modbus_Layout::Delete_Position_Register) {
         Write_Channel_Block(address, value, map);
-    } else if (address >= Modbus_Layout::Session_Setting_First && address <= Modbus_Layout::Session_Setting_Last) {
+    } else if (address >= Modbus_Layout::Session_Setting_First &&
+               address <= Modbus_Layout::Session_Setting_Last) {
         Run_Session_Setting(address, value);
     } else if (address == Modbus_Layout::Trigger_First) {
         (void)Run(Format(Data_Switch_Format, value));
@@ -124,7 +118,8 @@ void Modbus_Command_Bridge::Run_Session_Setting(std::uint16_t address, std::uint
     int sent = value;
     if (address == Sample_Rate_Register) sent = u16_Min_Sample_Rate(value);
     // The reply is read and dropped: a refused setting does not change the Modbus answer.
-    (void)u16_Reply_Integer(Run(Format(Session_Setting_Formats[address - Modbus_Layout::Session_Setting_First], sent)));
+    (void)u16_Reply_Integer(
+        Run(Format(Session_Setting_Formats[address - Modbus_Layout::Session_Setting_First], sent)));
 }
 
 std::uint16_t Modbus_Command_Bridge::u16_Min_Sample_Rate(std::uint16_t rate_index) const {
@@ -184,7 +179,8 @@ void Modbus_Command_Bridge::Refresh_Channel_List(std::string_view reply) {
             const long input_type = Item_Value(type_reply, "ITYPE");
             const long sensor_type = Item_Value(type_reply, "STYPE");
             // Strain gauges, thermistors and RTDs take two neighbouring positions.
-            const bool two_positions = input_type == 1 || (input_type == 0 && (sensor_type == 1 || sensor_type == 2));
+            const bool two_positions =
+                input_type == 1 || (input_type == 0 && (sensor_type == 1 || sensor_type == 2));
             // Entries outside the 20 positions are skipped rather than stored past the tables.
             if (!Valid_Id(id) || n < 1 || (two_positions ? 2 * n : n) > Position_Count) {
                 platform::trace::Debug_Output("Modbus bridge: channel " + std::to_string(id) + " at " +
@@ -213,14 +209,16 @@ void Modbus_Command_Bridge::Refresh_Channel_List(std::string_view reply) {
 }
 
 void Modbus_Command_Bridge::Send_Wifi_Credentials(std::uint16_t value, Modbus_Register_Map& map) {
-    if (!wifi_connect_) wifi_connect_ = platform::Named_Event::Create_Or_Open(std::string_view(Wifi_Connect_Event_Name));
+    if (!wifi_connect_)
+        wifi_connect_ = platform::Named_Event::Create_Or_Open(std::string_view(Wifi_Connect_Event_Name));
     if (!wifi_credentials_) {
         platform::Msg_Queue_Options options;
         options.flags = platform::Msg_Queue_Allow_Broken;
         options.max_messages = Wifi_Credentials_Queue_Messages;
         options.max_message_size = Wifi_Credentials_Queue_Message_Size;
         options.read_access = false;
-        wifi_credentials_ = platform::Msg_Queue::Create_Or_Open(std::string_view(Wifi_Credentials_Queue_Name), options);
+        wifi_credentials_ =
+            platform::Msg_Queue::Create_Or_Open(std::string_view(Wifi_Credentials_Queue_Name), options);
     }
     if (value != 1) return;
 
@@ -245,14 +243,16 @@ void Modbus_Command_Bridge::Send_Wifi_Credentials(std::uint16_t value, Modbus_Re
     // must not fill the debug output.
     if (written != platform::Msg_Queue_Result::Done) {
         if (!credentials_refused_) {
-            platform::trace::Debug_Output("WriteMsgQueue Failed " + std::to_string(static_cast<int>(written)) + "\r\n");
+            platform::trace::Debug_Output("WriteMsgQueue Failed " +
+                                          std::to_string(static_cast<int>(written)) + "\r\n");
         }
         credentials_refused_ = true;
     } else {
         credentials_refused_ = false;
     }
     // The key is never traced; the page learns of the message by the event, set all the same.
-    if (!wifi_connect_ || !wifi_connect_.Set()) platform::trace::Debug_Output("Modbus bridge: cannot set WifiConnect");
+    if (!wifi_connect_ || !wifi_connect_.Set())
+        platform::trace::Debug_Output("Modbus bridge: cannot set WifiConnect");
 }
 
 Modbus_Command_Bridge::Position_State Modbus_Command_Bridge::State() const {

@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <bit>
 #include <chrono>
-#include <span>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <span>
 
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
@@ -53,7 +53,8 @@ public:
         replies[chid + "ITYPE ?;STYPE ?;SSTYP ?;IRANG ?;"] =
             Reply(516, "ITYPE " + std::to_string(itype) + ";STYPE " + std::to_string(stype) + ";SSTYP " +
                            std::to_string(sstyp) + ";IRANG " + std::to_string(irang) + ";");
-        replies[chid + "UTYPE ?;UNIT ?;"] = Reply(516, "UTYPE " + std::to_string(utype) + ";UNIT " + std::to_string(unit) + ";");
+        replies[chid + "UTYPE ?;UNIT ?;"] =
+            Reply(516, "UTYPE " + std::to_string(utype) + ";UNIT " + std::to_string(unit) + ";");
         replies[chid + "FILT ?;"] = Reply(516, "FILT 4;");
         replies[chid + "IMAX ?;"] = Reply(516, "IMAX 1370.000000;");
         replies[chid + "IMIN ?;"] = Reply(516, "IMIN -200.000000;");
@@ -62,8 +63,12 @@ public:
         replies[chid + "SCALE ?;"] = Reply(516, "SCALE 1.000000;");
         replies[chid + "ZADJU ?;"] = Reply(516, "ZADJU 0.500000;");
     }
-    void Sample_Rate(int index) { replies["% 0 0 00527 SRATE ?;"] = Reply(527, "SRATE " + std::to_string(index) + ";"); }
-    void Channel_List(const std::string& entries) { replies["% 0 0 00517 CHL ?;"] = Reply(517, "CHL " + entries + ";"); }
+    void Sample_Rate(int index) {
+        replies["% 0 0 00527 SRATE ?;"] = Reply(527, "SRATE " + std::to_string(index) + ";");
+    }
+    void Channel_List(const std::string& entries) {
+        replies["% 0 0 00517 CHL ?;"] = Reply(517, "CHL " + entries + ";");
+    }
 
     bool Sent(std::string_view request) const {
         return std::find(requests.begin(), requests.end(), request) != requests.end();
@@ -78,8 +83,12 @@ public:
     }
 };
 
-std::uint16_t High(float value) { return static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(value) >> 16); }
-std::uint16_t Low(float value) { return static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(value) & 0xFFFF); }
+std::uint16_t High(float value) {
+    return static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(value) >> 16);
+}
+std::uint16_t Low(float value) {
+    return static_cast<std::uint16_t>(std::bit_cast<std::uint32_t>(value) & 0xFFFF);
+}
 
 class Modbus_Command_Bridge_Test : public ::testing::Test {
 protected:
@@ -90,8 +99,9 @@ protected:
 
     // Writes through the engine, as a client's code 6 would.
     void Write(std::uint16_t address, std::uint16_t value) {
-        const std::uint8_t request[] = {6, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
-                                        static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
+        const std::uint8_t request[] = {
+            6, static_cast<std::uint8_t>(address >> 8), static_cast<std::uint8_t>(address),
+            static_cast<std::uint8_t>(value >> 8), static_cast<std::uint8_t>(value)};
         ASSERT_EQ(engine.Process_Request(request).size(), 5u) << address;
     }
     std::uint16_t Get(std::uint16_t address) { return map.Holding_Registers().Get(address); }
@@ -136,8 +146,8 @@ TEST_F(Modbus_Command_Bridge_Test, StatusRegistersRunTheirQueryAtReadTime) {
     const std::uint8_t read[] = {3, 0x01, 0xF2, 0, 6};  // 498 to 503
     EXPECT_EQ(engine.Process_Request(read),
               (std::vector<std::uint8_t>{3, 12, 0, 0, 0, 0, 0x01, 0x2C, 0, 87, 0x3B, 0x82, 0, 0}));
-    EXPECT_EQ(commands.requests,
-              (std::vector<std::string>{"% 0 0 00100 MODEL ?;", "% 0 0 00561 BAVAL ?;", "% 0 0 00561 BMODE ?;"}));
+    EXPECT_EQ(commands.requests, (std::vector<std::string>{"% 0 0 00100 MODEL ?;", "% 0 0 00561 BAVAL ?;",
+                                                           "% 0 0 00561 BMODE ?;"}));
 }
 
 TEST_F(Modbus_Command_Bridge_Test, ChannelListPlacesOneAndTwoPositionChannels) {
@@ -156,7 +166,8 @@ TEST_F(Modbus_Command_Bridge_Test, ChannelListPlacesOneAndTwoPositionChannels) {
     EXPECT_EQ(state.Position_Channel[6], 4);
     EXPECT_EQ(state.Position_Channel[7], 5);
     EXPECT_EQ(state.Position_Channel[2], 0);
-    EXPECT_TRUE(state.Pair_Position[3] && state.Pair_Position[4] && state.Pair_Position[5] && state.Pair_Position[6]);
+    EXPECT_TRUE(state.Pair_Position[3] && state.Pair_Position[4] && state.Pair_Position[5] &&
+                state.Pair_Position[6]);
     EXPECT_FALSE(state.Pair_Position[1] || state.Pair_Position[7]);
     EXPECT_EQ(state.Channel_Slot[1], 1);
     EXPECT_EQ(state.Channel_Slot[3], 4);
@@ -245,7 +256,8 @@ TEST_F(Modbus_Command_Bridge_Test, MinimumSampleRateFollowsThePositionsInUse) {
             commands.Channel_Type(id, 2, 0);
             list += (id > 1 ? "," : "") + std::to_string(id) + ":" + std::to_string(id);
         }
-        bridge.Refresh_Channel_List(c.positions == 0 ? Error_Reply(517, 15344) : Reply(517, "CHL " + list + ";"));
+        bridge.Refresh_Channel_List(c.positions == 0 ? Error_Reply(517, 15344)
+                                                     : Reply(517, "CHL " + list + ";"));
         EXPECT_EQ(bridge.u16_Min_Sample_Rate(0), c.floor) << c.positions;
         EXPECT_EQ(bridge.u16_Min_Sample_Rate(9), 9) << c.positions;
     }
@@ -256,15 +268,18 @@ TEST_F(Modbus_Command_Bridge_Test, WifiConnectSendsTheCredentialsOnce) {
     reader_options.max_messages = Wifi_Credentials_Queue_Messages;
     reader_options.max_message_size = Wifi_Credentials_Queue_Message_Size;
     reader_options.read_access = true;
-    platform::Msg_Queue reader = platform::Msg_Queue::Create_Or_Open(std::string_view(Wifi_Credentials_Queue_Name), reader_options);
-    platform::Named_Event connect = platform::Named_Event::Create_Or_Open(std::string_view(Wifi_Connect_Event_Name));
+    platform::Msg_Queue reader =
+        platform::Msg_Queue::Create_Or_Open(std::string_view(Wifi_Credentials_Queue_Name), reader_options);
+    platform::Named_Event connect =
+        platform::Named_Event::Create_Or_Open(std::string_view(Wifi_Connect_Event_Name));
     ASSERT_TRUE(reader && connect);
 
     // "Lab-5G" and a 64-character key that fills its field.
     const std::string ssid = "Lab-5G";
     const std::string key(64, 'k');
     for (std::size_t i = 0; i < ssid.size(); i += 2) {
-        Write(static_cast<std::uint16_t>(750 + i / 2), static_cast<std::uint16_t>(ssid[i] << 8 | ssid[i + 1]));
+        Write(static_cast<std::uint16_t>(750 + i / 2),
+              static_cast<std::uint16_t>(ssid[i] << 8 | ssid[i + 1]));
     }
     for (std::size_t i = 0; i < key.size(); i += 2) {
         Write(static_cast<std::uint16_t>(766 + i / 2), static_cast<std::uint16_t>(key[i] << 8 | key[i + 1]));
@@ -272,8 +287,8 @@ TEST_F(Modbus_Command_Bridge_Test, WifiConnectSendsTheCredentialsOnce) {
     // The key reads back as zeros to every client, by code 3 and by code 23, the name as written.
     const std::uint8_t read_key[] = {3, 0x02, 0xFE, 0, 32};  // 766, 32 registers
     const std::uint8_t read_write_key[] = {23, 0x02, 0xFE, 0, 32, 0x03, 0x1E, 0, 1, 2, 0, 0};  // and 798 := 0
-    for (std::span<const std::uint8_t> request : {std::span<const std::uint8_t>(read_key),
-                                                  std::span<const std::uint8_t>(read_write_key)}) {
+    for (std::span<const std::uint8_t> request :
+         {std::span<const std::uint8_t>(read_key), std::span<const std::uint8_t>(read_write_key)}) {
         const std::vector<std::uint8_t> response = engine.Process_Request(request);
         ASSERT_EQ(response.size(), 66u);
         EXPECT_TRUE(std::all_of(response.begin() + 2, response.end(), [](std::uint8_t b) { return b == 0; }));
@@ -303,8 +318,10 @@ TEST_F(Modbus_Command_Bridge_Test, AFullCredentialsQueueIsNotWaitedFor) {
     reader_options.max_messages = 2;
     reader_options.max_message_size = Wifi_Credentials_Queue_Message_Size;
     reader_options.read_access = true;
-    platform::Msg_Queue reader = platform::Msg_Queue::Create_Or_Open(std::string_view(Wifi_Credentials_Queue_Name), reader_options);
-    platform::Named_Event connect = platform::Named_Event::Create_Or_Open(std::string_view(Wifi_Connect_Event_Name));
+    platform::Msg_Queue reader =
+        platform::Msg_Queue::Create_Or_Open(std::string_view(Wifi_Credentials_Queue_Name), reader_options);
+    platform::Named_Event connect =
+        platform::Named_Event::Create_Or_Open(std::string_view(Wifi_Connect_Event_Name));
     ASSERT_TRUE(reader && connect);
     Write(766, ('p' << 8) | 'w');
     Write(799, 1);
@@ -365,11 +382,13 @@ TEST_F(Modbus_Command_Bridge_Test, ReadBackCodesFromTheChannelTypes) {
         std::uint16_t input_code, unit_code;
     };
     constexpr Case cases[] = {
-        {0, 0, 8, -1, 0, 1, 8, 3},     {0, 1, 1, -1, 1, 1, 10, 1},   {0, 2, 3, -1, 1, 0, 11, 0},
-        {0, 2, 17, -1, 0, 0, 22, 2},   {0, 2, 9, -1, 1, 0, 65535, 65535},
-        {1, 2, 0, -1, 1, 0, 23, 5},    {1, 3, 1, -1, 0, 0, 26, 4},   {2, 0, -1, 6, 1, 2, 33, 8},
-        {2, 0, -1, 7, 1, 0, 65535, 65535}, {3, 0, -1, -1, 1, 1, 34, 10}, {4, 0, 0, -1, 1, 3, 35, 14},
-        {4, 0, 0, -1, 1, 2, 35, 65535}, {4, 0, 2, -1, 1, 11, 36, 27}, {4, 0, 2, -1, 0, 8, 36, 36},
+        {0, 0, 8, -1, 0, 1, 8, 3},         {0, 1, 1, -1, 1, 1, 10, 1},
+        {0, 2, 3, -1, 1, 0, 11, 0},        {0, 2, 17, -1, 0, 0, 22, 2},
+        {0, 2, 9, -1, 1, 0, 65535, 65535}, {1, 2, 0, -1, 1, 0, 23, 5},
+        {1, 3, 1, -1, 0, 0, 26, 4},        {2, 0, -1, 6, 1, 2, 33, 8},
+        {2, 0, -1, 7, 1, 0, 65535, 65535}, {3, 0, -1, -1, 1, 1, 34, 10},
+        {4, 0, 0, -1, 1, 3, 35, 14},       {4, 0, 0, -1, 1, 2, 35, 65535},
+        {4, 0, 2, -1, 1, 11, 36, 27},      {4, 0, 2, -1, 0, 8, 36, 36},
         {4, 0, 1, -1, 1, 0, 65535, 65535}, {5, 0, 0, 0, 0, 0, 65535, 65535},
     };
     commands.Channel_Type(1, 2, 0);
@@ -400,9 +419,9 @@ TEST_F(Modbus_Command_Bridge_Test, FrequencyUnitCodesAreSentAndReadBack) {
         Write(580, 18);
         commands.requests.clear();
         Write(582, c.code);
-        EXPECT_EQ(commands.Commands(), std::vector<std::string>{"% 0 0 00516 CHID 4;UTYPE 1;UNIT " +
-                                                                std::to_string(c.unit) + ";CPINO 17;CUNIT " +
-                                                                c.text + ";"});
+        EXPECT_EQ(commands.Commands(),
+                  std::vector<std::string>{"% 0 0 00516 CHID 4;UTYPE 1;UNIT " + std::to_string(c.unit) +
+                                           ";CPINO 17;CUNIT " + c.text + ";"});
         commands.Channel_Settings(4, 4, 0, 0, -1, 1, c.unit);
         Write(580, 18);
         EXPECT_EQ(Get(581), 35);
@@ -432,10 +451,11 @@ TEST_F(Modbus_Command_Bridge_Test, InputCodeConfiguresOnlyWhereItIsAllowed) {
     commands.requests.clear();
     Write(580, 18);
     Write(581, 35);
-    EXPECT_EQ(commands.Commands().front(),
-              "% 0 0 00516 CHID 2;CTYPE 0;NAME 18;ITYPE 4;STYPE 0;SSTYP 0;CPINO 17;IRANG -1;IMIN 0;IMAX 250000;"
-              "DMIN 0;DMAX 250000;GMIN 0;GMAX 250000;DECP 0;IUTYP 0;UTYPE 1;UNIT 0;CUNIT Hz;LCLOR 17;CHALS 1;"
-              "CHBLS 1;VCHNUM -1;");
+    EXPECT_EQ(
+        commands.Commands().front(),
+        "% 0 0 00516 CHID 2;CTYPE 0;NAME 18;ITYPE 4;STYPE 0;SSTYP 0;CPINO 17;IRANG -1;IMIN 0;IMAX 250000;"
+        "DMIN 0;DMAX 250000;GMIN 0;GMAX 250000;DECP 0;IUTYP 0;UTYPE 1;UNIT 0;CUNIT Hz;LCLOR 17;CHALS 1;"
+        "CHBLS 1;VCHNUM -1;");
 
     // A strain gauge at 6 (pair 5-6, both free) takes position number 2; its own type rows.
     commands.requests.clear();
@@ -449,7 +469,9 @@ TEST_F(Modbus_Command_Bridge_Test, InputCodeConfiguresOnlyWhereItIsAllowed) {
     commands.requests.clear();
     Write(580, 1);
     Write(581, 0);
-    EXPECT_NE(commands.Commands().front().find("CUNIT \xB0" "C;"), std::string::npos);
+    EXPECT_NE(commands.Commands().front().find("CUNIT \xB0"
+                                               "C;"),
+              std::string::npos);
 }
 
 TEST_F(Modbus_Command_Bridge_Test, SettingsOfAnExistingChannel) {
@@ -466,15 +488,24 @@ TEST_F(Modbus_Command_Bridge_Test, SettingsOfAnExistingChannel) {
     Write(582, 5);
     Write(583, 3);
     Write(582, 37);  // no such unit: nothing
-    EXPECT_EQ(commands.requests, (std::vector<std::string>{"% 0 0 00516 CHID 4;IMAX 100.000000;CPINO 1;",
-                                                           "% 0 0 00516 CHID 4;UTYPE 1;UNIT 0;CPINO 1;CUNIT N;",
-                                                           "% 0 0 00516 CHID 4;FILT 3;CPINO 1;"}));
+    EXPECT_EQ(commands.requests,
+              (std::vector<std::string>{"% 0 0 00516 CHID 4;IMAX 100.000000;CPINO 1;",
+                                        "% 0 0 00516 CHID 4;UTYPE 1;UNIT 0;CPINO 1;CUNIT N;",
+                                        "% 0 0 00516 CHID 4;FILT 3;CPINO 1;"}));
 
     // One code 16 request with both halves of a pair sends it once, when the low half comes.
     commands.requests.clear();
     const float scale = 2.5f;
-    const std::uint8_t request[] = {16, 0x02, 0x50, 0, 2, 4, static_cast<std::uint8_t>(High(scale) >> 8),
-                                    static_cast<std::uint8_t>(High(scale)), 0, 0};
+    const std::uint8_t request[] = {16,
+                                    0x02,
+                                    0x50,
+                                    0,
+                                    2,
+                                    4,
+                                    static_cast<std::uint8_t>(High(scale) >> 8),
+                                    static_cast<std::uint8_t>(High(scale)),
+                                    0,
+                                    0};
     ASSERT_EQ(engine.Process_Request(request).size(), 5u);
     EXPECT_EQ(commands.requests, std::vector<std::string>{"% 0 0 00516 CHID 4;SCALE 2.500000;CPINO 1;"});
 
@@ -503,7 +534,8 @@ TEST_F(Modbus_Command_Bridge_Test, DeleteSendsOnlyForAPositionThatHoldsAChannel)
     commands.requests.clear();
     Write(596, 21);
     Write(596, 0);
-    EXPECT_EQ(commands.Commands(), (std::vector<std::string>{"% 0 0 00527 SRATE 2;", "% 0 0 00527 SRATE 2;"}));
+    EXPECT_EQ(commands.Commands(),
+              (std::vector<std::string>{"% 0 0 00527 SRATE 2;", "% 0 0 00527 SRATE 2;"}));
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ bool Modbus_Processor::b_Check_Bits(Bit_Table type, std::uint16_t address, std::
 }
 
 bool Modbus_Processor::b_Check_Registers(Register_Table type, std::uint16_t address, std::uint32_t count) {
-    Modbus_Word_Interface& table = type == Register_Table::Holding ? map_->Holding_Registers() : map_->Input_Registers();
+    Modbus_Word_Interface& table =
+        type == Register_Table::Holding ? map_->Holding_Registers() : map_->Input_Registers();
     return table.b_Check_Range(address, count);
 }
 
@@ -89,11 +90,14 @@ void Modbus_Processor::Bridge_Write(std::uint16_t address, std::uint16_t value) 
 
 void Modbus_Processor::Read_Bits(std::span<const std::uint8_t> request, Bit_Table type) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (request.size() < Address_Quantity_Size)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t start = Word_At(request, 1);
     const std::uint32_t quantity = Word_At(request, 3);
-    if (quantity < 1 || quantity > Max_Read_Bits) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
-    if (!b_Check_Bits(type, start, quantity)) return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
+    if (quantity < 1 || quantity > Max_Read_Bits)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (!b_Check_Bits(type, start, quantity))
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
 
     Modbus_Bit_Interface& table = type == Bit_Table::Coils ? map_->Coils() : map_->Discrete_Inputs();
     const std::uint32_t byte_count = Packed_Byte_Count(quantity);
@@ -110,13 +114,15 @@ void Modbus_Processor::Read_Bits(std::span<const std::uint8_t> request, Bit_Tabl
 
 void Modbus_Processor::Read_Registers(std::span<const std::uint8_t> request, Register_Table type) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (request.size() < Address_Quantity_Size)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t start = Word_At(request, 1);
     const std::uint32_t quantity = Word_At(request, 3);
     if (quantity < 1 || quantity > Max_Read_Registers) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
-    if (!b_Check_Registers(type, start, quantity)) return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
+    if (!b_Check_Registers(type, start, quantity))
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
 
     response_[0] = code;
     response_[1] = static_cast<std::uint8_t>(2 * quantity);
@@ -137,10 +143,12 @@ void Modbus_Processor::Read_Registers(std::span<const std::uint8_t> request, Reg
 
 void Modbus_Processor::Write_Single_Coil(std::span<const std::uint8_t> request) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (request.size() < Address_Quantity_Size)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t address = Word_At(request, 1);
     const std::uint16_t value = Word_At(request, 3);
-    if (value != Coil_On && value != Coil_Off) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (value != Coil_On && value != Coil_Off)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     if (!b_Check_Bits(Bit_Table::Coils, address, 1)) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
     }
@@ -150,7 +158,8 @@ void Modbus_Processor::Write_Single_Coil(std::span<const std::uint8_t> request) 
 
 void Modbus_Processor::Write_Single_Register(std::span<const std::uint8_t> request) {
     const std::uint8_t code = request[0];
-    if (request.size() < Address_Quantity_Size) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (request.size() < Address_Quantity_Size)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t address = Word_At(request, 1);
     const std::uint16_t value = Word_At(request, 3);
     if (!b_Check_Registers(Register_Table::Holding, address, 1) || address < Modbus_Layout::First_Writable) {
@@ -163,15 +172,18 @@ void Modbus_Processor::Write_Single_Register(std::span<const std::uint8_t> reque
 
 void Modbus_Processor::Write_Multiple_Coils(std::span<const std::uint8_t> request) {
     const std::uint8_t code = request[0];
-    if (request.size() < Multiple_Write_Head_Size) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (request.size() < Multiple_Write_Head_Size)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t start = Word_At(request, 1);
     const std::uint32_t quantity = Word_At(request, 3);
     const std::uint32_t byte_count = request[5];
-    if (quantity < 1 || quantity > Max_Write_Coils) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (quantity < 1 || quantity > Max_Write_Coils)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     if (!b_Check_Bits(Bit_Table::Coils, start, quantity)) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
     }
-    if (byte_count != Packed_Byte_Count(quantity)) return Build_Exception(code, Modbus_Exception::Byte_Count_Mismatch);
+    if (byte_count != Packed_Byte_Count(quantity))
+        return Build_Exception(code, Modbus_Exception::Byte_Count_Mismatch);
     if (request.size() < Multiple_Write_Head_Size + byte_count) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
@@ -185,14 +197,16 @@ void Modbus_Processor::Write_Multiple_Coils(std::span<const std::uint8_t> reques
 
 void Modbus_Processor::Write_Multiple_Registers(std::span<const std::uint8_t> request) {
     const std::uint8_t code = request[0];
-    if (request.size() < Multiple_Write_Head_Size) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (request.size() < Multiple_Write_Head_Size)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t start = Word_At(request, 1);
     const std::uint32_t quantity = Word_At(request, 3);
     const std::uint32_t byte_count = request[5];
     if (quantity < 1 || quantity > Max_Write_Registers) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
-    if (!b_Check_Registers(Register_Table::Holding, start, quantity) || start < Modbus_Layout::First_Writable) {
+    if (!b_Check_Registers(Register_Table::Holding, start, quantity) ||
+        start < Modbus_Layout::First_Writable) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
     }
     if (byte_count != 2 * quantity) return Build_Exception(code, Modbus_Exception::Byte_Count_Mismatch);
@@ -213,7 +227,8 @@ void Modbus_Processor::Write_Multiple_Registers(std::span<const std::uint8_t> re
 
 void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> request) {
     const std::uint8_t code = request[0];
-    if (request.size() < Read_Write_Head_Size) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
+    if (request.size() < Read_Write_Head_Size)
+        return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     const std::uint16_t read_start = Word_At(request, 1);
     const std::uint32_t read_quantity = Word_At(request, 3);
     const std::uint16_t write_start = Word_At(request, 5);
@@ -235,7 +250,8 @@ void Modbus_Processor::Read_Write_Registers(std::span<const std::uint8_t> reques
     // the stored values, also of the status registers.
     Modbus_Word_Interface& holding = map_->Holding_Registers();
     for (std::uint32_t i = 0; i < write_quantity; ++i) {
-        holding.Set(static_cast<std::uint16_t>(write_start + i), Word_At(request, Read_Write_Head_Size + 2 * i));
+        holding.Set(static_cast<std::uint16_t>(write_start + i),
+                    Word_At(request, Read_Write_Head_Size + 2 * i));
     }
     response_[0] = code;
     response_[1] = static_cast<std::uint8_t>(2 * read_quantity);

@@ -14,7 +14,7 @@ namespace server {
 enum class Modbus_Exception : std::uint8_t {
     Illegal_Function = 1,
     Illegal_Data_Address = 2,
-    Illegal_Data_Value = 3,  // quantity out of limits, bad coil value, or a PDU cut short
+    Illegal_Data_Value = 3,   // quantity out of limits, bad coil value, or a PDU cut short
     Byte_Count_Mismatch = 4,  // codes 15, 16, 23: the byte count disagrees with the quantity
 };
 

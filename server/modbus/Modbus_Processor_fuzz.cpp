@@ -16,8 +16,10 @@ public:
         if (address >= server::Modbus_Layout::Status_Read_End) std::abort();
         return address;
     }
-    void Write_Register(std::uint16_t address, std::uint16_t value, server::Modbus_Register_Map& map) override {
-        if (address < server::Modbus_Layout::First_Writable || address == server::Modbus_Layout::Wifi_Register ||
+    void Write_Register(std::uint16_t address, std::uint16_t value,
+                        server::Modbus_Register_Map& map) override {
+        if (address < server::Modbus_Layout::First_Writable ||
+            address == server::Modbus_Layout::Wifi_Register ||
             map.Holding_Table().Written(address) != value) {  // the key's registers read 0
             std::abort();
         }

@@ -16,7 +16,8 @@ using testing::Fake_Modbus_Bridge;
 using Kind = Fake_Modbus_Bridge::Kind;
 
 // A PDU from a function code and 16-bit fields (high byte first), then raw bytes.
-Bytes Pdu(std::uint8_t code, std::initializer_list<std::uint16_t> words, std::initializer_list<std::uint8_t> tail = {}) {
+Bytes Pdu(std::uint8_t code, std::initializer_list<std::uint16_t> words,
+          std::initializer_list<std::uint8_t> tail = {}) {
     Bytes pdu{code};
     for (std::uint16_t word : words) {
         pdu.push_back(static_cast<std::uint8_t>(word >> 8));
@@ -37,7 +38,9 @@ Bytes Write_Registers(std::uint16_t start, std::initializer_list<std::uint16_t> 
     return pdu;
 }
 
-Bytes Exception(std::uint8_t code, std::uint8_t exception) { return {static_cast<std::uint8_t>(code + 0x80), exception}; }
+Bytes Exception(std::uint8_t code, std::uint8_t exception) {
+    return {static_cast<std::uint8_t>(code + 0x80), exception};
+}
 
 class Modbus_Processor_Test : public ::testing::Test {
 protected:
@@ -140,10 +143,12 @@ TEST_F(Modbus_Processor_Test, CodeThreeReadsStatusLiveAndEverythingElseStored) {
     map.Holding_Registers().Set(500, 1111);  // a stored 500 is not what code 3 shows
     map.Holding_Registers().Set(503, 0);
     map.Holding_Registers().Set(504, 0xABCD);
-    EXPECT_EQ(Process(Pdu(3, {498, 7})), (Bytes{3, 14, 0, 0, 0, 0, 0x01, 0x2C, 0, 87, 0, 1, 0, 0, 0xAB, 0xCD}));
+    EXPECT_EQ(Process(Pdu(3, {498, 7})),
+              (Bytes{3, 14, 0, 0, 0, 0, 0x01, 0x2C, 0, 87, 0, 1, 0, 0, 0xAB, 0xCD}));
     // One query per status register read, for every address below 503 and none above.
     std::vector<Fake_Modbus_Bridge::Call> expected;
-    for (std::uint16_t address : {498, 499, 500, 501, 502}) expected.push_back({Kind::Read_Status, address, 0, 0});
+    for (std::uint16_t address : {498, 499, 500, 501, 502})
+        expected.push_back({Kind::Read_Status, address, 0, 0});
     EXPECT_EQ(bridge.Calls(), expected);
 
     // A failing query comes back as its error number, the bridge's business: the engine shows it.
@@ -175,7 +180,8 @@ TEST_F(Modbus_Processor_Test, CodeSixStoresThenBridgesAndEchoes) {
     bridge.Clear();
     const Bytes wifi = Pdu(6, {799, 1});
     EXPECT_EQ(Process(wifi), wifi);
-    EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Send_Wifi_Credentials, 799, 1, 1}}));
+    EXPECT_EQ(bridge.Calls(),
+              (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Send_Wifi_Credentials, 799, 1, 1}}));
 }
 
 TEST_F(Modbus_Processor_Test, CodeSixteenStoresEachRegisterBeforeItsBridgeCall) {
@@ -187,15 +193,17 @@ TEST_F(Modbus_Processor_Test, CodeSixteenStoresEachRegisterBeforeItsBridgeCall) 
     const Bytes request = Write_Registers(584, {0x42C8, 0x0000});
     EXPECT_EQ(Process(request), Bytes(request.begin(), request.begin() + 5));
     EXPECT_EQ(high_word_seen, std::vector<std::uint16_t>{0x42C8});
-    EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 584, 0x42C8, 0x42C8},
-                                                                     {Kind::Write_Register, 585, 0, 0}}));
+    EXPECT_EQ(bridge.Calls(),
+              (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 584, 0x42C8, 0x42C8},
+                                                     {Kind::Write_Register, 585, 0, 0}}));
 
     // Register 799 goes to the credentials, the others to the commands, in ascending order.
     bridge.Clear();
     EXPECT_EQ(Process(Write_Registers(797, {7, 8, 1})).size(), 5u);
-    EXPECT_EQ(bridge.Calls(), (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 797, 7, 7},
-                                                                     {Kind::Write_Register, 798, 8, 8},
-                                                                     {Kind::Send_Wifi_Credentials, 799, 1, 1}}));
+    EXPECT_EQ(bridge.Calls(),
+              (std::vector<Fake_Modbus_Bridge::Call>{{Kind::Write_Register, 797, 7, 7},
+                                                     {Kind::Write_Register, 798, 8, 8},
+                                                     {Kind::Send_Wifi_Credentials, 799, 1, 1}}));
     // 797, the key's last register, keeps its value for the hand-over but reads 0.
     EXPECT_EQ(Holding(797, 3), (std::vector<std::uint16_t>{0, 8, 1}));
 }

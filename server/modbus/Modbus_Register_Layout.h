@@ -44,7 +44,7 @@ inline constexpr std::uint16_t Trigger_Last = 696;
 inline constexpr std::uint16_t Wifi_Ssid_First = 750;  // 16 registers, 32 characters
 inline constexpr std::uint16_t Wifi_Key_First = 766;   // 32 registers, 64 characters, write-only
 inline constexpr std::uint16_t Wifi_Key_Count = 32;
-inline constexpr std::uint16_t Wifi_Register = 799;    // 1 from the PC: connect; else WiFi state
+inline constexpr std::uint16_t Wifi_Register = 799;  // 1 from the PC: connect; else WiFi state
 
 }  // namespace Modbus_Layout
 

@@ -16,7 +16,8 @@ Modbus_Register_Map::Modbus_Register_Map(bool numbered)
       numbered_(*this) {}
 
 void Size_Server_Holding_Registers(Modbus_Register_Map& map) {
-    map.Numbered().Holding_Registers().Resize(Modbus_Layout::Holding_Size_From, Modbus_Layout::Holding_Size_Count);
+    map.Numbered().Holding_Registers().Resize(Modbus_Layout::Holding_Size_From,
+                                              Modbus_Layout::Holding_Size_Count);
     // The WiFi key goes to the WiFi hand-over only: a later client must not read it back.
     map.Holding_Table().Set_Write_Only(Modbus_Layout::Wifi_Key_First, Modbus_Layout::Wifi_Key_Count);
 }

@@ -49,13 +49,17 @@ public:
         return std::uint64_t{address} + count <= values_.size();
     }
     // A write-only register reads 0 whatever was written to it.
-    Element Get(std::uint16_t address) const override { return Is_Write_Only(address) ? Element{0} : values_[address]; }
+    Element Get(std::uint16_t address) const override {
+        return Is_Write_Only(address) ? Element{0} : values_[address];
+    }
     void Resize(std::uint16_t address, std::uint32_t count) override {
         const std::uint64_t wanted = std::uint64_t{address} + count;
         if (wanted > values_.size()) values_.resize(wanted, Element{0});
     }
     // A bit table keeps the low byte of the value.
-    void Set(std::uint16_t address, std::uint16_t value) override { values_[address] = static_cast<Element>(value); }
+    void Set(std::uint16_t address, std::uint16_t value) override {
+        values_[address] = static_cast<Element>(value);
+    }
 
     // Makes `count` registers from `address` write-only: what is written is kept for the device's
     // own use (`Written`) but never read back by a client.
@@ -93,7 +97,8 @@ private:
     };
 
     bool Is_Write_Only(std::uint16_t address) const {
-        return address >= write_only_first_ && std::uint32_t{address} < std::uint32_t{write_only_first_} + write_only_count_;
+        return address >= write_only_first_ &&
+               std::uint32_t{address} < std::uint32_t{write_only_first_} + write_only_count_;
     }
 
     std::vector<Element> values_;
@@ -151,8 +156,12 @@ private:
         explicit Numbered_View(Modbus_Register_Map& map) : map_(map) {}
         Modbus_Numbered_Bit_Interface& Coils() override { return map_.coils_.Numbered(); }
         Modbus_Numbered_Bit_Interface& Discrete_Inputs() override { return map_.discrete_inputs_.Numbered(); }
-        Modbus_Numbered_Word_Interface& Holding_Registers() override { return map_.holding_registers_.Numbered(); }
-        Modbus_Numbered_Word_Interface& Input_Registers() override { return map_.input_registers_.Numbered(); }
+        Modbus_Numbered_Word_Interface& Holding_Registers() override {
+            return map_.holding_registers_.Numbered();
+        }
+        Modbus_Numbered_Word_Interface& Input_Registers() override {
+            return map_.input_registers_.Numbered();
+        }
 
     private:
         Modbus_Register_Map& map_;

@@ -78,10 +78,26 @@ TEST(Modbus_Register_Map_Test, NumberedMapCountsFromTheUsualFirstNumbers) {
         std::uint16_t first;
     };
     constexpr Case cases[] = {
-        {"coils", [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) { return m.Coils().b_Check_Range(n, c); }, 1},
-        {"discrete inputs", [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) { return m.Discrete_Inputs().b_Check_Range(n, c); }, 10001},
-        {"input registers", [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) { return m.Input_Registers().b_Check_Range(n, c); }, 30001},
-        {"holding registers", [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) { return m.Holding_Registers().b_Check_Range(n, c); }, 40001},
+        {"coils",
+         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
+             return m.Coils().b_Check_Range(n, c);
+         },
+         1},
+        {"discrete inputs",
+         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
+             return m.Discrete_Inputs().b_Check_Range(n, c);
+         },
+         10001},
+        {"input registers",
+         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
+             return m.Input_Registers().b_Check_Range(n, c);
+         },
+         30001},
+        {"holding registers",
+         [](Modbus_Numbered_Map_Interface& m, std::uint16_t n, std::uint32_t c) {
+             return m.Holding_Registers().b_Check_Range(n, c);
+         },
+         40001},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);

@@ -54,7 +54,9 @@ inline double Leading_Double(std::string_view text) {
     return error == std::errc() ? value : 0.0;
 }
 
-inline std::uint16_t Low_16(long value) { return static_cast<std::uint16_t>(static_cast<unsigned long>(value) & 0xFFFF); }
+inline std::uint16_t Low_16(long value) {
+    return static_cast<std::uint16_t>(static_cast<unsigned long>(value) & 0xFFFF);
+}
 
 // printf-style formatting of a command text; the texts are short, 512 bytes is the dispatcher's
 // limit for a request.

@@ -19,12 +19,13 @@ AlarmHistory_Memory_Map_Manager::~AlarmHistory_Memory_Map_Manager() = default;
 
 void AlarmHistory_Memory_Map_Manager::Get_Memory_Map(AlarmHistory_Parameter_List& out) {
     DAQ_TRACE_SCOPE("AlarmHistory_Memory_Map_Manager::Get_Memory_Map");
-    (void)Access_Area(Mutex, sizeof(AlarmHistory_Parameter_List), Area_Hold::Release,
-                      [this](void* view) {
-                          const auto& shared = *static_cast<const AlarmHistory_Parameter_List*>(view);
-                          Copy_In_Use(shared.Records, shared.Count, List.Records, List.Count);
-                      },
-                      "AlarmHistory_Memory_Map_Manager::Get_Memory_Map");
+    (void)Access_Area(
+        Mutex, sizeof(AlarmHistory_Parameter_List), Area_Hold::Release,
+        [this](void* view) {
+            const auto& shared = *static_cast<const AlarmHistory_Parameter_List*>(view);
+            Copy_In_Use(shared.Records, shared.Count, List.Records, List.Count);
+        },
+        "AlarmHistory_Memory_Map_Manager::Get_Memory_Map");
     out = List;
 }
 
@@ -35,12 +36,13 @@ void AlarmHistory_Memory_Map_Manager::Set_AlarmHistory_List(const AlarmHistory_P
 
 int AlarmHistory_Memory_Map_Manager::Set_Memory_Map() {
     DAQ_TRACE_SCOPE("AlarmHistory_Memory_Map_Manager::Set_Memory_Map");
-    bool stored = Access_Area(Mutex, sizeof(AlarmHistory_Parameter_List), Area_Hold::Keep_For_Process,
-                              [this](void* view) {
-                                  auto& shared = *static_cast<AlarmHistory_Parameter_List*>(view);
-                                  Copy_In_Use(List.Records, List.Count, shared.Records, shared.Count);
-                              },
-                              "AlarmHistory_Memory_Map_Manager::Set_Memory_Map");
+    bool stored = Access_Area(
+        Mutex, sizeof(AlarmHistory_Parameter_List), Area_Hold::Keep_For_Process,
+        [this](void* view) {
+            auto& shared = *static_cast<AlarmHistory_Parameter_List*>(view);
+            Copy_In_Use(List.Records, List.Count, shared.Records, shared.Count);
+        },
+        "AlarmHistory_Memory_Map_Manager::Set_Memory_Map");
     return stored ? 0 : -1;
 }
 

@@ -13,7 +13,7 @@ class AlarmHistory_Parameters {
 public:
     static constexpr std::size_t Alarm_Type_Units = 50;  // with the terminating zero
 
-    std::int32_t Channel_Number = 0;  // as the engine reports it: 1 for the first channel
+    std::int32_t Channel_Number = 0;             // as the engine reports it: 1 for the first channel
     char16_t Alarm_Type[Alarm_Type_Units] = {};  // "High", "Low", "Windows In", ...
     platform::System_Time Alarm_Time;            // local time
 };

@@ -57,7 +57,8 @@ std::optional<AlarmHistory_Parameters> Parse_Alarm_History_Line(std::wstring_vie
         if (colon == std::wstring_view::npos) return std::nullopt;
         if (!values.emplace(piece.substr(0, colon), piece.substr(colon + 1)).second) return std::nullopt;
     }
-    if (values.size() != 3 || !values.count(Time_Key) || !values.count(Channel_Key) || !values.count(Type_Key)) {
+    if (values.size() != 3 || !values.count(Time_Key) || !values.count(Channel_Key) ||
+        !values.count(Type_Key)) {
         return std::nullopt;
     }
 
@@ -95,8 +96,8 @@ std::wstring Format_Alarm_History_Line(const AlarmHistory_Parameters& entry) {
     const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(file_time & 0xFFFFFFFFu));
     const auto high = static_cast<std::int32_t>(static_cast<std::uint32_t>(file_time >> 32));
     return std::wstring(Time_Key) + L":" + std::to_wstring(low) + L"-" + std::to_wstring(high) + L";" +
-           std::wstring(Channel_Key) + L":" + std::to_wstring(entry.Channel_Number) + L";" + std::wstring(Type_Key) +
-           L":" + Record_Text(entry.Alarm_Type) + L";\r\n";
+           std::wstring(Channel_Key) + L":" + std::to_wstring(entry.Channel_Number) + L";" +
+           std::wstring(Type_Key) + L":" + Record_Text(entry.Alarm_Type) + L";\r\n";
 }
 
 std::wstring Decode_Utf16le(std::string_view bytes) {

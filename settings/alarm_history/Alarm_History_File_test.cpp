@@ -31,12 +31,14 @@ TEST(Alarm_History_Line_Test, WholeEntriesAreRead) {
     } cases[] = {
         {"halves 1234 and 30", Line(L"1234-30", L"4", L"High"), (30ull << 32) + 1234, 4, L"High"},
         {"negative low half", Line(L"-5-30", L"1", L"Low"), (30ull << 32) + 0xFFFFFFFBull, 1, L"Low"},
-        {"low half of 0x90000000", Line(L"-1879048192-30", L"16", L"Windows In"), (30ull << 32) + 0x90000000ull, 16,
-         L"Windows In"},
+        {"low half of 0x90000000", Line(L"-1879048192-30", L"16", L"Windows In"),
+         (30ull << 32) + 0x90000000ull, 16, L"Windows In"},
         {"a real alarm time", Line(L"-1330474240-31087324", L"2", L"Open Sensor"),
          (31087324ull << 32) + static_cast<std::uint32_t>(-1330474240), 2, L"Open Sensor"},
-        {"type of 49 characters", Line(L"0-30", L"3", std::wstring(49, L't')), 30ull << 32, 3, std::wstring(49, L't')},
-        {"keys in another order", L"ALARM_TYPE:High;CHANNEL_NUM:9;AlarmTime:1234-30;", (30ull << 32) + 1234, 9, L"High"},
+        {"type of 49 characters", Line(L"0-30", L"3", std::wstring(49, L't')), 30ull << 32, 3,
+         std::wstring(49, L't')},
+        {"keys in another order", L"ALARM_TYPE:High;CHANNEL_NUM:9;AlarmTime:1234-30;", (30ull << 32) + 1234,
+         9, L"High"},
     };
     for (const auto& c : cases) {
         auto entry = Parse_Alarm_History_Line(c.line);
@@ -95,7 +97,8 @@ TEST(Alarm_History_Line_Test, WrittenLinesReadBack) {
 TEST(Alarm_History_File_Test, FileKeepsItsNewestFiftyWellFormedEntries) {
     std::wstring text = L"\xFEFF";
     for (int i = 0; i < 55; ++i) {
-        text += Line(std::to_wstring(i) + L"-30", std::to_wstring(i), L"High") + (i % 2 == 0 ? L"\r\n" : L"\n");
+        text +=
+            Line(std::to_wstring(i) + L"-30", std::to_wstring(i), L"High") + (i % 2 == 0 ? L"\r\n" : L"\n");
         if (i == 52) text += L"AlarmTime:1-30;CHANNEL_NUM:999;\r\n\r\n";
     }
     text += L"AlarmTime:9-30;CHANNEL_NUM:55;ALARM_TY";  // an append cut short by a power loss
@@ -105,7 +108,8 @@ TEST(Alarm_History_File_Test, FileKeepsItsNewestFiftyWellFormedEntries) {
     EXPECT_EQ(entries.back().Channel_Number, 54);
 
     // A whole last line needs no line end.
-    const auto last = Parse_Alarm_History(Line(L"1-30", L"1", L"Low") + L"\r\n" + Line(L"2-30", L"2", L"High"));
+    const auto last =
+        Parse_Alarm_History(Line(L"1-30", L"1", L"Low") + L"\r\n" + Line(L"2-30", L"2", L"High"));
     ASSERT_EQ(last.size(), 2u);
     EXPECT_EQ(last[1].Channel_Number, 2);
     EXPECT_TRUE(Parse_Alarm_History(L"").empty());

@@ -52,7 +52,8 @@ TEST_F(Alarm_History_Test, FileEntriesReplaceTheListInFileOrder) {
     } cases[] = {
         {"empty file", 0, L"", Peer_Entries(0, 0)},
         {"two entries", 2, L"", Peer_Entries(0, 2)},
-        {"a malformed line is skipped", 3, L"AlarmTime:17;CHANNEL_NUM:1;ALARM_TYPE:High;\r\n", Peer_Entries(0, 3)},
+        {"a malformed line is skipped", 3, L"AlarmTime:17;CHANNEL_NUM:1;ALARM_TYPE:High;\r\n",
+         Peer_Entries(0, 3)},
         {"the newest fifty of sixty", 60, L"", Peer_Entries(10, 50)},
     };
     for (const auto& c : cases) {

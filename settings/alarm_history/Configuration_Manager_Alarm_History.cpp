@@ -23,7 +23,8 @@ int Configuration_Manager::AlarmHistory_Settings_Set(const AlarmHistory_Paramete
     list.Records[list.Count++] = record;
     manager.Set_AlarmHistory_List(list);
     if (manager.Set_Memory_Map() != 0) {
-        platform::trace::Debug_Output("AlarmHistory_Settings_Set: AlarmHistoryMemory not available, entry not stored");
+        platform::trace::Debug_Output(
+            "AlarmHistory_Settings_Set: AlarmHistoryMemory not available, entry not stored");
     }
     (void)Notify(CONFIG_NOTIFY_TYPE_ALARM_HISTORY);
     return 0;

@@ -119,7 +119,8 @@ TEST_F(Alarms_Test, DeleteIndexesArePositionsBeforeTheCallInIncreasingOrder) {
     for (const auto& c : cases) {
         ASSERT_EQ(manager_.Alarm_Settings_Delete({}), 0);
         (void)manager_.Initialize_Alarm(false);
-        for (int i = 0; i < c.alarms; ++i) ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(i, static_cast<float>(i))), 0);
+        for (int i = 0; i < c.alarms; ++i)
+            ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(i, static_cast<float>(i))), 0);
         EXPECT_EQ(manager_.Alarm_Settings_Delete(c.indexes), 0) << c.name;
         EXPECT_EQ(Listed(), c.left) << c.name;
     }
@@ -146,7 +147,8 @@ TEST_F(Alarms_Test, AlarmsThatCouldNotBeStoredAreRefused) {
         {"edit onto a channel that does not exist", 2, Alarm(9, 90)},
     };
     for (const auto& c : cases) {
-        int result = c.index == -1 ? manager_.Alarm_Settings_Set(c.alarm) : manager_.Alarm_Settings_Edit(c.index, c.alarm);
+        int result = c.index == -1 ? manager_.Alarm_Settings_Set(c.alarm)
+                                   : manager_.Alarm_Settings_Edit(c.index, c.alarm);
         EXPECT_EQ(result, -1) << c.name;
         EXPECT_EQ(File_Bytes_If_Any(Channel_File), before) << c.name;
         EXPECT_EQ(Listed(), "1:10 1:11 2:20") << c.name;
@@ -165,7 +167,8 @@ TEST_F(Alarms_Test, TheListHoldsFiftyAlarms) {
     for (int i = 0; i < 26; ++i) numbers.push_back(i);
     Add_Channels(numbers);
     (void)manager_.Initialize_Alarm(false);
-    for (int i = 0; i < 50; ++i) ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(i / 2, static_cast<float>(i))), 0) << i;
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(manager_.Alarm_Settings_Set(Alarm(i / 2, static_cast<float>(i))), 0) << i;
     EXPECT_EQ(manager_.Alarm_Settings_Set(Alarm(25, 50)), -1);
     Alarm_Parameter_List list;
     ASSERT_EQ(manager_.Alarm_Settings_Get(list), 0);

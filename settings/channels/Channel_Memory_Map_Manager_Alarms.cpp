@@ -13,8 +13,8 @@ constexpr std::int32_t Alarm_Capacity = static_cast<std::int32_t>(Alarm_Paramete
 
 }  // namespace
 
-std::vector<std::wstring> Channel_Memory_Map_Manager::Build_Alarm_Texts(const std::vector<Alarm_Parameters>& alarms,
-                                                                        std::vector<bool> no_alarm) const {
+std::vector<std::wstring> Channel_Memory_Map_Manager::Build_Alarm_Texts(
+    const std::vector<Alarm_Parameters>& alarms, std::vector<bool> no_alarm) const {
     std::vector<std::wstring> texts;
     for (std::size_t slot = 0; slot < 2; ++slot) {
         bool empty = slot >= alarms.size() || (slot < no_alarm.size() && no_alarm[slot]);
@@ -23,7 +23,8 @@ std::vector<std::wstring> Channel_Memory_Map_Manager::Build_Alarm_Texts(const st
     return texts;
 }
 
-int Channel_Memory_Map_Manager::Parse_Alarm_Texts(int channel_index, std::vector<Alarm_Parameters>& alarms) const {
+int Channel_Memory_Map_Manager::Parse_Alarm_Texts(int channel_index,
+                                                  std::vector<Alarm_Parameters>& alarms) const {
     if (channel_index < 0 || channel_index >= In_Use()) return -1;
     const Channel_Parameters& record = List->Records[channel_index];
     bool any = false;
@@ -55,7 +56,8 @@ int Channel_Memory_Map_Manager::Read_Alarm_Data(const std::shared_ptr<Alarm_Para
             list->Records[list->Count++] = alarm;
         }
     }
-    if (full) platform::trace::Debug_Output("Read_Alarm_Data: more than 50 alarms, the list holds the first 50");
+    if (full)
+        platform::trace::Debug_Output("Read_Alarm_Data: more than 50 alarms, the list holds the first 50");
     return 0;
 }
 
@@ -94,12 +96,14 @@ int Channel_Memory_Map_Manager::Write_Alarm_Data(const std::shared_ptr<Alarm_Par
                                                  bool keep_unlisted) {
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Write_Alarm_Data");
     const std::int32_t count = In_Use();
-    const auto unlisted = keep_unlisted ? Unlisted_Alarms()
-                                        : std::vector<std::vector<Alarm_Parameters>>(static_cast<std::size_t>(count));
+    const auto unlisted = keep_unlisted
+                              ? Unlisted_Alarms()
+                              : std::vector<std::vector<Alarm_Parameters>>(static_cast<std::size_t>(count));
     const std::int32_t listed = Records_In_Use<Alarm_Parameter_List::Capacity>(list->Count);
     // Each alarm's channel is found before any record is written: an alarm is one channel's.
     std::vector<int> owners(static_cast<std::size_t>(listed));
-    for (std::int32_t k = 0; k < listed; ++k) owners[static_cast<std::size_t>(k)] = Alarm_Owner(list->Records[k]);
+    for (std::int32_t k = 0; k < listed; ++k)
+        owners[static_cast<std::size_t>(k)] = Alarm_Owner(list->Records[k]);
     for (std::int32_t i = 0; i < count; ++i) {
         Channel_Parameters& record = List->Records[i];
         std::vector<Alarm_Parameters> alarms;

@@ -47,10 +47,11 @@ int Channel_Memory_Map_Manager::Read_Threshold_Data(const std::shared_ptr<Thresh
     DAQ_TRACE_SCOPE("Channel_Memory_Map_Manager::Read_Threshold_Data");
     *list = Threshold_Parameter_List{};
     const std::int32_t count = In_Use();
-    for (std::int32_t i = 0; i < count && list->Count < static_cast<std::int32_t>(Threshold_Parameter_List::Capacity);
-         ++i) {
+    for (std::int32_t i = 0;
+         i < count && list->Count < static_cast<std::int32_t>(Threshold_Parameter_List::Capacity); ++i) {
         Threshold_Parameters threshold;
-        if (GetThresholdFromChannelSetting(threshold, i, start) == 0) list->Records[list->Count++] = threshold;
+        if (GetThresholdFromChannelSetting(threshold, i, start) == 0)
+            list->Records[list->Count++] = threshold;
     }
     return 0;
 }

@@ -36,7 +36,8 @@ void Put_Name(char16_t (&field)[N], const std::wstring& text) {
 template <std::size_t N>
 void Put_Setting_Text(char16_t (&field)[N], const std::wstring& text) {
     if (!Set_Record_Text(field, text)) {
-        platform::trace::Debug_Output(L"ChannelConf.txt: alarm or threshold text too long, taken as none: " + text);
+        platform::trace::Debug_Output(L"ChannelConf.txt: alarm or threshold text too long, taken as none: " +
+                                      text);
         (void)Set_Record_Text(field, No_Text);
     }
 }
@@ -53,8 +54,9 @@ bool Is_Line_Safe(std::wstring_view text) { return text.find_first_of(L";\r\n") 
 
 bool Channel_Texts_Line_Safe(const Channel_Parameters& record) {
     for (const std::wstring& text :
-         {Record_Text(record.Channel_Name), Record_Text(record.Source_Channel_A), Record_Text(record.Source_Channel_B),
-          Record_Text(record.Custom_Unit), Record_Text(record.Alarm_Text_1), Record_Text(record.Alarm_Text_2),
+         {Record_Text(record.Channel_Name), Record_Text(record.Source_Channel_A),
+          Record_Text(record.Source_Channel_B), Record_Text(record.Custom_Unit),
+          Record_Text(record.Alarm_Text_1), Record_Text(record.Alarm_Text_2),
           Record_Text(record.Start_Threshold_Text), Record_Text(record.Stop_Threshold_Text)}) {
         if (!Is_Line_Safe(text)) return false;
     }
@@ -67,8 +69,8 @@ std::wstring Channel_Line(const Channel_Parameters& r) {
     auto decimal = [&line](float value) { line += Format_Float_2(value) + L";"; };
     auto text = [&line](const std::wstring& value) { line += value + L";"; };
 
-    for (std::int32_t value : {r.Channel_Type, r.Input_Type, r.Sensor_Type, r.Sub_Type, r.Channel_Number,
-                               r.Color_Index}) {
+    for (std::int32_t value :
+         {r.Channel_Type, r.Input_Type, r.Sensor_Type, r.Sub_Type, r.Channel_Number, r.Color_Index}) {
         integer(value);
     }
     text(Field_Text(r.Channel_Name));
@@ -79,8 +81,8 @@ std::wstring Channel_Line(const Channel_Parameters& r) {
                         r.Graph_Range_Low, r.Graph_Range_High, r.Zero_Adjust}) {
         decimal(value);
     }
-    for (std::int32_t value : {r.Decimal_Places, r.Input_Unit_Type, r.Unit_Type, r.Unit, r.Filter, r.Reset_Time,
-                               r.Reset_Time_Unit}) {
+    for (std::int32_t value : {r.Decimal_Places, r.Input_Unit_Type, r.Unit_Type, r.Unit, r.Filter,
+                               r.Reset_Time, r.Reset_Time_Unit}) {
         integer(value);
     }
     decimal(r.Scale_Factor);
@@ -102,19 +104,19 @@ std::wstring Channel_Line(const Channel_Parameters& r) {
 }
 
 void Channel_From_Fields(const Config_Fields& f, Channel_Parameters& r) {
-    std::int32_t* const integers_0_5[] = {&r.Channel_Type, &r.Input_Type, &r.Sensor_Type, &r.Sub_Type,
-                                          &r.Channel_Number, &r.Color_Index};
+    std::int32_t* const integers_0_5[] = {&r.Channel_Type, &r.Input_Type,     &r.Sensor_Type,
+                                          &r.Sub_Type,     &r.Channel_Number, &r.Color_Index};
     for (int i = 0; i < 6; ++i) *integers_0_5[i] = Config_Int(f, i);
     Put_Name(r.Channel_Name, Read_Text(f, 6));
     Put_Name(r.Source_Channel_A, Read_Text(f, 7));
     Put_Name(r.Source_Channel_B, Read_Text(f, 8));
     r.Math_Operator = Config_Int(f, 9);
-    float* const decimals_10_16[] = {&r.Input_Range_Low, &r.Input_Range_High, &r.Display_Range_Low,
-                                     &r.Display_Range_High, &r.Graph_Range_Low, &r.Graph_Range_High,
+    float* const decimals_10_16[] = {&r.Input_Range_Low,    &r.Input_Range_High, &r.Display_Range_Low,
+                                     &r.Display_Range_High, &r.Graph_Range_Low,  &r.Graph_Range_High,
                                      &r.Zero_Adjust};
     for (int i = 0; i < 7; ++i) *decimals_10_16[i] = Config_Float(f, 10 + i);
-    std::int32_t* const integers_17_23[] = {&r.Decimal_Places, &r.Input_Unit_Type, &r.Unit_Type, &r.Unit,
-                                            &r.Filter, &r.Reset_Time, &r.Reset_Time_Unit};
+    std::int32_t* const integers_17_23[] = {&r.Decimal_Places, &r.Input_Unit_Type, &r.Unit_Type,      &r.Unit,
+                                            &r.Filter,         &r.Reset_Time,      &r.Reset_Time_Unit};
     for (int i = 0; i < 7; ++i) *integers_17_23[i] = Config_Int(f, 17 + i);
     r.Scale_Factor = Config_Float(f, 24);
     Put_Name(r.Custom_Unit, Read_Text(f, 25));
@@ -123,7 +125,8 @@ void Channel_From_Fields(const Config_Fields& f, Channel_Parameters& r) {
     Put_Setting_Text(r.Alarm_Text_1, Read_Text(f, 31));
     Put_Setting_Text(r.Alarm_Text_2, Read_Text(f, 32));
     // Any threshold text beginning with "X" is no threshold.
-    for (auto [number, field] : {std::pair{33, &r.Start_Threshold_Text}, std::pair{34, &r.Stop_Threshold_Text}}) {
+    for (auto [number, field] :
+         {std::pair{33, &r.Start_Threshold_Text}, std::pair{34, &r.Stop_Threshold_Text}}) {
         std::wstring value = Read_Text(f, number);
         Put_Setting_Text(*field, value.starts_with(No_Text) ? std::wstring(No_Text) : value);
     }
@@ -175,7 +178,8 @@ bool Parse_Alarm_Text(std::wstring_view text, Alarm_Parameters& a) {
 }
 
 std::wstring Threshold_Text(const Threshold_Parameters& t) {
-    return Format_Int(t.Condition) + L"," + Format_Float_2(t.Lower_Level) + L"," + Format_Float_2(t.Upper_Level);
+    return Format_Int(t.Condition) + L"," + Format_Float_2(t.Lower_Level) + L"," +
+           Format_Float_2(t.Upper_Level);
 }
 
 bool Parse_Threshold_Text(std::wstring_view text, Threshold_Parameters& t) {

@@ -133,8 +133,8 @@ TEST(Channel_Line, ReadsLinesOfOtherWriters) {
         {"stop threshold given", head + L"X;X;X;1,10.00,20.00;1;1;0;\r\n", L"X", L"1,10.00,20.00", L"X"},
         {"any threshold text beginning with X is none", head + L"X;X;Xyz;2,1.00,2.00;1;1;0;\r\n", L"X",
          L"2,1.00,2.00", L"X"},
-        {"alarm text longer than its field is none", head + std::wstring(250, L'1') + L";X;X;X;1;1;0;\r\n", L"X",
-         L"X", L"X"},
+        {"alarm text longer than its field is none", head + std::wstring(250, L'1') + L";X;X;X;1;1;0;\r\n",
+         L"X", L"X", L"X"},
         {"short line: missing texts are X", L"1;0;0;0;4;0;T1;\r\n", L"X", L"X", L"X"},
     };
     EXPECT_EQ(Split_Fields(head).size(), 31u);
@@ -157,7 +157,8 @@ TEST(Channel_Line, TextsThatWouldBreakALineAreNotLineSafe) {
     const struct {
         std::wstring text;
         bool safe;
-    } cases[] = {{L"Tank 1", true}, {L"", true}, {L"a;b", false}, {L"a\rb", false}, {L"a\nb", false}, {L";", false}};
+    } cases[] = {{L"Tank 1", true}, {L"", true},      {L"a;b", false},
+                 {L"a\rb", false},  {L"a\nb", false}, {L";", false}};
     for (const auto& c : cases) {
         EXPECT_EQ(Is_Line_Safe(c.text), c.safe) << platform::To_Utf8(c.text);
         Channel_Parameters record;
@@ -196,7 +197,7 @@ TEST(Alarm_Text, ParsesSevenPiecesOnly) {
         {L"110001,1,0,0.50,0.00,100.00,0", L"110001,1,0,0.50,0.00,100.00,0"},
         {L"001110,3,4,1.25,-7.50,7.50,1", L"001110,3,4,1.25,-7.50,7.50,1"},
         {L",,010000,,2,3,0.00,1.00,2.00,1,", L"010000,2,3,0.00,1.00,2.00,1"},
-        {L"11,1,1,0.00,1.00,2.00,0", L"110000,1,1,0.00,1.00,2.00,0"},  // short flags: the rest 0
+        {L"11,1,1,0.00,1.00,2.00,0", L"110000,1,1,0.00,1.00,2.00,0"},      // short flags: the rest 0
         {L"0a0x00,1,1,0.00,1.00,2.00,0", L"010100,1,1,0.00,1.00,2.00,0"},  // any flag but "0" is set
         {L"X", std::nullopt},
         {L"110001,1,0,0.50,0.00,100.00", std::nullopt},

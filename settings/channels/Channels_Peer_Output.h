@@ -34,8 +34,9 @@ inline std::string Alarm_Line(const Alarm_Parameters& alarm) {
 
 // "<channel number> <channel name> <threshold text> <logical operation>"
 inline std::string Threshold_Line(const Threshold_Parameters& threshold) {
-    return std::to_string(threshold.Channel_Number) + " " + platform::To_Utf8(Record_Text(threshold.Channel_Name)) +
-           " " + platform::To_Utf8(Threshold_Text(threshold)) + " " + std::to_string(threshold.Logical_Operation);
+    return std::to_string(threshold.Channel_Number) + " " +
+           platform::To_Utf8(Record_Text(threshold.Channel_Name)) + " " +
+           platform::To_Utf8(Threshold_Text(threshold)) + " " + std::to_string(threshold.Logical_Operation);
 }
 
 }  // namespace Param_Store::testing

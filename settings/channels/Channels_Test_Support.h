@@ -78,11 +78,13 @@ public:
     ::testing::AssertionResult Woke_Once() {
         std::string line = Next_Line(peer_);
         if (line != "woke") return ::testing::AssertionFailure() << "not woken (" << line << ")";
-        if (auto more = peer_.Read_Line(Quiet_Period)) return ::testing::AssertionFailure() << "woken again: " << *more;
+        if (auto more = peer_.Read_Line(Quiet_Period))
+            return ::testing::AssertionFailure() << "woken again: " << *more;
         return ::testing::AssertionSuccess();
     }
     ::testing::AssertionResult Not_Woken() {
-        if (auto line = peer_.Read_Line(Quiet_Period)) return ::testing::AssertionFailure() << "woken: " << *line;
+        if (auto line = peer_.Read_Line(Quiet_Period))
+            return ::testing::AssertionFailure() << "woken: " << *line;
         return ::testing::AssertionSuccess();
     }
 

@@ -22,7 +22,8 @@ protected:
         EXPECT_EQ(manager_.Channel_Settings_Get(list), 0);
         std::string names;
         for (std::int32_t i = 0; i < list.Count; ++i) {
-            names += (names.empty() ? "" : " ") + platform::To_Utf8(Record_Text(list.Records[i].Channel_Name));
+            names +=
+                (names.empty() ? "" : " ") + platform::To_Utf8(Record_Text(list.Records[i].Channel_Name));
         }
         return names;
     }
@@ -30,7 +31,9 @@ protected:
     // Channels named "A", "B", ... with numbers 0, 1, ...
     void Add_Channels(int count) {
         for (int i = 0; i < count; ++i) {
-            ASSERT_EQ(manager_.Channel_Settings_Set(Channel(std::wstring(1, static_cast<wchar_t>(L'A' + i)), i)), 0);
+            ASSERT_EQ(
+                manager_.Channel_Settings_Set(Channel(std::wstring(1, static_cast<wchar_t>(L'A' + i)), i)),
+                0);
         }
     }
 
@@ -40,14 +43,16 @@ protected:
 TEST_F(Channels_Test, DefaultRecordIsWrittenAsTheDefaultLine) {
     (void)manager_.Initialize_Channel(false);
     ASSERT_EQ(manager_.Channel_Settings_Set(Channel_Parameters{}), 0);
-    EXPECT_EQ(File_Bytes_If_Any(Channel_File),
-              "0;0;0;0;0;0;X;X;X;0;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0;0;0;0;0;0;0;0.00;X;0;0;0;0;0;X;X;X;X;1.00;1.00;0;"
-              "\r\n");
+    EXPECT_EQ(
+        File_Bytes_If_Any(Channel_File),
+        "0;0;0;0;0;0;X;X;X;0;0.00;0.00;0.00;0.00;0.00;0.00;0.00;0;0;0;0;0;0;0;0.00;X;0;0;0;0;0;X;X;X;X;1.00;1.00;0;"
+        "\r\n");
 }
 
 TEST_F(Channels_Test, RecordsRoundTripThroughTheFileInAnotherProcess) {
     (void)manager_.Initialize_Channel(false);
-    std::vector<Channel_Parameters> records = {Channel(L"Tank 1 °C", 0), Channel(L"Druck", 5), Channel(L"Σ", 19)};
+    std::vector<Channel_Parameters> records = {Channel(L"Tank 1 °C", 0), Channel(L"Druck", 5),
+                                               Channel(L"Σ", 19)};
     records[0].Input_Range_High = 1250.75f;
     records[0].Channel_Group[3] = 1;
     records[1].Input_Type = 1;
@@ -113,7 +118,8 @@ TEST_F(Channels_Test, EveryChangeWakesARegisteredProcessOnce) {
 
 TEST_F(Channels_Test, AThirtySeventhChannelIsRefusedButAFullListCanBeEdited) {
     (void)manager_.Initialize_Channel(false);
-    for (int i = 0; i < 36; ++i) ASSERT_EQ(manager_.Channel_Settings_Set(Channel(L"C" + std::to_wstring(i), i)), 0);
+    for (int i = 0; i < 36; ++i)
+        ASSERT_EQ(manager_.Channel_Settings_Set(Channel(L"C" + std::to_wstring(i), i)), 0);
     const auto before = File_Bytes_If_Any(Channel_File);
 
     EXPECT_EQ(manager_.Channel_Settings_Set(Channel(L"C36", 36)), -1);
@@ -228,10 +234,13 @@ TEST_F(Channels_Test, TextsThatWouldBreakTheLineAreRefused) {
         void (*spoil)(Channel_Parameters&);
     } cases[] = {
         {"name with ;", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Channel_Name, L"a;b"); }},
-        {"source with line feed", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Source_Channel_B, L"a\nb"); }},
-        {"unit with carriage return", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Custom_Unit, L"\r"); }},
+        {"source with line feed",
+         [](Channel_Parameters& r) { (void)Set_Record_Text(r.Source_Channel_B, L"a\nb"); }},
+        {"unit with carriage return",
+         [](Channel_Parameters& r) { (void)Set_Record_Text(r.Custom_Unit, L"\r"); }},
         {"alarm text with ;", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Alarm_Text_1, L"1;2"); }},
-        {"threshold text with ;", [](Channel_Parameters& r) { (void)Set_Record_Text(r.Start_Threshold_Text, L";"); }},
+        {"threshold text with ;",
+         [](Channel_Parameters& r) { (void)Set_Record_Text(r.Start_Threshold_Text, L";"); }},
     };
     for (const auto& c : cases) {
         Channel_Parameters record = Channel(L"Z", 7);
@@ -276,7 +285,8 @@ TEST_F(Channels_Test, CopiesShareTheChannelManager) {
 
 TEST_F(Channels_Test, FileWithMoreLinesThanChannelsKeepsTheFirst36) {
     std::string text;
-    for (int i = 0; i < 40; ++i) text += platform::To_Utf8(Channel_Line(Channel(L"C" + std::to_wstring(i), i)));
+    for (int i = 0; i < 40; ++i)
+        text += platform::To_Utf8(Channel_Line(Channel(L"C" + std::to_wstring(i), i)));
     text += "\r\n";  // a blank line at the end of a hand-edited file is no channel
     Write_File_Bytes(Channel_File, text);
     auto list = manager_.Initialize_Channel(true);

@@ -65,11 +65,11 @@ int Configuration_Manager::Alarm_Settings_Set(const Alarm_Parameters& alarm) {
         if (count >= static_cast<std::int32_t>(Alarm_Parameter_List::Capacity)) {
             platform::trace::Debug_Output("Alarm_Settings_Set: the alarm list holds 50 alarms, refused");
         } else if (channel < 0) {
-            platform::trace::Debug_Output("Alarm_Settings_Set: no channel " + std::to_string(alarm.Channel_Number) +
-                                          ", refused");
+            platform::trace::Debug_Output("Alarm_Settings_Set: no channel " +
+                                          std::to_string(alarm.Channel_Number) + ", refused");
         } else if (Channel_Manager->Alarms_Of_Channel(channel, list) >= 2) {
-            platform::trace::Debug_Output("Alarm_Settings_Set: channel " + std::to_string(alarm.Channel_Number) +
-                                          " has two alarms, refused");
+            platform::trace::Debug_Output("Alarm_Settings_Set: channel " +
+                                          std::to_string(alarm.Channel_Number) + " has two alarms, refused");
         } else {
             list.Records[count] = alarm;
             list.Count = count + 1;
@@ -87,14 +87,15 @@ int Configuration_Manager::Alarm_Settings_Edit(int index, const Alarm_Parameters
         auto& list = *Alarm_List;
         const int channel = Channel_Manager->Alarm_Owner(alarm);
         if (index < 0 || index >= Alarms_In(list)) {
-            platform::trace::Debug_Output("Alarm_Settings_Edit: index " + std::to_string(index) + " outside the list");
+            platform::trace::Debug_Output("Alarm_Settings_Edit: index " + std::to_string(index) +
+                                          " outside the list");
         } else if (channel < 0) {
-            platform::trace::Debug_Output("Alarm_Settings_Edit: no channel " + std::to_string(alarm.Channel_Number) +
-                                          ", refused");
+            platform::trace::Debug_Output("Alarm_Settings_Edit: no channel " +
+                                          std::to_string(alarm.Channel_Number) + ", refused");
         } else if (alarm.Channel_Number != list.Records[index].Channel_Number &&
                    Channel_Manager->Alarms_Of_Channel(channel, list) >= 2) {
-            platform::trace::Debug_Output("Alarm_Settings_Edit: channel " + std::to_string(alarm.Channel_Number) +
-                                          " has two alarms, refused");
+            platform::trace::Debug_Output("Alarm_Settings_Edit: channel " +
+                                          std::to_string(alarm.Channel_Number) + " has two alarms, refused");
         } else {
             list.Records[index] = alarm;
             result = Channel_Manager->Write_Alarm_Data(Alarm_List);
@@ -120,8 +121,9 @@ int Configuration_Manager::Alarm_Settings_Delete(const std::vector<int>& indexes
             kept->Records[kept->Count++] = list.Records[i];
         }
         if (k < indexes.size()) {
-            platform::trace::Debug_Output("Alarm_Settings_Delete: indexes not increasing or outside the list, " +
-                                          std::to_string(indexes.size() - k) + " ignored");
+            platform::trace::Debug_Output(
+                "Alarm_Settings_Delete: indexes not increasing or outside the list, " +
+                std::to_string(indexes.size() - k) + " ignored");
         }
     }
     if (!Channel_Manager) return -1;

@@ -81,13 +81,15 @@ int Configuration_Manager::Threshold_Settings_Set(const Threshold_Parameters& th
     return 0;
 }
 
-int Configuration_Manager::Threshold_Settings_Edit(int index, const Threshold_Parameters& threshold, bool start) {
+int Configuration_Manager::Threshold_Settings_Edit(int index, const Threshold_Parameters& threshold,
+                                                   bool start) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Threshold_Settings_Edit");
     auto& cached = Cached_Threshold_List(start);
     if (!Channel_Manager || !cached) return -1;
     auto& list = *cached;
     if (index < 0 || index >= Thresholds_In(list)) {
-        platform::trace::Debug_Output("Threshold_Settings_Edit: index " + std::to_string(index) + " outside the list");
+        platform::trace::Debug_Output("Threshold_Settings_Edit: index " + std::to_string(index) +
+                                      " outside the list");
         return -1;
     }
     if (Channel_Manager->Channel_Index_Of(threshold.Channel_Number) < 0) {
@@ -97,7 +99,8 @@ int Configuration_Manager::Threshold_Settings_Edit(int index, const Threshold_Pa
     }
     // Moving onto a channel whose threshold another entry shows would silently drop that one.
     if (Entry_Of(list, threshold.Channel_Number, index) >= 0) {
-        platform::trace::Debug_Output("Threshold_Settings_Edit: channel " + std::to_string(threshold.Channel_Number) +
+        platform::trace::Debug_Output("Threshold_Settings_Edit: channel " +
+                                      std::to_string(threshold.Channel_Number) +
                                       " has a threshold already, refused");
         return -1;
     }

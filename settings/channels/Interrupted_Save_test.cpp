@@ -90,8 +90,8 @@ TEST_F(Interrupted_Save_Test, AKilledSaveLeavesTheOldOrTheNewChannels) {
     std::mt19937 random(seed);
     // Up to 20 ms after its first save: through some tens of saves.
     std::uniform_int_distribution<int> moment_us(0, 20000);
-    for (int round = 0; round < Kills && (round < Least_Kills || std::chrono::steady_clock::now() < budget_end);
-         ++round) {
+    for (int round = 0;
+         round < Kills && (round < Least_Kills || std::chrono::steady_clock::now() < budget_end); ++round) {
         {
             auto peer = Channels_Peer({"save-loop"});
             // The peer read the file with the library's own reader and found the same state.

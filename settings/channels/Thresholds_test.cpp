@@ -11,7 +11,8 @@
 namespace Param_Store::testing {
 namespace {
 
-Threshold_Parameters Threshold(std::int32_t channel_number, std::int32_t condition, float lower, float upper) {
+Threshold_Parameters Threshold(std::int32_t channel_number, std::int32_t condition, float lower,
+                               float upper) {
     Threshold_Parameters threshold;
     threshold.Channel_Number = channel_number;
     threshold.Condition = condition;
@@ -38,8 +39,8 @@ protected:
         for (int i = 0; i < 4; ++i) {
             Channel_Parameters record;
             EXPECT_EQ(manager_.Get_Channel_Data(i, record), 0);
-            texts += (i ? " " : "") +
-                     platform::To_Utf8(Record_Text(start ? record.Start_Threshold_Text : record.Stop_Threshold_Text));
+            texts += (i ? " " : "") + platform::To_Utf8(Record_Text(start ? record.Start_Threshold_Text
+                                                                          : record.Stop_Threshold_Text));
         }
         return texts;
     }
@@ -108,7 +109,9 @@ TEST_F(Thresholds_Test, DeleteTakesIndexesInAnyOrder) {
     for (const auto& c : cases) {
         (void)manager_.Initialize_Threshold(true);
         for (std::int32_t number : {2, 4, 5, 8}) {
-            ASSERT_EQ(manager_.Threshold_Settings_Set(Threshold(number, 0, 0, static_cast<float>(number)), true), 0);
+            ASSERT_EQ(
+                manager_.Threshold_Settings_Set(Threshold(number, 0, 0, static_cast<float>(number)), true),
+                0);
         }
         (void)manager_.Initialize_Threshold(true);
         EXPECT_EQ(manager_.Threshold_Settings_Delete(c.indexes, true), 0) << c.name;
@@ -176,7 +179,8 @@ TEST_F(Thresholds_Test, ASecondThresholdForAChannelTakesThePlaceOfTheFirst) {
 }
 
 TEST_F(Thresholds_Test, LogicalOperationLivesInTheTriggerRecord) {
-    Listener thresholds(platform::To_Utf8(named_objects::Threshold_Param_Event), CONFIG_NOTIFY_TYPE_THRESHOLD);
+    Listener thresholds(platform::To_Utf8(named_objects::Threshold_Param_Event),
+                        CONFIG_NOTIFY_TYPE_THRESHOLD);
     Listener triggers(platform::To_Utf8(named_objects::Trigger_Param_Event), CONFIG_NOTIFY_TYPE_TRIGGER);
     EXPECT_FALSE(manager_.Set_Threshold_Logical_Operation(true, 1));  // no trigger manager yet
     EXPECT_TRUE(triggers.Not_Woken());

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
         auto list = manager.Initialize_Channel(true);
         if (list->Count == 0) return 3;
         std::int32_t newest = 0;
-        for (std::int32_t i = 0; i < list->Count; ++i) newest = std::max(newest, list->Records[i].Channel_Number);
+        for (std::int32_t i = 0; i < list->Count; ++i)
+            newest = std::max(newest, list->Records[i].Channel_Number);
         Say("ready " + std::to_string(newest));
         for (std::int32_t g = newest + 1;; ++g) {
             Channel_Parameters record;

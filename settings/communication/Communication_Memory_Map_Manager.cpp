@@ -15,7 +15,8 @@ void Assign_Communication_Fields(Communication_Parameters& to, const Communicati
     // Everything from the interface on; the reserved block lies before it.
     constexpr std::size_t begin = offsetof(Communication_Parameters, Interface);
     const auto* source = reinterpret_cast<const std::uint8_t*>(&from);
-    std::copy(source + begin, source + sizeof(Communication_Parameters), reinterpret_cast<std::uint8_t*>(&to) + begin);
+    std::copy(source + begin, source + sizeof(Communication_Parameters),
+              reinterpret_cast<std::uint8_t*>(&to) + begin);
 }
 
 Communication_Memory_Map_Manager::Communication_Memory_Map_Manager(std::wstring area_name)
@@ -92,8 +93,9 @@ int Communication_Memory_Map_Manager::Write_Communication_Data() {
     const Communication_Parameters& record = List->Records[0];
     std::wstring line = Format_Int(record.Interface) + L";";
     for (std::size_t network : {Communication_Parameters::Ethernet, Communication_Parameters::WiFi}) {
-        line += Format_Int(record.DHCP[network] ? 1 : 0) + L";" + Format_Text(record.IP_Address[network]) + L";" +
-                Format_Text(record.Subnet_Mask[network]) + L";" + Format_Text(record.Gateway[network]) + L";";
+        line += Format_Int(record.DHCP[network] ? 1 : 0) + L";" + Format_Text(record.IP_Address[network]) +
+                L";" + Format_Text(record.Subnet_Mask[network]) + L";" +
+                Format_Text(record.Gateway[network]) + L";";
     }
     line += Format_Int(record.Spare) + L";" + Format_Text(record.WiFi_Key) + L";" +
             Format_Int(record.Device_Identifier) + L";\r\n";

@@ -34,10 +34,12 @@ bool Configuration_Manager::Initialize_Communication(Communication_Parameter_Lis
 int Configuration_Manager::Communication_Configuration_Set(const Communication_Parameters& record) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Communication_Configuration_Set");
     if (!Texts_Fit_A_Line(record)) {
-        platform::trace::Debug_Output("Communication_Configuration_Set: a text with \";\" or a line break is refused");
+        platform::trace::Debug_Output(
+            "Communication_Configuration_Set: a text with \";\" or a line break is refused");
         return -1;
     }
-    (void)Lazy_Manager(Communication_Manager, named_objects::Communication_Memory).Update_Communication_Data(record);
+    (void)Lazy_Manager(Communication_Manager, named_objects::Communication_Memory)
+        .Update_Communication_Data(record);
     (void)Notify(CONFIG_NOTIFY_TYPE_COMMUNICATION);
     return 0;
 }

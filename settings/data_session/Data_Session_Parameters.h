@@ -18,14 +18,14 @@ public:
     // fastest rate offered.
     std::int32_t Sampling_Rate_Index = 0;
     std::int32_t Logging_Rate_Index = 0;
-    std::int32_t Logging_Mode = 0;    // 0 interval (latest sample), 1 average of the interval
-    std::int32_t File_Type = 0;       // 0 text, 1 CSV
-    std::int32_t Storage_Field = 1;   // 0 USB storage, 1 SD card, 2 internal memory
-    std::int32_t File_Naming = 0;     // 0 automatic, 1 custom name
+    std::int32_t Logging_Mode = 0;   // 0 interval (latest sample), 1 average of the interval
+    std::int32_t File_Type = 0;      // 0 text, 1 CSV
+    std::int32_t Storage_Field = 1;  // 0 USB storage, 1 SD card, 2 internal memory
+    std::int32_t File_Naming = 0;    // 0 automatic, 1 custom name
     char16_t File_Name[File_Name_Units] = {};
     bool Memory_Wrap = false;
-    std::int32_t File_Creation = 0;   // 0 a new file, 1 append to the previous file
-    std::int32_t Selected_File = 0;   // position in the data session page's medium list
+    std::int32_t File_Creation = 0;                     // 0 a new file, 1 append to the previous file
+    std::int32_t Selected_File = 0;                     // position in the data session page's medium list
     char16_t Sampling_Rate_Name[Rate_Name_Units] = {};  // as the choosing program shows it
     char16_t Logging_Rate_Name[Rate_Name_Units] = {};
     std::int32_t External_Excitation = 0;  // 1: the 24 V excitation output is on

@@ -228,7 +228,8 @@ TEST_F(Data_Session_Test, EveryChangeWakesTheEngineOnce) {
         {"Data_Session_Set", [&] { EXPECT_EQ(manager.Data_Session_Set(Full_Session_Record()), 0); }},
         {"Sampling_Rate_Set", [&] { EXPECT_EQ(manager.Sampling_Rate_Set(1), 0); }},
         {"Logging_Rate_Set", [&] { EXPECT_EQ(manager.Logging_Rate_Set(1), 0); }},
-        {"Initialize_DataSession with notify", [&] { EXPECT_TRUE(manager.Initialize_DataSession(list, true)); }},
+        {"Initialize_DataSession with notify",
+         [&] { EXPECT_TRUE(manager.Initialize_DataSession(list, true)); }},
     };
     for (const auto& c : changes) {
         c.change();

@@ -48,7 +48,9 @@ inline std::wstring Config_Stored_Text(const Config_Fields& fields, int number) 
 }
 
 // True when the text can stand in a settings line without moving the fields after it.
-inline bool Is_Field_Text(std::wstring_view text) { return text.find_first_of(L";\r\n") == std::wstring_view::npos; }
+inline bool Is_Field_Text(std::wstring_view text) {
+    return text.find_first_of(L";\r\n") == std::wstring_view::npos;
+}
 
 template <std::size_t N>
 bool Is_Field_Text(const char16_t (&field)[N]) {

@@ -16,12 +16,13 @@ About_Memory_Map_Manager::~About_Memory_Map_Manager() = default;
 
 void About_Memory_Map_Manager::Get_Memory_Map(About_Parameter_List& out) {
     DAQ_TRACE_SCOPE("About_Memory_Map_Manager::Get_Memory_Map");
-    (void)Access_Area(Mutex, sizeof(About_Parameter_List), Area_Hold::Release,
-                      [this](void* view) {
-                          const auto& shared = *static_cast<const About_Parameter_List*>(view);
-                          Copy_In_Use(shared.Records, shared.Count, List.Records, List.Count);
-                      },
-                      "About_Memory_Map_Manager::Get_Memory_Map");
+    (void)Access_Area(
+        Mutex, sizeof(About_Parameter_List), Area_Hold::Release,
+        [this](void* view) {
+            const auto& shared = *static_cast<const About_Parameter_List*>(view);
+            Copy_In_Use(shared.Records, shared.Count, List.Records, List.Count);
+        },
+        "About_Memory_Map_Manager::Get_Memory_Map");
     out = List;
 }
 
@@ -32,12 +33,13 @@ void About_Memory_Map_Manager::Set_About_List(const About_Parameter_List& list) 
 
 int About_Memory_Map_Manager::Set_Memory_Map() {
     DAQ_TRACE_SCOPE("About_Memory_Map_Manager::Set_Memory_Map");
-    bool stored = Access_Area(Mutex, sizeof(About_Parameter_List), Area_Hold::Keep_For_Process,
-                              [this](void* view) {
-                                  auto& shared = *static_cast<About_Parameter_List*>(view);
-                                  Copy_In_Use(List.Records, List.Count, shared.Records, shared.Count);
-                              },
-                              "About_Memory_Map_Manager::Set_Memory_Map");
+    bool stored = Access_Area(
+        Mutex, sizeof(About_Parameter_List), Area_Hold::Keep_For_Process,
+        [this](void* view) {
+            auto& shared = *static_cast<About_Parameter_List*>(view);
+            Copy_In_Use(List.Records, List.Count, shared.Records, shared.Count);
+        },
+        "About_Memory_Map_Manager::Set_Memory_Map");
     return stored ? 0 : -1;
 }
 
@@ -51,8 +53,8 @@ int About_Memory_Map_Manager::Write_About_Data() {
         return 0;
     }
     const About_Parameters& record = List.Records[0];
-    const std::wstring line =
-        Format_Text(record.Model) + L";" + Format_Text(record.Contact_Number) + L";" + Format_Text(record.Address) + L"\r\n";
+    const std::wstring line = Format_Text(record.Model) + L";" + Format_Text(record.Contact_Number) + L";" +
+                              Format_Text(record.Address) + L"\r\n";
     (void)Write_Configuration({line}, CONFIG_TYPE_ABOUT);
     return 0;
 }

@@ -17,7 +17,8 @@ int Configuration_Manager::Device_About_Get(About_Parameter_List& list) {
 
 int Configuration_Manager::Device_About_Set(const About_Parameters& record) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Device_About_Set");
-    if (!Is_Field_Text(record.Model) || !Is_Field_Text(record.Contact_Number) || !Is_Field_Text(record.Address)) {
+    if (!Is_Field_Text(record.Model) || !Is_Field_Text(record.Contact_Number) ||
+        !Is_Field_Text(record.Address)) {
         platform::trace::Debug_Output("Device_About_Set: a text with \";\" or a line break is refused");
         return -1;
     }
@@ -28,7 +29,8 @@ int Configuration_Manager::Device_About_Set(const About_Parameters& record) {
     list.Count = 1;
     manager.Set_About_List(list);
     if (manager.Set_Memory_Map() != 0) {
-        platform::trace::Debug_Output("Device_About_Set: AboutMemory not available, only the file is written");
+        platform::trace::Debug_Output(
+            "Device_About_Set: AboutMemory not available, only the file is written");
     }
     (void)manager.Write_About_Data();
     return 0;

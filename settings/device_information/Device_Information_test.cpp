@@ -14,7 +14,8 @@ using Device_Information_Test = Settings_Test;
 
 const std::wstring About_File = User_File(L"/AboutConf.txt");
 
-About_Parameters Record(const wchar_t* model, const wchar_t* contact, const wchar_t* address, const wchar_t* serial) {
+About_Parameters Record(const wchar_t* model, const wchar_t* contact, const wchar_t* address,
+                        const wchar_t* serial) {
     About_Parameters record;
     Put_Record_Text_Cut(record.Model, model);
     Put_Record_Text_Cut(record.Contact_Number, contact);
@@ -47,7 +48,8 @@ TEST_F(Device_Information_Test, StoreWritesThreeTextsAndKeepsAllSix) {
     } cases[] = {
         {"three texts", Record(L"M", L"1", L"A", L"77"), "M;1;A\r\n"},
         {"a later store replaces the record", Record(L"DAQ-20", L"+49 89", L"Königstraße 5", L"8"),
-         "DAQ-20;+49 89;K\xC3\xB6nigstra\xC3\x9F" "e 5\r\n"},
+         "DAQ-20;+49 89;K\xC3\xB6nigstra\xC3\x9F"
+         "e 5\r\n"},
         {"empty texts keep their places", Record(L"", L"", L"Hall 3", L""), "X;X;Hall 3\r\n"},
     };
     for (const auto& c : cases) {

@@ -26,9 +26,9 @@ int Configuration_Manager::Email_Settings_Get(Email_Setting_Parameter_List& list
 
 int Configuration_Manager::Email_Settings_Set(const Email_Setting_Parameters& record) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Email_Settings_Set");
-    if (!Is_Field_Text(record.SMTP_Server) || !Is_Field_Text(record.Sender) || !Is_Field_Text(record.Recipients) ||
-        !Is_Field_Text(record.Login_User) || !Is_Field_Text(record.Login_Password) || !Is_Field_Text(record.Body) ||
-        !Is_Field_Text(record.Port)) {
+    if (!Is_Field_Text(record.SMTP_Server) || !Is_Field_Text(record.Sender) ||
+        !Is_Field_Text(record.Recipients) || !Is_Field_Text(record.Login_User) ||
+        !Is_Field_Text(record.Login_Password) || !Is_Field_Text(record.Body) || !Is_Field_Text(record.Port)) {
         platform::trace::Debug_Output("Email_Settings_Set: a text with \";\" or a line break is refused");
         return -1;
     }

@@ -79,7 +79,8 @@ int Email_Setting_Memory_Map_Manager::Read_Email_Data() {
         text(2, record.Recipients);
         text(3, record.Login_User);
         // Sealed with the device key; a clear one of an older version is sealed at the next write.
-        if (Has_Field(fields, 4)) Put_Record_Text_Cut(record.Login_Password, Open_Secret(Config_Stored_Text(fields, 4)));
+        if (Has_Field(fields, 4))
+            Put_Record_Text_Cut(record.Login_Password, Open_Secret(Config_Stored_Text(fields, 4)));
         text(5, record.Body);
         if (Has_Field(fields, 6)) record.Flag = Config_Int(fields, 6) != 0;
         text(7, record.Port);

@@ -27,8 +27,10 @@ std::optional<std::wstring> Defaults_Value(std::string_view text, std::string_vi
 std::filesystem::path Defaults_Folder_Of(const std::filesystem::path& program_folder,
                                          const std::filesystem::path& image_folder) {
     std::error_code error;
-    if (std::filesystem::is_regular_file(program_folder / Settings_Defaults_File, error)) return program_folder;
-    if (!image_folder.empty() && std::filesystem::is_regular_file(image_folder / Settings_Defaults_File, error)) {
+    if (std::filesystem::is_regular_file(program_folder / Settings_Defaults_File, error))
+        return program_folder;
+    if (!image_folder.empty() &&
+        std::filesystem::is_regular_file(image_folder / Settings_Defaults_File, error)) {
         return image_folder;
     }
     return program_folder;

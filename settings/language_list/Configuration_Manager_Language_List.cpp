@@ -34,8 +34,9 @@ std::optional<User_Parameters> Administrator_Of(const Locale_Parameters& languag
 
 std::size_t Configuration_Manager::Installed_Language_Count() {
     // Only an installed list is read: a device before its first start gets no languages made here.
-    if (Language_List.empty() && platform::fs::Get_File_Attributes(std::wstring(Internal_Flash_Root) + L"Lang_Default.txt") !=
-                                     platform::fs::Invalid_Attributes) {
+    if (Language_List.empty() &&
+        platform::fs::Get_File_Attributes(std::wstring(Internal_Flash_Root) + L"Lang_Default.txt") !=
+            platform::fs::Invalid_Attributes) {
         (void)Memory_Map_Manager{}.Read_Language_Data();
     }
     return Language_List.size();
@@ -63,7 +64,8 @@ std::vector<Locale_Parameters> Configuration_Manager::Initialize_Language_List()
             list.Records[0] = *administrator;
             list.Count = 1;
         } else {
-            platform::trace::Debug_Output(L"settings: language " + language.Language_Code + L" has no administrator\r\n");
+            platform::trace::Debug_Output(L"settings: language " + language.Language_Code +
+                                          L" has no administrator\r\n");
         }
         (void)users.Set_Memory_Map(list);
         (void)users.Write_User_Data();

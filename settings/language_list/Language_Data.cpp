@@ -30,7 +30,9 @@ std::wstring Read_Field(const Config_Fields& fields, int number) {
     return text == Empty_Field ? std::wstring() : text;
 }
 
-std::wstring Written_Field(const std::wstring& text) { return text.empty() ? std::wstring(Empty_Field) : text; }
+std::wstring Written_Field(const std::wstring& text) {
+    return text.empty() ? std::wstring(Empty_Field) : text;
+}
 
 bool Fits_In_A_Field(const std::wstring& text) { return text.find_first_of(L";\r\n") == std::wstring::npos; }
 
@@ -50,18 +52,20 @@ int Memory_Map_Manager::Read_Language_Data() {
     if (Read_Configuration(lines, CONFIG_TYPE_LANGUAGE_LIST) == 0) {
         list.clear();
         for (const auto& fields : lines) {
-            list.push_back(Locale_Parameters{Read_Field(fields, 0), Read_Field(fields, 1), Read_Field(fields, 2),
-                                             Read_Field(fields, 3), Read_Field(fields, 4)});
+            list.push_back(Locale_Parameters{Read_Field(fields, 0), Read_Field(fields, 1),
+                                             Read_Field(fields, 2), Read_Field(fields, 3),
+                                             Read_Field(fields, 4)});
         }
         return 0;
     }
 
     for (const auto& language : Built_In_Languages) {
         const std::wstring code(language.code);
-        list.push_back(Locale_Parameters{code, std::wstring(language.name),
-                                         Installed_Default(Language_Default_Key(code, Admin_Name_Key)).value_or(L""),
-                                         Installed_Default(Language_Default_Key(code, Admin_Password_Key)).value_or(L""),
-                                         std::wstring(language.current_mark)});
+        list.push_back(
+            Locale_Parameters{code, std::wstring(language.name),
+                              Installed_Default(Language_Default_Key(code, Admin_Name_Key)).value_or(L""),
+                              Installed_Default(Language_Default_Key(code, Admin_Password_Key)).value_or(L""),
+                              std::wstring(language.current_mark)});
     }
     // The internal flash is always there on a device; a fresh device root gets its folder.
     if (Configuration_Manager::Directory_Exists(Internal_Flash_Root) == 0) {
@@ -84,9 +88,9 @@ int Memory_Map_Manager::Write_Language_Data(const Locale_Parameters& language, b
     std::vector<std::wstring> lines;
     for (auto& entry : list) {
         Keep_Stored_Password(entry);
-        lines.push_back(Written_Field(entry.Language_Code) + L";" + Written_Field(entry.Language_Name) + L";" +
-                        Written_Field(entry.Admin_Name) + L";" + Written_Field(entry.Admin_Password) + L";" +
-                        Written_Field(entry.Current_Flag) + L";\r\n");
+        lines.push_back(Written_Field(entry.Language_Code) + L";" + Written_Field(entry.Language_Name) +
+                        L";" + Written_Field(entry.Admin_Name) + L";" + Written_Field(entry.Admin_Password) +
+                        L";" + Written_Field(entry.Current_Flag) + L";\r\n");
     }
     (void)Write_Configuration(lines, CONFIG_TYPE_LANGUAGE_LIST);
     return 0;
@@ -96,13 +100,14 @@ int Memory_Map_Manager::Write_Default_Language_Data(const std::wstring& folder, 
     DAQ_TRACE_SCOPE("Memory_Map_Manager::Write_Default_Language_Data");
     const auto* block = settings::messages::Default_Language_Block(language_index == -1 ? 0 : language_index);
     if (block == nullptr) {
-        platform::trace::Debug_Output("Write_Default_Language_Data: no block " + std::to_string(language_index) +
-                                      "\r\n");
+        platform::trace::Debug_Output("Write_Default_Language_Data: no block " +
+                                      std::to_string(language_index) + "\r\n");
         return 0;
     }
     const std::wstring locale_folder = folder + platform::From_Utf16((*block)[0]);
     const std::uint32_t attributes = platform::fs::Get_File_Attributes(locale_folder);
-    if (attributes == platform::fs::Invalid_Attributes || (attributes & platform::fs::Attribute_Directory) == 0) {
+    if (attributes == platform::fs::Invalid_Attributes ||
+        (attributes & platform::fs::Attribute_Directory) == 0) {
         (void)platform::fs::Create_Directory(locale_folder);
     }
     const std::string bytes = settings::messages::Format_Messages_File(*block);

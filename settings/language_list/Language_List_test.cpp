@@ -54,7 +54,8 @@ std::vector<std::string> Fields(const std::string& line) {
 
 Locale_Parameters Language(std::wstring code, std::wstring name, std::wstring admin, std::wstring password,
                            std::wstring mark) {
-    return Locale_Parameters{std::move(code), std::move(name), std::move(admin), std::move(password), std::move(mark)};
+    return Locale_Parameters{std::move(code), std::move(name), std::move(admin), std::move(password),
+                             std::move(mark)};
 }
 
 class Language_List_Test : public Settings_Test {
@@ -152,7 +153,9 @@ TEST_F(Language_List_Test, EnglishMessageFile) {
     EXPECT_EQ(lines[801], "1026;Custom");
     // One byte a character: the degree sign is 0xB0, not UTF-8's two bytes, and no byte-order mark.
     EXPECT_NE(text.find("15297;System temperature more than 65\xB0 c\r\n"), std::string::npos);
-    EXPECT_NE(text.find("3413;\xB0" "C\r\n"), std::string::npos);
+    EXPECT_NE(text.find("3413;\xB0"
+                        "C\r\n"),
+              std::string::npos);
     EXPECT_EQ(text.find("\xC2\xB0"), std::string::npos);
     EXPECT_FALSE(text.starts_with("\xEF\xBB\xBF"));
 }
@@ -195,14 +198,16 @@ TEST_F(Language_List_Test, MessageFileEdgeCases) {
 
     // An index without a block writes nothing.
     const auto before = platform::fs::Find_Files(L"/NANDFlash/*").size();
-    for (int index : {9, 10, -2, 1000}) EXPECT_EQ(Memory_Map_Manager{}.Write_Default_Language_Data(L"/NANDFlash/", index), 0);
+    for (int index : {9, 10, -2, 1000})
+        EXPECT_EQ(Memory_Map_Manager{}.Write_Default_Language_Data(L"/NANDFlash/", index), 0);
     EXPECT_EQ(platform::fs::Find_Files(L"/NANDFlash/*").size(), before);
 }
 
 TEST_F(Language_List_Test, ReadingKeepsFieldPlacesAndReplacesTheList) {
     Make_Folders(L"/NANDFlash");
     Write_File(List_File,
-               "\xEF\xBB\xBF" "0409;English;kavri;X;1;\r\n"
+               "\xEF\xBB\xBF"
+               "0409;English;kavri;X;1;\r\n"
                "040C;French;\r\n"
                "\r\n"
                "0410;Italian;a;b;0;extra;more;\r\n"
@@ -215,9 +220,12 @@ TEST_F(Language_List_Test, ReadingKeepsFieldPlacesAndReplacesTheList) {
         std::wstring code, name, admin, password, mark;
     };
     const Expected expected[] = {
-        {L"0409", L"English", L"kavri", L"", L"1"}, {L"040C", L"French", L"", L"", L""},
-        {L"", L"", L"", L"", L""},                  {L"0410", L"Italian", L"a", L"b", L"0"},
-        {L"0413", L"German", L"", L"", L"0"},       {L"0416", L"Portuguese", L"pix", L"p", L"0"},
+        {L"0409", L"English", L"kavri", L"", L"1"},
+        {L"040C", L"French", L"", L"", L""},
+        {L"", L"", L"", L"", L""},
+        {L"0410", L"Italian", L"a", L"b", L"0"},
+        {L"0413", L"German", L"", L"", L"0"},
+        {L"0416", L"Portuguese", L"pix", L"p", L"0"},
     };
     for (std::size_t i = 0; i < list.size(); ++i) {
         EXPECT_EQ(list[i].Language_Code, expected[i].code) << i;
@@ -263,7 +271,8 @@ TEST_F(Language_List_Test, WritingAppendsAndRefusesFieldsThatWouldShift) {
     EXPECT_EQ(lines[9], "0409;English again;X;X;0;");
 
     EXPECT_EQ(Memory_Map_Manager{}.Write_Language_Data(Language(L"0C0A", L"a;b", L"", L"", L"0"), true), -1);
-    EXPECT_EQ(Memory_Map_Manager{}.Write_Language_Data(Language(L"0C0A", L"ab\r\n", L"", L"", L"0"), true), -1);
+    EXPECT_EQ(Memory_Map_Manager{}.Write_Language_Data(Language(L"0C0A", L"ab\r\n", L"", L"", L"0"), true),
+              -1);
     EXPECT_EQ(list.size(), 10u);
     EXPECT_EQ(Lines(Read_File(List_File)).size(), 10u);
 
@@ -310,9 +319,11 @@ TEST_F(Language_List_Test, SaveNewLanguageAddsItsAdministrator) {
     EXPECT_EQ(Read_File(List_File).find("galpw"), std::string::npos);
 
     // Refused whole: a field that would shift, a code that is no folder name, a bad administrator.
-    for (const auto& bad : {Language(L"0C0B", L"a;b", L"", L"", L"0"), Language(L"../x", L"x", L"", L"", L"0"),
-                            Language(L"0C0C", L"x", L"a/b", L"pw", L"0"), Language(L"0C0D", L"x", L"ok", L"", L"0")}) {
-        EXPECT_EQ(manager_.Save_New_Language(bad), User_Invalid_Input) << platform::To_Utf8(bad.Language_Code);
+    for (const auto& bad :
+         {Language(L"0C0B", L"a;b", L"", L"", L"0"), Language(L"../x", L"x", L"", L"", L"0"),
+          Language(L"0C0C", L"x", L"a/b", L"pw", L"0"), Language(L"0C0D", L"x", L"ok", L"", L"0")}) {
+        EXPECT_EQ(manager_.Save_New_Language(bad), User_Invalid_Input)
+            << platform::To_Utf8(bad.Language_Code);
     }
     EXPECT_EQ(Configuration_Manager::Language_List.size(), 11u);
     EXPECT_EQ(Lines(Read_File(List_File)).size(), 11u);

@@ -62,7 +62,8 @@ int Configuration_Manager::Language_Settings_Set(const Language_Parameters& reco
     }
     // The language list's own writer (append flag false) rewrites the whole file from the list.
     if (manager.Memory_Map_Manager::Write_Language_Data(Language_List.front(), false) != 0) {
-        platform::trace::Debug_Output("Language_Settings_Set: the installed-language file could not be written");
+        platform::trace::Debug_Output(
+            "Language_Settings_Set: the installed-language file could not be written");
     }
     return 0;
 }

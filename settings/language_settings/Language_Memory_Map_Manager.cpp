@@ -72,11 +72,10 @@ int Language_Memory_Map_Manager::Write_Language_Data() {
     const Language_Parameters& record = List->Records[0];
     const std::wstring line = Format_Int(record.Language_Index) + L";" + Format_Int(record.Day) + L";" +
                               Format_Int(record.Month) + L";" + Format_Int(record.Year) + L";" +
-                              Format_Int(record.Clock_24_Hour ? 1 : 0) + L";" + Format_Int(record.Hour) + L";" +
-                              Format_Int(record.Minute) + L";" + Format_Int(record.AM_PM) + L"\r\n";
+                              Format_Int(record.Clock_24_Hour ? 1 : 0) + L";" + Format_Int(record.Hour) +
+                              L";" + Format_Int(record.Minute) + L";" + Format_Int(record.AM_PM) + L"\r\n";
     (void)Write_Configuration({line}, CONFIG_TYPE_LANGUAGE);
     return 0;
 }
-
 
 }  // namespace Param_Store

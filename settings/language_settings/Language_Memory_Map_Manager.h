@@ -30,7 +30,6 @@ public:
     // Rewrites "/LanguageConf.txt" from record 0; with count 0 the file is deleted.
     int Write_Language_Data();
 
-
 private:
     Area_Mutex Mutex;
     std::shared_ptr<Language_Parameter_List> List;

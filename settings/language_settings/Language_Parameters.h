@@ -16,9 +16,9 @@ public:
     std::int32_t Month = 0;           // month minus 1
     std::int32_t Year = 0;            // 2016
     bool Clock_24_Hour = false;
-    std::int32_t Hour = 0;            // 0-23 on the 24-hour clock; hour minus 1 (0-11) on the 12-hour clock
+    std::int32_t Hour = 0;  // 0-23 on the 24-hour clock; hour minus 1 (0-11) on the 12-hour clock
     std::int32_t Minute = 0;
-    std::int32_t AM_PM = 0;           // 0 before noon, 1 after (12-hour clock)
+    std::int32_t AM_PM = 0;  // 0 before noon, 1 after (12-hour clock)
 };
 static_assert(sizeof(Language_Parameters) == 32);
 static_assert(offsetof(Language_Parameters, Clock_24_Hour) == 16);

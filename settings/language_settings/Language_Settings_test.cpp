@@ -7,8 +7,8 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/data_session/testing/Session_Records_Text.h"
 #include "settings/registry/Registry_Values.h"
-#include "settings/users/Credentials.h"
 #include "settings/testing/Settings_Test_Support.h"
+#include "settings/users/Credentials.h"
 
 namespace Param_Store::testing {
 namespace {
@@ -135,7 +135,8 @@ TEST_F(Language_Settings_Test, IndexSwitchesTheInstalledLanguageAtTheNextStart) 
     ignored.Year = 1999;
     ASSERT_EQ(manager.Language_Settings_Set(ignored, 2), 0);
     const std::vector<std::wstring> marks = {L"0", L"0", L"1"};
-    for (std::size_t i = 0; i < marks.size(); ++i) EXPECT_EQ(Configuration_Manager::Language_List[i].Current_Flag, marks[i]);
+    for (std::size_t i = 0; i < marks.size(); ++i)
+        EXPECT_EQ(Configuration_Manager::Language_List[i].Current_Flag, marks[i]);
     EXPECT_EQ(File_Bytes(L"/NANDFlash/Lang_Default.txt"),
               "0409;English;kavri;" + a + ";0;\r\n040C;French;qz;" + b + ";0;\r\n0413;German;ywo;X;1;\r\n");
     // The keyboard's language is the chosen one's (this process has no current language, so the

@@ -20,7 +20,8 @@ void Store(T& field, T value) {
     std::atomic_ref<T>(field).store(value, std::memory_order_release);
 }
 
-static_assert(std::atomic_ref<DEVICE_MODES>::is_always_lock_free && std::atomic_ref<float>::is_always_lock_free,
+static_assert(std::atomic_ref<DEVICE_MODES>::is_always_lock_free &&
+                  std::atomic_ref<float>::is_always_lock_free,
               "another process sees the fields only through lock-free accesses");
 
 }  // namespace
@@ -56,6 +57,8 @@ void Indication_Memory_Map_Manager::Set_Battery_Val(float value) { Store(Record-
 
 float Indication_Memory_Map_Manager::Get_Battery_Voltage() const { return Load(Record->Battery_Voltage); }
 
-void Indication_Memory_Map_Manager::Set_Battery_Voltage(float voltage) { Store(Record->Battery_Voltage, voltage); }
+void Indication_Memory_Map_Manager::Set_Battery_Voltage(float voltage) {
+    Store(Record->Battery_Voltage, voltage);
+}
 
 }  // namespace Param_Store

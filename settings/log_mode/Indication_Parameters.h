@@ -24,7 +24,7 @@ enum PROCESS_TYPE : std::int32_t {
 class Indication_Parameters {
 public:
     DEVICE_MODES Log_Mode = FREE_RUNNING;
-    float Battery_Value = 0.0f;    // charge level as the battery service gives it
+    float Battery_Value = 0.0f;  // charge level as the battery service gives it
     float Battery_Voltage = 0.0f;
 };
 static_assert(sizeof(Indication_Parameters) == 12);

@@ -8,8 +8,8 @@
 
 namespace settings::messages {
 
-constexpr Language_Block Block_0416 =
-    Make_Block(u"0416", {portuguese::Messages, portuguese::Captions_To_STR_TBI_400, portuguese::Cursor_Captions,
-                         portuguese::Captions_From_STR_TEXT_100, portuguese::Value_Lists});
+constexpr Language_Block Block_0416 = Make_Block(
+    u"0416", {portuguese::Messages, portuguese::Captions_To_STR_TBI_400, portuguese::Cursor_Captions,
+              portuguese::Captions_From_STR_TEXT_100, portuguese::Value_Lists});
 
 }  // namespace settings::messages

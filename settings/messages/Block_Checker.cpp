@@ -9,8 +9,7 @@ namespace settings::messages {
 
 namespace {
 
-std::string To_Utf8(std::u16string_view text)
-{
+std::string To_Utf8(std::u16string_view text) {
     std::string out;
     for (const char16_t c : text) {
         if (c < 0x80) {
@@ -27,13 +26,9 @@ std::string To_Utf8(std::u16string_view text)
     return out;
 }
 
-std::string Quoted(std::u16string_view text)
-{
-    return "\"" + To_Utf8(text) + "\"";
-}
+std::string Quoted(std::u16string_view text) { return "\"" + To_Utf8(text) + "\""; }
 
-std::string Hex(char16_t c)
-{
+std::string Hex(char16_t c) {
     static constexpr char digits[] = "0123456789ABCDEF";
     std::string out = "U+";
     for (int shift = 12; shift >= 0; shift -= 4) {
@@ -42,8 +37,7 @@ std::string Hex(char16_t c)
     return out;
 }
 
-std::u16string Id_Of(const Id_Run& run, int number)
-{
+std::u16string Id_Of(const Id_Run& run, int number) {
     std::u16string digits;
     for (int i = 0; i < run.digits; ++i) {
         digits.insert(digits.begin(), static_cast<char16_t>(u'0' + number % 10));
@@ -52,8 +46,7 @@ std::u16string Id_Of(const Id_Run& run, int number)
     return std::u16string(run.prefix) + digits;
 }
 
-bool In_Run(const Id_Run& run, std::u16string_view id)
-{
+bool In_Run(const Id_Run& run, std::u16string_view id) {
     if (!id.starts_with(run.prefix)) {
         return false;
     }
@@ -71,23 +64,22 @@ bool In_Run(const Id_Run& run, std::u16string_view id)
     return number >= run.first && number <= run.last;
 }
 
-bool In_Any(std::span<const Id_Run> runs, std::u16string_view id)
-{
+bool In_Any(std::span<const Id_Run> runs, std::u16string_view id) {
     return std::any_of(runs.begin(), runs.end(), [id](const Id_Run& run) { return In_Run(run, id); });
 }
 
 // The ID the rules put in each slot 1..entry_count (index 0 is slot 1), or nothing when the runs
 // do not cover those slots exactly.
 std::optional<std::vector<std::u16string>> Expected_Ids(const Block_Rules& rules,
-                                                        std::vector<Violation>& violations)
-{
+                                                        std::vector<Violation>& violations) {
     std::vector<std::u16string> ids;
     bool consistent = true;
     for (const Slot_Run& run : rules.runs) {
         const int next_slot = static_cast<int>(ids.size()) + 1;
         if (run.ids.last < run.ids.first || run.ids.digits <= 0) {
-            violations.push_back({run.first_slot, Violation_Kind::Rules_Inconsistent,
-                                  "run " + Quoted(Id_Of(run.ids, run.ids.first)) + " is empty or has no digits"});
+            violations.push_back(
+                {run.first_slot, Violation_Kind::Rules_Inconsistent,
+                 "run " + Quoted(Id_Of(run.ids, run.ids.first)) + " is empty or has no digits"});
             consistent = false;
             continue;
         }
@@ -115,8 +107,7 @@ std::optional<std::vector<std::u16string>> Expected_Ids(const Block_Rules& rules
 }
 
 void Check_Characters(int slot, std::u16string_view entry, const Block_Rules& rules,
-                      std::vector<Violation>& violations)
-{
+                      std::vector<Violation>& violations) {
     for (const char16_t c : entry) {
         if (c == u'\r' || c == u'\n') {
             violations.push_back({slot, Violation_Kind::Line_Break, Hex(c)});
@@ -131,14 +122,12 @@ void Check_Characters(int slot, std::u16string_view entry, const Block_Rules& ru
     }
 }
 
-bool Trailing_Blank_Expected(const Block_Rules& rules, std::u16string_view id)
-{
+bool Trailing_Blank_Expected(const Block_Rules& rules, std::u16string_view id) {
     return In_Any(rules.trailing_blank_ids, id) != rules.trailing_blank_on_all_others;
 }
 
 void Check_Blanks(int slot, std::u16string_view id, std::u16string_view text, const Block_Rules& rules,
-                  std::vector<Violation>& violations)
-{
+                  std::vector<Violation>& violations) {
     const bool leading = !text.empty() && text.front() == u' ';
     const bool trailing = !text.empty() && text.back() == u' ';
     const bool leading_expected = In_Any(rules.leading_blank_ids, id);
@@ -158,8 +147,7 @@ void Check_Blanks(int slot, std::u16string_view id, std::u16string_view text, co
 }
 
 // The text of every ID of the English block, which the translations are held against.
-std::map<std::u16string_view, std::u16string_view> English_Texts()
-{
+std::map<std::u16string_view, std::u16string_view> English_Texts() {
     std::map<std::u16string_view, std::u16string_view> texts;
     const Language_Block* english = Default_Language_Block(0);
     for (std::size_t slot = 1; english != nullptr && slot < Slot_Count; ++slot) {
@@ -170,10 +158,10 @@ std::map<std::u16string_view, std::u16string_view> English_Texts()
     return texts;
 }
 
-void Check_Against_English(int slot, std::u16string_view id, std::u16string_view text, const Block_Rules& rules,
+void Check_Against_English(int slot, std::u16string_view id, std::u16string_view text,
+                           const Block_Rules& rules,
                            const std::map<std::u16string_view, std::u16string_view>& english_texts,
-                           std::vector<Violation>& violations)
-{
+                           std::vector<Violation>& violations) {
     const auto english = english_texts.find(id);
     if (english == english_texts.end()) {
         return;
@@ -185,8 +173,9 @@ void Check_Against_English(int slot, std::u16string_view id, std::u16string_view
     }
     if (In_Any(rules.english_with_final_blank, id)) {
         if (std::u16string(text) != std::u16string(english->second) + u" ") {
-            violations.push_back({slot, Violation_Kind::Not_Same_As_English,
-                                  Quoted(text) + " is not " + Quoted(english->second) + " with a blank added"});
+            violations.push_back(
+                {slot, Violation_Kind::Not_Same_As_English,
+                 Quoted(text) + " is not " + Quoted(english->second) + " with a blank added"});
         }
     } else if (In_Any(rules.same_as_english, id)) {
         if (core != english->second) {
@@ -199,8 +188,7 @@ void Check_Against_English(int slot, std::u16string_view id, std::u16string_view
 }
 
 void Check_Writing(int slot, std::u16string_view id, std::u16string_view text, const Block_Rules& rules,
-                   std::vector<Violation>& violations)
-{
+                   std::vector<Violation>& violations) {
     if (rules.single_blanks) {
         const std::size_t first = text.find_first_not_of(u' ');
         if (first != std::u16string_view::npos && text.find(u"  ", first) != std::u16string_view::npos) {
@@ -218,8 +206,8 @@ void Check_Writing(int slot, std::u16string_view id, std::u16string_view text, c
     if (In_Any(rules.decimal_ids, id)) {
         const auto digit = [](char16_t c) { return c >= u'0' && c <= u'9'; };
         for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-            if ((text[i] == u',' || text[i] == u'.') && text[i] != rules.decimal_separator && digit(text[i - 1]) &&
-                digit(text[i + 1])) {
+            if ((text[i] == u',' || text[i] == u'.') && text[i] != rules.decimal_separator &&
+                digit(text[i - 1]) && digit(text[i + 1])) {
                 violations.push_back({slot, Violation_Kind::Decimal_Separator, Quoted(text)});
                 break;
             }
@@ -229,19 +217,14 @@ void Check_Writing(int slot, std::u16string_view id, std::u16string_view text, c
 
 }  // namespace
 
-std::u16string_view Entry_Id(std::u16string_view entry)
-{
-    return entry.substr(0, entry.find(u';'));
-}
+std::u16string_view Entry_Id(std::u16string_view entry) { return entry.substr(0, entry.find(u';')); }
 
-std::u16string_view Entry_Text(std::u16string_view entry)
-{
+std::u16string_view Entry_Text(std::u16string_view entry) {
     const std::size_t separator = entry.find(u';');
     return separator == std::u16string_view::npos ? std::u16string_view{} : entry.substr(separator + 1);
 }
 
-std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rules& rules)
-{
+std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rules& rules) {
     std::vector<Violation> violations;
     const std::optional<std::vector<std::u16string>> expected_ids = Expected_Ids(rules, violations);
 
@@ -275,8 +258,8 @@ std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rule
 
         const auto separators = std::count(entry.begin(), entry.end(), u';');
         if (separators != 1) {
-            violations.push_back({slot, Violation_Kind::Separator_Count,
-                                  std::to_string(separators) + " in " + Quoted(entry)});
+            violations.push_back(
+                {slot, Violation_Kind::Separator_Count, std::to_string(separators) + " in " + Quoted(entry)});
         }
 
         const std::u16string_view id = Entry_Id(entry);
@@ -287,7 +270,8 @@ std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rule
         if (in_entry_range && expected_ids) {
             const std::u16string& expected = (*expected_ids)[static_cast<std::size_t>(slot - 1)];
             if (id != expected) {
-                violations.push_back({slot, Violation_Kind::Wrong_Id, Quoted(id) + " instead of " + Quoted(expected)});
+                violations.push_back(
+                    {slot, Violation_Kind::Wrong_Id, Quoted(id) + " instead of " + Quoted(expected)});
             }
         }
         if (text.empty()) {
@@ -312,11 +296,12 @@ std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rule
     for (const Kept_Text& kept : rules.kept_texts) {
         const auto found = slot_of_id.find(kept.id);
         const int slot = found == slot_of_id.end() ? 0 : found->second;
-        const std::u16string_view text =
-            found == slot_of_id.end() ? std::u16string_view{} : Entry_Text(block[static_cast<std::size_t>(slot)]);
+        const std::u16string_view text = found == slot_of_id.end()
+                                             ? std::u16string_view{}
+                                             : Entry_Text(block[static_cast<std::size_t>(slot)]);
         if (text.find(kept.text) == std::u16string_view::npos) {
-            violations.push_back({slot, Violation_Kind::Missing_Kept_Text,
-                                  Quoted(kept.id) + " lacks " + Quoted(kept.text)});
+            violations.push_back(
+                {slot, Violation_Kind::Missing_Kept_Text, Quoted(kept.id) + " lacks " + Quoted(kept.text)});
         }
     }
 
@@ -325,15 +310,14 @@ std::vector<Violation> Check_Block(const Language_Block& block, const Block_Rule
     return violations;
 }
 
-std::string Describe(const Violation& violation)
-{
+std::string Describe(const Violation& violation) {
     static constexpr std::string_view kind_names[] = {
-        "Rules_Inconsistent", "Wrong_Locale_Code", "Missing_Entry",       "Unexpected_Entry",
-        "Separator_Count",    "Wrong_Id",          "Duplicate_Id",        "Empty_Text",
-        "Line_Break",         "Control_Character", "Outside_Latin_1",     "Character_Not_Allowed",
-        "Leading_Blank",      "Trailing_Blank",    "Missing_Leading_Blank", "Missing_Trailing_Blank",
-        "Not_Same_As_English", "Same_As_English",  "Double_Blank",        "Unspaced_Slash",
-        "Slash_Count",        "Decimal_Separator", "Missing_Kept_Text",
+        "Rules_Inconsistent",  "Wrong_Locale_Code", "Missing_Entry",         "Unexpected_Entry",
+        "Separator_Count",     "Wrong_Id",          "Duplicate_Id",          "Empty_Text",
+        "Line_Break",          "Control_Character", "Outside_Latin_1",       "Character_Not_Allowed",
+        "Leading_Blank",       "Trailing_Blank",    "Missing_Leading_Blank", "Missing_Trailing_Blank",
+        "Not_Same_As_English", "Same_As_English",   "Double_Blank",          "Unspaced_Slash",
+        "Slash_Count",         "Decimal_Separator", "Missing_Kept_Text",
     };
     static_assert(std::size(kind_names) == static_cast<std::size_t>(Violation_Kind::Missing_Kept_Text) + 1);
     return "slot " + std::to_string(violation.slot) + ": " +

@@ -73,27 +73,27 @@ struct Block_Rules {
 };
 
 enum class Violation_Kind {
-    Rules_Inconsistent,      // the runs do not cover slots 1..entry_count exactly
-    Wrong_Locale_Code,       // slot 0
-    Missing_Entry,           // an empty slot among 1..entry_count
-    Unexpected_Entry,        // an entry after entry_count
-    Separator_Count,         // not exactly one ";"
-    Wrong_Id,                // not the ID the runs put in this slot
+    Rules_Inconsistent,  // the runs do not cover slots 1..entry_count exactly
+    Wrong_Locale_Code,   // slot 0
+    Missing_Entry,       // an empty slot among 1..entry_count
+    Unexpected_Entry,    // an entry after entry_count
+    Separator_Count,     // not exactly one ";"
+    Wrong_Id,            // not the ID the runs put in this slot
     Duplicate_Id,
     Empty_Text,
-    Line_Break,              // CR or LF
-    Control_Character,       // any other character below U+0020, or U+007F..U+009F
-    Outside_Latin_1,         // above U+00FF: not one byte in the message file
-    Character_Not_Allowed,   // beyond ASCII and not among the block's non-ASCII characters
+    Line_Break,             // CR or LF
+    Control_Character,      // any other character below U+0020, or U+007F..U+009F
+    Outside_Latin_1,        // above U+00FF: not one byte in the message file
+    Character_Not_Allowed,  // beyond ASCII and not among the block's non-ASCII characters
     Leading_Blank,
     Trailing_Blank,
     Missing_Leading_Blank,
     Missing_Trailing_Blank,
-    Not_Same_As_English,     // listed as the English text, but it is not
-    Same_As_English,         // the English text, but not listed as such
+    Not_Same_As_English,  // listed as the English text, but it is not
+    Same_As_English,      // the English text, but not listed as such
     Double_Blank,
     Unspaced_Slash,
-    Slash_Count,             // reported at slot 0: the number of texts that hold a "/"
+    Slash_Count,  // reported at slot 0: the number of texts that hold a "/"
     Decimal_Separator,
     Missing_Kept_Text,
 };

@@ -15,14 +15,12 @@ class Block_Checker_Test : public ::testing::Test {
 protected:
     void SetUp() override { block = *Default_Language_Block(0); }
 
-    void Set(std::size_t slot, std::u16string entry)
-    {
+    void Set(std::size_t slot, std::u16string entry) {
         storage.push_back(std::move(entry));
         block[slot] = storage.back();
     }
 
-    std::vector<Violation> Check(const Block_Rules& rules = English_Block_Rules) const
-    {
+    std::vector<Violation> Check(const Block_Rules& rules = English_Block_Rules) const {
         return Check_Block(block, rules);
     }
 
@@ -37,8 +35,7 @@ struct Fault_Case {
     Violation_Kind kind;
 };
 
-TEST_F(Block_Checker_Test, EachFaultIsReportedAtItsSlot)
-{
+TEST_F(Block_Checker_Test, EachFaultIsReportedAtItsSlot) {
     const Fault_Case cases[] = {
         {"locale code", 0, u"0410", Violation_Kind::Wrong_Locale_Code},
         {"two separators", 5, u"15005;Please fill in; all", Violation_Kind::Separator_Count},
@@ -73,8 +70,7 @@ TEST_F(Block_Checker_Test, EachFaultIsReportedAtItsSlot)
     }
 }
 
-TEST_F(Block_Checker_Test, SwappedEntriesAndDuplicatesAreFound)
-{
+TEST_F(Block_Checker_Test, SwappedEntriesAndDuplicatesAreFound) {
     const std::u16string first(block[1]);
     const std::u16string second(block[2]);
     Set(1, second);
@@ -94,8 +90,7 @@ TEST_F(Block_Checker_Test, SwappedEntriesAndDuplicatesAreFound)
     EXPECT_EQ(violations[0].slot, 802);
 }
 
-TEST_F(Block_Checker_Test, LostEntryShiftsEverySlotAfterIt)
-{
+TEST_F(Block_Checker_Test, LostEntryShiftsEverySlotAfterIt) {
     // An entry dropped in transcription moves the rest up: the checker reports the gap's slot first.
     for (std::size_t slot = 100; slot < 802; ++slot) {
         block[slot] = block[slot + 1];
@@ -109,13 +104,13 @@ TEST_F(Block_Checker_Test, LostEntryShiftsEverySlotAfterIt)
     EXPECT_EQ(violations.back().kind, Violation_Kind::Missing_Entry);
 }
 
-TEST_F(Block_Checker_Test, RulesWhoseRunsDoNotCoverTheEntriesAreReported)
-{
+TEST_F(Block_Checker_Test, RulesWhoseRunsDoNotCoverTheEntriesAreReported) {
     const Slot_Run gap[] = {{{u"", 15001, 15014, 5}, 1}, {{u"", 15051, 15066, 5}, 16}};
     const Slot_Run short_runs[] = {{{u"", 15001, 15014, 5}, 1}};
     const Slot_Run empty_run[] = {{{u"", 15014, 15001, 5}, 1}};
-    for (const std::span<const Slot_Run> runs : {std::span<const Slot_Run>(gap), std::span<const Slot_Run>(short_runs),
-                                                std::span<const Slot_Run>(empty_run)}) {
+    for (const std::span<const Slot_Run> runs :
+         {std::span<const Slot_Run>(gap), std::span<const Slot_Run>(short_runs),
+          std::span<const Slot_Run>(empty_run)}) {
         Block_Rules rules = English_Block_Rules;
         rules.runs = runs;
         bool found = false;
@@ -127,8 +122,7 @@ TEST_F(Block_Checker_Test, RulesWhoseRunsDoNotCoverTheEntriesAreReported)
     }
 }
 
-TEST_F(Block_Checker_Test, AnyLatin1LetterPassesWhenTheRulesListNone)
-{
+TEST_F(Block_Checker_Test, AnyLatin1LetterPassesWhenTheRulesListNone) {
     Set(3, u"15003;Param\u00E8tres enregistr\u00E9s");
     Block_Rules rules = English_Block_Rules;
     rules.non_ascii_characters.reset();
@@ -146,16 +140,18 @@ struct Translation_Fault_Case {
     Violation_Kind kind;
 };
 
-TEST_F(Block_Checker_Test, TranslationFaultsAreReportedAtTheirSlot)
-{
+TEST_F(Block_Checker_Test, TranslationFaultsAreReportedAtTheirSlot) {
     const Translation_Fault_Case cases[] = {
         {"English text left in", 1, 129, u"HOME_TBI_100;Tools", Violation_Kind::Same_As_English},
         {"English text with the final blank", 1, 1, u"15001;Success ", Violation_Kind::Same_As_English},
-        {"listed English text translated", 1, 373, u"DISP_TEXT_104;Canal 4", Violation_Kind::Not_Same_As_English},
-        {"listed English text with a blank", 1, 373, u"DISP_TEXT_104;Channel 4 ", Violation_Kind::Trailing_Blank},
+        {"listed English text translated", 1, 373, u"DISP_TEXT_104;Canal 4",
+         Violation_Kind::Not_Same_As_English},
+        {"listed English text with a blank", 1, 373, u"DISP_TEXT_104;Channel 4 ",
+         Violation_Kind::Trailing_Blank},
         {"English words without their blank", 2, 72, u"15173;Invalid Subnet Mask",
          Violation_Kind::Missing_Trailing_Blank},
-        {"English words with other blanks", 2, 72, u"15173;Invalid  Subnet Mask ", Violation_Kind::Not_Same_As_English},
+        {"English words with other blanks", 2, 72, u"15173;Invalid  Subnet Mask ",
+         Violation_Kind::Not_Same_As_English},
         {"two blanks inside", 1, 2, u"15002;échec  total ", Violation_Kind::Double_Blank},
         {"two final blanks", 1, 2, u"15002;échec  ", Violation_Kind::Double_Blank},
         {"slash without blanks", 1, 583, u"3435;mm/min", Violation_Kind::Unspaced_Slash},
@@ -163,7 +159,8 @@ TEST_F(Block_Checker_Test, TranslationFaultsAreReportedAtTheirSlot)
         {"decimal point", 1, 508, u"3228;2W - PT100 0.00392", Violation_Kind::Decimal_Separator},
         {"placeholder translated", 1, 6, u"15006;Capture d'écran / KVLOG-MX <horodatage> .jpg ",
          Violation_Kind::Missing_Kept_Text},
-        {"placeholder lost", 1, 74, u"15191;État: [xx]% Temps restant: xx heures. ", Violation_Kind::Missing_Kept_Text},
+        {"placeholder lost", 1, 74, u"15191;État: [xx]% Temps restant: xx heures. ",
+         Violation_Kind::Missing_Kept_Text},
         {"letter beyond the block's", 1, 2, u"15002;\u00E6chec ", Violation_Kind::Character_Not_Allowed},
     };
     const Block_Rules* rules[] = {nullptr, &French_Block_Rules, &Italian_Block_Rules};
@@ -182,8 +179,7 @@ TEST_F(Block_Checker_Test, TranslationFaultsAreReportedAtTheirSlot)
     }
 }
 
-TEST_F(Block_Checker_Test, TextsWithASlashAreCounted)
-{
+TEST_F(Block_Checker_Test, TextsWithASlashAreCounted) {
     block = *Default_Language_Block(1);
     Block_Rules rules = French_Block_Rules;
     int with_slash = 0;
@@ -199,8 +195,7 @@ TEST_F(Block_Checker_Test, TextsWithASlashAreCounted)
     EXPECT_EQ(violations[0].slot, 0);
 }
 
-TEST_F(Block_Checker_Test, EveryTextButTheListedOnesCanBeMadeToEndWithABlank)
-{
+TEST_F(Block_Checker_Test, EveryTextButTheListedOnesCanBeMadeToEndWithABlank) {
     // The German way: a final blank everywhere except on the listed texts.
     block = *Default_Language_Block(3);
     EXPECT_TRUE(Check(German_Block_Rules).empty());
@@ -216,8 +211,7 @@ TEST_F(Block_Checker_Test, EveryTextButTheListedOnesCanBeMadeToEndWithABlank)
     EXPECT_EQ(violations[2].kind, Violation_Kind::Not_Same_As_English);
 }
 
-TEST(Block_Checker, EntryIdAndText)
-{
+TEST(Block_Checker, EntryIdAndText) {
     EXPECT_EQ(Entry_Id(u"CHN_TEXT_113; Reset Time"), u"CHN_TEXT_113");
     EXPECT_EQ(Entry_Text(u"CHN_TEXT_113; Reset Time"), u" Reset Time");
     EXPECT_EQ(Entry_Id(u"no separator"), u"no separator");

@@ -15,8 +15,7 @@ constexpr std::array<const Language_Block*, Block_Count> Default_Language_Table{
 
 }  // namespace
 
-const Language_Block* Default_Language_Block(int block_index)
-{
+const Language_Block* Default_Language_Block(int block_index) {
     if (block_index < 0 || block_index >= Block_Count) {
         return nullptr;
     }

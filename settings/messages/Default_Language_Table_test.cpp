@@ -1,6 +1,6 @@
+#include "settings/messages/Default_Language_Table.h"
 #include "settings/messages/Block_Checker.h"
 #include "settings/messages/Block_Rules.h"
-#include "settings/messages/Default_Language_Table.h"
 
 #include <gtest/gtest.h>
 
@@ -11,15 +11,13 @@
 namespace settings::messages {
 namespace {
 
-const Language_Block& English()
-{
+const Language_Block& English() {
     const Language_Block* block = Default_Language_Block(0);
     EXPECT_NE(block, nullptr);
     return *block;
 }
 
-TEST(Default_Language_Table, BlocksCarryTheLocaleCodesInLanguageListOrder)
-{
+TEST(Default_Language_Table, BlocksCarryTheLocaleCodesInLanguageListOrder) {
     const std::u16string codes[] = {u"0409", u"040C", u"0410", u"0413", u"0407",
                                     u"0416", u"0411", u"0412", u"0804"};
     for (int index = 0; index < Block_Count; ++index) {
@@ -29,22 +27,19 @@ TEST(Default_Language_Table, BlocksCarryTheLocaleCodesInLanguageListOrder)
     }
 }
 
-TEST(Default_Language_Table, IndexesOutsideTheTableHaveNoBlock)
-{
+TEST(Default_Language_Table, IndexesOutsideTheTableHaveNoBlock) {
     for (const int index : {-1, Block_Count, 100, INT_MIN, INT_MAX}) {
         EXPECT_EQ(Default_Language_Block(index), nullptr) << index;
     }
 }
 
-TEST(Default_Language_Table, EnglishBlockKeepsItsRules)
-{
+TEST(Default_Language_Table, EnglishBlockKeepsItsRules) {
     for (const Violation& violation : Check_Block(English(), English_Block_Rules)) {
         ADD_FAILURE() << Describe(violation);
     }
 }
 
-TEST(Default_Language_Table, EnglishBlockHas802EntriesThenEmptySlots)
-{
+TEST(Default_Language_Table, EnglishBlockHas802EntriesThenEmptySlots) {
     const Language_Block& block = English();
     for (std::size_t slot = 1; slot <= 802; ++slot) {
         EXPECT_FALSE(block[slot].empty()) << slot;
@@ -188,24 +183,21 @@ constexpr Slot_Case English_Slots[] = {
     {802, u"1026;Custom"},
 };
 
-TEST(Default_Language_Table, EnglishSpotChecks)
-{
+TEST(Default_Language_Table, EnglishSpotChecks) {
     const Language_Block& block = English();
     for (const Slot_Case& c : English_Slots) {
         EXPECT_EQ(std::u16string(block[c.slot]), std::u16string(c.entry)) << "slot " << c.slot;
     }
 }
 
-TEST(Default_Language_Table, EnglishContactAddressIsOnAReservedExampleDomain)
-{
+TEST(Default_Language_Table, EnglishContactAddressIsOnAReservedExampleDomain) {
     const std::u16string_view entry = English()[369];
     EXPECT_EQ(Entry_Id(entry), u"ABT_TEXT_505");
     const std::u16string_view address = Entry_Text(entry);
     EXPECT_TRUE(address.ends_with(u"@example.com") || address.ends_with(u"@example.org"));
 }
 
-TEST(Default_Language_Table, EnglishMessagesAreDistinctAndTheLongestIs15213)
-{
+TEST(Default_Language_Table, EnglishMessagesAreDistinctAndTheLongestIs15213) {
     const Language_Block& block = English();
     std::set<std::u16string_view> texts;
     std::size_t longest_slot = 0;

@@ -52,8 +52,9 @@ const Block_Rules French_Block_Rules{
     .leading_blank_ids = {},
     .trailing_blank_ids = French_Trailing_Blank,
     // à â ç è é ê ë î ï ô ù û À É Ê ° ² ³
-    .non_ascii_characters = u"\u00E0\u00E2\u00E7\u00E8\u00E9\u00EA\u00EB\u00EE\u00EF\u00F4\u00F9\u00FB"
-                            u"\u00C0\u00C9\u00CA\u00B0\u00B2\u00B3",
+    .non_ascii_characters =
+        u"\u00E0\u00E2\u00E7\u00E8\u00E9\u00EA\u00EB\u00EE\u00EF\u00F4\u00F9\u00FB"
+        u"\u00C0\u00C9\u00CA\u00B0\u00B2\u00B3",
     .compared_with_english = true,
     .same_as_english = French_Same_As_English,
     .english_with_final_blank = {},

@@ -16,8 +16,7 @@ using Entry_List = std::span<const std::u16string_view>;
 // reaching a message file. Entries fill slots 1.. without gaps, in the order of the lists;
 // the remaining slots stay empty.
 consteval Language_Block Make_Block(std::u16string_view locale_code,
-                                    std::initializer_list<Entry_List> entry_lists)
-{
+                                    std::initializer_list<Entry_List> entry_lists) {
     if (locale_code.size() != 4) {
         throw "a locale code has four characters";
     }

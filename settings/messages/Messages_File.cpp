@@ -2,8 +2,7 @@
 
 namespace settings::messages {
 
-std::string Format_Messages_File(const Language_Block& block)
-{
+std::string Format_Messages_File(const Language_Block& block) {
     std::size_t size = 0;
     for (std::size_t slot = 1; slot < Slot_Count; ++slot) {
         size += block[slot].size() + 2;

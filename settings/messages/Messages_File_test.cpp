@@ -9,8 +9,7 @@ namespace settings::messages {
 namespace {
 
 // The file cut into its lines; every line must end with "\r\n" and hold no other CR or LF.
-std::vector<std::string> Lines_Of(const std::string& file)
-{
+std::vector<std::string> Lines_Of(const std::string& file) {
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < file.size()) {
@@ -27,8 +26,7 @@ std::vector<std::string> Lines_Of(const std::string& file)
     return lines;
 }
 
-TEST(Messages_File, EnglishFileHas802EntryLinesThen197EmptyLines)
-{
+TEST(Messages_File, EnglishFileHas802EntryLinesThen197EmptyLines) {
     const std::string file = Format_Messages_File(*Default_Language_Block(0));
     const std::vector<std::string> lines = Lines_Of(file);
     ASSERT_EQ(lines.size(), 999u);
@@ -40,13 +38,13 @@ TEST(Messages_File, EnglishFileHas802EntryLinesThen197EmptyLines)
     }
 }
 
-TEST(Messages_File, EnglishFileIsOneLatin1ByteACharacterWithoutByteOrderMark)
-{
+TEST(Messages_File, EnglishFileIsOneLatin1ByteACharacterWithoutByteOrderMark) {
     const std::string file = Format_Messages_File(*Default_Language_Block(0));
     EXPECT_TRUE(file.starts_with("15001;Success\r\n15002;Failure\r\n"));
     const std::string expected_lines[] = {
         "15297;System temperature more than 65\xB0 c\r\n",
-        "3413;\xB0" "C\r\n",
+        "3413;\xB0"
+        "C\r\n",
         "3425;mm\xB2\r\n",
         "3559;ft\xB3/s\r\n",
         "USR_TBI_703;Delete User \r\n",
@@ -71,16 +69,14 @@ TEST(Messages_File, EnglishFileIsOneLatin1ByteACharacterWithoutByteOrderMark)
     EXPECT_EQ(file.size(), characters + 2 * 999);
 }
 
-TEST(Messages_File, EveryBuiltInBlockGives999Lines)
-{
+TEST(Messages_File, EveryBuiltInBlockGives999Lines) {
     for (int index = 0; index < Block_Count; ++index) {
         const std::string file = Format_Messages_File(*Default_Language_Block(index));
         EXPECT_EQ(Lines_Of(file).size(), 999u) << "block " << index;
     }
 }
 
-TEST(Messages_File, TextsAreWrittenAsTheyStand)
-{
+TEST(Messages_File, TextsAreWrittenAsTheyStand) {
     Language_Block block{};
     block[0] = u"0409";
     block[1] = u"1;100% %s %d %n";

@@ -11,8 +11,7 @@
 
 namespace settings::messages {
 
-consteval Language_Block Make_Placeholder_Block(std::u16string_view locale_code)
-{
+consteval Language_Block Make_Placeholder_Block(std::u16string_view locale_code) {
     return Make_Block(locale_code, {portuguese::Old_Messages, portuguese::Captions_To_STR_TBI_400,
                                     portuguese::Captions_From_STR_TEXT_100, portuguese::Value_Lists});
 }

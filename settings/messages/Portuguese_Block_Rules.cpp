@@ -79,8 +79,7 @@ const Block_Rules Portuguese_Block_Rules{
 
 namespace {
 
-constexpr Block_Rules Placeholder_Rules(std::string_view name, std::u16string_view locale_code)
-{
+constexpr Block_Rules Placeholder_Rules(std::string_view name, std::u16string_view locale_code) {
     return Block_Rules{
         .name = name,
         .locale_code = locale_code,
@@ -106,6 +105,7 @@ constexpr Block_Rules Placeholder_Rules(std::string_view name, std::u16string_vi
 
 const Block_Rules Japanese_Block_Rules = Placeholder_Rules("Japanese placeholder", u"0411");
 const Block_Rules Korean_Block_Rules = Placeholder_Rules("Korean placeholder", u"0412");
-const Block_Rules Simplified_Chinese_Block_Rules = Placeholder_Rules("Simplified Chinese placeholder", u"0804");
+const Block_Rules Simplified_Chinese_Block_Rules =
+    Placeholder_Rules("Simplified Chinese placeholder", u"0804");
 
 }  // namespace settings::messages

@@ -16,8 +16,8 @@ struct Block_Case {
     int index;
     const Block_Rules* rules;
     std::size_t entry_count;
-    int same_as_english;   // how many texts the rules keep English
-    int trailing_blanks;   // how many texts end with a blank
+    int same_as_english;  // how many texts the rules keep English
+    int trailing_blanks;  // how many texts end with a blank
     std::u16string_view first_line;
     std::u16string_view last_line;
 };
@@ -36,8 +36,7 @@ const Block_Case Translated_Blocks[] = {
      u"1026;Personalizado"},
 };
 
-std::string Name_Of(const ::testing::TestParamInfo<Block_Case>& info)
-{
+std::string Name_Of(const ::testing::TestParamInfo<Block_Case>& info) {
     std::string name(info.param.rules->name);
     for (char& c : name) {
         c = c == ' ' ? '_' : c;
@@ -50,16 +49,14 @@ protected:
     const Language_Block& Block() const { return *Default_Language_Block(GetParam().index); }
 };
 
-TEST_P(Translated_Block_Test, KeepsItsRules)
-{
+TEST_P(Translated_Block_Test, KeepsItsRules) {
     EXPECT_EQ(Block()[0], GetParam().rules->locale_code);
     for (const Violation& violation : Check_Block(Block(), *GetParam().rules)) {
         ADD_FAILURE() << Describe(violation);
     }
 }
 
-TEST_P(Translated_Block_Test, RulesKeepTheStatedNumberOfEnglishTexts)
-{
+TEST_P(Translated_Block_Test, RulesKeepTheStatedNumberOfEnglishTexts) {
     int listed = 0;
     for (const Id_Run& run : GetParam().rules->same_as_english) {
         listed += run.last - run.first + 1;
@@ -67,8 +64,7 @@ TEST_P(Translated_Block_Test, RulesKeepTheStatedNumberOfEnglishTexts)
     EXPECT_EQ(listed, GetParam().same_as_english);
 }
 
-TEST_P(Translated_Block_Test, TrailingBlanksAreCountedAsStated)
-{
+TEST_P(Translated_Block_Test, TrailingBlanksAreCountedAsStated) {
     int count = 0;
     for (std::size_t slot = 1; slot <= GetParam().entry_count; ++slot) {
         count += Block()[slot].ends_with(u' ') ? 1 : 0;
@@ -78,8 +74,7 @@ TEST_P(Translated_Block_Test, TrailingBlanksAreCountedAsStated)
 
 // Each ID is one of the English block's (or an old IDS key), and the shared IDs keep the English
 // order: a lookup by ID finds the text of the same element in every language.
-TEST_P(Translated_Block_Test, IdsAreEnglishOnesInEnglishOrder)
-{
+TEST_P(Translated_Block_Test, IdsAreEnglishOnesInEnglishOrder) {
     std::map<std::u16string_view, std::size_t> english_slot;
     const Language_Block& english = *Default_Language_Block(0);
     for (std::size_t slot = 1; slot < Slot_Count && !english[slot].empty(); ++slot) {
@@ -98,8 +93,7 @@ TEST_P(Translated_Block_Test, IdsAreEnglishOnesInEnglishOrder)
     }
 }
 
-TEST_P(Translated_Block_Test, MessageFileHasEntryLinesThenEmptyLines)
-{
+TEST_P(Translated_Block_Test, MessageFileHasEntryLinesThenEmptyLines) {
     const std::string file = Format_Messages_File(Block());
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -384,16 +378,14 @@ constexpr Block_Slot_Case Fixed_Entries[] = {
     {6, 754, u"1026;Personalizado"},
 };
 
-TEST(Translated_Blocks, FixedEntriesStandInTheirSlots)
-{
+TEST(Translated_Blocks, FixedEntriesStandInTheirSlots) {
     for (const Block_Slot_Case& c : Fixed_Entries) {
         EXPECT_EQ(std::u16string((*Default_Language_Block(c.block))[c.slot]), std::u16string(c.entry))
             << "block " << c.block << " slot " << c.slot;
     }
 }
 
-std::u16string_view Text_Of(const Language_Block& block, std::u16string_view id)
-{
+std::u16string_view Text_Of(const Language_Block& block, std::u16string_view id) {
     for (std::size_t slot = 1; slot < Slot_Count; ++slot) {
         if (!block[slot].empty() && Entry_Id(block[slot]) == id) {
             return Entry_Text(block[slot]);
@@ -402,8 +394,7 @@ std::u16string_view Text_Of(const Language_Block& block, std::u16string_view id)
     return {};
 }
 
-TEST(Placeholder_Blocks, DifferOnlyInTheirLocaleCode)
-{
+TEST(Placeholder_Blocks, DifferOnlyInTheirLocaleCode) {
     const Language_Block& japanese = *Default_Language_Block(6);
     const std::string file = Format_Messages_File(japanese);
     for (const int index : {7, 8}) {
@@ -416,8 +407,7 @@ TEST(Placeholder_Blocks, DifferOnlyInTheirLocaleCode)
     }
 }
 
-TEST(Placeholder_Blocks, CaptionsAndValueListsAreThoseOfThePortugueseBlock)
-{
+TEST(Placeholder_Blocks, CaptionsAndValueListsAreThoseOfThePortugueseBlock) {
     const Language_Block& portuguese = *Default_Language_Block(5);
     const Language_Block& placeholder = *Default_Language_Block(6);
     std::size_t next = 118;
@@ -433,11 +423,10 @@ TEST(Placeholder_Blocks, CaptionsAndValueListsAreThoseOfThePortugueseBlock)
     EXPECT_EQ(next, 755u);
 }
 
-TEST(Translated_Blocks, LackingIdsHaveNoLine)
-{
+TEST(Translated_Blocks, LackingIdsHaveNoLine) {
     const std::u16string_view lacking_everywhere[] = {
-        u"15013", u"15014", u"15336", u"15339", u"DIAG_TEXT_121", u"DIAG_TEXT_123",
-        u"CHN_DATA_TEXT_116", u"2604", u"3596", u"3616",
+        u"15013", u"15014", u"15336", u"15339", u"DIAG_TEXT_121", u"DIAG_TEXT_123", u"CHN_DATA_TEXT_116",
+        u"2604",  u"3596",  u"3616",
     };
     for (int index = 1; index < Block_Count; ++index) {
         for (const std::u16string_view id : lacking_everywhere) {
@@ -445,8 +434,8 @@ TEST(Translated_Blocks, LackingIdsHaveNoLine)
                 << "block " << index << " " << std::string(id.begin(), id.end());
         }
     }
-    for (const std::u16string_view id : {u"LANG_TEXT_107", u"DIAG_TEXT_109", u"DIAG_TEXT_120", u"STR_TEXT_106",
-                                         u"STR_TEXT_107", u"ABT_TEXT_509"}) {
+    for (const std::u16string_view id : {u"LANG_TEXT_107", u"DIAG_TEXT_109", u"DIAG_TEXT_120",
+                                         u"STR_TEXT_106", u"STR_TEXT_107", u"ABT_TEXT_509"}) {
         EXPECT_TRUE(Text_Of(*Default_Language_Block(3), id).empty());
         EXPECT_FALSE(Text_Of(*Default_Language_Block(4), id).empty());
     }
@@ -462,8 +451,7 @@ TEST(Translated_Blocks, LackingIdsHaveNoLine)
     }
 }
 
-TEST(Translated_Blocks, LongestEntryOfTheBlocks0413To0416IsTheGerman15213)
-{
+TEST(Translated_Blocks, LongestEntryOfTheBlocks0413To0416IsTheGerman15213) {
     std::size_t longest = 0;
     int longest_block = 0;
     std::u16string_view longest_entry;
@@ -483,8 +471,7 @@ TEST(Translated_Blocks, LongestEntryOfTheBlocks0413To0416IsTheGerman15213)
     EXPECT_EQ(Entry_Text(longest_entry).size(), 157u);
 }
 
-TEST(Placeholder_Blocks, OnlyTheSixPairsOfOldMessagesShareATextOrderedByKey)
-{
+TEST(Placeholder_Blocks, OnlyTheSixPairsOfOldMessagesShareATextOrderedByKey) {
     const Language_Block& block = *Default_Language_Block(6);
     std::map<std::u16string_view, std::vector<std::u16string_view>> keys_of_text;
     for (std::size_t slot = 1; slot <= 117; ++slot) {
@@ -506,8 +493,7 @@ TEST(Placeholder_Blocks, OnlyTheSixPairsOfOldMessagesShareATextOrderedByKey)
 
 // An old message with the same wording as a numbered message of "0416" says it letter for letter,
 // without the final blank (two also without the full stop, one with another capital).
-TEST(Placeholder_Blocks, OldMessagesWordedAsNumberedOnesMatchThePortugueseText)
-{
+TEST(Placeholder_Blocks, OldMessagesWordedAsNumberedOnesMatchThePortugueseText) {
     struct Pair {
         std::u16string_view old_key;
         std::u16string_view numbered;

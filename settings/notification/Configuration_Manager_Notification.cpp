@@ -31,8 +31,8 @@ bool Configuration_Manager::Register_Notification(const std::wstring& event_name
     DAQ_TRACE_SCOPE("Configuration_Manager::Register_Notification");
     const std::u16string name = platform::To_Utf16(event_name);
     if (name.empty() || name.size() >= Handle_Parameters::Name_Units) {
-        platform::trace::Debug_Output(L"Register_Notification: event name refused (empty or over 49 characters): " +
-                                      event_name);
+        platform::trace::Debug_Output(
+            L"Register_Notification: event name refused (empty or over 49 characters): " + event_name);
         return false;
     }
 
@@ -47,7 +47,8 @@ bool Configuration_Manager::Register_Notification(const std::wstring& event_name
     manager.Get_Memory_Map(list);
     const std::int32_t count = Records_In_Use<Handle_Parameter_List::Capacity>(list.Count);
     for (std::int32_t i = 0; i < count; ++i) {
-        if (list.Handles[i].Notify_Type == type && Record_Name(list.Handles[i]) == std::u16string_view(name)) {
+        if (list.Handles[i].Notify_Type == type &&
+            Record_Name(list.Handles[i]) == std::u16string_view(name)) {
             return true;  // a program that starts again registers its names again
         }
     }

@@ -71,7 +71,8 @@ TEST_F(Notification_Test, NamesThatDoNotFitAreRefused) {
 TEST_F(Notification_Test, FullRegistryRefusesTheFiftyFirst) {
     auto filler = Peer({"register-many", "Event_", "50", "12"});
     ASSERT_EQ(Next_Line(filler), "done 50");
-    EXPECT_FALSE(Configuration_Manager::Register_Notification(L"One_Too_Many", CONFIG_NOTIFY_TYPE_DATA_SESSION));
+    EXPECT_FALSE(
+        Configuration_Manager::Register_Notification(L"One_Too_Many", CONFIG_NOTIFY_TYPE_DATA_SESSION));
     // A name already there is still registered.
     EXPECT_TRUE(Configuration_Manager::Register_Notification(L"Event_7", CONFIG_NOTIFY_TYPE_DATA_SESSION));
     EXPECT_EQ(Registrations(), "count 50");

@@ -35,8 +35,8 @@ std::wstring Format_File_Date(platform::File_Time time) {
     platform::System_Time parts;
     if (!platform::File_Time_To_System_Time(time, parts)) return {};
     char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d/%d  %02d:%02d", parts.wMonth, parts.wDay, parts.wYear, parts.wHour,
-                  parts.wMinute);
+    std::snprintf(text, sizeof text, "%02d/%02d/%d  %02d:%02d", parts.wMonth, parts.wDay, parts.wYear,
+                  parts.wHour, parts.wMinute);
     return platform::From_Utf8(text);
 }
 
@@ -47,7 +47,8 @@ std::wstring Format_Kilobytes(double kilobytes) {
 }
 
 void Create_Folder_If_Missing(const std::wstring& folder) {
-    if (Configuration_Manager::Directory_Exists(folder.c_str()) == 0) (void)platform::fs::Create_Directory(folder);
+    if (Configuration_Manager::Directory_Exists(folder.c_str()) == 0)
+        (void)platform::fs::Create_Directory(folder);
 }
 
 }  // namespace
@@ -105,7 +106,8 @@ bool Configuration_Manager::Set_Current_User_Config_Path() {
     } else if (Current_User_Name == Guest_User && Login_Flag == 1 && User_Name_Is_Valid(Saved_User_Name)) {
         Current_User_Name = Saved_User_Name;
     }
-    if (User_Name_Is_Valid(Current_User_Name)) (void)String_Replace(path, std::wstring(Guest_User), Current_User_Name);
+    if (User_Name_Is_Valid(Current_User_Name))
+        (void)String_Replace(path, std::wstring(Guest_User), Current_User_Name);
     setCurrentPath(path);
     return Directory_Exists(path.c_str()) == 0;
 }
@@ -176,7 +178,8 @@ int Configuration_Manager::Create_Language_Folders(const std::wstring& root, con
     folder += user_name;
     if (skip_existing_user && Directory_Exists(folder.c_str()) != 0) return -1;
     (void)platform::fs::Create_Directory(folder);
-    for (auto sub_folder : User_Sub_Folders) (void)platform::fs::Create_Directory(folder + std::wstring(sub_folder));
+    for (auto sub_folder : User_Sub_Folders)
+        (void)platform::fs::Create_Directory(folder + std::wstring(sub_folder));
     return 0;
 }
 
@@ -185,7 +188,8 @@ int Configuration_Manager::Create_Config_Directory(const std::wstring& user_name
     return Create_Language_Folders(Internal_Flash_Root, user_name, language_index, true);
 }
 
-int Configuration_Manager::Create_User_Directories(const std::wstring& user_name, int storage, int language_index) {
+int Configuration_Manager::Create_User_Directories(const std::wstring& user_name, int storage,
+                                                   int language_index) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Create_User_Directories");
     const int result = Create_Language_Folders(Storage_Root(storage), user_name, language_index, false);
     return result == User_Invalid_Input ? result : 0;
@@ -203,8 +207,10 @@ int Configuration_Manager::Create_Recursive_Folders(const std::wstring& path) {
 int Configuration_Manager::Directory_Exists(const wchar_t* path) {
     if (path == nullptr) return 0;
     const std::uint32_t attributes = platform::fs::Get_File_Attributes(path);
-    return attributes != platform::fs::Invalid_Attributes && (attributes & platform::fs::Attribute_Directory) != 0 ? 1
-                                                                                                                    : 0;
+    return attributes != platform::fs::Invalid_Attributes &&
+                   (attributes & platform::fs::Attribute_Directory) != 0
+               ? 1
+               : 0;
 }
 
 int Configuration_Manager::Is_File_Exists(const wchar_t* path) {
@@ -212,14 +218,16 @@ int Configuration_Manager::Is_File_Exists(const wchar_t* path) {
     return platform::fs::Find_First(path) ? 1 : 0;
 }
 
-bool Configuration_Manager::String_Replace(std::wstring& text, const std::wstring& find, std::wstring replacement) {
+bool Configuration_Manager::String_Replace(std::wstring& text, const std::wstring& find,
+                                           std::wstring replacement) {
     const std::size_t at = text.find(find);
     if (at == std::wstring::npos) return false;
     text.replace(at, find.size(), replacement);
     return true;
 }
 
-bool Configuration_Manager::GetDirectorySize(std::wstring folder, std::wstring& size_text, std::wstring& date_text) {
+bool Configuration_Manager::GetDirectorySize(std::wstring folder, std::wstring& size_text,
+                                             std::wstring& date_text) {
     DAQ_TRACE_SCOPE("Configuration_Manager::GetDirectorySize");
     // An empty folder can be listed; a missing one cannot.
     if (Directory_Exists(folder.c_str()) == 0) return false;
@@ -235,7 +243,8 @@ bool Configuration_Manager::GetDirectorySize(std::wstring folder, std::wstring& 
 int Configuration_Manager::GetLastWriteTime(const std::wstring& file, std::wstring& date_text, unsigned) {
     DAQ_TRACE_SCOPE("Configuration_Manager::GetLastWriteTime");
     const std::uint32_t attributes = platform::fs::Get_File_Attributes(file);
-    if (attributes == platform::fs::Invalid_Attributes || (attributes & platform::fs::Attribute_Directory) != 0) {
+    if (attributes == platform::fs::Invalid_Attributes ||
+        (attributes & platform::fs::Attribute_Directory) != 0) {
         return 0;
     }
     platform::File_Time written = 0;
@@ -252,7 +261,8 @@ std::int64_t Configuration_Manager::Remaining_Storage_Space() {
     if (!platform::fs::Get_Disk_Free_Space(File_Storage_Memory_Get(), &to_caller, &total, &total_free)) {
         return platform::fs::Last_Error();
     }
-    return static_cast<std::int64_t>(std::min<std::uint64_t>(total_free, std::numeric_limits<std::int64_t>::max()));
+    return static_cast<std::int64_t>(
+        std::min<std::uint64_t>(total_free, std::numeric_limits<std::int64_t>::max()));
 }
 
 std::int64_t Configuration_Manager::Remaining_Storage_Time() {
@@ -267,7 +277,8 @@ std::int64_t Configuration_Manager::Remaining_Storage_Time() {
     }
     const auto samples = static_cast<std::int64_t>(total_free / Sample_Bytes);
     const std::int64_t whole = samples / 1000;
-    if (whole > std::numeric_limits<std::int64_t>::max() / period_ms - 1) return std::numeric_limits<std::int64_t>::max();
+    if (whole > std::numeric_limits<std::int64_t>::max() / period_ms - 1)
+        return std::numeric_limits<std::int64_t>::max();
     return whole * period_ms + (samples % 1000) * period_ms / 1000;
 }
 

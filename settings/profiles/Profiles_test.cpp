@@ -51,12 +51,14 @@ TEST(Storage_Roots, CutAtTheLastComponentOfThatName) {
         {L"/NANDFlash/0409/Profiles/tech01/Log", L"Log", L"/NANDFlash/0409/Profiles/tech01/"},
         {L"/NANDFlash/0409/Profiles/Logan/Log", L"Log", L"/NANDFlash/0409/Profiles/Logan/"},
         {L"/NANDFlash/0409/Profiles/Log/Log", L"Log", L"/NANDFlash/0409/Profiles/Log/"},
-        {L"/NANDFlash/0409/Profiles/Configurator/Config", L"Config", L"/NANDFlash/0409/Profiles/Configurator/"},
+        {L"/NANDFlash/0409/Profiles/Configurator/Config", L"Config",
+         L"/NANDFlash/0409/Profiles/Configurator/"},
         {L"\\SDMemory\\0409\\Profiles\\x\\Log", L"Log", L"\\SDMemory\\0409\\Profiles\\x\\"},
         {L"/NANDFlash/0409/Profiles/x/Config/", L"Config", L"/NANDFlash/0409/Profiles/x/"},
         {L"/NANDFlash/0409/Profiles/Logan", L"Log", L"/NANDFlash/0409/Profiles/Logan"},
     };
-    for (const auto& c : cases) EXPECT_EQ(Cut_At_Last_Component(c.path, c.name), c.expected) << platform::To_Utf8(c.path);
+    for (const auto& c : cases)
+        EXPECT_EQ(Cut_At_Last_Component(c.path, c.name), c.expected) << platform::To_Utf8(c.path);
 }
 
 TEST(Storage_Roots, RootsByStorageValue) {
@@ -86,9 +88,8 @@ TEST_F(Profiles_Test, LogsGoToTheChosenMediumOrTheInternalFlash) {
         std::wstring root;
     };
     const Case cases[] = {
-        {1, nullptr, L"/SDMemory/"},    {1, L"/SDMemory", L"/NANDFlash/"},
-        {0, nullptr, L"/Hard Disk/"},   {0, L"/Hard Disk", L"/NANDFlash/"},
-        {2, nullptr, L"/NANDFlash/"},   {7, nullptr, L"/Hard Disk/"},
+        {1, nullptr, L"/SDMemory/"},         {1, L"/SDMemory", L"/NANDFlash/"}, {0, nullptr, L"/Hard Disk/"},
+        {0, L"/Hard Disk", L"/NANDFlash/"},  {2, nullptr, L"/NANDFlash/"},      {7, nullptr, L"/Hard Disk/"},
         {-3, L"/Hard Disk", L"/NANDFlash/"},
     };
     for (const auto& c : cases) {
@@ -154,7 +155,8 @@ TEST_F(Profiles_Test, ProfilePathsByMedium) {
     EXPECT_EQ(manager_.Get_Default_Profile_Path(9), L"/NANDFlash/0409/Profiles/tech01");
     EXPECT_EQ(Configuration_Manager::Get_Profile_Path(true), L"/SDMemory/0409/Profiles");
     EXPECT_EQ(Configuration_Manager::Get_Profile_Path(false), L"/Hard Disk/0409/Profiles");
-    EXPECT_EQ(Configuration_Manager::Get_Default_User_Config_Path(), L"/NANDFlash/0409/Profiles/GUEST/Config");
+    EXPECT_EQ(Configuration_Manager::Get_Default_User_Config_Path(),
+              L"/NANDFlash/0409/Profiles/GUEST/Config");
     // A new object is "GUEST" and its settings folder does not exist yet.
     Configuration_Manager::Set_Current_User_Path(L"");
     Configuration_Manager guest;
@@ -168,7 +170,8 @@ TEST_F(Profiles_Test, ProfilePathsByMedium) {
 
 TEST_F(Profiles_Test, ConfigDirectoryOfANewAndOfAnExistingUser) {
     EXPECT_EQ(manager_.Create_Config_Directory(L"tech01", -1), 0);
-    for (auto sub : User_Sub_Folders) EXPECT_TRUE(Folder_Exists(L"/NANDFlash/0409/Profiles/tech01" + std::wstring(sub)));
+    for (auto sub : User_Sub_Folders)
+        EXPECT_TRUE(Folder_Exists(L"/NANDFlash/0409/Profiles/tech01" + std::wstring(sub)));
     EXPECT_EQ(File_Size(L"/NANDFlash/0409/Messages.txt") > 0, true);
 
     // Again: -1, and the message file is rewritten all the same.
@@ -286,7 +289,8 @@ TEST_F(Profiles_Test, FreeSpaceOfTheStorageMedium) {
     // so about one second of logging per kilobyte.
     const std::int64_t seconds = manager_.Remaining_Storage_Time();
     EXPECT_GT(seconds, 0);
-    EXPECT_NEAR(static_cast<double>(seconds), static_cast<double>(manager_.Remaining_Storage_Space()) / 1000.0,
+    EXPECT_NEAR(static_cast<double>(seconds),
+                static_cast<double>(manager_.Remaining_Storage_Space()) / 1000.0,
                 static_cast<double>(seconds) * 0.01 + 1000.0);
     EXPECT_EQ(manager_.Memory_Wrap_Set(false), 0);
 }

@@ -104,7 +104,8 @@ std::wstring Configuration_Manager::Get_Current_User_Path(std::wstring& name) {
 
 Registry_Status Configuration_Manager::Get_Current_Language_ID(std::wstring& code) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Current_Language_ID");
-    Registry_Status status = Read_Text(registry_values::Current_Lang_ID, code, registry_values::Current_Lang_ID_Bytes);
+    Registry_Status status =
+        Read_Text(registry_values::Current_Lang_ID, code, registry_values::Current_Lang_ID_Bytes);
     if (code.empty() && !language_ID.empty()) {
         code = language_ID;
     } else {
@@ -139,21 +140,24 @@ Registry_Status Configuration_Manager::Set_Default_SIP(const std::wstring&) {
                                       registry_values::Default_Input_Language, language_ID)
                 : Write_Keyboard_Text(Root::Current_User, registry_values::Asian_Input_Key,
                                       registry_values::Default_Input_Language, language_ID);
-    Registry_Status method_written =
-        Write_Keyboard_Text(Root::Current_User, registry_values::Default_Input_Method_Key, language_ID,
-                            western ? registry_values::Western_Input_Method : registry_values::Asian_Input_Method);
-    return language_written == Registry_Success || method_written == Registry_Success ? Registry_Success
-                                                                                       : Registry_Generic_Failure;
+    Registry_Status method_written = Write_Keyboard_Text(
+        Root::Current_User, registry_values::Default_Input_Method_Key, language_ID,
+        western ? registry_values::Western_Input_Method : registry_values::Asian_Input_Method);
+    return language_written == Registry_Success || method_written == Registry_Success
+               ? Registry_Success
+               : Registry_Generic_Failure;
 }
 
 Registry_Status Configuration_Manager::Set_Firmware_Source_Location(std::wstring folder) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Set_Firmware_Source_Location");
-    return Write_Fixed_Text(registry_values::Firmware_Source_Loc, folder, registry_values::Firmware_Source_Loc_Bytes);
+    return Write_Fixed_Text(registry_values::Firmware_Source_Loc, folder,
+                            registry_values::Firmware_Source_Loc_Bytes);
 }
 
 Registry_Status Configuration_Manager::Get_Firmware_Source_Location(std::wstring& folder) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Firmware_Source_Location");
-    return Read_Text(registry_values::Firmware_Source_Loc, folder, registry_values::Firmware_Source_Loc_Bytes);
+    return Read_Text(registry_values::Firmware_Source_Loc, folder,
+                     registry_values::Firmware_Source_Loc_Bytes);
 }
 
 Registry_Status Configuration_Manager::Get_MSP_Firmware_Version(std::uint32_t& version) {

@@ -42,9 +42,12 @@ inline constexpr std::size_t Firmware_Source_Loc_Bytes = 50;
 // The on-screen keyboard's input methods and the values it reads.
 inline constexpr std::wstring_view Western_Input_Method = L"{498EFF0E-5A69-43fc-BE06-726BB90FAA5F}";
 inline constexpr std::wstring_view Asian_Input_Method = L"{A523DFC7-1A7E-4af6-991A-510E75847828}";
-inline constexpr std::wstring_view Western_Input_Key = L"CLSID\\{498EFF0E-5A69-43fc-BE06-726BB90FAA5F}";  // classes root
-inline constexpr std::wstring_view Asian_Input_Key = L"CLSID\\{A523DFC7-1A7E-4af6-991A-510E75847828}";  // current user
-inline constexpr std::wstring_view Default_Input_Method_Key = L"ControlPanel\\Sip\\DefaultIm";            // current user
+inline constexpr std::wstring_view Western_Input_Key =
+    L"CLSID\\{498EFF0E-5A69-43fc-BE06-726BB90FAA5F}";  // classes root
+inline constexpr std::wstring_view Asian_Input_Key =
+    L"CLSID\\{A523DFC7-1A7E-4af6-991A-510E75847828}";  // current user
+inline constexpr std::wstring_view Default_Input_Method_Key =
+    L"ControlPanel\\Sip\\DefaultIm";  // current user
 inline constexpr std::wstring_view Default_Input_Language = L"DefaultInputLanguage";
 
 // Languages whose keyboard is the western input method; every other language takes the other.

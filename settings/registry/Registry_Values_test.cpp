@@ -5,8 +5,8 @@
 
 #include "platform/registry/Registry.h"
 #include "settings/Configuration_Manager.h"
-#include "settings/testing/Settings_Test_Values.h"
 #include "settings/testing/Settings_Test_Support.h"
+#include "settings/testing/Settings_Test_Values.h"
 
 namespace Param_Store::testing {
 namespace {
@@ -45,7 +45,8 @@ TEST_F(Registry_Values_Test, ValuesStoredByAnotherProcessReadBack) {
         {"IMX", Configuration_Manager::Get_IMX_Firmware_Version, Peer_IMX_Version},
         {"IMX temp", Configuration_Manager::Get_IMX_Temp_Firmware_Version, Peer_IMX_Temp_Version},
         {"MSP temp", Configuration_Manager::Get_MSP_Temp_Firmware_Version, Peer_MSP_Temp_Version},
-        {"status", Configuration_Manager::Get_Firmware_Upgrade_Status, static_cast<std::uint32_t>(Peer_Upgrade_Status)},
+        {"status", Configuration_Manager::Get_Firmware_Upgrade_Status,
+         static_cast<std::uint32_t>(Peer_Upgrade_Status)},
     };
     for (const auto& number : numbers) {
         std::uint32_t value = 12345;
@@ -58,7 +59,8 @@ TEST_F(Registry_Values_Test, ValuesStoredByAnotherProcessReadBack) {
 
     // Stored as 4 bytes, low byte first.
     std::vector<std::uint8_t> bytes;
-    ASSERT_EQ(Key::Open(Root::Local_Machine, registry_values::Device_Key)->Query_Value(L"FirmWare_Upgrade_Status", bytes),
+    ASSERT_EQ(Key::Open(Root::Local_Machine, registry_values::Device_Key)
+                  ->Query_Value(L"FirmWare_Upgrade_Status", bytes),
               platform::registry::Reg_Status::Success);
     EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0xFB, 0xFF, 0xFF, 0xFF}));
 }
@@ -89,12 +91,14 @@ TEST_F(Registry_Values_Test, UserNamesUpToTheirLimit) {
     ASSERT_EQ(Configuration_Manager::Set_Current_User_Path(L"kavri"), Registry_Success);
     EXPECT_EQ(manager.Get_Current_User_Path(name), L"kavri");
     // A name the value cannot hold whole is refused; the current user stays.
-    EXPECT_EQ(Configuration_Manager::Set_Current_User_Path(std::wstring(33, L'u').c_str()), Registry_Generic_Failure);
+    EXPECT_EQ(Configuration_Manager::Set_Current_User_Path(std::wstring(33, L'u').c_str()),
+              Registry_Generic_Failure);
     EXPECT_EQ(manager.Get_Current_User_Path(name), L"kavri");
 
     // A package folder of more than 24 characters is refused the same way.
     EXPECT_EQ(Configuration_Manager::Set_Firmware_Source_Location(std::wstring(24, L'f')), Registry_Success);
-    EXPECT_EQ(Configuration_Manager::Set_Firmware_Source_Location(std::wstring(25, L'f')), Registry_Generic_Failure);
+    EXPECT_EQ(Configuration_Manager::Set_Firmware_Source_Location(std::wstring(25, L'f')),
+              Registry_Generic_Failure);
 }
 
 TEST_F(Registry_Values_Test, LanguageStoredByOneProcessIsAnothersLanguage) {
@@ -108,7 +112,8 @@ TEST_F(Registry_Values_Test, LanguageStoredByOneProcessIsAnothersLanguage) {
     EXPECT_EQ(Next_Line(reader), "0 040C 040C");
 
     // The language also went to the on-screen keyboard.
-    EXPECT_EQ(Text_Of(Root::Classes_Root, registry_values::Western_Input_Key, L"DefaultInputLanguage"), L"040C");
+    EXPECT_EQ(Text_Of(Root::Classes_Root, registry_values::Western_Input_Key, L"DefaultInputLanguage"),
+              L"040C");
 }
 
 TEST_F(Registry_Values_Test, ProcessWithoutAStoredLanguageKeepsItsOwn) {
@@ -128,15 +133,18 @@ TEST_F(Registry_Values_Test, KeyboardFollowsTheProcesssLanguage) {
     } cases[] = {
         {L"0411", Root::Current_User, registry_values::Asian_Input_Key, registry_values::Asian_Input_Method},
         {L"0804", Root::Current_User, registry_values::Asian_Input_Key, registry_values::Asian_Input_Method},
-        {L"0407", Root::Classes_Root, registry_values::Western_Input_Key, registry_values::Western_Input_Method},
-        {L"0409", Root::Classes_Root, registry_values::Western_Input_Key, registry_values::Western_Input_Method},
+        {L"0407", Root::Classes_Root, registry_values::Western_Input_Key,
+         registry_values::Western_Input_Method},
+        {L"0409", Root::Classes_Root, registry_values::Western_Input_Key,
+         registry_values::Western_Input_Method},
     };
     for (const auto& c : cases) {
         Configuration_Manager::language_ID = c.language;
         // The argument is not what counts.
         EXPECT_EQ(Configuration_Manager::Set_Default_SIP(L"0413"), Registry_Success);
         EXPECT_EQ(Text_Of(c.root, c.key, L"DefaultInputLanguage"), c.language);
-        EXPECT_EQ(Text_Of(Root::Current_User, registry_values::Default_Input_Method_Key, c.language), c.method);
+        EXPECT_EQ(Text_Of(Root::Current_User, registry_values::Default_Input_Method_Key, c.language),
+                  c.method);
     }
 }
 

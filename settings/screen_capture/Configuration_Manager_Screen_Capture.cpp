@@ -29,8 +29,8 @@ Display_Holder& Holder() {
 
 std::wstring File_Name(const platform::System_Time& now) {
     char name[64];
-    std::snprintf(name, sizeof name, "%02d_%02d_%04d_%02d_%02d_%02d.jpg", now.wDay, now.wMonth, now.wYear, now.wHour,
-                  now.wMinute, now.wSecond);
+    std::snprintf(name, sizeof name, "%02d_%02d_%04d_%02d_%02d_%02d.jpg", now.wDay, now.wMonth, now.wYear,
+                  now.wHour, now.wMinute, now.wSecond);
     return platform::From_Utf8(name);
 }
 

@@ -125,8 +125,8 @@ Picture Decode(const std::string& bytes) {
 std::wstring Expected_Name() {
     const platform::System_Time now = platform::Get_Local_Time();
     char name[64];
-    std::snprintf(name, sizeof name, "%02d_%02d_%04d_%02d_%02d_%02d.jpg", now.wDay, now.wMonth, now.wYear, now.wHour,
-                  now.wMinute, now.wSecond);
+    std::snprintf(name, sizeof name, "%02d_%02d_%04d_%02d_%02d_%02d.jpg", now.wDay, now.wMonth, now.wYear,
+                  now.wHour, now.wMinute, now.wSecond);
     return platform::From_Utf8(name);
 }
 
@@ -258,9 +258,11 @@ TEST_F(Screen_Capture_Test, FolderLiesBesideTheUsersSettingsFolder) {
     } cases[] = {
         {L"/NANDFlash/0409/Profiles/kavri/Config", L"/NANDFlash/0409/Profiles/kavri/Screen_Capture/"},
         {L"/NANDFlash/0409/Profiles/kavri/Config/", L"/NANDFlash/0409/Profiles/kavri/Screen_Capture/"},
-        {L"\\NANDFlash\\0409\\Profiles\\kavri\\config", L"\\NANDFlash\\0409\\Profiles\\kavri\\Screen_Capture/"},
+        {L"\\NANDFlash\\0409\\Profiles\\kavri\\config",
+         L"\\NANDFlash\\0409\\Profiles\\kavri\\Screen_Capture/"},
         // A name holding "Config" is the user's, not the settings folder's.
-        {L"/NANDFlash/0409/Profiles/MyConfigUser/Config", L"/NANDFlash/0409/Profiles/MyConfigUser/Screen_Capture/"},
+        {L"/NANDFlash/0409/Profiles/MyConfigUser/Config",
+         L"/NANDFlash/0409/Profiles/MyConfigUser/Screen_Capture/"},
         {L"/NANDFlash/0409/Profiles/Config/Config", L"/NANDFlash/0409/Profiles/Config/Screen_Capture/"},
         {L"/NANDFlash/0409/Profiles/kavri", L"/NANDFlash/0409/Profiles/kavri/Screen_Capture/"},
     };

@@ -12,7 +12,7 @@ namespace Param_Store {
 namespace {
 
 // The record's fields in file order (field numbers 0 to 8).
-constexpr std::int32_t Screen_Option_Parameters::* Screen_Option_Fields[] = {
+constexpr std::int32_t Screen_Option_Parameters::*Screen_Option_Fields[] = {
     &Screen_Option_Parameters::Screen_Timeout, &Screen_Option_Parameters::Background_Colour,
     &Screen_Option_Parameters::Grid_Colour,    &Screen_Option_Parameters::Slide_Show_Time,
     &Screen_Option_Parameters::Key_Sound,      &Screen_Option_Parameters::Spare_1,
@@ -58,7 +58,8 @@ int Screen_Option_Memory_Map_Manager::Read_Screen_Option_Data() {
     if (!lines.empty()) {
         Screen_Option_Parameters record;
         for (int field = 0; field < static_cast<int>(std::size(Screen_Option_Fields)); ++field) {
-            if (Has_Field(lines.front(), field)) record.*Screen_Option_Fields[field] = Config_Int(lines.front(), field);
+            if (Has_Field(lines.front(), field))
+                record.*Screen_Option_Fields[field] = Config_Int(lines.front(), field);
         }
         List->Records[0] = record;
     }

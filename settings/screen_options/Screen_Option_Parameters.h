@@ -17,8 +17,8 @@ public:
     std::int32_t Key_Sound = 0;          // position in the key-sound list (0 off)
     std::int32_t Spare_1 = 0;
     std::int32_t Spare_2 = 0;
-    std::int32_t Brightness = 100;       // slider value
-    std::int32_t Contrast = 0;           // slider value
+    std::int32_t Brightness = 100;  // slider value
+    std::int32_t Contrast = 0;      // slider value
 };
 static_assert(sizeof(Screen_Option_Parameters) == 36);
 static_assert(offsetof(Screen_Option_Parameters, Brightness) == 28);

@@ -59,7 +59,8 @@ inline platform::testing::Child_Process Peer(const std::vector<std::string>& arg
 }
 
 // The peer's next line; "<none>" when it says nothing within the time-out.
-inline std::string Next_Line(platform::testing::Child_Process& peer, std::chrono::milliseconds timeout = 30s) {
+inline std::string Next_Line(platform::testing::Child_Process& peer,
+                             std::chrono::milliseconds timeout = 30s) {
     return peer.Read_Line(timeout).value_or("<none>");
 }
 

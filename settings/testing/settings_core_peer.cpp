@@ -49,7 +49,8 @@ int Listen(const std::wstring& name, CONFIG_NOTIFY_TYPE type, int times) {
         return 1;
     }
     for (int i = 0; i < times; ++i) {
-        Say(std::string("registered ") + (Configuration_Manager::Register_Notification(name, type) ? "1" : "0"));
+        Say(std::string("registered ") +
+            (Configuration_Manager::Register_Notification(name, type) ? "1" : "0"));
     }
     Say("ready");
     while (event.Wait(60000) == platform::Wait_Result::Signalled) Say("woke");
@@ -60,7 +61,8 @@ int Listen(const std::wstring& name, CONFIG_NOTIFY_TYPE type, int times) {
 int Register_Many(const std::string& prefix, int count, CONFIG_NOTIFY_TYPE type) {
     int registered = 0;
     for (int i = 0; i < count; ++i) {
-        if (Configuration_Manager::Register_Notification(platform::From_Utf8(prefix + std::to_string(i)), type)) {
+        if (Configuration_Manager::Register_Notification(platform::From_Utf8(prefix + std::to_string(i)),
+                                                         type)) {
             ++registered;
         }
     }

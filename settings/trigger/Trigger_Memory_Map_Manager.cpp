@@ -12,11 +12,13 @@ namespace {
 // The pairs in file order, fields 0-9, 11 and 12 of each line; field 10 is the repeat flag.
 using Pair = std::int32_t*;  // the two elements of one pair
 std::array<Pair, 12> Pairs_In_File_Order(Trigger_Parameters& r) {
-    return {r.Event_Type, r.AM_PM, r.Hour, r.Minute, r.Second, r.Day, r.Month, r.Year, r.Weekday, r.Alarm_Output,
-            r.External_Edge, r.Threshold_Logical_Operation};
+    return {r.Event_Type, r.AM_PM, r.Hour,    r.Minute,       r.Second,        r.Day,
+            r.Month,      r.Year,  r.Weekday, r.Alarm_Output, r.External_Edge, r.Threshold_Logical_Operation};
 }
 
-constexpr int Field_Of_Pair(std::size_t pair) { return pair < 10 ? static_cast<int>(pair) : static_cast<int>(pair) + 1; }
+constexpr int Field_Of_Pair(std::size_t pair) {
+    return pair < 10 ? static_cast<int>(pair) : static_cast<int>(pair) + 1;
+}
 constexpr int Repeat_Field = 10;
 
 }  // namespace

@@ -19,9 +19,9 @@ public:
     std::int32_t Hour[2] = {};
     std::int32_t Minute[2] = {};
     std::int32_t Second[2] = {};
-    std::int32_t Day[2] = {};    // day of the month minus 1
-    std::int32_t Month[2] = {};  // month minus 1
-    std::int32_t Year[2] = {};   // years after the current year
+    std::int32_t Day[2] = {};      // day of the month minus 1
+    std::int32_t Month[2] = {};    // month minus 1
+    std::int32_t Year[2] = {};     // years after the current year
     std::int32_t Weekday[2] = {};  // 0 Sunday to 6 Saturday
     std::int32_t Alarm_Output[2] = {};
     bool Repeat = false;  // one value for both ends

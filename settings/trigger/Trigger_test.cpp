@@ -49,8 +49,9 @@ protected:
 
 TEST_F(Trigger_Test, RecordIsWrittenAsTwoLinesAndReadBackInAnotherProcess) {
     ASSERT_EQ(manager_.Trigger_Settings_Set(Sample_Trigger()), 0);
-    EXPECT_EQ(File_Bytes_If_Any(Trigger_File), "2;1;11;0;30;30;11;2;0;0;1;3;0\r\n"
-                                                "4;3;0;59;0;0;0;0;6;4;1;0;1\r\n");
+    EXPECT_EQ(File_Bytes_If_Any(Trigger_File),
+              "2;1;11;0;30;30;11;2;0;0;1;3;0\r\n"
+              "4;3;0;59;0;0;0;0;6;4;1;0;1\r\n");
 
     auto peer = Channels_Peer({"trigger"});
     EXPECT_EQ(Peer_Lines(peer), Lines_Of(Sample_Trigger()));
@@ -80,13 +81,15 @@ TEST_F(Trigger_Test, ReadsFilesOfOtherWriters) {
         std::string file;
         std::vector<std::string> lines;
     } cases[] = {
-        {"repeat comes from the first line", "1;0;0;0;0;0;0;0;0;0;1;0;0\r\n2;0;0;0;0;0;0;0;0;0;0;0;0\r\n",
+        {"repeat comes from the first line",
+         "1;0;0;0;0;0;0;0;0;0;1;0;0\r\n2;0;0;0;0;0;0;0;0;0;0;0;0\r\n",
          {"1;0;0;0;0;0;0;0;0;0;1;0;0", "2;0;0;0;0;0;0;0;0;0;1;0;0"}},
         {"a third line changes nothing",
          "1;0;0;0;0;0;0;0;0;0;0;0;0\r\n2;0;0;0;0;0;0;0;0;0;0;0;0\r\n6;6;6;6;6;6;6;6;6;6;6;6;6\r\n",
          {"1;0;0;0;0;0;0;0;0;0;0;0;0", "2;0;0;0;0;0;0;0;0;0;0;0;0"}},
         {"short lines leave zeros", "5;1;2\r\n", {"5;1;2;0;0;0;0;0;0;0;0;0;0", "0;0;0;0;0;0;0;0;0;0;0;0;0"}},
-        {"no line end at the end", "1;0;0;0;0;0;0;0;0;0;0;0;2\r\n3;0;0;0;0;0;0;0;0;0;0;0;4",
+        {"no line end at the end",
+         "1;0;0;0;0;0;0;0;0;0;0;0;2\r\n3;0;0;0;0;0;0;0;0;0;0;0;4",
          {"1;0;0;0;0;0;0;0;0;0;0;0;2", "3;0;0;0;0;0;0;0;0;0;0;0;4"}},
     };
     for (const auto& c : cases) {

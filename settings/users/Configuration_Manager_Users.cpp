@@ -69,7 +69,8 @@ void Remove_User_Folders(const std::wstring& name, bool every_medium) {
         const std::wstring folder = std::wstring(root) + code + L"/profiles/" + name;
         if (platform::fs::Get_File_Attributes(folder) == platform::fs::Invalid_Attributes) continue;
         if (!platform::fs::Delete_Tree(folder)) {
-            platform::trace::Debug_Output(L"settings: a user's folder could not be removed: " + folder + L"\r\n");
+            platform::trace::Debug_Output(L"settings: a user's folder could not be removed: " + folder +
+                                          L"\r\n");
         }
     }
 }
@@ -106,8 +107,7 @@ bool Configuration_Manager::Initialize_User(User_Parameter_List& list) {
     const auto name = Installed_Default(Built_In_Admin_Name_Key);
     const auto password = Installed_Default(Built_In_Admin_Password_Key);
     std::wstring stored;
-    const std::int32_t slot =
-        std::clamp<std::int32_t>(list.Count, 0, User_Parameter_List::Max_Users - 1);
+    const std::int32_t slot = std::clamp<std::int32_t>(list.Count, 0, User_Parameter_List::Max_Users - 1);
     if (name && password && User_Name_Is_Valid(*name) && Stored_Form(*password, stored) == User_Success) {
         auto& administrator = list.Records[slot];
         (void)Set_Record_Text(administrator.User_Name, *name);
@@ -129,7 +129,8 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     DAQ_TRACE_SCOPE("Configuration_Manager::Save_User");
     const std::wstring name = Record_Text(user.User_Name);
     const std::wstring given_password = Record_Text(user.Password);
-    if (!User_Name_Is_Valid(name) || !(Is_Password_Hash(given_password) || Password_Is_Valid(given_password))) {
+    if (!User_Name_Is_Valid(name) ||
+        !(Is_Password_Hash(given_password) || Password_Is_Valid(given_password))) {
         return User_Invalid_Input;
     }
     auto& users = Users();
@@ -139,7 +140,8 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     // operator that no more users fit, and the server refuses the PC's new user, by this result.
     if (list.Count >= User_Parameter_List::Max_Users) return User_List_Full;
     // The guest's folder is the one a device without a logged-in user writes: no account may share it.
-    if (Name_Taken(list, name) || User_Name_Skeleton(name) == User_Name_Skeleton(Guest_User)) return User_Name_Exists;
+    if (Name_Taken(list, name) || User_Name_Skeleton(name) == User_Name_Skeleton(Guest_User))
+        return User_Name_Exists;
 
     std::wstring stored;
     if (const auto status = Stored_Form(given_password, stored); status != User_Success) return status;
@@ -224,7 +226,8 @@ int Configuration_Manager::User_Login(const std::wstring& name, const std::wstri
     int matched = -1;
     for (std::int32_t i = 0; i < list.Count; ++i) {
         const auto& user = list.Records[i];
-        if (Record_Text(user.User_Name) == name && Verify_Password(password, Record_Text(user.Password))) matched = i;
+        if (Record_Text(user.User_Name) == name && Verify_Password(password, Record_Text(user.Password)))
+            matched = i;
     }
     if (matched < 0) return User_Login_Refused;
 
@@ -259,7 +262,8 @@ void Configuration_Manager::Forget_Login() {
 }
 
 int Configuration_Manager::User_Forgot_Password(const std::wstring& admin_name, const std::wstring& user_name,
-                                                const std::wstring& admin_password, const std::wstring& new_password) {
+                                                const std::wstring& admin_password,
+                                                const std::wstring& new_password) {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Forgot_Password");
     auto& users = Users();
     if (!Password_Is_Valid(new_password)) return User_Invalid_Input;
@@ -268,7 +272,8 @@ int Configuration_Manager::User_Forgot_Password(const std::wstring& admin_name, 
     return users.Forgot_Password_Check(admin_name, user_name, admin_password, *stored);
 }
 
-int Configuration_Manager::User_Change_Password(const std::wstring& user_name, const std::wstring& old_password,
+int Configuration_Manager::User_Change_Password(const std::wstring& user_name,
+                                                const std::wstring& old_password,
                                                 const std::wstring& new_password) {
     DAQ_TRACE_SCOPE("Configuration_Manager::User_Change_Password");
     auto& users = Users();
@@ -281,7 +286,8 @@ int Configuration_Manager::User_Change_Password(const std::wstring& user_name, c
 
     auto& user = list.Records[index];
     const bool administrator_reset = name != Current_User_Name && Logged_In_As_Administrator(list);
-    if (!administrator_reset && !Verify_Password(old_password, Record_Text(user.Password))) return User_Wrong_Password;
+    if (!administrator_reset && !Verify_Password(old_password, Record_Text(user.Password)))
+        return User_Wrong_Password;
     const auto stored = Hash_Password(new_password);
     if (!stored) return User_Hash_Failed;
     (void)Set_Record_Text(user.Password, *stored);

@@ -33,7 +33,8 @@ struct Hash_Cost {
 constexpr Hash_Cost Device_Cost{2, 19u * 1024u * 1024u};
 // The least Argon2id takes, for test runs (see Minimal_Hash_Cost_Variable).
 constexpr Hash_Cost Minimal_Cost{crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
-static_assert(Device_Cost.passes >= crypto_pwhash_OPSLIMIT_MIN && Device_Cost.memory >= crypto_pwhash_MEMLIMIT_MIN);
+static_assert(Device_Cost.passes >= crypto_pwhash_OPSLIMIT_MIN &&
+              Device_Cost.memory >= crypto_pwhash_MEMLIMIT_MIN);
 
 // Taken at each hash, so that a hash and its check in one process use the same cost as long as
 // the environment stays; the first minimal one is traced, so that a device started with the
@@ -66,8 +67,8 @@ bool Compute(std::wstring_view password, const unsigned char* salt, unsigned cha
     std::memcpy(full_salt.data() + Salt_Bytes, Salt_Label, sizeof Salt_Label - 1);
     std::string bytes = platform::To_Utf8(password);
     const Hash_Cost cost = Current_Cost();
-    const int result = crypto_pwhash(hash, Hash_Bytes, bytes.data(), bytes.size(), full_salt.data(), cost.passes,
-                                     cost.memory, crypto_pwhash_ALG_ARGON2ID13);
+    const int result = crypto_pwhash(hash, Hash_Bytes, bytes.data(), bytes.size(), full_salt.data(),
+                                     cost.passes, cost.memory, crypto_pwhash_ALG_ARGON2ID13);
     sodium_memzero(bytes.data(), bytes.size());
     return result == 0;
 }
@@ -90,22 +91,78 @@ struct Confusable {
 };
 constexpr Confusable Confusable_Letters[] = {
     // Cyrillic small
-    {0x0430, L'a'}, {0x0435, L'e'}, {0x043E, L'o'}, {0x0440, L'p'}, {0x0441, L'c'}, {0x0443, L'y'},
-    {0x0445, L'x'}, {0x0455, L's'}, {0x0456, L'i'}, {0x0458, L'j'}, {0x04BB, L'h'}, {0x0501, L'd'},
-    {0x051B, L'q'}, {0x051D, L'w'}, {0x0432, L'b'}, {0x043A, L'k'}, {0x043C, L'm'}, {0x043D, L'h'},
-    {0x0442, L't'}, {0x0457, L'i'}, {0x0491, L'r'},
+    {0x0430, L'a'},
+    {0x0435, L'e'},
+    {0x043E, L'o'},
+    {0x0440, L'p'},
+    {0x0441, L'c'},
+    {0x0443, L'y'},
+    {0x0445, L'x'},
+    {0x0455, L's'},
+    {0x0456, L'i'},
+    {0x0458, L'j'},
+    {0x04BB, L'h'},
+    {0x0501, L'd'},
+    {0x051B, L'q'},
+    {0x051D, L'w'},
+    {0x0432, L'b'},
+    {0x043A, L'k'},
+    {0x043C, L'm'},
+    {0x043D, L'h'},
+    {0x0442, L't'},
+    {0x0457, L'i'},
+    {0x0491, L'r'},
     // Cyrillic capital
-    {0x0410, L'A'}, {0x0412, L'B'}, {0x0415, L'E'}, {0x041A, L'K'}, {0x041C, L'M'}, {0x041D, L'H'},
-    {0x041E, L'O'}, {0x0420, L'P'}, {0x0421, L'C'}, {0x0422, L'T'}, {0x0423, L'Y'}, {0x0425, L'X'},
-    {0x0405, L'S'}, {0x0406, L'I'}, {0x0408, L'J'}, {0x04AE, L'Y'}, {0x04C0, L'I'}, {0x050C, L'G'},
+    {0x0410, L'A'},
+    {0x0412, L'B'},
+    {0x0415, L'E'},
+    {0x041A, L'K'},
+    {0x041C, L'M'},
+    {0x041D, L'H'},
+    {0x041E, L'O'},
+    {0x0420, L'P'},
+    {0x0421, L'C'},
+    {0x0422, L'T'},
+    {0x0423, L'Y'},
+    {0x0425, L'X'},
+    {0x0405, L'S'},
+    {0x0406, L'I'},
+    {0x0408, L'J'},
+    {0x04AE, L'Y'},
+    {0x04C0, L'I'},
+    {0x050C, L'G'},
     // Greek
-    {0x0391, L'A'}, {0x0392, L'B'}, {0x0395, L'E'}, {0x0396, L'Z'}, {0x0397, L'H'}, {0x0399, L'I'},
-    {0x039A, L'K'}, {0x039C, L'M'}, {0x039D, L'N'}, {0x039F, L'O'}, {0x03A1, L'P'}, {0x03A4, L'T'},
-    {0x03A5, L'Y'}, {0x03A7, L'X'}, {0x03B1, L'a'}, {0x03B9, L'i'}, {0x03BA, L'k'}, {0x03BD, L'v'},
-    {0x03BF, L'o'}, {0x03C1, L'p'}, {0x03C4, L't'}, {0x03C5, L'u'}, {0x03C7, L'x'}, {0x03F2, L'c'},
+    {0x0391, L'A'},
+    {0x0392, L'B'},
+    {0x0395, L'E'},
+    {0x0396, L'Z'},
+    {0x0397, L'H'},
+    {0x0399, L'I'},
+    {0x039A, L'K'},
+    {0x039C, L'M'},
+    {0x039D, L'N'},
+    {0x039F, L'O'},
+    {0x03A1, L'P'},
+    {0x03A4, L'T'},
+    {0x03A5, L'Y'},
+    {0x03A7, L'X'},
+    {0x03B1, L'a'},
+    {0x03B9, L'i'},
+    {0x03BA, L'k'},
+    {0x03BD, L'v'},
+    {0x03BF, L'o'},
+    {0x03C1, L'p'},
+    {0x03C4, L't'},
+    {0x03C5, L'u'},
+    {0x03C7, L'x'},
+    {0x03F2, L'c'},
     {0x03F3, L'j'},
     // Latin letters that pass for others
-    {0x0131, L'i'}, {0x0261, L'g'}, {0x01C0, L'l'}, {0x2170, L'i'}, {0x217C, L'l'},
+    {0x0131, L'i'},
+    {0x0261, L'g'},
+    {0x01C0, L'l'},
+    {0x2170, L'i'},
+    {0x217C, L'l'},
 };
 
 }  // namespace
@@ -119,7 +176,8 @@ bool Is_Plain_Path_Component(std::wstring_view name) {
 }
 
 bool User_Name_Is_Valid(std::wstring_view name) {
-    if (!Is_Plain_Path_Component(name) || platform::To_Utf16(name).size() > Max_User_Name_Length) return false;
+    if (!Is_Plain_Path_Component(name) || platform::To_Utf16(name).size() > Max_User_Name_Length)
+        return false;
     // The device's file system drops a name's trailing dots and blanks ("kavri." is the folder
     // "kavri"); a leading blank is as invisible.
     if (name.back() == L'.' || name.back() == L' ' || name.front() == L' ') return false;
@@ -134,7 +192,8 @@ bool User_Name_Is_Valid(std::wstring_view name) {
         if (platform::Equal_No_Case(base, reserved)) return false;
     }
     if (base.size() == 4 && base[3] >= L'1' && base[3] <= L'9' &&
-        (platform::Equal_No_Case(base.substr(0, 3), L"COM") || platform::Equal_No_Case(base.substr(0, 3), L"LPT"))) {
+        (platform::Equal_No_Case(base.substr(0, 3), L"COM") ||
+         platform::Equal_No_Case(base.substr(0, 3), L"LPT"))) {
         return false;
     }
     // A user's folder lies beside the settings files of the profiles: a user named after one of
@@ -174,8 +233,8 @@ bool Password_Is_Valid(std::wstring_view password) {
 bool Is_Password_Hash(std::wstring_view text) {
     if (text.size() != Password_Hash_Length || text[0] != L'$') return false;
     for (wchar_t c : text.substr(1)) {
-        const bool base64 = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') || (c >= L'0' && c <= L'9') ||
-                            c == L'-' || c == L'_';
+        const bool base64 = (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z') ||
+                            (c >= L'0' && c <= L'9') || c == L'-' || c == L'_';
         if (!base64) return false;
     }
     return true;
@@ -201,8 +260,9 @@ bool Verify_Password(std::wstring_view password, std::wstring_view stored) {
     const std::string encoded = platform::To_Utf8(stored.substr(1));
     std::array<unsigned char, Packed_Bytes> packed{};
     std::size_t length = 0;
-    if (!Sodium_Ready() || sodium_base642bin(packed.data(), packed.size(), encoded.data(), encoded.size(), nullptr,
-                                             &length, nullptr, Base64_Variant) != 0 ||
+    if (!Sodium_Ready() ||
+        sodium_base642bin(packed.data(), packed.size(), encoded.data(), encoded.size(), nullptr, &length,
+                          nullptr, Base64_Variant) != 0 ||
         length != Packed_Bytes) {
         return false;
     }

@@ -12,8 +12,9 @@
 
 namespace Param_Store {
 
-inline constexpr std::size_t Max_User_Name_Length = 32;  // UTF-16 units, as the record and the registry hold them
-inline constexpr std::size_t Max_Password_Length = 31;   // characters typed
+inline constexpr std::size_t Max_User_Name_Length =
+    32;  // UTF-16 units, as the record and the registry hold them
+inline constexpr std::size_t Max_Password_Length = 31;  // characters typed
 
 // A name that can stand as one folder of a path: not empty, none of "/", "\", ":", ";", no
 // control character, and no "..".

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "settings/users/Credentials.h"
 #include "settings/email/Settings_Defaults.h"
 #include "settings/language_list/Built_In_Languages.h"
+#include "settings/users/Credentials.h"
 
 namespace Param_Store {
 namespace {
@@ -72,9 +72,10 @@ TEST(Credentials, UserNamesAreSinglePlainPathComponents) {
 // Names a reader cannot tell apart on the screen share one skeleton; names that only look alike
 // to a careless eye in the Latin script itself do not.
 TEST(Credentials, LookAlikeNamesShareASkeleton) {
-    EXPECT_EQ(User_Name_Skeleton(L"k\u0430vri"), User_Name_Skeleton(L"kavri"));     // Cyrillic a
+    EXPECT_EQ(User_Name_Skeleton(L"k\u0430vri"), User_Name_Skeleton(L"kavri"));       // Cyrillic a
     EXPECT_EQ(User_Name_Skeleton(L"\u041A\u0410VRI"), User_Name_Skeleton(L"kavri"));  // Cyrillic capitals
-    EXPECT_EQ(User_Name_Skeleton(L"\u03BF\u0441\u0440"), User_Name_Skeleton(L"ocp"));   // Greek o, Cyrillic c, p
+    EXPECT_EQ(User_Name_Skeleton(L"\u03BF\u0441\u0440"),
+              User_Name_Skeleton(L"ocp"));  // Greek o, Cyrillic c, p
     EXPECT_EQ(User_Name_Skeleton(L"\uFF4B\uFF41vri"), User_Name_Skeleton(L"kavri"));  // full-width
     EXPECT_EQ(User_Name_Skeleton(L"KAVRI"), User_Name_Skeleton(L"kavri"));
     EXPECT_NE(User_Name_Skeleton(L"bob1"), User_Name_Skeleton(L"bobl"));

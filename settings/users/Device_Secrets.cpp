@@ -59,8 +59,8 @@ std::optional<std::wstring> Seal_Secret(std::wstring_view clear) {
     std::vector<unsigned char> box(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES + plain.size());
     randombytes_buf(box.data(), crypto_secretbox_NONCEBYTES);
     (void)crypto_secretbox_easy(box.data() + crypto_secretbox_NONCEBYTES,
-                                reinterpret_cast<const unsigned char*>(plain.data()), plain.size(), box.data(),
-                                key->data());
+                                reinterpret_cast<const unsigned char*>(plain.data()), plain.size(),
+                                box.data(), key->data());
     sodium_memzero(plain.data(), plain.size());
     sodium_memzero(key->data(), key->size());
     std::string encoded(sodium_base64_ENCODED_LEN(box.size(), Sealed_Base64_Variant), '\0');
@@ -74,17 +74,18 @@ std::wstring Open_Secret(std::wstring_view stored) {
     const std::string encoded = platform::To_Utf8(stored.substr(Sealed_Secret_Mark.size()));
     std::vector<unsigned char> box(encoded.size());
     std::size_t length = 0;
-    if (!Secrets_Sodium_Ready() || sodium_base642bin(box.data(), box.size(), encoded.data(), encoded.size(), nullptr,
-                                             &length, nullptr, Sealed_Base64_Variant) != 0 ||
+    if (!Secrets_Sodium_Ready() ||
+        sodium_base642bin(box.data(), box.size(), encoded.data(), encoded.size(), nullptr, &length, nullptr,
+                          Sealed_Base64_Variant) != 0 ||
         length < crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES) {
         return {};
     }
     auto key = Device_Key(false);
     if (!key) return {};
     std::string plain(length - crypto_secretbox_NONCEBYTES - crypto_secretbox_MACBYTES, '\0');
-    const int opened = crypto_secretbox_open_easy(reinterpret_cast<unsigned char*>(plain.data()),
-                                                  box.data() + crypto_secretbox_NONCEBYTES,
-                                                  length - crypto_secretbox_NONCEBYTES, box.data(), key->data());
+    const int opened = crypto_secretbox_open_easy(
+        reinterpret_cast<unsigned char*>(plain.data()), box.data() + crypto_secretbox_NONCEBYTES,
+        length - crypto_secretbox_NONCEBYTES, box.data(), key->data());
     sodium_memzero(key->data(), key->size());
     if (opened != 0) {
         platform::trace::Debug_Output("settings: a sealed secret does not open with this device's key\r\n");

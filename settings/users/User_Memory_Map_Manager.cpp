@@ -51,8 +51,9 @@ int User_Memory_Map_Manager::Write_User_Data() {
     std::vector<std::wstring> lines;
     for (std::int32_t i = 0; i < count; ++i) {
         const auto& user = List->Records[i];
-        lines.push_back(Field_Text(Record_Text(user.User_Name)) + L";" + Field_Text(Record_Text(user.Password)) + L";" +
-                        Format_Int(user.Role) + L";" + Format_Int(user.Eula_Flag) + L"\r\n");
+        lines.push_back(Field_Text(Record_Text(user.User_Name)) + L";" +
+                        Field_Text(Record_Text(user.Password)) + L";" + Format_Int(user.Role) + L";" +
+                        Format_Int(user.Eula_Flag) + L"\r\n");
     }
     return Write_Configuration(lines, CONFIG_TYPE_USER) == 0 ? 0 : -1;
 }
@@ -94,7 +95,8 @@ int User_Memory_Map_Manager::Delete_User_Data(const std::vector<int>& positions)
         std::set<int> removed;
         for (int position : positions) {
             if (position < 0 || position >= current.Count) {
-                platform::trace::Debug_Output("User_Delete: position " + std::to_string(position) + " ignored\r\n");
+                platform::trace::Debug_Output("User_Delete: position " + std::to_string(position) +
+                                              " ignored\r\n");
                 continue;
             }
             removed.insert(position);
@@ -108,7 +110,8 @@ int User_Memory_Map_Manager::Delete_User_Data(const std::vector<int>& positions)
     return 0;
 }
 
-int User_Memory_Map_Manager::Forgot_Password_Check(const std::wstring& admin_name, const std::wstring& user_name,
+int User_Memory_Map_Manager::Forgot_Password_Check(const std::wstring& admin_name,
+                                                   const std::wstring& user_name,
                                                    const std::wstring& admin_password,
                                                    const std::wstring& new_stored_password) {
     User_Parameter_List list;

@@ -35,11 +35,12 @@ static_assert(offsetof(User_Parameter_List, Count) == 2100);
 
 // Results of the user operations besides 0; each operation says which it gives.
 inline constexpr std::int32_t User_Success = 0;
-inline constexpr std::int32_t User_Login_Refused = -1;   // no user of that name with that password
-inline constexpr std::int32_t User_Name_Exists = -1;     // Save_User
-inline constexpr std::int32_t User_Not_Found = -1;       // User_Change_Password, User_Forgot_Password
-inline constexpr std::int32_t User_List_Full = -2;       // Save_User: ten users are stored already
-inline constexpr std::int32_t User_Wrong_Password = -2;  // User_Change_Password: the old password does not match
+inline constexpr std::int32_t User_Login_Refused = -1;  // no user of that name with that password
+inline constexpr std::int32_t User_Name_Exists = -1;    // Save_User
+inline constexpr std::int32_t User_Not_Found = -1;      // User_Change_Password, User_Forgot_Password
+inline constexpr std::int32_t User_List_Full = -2;      // Save_User: ten users are stored already
+inline constexpr std::int32_t User_Wrong_Password =
+    -2;  // User_Change_Password: the old password does not match
 // A name or password that may not be stored (User_Name_Is_Valid, Password_Is_Valid), or a
 // language index outside the list.
 inline constexpr std::int32_t User_Invalid_Input = -4;

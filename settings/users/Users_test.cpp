@@ -32,7 +32,8 @@ std::vector<std::string> Split(const std::string& text, const std::string& separ
     return parts;
 }
 
-User_Parameters User(std::wstring_view name, std::wstring_view password, std::int32_t role = 1, std::int32_t eula = 1) {
+User_Parameters User(std::wstring_view name, std::wstring_view password, std::int32_t role = 1,
+                     std::int32_t eula = 1) {
     User_Parameters user;
     Put_Record_Text_Cut(user.User_Name, name);
     Put_Record_Text_Cut(user.Password, password);
@@ -48,7 +49,8 @@ std::vector<std::wstring> Names(const User_Parameter_List& list) {
 }
 
 std::wstring Registry_User() {
-    auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, registry_values::Device_Key);
+    auto key =
+        platform::registry::Key::Open(platform::registry::Root::Local_Machine, registry_values::Device_Key);
     std::wstring name;
     if (key) (void)key->Get_Text(registry_values::Current_Path, name, registry_values::Current_Path_Bytes);
     return name;
@@ -68,7 +70,8 @@ protected:
             const auto fields = Split(line, ";");
             ASSERT_EQ(fields.size(), 4u) << line;
             EXPECT_TRUE(Is_Password_Hash(platform::From_Utf8(fields[1]))) << line;
-            for (const auto& clear : clear_passwords) EXPECT_EQ(line.find(";" + clear + ";"), std::string::npos);
+            for (const auto& clear : clear_passwords)
+                EXPECT_EQ(line.find(";" + clear + ";"), std::string::npos);
         }
     }
 
@@ -110,16 +113,11 @@ TEST_F(Users_Test, LogInChecksNameAndPasswordAndRefusesEachWithItsStatus) {
         int status;
     };
     const Case refused[] = {
-        {L"kavri", L"wrong", User_Login_Refused},
-        {L"kavri", L"Brisk", User_Login_Refused},
-        {L"Kavri", L"brisk", User_Login_Refused},
-        {L"kavri", L"", User_Login_Refused},
-        {L"mallory", L"brisk", User_Login_Refused},
-        {L"tech01", L"brisk", User_Login_Refused},
-        {L"../kavri", L"brisk", User_Invalid_Input},
-        {L"..", L"brisk", User_Invalid_Input},
-        {L"a/b", L"brisk", User_Invalid_Input},
-        {L"", L"brisk", User_Invalid_Input},
+        {L"kavri", L"wrong", User_Login_Refused},    {L"kavri", L"Brisk", User_Login_Refused},
+        {L"Kavri", L"brisk", User_Login_Refused},    {L"kavri", L"", User_Login_Refused},
+        {L"mallory", L"brisk", User_Login_Refused},  {L"tech01", L"brisk", User_Login_Refused},
+        {L"../kavri", L"brisk", User_Invalid_Input}, {L"..", L"brisk", User_Invalid_Input},
+        {L"a/b", L"brisk", User_Invalid_Input},      {L"", L"brisk", User_Invalid_Input},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(manager_.User_Login(c.name, c.password), c.status) << platform::To_Utf8(c.name);
@@ -179,16 +177,18 @@ TEST_F(Users_Test, SaveUserRefusesDuplicatesBadNamesAndAnEleventhUser) {
         std::wstring password;
     };
     const Case invalid[] = {
-        {L"../escape", L"pw"}, {L"a\\b", L"pw"}, {L"c:d", L"pw"}, {L"semi;colon", L"pw"},
+        {L"../escape", L"pw"}, {L"a\\b", L"pw"}, {L"c:d", L"pw"},   {L"semi;colon", L"pw"},
         {L"", L"pw"},          {L"fine", L""},   {L"fine", L"p;w"}, {L"fine", std::wstring(32, L'p')},
     };
     for (const auto& c : invalid) {
-        EXPECT_EQ(manager_.Save_User(User(c.name, c.password)), User_Invalid_Input) << platform::To_Utf8(c.name);
+        EXPECT_EQ(manager_.Save_User(User(c.name, c.password)), User_Invalid_Input)
+            << platform::To_Utf8(c.name);
     }
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/0409/escape"));
     EXPECT_FALSE(Folder_Exists(L"/NANDFlash/0409/Profiles/fine"));
 
-    for (int i = 1; i < 10; ++i) EXPECT_EQ(manager_.Save_User(User(L"user" + std::to_wstring(i), L"pw" + std::to_wstring(i))), 0);
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ(manager_.Save_User(User(L"user" + std::to_wstring(i), L"pw" + std::to_wstring(i))), 0);
     User_Parameter_List list;
     (void)manager_.Users_List_Get(list);
     ASSERT_EQ(list.Count, 10);
@@ -265,11 +265,9 @@ TEST_F(Users_Test, ForgotPasswordNeedsAnAdministrator) {
         int status;
     };
     const Case cases[] = {
-        {L"kavri", L"nobody", L"brisk", -1},
-        {L"kavri", L"bob", L"wrong", -2},
+        {L"kavri", L"nobody", L"brisk", -1}, {L"kavri", L"bob", L"wrong", -2},
         {L"eve", L"bob", L"evil", -2},  // right password, but not an administrator
-        {L"kavri", L"nobody", L"wrong", -3},
-        {L"ghost", L"nobody", L"x", -3},
+        {L"kavri", L"nobody", L"wrong", -3}, {L"ghost", L"nobody", L"x", -3},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(manager_.User_Forgot_Password(c.admin, c.user, c.admin_password, L"new"), c.status)

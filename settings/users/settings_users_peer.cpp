@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
         (void)manager.Initialize_Language_List();
         User_Parameter_List list;
         (void)manager.Initialize_User(list);
-        Say("login " + std::to_string(manager.User_Login(platform::From_Utf8(args[1]), platform::From_Utf8(args[2]))));
+        Say("login " +
+            std::to_string(manager.User_Login(platform::From_Utf8(args[1]), platform::From_Utf8(args[2]))));
         return 0;
     }
     if (command == "current-path") {

@@ -27,12 +27,12 @@ bool High_Gain_Calibration_Present(const Calibration_Store& cal);
 
 // Input kinds of a configuration entry (the input type byte).
 enum Input_Type : std::uint8_t {
-  kTemperature = 0,  // sensor type 0 thermocouple, 1 thermistor, 2 RTD
-  kStrain_Gauge = 1,
-  kVoltage = 2,      // third byte: input range
-  kCurrent = 3,
-  kCounter = 4,      // inputs 16-19; sensor type 0 frequency, 1 totaliser, 2 resettable counter
-  kNo_Input = 5,
+    kTemperature = 0,  // sensor type 0 thermocouple, 1 thermistor, 2 RTD
+    kStrain_Gauge = 1,
+    kVoltage = 2,  // third byte: input range
+    kCurrent = 3,
+    kCounter = 4,  // inputs 16-19; sensor type 0 frequency, 1 totaliser, 2 resettable counter
+    kNo_Input = 5,
 };
 
 // True for kinds that use inputs 2n and 2n + 1 of channel n (thermistors, three- and four-wire
@@ -41,11 +41,11 @@ bool Uses_Input_Pair(const frontend::Input_Entry& entry);
 
 // What the attached sensor presents at the terminals at one instant.
 struct Input_Electrical {
-  double terminal_mV = 0.0;       // voltage between the terminals (for a current source: its
-                                  // drop over the 50 ohm shunt)
-  double resistance_ohm = 1e12;   // resistance between the terminals (open when nothing is there)
-  double bridge_mV_per_V = 0.0;   // output of a bridge sensor per volt of excitation
-  double cold_junction_c = 25.0;  // temperature of the terminal block
+    double terminal_mV = 0.0;       // voltage between the terminals (for a current source: its
+                                    // drop over the 50 ohm shunt)
+    double resistance_ohm = 1e12;   // resistance between the terminals (open when nothing is there)
+    double bridge_mV_per_V = 0.0;   // output of a bridge sensor per volt of excitation
+    double cold_junction_c = 25.0;  // temperature of the terminal block
 };
 
 // The signed reading codes an analogue input (0-15) sends in one sample, in the order the
@@ -56,8 +56,8 @@ std::vector<std::int32_t> Analog_Codes(const frontend::Input_Entry& entry, const
 // The two codes of the cold-junction calibration reply: the cold-junction sensor and the
 // thermocouple of `input` measured on the plain thermocouple path.
 struct Cold_Junction_Codes {
-  std::int32_t cold_junction;
-  std::int32_t thermocouple;
+    std::int32_t cold_junction;
+    std::int32_t thermocouple;
 };
 Cold_Junction_Codes Cold_Junction_Calibration_Codes(std::uint8_t input, const Input_Electrical& e,
                                                     const Calibration_Store& cal);

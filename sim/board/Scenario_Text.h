@@ -74,45 +74,44 @@ inline constexpr const char* Scenario_Help =
     "  devctl scenario 'fault frontend wrong-status 3'\n"
     "  devctl scenario 'fault gauge transfer'\n";
 
-
 struct Input_Statement {
-  int channel;
-  std::optional<Sensor> sensor;  // empty: nothing attached
-  Signal signal = Signal::Constant(0.0);
+    int channel;
+    std::optional<Sensor> sensor;  // empty: nothing attached
+    Signal signal = Signal::Constant(0.0);
 };
 
 struct Board_Signal_Statement {
-  enum class Which : std::uint8_t { Cold_Junction, Board_Temperature, Battery_Temperature };
-  Which which = Which::Cold_Junction;
-  Signal signal = Signal::Constant(0.0);
+    enum class Which : std::uint8_t { Cold_Junction, Board_Temperature, Battery_Temperature };
+    Which which = Which::Cold_Junction;
+    Signal signal = Signal::Constant(0.0);
 };
 
 struct Adapter_Statement {
-  bool connected;
+    bool connected;
 };
 
 struct Battery_Statement {
-  enum class What : std::uint8_t { Connected, Charge_Percent, Load_Amperes };
-  What what;
-  double value;  // 1 or 0 for Connected
+    enum class What : std::uint8_t { Connected, Charge_Percent, Load_Amperes };
+    What what;
+    double value;  // 1 or 0 for Connected
 };
 
 struct Front_End_Fault_Statement {
-  Front_End_Fault fault;
-  std::uint8_t status;
+    Front_End_Fault fault;
+    std::uint8_t status;
 };
 
 struct Gauge_Fault_Statement {
-  bool transfer_fails;
+    bool transfer_fails;
 };
 
 using Scenario_Statement = std::variant<Input_Statement, Board_Signal_Statement, Adapter_Statement,
                                         Battery_Statement, Front_End_Fault_Statement, Gauge_Fault_Statement>;
 
 struct Scenario_Parse {
-  std::vector<Scenario_Statement> statements;
-  std::string error;  // "line 3: ..." for the first bad line; then no statement is returned
-  bool Ok() const { return error.empty(); }
+    std::vector<Scenario_Statement> statements;
+    std::string error;  // "line 3: ..." for the first bad line; then no statement is returned
+    bool Ok() const { return error.empty(); }
 };
 
 Scenario_Parse Parse_Scenario(std::string_view text);

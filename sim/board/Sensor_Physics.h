@@ -9,20 +9,20 @@
 namespace board {
 
 class Sensor_Physics {
- public:
-  virtual ~Sensor_Physics() = default;
+public:
+    virtual ~Sensor_Physics() = default;
 
-  // Electromotive force in millivolts of a thermocouple of `type` ('J', 'K', 'T', 'E', 'R', 'S',
-  // 'B', 'C' or 'N') whose measuring junction is at `celsius` and reference junction at 0 degC.
-  virtual double Thermocouple_EMF_mV(char type, double celsius) const = 0;
+    // Electromotive force in millivolts of a thermocouple of `type` ('J', 'K', 'T', 'E', 'R', 'S',
+    // 'B', 'C' or 'N') whose measuring junction is at `celsius` and reference junction at 0 degC.
+    virtual double Thermocouple_EMF_mV(char type, double celsius) const = 0;
 
-  // Resistance in ohms of a platinum RTD of nominal resistance `r0_ohm` at 0 degC and
-  // temperature coefficient `alpha` (0.00385 or 0.00392) at `celsius`.
-  virtual double RTD_Resistance(double r0_ohm, double alpha, double celsius) const = 0;
+    // Resistance in ohms of a platinum RTD of nominal resistance `r0_ohm` at 0 degC and
+    // temperature coefficient `alpha` (0.00385 or 0.00392) at `celsius`.
+    virtual double RTD_Resistance(double r0_ohm, double alpha, double celsius) const = 0;
 
-  // Resistance in ohms of an NTC thermistor of nominal resistance `r25_ohm` at 25 degC (2252 or
-  // 10000) at `celsius`.
-  virtual double Thermistor_Resistance(double r25_ohm, double celsius) const = 0;
+    // Resistance in ohms of an NTC thermistor of nominal resistance `r25_ohm` at 25 degC (2252 or
+    // 10000) at `celsius`.
+    virtual double Thermistor_Resistance(double r25_ohm, double celsius) const = 0;
 };
 
 }  // namespace board

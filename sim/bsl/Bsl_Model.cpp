@@ -39,7 +39,8 @@ std::optional<std::array<std::uint8_t, 4>> Firmware_Version_In(std::span<const s
     constexpr std::size_t Block_Size = kFirmware_Version_Mark.size() + 4;
     if (memory.size() < kFirmware_Version_Block + Block_Size) return std::nullopt;
     const auto block = memory.subspan(kFirmware_Version_Block, Block_Size);
-    if (!std::equal(kFirmware_Version_Mark.begin(), kFirmware_Version_Mark.end(), block.begin())) return std::nullopt;
+    if (!std::equal(kFirmware_Version_Mark.begin(), kFirmware_Version_Mark.end(), block.begin()))
+        return std::nullopt;
     std::array<std::uint8_t, 4> version{};
     std::copy(block.begin() + kFirmware_Version_Mark.size(), block.end(), version.begin());
     return version;
@@ -171,9 +172,7 @@ void Bsl_Model::Answer_Frame(std::span<const std::uint8_t> body, std::vector<std
             Append_Message(out, Write_Block(address, parameters.subspan(3)));
             return;
         }
-        default:
-            Append_Message(out, kBsl_Msg_Unknown_Command);
-            return;
+        default: Append_Message(out, kBsl_Msg_Unknown_Command); return;
     }
 }
 

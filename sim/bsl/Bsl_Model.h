@@ -43,7 +43,7 @@ inline constexpr std::uint32_t kBsl_Line_RST = 26;
 inline constexpr std::uint32_t kBsl_Line_TEST = 27;
 
 class Bsl_Model {
-  public:
+public:
     static constexpr std::uint32_t kMemory_Size = 0x20000;       // 128 KiB, addresses 0 to 0x1FFFF
     static constexpr std::uint32_t kMain_Memory_Start = 0x8000;  // what a mass erase clears
     static constexpr std::uint32_t kPassword_Address = 0xFFE0;   // the 32 bytes of the vector area
@@ -77,7 +77,7 @@ class Bsl_Model {
     int Resets_Into_Firmware() const { return firmware_starts_; }
     int Frames_Accepted() const { return frames_accepted_; }
 
-  private:
+private:
     void Start_Loader();
     void Answer_Frame(std::span<const std::uint8_t> body, std::vector<std::uint8_t>& out);
     void Mass_Erase();

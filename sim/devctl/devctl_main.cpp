@@ -179,7 +179,8 @@ int Wlan_List() {
 }
 
 // "wlan add|set SSID name=value...": the SSID and any key go to the board as hex.
-int Wlan_Settings(const std::string& verb, const std::string& ssid, const std::vector<std::string>& settings) {
+int Wlan_Settings(const std::string& verb, const std::string& ssid,
+                  const std::vector<std::string>& settings) {
     std::string request = "wlan " + verb + " " + Hex(ssid);
     for (const auto& setting : settings) {
         if (setting.rfind("key=", 0) == 0) {

@@ -74,7 +74,8 @@ Board::Board() = default;
 Board::~Board() { Stop(); }
 
 std::int64_t Board::Now_Ms() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_)
+        .count();
 }
 
 bool Board::Start(std::string& error) {
@@ -84,7 +85,8 @@ bool Board::Start(std::string& error) {
     adapter_event_ = platform::Named_Event::Create_Or_Open(Adapter_Event_Name);
     usb_connect_ = platform::Named_Event::Create_Or_Open(Usb_Connect_Event_Name);
     usb_disconnect_ = platform::Named_Event::Create_Or_Open(Usb_Disconnect_Event_Name);
-    lines_driven_ = platform::Named_Event::Create_Or_Open(std::string_view(platform::board_state::Lines_Driven_Event_Name));
+    lines_driven_ = platform::Named_Event::Create_Or_Open(
+        std::string_view(platform::board_state::Lines_Driven_Event_Name));
     if (!state_ || !i2c_queue_ || !trigger_event_ || !adapter_event_ || !usb_connect_ || !usb_disconnect_ ||
         !lines_driven_) {
         error = "the board's shared state, events or \"I2C_Queue\" cannot be opened";
@@ -110,7 +112,8 @@ bool Board::Start(std::string& error) {
         return false;
     }
     clock_thread_ = std::thread([this] { Run_Clock(); });
-    if (::pipe2(loader_wake_, O_CLOEXEC | O_NONBLOCK) != 0 || ::pipe2(stop_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
+    if (::pipe2(loader_wake_, O_CLOEXEC | O_NONBLOCK) != 0 ||
+        ::pipe2(stop_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         error = "no pipe for the loader line";
         return false;
     }
@@ -130,7 +133,8 @@ void Board::Stop() {
     clock_wake_.notify_all();
     if (clock_thread_.joinable()) clock_thread_.join();
     stopping_ = true;
-    if (stop_pipe_[1] >= 0) [[maybe_unused]] auto written = ::write(stop_pipe_[1], "s", 1);
+    if (stop_pipe_[1] >= 0) [[maybe_unused]]
+        auto written = ::write(stop_pipe_[1], "s", 1);
     if (watcher_.joinable()) watcher_.join();
     loader_stop_ = true;
     Wake_Loader();
@@ -225,7 +229,8 @@ void Board::Record_Commands_Locked(std::span<const std::uint8_t> wire, std::int6
             ++s.command_count;
             record.sequence = s.command_count;
             record.at_ms = now_ms;
-            record.length = static_cast<std::uint32_t>(std::min(frame.size(), platform::board_state::Command_Bytes));
+            record.length =
+                static_cast<std::uint32_t>(std::min(frame.size(), platform::board_state::Command_Bytes));
             std::memcpy(record.bytes, frame.data(), record.length);
         });
     }
@@ -314,7 +319,8 @@ Board_Reply Board::I2C2(std::string_view packets) {
             answered = address == board::Battery_Gauge_Model::kAddress && gauge_.Write(*bytes);
         } else {
             std::size_t count = 0;
-            if (!Parse_Number(payload, count) || count == 0 || count > 4096) return Error("bad packet " + std::to_string(i));
+            if (!Parse_Number(payload, count) || count == 0 || count > 4096)
+                return Error("bad packet " + std::to_string(i));
             std::vector<std::uint8_t> bytes(count);
             answered = address == board::Battery_Gauge_Model::kAddress && gauge_.Read(bytes);
             read.insert(read.end(), bytes.begin(), bytes.end());
@@ -394,12 +400,13 @@ Board_Reply Board::Report() {
     for (std::uint32_t line = 0; line < platform::board_state::Line_Count; ++line) {
         if (s.line_level[line] != 0) out << ' ' << line;
     }
-    out << "\nbuzzer " << (s.buzzer_on ? "on" : "off") << " tone " << s.buzzer_tone << " requests " << s.buzzer_requests
-        << "\nbacklight " << s.backlight_level << "\nkey-click " << s.key_click
+    out << "\nbuzzer " << (s.buzzer_on ? "on" : "off") << " tone " << s.buzzer_tone << " requests "
+        << s.buzzer_requests << "\nbacklight " << s.backlight_level << "\nkey-click " << s.key_click
         << "\nusb " << (s.usb_connected ? "connected" : "disconnected") << "\nusb-terminal "
         << usb_port_.Terminal_Name() << "\nloader-terminal " << loader_port_.Terminal_Name();
     for (int bus = 0; bus < 2; ++bus) {
-        out << "\ni2c" << bus + 1 << " master " << s.i2c_master_mode[bus] << " frequency " << s.i2c_frequency_hz[bus];
+        out << "\ni2c" << bus + 1 << " master " << s.i2c_master_mode[bus] << " frequency "
+            << s.i2c_frequency_hz[bus];
     }
     std::lock_guard guard(lock_);
     char battery[160];
@@ -426,9 +433,10 @@ Board_Reply Board::Report() {
     if (front_end_.Fault() == board::Front_End_Fault::Wrong_Status) out << ' ' << s.front_end_wrong_status;
     out << "\nfault gauge " << (gauge_.Transfer_Fault() ? "transfer" : "none");
     out << "\ncommands " << s.command_count;
-    std::uint32_t first = s.command_count > platform::board_state::Command_History
-                              ? s.command_count - static_cast<std::uint32_t>(platform::board_state::Command_History)
-                              : 0;
+    std::uint32_t first =
+        s.command_count > platform::board_state::Command_History
+            ? s.command_count - static_cast<std::uint32_t>(platform::board_state::Command_History)
+            : 0;
     for (std::uint32_t n = first; n < s.command_count; ++n) {
         const auto& record = s.commands[n % platform::board_state::Command_History];
         std::string name = record.length >= 3 ? Command_Name(record.bytes[2]) : "short";

@@ -143,8 +143,8 @@ private:
     std::thread clock_thread_;
     std::mutex clock_lock_;
     std::condition_variable clock_wake_;
-    bool clock_stop_ = false;    // guarded by clock_lock_
-    bool clock_hurry_ = false;   // guarded by clock_lock_
+    bool clock_stop_ = false;   // guarded by clock_lock_
+    bool clock_hurry_ = false;  // guarded by clock_lock_
     std::atomic<bool> clock_idle_{false};
     std::thread watcher_;
     std::atomic<bool> stopping_{false};
@@ -156,13 +156,13 @@ private:
     board::Bsl_Model bsl_;
     bool loader_ran_ = false;  // the loader ran since the front end's last reset (under bsl_lock_)
     std::uint8_t loader_levels_[2] = {1, 0};  // RST and TEST as the loader started
-    int command_entries_ = 0;  // loader starts on the engine's command (under bsl_lock_)
-    int pin_entries_ = 0;      // loader starts by the pin sequence (under bsl_lock_)
+    int command_entries_ = 0;                 // loader starts on the engine's command (under bsl_lock_)
+    int pin_entries_ = 0;                     // loader starts by the pin sequence (under bsl_lock_)
     std::atomic<Loader_Mode> loader_mode_{Loader_Mode::Normal};
     std::atomic<bool> loader_stop_{false};
     std::thread loader_thread_;
     std::thread loader_lines_thread_;
-    int loader_wake_[2] = {-1, -1};   // a byte ends the loader thread's wait
+    int loader_wake_[2] = {-1, -1};  // a byte ends the loader thread's wait
     platform::Named_Event lines_driven_;
 };
 

@@ -152,7 +152,8 @@ void Board::Serve_Loader() {
 
 void Board::Wake_Loader() {
     const char byte = 0;
-    if (loader_wake_[1] >= 0) [[maybe_unused]] auto written = ::write(loader_wake_[1], &byte, 1);
+    if (loader_wake_[1] >= 0) [[maybe_unused]]
+        auto written = ::write(loader_wake_[1], &byte, 1);
 }
 
 void Board::Follow_Loader_Lines() {
@@ -225,7 +226,8 @@ void Board::Load_Flash() {
     const std::size_t header = Flash_File_Mark.size() + 4;
     if (bytes.size() != header + board::Bsl_Model::kMemory_Size ||
         !std::equal(Flash_File_Mark.begin(), Flash_File_Mark.end(), bytes.begin())) {
-        std::fprintf(stderr, "devsim: %s is not a front-end flash file; the front end starts erased\n", Flash_File);
+        std::fprintf(stderr, "devsim: %s is not a front-end flash file; the front end starts erased\n",
+                     Flash_File);
         return;
     }
     {
@@ -282,7 +284,9 @@ Board_Reply Board::Loader(std::string_view arguments) {
         auto length = Parse_Count(words[2]);
         if (!address || !length || *length > Loader_Dump_Limit ||
             std::uint64_t{*address} + *length > board::Bsl_Model::kMemory_Size) {
-            return {"error usage: bsl dump ADDR LEN (hexadecimal address, at most 0x10000 bytes within 0-1FFFF)\n", -1};
+            return {
+                "error usage: bsl dump ADDR LEN (hexadecimal address, at most 0x10000 bytes within 0-1FFFF)\n",
+                -1};
         }
         std::vector<std::uint8_t> bytes;
         {

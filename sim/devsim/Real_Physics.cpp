@@ -15,9 +15,11 @@ struct Type_Letter {
 };
 
 constexpr Type_Letter Type_Letters[] = {
-    {'J', physics::Thermocouple_Type::J}, {'K', physics::Thermocouple_Type::K}, {'T', physics::Thermocouple_Type::T},
-    {'E', physics::Thermocouple_Type::E}, {'R', physics::Thermocouple_Type::R}, {'S', physics::Thermocouple_Type::S},
-    {'B', physics::Thermocouple_Type::B}, {'C', physics::Thermocouple_Type::C}, {'N', physics::Thermocouple_Type::N},
+    {'J', physics::Thermocouple_Type::J}, {'K', physics::Thermocouple_Type::K},
+    {'T', physics::Thermocouple_Type::T}, {'E', physics::Thermocouple_Type::E},
+    {'R', physics::Thermocouple_Type::R}, {'S', physics::Thermocouple_Type::S},
+    {'B', physics::Thermocouple_Type::B}, {'C', physics::Thermocouple_Type::C},
+    {'N', physics::Thermocouple_Type::N},
 };
 
 }  // namespace
@@ -30,7 +32,8 @@ double Real_Physics::Thermocouple_EMF_mV(char type, double celsius) const {
 }
 
 double Real_Physics::RTD_Resistance(double r0_ohm, double alpha, double celsius) const {
-    auto curve = std::fabs(alpha - 0.00392) < 1e-6 ? physics::RTD_Curve::Alpha_00392 : physics::RTD_Curve::Alpha_00385;
+    auto curve =
+        std::fabs(alpha - 0.00392) < 1e-6 ? physics::RTD_Curve::Alpha_00392 : physics::RTD_Curve::Alpha_00385;
     return physics::RTD_Resistance(curve, r0_ohm, celsius);
 }
 

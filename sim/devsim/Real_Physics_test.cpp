@@ -25,7 +25,8 @@ TEST(Real_Physics, UsesTheReferenceFunctionsByTypeAndElement) {
 
     EXPECT_NEAR(physics.Thermistor_Resistance(2252.0, 25.0), 2252.0, 2.0);
     EXPECT_NEAR(physics.Thermistor_Resistance(10000.0, 25.0), 10000.0, 10.0);
-    EXPECT_NEAR(physics.Thermistor_Resistance(5000.0, 40.0), physics.Thermistor_Resistance(10000.0, 40.0) / 2, 1e-9);
+    EXPECT_NEAR(physics.Thermistor_Resistance(5000.0, 40.0), physics.Thermistor_Resistance(10000.0, 40.0) / 2,
+                1e-9);
 }
 
 }  // namespace

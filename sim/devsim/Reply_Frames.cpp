@@ -26,14 +26,17 @@ std::vector<std::vector<std::uint8_t>> Reply_Deframer::Push(std::span<const std:
         }
         if (escape_) {
             escape_ = false;
-            frame_.push_back(byte == frontend::kEscape_Byte ? byte : static_cast<std::uint8_t>(byte ^ frontend::kEscape_Byte));
+            frame_.push_back(byte == frontend::kEscape_Byte
+                                 ? byte
+                                 : static_cast<std::uint8_t>(byte ^ frontend::kEscape_Byte));
         } else if (byte == frontend::kEscape_Byte) {
             escape_ = true;
             continue;
         } else {
             frame_.push_back(byte);
         }
-        if (frame_.size() > frontend::kReceive_Frame_Size + 1) frame_.resize(frontend::kReceive_Frame_Size + 1);
+        if (frame_.size() > frontend::kReceive_Frame_Size + 1)
+            frame_.resize(frontend::kReceive_Frame_Size + 1);
     }
     return frames;
 }

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <stdlib.h>
+#include <sys/inotify.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -89,7 +89,8 @@ void Serial_Line::Wait_Far_End_Change(bool open, int wake_fd, std::chrono::milli
     }
     // Open: the device side reports the hang-up when the last holder of the far side closes it.
     // Closed: the device side reports the hang-up all along, so the opens are watched instead.
-    pollfd watch[2] = {{open ? master_ : open_watch_, static_cast<short>(open ? 0 : POLLIN), 0}, {wake_fd, POLLIN, 0}};
+    pollfd watch[2] = {{open ? master_ : open_watch_, static_cast<short>(open ? 0 : POLLIN), 0},
+                       {wake_fd, POLLIN, 0}};
     if (::poll(watch, 2, -1) < 0) return;
     char events[1024];
     while (::read(open_watch_, events, sizeof events) > 0) {

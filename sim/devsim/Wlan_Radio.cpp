@@ -54,8 +54,12 @@ struct Security_Name {
     std::uint32_t cipher;
 };
 constexpr std::array<Security_Name, 7> Security_Names = {{
-    {"open", Auth_Open, Cipher_None}, {"wep", Auth_Open, Cipher_Wep}, {"shared", Auth_Shared, Cipher_Wep},
-    {"wpa", Auth_Wpa, Cipher_Tkip}, {"wpa-psk", Auth_Wpa_Psk, Cipher_Tkip}, {"wpa2", Auth_Wpa2, Cipher_Aes},
+    {"open", Auth_Open, Cipher_None},
+    {"wep", Auth_Open, Cipher_Wep},
+    {"shared", Auth_Shared, Cipher_Wep},
+    {"wpa", Auth_Wpa, Cipher_Tkip},
+    {"wpa-psk", Auth_Wpa_Psk, Cipher_Tkip},
+    {"wpa2", Auth_Wpa2, Cipher_Aes},
     {"wpa2-psk", Auth_Wpa2_Psk, Cipher_Aes},
 }};
 struct Cipher_Name {
@@ -63,7 +67,10 @@ struct Cipher_Name {
     std::uint32_t cipher;
 };
 constexpr std::array<Cipher_Name, 4> Cipher_Names = {{
-    {"none", Cipher_None}, {"wep", Cipher_Wep}, {"tkip", Cipher_Tkip}, {"aes", Cipher_Aes},
+    {"none", Cipher_None},
+    {"wep", Cipher_Wep},
+    {"tkip", Cipher_Tkip},
+    {"aes", Cipher_Aes},
 }};
 
 // The addresses the network's DHCP servers hand out.
@@ -77,7 +84,8 @@ constexpr std::size_t Listener_Limit = 8;
 
 std::string First_Text(const platform::registry::Key& key, std::wstring_view name) {
     std::vector<std::wstring> texts;
-    if (key.Get_Multi_Text(name, texts) != platform::registry::Reg_Status::Success || texts.empty()) return No_Address;
+    if (key.Get_Multi_Text(name, texts) != platform::registry::Reg_Status::Success || texts.empty())
+        return No_Address;
     std::string text;
     for (wchar_t c : texts.front()) {
         // The stack takes the text as typed; what cannot stand in one word of the reply is cut.
@@ -162,7 +170,8 @@ void Wlan_Radio::Drop_Connection_Locked() {
 }
 
 void Wlan_Radio::Load_Adapter_Locked(Adapter_Values& adapter) {
-    std::wstring path = L"Comm\\" + std::wstring(adapter.name.begin(), adapter.name.end()) + L"\\Parms\\TcpIp";
+    std::wstring path =
+        L"Comm\\" + std::wstring(adapter.name.begin(), adapter.name.end()) + L"\\Parms\\TcpIp";
     auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, path);
     std::uint32_t dhcp = 1;
     if (key && key->Get_Dword(L"EnableDHCP", dhcp) != platform::registry::Reg_Status::Success) dhcp = 1;
@@ -201,7 +210,8 @@ std::string Wlan_Radio::Adapter(std::string_view arguments) {
         std::string text;
         for (const auto& a : adapters_) {
             if (!a.present) continue;
-            text += "adapter " + a.name + (a.dhcp ? " 1 " : " 0 ") + a.ip + " " + a.mask + " " + a.gateway + "\n";
+            text +=
+                "adapter " + a.name + (a.dhcp ? " 1 " : " 0 ") + a.ip + " " + a.mask + " " + a.gateway + "\n";
         }
         return text + Radio_Ok();
     }
@@ -228,7 +238,8 @@ std::string Wlan_Radio::Adapter(std::string_view arguments) {
 
 std::string Wlan_Radio::Wlan(std::string_view arguments) {
     auto words = Radio_Words(arguments);
-    if (words.empty()) return Radio_Error("usage: wlan list|add|set|remove|delay|connect|listen|unlisten|notification");
+    if (words.empty())
+        return Radio_Error("usage: wlan list|add|set|remove|delay|connect|listen|unlisten|notification");
     std::string_view verb = words[0];
     if (verb == "add" || verb == "set") return Configure(verb, words);
     if (verb == "connect") return Connect(words);
@@ -238,8 +249,8 @@ std::string Wlan_Radio::Wlan(std::string_view arguments) {
         std::string text;
         for (const auto& n : networks_) {
             text += "network " + Hex_Of(n.ssid) + " " + std::to_string(n.bss_type) + " " +
-                    std::to_string(n.authentication) + " " + std::to_string(n.cipher) + " " + std::to_string(n.signal) +
-                    "\n";
+                    std::to_string(n.authentication) + " " + std::to_string(n.cipher) + " " +
+                    std::to_string(n.signal) + "\n";
         }
         text += "connection " + std::to_string(state_) + " " + Hex_Of(connection_ssid_) + " " +
                 std::to_string(connection_bss_) + "\n";
@@ -248,7 +259,8 @@ std::string Wlan_Radio::Wlan(std::string_view arguments) {
     if (verb == "remove" && words.size() == 2) {
         auto ssid = Bytes_Of_Hex(words[1]);
         if (!ssid) return Radio_Error("bad SSID");
-        auto gone = std::remove_if(networks_.begin(), networks_.end(), [&](const Network& n) { return n.ssid == *ssid; });
+        auto gone = std::remove_if(networks_.begin(), networks_.end(),
+                                   [&](const Network& n) { return n.ssid == *ssid; });
         if (gone == networks_.end()) return Radio_Error("no such network");
         networks_.erase(gone, networks_.end());
         if (connection_ssid_ == *ssid) Drop_Connection_Locked();
@@ -281,8 +293,8 @@ std::string Wlan_Radio::Wlan(std::string_view arguments) {
             l.queue.pop_front();
             // One set per waiting notification: the listener's reader takes one per wake.
             if (!l.queue.empty()) (void)l.event.Set();
-            return Radio_Ok(std::to_string(Notification_Connection_State) + " " + std::to_string(notice.state) + " " +
-                      Hex_Of(notice.ssid));
+            return Radio_Ok(std::to_string(Notification_Connection_State) + " " +
+                            std::to_string(notice.state) + " " + Hex_Of(notice.ssid));
         }
         return Radio_Error("no listener " + std::string(words[1]));
     }
@@ -369,17 +381,19 @@ std::string Wlan_Radio::Connect(const std::vector<std::string_view>& words) {
     if (!Radio_Present_Locked()) return Radio_Error("no radio");
     Network* network = Find_Locked(*ssid, bss);
     if (network == nullptr || network->signal == 0) return Radio_Error("not in range");
-    if (connection_ssid_ == *ssid && connection_bss_ == bss && state_ != Cm_Disconnected) return Radio_Error("connected");
+    if (connection_ssid_ == *ssid && connection_bss_ == bss && state_ != Cm_Disconnected)
+        return Radio_Error("connected");
     // Joining another network leaves the current one first.
     Drop_Connection_Locked();
     bool key_fits = true;
-    const bool needs_key = network->authentication == Auth_Wpa_Psk || network->authentication == Auth_Wpa2_Psk ||
+    const bool needs_key = network->authentication == Auth_Wpa_Psk ||
+                           network->authentication == Auth_Wpa2_Psk ||
                            network->authentication == Auth_Wpa_None || network->cipher == Cipher_Wep;
     if (needs_key) key_fits = *key == network->key;
     // The board has no 802.1X server: enterprise networks never let the device in.
     const bool enterprise = network->authentication == Auth_Wpa || network->authentication == Auth_Wpa2;
-    const bool succeeds = !network->fail && !enterprise && key_fits && authentication == network->authentication &&
-                          cipher == network->cipher;
+    const bool succeeds = !network->fail && !enterprise && key_fits &&
+                          authentication == network->authentication && cipher == network->cipher;
     state_ = Cm_Connecting;
     connection_ssid_ = *ssid;
     connection_bss_ = bss;

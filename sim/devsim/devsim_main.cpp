@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -119,8 +119,8 @@ int main(int argc, char** argv) {
             ::setenv(platform::Device_Root_Variable, argv[++i], 1);
         } else if (arg == "--scenario" && i + 1 < argc) {
             scenario = argv[++i];
-        } else if (arg == "--model" && i + 1 < argc && std::strlen(argv[i + 1]) == 1 && argv[i + 1][0] >= '1' &&
-                   argv[i + 1][0] <= '4') {
+        } else if (arg == "--model" && i + 1 < argc && std::strlen(argv[i + 1]) == 1 &&
+                   argv[i + 1][0] >= '1' && argv[i + 1][0] <= '4') {
             model = argv[++i][0] - '0';
         } else {
             std::fprintf(stderr, "usage: devsim [--root DIR] [--scenario FILE] [--model 1-4]\n");
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     }
 
     if (::pipe2(g_wake_pipe, O_CLOEXEC) != 0) return Fail("no pipe");
-    struct sigaction action{};
+    struct sigaction action {};
     action.sa_handler = On_Signal;
     ::sigaction(SIGINT, &action, nullptr);
     ::sigaction(SIGTERM, &action, nullptr);
@@ -190,7 +190,8 @@ int main(int argc, char** argv) {
     // Connections still being served use the board: give them a moment, and when one hangs on,
     // leave without destroying the board under it.
     std::unique_lock serving(g_serving.lock);
-    const bool all_ended = g_serving.ended.wait_for(serving, std::chrono::seconds(2), [] { return g_serving.count == 0; });
+    const bool all_ended =
+        g_serving.ended.wait_for(serving, std::chrono::seconds(2), [] { return g_serving.count == 0; });
     serving.unlock();
     if (!all_ended) {
         std::filesystem::remove(run / "COM8", error);

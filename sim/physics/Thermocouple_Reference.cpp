@@ -116,9 +116,7 @@ double Horner(const Reference_Polynomial& p, double t) {
     return sum;
 }
 
-bool Is_Known(Thermocouple_Type type) {
-    return static_cast<std::size_t>(type) < k_Reference.size();
-}
+bool Is_Known(Thermocouple_Type type) { return static_cast<std::size_t>(type) < k_Reference.size(); }
 
 }  // namespace
 

@@ -25,7 +25,6 @@ namespace {
 using alarm_details::Alarm_Details_Message;
 using Smtp_Server = mail::testing::Smtp_Test_Server;
 
-
 // High at 50 % with 5 % hysteresis on alarm output 2, with buzzer, screenshot and mail.
 Param_Store::Alarm_Parameters High_Level_Alarm() {
     Param_Store::Alarm_Parameters alarm;
@@ -53,7 +52,9 @@ protected:
         std::string lines;
         bool buzzer_on = false;
         int tone = 0;
-        char Line(int n) const { return lines.size() > static_cast<std::size_t>(n) ? lines[static_cast<std::size_t>(n)] : '?'; }
+        char Line(int n) const {
+            return lines.size() > static_cast<std::size_t>(n) ? lines[static_cast<std::size_t>(n)] : '?';
+        }
     };
     Board_Outputs Outputs() {
         Board_Outputs out;
@@ -132,24 +133,30 @@ protected:
     }
 
     Param_Store::Configuration_Manager settings_;
-    Queue_Handle details_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
+    Queue_Handle details_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
     Queue_Handle disable_info_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Disable_Info);
-    platform::Named_Event screenshot_ = platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
+    platform::Named_Event screenshot_ =
+        platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event);
     platform::Named_Event send_mail_ = platform::Named_Event::Create_Or_Open(named_objects::Send_Mail);
     std::vector<Published> published_;
 };
 
-TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheBoardTheHomeScreenAndTheHistory) {
+TEST_F(Engine_Alarms_Test,
+       ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheBoardTheHomeScreenAndTheHistory) {
     Smtp_Server server;
     ASSERT_NE(server.Port(), 0);
     ASSERT_NO_FATAL_FAILURE(Start_With_Alarm(server.Port()));
 
     // Well below the limit nothing is raised within the window watched.
-    EXPECT_TRUE(Nothing_Happens_Within(1s, [&] {
-        Take_Published();
-        return !published_.empty();
-    }, 50ms));
+    EXPECT_TRUE(Nothing_Happens_Within(
+        1s,
+        [&] {
+            Take_Published();
+            return !published_.empty();
+        },
+        50ms));
     EXPECT_EQ(Outputs().Line(9), '0');
 
     // The level climbs from 10 % to 90 % through the limit.
@@ -185,19 +192,24 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
     content << file.rdbuf();
     const std::string bytes = content.str();
     const std::wstring text = Param_Store::Decode_Utf16le(bytes);
-    ASSERT_TRUE(text.starts_with(L"AlarmTime:") && text.ends_with(L";CHANNEL_NUM:1;ALARM_TYPE:High;\r\n")) << bytes;
+    ASSERT_TRUE(text.starts_with(L"AlarmTime:") && text.ends_with(L";CHANNEL_NUM:1;ALARM_TYPE:High;\r\n"))
+        << bytes;
     const std::string event = server.Next_Event();
     const auto received = mail::testing::Mail_Of(event);
     ASSERT_TRUE(received) << event;
     EXPECT_EQ(received->to, std::vector<std::string>{"op@plant.example"});
-    EXPECT_NE(received->data.find(platform::To_Utf8(text) + "Check the tank.\r\n"), std::string::npos) << event;
+    EXPECT_NE(received->data.find(platform::To_Utf8(text) + "Check the tank.\r\n"), std::string::npos)
+        << event;
 
     // Back down to 10 %: one clear, the outputs released.
     // The ramp (3 s on the board's clock) goes on to its top meanwhile: it raised only once.
-    EXPECT_TRUE(Nothing_Happens_Within(3s, [&] {
-        Take_Published();
-        return published_.size() != 1u;
-    }, 50ms));
+    EXPECT_TRUE(Nothing_Happens_Within(
+        3s,
+        [&] {
+            Take_Published();
+            return published_.size() != 1u;
+        },
+        50ms));
     Ask("scenario input 0 voltage constant 1");
     ASSERT_TRUE(Wait_Published(2));
     EXPECT_EQ(published_[1].position, 0);
@@ -205,8 +217,8 @@ TEST_F(Engine_Alarms_Test, ARampThroughTheHighLimitRaisesAndClearsTheAlarmOnTheB
     EXPECT_EQ(published_[1].details.Alarm_Time, raised.Alarm_Time);
     ASSERT_TRUE(Eventually([&] {
         auto board = Outputs();
-        return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' && board.Line(10) == '1' &&
-               !board.buzzer_on;
+        return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' &&
+               board.Line(10) == '1' && !board.buzzer_on;
     }));
     EXPECT_EQ(History().Count, 1);  // a clear writes no history line
     EXPECT_TRUE(Engine_Running());
@@ -227,8 +239,8 @@ TEST_F(Engine_Alarms_Test, TheHomeScreenDisablesAndEnablesTheAlarm) {
     Request(named_objects::Disable_Alarm);
     ASSERT_TRUE(Eventually([&] {
         auto board = Outputs();
-        return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' && board.Line(10) == '1' &&
-               !board.buzzer_on;
+        return board.Line(2) == '0' && board.Line(6) == '0' && board.Line(9) == '0' &&
+               board.Line(10) == '1' && !board.buzzer_on;
     }));
     const auto another_published = [&] {
         Take_Published();

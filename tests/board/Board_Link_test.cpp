@@ -35,8 +35,10 @@ public:
         bus_ = platform::Open_Device(L"I2C1:");
         queue_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, L"I2C_Queue");
         std::uint32_t hz = 400000;
-        EXPECT_TRUE(platform::Device_Io_Control(bus_, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr, 0));
-        EXPECT_TRUE(platform::Device_Io_Control(bus_, platform::I2C_IOCTL_SET_FREQUENCY, &hz, sizeof hz, nullptr, 0));
+        EXPECT_TRUE(
+            platform::Device_Io_Control(bus_, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr, 0));
+        EXPECT_TRUE(
+            platform::Device_Io_Control(bus_, platform::I2C_IOCTL_SET_FREQUENCY, &hz, sizeof hz, nullptr, 0));
     }
 
     // Sends one command frame as the transmit thread does; the packet's result.
@@ -44,9 +46,11 @@ public:
         std::array<std::uint8_t, frontend::kMax_Encoded_Command> buffer{};
         std::size_t length = frontend::Encode_Frame(frame.Bytes(), buffer);
         std::int32_t result = 99;
-        platform::I2C_Packet packet{0, platform::I2C_Write, buffer.data(), static_cast<std::uint16_t>(length), &result};
+        platform::I2C_Packet packet{0, platform::I2C_Write, buffer.data(), static_cast<std::uint16_t>(length),
+                                    &result};
         platform::I2C_Transfer_Block block{&packet, 1};
-        bool done = platform::Device_Io_Control(bus_, platform::I2C_IOCTL_TRANSFER, &block, sizeof block, nullptr, 0);
+        bool done =
+            platform::Device_Io_Control(bus_, platform::I2C_IOCTL_TRANSFER, &block, sizeof block, nullptr, 0);
         EXPECT_EQ(done, result == 0);
         return result;
     }
@@ -54,7 +58,8 @@ public:
     std::optional<I2C_Receive_Frame> Receive(platform::Milliseconds timeout = 20000) {
         I2C_Receive_Frame frame{};
         std::size_t got = 0;
-        if (queue_->Read(&frame, sizeof frame, timeout, &got) != platform::Msg_Queue_Result::Done) return std::nullopt;
+        if (queue_->Read(&frame, sizeof frame, timeout, &got) != platform::Msg_Queue_Result::Done)
+            return std::nullopt;
         EXPECT_EQ(got, sizeof frame);
         return frame;
     }
@@ -93,10 +98,10 @@ double Signed_Millivolts(const frontend::Reading& reading) {
 using Front_End_Test = Running_Board;
 
 TEST_F(Front_End_Test, ChannelDataAfterTheStartMatchesTheScenario) {
-    for (const char* statement : {"scenario cold-junction constant 25",
-                                  "scenario input 0 thermocouple K temperature constant 100",
-                                  "scenario input 1 voltage constant 2.5",
-                                  "scenario input 4 thermistor 10k temperature constant 25"}) {
+    for (const char* statement :
+         {"scenario cold-junction constant 25", "scenario input 0 thermocouple K temperature constant 100",
+          "scenario input 1 voltage constant 2.5",
+          "scenario input 4 thermistor 10k temperature constant 25"}) {
         Ask(statement);
     }
     Front_End_Link link;
@@ -151,9 +156,11 @@ TEST_F(Front_End_Test, RepliesFollowTheFaultsSwitchedOn) {
     Front_End_Link link;
     const auto firmware = frontend::Id(Command::READ_FIRMWARE_VERSION_COMMAND);
 
-    auto reply = (link.Send(frontend::Encode_Command(Command::READ_FIRMWARE_VERSION_COMMAND)), link.Receive_Reply(firmware));
+    auto reply = (link.Send(frontend::Encode_Command(Command::READ_FIRMWARE_VERSION_COMMAND)),
+                  link.Receive_Reply(firmware));
     ASSERT_TRUE(reply);
-    EXPECT_EQ(frontend::Decode_Firmware_Version_Reply(reply->Frame()), (std::array<std::uint8_t, 4>{1, 4, 0, 2}));
+    EXPECT_EQ(frontend::Decode_Firmware_Version_Reply(reply->Frame()),
+              (std::array<std::uint8_t, 4>{1, 4, 0, 2}));
 
     Ask("scenario fault frontend wrong-status 5");
     ASSERT_EQ(link.Send(frontend::Encode_Command(Command::DIAGNOSTICS)), 0);
@@ -188,14 +195,16 @@ std::optional<std::array<std::uint8_t, 2>> Read_Register(const Device_Handle& bu
     platform::I2C_Packet packets[2] = {{0x64, platform::I2C_Write, &address, 1, &results[0]},
                                        {0x64, platform::I2C_Read, value.data(), 2, &results[1]}};
     platform::I2C_Transfer_Block block{packets, 2};
-    bool done = platform::Device_Io_Control(bus, platform::I2C_IOCTL_TRANSFER, &block, sizeof block, nullptr, 0);
+    bool done =
+        platform::Device_Io_Control(bus, platform::I2C_IOCTL_TRANSFER, &block, sizeof block, nullptr, 0);
     if (first_result != nullptr) *first_result = results[0];
     if (!done) return std::nullopt;
     EXPECT_EQ(results[1], 0);
     return value;
 }
 
-bool Write_Register(const Device_Handle& bus, std::uint8_t address, std::uint8_t value, std::uint8_t chip = 0x64) {
+bool Write_Register(const Device_Handle& bus, std::uint8_t address, std::uint8_t value,
+                    std::uint8_t chip = 0x64) {
     std::uint8_t bytes[2] = {address, value};
     std::int32_t result = -1;
     platform::I2C_Packet packet{chip, platform::I2C_Write, bytes, 2, &result};
@@ -242,7 +251,8 @@ TEST_F(Lines_Test, DevctlMovesLinesThatProgramsReadThroughGpioApi) {
     EXPECT_EQ(GPIO_API::Read_Pin(gpio, 26), 1u);
     EXPECT_EQ(trigger.Wait(20000), platform::Wait_Result::Signalled);
     EXPECT_EQ(Devctl({"line", "26", "1"}).first, 0);
-    EXPECT_EQ(trigger.Wait(static_cast<platform::Milliseconds>(Quiet_Period.count())), platform::Wait_Result::Timed_Out)
+    EXPECT_EQ(trigger.Wait(static_cast<platform::Milliseconds>(Quiet_Period.count())),
+              platform::Wait_Result::Timed_Out)
         << "no change, no event";
 
     EXPECT_EQ(GPIO_API::Read_Pin(gpio, 11), 1u);
@@ -283,7 +293,8 @@ TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {
     auto connected = platform::Named_Event::Create_Or_Open(L"USB_Connect_Notify");
     auto disconnected = platform::Named_Event::Create_Or_Open(L"USB_Disconnect_Notify");
     ASSERT_TRUE(connected && disconnected);
-    EXPECT_EQ(connected.Wait(static_cast<platform::Milliseconds>(Quiet_Period.count())), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(connected.Wait(static_cast<platform::Milliseconds>(Quiet_Period.count())),
+              platform::Wait_Result::Timed_Out);
 
     auto pc_side = root_.Path() / "run" / "COM8";
     ASSERT_TRUE(std::filesystem::is_symlink(pc_side));

@@ -42,7 +42,9 @@ protected:
         return device;
     }
 
-    bool Said(const std::string& line) const { return std::find(said_.begin(), said_.end(), line) != said_.end(); }
+    bool Said(const std::string& line) const {
+        return std::find(said_.begin(), said_.end(), line) != said_.end();
+    }
 
     // The processes of a program file name of this device root that run now.
     static std::vector<pid_t> Pids_Of(std::wstring_view name) {
@@ -71,7 +73,8 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
     auto device = Start_Device();
     EXPECT_TRUE(Said("Started \\Windows\\BootLauncher.exe."));
     EXPECT_TRUE(Said("Serial port (USB, PC side): " + (root_.Path() / "run" / "COM8").string()));
-    EXPECT_TRUE(Said("Modbus/TCP port: " + std::to_string(modbus_port_) + " (written to " + (root_.Path() / "run" / "modbus.port").string() + ")"));
+    EXPECT_TRUE(Said("Modbus/TCP port: " + std::to_string(modbus_port_) + " (written to " +
+                     (root_.Path() / "run" / "modbus.port").string() + ")"));
     EXPECT_TRUE(Said("Screen: headless (no window)"));
     std::ifstream port_file(root_.Path() / "run" / "modbus.port");
     int port = 0;
@@ -81,11 +84,12 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
         EXPECT_TRUE(fs::is_directory(root_.Path() / folder)) << folder;
     }
     std::vector<std::string> image;
-    for (const auto& entry : fs::directory_iterator(root_.Path() / "Windows")) image.push_back(entry.path().filename());
+    for (const auto& entry : fs::directory_iterator(root_.Path() / "Windows"))
+        image.push_back(entry.path().filename());
     std::sort(image.begin(), image.end());
-    EXPECT_EQ(image, (std::vector<std::string>{"AcqEngine.exe", "BootLauncher.exe", "Diagnostics.exe", "KAVRIui.exe",
-                                               "Param_Store.defaults", "Param_Store.dll", "SampleStore.exe",
-                                               "server.exe"}))
+    EXPECT_EQ(image, (std::vector<std::string>{"AcqEngine.exe", "BootLauncher.exe", "Diagnostics.exe",
+                                               "KAVRIui.exe", "Param_Store.defaults", "Param_Store.dll",
+                                               "SampleStore.exe", "server.exe"}))
         << "the image is the application's program files and nothing else";
 
     EXPECT_TRUE(Board_Answers());
@@ -122,16 +126,22 @@ TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
     ASSERT_EQ(servers.size(), 1u);
 
     ASSERT_TRUE(platform::power::Set_System_Power_State(L"", platform::power::Power_State_Reset, 0));
-    ASSERT_TRUE(Eventually([&] {
-        auto now = Pids_Of(L"server.exe");
-        return now.size() == 1 && now[0] != servers[0];
-    }, Booted_Device_Limit)) << "the server did not restart";
+    ASSERT_TRUE(Eventually(
+        [&] {
+            auto now = Pids_Of(L"server.exe");
+            return now.size() == 1 && now[0] != servers[0];
+        },
+        Booted_Device_Limit))
+        << "the server did not restart";
 
     std::string reply;
-    EXPECT_TRUE(Eventually([&] {
-        reply = pc.Request("% 0 0 00561 BAVAL ?;", 1s);
-        return reply.find("BAVAL") != std::string::npos;
-    }, Booted_Device_Limit)) << "the port held open is not served after the reset; last reply: " << reply;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            reply = pc.Request("% 0 0 00561 BAVAL ?;", 1s);
+            return reply.find("BAVAL") != std::string::npos;
+        },
+        Booted_Device_Limit))
+        << "the port held open is not served after the reset; last reply: " << reply;
 
     ::kill(device->Pid(), SIGINT);
     EXPECT_EQ(device->Wait(60s), 0);
@@ -156,26 +166,31 @@ TEST_F(Device_Test, TheModelIsAStartOptionOfOneToFour) {
 // in, which is no fault. Read once the engine has stored the board's identity, the end of its start.
 TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
     const fs::path errors = root_.Path() / "device.stderr";
-    Child_Process device("/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>'" + errors.string() + "'",
-                                     (platform::testing::Own_Folder() / "device").string(), "--root",
-                                     root_.Path().string(), "--headless", "--modbus-port",
-                                     std::to_string(modbus_port_)});
+    Child_Process device(
+        "/bin/sh", {"-c", "exec \"$0\" \"$@\" 2>'" + errors.string() + "'",
+                    (platform::testing::Own_Folder() / "device").string(), "--root", root_.Path().string(),
+                    "--headless", "--modbus-port", std::to_string(modbus_port_)});
     ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, Booted_Device_Limit));
     e2e_test::PC_Serial_Link pc;
     ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
     std::string model;
-    EXPECT_TRUE(Eventually([&] {
-        model = pc.Request("% 0 0 00100 MODEL ?;", 1s);
-        return model.ends_with(" MODEL 1; ");
-    }, Booted_Device_Limit)) << model;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            model = pc.Request("% 0 0 00100 MODEL ?;", 1s);
+            return model.ends_with(" MODEL 1; ");
+        },
+        Booted_Device_Limit))
+        << model;
     // The engine's start ends with the board's identity stored: model and firmware version.
-    EXPECT_TRUE(Eventually([] {
-        Param_Store::Configuration_Manager settings;
-        Param_Store::About_Parameter_List about;
-        (void)settings.Device_About_Get(about);
-        return !Param_Store::Record_Text(about.Records[0].Model).empty() &&
-               !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
-    }, Booted_Device_Limit));
+    EXPECT_TRUE(Eventually(
+        [] {
+            Param_Store::Configuration_Manager settings;
+            Param_Store::About_Parameter_List about;
+            (void)settings.Device_About_Get(about);
+            return !Param_Store::Record_Text(about.Records[0].Model).empty() &&
+                   !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
+        },
+        Booted_Device_Limit));
     pc.Unplug();
 
     std::ifstream said(errors);

@@ -21,7 +21,7 @@ constexpr std::uint32_t New_IMX = 105;
 constexpr std::uint32_t New_MSP = 12;
 
 class Boot_Launcher_Test : public Boot_Test {
-  protected:
+protected:
     void SetUp() override {
         Boot_Test::SetUp();
         fw_upgrade_ = platform::Named_Event::Create_Or_Open(named_objects::FW_Upgrade);
@@ -117,7 +117,8 @@ TEST_F(Boot_Launcher_Test, A_Backup_Copy_That_Stops_Short_Keeps_The_Old_Backup) 
     EXPECT_EQ(Upgrade_Status(), 1);
     Expect_Versions(New_IMX, New_MSP);
     EXPECT_EQ(Entry_Names(Backup()), Sorted_Program_Files());
-    for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Backup() / name), "old") << name;
+    for (const std::string& name : Sorted_Program_Files())
+        EXPECT_EQ(Read_Host_File(Backup() / name), "old") << name;
     EXPECT_EQ(Entry_Names(Flash()), (std::vector<std::string>{"BACKUP", "DAQApp"}));
 }
 
@@ -200,7 +201,8 @@ TEST_F(Boot_Launcher_Test, Upgrade_Requests_Install_A_Package_And_Refuse_An_Inco
     ASSERT_TRUE(ended);
     EXPECT_EQ(seen, (std::vector<std::int32_t>{0, -1, 2}));
     EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
-    for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "new");
+    for (const std::string& name : Sorted_Program_Files())
+        EXPECT_EQ(Read_Host_File(Application() / name), "new");
     EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), New_IMX);
     // No board runs here: the loader line cannot be opened, the erase goes unanswered and the
     // front-end version stays.
@@ -216,7 +218,8 @@ TEST_F(Boot_Launcher_Test, Upgrade_Requests_Install_A_Package_And_Refuse_An_Inco
     EXPECT_EQ(Upgrade_Status(), 8);
     EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);
     EXPECT_EQ(Entry_Names(Application()), Sorted_Program_Files());
-    for (const std::string& name : Sorted_Program_Files()) EXPECT_EQ(Read_Host_File(Application() / name), "new");
+    for (const std::string& name : Sorted_Program_Files())
+        EXPECT_EQ(Read_Host_File(Application() / name), "new");
     EXPECT_EQ(Entry_Names(Flash()), std::vector<std::string>{"DAQApp"});
     EXPECT_FALSE(launcher_->Wait(std::chrono::milliseconds(100))) << "the launcher stays resident";
 }

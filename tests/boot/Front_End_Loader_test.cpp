@@ -32,14 +32,17 @@ constexpr std::size_t Image_Bytes = 600;
 // The acquisition engine's part: on "Fw_Upgradation_BSL_Event" the front end gets its loader
 // command over I2C.
 class Engine_Stand_In {
-  public:
-    Engine_Stand_In() : request_(platform::Named_Event::Create_Or_Open(named_objects::Fw_Upgradation_BSL_Event)) {
+public:
+    Engine_Stand_In()
+        : request_(platform::Named_Event::Create_Or_Open(named_objects::Fw_Upgradation_BSL_Event)) {
         thread_ = std::thread([this] {
             while (!stop_) {
                 if (request_.Wait(20) != platform::Wait_Result::Signalled) continue;
-                const frontend::Front_End_Frame command(static_cast<std::uint8_t>(frontend::Command::BSL_ENTRY_COMMAND));
+                const frontend::Front_End_Frame command(
+                    static_cast<std::uint8_t>(frontend::Command::BSL_ENTRY_COMMAND));
                 const std::vector<std::uint8_t> wire = frontend::Encode_Frame(command.Bytes());
-                auto reply = platform::board_link::Request("i2c1 " + platform::board_link::To_Hex(wire.data(), wire.size()));
+                auto reply = platform::board_link::Request(
+                    "i2c1 " + platform::board_link::To_Hex(wire.data(), wire.size()));
                 if (reply && reply->ok) ++commands_sent_;
             }
         });
@@ -51,7 +54,7 @@ class Engine_Stand_In {
     bool Ready() const { return static_cast<bool>(request_); }
     int Commands_Sent() const { return commands_sent_; }
 
-  private:
+private:
     platform::Named_Event request_;
     std::atomic<bool> stop_{false};
     std::atomic<int> commands_sent_{0};
@@ -60,15 +63,15 @@ class Engine_Stand_In {
 
 struct Loader_Case {
     const char* name;
-    const char* mode;  // devctl bsl MODE
-    bool programmed;   // the image ends up in the loader's memory
+    const char* mode;     // devctl bsl MODE
+    bool programmed;      // the image ends up in the loader's memory
     const char* entries;  // how the loader came up
 };
 
 void PrintTo(const Loader_Case& c, std::ostream* out) { *out << c.name; }
 
 class Board_Loader_Test : public Boot_Test {
-  protected:
+protected:
     void SetUp() override {
         Boot_Test::SetUp();
         board_.emplace("devsim");
@@ -164,7 +167,8 @@ TEST_P(Front_End_Loader_Test, An_Upgrade_Run_Programs_The_Board_Loader_Or_Ends_W
         EXPECT_NE(loader.find(" erases 1 "), std::string::npos) << loader;
         EXPECT_EQ(loader.find("firmware-starts 0"), std::string::npos) << loader;
     } else {
-        EXPECT_EQ(program, std::vector<std::uint8_t>(Image_Bytes + 1, 0xFF)) << "the memory was never touched";
+        EXPECT_EQ(program, std::vector<std::uint8_t>(Image_Bytes + 1, 0xFF))
+            << "the memory was never touched";
         EXPECT_EQ(vectors, (std::vector<std::uint8_t>{0xFF, 0xFF}));
         EXPECT_EQ(Registry_Value(values::MSP_FW_Temp_Version), Earlier_MSP_Temp)
             << "the old front-end firmware stays, and so does its version";
@@ -208,7 +212,9 @@ constexpr Loader_Case Loader_Cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Loader_Modes, Front_End_Loader_Test, ::testing::ValuesIn(Loader_Cases),
-                         [](const ::testing::TestParamInfo<Loader_Case>& param_info) { return std::string(param_info.param.name); });
+                         [](const ::testing::TestParamInfo<Loader_Case>& param_info) {
+                             return std::string(param_info.param.name);
+                         });
 
 }  // namespace
 }  // namespace launcher::testing

@@ -30,7 +30,7 @@ using platform::testing::Child_Process;
 // The loader behind the far side of <root>/run/COM3. The RST and TEST levels of the board are
 // watched and handed to the loader as they change.
 class Loader_Peer {
-  public:
+public:
     Loader_Peer(const stdfs::path& far_side, const std::vector<std::uint8_t>& factory_firmware)
         : model_(board::Bsl_Entry_Mode::Command_Or_Pins) {
         model_.Load(0x8000, factory_firmware);
@@ -55,7 +55,7 @@ class Loader_Peer {
         return look(model_);
     }
 
-  private:
+private:
     void Serve() {
         std::uint32_t levels[2] = {Level(board::kBsl_Line_RST), Level(board::kBsl_Line_TEST)};
         while (!stop_) {
@@ -100,7 +100,7 @@ class Loader_Peer {
 };
 
 class Front_End_Upgrade_Test : public Boot_Test {
-  protected:
+protected:
     void SetUp() override {
         Boot_Test::SetUp();
         board_.emplace("devsim");

@@ -46,7 +46,8 @@ TEST_F(Copied_Root, ProgramsLoadOnlySystemLibrariesAndTheirSettingsLibrary) {
                 EXPECT_NE(line.find((windows / "Param_Store.dll").string()), std::string::npos) << line;
             }
         }
-        EXPECT_TRUE(settings_library) << "every program takes the settings library, and the platform, from beside itself";
+        EXPECT_TRUE(settings_library)
+            << "every program takes the settings library, and the platform, from beside itself";
         // The platform layer lives in the settings library only: a second copy in the program
         // would be a second device clock, trace switch and so on.
         bool own_platform = false;
@@ -54,7 +55,8 @@ TEST_F(Copied_Root, ProgramsLoadOnlySystemLibrariesAndTheirSettingsLibrary) {
         if (std::FILE* out = ::popen(nm.c_str(), "r")) {
             char line[4096];
             while (std::fgets(line, sizeof line, out)) {
-                if (std::string_view(line).find(" platform::Device_Root()") != std::string_view::npos) own_platform = true;
+                if (std::string_view(line).find(" platform::Device_Root()") != std::string_view::npos)
+                    own_platform = true;
             }
             ::pclose(out);
         }
@@ -78,9 +80,11 @@ TEST_F(Copied_Root, ACopiedRootBootsOnTheProgramsItHolds) {
 
     device = Start_Device(copy.Path());
     const auto expected = Expected_Programs();
-    EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
+    EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit))
+        << "not running:" << Missing(expected);
     for (const wchar_t* program : {L"BootLauncher.exe", L"KAVRIui.exe", L"server.exe", L"SampleStore.exe"}) {
-        EXPECT_EQ(Program_File_Of(program).parent_path(), copy.Path() / "Windows") << platform::To_Utf8(program);
+        EXPECT_EQ(Program_File_Of(program).parent_path(), copy.Path() / "Windows")
+            << platform::To_Utf8(program);
     }
     Stop_Device(*device);
 }

@@ -38,7 +38,6 @@ inline std::set<std::wstring> Running() {
     return names;
 }
 
-
 class Device_Fixture : public ::testing::Test {
 protected:
     void TearDown() override { (void)platform::Remove_Abandoned_Kernel_Objects(); }
@@ -46,8 +45,9 @@ protected:
     // `device` on `root` (this test's own root unless given); returns once it says it runs.
     std::unique_ptr<Child_Process> Start_Device(const fs::path& root = {}) {
         auto device = std::make_unique<Child_Process>(
-            "device", std::vector<std::string>{"--root", (root.empty() ? root_.Path() : root).string(), "--headless",
-                                               "--modbus-port", std::to_string(platform::testing::Free_Tcp_Port())});
+            "device",
+            std::vector<std::string>{"--root", (root.empty() ? root_.Path() : root).string(), "--headless",
+                                     "--modbus-port", std::to_string(platform::testing::Free_Tcp_Port())});
         while (auto line = device->Read_Line(120s)) {
             if (*line == "Device running; Ctrl-C stops it.") return device;
         }
@@ -59,14 +59,15 @@ protected:
     static void Stop_Device(Child_Process& device) {
         ::kill(device.Pid(), SIGINT);
         EXPECT_EQ(device.Wait(90s), 0);
-        EXPECT_TRUE(Eventually([] { return platform::process::Process_Snapshot().size() <= 1; }, Booted_Device_Limit))
+        EXPECT_TRUE(
+            Eventually([] { return platform::process::Process_Snapshot().size() <= 1; }, Booted_Device_Limit))
             << "still running:" << Names(Running());
     }
 
     // The programs a booted device runs, every one of them always: a program missing from the
     // build's image is a device that does not work, and the tests say so.
     static std::vector<std::wstring> Expected_Programs() {
-        return {L"devsim",     L"BootLauncher.exe", L"KAVRIui.exe",    L"SampleStore.exe",
+        return {L"devsim",     L"BootLauncher.exe", L"KAVRIui.exe",  L"SampleStore.exe",
                 L"server.exe", L"Diagnostics.exe",  L"AcqEngine.exe"};
     }
 

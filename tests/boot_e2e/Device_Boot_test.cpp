@@ -14,11 +14,15 @@ protected:
     void Boot_And_Stop() {
         auto device = Start_Device();
         const auto expected = Expected_Programs();
-        EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
+        EXPECT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit))
+            << "not running:" << Missing(expected);
         // The touch-screen program starts each worker once.
-        for (const wchar_t* worker : {L"SampleStore.exe", L"server.exe", L"Diagnostics.exe", L"KAVRIui.exe"}) {
+        for (const wchar_t* worker :
+             {L"SampleStore.exe", L"server.exe", L"Diagnostics.exe", L"KAVRIui.exe"}) {
             const auto list = platform::process::Process_Snapshot();
-            EXPECT_EQ(std::count_if(list.begin(), list.end(), [&](const auto& e) { return e.exe_name == worker; }), 1);
+            EXPECT_EQ(
+                std::count_if(list.begin(), list.end(), [&](const auto& e) { return e.exe_name == worker; }),
+                1);
         }
         Stop_Device(*device);
     }

@@ -31,8 +31,9 @@ namespace {
 
 using Param_Store::Configuration_Manager;
 
-const char* const Program_Files[] = {"KAVRIui.exe", "AcqEngine.exe", "server.exe", "BootLauncher.exe",
-                                     "SampleStore.exe", "Diagnostics.exe", "Param_Store.dll"};
+const char* const Program_Files[] = {"KAVRIui.exe",      "AcqEngine.exe",   "server.exe",
+                                     "BootLauncher.exe", "SampleStore.exe", "Diagnostics.exe",
+                                     "Param_Store.dll"};
 
 // A front-end image in TI-TXT: from 0x8000 the version block that names firmware 1.12.0.0 and a
 // little code, then the reset vector.
@@ -63,8 +64,8 @@ std::string Read_File(const fs::path& file) {
 std::set<fs::path> Files_Under(const fs::path& folder) {
     std::set<fs::path> files;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code ignored;
         if (!it->is_directory(ignored)) files.insert(fs::relative(it->path(), folder, ignored));
     }
@@ -75,8 +76,8 @@ std::set<fs::path> Files_Under(const fs::path& folder) {
 std::uint64_t Bytes_Under(const fs::path& folder) {
     std::uint64_t bytes = 0;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         std::error_code ignored;
         if (it->is_regular_file(ignored) && !it->is_symlink(ignored)) {
             const std::uintmax_t size = it->file_size(ignored);
@@ -161,13 +162,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Press_Upgrade(screen));
         const auto failure = [&] {
             const auto text = screen.page->pDS_About->Find<platform::xaml::TextBlock>(L"RestartFailure");
-            return text && text->Get_Visibility() == platform::xaml::Visibility::Visible ? text->Get_Text() : L"";
+            return text && text->Get_Visibility() == platform::xaml::Visibility::Visible ? text->Get_Text()
+                                                                                         : L"";
         };
-        ASSERT_TRUE(screen.Eventually([&] { return static_cast<std::int32_t>(Status()) >= 2 || !failure().empty(); }, Upgrade_Limit));
+        ASSERT_TRUE(screen.Eventually(
+            [&] { return static_cast<std::int32_t>(Status()) >= 2 || !failure().empty(); }, Upgrade_Limit));
         if (failure().empty()) {
             EXPECT_EQ(Status(), code);
         } else {
-            const wchar_t* cause = code == 8 ? L"IMX files missing. " : L"too large for the internal memory. ";
+            const wchar_t* cause =
+                code == 8 ? L"IMX files missing. " : L"too large for the internal memory. ";
             EXPECT_NE(failure().find(cause), std::wstring::npos) << platform::To_Utf8(failure());
         }
         screen.Unload();
@@ -176,7 +180,8 @@ protected:
     // KV_LOGMX_FW/DAQApp_V105 with the seven program files of the device's image (mode 755, as
     // copied by hand), KV_LOGMX_FW/DAQMsp with the image, and `more` (path in the package, content),
     // zipped onto the SD card.
-    void Make_Package(bool with_application = true, const std::vector<std::pair<std::string, std::string>>& more = {}) {
+    void Make_Package(bool with_application = true,
+                      const std::vector<std::pair<std::string, std::string>>& more = {}) {
         const fs::path staging = root_.Path() / "package-staging";
         const fs::path application = staging / "KV_LOGMX_FW" / "DAQApp_V105";
         fs::create_directories(staging / "KV_LOGMX_FW" / "DAQMsp");
@@ -212,7 +217,8 @@ protected:
         std::ofstream(staging / "KV_LOGMX_FW" / "DAQMsp" / "KVLOG_MSP430_V12.txt") << Image_Text;
         { std::ofstream(application / "data.bin"); }
         fs::resize_file(application / "data.bin", bytes);
-        const std::string zip = "cd '" + staging.string() + "' && zip -q -r '" + Package().string() + "' KV_LOGMX_FW";
+        const std::string zip =
+            "cd '" + staging.string() + "' && zip -q -r '" + Package().string() + "' KV_LOGMX_FW";
         fs::remove(Package());
         ASSERT_EQ(std::system(zip.c_str()), 0) << zip;
         fs::remove_all(staging);
@@ -225,14 +231,16 @@ protected:
 TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart) {
     auto device = Start_Device();
     const auto expected = Expected_Programs();
-    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit))
+        << "not running:" << Missing(expected);
     EXPECT_TRUE(Eventually([] { return Front_End_Firmware() == L"1.4.0.2"; }, Booted_Device_Limit))
         << "factory firmware " << platform::To_Utf8(Front_End_Firmware());
     {
         ui_test::Page_In_Process screen;
         const auto about = Open_About(screen);
         ASSERT_TRUE(about);
-        EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I100M4") << "the versions the device left the factory with";
+        EXPECT_EQ(about->FW_Version_Number->Get_Text(), L"I100M4")
+            << "the versions the device left the factory with";
         screen.Unload();
     }
 
@@ -263,11 +271,14 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     EXPECT_TRUE(Eventually([] { return Status() == 1; })) << "status " << static_cast<std::int32_t>(Status());
     // The launcher writes the status, then promotes the versions.
     std::uint32_t application = 0, front_end = 0;
-    EXPECT_TRUE(Eventually([&] {
-        (void)Configuration_Manager::Get_IMX_Firmware_Version(application);
-        (void)Configuration_Manager::Get_MSP_Firmware_Version(front_end);
-        return application == 105 && front_end == 12;
-    }, Booted_Device_Limit)) << "versions " << application << " and " << front_end;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            (void)Configuration_Manager::Get_IMX_Firmware_Version(application);
+            (void)Configuration_Manager::Get_MSP_Firmware_Version(front_end);
+            return application == 105 && front_end == 12;
+        },
+        Booted_Device_Limit))
+        << "versions " << application << " and " << front_end;
     // The launcher starts the programs one after the other: each runs from the installed folder.
     for (const wchar_t* program : {L"KAVRIui.exe", L"server.exe"}) {
         const fs::path installed = root_.Path() / "NANDFlash" / "DAQApp" / program;
@@ -280,7 +291,8 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
     EXPECT_TRUE(Eventually(
         [&] {
             return !fs::exists(root_.Path() / "NANDFlash" / "BACKUP_NEW") &&
-                   std::ranges::all_of(Program_Files, [&](const char* name) { return fs::exists(backup / name); });
+                   std::ranges::all_of(Program_Files,
+                                       [&](const char* name) { return fs::exists(backup / name); });
         },
         Booted_Device_Limit))
         << "no whole backup";
@@ -305,11 +317,13 @@ TEST_F(Firmware_Upgrade, TheNewApplicationAndFrontEndFirmwareRunAfterTheRestart)
 TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing) {
     auto device = Start_Device();
     const auto expected = Expected_Programs();
-    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit))
+        << "not running:" << Missing(expected);
     // The touch-screen program writes them on its first start.
     const fs::path accounts = Flash() / "0409" / "profiles" / "UserConf.txt";
     const fs::path languages = Flash() / "Lang_Default.txt";
-    ASSERT_TRUE(Eventually([&] { return fs::exists(accounts) && fs::exists(languages); }, Booted_Device_Limit));
+    ASSERT_TRUE(
+        Eventually([&] { return fs::exists(accounts) && fs::exists(languages); }, Booted_Device_Limit));
 
     ASSERT_NO_FATAL_FAILURE(Make_Package(false, {{"0409/profiles/UserConf.txt", "0;intruder;secret;1\r\n"},
                                                  {"Lang_Default.txt", "0409;English;planted\r\n"},
@@ -328,7 +342,8 @@ TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing
     EXPECT_EQ(Read_File(accounts), accounts_before);
     EXPECT_EQ(Read_File(languages), languages_before);
     EXPECT_EQ(Registry_Without_Status(root_.Path()), registry_before);
-    for (const fs::path& file : Files_Under(Flash())) EXPECT_TRUE(flash_before.contains(file)) << "new: " << file;
+    for (const fs::path& file : Files_Under(Flash()))
+        EXPECT_TRUE(flash_before.contains(file)) << "new: " << file;
     for (const char* planted : {"Windows", "registry", "KV_LOGMX_FW", "KV_LOGMX_FW.zip"}) {
         EXPECT_FALSE(fs::exists(Flash() / planted)) << planted;
     }
@@ -342,14 +357,16 @@ TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing
 TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
     auto device = Start_Device();
     const auto expected = Expected_Programs();
-    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit)) << "not running:" << Missing(expected);
+    ASSERT_TRUE(Eventually([&] { return Missing(expected).empty(); }, Booted_Device_Limit))
+        << "not running:" << Missing(expected);
     constexpr std::uint64_t Item_Bytes = 128u << 20;
     constexpr std::uint64_t Room = 16u << 20;  // what the package may take beyond its own copy
     for (const bool declared_small : {false, true}) {
         SCOPED_TRACE(declared_small ? "declared small" : "declared as it is");
         ASSERT_NO_FATAL_FAILURE(Make_Package_With_Large_Item(Item_Bytes));
         if (declared_small) {
-            ASSERT_NO_FATAL_FAILURE(Declare_Unpacked_Size(Package(), "KV_LOGMX_FW/DAQApp_V105/data.bin", 1u << 20));
+            ASSERT_NO_FATAL_FAILURE(
+                Declare_Unpacked_Size(Package(), "KV_LOGMX_FW/DAQApp_V105/data.bin", 1u << 20));
         }
         const auto flash_before = Files_Under(Flash());
         const std::uint64_t bound = Bytes_Under(Flash()) + fs::file_size(Package()) + Room;
@@ -371,7 +388,8 @@ TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
         watcher.join();
 
         EXPECT_LE(peak.load(), bound);
-        for (const fs::path& file : Files_Under(Flash())) EXPECT_TRUE(flash_before.contains(file)) << "new: " << file;
+        for (const fs::path& file : Files_Under(Flash()))
+            EXPECT_TRUE(flash_before.contains(file)) << "new: " << file;
         EXPECT_FALSE(fs::exists(Flash() / "KV_LOGMX_FW"));
         EXPECT_FALSE(fs::exists(Flash() / "KV_LOGMX_FW.zip"));
         fs::remove(root_.Path() / "run" / "NANDFlash.capacity");

@@ -17,7 +17,8 @@ namespace engine_test {
 namespace {
 
 Param_Store::Channel_Parameters Physical(const wchar_t* name, std::int32_t number, std::int32_t input_type,
-                                         std::int32_t sensor_type, std::int32_t sub_type, std::int32_t range = 0) {
+                                         std::int32_t sensor_type, std::int32_t sub_type,
+                                         std::int32_t range = 0) {
     Param_Store::Channel_Parameters record;
     record.Channel_Type = 1;
     record.Channel_Number = number;
@@ -49,7 +50,8 @@ TEST_F(Engine_Test, ChannelChangeInAnotherProcessStopsConfiguresAndStartsTheFron
     ASSERT_EQ(settings.Channel_Settings_Set(Physical(L"Therm", 2, 0, 1, 1)), 0);
     ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
     auto round = Log_After(before);
-    ASSERT_EQ(Names(round), (std::vector<std::string>{"STOP_MSP_DATA_ACQ", "WRITE_CONFIG", "START_MSP_DATA_ACQ"}));
+    ASSERT_EQ(Names(round),
+              (std::vector<std::string>{"STOP_MSP_DATA_ACQ", "WRITE_CONFIG", "START_MSP_DATA_ACQ"}));
     const auto& configuration = round[1];
     EXPECT_EQ(configuration.Length(), 23);
     EXPECT_TRUE(configuration.hex.ends_with("0400000001010203000400010105000101")) << configuration.hex;
@@ -60,7 +62,8 @@ TEST_F(Engine_Test, ChannelChangeInAnotherProcessStopsConfiguresAndStartsTheFron
     EXPECT_LE(round[2].at_ms - round[1].at_ms, 5000);
 
     auto state = Ask("state");
-    EXPECT_TRUE(Has_Line(state, "frontend running period 8 ms entries (0,0,0,1) (1,2,3,0) (4,0,1,1) (5,0,1,1)"));
+    EXPECT_TRUE(
+        Has_Line(state, "frontend running period 8 ms entries (0,0,0,1) (1,2,3,0) (4,0,1,1) (5,0,1,1)"));
     // The front end now sends data; the engine keeps taking all of it for the window watched.
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
         1s, [&] { return !Has_Line(Ask("state"), "undelivered-frames 0"); }, 100ms));
@@ -79,12 +82,14 @@ TEST_F(Engine_Test, FramesWhoseLengthByteLiesAreDropped) {
     ASSERT_TRUE(queue);
     for (std::uint8_t length : {0, 1, 2, 171, 255}) {
         std::uint8_t message[170] = {length, 0, 113};
-        ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(queue, message, sizeof message, 1000));
+        ASSERT_TRUE(
+            Message_Queue_Manager::get_Instance()->Write_Buffer(queue, message, sizeof message, 1000));
     }
     // None goes out for them within the window watched; the request below, taken after them in
     // the queue's order, must then be the only one to.
     EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
-        1s, [&] {
+        1s,
+        [&] {
             Poll_Commands();
             return !Log_After(before).empty();
         },

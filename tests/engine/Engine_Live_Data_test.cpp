@@ -46,7 +46,8 @@ protected:
         return copy;
     }
 
-    platform::Shared_Area area_ = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(live_data::Live_Data_Area));
+    platform::Shared_Area area_ =
+        platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(live_data::Live_Data_Area));
     platform::Named_Mutex mutex_ = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
 };
 
@@ -63,7 +64,8 @@ TEST_F(Live_Data_Test, ScenarioVoltageReachesTheDisplayBufferAndTheLiveAreaWhile
     ASSERT_TRUE(Eventually([&] {
         double values[k_Max_Values_Per_Take];
         int count = 0;
-        if (display->Get_Channel_Values(0, count, values) == 1) received.insert(received.end(), values, values + count);
+        if (display->Get_Channel_Values(0, count, values) == 1)
+            received.insert(received.end(), values, values + count);
         return received.size() >= 20;
     }));
     // The first values average with the filter's start; the settled ones are the scenario's.
@@ -137,8 +139,9 @@ TEST_F(Live_Data_Test, WhileLoggingEveryValueAlsoGoesToTheStorageProgram) {
     ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     live_data::Stored_Sample_Record record;
     const auto quiet_window_ms = static_cast<platform::Milliseconds>(Quiet_Window.count());
-    EXPECT_TRUE(Eventually([&] { return store->Read(&record, sizeof record, quiet_window_ms) == platform::Msg_Queue_Result::Timed_Out; }))
-        << "records still come after the log ended";
+    EXPECT_TRUE(Eventually([&] {
+        return store->Read(&record, sizeof record, quiet_window_ms) == platform::Msg_Queue_Result::Timed_Out;
+    })) << "records still come after the log ended";
     EXPECT_TRUE(Engine_Running());
 }
 
@@ -157,7 +160,8 @@ TEST_F(Live_Data_Test, AReadingOfMagnitudeZeroQueuesNothing) {
     std::vector<live_data::Stored_Sample_Record> stored;
     const auto drain = [&] {
         live_data::Stored_Sample_Record record;
-        while (store->Read(&record, sizeof record, 0) == platform::Msg_Queue_Result::Done) stored.push_back(record);
+        while (store->Read(&record, sizeof record, 0) == platform::Msg_Queue_Result::Done)
+            stored.push_back(record);
     };
     ASSERT_TRUE(Eventually([&] {
         drain();
@@ -167,7 +171,8 @@ TEST_F(Live_Data_Test, AReadingOfMagnitudeZeroQueuesNothing) {
     auto link = queues->Create_Queue_4096(false, L"I2C_Queue");
     ASSERT_TRUE(link);
     for (const std::int32_t code : {0, 400000}) {
-        frontend::Front_End_Frame frame(frontend::Id(frontend::Reply::CHANNEL_DATA), frontend::kReceive_Frame_Size);
+        frontend::Front_End_Frame frame(frontend::Id(frontend::Reply::CHANNEL_DATA),
+                                        frontend::kReceive_Frame_Size);
         frontend::Append_Analog_Entry(frame, 0, code);
         frontend::I2C_Receive_Frame message{};
         ASSERT_TRUE(frontend::Make_Receive_Frame(frame.Bytes(), message));

@@ -11,13 +11,20 @@ namespace engine_test {
 namespace {
 
 const std::vector<std::string> k_Start_Up_Commands = {
-    "READ_CALIB_VOLT_CHANNEL1_COMMAND",     "READ_CALIB_VOLT_CHANNEL2_COMMAND",
-    "READ_CALIB_RTD_2WIRE_CHANNEL1_COMMAND", "READ_CALIB_THERMISTOR_4WIRE_COMMAND",
-    "READ_CJC_OFFSETS_COM",                  "READ_CALIB_RTD_3WIRE_CHANNEL1_COMMAND",
-    "READ_VOLT_GAIN1_COMMAND",               "READ_VOLT_GAIN2_COMMAND",
-    "READ_CALIB_RTD_3WIRE__ALLCH_COMMAND",   "READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF",
-    "READ_COULOMB_COUNT_COMMAND",            "READ_BOARD_SERIAL_NUM_COMMAND",
-    "READ_PRODUCT_MODEL_COMMAND",            "READ_FIRMWARE_VERSION_COMMAND",
+    "READ_CALIB_VOLT_CHANNEL1_COMMAND",
+    "READ_CALIB_VOLT_CHANNEL2_COMMAND",
+    "READ_CALIB_RTD_2WIRE_CHANNEL1_COMMAND",
+    "READ_CALIB_THERMISTOR_4WIRE_COMMAND",
+    "READ_CJC_OFFSETS_COM",
+    "READ_CALIB_RTD_3WIRE_CHANNEL1_COMMAND",
+    "READ_VOLT_GAIN1_COMMAND",
+    "READ_VOLT_GAIN2_COMMAND",
+    "READ_CALIB_RTD_3WIRE__ALLCH_COMMAND",
+    "READ_CALIB_RTD_3WIRE__ALLCH_SECOND_HALF",
+    "READ_COULOMB_COUNT_COMMAND",
+    "READ_BOARD_SERIAL_NUM_COMMAND",
+    "READ_PRODUCT_MODEL_COMMAND",
+    "READ_FIRMWARE_VERSION_COMMAND",
 };
 
 std::optional<Logged_Command> Find(const std::vector<Logged_Command>& log, const std::string& name) {
@@ -57,7 +64,8 @@ TEST_F(Engine_Test, StartUpReadsCalibrationThenIdentityAndStoresTheDeviceInforma
     ASSERT_TRUE(Eventually([&] {
         (void)settings.Device_About_Get(about);
         return about.Count == 1 && Param_Store::Record_Text(about.Records[0].Firmware_Version) == L"1.4.0.2";
-    })) << "firmware " << platform::To_Utf8(Param_Store::Record_Text(about.Records[0].Firmware_Version));
+    })) << "firmware "
+        << platform::To_Utf8(Param_Store::Record_Text(about.Records[0].Firmware_Version));
     EXPECT_EQ(Param_Store::Record_Text(about.Records[0].Serial_Number), L"21040017");
     EXPECT_EQ(about.Records[0].Model[0], u'\x01');
     EXPECT_TRUE(Engine_Running());

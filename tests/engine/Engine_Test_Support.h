@@ -69,7 +69,8 @@ protected:
         if (!engine_) return false;
         const auto deadline = std::chrono::steady_clock::now() + limit;
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left <= 0ms) return false;
             const auto line = engine_->Read_Line(left);
             if (!line) return false;

@@ -79,7 +79,8 @@ TEST_F(Thermocouple_Test, KJAndTAt100DegreesReadRightWithTheTerminalBlockFromMin
     Poll_Commands();
     for (std::size_t n = 0; n < std::size(k_Channels); ++n) {
         const std::uint32_t before = log_.empty() ? 0 : log_.rbegin()->first;
-        ASSERT_EQ(settings.Channel_Settings_Set(Thermocouple(k_Channels[n], static_cast<std::int32_t>(n))), 0);
+        ASSERT_EQ(settings.Channel_Settings_Set(Thermocouple(k_Channels[n], static_cast<std::int32_t>(n))),
+                  0);
         ASSERT_TRUE(Wait_For("START_MSP_DATA_ACQ", before, 30s));
     }
 
@@ -173,7 +174,8 @@ TEST_F(Pt100_Beside_Thermocouple_Test, BothReadTheBoardInEveryFrame) {
             all = all && received[position].size() >= k_Mixed_Values;
         }
         return all;
-    })) << "values of a channel never read the board: the last of Ofen " << last[0] << ", of Bad " << last[1];
+    })) << "values of a channel never read the board: the last of Ofen "
+        << last[0] << ", of Bad " << last[1];
     for (std::size_t position = 0; position < received.size(); ++position) {
         const auto& own = received[position];
         const auto wrong = std::count_if(own.begin(), own.end(), [&](double v) {

@@ -15,8 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,7 +73,8 @@ bool Matches(std::string_view text, std::string_view pattern) {
     std::vector<std::string_view> pieces;
     for (std::size_t at = 0;;) {
         const auto next = pattern.find(Anything, at);
-        pieces.push_back(pattern.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
+        pieces.push_back(
+            pattern.substr(at, next == std::string_view::npos ? std::string_view::npos : next - at));
         if (next == std::string_view::npos) break;
         at = next + Anything.size();
     }
@@ -159,8 +160,8 @@ public:
                 if (text.ends_with(' ')) text.pop_back();
                 return text;
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return std::nullopt;
             pollfd watch{fd_, POLLIN, 0};
             if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
@@ -217,7 +218,8 @@ protected:
 
     void Run_Devctl(const std::string& line) {
         std::vector<std::string> arguments{"--root", root_.Path().string()};
-        for (auto& word : Shell_Words(std::string_view(line).substr(Devctl_Line.size()))) arguments.push_back(word);
+        for (auto& word : Shell_Words(std::string_view(line).substr(Devctl_Line.size())))
+            arguments.push_back(word);
         Child_Process devctl("devctl", arguments);
         EXPECT_EQ(devctl.Wait(60s), 0) << line;
     }
@@ -261,7 +263,8 @@ protected:
         while (auto line = python.Read_Line(90s)) printed.push_back(*line);
         EXPECT_EQ(python.Wait(30s), 0);
         ASSERT_EQ(printed.size(), output.lines.size());
-        for (std::size_t i = 0; i < printed.size(); ++i) EXPECT_TRUE(Matches(printed[i], output.lines[i])) << printed[i];
+        for (std::size_t i = 0; i < printed.size(); ++i)
+            EXPECT_TRUE(Matches(printed[i], output.lines[i])) << printed[i];
     }
 
     platform::testing::Temp_Device_Root root_;
@@ -283,7 +286,8 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
         if (block.info == "text" && !device_output_checked) {
             // The first text block is what the device prints when it starts.
             for (const auto& line : block.lines) {
-                EXPECT_NE(std::find(said.begin(), said.end(), Here(line)), said.end()) << "the device did not say: " << Here(line);
+                EXPECT_NE(std::find(said.begin(), said.end(), Here(line)), said.end())
+                    << "the device did not say: " << Here(line);
             }
             device_output_checked = true;
         } else if (block.info == "sh") {

@@ -32,7 +32,8 @@ public:
     void Client_Disconnected() override { Count(disconnects_); }
     bool Wait_For(int connects, int disconnects) {
         std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, 10s, [&] { return connects_ == connects && disconnects_ == disconnects; });
+        return changed_.wait_for(lock, 10s,
+                                 [&] { return connects_ == connects && disconnects_ == disconnects; });
     }
 
 private:
@@ -82,7 +83,8 @@ TEST_F(Modbus_Client_Test, ReadsStatusAndStoredRegisters) {
     map.Holding_Registers().Set(530, 0x4148);  // a live value, 12.5 as a float pair
     std::uint16_t values[125] = {};
     ASSERT_EQ(modbus_read_registers(client.get(), 498, 6, values), 6) << modbus_strerror(errno);
-    EXPECT_EQ(std::vector<std::uint16_t>(values, values + 6), (std::vector<std::uint16_t>{0, 0, 300, 87, 1, 0}));
+    EXPECT_EQ(std::vector<std::uint16_t>(values, values + 6),
+              (std::vector<std::uint16_t>{0, 0, 300, 87, 1, 0}));
     ASSERT_EQ(modbus_read_registers(client.get(), 530, 2, values), 2);
     EXPECT_EQ(modbus_get_float_abcd(values), 12.5f);
     ASSERT_EQ(modbus_read_registers(client.get(), 675, 125, values), 125);
@@ -135,14 +137,18 @@ TEST_F(Modbus_Client_Test, RefusalsArriveAsModbusExceptions) {
     const Case cases[] = {
         {"read coils", [&] { return modbus_read_bits(client.get(), 0, 1, bits); }, EMBXILADD},
         {"read discrete inputs", [&] { return modbus_read_input_bits(client.get(), 0, 1, bits); }, EMBXILADD},
-        {"read input registers", [&] { return modbus_read_input_registers(client.get(), 0, 1, registers); }, EMBXILADD},
+        {"read input registers", [&] { return modbus_read_input_registers(client.get(), 0, 1, registers); },
+         EMBXILADD},
         {"write coil", [&] { return modbus_write_bit(client.get(), 0, 1); }, EMBXILADD},
         {"write coils", [&] { return modbus_write_bits(client.get(), 0, 3, on); }, EMBXILADD},
         {"write register 579", [&] { return modbus_write_register(client.get(), 579, 1); }, EMBXILADD},
-        {"write registers 799-800", [&] { return modbus_write_registers(client.get(), 799, 2, registers); }, EMBXILADD},
-        {"read registers 676-800", [&] { return modbus_read_registers(client.get(), 676, 125, block); }, EMBXILADD},
+        {"write registers 799-800", [&] { return modbus_write_registers(client.get(), 799, 2, registers); },
+         EMBXILADD},
+        {"read registers 676-800", [&] { return modbus_read_registers(client.get(), 676, 125, block); },
+         EMBXILADD},
         {"write and read, read part past 800",
-         [&] { return modbus_write_and_read_registers(client.get(), 600, 1, registers, 790, 20, block); }, EMBXILADD},
+         [&] { return modbus_write_and_read_registers(client.get(), 600, 1, registers, 790, 20, block); },
+         EMBXILADD},
     };
     for (const Case& c : cases) {
         errno = 0;

@@ -1,13 +1,13 @@
 // The Modbus/TCP server on a bridge that answers the status registers with fixed values and
 // prints each register write and each client connect and disconnect, one line each, so a test
 // can drive it from a client in another process.
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
-#include "server/modbus/Ethernet_Server.h"
 #include "platform/testing/Waiting.h"
+#include "server/modbus/Ethernet_Server.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 
 namespace {

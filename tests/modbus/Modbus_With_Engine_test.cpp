@@ -35,7 +35,7 @@ int Times_Set(platform::Named_Event& event, std::chrono::milliseconds quiet) {
 }
 
 class Modbus_With_Engine : public Engine_And_Server_Test {
-  protected:
+protected:
     void SetUp() override {
         // The test's root gives the server a free port; the server tells which in run/modbus.port.
         Engine_And_Server_Test::SetUp();
@@ -119,7 +119,8 @@ class Modbus_With_Engine : public Engine_And_Server_Test {
     // ("rate;logging rate;mode;file type;medium;..."); none when there is no such file.
     std::vector<std::string> Session_File_Fields() {
         Param_Store::Configuration_Manager logged_in;
-        const auto path = platform::fs::Host_Path(logged_in.Get_Default_Profile_Path(2) + L"/Config/DataSessionConf.txt");
+        const auto path =
+            platform::fs::Host_Path(logged_in.Get_Default_Profile_Path(2) + L"/Config/DataSessionConf.txt");
         std::vector<std::string> fields;
         if (!path) return fields;
         std::ifstream file(*path);
@@ -134,8 +135,10 @@ class Modbus_With_Engine : public Engine_And_Server_Test {
     }
 
     int port_ = 0;
-    platform::Named_Event remote_connect_ = platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
-    platform::Named_Event remote_disconnect_ = platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    platform::Named_Event remote_connect_ =
+        platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
+    platform::Named_Event remote_disconnect_ =
+        platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
 };
 
 TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevice) {
@@ -213,7 +216,8 @@ TEST_F(Modbus_With_Engine, StatusSessionChannelBlockAndLiveValueOfTheRunningDevi
     EXPECT_TRUE(Eventually([&] {
         live = Read_Float(client.get(), 530);
         return std::fabs(live - Scenario_Value) <= Scenario_Tolerance;
-    })) << "register 530/531 holds " << live;
+    })) << "register 530/531 holds "
+        << live;
 
     // One link for the one client: its end is announced once, and nothing more follows.
     EXPECT_EQ(Times_Set(remote_connect_, 300ms), 0);
@@ -239,15 +243,17 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
     ASSERT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
     ASSERT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);
 
-    platform::testing::Child_Process client("/usr/bin/python3", {PYMODBUS_CLIENT_SCRIPT, std::to_string(port_)});
+    platform::testing::Child_Process client("/usr/bin/python3",
+                                            {PYMODBUS_CLIENT_SCRIPT, std::to_string(port_)});
     // A line may take the client's three attempts of 30 s each (see the script): a request the
     // server drops, when the main loop holds the register map longer than it waits (a busy
     // machine), is asked again, and this pymodbus then waits out the next time-out as well.
     std::vector<std::string> lines;
     while (auto line = client.Read_Line(100s)) lines.push_back(*line);
     EXPECT_EQ(client.Wait(30s), 0);
-    EXPECT_EQ(lines, (std::vector<std::string>{"status 3 87 0", "write 580 ok", "write 630 631 ok", "read 630 631 7 8",
-                                               "fc6 579 exception 2", "fc1 exception 2", "fc23 100 4660"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{"status 3 87 0", "write 580 ok", "write 630 631 ok",
+                                               "read 630 631 7 8", "fc6 579 exception 2", "fc1 exception 2",
+                                               "fc23 100 4660"}));
     // Its writes to 630 and 631 went through the session commands into the settings. (Into the
     // shared area: which user's file took them depends on whether the link had logged in yet, as
     // the client wrote at once.)
@@ -285,7 +291,8 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     ASSERT_NO_FATAL_FAILURE(log_in(L"kavri", L"brisk"));
     EXPECT_FALSE(shown(page.LoginScreen));
     EXPECT_EQ(page.Status_Login->Get_Content(), L"kavri");
-    EXPECT_TRUE(std::filesystem::is_directory(root_.Path() / "NANDFlash/0409/profiles/kavri/Config")) << "his settings";
+    EXPECT_TRUE(std::filesystem::is_directory(root_.Path() / "NANDFlash/0409/profiles/kavri/Config"))
+        << "his settings";
 
     // A user of his (stored as the users page stores it), then log-out and the user's log-in.
     Param_Store::User_Parameters user;
@@ -302,7 +309,8 @@ TEST_F(Modbus_With_Engine, TheNetworkLinkLogsInAsTheUserLoggedInOnTheScreen) {
     EXPECT_TRUE(shown(page.LoginScreen));
     EXPECT_EQ(page.isSessionActive.load(), 0);
     EXPECT_EQ(page.Status_Login->Get_Content(), L"");
-    EXPECT_EQ(page.Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140")) << "the icon over the Login caption";
+    EXPECT_EQ(page.Status_Login->Get_Tag(), Message_Text(L"HOME_TBI_140"))
+        << "the icon over the Login caption";
 
     ASSERT_NO_FATAL_FAILURE(log_in(L"tester", L"probe1"));
     EXPECT_FALSE(shown(page.LoginScreen));

@@ -33,15 +33,14 @@ using platform::testing::Eventually;
 using modbus_test::Modbus_Context;
 
 class Server_Over_Modbus : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // The test's root gives the server a free port; the server tells which in run/modbus.port.
         board_ = std::make_unique<Child_Process>("devsim");
         auto line = board_->Read_Line(60s);
         ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
         server_ = std::make_unique<Child_Process>("server.exe");
-        ASSERT_TRUE(Eventually([&] { return (port_ = Published_Port()) != 0; }))
-            << "no run/modbus.port";
+        ASSERT_TRUE(Eventually([&] { return (port_ = Published_Port()) != 0; })) << "no run/modbus.port";
     }
 
     void TearDown() override {
@@ -75,23 +74,28 @@ class Server_Over_Modbus : public ::testing::Test {
 
     std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0xFFFF;
-        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1) << address << ": " << modbus_strerror(errno);
+        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
+            << address << ": " << modbus_strerror(errno);
         return value;
     }
 
     platform::testing::Temp_Device_Root root_;
     Queue_Handle model_info_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Model_Number_Info);
-    platform::Named_Event remote_connect_ = platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
-    platform::Named_Event remote_disconnect_ = platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
+    platform::Named_Event remote_connect_ =
+        platform::Named_Event::Create_Or_Open(named_objects::Remote_Connect);
+    platform::Named_Event remote_disconnect_ =
+        platform::Named_Event::Create_Or_Open(named_objects::Remote_Disconnect);
     std::unique_ptr<Child_Process> board_;
     std::unique_ptr<Child_Process> server_;
     int port_ = 0;
 };
 
 TEST_F(Server_Over_Modbus, StatusRegistersAnswerLiveQueries) {
-    Queue_Handle battery = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Battery_Info);
-    Queue_Handle adapter = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Adapter_Info);
+    Queue_Handle battery =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Battery_Info);
+    Queue_Handle adapter =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Adapter_Info);
     Engine_Reports_Model(3);
     auto client = Connect();
     ASSERT_NE(client, nullptr);
@@ -125,7 +129,8 @@ TEST_F(Server_Over_Modbus, RefusedFunctionsAndAddresses) {
     const Case cases[] = {
         {"FC 1 read coils", [&] { return modbus_read_bits(client.get(), 0, 1, bits); }},
         {"FC 2 read discrete inputs", [&] { return modbus_read_input_bits(client.get(), 0, 1, bits); }},
-        {"FC 4 read input registers", [&] { return modbus_read_input_registers(client.get(), 0, 1, registers); }},
+        {"FC 4 read input registers",
+         [&] { return modbus_read_input_registers(client.get(), 0, 1, registers); }},
         {"FC 5 write coil", [&] { return modbus_write_bit(client.get(), 0, 1); }},
         {"FC 15 write coils", [&] { return modbus_write_bits(client.get(), 0, 3, on); }},
         {"FC 6 write 579", [&] { return modbus_write_register(client.get(), 579, 1); }},

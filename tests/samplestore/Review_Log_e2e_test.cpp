@@ -12,8 +12,8 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 #include "ui/review/ReviewMode.h"
-#include "ui/review/Review_Colours.h"
 #include "ui/review/ReviewMode_ReadFile.h"
+#include "ui/review/Review_Colours.h"
 
 namespace engine_test {
 namespace {
@@ -42,7 +42,8 @@ protected:
     static int Load_All(Review_Data_Store& store) {
         const int blocks = (rf::Get_Record_Total() + rf::Block_Records - 1) / rf::Block_Records;
         int loaded = 0;
-        for (int k = 0; k < blocks; ++k) loaded += rf::Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
+        for (int k = 0; k < blocks; ++k)
+            loaded += rf::Parse_Data(0, &store, k * rf::Block_Records, rf::Block_Records);
         return loaded;
     }
 
@@ -53,7 +54,8 @@ protected:
     // "hh:mm:ss.mmm"
     static long Ms_Of_Day(std::string_view label) {
         const std::string text(label);
-        return ((std::stol(text.substr(0, 2)) * 60 + std::stol(text.substr(3, 2))) * 60 + std::stol(text.substr(6, 2))) *
+        return ((std::stol(text.substr(0, 2)) * 60 + std::stol(text.substr(3, 2))) * 60 +
+                std::stol(text.substr(6, 2))) *
                    1000 +
                std::stol(text.substr(9, 3));
     }
@@ -138,7 +140,6 @@ TEST_F(Review_Log_Test, ALoggedRunOpensWithItsChannelValuesAndTimes) {
     EXPECT_TRUE(Engine_Running());
 }
 
-
 // The same kind of run opened on the touch screen's review page: the stored-files list, a touch
 // on the log's row and on Review, and the page's tick loading the records.
 TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColours) {
@@ -205,13 +206,15 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     const auto ch1 = review->Find<RadioButton>(L"Review_Ch1");
     EXPECT_EQ(ch1->Get_Content(), L"1");
     EXPECT_EQ(ch1->Get_Background()->Get_Color().Argb(), Get_Colour_Value(L"Sienna"));
-    EXPECT_EQ(review->Find<Polyline>(L"Graph1")->Get_Stroke()->Get_Color().Argb(), Get_Colour_Value(L"Sienna"));
+    EXPECT_EQ(review->Find<Polyline>(L"Graph1")->Get_Stroke()->Get_Color().Argb(),
+              Get_Colour_Value(L"Sienna"));
     EXPECT_EQ(text(L"Cursor_A_Unit"), L"%");
     EXPECT_EQ(text(L"GraphY1"), L"-5");
     EXPECT_EQ(text(L"GraphY6"), L"120");
     // The cursors show the logged rows' values, with the channel's three decimals, and times.
-    for (const auto& [value, stamp, index] : {std::tuple{L"Cursor_A_value", L"Cursor_A_timestamp", g_CursorAIndex},
-                                              std::tuple{L"Cursor_B_value", L"Cursor_B_timestamp", g_CursorBIndex}}) {
+    for (const auto& [value, stamp, index] :
+         {std::tuple{L"Cursor_A_value", L"Cursor_A_timestamp", g_CursorAIndex},
+          std::tuple{L"Cursor_B_value", L"Cursor_B_timestamp", g_CursorBIndex}}) {
         ASSERT_GE(index, 0);
         ASSERT_LT(static_cast<std::size_t>(index), written.rows.size());
         const auto& row = written.rows[static_cast<std::size_t>(index)];

@@ -31,7 +31,7 @@ using review_log::testing::Read_Stored_Log;
 inline constexpr std::wstring_view Guest_Log_Folder = L"/NANDFlash/0409/Profiles/GUEST/Log/";
 
 class SampleStore_Test : public Engine_Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(Engine_Test::SetUp());
         // The device's key exists once the device has been set up; the language is read from it.
@@ -78,8 +78,7 @@ class SampleStore_Test : public Engine_Test {
 
     // The folders are matched without regard to letter case, as on the device.
     static fs::path Log_File(const std::string& name) {
-        const auto path =
-            platform::fs::Host_Path(std::wstring(Guest_Log_Folder) + platform::From_Utf8(name));
+        const auto path = platform::fs::Host_Path(std::wstring(Guest_Log_Folder) + platform::From_Utf8(name));
         EXPECT_TRUE(path);
         return path.value_or(fs::path());
     }
@@ -108,7 +107,8 @@ class SampleStore_Test : public Engine_Test {
     // Waits until the storage program reports the file closed (every row written): the log has its
     // final form. Each report is taken once, so a later log of the same name waits for its own.
     Read_Log Wait_Until_Closed(const fs::path& file) {
-        EXPECT_TRUE(Reported_Closed(file.filename().string())) << file << ": the storage program never closed it";
+        EXPECT_TRUE(Reported_Closed(file.filename().string()))
+            << file << ": the storage program never closed it";
         return Read(file);
     }
 
@@ -123,13 +123,14 @@ class SampleStore_Test : public Engine_Test {
             for (auto it = closed_logs_.begin(); it != closed_logs_.end(); ++it) {
                 const std::string path = lower(*it);
                 if (path.size() > wanted.size() && path.ends_with(wanted) &&
-                    (path[path.size() - wanted.size() - 1] == '/' || path[path.size() - wanted.size() - 1] == '\\')) {
+                    (path[path.size() - wanted.size() - 1] == '/' ||
+                     path[path.size() - wanted.size() - 1] == '\\')) {
                     closed_logs_.erase(it);
                     return true;
                 }
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (!store_ || left <= 0ms) return false;
             const auto line = store_->Read_Line(left);
             if (!line) return false;

@@ -52,10 +52,11 @@ std::string Content(const fs::path& file) {
 std::map<std::string, std::string> Snapshot(const fs::path& folder) {
     std::map<std::string, std::string> seen;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator(folder, error); !error && it != fs::recursive_directory_iterator();
-         it.increment(error)) {
+    for (auto it = fs::recursive_directory_iterator(folder, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
         const fs::path& path = it->path();
-        seen[path.lexically_relative(folder).string()] = it->is_regular_file() && !it->is_symlink() ? Content(path) : "";
+        seen[path.lexically_relative(folder).string()] =
+            it->is_regular_file() && !it->is_symlink() ? Content(path) : "";
     }
     return seen;
 }
@@ -82,7 +83,7 @@ std::vector<std::string> Changes(const std::map<std::string, std::string>& befor
 using modbus_test::Modbus_Context;
 
 class Outsider : public server_wire::Server_Wire_Test {
-  protected:
+protected:
     void SetUp() override {
         modbus_port_ = platform::testing::Free_Tcp_Port();
         ASSERT_NE(modbus_port_, 0);
@@ -143,7 +144,8 @@ class Outsider : public server_wire::Server_Wire_Test {
         ASSERT_TRUE(Eventually([] {
             auto reply = platform::board_link::Request("state", 2000);
             return reply && reply->ok &&
-                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") != reply->lines.end();
+                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") !=
+                       reply->lines.end();
         }));
         Param_Store::Configuration_Manager facade;
         ASSERT_TRUE(Eventually([&] {
@@ -194,7 +196,8 @@ TEST_F(Outsider, LinksOnACardLeadNowhereOutsideIt) {
     EXPECT_EQ(Changes(outside_before, Snapshot(Outside())), std::vector<std::string>{});
     EXPECT_EQ(Changes(flash_before, Flash_Snapshot()), std::vector<std::string>{});
     EXPECT_EQ(Content(card / "a.txt"), "card file");
-    for (const char* name : {"read.txt", "read2.txt", "taken.txt"}) EXPECT_FALSE(fs::exists(card / name)) << name;
+    for (const char* name : {"read.txt", "read2.txt", "taken.txt"})
+        EXPECT_FALSE(fs::exists(card / name)) << name;
     // The card's own files still work.
     EXPECT_EQ(Ask("% 0 0 00570 SPATH SDMemory/a.txt DPATH SDMemory/b.txt OVRWR 0;"), Result(570, Accepted));
     EXPECT_EQ(Content(card / "b.txt"), "card file");
@@ -218,18 +221,22 @@ TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
         const char* request;
     };
     const Case cases[] = {
-        {570, "% 0 0 00570 SPATH NANDFlash/0409/profiles/kavri/Config/EmailSettingConf.txt DPATH SDMemory/m.txt OVRWR 0;"},
-        {570, "% 0 0 00570 SPATH NANDFlash/0409/Profiles/kavri/Config/CommunicationConf.txt DPATH SDMemory/w.txt;"},
+        {570,
+         "% 0 0 00570 SPATH NANDFlash/0409/profiles/kavri/Config/EmailSettingConf.txt DPATH SDMemory/m.txt OVRWR 0;"},
+        {570,
+         "% 0 0 00570 SPATH NANDFlash/0409/Profiles/kavri/Config/CommunicationConf.txt DPATH SDMemory/w.txt;"},
         {570, "% 0 0 00570 SPATH NANDFlash/0409/Profiles/UserConf.txt DPATH SDMemory/u.txt OVRWR 0;"},
         {570, "% 0 0 00570 SPATH NANDFlash/Lang_Default.txt DPATH SDMemory/l.txt OVRWR 0;"},
         {570, "% 0 0 00570 SPATH SDMemory/fake.txt DPATH NANDFlash/0409/Profiles/UserConf.txt OVRWR 0;"},
         {572, "% 0 0 00572 DEL NANDFlash/0409/profiles/UserConf.txt;"},
         {572, "% 0 0 00572 DEL nandflash/0409/PROFILES/userconf.TXT;"},
         {572, "% 0 0 00572 DEL NANDFlash/Lang_Default.txt;"},
-        {569, "% 0 0 00569 SPATH NANDFlash/0409/Profiles/UserConf.txt DPATH NANDFlash/0409/Profiles/old.txt;"},
+        {569,
+         "% 0 0 00569 SPATH NANDFlash/0409/Profiles/UserConf.txt DPATH NANDFlash/0409/Profiles/old.txt;"},
         // Whole folders that hold a secret do not move either.
         {569, "% 0 0 00569 SPATH NANDFlash/0409/Profiles/kavri DPATH SDMemory/kavri;"},
-        {571, "% 0 0 00571 SPATH NANDFlash/0409/Profiles/kavri/Config DPATH NANDFlash/0409/Profiles/kavri/c;"},
+        {571,
+         "% 0 0 00571 SPATH NANDFlash/0409/Profiles/kavri/Config DPATH NANDFlash/0409/Profiles/kavri/c;"},
         // The internal flash beside the profile trees: the application, its backup, the texts.
         {570, "% 0 0 00570 SPATH SDMemory/fake.txt DPATH NANDFlash/KAVRIui.exe OVRWR 0;"},
         {567, "% 0 0 00567 MD NANDFlash/DAQApp;"},
@@ -244,16 +251,17 @@ TEST_F(Outsider, AccountsLanguagesAndSecretsAreOutOfReachOfTheFileCommands) {
     // The accounts are as they were: the administrator still logs in with its password.
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
     // A log file of the profile tree is still the PC's to copy.
-    EXPECT_EQ(Ask("% 0 0 00570 SPATH NANDFlash/0409/Profiles/kavri/Log/run.csv DPATH SDMemory/run.csv OVRWR 0;"),
-              Result(570, Accepted));
+    EXPECT_EQ(
+        Ask("% 0 0 00570 SPATH NANDFlash/0409/Profiles/kavri/Log/run.csv DPATH SDMemory/run.csv OVRWR 0;"),
+        Result(570, Accepted));
     EXPECT_EQ(Content(Host(L"\\SDMemory\\run.csv")), "t,v\r\n");
 }
 
 TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
     // The network the PC names, in range of the simulated radio with that key.
     {
-        platform::testing::Child_Process radio(
-            "devctl", {"--root", root_.Path().string(), "wlan", "add", "Lab", "security=wpa2-psk", "key=s3cret"});
+        platform::testing::Child_Process radio("devctl", {"--root", root_.Path().string(), "wlan", "add",
+                                                          "Lab", "security=wpa2-psk", "key=s3cret"});
         ASSERT_EQ(radio.Wait(30s), 0);
     }
     // A PC sets the network name and key, and asks the device to connect.
@@ -272,8 +280,9 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
         // What was written reaches the touch-screen program's hand-over whole: the device joins
         // the network with that key, and register 799 says so.
         std::uint16_t status = 0;
-        EXPECT_TRUE(Eventually([&] { return modbus_read_registers(pc.get(), 799, 1, &status) == 1 && status == 2; },
-                               Booted_Device_Limit, 50ms))
+        EXPECT_TRUE(
+            Eventually([&] { return modbus_read_registers(pc.get(), 799, 1, &status) == 1 && status == 2; },
+                       Booted_Device_Limit, 50ms))
             << "register 799 says " << status;
     }
 
@@ -320,7 +329,9 @@ TEST_F(Outsider, AnAdministratorsLogInEndsWithHisLinkOrTheScreensLogIn) {
 TEST_F(Outsider, ANameThatDiffersOnlyInLetterCaseIsTaken) {
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
     for (const char* name : {"Kavri", "KAVRI", "kAvRi"}) {
-        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW userpw1; ROLE 2;"), Result(503, Refused)) << name;
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW userpw1; ROLE 2;"),
+                  Result(503, Refused))
+            << name;
     }
     EXPECT_EQ(Ask("% 0 0 00503 NAME tech01; PSW userpw1; ROLE 2;"), Result(503, Accepted));
     const std::string listed = Ask("% 0 0 00505 USER ?;");
@@ -342,15 +353,17 @@ TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
             writes.fetch_add(1);
         }
     });
-    ASSERT_TRUE(Eventually([&] { return writes.load() > static_cast<int>(server::Wifi_Credentials_Queue_Messages) + 200; },
-                           Booted_Device_Limit))
+    ASSERT_TRUE(Eventually(
+        [&] { return writes.load() > static_cast<int>(server::Wifi_Credentials_Queue_Messages) + 200; },
+        Booted_Device_Limit))
         << writes.load() << " writes";
 
     std::vector<std::chrono::milliseconds> answers;
     for (int i = 0; i < 20; ++i) {
         const auto sent = std::chrono::steady_clock::now();
         EXPECT_EQ(Ask("% 0 0 00561 BLOWL ?;"), On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
-        answers.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent));
+        answers.push_back(
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent));
     }
     const int flooded_writes = writes.load();
     flood.request_stop();
@@ -376,7 +389,8 @@ TEST_F(Outsider, NamesWithControlCharactersAreRefusedAndNeverListed) {
         EXPECT_NE(reply.find("ERRID 15234;"), std::string::npos) << reply;
     }
     std::vector<std::string> card;
-    for (const auto& entry : fs::directory_iterator(Host(L"\\SDMemory"))) card.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(Host(L"\\SDMemory")))
+        card.push_back(entry.path().filename().string());
     EXPECT_TRUE(std::none_of(card.begin(), card.end(), [](const std::string& name) {
         return std::any_of(name.begin(), name.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; });
     }));

@@ -27,7 +27,8 @@ public:
     void Start(const std::filesystem::path& folder) {
         const auto pid = static_cast<unsigned>(::getpid());
         for (unsigned attempt = 0; attempt < 8; ++attempt) {
-            address_ = "127.29." + std::to_string((pid >> 8) & 0xFF) + "." + std::to_string(1 + (pid + attempt) % 250);
+            address_ = "127.29." + std::to_string((pid >> 8) & 0xFF) + "." +
+                       std::to_string(1 + (pid + attempt) % 250);
             const auto outcome = Listen(folder, k_Submission_Port);
             if (outcome == Outcome::Listening) return;
             if (outcome != Outcome::Address_In_Use) break;
@@ -49,8 +50,8 @@ private:
     Outcome Listen(const std::filesystem::path& folder, int port) {
         mail::testing::Make_Certificate(folder, "server", "IP:" + address_);
         server_ = std::make_unique<mail::testing::Smtp_Test_Server>(std::vector<std::string>{
-            "--cert", (folder / "server.pem").string(), "--key", (folder / "server.key").string(), "--user", "daq",
-            "--password", "Right-Pw1", "--host", address_, "--port", std::to_string(port)});
+            "--cert", (folder / "server.pem").string(), "--key", (folder / "server.key").string(), "--user",
+            "daq", "--password", "Right-Pw1", "--host", address_, "--port", std::to_string(port)});
         return server_->Start_Outcome();
     }
 
@@ -60,7 +61,7 @@ private:
 };
 
 class Alarm_Mail_Wire : public Engine_And_Server_Test {
-  protected:
+protected:
     void TearDown() override {
         ::unsetenv("SSL_CERT_FILE");
         Engine_And_Server_Test::TearDown();
@@ -87,9 +88,10 @@ TEST_F(Alarm_Mail_Wire, ARampThroughAHighAlarmSetUpFromThePcMailsOnceWithTheMode
     // What a PC's setup tool writes: the mail settings (no port: the PC cannot set one), then a
     // High alarm at 50 % on the listed channel with its mail flag.
     EXPECT_EQ(Exchange("% 0 0 00517 CHL ?;\r"), On_Wire(Reply_Frame(517, "CHL 1:1;")));
-    EXPECT_EQ(Exchange("% 0 0 00597 SMTP " + mail_server.Address() +
-                       ";FROM daq@plant.example;TO op@plant.example;USER daq;PSW Right-Pw1;BODY Tank-high;\r"),
-              On_Wire(Reply_Frame(597, "ERRID 15001;")));
+    EXPECT_EQ(
+        Exchange("% 0 0 00597 SMTP " + mail_server.Address() +
+                 ";FROM daq@plant.example;TO op@plant.example;USER daq;PSW Right-Pw1;BODY Tank-high;\r"),
+        On_Wire(Reply_Frame(597, "ERRID 15001;")));
     if (mail_server.Own_Port()) {
         Param_Store::Email_Setting_Parameter_List mail;
         ASSERT_EQ(settings_.Email_Settings_Get(mail), 0);

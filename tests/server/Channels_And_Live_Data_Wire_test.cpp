@@ -30,7 +30,7 @@ std::string Frame(int code, std::string_view payload) {
 const std::string Accepted = "ERRID 15001;";
 
 class Channels_And_Live_Data : public Server_Wire_Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(platform::registry::Provision());
         (void)settings_.Initialize_Channel(false);
@@ -52,8 +52,8 @@ class Channels_And_Live_Data : public Server_Wire_Test {
 
 TEST_F(Channels_And_Live_Data, FourChannelsListedReadChangedAndDeleted) {
     Store_Channels(4);
-    ASSERT_TRUE(Param_Store::Configuration_Manager::Register_Notification(L"Engine_Channels",
-                                                                        Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL));
+    ASSERT_TRUE(Param_Store::Configuration_Manager::Register_Notification(
+        L"Engine_Channels", Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL));
     auto engine_channels = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Channels"));
     Start_Device();
     Plug();
@@ -83,7 +83,7 @@ TEST_F(Channels_And_Live_Data, FourChannelsListedReadChangedAndDeleted) {
 // The acquisition engine's side of the live data: after "Data_Acq_Start" it copies its samples
 // into "ChannelData" every 40 ms under "LiveDataMutex"; after "Data_Acq_Stop" the counts are 0.
 class Engine_Stand_In {
-  public:
+public:
     explicit Engine_Stand_In(const Live_Data_Area& samples) : samples_(samples) {
         thread_ = std::thread([this] { Run(); });
     }
@@ -93,9 +93,10 @@ class Engine_Stand_In {
     }
     int Starts() const { return starts_; }
 
-  private:
+private:
     void Run() {
-        auto area = platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
+        auto area =
+            platform::Shared_Area::Create_Or_Open(named_objects::Channel_Data, sizeof(Live_Data_Area));
         auto mutex = platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex);
         ASSERT_TRUE(area && mutex);
         platform::Named_Event* events[] = {&start_, &stop_, &quit_};
@@ -118,7 +119,8 @@ class Engine_Stand_In {
     Live_Data_Area samples_;
     platform::Named_Event start_ = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Start);
     platform::Named_Event stop_ = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
-    platform::Named_Event quit_ = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Stand_In_Quit"));
+    platform::Named_Event quit_ =
+        platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Stand_In_Quit"));
     std::atomic<int> starts_{0};
     std::thread thread_;
 };
@@ -153,7 +155,8 @@ TEST_F(Channels_And_Live_Data, DataOneStreamsThePublishedSamplesAndDataZeroStops
 
     // Frames sent before the server read DATA 0 may still come ahead of its reply; none after it.
     Send("% 0 0 00557 DATA 0;\r");
-    frames = Frames(Receive_Until([&](const std::string& text) { return text.find(accepted) != std::string::npos; }));
+    frames = Frames(
+        Receive_Until([&](const std::string& text) { return text.find(accepted) != std::string::npos; }));
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), accepted);
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) EXPECT_EQ(frames[i], data);

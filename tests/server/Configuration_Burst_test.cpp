@@ -18,8 +18,8 @@ struct Rate_Case {
     int period_ms;
 };
 constexpr Rate_Case k_Rates[] = {
-    {2, 8},        {3, 20},       {4, 40},        {5, 100},       {6, 200},        {7, 1000},      {8, 5000},
-    {9, 10000},    {10, 30000},   {11, 60000},    {12, 300000},   {13, 600000},    {14, 1800000},  {15, 3600000},
+    {2, 8},     {3, 20},     {4, 40},     {5, 100},     {6, 200},     {7, 1000},     {8, 5000},
+    {9, 10000}, {10, 30000}, {11, 60000}, {12, 300000}, {13, 600000}, {14, 1800000}, {15, 3600000},
 };
 // Rates at which the stream must have brought a sample within the generous wait below.
 constexpr int k_Longest_Period_Awaited_Ms = 1000;
@@ -51,7 +51,7 @@ Board_Front_End Front_End_State() {
 }
 
 class Configuration_Burst : public Engine_And_Server_Test {
-  protected:
+protected:
     static std::string Commands_After(std::uint32_t after) {
         std::string names;
         for (const auto& [sequence, name] : Board_Commands()) {
@@ -91,8 +91,9 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
         SCOPED_TRACE("SRATE " + std::to_string(rate.code));
         const std::uint32_t before = Last_Board_Command();
         // The burst as the PC tool sends it, each request right after the previous reply.
-        ASSERT_EQ(Exchange("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; DECP 3;\r"),
-                  accepted_channel);
+        ASSERT_EQ(
+            Exchange("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; DECP 3;\r"),
+            accepted_channel);
         ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(rate.code) + ";\r"), accepted_rate);
         ASSERT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire(stream_reply));
 
@@ -103,8 +104,9 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
                        front_end.period_ms == rate.period_ms;
             },
             std::chrono::duration_cast<std::chrono::milliseconds>(k_Streaming_Bound));
-        EXPECT_TRUE(streaming) << "front end " << (Front_End_State().running ? "running" : "stopped") << " at "
-                               << Front_End_State().period_ms << " ms after" << Commands_After(before);
+        EXPECT_TRUE(streaming) << "front end " << (Front_End_State().running ? "running" : "stopped")
+                               << " at " << Front_End_State().period_ms << " ms after"
+                               << Commands_After(before);
         if (rate.period_ms <= k_Longest_Period_Awaited_Ms) {
             const auto frames = Frames(Receive_Until(
                 [](const std::string& text) {
@@ -113,7 +115,8 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
                 30s));
             ASSERT_FALSE(frames.empty());
             for (const auto& frame : frames) {
-                EXPECT_TRUE(frame.starts_with("0xA5 0x00 0x00 00557 ") && frame.find(" DATA 1:") != std::string::npos)
+                EXPECT_TRUE(frame.starts_with("0xA5 0x00 0x00 00557 ") &&
+                            frame.find(" DATA 1:") != std::string::npos)
                     << frame;
             }
         }
@@ -156,8 +159,10 @@ TEST_F(Configuration_Burst, TheRateListGivesThePeriodTheFrontEndIsSetToForEachCo
         SCOPED_TRACE("SRATE " + std::to_string(code));
         ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(code) + ";\r"), accepted);
         EXPECT_TRUE(Eventually([&] { return Front_End_State().period_ms == periods[position]; }))
-            << "the front end runs at " << Front_End_State().period_ms << " ms, the list says " << periods[position];
-        EXPECT_EQ(Exchange("% 0 0 00527 SRATE ?;\r"), On_Wire(Reply_Frame(527, "SRATE " + std::to_string(code) + ";")));
+            << "the front end runs at " << Front_End_State().period_ms << " ms, the list says "
+            << periods[position];
+        EXPECT_EQ(Exchange("% 0 0 00527 SRATE ?;\r"),
+                  On_Wire(Reply_Frame(527, "SRATE " + std::to_string(code) + ";")));
     }
     for (int code : {1, 16, 17}) {
         EXPECT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(code) + ";\r"),

@@ -49,7 +49,7 @@ inline std::string Reply_Frame(int code, std::string_view payload) {
 }
 
 class Engine_And_Server_Test : public Server_Wire_Test {
-  protected:
+protected:
     void SetUp() override {
         ASSERT_TRUE(platform::registry::Provision());
         (void)settings_.Initialize_Channel(false);
@@ -96,7 +96,8 @@ class Engine_And_Server_Test : public Server_Wire_Test {
             std::string word, at, ms, name;
             std::uint32_t sequence = 0;
             std::int64_t at_ms = 0;
-            if (in >> word >> sequence >> at >> at_ms >> ms >> name && word == "command") commands.emplace_back(sequence, name);
+            if (in >> word >> sequence >> at >> at_ms >> ms >> name && word == "command")
+                commands.emplace_back(sequence, name);
         }
         return commands;
     }

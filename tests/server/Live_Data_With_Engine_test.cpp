@@ -78,7 +78,8 @@ TEST_F(Live_Data_With_Engine, DataOneStreamsTheScenarioValuesAndDataZeroStopsThe
 
     // Frames sent before the server read DATA 0 may still come ahead of its reply; none after it.
     Send("% 0 0 00557 DATA 0;\r");
-    frames = Frames(Receive_Until([&](const std::string& text) { return text.find(accepted) != std::string::npos; }));
+    frames = Frames(
+        Receive_Until([&](const std::string& text) { return text.find(accepted) != std::string::npos; }));
     ASSERT_FALSE(frames.empty());
     EXPECT_EQ(frames.back(), accepted);
     for (std::size_t i = 0; i + 1 < frames.size(); ++i) EXPECT_TRUE(Data_Samples(frames[i])) << frames[i];

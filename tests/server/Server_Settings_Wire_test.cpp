@@ -42,7 +42,7 @@ std::string Settings_Result(const char* code, int errid) {
 }
 
 class Server_Settings_On_The_Wire : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         // A prepared device: registry, language "0409", the internal flash and an SD card.
         ASSERT_TRUE(platform::registry::Provision());
@@ -73,7 +73,8 @@ class Server_Settings_On_The_Wire : public ::testing::Test {
         std::string text;
         auto deadline = std::chrono::steady_clock::now() + 30s;
         while (text.find('\r') == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd watch{pc_, POLLIN, 0};
             if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) break;
@@ -102,8 +103,9 @@ TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {
     fs::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << std::string(1024, 'x');
     auto written = std::chrono::sys_days{std::chrono::year{2024} / 3 / 5} + 14h + 5min;
-    fs::last_write_time(file, std::chrono::file_clock::from_sys(
-                                  std::chrono::time_point_cast<std::chrono::system_clock::duration>(written)));
+    fs::last_write_time(file,
+                        std::chrono::file_clock::from_sys(
+                            std::chrono::time_point_cast<std::chrono::system_clock::duration>(written)));
     EXPECT_EQ(Exchange("% 0 0 00573 DIR SDMemory/Log;\r"),
               Settings_On_Wire("0xA5 0x00 0x00 00573 31 DIR Log1.csv:32:1024.000000:14; "));
     EXPECT_EQ(Exchange("% 0 0 00567 MD ../escaped;\r"), Settings_Result("00567", 15234));

@@ -61,7 +61,7 @@ inline std::vector<std::string> Frames(std::string_view wire) {
 }
 
 class Server_Wire_Test : public ::testing::Test {
-  protected:
+protected:
     // Starts the board and the server; the test sets up what the other programs would have
     // left on the device before it calls this.
     void Start_Device() {
@@ -131,9 +131,9 @@ class Server_Wire_Test : public ::testing::Test {
 
     // Reads until `frames` carriage returns have come, or the time-out.
     std::string Receive(int frames, std::chrono::milliseconds timeout = 30s) {
-        return Receive_Until([&](const std::string& text) {
-            return std::count(text.begin(), text.end(), '\r') >= frames;
-        }, timeout);
+        return Receive_Until(
+            [&](const std::string& text) { return std::count(text.begin(), text.end(), '\r') >= frames; },
+            timeout);
     }
 
     // Reads until the text received satisfies `done`, or the time-out. The text ends at the first
@@ -146,15 +146,16 @@ class Server_Wire_Test : public ::testing::Test {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         std::size_t looked = 0;  // the frame ends before this one were tried already
         for (;;) {
-            for (std::size_t end; (end = pending_.find('\r', looked)) != std::string::npos; looked = end + 1) {
+            for (std::size_t end; (end = pending_.find('\r', looked)) != std::string::npos;
+                 looked = end + 1) {
                 std::string text = pending_.substr(0, end + 1);
                 if (done(text)) {
                     pending_.erase(0, end + 1);
                     return text;
                 }
             }
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) break;
             pollfd watch{pc_, POLLIN, 0};
             if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) break;

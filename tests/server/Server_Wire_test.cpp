@@ -1,7 +1,7 @@
 // The PC's side of the USB serial port is a terminal (see Server_Wire_Support.h), opened
 // as a terminal program on the PC would open it.
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -32,7 +32,7 @@ std::string On_Wire_With(std::string_view reply_text, char checksum) {
 
 // The board and the server running, nothing else set up before.
 class Server_On_The_Wire : public server_wire::Server_Wire_Test {
-  protected:
+protected:
     void SetUp() override { Start_Device(); }
 };
 
@@ -126,8 +126,8 @@ TEST_F(Server_On_The_Wire, ServersOfTwoRootsServeModbusEachOnAPortOfItsOwn) {
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         address.sin_port = htons(static_cast<std::uint16_t>(port));
-        const bool connected =
-            client >= 0 && ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool connected = client >= 0 && ::connect(client, reinterpret_cast<const sockaddr*>(&address),
+                                                        sizeof address) == 0;
         if (client >= 0) ::close(client);
         return connected;
     };
@@ -158,7 +158,7 @@ namespace {
 // The fixture's reading of the PC side, against a socket that stands for the port: a busy
 // machine lets frames pile up, and one read of the port then holds several and part of another.
 class Wire_Reading : public server_wire::Server_Wire_Test {
-  protected:
+protected:
     void SetUp() override {
         int ends[2];
         ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);

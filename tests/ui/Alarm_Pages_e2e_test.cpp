@@ -21,12 +21,12 @@
 #include "common/Named_Objects.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
+#include "tests/engine/Test_Channels.h"
+#include "tests/ui/Home_Page_E2E.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Statistics.h"
-#include "tests/engine/Test_Channels.h"
-#include "tests/ui/Home_Page_E2E.h"
 
 namespace engine_test {
 namespace {
@@ -63,7 +63,8 @@ protected:
     // The first `count` stored channels handed to the page, as its log-in hands them.
     void Show_Stored_Channels(int count) {
         auto channels = std::make_unique<Param_Store::Channel_Parameter_List>();
-        for (int c = 0; c < count; ++c) (void)mapper->Get_Channel_Data(c, channels->Records[static_cast<std::size_t>(c)]);
+        for (int c = 0; c < count; ++c)
+            (void)mapper->Get_Channel_Data(c, channels->Records[static_cast<std::size_t>(c)]);
         channels->Count = count;
         page->Getchannel_Parameter_List(*channels);
         ASSERT_EQ(page->Get_Channel_Count(), count);
@@ -103,7 +104,8 @@ protected:
 
     // A toolbar button once the event thread has offered it for the rows checked.
     void Press(const std::shared_ptr<Button>& button) {
-        ASSERT_TRUE(Pumping([&] { return button->Get_Is_Enabled(); })) << platform::To_Utf8(button->Get_Name());
+        ASSERT_TRUE(Pumping([&] { return button->Get_Is_Enabled(); }))
+            << platform::To_Utf8(button->Get_Name());
         ASSERT_TRUE(driver->Click(button->Get_Name()));
     }
 
@@ -112,10 +114,14 @@ protected:
         page->Open_Active_Alarm_Page();
         EXPECT_TRUE(driver->Click(L"AlarmHistory"));
         int n = 0;
-        const auto list = page->pAlarmHistory ? page->pAlarmHistory->Find<Items_Control>(L"AlarmHistoryList") : nullptr;
+        const auto list =
+            page->pAlarmHistory ? page->pAlarmHistory->Find<Items_Control>(L"AlarmHistoryList") : nullptr;
         for (std::size_t i = 0; list && i < list->Item_Count(); ++i) {
-            const auto row = page->m_pAlarmHistoryCollection ? (*page->m_pAlarmHistoryCollection)->Get(i) : nullptr;
-            if (row && row->Get_Text(L"History_Detection") == detection && row->Get_Text(L"HistoryChannel_Num") == L"1") ++n;
+            const auto row =
+                page->m_pAlarmHistoryCollection ? (*page->m_pAlarmHistoryCollection)->Get(i) : nullptr;
+            if (row && row->Get_Text(L"History_Detection") == detection &&
+                row->Get_Text(L"HistoryChannel_Num") == L"1")
+                ++n;
         }
         EXPECT_TRUE(driver->Click(L"ActiveAlarmBack"));  // the history closes
         EXPECT_TRUE(driver->Click(L"ActiveAlarmBack"));  // the active alarms close
@@ -221,7 +227,9 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     ASSERT_NO_FATAL_FAILURE(Start_Display_Data_Reader());
     page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
 
-    const auto box = [&](int slot) { return driver->Find_As<CheckBox>(L"groupCheck" + std::to_wstring(slot + 1)); };
+    const auto box = [&](int slot) {
+        return driver->Find_As<CheckBox>(L"groupCheck" + std::to_wstring(slot + 1));
+    };
     const auto checked = [&] {
         std::vector<int> found;
         for (int slot = 0; slot < 36; ++slot)
@@ -252,11 +260,12 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     const auto stored = Param_Store::Configuration_Manager{}.Initialize_Channel(true);
     ASSERT_TRUE(stored);
     ASSERT_EQ(stored->Count, 5);
-    const std::array<std::array<int, 4>, 5> groups = {{{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}};
+    const std::array<std::array<int, 4>, 5> groups = {
+        {{1, 0, 0, 0}, {0, 1, 0, 0}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}}};
     for (std::size_t c = 0; c < groups.size(); ++c) {
         const auto& record = stored->Records[c];
-        EXPECT_EQ((std::array<int, 4>{record.Channel_Group[0], record.Channel_Group[1], record.Channel_Group[2],
-                                      record.Channel_Group[3]}),
+        EXPECT_EQ((std::array<int, 4>{record.Channel_Group[0], record.Channel_Group[1],
+                                      record.Channel_Group[2], record.Channel_Group[3]}),
                   groups[c])
             << "channel " << c;
     }
@@ -273,7 +282,8 @@ TEST_F(Alarm_Pages_E2E, AChannelMovedToGroupTwoIsStoredShownLiveAndOfferedAgainW
     ASSERT_TRUE(Pumping([&] {
         const std::wstring value = statistics->CH1Value->Get_Text();
         return value.ends_with(L"V") && std::abs(std::wcstod(value.c_str(), nullptr) - 2.5) < 0.05;
-    })) << platform::To_Utf8(statistics->CH1Value->Get_Text() + L" / " + page->Get_Channel_Row(1)->Get_Text(L"ChannelData"));
+    })) << platform::To_Utf8(statistics->CH1Value->Get_Text() + L" / " +
+                             page->Get_Channel_Row(1)->Get_Text(L"ChannelData"));
 
     // Opened again: group 2 shown with Supply alone, group 1 with the three left.
     ASSERT_NO_FATAL_FAILURE(open_editor());

@@ -51,7 +51,8 @@ protected:
         for (const auto& line : Ask("state").lines) {
             if (!line.starts_with("frontend running")) continue;
             std::vector<int> inputs;
-            for (auto it = std::sregex_iterator(line.begin(), line.end(), entry); it != std::sregex_iterator(); ++it) {
+            for (auto it = std::sregex_iterator(line.begin(), line.end(), entry);
+                 it != std::sregex_iterator(); ++it) {
                 inputs.push_back(std::stoi((*it)[1]));
             }
             return inputs;

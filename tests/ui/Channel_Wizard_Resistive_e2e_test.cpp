@@ -29,9 +29,9 @@ constexpr int Thermistor_Sensor = 1;
 constexpr int RTD_Sensor = 2;
 
 struct Resistive_Case {
-    int sensor_type;          // 1 thermistor, 2 RTD
-    int sub_type;             // the wizard's entry (SensorRange index)
-    const char* board_sensor; // the board's statement for the element
+    int sensor_type;           // 1 thermistor, 2 RTD
+    int sub_type;              // the wizard's entry (SensorRange index)
+    const char* board_sensor;  // the board's statement for the element
 };
 
 class Channel_Wizard_Resistive_E2E : public Home_Page_Data_E2E {
@@ -117,7 +117,8 @@ protected:
 
     // The four pairs set up by the wizard, added or edited, each with its element at its own
     // temperature; each row then reads it.
-    void Expect_Each_Reads_Its_Board(const std::vector<Resistive_Case>& round, bool edit, double first_celsius) {
+    void Expect_Each_Reads_Its_Board(const std::vector<Resistive_Case>& round, bool edit,
+                                     double first_celsius) {
         ASSERT_LE(round.size(), 4u) << "four pairs of inputs";
         std::vector<double> temperatures;
         for (std::size_t k = 0; k < round.size(); ++k) {
@@ -141,7 +142,8 @@ protected:
         }
         for (std::size_t k = 0; k < round.size(); ++k) {
             const int row = static_cast<int>(k) + 1;
-            EXPECT_TRUE(Pumping([&] { return !Data(row).empty() && std::abs(Celsius_Of(row) - temperatures[k]) < 0.5; }, 30s))
+            EXPECT_TRUE(Pumping(
+                [&] { return !Data(row).empty() && std::abs(Celsius_Of(row) - temperatures[k]) < 0.5; }, 30s))
                 << "sensor type " << round[k].sensor_type << ", sub-type " << round[k].sub_type << " at "
                 << temperatures[k] << " degC shows " << platform::To_Utf8(Data(row)) << " "
                 << platform::To_Utf8(Row(row)->Get_Text(L"EngUnits"));

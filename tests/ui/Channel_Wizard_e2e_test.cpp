@@ -43,8 +43,9 @@ protected:
     }
 
     std::string Channel_File() const {
-        std::ifstream in(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config" / "ChannelConf.txt",
-                         std::ios::binary);
+        std::ifstream in(
+            root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config" / "ChannelConf.txt",
+            std::ios::binary);
         std::ostringstream text;
         text << in.rdbuf();
         return text.str();
@@ -95,7 +96,8 @@ protected:
     }
 };
 
-TEST_F(Channel_Wizard_E2E, AThermocoupleAddedCopiedAndEditedThroughTheWizardReachesTheFileTheEngineAndTheAlarms) {
+TEST_F(Channel_Wizard_E2E,
+       AThermocoupleAddedCopiedAndEditedThroughTheWizardReachesTheFileTheEngineAndTheAlarms) {
     ASSERT_NO_FATAL_FAILURE(Start());
 
     // Add: a type K thermocouple named "Oven".
@@ -163,7 +165,8 @@ TEST_F(Channel_Wizard_E2E, AThermocoupleAddedCopiedAndEditedThroughTheWizardReac
     ASSERT_NO_FATAL_FAILURE(Type_Name(L"Kiln"));
     ASSERT_TRUE(driver->Click(L"DataRange"));
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));
-    EXPECT_NE(page->SaveApplyText->Get_Text().find(L"Alarms configured for this channels wil be deleted"), std::wstring::npos);
+    EXPECT_NE(page->SaveApplyText->Get_Text().find(L"Alarms configured for this channels wil be deleted"),
+              std::wstring::npos);
     EXPECT_EQ(page->saveApplyContext.load(), 18);
     EXPECT_EQ(Stored_Alarms().Count, 3) << "nothing happens before the answer";
     ASSERT_TRUE(driver->Click(L"AddChannel_Save"));  // asked again: nothing more

@@ -55,7 +55,6 @@ protected:
         }
         return {};
     }
-
 };
 
 class Communication_By_Touch : public Communication_E2E {
@@ -119,10 +118,11 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     ASSERT_TRUE(driver.Select(L"availableNetworks", lab));
     ASSERT_TRUE(driver.Type(L"securityKey", L"labkey123"));
     ASSERT_TRUE(driver.Click(L"wifi_Connect"));
-    ASSERT_TRUE(screen_.Eventually([&] { return info() == L"WIFI is Connected to Lab"; })) << platform::To_Utf8(info());
+    ASSERT_TRUE(screen_.Eventually([&] { return info() == L"WIFI is Connected to Lab"; }))
+        << platform::To_Utf8(info());
     EXPECT_EQ(Radio_Connection(), "connection 200 \"Lab\" 1");
     // The stored connection holds the key: the device user's only.
-    struct stat status{};
+    struct stat status {};
     ASSERT_EQ(::stat((root_.Path() / "wlan" / "connections").c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0077, 0u);
     EXPECT_TRUE(screen_.Eventually([&] { return driver.Find(L"wifi_Connect")->Get_Is_Enabled(); }));
@@ -136,7 +136,8 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     const struct {
         const wchar_t* box;
         const wchar_t* text;
-    } typed[] = {{L"ipAddress", L"192.168.7.50"}, {L"subnet", L"255.255.255.0"}, {L"gateway", L"192.168.7.1"}};
+    } typed[] = {
+        {L"ipAddress", L"192.168.7.50"}, {L"subnet", L"255.255.255.0"}, {L"gateway", L"192.168.7.1"}};
     for (const auto& t : typed) {
         driver.Find_As<TextBox>(t.box)->Set_Text(L"");
         ASSERT_TRUE(driver.Type(t.box, t.text));
@@ -164,7 +165,8 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
     ASSERT_TRUE(home.homeContentChildren.Remove(home.pDS_Communication));
     home.pDS_Communication.reset();
     EXPECT_TRUE(closed.expired());
-    EXPECT_TRUE(screen_.Eventually([&] { return DeviceSettings_Communication::isWifiConnecting.load() == 0; }));
+    EXPECT_TRUE(
+        screen_.Eventually([&] { return DeviceSettings_Communication::isWifiConnecting.load() == 0; }));
     EXPECT_EQ(home.Loading_Text->Get_Text(), L"Loading");
 }
 
@@ -198,7 +200,8 @@ protected:
         const auto name = Registers_Of(ssid, 16);
         const auto secret = Registers_Of(key, 32);
         ASSERT_EQ(modbus_write_registers(client_.get(), 750, 16, name.data()), 16) << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_registers(client_.get(), 766, 32, secret.data()), 32) << modbus_strerror(errno);
+        ASSERT_EQ(modbus_write_registers(client_.get(), 766, 32, secret.data()), 32)
+            << modbus_strerror(errno);
         ASSERT_EQ(modbus_write_register(client_.get(), 799, 1), 1) << modbus_strerror(errno);
     }
 

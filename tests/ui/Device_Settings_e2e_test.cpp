@@ -59,7 +59,8 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
 
     ASSERT_TRUE(driver.Click(L"Diagnostic"));
     EXPECT_EQ(page.diagnosticsRunning.load(), 1);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.diagnosticsRunning.load() == 0; }, Whole_Self_Test_Limit))
+    ASSERT_TRUE(
+        screen_.Eventually([&] { return page.diagnosticsRunning.load() == 0; }, Whole_Self_Test_Limit))
         << platform::To_Utf8(Text(driver, L"Current_Test"));
     (void)screen_.Eventually([&] { return Text(driver, L"Shutdown_Time").size() == 8; }, 10s);
     for (std::wstring_view prefix : DeviceSettings_Diagnostic::Test_Prefixes) {
@@ -72,8 +73,9 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     EXPECT_EQ(Text(driver, L"NAND_Result"), L"Passed");
     EXPECT_EQ(Text(driver, L"AFE_Result"), L"Passed");
     // The end of the run frees what its start locked, without Cancel.
-    for (const auto& element : {driver.Find(L"Diagnostic"), driver.Find(L"DiagnosticReport"), page.Find_Name(L"Status_Login"),
-                                page.Find_Name(L"DeviceSettingsBack"), page.Find_Name(L"Alarm1")}) {
+    for (const auto& element :
+         {driver.Find(L"Diagnostic"), driver.Find(L"DiagnosticReport"), page.Find_Name(L"Status_Login"),
+          page.Find_Name(L"DeviceSettingsBack"), page.Find_Name(L"Alarm1")}) {
         ASSERT_TRUE(element);
         EXPECT_TRUE(element->Get_Is_Enabled()) << platform::To_Utf8(element->Get_Name());
     }
@@ -83,7 +85,8 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     for (std::wstring_view prefix : DeviceSettings_Diagnostic::Test_Prefixes) {
         const std::wstring row(prefix);
         EXPECT_EQ(Text(driver, row + L"_Result"), L"Queued") << platform::To_Utf8(row);
-        EXPECT_EQ(driver.Find_As<ProgressBar>(row + L"_ProgressBar")->Get_Value(), 0.0) << platform::To_Utf8(row);
+        EXPECT_EQ(driver.Find_As<ProgressBar>(row + L"_ProgressBar")->Get_Value(), 0.0)
+            << platform::To_Utf8(row);
     }
     EXPECT_EQ(page.diagnosticsRunning.load(), 0);
 
@@ -94,7 +97,8 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     const platform::System_Time today = platform::Get_Local_Time();
     wchar_t date[16];
     std::swprintf(date, 16, L"%02u/%02u/%04u", today.wMonth, today.wDay, today.wYear);
-    EXPECT_TRUE(Text(driver, L"Report_Date").starts_with(date)) << platform::To_Utf8(Text(driver, L"Report_Date"));
+    EXPECT_TRUE(Text(driver, L"Report_Date").starts_with(date))
+        << platform::To_Utf8(Text(driver, L"Report_Date"));
     EXPECT_EQ(Text(driver, L"NAND_Status"), L"Passed");
     EXPECT_EQ(Text(driver, L"AFE_Status"), L"Passed");
     EXPECT_EQ(Text(driver, L"Batt_Remarks"), L"3.85 Volts");
@@ -129,7 +133,8 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto page_ds = std::dynamic_pointer_cast<DataSessionSettings>(page.Create_Sub_Page(L"DataSessionSettings"));
+    auto page_ds =
+        std::dynamic_pointer_cast<DataSessionSettings>(page.Create_Sub_Page(L"DataSessionSettings"));
     ASSERT_TRUE(page_ds);
     page.pDataSessionSettings = page_ds;
     Test_Driver driver(page_ds);
@@ -148,13 +153,17 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
 
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
     std::vector<fs::path> on_card;
-    ASSERT_TRUE(Eventually([&] {
-        on_card = Logs_Under(root_.Path() / "SDMemory", "tank.csv");
-        return !on_card.empty() && Read(on_card.front()).rows.size() >= 5;
-    }, 60s)) << "no log on the card";
+    ASSERT_TRUE(Eventually(
+        [&] {
+            on_card = Logs_Under(root_.Path() / "SDMemory", "tank.csv");
+            return !on_card.empty() && Read(on_card.front()).rows.size() >= 5;
+        },
+        60s))
+        << "no log on the card";
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
     EXPECT_EQ(Wait_Until_Closed(on_card.front()).result, 0);
-    EXPECT_TRUE(Logs_Under(root_.Path() / "NANDFlash", "tank.csv").empty()) << "the log went to the internal memory";
+    EXPECT_TRUE(Logs_Under(root_.Path() / "NANDFlash", "tank.csv").empty())
+        << "the log went to the internal memory";
 
     // The card pulled: choosing it again says so and ends on the internal memory.
     fs::remove_all(root_.Path() / "SDMemory");
@@ -180,14 +189,16 @@ protected:
 
 TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheServer) {
     ASSERT_TRUE(platform::registry::Provision());
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"), Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_Language_ID(L"0409"),
+              Param_Store::Registry_Success);
     ASSERT_NO_FATAL_FAILURE(Start_Device());
     auto registered = platform::Named_Event::Create_Or_Open(named_objects::Storage_Register_Event);
     engine_ = std::make_unique<platform::testing::Child_Process>("AcqEngine.exe");
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto lang = std::dynamic_pointer_cast<DeviceSettings_Language>(page.Create_Sub_Page(L"DeviceSettings_Language"));
+    auto lang =
+        std::dynamic_pointer_cast<DeviceSettings_Language>(page.Create_Sub_Page(L"DeviceSettings_Language"));
     ASSERT_TRUE(lang);
     page.pDS_Language = lang;
     Test_Driver driver(lang);
@@ -225,7 +236,8 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
         EXPECT_EQ(now.wHour, 12);
         EXPECT_EQ(now.wMinute, 30);
         EXPECT_EQ(now.wDay, today.wDay);
-        logging = screen_.Eventually([&] { return settings.Get_Log_Mode() == Param_Store::LOGGING_MODE; }, 25s);
+        logging =
+            screen_.Eventually([&] { return settings.Get_Log_Mode() == Param_Store::LOGGING_MODE; }, 25s);
     }
     EXPECT_TRUE(logging) << "the engine's date trigger did not start the log at 12:30:10 PM";
 

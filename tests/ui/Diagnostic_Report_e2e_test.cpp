@@ -39,7 +39,8 @@ TEST_F(Diagnostics_Program, ThePageReadsTheReportOfARealRun) {
     ASSERT_TRUE(texts);
     const auto shown = Shown_Texts(*texts);
     for (const auto& [element, text] : shown) {
-        EXPECT_EQ(text.find_first_of(L"\r\n"), std::wstring::npos) << std::string(element.begin(), element.end());
+        EXPECT_EQ(text.find_first_of(L"\r\n"), std::wstring::npos)
+            << std::string(element.begin(), element.end());
     }
 
     wchar_t date[16];

@@ -11,11 +11,11 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
+#include "tests/engine/Test_Channels.h"
+#include "tests/ui/Home_Page_E2E.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
-#include "tests/engine/Test_Channels.h"
-#include "tests/ui/Home_Page_E2E.h"
 
 namespace engine_test {
 namespace {
@@ -75,10 +75,12 @@ TEST_F(Home_Alarm_E2E, ARampThroughTheHighLimitTurnsItsOutputsIndicatorAndBack) 
     ASSERT_NO_FATAL_FAILURE(Start_With_Alarms({Level_Alarm(30.0f, 0, 0), Level_Alarm(50.0f, 2, 0)}));
     const auto dropped = home_tick::Alarm_Messages_Dropped();
     Ask("scenario input 0 voltage ramp 1 9 3");
-    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"HighA2"; })) << platform::To_Utf8(Indicator(2).first);
+    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"HighA2"; }))
+        << platform::To_Utf8(Indicator(2).first);
     EXPECT_EQ(Indicator(2).second, L"DefaultA2");
     Ask("scenario input 0 voltage constant 1");
-    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"GreenA2"; })) << platform::To_Utf8(Indicator(2).first);
+    ASSERT_TRUE(Pumping([&] { return Indicator(2).first == L"GreenA2"; }))
+        << platform::To_Utf8(Indicator(2).first);
     EXPECT_EQ(Indicator(2).second, L"DefaultA2");
     // The alarm without an output raised and cleared as well, and turned no indicator.
     for (int output : {1, 3, 4}) EXPECT_EQ(Indicator(output), Untouched) << output;
@@ -110,7 +112,8 @@ TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     Start_Engine();
     ASSERT_TRUE(Wait_For_Start_Up());
     auto diagnostic = std::make_shared<UserControl>();
-    ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK) << diagnostic->Load_Error();
+    ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
+        << diagnostic->Load_Error();
     page->pDS_Diagnostic = diagnostic;
     const Test_Driver rows(diagnostic);
     const auto text = [&](std::wstring_view name) { return rows.Read(name, "Text").value_or(L"<none>"); };
@@ -119,12 +122,14 @@ TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     Child_Process diagnostics("Diagnostics.exe");
     auto start = platform::Named_Event::Create_Or_Open(named_objects::Diagnostics_Start);
     ASSERT_TRUE(start.Set());
-    ASSERT_TRUE(Pumping([&] { return page->diagnosticsRunning.load() == 0; }, 120s)) << platform::To_Utf8(text(L"Current_Test"));
+    ASSERT_TRUE(Pumping([&] { return page->diagnosticsRunning.load() == 0; }, 120s))
+        << platform::To_Utf8(text(L"Current_Test"));
     driver->Run_Pending();
     EXPECT_EQ(text(L"Current_Test"), L"Auto Shutdown");
     EXPECT_EQ(rows.Read(L"Diag_ProgressBar", "Value"), L"9");
     // Every row has its outcome and the time it came.
-    for (const wchar_t* prefix : {L"Buzzer", L"LED", L"SD", L"USB", L"NAND", L"AFE", L"RTC", L"Batt", L"Shutdown"}) {
+    for (const wchar_t* prefix :
+         {L"Buzzer", L"LED", L"SD", L"USB", L"NAND", L"AFE", L"RTC", L"Batt", L"Shutdown"}) {
         const std::wstring row = prefix;
         EXPECT_NE(text(row + L"_Result"), L"") << platform::To_Utf8(row);
         EXPECT_NE(text(row + L"_Result"), L"In Progress") << platform::To_Utf8(row);
@@ -133,7 +138,8 @@ TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     // The board has the card, the flash and the clock: those pass.
     for (const wchar_t* prefix : {L"NAND", L"RTC", L"Buzzer", L"LED"}) {
         EXPECT_EQ(text(std::wstring(prefix) + L"_Status"), L"Passed") << platform::To_Utf8(prefix);
-        EXPECT_EQ(rows.Read(std::wstring(prefix) + L"_ProgressBar", "Value"), L"100") << platform::To_Utf8(prefix);
+        EXPECT_EQ(rows.Read(std::wstring(prefix) + L"_ProgressBar", "Value"), L"100")
+            << platform::To_Utf8(prefix);
     }
     EXPECT_EQ(text(L"Shutdown_Result"), L"Not Tested");
     diagnostics.Kill();

@@ -1,6 +1,7 @@
 // The device started as `scripts/run` starts it, on a display (a virtual one, Xvfb): the
 // touch-screen program opens its window there and shows the log-in screen, as the reference
-// picture of the log-in screen has it. Skipped when Xvfb or xdotool is not installed, failed so where the display is required.
+// picture of the log-in screen has it. Skipped when Xvfb or xdotool is not installed, failed so where the
+// display is required.
 
 #include <signal.h>
 
@@ -27,10 +28,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e_test::Stop_Device;
 using platform::testing::Booted_Device_Limit;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
-using e2e_test::Stop_Device;
 
 std::vector<std::uint8_t> Picture_Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -64,7 +65,7 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
 
     Child_Process device("device", {"--root", root.Path().string(), "--modbus-port",
-                                     std::to_string(platform::testing::Free_Tcp_Port())});
+                                    std::to_string(platform::testing::Free_Tcp_Port())});
     Stop_Device stop(device);
     bool windowed = false;
     bool running = false;
@@ -82,7 +83,11 @@ TEST_F(Home_Display, TheDeviceWindowShowsTheLogInScreen) {
     // What the window shows: the frame, as devctl saves it once the program has drawn it.
     const fs::path shot = root.Path() / "bench" / "screen.png";
     fs::create_directories(shot.parent_path());
-    ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", shot.string()}) == 0; }, Booted_Device_Limit, 100ms))
+    ASSERT_TRUE(Eventually(
+        [&] {
+            return Devctl({"screenshot", shot.string()}) == 0;
+        },
+        Booted_Device_Limit, 100ms))
         << "devctl got no picture";
     const auto frame = Picture(shot);
     const auto reference = Picture(fs::path(HOME_REFERENCE_PICTURES) / "MainPage_Login.png");

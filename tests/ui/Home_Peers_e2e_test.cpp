@@ -155,7 +155,8 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     ASSERT_TRUE(trigger);
 
     Test_Driver driver(trigger);
-    const auto set_timer = [&](const wchar_t* list, std::initializer_list<const wchar_t*> boxes, const wchar_t* seconds) {
+    const auto set_timer = [&](const wchar_t* list, std::initializer_list<const wchar_t*> boxes,
+                               const wchar_t* seconds) {
         ASSERT_TRUE(driver.Select(list, 1));
         const wchar_t* texts[] = {L"0", L"0", seconds};
         int i = 0;
@@ -175,10 +176,12 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     // Armed as the Log button arms a logger with a start trigger.
     page.Update_Log_Status(1);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; })) << "mode " << settings.Get_Log_Mode();
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 2; }))
+        << "mode " << settings.Get_Log_Mode();
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"Logging");
-    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; })) << "mode " << settings.Get_Log_Mode();
+    ASSERT_TRUE(screen_.Eventually([&] { return page.logMode.load() == 0; }))
+        << "mode " << settings.Get_Log_Mode();
     // The duration is counted in whole seconds of the clock: at least three of the four.
     EXPECT_GE(std::chrono::steady_clock::now() - started, 3s);
     EXPECT_EQ(Test_Driver(screen_.page).State(L"Mode"), L"FreeRunning");
@@ -190,7 +193,8 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
     // The built-in administrator logged in, as after the log-in screen, with the settings folder
     // the log-in handler makes.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"kavri", L"brisk"), 0);
-    std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" / "Config");
+    std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409" / "Profiles" / "kavri" /
+                                        "Config");
     Param_Store::Configuration_Manager::setCurrentPath(L"/NANDFlash/0409/Profiles/kavri/Config");
     // The engine on the board at 10 %, with the level channel set as the channel wizard sets it.
     Param_Store::Configuration_Manager settings;
@@ -430,10 +434,12 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     const std::wstring missing = Message_Text(L"15215");
     ASSERT_TRUE(screen_.Eventually(
         [&] { return page.logMode.load() == 0 && page.Home_InfoMessage->Get_Text() == missing; }, 30s))
-        << "mode " << page.logMode.load() << ", message " << platform::To_Utf8(page.Home_InfoMessage->Get_Text());
+        << "mode " << page.logMode.load() << ", message "
+        << platform::To_Utf8(page.Home_InfoMessage->Get_Text());
     const auto shown_after =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pulled);
-    std::printf("the pull was shown on the screen after %lld ms\n", static_cast<long long>(shown_after.count()));
+    std::printf("the pull was shown on the screen after %lld ms\n",
+                static_cast<long long>(shown_after.count()));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Log Data");
     EXPECT_FALSE(Shown(page.Status_Log)) << "no lamp, no running clock";
@@ -443,7 +449,8 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     const auto kept = Read(aside / "SDMemory" / engine_test::fs::relative(*file, card));
     ASSERT_EQ(kept.result, 0);
     EXPECT_GE(kept.rows.size(), before);
-    for (std::size_t r = 0; r < kept.rows.size(); ++r) ASSERT_EQ(kept.rows[r].number, static_cast<long>(r + 1));
+    for (std::size_t r = 0; r < kept.rows.size(); ++r)
+        ASSERT_EQ(kept.rows[r].number, static_cast<long>(r + 1));
     // Nothing went to the internal memory in its place.
     EXPECT_FALSE(engine_test::fs::exists(Log_File("tank.csv")));
     EXPECT_TRUE(Engine_Running());

@@ -72,7 +72,8 @@ protected:
         EXPECT_TRUE(Shown(Graph_Page().Graph1));
         EXPECT_TRUE(Shown(Statistics_Page().CH1Box));
         EXPECT_EQ(Statistics_Page().CH1Name->Get_Text(), L"1 : Tank");
-        for (const auto& tile : {page->DisplayCH2, page->DisplayCH3, page->DisplayCH4}) EXPECT_FALSE(Shown(tile));
+        for (const auto& tile : {page->DisplayCH2, page->DisplayCH3, page->DisplayCH4})
+            EXPECT_FALSE(Shown(tile));
     }
 
     // No tile, curve, box or row of anyone's.
@@ -81,7 +82,8 @@ protected:
         for (const auto& tile : {page->DisplayCH1, page->DisplayCH2, page->DisplayCH3, page->DisplayCH4})
             EXPECT_FALSE(Shown(tile));
         auto& graph = Graph_Page();
-        for (const auto& curve : {graph.Graph1, graph.Graph2, graph.Graph3, graph.Graph4}) EXPECT_FALSE(Shown(curve));
+        for (const auto& curve : {graph.Graph1, graph.Graph2, graph.Graph3, graph.Graph4})
+            EXPECT_FALSE(Shown(curve));
         auto& statistics = Statistics_Page();
         for (const auto& box : {statistics.CH1Box, statistics.CH2Box, statistics.CH3Box, statistics.CH4Box})
             EXPECT_FALSE(Shown(box));
@@ -149,7 +151,8 @@ TEST_F(Home_Session_E2E, TheStatusBarsLogClockCountsWhileLogging) {
     ASSERT_TRUE(Pumping([&] {
         second = page->Status_LogTime->Get_Text();
         return Is_Clock_Text(second) && second > first;
-    })) << platform::To_Utf8(first) << " then " << platform::To_Utf8(second);
+    })) << platform::To_Utf8(first)
+        << " then " << platform::To_Utf8(second);
     EXPECT_EQ(page->logMode.load(), 2);
 }
 

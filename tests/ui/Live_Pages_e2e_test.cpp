@@ -27,7 +27,8 @@ using ui_test::Home_Page_Data_E2E;
 
 // A physical channel of display group `group` (0 or 1) with its unit and decimals.
 Param_Store::Channel_Parameters Channel(const wchar_t* name, std::int32_t input, std::int32_t input_type,
-                                        std::int32_t sub_type, const wchar_t* unit, std::int32_t decimals, int group) {
+                                        std::int32_t sub_type, const wchar_t* unit, std::int32_t decimals,
+                                        int group) {
     Param_Store::Channel_Parameters record;
     record.Channel_Type = 1;
     record.Channel_Number = input;
@@ -100,8 +101,10 @@ protected:
 
 TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesTheGroups) {
     ASSERT_NO_FATAL_FAILURE(Start());
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level");
-    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(), page->Get_Channel_Row(1)->Get_Text(L"ChannenlNum") + L" : Kiln");
+    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(),
+              page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level");
+    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(),
+              page->Get_Channel_Row(1)->Get_Text(L"ChannenlNum") + L" : Kiln");
 
     // Every channel's value, with its decimals, as the engine converts the board's inputs.
     ASSERT_TRUE(Pumping([&] {
@@ -117,7 +120,9 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     page->pStatistics->Set_Visibility(Visibility::Visible);
     (void)Statistics_Page().Go_To_State(L"Data");
     ASSERT_TRUE(Pumping([&] { return Statistics_Page().CH2Value->Get_Text().ends_with(L"\u00B0C"); }));
-    EXPECT_EQ(Decimals(Statistics_Page().CH2Value->Get_Text().substr(0, Statistics_Page().CH2Value->Get_Text().size() - 2)), 2);
+    EXPECT_EQ(Decimals(Statistics_Page().CH2Value->Get_Text().substr(
+                  0, Statistics_Page().CH2Value->Get_Text().size() - 2)),
+              2);
     EXPECT_TRUE(Statistics_Page().CH1Value->Get_Text().ends_with(L"%"));
 
     // The live graph: curve 1 climbs with the ramp, point after point, and its points rise on the
@@ -147,7 +152,8 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     (void)Statistics_Page().Go_To_State(L"Statistic");
     const auto cell = [&](std::size_t c) {
         const auto row = Statistics_Page().pChannelRows[0];
-        return std::dynamic_pointer_cast<TextBlock>(row->Visual_Children()[c]->Visual_Children()[0])->Get_Text();
+        return std::dynamic_pointer_cast<TextBlock>(row->Visual_Children()[c]->Visual_Children()[0])
+            ->Get_Text();
     };
     ASSERT_TRUE(Pumping([&] { return Number(cell(2)) > 50.0; }, 90s)) << platform::To_Utf8(cell(2));
     EXPECT_GT(Number(cell(3)), 20.0);  // average
@@ -163,7 +169,8 @@ TEST_F(Live_Pages_E2E, TheHomeScreenShowsTheBoardsValuesFollowsItsRampAndCyclesT
     const std::wstring level_caption = page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Level";
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == loop; }));
     EXPECT_EQ(page->currentGroup.load(), 1);
-    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(), page->Get_Channel_Row(3)->Get_Text(L"ChannenlNum") + L" : Supply");
+    EXPECT_EQ(page->DisplayCH2_Collapsed->Get_Content(),
+              page->Get_Channel_Row(3)->Get_Text(L"ChannenlNum") + L" : Supply");
     EXPECT_EQ(Graph_Page().Chart()->Get_Curve(1)->Range_Max(), 0.0F);  // the loop's stored graph range
     ASSERT_TRUE(Pumping([&] { return page->DisplayCH1_Collapsed->Get_Content() == level_caption; }));
     EXPECT_EQ(page->currentGroup.load(), 0);

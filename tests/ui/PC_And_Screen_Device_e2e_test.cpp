@@ -95,7 +95,8 @@ struct Frame {
         return e != nullptr ? e->text : std::string();
     }
     bool Shows_Text(std::string_view text) const {
-        return std::any_of(elements.begin(), elements.end(), [&](const Shown& e) { return e.text.find(text) != std::string::npos; });
+        return std::any_of(elements.begin(), elements.end(),
+                           [&](const Shown& e) { return e.text.find(text) != std::string::npos; });
     }
     // The rows of the open drop-down list, top down.
     std::vector<Shown> Drop_Down() const {
@@ -106,8 +107,9 @@ struct Frame {
         return rows;
     }
     int Count(std::string_view kind, std::string_view text) const {
-        return static_cast<int>(std::count_if(elements.begin(), elements.end(),
-                                              [&](const Shown& e) { return e.kind == kind && e.text == text; }));
+        return static_cast<int>(std::count_if(elements.begin(), elements.end(), [&](const Shown& e) {
+            return e.kind == kind && e.text == text;
+        }));
     }
 };
 
@@ -140,7 +142,8 @@ Frame Parse_Frame(const std::string& record) {
 // empty when no row names the channel.
 std::string Row_Value(const Frame& frame, std::string_view name) {
     const auto& all = frame.elements;
-    auto it = std::find_if(all.begin(), all.end(), [&](const Shown& e) { return e.kind == "TextBlock" && e.text == name; });
+    auto it = std::find_if(all.begin(), all.end(),
+                           [&](const Shown& e) { return e.kind == "TextBlock" && e.text == name; });
     if (it == all.end()) return {};
     it = std::find_if(it + 1, all.end(), [](const Shown& e) { return e.kind == "TextBlock"; });
     return it == all.end() ? std::string() : it->text;
@@ -151,16 +154,20 @@ std::string Row_Value(const Frame& frame, std::string_view name) {
 // the unit is no number).
 std::vector<double> Row_Numbers(const Frame& frame, std::string_view name, std::size_t decimals) {
     const auto& all = frame.elements;
-    const auto at = std::find_if(all.begin(), all.end(), [&](const Shown& e) { return e.kind == "TextBlock" && e.text == name; });
+    const auto at = std::find_if(all.begin(), all.end(),
+                                 [&](const Shown& e) { return e.kind == "TextBlock" && e.text == name; });
     std::vector<double> numbers;
     if (at == all.end()) return numbers;
     const int line = at->y + at->height / 2;
     for (const Shown& e : all) {
-        if (e.kind != "TextBlock" || e.x <= at->x || std::abs(e.y + e.height / 2 - line) > 8 || e.text.empty()) continue;
+        if (e.kind != "TextBlock" || e.x <= at->x || std::abs(e.y + e.height / 2 - line) > 8 ||
+            e.text.empty())
+            continue;
         char* end = nullptr;
         const double v = std::strtod(e.text.c_str(), &end);
         const auto point = e.text.find('.');
-        if (end != nullptr && *end == '\0' && point != std::string::npos && e.text.size() - point - 1 == decimals)
+        if (end != nullptr && *end == '\0' && point != std::string::npos &&
+            e.text.size() - point - 1 == decimals)
             numbers.push_back(v);
     }
     return numbers;
@@ -179,8 +186,9 @@ protected:
         display.emplace();
         ASSERT_TRUE(display->Started()) << "Xvfb did not start";
         ASSERT_NO_FATAL_FAILURE(Before_Boot());
-        device.emplace("device", std::vector<std::string>{"--root", root.Path().string(), "--modbus-port",
-                                                          std::to_string(platform::testing::Free_Tcp_Port())});
+        device.emplace("device",
+                       std::vector<std::string>{"--root", root.Path().string(), "--modbus-port",
+                                                std::to_string(platform::testing::Free_Tcp_Port())});
         bool running = false;
         while (auto line = device->Read_Line(120s)) {
             if (*line == "Device running; Ctrl-C stops it.") {
@@ -216,7 +224,8 @@ protected:
         ASSERT_TRUE(Eventually([] {
             const auto reply = platform::board_link::Request("state", 2000);
             return reply && reply->ok &&
-                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") != reply->lines.end();
+                   std::find(reply->lines.begin(), reply->lines.end(), "usb disconnected") !=
+                       reply->lines.end();
         })) << "the board did not see the cable go";
     }
 
@@ -224,7 +233,9 @@ protected:
     void Plug_PC() { ASSERT_NO_FATAL_FAILURE(pc.Plug(root.Path() / "run" / "COM8", 90s)); }
 
     // One request from the PC (none when empty) and the text of its reply frame.
-    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) { return pc.Request(request, limit); }
+    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) {
+        return pc.Request(request, limit);
+    }
 
     static std::string Result(const char* code, int result) {
         return std::string("0xA5 0x00 0x00 ") + code + " 12 ERRID " + std::to_string(result) + "; ";
@@ -263,7 +274,8 @@ protected:
     std::string Last_Seen() const {
         std::string text;
         for (const Shown& e : last_seen.elements) {
-            if (!e.name.empty() || !e.text.empty()) text += e.kind + " " + e.name + (e.enabled ? "" : " (disabled)") + " \"" + e.text + "\"\n";
+            if (!e.name.empty() || !e.text.empty())
+                text += e.kind + " " + e.name + (e.enabled ? "" : " (disabled)") + " \"" + e.text + "\"\n";
         }
         return text;
     }
@@ -312,7 +324,8 @@ protected:
     // Opens the list and taps its first entry whose text holds all of `parts`.
     void Choose_Text(std::string_view list, const std::vector<std::string>& parts) {
         const auto holds = [&](const Shown& e) {
-            return std::all_of(parts.begin(), parts.end(), [&](const std::string& p) { return e.text.find(p) != std::string::npos; });
+            return std::all_of(parts.begin(), parts.end(),
+                               [&](const std::string& p) { return e.text.find(p) != std::string::npos; });
         };
         const auto open = Tap_Until(list, [&](const Frame& f) {
             const auto rows = f.Drop_Down();
@@ -332,10 +345,13 @@ protected:
         if (user == nullptr || password == nullptr || user->width == 0 || user->enabled) return;
         ASSERT_NO_FATAL_FAILURE(Tap(*password));
         ASSERT_NO_FATAL_FAILURE(Type(unlock_password));
-        ASSERT_TRUE(Screen_When([&](const Frame& g) { return g.Text_Of("Login_Password").size() >= unlock_password.size(); }))
-            << Last_Seen();
+        ASSERT_TRUE(Screen_When([&](const Frame& g) {
+            return g.Text_Of("Login_Password").size() >= unlock_password.size();
+        })) << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap(*Screen().Named("Login")));
-        ASSERT_TRUE(Screen_When([](const Frame& g) { return g.Named("LoginScreen") == nullptr; })) << "still locked:\n" << Last_Seen();
+        ASSERT_TRUE(Screen_When([](const Frame& g) { return g.Named("LoginScreen") == nullptr; }))
+            << "still locked:\n"
+            << Last_Seen();
     }
     void Type(std::string_view text) {
         (void)display->Xdotool({"windowfocus", "--sync", window});
@@ -348,17 +364,21 @@ protected:
     void Log_In_On_Screen(const std::string& name, const std::string& password) {
         ASSERT_NO_FATAL_FAILURE(Tap("Login_Username"));
         ASSERT_NO_FATAL_FAILURE(Type(name));
-        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Username") == name; })) << Last_Seen();
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Username") == name; }))
+            << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap("Login_Password"));
         ASSERT_NO_FATAL_FAILURE(Type(password));
         std::string dots;
         for (std::size_t i = 0; i < password.size(); ++i) dots += "\u25CF";
-        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Password") == dots; })) << Last_Seen();
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Password") == dots; }))
+            << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap("Login"));
         ASSERT_TRUE(Screen_When([&](const Frame& f) {
             return f.Text_Of("Status_Login") == name && f.Named("Home_Views") != nullptr &&
                    f.Named("LoginScreen") == nullptr && f.Named("LoadingScreen") == nullptr;
-        })) << name << "'s home screen did not come:\n" << Last_Seen();
+        })) << name
+            << "'s home screen did not come:\n"
+            << Last_Seen();
     }
 
     // The whole text of a file under the device root; empty when there is none.
@@ -372,18 +392,22 @@ protected:
     // the device's own).
     std::vector<std::string> Stray_Settings_Files() const {
         std::vector<std::string> stray;
-        for (auto it = fs::recursive_directory_iterator(root.Path()); it != fs::recursive_directory_iterator(); ++it) {
+        for (auto it = fs::recursive_directory_iterator(root.Path());
+             it != fs::recursive_directory_iterator(); ++it) {
             if (!it->is_regular_file()) continue;
             const std::string name = it->path().filename().string();
             if (!name.ends_with("Conf.txt") || name == "UserConf.txt") continue;
             std::vector<std::string> parts;
-            for (const auto& part : it->path().lexically_relative(root.Path())) parts.push_back(part.string());
+            for (const auto& part : it->path().lexically_relative(root.Path()))
+                parts.push_back(part.string());
             auto lower = [](std::string s) {
-                std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                std::transform(s.begin(), s.end(), s.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
                 return s;
             };
-            const bool in_profile = parts.size() == 6 && lower(parts[0]) == "nandflash" && lower(parts[2]) == "profiles" &&
-                                    !parts[3].empty() && lower(parts[4]) == "config";
+            const bool in_profile = parts.size() == 6 && lower(parts[0]) == "nandflash" &&
+                                    lower(parts[2]) == "profiles" && !parts[3].empty() &&
+                                    lower(parts[4]) == "config";
             if (!in_profile) stray.push_back(it->path().lexically_relative(root.Path()).string());
         }
         return stray;
@@ -403,19 +427,22 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("anna", "anna12"));
     // Her table view: a row for each of her channels with its value.
     ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
-    ASSERT_TRUE(Tap_Until(
-        "Table", [](const Frame& f) { return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr; }));
+    ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) {
+        return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr;
+    }));
 
     // The PC, never logged in, adds a type K thermocouple on input 1; the board is at 100 °C.
     {
-        Child_Process bench("devctl", {"--root", root.Path().string(), "scenario",
-                                       "input 0 thermocouple K temperature constant 100", "cold-junction constant 25"});
+        Child_Process bench("devctl",
+                            {"--root", root.Path().string(), "scenario",
+                             "input 0 thermocouple K temperature constant 100", "cold-junction constant 25"});
         while (bench.Read_Line(30s)) {
         }
         ASSERT_EQ(bench.Wait(30s), 0);
     }
-    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
-              Result("00516", 15001));
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
+        Result("00516", 15001));
     const auto answered = std::chrono::steady_clock::now();
     const auto row = Screen_When([](const Frame& f) { return Row_Value(f, "Oven") == "100.0"; });
     const auto shown_after =
@@ -437,7 +464,8 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
         const Shown* check = f.Named("groupCheck1");
         return check != nullptr && check->checked;
     }));
-    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Display Group settings applied."); }));
+    ASSERT_TRUE(
+        Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Display Group settings applied."); }));
     // The editor took the list's place: Apply leads to the live view, with nothing of the list.
     const auto live_view = Screen_When([](const Frame& f) { return f.Named("Home_Views") != nullptr; });
     ASSERT_TRUE(live_view) << Last_Seen();
@@ -452,22 +480,28 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     // for the About page: the PC's next question answers it.
     ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DeviceSetting"));
     ASSERT_TRUE(Tap_Until_Shown("DeviceSetting", "DeviceSettings_ScreenOptions"));
-    ASSERT_TRUE(Tap_Until("DeviceSettings_ScreenOptions", [](const Frame& f) { return !f.Text_Of("ScreenTimeout").empty(); }));
+    ASSERT_TRUE(Tap_Until("DeviceSettings_ScreenOptions",
+                          [](const Frame& f) { return !f.Text_Of("ScreenTimeout").empty(); }));
     const auto list = Tap_Until("ScreenTimeout", [](const Frame& f) { return f.Drop_Down().size() == 6; });
     ASSERT_TRUE(list) << "the time-outs' list did not open";
     const Shown never = list->Drop_Down()[5];
     ASSERT_EQ(never.text, "Never");
     ASSERT_NO_FATAL_FAILURE(Tap(never));
-    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("ScreenTimeout") == "Never" && f.Drop_Down().empty(); }))
-        << Last_Seen();
-    ASSERT_TRUE(Tap_Until("DeviceSettings_About", [](const Frame& f) { return f.Named("ScreenTimeout") == nullptr; }));
+    ASSERT_TRUE(Screen_When([](const Frame& f) {
+        return f.Text_Of("ScreenTimeout") == "Never" && f.Drop_Down().empty();
+    })) << Last_Seen();
+    ASSERT_TRUE(Tap_Until("DeviceSettings_About",
+                          [](const Frame& f) { return f.Named("ScreenTimeout") == nullptr; }));
     EXPECT_EQ(PC("% 0 0 00592 STIMO ?;"), "0xA5 0x00 0x00 00592 8 STIMO 5; ");
 
     // Back on her Digital view, the PC deletes the channel: its tile goes, and so does its row.
-    ASSERT_TRUE(Tap_Until("DeviceSettingsBack", [](const Frame& f) { return f.Text_Of("CH1Name") == "1 : Oven"; }));
+    ASSERT_TRUE(
+        Tap_Until("DeviceSettingsBack", [](const Frame& f) { return f.Text_Of("CH1Name") == "1 : Oven"; }));
     ASSERT_EQ(PC("% 0 0 00518 CHID 1;"), Result("00518", 15001));
-    EXPECT_TRUE(Screen_When([](const Frame& f) { return !f.Shows_Text("Oven") && f.Named("CH1Value") == nullptr; }))
-        << "the deleted channel's tile stays:\n" << Last_Seen();
+    EXPECT_TRUE(Screen_When([](const Frame& f) {
+        return !f.Shows_Text("Oven") && f.Named("CH1Value") == nullptr;
+    })) << "the deleted channel's tile stays:\n"
+        << Last_Seen();
     const auto rows = Tap_Until_Shown("Home_ChannelList", "ChannelListBack");
     ASSERT_TRUE(rows);
     EXPECT_FALSE(rows->Shows_Text("Oven")) << "the deleted channel's row stays";
@@ -477,14 +511,16 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     // table shows its own figures (its two decimals) from its first value, none of the
     // thermocouple's 100 °C.
     {
-        Child_Process bench("devctl", {"--root", root.Path().string(), "scenario", "input 0 voltage constant 2.5"});
+        Child_Process bench("devctl",
+                            {"--root", root.Path().string(), "scenario", "input 0 voltage constant 2.5"});
         while (bench.Read_Line(30s)) {
         }
         ASSERT_EQ(bench.Wait(30s), 0);
     }
-    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN 0; IMAX 10; DMIN 0; "
-                 "DMAX 10; NAME Supply; DECP 2;"),
-              Result("00516", 15001));
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN 0; IMAX 10; DMIN 0; "
+           "DMAX 10; NAME Supply; DECP 2;"),
+        Result("00516", 15001));
     ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) {
         return f.Named("Home_Views") != nullptr && f.Named("ChannelListBack") == nullptr;
     }));
@@ -494,7 +530,8 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     }));
     const auto supply = Tap_Until("Table", [](const Frame& f) {
         const auto numbers = Row_Numbers(f, "Supply", 2);
-        return f.Named("StatisticsScreen") != nullptr && numbers.size() == 6 && std::abs(numbers[0] - 2.5) < 0.05;
+        return f.Named("StatisticsScreen") != nullptr && numbers.size() == 6 &&
+               std::abs(numbers[0] - 2.5) < 0.05;
     });
     ASSERT_TRUE(supply) << "no row of Supply reading 2.50 with its figures:\n" << Last_Seen();
     const auto numbers = Row_Numbers(*supply, "Supply", 2);
@@ -540,8 +577,11 @@ TEST_F(PC_And_Screen_Device, ThePcNeverMovesTheDeviceOffTheScreensUser) {
     };
     auto still_alice = [&](const char* after) {
         EXPECT_TRUE(Screen_When([](const Frame& f) {
-            return f.Text_Of("Status_Login") == "alice" && f.Named("Home_Views") != nullptr && f.Named("LoginScreen") == nullptr;
-        })) << "after " << after << " the screen does not show alice:\n" << Last_Seen();
+            return f.Text_Of("Status_Login") == "alice" && f.Named("Home_Views") != nullptr &&
+                   f.Named("LoginScreen") == nullptr;
+        })) << "after "
+            << after << " the screen does not show alice:\n"
+            << Last_Seen();
     };
 
     EXPECT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15031));
@@ -565,7 +605,8 @@ TEST_F(PC_And_Screen_Device, ThePcNeverMovesTheDeviceOffTheScreensUser) {
     EXPECT_EQ(PC("% 0 0 00501 NAME alice; PSW alice12;"), Result("00501", 15001));
     EXPECT_EQ(PC("% 0 0 00101 CONN 1;"), Result("00101", 15001));
     EXPECT_TRUE(Screen_When([](const Frame& f) { return f.Named("LoginScreen") != nullptr; }))
-        << "the remote link did not take the screen over:\n" << Last_Seen();
+        << "the remote link did not take the screen over:\n"
+        << Last_Seen();
     ASSERT_EQ(PC("% 0 0 00592 SBRI 63;"), Result("00592", 15001));
     EXPECT_EQ(brightness_in(alice_screen), "63");
     ASSERT_NO_FATAL_FAILURE(Pull_Cable());
@@ -622,7 +663,8 @@ protected:
         const std::string admin = GetParam().admin;
         ASSERT_NO_FATAL_FAILURE(Tap("Login_Username"));
         ASSERT_NO_FATAL_FAILURE(Type(admin));
-        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Username") == admin; })) << Last_Seen();
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("Login_Username") == admin; }))
+            << Last_Seen();
         ASSERT_NO_FATAL_FAILURE(Tap("Login_Password"));
         ASSERT_NO_FATAL_FAILURE(Type(GetParam().password));
         ASSERT_NO_FATAL_FAILURE(Tap("Login"));
@@ -630,14 +672,19 @@ protected:
         ASSERT_TRUE(Screen_When([&](const Frame& f) {
             return f.Text_Of("Status_Login") == admin && f.Named("Home_Views") != nullptr &&
                    f.Named("LoginScreen") == nullptr && f.Named("LoadingScreen") == nullptr;
-        })) << "the home screen did not come:\n" << Last_Seen();
+        })) << "the home screen did not come:\n"
+            << Last_Seen();
     }
 
-    static bool Wizard_Gone(const Frame& f) { return f.Named("AddChannel_Save") == nullptr && f.Named("InputType") == nullptr; }
+    static bool Wizard_Gone(const Frame& f) {
+        return f.Named("AddChannel_Save") == nullptr && f.Named("InputType") == nullptr;
+    }
 
     // The wizard's first page, opened for a new channel, an edit or a copy.
     void Open_Wizard(std::string_view opener) {
-        ASSERT_TRUE(Tap_Until(opener, [](const Frame& f) { return f.Named("InputType") != nullptr && f.Named("ChannelName") != nullptr; }));
+        ASSERT_TRUE(Tap_Until(opener, [](const Frame& f) {
+            return f.Named("InputType") != nullptr && f.Named("ChannelName") != nullptr;
+        }));
     }
     // The range tab (with the decimal places, when given), then Save; an edit's question answered
     // Yes.
@@ -647,7 +694,10 @@ protected:
             ASSERT_NO_FATAL_FAILURE(Choose("DecimalPlaces", static_cast<std::size_t>(decimals)));
         }
         if (edit) {
-            ASSERT_TRUE(Tap_Until("AddChannel_Save", [](const Frame& f) { const Shown* a = f.Named("Apply"); return a != nullptr && a->width > 0; }));
+            ASSERT_TRUE(Tap_Until("AddChannel_Save", [](const Frame& f) {
+                const Shown* a = f.Named("Apply");
+                return a != nullptr && a->width > 0;
+            }));
             ASSERT_TRUE(Tap_Until("Apply", Wizard_Gone));
         } else {
             ASSERT_TRUE(Tap_Until("AddChannel_Save", Wizard_Gone));
@@ -656,7 +706,8 @@ protected:
     void Name_Channel(std::string_view name) {
         ASSERT_NO_FATAL_FAILURE(Tap("ChannelName"));
         ASSERT_NO_FATAL_FAILURE(Type(name));
-        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("ChannelName") == name; })) << Last_Seen();
+        ASSERT_TRUE(Screen_When([&](const Frame& f) { return f.Text_Of("ChannelName") == name; }))
+            << Last_Seen();
     }
     // The channel list, with the row of the channel checked.
     void Check_Row(std::string_view name) {
@@ -675,20 +726,25 @@ protected:
     // The live table: each channel's row reads its value within the tolerance.
     void Expect_Values(const std::vector<std::pair<std::string, double>>& values, double tolerance) {
         if (Screen().Named("ChannelListBack")) {
-            ASSERT_TRUE(Tap_Until("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+            ASSERT_TRUE(Tap_Until("ChannelListBack",
+                                  [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
         }
         ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
-        ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) { return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr; }));
+        ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) {
+            return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr;
+        }));
         EXPECT_TRUE(Screen_When([&](const Frame& f) {
             return std::all_of(values.begin(), values.end(), [&](const auto& v) {
                 return std::abs(Number_In(Row_Value(f, v.first)) - v.second) <= tolerance;
             });
-        })) << "the rows do not read the board:\n" << Last_Seen();
+        })) << "the rows do not read the board:\n"
+            << Last_Seen();
     }
     std::vector<fs::path> Logs_On_Card() const {
         std::vector<fs::path> logs;
         std::error_code failed;
-        for (auto it = fs::recursive_directory_iterator(root.Path() / "SDMemory", failed); it != fs::recursive_directory_iterator(); ++it) {
+        for (auto it = fs::recursive_directory_iterator(root.Path() / "SDMemory", failed);
+             it != fs::recursive_directory_iterator(); ++it) {
             const auto kind = it->path().extension();
             if (it->is_regular_file() && (kind == ".txt" || kind == ".csv")) logs.push_back(it->path());
         }
@@ -698,8 +754,9 @@ protected:
     void Picture(const std::string& what) {
         const char* folder = std::getenv("DAQ_E2E_PICTURES");
         if (folder == nullptr) return;
-        Child_Process shot("devctl", {"--root", root.Path().string(), "screenshot",
-                                      (fs::path(folder) / (std::string(GetParam().name) + "_" + what + ".png")).string()});
+        Child_Process shot(
+            "devctl", {"--root", root.Path().string(), "screenshot",
+                       (fs::path(folder) / (std::string(GetParam().name) + "_" + what + ".png")).string()});
         while (shot.Read_Line(30s)) {
         }
         (void)shot.Wait(30s);
@@ -708,9 +765,10 @@ protected:
 
 TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre) {
     {
-        Child_Process bench("devctl", {"--root", root.Path().string(), "scenario", "input 0 thermocouple K temperature constant 100",
-                                       "input 1 voltage constant 0.025", "input 2 rtd pt100 392 temperature constant 50",
-                                       "cold-junction constant 25"});
+        Child_Process bench(
+            "devctl", {"--root", root.Path().string(), "scenario",
+                       "input 0 thermocouple K temperature constant 100", "input 1 voltage constant 0.025",
+                       "input 2 rtd pt100 392 temperature constant 50", "cold-junction constant 25"});
         while (bench.Read_Line(30s)) {
         }
         ASSERT_EQ(bench.Wait(30s), 0);
@@ -723,7 +781,7 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     ASSERT_NO_FATAL_FAILURE(Choose("SensorRange", 1));
     ASSERT_NO_FATAL_FAILURE(Name_Channel("Ofen"));
     ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 1));  // each its own colour, as a group needs
-    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false, 1));     // one decimal place, as the alarm below wants
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(false, 1));      // one decimal place, as the alarm below wants
     ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
     ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
     ASSERT_NO_FATAL_FAILURE(Name_Channel("Pegel"));
@@ -747,9 +805,11 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     ASSERT_NO_FATAL_FAILURE(Check_Row("Pegel"));
     ASSERT_NO_FATAL_FAILURE(Open_Wizard("CopyChannel"));
     ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
-    ASSERT_TRUE(Screen_When([](const Frame& f) { return Row_Check(f, "Pegel_Copy") != nullptr; })) << Last_Seen();
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return Row_Check(f, "Pegel_Copy") != nullptr; }))
+        << Last_Seen();
     Picture("channel_list");
-    EXPECT_NE(PC("% 0 0 00516 CHID 2; ITYPE ?;").find("ITYPE 2;"), std::string::npos) << "the PC reads a voltage channel";
+    EXPECT_NE(PC("% 0 0 00516 CHID 2; ITYPE ?;").find("ITYPE 2;"), std::string::npos)
+        << "the PC reads a voltage channel";
 
     // Grouped: the three in display group 1 (the copy has its original's colour, which a group
     // holds once).
@@ -763,14 +823,21 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
             return box != nullptr && box->checked;
         }));
     }
-    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { const Shown* a = f.Named("Apply"); return a == nullptr || a->width == 0; }));
+    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) {
+        const Shown* a = f.Named("Apply");
+        return a == nullptr || a->width == 0;
+    }));
     ASSERT_NO_FATAL_FAILURE(Expect_Values({{"Ofen", 100.0}, {"Pegel", 25.0}, {"Bad", 50.0}}, 0.5));
     Picture("table");
 
     // A log on the SD card, the device's default medium for logs.
     // The first tap starts logging, a later one asks whether to stop.
-    ASSERT_TRUE(Tap_Until("Home_Log", [](const Frame& f) { const Shown* a = f.Named("Apply"); return a != nullptr && a->width > 0; }));
-    ASSERT_TRUE(Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at /SDMemory"); }));
+    ASSERT_TRUE(Tap_Until("Home_Log", [](const Frame& f) {
+        const Shown* a = f.Named("Apply");
+        return a != nullptr && a->width > 0;
+    }));
+    ASSERT_TRUE(
+        Tap_Until("Apply", [](const Frame& f) { return f.Shows_Text("Logged file saved at /SDMemory"); }));
     std::vector<fs::path> logs;
     (void)Eventually([&] { return !(logs = Logs_On_Card()).empty(); }, Fault_Limit, 100ms);
     ASSERT_EQ(logs.size(), 1u) << "no log on the card";
@@ -779,42 +846,59 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     // Found through Stored Files -> Storage -> SD and opened in review.
     ASSERT_TRUE(Tap_Until("Home_StoredFiles", [](const Frame& f) { return Row_Check(f, "Log") != nullptr; }));
     ASSERT_TRUE(Tap_Until_Shown("StorageSelect", "SD_Memory"));
-    ASSERT_TRUE(Tap_Until("SD_Memory", [](const Frame& f) { return f.Named("SD_Memory") == nullptr && Row_Check(f, "Log") != nullptr; }));
+    ASSERT_TRUE(Tap_Until("SD_Memory", [](const Frame& f) {
+        return f.Named("SD_Memory") == nullptr && Row_Check(f, "Log") != nullptr;
+    }));
     Picture("stored_files_sd");
     {
         const auto top = Screen();
         ASSERT_TRUE(Row_Check(top, "Log"));
         ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(top, "Log")));
     }
-    ASSERT_TRUE(Screen_When([](const Frame& f) { const Shown* r = f.Named("Review"); return r != nullptr && r->enabled; })) << Last_Seen();
+    ASSERT_TRUE(Screen_When([](const Frame& f) {
+        const Shown* r = f.Named("Review");
+        return r != nullptr && r->enabled;
+    })) << Last_Seen();
     ASSERT_TRUE(Tap_Until("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; }))
         << "the card's log folder does not list " << log_name;
     {
         const auto folder = Screen();
         ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(folder, log_name)));
     }
-    ASSERT_TRUE(Screen_When([](const Frame& f) { const Shown* r = f.Named("Review"); return r != nullptr && r->enabled; })) << Last_Seen();
+    ASSERT_TRUE(Screen_When([](const Frame& f) {
+        const Shown* r = f.Named("Review");
+        return r != nullptr && r->enabled;
+    })) << Last_Seen();
     ASSERT_TRUE(Tap_Until_Shown("Review", "ReviewBack")) << "the log did not open in review";
     // The log's rows: the board's values of the three channels.
     EXPECT_TRUE(Screen_When([](const Frame& f) {
-        return std::abs(Number_In(f.Text_Of("tableValueA1")) - 100.0) <= 0.5 && std::abs(Number_In(f.Text_Of("tableValueA2")) - 25.0) <= 0.5 &&
+        return std::abs(Number_In(f.Text_Of("tableValueA1")) - 100.0) <= 0.5 &&
+               std::abs(Number_In(f.Text_Of("tableValueA2")) - 25.0) <= 0.5 &&
                std::abs(Number_In(f.Text_Of("tableValueA3")) - 50.0) <= 0.5;
-    })) << "the review does not show the log's values:\n" << Last_Seen();
+    })) << "the review does not show the log's values:\n"
+        << Last_Seen();
     Picture("review");
     ASSERT_TRUE(Tap_Until("ReviewBack", [](const Frame& f) { return f.Named("ReviewBack") == nullptr; }));
-    ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) { return f.Named("Review") == nullptr || f.Named("Home_Settings") != nullptr; }));
+    ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) {
+        return f.Named("Review") == nullptr || f.Named("Home_Settings") != nullptr;
+    }));
     if (Screen().Named("StoredFilesBack")) {
-        ASSERT_TRUE(Tap_Until("StoredFilesBack", [](const Frame& f) { return f.Named("StoredFilesBack") == nullptr; }));
+        ASSERT_TRUE(Tap_Until("StoredFilesBack",
+                              [](const Frame& f) { return f.Named("StoredFilesBack") == nullptr; }));
     }
 
     // An alarm with the editor's hysteresis, 0.5, saved unchanged: the list and the PC read 0.5.
     ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "AlarmSetting"));
     ASSERT_TRUE(Tap_Until_Shown("AlarmSetting", "AddAlarm"));
-    ASSERT_TRUE(Tap_Until("AddAlarm", [](const Frame& f) { return f.Text_Of("AlarmHysteresis") == "0.5"; })) << Last_Seen();
+    ASSERT_TRUE(Tap_Until("AddAlarm", [](const Frame& f) { return f.Text_Of("AlarmHysteresis") == "0.5"; }))
+        << Last_Seen();
     ASSERT_NO_FATAL_FAILURE(Tap("AlarmHighThreshold"));
     ASSERT_NO_FATAL_FAILURE(Type("500"));
-    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("AlarmHighThreshold") == "500"; })) << Last_Seen();
-    ASSERT_TRUE(Tap_Until("Save", [](const Frame& f) { return f.Named("AlarmHysteresis") == nullptr && f.Named("EditAlarm") != nullptr; }));
+    ASSERT_TRUE(Screen_When([](const Frame& f) { return f.Text_Of("AlarmHighThreshold") == "500"; }))
+        << Last_Seen();
+    ASSERT_TRUE(Tap_Until("Save", [](const Frame& f) {
+        return f.Named("AlarmHysteresis") == nullptr && f.Named("EditAlarm") != nullptr;
+    }));
     Picture("alarm_list");
     const auto listed = Screen();
     EXPECT_TRUE(listed.Shows_Text("0.50")) << listed.elements.size();
@@ -826,7 +910,10 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
-                         ::testing::Values(Chain_Language{"German", 3, "ywo", "ywo"}, Chain_Language{"French", 1, "qz", "qz"}),
-                         [](const ::testing::TestParamInfo<Chain_Language>& param) { return std::string(param.param.name); });
+                         ::testing::Values(Chain_Language{"German", 3, "ywo", "ywo"},
+                                           Chain_Language{"French", 1, "qz", "qz"}),
+                         [](const ::testing::TestParamInfo<Chain_Language>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -6,20 +6,19 @@
 // chosen by touches is what the PC reads next; the PC deletes the channel and its row and tile go;
 // no settings file is ever written at the device root.
 
-
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <cwchar>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/fs/Wide_Text.h"
-#include "platform/render/Renderer.h"
 #include "platform/registry/Registry.h"
+#include "platform/render/Renderer.h"
 #include "platform/testing/Child_Process.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -39,7 +38,7 @@ constexpr const wchar_t* Second_User = L"anna";
 constexpr const wchar_t* Second_Password = L"anna12";
 
 class PC_And_Screen_E2E : public Home_Page_Data_E2E {
-  protected:
+protected:
     void SetUp() override {
         // The program's start on this test's root: the settings mapper and the channel rows'
         // check event are the process's ones and keep what a test before this one left in them
@@ -70,7 +69,9 @@ class PC_And_Screen_E2E : public Home_Page_Data_E2E {
     }
 
     // One request from the PC (none when empty) and the text of its reply frame.
-    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) { return pc_.Request(request, limit); }
+    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) {
+        return pc_.Request(request, limit);
+    }
 
     // The second user, added earlier by the administrator, logs in on the screen by touches.
     void Log_In_On_The_Screen() {
@@ -105,7 +106,8 @@ class PC_And_Screen_E2E : public Home_Page_Data_E2E {
             if (!std::filesystem::exists(folder)) continue;
             for (const auto& entry : std::filesystem::directory_iterator(folder)) {
                 const std::string name = entry.path().filename().string();
-                if (entry.is_regular_file() && name.ends_with("Conf.txt")) stray.push_back(entry.path().string());
+                if (entry.is_regular_file() && name.ends_with("Conf.txt"))
+                    stray.push_back(entry.path().string());
             }
         }
         return stray;
@@ -139,22 +141,26 @@ TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollow
     ASSERT_EQ(page->Get_Channel_Count(), 0);
 
     // The PC adds a type K thermocouple on input 1 with a metric unit, no range and no log-in.
-    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
-                 "UNIT 0;"),
-              "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
+           "UNIT 0;"),
+        "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
     const auto added = std::chrono::steady_clock::now();
     ASSERT_TRUE(Pumping([&] { return std::abs(Value_Of_Row(0) - 100.0) < 0.5; }))
         << page->Get_Channel_Count() << " rows, "
         << (page->Get_Channel_Count() > 0 ? platform::To_Utf8(Data(0)) : std::string());
-    const auto shown_after = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - added);
+    const auto shown_after =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - added);
     std::printf("the PC's channel showed the board's value on the screen %lld ms after the reply\n",
                 static_cast<long long>(shown_after.count()));
     EXPECT_EQ(Row(0)->Get_Text(L"ChannelName"), L"Oven");
     EXPECT_EQ(Data(0), L"100.0");
     EXPECT_EQ(Row(0)->Get_Text(L"EngUnits"), L"\u00B0C");
     // The channel is the screen user's: in her file, in nobody else's.
-    EXPECT_TRUE(std::filesystem::exists(root_.Path() / "NANDFlash/0409/profiles/anna/Config/ChannelConf.txt"));
-    EXPECT_FALSE(std::filesystem::exists(root_.Path() / "NANDFlash/0409/profiles/GUEST/Config/ChannelConf.txt"));
+    EXPECT_TRUE(
+        std::filesystem::exists(root_.Path() / "NANDFlash/0409/profiles/anna/Config/ChannelConf.txt"));
+    EXPECT_FALSE(
+        std::filesystem::exists(root_.Path() / "NANDFlash/0409/profiles/GUEST/Config/ChannelConf.txt"));
 
     // Grouped by touches, its tile comes; the digital view reads the value with its unit and the
     // live graph draws its curve inside the graph.
@@ -216,9 +222,10 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     ASSERT_NO_FATAL_FAILURE(Start_Server());
     ASSERT_NO_FATAL_FAILURE(Log_In_On_The_Screen());
     const std::string accepted = "0xA5 0x00 0x00 00534 12 ERRID 15001; ";
-    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
-                 "UNIT 0;"),
-              "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; "
+           "UNIT 0;"),
+        "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
     ASSERT_EQ(PC("% 0 0 00517 CHL ?;"), "0xA5 0x00 0x00 00517 8 CHL 1:1; ");
     // At or above 150 on the oven's channel starts the log.
     ASSERT_EQ(PC("% 0 0 00535 TTHID 1 CHID 1 TFT 1;TUPR 150;"), "0xA5 0x00 0x00 00535 12 ERRID 15001; ");
@@ -270,7 +277,8 @@ TEST_F(PC_And_Screen_E2E, APcStoredStartThresholdTriggerOpensItsListAndEditorOnT
     ASSERT_GE(channel->Get_Selected_Index(), 0);
     EXPECT_EQ(channel->Get_Item_Text(static_cast<std::size_t>(channel->Get_Selected_Index())), L"Oven");
     EXPECT_EQ(editor->Find<ComboBox>(L"ThresholdType")->Get_Selected_Index(), 0) << "High";
-    EXPECT_EQ(editor->Find<TextBox>(L"txtUpperThreshold")->Get_Text(), L"150.0") << "in the channel's decimals";
+    EXPECT_EQ(editor->Find<TextBox>(L"txtUpperThreshold")->Get_Text(), L"150.0")
+        << "in the channel's decimals";
     Save_Look("PC_Threshold_Editor.png");
     EXPECT_TRUE(Engine_Running());
 }

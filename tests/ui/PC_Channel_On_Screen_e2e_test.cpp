@@ -43,9 +43,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using e2e_test::Stop_Device;
 using platform::render::Decoded_Image;
 using platform::testing::Child_Process;
-using e2e_test::Stop_Device;
 
 // ---- Where the screen's parts are (800 x 480, the White theme) ------------------------------
 
@@ -82,7 +82,8 @@ struct Rgb {
 
 Rgb Colour_At(const Decoded_Image& image, int x, int y) {
     const std::uint32_t p = image.pixels[static_cast<std::size_t>(y * image.width + x)];
-    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    return {static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+            static_cast<int>(p & 0xFF)};
 }
 
 // The first display slot's colour: the tile, the box frame and the curve.
@@ -171,7 +172,8 @@ Ink Drawn_Value_Text(const std::wstring& text) {
     const int stride = renderer.Stride() / 4;
     auto dark = [&](int x, int y) {
         const std::uint32_t p = pixels[y * stride + x];
-        return Is_Dark({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)});
+        return Is_Dark({static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF),
+                        static_cast<int>(p & 0xFF)});
     };
     return Tallest_Text(dark, {0, 0, 800, 480});
 }
@@ -179,7 +181,8 @@ Ink Drawn_Value_Text(const std::wstring& text) {
 // The share of the two texts' dark pixels where they disagree, at the best of a few pixels'
 // shift (the text may sit on a fraction of a pixel); 1 when their sizes differ by more than that.
 double Mismatch(const Ink& shown, const Ink& expected) {
-    if (shown.width == 0 || std::abs(shown.width - expected.width) > 2 || std::abs(shown.height - expected.height) > 2) {
+    if (shown.width == 0 || std::abs(shown.width - expected.width) > 2 ||
+        std::abs(shown.height - expected.height) > 2) {
         return 1.0;
     }
     double best = 1.0;
@@ -222,7 +225,9 @@ protected:
     void Plug_PC() { ASSERT_NO_FATAL_FAILURE(pc_.Plug(root.Path() / "run" / "COM8")); }
 
     // One request from the PC (none when empty) and the text of its reply frame.
-    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) { return pc_.Request(request, limit); }
+    std::string PC(std::string_view request, std::chrono::milliseconds limit = 30s) {
+        return pc_.Request(request, limit);
+    }
 
     // The window's frame as devctl saves it; an empty picture when none came.
     Decoded_Image Screen() {
@@ -231,9 +236,11 @@ protected:
         Decoded_Image image;
         if (Devctl({"screenshot", shot.string()}) != 0) return image;
         std::ifstream in(shot, std::ios::binary);
-        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                              std::istreambuf_iterator<char>()};
         std::string error;
-        if (!platform::render::Decode_Image(bytes, image, error) || image.width != 800 || image.height != 480) {
+        if (!platform::render::Decode_Image(bytes, image, error) || image.width != 800 ||
+            image.height != 480) {
             return Decoded_Image{};
         }
         return image;
@@ -256,14 +263,16 @@ protected:
         std::string name = "PC_Channel_On_Screen_" + what + ".png";
         std::replace(name.begin(), name.end(), ' ', '_');
         const fs::path kept = fs::temp_directory_path() / name;
-        fs::copy_file(root.Path() / "bench" / "screen.png", kept, fs::copy_options::overwrite_existing, ignored);
-        if (miss == Miss::Fails) ADD_FAILURE() << "the screen never showed " << what << "; its last frame: " << kept;
+        fs::copy_file(root.Path() / "bench" / "screen.png", kept, fs::copy_options::overwrite_existing,
+                      ignored);
+        if (miss == Miss::Fails)
+            ADD_FAILURE() << "the screen never showed " << what << "; its last frame: " << kept;
         return false;
     }
 
     // A toolbar button tapped: returns once its menu is drawn over the area.
-    void Open_Menu(const platform::testing::Virtual_Display& display, const std::string& window, Spot button, Area menu,
-                   const std::string& what) {
+    void Open_Menu(const platform::testing::Virtual_Display& display, const std::string& window, Spot button,
+                   Area menu, const std::string& what) {
         const Decoded_Image before = Screen();
         ASSERT_TRUE(display.Tap(window, button.x, button.y));
         ASSERT_TRUE(Shows(what, [&](const Decoded_Image& now) { return Changed(before, now, menu) > 1000; }));
@@ -282,7 +291,7 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
     platform::testing::Virtual_Display display;
     ASSERT_TRUE(display.Started()) << "Xvfb did not start";
     Child_Process device("device", {"--root", root.Path().string(), "--modbus-port",
-                                     std::to_string(platform::testing::Free_Tcp_Port())});
+                                    std::to_string(platform::testing::Free_Tcp_Port())});
     Stop_Device stop(device);
     bool running = false;
     while (auto line = device.Read_Line(120s)) {
@@ -292,7 +301,9 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
         }
     }
     ASSERT_TRUE(running) << "the device did not come up";
-    ASSERT_EQ(Devctl({"scenario", "input 0 thermocouple K temperature constant 123.4", "cold-junction constant 25"}), 0);
+    ASSERT_EQ(Devctl({"scenario", "input 0 thermocouple K temperature constant 123.4",
+                      "cold-junction constant 25"}),
+              0);
     const std::string window = display.Find_Window("KAVRIui");
     ASSERT_FALSE(window.empty()) << "no window of the touch-screen program";
     const auto tap = [&](Spot spot) { ASSERT_TRUE(display.Tap(window, spot.x, spot.y)); };
@@ -300,30 +311,41 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
     // The PC is plugged in (and answered) before the person at the screen goes on as the guest:
     // the steps by taps then follow each other well within the screen's idle time.
     ASSERT_NO_FATAL_FAILURE(Plug_PC());
-    ASSERT_TRUE(Shows("the log-in screen", [](const Decoded_Image& s) { return Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); },
-                      platform::testing::Booted_Device_Limit));
+    ASSERT_TRUE(Shows(
+        "the log-in screen",
+        [](const Decoded_Image& s) { return Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); },
+        platform::testing::Booted_Device_Limit));
     tap(Login_As_Guest);
-    ASSERT_TRUE(Shows("the home screen", [](const Decoded_Image& s) { return !Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y)); }));
+    ASSERT_TRUE(Shows("the home screen", [](const Decoded_Image& s) {
+        return !Is_Blue(Colour_At(s, Login_Button.x, Login_Button.y));
+    }));
 
     // The PC, without a log-in, adds a type K thermocouple on input 1: a metric unit, no range.
-    ASSERT_EQ(PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
-              "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
+        "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
 
     // Display Ch., Select Channels: the channel is offered (once the screen has taken the PC's
     // change in), checked, applied; its tile comes.
     bool offered = false;
     for (int attempt = 0; attempt < 3 && !offered; ++attempt) {
-        ASSERT_NO_FATAL_FAILURE(Open_Menu(display, window, Display_Channels_Button, Group_Menu, "the group menu"));
+        ASSERT_NO_FATAL_FAILURE(
+            Open_Menu(display, window, Display_Channels_Button, Group_Menu, "the group menu"));
         tap(Select_Channels_Row);
-        offered = Shows("the PC's channel on the group page",
-                        [](const Decoded_Image& s) { return Is_Red(Colour_At(s, First_Channel_Box.x, First_Channel_Box.y)); },
-                        10s, Miss::Tries);
+        offered = Shows(
+            "the PC's channel on the group page",
+            [](const Decoded_Image& s) {
+                return Is_Red(Colour_At(s, First_Channel_Box.x, First_Channel_Box.y));
+            },
+            10s, Miss::Tries);
         if (!offered) tap(Cancel_Button);
     }
     ASSERT_TRUE(offered) << "the group page never offered the PC's channel";
     tap(First_Channel_Check);
     tap(Apply_Button);
-    ASSERT_TRUE(Shows("the channel's tile", [](const Decoded_Image& s) { return Is_Red(Colour_At(s, First_Tile.x, First_Tile.y)); }));
+    ASSERT_TRUE(Shows("the channel's tile", [](const Decoded_Image& s) {
+        return Is_Red(Colour_At(s, First_Tile.x, First_Tile.y));
+    }));
 
     // Views, Digital: the first box reads the board's temperature with its unit ("°C", not the
     // settings file's empty mark), the unit right after the value as the box joins them.
@@ -331,35 +353,43 @@ TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewA
     tap(Digital_Row);
     double mismatch = 1.0;
     Ink shown;
-    EXPECT_TRUE(Shows("the value in the Digital view", [&](const Decoded_Image& s) {
-        shown = Tallest_Text([&](int x, int y) { return Is_Dark(Colour_At(s, x, y)); }, First_Digital_Box);
-        mismatch = Mismatch(shown, expected_value);
-        return mismatch < 0.1;
-    }, 20s)) << "the box's value is " << shown.width << " x " << shown.height << " pixels, \"123.4\u00B0C\" drawn here "
-        << expected_value.width << " x " << expected_value.height << "; " << mismatch * 100 << " % of them differ";
+    EXPECT_TRUE(Shows(
+        "the value in the Digital view",
+        [&](const Decoded_Image& s) {
+            shown =
+                Tallest_Text([&](int x, int y) { return Is_Dark(Colour_At(s, x, y)); }, First_Digital_Box);
+            mismatch = Mismatch(shown, expected_value);
+            return mismatch < 0.1;
+        },
+        20s))
+        << "the box's value is " << shown.width << " x " << shown.height
+        << " pixels, \"123.4\u00B0C\" drawn here " << expected_value.width << " x " << expected_value.height
+        << "; " << mismatch * 100 << " % of them differ";
 
     // Views, Waveform: the curve lies inside the plot, not on its top edge (as it would with a
     // display range of 0 to 0) nor on the bottom one.
     ASSERT_NO_FATAL_FAILURE(Open_Menu(display, window, Views_Button, View_Menu, "the view menu"));
     tap(Waveform_Row);
     int curve_top = -1, curve_bottom = -1, curve_points = 0;
-    EXPECT_TRUE(Shows("the curve inside the graph", [&](const Decoded_Image& s) {
-        curve_top = -1;
-        curve_bottom = -1;
-        curve_points = 0;
-        for (int y = Plot.top; y < Plot.bottom; ++y) {
-            for (int x = Plot.left; x < Plot.right; ++x) {
-                if (!Is_Red(Colour_At(s, x, y))) continue;
-                ++curve_points;
-                if (curve_top < 0) curve_top = y;
-                curve_bottom = y;
-            }
-        }
-        // The board's temperature is steady: a level line, away from both edges.
-        return curve_points >= 40 && curve_top > Plot.top + 3 && curve_bottom < Plot.bottom - 4 &&
-               curve_bottom - curve_top <= 3;
-    })) << curve_points << " points of the curve, rows " << curve_top << " to " << curve_bottom << " of the plot's "
-        << Plot.top << " to " << Plot.bottom - 1;
+    EXPECT_TRUE(Shows("the curve inside the graph",
+                      [&](const Decoded_Image& s) {
+                          curve_top = -1;
+                          curve_bottom = -1;
+                          curve_points = 0;
+                          for (int y = Plot.top; y < Plot.bottom; ++y) {
+                              for (int x = Plot.left; x < Plot.right; ++x) {
+                                  if (!Is_Red(Colour_At(s, x, y))) continue;
+                                  ++curve_points;
+                                  if (curve_top < 0) curve_top = y;
+                                  curve_bottom = y;
+                              }
+                          }
+                          // The board's temperature is steady: a level line, away from both edges.
+                          return curve_points >= 40 && curve_top > Plot.top + 3 &&
+                                 curve_bottom < Plot.bottom - 4 && curve_bottom - curve_top <= 3;
+                      }))
+        << curve_points << " points of the curve, rows " << curve_top << " to " << curve_bottom
+        << " of the plot's " << Plot.top << " to " << Plot.bottom - 1;
 
     EXPECT_EQ(stop.Stop(), 0);
 }

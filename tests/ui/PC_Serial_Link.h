@@ -62,7 +62,8 @@ public:
 
     // One request (none when empty) and the text of the next reply frame, without its checksum
     // byte and carriage return; empty when none comes in time.
-    std::string Request(std::string_view request, std::chrono::milliseconds limit = std::chrono::seconds(30)) {
+    std::string Request(std::string_view request,
+                        std::chrono::milliseconds limit = std::chrono::seconds(30)) {
         if (!request.empty()) {
             const std::string bytes = std::string(request) + '\r';
             EXPECT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
@@ -74,8 +75,8 @@ public:
                 pending_.erase(0, end + 1);
                 return frame;
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return {};
             pollfd watch{fd_, POLLIN, 0};
             if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return {};

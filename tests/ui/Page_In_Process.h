@@ -29,7 +29,8 @@ using namespace std::chrono_literals;
 // page's thread). The battery monitor's lines, events and queues and the display-data buffer are
 // opened afresh, on the device root current now, as a program started on it opens them: a page
 // loaded earlier in this process on another root left them open on that one.
-inline void Load_Home_Page(Application& app, std::shared_ptr<MainPage>& page, std::shared_ptr<Visual_Host>& host) {
+inline void Load_Home_Page(Application& app, std::shared_ptr<MainPage>& page,
+                           std::shared_ptr<Visual_Host>& host) {
     BattProcess::Reset_Process_State();
     ChannelDataQueue::Discard_Instance();
     (void)Configuration_Setting_Mapper::get_Instance();

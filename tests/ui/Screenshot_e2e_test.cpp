@@ -48,8 +48,8 @@ protected:
     std::vector<fs::path> Captures() const {
         std::vector<fs::path> found;
         std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(root.Path(), ec); !ec && it != fs::recursive_directory_iterator();
-             it.increment(ec)) {
+        for (auto it = fs::recursive_directory_iterator(root.Path(), ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
             const fs::path& p = it->path();
             if (p.extension() == ".jpg" && p.parent_path().filename() == "Screen_Capture") found.push_back(p);
         }
@@ -88,7 +88,11 @@ TEST_F(Screenshot_E2E, TheAlarmEventAndDevctlEachGetAPictureOfTheRunningScreen) 
     EXPECT_EQ(std::make_pair(jpeg.width, jpeg.height), std::make_pair(800, 480)) << captures.front();
 
     // The program may still be bringing up its screen: devctl is asked until it answers.
-    ASSERT_TRUE(Eventually([&] { return Devctl({"screenshot", png.string()}) == 0; }, Booted_Device_Limit, 50ms))
+    ASSERT_TRUE(Eventually(
+        [&] {
+            return Devctl({"screenshot", png.string()}) == 0;
+        },
+        Booted_Device_Limit, 50ms))
         << "devctl got no picture";
     platform::render::Decoded_Image picture;
     std::string error;

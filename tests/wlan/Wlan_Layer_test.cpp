@@ -20,12 +20,20 @@ namespace {
 using namespace platform::wlan;
 
 // A profile as the page builds it, reduced to what the radio reads.
-std::wstring Profile(std::string_view ssid, std::string_view auth, std::string_view cipher, std::string_view key) {
-    std::string text = "<?xml version=\"1.0\"?><WLANProfile><name>SampleProfile</name><SSIDConfig><SSID><name>" +
-                       std::string(ssid) + "</name></SSID></SSIDConfig><connectionType>ESS</connectionType><MSM>"
-                       "<security><authEncryption><authentication>" + std::string(auth) + "</authentication>"
-                       "<encryption>" + std::string(cipher) + "</encryption></authEncryption>";
-    if (!key.empty()) text += "<sharedKey><keyType>passPhrase</keyType><keyMaterial>" + std::string(key) + "</keyMaterial></sharedKey>";
+std::wstring Profile(std::string_view ssid, std::string_view auth, std::string_view cipher,
+                     std::string_view key) {
+    std::string text =
+        "<?xml version=\"1.0\"?><WLANProfile><name>SampleProfile</name><SSIDConfig><SSID><name>" +
+        std::string(ssid) +
+        "</name></SSID></SSIDConfig><connectionType>ESS</connectionType><MSM>"
+        "<security><authEncryption><authentication>" +
+        std::string(auth) +
+        "</authentication>"
+        "<encryption>" +
+        std::string(cipher) + "</encryption></authEncryption>";
+    if (!key.empty())
+        text += "<sharedKey><keyType>passPhrase</keyType><keyMaterial>" + std::string(key) +
+                "</keyMaterial></sharedKey>";
     text += "</security></MSM></WLANProfile>";
     return platform::From_Utf8(text);
 }
@@ -69,7 +77,8 @@ protected:
     }
 
     void Store(std::wstring_view name, const std::wstring& xml) {
-        ASSERT_EQ(session_->Add_Connection_Config(name, Build_Connection_Record(xml, interface_)), Wlan_Success);
+        ASSERT_EQ(session_->Add_Connection_Config(name, Build_Connection_Record(xml, interface_)),
+                  Wlan_Success);
     }
 
     // Reads a buffer call the way the support does: grown on "too small", at most 5 reads.
@@ -92,15 +101,18 @@ protected:
     }
 
     // The connection names and states the listener hears for the next `count` notifications.
-    std::vector<std::pair<std::wstring, std::uint32_t>> Hear_Named(platform::Named_Event& event, std::size_t count) {
+    std::vector<std::pair<std::wstring, std::uint32_t>> Hear_Named(platform::Named_Event& event,
+                                                                   std::size_t count) {
         std::vector<std::pair<std::wstring, std::uint32_t>> heard;
         while (heard.size() < count) {
             if (event.Wait(20000) != platform::Wait_Result::Signalled) break;
-            auto bytes = Read([&](auto buffer, auto& size) { return session_->Get_Notification(buffer, size); });
+            auto bytes =
+                Read([&](auto buffer, auto& size) { return session_->Get_Notification(buffer, size); });
             if (bytes.size() != Notification_Bytes) continue;
             EXPECT_EQ(U32(bytes, 0), 1u);
             EXPECT_EQ(U32(bytes, Notification_Type_Offset), Notification_Connection_State);
-            heard.emplace_back(Name_At(bytes, Notification_Name_Offset), U32(bytes, Notification_State_Offset));
+            heard.emplace_back(Name_At(bytes, Notification_Name_Offset),
+                               U32(bytes, Notification_State_Offset));
         }
         return heard;
     }
@@ -154,12 +166,16 @@ TEST_F(Wlan_Layer, Networks_Follow_Devctl) {
 TEST_F(Wlan_Layer, Stored_Connections_Are_Kept_Owner_Only_And_Read_With_The_Retry_Convention) {
     Store(L"Lab", Profile("Lab", "WPA2PSK", "AES", "labkey123"));
     Store(L"Home", Profile("Home", "open", "none", ""));
-    EXPECT_EQ(session_->Add_Connection_Config(L"lab", Build_Connection_Record(L"<x/>", interface_)), Wlan_Already_Exists);
-    EXPECT_EQ(session_->Add_Connection_Config(L"Cut", std::vector<std::uint8_t>(100)), Wlan_Invalid_Parameter);
+    EXPECT_EQ(session_->Add_Connection_Config(L"lab", Build_Connection_Record(L"<x/>", interface_)),
+              Wlan_Already_Exists);
+    EXPECT_EQ(session_->Add_Connection_Config(L"Cut", std::vector<std::uint8_t>(100)),
+              Wlan_Invalid_Parameter);
 
     int reads = 0;
-    auto names = Read([&](auto b, auto& s) { return session_->Enum_Connections_Config_By_Type(Wifi_Connection_Type, b, s); },
-                      &reads);
+    auto names =
+        Read([&](auto b,
+                 auto& s) { return session_->Enum_Connections_Config_By_Type(Wifi_Connection_Type, b, s); },
+             &reads);
     EXPECT_EQ(reads, 2);
     ASSERT_EQ(U32(names, 4), 2u);
     EXPECT_EQ(Name_At(names, Names_Head_Bytes), L"Lab");
@@ -170,7 +186,8 @@ TEST_F(Wlan_Layer, Stored_Connections_Are_Kept_Owner_Only_And_Read_With_The_Retr
     ASSERT_TRUE(Extract_Profile_Xml(record, xml));
     EXPECT_EQ(xml, Profile("Lab", "WPA2PSK", "AES", "labkey123"));
 
-    ASSERT_EQ(session_->Update_Connection_Config(L"Lab", Build_Connection_Record(Profile("Lab", "WPA2PSK", "AES", "new"), interface_)),
+    ASSERT_EQ(session_->Update_Connection_Config(
+                  L"Lab", Build_Connection_Record(Profile("Lab", "WPA2PSK", "AES", "new"), interface_)),
               Wlan_Success);
     record = Read([&](auto b, auto& s) { return session_->Get_Connection_Config(L"Lab", b, s); });
     ASSERT_TRUE(Extract_Profile_Xml(record, xml));
@@ -179,7 +196,8 @@ TEST_F(Wlan_Layer, Stored_Connections_Are_Kept_Owner_Only_And_Read_With_The_Retr
     EXPECT_EQ(session_->Delete_Connection_Config(L"Home"), Wlan_Success);
     EXPECT_EQ(session_->Delete_Connection_Config(L"Home"), Cm_Connection_Not_Found);
 
-    struct stat file{}, folder{};
+    struct stat file {
+    }, folder{};
     ASSERT_EQ(::stat((root_.Path() / "wlan" / "connections").c_str(), &file), 0);
     ASSERT_EQ(::stat((root_.Path() / "wlan").c_str(), &folder), 0);
     EXPECT_EQ(file.st_mode & 0777, 0600u);
@@ -215,7 +233,8 @@ TEST_P(Wlan_Join, Reports_Its_Outcome) {
     ASSERT_EQ(session_->Acquire_Connection(L"Lab"), Wlan_Success);
     EXPECT_EQ(Hear(event, 2), c.heard);
 
-    auto details = Read([&](auto b, auto& s) { return session_->Get_Connection_Details_By_Name(L"Lab", b, s); });
+    auto details =
+        Read([&](auto b, auto& s) { return session_->Get_Connection_Details_By_Name(L"Lab", b, s); });
     ASSERT_EQ(details.size(), Details_Bytes);
     EXPECT_EQ(Name_At(details, Details_Name_Offset), L"Lab");
     EXPECT_EQ(U32(details, Details_State_Offset), c.details);
@@ -245,19 +264,36 @@ TEST_P(Wlan_Join, Reports_Its_Outcome) {
 
 void PrintTo(const Join_Case& c, std::ostream* out) { *out << c.what; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, Wlan_Join,
-    ::testing::Values(Join_Case{"right_key", {}, "labkey123", {Cm_Connecting, Cm_Connected}, Details_Connected,
-                                "connection 200 \"Lab\" 1", "192.168.20.30"},
-                      Join_Case{"wrong_key", {}, "guess", {Cm_Connecting, Cm_Disconnected}, Details_Unavailable,
-                                "connection 0 \"\" 0", "0.0.0.0"},
-                      Join_Case{"failing_network", {"wlan", "fail", "Lab", "on"}, "labkey123",
-                                {Cm_Connecting, Cm_Disconnected}, Details_Unavailable,
-                                "connection 0 \"\" 0", "0.0.0.0"},
-                      Join_Case{"other_security", {"wlan", "security", "Lab", "wpa-psk", "labkey123"}, "labkey123",
-                                {Cm_Connecting, Cm_Disconnected}, Details_Unavailable,
-                                "connection 0 \"\" 0", "0.0.0.0"}),
-    [](const auto& test) { return std::string(test.param.what); });
+INSTANTIATE_TEST_SUITE_P(Cases, Wlan_Join,
+                         ::testing::Values(Join_Case{"right_key",
+                                                     {},
+                                                     "labkey123",
+                                                     {Cm_Connecting, Cm_Connected},
+                                                     Details_Connected,
+                                                     "connection 200 \"Lab\" 1",
+                                                     "192.168.20.30"},
+                                           Join_Case{"wrong_key",
+                                                     {},
+                                                     "guess",
+                                                     {Cm_Connecting, Cm_Disconnected},
+                                                     Details_Unavailable,
+                                                     "connection 0 \"\" 0",
+                                                     "0.0.0.0"},
+                                           Join_Case{"failing_network",
+                                                     {"wlan", "fail", "Lab", "on"},
+                                                     "labkey123",
+                                                     {Cm_Connecting, Cm_Disconnected},
+                                                     Details_Unavailable,
+                                                     "connection 0 \"\" 0",
+                                                     "0.0.0.0"},
+                                           Join_Case{"other_security",
+                                                     {"wlan", "security", "Lab", "wpa-psk", "labkey123"},
+                                                     "labkey123",
+                                                     {Cm_Connecting, Cm_Disconnected},
+                                                     Details_Unavailable,
+                                                     "connection 0 \"\" 0",
+                                                     "0.0.0.0"}),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(Wlan_Layer, Joining_Another_Network_Leaves_The_First_And_Losing_Range_Drops_It) {
     ASSERT_EQ(Devctl({"wlan", "add", "Lab", "security=wpa2-psk", "key=labkey123"}).first, 0);
@@ -326,7 +362,8 @@ TEST_F(Wlan_Layer, Rebind_Applies_The_Registry_Values_Of_The_Adapter) {
     EXPECT_EQ(adapter("ENET1").ip_address, "192.168.10.20");
     EXPECT_EQ(adapter("NETRTWLANU1").ip_address, "0.0.0.0");  // no network joined yet
 
-    auto key = platform::registry::Key::Create(platform::registry::Root::Local_Machine, L"Comm\\ENET1\\Parms\\TcpIp");
+    auto key = platform::registry::Key::Create(platform::registry::Root::Local_Machine,
+                                               L"Comm\\ENET1\\Parms\\TcpIp");
     ASSERT_TRUE(key);
     ASSERT_EQ(key->Set_Dword(L"EnableDHCP", 0), platform::registry::Reg_Status::Success);
     ASSERT_EQ(key->Set_Multi_Text(L"IpAddress", {L"10.1.2.3"}), platform::registry::Reg_Status::Success);
@@ -339,7 +376,8 @@ TEST_F(Wlan_Layer, Rebind_Applies_The_Registry_Values_Of_The_Adapter) {
     std::u16string name = u"ENET1";
     name.push_back(u'\0');
     name.push_back(u'\0');
-    ASSERT_TRUE(platform::Device_Io_Control(ndis, IOCTL_NDIS_REBIND_ADAPTER, name.data(), name.size() * 2, nullptr, 0));
+    ASSERT_TRUE(platform::Device_Io_Control(ndis, IOCTL_NDIS_REBIND_ADAPTER, name.data(), name.size() * 2,
+                                            nullptr, 0));
     auto rebound = adapter("ENET1");
     EXPECT_FALSE(rebound.dhcp_enabled);
     EXPECT_EQ(rebound.ip_address, "10.1.2.3");
@@ -348,10 +386,11 @@ TEST_F(Wlan_Layer, Rebind_Applies_The_Registry_Values_Of_The_Adapter) {
 
     std::u16string unknown = u"NONE1";
     unknown.push_back(u'\0');
-    EXPECT_FALSE(platform::Device_Io_Control(ndis, IOCTL_NDIS_REBIND_ADAPTER, unknown.data(), unknown.size() * 2, nullptr, 0));
+    EXPECT_FALSE(platform::Device_Io_Control(ndis, IOCTL_NDIS_REBIND_ADAPTER, unknown.data(),
+                                             unknown.size() * 2, nullptr, 0));
     std::u16string unterminated = u"ENET1";
-    EXPECT_FALSE(platform::Device_Io_Control(ndis, IOCTL_NDIS_REBIND_ADAPTER, unterminated.data(), unterminated.size() * 2,
-                                             nullptr, 0));
+    EXPECT_FALSE(platform::Device_Io_Control(ndis, IOCTL_NDIS_REBIND_ADAPTER, unterminated.data(),
+                                             unterminated.size() * 2, nullptr, 0));
 }
 
 }  // namespace

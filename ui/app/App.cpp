@@ -34,7 +34,8 @@ HRESULT App::Initialize() {
     if (Succeeded(hr)) {
         auto resources = Find_Kavri_Resource(L"App.xaml");
         hr = resources ? application_->Load_Resource_Dictionary_Text(*resources) : E_FAIL;
-        if (Failed(hr)) platform::trace::Debug_Output("KAVRIui: application resources: " + application_->Load_Error());
+        if (Failed(hr))
+            platform::trace::Debug_Output("KAVRIui: application resources: " + application_->Load_Error());
     }
     Host_Parameters parameters;
     if (Succeeded(hr)) {
@@ -52,13 +53,15 @@ HRESULT App::Initialize() {
         platform::render::Screen_Options options;
         options.title = "KAVRIui";
         options.serve_capture_requests = true;  // devctl screenshot
-        screen_ = std::make_unique<platform::render::Screen>(application_->Get_Dispatcher(), host_->Get_Root(), options);
+        screen_ = std::make_unique<platform::render::Screen>(application_->Get_Dispatcher(),
+                                                             host_->Get_Root(), options);
         // Headless on purpose (DAQ_HEADLESS=1, which `device` sets and announces) is nothing wrong;
         // a window that was wanted and did not open is.
         const char* headless = std::getenv("DAQ_HEADLESS");
         const bool headless_asked = headless != nullptr && std::string_view(headless) == "1";
         if (!screen_->Has_Window() && !headless_asked) {
-            platform::trace::Debug_Output("KAVRIui: no window (" + screen_->Window_Error() + "); the screen runs headless");
+            platform::trace::Debug_Output("KAVRIui: no window (" + screen_->Window_Error() +
+                                          "); the screen runs headless");
         }
     }
     return hr;

@@ -43,7 +43,8 @@ protected:
         Configuration_Setting_Mapper::Reset_Process_State();
         app = std::make_unique<App>();
         ASSERT_EQ(app->Initialize(), S_OK);
-        ASSERT_TRUE(app->Get_Screen() && app->Get_Screen()->Has_Window()) << app->Get_Screen()->Window_Error();
+        ASSERT_TRUE(app->Get_Screen() && app->Get_Screen()->Has_Window())
+            << app->Get_Screen()->Window_Error();
         page = std::dynamic_pointer_cast<MainPage>(app->Host()->Get_Root());
         ASSERT_TRUE(page);
         window_id = display->Find_Window("KAVRIui");
@@ -72,7 +73,8 @@ protected:
         screen->Render();
         const auto* node = screen->Get_Renderer().Get_Layout().Find(element.get());
         EXPECT_TRUE(node);
-        return node ? Point{node->bounds.x + node->bounds.width / 2, node->bounds.y + node->bounds.height / 2} : Point{};
+        return node ? Point{node->bounds.x + node->bounds.width / 2, node->bounds.y + node->bounds.height / 2}
+                    : Point{};
     }
 
     void Tap(Point p) { EXPECT_TRUE(display->Tap(window_id, static_cast<int>(p.x), static_cast<int>(p.y))); }

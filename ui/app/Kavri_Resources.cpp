@@ -3,7 +3,8 @@
 std::optional<std::string_view> Find_Kavri_Resource(std::wstring_view name) {
     for (std::size_t i = 0; i < Kavri_Resource_Count; ++i) {
         const Kavri_Resource& resource = Kavri_Resource_Table[i];
-        if (resource.name == name) return std::string_view(reinterpret_cast<const char*>(resource.data), resource.size);
+        if (resource.name == name)
+            return std::string_view(reinterpret_cast<const char*>(resource.data), resource.size);
     }
     return std::nullopt;
 }

@@ -26,4 +26,5 @@ std::optional<std::string_view> Find_Kavri_Resource(std::wstring_view name);
 
 // Loads the control's markup from the resource of that name: E_FAIL when there is no such
 // resource or the markup is bad (then the control's Load_Error says why).
-[[nodiscard]] platform::xaml::HRESULT Load_Kavri_Markup(platform::xaml::UserControl& control, std::wstring_view name);
+[[nodiscard]] platform::xaml::HRESULT Load_Kavri_Markup(platform::xaml::UserControl& control,
+                                                        std::wstring_view name);

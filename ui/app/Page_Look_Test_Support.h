@@ -11,9 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -59,7 +59,8 @@ inline std::map<std::string, std::wstring> Read_Message_File(const std::wstring&
         const std::string line = bytes.substr(start, end - start);
         if (const auto semicolon = line.find(';'); semicolon != std::string::npos) {
             std::wstring text;
-            for (char c : line.substr(semicolon + 1)) text += static_cast<wchar_t>(static_cast<unsigned char>(c));
+            for (char c : line.substr(semicolon + 1))
+                text += static_cast<wchar_t>(static_cast<unsigned char>(c));
             texts.emplace(line.substr(0, semicolon), text);
         }
         start = end + 2;
@@ -85,13 +86,15 @@ inline void Switch_Language(int index) {
 }
 
 // Every text of the frame drawn now that does not fit its box, as "name: text needs w x h in w x h".
-inline std::vector<std::string> Overflows(platform::render::Renderer& renderer, platform::xaml::Element& root) {
+inline std::vector<std::string> Overflows(platform::render::Renderer& renderer,
+                                          platform::xaml::Element& root) {
     renderer.Render(root);
     std::vector<std::string> found;
     for (const platform::render::Text_Overflow& o : renderer.Text_Overflows(root)) {
-        found.push_back(platform::xaml::Narrow(o.name) + ": \"" + platform::xaml::Narrow(o.text) + "\" needs " +
-                        std::to_string(o.needed.width) + " x " + std::to_string(o.needed.height) + " in " +
-                        std::to_string(o.box.width) + " x " + std::to_string(o.box.height));
+        found.push_back(platform::xaml::Narrow(o.name) + ": \"" + platform::xaml::Narrow(o.text) +
+                        "\" needs " + std::to_string(o.needed.width) + " x " +
+                        std::to_string(o.needed.height) + " in " + std::to_string(o.box.width) + " x " +
+                        std::to_string(o.box.height));
     }
     return found;
 }
@@ -111,15 +114,19 @@ inline void Set_Theme(platform::xaml::Element& root, std::wstring_view theme) {
 // that page of the tree drawn. `set_theme`: how the page takes a theme where the states alone do
 // not do it all (default: Set_Theme). The page is left in the White theme.
 using Theme_Setter = std::function<void(std::wstring_view)>;
-inline std::vector<std::string> Look_Findings(platform::render::Renderer& renderer, platform::xaml::Element& root,
-                                              const std::string& where, const platform::xaml::Element* only = nullptr,
+inline std::vector<std::string> Look_Findings(platform::render::Renderer& renderer,
+                                              platform::xaml::Element& root, const std::string& where,
+                                              const platform::xaml::Element* only = nullptr,
                                               const Theme_Setter& set_theme = {}) {
     std::vector<std::string> found;
     for (const wchar_t* theme : {L"Black", L"White"}) {
-        if (set_theme) set_theme(theme);
-        else Set_Theme(root, theme);
+        if (set_theme)
+            set_theme(theme);
+        else
+            Set_Theme(root, theme);
         for (const auto& f : platform::render::Look_Findings(renderer, root, only)) {
-            found.push_back(where + " " + platform::xaml::Narrow(theme) + ": " + platform::render::Describe(f));
+            found.push_back(where + " " + platform::xaml::Narrow(theme) + ": " +
+                            platform::render::Describe(f));
         }
     }
     return found;
@@ -143,8 +150,9 @@ inline const std::vector<std::string>& Known_Look_Findings() {
 
 // Fails on every finding of Look_Findings that is not a known one. `language`: index into
 // Language_Codes, named in `where`.
-inline void Expect_Look(platform::render::Renderer& renderer, platform::xaml::Element& root, const std::string& page_and_state,
-                        int language, const platform::xaml::Element* only = nullptr, const Theme_Setter& set_theme = {}) {
+inline void Expect_Look(platform::render::Renderer& renderer, platform::xaml::Element& root,
+                        const std::string& page_and_state, int language,
+                        const platform::xaml::Element* only = nullptr, const Theme_Setter& set_theme = {}) {
     const std::string where = page_and_state + " " + platform::xaml::Narrow(Language_Codes[language]);
     std::vector<std::string> unexpected;
     for (std::string& f : Look_Findings(renderer, root, where, only, set_theme)) {
@@ -170,24 +178,27 @@ struct Picture_Variant {
     const wchar_t* theme;
     const char* suffix;
 };
-inline constexpr Picture_Variant Picture_Variants[] = {{3, L"White", "de"}, {1, L"White", "fr"}, {0, L"Black", "Black"}};
+inline constexpr Picture_Variant Picture_Variants[] = {
+    {3, L"White", "de"}, {1, L"White", "fr"}, {0, L"Black", "Black"}};
 
 // Every control a finger presses that is shown in the frame drawn now and is smaller than 44 x 44,
 // as "name: w x h".
-inline std::vector<std::string> Small_Touch_Targets(platform::render::Renderer& renderer, platform::xaml::Element& root) {
+inline std::vector<std::string> Small_Touch_Targets(platform::render::Renderer& renderer,
+                                                    platform::xaml::Element& root) {
     using platform::xaml::Element_Kind;
     renderer.Render(root);
     std::vector<std::string> found;
     auto& layout = renderer.Get_Layout();
     for (const auto& [element, node] : layout.Nodes()) {
         const Element_Kind k = element->Kind();
-        const bool touched = k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton ||
-                             k == Element_Kind::RadioButton || k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
-                             k == Element_Kind::PasswordBox || k == Element_Kind::ListBoxItem || k == Element_Kind::Slider;
+        const bool touched =
+            k == Element_Kind::Button || k == Element_Kind::RepeatButton || k == Element_Kind::ToggleButton ||
+            k == Element_Kind::RadioButton || k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
+            k == Element_Kind::PasswordBox || k == Element_Kind::ListBoxItem || k == Element_Kind::Slider;
         if (!touched || !node.visible || node.pass != layout.Pass()) continue;
         if (node.bounds.width < 44 || node.bounds.height < 44) {
-            found.push_back(platform::xaml::Narrow(element->Get_Name()) + ": " + std::to_string(node.bounds.width) + " x " +
-                            std::to_string(node.bounds.height));
+            found.push_back(platform::xaml::Narrow(element->Get_Name()) + ": " +
+                            std::to_string(node.bounds.width) + " x " + std::to_string(node.bounds.height));
         }
     }
     return found;
@@ -196,7 +207,8 @@ inline std::vector<std::string> Small_Touch_Targets(platform::render::Renderer& 
 // Every entry box and list shown in the frame drawn now that stands on a light field (white text
 // would read at less than 3:1 on it), as "name: #RRGGBB"; in the Black theme none does. A list
 // that shows a colour of its own, as the colour lists do, is judged by that colour.
-inline std::vector<std::string> Light_Fields(platform::render::Renderer& renderer, platform::xaml::Element& root) {
+inline std::vector<std::string> Light_Fields(platform::render::Renderer& renderer,
+                                             platform::xaml::Element& root) {
     using platform::xaml::Element_Kind;
     using platform::xaml::Property;
     renderer.Render(root);
@@ -204,7 +216,8 @@ inline std::vector<std::string> Light_Fields(platform::render::Renderer& rendere
     auto& layout = renderer.Get_Layout();
     for (const auto& [element, node] : layout.Nodes()) {
         const Element_Kind k = element->Kind();
-        const bool field = k == Element_Kind::TextBox || k == Element_Kind::PasswordBox || k == Element_Kind::ComboBox;
+        const bool field =
+            k == Element_Kind::TextBox || k == Element_Kind::PasswordBox || k == Element_Kind::ComboBox;
         if (!field || !node.visible || node.pass != layout.Pass() || node.bounds.Empty()) continue;
         platform::xaml::Color colour = platform::render::look::Field;
         if (element->Has_Value(Property::Background)) {
@@ -243,7 +256,9 @@ inline void Expect_Reference_Picture(const platform::render::Renderer& renderer,
 // root its background brush and every text in `texts` the theme's text brush.
 inline void Expect_Theme_Brushes(platform::xaml::Application& app, platform::xaml::UserControl& page,
                                  std::wstring_view page_name, std::initializer_list<const wchar_t*> texts) {
-    const auto argb = [&](std::wstring_view key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
+    const auto argb = [&](std::wstring_view key) {
+        return app.Resources().Find_Brush(key)->Get_Color().Argb();
+    };
     struct Theme {
         const wchar_t* state;
         const wchar_t* background;
@@ -259,8 +274,9 @@ inline void Expect_Theme_Brushes(platform::xaml::Application& app, platform::xam
             // A text without a colour of its own takes the nearest one around it, as drawn.
             const platform::xaml::Element* element = page.Find_Name(text).get();
             ASSERT_TRUE(element) << platform::xaml::Narrow(text);
-            while (element && !(element->Applies(platform::xaml::Property::Foreground) &&
-                                element->Has_Value(platform::xaml::Property::Foreground) && element->Get_Foreground())) {
+            while (element &&
+                   !(element->Applies(platform::xaml::Property::Foreground) &&
+                     element->Has_Value(platform::xaml::Property::Foreground) && element->Get_Foreground())) {
                 element = element->Get_Parent();
             }
             ASSERT_TRUE(element) << platform::xaml::Narrow(text) << " has no colour";

@@ -47,4 +47,3 @@ inline constexpr std::array<User_Control_Class, 26> User_Control_Classes = {{
 
 // The class id registered for the class name; nothing for a name outside the table.
 const platform::xaml::Class_Id* Class_Id_Of(std::wstring_view name);
-

@@ -30,7 +30,6 @@
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"
 
-
 using platform::xaml::HRESULT;
 
 namespace {
@@ -75,8 +74,8 @@ HRESULT RegisterUserControls() {
     HRESULT hr = platform::xaml::S_OK;
     for (std::size_t i = 0; i < User_Control_Classes.size() && platform::xaml::Succeeded(hr); ++i) {
         const auto& entry = User_Control_Classes[i];
-        hr = application->Register_User_Control(entry.id, std::wstring(entry.name), std::wstring(Kavri_Xml_Namespace),
-                                                Factories[i]);
+        hr = application->Register_User_Control(entry.id, std::wstring(entry.name),
+                                                std::wstring(Kavri_Xml_Namespace), Factories[i]);
     }
     return hr;
 }

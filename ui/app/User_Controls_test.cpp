@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/app/App.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "ui/app/App.h"
 #include "ui/app/Kavri_Resources.h"
 
 namespace {
@@ -29,7 +29,8 @@ TEST(User_Controls, TheTwentySixClassesHaveDistinctNamesAndIdsAndAMarkupResource
     for (const auto& entry : User_Control_Classes) {
         names.insert(entry.name);
         ids.insert(entry.id);
-        EXPECT_TRUE(Find_Kavri_Resource(std::wstring(entry.name) + L".xaml")) << std::string(entry.name.begin(), entry.name.end());
+        EXPECT_TRUE(Find_Kavri_Resource(std::wstring(entry.name) + L".xaml"))
+            << std::string(entry.name.begin(), entry.name.end());
         ASSERT_NE(Class_Id_Of(entry.name), nullptr);
         EXPECT_EQ(*Class_Id_Of(entry.name), entry.id);
     }
@@ -63,9 +64,9 @@ TEST(User_Controls, AFailedRegistrationStopsTheOnesAfterIt) {
     Application app;
     Load_Application_Resources(app);
     const auto& fifth = User_Control_Classes[4];
-    ASSERT_EQ(app.Register_User_Control(fifth.id, L"Taken", L"clr-namespace:Other", [] {
-        return std::make_shared<UserControl>();
-    }), S_OK);
+    ASSERT_EQ(app.Register_User_Control(fifth.id, L"Taken", L"clr-namespace:Other",
+                                        [] { return std::make_shared<UserControl>(); }),
+              S_OK);
     EXPECT_EQ(RegisterUserControls(), E_FAIL);
     for (std::size_t i = 0; i < User_Control_Classes.size(); ++i) {
         const auto& entry = User_Control_Classes[i];
@@ -80,19 +81,42 @@ TEST(Application_Resources, TheDictionaryHoldsTheFontTheBrushesAndTheStylesThePa
     Application app;
     Load_Application_Resources(app);
     EXPECT_NE(app.Resources().Find_Text(L"Application Font"), nullptr);
-    for (const wchar_t* brush : {L"AlarmBlue", L"BlackModeTextColor", L"WhiteModeTextColor", L"OffWhite",
-                                 L"OffWhiteLight", L"OffWhiteMedium", L"KavriBlue", L"KavriDarkBlue",
-                                 L"StatusButtonLight"}) {
+    for (const wchar_t* brush :
+         {L"AlarmBlue", L"BlackModeTextColor", L"WhiteModeTextColor", L"OffWhite", L"OffWhiteLight",
+          L"OffWhiteMedium", L"KavriBlue", L"KavriDarkBlue", L"StatusButtonLight"}) {
         EXPECT_NE(app.Resources().Find_Brush(brush), nullptr) << brush;
     }
-    for (const wchar_t* style :
-         {L"FlatTextButton", L"FlatTextRoundedButton", L"FlatImageButton", L"FlatImageRepeatButton",
-          L"FlatMultiColorImageButton", L"ImageToggleButton", L"StatusButton", L"StatusImageButton", L"ExpandButton",
-          L"RescaleButton", L"InvertButton", L"InvertButtonNotFilled", L"StayInvertButton", L"StayInvertImageButton",
-          L"StayInvertTextButton", L"StayInvertToggle", L"StayInvertToggleTextButton", L"StayExpandTextButton",
-          L"StayExpandToggleButton", L"KavriButton", L"BackPanelRadioButton", L"FlatCheckBox", L"FlatComboBox",
-          L"FlatComboboxDisabled", L"FlatListBox", L"FlatScrollViewer", L"FlatScrollBar", L"FlatSlide",
-          L"kavriSlider", L"kavriThumb", L"FlatProgressBar"}) {
+    for (const wchar_t* style : {L"FlatTextButton",
+                                 L"FlatTextRoundedButton",
+                                 L"FlatImageButton",
+                                 L"FlatImageRepeatButton",
+                                 L"FlatMultiColorImageButton",
+                                 L"ImageToggleButton",
+                                 L"StatusButton",
+                                 L"StatusImageButton",
+                                 L"ExpandButton",
+                                 L"RescaleButton",
+                                 L"InvertButton",
+                                 L"InvertButtonNotFilled",
+                                 L"StayInvertButton",
+                                 L"StayInvertImageButton",
+                                 L"StayInvertTextButton",
+                                 L"StayInvertToggle",
+                                 L"StayInvertToggleTextButton",
+                                 L"StayExpandTextButton",
+                                 L"StayExpandToggleButton",
+                                 L"KavriButton",
+                                 L"BackPanelRadioButton",
+                                 L"FlatCheckBox",
+                                 L"FlatComboBox",
+                                 L"FlatComboboxDisabled",
+                                 L"FlatListBox",
+                                 L"FlatScrollViewer",
+                                 L"FlatScrollBar",
+                                 L"FlatSlide",
+                                 L"kavriSlider",
+                                 L"kavriThumb",
+                                 L"FlatProgressBar"}) {
         EXPECT_NE(app.Resources().Find_Style(style), nullptr) << style;
     }
 }

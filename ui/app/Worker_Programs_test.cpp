@@ -23,7 +23,8 @@ using platform::testing::Eventually;
 
 std::size_t Count(std::wstring_view name) {
     auto list = platform::process::Process_Snapshot();
-    return static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [&](const auto& e) { return e.exe_name == name; }));
+    return static_cast<std::size_t>(
+        std::count_if(list.begin(), list.end(), [&](const auto& e) { return e.exe_name == name; }));
 }
 
 // "SampleStore.exe" is left out of the folder: its start fails and the others still follow.
@@ -44,7 +45,8 @@ protected:
         }
     }
     static void Install(const fs::path& target) {
-        fs::copy_file(platform::testing::Own_Folder() / "process_sleeper", target, fs::copy_options::overwrite_existing);
+        fs::copy_file(platform::testing::Own_Folder() / "process_sleeper", target,
+                      fs::copy_options::overwrite_existing);
     }
     platform::testing::Temp_Device_Root root_;
 };
@@ -55,7 +57,8 @@ TEST_F(Worker_Programs, AWorkerAlreadyRunningIsNotStartedTwice) {
 
     auto started = Start_Worker_Programs(L"\\Windows\\");
     EXPECT_EQ(started, (std::vector<std::wstring>{L"server.exe", L"Diagnostics.exe"}));
-    EXPECT_TRUE(Eventually([] { return Is_Process_Running(L"server.exe") && Is_Process_Running(L"Diagnostics.exe"); }));
+    EXPECT_TRUE(Eventually(
+        [] { return Is_Process_Running(L"server.exe") && Is_Process_Running(L"Diagnostics.exe"); }));
     EXPECT_EQ(Count(L"AcqEngine.exe"), 1u);
     EXPECT_EQ(Is_Process_Running(L"SampleStore.exe"), 0);
 

@@ -111,10 +111,11 @@ void BattProcess::Reset_Process_State() {
 int BattProcess::Init_Gauge() {
     std::lock_guard guard(lock_);
     i2c_ = platform::Open_Device(L"I2C2:");
-    if (!platform::Device_Io_Control(i2c_, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr, 0)) return 0;
+    if (!platform::Device_Io_Control(i2c_, platform::I2C_IOCTL_SET_MASTER_MODE, nullptr, 0, nullptr, 0))
+        return 0;
     const std::uint32_t frequency = I2C_Frequency_Hz;
-    if (!platform::Device_Io_Control(i2c_, platform::I2C_IOCTL_SET_FREQUENCY, &frequency, sizeof frequency, nullptr,
-                                     0)) {
+    if (!platform::Device_Io_Control(i2c_, platform::I2C_IOCTL_SET_FREQUENCY, &frequency, sizeof frequency,
+                                     nullptr, 0)) {
         return 0;
     }
     Check_Battery_Replaced();
@@ -172,7 +173,8 @@ int BattProcess::Update_Status() {
                         // 97 % of the battery.
                         m_i32Full_Charge_Count = static_cast<std::int32_t>(
                             static_cast<double>(m_i32Full_Charge_Count - m_i32Charge_Count) / 0.97);
-                        if (b_BattProcess_Send_Batt_To_MSP(m_i32Full_Charge_Count)) Signal(Handles().msp_coulomb_write);
+                        if (b_BattProcess_Send_Batt_To_MSP(m_i32Full_Charge_Count))
+                            Signal(Handles().msp_coulomb_write);
                     }
                     m_i32Charge_Count = static_cast<std::int32_t>(m_i32Full_Charge_Count * 0.03);
                     Write_Gauge(m_i32Charge_Count);
@@ -205,7 +207,8 @@ int BattProcess::Update_Status() {
                 if (b_Battery_Replaced != 0) {
                     b_Battery_Replaced = 0;
                     m_i32Full_Charge_Count = Nominal_Full_Charge_Count;
-                    if (b_BattProcess_Send_Batt_To_MSP(Nominal_Full_Charge_Count)) Signal(Handles().msp_coulomb_write);
+                    if (b_BattProcess_Send_Batt_To_MSP(Nominal_Full_Charge_Count))
+                        Signal(Handles().msp_coulomb_write);
                 }
             }
         }
@@ -230,15 +233,17 @@ int BattProcess::Update_Status() {
         i32Batt_Perc = percent;
         g_BatteryStatus.Percentage = percent;
 
-        if (g_bRemote_Link_Active.load() == 1) Publish_Byte(battery_info_, named_objects::Battery_Info, percent);
+        if (g_bRemote_Link_Active.load() == 1)
+            Publish_Byte(battery_info_, named_objects::Battery_Info, percent);
 
-        const double remaining_ah =
-            Charge_Per_Count_Ah * (m_i32Charge_Count - m_i32Full_Charge_Count * 0.02);
+        const double remaining_ah = Charge_Per_Count_Ah * (m_i32Charge_Count - m_i32Full_Charge_Count * 0.02);
         d_Remaining_Ah = remaining_ah;
-        g_BatteryStatus.Remaining_Sec_Nominal = static_cast<float>(remaining_ah / Nominal_Load_A * 60.0 * 60.0);
+        g_BatteryStatus.Remaining_Sec_Nominal =
+            static_cast<float>(remaining_ah / Nominal_Load_A * 60.0 * 60.0);
         // No current, no measured time: a division by it would give infinity.
         g_BatteryStatus.Remaining_Sec_Measured =
-            m_fBatt_Current > 0.0f ? static_cast<float>(remaining_ah / m_fBatt_Current * 60.0 * 60.0) : No_Measured_Time;
+            m_fBatt_Current > 0.0f ? static_cast<float>(remaining_ah / m_fBatt_Current * 60.0 * 60.0)
+                                   : No_Measured_Time;
 
         Append_Report_Line();
         Update_Indicator();
@@ -354,7 +359,8 @@ void BattProcess::Switch_Off(const std::wstring& message) {
     // The page belongs to the UI thread: the message goes there as a posted action.
     if (auto* application = platform::xaml::Application::Current()) {
         (void)application->Get_Dispatcher().Post([message] {
-            if (auto page = Utility_Manager::get_Instance()->Get_MainPage()) (void)page->Show_Info_Message(message);
+            if (auto page = Utility_Manager::get_Instance()->Get_MainPage())
+                (void)page->Show_Info_Message(message);
         });
     }
     platform::Sleep(Switch_Off_Delay_Ms);

@@ -25,11 +25,11 @@
 
 // What the home screen shows for the battery; all 0 until the monitor writes them.
 struct Battery_Status_Record {
-    std::atomic<std::int32_t> adapterConnected{0};   // 1 adapter connected
-    std::atomic<std::int32_t> chargeState{0};        // 1 charging, 2 full charge learned, 0 neither
-    std::atomic<std::int32_t> onBattery{0};          // 1 running on battery
-    std::atomic<std::int32_t> Percentage{0};         // state of charge shown, 0 to 100
-    std::atomic<float> Remaining_Sec_Nominal{0};     // remaining time at the nominal 0.89 A, seconds
+    std::atomic<std::int32_t> adapterConnected{0};  // 1 adapter connected
+    std::atomic<std::int32_t> chargeState{0};       // 1 charging, 2 full charge learned, 0 neither
+    std::atomic<std::int32_t> onBattery{0};         // 1 running on battery
+    std::atomic<std::int32_t> Percentage{0};        // state of charge shown, 0 to 100
+    std::atomic<float> Remaining_Sec_Nominal{0};    // remaining time at the nominal 0.89 A, seconds
     // Remaining time at the measured current, seconds; No_Measured_Time while no current flows.
     std::atomic<float> Remaining_Sec_Measured{0};
 };
@@ -48,7 +48,7 @@ public:
     static constexpr double Volts_Per_Percent = 0.024;
     static constexpr float Ah_Per_Percent = 48.0f / 1000.0f;
     static constexpr double Nominal_Load_A = 0.89;
-    static constexpr std::uint8_t Control_Run = 0xA8;       // scan mode, prescaler 1024, alert pin off
+    static constexpr std::uint8_t Control_Run = 0xA8;        // scan mode, prescaler 1024, alert pin off
     static constexpr std::uint8_t Control_Shut_Down = 0xA9;  // the same with the analog section off
     static constexpr std::uint8_t Control_Power_On = 0x3C;   // the chip lost power: a new battery
     static constexpr float No_Measured_Time = -1.0f;
@@ -73,7 +73,8 @@ public:
 
     // Texts shown before the device switches itself off.
     static constexpr const wchar_t* Critical_Message = L"Battery Life Critically Low! System is powering OFF";
-    static constexpr const wchar_t* Low_Voltage_Message = L"Battery Voltage is too low. Please charge. System is powering OFF";
+    static constexpr const wchar_t* Low_Voltage_Message =
+        L"Battery Voltage is too low. Please charge. System is powering OFF";
     static constexpr std::uint32_t Switch_Off_Delay_Ms = 4000;
 
     // Opens the lines, the events and the queues, starts the gauge (an estimate from the
@@ -145,7 +146,8 @@ public:
     static std::atomic<std::int32_t> i32Voltage_Drop_Count;
     static std::atomic<std::int32_t> i32Top_Charge_Count;
     static std::atomic<std::int32_t> i32Full_Charge_Hits;
-    static std::atomic<std::int32_t> Battery_Indicator_State;  // 0 normal, 1 <40 %, 2 <15 %, 3 charging, 4 no battery
+    static std::atomic<std::int32_t>
+        Battery_Indicator_State;  // 0 normal, 1 <40 %, 2 <15 %, 3 charging, 4 no battery
     static std::atomic<double> d_Remaining_Ah;
 
     // Closes the lines, events and queues that the monitor keeps for the life of its process and

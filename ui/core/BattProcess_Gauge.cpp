@@ -6,15 +6,16 @@
 
 #include "ui/core/BattProcess.h"
 
-bool BattProcess::I2C_Transfer(std::uint8_t* write_bytes, std::uint16_t write_length, std::uint8_t* read_bytes,
-                               std::uint16_t read_length) {
+bool BattProcess::I2C_Transfer(std::uint8_t* write_bytes, std::uint16_t write_length,
+                               std::uint8_t* read_bytes, std::uint16_t read_length) {
     std::int32_t results[2] = {-1, -1};
     platform::I2C_Packet packets[2] = {
         {Gauge_Address, platform::I2C_Write, write_bytes, write_length, &results[0]},
         {Gauge_Address, platform::I2C_Read, read_bytes, read_length, &results[1]},
     };
     platform::I2C_Transfer_Block block{packets, read_bytes != nullptr ? 2 : 1};
-    const bool sent = platform::Device_Io_Control(i2c_, platform::I2C_IOCTL_TRANSFER, &block, sizeof block, nullptr, 0);
+    const bool sent =
+        platform::Device_Io_Control(i2c_, platform::I2C_IOCTL_TRANSFER, &block, sizeof block, nullptr, 0);
     bool ok = sent && results[0] == platform::I2C_Result_Ok;
     if (read_bytes != nullptr) ok = ok && results[1] == platform::I2C_Result_Ok;
     b_I2C_Failed = ok ? 0 : 1;
@@ -54,9 +55,7 @@ std::int32_t BattProcess::Read_Voltage(float& volts) {
     return raw;
 }
 
-float BattProcess::Read_Current() {
-    return std::fabs(Current_Of(Read_Register(Current_Register)));
-}
+float BattProcess::Read_Current() { return std::fabs(Current_Of(Read_Register(Current_Register))); }
 
 void BattProcess::Write_Charge_Count(std::int32_t count) {
     Write_Register(Charge_MSB_Register, static_cast<std::uint8_t>((count >> 8) & 0xFF));
@@ -90,7 +89,8 @@ std::int32_t BattProcess::Percentage_Of(std::int32_t count, std::int32_t full_co
 }
 
 std::int32_t BattProcess::Count_From_Voltage(float volts) {
-    const auto percent = static_cast<std::int32_t>((static_cast<double>(volts) - Empty_Volts) / Volts_Per_Percent);
+    const auto percent =
+        static_cast<std::int32_t>((static_cast<double>(volts) - Empty_Volts) / Volts_Per_Percent);
     const float ampere_hours = static_cast<float>(percent) * 48.0f / 1000.0f;
     const double count = static_cast<double>(ampere_hours) / Charge_Per_Count_Ah;
     // Below 6.0 V the estimate is negative and above 8.4 V it passes the full count; the gauge

@@ -11,8 +11,8 @@
 #include "platform/clock/Test_Clock.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
-#include "tests/board/Board_Test_Support.h"
 #include "platform/xaml/Application.h"
+#include "tests/board/Board_Test_Support.h"
 #include "ui/core/Fake_Main_Page.h"
 
 namespace {
@@ -35,7 +35,8 @@ TEST(Battery_Conversions, TheWorkedValues) {
     for (const auto& c : cases) {
         const float volts = BattProcess::Voltage_Of(c.raw);
         EXPECT_EQ(BattProcess::Count_From_Voltage(volts), c.count) << c.raw;
-        EXPECT_EQ(BattProcess::Percentage_Of(c.count, BattProcess::Nominal_Full_Charge_Count), c.percent) << c.raw;
+        EXPECT_EQ(BattProcess::Percentage_Of(c.count, BattProcess::Nominal_Full_Charge_Count), c.percent)
+            << c.raw;
     }
     EXPECT_NEAR(BattProcess::Voltage_Of(20828), 7.5004, 0.0001);
     // The estimate stays within what the gauge's count can mean.
@@ -114,7 +115,8 @@ protected:
     platform::testing::Test_Clock clock_;
     platform::Device_Handle gpio_;
     platform::Named_Event turn_off_ = platform::Named_Event::Create_Or_Open(named_objects::Turn_Off_Device);
-    platform::Named_Event coulomb_write_ = platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write);
+    platform::Named_Event coulomb_write_ =
+        platform::Named_Event::Create_Or_Open(named_objects::MSP_Coulomb_Write);
     Queue_Handle to_front_end_ =
         Message_Queue_Manager::get_Instance()->Create_Queue_Int2(true, named_objects::Send_Coulomb_To_MSP);
 };
@@ -142,7 +144,8 @@ TEST_F(BattProcess_Test, ANewBatteryIsEstimatedFromItsVoltage) {
         // Without the adapter the device runs on the battery.
         EXPECT_EQ(g_BatteryStatus.adapterConnected, 0);
         EXPECT_EQ(g_BatteryStatus.onBattery, 1);
-        EXPECT_FLOAT_EQ(g_BatteryStatus.Remaining_Sec_Nominal, static_cast<float>(7.59e-5 * c.count / 0.89 * 3600.0));
+        EXPECT_FLOAT_EQ(g_BatteryStatus.Remaining_Sec_Nominal,
+                        static_cast<float>(7.59e-5 * c.count / 0.89 * 3600.0));
     }
     EXPECT_EQ(Report(), "Battery Voltage,Percentage to UI,Coulomb Count\n");
 }
@@ -180,7 +183,7 @@ TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     EXPECT_EQ(Param_Store::Configuration_Manager().Get_Battery_Voltage(shared_volts), 0);
     EXPECT_NEAR(shared_volts, 8.4f, 0.001);
     EXPECT_EQ(shared_volts, monitor.Get_Battery_Voltage());
-    EXPECT_FALSE(Signalled(coulomb_write_));   // not a new battery: nothing for the engine
+    EXPECT_FALSE(Signalled(coulomb_write_));  // not a new battery: nothing for the engine
     // Measured against what was learned, the battery is full now.
     EXPECT_EQ(monitor.Update_Status(), 1);
     EXPECT_EQ(g_BatteryStatus.Percentage, 100);
@@ -316,7 +319,8 @@ TEST_F(BattProcess_Test, AnExhaustedBatterySwitchesOffOnlyBelowItsVoltage) {
 
 TEST_F(BattProcess_Test, TheEnginesStoredFullCountIsAdoptedWhenPositive) {
     BattProcess monitor;
-    auto from_engine = Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP);
+    auto from_engine =
+        Message_Queue_Manager::get_Instance()->Create_Queue_Int2(false, named_objects::Read_Coulomb_From_MSP);
     ASSERT_TRUE(from_engine);
     for (std::int32_t value : {0, -5}) {
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Int(from_engine, value, 1000));

@@ -86,7 +86,8 @@ int Brightness_Control::Inactivity_Tick() {
     const bool nobody_logged_in = is_Logged_Out != 0;
     const bool powered_or_linked = adapter_detected_ != 0 || pc_app_connected_ != 0;
     if (elapsed == Idle_Time_Ms) {
-        if (nobody_logged_in && state_ != BRIGHTNESS_IDLE_REQUESTED && !powered_or_linked) (void)Enter_Idle(false);
+        if (nobody_logged_in && state_ != BRIGHTNESS_IDLE_REQUESTED && !powered_or_linked)
+            (void)Enter_Idle(false);
     } else if (elapsed == Switch_Off_Time_Ms && nobody_logged_in) {
         if (!powered_or_linked && !Armed_Or_Logging(log_mode_)) {
             (void)Enter_Idle(true);

@@ -38,7 +38,8 @@ protected:
         }));
         for (int step = 1; step <= time / 40ms; ++step) {
             clock_.Advance(40ms);
-            ASSERT_TRUE(platform::testing::Eventually([&] { return ticks >= step; }, platform::testing::Fault_Limit, 0ms))
+            ASSERT_TRUE(platform::testing::Eventually([&] { return ticks >= step; },
+                                                      platform::testing::Fault_Limit, 0ms))
                 << "tick " << step << " never ran";
         }
         timer.Stop();

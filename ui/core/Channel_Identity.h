@@ -13,8 +13,8 @@
 namespace channel_identity {
 
 // Positions as the wizard's InputType list and the channel record's Input_Type hold them.
-inline constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage",
-                                                                      L"Current", L"Digital"};
+inline constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge",
+                                                                      L"Voltage", L"Current", L"Digital"};
 // Positions as the wizard's AvgFilter list and the channel record's Filter hold them.
 inline constexpr std::array<std::wstring_view, 6> Filter_Names = {L"None", L"2", L"5", L"10", L"20", L"50"};
 

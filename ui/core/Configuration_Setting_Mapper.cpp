@@ -30,9 +30,11 @@ void Configuration_Setting_Mapper::Reset_Process_State() {
 }
 
 // The language list is taken once: a change of language restarts the device.
-Configuration_Setting_Mapper::Configuration_Setting_Mapper() : languages_(manager_.Initialize_Language_List()) {}
+Configuration_Setting_Mapper::Configuration_Setting_Mapper()
+    : languages_(manager_.Initialize_Language_List()) {}
 
-std::unique_ptr<Configuration_Setting_Mapper::Channel_Parameter_List> Configuration_Setting_Mapper::Initialize_Channel() {
+std::unique_ptr<Configuration_Setting_Mapper::Channel_Parameter_List>
+Configuration_Setting_Mapper::Initialize_Channel() {
     return manager_.Initialize_Channel(true);
 }
 
@@ -89,7 +91,8 @@ int Configuration_Setting_Mapper::Initialize_Threshold(bool start, Threshold_Par
     return 0;
 }
 
-int Configuration_Setting_Mapper::Threshold_Param_Set(const Threshold_Parameters& record, int index, bool start) {
+int Configuration_Setting_Mapper::Threshold_Param_Set(const Threshold_Parameters& record, int index,
+                                                      bool start) {
     if (index == -1) {
         (void)manager_.Threshold_Settings_Set(record, start);
     } else {
@@ -125,7 +128,8 @@ int Configuration_Setting_Mapper::Trigger_Param_Set(const Trigger_Parameters& re
     return 0;
 }
 
-Configuration_Setting_Mapper::Data_Session_Parameter_List Configuration_Setting_Mapper::Initialize_DataSession(int notify) {
+Configuration_Setting_Mapper::Data_Session_Parameter_List
+Configuration_Setting_Mapper::Initialize_DataSession(int notify) {
     std::lock_guard guard(staging_lock_);
     (void)manager_.Initialize_DataSession(data_session_list_, notify != 0);
     return data_session_list_;
@@ -135,9 +139,13 @@ int Configuration_Setting_Mapper::Data_Session_Configuration_Set(const Data_Sess
     return manager_.Data_Session_Set(record);
 }
 
-int Configuration_Setting_Mapper::Sampling_Rate_Set(std::int32_t index) { return manager_.Sampling_Rate_Set(index); }
+int Configuration_Setting_Mapper::Sampling_Rate_Set(std::int32_t index) {
+    return manager_.Sampling_Rate_Set(index);
+}
 
-int Configuration_Setting_Mapper::Logging_Rate_Set(std::int32_t index) { return manager_.Logging_Rate_Set(index); }
+int Configuration_Setting_Mapper::Logging_Rate_Set(std::int32_t index) {
+    return manager_.Logging_Rate_Set(index);
+}
 
 Configuration_Setting_Mapper::Language_Parameter_List Configuration_Setting_Mapper::Initialize_Language() {
     std::lock_guard guard(staging_lock_);
@@ -145,12 +153,14 @@ Configuration_Setting_Mapper::Language_Parameter_List Configuration_Setting_Mapp
     return language_list_;
 }
 
-int Configuration_Setting_Mapper::Language_Configuration_Set(const Language_Parameters& record, int language_index) {
+int Configuration_Setting_Mapper::Language_Configuration_Set(const Language_Parameters& record,
+                                                             int language_index) {
     (void)manager_.Language_Settings_Set(record, language_index);
     return 0;
 }
 
-Configuration_Setting_Mapper::Screen_Option_Parameter_List Configuration_Setting_Mapper::Initialize_Screen_Option() {
+Configuration_Setting_Mapper::Screen_Option_Parameter_List
+Configuration_Setting_Mapper::Initialize_Screen_Option() {
     std::lock_guard guard(staging_lock_);
     (void)manager_.Initialize_ScreenOption(screen_option_list_);
     return screen_option_list_;
@@ -161,7 +171,8 @@ int Configuration_Setting_Mapper::Screen_Option_Configuration_Set(const Screen_O
     return 0;
 }
 
-Configuration_Setting_Mapper::Communication_Parameter_List Configuration_Setting_Mapper::Initialize_Communication() {
+Configuration_Setting_Mapper::Communication_Parameter_List
+Configuration_Setting_Mapper::Initialize_Communication() {
     std::lock_guard guard(staging_lock_);
     (void)manager_.Initialize_Communication(communication_list_);
     return communication_list_;
@@ -189,9 +200,13 @@ Configuration_Setting_Mapper::User_Parameter_List Configuration_Setting_Mapper::
     return user_list_;
 }
 
-int Configuration_Setting_Mapper::User_Param_Set(const User_Parameters& user) { return manager_.Save_User(user); }
+int Configuration_Setting_Mapper::User_Param_Set(const User_Parameters& user) {
+    return manager_.Save_User(user);
+}
 
-int Configuration_Setting_Mapper::User_Param_Edit(const User_Parameters& user) { return manager_.Edit_User(user); }
+int Configuration_Setting_Mapper::User_Param_Edit(const User_Parameters& user) {
+    return manager_.Edit_User(user);
+}
 
 int Configuration_Setting_Mapper::User_Delete(std::vector<int> positions) {
     (void)manager_.User_Delete(positions);
@@ -214,7 +229,8 @@ void Configuration_Setting_Mapper::Set_Screen_User(const std::wstring& user_name
 }
 
 int Configuration_Setting_Mapper::User_Forgot_Password(std::wstring admin_name, std::wstring user_name,
-                                                       std::wstring admin_password, std::wstring new_password) {
+                                                       std::wstring admin_password,
+                                                       std::wstring new_password) {
     return manager_.User_Forgot_Password(admin_name, user_name, admin_password, new_password);
 }
 
@@ -244,7 +260,9 @@ std::wstring Configuration_Setting_Mapper::Get_Current_User_Path() {
 
 std::wstring Configuration_Setting_Mapper::Get_Current_Path() { return manager_.Get_Current_Path(); }
 
-std::wstring Configuration_Setting_Mapper::Get_Current_Screen_Path() { return manager_.Get_Current_Screen_Path(); }
+std::wstring Configuration_Setting_Mapper::Get_Current_Screen_Path() {
+    return manager_.Get_Current_Screen_Path();
+}
 
 std::wstring Configuration_Setting_Mapper::Get_Log_Path() { return manager_.Get_Log_Path(); }
 

@@ -47,7 +47,8 @@ TEST_F(Mapper_Test, ChannelsAreAddedWithMinusOneAndEditedByIndex) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Count, 0);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(mapper->Channel_Param_Set(Channel(std::wstring(1, static_cast<wchar_t>(L'A' + i)), i), -1), 0);
+        EXPECT_EQ(mapper->Channel_Param_Set(Channel(std::wstring(1, static_cast<wchar_t>(L'A' + i)), i), -1),
+                  0);
     }
     EXPECT_EQ(mapper->Channel_Param_Set(Channel(L"Edited", 3), 3), 0);
     EXPECT_EQ(Name_Of(3), L"Edited");

@@ -16,24 +16,49 @@ using enum Bag_Kind;  // the tables name the kinds alone
 // The bindings' names as they stand: "ChannenlNum", the int "EnggUnit" beside the text
 // "EngUnits", and the control-like names of the last four texts.
 constexpr Row_Model::Property_Spec Channel_Properties[] = {
-    {L"InputType", Text},          {L"InputRange", Text},        {L"InputRangeLow", Text},
-    {L"InputRangeHigh", Text},     {L"ChannelName", Text},       {L"GraphRangeLow", Text},
-    {L"DisplayRange", Text},       {L"DisplayRangeLow", Text},   {L"DisplayRangeHigh", Text},
-    {L"DecimalPlaces", Int},       {L"GraphRangeHigh", Text},    {L"EngUnits", Text},
-    {L"AvgFilter", Text},          {L"AddtoChannelGroup", Text}, {L"ChannelColorIndex", Int},
-    {L"Channel1", Text},           {L"Channel2", Text},          {L"Operator", Int},
-    {L"ChannelList", Collection},  {L"Selected", Bool},          {L"ChannelData", Text},
-    {L"ChannenlNum", Text},        {L"ZeroAdjust", Text},        {L"SensorType", Int},
-    {L"Subtype", Int},             {L"ChannelType", Int},        {L"InputUnitType", Int},
-    {L"UnitType", Int},            {L"EnggUnit", Int},           {L"ResetCount", Text},
-    {L"InputVoltage", Int},        {L"ScaleFactor", Text},       {L"CHALinearScaleConstTextbox", Text},
-    {L"CHBLinearScaleConstTextbox", Text}, {L"VirtualChannelNumberComboBox", Text}, {L"K_FactorTextbox", Text},
+    {L"InputType", Text},
+    {L"InputRange", Text},
+    {L"InputRangeLow", Text},
+    {L"InputRangeHigh", Text},
+    {L"ChannelName", Text},
+    {L"GraphRangeLow", Text},
+    {L"DisplayRange", Text},
+    {L"DisplayRangeLow", Text},
+    {L"DisplayRangeHigh", Text},
+    {L"DecimalPlaces", Int},
+    {L"GraphRangeHigh", Text},
+    {L"EngUnits", Text},
+    {L"AvgFilter", Text},
+    {L"AddtoChannelGroup", Text},
+    {L"ChannelColorIndex", Int},
+    {L"Channel1", Text},
+    {L"Channel2", Text},
+    {L"Operator", Int},
+    {L"ChannelList", Collection},
+    {L"Selected", Bool},
+    {L"ChannelData", Text},
+    {L"ChannenlNum", Text},
+    {L"ZeroAdjust", Text},
+    {L"SensorType", Int},
+    {L"Subtype", Int},
+    {L"ChannelType", Int},
+    {L"InputUnitType", Int},
+    {L"UnitType", Int},
+    {L"EnggUnit", Int},
+    {L"ResetCount", Text},
+    {L"InputVoltage", Int},
+    {L"ScaleFactor", Text},
+    {L"CHALinearScaleConstTextbox", Text},
+    {L"CHBLinearScaleConstTextbox", Text},
+    {L"VirtualChannelNumberComboBox", Text},
+    {L"K_FactorTextbox", Text},
 };
 static_assert(std::size(Channel_Properties) == 36);
 
 // The one event of the class, opened on the first check change and kept for the process's life.
 platform::Named_Event& Channel_Select_Event() {
-    static platform::Named_Event event = platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
+    static platform::Named_Event event =
+        platform::Named_Event::Create_Or_Open(named_objects::Channel_Select_Event);
     return event;
 }
 
@@ -44,17 +69,16 @@ const std::span<const Row_Model::Property_Spec> InputChannel::Properties{Channel
 
 HRESULT InputChannel::InitializeProperties() { return Register_All(Channel_Properties); }
 
-HRESULT InputChannel::SetDetails(std::wstring input_type, std::wstring input_range, std::wstring input_range_low,
-                                 std::wstring input_range_high, std::wstring channel_name, std::wstring display_range,
-                                 std::wstring display_range_low, std::wstring display_range_high,
-                                 std::wstring avg_filter, int channel_color_index, std::wstring channel_number,
-                                 std::wstring eng_units, std::wstring graph_range_low, std::wstring graph_range_high,
-                                 std::wstring zero_adjust, int decimal_places, int sensor_type, int subtype,
-                                 int channel_type, int input_unit_type, int unit_type, int engg_unit,
-                                 std::wstring reset_count, std::wstring k_factor, int input_voltage,
-                                 std::wstring channel_1, std::wstring channel_2, int operator_code,
-                                 std::wstring cha_linear_scale_const, std::wstring chb_linear_scale_const,
-                                 std::wstring virtual_channel_number) {
+HRESULT InputChannel::SetDetails(
+    std::wstring input_type, std::wstring input_range, std::wstring input_range_low,
+    std::wstring input_range_high, std::wstring channel_name, std::wstring display_range,
+    std::wstring display_range_low, std::wstring display_range_high, std::wstring avg_filter,
+    int channel_color_index, std::wstring channel_number, std::wstring eng_units,
+    std::wstring graph_range_low, std::wstring graph_range_high, std::wstring zero_adjust, int decimal_places,
+    int sensor_type, int subtype, int channel_type, int input_unit_type, int unit_type, int engg_unit,
+    std::wstring reset_count, std::wstring k_factor, int input_voltage, std::wstring channel_1,
+    std::wstring channel_2, int operator_code, std::wstring cha_linear_scale_const,
+    std::wstring chb_linear_scale_const, std::wstring virtual_channel_number) {
     const HRESULT result = InitializeProperties();
     Fill(L"InputType", std::move(input_type));
     Fill(L"InputRange", std::move(input_range));

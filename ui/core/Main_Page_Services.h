@@ -29,7 +29,8 @@ public:
     // returns 0 and leaves a missing box alone. Numbers: at most `decimal_places` digits after
     // the point, no minus sign when `no_sign` is 1. Names: no ";", "/", "\", "~", "`" and no
     // leading blanks. Passwords: none of those five characters.
-    virtual int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places, std::uint8_t no_sign) = 0;
+    virtual int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places,
+                                     std::uint8_t no_sign) = 0;
     virtual int Filter_Text_Input(platform::xaml::TextBox* text_box) = 0;
     virtual int Filter_Password_Input(platform::xaml::PasswordBox* password_box) = 0;
     // Selects the box's whole text (its GotFocus): 1, or -1 without a box.
@@ -53,7 +54,8 @@ public:
     // Number of channels the current display group shows (0-4).
     virtual int Get_Displayed_Channel_Count() const { return 0; }
     // A new brush of the colour that the current group gives display panel 0-3.
-    virtual void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const {
+    virtual void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush,
+                                   int panel) const {
         (void)brush;
         (void)panel;
     }

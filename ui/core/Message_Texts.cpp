@@ -28,7 +28,8 @@ std::vector<unsigned char> Read_All(std::FILE* stream) {
     std::vector<unsigned char> bytes;
     unsigned char chunk[4096];
     std::size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) bytes.insert(bytes.end(), chunk, chunk + got);
+    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
     return bytes;
 }
 

@@ -44,4 +44,3 @@ Entry Parse_Line(std::wstring_view line);
 // The entries of folder + "Messages.txt" in file order; none when it cannot be read.
 std::vector<Entry> Read_Message_File(const std::wstring& folder);
 }  // namespace message_texts_detail
-

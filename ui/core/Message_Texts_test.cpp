@@ -63,12 +63,14 @@ TEST(Message_Line, SplitsAsTheDeviceReaderDoes) {
 TEST_F(Message_Texts_Test, LoadsIdsAndTextsOfEveryLineKind) {
     // CR LF lines, a line with LF alone, ISO 8859-1 letters (é, °) and a shorter last line
     // without its line end.
-    Write_Messages("1001;250 Samples/Sec\r\n"
-                   "2001;Caf\xE9 \xB0" "C\r\n"
-                   "3001;one;two\r\n"
-                   "4001\n"
-                   "5001;a much longer line than the last one\r\n"
-                   "6001;ab");
+    Write_Messages(
+        "1001;250 Samples/Sec\r\n"
+        "2001;Caf\xE9 \xB0"
+        "C\r\n"
+        "3001;one;two\r\n"
+        "4001\n"
+        "5001;a much longer line than the last one\r\n"
+        "6001;ab");
     EXPECT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
 
     EXPECT_EQ(Message_Text(L"1001"), L"250 Samples/Sec");

@@ -16,37 +16,64 @@ using enum Bag_Kind;  // the tables name the kinds alone
 // Registration order is the binding's order; the names are the bindings' names as they stand
 // ("AlarmlHistoryList", "ChannenlNum").
 constexpr Row_Model::Property_Spec Alarm_Properties[] = {
-    {L"LatchedAlarm", Text},     {L"AlarmStatus", Text},        {L"ChannelNumber", Text},
-    {L"ChannelName", Text},      {L"Detection", Text},          {L"Threshold", Text},
-    {L"Hysteresis", Text},       {L"LowThreshold", Text},       {L"HighThreshold", Text},
-    {L"Latching", Bool},         {L"ScreenShot", Bool},         {L"SendEmail", Bool},
-    {L"Buzzer", Bool},           {L"AlarmIndicator", Bool},     {L"SensorCheck", Text},
-    {L"AlarmOutput", Text},      {L"AlarmSettingList", Collection}, {L"AlarmShowList", Collection},
-    {L"AlarmlHistoryList", Collection}, {L"AlarmSelected", Bool}, {L"AlarmHistoryCollection", Collection},
-    {L"AlarmHistorySelected", Bool}, {L"HistoryChannel_Num", Text}, {L"HistoryTime", Text},
-    {L"History_Detection", Text}, {L"ActiveAlarmSelected", Bool},
+    {L"LatchedAlarm", Text},
+    {L"AlarmStatus", Text},
+    {L"ChannelNumber", Text},
+    {L"ChannelName", Text},
+    {L"Detection", Text},
+    {L"Threshold", Text},
+    {L"Hysteresis", Text},
+    {L"LowThreshold", Text},
+    {L"HighThreshold", Text},
+    {L"Latching", Bool},
+    {L"ScreenShot", Bool},
+    {L"SendEmail", Bool},
+    {L"Buzzer", Bool},
+    {L"AlarmIndicator", Bool},
+    {L"SensorCheck", Text},
+    {L"AlarmOutput", Text},
+    {L"AlarmSettingList", Collection},
+    {L"AlarmShowList", Collection},
+    {L"AlarmlHistoryList", Collection},
+    {L"AlarmSelected", Bool},
+    {L"AlarmHistoryCollection", Collection},
+    {L"AlarmHistorySelected", Bool},
+    {L"HistoryChannel_Num", Text},
+    {L"HistoryTime", Text},
+    {L"History_Detection", Text},
+    {L"ActiveAlarmSelected", Bool},
 };
 static_assert(std::size(Alarm_Properties) == 26);
 
 constexpr Row_Model::Property_Spec Stored_File_Properties[] = {
-    {L"FileName", Text}, {L"LastModified", Text}, {L"FileSize", Text},
-    {L"FileType", Text}, {L"StoredFileCollection", Collection}, {L"FileSelected", Bool},
+    {L"FileName", Text},
+    {L"LastModified", Text},
+    {L"FileSize", Text},
+    {L"FileType", Text},
+    {L"StoredFileCollection", Collection},
+    {L"FileSelected", Bool},
 };
 
 constexpr Row_Model::Property_Spec User_Properties[] = {
-    {L"UserName", Text}, {L"Password", Text}, {L"Role", Text},
-    {L"UserCollection", Collection}, {L"UserSelected", Bool}, {L"CBoxVisible", Bool},
+    {L"UserName", Text},     {L"Password", Text},    {L"Role", Text}, {L"UserCollection", Collection},
+    {L"UserSelected", Bool}, {L"CBoxVisible", Bool},
 };
 
 constexpr Row_Model::Property_Spec Threshold_Properties[] = {
-    {L"ChannelName", Text}, {L"ChannelNumber", Text}, {L"detection", Text},
-    {L"threshold", Text}, {L"ThresholdCollection", Collection}, {L"ThresholdSelected", Bool},
+    {L"ChannelName", Text},
+    {L"ChannelNumber", Text},
+    {L"detection", Text},
+    {L"threshold", Text},
+    {L"ThresholdCollection", Collection},
+    {L"ThresholdSelected", Bool},
 };
 
 constexpr Row_Model::Property_Spec Review_Properties[] = {
-    {L"ReviewMode_InputType", Text}, {L"ReviewMode_ChName", Text},     {L"ReviewMode_DispRange", Int},
-    {L"ReviewMode_ChNum", Text},     {L"ReviewMode_EngUnit", Text},    {L"ReviewMode_MovingAvgFilter", Int},
-    {L"ReviewModeDispChList", Collection}, {L"logFileSelected", Bool}, {L"ReviewMode_Color", Brush},
+    {L"ReviewMode_InputType", Text},       {L"ReviewMode_ChName", Text},
+    {L"ReviewMode_DispRange", Int},        {L"ReviewMode_ChNum", Text},
+    {L"ReviewMode_EngUnit", Text},         {L"ReviewMode_MovingAvgFilter", Int},
+    {L"ReviewModeDispChList", Collection}, {L"logFileSelected", Bool},
+    {L"ReviewMode_Color", Brush},
 };
 
 }  // namespace
@@ -63,7 +90,9 @@ HRESULT Row_Model::Register_All(std::span<const Property_Spec> table) {
     return platform::xaml::S_OK;
 }
 
-void Row_Model::Fill(std::wstring_view name, std::wstring text) { (void)Set_Property(name, Bag_Value(std::move(text))); }
+void Row_Model::Fill(std::wstring_view name, std::wstring text) {
+    (void)Set_Property(name, Bag_Value(std::move(text)));
+}
 void Row_Model::Fill(std::wstring_view name, int value) { (void)Set_Property(name, Bag_Value(value)); }
 void Row_Model::Fill(std::wstring_view name, bool value) { (void)Set_Property(name, Bag_Value(value)); }
 
@@ -79,9 +108,10 @@ bool Row_Model::Check_Value(const Bag_Value& value, int& v) {
     return false;
 }
 
-HRESULT Row_Model::Apply_Check_Rule(std::wstring_view name, const Bag_Value& value, std::wstring_view check_property,
-                                    std::atomic<std::int32_t>* count, std::atomic<std::int32_t>& last_selected,
-                                    std::atomic<bool>& changed, platform::Named_Event* event) {
+HRESULT Row_Model::Apply_Check_Rule(std::wstring_view name, const Bag_Value& value,
+                                    std::wstring_view check_property, std::atomic<std::int32_t>* count,
+                                    std::atomic<std::int32_t>& last_selected, std::atomic<bool>& changed,
+                                    platform::Named_Event* event) {
     int v = 0;
     const bool is_check = name == check_property && Check_Value(value, v);
     if (is_check) {
@@ -106,10 +136,11 @@ const std::span<const Row_Model::Property_Spec> AlarmSetting::Properties{Alarm_P
 
 HRESULT AlarmSetting::InitializeProperties() { return Register_All(Alarm_Properties); }
 
-HRESULT AlarmSetting::Initialize(std::wstring channel_name, std::wstring channel_number, std::wstring detection,
-                                 std::wstring threshold, std::wstring hysteresis, bool screen_shot, bool send_email,
-                                 bool buzzer, bool alarm_indicator, std::wstring latched_alarm,
-                                 std::wstring sensor_check, std::wstring alarm_output, std::wstring alarm_status) {
+HRESULT AlarmSetting::Initialize(std::wstring channel_name, std::wstring channel_number,
+                                 std::wstring detection, std::wstring threshold, std::wstring hysteresis,
+                                 bool screen_shot, bool send_email, bool buzzer, bool alarm_indicator,
+                                 std::wstring latched_alarm, std::wstring sensor_check,
+                                 std::wstring alarm_output, std::wstring alarm_status) {
     const HRESULT result = InitializeProperties();
     Fill(L"ChannelName", std::move(channel_name));
     Fill(L"ChannelNumber", std::move(channel_number));
@@ -171,8 +202,8 @@ const std::span<const Row_Model::Property_Spec> StoredFileModel::Properties{Stor
 
 HRESULT StoredFileModel::InitializeProperties() { return Register_All(Stored_File_Properties); }
 
-HRESULT StoredFileModel::Initialize(std::wstring file_name, std::wstring last_modified, std::wstring file_type,
-                                    std::wstring file_size) {
+HRESULT StoredFileModel::Initialize(std::wstring file_name, std::wstring last_modified,
+                                    std::wstring file_type, std::wstring file_size) {
     const HRESULT result = InitializeProperties();
     Fill(L"FileName", std::move(file_name));
     Fill(L"LastModified", std::move(last_modified));
@@ -273,7 +304,9 @@ std::atomic<std::int32_t>& Threshold::Current_Count() {
 void Threshold::IsStartThreshold(bool start) { start_is_current_ = start; }
 void Threshold::Set_Checked_Count(std::int32_t count) { Current_Count() = count; }
 void Threshold::Decrement_Checked_Count() { --Current_Count(); }
-std::int32_t Threshold::Get_Checked_Count(bool start) { return start ? i32Start_Checked_Count : i32Stop_Checked_Count; }
+std::int32_t Threshold::Get_Checked_Count(bool start) {
+    return start ? i32Start_Checked_Count : i32Stop_Checked_Count;
+}
 void Threshold::Set_Last_Selected_Value(std::int32_t value) { i32Last_Selected = value; }
 void Threshold::Reset_Selected_Flag() { i32Last_Selected = 0; }
 std::int32_t Threshold::Get_Last_Selected_Value() { return i32Last_Selected; }

@@ -51,7 +51,8 @@ protected:
     void Fill(std::wstring_view name, std::wstring text);
     void Fill(std::wstring_view name, int value);
     void Fill(std::wstring_view name, bool value);
-    HRESULT Fill_Collection(std::wstring_view name, std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
+    HRESULT Fill_Collection(std::wstring_view name,
+                            std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
 
     // The check rule (see Selection_State); `count` is null for a check property that only
     // records its value.
@@ -69,12 +70,14 @@ public:
     HRESULT InitializeProperties();
     HRESULT Initialize(std::wstring channel_name, std::wstring channel_number, std::wstring detection,
                        std::wstring threshold, std::wstring hysteresis, bool screen_shot, bool send_email,
-                       bool buzzer, bool alarm_indicator, std::wstring latched_alarm, std::wstring sensor_check,
-                       std::wstring alarm_output, std::wstring alarm_status);
+                       bool buzzer, bool alarm_indicator, std::wstring latched_alarm,
+                       std::wstring sensor_check, std::wstring alarm_output, std::wstring alarm_status);
     HRESULT InitializeHistory(std::wstring history_channel_num, std::wstring history_time,
                               std::wstring history_detection);
-    HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);         // "AlarmSettingList"
-    HRESULT SetHistoryCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);  // "AlarmHistoryCollection"
+    HRESULT SetCollection(
+        std::shared_ptr<platform::xaml::Observable_Collection_Base> list);  // "AlarmSettingList"
+    HRESULT SetHistoryCollection(
+        std::shared_ptr<platform::xaml::Observable_Collection_Base> list);  // "AlarmHistoryCollection"
 
     // "AlarmSelected" counts and signals "AlarmSelectEvent"; "ActiveAlarmSelected" changes only
     // the last check value and signals "ActiveAlarmSelectEvent".
@@ -183,12 +186,13 @@ public:
     // The 31 values in the device's order (see the property table in Row_Models.cpp).
     HRESULT SetDetails(std::wstring input_type, std::wstring input_range, std::wstring input_range_low,
                        std::wstring input_range_high, std::wstring channel_name, std::wstring display_range,
-                       std::wstring display_range_low, std::wstring display_range_high, std::wstring avg_filter,
-                       int channel_color_index, std::wstring channel_number, std::wstring eng_units,
-                       std::wstring graph_range_low, std::wstring graph_range_high, std::wstring zero_adjust,
-                       int decimal_places, int sensor_type, int subtype, int channel_type, int input_unit_type,
-                       int unit_type, int engg_unit, std::wstring reset_count, std::wstring k_factor,
-                       int input_voltage, std::wstring channel_1, std::wstring channel_2, int operator_code,
+                       std::wstring display_range_low, std::wstring display_range_high,
+                       std::wstring avg_filter, int channel_color_index, std::wstring channel_number,
+                       std::wstring eng_units, std::wstring graph_range_low, std::wstring graph_range_high,
+                       std::wstring zero_adjust, int decimal_places, int sensor_type, int subtype,
+                       int channel_type, int input_unit_type, int unit_type, int engg_unit,
+                       std::wstring reset_count, std::wstring k_factor, int input_voltage,
+                       std::wstring channel_1, std::wstring channel_2, int operator_code,
                        std::wstring cha_linear_scale_const, std::wstring chb_linear_scale_const,
                        std::wstring virtual_channel_number);
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
@@ -226,7 +230,8 @@ public:
     HRESULT InitializeProperties();
     // colour: 0xAARRGGBB.
     HRESULT Initialize(std::wstring channel_number, std::wstring channel_name, std::wstring input_type,
-                       int display_range, int moving_average_filter, std::wstring eng_unit, std::uint32_t colour);
+                       int display_range, int moving_average_filter, std::wstring eng_unit,
+                       std::uint32_t colour);
     HRESULT SetCollection(std::shared_ptr<platform::xaml::Observable_Collection_Base> list);
 
     // "logFileSelected": a fifth selection is refused (the row stays unselected and

@@ -108,7 +108,8 @@ TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
              EXPECT_EQ(row->Initialize(L"log.csv", L"01/02/2025  10:00", L"CSV", L"12 KB"), S_OK);
              return row;
          },
-         StoredFileModel::Set_Checked_Count, StoredFileModel::Get_Checked_Count, StoredFileModel::Get_Last_Check_State},
+         StoredFileModel::Set_Checked_Count, StoredFileModel::Get_Checked_Count,
+         StoredFileModel::Get_Last_Check_State},
         {"user", L"UserSelected", named_objects::User_Select_Event,
          [] {
              auto row = std::make_shared<UserData>();
@@ -127,12 +128,14 @@ TEST_F(Row_Models_Test, EveryCountingModelCountsItsCheckProperty) {
         {"channel", L"Selected", named_objects::Channel_Select_Event,
          [] {
              auto row = std::make_shared<InputChannel>();
-             EXPECT_EQ(row->SetDetails(L"Voltage", L"", L"", L"", L"CH1", L"", L"", L"", L"", 0, L"1", L"V", L"",
-                                       L"", L"", 2, 0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L""),
-                       S_OK);
+             EXPECT_EQ(
+                 row->SetDetails(L"Voltage", L"", L"", L"", L"CH1", L"", L"", L"", L"", 0, L"1", L"V", L"",
+                                 L"", L"", 2, 0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L""),
+                 S_OK);
              return row;
          },
-         InputChannel::Set_Checked_Count, InputChannel::Get_Checked_Count, InputChannel::Get_Last_Selected_Value},
+         InputChannel::Set_Checked_Count, InputChannel::Get_Checked_Count,
+         InputChannel::Get_Last_Selected_Value},
     };
     for (const auto& model : models) {
         SCOPED_TRACE(model.what);
@@ -182,8 +185,9 @@ TEST_F(Row_Models_Test, StartAndStopThresholdsCountApart) {
 std::shared_ptr<ReviewDispCh_Model> Review_Row(int n) {
     std::shared_ptr<ReviewDispCh_Model> row;
     EXPECT_EQ(ReviewDispCh_Model::Create(&row), S_OK);
-    EXPECT_EQ(row->Initialize(std::to_wstring(n), L"CH" + std::to_wstring(n), L"Voltage", 2, 5, L"V", 0xFF00FF00u),
-              S_OK);
+    EXPECT_EQ(
+        row->Initialize(std::to_wstring(n), L"CH" + std::to_wstring(n), L"Voltage", 2, 5, L"V", 0xFF00FF00u),
+        S_OK);
     return row;
 }
 
@@ -239,34 +243,51 @@ TEST_F(Row_Models_Test, PropertiesInBindingOrderAndFilledFromTheirArguments) {
     EXPECT_EQ(alarm->Get_Text(L"HistoryTime"), L"10:00");
 
     auto channel = std::make_shared<InputChannel>();
-    ASSERT_EQ(channel->SetDetails(L"a1", L"a2", L"a3", L"a4", L"a5", L"a6", L"a7", L"a8", L"a9", 10, L"a11", L"a12",
-                                  L"a13", L"a14", L"a15", 16, 17, 18, 19, 20, 21, 22, L"a23", L"a24", 25, L"a26",
-                                  L"a27", 28, L"a29", L"a30", L"a31"),
+    ASSERT_EQ(channel->SetDetails(L"a1", L"a2", L"a3", L"a4", L"a5", L"a6", L"a7", L"a8", L"a9", 10, L"a11",
+                                  L"a12", L"a13", L"a14", L"a15", 16, 17, 18, 19, 20, 21, 22, L"a23", L"a24",
+                                  25, L"a26", L"a27", 28, L"a29", L"a30", L"a31"),
               S_OK);
     ASSERT_EQ(channel->Property_Names().size(), 36u);
     const std::pair<std::wstring, std::wstring> texts[] = {
-        {L"InputType", L"a1"},      {L"InputRange", L"a2"},        {L"InputRangeLow", L"a3"},
-        {L"InputRangeHigh", L"a4"}, {L"ChannelName", L"a5"},       {L"DisplayRange", L"a6"},
-        {L"DisplayRangeLow", L"a7"}, {L"DisplayRangeHigh", L"a8"}, {L"AvgFilter", L"a9"},
-        {L"ChannenlNum", L"a11"},   {L"EngUnits", L"a12"},         {L"GraphRangeLow", L"a13"},
-        {L"GraphRangeHigh", L"a14"}, {L"ZeroAdjust", L"a15"},      {L"ResetCount", L"a23"},
-        {L"K_FactorTextbox", L"a24"}, {L"Channel1", L"a26"},       {L"Channel2", L"a27"},
-        {L"CHALinearScaleConstTextbox", L"a29"}, {L"CHBLinearScaleConstTextbox", L"a30"},
-        {L"VirtualChannelNumberComboBox", L"a31"}, {L"AddtoChannelGroup", L""}, {L"ScaleFactor", L""},
+        {L"InputType", L"a1"},
+        {L"InputRange", L"a2"},
+        {L"InputRangeLow", L"a3"},
+        {L"InputRangeHigh", L"a4"},
+        {L"ChannelName", L"a5"},
+        {L"DisplayRange", L"a6"},
+        {L"DisplayRangeLow", L"a7"},
+        {L"DisplayRangeHigh", L"a8"},
+        {L"AvgFilter", L"a9"},
+        {L"ChannenlNum", L"a11"},
+        {L"EngUnits", L"a12"},
+        {L"GraphRangeLow", L"a13"},
+        {L"GraphRangeHigh", L"a14"},
+        {L"ZeroAdjust", L"a15"},
+        {L"ResetCount", L"a23"},
+        {L"K_FactorTextbox", L"a24"},
+        {L"Channel1", L"a26"},
+        {L"Channel2", L"a27"},
+        {L"CHALinearScaleConstTextbox", L"a29"},
+        {L"CHBLinearScaleConstTextbox", L"a30"},
+        {L"VirtualChannelNumberComboBox", L"a31"},
+        {L"AddtoChannelGroup", L""},
+        {L"ScaleFactor", L""},
     };
-    for (const auto& [name, value] : texts) EXPECT_EQ(channel->Get_Text(name), value) << platform::xaml::Narrow(name);
+    for (const auto& [name, value] : texts)
+        EXPECT_EQ(channel->Get_Text(name), value) << platform::xaml::Narrow(name);
     const std::pair<std::wstring, int> ints[] = {
         {L"ChannelColorIndex", 10}, {L"DecimalPlaces", 16}, {L"SensorType", 17}, {L"Subtype", 18},
         {L"ChannelType", 19},       {L"InputUnitType", 20}, {L"UnitType", 21},   {L"EnggUnit", 22},
         {L"InputVoltage", 25},      {L"Operator", 28},
     };
-    for (const auto& [name, value] : ints) EXPECT_EQ(channel->Get_Int(name), value) << platform::xaml::Narrow(name);
+    for (const auto& [name, value] : ints)
+        EXPECT_EQ(channel->Get_Int(name), value) << platform::xaml::Narrow(name);
 
     auto review = Review_Row(9);
     const std::vector<std::wstring> review_names = {
-        L"ReviewMode_InputType", L"ReviewMode_ChName",       L"ReviewMode_DispRange",
-        L"ReviewMode_ChNum",     L"ReviewMode_EngUnit",      L"ReviewMode_MovingAvgFilter",
-        L"ReviewModeDispChList", L"logFileSelected",         L"ReviewMode_Color"};
+        L"ReviewMode_InputType", L"ReviewMode_ChName",  L"ReviewMode_DispRange",
+        L"ReviewMode_ChNum",     L"ReviewMode_EngUnit", L"ReviewMode_MovingAvgFilter",
+        L"ReviewModeDispChList", L"logFileSelected",    L"ReviewMode_Color"};
     EXPECT_EQ(review->Property_Names(), review_names);
     EXPECT_EQ(review->Get_Int(L"ReviewMode_DispRange"), 2);
     EXPECT_EQ(review->Get_Int(L"ReviewMode_MovingAvgFilter"), 5);

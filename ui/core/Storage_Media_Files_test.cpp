@@ -14,7 +14,8 @@ namespace {
 std::set<std::string> Files_Of(std::wstring_view folder) {
     std::set<std::string> names;
     for (const auto& entry : platform::fs::Find_Files(std::wstring(folder) + L"\\*")) {
-        if ((entry.attributes & platform::fs::Attribute_Directory) == 0) names.insert(platform::To_Utf8(entry.name));
+        if ((entry.attributes & platform::fs::Attribute_Directory) == 0)
+            names.insert(platform::To_Utf8(entry.name));
     }
     return names;
 }
@@ -71,7 +72,7 @@ TEST_F(Storage_Media_Test, AnExistingTargetFileIsReplaced) {
 TEST_F(Storage_Media_Test, AMissingMediumGivesMinusOneAndCreatesNothing) {
     Fill(L"\\NANDFlash\\A\\B\\Log");
     std::filesystem::remove_all(root_.Path() / "Hard Disk");  // the stick pulled
-    std::filesystem::remove_all(root_.Path() / "SDMemory");  // the card pulled
+    std::filesystem::remove_all(root_.Path() / "SDMemory");   // the card pulled
     EXPECT_EQ(utility_.Copy_Folder_Files(L"/NANDFlash/A/B/Log", 1), -1);
     EXPECT_EQ(utility_.Copy_Stored_File(L"/NANDFlash/A/B/Log", 1, L"a.csv"), -1);
     EXPECT_EQ(utility_.Copy_Folder_Files(L"/NANDFlash/A/B/Log", 0), -1);
@@ -125,7 +126,8 @@ TEST_F(Storage_Media_Test, DeletesAFileOrTheFilesOfAFolder) {
 TEST_F(Storage_Media_Test, ConfigFilesOfAUserInTheCurrentLanguage) {
     for (auto language : {L"0409", L"040C"}) {
         for (auto user : {L"anna", L"bert"}) {
-            std::wstring folder = std::wstring(L"\\NANDFlash\\") + language + L"\\profiles\\" + user + L"\\Config";
+            std::wstring folder =
+                std::wstring(L"\\NANDFlash\\") + language + L"\\profiles\\" + user + L"\\Config";
             Make_Folders(folder);
             Write_File(folder + L"\\ChannelConf.txt", "c");
             Write_File(folder + L"\\TriggerConf.txt", "t");

@@ -22,46 +22,71 @@ constexpr Op Div = Op::Divide;
 constexpr Precision S = Precision::Single;
 constexpr Precision D = Precision::Double;
 
-constexpr Conversion Pressure[] = {  // from "kPa"
-    {0, Mul, 7.5, D},   {1, Mul, 1000, S},  {3, Mul, 7.5, D},       {4, Div, 100, S},
+constexpr Conversion Pressure[] = {
+    // from "kPa"
+    {0, Mul, 7.5, D},    {1, Mul, 1000, S},  {3, Mul, 7.5, D},     {4, Div, 100, S},
     {5, Div, 6.8948, D}, {6, Div, 3.386, D}, {7, Div, 101.325, D},
 };
-constexpr Conversion Force[] = {  // from "lb"
+constexpr Conversion Force[] = {
+    // from "lb"
     {0, Mul, 4.448222, D},
 };
-constexpr Conversion Length[] = {  // from "m"
-    {0, Mul, 1000, S},      {1, Mul, 100, S},       {3, Div, 1000, S},      {4, Div, 0.0254, D},
-    {5, Div, 0.3048, D},    {6, Div, 0.9144, D},    {7, Div, 1609, S},
+constexpr Conversion Length[] = {
+    // from "m"
+    {0, Mul, 1000, S},   {1, Mul, 100, S},    {3, Div, 1000, S}, {4, Div, 0.0254, D},
+    {5, Div, 0.3048, D}, {6, Div, 0.9144, D}, {7, Div, 1609, S},
 };
-constexpr Conversion Area[] = {  // from "m^2"
-    {0, Mul, 1000000, S},       {1, Mul, 10000, S},  {3, Div, 1000000, S},
-    {4, Div, 0.00064516, D},    {5, Div, 0.09290303999999999, D},
-    {6, Div, 0.83612736, D},    {7, Div, 2589988.110336, D},
+constexpr Conversion Area[] = {
+    // from "m^2"
+    {0, Mul, 1000000, S},
+    {1, Mul, 10000, S},
+    {3, Div, 1000000, S},
+    {4, Div, 0.00064516, D},
+    {5, Div, 0.09290303999999999, D},
+    {6, Div, 0.83612736, D},
+    {7, Div, 2589988.110336, D},
 };
-constexpr Conversion Volume[] = {  // from "m^3"
-    {0, Mul, 1000000000, S}, {1, Mul, 1000000, S},   {3, Mul, 1000000, S},   {4, Mul, 1000, S},
-    {5, Mul, 10, S},         {6, Mul, 61023.7441, D}, {7, Mul, 35.3146, D},   {8, Mul, 1.308, D},
+constexpr Conversion Volume[] = {
+    // from "m^3"
+    {0, Mul, 1000000000, S}, {1, Mul, 1000000, S},    {3, Mul, 1000000, S},    {4, Mul, 1000, S},
+    {5, Mul, 10, S},         {6, Mul, 61023.7441, D}, {7, Mul, 35.3146, D},    {8, Mul, 1.308, D},
     {9, Mul, 33814, S},      {10, Mul, 2113.3764, D}, {11, Mul, 1056.6882, D}, {12, Mul, 264.172, D},
     {13, Mul, 219.9692, D},  // no unit name maps to 13
 };
-constexpr Conversion Mass[] = {  // from "Kg"
-    {0, Mul, 1000000, S}, {1, Mul, 1000, S},     {3, Div, 1000, S},
-    {4, Mul, 35.274, D},  {5, Mul, 2.2046, D},   {6, Div, 907.1847, D},
+constexpr Conversion Mass[] = {
+    // from "Kg"
+    {0, Mul, 1000000, S}, {1, Mul, 1000, S},   {3, Div, 1000, S},
+    {4, Mul, 35.274, D},  {5, Mul, 2.2046, D}, {6, Div, 907.1847, D},
 };
-constexpr Conversion Energy[] = {  // from "kcal"
-    {0, Mul, 4186.8, D}, {1, Mul, 1000, S}, {3, Mul, 3.9683, D},
+constexpr Conversion Energy[] = {
+    // from "kcal"
+    {0, Mul, 4186.8, D},
+    {1, Mul, 1000, S},
+    {3, Mul, 3.9683, D},
 };
-constexpr Conversion Power[] = {  // from "kW"
-    {0, Mul, 1.341, D}, {1, Mul, 1000, S}, {3, Mul, 1000, S, 2}, {4, Div, 1000, S},
+constexpr Conversion Power[] = {
+    // from "kW"
+    {0, Mul, 1.341, D},
+    {1, Mul, 1000, S},
+    {3, Mul, 1000, S, 2},
+    {4, Div, 1000, S},
 };
-constexpr Conversion Rate[] = {  // from "Hz"
-    {0, Mul, 60, S}, {1, Mul, 60, S, 2}, {3, Div, 1000, S}, {4, Div, 1000000, S},
+constexpr Conversion Rate[] = {
+    // from "Hz"
+    {0, Mul, 60, S},
+    {1, Mul, 60, S, 2},
+    {3, Div, 1000, S},
+    {4, Div, 1000000, S},
 };
-constexpr Conversion Current[] = {  // from "A"
-    {0, Mul, 1000, S}, {1, Div, 1000, S},
+constexpr Conversion Current[] = {
+    // from "A"
+    {0, Mul, 1000, S},
+    {1, Div, 1000, S},
 };
-constexpr Conversion Voltage[] = {  // from "V"
-    {0, Mul, 1000, S}, {1, Div, 1000, S},
+constexpr Conversion Voltage[] = {
+    // from "V"
+    {0, Mul, 1000, S},
+    {1, Div, 1000, S},
 };
 
 float Apply(const Conversion& c, float input) {
@@ -78,7 +103,8 @@ float Apply(const Conversion& c, float input) {
 
 // Unit indexes are 0-15 (a key holds each in four bits); the table's keys all start from the
 // family's base unit.
-int Convert(std::span<const Conversion> table, int base, int from, int to, const float* input, float* output) {
+int Convert(std::span<const Conversion> table, int base, int from, int to, const float* input,
+            float* output) {
     const float value = *input;
     float result = value;
     if (from == base && to >= 0 && to <= 15) {

@@ -11,7 +11,8 @@ std::vector<std::wstring> UserParamStore::GetAllChannelNames(std::vector<std::ws
     const auto count = static_cast<std::int32_t>(m_mapChannelName.size());
     for (std::int32_t id = 0; id < count; ++id) {
         // Only ids that hold a name: a look-up must not add an empty one.
-        if (auto found = m_mapChannelName.find(id); found != m_mapChannelName.end()) names.push_back(found->second);
+        if (auto found = m_mapChannelName.find(id); found != m_mapChannelName.end())
+            names.push_back(found->second);
     }
     return names;
 }

@@ -19,31 +19,87 @@ struct Unit_Entry {
 // mass unit (5), and the later entry stands. "°" is U+00B0.
 constexpr Unit_Entry Unit_Table[] = {
     // Temperature
-    {L"\u00B0F", 0}, {L"\u00B0C", 1}, {L"K", 2}, {L"\u00B0R", 3},
+    {L"\u00B0F", 0},
+    {L"\u00B0C", 1},
+    {L"K", 2},
+    {L"\u00B0R", 3},
     // Force
-    {L"N", 0}, {L"lb", 1},
+    {L"N", 0},
+    {L"lb", 1},
     // Length
-    {L"mm", 0}, {L"cm", 1}, {L"m", 2}, {L"km", 3}, {L"in", 4}, {L"ft", 5}, {L"yd", 6}, {L"mile", 7},
+    {L"mm", 0},
+    {L"cm", 1},
+    {L"m", 2},
+    {L"km", 3},
+    {L"in", 4},
+    {L"ft", 5},
+    {L"yd", 6},
+    {L"mile", 7},
     // Current
-    {L"A", 2}, {L"mA", 0}, {L"kA", 1},
+    {L"A", 2},
+    {L"mA", 0},
+    {L"kA", 1},
     // Frequency
-    {L"Hz", 2}, {L"KHz", 3}, {L"MHz", 4}, {L"RPM", 0}, {L"RPH", 1},
+    {L"Hz", 2},
+    {L"KHz", 3},
+    {L"MHz", 4},
+    {L"RPM", 0},
+    {L"RPH", 1},
     // Pressure
-    {L"torr", 0}, {L"Pa", 1}, {L"kPa", 2}, {L"mm Hg", 3}, {L"bar", 4}, {L"psi", 5}, {L"in Hg", 6}, {L"atm", 7},
+    {L"torr", 0},
+    {L"Pa", 1},
+    {L"kPa", 2},
+    {L"mm Hg", 3},
+    {L"bar", 4},
+    {L"psi", 5},
+    {L"in Hg", 6},
+    {L"atm", 7},
     // Power
-    {L"HP", 0}, {L"W", 1}, {L"kW", 2}, {L"mW", 3}, {L"MW", 4},
+    {L"HP", 0},
+    {L"W", 1},
+    {L"kW", 2},
+    {L"mW", 3},
+    {L"MW", 4},
     // Area
-    {L"mm^2", 0}, {L"cm^2", 1}, {L"m^2", 2}, {L"km^2", 3}, {L"in^2", 4}, {L"ft^2", 5}, {L"yd^2", 6},
+    {L"mm^2", 0},
+    {L"cm^2", 1},
+    {L"m^2", 2},
+    {L"km^2", 3},
+    {L"in^2", 4},
+    {L"ft^2", 5},
+    {L"yd^2", 6},
     {L"mile^2", 7},
     // Volume
-    {L"mm^3", 0}, {L"cm^3", 1}, {L"m^3", 2}, {L"ml", 3}, {L"l", 4}, {L"Hl", 5}, {L"in^3", 6}, {L"ft^3", 7},
-    {L"yd^3", 8}, {L"fl oz", 9}, {L"pt", 10}, {L"quart", 11}, {L"gal", 12},
+    {L"mm^3", 0},
+    {L"cm^3", 1},
+    {L"m^3", 2},
+    {L"ml", 3},
+    {L"l", 4},
+    {L"Hl", 5},
+    {L"in^3", 6},
+    {L"ft^3", 7},
+    {L"yd^3", 8},
+    {L"fl oz", 9},
+    {L"pt", 10},
+    {L"quart", 11},
+    {L"gal", 12},
     // Mass
-    {L"mg", 0}, {L"g", 1}, {L"Kg", 2}, {L"t", 3}, {L"oz", 4}, {L"lb", 5}, {L"ton", 6},
+    {L"mg", 0},
+    {L"g", 1},
+    {L"Kg", 2},
+    {L"t", 3},
+    {L"oz", 4},
+    {L"lb", 5},
+    {L"ton", 6},
     // Energy
-    {L"J", 0}, {L"cal", 1}, {L"kcal", 2}, {L"Btu", 3},
+    {L"J", 0},
+    {L"cal", 1},
+    {L"kcal", 2},
+    {L"Btu", 3},
     // Voltage
-    {L"mV", 0}, {L"V", 2}, {L"kV", 1},
+    {L"mV", 0},
+    {L"V", 2},
+    {L"kV", 1},
 };
 static_assert(std::size(Unit_Table) == 70);
 
@@ -82,8 +138,9 @@ std::shared_ptr<Main_Page_Services> Utility_Manager::Get_MainPage() {
     return std::dynamic_pointer_cast<Main_Page_Services>(host->Get_Root());
 }
 
-void Utility_Manager::Add_ComboBox_Item(platform::xaml::Element_Collection items, std::wstring text, int position,
-                                        platform::xaml::Application& application, float height) {
+void Utility_Manager::Add_ComboBox_Item(platform::xaml::Element_Collection items, std::wstring text,
+                                        int position, platform::xaml::Application& application,
+                                        float height) {
     auto item = std::dynamic_pointer_cast<platform::xaml::ComboBoxItem>(
         application.Create_Element(platform::xaml::Element_Kind::ComboBoxItem));
     if (!item) return;
@@ -102,7 +159,8 @@ int Utility_Manager::Get_Unit_Index(std::wstring unit_name) {
     // rest of the run.
     int index = 0;
     if (!key.empty()) {
-        const std::vector<std::wstring> ids = Message_Ids_Of([&](const std::wstring& text) { return Unit_Key(text) == key; });
+        const std::vector<std::wstring> ids =
+            Message_Ids_Of([&](const std::wstring& text) { return Unit_Key(text) == key; });
         if (!ids.empty()) {
             for (const auto& entry : message_texts_detail::Read_Message_File(L"\\NANDFlash\\0409\\")) {
                 if (std::find(ids.begin(), ids.end(), entry.id) == ids.end()) continue;
@@ -156,7 +214,8 @@ void Utility_Manager::SetTriggerType(int start_type, int stop_type, int repeat) 
     repeat_trigger_ = repeat;
 }
 
-void Utility_Manager::SetTime(int key, std::wstring time_1, std::wstring time_2, std::wstring time_3, int value) {
+void Utility_Manager::SetTime(int key, std::wstring time_1, std::wstring time_2, std::wstring time_3,
+                              int value) {
     std::lock_guard guard(lock_);
     Trigger_Entry& entry = trigger_entries_[key];
     entry.times = {std::move(time_1), std::move(time_2), std::move(time_3)};

@@ -13,17 +13,17 @@
 #include "ui/home/MainPage.h"
 
 using namespace platform::xaml;
+using device_page::Copy_Units;
 using device_page::Default_Result;
 using device_page::Select;
-using device_page::Copy_Units;
 
 namespace {
 
 // The excitation output's line on the board: low drives the 24 V output.
 constexpr std::uint32_t Excitation_Pin = 24;
 
-const std::span<const std::wstring_view> Offered_Rates{program_tables::Sampling_Rates.data() + data_session::First_Offered_Rate,
-                                                       data_session::Rate_Count};
+const std::span<const std::wstring_view> Offered_Rates{
+    program_tables::Sampling_Rates.data() + data_session::First_Offered_Rate, data_session::Rate_Count};
 
 void Check(ToggleButton* button, bool checked) {
     if (button) button->Set_Is_Checked(checked);
@@ -47,38 +47,48 @@ HRESULT DataSessionSettings::OnLoaded() {
     const HRESULT result = InitializeComponent();
     Set_Captions();
     if (SamplingRate) {
-        SamplingRate->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)SamplingRate_SelectionChanged(&s, &a); });
+        SamplingRate->SelectionChanged.Add(
+            [this](Element& s, Selection_Changed_Args& a) { (void)SamplingRate_SelectionChanged(&s, &a); });
     }
     if (FileCreation) {
-        FileCreation->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)FileCreation_SelectionChanged(&s, &a); });
+        FileCreation->SelectionChanged.Add(
+            [this](Element& s, Selection_Changed_Args& a) { (void)FileCreation_SelectionChanged(&s, &a); });
     }
     if (FileNaming) {
-        FileNaming->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)FileNaming_SelectionChanged(&s, &a); });
+        FileNaming->SelectionChanged.Add(
+            [this](Element& s, Selection_Changed_Args& a) { (void)FileNaming_SelectionChanged(&s, &a); });
     }
     device_page::Show(FileSelection.get(), false);
     device_page::Show(FileName.get(), false);
     (void)SetSamplingList();
     if (External_Excitation) {
-        External_Excitation->Unchecked.Add([this](Element& s, Routed_Event_Args& a) { (void)External_Excitation_Unchecked(&s, &a); });
-        External_Excitation->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)External_Excitation_Checked(&s, &a); });
+        External_Excitation->Unchecked.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)External_Excitation_Unchecked(&s, &a); });
+        External_Excitation->Checked.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)External_Excitation_Checked(&s, &a); });
     }
     gpio_ = GPIO_API::Open();
-    if (IIR_None) IIR_None->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)IIR_None_Checked(&s, &a); });
+    if (IIR_None)
+        IIR_None->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)IIR_None_Checked(&s, &a); });
     if (_50V) _50V->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)_50V_Checked(&s, &a); });
     if (_60V) _60V->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)_60V_Checked(&s, &a); });
     if (FileNameValue) {
         // The record holds 99 characters of a custom name; the box takes no more.
         FileNameValue->Set_Max_Length(static_cast<int>(data_session::File_Name_Limit));
-        FileNameValue->TextChanged.Add([this](Element& s, Text_Changed_Args& a) { (void)FileNameValue_TextChanged(&s, &a); });
+        FileNameValue->TextChanged.Add(
+            [this](Element& s, Text_Changed_Args& a) { (void)FileNameValue_TextChanged(&s, &a); });
     }
     if (LoggingRate) {
-        LoggingRate->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)LoggingRate_SelectionChanged(&s, &a); });
+        LoggingRate->SelectionChanged.Add(
+            [this](Element& s, Selection_Changed_Args& a) { (void)LoggingRate_SelectionChanged(&s, &a); });
     }
     if (FileLocation) {
-        FileLocation->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)FileLocation_SelectionChanged(&s, &a); });
+        FileLocation->SelectionChanged.Add(
+            [this](Element& s, Selection_Changed_Args& a) { (void)FileLocation_SelectionChanged(&s, &a); });
     }
     if (LoggingMode) {
-        LoggingMode->SelectionChanged.Add([this](Element& s, Selection_Changed_Args& a) { (void)LoggingMode_SelectionChanged(&s, &a); });
+        LoggingMode->SelectionChanged.Add(
+            [this](Element& s, Selection_Changed_Args& a) { (void)LoggingMode_SelectionChanged(&s, &a); });
     }
     return result;
 }
@@ -89,10 +99,11 @@ void DataSessionSettings::Set_Captions() {
         std::wstring_view id;
     };
     const Caption captions[] = {
-        {textBlock.get(), L"DS_TEXT_500"},  {textBlock1.get(), L"DS_TEXT_501"}, {textBlock2.get(), L"DS_TEXT_502"},
-        {textBlock9.get(), L"DS_TEXT_503"}, {textBlock3.get(), L"DS_TEXT_504"}, {textBlock4.get(), L"DS_TEXT_505"},
-        {textBlock5.get(), L"DS_TEXT_506"}, {textBlock6.get(), L"DS_TEXT_507"}, {textBlock8.get(), L"DS_TEXT_508"},
-        {textBlock7.get(), L"DS_TEXT_509"},
+        {textBlock.get(), L"DS_TEXT_500"},  {textBlock1.get(), L"DS_TEXT_501"},
+        {textBlock2.get(), L"DS_TEXT_502"}, {textBlock9.get(), L"DS_TEXT_503"},
+        {textBlock3.get(), L"DS_TEXT_504"}, {textBlock4.get(), L"DS_TEXT_505"},
+        {textBlock5.get(), L"DS_TEXT_506"}, {textBlock6.get(), L"DS_TEXT_507"},
+        {textBlock8.get(), L"DS_TEXT_508"}, {textBlock7.get(), L"DS_TEXT_509"},
     };
     for (const Caption& c : captions) {
         if (c.block) c.block->Set_Text(device_page::Text_Of(c.id));
@@ -112,7 +123,10 @@ void DataSessionSettings::Set_Captions() {
 
 int DataSessionSettings::SetSamplingList() {
     if (!SamplingRate) return 0;
-    const int used = [] { const auto home = device_page::Home(); return home ? home->Get_Used_Channel_Slot_Count() : 0; }();
+    const int used = [] {
+        const auto home = device_page::Home();
+        return home ? home->Get_Used_Channel_Slot_Count() : 0;
+    }();
     const int selected = SamplingRate->Get_Selected_Index();
     const int allowed = data_session::Sampling_Index(used, selected);
     if (allowed != selected) Select(SamplingRate.get(), allowed);
@@ -147,8 +161,8 @@ HRESULT DataSessionSettings::FileNaming_SelectionChanged(Element* sender, Args* 
 HRESULT DataSessionSettings::FileLocation_SelectionChanged(Element* sender, Args* args) {
     const int index = device_page::Selected(FileLocation.get());
     const std::wstring_view folder = data_session::Medium_Folder(index);
-    const bool present =
-        folder.empty() || Configuration_Setting_Mapper::get_Instance()->ValidatePath(std::wstring(folder)) == 1;
+    const bool present = folder.empty() || Configuration_Setting_Mapper::get_Instance()->ValidatePath(
+                                               std::wstring(folder)) == 1;
     const data_session::Medium_Choice choice = data_session::Check_Medium(index, present);
     if (choice.message_id.empty()) return Default_Result(sender, args);
     // A medium found missing while the values are loaded into a hidden page falls back quietly;
@@ -174,7 +188,8 @@ void DataSessionSettings::Drive_Excitation(bool checked) {
         return;
     }
     // The output is on while its line is low.
-    const bool done = checked ? GPIO_API::Clear_Pin(gpio_, Excitation_Pin) : GPIO_API::Set_Pin(gpio_, Excitation_Pin);
+    const bool done =
+        checked ? GPIO_API::Clear_Pin(gpio_, Excitation_Pin) : GPIO_API::Set_Pin(gpio_, Excitation_Pin);
     if (!done) platform::trace::Debug_Output(L"DataSessionSettings: the excitation line could not be driven");
 }
 
@@ -189,11 +204,21 @@ HRESULT DataSessionSettings::External_Excitation_Unchecked(Element* sender, Args
 }
 
 // These take effect only when the home screen stores the page.
-HRESULT DataSessionSettings::FileCreation_SelectionChanged(Element* sender, Args* args) { return Default_Result(sender, args); }
-HRESULT DataSessionSettings::LoggingMode_SelectionChanged(Element* sender, Args* args) { return Default_Result(sender, args); }
-HRESULT DataSessionSettings::IIR_None_Checked(Element* sender, Args* args) { return Default_Result(sender, args); }
-HRESULT DataSessionSettings::_50V_Checked(Element* sender, Args* args) { return Default_Result(sender, args); }
-HRESULT DataSessionSettings::_60V_Checked(Element* sender, Args* args) { return Default_Result(sender, args); }
+HRESULT DataSessionSettings::FileCreation_SelectionChanged(Element* sender, Args* args) {
+    return Default_Result(sender, args);
+}
+HRESULT DataSessionSettings::LoggingMode_SelectionChanged(Element* sender, Args* args) {
+    return Default_Result(sender, args);
+}
+HRESULT DataSessionSettings::IIR_None_Checked(Element* sender, Args* args) {
+    return Default_Result(sender, args);
+}
+HRESULT DataSessionSettings::_50V_Checked(Element* sender, Args* args) {
+    return Default_Result(sender, args);
+}
+HRESULT DataSessionSettings::_60V_Checked(Element* sender, Args* args) {
+    return Default_Result(sender, args);
+}
 
 void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters* record) {
     Set_Captions();
@@ -218,7 +243,8 @@ void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters
     Select(FileType.get(), r.File_Type);
     Select(FileLocation.get(), r.Storage_Field);
     Select(FileNaming.get(), r.File_Naming);
-    if (FileNameValue) FileNameValue->Set_Text(data_session::Bounded_File_Name(Wide(r.File_Name, std::size(r.File_Name))));
+    if (FileNameValue)
+        FileNameValue->Set_Text(data_session::Bounded_File_Name(Wide(r.File_Name, std::size(r.File_Name))));
     Select(FileCreation.get(), r.File_Creation);
     Select(SelectFile.get(), r.Selected_File);
     Check(External_Excitation.get(), r.External_Excitation == 1);
@@ -246,7 +272,8 @@ Param_Store::Data_Session_Parameters DataSessionSettings::Collect_Record(
     r.File_Type = device_page::Selected(FileType.get());
     r.Storage_Field = device_page::Selected(FileLocation.get());
     r.File_Naming = device_page::Selected(FileNaming.get());
-    Copy_Units(r.File_Name, FileNameValue ? data_session::Bounded_File_Name(FileNameValue->Get_Text()) : std::wstring{});
+    Copy_Units(r.File_Name,
+               FileNameValue ? data_session::Bounded_File_Name(FileNameValue->Get_Text()) : std::wstring{});
     r.File_Creation = device_page::Selected(FileCreation.get());
     r.Selected_File = device_page::Selected(SelectFile.get());
     r.External_Excitation = External_Excitation && External_Excitation->Get_Is_Checked() ? 1 : 0;

@@ -55,7 +55,8 @@ public:
     [[nodiscard]] bool Validate();
     // The record the page shows. The rate texts are those of the selected entries; the
     // logging rate is taken only while its list has entries; `Memory_Wrap` comes from `base`.
-    Param_Store::Data_Session_Parameters Collect_Record(const Param_Store::Data_Session_Parameters& base = {}) const override;
+    Param_Store::Data_Session_Parameters Collect_Record(
+        const Param_Store::Data_Session_Parameters& base = {}) const override;
 
     HRESULT SamplingRate_SelectionChanged(Element* sender, Args* args);
     HRESULT LoggingRate_SelectionChanged(Element* sender, Args* args);

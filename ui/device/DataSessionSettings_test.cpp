@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "common/gpio/GPIO_API.h"
 #include <filesystem>
+#include "common/gpio/GPIO_API.h"
 
 #include "ui/device/Device_Page_Test_Support.h"
 
@@ -40,12 +40,14 @@ protected:
 
 TEST_F(Data_Session_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
-        {L"textBlock", L"Sample Rate"},     {L"textBlock1", L"Logging Rate"}, {L"textBlock2", L"Logging Mode"},
-        {L"textBlock9", L"Filter Options"}, {L"textBlock3", L"File Type"},    {L"textBlock4", L"File Location"},
-        {L"textBlock5", L"File Creation"},  {L"textBlock6", L"File Naming"},  {L"textBlock8", L"File Name"},
-        {L"textBlock7", L"Select File"},
+        {L"textBlock", L"Sample Rate"},    {L"textBlock1", L"Logging Rate"},
+        {L"textBlock2", L"Logging Mode"},  {L"textBlock9", L"Filter Options"},
+        {L"textBlock3", L"File Type"},     {L"textBlock4", L"File Location"},
+        {L"textBlock5", L"File Creation"}, {L"textBlock6", L"File Naming"},
+        {L"textBlock8", L"File Name"},     {L"textBlock7", L"Select File"},
     };
-    for (const auto& [name, english] : captions) EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
+    for (const auto& [name, english] : captions)
+        EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
     EXPECT_EQ(Text(*driver, L"External_Excitation", "Content"), L"External 24 V Excitation");
     EXPECT_EQ(Text(*driver, L"_50V", "Content"), L"50 Hz");
     EXPECT_EQ(Text(*driver, L"_60V", "Content"), L"60 Hz");
@@ -83,8 +85,8 @@ TEST_F(Data_Session_Page, TheSamplingRateFollowsTheChannelSlotsInUse) {
         int shown;
     };
     const Case cases[] = {
-        {1, 0, 0},  // 125 samples/s stays with one slot
-        {1, 3, 3},  {2, 0, 1},  // 125 becomes 50 samples/s with two slots
+        {1, 0, 0},                                       // 125 samples/s stays with one slot
+        {1, 3, 3},  {2, 0, 1},                           // 125 becomes 50 samples/s with two slots
         {2, 4, 4},  {4, 1, 2},  {10, 2, 3}, {12, 3, 4},  // 10 becomes 5 samples/s with twelve slots
         {12, 0, 4}, {12, 9, 9},
     };

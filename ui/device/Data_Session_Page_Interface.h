@@ -18,5 +18,6 @@ public:
     // The record's choices on the page (null: the defaults of a user who stored none).
     virtual void Load_Record(const Param_Store::Data_Session_Parameters* record) = 0;
     // The page's choices over the base record.
-    virtual Param_Store::Data_Session_Parameters Collect_Record(const Param_Store::Data_Session_Parameters& base) const = 0;
+    virtual Param_Store::Data_Session_Parameters Collect_Record(
+        const Param_Store::Data_Session_Parameters& base) const = 0;
 };

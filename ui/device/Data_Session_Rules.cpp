@@ -31,13 +31,14 @@ std::wstring_view Medium_Folder(int location_index) {
 Medium_Choice Check_Medium(int location_index, bool medium_present) {
     switch (location_index) {
         case static_cast<int>(Medium::USB):
-            if (!medium_present) return {static_cast<int>(Medium::Internal), L"15216"};  // "USB Memory not found."
+            if (!medium_present)
+                return {static_cast<int>(Medium::Internal), L"15216"};  // "USB Memory not found."
             break;
         case static_cast<int>(Medium::SD_Card):
-            if (!medium_present) return {static_cast<int>(Medium::Internal), L"15215"};  // "SD Memory not found."
+            if (!medium_present)
+                return {static_cast<int>(Medium::Internal), L"15215"};  // "SD Memory not found."
             break;
-        default:
-            break;
+        default: break;
     }
     return {location_index, {}};
 }

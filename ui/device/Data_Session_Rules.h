@@ -51,7 +51,7 @@ int Logging_Index(int sampling_index, int logging_index);
 enum class Medium : int { USB = 0, SD_Card = 1, Internal = 2 };
 
 struct Medium_Choice {
-    int index;                    // the `FileLocation` index to end on
+    int index;                     // the `FileLocation` index to end on
     std::wstring_view message_id;  // the message to show, empty for none
 };
 

@@ -50,7 +50,8 @@ TEST(Data_Session_Rates, SamplingNeverFasterThanTheSlotsInUseAllow) {
         {36, Rate_125_Per_Second, Rate_5_Per_Second},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ds::Sampling_Index(c.slots, c.chosen), c.selected) << c.slots << " slots, index " << c.chosen;
+        EXPECT_EQ(ds::Sampling_Index(c.slots, c.chosen), c.selected)
+            << c.slots << " slots, index " << c.chosen;
     }
 }
 
@@ -67,7 +68,8 @@ TEST(Data_Session_Rates, LoggingNeverFasterThanSampling) {
         {"a slower logging rate stays", Rate_10_Per_Second, Rate_1_Per_Second, Rate_1_Per_Second},
         {"the same rate stays", Rate_25_Per_Second, Rate_25_Per_Second, Rate_25_Per_Second},
         {"no logging rate takes the sampling rate", Rate_1_Per_Second, Nothing_Selected, Rate_1_Per_Second},
-        {"no sampling rate leaves the logging rate", Nothing_Selected, Rate_50_Per_Second, Rate_50_Per_Second},
+        {"no sampling rate leaves the logging rate", Nothing_Selected, Rate_50_Per_Second,
+         Rate_50_Per_Second},
     };
     for (const auto& c : cases) EXPECT_EQ(ds::Logging_Index(c.sampling, c.logging), c.selected) << c.what;
 }
@@ -118,9 +120,9 @@ TEST(Data_Session_Medium, AMissingCardOrStickFallsBackToInternalMemory) {
         std::wstring_view message;
     };
     const Case cases[] = {
-        {0, true, 0, L""},        {0, false, 2, L"15216"},  // USB
-        {1, true, 1, L""},        {1, false, 2, L"15215"},  // SD card
-        {2, true, 2, L""},        {2, false, 2, L""},       // internal memory is never checked
+        {0, true, 0, L""}, {0, false, 2, L"15216"},  // USB
+        {1, true, 1, L""}, {1, false, 2, L"15215"},  // SD card
+        {2, true, 2, L""}, {2, false, 2, L""},       // internal memory is never checked
     };
     for (const auto& c : cases) {
         const auto choice = ds::Check_Medium(c.chosen, c.present);
@@ -136,7 +138,8 @@ TEST(Data_Session_Filter, AStoredFilterOtherThan50Or60HzLoadsAsNone) {
     const std::pair<int, std::wstring_view> cases[] = {
         {0, L"_50V"}, {1, L"_60V"}, {2, L"IIR_None"}, {5, L"IIR_None"}, {-1, L"IIR_None"}, {255, L"IIR_None"},
     };
-    for (const auto& [stored, radio] : cases) EXPECT_EQ(ds::Filter_Radio(ds::Filter_Of(stored)), radio) << stored;
+    for (const auto& [stored, radio] : cases)
+        EXPECT_EQ(ds::Filter_Radio(ds::Filter_Of(stored)), radio) << stored;
 }
 
 TEST(Data_Session_File_Name, ACustomNameFitsTheRecord) {

@@ -97,16 +97,15 @@ std::optional<platform::System_Time> Device_Time(const Clock_Choices& choices, b
             case Half_Day::AM:
                 if (hour == 12) hour = 0;
                 break;
-            case Half_Day::None:
-                break;
+            case Half_Day::None: break;
         }
     }
     const int year = reset_year ? Reset_Year : choices.year;
     const int month = choices.month_index + 1;
     const int day = choices.day_index + 1;
-    if (hour < 0 || hour >= Hours_A_Day || choices.minute_index < 0 || choices.minute_index >= Minutes_An_Hour ||
-        month < 1 || month > 12 || day < 1 || day > Days_In_Month(choices.month_index, year) || year < 1601 ||
-        year > 30827) {
+    if (hour < 0 || hour >= Hours_A_Day || choices.minute_index < 0 ||
+        choices.minute_index >= Minutes_An_Hour || month < 1 || month > 12 || day < 1 ||
+        day > Days_In_Month(choices.month_index, year) || year < 1601 || year > 30827) {
         return std::nullopt;
     }
     platform::System_Time time;

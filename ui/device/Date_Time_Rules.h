@@ -69,10 +69,10 @@ inline constexpr int Reset_Year = 2016;
 struct Clock_Choices {
     int day_index = 0;
     int month_index = 0;
-    int year = 0;            // the decimal value of the selected year entry
+    int year = 0;  // the decimal value of the selected year entry
     int hour_index = 0;
     int minute_index = 0;
-    int am_pm = AM_Index;        // read only with the 12-hour list
+    int am_pm = AM_Index;  // read only with the 12-hour list
     bool hour_list_24 = true;
 };
 

@@ -35,12 +35,14 @@ TEST(Clock_Format, TwelveAndTwentyFourHourTable) {
         std::wstring_view shown;
     };
     const Row table[] = {
-        {0, 11, dt::AM_Index, L"12"}, {1, 0, dt::AM_Index, L"01"},  {2, 1, dt::AM_Index, L"02"},   {3, 2, dt::AM_Index, L"03"},
-        {4, 3, dt::AM_Index, L"04"},  {5, 4, dt::AM_Index, L"05"},  {6, 5, dt::AM_Index, L"06"},   {7, 6, dt::AM_Index, L"07"},
-        {8, 7, dt::AM_Index, L"08"},  {9, 8, dt::AM_Index, L"09"},  {10, 9, dt::AM_Index, L"10"},  {11, 10, dt::AM_Index, L"11"},
-        {12, 11, dt::PM_Index, L"12"}, {13, 0, dt::PM_Index, L"01"}, {14, 1, dt::PM_Index, L"02"},  {15, 2, dt::PM_Index, L"03"},
-        {16, 3, dt::PM_Index, L"04"}, {17, 4, dt::PM_Index, L"05"}, {18, 5, dt::PM_Index, L"06"},  {19, 6, dt::PM_Index, L"07"},
-        {20, 7, dt::PM_Index, L"08"}, {21, 8, dt::PM_Index, L"09"}, {22, 9, dt::PM_Index, L"10"},  {23, 10, dt::PM_Index, L"11"},
+        {0, 11, dt::AM_Index, L"12"},  {1, 0, dt::AM_Index, L"01"},  {2, 1, dt::AM_Index, L"02"},
+        {3, 2, dt::AM_Index, L"03"},   {4, 3, dt::AM_Index, L"04"},  {5, 4, dt::AM_Index, L"05"},
+        {6, 5, dt::AM_Index, L"06"},   {7, 6, dt::AM_Index, L"07"},  {8, 7, dt::AM_Index, L"08"},
+        {9, 8, dt::AM_Index, L"09"},   {10, 9, dt::AM_Index, L"10"}, {11, 10, dt::AM_Index, L"11"},
+        {12, 11, dt::PM_Index, L"12"}, {13, 0, dt::PM_Index, L"01"}, {14, 1, dt::PM_Index, L"02"},
+        {15, 2, dt::PM_Index, L"03"},  {16, 3, dt::PM_Index, L"04"}, {17, 4, dt::PM_Index, L"05"},
+        {18, 5, dt::PM_Index, L"06"},  {19, 6, dt::PM_Index, L"07"}, {20, 7, dt::PM_Index, L"08"},
+        {21, 8, dt::PM_Index, L"09"},  {22, 9, dt::PM_Index, L"10"}, {23, 10, dt::PM_Index, L"11"},
     };
     const auto hours_12 = dt::Hour_List(false);
     for (const auto& row : table) {
@@ -72,9 +74,9 @@ TEST(Calendar, DayListsByMonthAndYear) {
         std::size_t days;
     };
     const Case cases[] = {
-        {January, 2026, 31}, {February, 2026, 28}, {February, 2028, 29}, {February, 2100, 28},
-        {February, 2000, 29}, {March, 2026, 31},   {April, 2026, 30},    {June, 2027, 30},
-        {December, 2026, 31}, {12, 2026, 0},       {-1, 2026, 0},
+        {January, 2026, 31},  {February, 2026, 28}, {February, 2028, 29}, {February, 2100, 28},
+        {February, 2000, 29}, {March, 2026, 31},    {April, 2026, 30},    {June, 2027, 30},
+        {December, 2026, 31}, {12, 2026, 0},        {-1, 2026, 0},
     };
     for (const auto& c : cases) {
         const auto days = dt::Day_List(c.month, c.year);
@@ -107,7 +109,8 @@ TEST(Calendar, TheChosenDayFollowsTheMonth) {
         {"a long month keeps the 31st", December, 2026, 30, 30},
         {"nothing selected stays so", March, 2026, -1, -1},
     };
-    for (const auto& c : cases) EXPECT_EQ(dt::Day_Index_For_Month(c.month, c.year, c.day_before), c.day_after) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(dt::Day_Index_For_Month(c.month, c.year, c.day_before), c.day_after) << c.what;
 }
 
 TEST(Calendar, YearListAndTheStoredYear) {
@@ -128,8 +131,14 @@ TEST(Calendar, LanguageListInTheLibrarysOrder) {
 }
 
 System_Time At(int year, int month, int day, int hour, int minute) {
-    return {static_cast<std::uint16_t>(year), static_cast<std::uint16_t>(month), 1, static_cast<std::uint16_t>(day),
-            static_cast<std::uint16_t>(hour), static_cast<std::uint16_t>(minute), 1, 1};
+    return {static_cast<std::uint16_t>(year),
+            static_cast<std::uint16_t>(month),
+            1,
+            static_cast<std::uint16_t>(day),
+            static_cast<std::uint16_t>(hour),
+            static_cast<std::uint16_t>(minute),
+            1,
+            1};
 }
 
 TEST(Device_Time, TheChoicesBecomeTheLocalTime) {
@@ -141,18 +150,41 @@ TEST(Device_Time, TheChoicesBecomeTheLocalTime) {
         dt::Half_Day half;
     };
     const Case cases[] = {
-        {"12:30 PM is half past noon", {14, March, 2027, 11, 30, dt::PM_Index, false}, false, At(2027, 3, 15, 12, 30),
+        {"12:30 PM is half past noon",
+         {14, March, 2027, 11, 30, dt::PM_Index, false},
+         false,
+         At(2027, 3, 15, 12, 30),
          dt::Half_Day::PM},
-        {"12:30 AM is half past midnight", {14, March, 2027, 11, 30, dt::AM_Index, false}, false, At(2027, 3, 15, 0, 30),
+        {"12:30 AM is half past midnight",
+         {14, March, 2027, 11, 30, dt::AM_Index, false},
+         false,
+         At(2027, 3, 15, 0, 30),
          dt::Half_Day::AM},
-        {"1 PM", {0, January, 2026, 0, 5, dt::PM_Index, false}, false, At(2026, 1, 1, 13, 5), dt::Half_Day::PM},
-        {"11 AM", {0, January, 2026, 10, 59, dt::AM_Index, false}, false, At(2026, 1, 1, 11, 59), dt::Half_Day::AM},
-        {"the 24-hour list gives the hour as it stands", {27, February, 2026, 23, 0, dt::PM_Index, true}, false,
-         At(2026, 2, 28, 23, 0), dt::Half_Day::None},
-        {"the 29th of February of a leap year", {28, February, 2028, 8, 15, dt::AM_Index, true}, false,
-         At(2028, 2, 29, 8, 15), dt::Half_Day::None},
-        {"the year reset sets 2016 whatever the year list shows", {9, June, 2031, 10, 0, dt::AM_Index, true}, true,
-         At(2016, 6, 10, 10, 0), dt::Half_Day::None},
+        {"1 PM",
+         {0, January, 2026, 0, 5, dt::PM_Index, false},
+         false,
+         At(2026, 1, 1, 13, 5),
+         dt::Half_Day::PM},
+        {"11 AM",
+         {0, January, 2026, 10, 59, dt::AM_Index, false},
+         false,
+         At(2026, 1, 1, 11, 59),
+         dt::Half_Day::AM},
+        {"the 24-hour list gives the hour as it stands",
+         {27, February, 2026, 23, 0, dt::PM_Index, true},
+         false,
+         At(2026, 2, 28, 23, 0),
+         dt::Half_Day::None},
+        {"the 29th of February of a leap year",
+         {28, February, 2028, 8, 15, dt::AM_Index, true},
+         false,
+         At(2028, 2, 29, 8, 15),
+         dt::Half_Day::None},
+        {"the year reset sets 2016 whatever the year list shows",
+         {9, June, 2031, 10, 0, dt::AM_Index, true},
+         true,
+         At(2016, 6, 10, 10, 0),
+         dt::Half_Day::None},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dt::Device_Time(c.choices, c.reset_year), c.expected) << c.what;

@@ -26,8 +26,9 @@ std::shared_ptr<UserControl> DeviceSettings_About::Create() {
     page->Set_Captions();
     if (page->Firmware_Upgrade) {
         DeviceSettings_About* self = page.get();
-        page->Firmware_Upgrade->Click.Add(
-            [self](Element& sender, Routed_Event_Args& args) { (void)self->Firmware_Upgrade_Click(&sender, &args); });
+        page->Firmware_Upgrade->Click.Add([self](Element& sender, Routed_Event_Args& args) {
+            (void)self->Firmware_Upgrade_Click(&sender, &args);
+        });
     }
     return page;
 }
@@ -38,16 +39,19 @@ HRESULT DeviceSettings_About::InitializeComponent() {
 
 void DeviceSettings_About::Set_Captions() {
     const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
-        {&textBlock, L"ABT_TEXT_500"},     {&textBlock1, L"ABT_TEXT_502"}, {&textBlock2, L"ABT_TEXT_503"},
-        {&textBlock3, L"ABT_TEXT_504"},    {&Email_TextBlock, L"ABT_TEXT_505"}, {&textBlock4, L"ABT_TEXT_506"},
+        {&textBlock, L"ABT_TEXT_500"},       {&textBlock1, L"ABT_TEXT_502"},
+        {&textBlock2, L"ABT_TEXT_503"},      {&textBlock3, L"ABT_TEXT_504"},
+        {&Email_TextBlock, L"ABT_TEXT_505"}, {&textBlock4, L"ABT_TEXT_506"},
         {&FirmwareUpgrade, L"ABT_TEXT_507"}, {&RestartWarning, L"ABT_TEXT_509"},
     };
     for (const auto& [element, id] : captions) {
         if (*element) (*element)->Set_Text(Message_Text(id));
     }
     const std::pair<std::shared_ptr<Content_Control>, const wchar_t*> contents[] = {
-        {Edit_About, L"ABT_CONTENT_500"}, {Firmware_Upgrade, L"ABT_CONTENT_501"},
-        {SD_Memory, L"ABT_CONTENT_502"},  {USB_Memory, L"ABT_CONTENT_503"},
+        {Edit_About, L"ABT_CONTENT_500"},
+        {Firmware_Upgrade, L"ABT_CONTENT_501"},
+        {SD_Memory, L"ABT_CONTENT_502"},
+        {USB_Memory, L"ABT_CONTENT_503"},
     };
     for (const auto& [element, id] : contents) {
         if (element) element->Set_Content(Message_Text(id));
@@ -58,14 +62,20 @@ void DeviceSettings_About::Set_Captions() {
     std::uint32_t application = 0;
     std::uint32_t front_end = 0;
     // A value the registry does not hold reads as 0.
-    if (Param_Store::Configuration_Manager::Get_IMX_Firmware_Version(application) != Param_Store::Registry_Success) application = 0;
-    if (Param_Store::Configuration_Manager::Get_MSP_Firmware_Version(front_end) != Param_Store::Registry_Success) front_end = 0;
+    if (Param_Store::Configuration_Manager::Get_IMX_Firmware_Version(application) !=
+        Param_Store::Registry_Success)
+        application = 0;
+    if (Param_Store::Configuration_Manager::Get_MSP_Firmware_Version(front_end) !=
+        Param_Store::Registry_Success)
+        front_end = 0;
     if (FW_Version_Number) FW_Version_Number->Set_Text(About_Version_Text(application, front_end));
 }
 
 HRESULT DeviceSettings_About::Firmware_Upgrade_Click(Element* sender, Routed_Event_Args* args) {
     const auto home = std::dynamic_pointer_cast<UserControl>(Utility_Manager::get_Instance()->Get_MainPage());
-    const auto home_element = [&home](std::wstring_view name) { return home ? home->Find<Element>(name) : nullptr; };
+    const auto home_element = [&home](std::wstring_view name) {
+        return home ? home->Find<Element>(name) : nullptr;
+    };
     if (const auto toolbar = home_element(L"UpgradeToolbar")) toolbar->Set_Visibility(Visibility::Visible);
     // Opened from the Help menu, the page has the Back bar, which would stand over the upgrade
     // bar and leave Upgrade out of reach; the home screen's Cancel brings it back.

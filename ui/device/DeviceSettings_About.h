@@ -48,7 +48,8 @@ public:
     void Set_Captions();
     // The upgrade panel in place of the information, the home screen's upgrade toolbar shown
     // and its log-in and alarm buttons disabled, so nobody leaves the page while it works.
-    platform::xaml::HRESULT Firmware_Upgrade_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Firmware_Upgrade_Click(platform::xaml::Element* sender,
+                                                   platform::xaml::Routed_Event_Args* args);
 
     DEVICESETTINGS_ABOUT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 

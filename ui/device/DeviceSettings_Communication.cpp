@@ -75,14 +75,21 @@ HRESULT DeviceSettings_Communication::InitializeComponent() {
 HRESULT DeviceSettings_Communication::OnLoaded() {
     const HRESULT result = InitializeComponent();
     if (Communication_Ethernet) {
-        Communication_Ethernet->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)Communication_Ethernet_Checked(&s, &a); });
+        Communication_Ethernet->Checked.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)Communication_Ethernet_Checked(&s, &a); });
     }
     if (Communication_Wifi) {
-        Communication_Wifi->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)Communication_Wifi_Checked(&s, &a); });
+        Communication_Wifi->Checked.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)Communication_Wifi_Checked(&s, &a); });
     }
-    if (Ethernet_DHCP) Ethernet_DHCP->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)Ethernet_DHCP_Click(&s, &a); });
-    if (wifi_Connect) wifi_Connect->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)wifi_Connect_Click(&s, &a); });
-    if (UpdateIP) UpdateIP->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)UpdateIP_Click(&s, &a); });
+    if (Ethernet_DHCP)
+        Ethernet_DHCP->Click.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)Ethernet_DHCP_Click(&s, &a); });
+    if (wifi_Connect)
+        wifi_Connect->Click.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)wifi_Connect_Click(&s, &a); });
+    if (UpdateIP)
+        UpdateIP->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)UpdateIP_Click(&s, &a); });
     if (setID) setID->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)setID_Click(&s, &a); });
 
     if (const auto home = device_page::Home()) {
@@ -91,7 +98,8 @@ HRESULT DeviceSettings_Communication::OnLoaded() {
         (void)home->m_ConfigurationManager.Communication_Configuration_Get(list);
         if (deviceID) deviceID->Set_Text(std::to_wstring(list.Records[0].Device_Identifier));
     }
-    hCommMessageQueue = Message_Queue_Manager::get_Instance()->Create_Queue(false, named_objects::Comm_Message_Queue);
+    hCommMessageQueue =
+        Message_Queue_Manager::get_Instance()->Create_Queue(false, named_objects::Comm_Message_Queue);
     Select_Interface(false);
     (void)Ethernet_DHCP_Click(nullptr, nullptr);
     return result;
@@ -105,7 +113,8 @@ void DeviceSettings_Communication::Find_Adapters() {
     ethernetAdapter.reset();
     currentAdapter = nullptr;
     // The board answers or it does not: a second query is the retry the adapter call asks for.
-    if (!Get_Adapters_Info(adapterInfoBuffer) && !Get_Adapters_Info(adapterInfoBuffer)) adapterInfoBuffer.clear();
+    if (!Get_Adapters_Info(adapterInfoBuffer) && !Get_Adapters_Info(adapterInfoBuffer))
+        adapterInfoBuffer.clear();
     for (const Adapter_Info& adapter : adapterInfoBuffer) {
         if (adapter.name == Wifi_Adapter_Name) {
             wifiAdapter = adapter;
@@ -178,7 +187,9 @@ HRESULT DeviceSettings_Communication::UpdateIP_Click(Element* sender, Args* args
         const bool dhcp = Ethernet_DHCP && Ethernet_DHCP->Get_Is_Checked();
         (void)key->Set_Dword(L"EnableDHCP", dhcp ? 1 : 0);
         if (!dhcp) {
-            const auto text = [](const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring{}; };
+            const auto text = [](const std::shared_ptr<TextBox>& box) {
+                return box ? box->Get_Text() : std::wstring{};
+            };
             (void)key->Set_Multi_Text(L"IpAddress", {text(ipAddress)});
             (void)key->Set_Multi_Text(L"Subnetmask", {text(subnet)});
             (void)key->Set_Multi_Text(L"DefaultGateway", {text(gateway)});
@@ -223,7 +234,8 @@ HRESULT DeviceSettings_Communication::setID_Click(Element* sender, Args* args) {
         if (id != list.Records[0].Device_Identifier) {
             Param_Store::Communication_Parameters record = list.Records[0];
             record.Device_Identifier = id;
-            if (home->m_ConfigurationManager.Communication_Configuration_Set(record) == 0 && hCommMessageQueue) {
+            if (home->m_ConfigurationManager.Communication_Configuration_Set(record) == 0 &&
+                hCommMessageQueue) {
                 (void)Message_Queue_Manager::get_Instance()->Write_Byte(hCommMessageQueue,
                                                                         static_cast<std::uint8_t>(id & 0xFF));
             }
@@ -274,7 +286,8 @@ HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* 
     std::lock_guard lists(Wlan_Network_List_Lock());
     const int index = device_page::Selected(availableNetworks.get()) - 1;
     const std::wstring key = securityKey ? securityKey->Get_Password() : std::wstring{};
-    if (connectedNetworkIndex != -1 && index >= 0 && static_cast<std::size_t>(index) < context.Available.size() &&
+    if (connectedNetworkIndex != -1 && index >= 0 &&
+        static_cast<std::size_t>(index) < context.Available.size() &&
         static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
         context.Available[static_cast<std::size_t>(index)].ssid ==
             context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid) {
@@ -314,9 +327,11 @@ int DeviceSettings_Communication::Connect_Remote_WiFi(std::span<const std::uint8
             break;
         }
     }
-    if (connectedNetworkIndex != -1 && static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
+    if (connectedNetworkIndex != -1 &&
+        static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
         context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid.View() == name) {
-        if (auto stat = platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat)) (void)stat.Set();
+        if (auto stat = platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat))
+            (void)stat.Set();
         return 1;
     }
     // A name out of range joins nothing: taking the first network in range instead would store
@@ -340,14 +355,17 @@ bool DeviceSettings_Communication::Prepare_Connect(int index, const std::wstring
     const std::uint32_t interface_bss = context.Bss_Type & 0x7;
     if (interface_bss != Bss_Any && interface_bss != node->Config.Bss_Type) return false;
     Wlan_Network_Config config = node->Config;
-    if (connectedNetworkIndex != -1 && static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size()) {
-        (void)Wlan_Delete_Connection(context,
-                                     Wlan_Ssid_Text(context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid));
+    if (connectedNetworkIndex != -1 &&
+        static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size()) {
+        (void)Wlan_Delete_Connection(
+            context, Wlan_Ssid_Text(context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid));
         (void)Wlan_Refresh_Config_Names(context);
     }
     if (config.Authentication == Auth_Wpa_Psk || config.Authentication == Auth_Wpa2_Psk ||
-        (config.Authentication == Auth_Wpa_None && config.Cipher == Cipher_Tkip) || config.Cipher == Cipher_Aes) {
-        config.Flags = (config.Flags | Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase) & ~Wlan_Flag_Key_Protected;
+        (config.Authentication == Auth_Wpa_None && config.Cipher == Cipher_Tkip) ||
+        config.Cipher == Cipher_Aes) {
+        config.Flags =
+            (config.Flags | Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase) & ~Wlan_Flag_Key_Protected;
         config.Key_Text = key.substr(0, Wlan_Key_Capacity);
         config.Key_Length = static_cast<std::uint32_t>(config.Key_Text.size());
     }
@@ -355,7 +373,8 @@ bool DeviceSettings_Communication::Prepare_Connect(int index, const std::wstring
     Wlan_Config_Node wipe{0, 0, std::move(config)};
     Wlan_Free_Config_Node(wipe);
     if (added == Wlan_Success) {
-        if (Wlan_Store_Connection_Config(context.Preferred.front().Config, context) != Wlan_Success) return false;
+        if (Wlan_Store_Connection_Config(context.Preferred.front().Config, context) != Wlan_Success)
+            return false;
         (void)Wlan_Refresh_Config_Names(context);
     }
     if (remote) isRemoteWifiRequest = 1;
@@ -471,11 +490,13 @@ void DeviceSettings_Communication::Wlan_Connect_Thread_Proc() {
             }
         }
         std::vector<std::wstring> candidates;
-        if (!name.empty() && context.Session && context.Session->Get_Candidate_Connections(candidates) == Wlan_Success) {
+        if (!name.empty() && context.Session &&
+            context.Session->Get_Candidate_Connections(candidates) == Wlan_Success) {
             for (const std::wstring& candidate : candidates) {
                 std::vector<std::uint8_t> details;
                 if (Wlan_Get_Details_By_Handle(context, candidate, details) != Wlan_Success) break;
-                if (Wlan_Details_Type(details) == Wifi_Connection_Type && Wlan_Details_Name(details) == name) {
+                if (Wlan_Details_Type(details) == Wifi_Connection_Type &&
+                    Wlan_Details_Name(details) == name) {
                     // Accepted, already acquired or refused, the attempt ends here.
                     (void)context.Session->Acquire_Connection(candidate);
                     break;
@@ -486,12 +507,14 @@ void DeviceSettings_Communication::Wlan_Connect_Thread_Proc() {
             On_Page([](DeviceSettings_Communication& page) { page.Kill_Connect_Timer(); });
             // The settle time, cut short when the page goes.
             if (stop_connect_.Wait(Connect_Settle_Ms) == platform::Wait_Result::Signalled) return;
-            On_Page([](DeviceSettings_Communication& page) {
-                if (page.wifi_Connect) page.wifi_Connect->Set_Is_Enabled(true);
-                page.Find_Adapters();
-                page.Select_Interface(true);
-                Home_Not_Loading();
-            }, true);
+            On_Page(
+                [](DeviceSettings_Communication& page) {
+                    if (page.wifi_Connect) page.wifi_Connect->Set_Is_Enabled(true);
+                    page.Find_Adapters();
+                    page.Select_Interface(true);
+                    Home_Not_Loading();
+                },
+                true);
         }
     }
 }
@@ -518,11 +541,13 @@ void DeviceSettings_Communication::Wlan_Status_Thread_Proc() {
             std::memcpy(&state, buffer.data() + Notification_State_Offset, sizeof state);
             if (type < 100 || type > 102) continue;
             if (state == Cm_Connected && isRemoteWifiRequest != 0) {
-                if (auto stat = platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat)) (void)stat.Set();
+                if (auto stat = platform::Named_Event::Create_Or_Open(named_objects::Update_Wifi_Stat))
+                    (void)stat.Set();
             }
             std::lock_guard guard(context.Context_Lock);
             if (context.Waiting_For_Disconnect && context.Pending && state == Cm_Disconnected &&
-                Wlan_Name_At(buffer, Notification_Name_Offset) == Wlan_Ssid_Text(context.Pending->Config.Ssid)) {
+                Wlan_Name_At(buffer, Notification_Name_Offset) ==
+                    Wlan_Ssid_Text(context.Pending->Config.Ssid)) {
                 context.Waiting_For_Disconnect = false;
                 (void)context.Connect_Event.Set();
             }

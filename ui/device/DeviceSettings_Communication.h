@@ -108,7 +108,8 @@ private:
     void Wlan_Status_Thread_Proc();
     // Runs `action` on the UI thread for this page while it still exists; without the page, only
     // the home screen's busy state is ended when asked.
-    void On_Page(std::function<void(DeviceSettings_Communication&)> action, bool end_busy_without_page = false);
+    void On_Page(std::function<void(DeviceSettings_Communication&)> action,
+                 bool end_busy_without_page = false);
     static void Home_Not_Loading();
 
     // The timer of a join from the screen (the device keeps its id).

@@ -36,11 +36,8 @@ TEST_F(Communication_Page, TheDeviceIdIsStoredWholeAndItsLowByteAnnouncedOnlyWhe
         int byte;  // -1: nothing announced
     };
     const Case cases[] = {
-        {L"300", 300, 44},
-        {L"300", 300, -1},  // the same value again
-        {L"12a", 12, 12},
-        {L"abc", 0, 0},
-        {L"-1", -1, 0xFF},
+        {L"300", 300, 44}, {L"300", 300, -1},  // the same value again
+        {L"12a", 12, 12},  {L"abc", 0, 0},    {L"-1", -1, 0xFF},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(c.typed));
@@ -82,7 +79,8 @@ TEST_F(Communication_Page, WithoutAdaptersNothingIsWrittenAndNoWifiIsOffered) {
     // Update without an adapter: nothing written, nothing waits.
     ASSERT_TRUE(driver.Type(L"ipAddress", L"10.1.2.3"));
     EXPECT_EQ(comm->UpdateIP_Click(nullptr, nullptr), device_page::E_INVALIDARG_Result);
-    if (const auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine, L"Comm\\ENET1\\Parms\\TcpIp")) {
+    if (const auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine,
+                                                       L"Comm\\ENET1\\Parms\\TcpIp")) {
         std::vector<std::wstring> address;
         (void)key->Get_Multi_Text(L"IpAddress", address);
         EXPECT_NE(address, std::vector<std::wstring>{L"10.1.2.3"});
@@ -175,7 +173,8 @@ TEST_F(Communication_Page, TheWlanEventLogIsWrittenAtCloseAndReadBackAtTheNextSt
     const Case cases[] = {
         {"no NewIndex", [](const Key& k) { (void)k.Delete_Value(L"NewIndex"); }},
         {"no OldIndex", [](const Key& k) { (void)k.Delete_Value(L"OldIndex"); }},
-        {"short ring", [](const Key& k) {
+        {"short ring",
+         [](const Key& k) {
              const std::vector<std::uint8_t> half(1905, 0);
              (void)k.Set_Value(L"QueueData", platform::registry::Value_Type::Binary, half);
          }},

@@ -27,9 +27,9 @@ struct Row_Caption {
     bool sets_label;
 };
 constexpr Row_Caption Row_Captions[] = {
-    {L"Buzzer Test", true, true},     {L"LED Test", true, true},      {L"DIAG_TEXT_118", false, true},
-    {L"DIAG_TEXT_119", false, true},  {L"DIAG_TEXT_106", false, true}, {L"DIAG_TEXT_120", false, true},
-    {L"DIAG_TEXT_108", false, true},  {L"Battery Voltage", true, false}, {L"Auto Shutdown", true, false},
+    {L"Buzzer Test", true, true},    {L"LED Test", true, true},         {L"DIAG_TEXT_118", false, true},
+    {L"DIAG_TEXT_119", false, true}, {L"DIAG_TEXT_106", false, true},   {L"DIAG_TEXT_120", false, true},
+    {L"DIAG_TEXT_108", false, true}, {L"Battery Voltage", true, false}, {L"Auto Shutdown", true, false},
 };
 
 // Captions from the message table, and the one fixed English head of the report table.
@@ -39,14 +39,14 @@ struct Caption {
     bool content;  // a button's content rather than a text block's text
 };
 constexpr Caption Captions[] = {
-    {L"textBlock2", L"DIAG_TEXT_100", false},        {L"Diagnostic", L"DIAG_CONTENT_100", true},
-    {L"textBlock33", L"DIAG_TEXT_109", false},       {L"textBlock3", L"DIAG_TEXT_110", false},
-    {L"textBlock", L"DIAG_TEXT_111", false},         {L"textBlock16", L"DIAG_TEXT_111", false},
-    {L"textBlock1", L"DIAG_TEXT_112", false},        {L"textBlock34", L"DIAG_TEXT_113", false},
-    {L"textBlock11", L"DIAG_TEXT_113", false},       {L"textBlock35", L"DIAG_TEXT_114", false},
-    {L"textBlock36", L"DIAG_TEXT_115", false},       {L"textBlock13", L"DIAG_TEXT_115", false},
-    {L"Diag_Cancel", L"HOME_TBI_114", true},         {L"textBlock10", L"DIAG_TEXT_116", false},
-    {L"DiagnosticReport", L"DIAG_TEXT_116", true},   {L"textBlock14", L"DIAG_TEXT_117", false},
+    {L"textBlock2", L"DIAG_TEXT_100", false},      {L"Diagnostic", L"DIAG_CONTENT_100", true},
+    {L"textBlock33", L"DIAG_TEXT_109", false},     {L"textBlock3", L"DIAG_TEXT_110", false},
+    {L"textBlock", L"DIAG_TEXT_111", false},       {L"textBlock16", L"DIAG_TEXT_111", false},
+    {L"textBlock1", L"DIAG_TEXT_112", false},      {L"textBlock34", L"DIAG_TEXT_113", false},
+    {L"textBlock11", L"DIAG_TEXT_113", false},     {L"textBlock35", L"DIAG_TEXT_114", false},
+    {L"textBlock36", L"DIAG_TEXT_115", false},     {L"textBlock13", L"DIAG_TEXT_115", false},
+    {L"Diag_Cancel", L"HOME_TBI_114", true},       {L"textBlock10", L"DIAG_TEXT_116", false},
+    {L"DiagnosticReport", L"DIAG_TEXT_116", true}, {L"textBlock14", L"DIAG_TEXT_117", false},
 };
 
 void Set_Text(const UserControl& page, std::wstring_view name, const std::wstring& text) {
@@ -118,7 +118,8 @@ void DeviceSettings_Diagnostic::Set_Captions() {
     Set_Text(*this, L"textBlock12", L"Time");
     for (std::size_t i = 0; i < Test_Prefixes.size(); ++i) {
         const Row_Caption& caption = Row_Captions[i];
-        const std::wstring text = caption.literal ? std::wstring(caption.id) : Caption_Text(std::wstring(caption.id));
+        const std::wstring text =
+            caption.literal ? std::wstring(caption.id) : Caption_Text(std::wstring(caption.id));
         Set_Text(*this, Row_Names[i], text);
         if (caption.sets_label) Set_Text(*this, std::wstring(Test_Prefixes[i]) + L"_Label", text);
     }
@@ -126,7 +127,8 @@ void DeviceSettings_Diagnostic::Set_Captions() {
 
 void DeviceSettings_Diagnostic::Reset_Rows() {
     const std::wstring queued = device_page::Text_Of(L"DIAG_TEXT_101");
-    for (std::wstring_view prefix : Test_Prefixes) Set_Value(*this, std::wstring(prefix) + L"_ProgressBar", 0);
+    for (std::wstring_view prefix : Test_Prefixes)
+        Set_Value(*this, std::wstring(prefix) + L"_ProgressBar", 0);
     Set_Value(*this, L"Diag_ProgressBar", 0);
     for (std::wstring_view prefix : Test_Prefixes) Set_Text(*this, std::wstring(prefix) + L"_Result", queued);
 }
@@ -171,7 +173,8 @@ HRESULT DeviceSettings_Diagnostic::DiagnosticReport_Click(Element* sender, Args*
 
 void DeviceSettings_Diagnostic::Read_Report() {
     // Internal flash (selector 4): the report lies in its language folder.
-    const std::wstring path = diagnostic_report::Report_Path(Get_Configuration_Manager().Get_Default_Profile_Path(4));
+    const std::wstring path =
+        diagnostic_report::Report_Path(Get_Configuration_Manager().Get_Default_Profile_Path(4));
     const auto texts = diagnostic_report::Read_Report_File(path);
     if (!texts) return;
     // The report's status words are the self-test program's English ones; the run showed them in

@@ -33,8 +33,8 @@ public:
     using Args = platform::xaml::Routed_Event_Args;
 
     // The prefixes of the nine tests' elements, in the order of the rows.
-    static constexpr std::array<std::wstring_view, 9> Test_Prefixes = {L"Buzzer", L"LED", L"SD",  L"USB",     L"NAND",
-                                                                        L"AFE",    L"RTC", L"Batt", L"Shutdown"};
+    static constexpr std::array<std::wstring_view, 9> Test_Prefixes = {
+        L"Buzzer", L"LED", L"SD", L"USB", L"NAND", L"AFE", L"RTC", L"Batt", L"Shutdown"};
 
     static constexpr std::wstring_view Markup = L"DeviceSettings_Diagnostic.xaml";
     // The settings library object of every instance of the page, made on first use.

@@ -10,8 +10,8 @@
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
-#include "ui/device/Device_Page_Test_Support.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Device_Page_Test_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
 
 namespace device_test {
@@ -38,8 +38,8 @@ protected:
     }
 
     void Write_Report(std::string_view text) {
-        const std::wstring path =
-            diagnostic_report::Report_Path(DeviceSettings_Diagnostic::Get_Configuration_Manager().Get_Default_Profile_Path(4));
+        const std::wstring path = diagnostic_report::Report_Path(
+            DeviceSettings_Diagnostic::Get_Configuration_Manager().Get_Default_Profile_Path(4));
         Make_Folders(path.substr(0, path.find_last_of(L"/\\")));
         Write_File(path, text);
     }
@@ -48,7 +48,8 @@ protected:
     void Expect_Rows(double progress, const std::wstring& result) {
         for (std::wstring_view prefix : DeviceSettings_Diagnostic::Test_Prefixes) {
             const std::wstring p(prefix);
-            EXPECT_EQ(driver->Find_As<ProgressBar>(p + L"_ProgressBar")->Get_Value(), progress) << platform::To_Utf8(p);
+            EXPECT_EQ(driver->Find_As<ProgressBar>(p + L"_ProgressBar")->Get_Value(), progress)
+                << platform::To_Utf8(p);
             EXPECT_EQ(Text(*driver, p + L"_Result"), result) << platform::To_Utf8(p);
         }
         EXPECT_EQ(driver->Find_As<ProgressBar>(L"Diag_ProgressBar")->Get_Value(), progress);
@@ -66,23 +67,40 @@ protected:
 
 TEST_F(Diagnostic_Page, CaptionsAreTheMessageTablesAndTheFixedEnglishTexts) {
     const std::pair<const wchar_t*, const wchar_t*> texts[] = {
-        {L"textBlock2", L"System Diagnostics"}, {L"textBlock33", L"Overall Progress"},
+        {L"textBlock2", L"System Diagnostics"},
+        {L"textBlock33", L"Overall Progress"},
         {L"textBlock3", L"To stop the Diagnostic Test, Click the Cancel Button"},
-        {L"textBlock", L"Device Name :"},       {L"textBlock16", L"Device Name :"},
-        {L"textBlock1", L"Test Name :"},        {L"textBlock34", L"Test Name"},   {L"textBlock11", L"Test Name"},
-        {L"textBlock35", L"Progress"},          {L"textBlock36", L"Status"},      {L"textBlock13", L"Status"},
-        {L"textBlock10", L"Diagnostic Report"}, {L"textBlock12", L"Time"},        {L"textBlock14", L"Error Code"},
-        {L"textBlock4", L"Buzzer Test"},        {L"Buzzer_Label", L"Buzzer Test"},
-        {L"textBlock5", L"LED Test"},           {L"LED_Label", L"LED Test"},
-        {L"textBlock7", L"SD Card Storage"},    {L"SD_Label", L"SD Card Storage"},
-        {L"textBlock6", L"USB Storage"},        {L"USB_Label", L"USB Storage"},
-        {L"textBlock37", L"Internal Memory"},   {L"NAND_Label", L"Internal Memory"},
-        {L"textBlock9", L"Analog Front End"},   {L"AFE_Label", L"Analog Front End"},
-        {L"textBlock8", L"Real Time Clock"},    {L"RTC_Label", L"Real Time Clock"},
-        {L"Batt_textBlock", L"Battery Voltage"}, {L"Shutdown_textBlock", L"Auto Shutdown"},
+        {L"textBlock", L"Device Name :"},
+        {L"textBlock16", L"Device Name :"},
+        {L"textBlock1", L"Test Name :"},
+        {L"textBlock34", L"Test Name"},
+        {L"textBlock11", L"Test Name"},
+        {L"textBlock35", L"Progress"},
+        {L"textBlock36", L"Status"},
+        {L"textBlock13", L"Status"},
+        {L"textBlock10", L"Diagnostic Report"},
+        {L"textBlock12", L"Time"},
+        {L"textBlock14", L"Error Code"},
+        {L"textBlock4", L"Buzzer Test"},
+        {L"Buzzer_Label", L"Buzzer Test"},
+        {L"textBlock5", L"LED Test"},
+        {L"LED_Label", L"LED Test"},
+        {L"textBlock7", L"SD Card Storage"},
+        {L"SD_Label", L"SD Card Storage"},
+        {L"textBlock6", L"USB Storage"},
+        {L"USB_Label", L"USB Storage"},
+        {L"textBlock37", L"Internal Memory"},
+        {L"NAND_Label", L"Internal Memory"},
+        {L"textBlock9", L"Analog Front End"},
+        {L"AFE_Label", L"Analog Front End"},
+        {L"textBlock8", L"Real Time Clock"},
+        {L"RTC_Label", L"Real Time Clock"},
+        {L"Batt_textBlock", L"Battery Voltage"},
+        {L"Shutdown_textBlock", L"Auto Shutdown"},
         {L"Buzzer_Result", L"Queued"},
     };
-    for (const auto& [name, english] : texts) EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
+    for (const auto& [name, english] : texts)
+        EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
     EXPECT_EQ(Text(*driver, L"Diagnostic", "Content"), L"Run Diagnostics");
     EXPECT_EQ(Text(*driver, L"DiagnosticReport", "Content"), L"Diagnostic Report");
     EXPECT_EQ(Text(*driver, L"Diag_Cancel", "Content"), L"Cancel");
@@ -105,8 +123,8 @@ TEST_F(Diagnostic_Page, RunStartsTheSelfTestAndLocksTheSettingsUntilCancel) {
     EXPECT_EQ(driver->Find(L"DignosticReport")->Get_Visibility(), Visibility::Collapsed);
     EXPECT_EQ(page->diagnosticsRunning.load(), 1);
     EXPECT_EQ(page->Home_LoginOptions->Get_Visibility(), Visibility::Collapsed);
-    for (const std::shared_ptr<Element>& locked :
-         std::initializer_list<std::shared_ptr<Element>>{page->DeviceSettings_Language, page->DeviceSettingsBack, page->Status_Login}) {
+    for (const std::shared_ptr<Element>& locked : std::initializer_list<std::shared_ptr<Element>>{
+             page->DeviceSettings_Language, page->DeviceSettingsBack, page->Status_Login}) {
         EXPECT_FALSE(locked->Get_Is_Enabled()) << platform::To_Utf8(locked->Get_Name());
     }
     EXPECT_FALSE(driver->Click(L"Diagnostic")) << "no second run while one runs";
@@ -134,13 +152,16 @@ TEST_F(Diagnostic_Page, TheReportFillsTheTableAndKeepsWhatAReportDoesNotName) {
     EXPECT_EQ(driver->Find(L"DignosticReport")->Get_Visibility(), Visibility::Visible);
 
     const std::string forty(40, 'e');
-    Write_Report("Diagnostic Type,Full\r\n"
-                 "Test Name,Buzzer,Time,Status\r\n"
-                 "Date&Time,03/04/2026 10:11:12\r\n"
-                 "Buzzer,10:11:13,Passed,not shown\r\n"
-                 "Real Time Clock,,Failed,E17\r\n"
-                 "USB Storage,10:11:20,Failed," + forty + "\r\n"
-                 "Auto Shutdown,10:11:30,Passed,On battery\r\n");
+    Write_Report(
+        "Diagnostic Type,Full\r\n"
+        "Test Name,Buzzer,Time,Status\r\n"
+        "Date&Time,03/04/2026 10:11:12\r\n"
+        "Buzzer,10:11:13,Passed,not shown\r\n"
+        "Real Time Clock,,Failed,E17\r\n"
+        "USB Storage,10:11:20,Failed," +
+        forty +
+        "\r\n"
+        "Auto Shutdown,10:11:30,Passed,On battery\r\n");
     ASSERT_TRUE(driver->Click(L"DiagnosticReport"));
     EXPECT_EQ(Text(*driver, L"Report_Date"), L"03/04/2026 10:11:12") << "no line end shown";
     EXPECT_EQ(Text(*driver, L"Buzzer_Time"), L"10:11:13");
@@ -172,14 +193,17 @@ TEST_F(Diagnostic_Page, CaptionsALanguageLacksShowInEnglishAndTheReportsStatuses
     ASSERT_NE(passed, L"Passed");
     diag->Set_Captions();
     EXPECT_EQ(Text(*driver, L"DiagnosticReport", "Content"), L"Diagnostic Report");
-    for (const wchar_t* name : {L"SD_Label", L"USB_Label", L"AFE_Label", L"textBlock10", L"textBlock14", L"textBlock33"}) {
+    for (const wchar_t* name :
+         {L"SD_Label", L"USB_Label", L"AFE_Label", L"textBlock10", L"textBlock14", L"textBlock33"}) {
         EXPECT_NE(Text(*driver, name), L"") << platform::To_Utf8(name);
     }
-    EXPECT_EQ(Text(*driver, L"textBlock2"), Message_Text(L"DIAG_TEXT_100")) << "a caption German has stays German";
+    EXPECT_EQ(Text(*driver, L"textBlock2"), Message_Text(L"DIAG_TEXT_100"))
+        << "a caption German has stays German";
 
-    Write_Report("Buzzer,10:11:13,Passed\r\n"
-                 "LEDs,10:11:14,Failed\r\n"
-                 "Auto Shutdown,10:11:30,Not Tested,On battery\r\n");
+    Write_Report(
+        "Buzzer,10:11:13,Passed\r\n"
+        "LEDs,10:11:14,Failed\r\n"
+        "Auto Shutdown,10:11:30,Not Tested,On battery\r\n");
     ASSERT_TRUE(driver->Click(L"DiagnosticReport"));
     EXPECT_EQ(Text(*driver, L"Buzzer_Status"), passed);
     EXPECT_EQ(Text(*driver, L"LED_Status"), failed);

@@ -36,7 +36,8 @@ public:
     void Load_Record(const Param_Store::Email_Setting_Parameters& record);
     // The record the form shows over `stored`: the password typed, or the stored one when none
     // was typed.
-    Param_Store::Email_Setting_Parameters Collect_Record(const Param_Store::Email_Setting_Parameters& stored) const;
+    Param_Store::Email_Setting_Parameters Collect_Record(
+        const Param_Store::Email_Setting_Parameters& stored) const;
 
     DEVICESETTINGS_EMAIL_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };

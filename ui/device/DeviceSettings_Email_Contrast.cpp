@@ -33,14 +33,18 @@ HRESULT DeviceSettings_Email::InitializeComponent() {
 HRESULT DeviceSettings_Email::OnLoaded() {
     const HRESULT result = InitializeComponent();
     if (SMTP_PortNumber) {
-        SMTP_PortNumber->TextChanged.Add([this](Element& s, Text_Changed_Args& a) { (void)SMTP_PortNumber_TextChanged(&s, &a); });
+        SMTP_PortNumber->TextChanged.Add(
+            [this](Element& s, Text_Changed_Args& a) { (void)SMTP_PortNumber_TextChanged(&s, &a); });
     }
     // The boxes take no more than the record's fields hold.
     const Param_Store::Email_Setting_Parameters sizes;
     const std::pair<Text_Input*, int> limits[] = {
-        {SMTP_OutgoingServer.get(), Limit(sizes.SMTP_Server)}, {SMTP_PortNumber.get(), Limit(sizes.Port)},
-        {Sender_Address.get(), Limit(sizes.Sender)},           {Login_ID.get(), Limit(sizes.Login_User)},
-        {Login_Password.get(), Limit(sizes.Login_Password)},   {Email_ID.get(), Limit(sizes.Recipients)},
+        {SMTP_OutgoingServer.get(), Limit(sizes.SMTP_Server)},
+        {SMTP_PortNumber.get(), Limit(sizes.Port)},
+        {Sender_Address.get(), Limit(sizes.Sender)},
+        {Login_ID.get(), Limit(sizes.Login_User)},
+        {Login_Password.get(), Limit(sizes.Login_Password)},
+        {Email_ID.get(), Limit(sizes.Recipients)},
         {Email_Body.get(), Limit(sizes.Body)},
     };
     for (const auto& [box, limit] : limits) {

@@ -66,7 +66,8 @@ TEST_F(Email_Page, TheContrastPagesSlidersChangeNothing) {
 // A page whose markup lacks a named element fails its load with the general failure status.
 TEST_F(Email_Page, APageWithoutOneOfItsElementsFailsItsLoad) {
     auto email = std::make_shared<DeviceSettings_Email>();
-    ASSERT_EQ(email->Load_Markup_Text(R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+    ASSERT_EQ(email->Load_Markup_Text(
+                  R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
              xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml"><Grid x:Name="LayoutRoot"/></UserControl>)"),
               S_OK);
     EXPECT_EQ(email->InitializeComponent(), E_FAIL);

@@ -39,10 +39,16 @@ HRESULT DeviceSettings_Language::OnLoaded() {
     hourList24 = 1;
     const auto on_selection = [this](const std::shared_ptr<ComboBox>& list,
                                      HRESULT (DeviceSettings_Language::*handler)(Element*, Args*)) {
-        if (list) list->SelectionChanged.Add([this, handler](Element& s, Selection_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+        if (list)
+            list->SelectionChanged.Add(
+                [this, handler](Element& s, Selection_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
     };
-    if (TimeFormat_12) TimeFormat_12->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)TimeFormat_12_Checked(&s, &a); });
-    if (TimeFormat_24) TimeFormat_24->Checked.Add([this](Element& s, Routed_Event_Args& a) { (void)TimeFormat_24_Checked(&s, &a); });
+    if (TimeFormat_12)
+        TimeFormat_12->Checked.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)TimeFormat_12_Checked(&s, &a); });
+    if (TimeFormat_24)
+        TimeFormat_24->Checked.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)TimeFormat_24_Checked(&s, &a); });
     on_selection(Day, &DeviceSettings_Language::Day_SelectionChanged);
     on_selection(Month, &DeviceSettings_Language::Month_SelectionChanged);
     on_selection(Year, &DeviceSettings_Language::Year_SelectionChanged);
@@ -54,9 +60,12 @@ HRESULT DeviceSettings_Language::OnLoaded() {
     const platform::System_Time now = platform::Get_Local_Time();
     device_page::Show(AM_PM_Selector.get(), false);
     Fill_Years(now.wYear);
-    if (ResetYearButton) ResetYearButton->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)ResetYearButton_Click(&s, &a); });
+    if (ResetYearButton)
+        ResetYearButton->Click.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)ResetYearButton_Click(&s, &a); });
 
-    for (ComboBox* list : {Day.get(), Month.get(), Year.get(), Time_Hour.get(), Time_Minute.get(), AM_PM_Selector.get()}) {
+    for (ComboBox* list :
+         {Day.get(), Month.get(), Year.get(), Time_Hour.get(), Time_Minute.get(), AM_PM_Selector.get()}) {
         Select(list, 0);
     }
     // Never the first entry for its own sake: a language other than the current one asks to
@@ -71,9 +80,11 @@ void DeviceSettings_Language::Set_Captions() {
         std::wstring_view id;
     };
     const Caption captions[] = {
-        {textBlock.get(), L"DEV_TBI_300"},    {textBlock1.get(), L"LANG_TEXT_100"}, {textBlock2.get(), L"LANG_TEXT_101"},
-        {textBlock3.get(), L"LANG_TEXT_102"}, {textBlock4.get(), L"LANG_TEXT_103"}, {textBlock5.get(), L"LANG_TEXT_104"},
-        {textBlock6.get(), L"LANG_TEXT_105"}, {textBlock7.get(), L"LANG_TEXT_106"}, {Restart_Warning.get(), L"LANG_TEXT_107"},
+        {textBlock.get(), L"DEV_TBI_300"},         {textBlock1.get(), L"LANG_TEXT_100"},
+        {textBlock2.get(), L"LANG_TEXT_101"},      {textBlock3.get(), L"LANG_TEXT_102"},
+        {textBlock4.get(), L"LANG_TEXT_103"},      {textBlock5.get(), L"LANG_TEXT_104"},
+        {textBlock6.get(), L"LANG_TEXT_105"},      {textBlock7.get(), L"LANG_TEXT_106"},
+        {Restart_Warning.get(), L"LANG_TEXT_107"},
     };
     for (const Caption& c : captions) {
         if (c.block) c.block->Set_Text(device_page::Text_Of(c.id));
@@ -94,7 +105,8 @@ int DeviceSettings_Language::Selected_Year() const {
 }
 
 void DeviceSettings_Language::Enable_Save() {
-    if (const auto home = device_page::Home(); home && home->DeviceSettings_Save) home->DeviceSettings_Save->Set_Is_Enabled(true);
+    if (const auto home = device_page::Home(); home && home->DeviceSettings_Save)
+        home->DeviceSettings_Save->Set_Is_Enabled(true);
 }
 
 void DeviceSettings_Language::Change_Test(int index, int loaded) {
@@ -215,7 +227,8 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
     choices.hour_list_24 = hourList24.load() == 1;
     const auto time = date_time::Device_Time(choices, resetYear != 0);
     if (!time) {
-        platform::trace::Debug_Output(L"DeviceSettings_Language: the date and time chosen do not exist; the clock is not set");
+        platform::trace::Debug_Output(
+            L"DeviceSettings_Language: the date and time chosen do not exist; the clock is not set");
         return false;
     }
     if (const auto home = device_page::Home()) {
@@ -239,7 +252,8 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
     // are rebuilt at the next live update and the chart starts filling again from now.
     MainPage::Request_Time_Axis_Refresh();
     if (const auto home = device_page::Home()) {
-        if (auto* graph = dynamic_cast<Graph*>(home->pGraph.get()); graph != nullptr && graph->Chart() != nullptr) {
+        if (auto* graph = dynamic_cast<Graph*>(home->pGraph.get());
+            graph != nullptr && graph->Chart() != nullptr) {
             (void)graph->Chart()->calculateSamples(true);
             home->Chart_Laid_Out();
         }

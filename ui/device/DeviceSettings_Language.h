@@ -71,8 +71,8 @@ public:
     // The time last handed to the clock.
     platform::System_Time clockValue{};
     // The loaded choices the change test compares with (indexes; is24Hour 1 = the 24-hour clock).
-    int selectedYear = 0, selectedMonth = 0, selectedDay = 0, selectedHour = 0, selectedMinute = 0, selectedAmPm = 0,
-        is24Hour = 1;
+    int selectedYear = 0, selectedMonth = 0, selectedDay = 0, selectedHour = 0, selectedMinute = 0,
+        selectedAmPm = 0, is24Hour = 1;
 
     // ---- Named elements ----
     DEVICESETTINGS_LANGUAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)

@@ -51,19 +51,26 @@ protected:
 
 TEST_F(Language_Page, CaptionsAndListsAreTheEnglishTextsOfTheMessageTable) {
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
-        {L"textBlock", L"Language"},     {L"textBlock1", L"Day"},  {L"textBlock2", L"Month"},
-        {L"textBlock3", L"Year"},        {L"textBlock4", L"Clock Format"}, {L"textBlock5", L"DATE & TIME"},
-        {L"textBlock6", L"Hour"},        {L"textBlock7", L"Minute"},
+        {L"textBlock", L"Language"},
+        {L"textBlock1", L"Day"},
+        {L"textBlock2", L"Month"},
+        {L"textBlock3", L"Year"},
+        {L"textBlock4", L"Clock Format"},
+        {L"textBlock5", L"DATE & TIME"},
+        {L"textBlock6", L"Hour"},
+        {L"textBlock7", L"Minute"},
         {L"Restart_Warning", L"  The Language will change on the next Restart of the Device"},
     };
-    for (const auto& [name, english] : captions) EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
+    for (const auto& [name, english] : captions)
+        EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
     EXPECT_EQ(Text(*driver, L"TimeFormat_12", "Content"), L"12Hr");
     EXPECT_EQ(Text(*driver, L"TimeFormat_24", "Content"), L"24Hr");
     const auto language = driver->Find_As<ComboBox>(L"Language");
     ASSERT_EQ(language->Item_Count(), 9u);
     // The settings library's order: position i is its language i.
-    const wchar_t* languages[] = {L"English", L"French", L"Italian", L"German", L"Spanish",
-                                  L"Portuguese", L"Japanese", L"Korean", L"Simplified Chinese"};
+    const wchar_t* languages[] = {L"English",  L"French",  L"Italian",
+                                  L"German",   L"Spanish", L"Portuguese",
+                                  L"Japanese", L"Korean",  L"Simplified Chinese"};
     for (std::size_t i = 0; i < 9; ++i) EXPECT_EQ(language->Get_Item_Text(i), languages[i]) << i;
     const auto month = driver->Find_As<ComboBox>(L"Month");
     ASSERT_EQ(month->Item_Count(), 12u);
@@ -84,7 +91,8 @@ TEST_F(Language_Page, TheHourKeepsItsTimeAcrossBothClockFormats) {
         const wchar_t* shown_12;
         int am_pm;
     };
-    const Case cases[] = {{0, L"12", 0}, {1, L"01", 0}, {11, L"11", 0}, {12, L"12", 1}, {13, L"01", 1}, {23, L"11", 1}};
+    const Case cases[] = {{0, L"12", 0},  {1, L"01", 0},  {11, L"11", 0},
+                          {12, L"12", 1}, {13, L"01", 1}, {23, L"11", 1}};
     for (const Case& c : cases) {
         ASSERT_TRUE(driver->Select(L"Time_Hour", c.hour_24));
         ASSERT_TRUE(driver->Set_Checked(L"TimeFormat_12", true));
@@ -113,14 +121,11 @@ TEST_F(Language_Page, TheDayListFitsTheMonthAndYear) {
         int day_after;
     };
     const Case cases[] = {
-        {common, 1, 29, 28, 27},  // the 30th becomes February's 28th
-        {leap, 1, 29, 29, 27},    // a leap year offers the 29th ...
-        {leap, 1, 28, 29, 27},    // ... but a chosen 29th still becomes the 28th
-        {leap, 1, 10, 29, 10},
-        {common, 3, 30, 30, 29},  // April with the 31st chosen: the 30th
-        {common, 5, 29, 30, 29},
-        {common, 0, 30, 31, 30},
-        {common, 11, 30, 31, 30},
+        {common, 1, 29, 28, 27},                           // the 30th becomes February's 28th
+        {leap, 1, 29, 29, 27},                             // a leap year offers the 29th ...
+        {leap, 1, 28, 29, 27},                             // ... but a chosen 29th still becomes the 28th
+        {leap, 1, 10, 29, 10},   {common, 3, 30, 30, 29},  // April with the 31st chosen: the 30th
+        {common, 5, 29, 30, 29}, {common, 0, 30, 31, 30}, {common, 11, 30, 31, 30},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(driver->Select(L"Month", 0));
@@ -172,7 +177,8 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
             ASSERT_TRUE(driver->Select(L"AM_PM_Selector", c.am_pm));
         }
         ASSERT_TRUE(driver->Select(L"Time_Minute", c.minute));
-        for (const wchar_t* name : {L"AM_TIME", L"PM_TIME", L"Time_Format_12H", L"Time_Format_24H"}) (void)Signalled(name);
+        for (const wchar_t* name : {L"AM_TIME", L"PM_TIME", L"Time_Format_12H", L"Time_Format_24H"})
+            (void)Signalled(name);
         (void)Signalled(named_objects::Data_Time_Format_12H);
         (void)Signalled(named_objects::Data_Time_Format_24H);
 
@@ -189,7 +195,8 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
             EXPECT_TRUE(Signalled(c.half_day_event)) << c.hour;
         }
         EXPECT_TRUE(Signalled(c.format_event)) << c.hour;
-        EXPECT_TRUE(Signalled(c.twelve ? named_objects::Data_Time_Format_12H : named_objects::Data_Time_Format_24H));
+        EXPECT_TRUE(
+            Signalled(c.twelve ? named_objects::Data_Time_Format_12H : named_objects::Data_Time_Format_24H));
     }
 }
 

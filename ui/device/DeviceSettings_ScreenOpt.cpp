@@ -19,7 +19,8 @@ namespace {
 
 std::shared_ptr<Solid_Color_Brush> Brush_Of(std::uint32_t argb) {
     const Color colour = Color::From_Argb(argb);
-    if (Application* application = Application::Current()) return application->Create_Solid_Color_Brush(colour);
+    if (Application* application = Application::Current())
+        return application->Create_Solid_Color_Brush(colour);
     return std::make_shared<Solid_Color_Brush>(colour);
 }
 
@@ -48,27 +49,34 @@ HRESULT DeviceSettings_ScreenOpt::OnLoaded() {
         {KeySound.get(), &DeviceSettings_ScreenOpt::KeySound_SelectionChanged},
     };
     for (const auto& [list, handler] : lists) {
-        if (list) list->SelectionChanged.Add([this, h = handler](Element& s, Selection_Changed_Args& a) { (void)(this->*h)(&s, &a); });
+        if (list)
+            list->SelectionChanged.Add(
+                [this, h = handler](Element& s, Selection_Changed_Args& a) { (void)(this->*h)(&s, &a); });
     }
     if (BrightnessSlide) {
-        BrightnessSlide->ValueChanged.Add([this](Element& s, Value_Changed_Args& a) { (void)BrightnessSlide_ValueChanged(&s, &a); });
+        BrightnessSlide->ValueChanged.Add(
+            [this](Element& s, Value_Changed_Args& a) { (void)BrightnessSlide_ValueChanged(&s, &a); });
     }
     if (ContrastSlide) {
-        ContrastSlide->ValueChanged.Add([this](Element& s, Value_Changed_Args& a) { (void)ContrastSlide_ValueChanged(&s, &a); });
+        ContrastSlide->ValueChanged.Add(
+            [this](Element& s, Value_Changed_Args& a) { (void)ContrastSlide_ValueChanged(&s, &a); });
     }
     if (CalibrateScreen_Button) {
-        CalibrateScreen_Button->Click.Add([this](Element& s, Routed_Event_Args& a) { (void)CalibrateScreen_Button_Click(&s, &a); });
+        CalibrateScreen_Button->Click.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)CalibrateScreen_Button_Click(&s, &a); });
     }
     // Selecting the first entries sets the home screen's period; the page then shows the one the
     // home screen ran with.
     const auto home = device_page::Home();
     const int home_period = home ? home->slideShowTicks.load() : 0;
-    for (ComboBox* list : {ScreenTimeout.get(), SlideShowTime.get(), KeySound.get(), BackgroundColor.get(), GridColor.get()}) {
+    for (ComboBox* list :
+         {ScreenTimeout.get(), SlideShowTime.get(), KeySound.get(), BackgroundColor.get(), GridColor.get()}) {
         Select(list, 0);
     }
     device_page::Show(textBlock6.get(), false);
     device_page::Show(ContrastSlide.get(), false);
-    if (const auto entry = screen_options::Slide_Show_Index_Of(home_period)) Select(SlideShowTime.get(), *entry);
+    if (const auto entry = screen_options::Slide_Show_Index_Of(home_period))
+        Select(SlideShowTime.get(), *entry);
     return result;
 }
 
@@ -78,8 +86,9 @@ void DeviceSettings_ScreenOpt::Set_Captions() {
         std::wstring_view id;
     };
     const Caption captions[] = {
-        {textBlock.get(), L"DIS_TEXT_100"},  {textBlock1.get(), L"DIS_TEXT_101"}, {textBlock2.get(), L"DIS_TEXT_102"},
-        {textBlock3.get(), L"DIS_TEXT_103"}, {textBlock4.get(), L"DIS_TEXT_104"}, {textBlock5.get(), L"DIS_TEXT_105"},
+        {textBlock.get(), L"DIS_TEXT_100"},  {textBlock1.get(), L"DIS_TEXT_101"},
+        {textBlock2.get(), L"DIS_TEXT_102"}, {textBlock3.get(), L"DIS_TEXT_103"},
+        {textBlock4.get(), L"DIS_TEXT_104"}, {textBlock5.get(), L"DIS_TEXT_105"},
         {textBlock6.get(), L"DIS_TEXT_106"},
     };
     for (const Caption& c : captions) {
@@ -133,7 +142,8 @@ void DeviceSettings_ScreenOpt::SetGridColour(int index) {
 
 HRESULT DeviceSettings_ScreenOpt::ScreenTimeout_SelectionChanged(Element* sender, Args* args) {
     if (const auto home = device_page::Home()) {
-        home->autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(device_page::Selected(ScreenTimeout.get())));
+        home->autoLockTicks =
+            static_cast<float>(screen_options::Timeout_Ticks_Of(device_page::Selected(ScreenTimeout.get())));
     }
     return Default_Result(sender, args);
 }
@@ -161,7 +171,8 @@ HRESULT DeviceSettings_ScreenOpt::KeySound_SelectionChanged(Element* sender, Arg
 
 HRESULT DeviceSettings_ScreenOpt::BrightnessSlide_ValueChanged(Element* sender, Args* args) {
     if (BrightnessSlide) {
-        (void)Brightness_Control::get_Instance()->Set_Brightness(screen_options::Level_Of(BrightnessSlide->Get_Value()));
+        (void)Brightness_Control::get_Instance()->Set_Brightness(
+            screen_options::Level_Of(BrightnessSlide->Get_Value()));
     }
     return Default_Result(sender, args);
 }
@@ -178,9 +189,11 @@ HRESULT DeviceSettings_ScreenOpt::ContrastSlide_ValueChanged(Element* sender, Ar
 
 HRESULT DeviceSettings_ScreenOpt::CalibrateScreen_Button_Click(Element* sender, Args* args) {
     // Keys must not reach the pages while the operator touches the crosshairs.
-    if (!platform::input::Enable_Hardware_Keyboard(false)) platform::trace::Debug_Output(L"EnableHardwareKeyboard(FALSE) failed");
+    if (!platform::input::Enable_Hardware_Keyboard(false))
+        platform::trace::Debug_Output(L"EnableHardwareKeyboard(FALSE) failed");
     if (!platform::input::Touch_Calibrate()) platform::trace::Debug_Output(L"TouchCalibrate failed");
-    if (!platform::input::Enable_Hardware_Keyboard(true)) platform::trace::Debug_Output(L"EnableHardwareKeyboard(TRUE) failed");
+    if (!platform::input::Enable_Hardware_Keyboard(true))
+        platform::trace::Debug_Output(L"EnableHardwareKeyboard(TRUE) failed");
     return Default_Result(sender, args);
 }
 

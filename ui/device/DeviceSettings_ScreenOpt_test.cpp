@@ -51,11 +51,13 @@ protected:
 
 TEST_F(Screen_Options_Page, CaptionsListsAndTheStartValues) {
     const std::pair<const wchar_t*, const wchar_t*> captions[] = {
-        {L"textBlock", L"Screen Timeout"}, {L"textBlock1", L"Slide Show Timing"}, {L"textBlock2", L"Background Color"},
-        {L"textBlock3", L"Grid Color"},    {L"textBlock4", L"Key Sound"},         {L"textBlock5", L"Brightness"},
+        {L"textBlock", L"Screen Timeout"},    {L"textBlock1", L"Slide Show Timing"},
+        {L"textBlock2", L"Background Color"}, {L"textBlock3", L"Grid Color"},
+        {L"textBlock4", L"Key Sound"},        {L"textBlock5", L"Brightness"},
         {L"textBlock6", L"Contrast"},
     };
-    for (const auto& [name, english] : captions) EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
+    for (const auto& [name, english] : captions)
+        EXPECT_EQ(Text(*driver, name), english) << platform::To_Utf8(name);
     EXPECT_EQ(Text(*driver, L"CalibrateScreen_Button", "Content"), L"Calibrate Touch Screen");
     const auto timeout = driver->Find_As<ComboBox>(L"ScreenTimeout");
     ASSERT_EQ(timeout->Item_Count(), 6u);
@@ -119,14 +121,16 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
 
 TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
     auto graph = std::make_shared<UserControl>();
-    ASSERT_EQ(graph->Load_Markup_Text(R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+    ASSERT_EQ(graph->Load_Markup_Text(
+                  R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
              xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">
   <Grid x:Name="graphGrid"><Rectangle Stroke="#FF015EAB"/><Rectangle Stroke="#FF015EAB"/><TextBlock Text="0"/></Grid>
 </UserControl>)"),
               S_OK)
         << graph->Load_Error();
     page->pGraph = graph;
-    const std::pair<int, std::uint32_t> cases[] = {{2, 0xFF01AB04u}, {1, 0xFFAB0701u}, {3, 0xFFF2FF00u}, {4, 0xFFFFFFFFu}, {0, 0xFF015EABu}};
+    const std::pair<int, std::uint32_t> cases[] = {
+        {2, 0xFF01AB04u}, {1, 0xFFAB0701u}, {3, 0xFFF2FF00u}, {4, 0xFFFFFFFFu}, {0, 0xFF015EABu}};
     for (const auto& [index, argb] : cases) {
         ASSERT_TRUE(driver->Select(L"GridColor", index));
         for (const auto& child : graph->Find<Grid>(L"graphGrid")->Visual_Children()) {

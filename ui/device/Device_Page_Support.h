@@ -44,7 +44,8 @@ std::wstring Selected_Text(const platform::xaml::Items_Control* list);
 
 inline void Show(platform::xaml::Element* element, bool shown) {
     if (element) {
-        element->Set_Visibility(shown ? platform::xaml::Visibility::Visible : platform::xaml::Visibility::Collapsed);
+        element->Set_Visibility(shown ? platform::xaml::Visibility::Visible
+                                      : platform::xaml::Visibility::Collapsed);
     }
 }
 

@@ -36,7 +36,8 @@ protected:
         return typed;
     }
 
-    static std::wstring Text(const Test_Driver& driver, std::wstring_view name, const char* property = "Text") {
+    static std::wstring Text(const Test_Driver& driver, std::wstring_view name,
+                             const char* property = "Text") {
         return driver.Read(name, property).value_or(L"<none>");
     }
 

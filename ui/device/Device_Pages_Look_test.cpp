@@ -11,21 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock/Test_Clock.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Page_Look_Test_Support.h"
-#include "platform/clock/Test_Clock.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_Communication.h"
 #include "ui/device/DeviceSettings_Diagnostic.h"
-#include "ui/device/Diagnostic_Report_Reader.h"
-#include "ui/device/Device_Page_Support.h"
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/DeviceSettings_Language.h"
 #include "ui/device/DeviceSettings_ScreenOpt.h"
+#include "ui/device/Device_Page_Support.h"
+#include "ui/device/Diagnostic_Report_Reader.h"
 #include "ui/home/MainPage.h"
 
 namespace {
@@ -62,10 +62,12 @@ void Load_Language(UserControl& p, bool clock_24) {
 // The widest texts a run and a report put in the diagnostic page's rows.
 void Fill_Diagnostic_Rows(UserControl& p) {
     std::wstring widest = L"Not Tested";
-    for (const wchar_t* id : {L"DIAG_TEXT_101", L"DIAG_TEXT_102", L"DIAG_TEXT_103", L"DIAG_TEXT_104", L"DIAG_TEXT_123"}) {
+    for (const wchar_t* id :
+         {L"DIAG_TEXT_101", L"DIAG_TEXT_102", L"DIAG_TEXT_103", L"DIAG_TEXT_104", L"DIAG_TEXT_123"}) {
         if (Message_Text(id).size() > widest.size()) widest = Message_Text(id);
     }
-    for (const wchar_t* prefix : {L"Buzzer", L"LED", L"SD", L"USB", L"NAND", L"AFE", L"RTC", L"Batt", L"Shutdown"}) {
+    for (const wchar_t* prefix :
+         {L"Buzzer", L"LED", L"SD", L"USB", L"NAND", L"AFE", L"RTC", L"Batt", L"Shutdown"}) {
         const std::wstring row = prefix;
         p.Find<TextBlock>(row + L"_Result")->Set_Text(widest);
         p.Find<TextBlock>(row + L"_Time")->Set_Text(L"23:59:59");
@@ -82,9 +84,10 @@ void Fill_Diagnostic_Rows(UserControl& p) {
 // it, read as a touch on "Diagnostic Report" reads it.
 void Show_Report_Rows(UserControl& p) {
     auto& page = dynamic_cast<DeviceSettings_Diagnostic&>(p);
-    const std::wstring path =
-        diagnostic_report::Report_Path(DeviceSettings_Diagnostic::Get_Configuration_Manager().Get_Default_Profile_Path(4));
-    for (std::size_t end = path.find_first_of(L"/\\", 1); end != std::wstring::npos; end = path.find_first_of(L"/\\", end + 1)) {
+    const std::wstring path = diagnostic_report::Report_Path(
+        DeviceSettings_Diagnostic::Get_Configuration_Manager().Get_Default_Profile_Path(4));
+    for (std::size_t end = path.find_first_of(L"/\\", 1); end != std::wstring::npos;
+         end = path.find_first_of(L"/\\", end + 1)) {
         (void)platform::fs::Create_Directory(path.substr(0, end));
     }
     auto out = platform::fs::Open_Stream(path, "wb");
@@ -183,7 +186,8 @@ const std::vector<Page_Case>& Pages() {
                p.Find<RadioButton>(L"Communication_Wifi")->Set_Is_Checked(true);
                Show_Adapter(p, true);
                auto& comm = dynamic_cast<DeviceSettings_Communication&>(p);
-               const std::vector<std::wstring> rows = {L"Select Network", L"", L"Laboratory-5GHz-Second-Floor-Lab", L"Cafe"};
+               const std::vector<std::wstring> rows = {L"Select Network", L"",
+                                                       L"Laboratory-5GHz-Second-Floor-Lab", L"Cafe"};
                device_page::Fill_List_Texts(comm.availableNetworks.get(), rows);
                (void)comm.availableNetworks->Set_Selected_Index(2);
                comm.wifiInfo->Set_Text(L"WIFI is Connected to Laboratory-5GHz-Second-Floor-Lab");
@@ -216,7 +220,8 @@ private:
 };
 
 // 2026-03-14 09:26:53 UTC.
-constexpr platform::File_Time Picture_Time = platform::File_Time_Of_Unix_Epoch + 1773480413ull * platform::File_Time_Per_Second;
+constexpr platform::File_Time Picture_Time =
+    platform::File_Time_Of_Unix_Epoch + 1773480413ull * platform::File_Time_Per_Second;
 
 // The zone is a base listed first so that it is set before the renderer's font library starts its
 // thread: a change of the environment while another thread reads it crashes now and then.
@@ -245,8 +250,8 @@ protected:
     // A page opened over the content area as the home screen opens it, in view `view`.
     std::shared_ptr<UserControl> Open(const Page_Case& page, const View& view) {
         for (const wchar_t* bar : {L"SaveApplyCancelToolbar", L"DeviceSettingsToolbar"}) {
-            home->Find_Name(bar)->Set_Visibility(std::wstring_view(bar) == page.toolbar ? Visibility::Visible
-                                                                                          : Visibility::Collapsed);
+            home->Find_Name(bar)->Set_Visibility(
+                std::wstring_view(bar) == page.toolbar ? Visibility::Visible : Visibility::Collapsed);
         }
         auto sub = home->Create_Sub_Page(page.class_name);
         EXPECT_TRUE(sub) << Narrow(page.class_name);
@@ -256,7 +261,6 @@ protected:
 
     void Close(const std::shared_ptr<UserControl>& sub) { (void)home->homeContentChildren.Remove(sub); }
 
-
     // Every list of the page on its longest entry, so that every entry's width is proved.
     static void Longest_Entries(const Element& element) {
         if (const auto* list = dynamic_cast<const ComboBox*>(&element)) {
@@ -264,7 +268,8 @@ protected:
             for (std::size_t i = 0; i < list->Item_Count(); ++i) {
                 if (list->Get_Item_Text(i).size() > list->Get_Item_Text(longest).size()) longest = i;
             }
-            if (list->Item_Count() > 0) (void)const_cast<ComboBox*>(list)->Set_Selected_Index(static_cast<int>(longest));
+            if (list->Item_Count() > 0)
+                (void)const_cast<ComboBox*>(list)->Set_Selected_Index(static_cast<int>(longest));
         }
         for (const auto& child : element.Visual_Children()) Longest_Entries(*child);
     }
@@ -300,7 +305,9 @@ TEST_P(Device_Pages_Language, NoTextOfAnyPageIsCutOrOverflows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Device_Pages_Language, ::testing::Range(0, page_look::Language_Count),
-                         [](const ::testing::TestParamInfo<int>& param) { return Narrow(Language_Codes[param.param]); });
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return Narrow(Language_Codes[param.param]);
+                         });
 
 TEST_F(Device_Pages_Look, EveryTouchTargetIsFingerSized) {
     ASSERT_NO_FATAL_FAILURE(Load_Home());
@@ -312,14 +319,15 @@ TEST_F(Device_Pages_Look, EveryTouchTargetIsFingerSized) {
             std::vector<std::string> small;
             for (const auto& [element, node] : renderer.Get_Layout().Nodes()) {
                 const Element_Kind k = element->Kind();
-                const bool touched = k == Element_Kind::Button || k == Element_Kind::RadioButton || k == Element_Kind::CheckBox ||
-                                     k == Element_Kind::TextBox || k == Element_Kind::PasswordBox || k == Element_Kind::Slider ||
+                const bool touched = k == Element_Kind::Button || k == Element_Kind::RadioButton ||
+                                     k == Element_Kind::CheckBox || k == Element_Kind::TextBox ||
+                                     k == Element_Kind::PasswordBox || k == Element_Kind::Slider ||
                                      k == Element_Kind::ComboBox;
                 if (!touched || !node.visible || node.pass != renderer.Get_Layout().Pass()) continue;
                 if (element->Scope_Owner() != sub.get()) continue;
                 if (node.bounds.width < 44 || node.bounds.height < 44) {
-                    small.push_back(Narrow(element->Get_Name()) + ": " + std::to_string(node.bounds.width) + " x " +
-                                    std::to_string(node.bounds.height));
+                    small.push_back(Narrow(element->Get_Name()) + ": " + std::to_string(node.bounds.width) +
+                                    " x " + std::to_string(node.bounds.height));
                 }
             }
             EXPECT_EQ(small, std::vector<std::string>{}) << Narrow(page.class_name) << " " << view.name;
@@ -349,7 +357,8 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
         ASSERT_TRUE(report);
         page_look::Set_Theme(*home, variant.theme);
         renderer.Render(*home);
-        page_look::Expect_Reference_Picture(renderer, std::string("DeviceSettings_Diagnostic_ReportRows_") + variant.suffix);
+        page_look::Expect_Reference_Picture(
+            renderer, std::string("DeviceSettings_Diagnostic_ReportRows_") + variant.suffix);
         Close(report);
     }
     page_look::Switch_Language(0);

@@ -63,7 +63,8 @@ void Reader::End_Line() {
     if (!line_.empty() && line_.back() == '\r') line_.pop_back();
     if (!line_.empty()) {
         auto texts = Read_Line(line_);
-        texts_.insert(texts_.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+        texts_.insert(texts_.end(), std::make_move_iterator(texts.begin()),
+                      std::make_move_iterator(texts.end()));
     }
     line_.clear();
 }

@@ -23,7 +23,8 @@ std::optional<int> Slide_Show_Ticks_Of(int index);
 std::optional<int> Slide_Show_Index_Of(int ticks);
 
 // Grid colours (opaque ARGB) by `GridColor` index: blue, red, green, yellow; white otherwise.
-inline constexpr std::array<std::uint32_t, 4> Grid_Colours = {0xFF015EABu, 0xFFAB0701u, 0xFF01AB04u, 0xFFF2FF00u};
+inline constexpr std::array<std::uint32_t, 4> Grid_Colours = {0xFF015EABu, 0xFFAB0701u, 0xFF01AB04u,
+                                                              0xFFF2FF00u};
 inline constexpr std::uint32_t Other_Grid_Colour = 0xFFFFFFFFu;
 std::uint32_t Grid_Colour_Of(int index);
 

@@ -30,15 +30,13 @@ std::shared_ptr<UserControl> UserManagement::Create() {
     return page;
 }
 
-HRESULT UserManagement::InitializeComponent() {
-    return BIND_PAGE_ELEMENTS(USERMANAGEMENT_ELEMENTS).Result();
-}
+HRESULT UserManagement::InitializeComponent() { return BIND_PAGE_ELEMENTS(USERMANAGEMENT_ELEMENTS).Result(); }
 
 void UserManagement::Set_Captions() {
     const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
-        {&textBlock3, L"USR_TEXT_100"},     {&textBlock4, L"COMM_TEXT_105"}, {&Username_Label, L"USR_TEXT_100"},
-        {&Role_Label, L"USR_TEXT_102"},     {&textBlock5, L"USR_TEXT_101"},  {&textBlock2, L"USR_TEXT_101"},
-        {&textBlock6, L"USR_TEXT_102"},     {&textBlock, L"USR_TEXT_103"},   {&textBlock1, L"USR_TEXT_104"},
+        {&textBlock3, L"USR_TEXT_100"}, {&textBlock4, L"COMM_TEXT_105"}, {&Username_Label, L"USR_TEXT_100"},
+        {&Role_Label, L"USR_TEXT_102"}, {&textBlock5, L"USR_TEXT_101"},  {&textBlock2, L"USR_TEXT_101"},
+        {&textBlock6, L"USR_TEXT_102"}, {&textBlock, L"USR_TEXT_103"},   {&textBlock1, L"USR_TEXT_104"},
     };
     for (const auto& [element, id] : captions) {
         if (*element) (*element)->Set_Text(Message_Text(id));
@@ -49,8 +47,8 @@ void UserManagement::Set_Captions() {
     if (application == nullptr) return;
     int position = 0;
     for (const wchar_t* id : Role_Text_Ids) {
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(RoleList->Get_Items(), Message_Text(id), position++, *application,
-                                                           Role_Item_Height);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(RoleList->Get_Items(), Message_Text(id),
+                                                           position++, *application, Role_Item_Height);
     }
 }
 
@@ -58,18 +56,23 @@ void UserManagement::Attach_Handlers() {
     if (multiUserSelect) {
         multiUserSelect->Checked.Add([this](Element&, Routed_Event_Args&) { select_all_ = 1; });
         multiUserSelect->Unchecked.Add([this](Element&, Routed_Event_Args&) { select_all_ = 0; });
-        multiUserSelect->Click.Add([this](Element& sender, Routed_Event_Args& args) { (void)multiUserSelect_Click(&sender, &args); });
+        multiUserSelect->Click.Add([this](Element& sender, Routed_Event_Args& args) {
+            (void)multiUserSelect_Click(&sender, &args);
+        });
     }
     if (UserName) {
         UserName->TextChanged.Add([this](Element&, Text_Changed_Args&) {
-            if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage()) (void)main_page->Filter_Text_Input(UserName.get());
+            if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage())
+                (void)main_page->Filter_Text_Input(UserName.get());
         });
     }
-    for (const auto& box : {Password, ConfirmPassword, OldPassword, NewChangePassword, ConfirmChangePassword}) {
+    for (const auto& box :
+         {Password, ConfirmPassword, OldPassword, NewChangePassword, ConfirmChangePassword}) {
         if (!box) continue;
         PasswordBox* raw = box.get();
         box->PasswordChanged.Add([raw](Element&, Routed_Event_Args&) {
-            if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage()) (void)main_page->Filter_Password_Input(raw);
+            if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage())
+                (void)main_page->Filter_Password_Input(raw);
         });
     }
 }
@@ -98,7 +101,8 @@ int UserManagement::Save_Updated_Password(std::uint8_t admin) {
     const std::wstring user = admin == 1 ? selected_user_ : std::wstring();
     const std::wstring old_password = OldPassword ? OldPassword->Get_Password() : std::wstring();
     const std::wstring new_password = NewChangePassword ? NewChangePassword->Get_Password() : std::wstring();
-    return Configuration_Setting_Mapper::get_Instance()->User_Change_Password(user, old_password, new_password);
+    return Configuration_Setting_Mapper::get_Instance()->User_Change_Password(user, old_password,
+                                                                              new_password);
 }
 
 void UserManagement::Get_Selected_User(std::wstring& name, int index) {
@@ -130,8 +134,8 @@ int UserManagement::Delete_Config_Files(const std::wstring& unused) {
 }
 
 void UserManagement::Hide_Help_Screens() {
-    for (const auto& panel : {HelpScreen_userList, HelpScreen_changePassword, HelpScreen_AddUser, HelpScreen_ChanePassAdmin,
-                              HelpScreen_DeleteFiles, HelpScreen_DeleteUser}) {
+    for (const auto& panel : {HelpScreen_userList, HelpScreen_changePassword, HelpScreen_AddUser,
+                              HelpScreen_ChanePassAdmin, HelpScreen_DeleteFiles, HelpScreen_DeleteUser}) {
         if (panel) panel->Set_Visibility(Visibility::Collapsed);
     }
 }

@@ -43,7 +43,8 @@ public:
 
     // Every row of the list takes the box's check; the checked count follows and the home
     // screen's event thread is told. Also called without arguments after the box was unchecked.
-    platform::xaml::HRESULT multiUserSelect_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT multiUserSelect_Click(platform::xaml::Element* sender,
+                                                  platform::xaml::Routed_Event_Args* args);
     // Empties the new user's name and passwords and chooses the administrator role. 0.
     int Clear_New_User_Fields();
     // Stores the new password of NewChangePassword: `admin` 1 for the user the page holds as

@@ -55,7 +55,8 @@ protected:
     // Three accounts besides the built-in administrator, as the users tab lists them.
     std::shared_ptr<UserManagement> Open_Users(const wchar_t* state) {
         Go_Home();
-        for (const auto& [name, role] : {std::pair{L"operator1", L"Normal"}, {L"shiftlead", L"Admin"}, {L"visitor", L"Normal"}}) {
+        for (const auto& [name, role] :
+             {std::pair{L"operator1", L"Normal"}, {L"shiftlead", L"Admin"}, {L"visitor", L"Normal"}}) {
             auto row = std::make_shared<UserData>();
             (void)row->Initialize(name, L"", role);
             (*page->m_pUserCollection)->Append(std::move(row));
@@ -96,8 +97,8 @@ protected:
         auto& layout = renderer.Get_Layout();
         const auto* info = layout.Find(page->Home_Info.get());
         ASSERT_TRUE(info && info->visible);
-        for (const wchar_t* name : {L"Username_Label", L"Login_Username", L"Passowrd_Label", L"Login_Password", L"ForgotPassword",
-                                    L"Login", L"CancelLogin"}) {
+        for (const wchar_t* name : {L"Username_Label", L"Login_Username", L"Passowrd_Label",
+                                    L"Login_Password", L"ForgotPassword", L"Login", L"CancelLogin"}) {
             const auto* node = layout.Find(page->Find_Name(name).get());
             ASSERT_TRUE(node) << Narrow(name);
             const auto both = node->bounds.Intersect(info->bounds);
@@ -115,7 +116,6 @@ protected:
         if (about && upgrade_view) (void)about->Firmware_Upgrade_Click(about->Firmware_Upgrade.get(), &args);
         return about;
     }
-
 };
 
 TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
@@ -129,9 +129,11 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             const auto users = Open_Users(view.state);
             ASSERT_TRUE(users);
             const std::pair<const char*, const wchar_t*> captions[] = {
-                {"USR_TEXT_100", L"textBlock3"}, {"COMM_TEXT_105", L"textBlock4"}, {"USR_TEXT_100", L"Username_Label"},
-                {"USR_TEXT_102", L"Role_Label"}, {"USR_TEXT_101", L"textBlock5"},  {"USR_TEXT_101", L"textBlock2"},
-                {"USR_TEXT_102", L"textBlock6"}, {"USR_TEXT_103", L"textBlock"},   {"USR_TEXT_104", L"textBlock1"},
+                {"USR_TEXT_100", L"textBlock3"},     {"COMM_TEXT_105", L"textBlock4"},
+                {"USR_TEXT_100", L"Username_Label"}, {"USR_TEXT_102", L"Role_Label"},
+                {"USR_TEXT_101", L"textBlock5"},     {"USR_TEXT_101", L"textBlock2"},
+                {"USR_TEXT_102", L"textBlock6"},     {"USR_TEXT_103", L"textBlock"},
+                {"USR_TEXT_104", L"textBlock1"},
             };
             for (const auto& [id, name] : captions) {
                 ASSERT_TRUE(texts.contains(id)) << id;
@@ -139,7 +141,8 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             }
             EXPECT_EQ(users->RoleList->Get_Item_Text(0), texts.at("2000"));
             EXPECT_EQ(users->RoleList->Get_Item_Text(1), texts.at("2001"));
-            page_look::Expect_Look(renderer, *page, "UserManagement " + Narrow(view.state), language, users.get());
+            page_look::Expect_Look(renderer, *page, "UserManagement " + Narrow(view.state), language,
+                                   users.get());
         }
         Load_Home();
         Refuse_Log_In();
@@ -153,8 +156,10 @@ TEST_F(User_Pages_Look, CaptionsComeFromTheLanguageAndFitInEveryLanguage) {
             EXPECT_EQ(about->textBlock->Get_Text(), texts.at("ABT_TEXT_500"));
             EXPECT_EQ(about->Firmware_Upgrade->Get_Content(), texts.at("ABT_CONTENT_501"));
             EXPECT_EQ(about->Model_Number->Get_Text(), texts.at("ABT_TEXT_501") + L"1-EW");
-            page_look::Expect_Look(renderer, *page, upgrade ? "DeviceSettings_About Upgrade" : "DeviceSettings_About Information",
-                                   language, about.get());
+            page_look::Expect_Look(
+                renderer, *page,
+                upgrade ? "DeviceSettings_About Upgrade" : "DeviceSettings_About Information", language,
+                about.get());
         }
     }
 }
@@ -163,7 +168,8 @@ TEST_F(User_Pages_Look, EveryTouchTargetIsFingerSized) {
     for (const View_Case& view : Views) {
         Load_Home();
         ASSERT_TRUE(Open_Users(view.state));
-        EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{}) << Narrow(view.state);
+        EXPECT_EQ(page_look::Small_Touch_Targets(renderer, *page), std::vector<std::string>{})
+            << Narrow(view.state);
     }
     for (const bool upgrade : {false, true}) {
         Load_Home();
@@ -194,8 +200,10 @@ TEST_F(User_Pages_Look, TheFormLabelsFollowTheTheme) {
 }
 
 TEST_F(User_Pages_Look, TheAboutPageMatchesItsReferencePictures) {
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12), Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105),
+              Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12),
+              Param_Store::Registry_Success);
     for (const bool upgrade : {false, true}) {
         Load_Home();
         ASSERT_TRUE(Open_About(upgrade));
@@ -205,8 +213,10 @@ TEST_F(User_Pages_Look, TheAboutPageMatchesItsReferencePictures) {
 }
 
 TEST_F(User_Pages_Look, TheAboutPageInOtherLanguagesAndThemesMatchesItsReferencePictures) {
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12), Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105),
+              Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_MSP_Firmware_Version(12),
+              Param_Store::Registry_Success);
     for (const page_look::Picture_Variant& variant : page_look::Picture_Variants) {
         page_look::Switch_Language(variant.language);
         for (const bool upgrade : {false, true}) {
@@ -214,8 +224,9 @@ TEST_F(User_Pages_Look, TheAboutPageInOtherLanguagesAndThemesMatchesItsReference
             ASSERT_TRUE(Open_About(upgrade));
             page_look::Set_Theme(*page, variant.theme);
             renderer.Render(*page);
-            Expect_Reference_Picture(renderer, std::string(upgrade ? "DeviceSettings_About_Upgrade_" : "DeviceSettings_About_") +
-                                                   variant.suffix);
+            Expect_Reference_Picture(
+                renderer, std::string(upgrade ? "DeviceSettings_About_Upgrade_" : "DeviceSettings_About_") +
+                              variant.suffix);
         }
     }
 }

@@ -68,11 +68,33 @@ std::string Profile_Template() {
 }
 
 enum Node : int {
-    WLANProfile = 0, Name = 1, SSIDConfig = 2, SSID = 3, NonBroadcast = 4, ConnectionType = 5,
-    ConnectionMode = 6, MSM = 7, Security = 8, AuthEncryption = 9, Authentication = 10, Encryption = 11,
-    UseOneX = 12, SharedKey = 13, KeyType = 14, Protected = 15, KeyMaterial = 16, Document = 17, OneX = 18,
-    EapHostConfig = 19, EapMethod = 20, Type = 21, AuthorId = 22, ConfigBlob = 23, EAPConfig = 24,
-    KeyIndex = 25, No_Parent = -1,
+    WLANProfile = 0,
+    Name = 1,
+    SSIDConfig = 2,
+    SSID = 3,
+    NonBroadcast = 4,
+    ConnectionType = 5,
+    ConnectionMode = 6,
+    MSM = 7,
+    Security = 8,
+    AuthEncryption = 9,
+    Authentication = 10,
+    Encryption = 11,
+    UseOneX = 12,
+    SharedKey = 13,
+    KeyType = 14,
+    Protected = 15,
+    KeyMaterial = 16,
+    Document = 17,
+    OneX = 18,
+    EapHostConfig = 19,
+    EapMethod = 20,
+    Type = 21,
+    AuthorId = 22,
+    ConfigBlob = 23,
+    EAPConfig = 24,
+    KeyIndex = 25,
+    No_Parent = -1,
 };
 
 struct Node_Name {
@@ -81,13 +103,13 @@ struct Node_Name {
 };
 
 constexpr std::array<Node_Name, 26> Wlan_Profile_Node_Map = {{
-    {"WLANProfile", 0},     {"name", 1},         {"SSIDConfig", 2},     {"SSID", 3},
-    {"nonBroadcast", 4},    {"connectionType", 5}, {"connectionMode", 6}, {"MSM", 7},
-    {"security", 8},        {"authEncryption", 9}, {"authentication", 10}, {"encryption", 11},
-    {"useOneX", 12},        {"sharedKey", 13},   {"keyType", 14},       {"protected", 15},
-    {"keyMaterial", 16},    {"#document", 17},   {"OneX", 18},          {"EapHostConfig", 19},
-    {"EapMethod", 20},      {"Type", 21},        {"AuthorId", 22},      {"ConfigBlob", 23},
-    {"EAPConfig", 24},      {"keyIndex", 25},
+    {"WLANProfile", 0},  {"name", 1},           {"SSIDConfig", 2},      {"SSID", 3},
+    {"nonBroadcast", 4}, {"connectionType", 5}, {"connectionMode", 6},  {"MSM", 7},
+    {"security", 8},     {"authEncryption", 9}, {"authentication", 10}, {"encryption", 11},
+    {"useOneX", 12},     {"sharedKey", 13},     {"keyType", 14},        {"protected", 15},
+    {"keyMaterial", 16}, {"#document", 17},     {"OneX", 18},           {"EapHostConfig", 19},
+    {"EapMethod", 20},   {"Type", 21},          {"AuthorId", 22},       {"ConfigBlob", 23},
+    {"EAPConfig", 24},   {"keyIndex", 25},
 }};
 
 struct Enum_Entry {
@@ -96,9 +118,15 @@ struct Enum_Entry {
 };
 
 constexpr std::array<Enum_Entry, 6> Authentication_Texts = {{
-    {"open", 1}, {"shared", 2}, {"WPA", 3}, {"WPAPSK", 4}, {"WPA2", 6}, {"WPA2PSK", 7},
+    {"open", 1},
+    {"shared", 2},
+    {"WPA", 3},
+    {"WPAPSK", 4},
+    {"WPA2", 6},
+    {"WPA2PSK", 7},
 }};
-constexpr std::array<Enum_Entry, 4> Encryption_Texts = {{{"none", 0}, {"WEP", 0x101}, {"TKIP", 2}, {"AES", 4}}};
+constexpr std::array<Enum_Entry, 4> Encryption_Texts = {
+    {{"none", 0}, {"WEP", 0x101}, {"TKIP", 2}, {"AES", 4}}};
 constexpr std::array<Enum_Entry, 2> Connection_Type_Texts = {{{"ESS", 1}, {"IBSS", 2}}};
 constexpr std::array<Enum_Entry, 2> Use_OneX_Texts = {{{"true", 1}, {"false", 0}}};
 
@@ -152,7 +180,8 @@ std::uint32_t Set_Node_Text(pugi::xml_node& node, std::string_view text) {
 // blanks, an optional sign, decimal digits; 0 without digits.
 std::int64_t Leading_Integer(std::string_view text) {
     std::size_t at = 0;
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r'))
+        ++at;
     bool negative = false;
     if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
     std::int64_t value = 0;
@@ -170,8 +199,8 @@ int Hex_Digit(char c) {
 }
 
 template <std::size_t N>
-std::uint32_t Wlan_Profile_Enum_Field(pugi::xml_node& node, const std::array<Enum_Entry, N>& table, std::uint32_t& field,
-                         bool build) {
+std::uint32_t Wlan_Profile_Enum_Field(pugi::xml_node& node, const std::array<Enum_Entry, N>& table,
+                                      std::uint32_t& field, bool build) {
     if (build) {
         for (const auto& entry : table) {
             if (entry.value == field) return Set_Node_Text(node, entry.text);
@@ -188,7 +217,8 @@ std::uint32_t Wlan_Profile_Enum_Field(pugi::xml_node& node, const std::array<Enu
     return Wlan_Success;
 }
 
-std::uint32_t Wlan_Profile_Flag_Field(pugi::xml_node& node, const Flag_Pair& pair, std::uint32_t& flags, bool build) {
+std::uint32_t Wlan_Profile_Flag_Field(pugi::xml_node& node, const Flag_Pair& pair, std::uint32_t& flags,
+                                      bool build) {
     if (build) return Set_Node_Text(node, (flags & pair.bit) != 0 ? pair.set_text : pair.clear_text);
     if (Node_Text(node) == pair.set_text) {
         flags |= pair.bit;
@@ -261,27 +291,38 @@ std::uint32_t Profile_Walk::Wlan_Profile_Walk_Children(pugi::xml_node node, int 
     while (child) {
         pugi::xml_node next = child.next_sibling();
         bool remove = false;
-        if (std::uint32_t result = Wlan_Profile_Node_Walk(child, id, remove, depth + 1); result != Wlan_Success) return result;
+        if (std::uint32_t result = Wlan_Profile_Node_Walk(child, id, remove, depth + 1);
+            result != Wlan_Success)
+            return result;
         if (remove) node.remove_child(child);
         child = next;
     }
     return Wlan_Success;
 }
 
-std::uint32_t Profile_Walk::Wlan_Profile_Node_Walk(pugi::xml_node node, int parent_id, bool& remove, int depth) {
+std::uint32_t Profile_Walk::Wlan_Profile_Node_Walk(pugi::xml_node node, int parent_id, bool& remove,
+                                                   int depth) {
     if (depth > Depth_Limit) return Wlan_Invalid_State;
     if (node.type() != pugi::node_element && node.type() != pugi::node_document) return Wlan_Success;
     const int id = Wlan_Profile_Node_Id(Local_Name(node));
     switch (id) {
-        case WLANProfile: case SSIDConfig: case SSID: case MSM: case Security: case AuthEncryption:
-        case Document: case EapHostConfig: case EapMethod: case EAPConfig:
-            return Wlan_Profile_Walk_Children(node, id, depth);
+        case WLANProfile:
+        case SSIDConfig:
+        case SSID:
+        case MSM:
+        case Security:
+        case AuthEncryption:
+        case Document:
+        case EapHostConfig:
+        case EapMethod:
+        case EAPConfig: return Wlan_Profile_Walk_Children(node, id, depth);
         case Name: {
             // Only the network's name; the profile's own name stays as it is.
             if (parent_id != SSID) return Wlan_Success;
             if (build_) {
                 std::wstring text;
-                if (std::uint32_t result = Ssid_To_Text(config_.Ssid, text); result != Wlan_Success) return result;
+                if (std::uint32_t result = Ssid_To_Text(config_.Ssid, text); result != Wlan_Success)
+                    return result;
                 return Set_Node_Text(node, platform::To_Utf8(text));
             }
             return Ssid_From_Text(platform::From_Utf8(Node_Text(node)), config_.Ssid);
@@ -289,8 +330,10 @@ std::uint32_t Profile_Walk::Wlan_Profile_Node_Walk(pugi::xml_node node, int pare
         case NonBroadcast: return Wlan_Profile_Flag_Field(node, Non_Broadcast_Flag, config_.Flags, build_);
         case KeyType: return Wlan_Profile_Flag_Field(node, Key_Type_Flag, config_.Flags, build_);
         case Protected: return Wlan_Profile_Flag_Field(node, Protected_Flag, config_.Flags, build_);
-        case ConnectionType: return Wlan_Profile_Enum_Field(node, Connection_Type_Texts, config_.Bss_Type, build_);
-        case Authentication: return Wlan_Profile_Enum_Field(node, Authentication_Texts, config_.Authentication, build_);
+        case ConnectionType:
+            return Wlan_Profile_Enum_Field(node, Connection_Type_Texts, config_.Bss_Type, build_);
+        case Authentication:
+            return Wlan_Profile_Enum_Field(node, Authentication_Texts, config_.Authentication, build_);
         case Encryption: return Wlan_Profile_Enum_Field(node, Encryption_Texts, config_.Cipher, build_);
         case UseOneX: return Wlan_Profile_Enum_Field(node, Use_OneX_Texts, config_.Use_OneX, build_);
         case ConnectionMode: return Wlan_Success;
@@ -331,8 +374,7 @@ std::uint32_t Profile_Walk::Wlan_Profile_Node_Walk(pugi::xml_node node, int pare
                 if (config_.Key_Index > 9) return Wlan_Invalid_Parameter;
             }
             return Number_Field(node, config_.Key_Index, build_);
-        default:
-            return Wlan_Success;  // not a profile element: skipped with everything inside it
+        default: return Wlan_Success;  // not a profile element: skipped with everything inside it
     }
 }
 
@@ -363,13 +405,15 @@ std::uint32_t Wlan_Profile_Xml(Wlan_Network_Config* config, bool build, std::wst
             source = platform::To_Utf8(*text);
         }
         pugi::xml_document document;
-        auto loaded = document.load_buffer(source.data(), source.size(),
-                                           pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
+        auto loaded = document.load_buffer(
+            source.data(), source.size(), pugi::parse_default | pugi::parse_declaration, pugi::encoding_utf8);
         if (!loaded || !document.document_element()) return Wlan_Invalid_State;
 
         bool remove = false;
         Profile_Walk walk(*config, build);
-        if (std::uint32_t result = walk.Wlan_Profile_Node_Walk(document, No_Parent, remove, 0); result != Wlan_Success) return result;
+        if (std::uint32_t result = walk.Wlan_Profile_Node_Walk(document, No_Parent, remove, 0);
+            result != Wlan_Success)
+            return result;
         if (build) {
             String_Writer writer;
             document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);

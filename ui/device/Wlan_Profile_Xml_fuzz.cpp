@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Known(first.Authentication, {1, 2, 3, 4, 6, 7})) Check(second.Authentication == first.Authentication);
     if (Known(first.Cipher, {0, 0x101, 2, 4})) Check(second.Cipher == first.Cipher);
     Check((second.Flags & Wlan_Flag_Ssid_Broadcast) == (first.Flags & Wlan_Flag_Ssid_Broadcast));
-    if (first.Use_OneX == 1) Check(second.Eap_Blob == first.Eap_Blob && second.Eap_Method_Type == first.Eap_Method_Type);
+    if (first.Use_OneX == 1)
+        Check(second.Eap_Blob == first.Eap_Blob && second.Eap_Method_Type == first.Eap_Method_Type);
     return 0;
 }

@@ -105,8 +105,9 @@ constexpr std::string_view Key_Index_Path = "MSM/security/keyIndex";
 constexpr std::string_view OneX_Path = "MSM/security/OneX";
 
 TEST(Wlan_Profile_Build, Wpa2_Psk_With_Aes_Holds_A_Pass_Phrase_And_No_Index_Or_OneX) {
-    auto config = Network("Lab-5G", Auth_Wpa2_Psk, Cipher_Aes,
-                          Wlan_Flag_Ssid_Broadcast | Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase, L"s3cret!!");
+    auto config =
+        Network("Lab-5G", Auth_Wpa2_Psk, Cipher_Aes,
+                Wlan_Flag_Ssid_Broadcast | Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase, L"s3cret!!");
     Built_Profile profile(config);
     ASSERT_EQ(profile.result, 0u);
     ASSERT_TRUE(profile.loaded);
@@ -145,7 +146,8 @@ class Wlan_Profile_Security : public ::testing::TestWithParam<Security_Case> {};
 
 TEST_P(Wlan_Profile_Security, Keeps_What_Applies) {
     const auto& c = GetParam();
-    auto config = Network("Net", c.auth, c.cipher, c.flags, (c.flags & Wlan_Flag_Key_Material) ? L"0123456789" : L"");
+    auto config =
+        Network("Net", c.auth, c.cipher, c.flags, (c.flags & Wlan_Flag_Key_Material) ? L"0123456789" : L"");
     config.Use_OneX = c.use_onex;
     Built_Profile profile(config);
     ASSERT_EQ(profile.result, 0u);
@@ -159,10 +161,10 @@ TEST_P(Wlan_Profile_Security, Keeps_What_Applies) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Wlan_Profile_Security,
     ::testing::Values(
-        Security_Case{"open network, no cipher", Auth_Open, Cipher_None, Wlan_Flag_Ssid_Broadcast, 0, false, "0",
-                      false, "open", "none"},
-        Security_Case{"WEP seen in a scan only", Auth_Open, Cipher_Wep, Wlan_Flag_Ssid_Broadcast, 0, false, "0",
-                      false, "open", "WEP"},
+        Security_Case{"open network, no cipher", Auth_Open, Cipher_None, Wlan_Flag_Ssid_Broadcast, 0, false,
+                      "0", false, "open", "none"},
+        Security_Case{"WEP seen in a scan only", Auth_Open, Cipher_Wep, Wlan_Flag_Ssid_Broadcast, 0, false,
+                      "0", false, "open", "WEP"},
         Security_Case{"WEP with a network key", Auth_Shared, Cipher_Wep, Wlan_Flag_Key_Material, 0, true, "0",
                       false, "shared", "WEP"},
         Security_Case{"WPA enterprise", Auth_Wpa, Cipher_Tkip, 0, 1, false, "0", true, "WPA", "TKIP"},
@@ -171,8 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase, 0, true, std::nullopt, false, "WPAPSK",
                       "TKIP"},
         // WPA-None has no text: the template's stays.
-        Security_Case{"WPA-None", Auth_Wpa_None, Cipher_Tkip, Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase, 0,
-                      true, std::nullopt, false, "WPAPSK", "TKIP"}),
+        Security_Case{"WPA-None", Auth_Wpa_None, Cipher_Tkip, Wlan_Flag_Key_Material | Wlan_Flag_Pass_Phrase,
+                      0, true, std::nullopt, false, "WPAPSK", "TKIP"}),
     Case_Name{});
 
 TEST(Wlan_Profile_Build, OneX_Part_Carries_The_Eap_Method_And_Blob) {
@@ -205,12 +207,13 @@ TEST(Wlan_Profile_Build, Refuses_Values_It_Cannot_Write) {
 // key-given flag, the EAP vendor fields).
 TEST(Wlan_Profile_Round_Trip, Parse_Of_Build_Gives_The_Network_Back) {
     std::vector<Wlan_Network_Config> configs = {
-        Network("Home", Auth_Wpa2_Psk, Cipher_Aes, Wlan_Flag_Ssid_Broadcast | Wlan_Flag_Pass_Phrase, L"correct horse"),
+        Network("Home", Auth_Wpa2_Psk, Cipher_Aes, Wlan_Flag_Ssid_Broadcast | Wlan_Flag_Pass_Phrase,
+                L"correct horse"),
         Network("Cafe", Auth_Open, Cipher_None, Wlan_Flag_Ssid_Broadcast),
         Network("Hidden", Auth_Wpa_Psk, Cipher_Tkip, Wlan_Flag_Pass_Phrase | Wlan_Flag_Key_Protected, L"k"),
         Network("Old WEP", Auth_Shared, Cipher_Wep, Wlan_Flag_Key_Material, L"0A1B2C3D4E"),
-        Network("\xC3\xA9t\xC3\xA9 32 bytes of name, exactly!", Auth_Wpa2_Psk, Cipher_Aes, Wlan_Flag_Pass_Phrase,
-                L"\u00fcber-geheim"),
+        Network("\xC3\xA9t\xC3\xA9 32 bytes of name, exactly!", Auth_Wpa2_Psk, Cipher_Aes,
+                Wlan_Flag_Pass_Phrase, L"\u00fcber-geheim"),
     };
     auto& corp = configs.emplace_back(Network("Corp", Auth_Wpa2, Cipher_Aes, 0));
     corp.Use_OneX = 1;
@@ -264,10 +267,13 @@ TEST(Wlan_Profile_Round_Trip, Same_Ssid_With_Two_Bss_Types_Stays_Two_Networks) {
 }
 
 // Stored profiles as texts: what each parses to.
-std::wstring Profile(std::string_view security, std::string_view ssid = "Stored", std::string_view extra = "") {
-    std::string text = "<?xml version=\"1.0\"?><WLANProfile xmlns=\"urn:x\"><name>Other</name><SSIDConfig><SSID><name>";
+std::wstring Profile(std::string_view security, std::string_view ssid = "Stored",
+                     std::string_view extra = "") {
+    std::string text =
+        "<?xml version=\"1.0\"?><WLANProfile xmlns=\"urn:x\"><name>Other</name><SSIDConfig><SSID><name>";
     text += ssid;
-    text += "</name></SSID><nonBroadcast>false</nonBroadcast></SSIDConfig><connectionType>ESS</connectionType>";
+    text +=
+        "</name></SSID><nonBroadcast>false</nonBroadcast></SSIDConfig><connectionType>ESS</connectionType>";
     text += extra;
     text += "<MSM><security>";
     text += security;
@@ -306,10 +312,11 @@ TEST_P(Wlan_Profile_Parse, Reads_The_Fields) {
 }
 
 std::wstring Eap(std::string_view blob) {
-    return Profile(std::string("<authEncryption><authentication>WPA2</authentication><encryption>AES</encryption>"
-                               "<useOneX>true</useOneX></authEncryption><OneX><EAPConfig><EapHostConfig>"
-                               "<ConfigBlob>") +
-                   std::string(blob) + "</ConfigBlob></EapHostConfig></EAPConfig></OneX>");
+    return Profile(
+        std::string("<authEncryption><authentication>WPA2</authentication><encryption>AES</encryption>"
+                    "<useOneX>true</useOneX></authEncryption><OneX><EAPConfig><EapHostConfig>"
+                    "<ConfigBlob>") +
+        std::string(blob) + "</ConfigBlob></EapHostConfig></EAPConfig></OneX>");
 }
 
 // clang-format off

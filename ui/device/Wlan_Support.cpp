@@ -107,7 +107,8 @@ void Wlan_Clear_Context(Wlan_Context& context) {
 bool Wlan_Open(std::wstring_view name, Wlan_Context& context) {
     context.Session = Cm_Session::Create();
     std::uint32_t negotiated = 0;
-    bool opened = context.Session && Wlan_Client::Open(Client_Version, negotiated, context.Client) == Wlan_Success &&
+    bool opened = context.Session &&
+                  Wlan_Client::Open(Client_Version, negotiated, context.Client) == Wlan_Success &&
                   negotiated == Client_Version;
     opened = opened && Wlan_Find_Interface(name, context) == Wlan_Success &&
              Wlan_Refresh_Interface(context) == Wlan_Success;
@@ -143,10 +144,12 @@ std::uint32_t Wlan_Find_Interface(std::wstring_view name, Wlan_Context& context)
 std::uint32_t Wlan_Refresh_Interface(Wlan_Context& context) {
     if (!context.Client) return Wlan_Invalid_State;
     std::uint32_t result = Wlan_Refresh_Available_Networks(context);
-    if (result != Wlan_Success || (result = Wlan_Refresh_Config_Names(context)) != Wlan_Success) return result;
+    if (result != Wlan_Success || (result = Wlan_Refresh_Config_Names(context)) != Wlan_Success)
+        return result;
     std::uint32_t bss = 0;
     std::vector<Auth_Cipher_Pair> unused;
-    if ((result = context.Client->Query_Interface(context.Interface_Id, Query_Bss_Type, bss, unused)) != Wlan_Success) {
+    if ((result = context.Client->Query_Interface(context.Interface_Id, Query_Bss_Type, bss, unused)) !=
+        Wlan_Success) {
         return result;
     }
     context.Bss_Type = bss | 0x8000;
@@ -172,7 +175,8 @@ std::uint32_t Wlan_Refresh_Available_Networks(Wlan_Context& context) {
     if (!context.Client) return Wlan_Invalid_State;
     context.Has_Available = false;
     context.Available.clear();
-    const std::uint32_t result = context.Client->Get_Available_Network_List(context.Interface_Id, context.Available);
+    const std::uint32_t result =
+        context.Client->Get_Available_Network_List(context.Interface_Id, context.Available);
     context.Has_Available = result == Wlan_Success;
     return result;
 }
@@ -203,7 +207,8 @@ std::uint32_t Wlan_Build_Visible_List(Wlan_Context& context, const std::vector<A
     Wlan_Free_Config_List(context.Visible);
     for (const Available_Network& entry : list) {
         Wlan_Network_Config config;
-        if (const std::uint32_t result = Wlan_Config_From_Network(context, entry, config); result != Wlan_Success) {
+        if (const std::uint32_t result = Wlan_Config_From_Network(context, entry, config);
+            result != Wlan_Success) {
             return result;
         }
         // The first entry of a network gives its configuration; later ones only mark it.
@@ -217,12 +222,13 @@ std::uint32_t Wlan_Build_Preferred_List(Wlan_Context& context, const std::vector
     Wlan_Free_Config_List(context.Preferred);
     for (const std::wstring& name : names) {
         Wlan_Network_Config config;
-        if (const std::uint32_t result = Wlan_Read_Connection_Config(context, name, config); result != Wlan_Success) {
+        if (const std::uint32_t result = Wlan_Read_Connection_Config(context, name, config);
+            result != Wlan_Success) {
             return result;
         }
         const bool in_range = Wlan_Find_Network(context.Visible, config);
-        (void)Wlan_Add_Config_Node(context, 2, in_range ? Wlan_List_Preferred | Wlan_List_In_Range : Wlan_List_Preferred,
-                                   config);
+        (void)Wlan_Add_Config_Node(
+            context, 2, in_range ? Wlan_List_Preferred | Wlan_List_In_Range : Wlan_List_Preferred, config);
     }
     return Wlan_Success;
 }
@@ -314,11 +320,14 @@ std::uint32_t Wlan_Read_Connection_Config(const Wlan_Context& context, const std
     if (!context.Session) return Wlan_Invalid_State;
     std::vector<std::uint8_t> record;
     const std::uint32_t result = Read_Buffer(
-        [&](std::span<std::uint8_t> b, std::uint32_t& size) { return context.Session->Get_Connection_Config(name, b, size); },
+        [&](std::span<std::uint8_t> b, std::uint32_t& size) {
+            return context.Session->Get_Connection_Config(name, b, size);
+        },
         record, 255);
     if (result != Wlan_Success) return result;
     std::wstring xml;
-    if (const std::uint32_t extracted = Wlan_Extract_Profile_Xml(record, xml); extracted != Wlan_Success) return extracted;
+    if (const std::uint32_t extracted = Wlan_Extract_Profile_Xml(record, xml); extracted != Wlan_Success)
+        return extracted;
     return Wlan_Profile_Xml(&config, false, &xml);
 }
 
@@ -347,12 +356,14 @@ std::uint32_t Wlan_Store_Connection_Config(const Wlan_Network_Config& config, Wl
 }
 
 std::uint32_t Wlan_Delete_Connection(const Wlan_Context& context, const std::wstring& name) {
-    if (!context.Session || context.Session->Delete_Connection_Config(name) != Wlan_Success) return Wlan_Invalid_Parameter;
+    if (!context.Session || context.Session->Delete_Connection_Config(name) != Wlan_Success)
+        return Wlan_Invalid_Parameter;
     return Wlan_Success;
 }
 
-std::uint32_t Wlan_Build_Connection_Record(const std::wstring& name, const std::wstring& xml, const Guid& interface_id,
-                                           std::vector<std::uint8_t>& record, std::uint32_t& size) {
+std::uint32_t Wlan_Build_Connection_Record(const std::wstring& name, const std::wstring& xml,
+                                           const Guid& interface_id, std::vector<std::uint8_t>& record,
+                                           std::uint32_t& size) {
     if (name.empty()) return Wlan_Invalid_Parameter;
     record = Build_Connection_Record(xml, interface_id);
     size = static_cast<std::uint32_t>(record.size());
@@ -386,11 +397,14 @@ std::wstring Wlan_Details_Name(const std::vector<std::uint8_t>& details) {
     return Units_At(details, Details_Name_Offset);
 }
 
-std::wstring Wlan_Name_At(const std::vector<std::uint8_t>& bytes, std::size_t at) { return Units_At(bytes, at); }
+std::wstring Wlan_Name_At(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+    return Units_At(bytes, at);
+}
 
 Guid Wlan_Details_Type(const std::vector<std::uint8_t>& details) {
     Guid type;
-    if (details.size() >= Details_Type_Offset + 16) std::memcpy(type.bytes.data(), details.data() + Details_Type_Offset, 16);
+    if (details.size() >= Details_Type_Offset + 16)
+        std::memcpy(type.bytes.data(), details.data() + Details_Type_Offset, 16);
     return type;
 }
 

@@ -85,17 +85,19 @@ void Wlan_Clear_Context(Wlan_Context& context);
 [[nodiscard]] std::uint32_t Wlan_Refresh_Config_Names(Wlan_Context& context);
 
 // ---- Lists (under the network-list lock) ----
-[[nodiscard]] std::uint32_t Wlan_Build_Visible_List(Wlan_Context& context,
-                                                    const std::vector<platform::wlan::Available_Network>& list);
-[[nodiscard]] std::uint32_t Wlan_Build_Preferred_List(Wlan_Context& context, const std::vector<std::wstring>& names);
+[[nodiscard]] std::uint32_t Wlan_Build_Visible_List(
+    Wlan_Context& context, const std::vector<platform::wlan::Available_Network>& list);
+[[nodiscard]] std::uint32_t Wlan_Build_Preferred_List(Wlan_Context& context,
+                                                      const std::vector<std::wstring>& names);
 // Option bit 0: a new node goes to the front (else the end); bit 1: a node found takes the
 // configuration's authentication and cipher, and with bit 0 moves to the front. 0 for a new node,
 // 2014 when the network was in the list already. `node`, when given, receives the node found or
 // added (valid until the list changes).
-[[nodiscard]] std::uint32_t Wlan_Add_Config_Node(Wlan_Context& context, unsigned options, std::uint32_t list_flags,
-                                                 const Wlan_Network_Config& config, Wlan_Config_Node** node = nullptr);
-[[nodiscard]] bool Wlan_Find_Config_Node(Wlan_Config_List& list, const Wlan_Ssid& ssid, std::uint32_t bss_type,
-                                         Wlan_Config_Node*& node);
+[[nodiscard]] std::uint32_t Wlan_Add_Config_Node(Wlan_Context& context, unsigned options,
+                                                 std::uint32_t list_flags, const Wlan_Network_Config& config,
+                                                 Wlan_Config_Node** node = nullptr);
+[[nodiscard]] bool Wlan_Find_Config_Node(Wlan_Config_List& list, const Wlan_Ssid& ssid,
+                                         std::uint32_t bss_type, Wlan_Config_Node*& node);
 [[nodiscard]] bool Wlan_Find_Network(Wlan_Config_List& list, const Wlan_Network_Config& config,
                                      Wlan_Config_Node** node = nullptr);
 [[nodiscard]] bool Wlan_Same_Network(const Wlan_Network_Config& a, const Wlan_Network_Config& b);
@@ -110,16 +112,20 @@ void Wlan_Free_Config_List(Wlan_Config_List& list);
 // ---- Stored connections ----
 [[nodiscard]] std::uint32_t Wlan_Read_Connection_Config(const Wlan_Context& context, const std::wstring& name,
                                                         Wlan_Network_Config& config);
-[[nodiscard]] std::uint32_t Wlan_Store_Connection_Config(const Wlan_Network_Config& config, Wlan_Context& context);
+[[nodiscard]] std::uint32_t Wlan_Store_Connection_Config(const Wlan_Network_Config& config,
+                                                         Wlan_Context& context);
 // 87 when the connection cannot be deleted.
 [[nodiscard]] std::uint32_t Wlan_Delete_Connection(const Wlan_Context& context, const std::wstring& name);
 [[nodiscard]] std::uint32_t Wlan_Build_Connection_Record(const std::wstring& name, const std::wstring& xml,
                                                          const platform::wlan::Guid& interface_id,
-                                                         std::vector<std::uint8_t>& record, std::uint32_t& size);
-[[nodiscard]] std::uint32_t Wlan_Extract_Profile_Xml(std::span<const std::uint8_t> record, std::wstring& text);
+                                                         std::vector<std::uint8_t>& record,
+                                                         std::uint32_t& size);
+[[nodiscard]] std::uint32_t Wlan_Extract_Profile_Xml(std::span<const std::uint8_t> record,
+                                                     std::wstring& text);
 // Details of a candidate connection (the platform hands candidates out by name) and of a stored
 // connection by name.
-[[nodiscard]] std::uint32_t Wlan_Get_Details_By_Handle(const Wlan_Context& context, const std::wstring& candidate,
+[[nodiscard]] std::uint32_t Wlan_Get_Details_By_Handle(const Wlan_Context& context,
+                                                       const std::wstring& candidate,
                                                        std::vector<std::uint8_t>& details);
 [[nodiscard]] std::uint32_t Wlan_Get_Details_By_Name(const Wlan_Context& context, const std::wstring& name,
                                                      std::vector<std::uint8_t>& details);

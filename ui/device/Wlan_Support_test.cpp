@@ -76,18 +76,20 @@ TEST(Wlan_Support, AChosenNetworkGoesToTheFrontOfThePreferredListWithItsNewSecur
         std::vector<std::string> order;
     };
     const Step steps[] = {
-        {2, config("A", Auth_Open), Wlan_Success, {"A"}},                       // a stored connection read in
-        {2, config("B", Auth_Open), Wlan_Success, {"A", "B"}},                  // the next one behind it
-        {2, config("A", Auth_Wpa_Psk), Wlan_Already_Exists, {"A", "B"}},        // found: stays in place
-        {3, config("B", Auth_Wpa2_Psk), Wlan_Already_Exists, {"B", "A"}},       // chosen again: to the front
-        {3, config("C", Auth_Wpa2_Psk), Wlan_Success, {"C", "B", "A"}},         // chosen new: at the front
+        {2, config("A", Auth_Open), Wlan_Success, {"A"}},                  // a stored connection read in
+        {2, config("B", Auth_Open), Wlan_Success, {"A", "B"}},             // the next one behind it
+        {2, config("A", Auth_Wpa_Psk), Wlan_Already_Exists, {"A", "B"}},   // found: stays in place
+        {3, config("B", Auth_Wpa2_Psk), Wlan_Already_Exists, {"B", "A"}},  // chosen again: to the front
+        {3, config("C", Auth_Wpa2_Psk), Wlan_Success, {"C", "B", "A"}},    // chosen new: at the front
     };
     for (const Step& step : steps) {
         Wlan_Config_Node* node = nullptr;
-        EXPECT_EQ(Wlan_Add_Config_Node(context, step.options, Wlan_List_Preferred, step.config, &node), step.result);
+        EXPECT_EQ(Wlan_Add_Config_Node(context, step.options, Wlan_List_Preferred, step.config, &node),
+                  step.result);
         EXPECT_EQ(Node_Names(context.Preferred), step.order);
         ASSERT_NE(node, nullptr);
-        EXPECT_EQ(node->Config.Authentication, step.config.Authentication) << "option bit 1 takes the new security";
+        EXPECT_EQ(node->Config.Authentication, step.config.Authentication)
+            << "option bit 1 takes the new security";
     }
     EXPECT_TRUE(context.Visible.empty());
     // The pending connect is the front of the preferred list.

@@ -47,7 +47,8 @@ void ChannelDataQueue::Discard_Instance() {
 }
 
 ChannelDataQueue::ChannelDataQueue()
-    : h_Display_Data(Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::Display_Data_Processed)) {}
+    : h_Display_Data(
+          Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::Display_Data_Processed)) {}
 
 int ChannelDataQueue::StartThread() {
     if (b_Reader_Started) return 1;
@@ -80,7 +81,8 @@ std::uint32_t ChannelDataQueue::u32_ChannelDataQueue_ReadChannelData() {
     }
 }
 
-int ChannelDataQueue::Get_Channel_Values(int i32_Channel, int& i32_Count, double (&values)[k_Max_Values_Per_Take]) {
+int ChannelDataQueue::Get_Channel_Values(int i32_Channel, int& i32_Count,
+                                         double (&values)[k_Max_Values_Per_Take]) {
     i32_Count = 0;
     if (i32_Channel < 0 || i32_Channel >= k_Display_Channels) return 0;
     std::lock_guard guard(Queue_Lock);
@@ -105,7 +107,8 @@ int ChannelDataQueue::Get_Channel_Value(int i32_Channel, double& d_Value) {
 
 bool ChannelDataQueue::Has_Values() {
     std::lock_guard guard(Queue_Lock);
-    return std::any_of(Channel_Queues.begin(), Channel_Queues.end(), [](const std::deque<double>& q) { return !q.empty(); });
+    return std::any_of(Channel_Queues.begin(), Channel_Queues.end(),
+                       [](const std::deque<double>& q) { return !q.empty(); });
 }
 
 int ChannelDataQueue::Values_Waiting(int i32_Channel) {

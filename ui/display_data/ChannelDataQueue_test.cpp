@@ -26,7 +26,8 @@ protected:
         ChannelDataQueue::Discard_Instance();
         buffer_ = ChannelDataQueue::get_Instance();
         EXPECT_EQ(buffer_->StartThread(), 1);
-        writer_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+        writer_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+            false, named_objects::Display_Data_Processed);
         ASSERT_TRUE(writer_);
     }
 

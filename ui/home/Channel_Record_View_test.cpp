@@ -13,11 +13,14 @@ namespace {
 
 // The unit names of the language, as the device's message file gives them (ISO 8859-1).
 class Channel_Record_View : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::filesystem::create_directories(root_.Path() / "NANDFlash" / "0409");
         std::ofstream(root_.Path() / "NANDFlash" / "0409" / "Messages.txt", std::ios::binary)
-            << "3413;\xB0" "C\r\n3414;K\r\n3491;\xB0" "F\r\n3492;\xB0" "R\r\n3565;mV\r\n3566;V\r\n";
+            << "3413;\xB0"
+               "C\r\n3414;K\r\n3491;\xB0"
+               "F\r\n3492;\xB0"
+               "R\r\n3565;mV\r\n3566;V\r\n";
         Clear_Message_Table();
         ASSERT_EQ(Load_Message_Table(L"/NANDFlash/0409/"), 0);
     }

@@ -28,8 +28,8 @@ std::array<Review_Page_Buffer, 4> g_liveGraphColumns = {Review_Page_Buffer{1}, R
 namespace {
 
 // Sample interval in ms per sampling-rate index.
-constexpr std::array<float, 14> Sample_Intervals_Ms = {8,     20,     40,     100,    200,     1000,    5000,
-                                                       10000, 30000,  60000,  300000, 600000, 1800000, 3600000};
+constexpr std::array<float, 14> Sample_Intervals_Ms = {8,     20,    40,    100,    200,    1000,    5000,
+                                                       10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
 
 // The button brushes: the selected one of a segment, and the two light ones of the others.
 constexpr Color Selected_Button_Colour{255, 176, 180, 183};
@@ -50,7 +50,8 @@ void Disable(const std::shared_ptr<Element>& element) {
 std::shared_ptr<UserControl> MainPage::Create() {
     auto page = std::make_shared<MainPage>();
     if (Failed(Load_Kavri_Markup(*page, L"MainPage.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the home page's markup cannot be loaded: " + page->Load_Error());
+        platform::trace::Debug_Output("KAVRIui: the home page's markup cannot be loaded: " +
+                                      page->Load_Error());
         return nullptr;
     }
     return page;
@@ -175,8 +176,8 @@ int MainPage::Initialize_Screen() {
 int MainPage::Initialize_Input_Channel() {
     auto context = std::make_shared<InputChannel>();
     if (Succeeded(context->InitializeProperties())) {
-        (void)context->SetDetails(L"", L"", L"", L"", L"", L"", L"", L"", L"", -1, L"", L"", L"", L"", L"", 0, 0, 0, 0,
-                                  0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L"");
+        (void)context->SetDetails(L"", L"", L"", L"", L"", L"", L"", L"", L"", -1, L"", L"", L"", L"", L"", 0,
+                                  0, 0, 0, 0, 0, 0, L"", L"", 0, L"", L"", 0, L"", L"", L"");
     }
     m_pChannelListContext = std::move(context);
     return 0;
@@ -197,7 +198,8 @@ int MainPage::Initialize_Channels_Groups() {
 }
 
 int MainPage::Load_User_List() {
-    const Param_Store::User_Parameter_List users = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+    const Param_Store::User_Parameter_List users =
+        Configuration_Setting_Mapper::get_Instance()->Initialize_User();
     (void)Add_User_Rows(users);
     const bool scroll = m_pUserCollection && (*m_pUserCollection)->Size() > Users_Per_Screen;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
@@ -215,12 +217,14 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
         m_pUserContext = std::move(context);
     }
     // A count from the shared area is not trusted past the records there are.
-    const int count = std::clamp<int>(users.Count, 0, static_cast<int>(Param_Store::User_Parameter_List::Capacity));
+    const int count =
+        std::clamp<int>(users.Count, 0, static_cast<int>(Param_Store::User_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) {
         const Param_Store::User_Parameters& user = users.Records[i];
         auto row = std::make_shared<UserData>();
         // A row shows a name and a role; the stored password stays with the settings library.
-        (void)row->Initialize(Param_Store::Record_Text(user.User_Name), L"", user.Role == 0 ? L"Admin" : L"Normal");
+        (void)row->Initialize(Param_Store::Record_Text(user.User_Name), L"",
+                              user.Role == 0 ? L"Admin" : L"Normal");
         (*m_pUserCollection)->Append(std::move(row));
     }
     return 0;
@@ -276,17 +280,44 @@ int MainPage::Initialize_Home_Layout() {
         Collapse(element);
     }
     Show(LoginScreen);
-    for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
-             Home_LoggingOption,     Home_ChannelGroups,     Home_LoginOptions,     Home_HelpOptions,
-             LanguageScreen,         AdminResetPassword,     Home_ViewChanger,      Home_AlarmOptions,
-             Home_SettingOptions,    Home_Tool_Expanded,     Status_Log,            Home_Ink,
-             ReviewModeToolbar,      StoredFilesToolbar,     DeviceSettingsToolbar, ThresholdListToolbar,
-             AddChannelToolBar,      ChannelListToolbar,     AlarmSettingsToolbar,  AnnotateToolbar,
-             UserToolbar,            SaveApplyCancelToolbar, DeleteCancelToolbar,   BackToolbar,
-             Home_HelpScreen,        Home_ScrollUp,          Home_ScrollDown,       StoredFiles_ScrollUp,
-             StoredFiles_ScrollDown, User_ScrollUp,          User_ScrollDown,       AlarmListScrollUp,
-             AlarmListScrollDown,    ThresholdScrollUp,      ThresholdScrollDown,   ChannelList_ScrollUp,
-             ChannelList_ScrollDown, Home_Info}) {
+    for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{Home_LoggingOption,
+                                                                               Home_ChannelGroups,
+                                                                               Home_LoginOptions,
+                                                                               Home_HelpOptions,
+                                                                               LanguageScreen,
+                                                                               AdminResetPassword,
+                                                                               Home_ViewChanger,
+                                                                               Home_AlarmOptions,
+                                                                               Home_SettingOptions,
+                                                                               Home_Tool_Expanded,
+                                                                               Status_Log,
+                                                                               Home_Ink,
+                                                                               ReviewModeToolbar,
+                                                                               StoredFilesToolbar,
+                                                                               DeviceSettingsToolbar,
+                                                                               ThresholdListToolbar,
+                                                                               AddChannelToolBar,
+                                                                               ChannelListToolbar,
+                                                                               AlarmSettingsToolbar,
+                                                                               AnnotateToolbar,
+                                                                               UserToolbar,
+                                                                               SaveApplyCancelToolbar,
+                                                                               DeleteCancelToolbar,
+                                                                               BackToolbar,
+                                                                               Home_HelpScreen,
+                                                                               Home_ScrollUp,
+                                                                               Home_ScrollDown,
+                                                                               StoredFiles_ScrollUp,
+                                                                               StoredFiles_ScrollDown,
+                                                                               User_ScrollUp,
+                                                                               User_ScrollDown,
+                                                                               AlarmListScrollUp,
+                                                                               AlarmListScrollDown,
+                                                                               ThresholdScrollUp,
+                                                                               ThresholdScrollDown,
+                                                                               ChannelList_ScrollUp,
+                                                                               ChannelList_ScrollDown,
+                                                                               Home_Info}) {
         Collapse(element);
     }
     (void)Go_To_State(L"FreeRunning");
@@ -297,7 +328,8 @@ int MainPage::Initialize_Default_Selections() {
     inkStrokes.clear();
     if (Home_Ink) {
         for (const auto& child : Home_Ink->Visual_Children()) {
-            if (auto stroke = std::dynamic_pointer_cast<Polyline>(child)) inkStrokes.push_back(std::move(stroke));
+            if (auto stroke = std::dynamic_pointer_cast<Polyline>(child))
+                inkStrokes.push_back(std::move(stroke));
         }
     }
     if (pApplication != nullptr) {
@@ -312,10 +344,17 @@ int MainPage::Initialize_Default_Selections() {
     // Every entry of the view, group and memory pop-ups wears one of the three brushes from the
     // start, as their handlers set them later, so that all three follow the theme.
     const std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>> resting[] = {
-        {Waveform, selectedButtonBrush}, {WaveformTable, lightButtonBrush}, {Table, whiteButtonBrush},
-        {Digital, lightButtonBrush},     {Group1, selectedButtonBrush},     {Group2, lightButtonBrush},
-        {Group3, whiteButtonBrush},      {Group4, lightButtonBrush},        {USB_Memory, lightButtonBrush},
-        {SD_Memory, whiteButtonBrush},   {Internal_Memory, selectedButtonBrush}};
+        {Waveform, selectedButtonBrush},
+        {WaveformTable, lightButtonBrush},
+        {Table, whiteButtonBrush},
+        {Digital, lightButtonBrush},
+        {Group1, selectedButtonBrush},
+        {Group2, lightButtonBrush},
+        {Group3, whiteButtonBrush},
+        {Group4, lightButtonBrush},
+        {USB_Memory, lightButtonBrush},
+        {SD_Memory, whiteButtonBrush},
+        {Internal_Memory, selectedButtonBrush}};
     for (const auto& [button, brush] : resting) {
         if (button) button->Set_Background(brush);
     }
@@ -325,16 +364,19 @@ int MainPage::Initialize_Default_Selections() {
 
 void MainPage::Set_Button_Brush_Theme(int theme) {
     const bool white = theme == 1;
-    if (selectedButtonBrush) selectedButtonBrush->Set_Color(white ? Selected_Button_Colour : Selected_Button_Colour_Black);
-    if (lightButtonBrush) lightButtonBrush->Set_Color(white ? Light_Button_Colour : Light_Button_Colour_Black);
-    if (whiteButtonBrush) whiteButtonBrush->Set_Color(white ? White_Button_Colour : White_Button_Colour_Black);
+    if (selectedButtonBrush)
+        selectedButtonBrush->Set_Color(white ? Selected_Button_Colour : Selected_Button_Colour_Black);
+    if (lightButtonBrush)
+        lightButtonBrush->Set_Color(white ? Light_Button_Colour : Light_Button_Colour_Black);
+    if (whiteButtonBrush)
+        whiteButtonBrush->Set_Color(white ? White_Button_Colour : White_Button_Colour_Black);
 }
 
 int MainPage::Disable_Selection_Buttons() {
     for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
              CopyChannel, DeleteChannel, EditChannel, User_DeleteUser, EditAlarm, Disable_Alarm, Enable_Alarm,
-             DeleteAlarm, EditTrigger, DeleteTrigger, User_ChangePassword, User_DeleteFiles, DeleteFileFolder, Review,
-             CopyToInternal, CopyToSD, CopyToUSB}) {
+             DeleteAlarm, EditTrigger, DeleteTrigger, User_ChangePassword, User_DeleteFiles, DeleteFileFolder,
+             Review, CopyToInternal, CopyToSD, CopyToUSB}) {
         Disable(button);
     }
     Collapse(CopyToInternal);
@@ -351,6 +393,7 @@ void MainPage::Show_Info_Message_From_Any_Thread(std::wstring text) {
     }
     std::weak_ptr<Element> self = weak_from_this();
     (void)dispatcher->Post([self, text = std::move(text)]() mutable {
-        if (auto page = std::static_pointer_cast<MainPage>(self.lock())) (void)page->Show_Info_Message(std::move(text));
+        if (auto page = std::static_pointer_cast<MainPage>(self.lock()))
+            (void)page->Show_Info_Message(std::move(text));
     });
 }

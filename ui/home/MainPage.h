@@ -59,7 +59,7 @@ extern std::shared_ptr<MainPage> g_pMainPage;
 // An element handler: (sender, event arguments) -> the platform's not-implemented code, or its
 // invalid-argument code when either is missing. Nothing uses the result.
 using Page_Handler = platform::xaml::HRESULT (MainPage::*)(platform::xaml::Element* sender,
-                                                          platform::xaml::Routed_Event_Args* args);
+                                                           platform::xaml::Routed_Event_Args* args);
 
 inline constexpr platform::xaml::HRESULT E_NOTIMPL_Code = static_cast<platform::xaml::HRESULT>(0x80004001);
 inline constexpr platform::xaml::HRESULT E_INVALIDARG_Code = static_cast<platform::xaml::HRESULT>(0x80070057);
@@ -120,7 +120,8 @@ public:
     std::shared_ptr<platform::xaml::UserControl> Create_Sub_Page(std::wstring_view class_name);
 
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp) ----
-    int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places, std::uint8_t no_sign) override;
+    int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places,
+                             std::uint8_t no_sign) override;
     int Filter_Text_Input(platform::xaml::TextBox* text_box) override;
     int Filter_Password_Input(platform::xaml::PasswordBox* password_box) override;
     int Select_All_Text(platform::xaml::TextBox* text_box) override;
@@ -138,7 +139,8 @@ public:
     // setting up the encoder failed (no file, path shown); the failing code when the image could
     // not be handed to the encoder or written (no file, no pop-up).
     platform::xaml::HRESULT Save_Screenshot(std::wstring format_word);
-    platform::xaml::HRESULT Home_Screenshot_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Home_Screenshot_Click(platform::xaml::Element* sender,
+                                                  platform::xaml::Routed_Event_Args* args);
 
     // ---- Channel slots and the channel wizard's checks (MainPage_Channels.cpp) ----
     // Slot accessors: 0 (or 1/0 for the test), -1 and no change for a slot outside the table.
@@ -164,7 +166,8 @@ public:
     // group. 0.
     int Update_Channel_Tiles();
     // A new brush of the colour of panel 0-3 of the current group (red for an index outside 1-19).
-    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int panel) const override;
+    void Get_Channel_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush,
+                           int panel) const override;
     // A new brush of the colour index (black outside 0-19); `dark` is set for indexes 0-15 only.
     void Get_Colour_Brush(std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush, int colour_index,
                           std::uint8_t& dark) const;
@@ -270,9 +273,12 @@ public:
     int Update_Battery_Icon(int& percent, int& adapter_connected);
 
     // ---- Auto-shutdown and user-agreement pop-ups (MainPage_Popups.cpp) ----
-    platform::xaml::HRESULT autoShutdownYes_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT autoShutdownNo_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT btnEulaAgree_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT autoShutdownYes_Click(platform::xaml::Element* sender,
+                                                  platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT autoShutdownNo_Click(platform::xaml::Element* sender,
+                                                 platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT btnEulaAgree_Click(platform::xaml::Element* sender,
+                                               platform::xaml::Routed_Event_Args* args);
 
     // ---- Event thread (MainPage_Events.cpp) ----
     // Opens the 42 events of the home screen's table, the self-test's two events and its progress
@@ -372,13 +378,20 @@ public:
     std::vector<std::wstring> Get_Selected_Stored_Files();
 
     // ---- Trigger threshold list toolbar (MainPage_Threshold_List.cpp) ----
-    platform::xaml::HRESULT AddTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT EditTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdScrollUp_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT ThresholdScrollDown_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT AddTrigger_Click(platform::xaml::Element* sender,
+                                             platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT EditTrigger_Click(platform::xaml::Element* sender,
+                                              platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT DeleteTrigger_Click(platform::xaml::Element* sender,
+                                                platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListBack_Click(platform::xaml::Element* sender,
+                                                    platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdListHelp_Click(platform::xaml::Element* sender,
+                                                    platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdScrollUp_Click(platform::xaml::Element* sender,
+                                                    platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT ThresholdScrollDown_Click(platform::xaml::Element* sender,
+                                                      platform::xaml::Routed_Event_Args* args);
 
     // ---- Home toolbar, views, annotation and display panels (MainPage_Toolbar.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
@@ -533,7 +546,8 @@ public:
     int Get_Model_Number() const override { return modelNumber.load(); }
     // ---- The delete confirmation's Delete (MainPage_Delete.cpp); UI thread ----
     // Deletes the checked rows of the list deleteContext names, then closes the question.
-    platform::xaml::HRESULT Delete_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Delete_Click(platform::xaml::Element* sender,
+                                         platform::xaml::Routed_Event_Args* args);
     // The checked channels with their alarms and the virtual channels computed from them (1).
     void Delete_Checked_Channels();
     // The checked alarms of the alarm list (9).
@@ -541,17 +555,17 @@ public:
     // The checked start or stop thresholds, by isStartThresholdList (3).
     void Delete_Checked_Thresholds();
 
-
     // ---- Named elements, bound by InitializeComponent ----
 #define MAINPAGE_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
     MAINPAGE_ELEMENTS(MAINPAGE_ELEMENT_MEMBER)
 #undef MAINPAGE_ELEMENT_MEMBER
 
     // ---- Sub-pages, created on first use (the first two at start) ----
-    std::shared_ptr<platform::xaml::UserControl> pGraph, pStatistics, pDS_Language, pDS_ScreenOpt, pDS_Contrast,
-        pDS_Communication, pDS_Diagnostic, pDS_About, pUserManagement, pDisplayChannelSelect, pActiveAlarm, pAddAlarm,
-        pAlarmHistory, pAlarmSettings, pTriggerSettings, pTS_AddThreshold, pTS_ThresholdList, pDataSessionSettings,
-        pAddChannel_InputSetup, pAddChannel_DataRange, pChannelList, pReviewMode, pStoredFiles, pReviewModeDispCh;
+    std::shared_ptr<platform::xaml::UserControl> pGraph, pStatistics, pDS_Language, pDS_ScreenOpt,
+        pDS_Contrast, pDS_Communication, pDS_Diagnostic, pDS_About, pUserManagement, pDisplayChannelSelect,
+        pActiveAlarm, pAddAlarm, pAlarmHistory, pAlarmSettings, pTriggerSettings, pTS_AddThreshold,
+        pTS_ThresholdList, pDataSessionSettings, pAddChannel_InputSetup, pAddChannel_DataRange, pChannelList,
+        pReviewMode, pStoredFiles, pReviewModeDispCh;
 
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;
@@ -609,7 +623,8 @@ public:
     std::atomic<int> commonScale{-1};
 
     // ---- Brushes ----
-    std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush, whiteButtonBrush;
+    std::shared_ptr<platform::xaml::Solid_Color_Brush> selectedButtonBrush, lightButtonBrush,
+        whiteButtonBrush;
 
     // ---- State (start values set by Initialize_Screen) ----
     std::atomic<std::uint8_t> isRemoteConnected{0};
@@ -680,7 +695,6 @@ public:
     // The self-test's start and cancel, signalled by the Diagnostic page.
     platform::Named_Event hDiagnosticsStart, hDiagnosticsCancel;
 
-
     // ---- Annotation, help pages and the wizard's context (the toolbar's handlers) ----
     std::shared_ptr<platform::xaml::Polyline> currentStroke;  // empty between strokes
     std::shared_ptr<platform::xaml::Point_Collection> strokePoints;
@@ -705,7 +719,8 @@ private:
     // On the UI thread when called there, else handed to it.
     void Show_Info_Message_From_Any_Thread(std::wstring text);
     void Stop_Threads();
-    platform::xaml::HRESULT Alarm_Button_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Alarm_Button_Click(platform::xaml::Element* sender,
+                                               platform::xaml::Routed_Event_Args* args);
 
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;

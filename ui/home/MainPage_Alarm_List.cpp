@@ -65,10 +65,13 @@ void Show_Alarm_Editor_Toolbar(MainPage& page) {
 }
 
 void Set_Editor_Title(MainPage& page, const wchar_t* id) {
-    if (const auto title = page.pAddAlarm ? page.pAddAlarm->Find<TextBlock>(L"textBlock") : nullptr) title->Set_Text(Message_Text(id));
+    if (const auto title = page.pAddAlarm ? page.pAddAlarm->Find<TextBlock>(L"textBlock") : nullptr)
+        title->Set_Text(Message_Text(id));
 }
 
-bool Is_Checked_Row(const std::shared_ptr<Property_Bag>& row) { return row && row->Get_Bool(L"AlarmSelected"); }
+bool Is_Checked_Row(const std::shared_ptr<Property_Bag>& row) {
+    return row && row->Get_Bool(L"AlarmSelected");
+}
 
 // The alarm's output 0-3 from the row's "AlarmOutput" text; -1 for "None" or any other text.
 int Output_Of(const std::wstring& text) {
@@ -83,7 +86,8 @@ void Store_Enable_Flag(int index, std::uint8_t enable) {
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     const int count = Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count);
     if (index < 0 || index >= count) {
-        platform::trace::Debug_Output("KAVRIui: alarm " + std::to_string(index) + " is not in the stored list");
+        platform::trace::Debug_Output("KAVRIui: alarm " + std::to_string(index) +
+                                      " is not in the stored list");
         return;
     }
     Param_Store::Alarm_Parameters record = alarms.Records[index];
@@ -93,8 +97,10 @@ void Store_Enable_Flag(int index, std::uint8_t enable) {
 }
 
 void Tell_Engine(MainPage& page, int index) {
-    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, index, Alarm_Switch_Write_Ms)) {
-        platform::trace::Debug_Output("KAVRIui: the engine was not told about alarm " + std::to_string(index));
+    if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page.hAlarmDisableQueue, index,
+                                                                   Alarm_Switch_Write_Ms)) {
+        platform::trace::Debug_Output("KAVRIui: the engine was not told about alarm " +
+                                      std::to_string(index));
     }
 }
 
@@ -174,7 +180,8 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
         }
     }
     (void)Signal_Home_Event(Slot_Alarm_Select);
-    if (pAlarmSettings && homeContentChildren.Contains(*pAlarmSettings)) (void)homeContentChildren.Remove(pAlarmSettings);
+    if (pAlarmSettings && homeContentChildren.Contains(*pAlarmSettings))
+        (void)homeContentChildren.Remove(pAlarmSettings);
     Show(AlarmSettingsToolbar, false);
     (void)Reset_Main_Page();
     return Handler_Result(sender, args);
@@ -206,12 +213,15 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
             continue;
         }
         editAlarmIndex = static_cast<int>(i);
-        const auto flag = [&row](std::wstring_view name) -> std::uint8_t { return row->Get_Bool(name) ? 1 : 0; };
+        const auto flag = [&row](std::wstring_view name) -> std::uint8_t {
+            return row->Get_Bool(name) ? 1 : 0;
+        };
         if (editor) {
-            editor->FillDetails(row->Get_Text(L"ChannelName"), row->Get_Text(L"Detection"), row->Get_Text(L"Threshold"),
-                                row->Get_Text(L"Hysteresis"), flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
-                                flag(L"AlarmIndicator"), row->Get_Text(L"LatchedAlarm"), row->Get_Text(L"SensorCheck"),
-                                row->Get_Text(L"AlarmOutput"));
+            editor->FillDetails(row->Get_Text(L"ChannelName"), row->Get_Text(L"Detection"),
+                                row->Get_Text(L"Threshold"), row->Get_Text(L"Hysteresis"),
+                                flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
+                                flag(L"AlarmIndicator"), row->Get_Text(L"LatchedAlarm"),
+                                row->Get_Text(L"SensorCheck"), row->Get_Text(L"AlarmOutput"));
         }
         break;
     }
@@ -293,8 +303,8 @@ HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::Alarm_Button_Click(Element* sender, Routed_Event_Args* args) {
     if (Get_Channel_Count() > 0) {
-        for (const auto& popup : {Home_SettingOptions, Home_LoggingOption, Home_ChannelGroups, Home_LoginOptions,
-                                  Home_ViewChanger, Home_HelpOptions, Home_MemoryType}) {
+        for (const auto& popup : {Home_SettingOptions, Home_LoggingOption, Home_ChannelGroups,
+                                  Home_LoginOptions, Home_ViewChanger, Home_HelpOptions, Home_MemoryType}) {
             Show(popup, false);
         }
         Show(Home_AlarmOptions, !Is_Shown(Home_AlarmOptions));
@@ -304,10 +314,18 @@ HRESULT MainPage::Alarm_Button_Click(Element* sender, Routed_Event_Args* args) {
     return Handler_Result(sender, args);
 }
 
-HRESULT MainPage::Alarm1_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
-HRESULT MainPage::Alarm2_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
-HRESULT MainPage::Alarm3_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
-HRESULT MainPage::Alarm4_Click(Element* sender, Routed_Event_Args* args) { return Alarm_Button_Click(sender, args); }
+HRESULT MainPage::Alarm1_Click(Element* sender, Routed_Event_Args* args) {
+    return Alarm_Button_Click(sender, args);
+}
+HRESULT MainPage::Alarm2_Click(Element* sender, Routed_Event_Args* args) {
+    return Alarm_Button_Click(sender, args);
+}
+HRESULT MainPage::Alarm3_Click(Element* sender, Routed_Event_Args* args) {
+    return Alarm_Button_Click(sender, args);
+}
+HRESULT MainPage::Alarm4_Click(Element* sender, Routed_Event_Args* args) {
+    return Alarm_Button_Click(sender, args);
+}
 
 HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
     if (saveApplyContext.load() == 10) {
@@ -358,8 +376,10 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
     // The history is read again from its file: the engine appends to it while the device runs,
     // and a list read at the log-in would miss every alarm since.
     Initialize_AlarmHistory();
-    if (const auto list = Part_Of(pAlarmHistory, L"AlarmHistoryList")) list->Set_Data_Context(m_pAlarmHistoryContext);
-    if (pAlarmHistory && !homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Add(pAlarmHistory);
+    if (const auto list = Part_Of(pAlarmHistory, L"AlarmHistoryList"))
+        list->Set_Data_Context(m_pAlarmHistoryContext);
+    if (pAlarmHistory && !homeContentChildren.Contains(*pAlarmHistory))
+        (void)homeContentChildren.Add(pAlarmHistory);
     return Handler_Result(sender, args);
 }
 
@@ -367,7 +387,8 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
         if (Is_Shown(Part_Of(pAlarmHistory, L"HelpScreen"))) {
             Show(Part_Of(pAlarmHistory, L"HelpScreen"), false);
-            for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp}) Show(button, true);
+            for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
+                Show(button, true);
         } else {
             Show(AlarmHistory, true);
             Show(pActiveAlarm, true);
@@ -376,9 +397,11 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
         }
     } else if (Is_Shown(Part_Of(pActiveAlarm, L"HelpScreen"))) {
         Show(Part_Of(pActiveAlarm, L"HelpScreen"), false);
-        for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp}) Show(button, true);
+        for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
+            Show(button, true);
     } else {
-        if (pActiveAlarm && homeContentChildren.Contains(*pActiveAlarm)) (void)homeContentChildren.Remove(pActiveAlarm);
+        if (pActiveAlarm && homeContentChildren.Contains(*pActiveAlarm))
+            (void)homeContentChildren.Remove(pActiveAlarm);
         Show(ActiveAlarmToolbar, false);
     }
     (void)Reset_Main_Page();
@@ -391,18 +414,24 @@ HRESULT MainPage::ActiveAlarmHelp_Click(Element* sender, Routed_Event_Args* args
     } else if (pActiveAlarm) {
         Show(Part_Of(pActiveAlarm, L"HelpScreen"), true);
     }
-    for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp}) Show(button, false);
+    for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
+        Show(button, false);
     return Handler_Result(sender, args);
 }
 
-HRESULT MainPage::ActiveAlarmScrollUp_Click(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }
-HRESULT MainPage::ActiveAlarmScrollDown_Click(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }
+HRESULT MainPage::ActiveAlarmScrollUp_Click(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
+HRESULT MainPage::ActiveAlarmScrollDown_Click(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
 
 void MainPage::Open_Active_Alarm_Page() {
     auto& shown = extraAlarmCollections[0];
     if (!shown) shown = std::make_shared<Row_List<::AlarmSetting>>();
     (*shown)->Clear();
-    for (std::size_t i = 0; m_pAlarmCollection && i < (*m_pAlarmCollection)->Size() && i < alarmEnabledTable.size(); ++i) {
+    for (std::size_t i = 0;
+         m_pAlarmCollection && i < (*m_pAlarmCollection)->Size() && i < alarmEnabledTable.size(); ++i) {
         bool raised = false;
         {
             std::lock_guard guard(Alarm_Tables_Lock());
@@ -425,7 +454,8 @@ void MainPage::Open_Active_Alarm_Page() {
     Show(pActiveAlarm, true);
     auto context = std::make_shared<::AlarmSetting>();
     (void)context->InitializeProperties();
-    (void)context->Set_Value(L"AlarmShowList", std::static_pointer_cast<Observable_Collection_Base>(shown->Get_Collection()));
+    (void)context->Set_Value(L"AlarmShowList",
+                             std::static_pointer_cast<Observable_Collection_Base>(shown->Get_Collection()));
     if (const auto list = Part_Of(pActiveAlarm, L"Alarms")) list->Set_Data_Context(context);
     Show(ActiveAlarmToolbar, true);
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp}) Show(button, true);

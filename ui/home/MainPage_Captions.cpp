@@ -35,16 +35,19 @@ const Caption_Row Tag_Captions[] = {
     {L"HOME_TBI_107", {L"Home_ChannelList"}},
     {L"HOME_TBI_108", {L"Home_StoredFiles"}},
     {L"HOME_TBI_109", {L"Home_Settings"}},
-    {L"HOME_TBI_110", {L"Home_Help", L"AnnotateHelp", L"ChannelList_Help", L"DeviceSettings_Help", L"AddChannel_Help",
-                       L"StoredFiles_Help", L"ThresholdListHelp", L"AlarmListHelp", L"Help", L"User_Help", L"Review_Help",
-                       L"ChangePasswordHelp", L"Upgrade_Help"}},
+    {L"HOME_TBI_110",
+     {L"Home_Help", L"AnnotateHelp", L"ChannelList_Help", L"DeviceSettings_Help", L"AddChannel_Help",
+      L"StoredFiles_Help", L"ThresholdListHelp", L"AlarmListHelp", L"Help", L"User_Help", L"Review_Help",
+      L"ChangePasswordHelp", L"Upgrade_Help"}},
     {L"HOME_TBI_112", {L"Save", L"SaveAnnotate", L"AddChannel_Save"}},
     {L"HOME_TBI_113", {L"Apply"}},
-    {L"HOME_TBI_114", {L"Cancel", L"CancelAnnotate", L"CancelChangePass", L"CancelDelete", L"CancelUpgrade",
-                       L"AddChannel_Cancel", L"CancelChange", L"Cancel_Language_Change"}},
+    {L"HOME_TBI_114",
+     {L"Cancel", L"CancelAnnotate", L"CancelChangePass", L"CancelDelete", L"CancelUpgrade",
+      L"AddChannel_Cancel", L"CancelChange", L"Cancel_Language_Change"}},
     {L"HOME_TBI_115", {L"Erase"}},
-    {L"HOME_TBI_141", {L"Back", L"AlarmListBack", L"DeviceSettingsBack", L"User_Back", L"StoredFilesBack",
-                       L"ThresholdListBack", L"ChannelListBack"}},
+    {L"HOME_TBI_141",
+     {L"Back", L"AlarmListBack", L"DeviceSettingsBack", L"User_Back", L"StoredFilesBack",
+      L"ThresholdListBack", L"ChannelListBack"}},
     {L"HOME_TBI_143", {L"StorageSelect"}},
     {L"HOME_TBI_144", {L"CopyToSD"}},
     {L"HOME_TBI_145", {L"CopyToUSB"}},
@@ -107,16 +110,11 @@ const Caption_Row Content_Captions[] = {
 };
 
 const Caption_Row Text_Captions[] = {
-    {L"USR_TEXT_100", {L"Username_Label"}},
-    {L"COMM_TEXT_105", {L"Passowrd_Label"}},
-    {L"HOME_TBI_158", {L"Alarm_Label"}},
-    {L"HOME_TBI_159", {L"AdminUsername_Label"}},
-    {L"HOME_TBI_160", {L"AdminPassword_Label"}},
-    {L"USR_TEXT_104", {L"NewPassword_Label"}},
-    {L"USR_TEXT_101", {L"ConfirmPassword_Label"}},
-    {L"HOME_TBI_150", {L"Home_SamplingLabel"}},
-    {L"HOME_TBI_151", {L"Home_LoggingLabel"}},
-    {L"STR_TBI_403", {L"Loading_Text"}},
+    {L"USR_TEXT_100", {L"Username_Label"}},        {L"COMM_TEXT_105", {L"Passowrd_Label"}},
+    {L"HOME_TBI_158", {L"Alarm_Label"}},           {L"HOME_TBI_159", {L"AdminUsername_Label"}},
+    {L"HOME_TBI_160", {L"AdminPassword_Label"}},   {L"USR_TEXT_104", {L"NewPassword_Label"}},
+    {L"USR_TEXT_101", {L"ConfirmPassword_Label"}}, {L"HOME_TBI_150", {L"Home_SamplingLabel"}},
+    {L"HOME_TBI_151", {L"Home_LoggingLabel"}},     {L"STR_TBI_403", {L"Loading_Text"}},
 };
 
 struct Caption_Table {
@@ -155,7 +153,8 @@ void MainPage::Set_Captions() {
             (void)Get_Message_Text(std::wstring(row.id), text);
             for (std::wstring_view name : row.elements) {
                 // An element the load did not bind is left out; the load has reported it.
-                if (const auto element = Bound_Element(*this, name)) Set_Caption(*element, table.property, text);
+                if (const auto element = Bound_Element(*this, name))
+                    Set_Caption(*element, table.property, text);
             }
         }
     }

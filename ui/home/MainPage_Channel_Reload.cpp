@@ -21,7 +21,8 @@ namespace {
 // text that reads as the same number (a range applied on the graph keeps the text typed).
 bool Shows_Number(const std::wstring& text, float value, int decimals) {
     std::array<wchar_t, 64> loaded{};
-    if (std::swprintf(loaded.data(), loaded.size(), L"%.*f", std::clamp(decimals, 0, 9), static_cast<double>(value)) > 0 &&
+    if (std::swprintf(loaded.data(), loaded.size(), L"%.*f", std::clamp(decimals, 0, 9),
+                      static_cast<double>(value)) > 0 &&
         text == loaded.data())
         return true;
     return !text.empty() && static_cast<float>(std::wcstod(text.c_str(), nullptr)) == value;
@@ -45,7 +46,8 @@ bool Rows_Show(const MainPage& page, const Param_Store::Channel_Parameter_List& 
         }
         for (std::size_t g = 0; g < page.groupChannelTable.size(); ++g) {
             const auto& group = page.groupChannelTable[g];
-            if (group && ((*group)[static_cast<std::size_t>(i)] != 0) != (shown.Channel_Group[g] != 0)) return false;
+            if (group && ((*group)[static_cast<std::size_t>(i)] != 0) != (shown.Channel_Group[g] != 0))
+                return false;
         }
     }
     return true;

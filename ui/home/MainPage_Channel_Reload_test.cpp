@@ -16,7 +16,7 @@ namespace home_test {
 namespace {
 
 class Home_Channel_Change : public Logged_In_Home_Page {
-  protected:
+protected:
     void SetUp() override {
         Logged_In_Home_Page::SetUp();
         if (HasFatalFailure()) return;
@@ -52,10 +52,12 @@ TEST_F(Home_Channel_Change, AnotherProgramsAddGroupAndDeleteReachTheRowsAndTiles
 
     ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Door", 1)), 0);
     ASSERT_EQ(other_.Update_Channel_Group(0, {true}), 0);
-    ASSERT_TRUE(Eventually([&] { return page->Get_Channel_Count() == 2 && page->displayedChannelCount.load() == 1; }));
+    ASSERT_TRUE(Eventually(
+        [&] { return page->Get_Channel_Count() == 2 && page->displayedChannelCount.load() == 1; }));
     EXPECT_EQ(Name(1), L"Door");
     EXPECT_EQ((*page->groupChannelTable[0])[0], 1);
-    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(), page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
+    EXPECT_EQ(page->DisplayCH1_Collapsed->Get_Content(),
+              page->Get_Channel_Row(0)->Get_Text(L"ChannenlNum") + L" : Oven");
 
     // The grouped channel goes: the next one takes its row, not its name or its group place.
     ASSERT_EQ(other_.Channel_Settings_Delete({0}), 0);
@@ -73,7 +75,8 @@ TEST_F(Home_Channel_Change, AChangeTheRowsShowAlreadyRebuildsNothing) {
     const auto row = page->Get_Channel_Row(0);
     // The same list announced again, as the page's own saves announce theirs.
     ASSERT_EQ(other_.Update_Channel_Group(0, {false}), 0);
-    EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500), [&] { return page->Get_Channel_Row(0) != row; }));
+    EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500),
+                                       [&] { return page->Get_Channel_Row(0) != row; }));
     EXPECT_EQ(page->Get_Channel_Row(0), row);
 }
 
@@ -92,7 +95,8 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     oven.Graph_Range_Low = -20.0F;
     oven.Graph_Range_High = 80.0F;
     ASSERT_EQ(other_.Channel_Settings_Edit(0, oven), 0);
-    ASSERT_TRUE(Eventually([&] { return graph->GraphY1->Get_Text() == L"80.0 " + unit; })) << platform::To_Utf8(graph->GraphY1->Get_Text());
+    ASSERT_TRUE(Eventually([&] { return graph->GraphY1->Get_Text() == L"80.0 " + unit; }))
+        << platform::To_Utf8(graph->GraphY1->Get_Text());
     EXPECT_EQ(graph->GraphY6->Get_Text(), L"-20.0 " + unit);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 80.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -20.0F);
@@ -100,14 +104,16 @@ TEST_F(Home_Channel_Change, AGraphRangeSetByAnotherProgramReachesTheCurveAndTheA
     // No channel left in the group: no curve, and no axis of one.
     ASSERT_EQ(other_.Channel_Settings_Delete({0}), 0);
     ASSERT_TRUE(Eventually([&] { return page->displayedChannelCount.load() == 0; }));
-    for (const auto& label : {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6})
+    for (const auto& label :
+         {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6})
         EXPECT_EQ(label->Get_Text(), L"");
 }
 
 TEST_F(Home_Channel_Change, NothingIsLoadedBeforeALogIn) {
     page->isSessionActive = 0;
     ASSERT_EQ(other_.Channel_Settings_Set(PC_Channel(L"Oven", 0)), 0);
-    EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500), [&] { return page->Get_Channel_Count() != 0; }));
+    EXPECT_TRUE(Nothing_Happens_Within(std::chrono::milliseconds(500),
+                                       [&] { return page->Get_Channel_Count() != 0; }));
 }
 
 }  // namespace

@@ -123,13 +123,15 @@ Search_Result Next_Channel_Index(const Physical_Table& table, int model, int inp
     return {-1, Msg_All_Digital_Used, {}, true};
 }
 
-Check_Result Check_Number_Chosen(const Channel_Entries& e, const Physical_Table& table, const Virtual_Table& math) {
+Check_Result Check_Number_Chosen(const Channel_Entries& e, const Physical_Table& table,
+                                 const Virtual_Table& math) {
     if (!e.page_exists) return {};
     if (e.physical) {
         if (e.number_index >= 0) return {true};
         const bool small = e.model == 1 || e.model == 3;
-        const bool pair = e.input_type != Digital && ((small && (e.number_count == 4 || e.number_count == 2)) ||
-                                                      (!small && e.number_count == 8));
+        const bool pair =
+            e.input_type != Digital &&
+            ((small && (e.number_count == 4 || e.number_count == 2)) || (!small && e.number_count == 8));
         const Search_Result why = Next_Channel_Index(table, e.model, e.input_type, pair);
         return {false, why.message_id, why.fixed_text};
     }
@@ -164,7 +166,8 @@ Check_Result Validate_Channel_Input(const Channel_Entries& e, const Physical_Tab
             constexpr long long Ms_Per_Minute = 60000;
             constexpr long long Widest = std::numeric_limits<long long>::max() / Ms_Per_Minute;
             const long long limit_ms = std::clamp(minutes, -Widest, Widest) * Ms_Per_Minute;
-            if (static_cast<long long>(e.sample_interval_ms) > limit_ms) return {false, 0, Text_Reset_Below_Rate};
+            if (static_cast<long long>(e.sample_interval_ms) > limit_ms)
+                return {false, 0, Text_Reset_Below_Rate};
         }
     }
     return {true};
@@ -252,7 +255,8 @@ int MainPage::Clear_Virtual_Slot_Used(int slot) {
 
 int MainPage::getNextChannelIndex(int input_type, bool pair) {
     if (!channelSlotUsed) return -1;
-    const auto found = channel_slots::Next_Channel_Index(*channelSlotUsed, modelNumber.load(), input_type, pair);
+    const auto found =
+        channel_slots::Next_Channel_Index(*channelSlotUsed, modelNumber.load(), input_type, pair);
     if (found.message_id != 0 || !found.fixed_text.empty())
         (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
     if (found.select_first_entry) Select_First_Entry(pAddChannel_InputSetup, L"ChannelNumber");
@@ -306,8 +310,9 @@ namespace {
 bool Number_Chosen(MainPage& page, const channel_slots::Channel_Entries& entries) {
     static const channel_slots::Physical_Table no_physical{};
     static const channel_slots::Virtual_Table no_virtual{};
-    const auto result = channel_slots::Check_Number_Chosen(entries, page.channelSlotUsed ? *page.channelSlotUsed : no_physical,
-                                                           page.virtualSlotUsed ? *page.virtualSlotUsed : no_virtual);
+    const auto result = channel_slots::Check_Number_Chosen(
+        entries, page.channelSlotUsed ? *page.channelSlotUsed : no_physical,
+        page.virtualSlotUsed ? *page.virtualSlotUsed : no_virtual);
     if (result.accepted) return true;
     (void)page.Show_Info_Message(result.message_id != 0 || !result.fixed_text.empty()
                                      ? Message_Of(result.message_id, result.fixed_text)
@@ -320,7 +325,8 @@ bool Number_Chosen(MainPage& page, const channel_slots::Channel_Entries& entries
 bool MainPage::Validate_Channel_Input() {
     static const channel_slots::Physical_Table none{};
     const auto entries = Gather_Entries(*this);
-    const auto result = channel_slots::Validate_Channel_Input(entries, channelSlotUsed ? *channelSlotUsed : none);
+    const auto result =
+        channel_slots::Validate_Channel_Input(entries, channelSlotUsed ? *channelSlotUsed : none);
     if (!result.accepted && (result.message_id != 0 || !result.fixed_text.empty()))
         (void)Show_Info_Message(Message_Of(result.message_id, result.fixed_text));
     return result.accepted && (!entries.physical || Number_Chosen(*this, entries));

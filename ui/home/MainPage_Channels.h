@@ -70,7 +70,7 @@ struct Channel_Entries {
     std::wstring sub_type_caption;
     int operator_index = -1;
     bool physical_input_checked = false;
-    int math_index = -1;    // selected index of VirtualChannelNumberComboBox
+    int math_index = -1;  // selected index of VirtualChannelNumberComboBox
 };
 
 // true, or the one message that refuses (none for a silent refusal).
@@ -91,7 +91,8 @@ Check_Result Validate_Virtual_Channel(const Channel_Entries& entries, int row_co
 // Whether the channel has a number: for a physical channel one chosen in ChannelNumber, for a
 // virtual one in the math-channel list. A refusal carries the reason the search for a free one
 // gives (none when it would find one).
-Check_Result Check_Number_Chosen(const Channel_Entries& entries, const Physical_Table& table, const Virtual_Table& math);
+Check_Result Check_Number_Chosen(const Channel_Entries& entries, const Physical_Table& table,
+                                 const Virtual_Table& math);
 
 // Position of the first name equal to `name` (letter case and blanks count); -1 when none is.
 int Index_By_Name(const std::vector<std::wstring>& row_names, const std::wstring& name);

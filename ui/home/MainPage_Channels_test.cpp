@@ -47,25 +47,37 @@ INSTANTIATE_TEST_SUITE_P(
         Search_Case{"model 1 ignores inputs 8-15", Range_Used(0, 7), 1, cs::Voltage, false, {-1, 15089}},
         Search_Case{"model 2 reaches input 8", Range_Used(0, 7), 2, cs::Current, false, {8}},
         Search_Case{"model 4 all 16 used", Range_Used(0, 15), 4, cs::Voltage, false, {-1, 15089}},
-        Search_Case{"model 2 pair skips a half-used pair", Used({0, 1, 2, 3, 5}), 2, cs::Temperature, true, {3}},
-        Search_Case{"model 1 pairs end at input 7", Range_Used(0, 5, {7}), 1, cs::Temperature, true, {-1, 15094}},
+        Search_Case{
+            "model 2 pair skips a half-used pair", Used({0, 1, 2, 3, 5}), 2, cs::Temperature, true, {3}},
+        Search_Case{
+            "model 1 pairs end at input 7", Range_Used(0, 5, {7}), 1, cs::Temperature, true, {-1, 15094}},
         Search_Case{"empty table, pair 0", {}, 3, cs::Voltage, true, {0}},
         // An 8-input model has no terminals 9-12: its strain-gauge list ends at "3 - 4".
         Search_Case{"strain after 0-3 on 8 inputs", Range_Used(0, 3), 1, cs::Strain_Gauge, true, none_strain},
         Search_Case{"strain on 8 inputs, 3-4 free", Used({0}), 3, cs::Strain_Gauge, true, {1}},
         Search_Case{"strain after 0-3 on 16 inputs", Range_Used(0, 3), 2, cs::Strain_Gauge, true, {4}},
-        Search_Case{"strain never offers pair 2 or 3", Used({0, 2, 8, 10}), 2, cs::Strain_Gauge, true, none_strain},
+        Search_Case{"strain never offers pair 2 or 3", Used({0, 2, 8, 10}), 2, cs::Strain_Gauge, true,
+                    none_strain},
         Search_Case{"strain ignores the pair flag", {}, 2, cs::Strain_Gauge, false, {0}},
         Search_Case{"strain pair 5", Used({0, 3, 9}), 4, cs::Strain_Gauge, true, {5}},
         Search_Case{"digital 16, 17 used", Used({16, 17}), 1, cs::Digital, false, {2}},
-        Search_Case{"digital all four used", Used({16, 17, 18, 19}), 2, cs::Digital, false, {-1, 15088, {}, true}},
-        Search_Case{"everything used says physical", Range_Used(0, 7, {16, 17, 18, 19}), 1, cs::Digital, false,
+        Search_Case{
+            "digital all four used", Used({16, 17, 18, 19}), 2, cs::Digital, false, {-1, 15088, {}, true}},
+        Search_Case{"everything used says physical",
+                    Range_Used(0, 7, {16, 17, 18, 19}),
+                    1,
+                    cs::Digital,
+                    false,
                     {-1, 15086}},
-        Search_Case{"model 2 with 8-15 free is not full", Range_Used(0, 7, {16, 17, 18, 19}), 2, cs::Digital,
-                    false, {-1, 15088, {}, true}},
+        Search_Case{"model 2 with 8-15 free is not full",
+                    Range_Used(0, 7, {16, 17, 18, 19}),
+                    2,
+                    cs::Digital,
+                    false,
+                    {-1, 15088, {}, true}},
         Search_Case{"unknown type, no message", {}, 1, 7, false, {-1}},
-        Search_Case{"unknown type on a full device", Range_Used(0, 7, {16, 17, 18, 19}), 3, 9, false,
-                    {-1, 15086}}));
+        Search_Case{
+            "unknown type on a full device", Range_Used(0, 7, {16, 17, 18, 19}), 3, 9, false, {-1, 15086}}));
 
 TEST(ChannelSlots, AFreedSlotIsFoundAgainWithoutAMessage) {
     auto table = Range_Used(0, 7, {16, 17, 18, 19});
@@ -309,19 +321,19 @@ TEST_P(Virtual_Check, Steps) {
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, Virtual_Check,
-    ::testing::Values(Virtual_Case{"operator chosen", [](cs::Channel_Entries&) {}, 2, ok},
-                      Virtual_Case{"no page", [](cs::Channel_Entries& e) { e.page_exists = false; }, 0, {}},
-                      Virtual_Case{"empty name", [](cs::Channel_Entries& e) { e.name.clear(); }, 1, {false, 15090}},
-                      Virtual_Case{"name taken", [](cs::Channel_Entries& e) { e.name = L"Press A"; }, 2,
-                                   {false, 15091}},
-                      Virtual_Case{"one row only", [](cs::Channel_Entries&) {}, 1, {false, 15085}},
-                      Virtual_Case{"physical input instead of an operator",
-                                   [](cs::Channel_Entries& e) {
-                                       e.operator_index = -1;
-                                       e.physical_input_checked = true;
-                                   },
-                                   2, ok},
-                      Virtual_Case{"neither: silent", [](cs::Channel_Entries& e) { e.operator_index = -1; }, 2, {}}));
+    ::testing::Values(
+        Virtual_Case{"operator chosen", [](cs::Channel_Entries&) {}, 2, ok},
+        Virtual_Case{"no page", [](cs::Channel_Entries& e) { e.page_exists = false; }, 0, {}},
+        Virtual_Case{"empty name", [](cs::Channel_Entries& e) { e.name.clear(); }, 1, {false, 15090}},
+        Virtual_Case{"name taken", [](cs::Channel_Entries& e) { e.name = L"Press A"; }, 2, {false, 15091}},
+        Virtual_Case{"one row only", [](cs::Channel_Entries&) {}, 1, {false, 15085}},
+        Virtual_Case{"physical input instead of an operator",
+                     [](cs::Channel_Entries& e) {
+                         e.operator_index = -1;
+                         e.physical_input_checked = true;
+                     },
+                     2, ok},
+        Virtual_Case{"neither: silent", [](cs::Channel_Entries& e) { e.operator_index = -1; }, 2, {}}));
 
 TEST(ChannelSlots, IndexByNameIsExact) {
     const std::vector<std::wstring> rows{L"Temp1", L"temp1", L"Temp1"};

@@ -25,7 +25,6 @@ constexpr std::wstring_view Pm_Time_Event = L"PM_TIME";
 std::mutex g_timeEventsLock;
 platform::Named_Event g_amTime, g_pmTime;
 
-
 // Colour states of the four indicators by group, then the no-alarm, latched and not-latched
 // states, one row per alarm output.
 struct Indicator_States {
@@ -102,7 +101,8 @@ int MainPage::Update_Date_Time() {
                 ++logHours;
             }
         }
-        std::wstring log_time = Clock_Format(L"%02d:%02d:%02d", logHours.load(), logMinutes.load(), logSeconds.load());
+        std::wstring log_time =
+            Clock_Format(L"%02d:%02d:%02d", logHours.load(), logMinutes.load(), logSeconds.load());
         home_tick::On_Ui(*this, [log_time = std::move(log_time)](MainPage& page) {
             if (page.Status_LogTime) page.Status_LogTime->Set_Text(log_time);
         });
@@ -139,9 +139,11 @@ int MainPage::Update_Countdowns() {
     // 2. Information pop-up. A new message shown meanwhile on the UI thread restarts the count,
     // and then the old count's end must not hide it.
     int ended = 0;
-    if (popupTimeoutTicks.load() > 0 && --popupTimeoutTicks == 0 && popupTimeoutTicks.compare_exchange_strong(ended, -1)) {
+    if (popupTimeoutTicks.load() > 0 && --popupTimeoutTicks == 0 &&
+        popupTimeoutTicks.compare_exchange_strong(ended, -1)) {
         home_tick::On_Ui(*this, [](MainPage& page) {
-            if (page.popupTimeoutTicks.load() <= 0 && page.Home_Info) page.Home_Info->Set_Visibility(Visibility::Collapsed);
+            if (page.popupTimeoutTicks.load() <= 0 && page.Home_Info)
+                page.Home_Info->Set_Visibility(Visibility::Collapsed);
         });
     }
     // 3. Automatic lock, once per idle period, never while the self-test runs.
@@ -180,7 +182,8 @@ int MainPage::Advance_Slide_Show() {
     return 0;
 }
 
-int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched, int entry) {
+int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, std::uint8_t latched,
+                                      int entry) {
     if (output < 0 || output > 3 || entry < 0 || entry > 71) return 0;
     const auto out = static_cast<std::size_t>(output);
     const auto at = static_cast<std::size_t>(entry);
@@ -218,7 +221,8 @@ int MainPage::Update_Alarm_Indication(int output, std::uint8_t set, int type, st
     return 0;
 }
 
-int MainPage::Set_Alarm_Button_State(int output, int active, std::wstring colour_state, std::uint8_t latched) {
+int MainPage::Set_Alarm_Button_State(int output, int active, std::wstring colour_state,
+                                     std::uint8_t latched) {
     if (output < 0 || output > 3) return 0;
     const Indicator_States& states = Indicator_State_Table[static_cast<std::size_t>(output)];
     std::wstring colour = active == 1 ? std::move(colour_state) : std::wstring(states.none);

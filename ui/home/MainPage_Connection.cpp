@@ -172,7 +172,7 @@ void MainPage::Update_Log_Status(int mode) {
     if (Home_Log) {
         // The button is an image button: its icon is its content and its caption the tag under
         // it. A text as content would replace the icon and stand beside the old caption.
-        Home_Log->Set_Tag(mode == 0 ? Message_Text(L"HOME_TBI_101")
+        Home_Log->Set_Tag(mode == 0   ? Message_Text(L"HOME_TBI_101")
                           : mode == 1 ? std::wstring(L"Armed")
                                       : Message_Text(L"HOME_TBI_111"));
     }
@@ -192,7 +192,8 @@ void MainPage::Update_Log_Status(int mode) {
 }
 
 int MainPage::Set_Log_Mode(int mode) {
-    return m_ConfigurationManager.Set_Log_Mode(static_cast<Param_Store::DEVICE_MODES>(mode), Param_Store::PROCESS_TYPE_UI);
+    return m_ConfigurationManager.Set_Log_Mode(static_cast<Param_Store::DEVICE_MODES>(mode),
+                                               Param_Store::PROCESS_TYPE_UI);
 }
 
 void MainPage::Enable_Settings_Controls(bool enable) {
@@ -203,8 +204,8 @@ void MainPage::Enable_Settings_Controls(bool enable) {
     }
     for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{
              DeviceSettings_Help, DeviceSettings_UserManagement, DeviceSettings_Communication,
-             DeviceSettings_ScreenOptions, DeviceSettings_Language, DeviceSettingsBack, Status_Login, Alarm1, Alarm2,
-             Alarm3, Alarm4}) {
+             DeviceSettings_ScreenOptions, DeviceSettings_Language, DeviceSettingsBack, Status_Login, Alarm1,
+             Alarm2, Alarm3, Alarm4}) {
         if (element) element->Set_Is_Enabled(enable);
     }
 }

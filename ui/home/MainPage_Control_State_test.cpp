@@ -79,7 +79,8 @@ TEST_F(Home_Control_State, TheLanguagePageShowsTheDevicesLanguageAndClockToAUser
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(Restart_In_Language(c.language));
         ASSERT_NO_FATAL_FAILURE(Log_In_As_New_User(L"opera" + std::to_wstring(c.language), L"pass1"));
-        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Initialize_Language().Count, 0) << "no record stored";
+        ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->Initialize_Language().Count, 0)
+            << "no record stored";
         const platform::System_Time before = platform::Get_Local_Time();
         ASSERT_NO_FATAL_FAILURE(Open_Device_Settings());
         const platform::System_Time after = platform::Get_Local_Time();
@@ -123,7 +124,8 @@ TEST_F(Home_Control_State, ChangePasswordOverTheDeviceSettingsShowsItsFormAndCha
     ASSERT_TRUE(driver->Click(L"ChangePassword"));
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
     EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
-    EXPECT_FALSE(page->pDS_Language && page->pDS_Language->Is_Effectively_Visible()) << "the language page is gone";
+    EXPECT_FALSE(page->pDS_Language && page->pDS_Language->Is_Effectively_Visible())
+        << "the language page is gone";
     ASSERT_TRUE(driver->Type(L"OldPassword", L"pass1"));
     ASSERT_TRUE(driver->Type(L"NewChangePassword", L"pass2"));
     ASSERT_TRUE(driver->Type(L"ConfirmChangePassword", L"pass2"));

@@ -43,13 +43,13 @@ constexpr std::size_t Threshold_Rows_Scrolled = 5;
 // Channels from which the home toolbar keeps its row scrolling.
 constexpr std::size_t Home_Rows_Scrolled = 7;
 
-constexpr std::array<std::wstring_view, 16> Single_Texts = {L"1",  L"2",  L"3",  L"4",  L"5",  L"6",  L"7",  L"8",
-                                                            L"9",  L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
-constexpr std::array<std::wstring_view, 8> Pair_Texts = {L"1 - 2", L"3 - 4",   L"5 - 6",   L"7 - 8",
+constexpr std::array<std::wstring_view, 16> Single_Texts = {
+    L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
+constexpr std::array<std::wstring_view, 8> Pair_Texts = {L"1 - 2",  L"3 - 4",   L"5 - 6",   L"7 - 8",
                                                          L"9 - 10", L"11 - 12", L"13 - 14", L"15 - 16"};
 constexpr std::array<std::wstring_view, 4> Digital_Texts = {L"D1", L"D2", L"D3", L"D4"};
-constexpr std::array<std::wstring_view, 16> Virtual_Texts = {L"M1", L"M2",  L"M3",  L"M4",  L"M5",  L"M6",
-                                                             L"M7", L"M8",  L"M9",  L"M10", L"M11", L"M12",
+constexpr std::array<std::wstring_view, 16> Virtual_Texts = {L"M1",  L"M2",  L"M3",  L"M4",  L"M5",  L"M6",
+                                                             L"M7",  L"M8",  L"M9",  L"M10", L"M11", L"M12",
                                                              L"M13", L"M14", L"M15", L"M16"};
 
 template <std::size_t N>
@@ -78,7 +78,8 @@ int Output_Index(const Param_Store::Alarm_Parameters& alarm) { return alarm.Alar
 
 void Set_Alarm_Event(std::wstring_view name) {
     auto event = platform::Named_Event::Create_Or_Open(name);
-    if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: the alarm switch event cannot be set");
+    if (!event || !event.Set())
+        platform::trace::Debug_Output("KAVRIui: the alarm switch event cannot be set");
 }
 
 // A physical input counted by the analog counter (a strain gauge counts one here).
@@ -91,7 +92,8 @@ bool Is_Analog(const std::wstring& input_type) {
 class Alarm_Removal {
 public:
     Alarm_Removal(MainPage& page, const Param_Store::Alarm_Parameter_List& alarms)
-        : page_(page), alarms_(alarms),
+        : page_(page),
+          alarms_(alarms),
           count_(Param_Store::Records_In_Use<Param_Store::Alarm_Parameter_List::Capacity>(alarms.Count)) {}
 
     // Every alarm of the channel record at `channel_index` (its position before the delete): the
@@ -129,8 +131,10 @@ private:
         if (const int output = Output_Index(alarms_.Records[j]); output >= 0) {
             (void)page_.Update_Alarm_Indication(output, 0, -1, 0, j);
         }
-        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.hAlarmDisableQueue, j, Alarm_Delete_Write_Ms)) {
-            platform::trace::Debug_Output("KAVRIui: the engine was not told that alarm " + std::to_string(j) + " goes");
+        if (!Message_Queue_Manager::get_Instance()->Write_Alarm_Status(page_.hAlarmDisableQueue, j,
+                                                                       Alarm_Delete_Write_Ms)) {
+            platform::trace::Debug_Output("KAVRIui: the engine was not told that alarm " + std::to_string(j) +
+                                          " goes");
         }
         return true;
     }
@@ -293,20 +297,14 @@ void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
 
 HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
     switch (deleteContext.load()) {
-        case Delete_Channels:
-            Delete_Checked_Channels();
-            break;
-        case Delete_Thresholds:
-            Delete_Checked_Thresholds();
-            break;
+        case Delete_Channels: Delete_Checked_Channels(); break;
+        case Delete_Thresholds: Delete_Checked_Thresholds(); break;
         case Delete_Users:
             Delete_Checked_Users();
             Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
             Enable(Part_Of(pUserManagement, L"UserList"), true);
             break;
-        case Delete_Alarms:
-            Delete_Checked_Alarm_Rows();
-            break;
+        case Delete_Alarms: Delete_Checked_Alarm_Rows(); break;
         case Delete_User_Files:
             if (pUserManagement) {
                 Delete_Checked_User_Files();
@@ -314,11 +312,8 @@ HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
                 Enable(Part_Of(pUserManagement, L"UserList"), true);
             }
             break;
-        case Delete_Stored_Files:
-            Delete_Checked_Stored_Files();
-            break;
-        default:
-            break;
+        case Delete_Stored_Files: Delete_Checked_Stored_Files(); break;
+        default: break;
     }
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
@@ -441,7 +436,8 @@ void MainPage::Delete_Checked_Thresholds() {
             }
             (void)Signal_Home_Event(Slot_Threshold_Select);
         }
-        if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->Threshold_Delete_param(positions, start);
+        if (!positions.empty())
+            (void)Configuration_Setting_Mapper::get_Instance()->Threshold_Delete_param(positions, start);
     }
     Enable(Part_Of(page, L"multiThresholdSelect"), true);
     Enable(Part_Of(page, L"ThresholdList"), true);

@@ -32,7 +32,7 @@ struct Stored_Channel {
     bool group1;
 };
 constexpr Stored_Channel Channels[] = {
-    {L"Tank", 2, 0, 5, true}, {L"Beam1", 1, 1, 6, true}, {L"Door", 4, 16, 7, false},
+    {L"Tank", 2, 0, 5, true},  {L"Beam1", 1, 1, 6, true},  {L"Door", 4, 16, 7, false},
     {L"Beam2", 1, 2, 8, true}, {L"Mix", -1, -1, 9, false},
 };
 
@@ -42,8 +42,8 @@ protected:
     Routed_Event_Args args;
 
     void TearDown() override {
-        for (auto* sub : {&page->pChannelList, &page->pAlarmSettings, &page->pTriggerSettings, &page->pTS_ThresholdList,
-                          &page->pUserManagement}) {
+        for (auto* sub : {&page->pChannelList, &page->pAlarmSettings, &page->pTriggerSettings,
+                          &page->pTS_ThresholdList, &page->pUserManagement}) {
             sub->reset();
         }
         Threshold::Set_Checked_Count(0);
@@ -89,7 +89,8 @@ protected:
     std::vector<std::wstring> Stored_Names() {
         std::vector<std::wstring> names;
         const auto list = mapper->Initialize_Channel();
-        for (int i = 0; list && i < list->Count; ++i) names.push_back(Param_Store::Record_Text(list->Records[i].Channel_Name));
+        for (int i = 0; list && i < list->Count; ++i)
+            names.push_back(Param_Store::Record_Text(list->Records[i].Channel_Name));
         return names;
     }
 
@@ -115,13 +116,12 @@ protected:
     // of that list is set here as well.
     void Press(std::wstring_view button, int slot) {
         const auto element = page->Find_Name(button);
-        ASSERT_TRUE(Eventually(
-            [&] {
-                if (Driver().Click(button)) return true;
-                (void)page->Signal_Home_Event(slot);
-                return false;
-            }))
-            << platform::To_Utf8(button) << " shown " << element->Is_Effectively_Visible() << " enabled "
+        ASSERT_TRUE(Eventually([&] {
+            if (Driver().Click(button)) return true;
+            (void)page->Signal_Home_Event(slot);
+            return false;
+        })) << platform::To_Utf8(button)
+            << " shown " << element->Is_Effectively_Visible() << " enabled "
             << element->Is_Effectively_Enabled();
     }
 
@@ -189,10 +189,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Channel_Delete,
     ::testing::Values(
         // "3 - 4" would match the alarm of channel number 2 (Beam2's) by its text and "D1" none.
-        Channel_Case{"pair and digital", {1, 2}, {L"Tank", L"Beam2", L"Mix"}, {0, 2, -1}, {0, 4, 5}, {2, 3, 16}, true},
-        Channel_Case{"a source of the virtual channel", {0}, {L"Beam1", L"Door", L"Beam2"}, {1, 16, 2}, {2, 3, 16, 4, 5}, {0}, false},
-        Channel_Case{"the virtual channel", {4}, {L"Tank", L"Beam1", L"Door", L"Beam2"}, {0, 1, 16, 2}, {0, 2, 3, 16}, {}, false},
-        Channel_Case{"nothing checked", {}, {L"Tank", L"Beam1", L"Door", L"Beam2", L"Mix"}, {0, 1, 16, 2, -1}, {0, 2, 3, 4, 5, 16}, {}, true},
+        Channel_Case{
+            "pair and digital", {1, 2}, {L"Tank", L"Beam2", L"Mix"}, {0, 2, -1}, {0, 4, 5}, {2, 3, 16}, true},
+        Channel_Case{"a source of the virtual channel",
+                     {0},
+                     {L"Beam1", L"Door", L"Beam2"},
+                     {1, 16, 2},
+                     {2, 3, 16, 4, 5},
+                     {0},
+                     false},
+        Channel_Case{"the virtual channel",
+                     {4},
+                     {L"Tank", L"Beam1", L"Door", L"Beam2"},
+                     {0, 1, 16, 2},
+                     {0, 2, 3, 16},
+                     {},
+                     false},
+        Channel_Case{"nothing checked",
+                     {},
+                     {L"Tank", L"Beam1", L"Door", L"Beam2", L"Mix"},
+                     {0, 1, 16, 2, -1},
+                     {0, 2, 3, 4, 5, 16},
+                     {},
+                     true},
         Channel_Case{"every row", {0, 1, 2, 3, 4}, {}, {}, {}, {0, 2, 3, 4, 5, 16}, false}),
     [](const ::testing::TestParamInfo<Channel_Case>& param) {
         std::string name = param.param.what;
@@ -284,7 +303,8 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
     ASSERT_EQ((*page->m_pStartThresholdCollection)->Size(), 3u);
 
     for (std::size_t row : {0u, 2u}) {
-        ASSERT_EQ((*page->m_pStartThresholdCollection)->Get(row)->Set_Value(L"ThresholdSelected", true), S_OK);
+        ASSERT_EQ((*page->m_pStartThresholdCollection)->Get(row)->Set_Value(L"ThresholdSelected", true),
+                  S_OK);
     }
     ASSERT_NO_FATAL_FAILURE(Press(L"DeleteTrigger", Slot_Threshold_Select));
     ASSERT_TRUE(Driver().Click(L"Delete"));
@@ -324,7 +344,8 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     const auto names = [this] {
         const Param_Store::User_Parameter_List users = mapper->Initialize_User();
         std::vector<std::wstring> found;
-        for (int i = 0; i < users.Count; ++i) found.push_back(Param_Store::Record_Text(users.Records[i].User_Name));
+        for (int i = 0; i < users.Count; ++i)
+            found.push_back(Param_Store::Record_Text(users.Records[i].User_Name));
         return found;
     };
     ASSERT_EQ(names(), (std::vector<std::wstring>{L"kavri", L"ann", L"bob", L"cy"}));

@@ -347,8 +347,8 @@ bool MainPage::Create_Events_And_Thread() {
     for (const Home_Event_Row& row : Home_Events) {
         events.push_back(platform::Named_Event::Create_Or_Open(row.name));
         if (!events.back()) {
-            platform::trace::Debug_Output("KAVRIui: the home screen's event \"" + platform::To_Utf8(row.name) +
-                                          "\" cannot be opened");
+            platform::trace::Debug_Output("KAVRIui: the home screen's event \"" +
+                                          platform::To_Utf8(row.name) + "\" cannot be opened");
             return false;
         }
     }
@@ -359,7 +359,8 @@ bool MainPage::Create_Events_And_Thread() {
     // at its making and a count of the pages made here.
     static std::atomic<unsigned> pages_made{0};
     stopEvent_ = platform::Named_Event::Create_Or_Open(
-        "KAVRIui.HomeEventsStop." + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
+        "KAVRIui.HomeEventsStop." +
+        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + "." +
         std::to_string(pages_made.fetch_add(1)));
     if (!stopEvent_) return false;
     homeEvents_ = std::move(events);
@@ -423,9 +424,7 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_Stored_File_Select:
             On_Ui_Thread([slot](MainPage& page) { page.Selection_Refresh(slot); });
             break;
-        case Slot_All_User_Select:
-            On_Ui_Thread(Refresh_All_User_Buttons);
-            break;
+        case Slot_All_User_Select: On_Ui_Thread(Refresh_All_User_Buttons); break;
         case Slot_Channel_Change:
             // Compared and reloaded on the UI thread, which alone touches the rows.
             On_Ui_Thread([](MainPage& page) { Reload_Changed_Channels(page); });
@@ -439,15 +438,9 @@ void MainPage::Handle_Home_Event(int slot) {
             // The log mode's own event has brought the stop to the status bar.
             On_Ui_Thread([](MainPage& page) { page.Show_Log_Medium_Lost(); });
             break;
-        case Slot_Loading:
-            On_Ui_Thread(Show_Loading);
-            break;
-        case Slot_Comm_Type:
-            Read_Connection_Changes();
-            break;
-        case Slot_Home_Button:
-            On_Ui_Thread(Go_Home);
-            break;
+        case Slot_Loading: On_Ui_Thread(Show_Loading); break;
+        case Slot_Comm_Type: Read_Connection_Changes(); break;
+        case Slot_Home_Button: On_Ui_Thread(Go_Home); break;
         case Slot_Diselect_Log_Channel:
             // A fifth review channel, or the last one's removal, was refused: the rows are the
             // list's, so they are read on the UI thread.
@@ -473,21 +466,13 @@ void MainPage::Handle_Home_Event(int slot) {
         case Slot_MSP_Coulomb_Read:
             if (m_BatteryMonitor) (void)m_BatteryMonitor->Read_Max_Charge_Count();
             break;
-        case Slot_Upgrade_Progress:
-            On_Ui_Thread([](MainPage& page) { page.Upgrade_Progress(); });
-            break;
+        case Slot_Upgrade_Progress: On_Ui_Thread([](MainPage& page) { page.Upgrade_Progress(); }); break;
         case Slot_Model_1:
         case Slot_Model_2:
         case Slot_Model_3:
-        case Slot_Model_4:
-            Take_Model(slot - Slot_Model_1 + 1);
-            break;
-        case Slot_Board_Turn_Off:
-            On_Ui_Thread(Info_Shown(Board_Too_Hot_Text));
-            break;
-        case Slot_Batt_Turn_Off:
-            On_Ui_Thread(Info_Shown(Battery_Too_Hot_Text));
-            break;
+        case Slot_Model_4: Take_Model(slot - Slot_Model_1 + 1); break;
+        case Slot_Board_Turn_Off: On_Ui_Thread(Info_Shown(Board_Too_Hot_Text)); break;
+        case Slot_Batt_Turn_Off: On_Ui_Thread(Info_Shown(Battery_Too_Hot_Text)); break;
         case Slot_ScreenShot:
             // Any thread may write the picture; nobody looks at the result.
             (void)Save_Screenshot(L"jpg");
@@ -498,11 +483,10 @@ void MainPage::Handle_Home_Event(int slot) {
             On_Ui_Thread([connected](MainPage& page) { page.Remote_Connection(connected); });
             break;
         }
-        case Slot_Wifi_Connect:
-            Take_Wifi_Requests();
-            break;
+        case Slot_Wifi_Connect: Take_Wifi_Requests(); break;
         case Slot_Update_Wifi_Stat:
-            if (hWifiStatQueue) (void)Message_Queue_Manager::get_Instance()->Write_Byte(hWifiStatQueue, Wifi_Joined);
+            if (hWifiStatQueue)
+                (void)Message_Queue_Manager::get_Instance()->Write_Byte(hWifiStatQueue, Wifi_Joined);
             On_Ui_Thread([](MainPage& page) { page.Close_Communication_Page(); });
             break;
         default: break;
@@ -576,7 +560,8 @@ void MainPage::Close_Communication_Page() {
 
 void MainPage::Remote_Connection(bool connected) {
     constexpr std::array<const wchar_t*, 3> Local_States = {L"FreeRunning", L"Armed", L"Logging"};
-    constexpr std::array<const wchar_t*, 3> Remote_States = {L"Remote_NotLogging", L"Remote_Armed", L"Remote_Logging"};
+    constexpr std::array<const wchar_t*, 3> Remote_States = {L"Remote_NotLogging", L"Remote_Armed",
+                                                             L"Remote_Logging"};
     const int mode = logMode.load();
     if (mode >= 0 && mode <= 2) {
         (void)Go_To_State((connected ? Remote_States : Local_States)[static_cast<std::size_t>(mode)], true);
@@ -586,21 +571,11 @@ void MainPage::Remote_Connection(bool connected) {
 
 void MainPage::Selection_Refresh(int slot) {
     switch (slot) {
-        case Slot_Channel_Select:
-            Channel_Selection_Changed(*this);
-            break;
-        case Slot_User_Select:
-            User_Selection_Changed(*this);
-            break;
-        case Slot_Alarm_Select:
-            Alarm_Selection_Changed(*this);
-            break;
-        case Slot_Threshold_Select:
-            Threshold_Selection_Changed(*this);
-            break;
-        case Slot_Stored_File_Select:
-            Stored_File_Selection_Changed(*this);
-            break;
+        case Slot_Channel_Select: Channel_Selection_Changed(*this); break;
+        case Slot_User_Select: User_Selection_Changed(*this); break;
+        case Slot_Alarm_Select: Alarm_Selection_Changed(*this); break;
+        case Slot_Threshold_Select: Threshold_Selection_Changed(*this); break;
+        case Slot_Stored_File_Select: Stored_File_Selection_Changed(*this); break;
         default: break;
     }
 }
@@ -648,7 +623,8 @@ void MainPage::Upgrade_Progress() {
         if (const auto label = pDS_About->Find<TextBlock>(L"percentageLabel")) {
             label->Set_Text(std::to_wstring(progress) + L"%");
         }
-        if (const auto bar = pDS_About->Find<Range_Base>(L"firmwareUpgradeProgress")) bar->Set_Value(progress);
+        if (const auto bar = pDS_About->Find<Range_Base>(L"firmwareUpgradeProgress"))
+            bar->Set_Value(progress);
         if (const auto stage = pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus"); stage && progress >= 0) {
             for (const Upgrade_Stage& row : Upgrade_Stages) {
                 if (progress >= row.from) {

@@ -51,7 +51,8 @@ TEST_F(Home_Events, TwoEventsSetTogetherAreBothServedLowestSlotFirst) {
     EXPECT_EQ(page->modelNumber.load(), 4);
     EXPECT_EQ(Mode_State(), L"Remote_NotLogging");
     // Each set was taken once.
-    for (auto* event : {&model_1, &model_4, &remote}) EXPECT_EQ(event->Wait(0), platform::Wait_Result::Timed_Out);
+    for (auto* event : {&model_1, &model_4, &remote})
+        EXPECT_EQ(event->Wait(0), platform::Wait_Result::Timed_Out);
 }
 
 TEST_F(Home_Events, TheEnginesTimeFormatEventsAreLeftForTheEngine) {
@@ -80,8 +81,8 @@ TEST_F(Home_Events, ModelsSetTheNumberAndTheFirstTwoHideTheCommunicationTab) {
         int model;
         bool tab_shown;
     };
-    for (const Case& c : {Case{Slot_Model_1, 1, false}, Case{Slot_Model_2, 2, false}, Case{Slot_Model_3, 3, true},
-                          Case{Slot_Model_4, 4, true}}) {
+    for (const Case& c : {Case{Slot_Model_1, 1, false}, Case{Slot_Model_2, 2, false},
+                          Case{Slot_Model_3, 3, true}, Case{Slot_Model_4, 4, true}}) {
         page->DeviceSettings_Communication->Set_Visibility(Visibility::Visible);
         page->sampleIntervalTable.fill(0);
         page->Handle_Home_Event(c.slot);
@@ -99,7 +100,8 @@ TEST_F(Home_Events, NoticesOfOverTemperatureAndOfUnreadableLogs) {
     };
     const Case cases[] = {
         {Slot_Board_Turn_Off, 0, L"Board Temperature is over the limit (>55\u00B0C). System is powering OFF"},
-        {Slot_Batt_Turn_Off, 0, L"Battery Temperature is over the limit (>60\u00B0C). System is powering OFF"},
+        {Slot_Batt_Turn_Off, 0,
+         L"Battery Temperature is over the limit (>60\u00B0C). System is powering OFF"},
         {Slot_Log_File_Read_Error, 1, L"Log file reading error!. Empty log file!"},
         {Slot_Log_File_Read_Error, 2, L"Log file reading error!. Corrupted log file!"},
         {Slot_Log_File_Read_Error, 3, L""},
@@ -186,7 +188,8 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
         page->LoginScreen->Set_Visibility(Visibility::Visible);
         page->popupMessageWindow->Set_Visibility(Visibility::Collapsed);
         page->popupMessage->Set_Text(L"before");
-        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(static_cast<std::uint32_t>(c.status)),
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(
+                      static_cast<std::uint32_t>(c.status)),
                   Param_Store::Registry_Success);
         page->Handle_Home_Event(Slot_FW_Upgrade);
         EXPECT_EQ(Shown(page->popupMessageWindow), c.popup) << c.status;
@@ -194,7 +197,8 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
         EXPECT_EQ(page->popupMessage->Get_Text(), c.text) << c.status;
         // Kept until the pop-up's OK acknowledges it.
         std::uint32_t stored = 99;
-        ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored), Param_Store::Registry_Success);
+        ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored),
+                  Param_Store::Registry_Success);
         EXPECT_EQ(static_cast<std::int32_t>(stored), c.status);
     }
 }
@@ -230,7 +234,8 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         page->CancelUpgrade->Set_Visibility(Visibility::Collapsed);
         failure->Set_Visibility(Visibility::Collapsed);
         warning->Set_Visibility(Visibility::Visible);
-        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(static_cast<std::uint32_t>(c.status)),
+        ASSERT_EQ(Param_Store::Configuration_Manager::Set_Firmware_Upgrade_Status(
+                      static_cast<std::uint32_t>(c.status)),
                   Param_Store::Registry_Success);
         page->Handle_Home_Event(Slot_FW_Upgrade);
         EXPECT_EQ(failure->Get_Text(), head + (c.cause.empty() ? L"" : c.cause + L" ") + tail) << c.status;
@@ -239,7 +244,8 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         EXPECT_TRUE(page->Upgrade->Get_Is_Enabled());
         EXPECT_TRUE(Shown(page->CancelUpgrade));
         std::uint32_t stored = 99;
-        ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored), Param_Store::Registry_Success);
+        ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored),
+                  Param_Store::Registry_Success);
         EXPECT_EQ(stored, 0u) << "acknowledged";
     }
     EXPECT_TRUE(Shown(page->LoginScreen)) << "the About page's result leaves the log-in screen alone";
@@ -258,11 +264,16 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
         const wchar_t* stage;
     };
     const Step steps[] = {
-        {L"0%", 0, L"Copying files from selected storage"},  {L"10%", 10, L"Preparing communication interfaces"},
-        {L"20%", 20, L"Preparing firmware"},                 {L"30%", 30, L"Updating firmware"},
-        {L"33%", 33, L"Updating firmware"},                  {L"36%", 36, L"Updating firmware"},
-        {L"39%", 39, L"Updating firmware"},                  {L"42%", 42, L"Updating firmware"},
-        {L"45%", 45, L"Updating firmware"},                  {L"48%", 48, L"Updating firmware"},
+        {L"0%", 0, L"Copying files from selected storage"},
+        {L"10%", 10, L"Preparing communication interfaces"},
+        {L"20%", 20, L"Preparing firmware"},
+        {L"30%", 30, L"Updating firmware"},
+        {L"33%", 33, L"Updating firmware"},
+        {L"36%", 36, L"Updating firmware"},
+        {L"39%", 39, L"Updating firmware"},
+        {L"42%", 42, L"Updating firmware"},
+        {L"45%", 45, L"Updating firmware"},
+        {L"48%", 48, L"Updating firmware"},
         {L"51%", 51, L"Updating firmware"},
     };
     page->upgradeProgress = 0;
@@ -290,9 +301,8 @@ TEST_F(Home_Events, ChannelButtonsFollowTheCheckedRowsTheLogModeAndThePC) {
         bool remove;  // DeleteChannel
     };
     const Case cases[] = {
-        {0, 0, 0, false, false}, {1, 0, 0, true, true},   {2, 0, 0, false, true},
-        {1, 1, 0, false, false}, {1, 2, 0, false, false}, {3, 2, 0, false, false},
-        {1, 0, 1, false, false}, {2, 0, 1, false, false},
+        {0, 0, 0, false, false}, {1, 0, 0, true, true},   {2, 0, 0, false, true},  {1, 1, 0, false, false},
+        {1, 2, 0, false, false}, {3, 2, 0, false, false}, {1, 0, 1, false, false}, {2, 0, 1, false, false},
     };
     for (const Case& c : cases) {
         InputChannel::Set_Checked_Count(c.checked);
@@ -349,12 +359,13 @@ TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
         {{}, true, false, false, false},
         {{0}, false, true, true, true},
         {{0, 2}, false, true, false, true},
-        {{1}, false, false, false, true},      // the built-in administrator alone
-        {{0, 1}, false, false, false, true},   // among others
+        {{1}, false, false, false, true},     // the built-in administrator alone
+        {{0, 1}, false, false, false, true},  // among others
     };
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const bool on = std::find(c.checked.begin(), c.checked.end(), static_cast<int>(i)) != c.checked.end();
+            const bool on =
+                std::find(c.checked.begin(), c.checked.end(), static_cast<int>(i)) != c.checked.end();
             // As a check box writes: only a change.
             if (rows[i]->Get_Bool(L"UserSelected") != on) {
                 ASSERT_EQ(rows[i]->Set_Value(L"UserSelected", on), S_OK);
@@ -377,13 +388,15 @@ TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
     ASSERT_GE(users, 1u);
     all->Set_Is_Checked(true);
     page->Handle_Home_Event(Slot_All_User_Select);
-    for (std::size_t i = 0; i < users; ++i) EXPECT_TRUE((*page->m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
+    for (std::size_t i = 0; i < users; ++i)
+        EXPECT_TRUE((*page->m_pUserCollection)->Get(i)->Get_Bool(L"UserSelected"));
     EXPECT_EQ(UserData::Get_Checked_Count(), static_cast<int>(users));
     all->Set_Is_Checked(false);
     page->Handle_Home_Event(Slot_All_User_Select);
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
     // The refresh goes on through the user event to the page's thread.
-    EXPECT_TRUE(Eventually([&] { return page->User_Add->Get_Is_Enabled() && !page->User_DeleteUser->Get_Is_Enabled(); }));
+    EXPECT_TRUE(Eventually(
+        [&] { return page->User_Add->Get_Is_Enabled() && !page->User_DeleteUser->Get_Is_Enabled(); }));
 }
 
 TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
@@ -391,7 +404,8 @@ TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
     std::vector<std::shared_ptr<::AlarmSetting>> rows;
     for (const wchar_t* state : {L"Enabled", L"Disabled", L"Enabled"}) {
         auto row = std::make_shared<::AlarmSetting>();
-        ASSERT_EQ(row->Initialize(L"ch", L"1", L"High", L"1.0", L"0.1", false, false, false, false, L"", L"", L"1", state),
+        ASSERT_EQ(row->Initialize(L"ch", L"1", L"High", L"1.0", L"0.1", false, false, false, false, L"", L"",
+                                  L"1", state),
                   S_OK);
         (*page->m_pAlarmCollection)->Append(row);
         rows.push_back(row);
@@ -401,15 +415,15 @@ TEST_F(Home_Events, AlarmButtonsDependOnTheStateOfTheCheckedAlarms) {
         bool add, edit, remove, on_off;
     };
     const Case cases[] = {
-        {{}, true, false, false, false},
-        {{0}, false, false, false, true},     // one enabled
-        {{1}, false, true, true, true},       // one disabled
-        {{0, 1}, false, false, false, true},  // enabled among them
-        {{1}, false, true, true, true},       // the unchecked enabled ones do not matter
+        {{}, true, false, false, false},     {{0}, false, false, false, true},  // one enabled
+        {{1}, false, true, true, true},                                         // one disabled
+        {{0, 1}, false, false, false, true},                                    // enabled among them
+        {{1}, false, true, true, true},  // the unchecked enabled ones do not matter
     };
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
-            const bool on = std::find(c.checked.begin(), c.checked.end(), static_cast<int>(i)) != c.checked.end();
+            const bool on =
+                std::find(c.checked.begin(), c.checked.end(), static_cast<int>(i)) != c.checked.end();
             // As a check box writes: only a change.
             if (rows[i]->Get_Bool(L"AlarmSelected") != on) {
                 ASSERT_EQ(rows[i]->Set_Value(L"AlarmSelected", on), S_OK);
@@ -438,8 +452,10 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
         bool add, remove, edit;
     };
     const Case cases[] = {
-        {false, 2, true, false, false}, {true, 0, true, false, false},
-        {true, 1, false, true, true},   {true, 2, false, true, false},
+        {false, 2, true, false, false},
+        {true, 0, true, false, false},
+        {true, 1, false, true, true},
+        {true, 2, false, true, false},
     };
     for (const Case& c : cases) {
         if (c.page_open && !page->pTS_ThresholdList) {
@@ -468,11 +484,14 @@ TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
         int checked;
         bool review_rename, others, all_checked;
     };
-    for (const Case& c : {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, false, true, true}}) {
+    for (const Case& c :
+         {Case{0, false, false, false}, Case{1, true, true, false}, Case{2, false, true, true}}) {
         StoredFileModel::Set_Checked_Count(c.checked);
         page->Handle_Home_Event(Slot_Stored_File_Select);
-        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->Review, page->Rename}) EXPECT_EQ(button->Get_Is_Enabled(), c.review_rename);
-        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->DeleteFileFolder, page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
+        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->Review, page->Rename})
+            EXPECT_EQ(button->Get_Is_Enabled(), c.review_rename);
+        for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
+                 page->DeleteFileFolder, page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
             EXPECT_EQ(button->Get_Is_Enabled(), c.others) << c.checked;
         }
         EXPECT_EQ(all->Get_Is_Checked(), c.all_checked) << c.checked;
@@ -491,8 +510,9 @@ TEST_F(Home_Events, TheConnectionByteChoosesTheIcon) {
         int pc;
     };
     const Case cases[] = {
-        {2, true, true, false, false, 1}, {1, true, false, true, false, 1}, {4, true, false, false, true, 1},
-        {0, false, false, false, false, 0}, {7, false, false, false, false, 1},
+        {2, true, true, false, false, 1},   {1, true, false, true, false, 1},
+        {4, true, false, false, true, 1},   {0, false, false, false, false, 0},
+        {7, false, false, false, false, 1},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(writer, c.byte, 1000));
@@ -535,7 +555,8 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     EXPECT_FALSE(page->pStoredFiles);
     EXPECT_FALSE(page->homeContentChildren.Contains(*held));
     EXPECT_FALSE(Shown(page->StoredFilesToolbar));
-    EXPECT_FALSE(page->m_pStoredFileCollection || page->m_pScreenCaptureCollection || page->m_pStoredFileContext);
+    EXPECT_FALSE(page->m_pStoredFileCollection || page->m_pScreenCaptureCollection ||
+                 page->m_pStoredFileContext);
     EXPECT_EQ(page->storedFolderOpen.load(), 0);
     EXPECT_EQ(page->Review->Get_Content(), L"Open");
     EXPECT_FALSE(page->Review->Get_Is_Enabled());
@@ -555,7 +576,8 @@ TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
     EXPECT_FALSE(page->pTriggerSettings);
     EXPECT_FALSE(page->homeContentChildren.Contains(*list));
     EXPECT_TRUE(page->pTS_ThresholdList) << "the list stays made";
-    for (const auto& bar : std::initializer_list<std::shared_ptr<Element>>{page->ThresholdListToolbar, page->SaveApplyCancelToolbar, page->Apply}) {
+    for (const auto& bar : std::initializer_list<std::shared_ptr<Element>>{
+             page->ThresholdListToolbar, page->SaveApplyCancelToolbar, page->Apply}) {
         EXPECT_FALSE(Shown(bar));
     }
     EXPECT_TRUE(Shown(page->Ethernet_Connection));
@@ -636,9 +658,17 @@ TEST_F(Home_Events, TheSelfTestLocksTheSettingsNavigation) {
     const std::vector<std::shared_ptr<Element>> locked = {
         page->pDS_Diagnostic->Find<Element>(L"Diagnostic"),
         page->pDS_Diagnostic->Find<Element>(L"DiagnosticReport"),
-        page->DeviceSettings_Help, page->DeviceSettings_UserManagement, page->DeviceSettings_Communication,
-        page->DeviceSettings_ScreenOptions, page->DeviceSettings_Language, page->DeviceSettingsBack,
-        page->Status_Login, page->Alarm1, page->Alarm2, page->Alarm3, page->Alarm4};
+        page->DeviceSettings_Help,
+        page->DeviceSettings_UserManagement,
+        page->DeviceSettings_Communication,
+        page->DeviceSettings_ScreenOptions,
+        page->DeviceSettings_Language,
+        page->DeviceSettingsBack,
+        page->Status_Login,
+        page->Alarm1,
+        page->Alarm2,
+        page->Alarm3,
+        page->Alarm4};
     for (const bool enable : {false, true}) {
         page->Enable_Settings_Controls(enable);
         for (const auto& element : locked) {
@@ -651,7 +681,8 @@ TEST_F(Home_Events, TheSelfTestLocksTheSettingsNavigation) {
 // ---- WiFi from the PC ----------------------------------------------------------------------------
 
 TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
-    auto server_side = Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::MSGQ_WIFISTAT);
+    auto server_side =
+        Message_Queue_Manager::get_Instance()->Create_Queue(true, named_objects::MSGQ_WIFISTAT);
     ASSERT_TRUE(server_side);
     std::uint8_t answer = 0;
     // No credentials waiting: nothing written.
@@ -721,8 +752,8 @@ TEST_F(Home_Events, EveryResetRunsOnAPageWithNothingOpen) {
 
 TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
     const std::vector<std::shared_ptr<Element>> popups = {
-        page->Home_LoggingOption, page->Home_ChannelGroups, page->Home_LoginOptions, page->Home_ViewChanger,
-        page->Home_AlarmOptions,  page->Home_SettingOptions, page->Home_HelpOptions, page->Home_MemoryType};
+        page->Home_LoggingOption, page->Home_ChannelGroups,  page->Home_LoginOptions, page->Home_ViewChanger,
+        page->Home_AlarmOptions,  page->Home_SettingOptions, page->Home_HelpOptions,  page->Home_MemoryType};
     struct Case {
         int view;
         bool graph;
@@ -770,18 +801,21 @@ TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreen
 }
 
 TEST_F(Home_Events, AfterLogOutOnlyTheButtonsThatNeedNoCheckedRowAreOn) {
-    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->CopyChannel, page->User_Add, page->AddAlarm, page->AddTrigger, page->Review}) {
-        button->Set_Is_Enabled(!(button == page->User_Add || button == page->AddAlarm || button == page->AddTrigger));
+    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
+             page->CopyChannel, page->User_Add, page->AddAlarm, page->AddTrigger, page->Review}) {
+        button->Set_Is_Enabled(
+            !(button == page->User_Add || button == page->AddAlarm || button == page->AddTrigger));
     }
     page->Disable_Toolbar_Buttons();
-    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{page->User_Add, page->AddAlarm, page->AddTrigger}) {
+    for (const auto& button :
+         std::initializer_list<std::shared_ptr<Element>>{page->User_Add, page->AddAlarm, page->AddTrigger}) {
         EXPECT_TRUE(button->Get_Is_Enabled()) << platform::To_Utf8(button->Get_Name());
     }
-    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>
-         {page->CopyChannel, page->DeleteChannel, page->EditChannel, page->User_DeleteUser, page->User_ChangePassword,
-          page->User_DeleteFiles, page->EditAlarm, page->DeleteAlarm, page->Disable_Alarm, page->Enable_Alarm,
-          page->DeleteTrigger, page->EditTrigger, page->Review, page->Rename, page->DeleteFileFolder,
-          page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
+    for (const auto& button : std::initializer_list<std::shared_ptr<Element>>{
+             page->CopyChannel, page->DeleteChannel, page->EditChannel, page->User_DeleteUser,
+             page->User_ChangePassword, page->User_DeleteFiles, page->EditAlarm, page->DeleteAlarm,
+             page->Disable_Alarm, page->Enable_Alarm, page->DeleteTrigger, page->EditTrigger, page->Review,
+             page->Rename, page->DeleteFileFolder, page->CopyToInternal, page->CopyToSD, page->CopyToUSB}) {
         EXPECT_FALSE(button->Get_Is_Enabled()) << platform::To_Utf8(button->Get_Name());
     }
 }

@@ -51,7 +51,8 @@ int MainPage::Filter_Numeric_Input(TextBox* text_box, int decimal_places, std::u
     std::wstring& previous = last_numeric_text_[text_box];
     std::size_t changed_at = std::wstring::npos;
     for (std::size_t i = 0; i < read.size(); ++i) {
-        if (i >= previous.size() || (read[i] != previous[i] && !(Is_Point(read[i]) && Is_Point(previous[i])))) {
+        if (i >= previous.size() ||
+            (read[i] != previous[i] && !(Is_Point(read[i]) && Is_Point(previous[i])))) {
             changed_at = i;
             break;
         }
@@ -62,8 +63,8 @@ int MainPage::Filter_Numeric_Input(TextBox* text_box, int decimal_places, std::u
     std::wstring text = Working_Copy(read, Number_Text_Limit);
     bool modified = false;
     bool point_kept = false;
-    bool points_dropped = false;     // a point typed in front of another: every point goes
-    bool digits_end_here = false;    // a point in a whole-number box: the text ends there
+    bool points_dropped = false;   // a point typed in front of another: every point goes
+    bool digits_end_here = false;  // a point in a whole-number box: the text ends there
     bool sign_kept = false;
     int places = 0;
     // The changed position moves left with every character removed in front of it.
@@ -86,7 +87,8 @@ int MainPage::Filter_Numeric_Input(TextBox* text_box, int decimal_places, std::u
                 remove();
             } else if (points_dropped) {
                 remove();
-            } else if (i == changed_pos && Is_Point(changed) && text.find_first_of(L".\u00B7", i + 1) != std::wstring::npos) {
+            } else if (i == changed_pos && Is_Point(changed) &&
+                       text.find_first_of(L".\u00B7", i + 1) != std::wstring::npos) {
                 points_dropped = true;
                 remove();
             } else if (point_kept) {

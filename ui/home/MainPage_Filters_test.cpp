@@ -15,7 +15,8 @@ namespace {
 
 using namespace platform::xaml;
 
-constexpr std::string_view Boxes = R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+constexpr std::string_view Boxes =
+    R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
              xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">
   <StackPanel>
     <TextBox x:Name="Number"/><TextBox x:Name="Name"/><PasswordBox x:Name="Secret"/>
@@ -40,7 +41,8 @@ protected:
         name = page->Find<TextBox>(L"Name");
         secret = page->Find<PasswordBox>(L"Secret");
         ASSERT_TRUE(number && name && secret);
-        name->TextChanged.Add([this](Element&, Text_Changed_Args&) { (void)page->Filter_Text_Input(name.get()); });
+        name->TextChanged.Add(
+            [this](Element&, Text_Changed_Args&) { (void)page->Filter_Text_Input(name.get()); });
         secret->PasswordChanged.Add(
             [this](Element&, Routed_Event_Args&) { (void)page->Filter_Password_Input(secret.get()); });
     }
@@ -58,9 +60,9 @@ struct Number_Case {
     const char* what;
     int places;
     bool no_sign;
-    std::wstring_view typed;           // typed one character at a time into the empty box
-    std::optional<int> caret;          // then the caret goes here
-    std::wstring_view typed_after;     // and these are typed there
+    std::wstring_view typed;        // typed one character at a time into the empty box
+    std::optional<int> caret;       // then the caret goes here
+    std::wstring_view typed_after;  // and these are typed there
     std::wstring_view expected;
 };
 
@@ -103,8 +105,9 @@ TEST_F(Filters, ANumberSetWholeIsCleanedInOnePass) {
         std::wstring_view expected;
     };
     const Case cases[] = {
-        {2, false, L"1a2.345", L"12.34"}, {0, false, L"12.5", L"12"},  {2, true, L"-7.5", L"7.5"},
-        {2, false, L"x", L""},            {3, false, L"0\u00B7125", L"0.125"},
+        {2, false, L"1a2.345", L"12.34"},    {0, false, L"12.5", L"12"},
+        {2, true, L"-7.5", L"7.5"},          {2, false, L"x", L""},
+        {3, false, L"0\u00B7125", L"0.125"},
     };
     for (const Case& c : cases) {
         Number_Rule(c.places, c.no_sign);
@@ -131,8 +134,8 @@ TEST_F(Filters, NamesLoseUnsafeCharactersAndLeadingBlanks) {
         std::wstring_view expected;
     };
     const Case cases[] = {
-        {L"  Tank;1", L"Tank1"},       {L"Tank 1", L"Tank 1"},  {L"a/b\\c~d`e", L"abcde"},
-        {L"\t x", L"x"},               {L"Log 2024", L"Log 2024"},
+        {L"  Tank;1", L"Tank1"}, {L"Tank 1", L"Tank 1"},     {L"a/b\\c~d`e", L"abcde"},
+        {L"\t x", L"x"},         {L"Log 2024", L"Log 2024"},
     };
     Test_Driver driver(page);
     for (const Case& c : cases) {

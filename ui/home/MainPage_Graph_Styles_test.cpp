@@ -46,8 +46,10 @@ TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFai
     ASSERT_TRUE(driver.Click(L"Login"));
     Holders graph = Holders_Of(page->pGraph);
     Holders statistics = Holders_Of(page->pStatistics);
-    EXPECT_EQ(graph.names.size(), 67u) << "every element the Graph page binds (textBlock1 ... are distinct names)";
-    EXPECT_TRUE(graph.names.count(L"GraphControl") && graph.names.count(L"_1hr") && graph.names.count(L"HelpScreen"));
+    EXPECT_EQ(graph.names.size(), 67u)
+        << "every element the Graph page binds (textBlock1 ... are distinct names)";
+    EXPECT_TRUE(graph.names.count(L"GraphControl") && graph.names.count(L"_1hr") &&
+                graph.names.count(L"HelpScreen"));
     EXPECT_EQ(statistics.names.size(), 38u);
     EXPECT_FALSE(statistics.names.count(L"LayoutRoot")) << "the Statistics page's root is not in its list";
     EXPECT_TRUE(statistics.names.count(L"MAximum_Label") && statistics.names.count(L"RMS4"));

@@ -50,7 +50,8 @@ std::wstring Rate_Text(int interval_ms) {
 }
 
 std::optional<std::size_t> Time_Scale_For_Interval(float seconds_per_division, int interval_ms) {
-    if (static_cast<double>(seconds_per_division) * 1000.0 >= static_cast<double>(interval_ms)) return std::nullopt;
+    if (static_cast<double>(seconds_per_division) * 1000.0 >= static_cast<double>(interval_ms))
+        return std::nullopt;
     for (std::size_t i = 0; i < Time_Scale_Choices.size(); ++i) {
         if (Time_Scale_Choices[i].tag_ms >= interval_ms) return i;
     }
@@ -66,11 +67,15 @@ std::wstring Format_Time_Label(int hour, int minute, int second, int millisecond
     hour += Floor_Div(minute, 60);
     minute = Floor_Mod(minute, 60);
     if (clock_24h) {
-        if (hour >= 24) hour -= 24;
-        else if (hour < 0) hour += 24;
+        if (hour >= 24)
+            hour -= 24;
+        else if (hour < 0)
+            hour += 24;
     } else {
-        if (hour >= 13) hour -= 12;
-        else if (hour < 1) hour += 12;
+        if (hour >= 13)
+            hour -= 12;
+        else if (hour < 1)
+            hour += 12;
     }
     if (unit == L"ms") return Printf(L"%02d:%02d:%02d:%02d", hour, minute, second, millisecond);
     if (unit == L"s" || unit == L"min") return Printf(L"%02d:%02d:%02d", hour, minute, second);
@@ -78,9 +83,9 @@ std::wstring Format_Time_Label(int hour, int minute, int second, int millisecond
     return {};
 }
 
-std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text, bool group_has_channels,
-                                                           const Clock_Reading& now, int direction,
-                                                           bool clock_24h) {
+std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text,
+                                                            bool group_has_channels, const Clock_Reading& now,
+                                                            int direction, bool clock_24h) {
     if (!group_has_channels) return std::array<std::wstring, 6>{};
     const auto tokens = Tokens(scale_text, L" /");
     if (tokens.size() < 2) return std::nullopt;
@@ -189,7 +194,9 @@ std::mutex& MainPage::Live_Columns_Lock() {
 
 namespace {
 
-Statistics* Statistics_Page(const MainPage& page) { return dynamic_cast<Statistics*>(page.pStatistics.get()); }
+Statistics* Statistics_Page(const MainPage& page) {
+    return dynamic_cast<Statistics*>(page.pStatistics.get());
+}
 
 // One channel's five accumulators back to 0, as the statistics reset leaves them.
 void Clear_Accumulators(Statistics& page, std::size_t c) {
@@ -229,7 +236,8 @@ live_values::Running_Statistics MainPage::Channel_Statistics(int channel) const 
     const Statistics* page = Statistics_Page(*this);
     if (page == nullptr || !Is_Channel_Index(channel)) return {};
     const auto c = static_cast<std::size_t>(channel);
-    return {page->m_Maximum[c], page->m_Minimum[c], page->m_Sum[c], page->m_SumOfSquares[c], page->m_SampleCount[c]};
+    return {page->m_Maximum[c], page->m_Minimum[c], page->m_Sum[c], page->m_SumOfSquares[c],
+            page->m_SampleCount[c]};
 }
 
 namespace {
@@ -238,9 +246,9 @@ namespace {
 // and after are of another quantity or unit and cannot share running statistics. The name,
 // colour and graph range leave the values as they are.
 constexpr std::array<std::wstring_view, 15> Measurement_Properties = {
-    L"InputType",   L"InputRange",    L"DisplayRange", L"AvgFilter", L"ChannenlNum",
-    L"EngUnits",    L"ZeroAdjust",    L"SensorType",   L"Subtype",   L"ChannelType",
-    L"InputUnitType", L"UnitType",    L"EnggUnit",     L"K_FactorTextbox", L"InputVoltage",
+    L"InputType",     L"InputRange", L"DisplayRange", L"AvgFilter",       L"ChannenlNum",
+    L"EngUnits",      L"ZeroAdjust", L"SensorType",   L"Subtype",         L"ChannelType",
+    L"InputUnitType", L"UnitType",   L"EnggUnit",     L"K_FactorTextbox", L"InputVoltage",
 };
 // A math channel's sources, operator and factors (a physical channel's rows carry placeholders
 // there, written one way by the settings load and another by the wizard).
@@ -307,7 +315,8 @@ int MainPage::Update_Live_Values() {
         bool got = false;
         // A group holds at most four channels; a fifth flag finds no panel column and is read as
         // a channel outside the group.
-        const bool in_group = members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < g_liveGraphColumns.size();
+        const bool in_group =
+            members && (*members)[static_cast<std::size_t>(i)] != 0 && panel < g_liveGraphColumns.size();
         if (in_group) {
             auto& column = g_liveGraphColumns[panel].values;
             samplesPerUpdate = 0;
@@ -339,26 +348,30 @@ int MainPage::Update_Live_Values() {
     return 0;
 }
 
-int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecond, platform::xaml::TextBlock* label,
-                                std::wstring_view unit) {
+int MainPage::Format_Time_Label(int hour, int minute, int second, int millisecond,
+                                platform::xaml::TextBlock* label, std::wstring_view unit) {
     if (label != nullptr)
-        label->Set_Text(live_values::Format_Time_Label(hour, minute, second, millisecond, unit, timeFormat.load() != 0));
+        label->Set_Text(
+            live_values::Format_Time_Label(hour, minute, second, millisecond, unit, timeFormat.load() != 0));
     return 0;
 }
 
 int MainPage::Update_Time_Axis_Labels(int direction) {
     if (!pGraph) return 0;
     std::wstring scale_text;
-    if (auto rescale = std::dynamic_pointer_cast<platform::xaml::Button>(pGraph->Find_In_Scope(L"RescaleGraph")))
+    if (auto rescale =
+            std::dynamic_pointer_cast<platform::xaml::Button>(pGraph->Find_In_Scope(L"RescaleGraph")))
         scale_text = rescale->Get_Content();
     const auto& group = groupChannelTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
-    const bool has_channels = group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });
+    const bool has_channels =
+        group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });
     // The hour as the status bar shows it, so the labels follow its clock format.
     const std::wstring status = Status_Time ? Status_Time->Get_Text() : std::wstring{};
     const auto local = platform::Get_Local_Time();
-    const live_values::Clock_Reading now{static_cast<int>(std::wcstol(status.c_str(), nullptr, 10)), local.wMinute,
-                                         local.wSecond, local.wMilliseconds};
-    const auto labels = live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
+    const live_values::Clock_Reading now{static_cast<int>(std::wcstol(status.c_str(), nullptr, 10)),
+                                         local.wMinute, local.wSecond, local.wMilliseconds};
+    const auto labels =
+        live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
     if (!labels) return 0;
     for (std::size_t k = 0; k < labels->size(); ++k) {
         auto label = std::dynamic_pointer_cast<platform::xaml::TextBlock>(

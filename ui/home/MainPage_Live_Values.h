@@ -59,9 +59,9 @@ struct Clock_Reading {
 // The texts of Time1 to Time6 for a scale text like "5 min/div". Direction 1: Time1 is now and
 // each label one step later; -1: Time6 is now and each label to its left one step earlier. Six
 // empty texts when the group shows no channel; nothing (the labels stay) for an unknown unit.
-std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text, bool group_has_channels,
-                                                           const Clock_Reading& now, int direction,
-                                                           bool clock_24h);
+std::optional<std::array<std::wstring, 6>> Time_Axis_Labels(std::wstring_view scale_text,
+                                                            bool group_has_channels, const Clock_Reading& now,
+                                                            int direction, bool clock_24h);
 
 // The running statistics of one channel from one reset to the next: the Statistics page keeps
 // them per channel index, the home screen's live update adds to them through this.

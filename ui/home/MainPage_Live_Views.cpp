@@ -107,7 +107,8 @@ void MainPage::Update_Live_View_Rows() {
     const int n = Get_Channel_Count();
     const bool active = graphViewActive.load() != 0;
     Statistics* statistics = Statistics_Of(*this);
-    if (statistics != nullptr && active && Visible(pStatistics) && Visible(statistics->Statistics_Statistic)) {
+    if (statistics != nullptr && active && Visible(pStatistics) &&
+        Visible(statistics->Statistics_Statistic)) {
         const int shown = Statistics_Table_Rows();
         for (int r = 0; r < shown && r < Statistics::Table_Rows; ++r) {
             const int channel = rowChannels[static_cast<std::size_t>(r)];
@@ -115,8 +116,8 @@ void MainPage::Update_Live_View_Rows() {
             if (!row) continue;
             const int decimals = row->Get_Int(L"DecimalPlaces");
             const auto texts = live_values::Format_Statistics(Channel_Statistics(channel), decimals);
-            statistics->Set_Row_Values(row->Get_Text(L"ChannelData"), texts.peak, texts.average, texts.minimum,
-                                       texts.maximum, texts.rms, r);
+            statistics->Set_Row_Values(row->Get_Text(L"ChannelData"), texts.peak, texts.average,
+                                       texts.minimum, texts.maximum, texts.rms, r);
         }
     }
     Graph* graph = Graph_Of(*this);
@@ -148,18 +149,22 @@ void MainPage::Update_Live_View_Tiles() {
     }
     if (shown > 0) Request_Time_Axis_Refresh();
     if (graph != nullptr) {
-        const std::array<std::shared_ptr<Polyline>, 4> curves{graph->Graph1, graph->Graph2, graph->Graph3, graph->Graph4};
+        const std::array<std::shared_ptr<Polyline>, 4> curves{graph->Graph1, graph->Graph2, graph->Graph3,
+                                                              graph->Graph4};
         for (int k = 0; k < 4; ++k) Show(curves[static_cast<std::size_t>(k)], k < shown);
         if (graph->Chart() != nullptr) graph->Chart()->Set_Curve_Count(shown);
         graph->m_ChannelCount = shown;
-        if (const int common = commonScale.load(); common >= 0) graph->m_AllChannelsAllowed = static_cast<std::uint8_t>(common);
-        const auto& colours = groupColourTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
+        if (const int common = commonScale.load(); common >= 0)
+            graph->m_AllChannelsAllowed = static_cast<std::uint8_t>(common);
+        const auto& colours =
+            groupColourTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
         for (int k = 0; k < shown && k < 4; ++k) {
             const auto i = static_cast<std::size_t>(k);
             const auto row = n > 0 ? Get_Channel_Row(tileChannels[i]) : nullptr;
             if (row && graph->Chart() != nullptr) {
                 if (TrendCurve* curve = graph->Chart()->Get_Curve(k + 1))
-                    curve->setGraphRange(Float_Of(row->Get_Text(L"GraphRangeHigh")), Float_Of(row->Get_Text(L"GraphRangeLow")));
+                    curve->setGraphRange(Float_Of(row->Get_Text(L"GraphRangeHigh")),
+                                         Float_Of(row->Get_Text(L"GraphRangeLow")));
             }
             // A colour index outside the table leaves the curve's stroke as it was.
             if (const auto argb = tiles::Curve_Colour(colours ? (*colours)[i] : 0); argb && curves[i])

@@ -64,11 +64,14 @@ protected:
     }
 
     void Group(int group, std::initializer_list<int> channels) {
-        for (int c : channels) (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+        for (int c : channels)
+            (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
     }
 
     std::wstring Data(int channel) const {
-        return (*page->m_pChannelCollection)->Get(static_cast<std::size_t>(channel))->Get_Text(L"ChannelData");
+        return (*page->m_pChannelCollection)
+            ->Get(static_cast<std::size_t>(channel))
+            ->Get_Text(L"ChannelData");
     }
 };
 
@@ -163,10 +166,8 @@ TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
         std::size_t column_size;
     };
     const Step steps[] = {
-        {true, 8, L"125 /s", L"125 /s", 100},
-        {false, 60000, L"125 /s", L"1 /min", 100},
-        {true, 5000, L"12 /min", L"1 /min", 1},
-        {true, 300000, L"12 /hr", L"12 /hr", 1},
+        {true, 8, L"125 /s", L"125 /s", 100},   {false, 60000, L"125 /s", L"1 /min", 100},
+        {true, 5000, L"12 /min", L"1 /min", 1}, {true, 300000, L"12 /hr", L"12 /hr", 1},
         {true, 20, L"50 /s", L"12 /hr", 100},
     };
     for (const auto& s : steps) {
@@ -180,7 +181,8 @@ TEST_F(Live_View, RateTextsAndTheLoggingIntervalNeverBelowTheSampleInterval) {
 TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     auto* buffer = ChannelDataQueue::get_Instance();
     ASSERT_EQ(buffer->StartThread(), 1);
-    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+        false, named_objects::Display_Data_Processed);
     ASSERT_TRUE(writer);
     const auto write = [&](int channel, double value) {
         live_data::Live_Sample_Record record;
@@ -209,10 +211,11 @@ TEST_F(Live_View, LiveValuesComeFromTheDisplayDataWithDecimalsAndStatistics) {
     ASSERT_EQ(page->Update_Live_Values(), 0);
     EXPECT_EQ(Data(1), L"4.25");  // the newest of the batch
     EXPECT_EQ(Data(2), L"7.50");
-    EXPECT_EQ(Data(0), L"");      // nothing came
+    EXPECT_EQ(Data(0), L"");  // nothing came
     EXPECT_EQ(page->samplesPerUpdate.load(), 3);
-    EXPECT_EQ(std::vector<double>(g_liveGraphColumns[0].values.begin(), g_liveGraphColumns[0].values.begin() + 3),
-              (std::vector<double>{1.0, -3.0, 4.25}));
+    EXPECT_EQ(
+        std::vector<double>(g_liveGraphColumns[0].values.begin(), g_liveGraphColumns[0].values.begin() + 3),
+        (std::vector<double>{1.0, -3.0, 4.25}));
     // Only the newest value of a batch enters the statistics.
     EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 1);
 
@@ -235,7 +238,8 @@ protected:
         Live_View::SetUp();
         buffer = ChannelDataQueue::get_Instance();
         ASSERT_EQ(buffer->StartThread(), 1);
-        writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+        writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+            false, named_objects::Display_Data_Processed);
         ASSERT_TRUE(writer);
     }
 
@@ -331,7 +335,8 @@ protected:
     void Show_Graph(const std::string& scale_text) {
         auto graph = std::make_shared<UserControl>();
         std::string labels;
-        for (int k = 1; k <= 6; ++k) labels += "<TextBlock x:Name=\"Time" + std::to_string(k) + "\" Text=\"old\"/>";
+        for (int k = 1; k <= 6; ++k)
+            labels += "<TextBlock x:Name=\"Time" + std::to_string(k) + "\" Text=\"old\"/>";
         ASSERT_EQ(graph->Load_Markup_Text(
                       "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
                       "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n"
@@ -344,7 +349,8 @@ protected:
     std::array<std::wstring, 6> Labels() const {
         std::array<std::wstring, 6> texts;
         for (int k = 0; k < 6; ++k) {
-            auto label = std::dynamic_pointer_cast<TextBlock>(page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+            auto label = std::dynamic_pointer_cast<TextBlock>(
+                page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
             if (label) texts[static_cast<std::size_t>(k)] = label->Get_Text();
         }
         return texts;
@@ -359,7 +365,8 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheStatusHourAndTheGroup) {
     page->Status_Time->Set_Text(L"10:02");
     Show_Graph("5 min/div");
     ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
-    EXPECT_EQ(Labels(), (Labels_Of{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}));
+    EXPECT_EQ(Labels(),
+              (Labels_Of{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}));
 
     Show_Graph("1 hr/div");
     page->timeFormat = 0;

@@ -45,7 +45,9 @@ constexpr std::uint32_t Logout_Step_Pause_Ms = 100;
 // The server may not run yet: a credential message that finds no room is given up.
 constexpr platform::Milliseconds Credential_Write_Wait = 1000;
 
-std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) { return box ? box->Get_Password() : std::wstring(); }
+std::wstring Password_Of(const std::shared_ptr<PasswordBox>& box) {
+    return box ? box->Get_Password() : std::wstring();
+}
 std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
 void Clear(const std::shared_ptr<PasswordBox>& box) {
     if (box) box->Set_Password(L"");
@@ -54,7 +56,9 @@ bool Length_Fits(const std::wstring& text) {
     return text.size() >= Password_Length_Min && text.size() <= Password_Length_Max;
 }
 
-UserManagement* Users_Page(const MainPage& page) { return dynamic_cast<UserManagement*>(page.pUserManagement.get()); }
+UserManagement* Users_Page(const MainPage& page) {
+    return dynamic_cast<UserManagement*>(page.pUserManagement.get());
+}
 
 // The sub-page opened as every page opens (made, named, shown and given the content area).
 bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
@@ -64,7 +68,8 @@ bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::ws
 
 // The status bar's log-in button as the layout draws it before anyone logs in: the person icon
 // over its "Login" caption. A log-in shows the user's name in its place; a log-out puts it back.
-constexpr std::wstring_view Log_In_Icon_Data = L"M12,3 A4.5,4.5 0 1 0 12.01,3 Z M4,21 C4,14 20,14 20,21 V22 H4 Z";
+constexpr std::wstring_view Log_In_Icon_Data =
+    L"M12,3 A4.5,4.5 0 1 0 12.01,3 Z M4,21 C4,14 20,14 20,21 V22 H4 Z";
 constexpr int Uniform_Stretch = 2;
 
 void Show_Log_In_Icon(MainPage& page) {
@@ -75,7 +80,8 @@ void Show_Log_In_Icon(MainPage& page) {
     icon->Set_Height(20);
     (void)icon->Set_Property(Property::Stretch, Uniform_Stretch);
     if (page.pApplication != nullptr) {
-        if (auto brush = page.pApplication->Resources().Find_Brush(L"BlackModeTextColor")) icon->Set_Fill(std::move(brush));
+        if (auto brush = page.pApplication->Resources().Find_Brush(L"BlackModeTextColor"))
+            icon->Set_Fill(std::move(brush));
     }
     (void)page.Status_Login->Set_Content_Element(std::move(icon));
     const std::wstring caption = Message_Text(L"HOME_TBI_140");
@@ -90,7 +96,8 @@ void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
     User_Credential_Message message{};
     const std::size_t length = std::min(text.size(), User_Credential_Message::Max_Characters);
     for (std::size_t i = 0; i < length; ++i) message.text[i] = static_cast<char16_t>(text[i]);
-    if (!Message_Queue_Manager::get_Instance()->Write_Buffer(queue, &message, sizeof message, Credential_Write_Wait)) {
+    if (!Message_Queue_Manager::get_Instance()->Write_Buffer(queue, &message, sizeof message,
+                                                             Credential_Write_Wait)) {
         platform::trace::Debug_Output("KAVRIui: the server was not told the user logged in");
     }
 }
@@ -115,10 +122,12 @@ std::wstring Battery_Popup_Text(int charge_state, int on_battery, int level, flo
         const long minutes = (seconds % 3600) / 60;
         // The percent sign before the line break forms no conversion: the line break alone is printed.
         if (hours < 10) {
-            std::swprintf(text, std::size(text), L"Battery Status: %ls\nBattery Level: %.0f%%\n%ld Hrs %ld Mins on battery",
+            std::swprintf(text, std::size(text),
+                          L"Battery Status: %ls\nBattery Level: %.0f%%\n%ld Hrs %ld Mins on battery",
                           L"Discharging", static_cast<double>(level), hours, minutes);
         } else {
-            std::swprintf(text, std::size(text), L"Battery Status: %ls\nBattery Level: %.0f%%\nCalculating remaining time...",
+            std::swprintf(text, std::size(text),
+                          L"Battery Status: %ls\nBattery Level: %.0f%%\nCalculating remaining time...",
                           L"Discharging", static_cast<double>(level));
         }
     }
@@ -205,7 +214,8 @@ void MainPage::After_Login() {
         Enable(Login_Username, false);
         Init_Configuration_Setting();
     }
-    const Param_Store::Language_Parameter_List languages = Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
+    const Param_Store::Language_Parameter_List languages =
+        Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
     const bool hours_24 = languages.Count > 0 && languages.Records[0].Clock_24_Hour;
     Set_Time_Format(hours_24 ? 1 : 0);
     if (hours_24) {
@@ -447,7 +457,8 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
     if (UserManagement* users = Users_Page(*this)) {
         users->Hide_Help_Screens();
         Show(users->HelpScreen_ChanePassAdmin);
-        for (const auto& box : {users->OldPassword, users->NewChangePassword, users->ConfirmChangePassword}) Clear(box);
+        for (const auto& box : {users->OldPassword, users->NewChangePassword, users->ConfirmChangePassword})
+            Clear(box);
         std::wstring selected;
         users->Get_Selected_User(selected, -1);
     }
@@ -547,8 +558,9 @@ void MainPage::Delete_Checked_User_Files() {
 HRESULT MainPage::Status_Battery_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
     const float measured = g_BatteryStatus.Remaining_Sec_Measured.load();
     const float seconds = measured >= 0.0F ? measured : g_BatteryStatus.Remaining_Sec_Nominal.load();
-    const std::wstring text = Battery_Popup_Text(g_BatteryStatus.chargeState.load(), g_BatteryStatus.onBattery.load(),
-                                                 g_BatteryStatus.Percentage.load(), seconds);
+    const std::wstring text =
+        Battery_Popup_Text(g_BatteryStatus.chargeState.load(), g_BatteryStatus.onBattery.load(),
+                           g_BatteryStatus.Percentage.load(), seconds);
     (void)Show_Info_Message(text);
     return Handler_Result(sender, args);
 }
@@ -578,9 +590,9 @@ HRESULT MainPage::Password_PasswordChanged(Element* sender, Routed_Event_Args* a
 namespace {
 
 void Show_Home_Help_Page(MainPage& page) {
-    const std::shared_ptr<Element> panels[Help_Pages] = {page.HelpScreen_Waveform, page.HelpScreen_WaveformTable,
-                                                         page.HelpScreen_Table, page.HelpScreen_Digital,
-                                                         page.HelpScreen_Home};
+    const std::shared_ptr<Element> panels[Help_Pages] = {page.HelpScreen_Waveform,
+                                                         page.HelpScreen_WaveformTable, page.HelpScreen_Table,
+                                                         page.HelpScreen_Digital, page.HelpScreen_Home};
     for (int i = 0; i < Help_Pages; ++i) {
         if (i == page.homeHelpPage.load()) {
             Show(panels[i]);

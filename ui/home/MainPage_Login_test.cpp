@@ -34,7 +34,8 @@ protected:
 
     void SetUp() override {
         Loaded_Home_Page::SetUp();
-        credentials = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED);
+        credentials =
+            Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::MSGQ_USERCRED);
         ASSERT_TRUE(credentials);
     }
 
@@ -63,7 +64,8 @@ protected:
     std::vector<std::u16string> Sent_Credentials() {
         std::vector<std::u16string> texts;
         User_Credential_Message message{};
-        while (Message_Queue_Manager::get_Instance()->Read_Buffer_NoWait(credentials, &message, sizeof message)) {
+        while (Message_Queue_Manager::get_Instance()->Read_Buffer_NoWait(credentials, &message,
+                                                                         sizeof message)) {
             texts.emplace_back(message.text);
         }
         return texts;
@@ -375,8 +377,8 @@ TEST(User_List_Scroll, AFirstStepAgainstTheLastDirectionJumpsAScreen) {
         bool down;
         int row;
     };
-    const Step steps[] = {{true, 5}, {true, 6}, {true, 7}, {true, 7}, {false, 2}, {false, 1},
-                          {false, 0}, {false, 0}, {true, 5}, {false, 0}};
+    const Step steps[] = {{true, 5},  {true, 6},  {true, 7},  {true, 7}, {false, 2},
+                          {false, 1}, {false, 0}, {false, 0}, {true, 5}, {false, 0}};
     Scroll_State state;
     for (const Step& s : steps) EXPECT_EQ(Step_User_List_Scroll(state, 8, s.down), s.row);
 }
@@ -392,18 +394,23 @@ TEST(Battery_Popup, TextsByChargeStateAdapterAndTimeLeft) {
         {1, 0, 100, 0.0F, L"Battery Status: Charging\nBattery Level: 100%"},
         {0, 0, 80, 0.0F, L"Battery Status: Charging\nBattery Level: 80%"},
         {2, 1, 97, 0.0F, L"Battery Status: Fully Charged"},
-        {0, 1, 60, 9.99F * 3600.0F, L"Battery Status: Discharging\nBattery Level: 60%\n9 Hrs 59 Mins on battery"},
-        {0, 1, 60, 36000.0F, L"Battery Status: Discharging\nBattery Level: 60%\nCalculating remaining time..."},
+        {0, 1, 60, 9.99F * 3600.0F,
+         L"Battery Status: Discharging\nBattery Level: 60%\n9 Hrs 59 Mins on battery"},
+        {0, 1, 60, 36000.0F,
+         L"Battery Status: Discharging\nBattery Level: 60%\nCalculating remaining time..."},
         {0, 0, 101, 0.0F, L""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Battery_Popup_Text(c.charge, c.on_battery, c.level, c.seconds), c.text) << c.charge << " " << c.level;
+        EXPECT_EQ(Battery_Popup_Text(c.charge, c.on_battery, c.level, c.seconds), c.text)
+            << c.charge << " " << c.level;
     }
 }
 
 TEST_F(Login, HelpPagesWrapBothWaysAndTheBatteryPopUpShowsOnATouch) {
     page->homeHelpPage = 4;
-    for (const std::shared_ptr<Element>& element : {std::shared_ptr<Element>(page->BackToolbar), std::shared_ptr<Element>(page->Back_ScrollDown), std::shared_ptr<Element>(page->Back_ScrollUp)}) {
+    for (const std::shared_ptr<Element>& element :
+         {std::shared_ptr<Element>(page->BackToolbar), std::shared_ptr<Element>(page->Back_ScrollDown),
+          std::shared_ptr<Element>(page->Back_ScrollUp)}) {
         element->Set_Visibility(Visibility::Visible);
     }
     for (int press = 0; press < 5; ++press) ASSERT_TRUE(Driver().Click(L"Back_ScrollDown"));
@@ -431,7 +438,8 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
     Type_Login(Admin, Admin_Password);
     ASSERT_TRUE(Driver().Click(L"Login"));
     page->modelNumber = 4;
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105), Param_Store::Registry_Success);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_IMX_Firmware_Version(105),
+              Param_Store::Registry_Success);
     (void)page->About_Click(page->About.get(), nullptr);
     auto* about = dynamic_cast<DeviceSettings_About*>(page->pDS_About.get());
     ASSERT_NE(about, nullptr);
@@ -492,7 +500,8 @@ TEST_F(About_Upgrade, TheMediumIsStoredTheMissingOneNamedAndThePresentOneStartsT
 }
 
 TEST(About_Texts, ModelSuffixesAndVersions) {
-    const std::pair<int, const wchar_t*> models[] = {{1, L"1"}, {2, L"2"}, {3, L"1-EW"}, {4, L"2-EW"}, {0, L"0"}};
+    const std::pair<int, const wchar_t*> models[] = {
+        {1, L"1"}, {2, L"2"}, {3, L"1-EW"}, {4, L"2-EW"}, {0, L"0"}};
     for (const auto& [model, suffix] : models) EXPECT_EQ(About_Model_Suffix(model), suffix) << model;
     EXPECT_EQ(About_Version_Text(105, 12), L"I105M12");
     EXPECT_EQ(About_Version_Text(105, 0), L"I105M0");
@@ -514,11 +523,13 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     ASSERT_TRUE(sub.Click(L"multiUserSelect"));
     EXPECT_EQ(users->Get_Select_All_State(), 1);
     EXPECT_EQ(UserData::Get_Checked_Count(), 5);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_TRUE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_TRUE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
     ASSERT_TRUE(sub.Click(L"multiUserSelect"));
     EXPECT_EQ(users->Get_Select_All_State(), 0);
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
-    for (std::size_t i = 0; i < 5; ++i) EXPECT_FALSE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
+    for (std::size_t i = 0; i < 5; ++i)
+        EXPECT_FALSE((*page->m_pUserCollection)->Get_Bag(i)->Get_Bool(L"UserSelected"));
 
     // From index 2 with only row 0 checked, the earlier choice stays; from -1 row 0 is taken.
     Check_Row(L"kavri");
@@ -561,9 +572,11 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     Type_Login(L"opera", L"sing");
     ASSERT_TRUE(Driver().Click(L"Login"));
     const auto names = [] {
-        Param_Store::User_Parameter_List list = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+        Param_Store::User_Parameter_List list =
+            Configuration_Setting_Mapper::get_Instance()->Initialize_User();
         std::vector<std::wstring> found;
-        for (int i = 0; i < list.Count; ++i) found.push_back(Param_Store::Record_Text(list.Records[i].User_Name));
+        for (int i = 0; i < list.Count; ++i)
+            found.push_back(Param_Store::Record_Text(list.Records[i].User_Name));
         return found;
     };
     const auto before = names();
@@ -645,8 +658,10 @@ TEST_F(Login, TheStatusBarsLogInButtonShowsOnlyWhatItHoldsNow) {
         whole.Render(*page);
         int rows = 0;
         for (int y = 0; y < 480; ++y) {
-            const auto* a = reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) + static_cast<std::ptrdiff_t>(y) * renderer.Stride();
-            const auto* b = reinterpret_cast<const std::uint8_t*>(whole.Pixels()) + static_cast<std::ptrdiff_t>(y) * whole.Stride();
+            const auto* a = reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) +
+                            static_cast<std::ptrdiff_t>(y) * renderer.Stride();
+            const auto* b = reinterpret_cast<const std::uint8_t*>(whole.Pixels()) +
+                            static_cast<std::ptrdiff_t>(y) * whole.Stride();
             rows += std::memcmp(a, b, 800 * 4) != 0 ? 1 : 0;
         }
         EXPECT_EQ(rows, 0) << "rows that differ " << when;

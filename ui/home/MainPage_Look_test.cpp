@@ -286,14 +286,35 @@ class Home_Look_Language : public Home_Look, public ::testing::WithParamInterfac
 
 // The screens and pop-ups, each shown alone over the home screen, that hold the page's captions.
 const std::vector<std::vector<std::wstring_view>> Home_Views = {
-    {L"Home_LoggingOption"}, {L"Home_MemoryType"}, {L"Home_ViewChanger"}, {L"Home_ChannelGroups"},
-    {L"Home_SettingOptions"}, {L"Home_HelpOptions"}, {L"Home_LoginOptions"}, {L"Home_AlarmOptions"},
-    {L"AnnotateToolbar"}, {L"StoredFilesToolbar", L"CopyToInternal", L"!CopyToSD"}, {L"ReviewModeToolbar"},
-    {L"DeviceSettingsToolbar"}, {L"UserToolbar"}, {L"ThresholdListToolbar"}, {L"ChannelListToolbar"},
-    {L"AddChannelToolBar"}, {L"AlarmSettingsToolbar"}, {L"SaveApplyCancelToolbar"}, {L"DeleteCancelToolbar"},
-    {L"UpgradeToolbar"}, {L"BackToolbar"}, {L"ActiveAlarmToolbar"}, {L"SubmitCancelToolbar"},
-    {L"AdminResetPassword"}, {L"LanguageScreen"}, {L"popupMessageWindow"}, {L"eulaPopupMessage"},
-    {L"autoShutdownPopUpMsg"}, {L"LoadingScreen"},
+    {L"Home_LoggingOption"},
+    {L"Home_MemoryType"},
+    {L"Home_ViewChanger"},
+    {L"Home_ChannelGroups"},
+    {L"Home_SettingOptions"},
+    {L"Home_HelpOptions"},
+    {L"Home_LoginOptions"},
+    {L"Home_AlarmOptions"},
+    {L"AnnotateToolbar"},
+    {L"StoredFilesToolbar", L"CopyToInternal", L"!CopyToSD"},
+    {L"ReviewModeToolbar"},
+    {L"DeviceSettingsToolbar"},
+    {L"UserToolbar"},
+    {L"ThresholdListToolbar"},
+    {L"ChannelListToolbar"},
+    {L"AddChannelToolBar"},
+    {L"AlarmSettingsToolbar"},
+    {L"SaveApplyCancelToolbar"},
+    {L"DeleteCancelToolbar"},
+    {L"UpgradeToolbar"},
+    {L"BackToolbar"},
+    {L"ActiveAlarmToolbar"},
+    {L"SubmitCancelToolbar"},
+    {L"AdminResetPassword"},
+    {L"LanguageScreen"},
+    {L"popupMessageWindow"},
+    {L"eulaPopupMessage"},
+    {L"autoShutdownPopUpMsg"},
+    {L"LoadingScreen"},
     {L"Home_Tool_Collapsed", L"!Home_Tool_Expanded", L"Home_Logging", L"Home_LoggingLabel"},
 };
 
@@ -302,7 +323,8 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
     Switch_Language(language);
     Load();
     ASSERT_EQ(Named(L"Home_Tools")->Get_Tag(),
-              Read_Message_File(std::wstring(L"\\NANDFlash\\") + Language_Codes[language] + L"\\Messages.txt")["HOME_TBI_100"]);
+              Read_Message_File(std::wstring(L"\\NANDFlash\\") + Language_Codes[language] +
+                                L"\\Messages.txt")["HOME_TBI_100"]);
     Show(L"ChangeLanguage", true);  // shown on the log-in screen when the device offers it
     page_look::Expect_Look(renderer, *page, "MainPage Login", language, nullptr, Theme());
     Go_Home();
@@ -315,26 +337,32 @@ TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsA
         page->Status_Time->Set_Text(time);
         std::vector<std::string> clock;
         for (const std::string& overflow : Overflows()) {
-            if (overflow.starts_with("Status_Time") || overflow.starts_with("Status_Date")) clock.push_back(overflow);
+            if (overflow.starts_with("Status_Time") || overflow.starts_with("Status_Date"))
+                clock.push_back(overflow);
         }
         EXPECT_EQ(clock, std::vector<std::string>{}) << Narrow(time);
     }
     // "!" marks an element the view hides (the medium shown has no copy to itself).
     const auto show_view = [&](const std::vector<std::wstring_view>& view, bool shown) {
         for (std::wstring_view name : view) {
-            if (name.starts_with(L'!')) Show(name.substr(1), !shown);
-            else Show(name, shown);
+            if (name.starts_with(L'!'))
+                Show(name.substr(1), !shown);
+            else
+                Show(name, shown);
         }
     };
     for (const auto& view : Home_Views) {
         show_view(view, true);
-        page_look::Expect_Look(renderer, *page, "MainPage " + Narrow(view.front()), language, nullptr, Theme());
+        page_look::Expect_Look(renderer, *page, "MainPage " + Narrow(view.front()), language, nullptr,
+                               Theme());
         show_view(view, false);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Home_Look_Language, ::testing::Range(0, 9),
-                         [](const ::testing::TestParamInfo<int>& param) { return Narrow(Language_Codes[param.param]); });
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return Narrow(Language_Codes[param.param]);
+                         });
 
 // Every control a finger presses, on every screen and pop-up of the page, is at least 44 x 44.
 // The clock drawn again in the shorter 24-hour form leaves nothing of the 12-hour text: the frame
@@ -351,8 +379,10 @@ TEST_F(Home_Look, TheClockSwitchedToTwentyFourHoursLeavesNoPixelOfTheTwelveHourT
     whole.Render(*page);
     int differing = 0;
     for (int y = 0; y < 480; ++y) {
-        const auto* a = reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) + static_cast<std::ptrdiff_t>(y) * renderer.Stride();
-        const auto* b = reinterpret_cast<const std::uint8_t*>(whole.Pixels()) + static_cast<std::ptrdiff_t>(y) * whole.Stride();
+        const auto* a = reinterpret_cast<const std::uint8_t*>(renderer.Pixels()) +
+                        static_cast<std::ptrdiff_t>(y) * renderer.Stride();
+        const auto* b = reinterpret_cast<const std::uint8_t*>(whole.Pixels()) +
+                        static_cast<std::ptrdiff_t>(y) * whole.Stride();
         for (int x = 0; x < 800; ++x) {
             std::uint32_t pa = 0, pb = 0;
             std::memcpy(&pa, a + x * 4, 4);
@@ -369,10 +399,28 @@ TEST_F(Home_Look, TheClockSwitchedToTwentyFourHoursLeavesNoPixelOfTheTwelveHourT
 TEST_F(Home_Look, TheHomePopUpsTurnWithTheTheme) {
     Load();
     Go_Home();
-    const wchar_t* entries[] = {L"Waveform", L"WaveformTable", L"Table", L"Digital", L"SlideShow", L"Group1",
-                                L"Group2", L"Group3", L"Group4", L"CustomGroup", L"TriggerSetting", L"AlarmSetting",
-                                L"DataSessionSetting", L"DeviceSetting", L"LockDataLogger", L"ChangePassword",
-                                L"Logout", L"ShowAlarm", L"About", L"HelpScreen", L"USB_Memory", L"SD_Memory",
+    const wchar_t* entries[] = {L"Waveform",
+                                L"WaveformTable",
+                                L"Table",
+                                L"Digital",
+                                L"SlideShow",
+                                L"Group1",
+                                L"Group2",
+                                L"Group3",
+                                L"Group4",
+                                L"CustomGroup",
+                                L"TriggerSetting",
+                                L"AlarmSetting",
+                                L"DataSessionSetting",
+                                L"DeviceSetting",
+                                L"LockDataLogger",
+                                L"ChangePassword",
+                                L"Logout",
+                                L"ShowAlarm",
+                                L"About",
+                                L"HelpScreen",
+                                L"USB_Memory",
+                                L"SD_Memory",
                                 L"Internal_Memory"};
     const platform::xaml::Color white{255, 255, 255, 255};
     for (const wchar_t* theme : {L"Black", L"White"}) {
@@ -383,8 +431,10 @@ TEST_F(Home_Look, TheHomePopUpsTurnWithTheTheme) {
             ASSERT_TRUE(button) << Narrow(name);
             const platform::xaml::Color field = button->Get_Background()->Get_Color();
             const platform::xaml::Color text = button->Get_Foreground()->Get_Color();
-            EXPECT_EQ(platform::render::Contrast_Ratio(field, white) >= 4.5, dark) << Narrow(name) << " " << Narrow(theme);
-            EXPECT_GE(platform::render::Contrast_Ratio(field, text), 4.5) << Narrow(name) << " " << Narrow(theme);
+            EXPECT_EQ(platform::render::Contrast_Ratio(field, white) >= 4.5, dark)
+                << Narrow(name) << " " << Narrow(theme);
+            EXPECT_GE(platform::render::Contrast_Ratio(field, text), 4.5)
+                << Narrow(name) << " " << Narrow(theme);
         }
     }
 }
@@ -432,7 +482,11 @@ TEST_F(Home_Look, TheLogMediumLostMessageReadsInEveryLanguage) {
                 Theme()(theme);
                 renderer.Render(*page);
                 std::string error;
-                EXPECT_TRUE(renderer.Save_Png(std::filesystem::path(out) / ("LogMediumLost_" + Narrow(Language_Codes[language]) + "_" + Narrow(theme) + ".png"), error)) << error;
+                EXPECT_TRUE(renderer.Save_Png(
+                    std::filesystem::path(out) /
+                        ("LogMediumLost_" + Narrow(Language_Codes[language]) + "_" + Narrow(theme) + ".png"),
+                    error))
+                    << error;
             }
         }
         g_pMainPage.reset();
@@ -530,7 +584,8 @@ protected:
                 ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::wstring(c.number)), S_OK);
                 ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(c.name)), S_OK);
                 (*page->m_pChannelCollection)->Append(row);
-                (*page->groupChannelTable[static_cast<std::size_t>(g)])[static_cast<std::size_t>(4 * g + k)] = 1;
+                (*page->groupChannelTable[static_cast<std::size_t>(g)])[static_cast<std::size_t>(4 * g + k)] =
+                    1;
             }
         }
         page->currentGroup = group;
@@ -578,8 +633,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Toolbar_Picture{"MainPage_Settings", {L"Home_Settings"}, false},
                       Toolbar_Picture{"MainPage_LoggingOptions", {L"Home_Log", L"Home_Log"}, true},
                       Toolbar_Picture{"MainPage_StopLogging", {L"Home_Log", L"Home_Log"}, false}),
-    [](const ::testing::TestParamInfo<Toolbar_Picture>& picture) { return std::string(picture.param.name).substr(9); });
-
+    [](const ::testing::TestParamInfo<Toolbar_Picture>& picture) {
+        return std::string(picture.param.name).substr(9);
+    });
 
 // The home help as the toolbar's Help opens it, over the live view, in English, in French and in
 // the Black theme: its own page with its texts, the Back toolbar alone below it.
@@ -612,6 +668,8 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Home_Look_Help,
                          ::testing::Values(Help_Picture{"MainPage_Help", 0, false},
                                            Help_Picture{"MainPage_Help_French", 1, false},
                                            Help_Picture{"MainPage_Help_Black", 0, true}),
-                         [](const ::testing::TestParamInfo<Help_Picture>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Help_Picture>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

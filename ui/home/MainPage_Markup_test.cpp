@@ -39,15 +39,48 @@ constexpr Named_Kind Element_Set[] = {
 // The elements that the page resource itself leaves collapsed; every other named element starts
 // visible.
 const std::set<std::wstring_view> Start_Collapsed = {
-    L"ChargerSymbol", L"__", L"InternalMemory", L"USBMemory", L"SDMemory", L"ResetStat", L"RemoteText",
-    L"AnnotateToolbar", L"btnScrollBarHide", L"PageSliderPanel", L"reviewModeScrollGrid", L"DeviceSettingsToolbar",
-    L"DeviceSettings_Display", L"DeviceSettings_CalibrateScreen", L"UserToolbar", L"ThresholdListToolbar",
-    L"ChannelListToolbar", L"DeleteCancelToolbar", L"UpgradeToolbar", L"BackToolbar", L"Back_ScrollUp",
-    L"Back_ScrollDown", L"ActiveAlarmToolbar", L"SubmitCancelToolbar", L"Home_HelpScreen", L"HelpScreen_Home",
-    L"HelpScreen_Waveform", L"HelpScreen_WaveformTable", L"HelpScreen_Table", L"HelpScreen_Digital",
-    L"HelpScreen_Annotate", L"Home_MemoryType", L"ChangeLanguage", L"popupMessageWindow", L"eulaPopupMessage",
-    L"autoShutdownPopUpMsg", L"AdminResetPassword", L"LanguageScreen", L"ConnectionType", L"Ethernet_Connection",
-    L"WiFi_Connection", L"LoadingScreen",
+    L"ChargerSymbol",
+    L"__",
+    L"InternalMemory",
+    L"USBMemory",
+    L"SDMemory",
+    L"ResetStat",
+    L"RemoteText",
+    L"AnnotateToolbar",
+    L"btnScrollBarHide",
+    L"PageSliderPanel",
+    L"reviewModeScrollGrid",
+    L"DeviceSettingsToolbar",
+    L"DeviceSettings_Display",
+    L"DeviceSettings_CalibrateScreen",
+    L"UserToolbar",
+    L"ThresholdListToolbar",
+    L"ChannelListToolbar",
+    L"DeleteCancelToolbar",
+    L"UpgradeToolbar",
+    L"BackToolbar",
+    L"Back_ScrollUp",
+    L"Back_ScrollDown",
+    L"ActiveAlarmToolbar",
+    L"SubmitCancelToolbar",
+    L"Home_HelpScreen",
+    L"HelpScreen_Home",
+    L"HelpScreen_Waveform",
+    L"HelpScreen_WaveformTable",
+    L"HelpScreen_Table",
+    L"HelpScreen_Digital",
+    L"HelpScreen_Annotate",
+    L"Home_MemoryType",
+    L"ChangeLanguage",
+    L"popupMessageWindow",
+    L"eulaPopupMessage",
+    L"autoShutdownPopUpMsg",
+    L"AdminResetPassword",
+    L"LanguageScreen",
+    L"ConnectionType",
+    L"Ethernet_Connection",
+    L"WiFi_Connection",
+    L"LoadingScreen",
     // Also closed in the page resource, though the load step closes it anyway: an empty pop-up
     // never shows, not even before the load.
     L"Home_Info",
@@ -79,7 +112,8 @@ TEST_F(Home_Markup, TheListedElementsStartCollapsedAndEveryOtherStartsVisible) {
     for (const Named_Kind& row : Element_Set) {
         const auto element = page->Find_Name(row.name);
         ASSERT_TRUE(element) << Narrow(row.name);
-        const Visibility expected = Start_Collapsed.contains(row.name) ? Visibility::Collapsed : Visibility::Visible;
+        const Visibility expected =
+            Start_Collapsed.contains(row.name) ? Visibility::Collapsed : Visibility::Visible;
         EXPECT_EQ(element->Get_Visibility(), expected) << Narrow(row.name);
     }
 }
@@ -92,9 +126,12 @@ struct State_Group_Case {
 
 std::vector<State_Group_Case> State_Groups() {
     std::vector<State_Group_Case> groups = {
-        {L"Mode", {L"ResetStatistic", L"FreeRunning", L"Armed", L"Logging", L"Remote_Logging", L"Remote_NotLogging", L"Remote_Armed"}},
+        {L"Mode",
+         {L"ResetStatistic", L"FreeRunning", L"Armed", L"Logging", L"Remote_Logging", L"Remote_NotLogging",
+          L"Remote_Armed"}},
         {L"Charging_Status", {L"Charging", L"NotCharging"}},
-        {L"Battery_Level", {L"_20percent", L"_40percent", L"_60percent", L"_80percent", L"_100percent", L"critical"}},
+        {L"Battery_Level",
+         {L"_20percent", L"_40percent", L"_60percent", L"_80percent", L"_100percent", L"critical"}},
         {L"LoadingScreenState", {L"Loading", L"NotLoading"}},
         {L"Background", {L"Black", L"White"}},
         {L"Memory", {L"InternalMemory1", L"SDMemory1", L"USBMemory1"}},
@@ -129,7 +166,8 @@ TEST_F(Home_Markup, EveryStateSetterReachesAnElementOfThePage) {
             for (const State_Setter& setter : state.setters) {
                 ++setters;
                 const auto target = page->Find_In_Scope(setter.target);
-                EXPECT_TRUE(target && target->Applies(setter.property)) << Narrow(state.name) << " -> " << Narrow(setter.target);
+                EXPECT_TRUE(target && target->Applies(setter.property))
+                    << Narrow(state.name) << " -> " << Narrow(setter.target);
             }
         }
     }
@@ -152,12 +190,14 @@ TEST_F(Home_Markup, TheStatesShowWhatTheyStandFor) {
     EXPECT_FALSE(visible(L"ChargerSymbol"));
 
     // The battery bars: as many as the level, the warning mark only when critical.
-    const std::pair<std::wstring_view, int> levels[] = {{L"_20percent", 1}, {L"_40percent", 2}, {L"_60percent", 3},
-                                                        {L"_80percent", 4}, {L"_100percent", 5}, {L"critical", 1}};
+    const std::pair<std::wstring_view, int> levels[] = {{L"_20percent", 1},  {L"_40percent", 2},
+                                                        {L"_60percent", 3},  {L"_80percent", 4},
+                                                        {L"_100percent", 5}, {L"critical", 1}};
     const std::wstring_view bars[] = {L"_20", L"_40", L"_60", L"_80", L"_100"};
     for (const auto& [state, count] : levels) {
         ASSERT_TRUE(page->Go_To_State(state));
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(visible(bars[i]), i < count) << Narrow(state) << " " << Narrow(bars[i]);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(visible(bars[i]), i < count) << Narrow(state) << " " << Narrow(bars[i]);
         EXPECT_EQ(visible(L"__"), state == L"critical") << Narrow(state);
     }
     EXPECT_NE(brush(L"_20", Property::Fill), brush(L"_40", Property::Fill));  // critical marks the last bar
@@ -235,7 +275,8 @@ TEST_F(Home_Markup, BlackAndWhiteChangeThePageBackgroundsAndTextsTogether) {
 
 // ---- A copy of the page's markup without one name ----------------------------------------------
 
-class Home_Markup_Copy : public core_test::Device_Root_Test, public ::testing::WithParamInterface<const char*> {
+class Home_Markup_Copy : public core_test::Device_Root_Test,
+                         public ::testing::WithParamInterface<const char*> {
 protected:
     Application app;
     std::shared_ptr<MainPage> page;
@@ -284,8 +325,10 @@ TEST_P(Home_Markup_Copy, LosesOnlyTheElementWhoseNameIsGone) {
 // An element with a caption and handlers, a pop-up's text, a list, a toolbar of its own and a
 // state mark of the status bar.
 INSTANTIATE_TEST_SUITE_P(Names, Home_Markup_Copy,
-                         ::testing::Values("Home_InfoMessage", "Login", "Home_Log", "LanguageList", "UserToolbar",
-                                           "Passowrd_Label", "Status_LogState"),
-                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+                         ::testing::Values("Home_InfoMessage", "Login", "Home_Log", "LanguageList",
+                                           "UserToolbar", "Passowrd_Label", "Status_LogState"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return std::string(param.param);
+                         });
 
 }  // namespace

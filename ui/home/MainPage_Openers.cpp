@@ -111,7 +111,8 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_Pages;
     if (!pDataSessionSettings) {
-        if (!Prepare_Page(*this, pDataSessionSettings, L"DataSessionSettings")) return Handler_Result(sender, args);
+        if (!Prepare_Page(*this, pDataSessionSettings, L"DataSessionSettings"))
+            return Handler_Result(sender, args);
     } else {
         pDataSessionSettings->Set_Visibility(Visibility::Visible);
         (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
@@ -142,7 +143,8 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
         Collapse(DeviceSettings_UserManagement);
     }
     Language_Load_Parameters();
-    if (const auto twelve = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
+    if (const auto twelve =
+            Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
         twelve->Set_Is_Checked(true);
     (void)DeviceSettings_Language_Checked(nullptr, nullptr);
     return Handler_Result(sender, args);
@@ -158,8 +160,8 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
     const int mode = logMode.load();
     if (mode == Log_Logging || mode == Log_Free_Running) {
         const bool free = mode == Log_Free_Running;
-        for (const wchar_t* name : {L"Language", L"Day", L"Month", L"Year", L"TimeFormat_12", L"TimeFormat_24",
-                                    L"Time_Hour", L"Time_Minute", L"AM_PM_Selector"}) {
+        for (const wchar_t* name : {L"Language", L"Day", L"Month", L"Year", L"TimeFormat_12",
+                                    L"TimeFormat_24", L"Time_Hour", L"Time_Minute", L"AM_PM_Selector"}) {
             Enable(Part_Of(pDS_Language, name), free);
         }
         if (free) {
@@ -170,7 +172,8 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
         }
     }
     Language_Load_Parameters();
-    if (const auto format = Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
+    if (const auto format =
+            Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
         format->Set_Is_Checked(true);
     Enable(DeviceSettings_Save, false);
     deviceSettingsTab = Tab_Language;
@@ -223,7 +226,8 @@ HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event
 
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
     Communication_Load_Parameters();
-    if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Communication", L"DeviceSettings_Comm")) Reset_Popups();
+    if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Communication", L"DeviceSettings_Comm"))
+        Reset_Popups();
     deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
@@ -283,7 +287,8 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
         (void)context->Initialize(L"", L"", L"");
         m_pUserContext = context;
     }
-    if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get())) (void)row->SetCollection(m_pUserCollection->Get_Collection());
+    if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get()))
+        (void)row->SetCollection(m_pUserCollection->Get_Collection());
     if (const auto list = Part_Of(pUserManagement, L"UserList")) list->Set_Data_Context(m_pUserContext);
     const bool scroll = (*m_pUserCollection)->Size() > 5;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
@@ -363,7 +368,8 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             break;
         case 10:
             Collapse_Help(Part_Of(pDS_About, L"HelpScreen"), true);
-            Collapse_All({Part_Of(pDS_About, L"HelpScreen_About"), Part_Of(pDS_About, L"HelpScreen_FirmwareUpgrade")});
+            Collapse_All(
+                {Part_Of(pDS_About, L"HelpScreen_About"), Part_Of(pDS_About, L"HelpScreen_FirmwareUpgrade")});
             break;
         case 23:
             // The about page opened from the help options: Back leaves it altogether.
@@ -383,8 +389,8 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             pImage.reset();
             break;
         case 26: {
-            const std::array<std::shared_ptr<Element>, 4> view_help = {HelpScreen_Waveform, HelpScreen_WaveformTable,
-                                                                       HelpScreen_Table, HelpScreen_Digital};
+            const std::array<std::shared_ptr<Element>, 4> view_help = {
+                HelpScreen_Waveform, HelpScreen_WaveformTable, HelpScreen_Table, HelpScreen_Digital};
             const int view = homeView.load();
             if (view >= 0 && view < 4) Show(view_help[static_cast<std::size_t>(view)]);
             Show(Home_Ink);
@@ -435,7 +441,8 @@ namespace {
 void Scroll_Language_List(MainPage& page, bool up) {
     if (!page.LanguageList) return;
     home_toolbar::Language_Scroll scroll{page.languageListScroll.row, page.languageListScroll.direction};
-    const int shown = home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
+    const int shown =
+        home_toolbar::Scroll_Language(scroll, up, static_cast<int>(page.LanguageList->Item_Count()));
     page.languageListScroll = {scroll.index, scroll.direction};
     if (shown >= 0) (void)page.LanguageList->Scroll_Into_View(shown);
 }
@@ -483,6 +490,10 @@ HRESULT MainPage::Review_Annotate_Click(Element* sender, Routed_Event_Args* args
     return Handler_Result(sender, args);
 }
 
-HRESULT MainPage::btnZoomIn_Click_2(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }
+HRESULT MainPage::btnZoomIn_Click_2(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}
 
-HRESULT MainPage::btnZoomOut_Click_2(Element* sender, Routed_Event_Args* args) { return Handler_Result(sender, args); }
+HRESULT MainPage::btnZoomOut_Click_2(Element* sender, Routed_Event_Args* args) {
+    return Handler_Result(sender, args);
+}

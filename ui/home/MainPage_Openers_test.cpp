@@ -232,7 +232,8 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
         EXPECT_EQ(page->helpContext.load(), -1) << c.context;
         if (viewer) {
             ++scrolled;
-            EXPECT_EQ(viewer->Get_Vertical_Offset(), kept_where_left.contains(c.context) ? 120 : 0) << c.context;
+            EXPECT_EQ(viewer->Get_Vertical_Offset(), kept_where_left.contains(c.context) ? 120 : 0)
+                << c.context;
         }
     }
     EXPECT_GE(scrolled, 18u) << "the pages' help screens are scroll viewers";
@@ -295,7 +296,8 @@ protected:
     // resets are counted.
     static std::size_t Resets() {
         const auto history = platform::power::Power_History();
-        return static_cast<std::size_t>(std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
+        return static_cast<std::size_t>(
+            std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
     }
 };
 

@@ -93,7 +93,8 @@ protected:
     std::wstring Info_Text() const { return page->Home_InfoMessage->Get_Text(); }
 
     // Whether the screen drew the list's item wholly inside the list's view (to half a pixel).
-    static bool Drawn_In_View(platform::render::Renderer& screen, const Items_Control& list, std::size_t index) {
+    static bool Drawn_In_View(platform::render::Renderer& screen, const Items_Control& list,
+                              std::size_t index) {
         const auto box = [&](const Element& e) { return screen.Get_Layout().Find(&e)->bounds; };
         const auto view = box(list), item = box(*list.Get_Item(index));
         return item.y >= view.y - 0.5 && item.Bottom() <= view.Bottom() + 0.5;

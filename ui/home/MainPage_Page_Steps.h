@@ -61,7 +61,8 @@ std::shared_ptr<T> Part_Of(const std::shared_ptr<UserControl>& page, std::wstrin
     return page ? page->Find<T>(name) : nullptr;
 }
 
-inline bool Among(const platform::xaml::Element_Collection& children, const std::shared_ptr<UserControl>& page) {
+inline bool Among(const platform::xaml::Element_Collection& children,
+                  const std::shared_ptr<UserControl>& page) {
     return page && children.Contains(*page);
 }
 
@@ -71,13 +72,15 @@ inline void Remove(platform::xaml::Element_Collection& children, const std::shar
 }
 
 // Takes the page out of the content area and lets it go.
-inline void Remove_And_Release(platform::xaml::Element_Collection& children, std::shared_ptr<UserControl>& page) {
+inline void Remove_And_Release(platform::xaml::Element_Collection& children,
+                               std::shared_ptr<UserControl>& page) {
     if (Among(children, page)) (void)children.Remove(page);
     page.reset();
 }
 
 // The handlers' result: the work is done either way.
-inline platform::xaml::HRESULT Handler_Result(const Element* sender, const platform::xaml::Routed_Event_Args* args) {
+inline platform::xaml::HRESULT Handler_Result(const Element* sender,
+                                              const platform::xaml::Routed_Event_Args* args) {
     return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
 }
 
@@ -124,7 +127,8 @@ inline constexpr int Content_Span = 10;
 inline constexpr int Users_Per_Screen = 5;
 inline constexpr int Rows_In_View = 5;
 // The trigger records' weekday names, and the digital inputs' channel type and first slot.
-inline constexpr std::array<std::wstring_view, 7> Week_Days = {L"Su", L"Mo", L"Tu", L"We", L"Th", L"Fr", L"Sa"};
+inline constexpr std::array<std::wstring_view, 7> Week_Days = {L"Su", L"Mo", L"Tu", L"We",
+                                                               L"Th", L"Fr", L"Sa"};
 inline constexpr int Digital_Input = 4;
 inline constexpr int First_Digital_Slot = 16;
 
@@ -149,7 +153,9 @@ inline void Clear_Content_For_Page(MainPage& page) {
     Give_Content_To_Page(page);
 }
 
-inline std::wstring Theme_State(const MainPage& page) { return page.themeColour.load() == 1 ? L"White" : L"Black"; }
+inline std::wstring Theme_State(const MainPage& page) {
+    return page.themeColour.load() == 1 ? L"White" : L"Black";
+}
 
 // Makes the page when its member is empty, adds it again when it was taken out, spanning the
 // content area, shows it and puts it into the theme's state. False when it cannot be made.
@@ -160,7 +166,8 @@ inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, s
         if (!member) return false;
     }
     // A page made by a settings load before its tab opened gets its name here too.
-    if (!element_name.empty() && member->Get_Name() != element_name) member->Set_Name(std::wstring(element_name));
+    if (!element_name.empty() && member->Get_Name() != element_name)
+        member->Set_Name(std::wstring(element_name));
     // A page a settings load made has no place yet: every page spans the whole content area.
     member->Set_Grid_Column_Span(Content_Span);
     member->Set_Grid_Row_Span(Content_Span);

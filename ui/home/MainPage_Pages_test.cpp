@@ -53,7 +53,8 @@ bool Overlap(const render::Rect& a, const render::Rect& b) {
 }
 
 bool Covers(const render::Rect& a, const render::Rect& b) {
-    return a.x <= b.x + 0.5 && a.y <= b.y + 0.5 && a.Right() >= b.Right() - 0.5 && a.Bottom() >= b.Bottom() - 0.5;
+    return a.x <= b.x + 0.5 && a.y <= b.y + 0.5 && a.Right() >= b.Right() - 0.5 &&
+           a.Bottom() >= b.Bottom() - 0.5;
 }
 
 // A panel that fills its box with a colour one cannot see through.
@@ -135,10 +136,12 @@ protected:
             } else if (const auto at = step.find(L'='); at != std::wstring_view::npos) {
                 ASSERT_TRUE(driver->Type(step.substr(0, at), step.substr(at + 1))) << Narrow(step);
             } else if (const auto hash = step.find(L'#'); hash != std::wstring_view::npos) {
-                ASSERT_TRUE(driver->Select(step.substr(0, hash), std::stoi(std::wstring(step.substr(hash + 1)))))
+                ASSERT_TRUE(
+                    driver->Select(step.substr(0, hash), std::stoi(std::wstring(step.substr(hash + 1)))))
                     << Narrow(step);
             } else {
-                ASSERT_TRUE(driver->Click(step) || Eventually([&] { return driver->Click(step); })) << Narrow(step);
+                ASSERT_TRUE(driver->Click(step) || Eventually([&] { return driver->Click(step); }))
+                    << Narrow(step);
             }
             driver->Run_Pending();
         }
@@ -166,7 +169,8 @@ protected:
 
     // A touch on the check box of the stored-files row of that name.
     void Check_Stored_Row(std::wstring_view name) {
-        const auto list = page->pStoredFiles ? page->pStoredFiles->Find<Items_Control>(L"StoredList") : nullptr;
+        const auto list =
+            page->pStoredFiles ? page->pStoredFiles->Find<Items_Control>(L"StoredList") : nullptr;
         ASSERT_TRUE(list);
         // The page's thread lists the folder a moment after the touch.
         const auto row_of = [&]() -> int {
@@ -179,10 +183,12 @@ protected:
         const auto listed = [&] {
             std::string names;
             const auto rows = list->Get_Items_Source();
-            for (std::size_t i = 0; rows && i < rows->Size(); ++i) names += " " + Narrow(rows->Get_Bag(i)->Get_Text(L"FileName"));
+            for (std::size_t i = 0; rows && i < rows->Size(); ++i)
+                names += " " + Narrow(rows->Get_Bag(i)->Get_Text(L"FileName"));
             return names;
         };
-        ASSERT_TRUE(Eventually([&] { return row_of() >= 0; })) << Narrow(name) << " is not listed:" << listed();
+        ASSERT_TRUE(Eventually([&] { return row_of() >= 0; }))
+            << Narrow(name) << " is not listed:" << listed();
         std::function<std::shared_ptr<CheckBox>(const std::shared_ptr<Element>&)> box_of =
             [&](const std::shared_ptr<Element>& e) -> std::shared_ptr<CheckBox> {
             if (auto box = std::dynamic_pointer_cast<CheckBox>(e)) return box;
@@ -224,13 +230,16 @@ protected:
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
             if (d.element == &owner) owner_drawn = true;
             // What the page's own background covers whole does not show.
-            if (Within(d.element, &owner) && d.marks && Covers(d.box, area) && Opaque_Panel(*d.element)) found.clear();
+            if (Within(d.element, &owner) && d.marks && Covers(d.box, area) && Opaque_Panel(*d.element))
+                found.clear();
             if (!d.marks || !Overlap(d.box, area)) continue;
             if (Within(d.element, &owner) || Within(&owner, d.element)) continue;
             found.push_back(Described(*d.element));
         }
-        if (!owner_drawn) found.push_back("the page itself is not drawn");
-        else if (!Covers(Box_Of(owner), area)) found.push_back("the page does not fill the content area");
+        if (!owner_drawn)
+            found.push_back("the page itself is not drawn");
+        else if (!Covers(Box_Of(owner), area))
+            found.push_back("the page does not fill the content area");
         return found;
     }
 
@@ -250,7 +259,8 @@ protected:
             const Point middle{d.box.x + d.box.width / 2, d.box.y + d.box.height / 2};
             Element* hit = screen.Hit_Test(*page, middle);
             if (hit == nullptr || !Within(hit, &e)) {
-                found.push_back(Described(e) + " is covered by " + (hit ? Described(*hit) : std::string("nothing")));
+                found.push_back(Described(e) + " is covered by " +
+                                (hit ? Described(*hit) : std::string("nothing")));
             }
         }
         return found;
@@ -276,17 +286,20 @@ std::shared_ptr<Element> Home_Help(MainPage& page) { return page.Home_HelpScreen
 
 const std::vector<std::wstring_view> Device_Settings = {L"Home_Settings", L"DeviceSetting"};
 const std::vector<std::wstring_view> Log_Folder = {L"Home_StoredFiles", L"?Log", L"Review", L"?run.csv"};
-const std::vector<std::wstring_view> Start_Thresholds = {L"Home_Settings", L"TriggerSetting", L"!StoredThresholdTrigger",
-                                                         L"StartThreshold"};
+const std::vector<std::wstring_view> Start_Thresholds = {L"Home_Settings", L"TriggerSetting",
+                                                         L"!StoredThresholdTrigger", L"StartThreshold"};
 
-std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first, std::initializer_list<std::wstring_view> more) {
+std::vector<std::wstring_view> Then(std::vector<std::wstring_view> first,
+                                    std::initializer_list<std::wstring_view> more) {
     first.insert(first.end(), more);
     return first;
 }
 
 const Page_Path Paths[] = {
     {"ChannelWizard", {L"Home_AddChannel"}, Sub_Page<&MainPage::pAddChannel_InputSetup>},
-    {"ChannelWizardDataRange", {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange"}, Sub_Page<&MainPage::pAddChannel_DataRange>},
+    {"ChannelWizardDataRange",
+     {L"Home_AddChannel", L"SensorType#0", L"SensorRange#1", L"ChannelName=Oven 2", L"DataRange"},
+     Sub_Page<&MainPage::pAddChannel_DataRange>},
     {"ChannelList", {L"Home_ChannelList"}, Sub_Page<&MainPage::pChannelList>},
     {"StoredFiles", {L"Home_StoredFiles"}, Sub_Page<&MainPage::pStoredFiles>},
     {"Rename", Then(Log_Folder, {L"Rename"}), Sub_Page<&MainPage::pStoredFiles>},
@@ -302,11 +315,15 @@ const Page_Path Paths[] = {
     {"AlarmHistory", {L"!ActiveAlarms", L"AlarmHistory"}, Sub_Page<&MainPage::pAlarmHistory>},
     {"DataSession", {L"Home_Settings", L"DataSessionSetting"}, Sub_Page<&MainPage::pDataSessionSettings>},
     {"DeviceGeneral", Device_Settings, Sub_Page<&MainPage::pDS_Language>},
-    {"DeviceDisplayOptions", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}), Sub_Page<&MainPage::pDS_ScreenOpt>},
-    {"DeviceCommunication", Then(Device_Settings, {L"DeviceSettings_Communication"}), Sub_Page<&MainPage::pDS_Communication>},
-    {"DeviceDiagnostics", Then(Device_Settings, {L"DeviceSettings_Diagnostics"}), Sub_Page<&MainPage::pDS_Diagnostic>},
+    {"DeviceDisplayOptions", Then(Device_Settings, {L"DeviceSettings_ScreenOptions"}),
+     Sub_Page<&MainPage::pDS_ScreenOpt>},
+    {"DeviceCommunication", Then(Device_Settings, {L"DeviceSettings_Communication"}),
+     Sub_Page<&MainPage::pDS_Communication>},
+    {"DeviceDiagnostics", Then(Device_Settings, {L"DeviceSettings_Diagnostics"}),
+     Sub_Page<&MainPage::pDS_Diagnostic>},
     {"DeviceAbout", Then(Device_Settings, {L"DeviceSettings_About"}), Sub_Page<&MainPage::pDS_About>},
-    {"UserManagement", Then(Device_Settings, {L"DeviceSettings_UserManagement"}), Sub_Page<&MainPage::pUserManagement>},
+    {"UserManagement", Then(Device_Settings, {L"DeviceSettings_UserManagement"}),
+     Sub_Page<&MainPage::pUserManagement>},
     {"ChangePassword", {L"Status_Login", L"ChangePassword"}, Sub_Page<&MainPage::pUserManagement>},
     {"ChangePasswordOverDeviceSettings", Then(Device_Settings, {L"Status_Login", L"ChangePassword"}),
      Sub_Page<&MainPage::pUserManagement>},
@@ -348,7 +365,8 @@ void Write_Log(const std::wstring& path) {
     for (int n = 1; n <= 200; ++n) {
         time.wMilliseconds = static_cast<unsigned short>(8 * n % 1000);
         time.wSecond = static_cast<unsigned short>(8 * n / 1000);
-        text += samplestore::Format_Row(static_cast<std::uint64_t>(n), time, {n * 0.1, 50.0 - n * 0.1}, header.channels);
+        text += samplestore::Format_Row(static_cast<std::uint64_t>(n), time, {n * 0.1, 50.0 - n * 0.1},
+                                        header.channels);
     }
     ASSERT_EQ(std::fwrite(text.data(), 1, text.size(), stream.get()), text.size());
 }
@@ -370,7 +388,8 @@ protected:
 std::vector<std::wstring> Icon_Buttons(const Element& element) {
     std::vector<std::wstring> found;
     if (const auto* button = dynamic_cast<const Button*>(&element)) {
-        if (std::dynamic_pointer_cast<Path>(button->Get_Content_Element())) found.push_back(button->Get_Name());
+        if (std::dynamic_pointer_cast<Path>(button->Get_Content_Element()))
+            found.push_back(button->Get_Name());
     }
     for (const auto& child : element.Visual_Children()) {
         for (std::wstring& name : Icon_Buttons(*child)) found.push_back(std::move(name));
@@ -415,13 +434,18 @@ TEST_P(Home_Page_Path, OwnsTheContentAreaAndEveryControlItEnablesTakesATouch) {
 
 // Each path runs through every pop-up and mostly waits on the openers' prescribed steps: four
 // suites of a quarter of the paths each, so that CTest runs them side by side.
-std::string Path_Name(const ::testing::TestParamInfo<Page_Path>& param) { return std::string(param.param.name); }
+std::string Path_Name(const ::testing::TestParamInfo<Page_Path>& param) {
+    return std::string(param.param.name);
+}
 constexpr std::size_t Path_Count = std::size(Paths);
 constexpr std::size_t Quarter = (Path_Count + 3) / 4;
 INSTANTIATE_TEST_SUITE_P(Pages1, Home_Page_Path, ::testing::ValuesIn(Paths, Paths + Quarter), Path_Name);
-INSTANTIATE_TEST_SUITE_P(Pages2, Home_Page_Path, ::testing::ValuesIn(Paths + Quarter, Paths + 2 * Quarter), Path_Name);
-INSTANTIATE_TEST_SUITE_P(Pages3, Home_Page_Path, ::testing::ValuesIn(Paths + 2 * Quarter, Paths + 3 * Quarter), Path_Name);
-INSTANTIATE_TEST_SUITE_P(Pages4, Home_Page_Path, ::testing::ValuesIn(Paths + 3 * Quarter, Paths + Path_Count), Path_Name);
+INSTANTIATE_TEST_SUITE_P(Pages2, Home_Page_Path, ::testing::ValuesIn(Paths + Quarter, Paths + 2 * Quarter),
+                         Path_Name);
+INSTANTIATE_TEST_SUITE_P(Pages3, Home_Page_Path,
+                         ::testing::ValuesIn(Paths + 2 * Quarter, Paths + 3 * Quarter), Path_Name);
+INSTANTIATE_TEST_SUITE_P(Pages4, Home_Page_Path, ::testing::ValuesIn(Paths + 3 * Quarter, Paths + Path_Count),
+                         Path_Name);
 
 // ---- The home screen after a log-in --------------------------------------------------------------------
 
@@ -439,12 +463,27 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
     ASSERT_TRUE(content);
     const render::Rect area = Box_Of(*content);
     std::vector<std::string> shown;
-    for (const auto& sub : {page->pDS_Language, page->pDS_ScreenOpt, page->pDS_Contrast, page->pDS_Communication,
-                            page->pDS_Diagnostic, page->pDS_About, page->pUserManagement, page->pDisplayChannelSelect,
-                            page->pActiveAlarm, page->pAddAlarm, page->pAlarmHistory, page->pAlarmSettings,
-                            page->pTriggerSettings, page->pTS_AddThreshold, page->pTS_ThresholdList,
-                            page->pDataSessionSettings, page->pAddChannel_InputSetup, page->pAddChannel_DataRange,
-                            page->pChannelList, page->pReviewMode, page->pStoredFiles}) {
+    for (const auto& sub : {page->pDS_Language,
+                            page->pDS_ScreenOpt,
+                            page->pDS_Contrast,
+                            page->pDS_Communication,
+                            page->pDS_Diagnostic,
+                            page->pDS_About,
+                            page->pUserManagement,
+                            page->pDisplayChannelSelect,
+                            page->pActiveAlarm,
+                            page->pAddAlarm,
+                            page->pAlarmHistory,
+                            page->pAlarmSettings,
+                            page->pTriggerSettings,
+                            page->pTS_AddThreshold,
+                            page->pTS_ThresholdList,
+                            page->pDataSessionSettings,
+                            page->pAddChannel_InputSetup,
+                            page->pAddChannel_DataRange,
+                            page->pChannelList,
+                            page->pReviewMode,
+                            page->pStoredFiles}) {
         if (!sub) continue;
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
             if (d.marks && Overlap(d.box, area) && Within(d.element, sub.get())) {
@@ -474,7 +513,8 @@ TEST_F(Home_Pages, TheGroupEditorOpenedFromTheChannelListLeavesNoListBehind) {
         ASSERT_TRUE(content);
         const render::Rect area = Box_Of(*content);
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
-            if (page->pChannelList && d.marks && Overlap(d.box, area) && Within(d.element, page->pChannelList.get())) {
+            if (page->pChannelList && d.marks && Overlap(d.box, area) &&
+                Within(d.element, page->pChannelList.get())) {
                 ADD_FAILURE() << "the channel list is drawn over the live view";
                 break;
             }
@@ -509,7 +549,8 @@ TEST_F(Home_Pages, TheLiveGraphsAxisIsLabelledFromTheStartAndFollowsTheEnlargedT
     const auto axis = [&] {
         Draw();
         std::vector<std::wstring> shown;
-        for (const auto& label : {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4, graph->GraphY5, graph->GraphY6}) {
+        for (const auto& label : {graph->GraphY1, graph->GraphY2, graph->GraphY3, graph->GraphY4,
+                                  graph->GraphY5, graph->GraphY6}) {
             const render::Rect box = Box_Of(*label);
             const bool beside_plot = box.width >= 1 && box.Right() <= Box_Of(*plot).x + 0.5;
             shown.push_back(beside_plot ? label->Get_Text() : L"(not drawn left of the plot)");
@@ -538,7 +579,9 @@ TEST_F(Home_Pages, TheLogDataButtonKeepsItsIconAndShowsOneCaption) {
     const auto icon_drawn = [&] {
         Draw();
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
-            if (d.element->Kind() == Element_Kind::Path && d.element->Get_Parent() == page->Home_Log.get() && d.marks) return true;
+            if (d.element->Kind() == Element_Kind::Path && d.element->Get_Parent() == page->Home_Log.get() &&
+                d.marks)
+                return true;
         }
         return false;
     };
@@ -562,7 +605,9 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
         Draw();
         std::size_t texts = 0;
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
-            if (d.element->Kind() == Element_Kind::TextBlock && d.marks && Within(d.element, page->Home_HelpScreen.get())) ++texts;
+            if (d.element->Kind() == Element_Kind::TextBlock && d.marks &&
+                Within(d.element, page->Home_HelpScreen.get()))
+                ++texts;
         }
         return texts;
     };
@@ -588,7 +633,8 @@ TEST_F(Home_Pages, EachPageOfTheHomeHelpShowsItsTexts) {
 TEST_F(Home_Pages, AnAlarmAddedThroughTheSettingsListIsListedThereAndThroughShowAlarm) {
     // The rows the screen draws in the list, each wholly inside the list's view.
     const auto listed = [&] {
-        const auto list = page->pAlarmSettings ? page->pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+        const auto list =
+            page->pAlarmSettings ? page->pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
         if (!list) return std::size_t{999};
         Draw();
         const render::Rect view = Box_Of(*list);
@@ -735,7 +781,8 @@ TEST_F(Home_Pages_Lists, AnEntryKeptOnlyForItsPlaceTakesNoRowOfTheOpenList) {
     screen.Set_Drop_Down(nullptr);
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, wirings);
-    for (int hidden : {0, 1, 2, 9, 10, 11}) EXPECT_FALSE(Test_Driver(page->pAddChannel_InputSetup).Select(L"SensorRange", hidden));
+    for (int hidden : {0, 1, 2, 9, 10, 11})
+        EXPECT_FALSE(Test_Driver(page->pAddChannel_InputSetup).Select(L"SensorRange", hidden));
 
     page->Reset_User_Setting(false, true);
     Log_In();
@@ -791,10 +838,12 @@ protected:
         whole.Render(*page);
         std::size_t differing = 0;
         for (int y = 0; y < 480; ++y) {
-            const auto* a = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(screen.Pixels()) +
-                                                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Stride()));
-            const auto* b = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(whole.Pixels()) +
-                                                                   static_cast<std::size_t>(y) * static_cast<std::size_t>(whole.Stride()));
+            const auto* a = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const std::uint8_t*>(screen.Pixels()) +
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(screen.Stride()));
+            const auto* b = reinterpret_cast<const std::uint32_t*>(
+                reinterpret_cast<const std::uint8_t*>(whole.Pixels()) +
+                static_cast<std::size_t>(y) * static_cast<std::size_t>(whole.Stride()));
             for (int x = 0; x < 800; ++x) differing += (a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) ? 1 : 0;
         }
         return std::to_string(differing) + " pixels differ";

@@ -210,7 +210,8 @@ int MainPage::Close_Device_Settings() {
             }
             break;
         case Tab_Communication:
-            if (Among(homeContentChildren, pDS_Communication)) Remove_And_Release(homeContentChildren, pDS_Communication);
+            if (Among(homeContentChildren, pDS_Communication))
+                Remove_And_Release(homeContentChildren, pDS_Communication);
             break;
         case Tab_Display:
             if (Among(homeContentChildren, pDS_Contrast)) {
@@ -220,10 +221,12 @@ int MainPage::Close_Device_Settings() {
             }
             break;
         case Tab_Diagnostics:
-            if (Among(homeContentChildren, pDS_Diagnostic)) Remove_And_Release(homeContentChildren, pDS_Diagnostic);
+            if (Among(homeContentChildren, pDS_Diagnostic))
+                Remove_And_Release(homeContentChildren, pDS_Diagnostic);
             break;
         case Tab_Language:
-            if (Among(homeContentChildren, pDS_Language)) Remove_And_Release(homeContentChildren, pDS_Language);
+            if (Among(homeContentChildren, pDS_Language))
+                Remove_And_Release(homeContentChildren, pDS_Language);
             break;
         case Tab_Screen_Options:
             // The page stays made: it is shown again as it was.
@@ -290,7 +293,8 @@ void MainPage::Refresh_User_Buttons(bool selectAll) {
     int rows = 0;
     if (m_pUserCollection) {
         for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
-            if (const auto row = (*m_pUserCollection)->Get(i)) (void)row->Set_Value(L"UserSelected", selectAll);
+            if (const auto row = (*m_pUserCollection)->Get(i))
+                (void)row->Set_Value(L"UserSelected", selectAll);
             ++rows;
         }
     }

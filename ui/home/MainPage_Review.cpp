@@ -8,8 +8,8 @@
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/trace/Trace.h"
-#include "ui/core/Message_Texts.h"
 #include "ui/app/User_Control_Classes.h"
+#include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Review.h"
@@ -33,7 +33,8 @@ constexpr int Review_Load_Delay_Ticks = 60;
 // After this many ticks the home page's busy state is taken away in any case.
 constexpr int Review_Busy_Limit_Ticks = 3060;
 constexpr int Max_Review_Blocks = Review_Data_Store::Record_Capacity / ReviewMode_ReadFile::Block_Records;
-constexpr int Max_First_View_Blocks = Review_Windows::First_Window_Records / ReviewMode_ReadFile::Block_Records;
+constexpr int Max_First_View_Blocks =
+    Review_Windows::First_Window_Records / ReviewMode_ReadFile::Block_Records;
 
 constexpr const wchar_t* Open_Icon = L"M2,5 H9 L11,7 H20 V10 H7 L4,20 H2 Z M8,11 H23 L19,20 H5 Z";
 constexpr const wchar_t* Review_Icon = L"M2,20 L7,10 L11,15 L16,5 L22,14 V20 Z";
@@ -56,7 +57,8 @@ Review_Data_Store& Review_Store() {
 
 int Ceil_Div(int a, int b) { return (a + b - 1) / b; }
 
-std::shared_ptr<Observable_Collection_Base> List_Rows(const std::shared_ptr<UserControl>& page, std::wstring_view list) {
+std::shared_ptr<Observable_Collection_Base> List_Rows(const std::shared_ptr<UserControl>& page,
+                                                      std::wstring_view list) {
     const auto items = page ? page->Find<Items_Control>(list) : nullptr;
     return items ? items->Get_Items_Source() : nullptr;
 }
@@ -237,7 +239,8 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     if (folder.empty()) return result;
     const auto rows = List_Rows(pStoredFiles, L"StoredList");
     if (m_pStoredFileContext) StoredFileModel::Set_Checked_Count(0);
-    for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review}) Enable(b, false);
+    for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review})
+        Enable(b, false);
     if (pStoredFiles) Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), true);
     Show(Rename, true);
     Show(DeleteFileFolder, true);
@@ -247,7 +250,8 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     for (std::size_t i = 0; i < count; ++i) {
         const auto row = rows->Get_Bag(i);
         if (!row || !row->Get_Bool(L"FileSelected")) continue;
-        for (const auto& b : {Review, Rename, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, StorageSelect}) {
+        for (const auto& b :
+             {Review, Rename, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, StorageSelect}) {
             Enable(b, false);
         }
         if (row->Get_Text(L"FileType") == L"Directory") {
@@ -290,7 +294,8 @@ void MainPage::Load_Review_Block() {
     };
     int& p = g_reviewPagesLoaded;
     if (p == 0) {
-        g_reviewPageCount = total < Review_Data_Store::Record_Capacity ? Ceil_Div(total, block) : Max_Review_Blocks;
+        g_reviewPageCount =
+            total < Review_Data_Store::Record_Capacity ? Ceil_Div(total, block) : Max_Review_Blocks;
         g_reviewFirstViewPages =
             total < Review_Windows::First_Window_Records ? Ceil_Div(total, block) : Max_First_View_Blocks;
         platform::trace::Debug_Output("KAVRIui: Initialization of RAM");
@@ -326,9 +331,9 @@ void MainPage::Load_Review_Block() {
 }
 
 HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
-    for (const auto& b : std::initializer_list<std::shared_ptr<Element>>{btnCursorLeft, btnCursorRight, cursorAToggle,
-                                                                         cursorBToggle, btnNext, btnPrevious, btnZoomIn,
-                                                                         btnZoomOut}) {
+    for (const auto& b : std::initializer_list<std::shared_ptr<Element>>{
+             btnCursorLeft, btnCursorRight, cursorAToggle, cursorBToggle, btnNext, btnPrevious, btnZoomIn,
+             btnZoomOut}) {
         Enable(b, true);
     }
     auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode);
@@ -396,7 +401,8 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
     if (list.m_pReviewChannelCollection) {
         for (std::size_t i = 0; i < list.m_pReviewChannelCollection->Size(); ++i) {
             const auto row = list.m_pReviewChannelCollection->Get_Bag(i);
-            if (row && row->Get_Bool(L"logFileSelected")) list.m_SelectedReviewChannels.push_back(static_cast<int>(i));
+            if (row && row->Get_Bool(L"logFileSelected"))
+                list.m_SelectedReviewChannels.push_back(static_cast<int>(i));
         }
     }
     if (pReviewModeDispCh) Show(pReviewModeDispCh, false);
@@ -436,9 +442,12 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
         review->Windows().m_SliderArmed = 1;
         return S_OK;
     }
-    if (const auto page_text = review->Find<TextBlock>(L"CurrentPage")) page_text->Set_Text(std::to_wstring(new_value));
-    if (new_value > old_value) review->Page_Forward();
-    else review->Page_Back();
+    if (const auto page_text = review->Find<TextBlock>(L"CurrentPage"))
+        page_text->Set_Text(std::to_wstring(new_value));
+    if (new_value > old_value)
+        review->Page_Forward();
+    else
+        review->Page_Back();
     return S_OK;
 }
 

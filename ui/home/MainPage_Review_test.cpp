@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "companions/samplestore/Log_File_Format.h"
-#include "platform/fs/File_Stream.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/Child_Process.h"
@@ -131,7 +131,8 @@ protected:
         StoredFileModel::Set_Checked_Count(0);
     }
 
-    std::shared_ptr<Items_Control> List(const std::shared_ptr<UserControl>& owner, std::wstring_view name) const {
+    std::shared_ptr<Items_Control> List(const std::shared_ptr<UserControl>& owner,
+                                        std::wstring_view name) const {
         return owner ? owner->Find<Items_Control>(name) : nullptr;
     }
 
@@ -196,7 +197,8 @@ protected:
 };
 
 TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
-    Write_Log(Profile(2) + L"/Log/run.csv", Six_Channels, 80'000, [](int n, int c) { return (n % 100) * 0.1 + c; });
+    Write_Log(Profile(2) + L"/Log/run.csv", Six_Channels, 80'000,
+              [](int n, int c) { return (n % 100) * 0.1 + c; });
     List_Top_Level();
     Check_And_Press(L"Log", L"Review");
     // The folder's files are listed and the button now reviews.
@@ -252,7 +254,8 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     // The third channel's scale: 0 to 0.5 in two decimals.
     ASSERT_TRUE(Test_Driver(page).Click(L"Review_Ch3"));
     const std::vector<std::wstring> axis = {L"0.00", L"0.10", L"0.20", L"0.30", L"0.40", L"0.50"};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(Text(review, L"GraphY" + std::to_wstring(i + 1)), axis[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Text(review, L"GraphY" + std::to_wstring(i + 1)), axis[static_cast<std::size_t>(i)]);
     EXPECT_EQ(Text(review, L"Cursor_B_Unit"), L"C");
 
     // Hiding the table widens the plot.
@@ -414,7 +417,8 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
     EXPECT_TRUE(Eventually([&] { return Info_Text() == L"You can select max. 4 channels for review !"; }))
         << platform::To_Utf8(Info_Text());
     const auto rows = rf::Channel_List().m_pReviewChannelCollection;
-    EXPECT_TRUE(Eventually([&] { return rows->Get(4)->b_Max_Selected_Refused.load() == 0; })) << "the refusal served";
+    EXPECT_TRUE(Eventually([&] { return rows->Get(4)->b_Max_Selected_Refused.load() == 0; }))
+        << "the refusal served";
     EXPECT_FALSE(Box_Of(list->Get_Item(4))->Get_Is_Checked());
 
     // Down to one channel: its removal is refused with its own message, and the row stays chosen.
@@ -425,7 +429,8 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
         << platform::To_Utf8(Info_Text());
     EXPECT_TRUE(rows->Get(0)->Get_Bool(L"logFileSelected"));
     EXPECT_TRUE(Box_Of(list->Get_Item(0))->Get_Is_Checked());
-    EXPECT_TRUE(Eventually([&] { return rows->Get(0)->b_Last_Deselect_Refused.load() == 0; })) << "the refusal served";
+    EXPECT_TRUE(Eventually([&] { return rows->Get(0)->b_Last_Deselect_Refused.load() == 0; }))
+        << "the refusal served";
     for (const std::size_t row : {1, 2, 3}) Touch_Row(list, row);
     // Channel 2 out, channel 6 in: the graph shows 1, 3, 4 and 6 in that order.
     Touch_Row(list, 1);
@@ -456,7 +461,8 @@ TEST_F(Home_Review, TheChannelListChoosesUpToFourChannelsInFileOrder) {
 }
 
 TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
-    Write_Log(Profile(2) + L"/Log/long.csv", {Six_Channels[1]}, 1'000'000, [](int n, int) { return n % 500 * 0.1; });
+    Write_Log(Profile(2) + L"/Log/long.csv", {Six_Channels[1]}, 1'000'000,
+              [](int n, int) { return n % 500 * 0.1; });
     auto review = Open_Log(L"long.csv");
     ASSERT_TRUE(review);
     // Up to the first view: 300 blocks.
@@ -497,7 +503,8 @@ TEST_F(Home_Review, AMillionRecordLogPagesOnlyThroughLoadedRecords) {
 
 TEST_F(Home_Review, AnUnreadableLogStaysInTheStoredFiles) {
     // A header without channel rows: corrupted.
-    Write_File(Profile(2) + L"/Log/bad.csv", "Product Info,3\r\nDate&Time,x\r\n1,12/31/2026 00:00:00.008,1\r\n");
+    Write_File(Profile(2) + L"/Log/bad.csv",
+               "Product Info,3\r\nDate&Time,x\r\n1,12/31/2026 00:00:00.008,1\r\n");
     List_Top_Level();
     Check_And_Press(L"Log", L"Review");
     Check_And_Press(L"bad.csv", L"Review");
@@ -533,7 +540,8 @@ TEST_F(Home_Stored_Toolbar, CopiesReachTheOtherMediaAndAPulledCardIsNamed) {
     Check_And_Press(L"b.csv", L"CopyToUSB");
     EXPECT_TRUE(Eventually([&] { return Info_Text() == Message_Text(L"15001"); }));
     for (const wchar_t* name : {L"a.csv", L"b.csv"}) {
-        EXPECT_NE(platform::fs::Get_File_Attributes(Profile(0) + L"/Log/" + name), platform::fs::Invalid_Attributes);
+        EXPECT_NE(platform::fs::Get_File_Attributes(Profile(0) + L"/Log/" + name),
+                  platform::fs::Invalid_Attributes);
     }
     // The card pulled: the copy names the missing card and never reports success.
     page->Home_InfoMessage->Set_Text(L"");
@@ -574,7 +582,8 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     const auto list = List(page->pStoredFiles, L"StoredList");
     Touch_Row(list, 3);
     Touch_Row(list, 5);
-    ASSERT_TRUE(Eventually([&] { return page->Rename->Get_Is_Enabled() || StoredFileModel::Get_Checked_Count() == 2; }));
+    ASSERT_TRUE(Eventually(
+        [&] { return page->Rename->Get_Is_Enabled() || StoredFileModel::Get_Checked_Count() == 2; }));
     (void)page->Rename_Click(page->Rename.get(), nullptr);
     EXPECT_EQ(page->renameRowIndex.load(), 3);
     EXPECT_EQ(page->pStoredFiles->Find<TextBox>(L"Source_Name")->Get_Text(),

@@ -115,7 +115,8 @@ bool Save_New_User(MainPage& page) {
         (void)context->Initialize(L"", L"", L"");
         (void)context->SetCollection(page.m_pUserCollection->Get_Collection());
         page.m_pUserContext = context;
-        if (const auto list = Part_Of(page.pUserManagement, L"UserList")) list->Set_Data_Context(page.m_pUserContext);
+        if (const auto list = Part_Of(page.pUserManagement, L"UserList"))
+            list->Set_Data_Context(page.m_pUserContext);
     }
     const std::wstring user = Text_Of(page.pUserManagement, L"UserName");
     const int role = Selected_Index(page.pUserManagement, L"RoleList");
@@ -129,7 +130,8 @@ bool Save_New_User(MainPage& page) {
     if (!password_fits || password.empty() || confirm.empty()) return Tell(page, L"15052"), false;
     if (password != confirm) return Tell(page, L"15058"), false;
     // The library keeps ten users; its "list full" is not a stored user.
-    if ((*page.m_pUserCollection)->Size() >= Users_Kept) return (void)page.Show_Info_Message(Users_Full_Text()), false;
+    if ((*page.m_pUserCollection)->Size() >= Users_Kept)
+        return (void)page.Show_Info_Message(Users_Full_Text()), false;
     switch (page.User_Save_Parameters()) {
         case 0: break;
         case -1: return Tell(page, L"15059"), false;
@@ -176,10 +178,12 @@ bool Save_Threshold(MainPage& page) {
         }
     }
     std::shared_ptr<Property_Bag> channel;
-    if (index >= 0 && page.m_pChannelCollection && index < static_cast<int>((*page.m_pChannelCollection)->Size()))
+    if (index >= 0 && page.m_pChannelCollection &&
+        index < static_cast<int>((*page.m_pChannelCollection)->Size()))
         channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
     std::wstring number;
-    if (!name.empty() && index != page.Get_Channel_Count() && channel) number = channel->Get_Text(L"ChannenlNum");
+    if (!name.empty() && index != page.Get_Channel_Count() && channel)
+        number = channel->Get_Text(L"ChannenlNum");
     std::wstring detection = Text_Of(form, L"ThresholdType");
     if (channel && channel->Get_Text(L"InputType") == L"Digital") detection = L"-----";
     page.visibilityScratch = Visible(Part_Of(form, L"LowerThreshold")) ? 1 : 0;
@@ -193,7 +197,8 @@ bool Save_Threshold(MainPage& page) {
             if (lower.empty() || upper.empty()) return Tell(page, L"15133"), false;
             if (Is_Dash(lower) || Is_Dash(upper)) return Tell(page, L"15132"), false;
             if (Number(lower) >= Number(upper)) return Tell(page, L"15136"), false;
-            if (channel && (Number(lower) < range.low() || Number(upper) > range.high())) return Tell(page, L"15136"), false;
+            if (channel && (Number(lower) < range.low() || Number(upper) > range.high()))
+                return Tell(page, L"15136"), false;
         }
         value = lower + L"-" + upper;
     } else {
@@ -225,7 +230,8 @@ bool Save_Threshold(MainPage& page) {
             (void)made->Initialize(L"", L"", L"", L"");
             (void)made->SetCollection(rows->Get_Collection());
             context = made;
-            if (const auto list = Part_Of(page.pTS_ThresholdList, L"ThresholdList")) list->Set_Data_Context(context);
+            if (const auto list = Part_Of(page.pTS_ThresholdList, L"ThresholdList"))
+                list->Set_Data_Context(context);
             Threshold::IsStartThreshold(start);
         }
         platform::Sleep(start ? Row_Settle_Ms : Row_Settle_Short_Ms);
@@ -255,13 +261,16 @@ bool Save_Alarm(MainPage& page) {
     const int index = channel_list->Get_Selected_Index();
     const std::wstring name = Text_Of(form, L"ChannelListAlarm");
     std::shared_ptr<Property_Bag> channel;
-    if (index >= 0 && page.m_pChannelCollection && index < static_cast<int>((*page.m_pChannelCollection)->Size()))
+    if (index >= 0 && page.m_pChannelCollection &&
+        index < static_cast<int>((*page.m_pChannelCollection)->Size()))
         channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
     const std::wstring number = channel ? channel->Get_Text(L"ChannenlNum") : std::wstring();
     // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
     const int kind = Selected_Index(form, L"AlarmType");
     const std::wstring detection =
-        kind >= 0 && static_cast<std::size_t>(kind) < std::size(Alarm_Detection_Texts) ? Alarm_Detection_Texts[static_cast<std::size_t>(kind)] : L"";
+        kind >= 0 && static_cast<std::size_t>(kind) < std::size(Alarm_Detection_Texts)
+            ? Alarm_Detection_Texts[static_cast<std::size_t>(kind)]
+            : L"";
     const Range_Check range{channel};
     std::wstring value;
     if (detection == L"Window In" || detection == L"Window Out") {
@@ -270,7 +279,8 @@ bool Save_Alarm(MainPage& page) {
         if (Is_Dash(low) || Is_Dash(high)) return Tell(page, L"15132"), false;
         if (low.empty() || high.empty()) return Tell(page, L"15133"), false;
         if (Number(low) >= Number(high)) return Tell(page, L"15137"), false;
-        if (channel && (Number(low) < range.low() || Number(high) > range.high())) return Tell(page, L"15136"), false;
+        if (channel && (Number(low) < range.low() || Number(high) > range.high()))
+            return Tell(page, L"15136"), false;
         value = Alarm_Window_Text(low, high);
     } else if (detection == L"High" || detection == L"Low") {
         value = Text_Of(form, detection == L"High" ? L"AlarmHighThreshold" : L"AlarmLowThreshold");
@@ -292,9 +302,10 @@ bool Save_Alarm(MainPage& page) {
     auto& rows = *page.m_pAlarmCollection;
     const bool editing = page.isAlarmEdit.load() != 0;
     auto row = std::make_shared<::AlarmSetting>();
-    (void)row->Initialize(name, number, detection, value, hysteresis, checked(L"AlarmScreenshot"), checked(L"AlarmEmail"),
-                          checked(L"AlarmBuzzer"), latched, latched ? L"Y" : L"N", checked(L"AlarmSensorCheck") ? L"Y" : L"N",
-                          Alarm_Output_Of(form), editing ? L"" : L"Disabled");
+    (void)row->Initialize(name, number, detection, value, hysteresis, checked(L"AlarmScreenshot"),
+                          checked(L"AlarmEmail"), checked(L"AlarmBuzzer"), latched, latched ? L"Y" : L"N",
+                          checked(L"AlarmSensorCheck") ? L"Y" : L"N", Alarm_Output_Of(form),
+                          editing ? L"" : L"Disabled");
     if (!editing) {
         int same = 0;
         for (std::size_t i = 0; i < rows->Size(); ++i) {
@@ -359,7 +370,8 @@ bool Save_Rename(MainPage& page) {
     const int at = page.renameRowIndex.load();
     for (const auto* rows : {&page.m_pLogFileCollection, &page.m_pScreenCaptureCollection}) {
         if (!*rows || at < 0 || at >= static_cast<int>((**rows)->Size())) continue;
-        if (const auto row = (**rows)->Get(static_cast<std::size_t>(at))) (void)row->Set_Value(L"FileName", target);
+        if (const auto row = (**rows)->Get(static_cast<std::size_t>(at)))
+            (void)row->Set_Value(L"FileName", target);
     }
     Collapse(Part_Of(page.pStoredFiles, L"Rename_Grid"));
     Show(Part_Of(page.pStoredFiles, L"StoredList"));
@@ -411,7 +423,8 @@ bool Apply_Password(MainPage& page) {
     if (password != confirm) return Tell(page, L"15058"), false;
     // The store is the users page's own: the user it holds as selected, without the old password
     // (the library lets a logged-in administrator reset another user's).
-    if (auto* users = dynamic_cast<UserManagement*>(page.pUserManagement.get())) (void)users->Save_Updated_Password(1);
+    if (auto* users = dynamic_cast<UserManagement*>(page.pUserManagement.get()))
+        (void)users->Save_Updated_Password(1);
     Users_Page_Back_To_List(page);
     return true;
 }
@@ -420,7 +433,8 @@ bool Apply_Triggers(MainPage& page) {
     // The page's own checks run before anything is stored; a refusal leaves the page as it is.
     if (auto* triggers = dynamic_cast<Trigger_Settings_Page*>(page.pTriggerSettings.get())) {
         if (!triggers->Validate_Trigger_Settings()) {
-            if (!triggers->Validation_Message().empty()) (void)page.Show_Info_Message(triggers->Validation_Message());
+            if (!triggers->Validation_Message().empty())
+                (void)page.Show_Info_Message(triggers->Validation_Message());
             return false;
         }
     }
@@ -435,7 +449,8 @@ bool Apply_Triggers(MainPage& page) {
 void Apply_Stop_Logging(MainPage& page) {
     (void)page.Reset_Main_Page();
     page.Update_Log_Status(Log_Free_Running);
-    (void)page.Show_Info_Message(L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
+    (void)page.Show_Info_Message(L"Logged file saved at " +
+                                 Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
     page.saveApplyContext = Context_None;
     (void)page.Set_Log_Mode(Log_Free_Running);
 }
@@ -458,7 +473,8 @@ void Apply_Discard_Channel(MainPage& page) {
 void Close_Group_Editor(MainPage& page) {
     if (!Among(page.homeContentChildren, page.pDisplayChannelSelect)) return;
     (void)page.homeContentChildren.Remove(page.pDisplayChannelSelect);
-    if (auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get())) editor->Free_Group_Selection();
+    if (auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get()))
+        editor->Free_Group_Selection();
     page.pDisplayChannelSelect.reset();
 }
 
@@ -508,14 +524,17 @@ bool Apply_Display_Groups(MainPage& page) {
         page.currentGroup = std::clamp(group, 0, static_cast<int>(flags.size()) - 1);
         for (std::size_t g = 0; g < flags.size(); ++g) {
             if (page.groupChannelTable[g]) *page.groupChannelTable[g] = flags[g];
-            if (page.groupColourTable[g]) std::copy(colours[g].begin(), colours[g].end(), page.groupColourTable[g]->begin());
+            if (page.groupColourTable[g])
+                std::copy(colours[g].begin(), colours[g].end(), page.groupColourTable[g]->begin());
         }
     }
     platform::Sleep(Row_Settle_Short_Ms);
     (void)page.Update_Channel_Tiles();
-    if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
+    if (page.Home_GroupLabel)
+        page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
     Close_Group_Editor(page);
-    if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get())) graph->m_ChannelCount = page.displayedChannelCount.load();
+    if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get()))
+        graph->m_ChannelCount = page.displayedChannelCount.load();
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
         std::vector<bool> group_flags;
         for (const auto& row : page.groupChannelTable)
@@ -658,7 +677,8 @@ HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
         case Context_Password: open(pUserManagement, 28); break;
         case Context_Rename:
             Show(Part_Of(pStoredFiles, L"HelpScreen_Rename"));
-            Collapse_All({Part_Of(pStoredFiles, L"HelpScreen_StoredFiles"), Part_Of(pStoredFiles, L"HelpScreen_StoredFilesList")});
+            Collapse_All({Part_Of(pStoredFiles, L"HelpScreen_StoredFiles"),
+                          Part_Of(pStoredFiles, L"HelpScreen_StoredFilesList")});
             open(pStoredFiles, 18);
             break;
         default: break;

@@ -53,11 +53,13 @@ protected:
 
     // Channel rows: name, input type, display range.
     void Add_Channel(const wchar_t* name, const wchar_t* type, const wchar_t* low, const wchar_t* high) {
-        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (!page->m_pChannelCollection)
+            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         auto row = std::make_shared<InputChannel>();
         ASSERT_EQ(row->InitializeProperties(), S_OK);
         ASSERT_EQ(row->Set_Value(L"ChannelName", std::wstring(name)), S_OK);
-        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->m_pChannelCollection)->Size() + 1)), S_OK);
+        ASSERT_EQ(row->Set_Value(L"ChannenlNum", std::to_wstring((*page->m_pChannelCollection)->Size() + 1)),
+                  S_OK);
         ASSERT_EQ(row->Set_Value(L"InputType", std::wstring(type)), S_OK);
         ASSERT_EQ(row->Set_Value(L"DisplayRangeLow", std::wstring(low)), S_OK);
         ASSERT_EQ(row->Set_Value(L"DisplayRangeHigh", std::wstring(high)), S_OK);
@@ -66,7 +68,8 @@ protected:
 
     // After Cancel: put away with Help back (Save or Apply stays as the opener left it).
     bool Put_Away() const {
-        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Help) && page->saveApplyContext.load() == -1;
+        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Help) &&
+               page->saveApplyContext.load() == -1;
     }
 
     // After a Save or Apply that went through: put away with both default buttons back.
@@ -111,7 +114,8 @@ protected:
 
     // A box emptied and typed into, as the operator replaces its text; an empty text only empties.
     // False when the box refused a character.
-    static bool Enter(const std::shared_ptr<UserControl>& form, std::wstring_view box, std::wstring_view text) {
+    static bool Enter(const std::shared_ptr<UserControl>& form, std::wstring_view box,
+                      std::wstring_view text) {
         const auto entry = form->Find<TextBox>(box);
         if (!entry) return false;
         entry->Set_Text(L"");
@@ -119,8 +123,8 @@ protected:
     }
 
     bool Toolbar_At_Rest() const {
-        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) && Shown(page->Help) &&
-               page->saveApplyContext.load() == -1;
+        return !Shown(page->SaveApplyCancelToolbar) && Shown(page->Save) && Shown(page->Apply) &&
+               Shown(page->Help) && page->saveApplyContext.load() == -1;
     }
 };
 
@@ -131,7 +135,8 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
         page->Help->Set_Visibility(Visibility::Collapsed);
         page->Help->Set_Visibility(Visibility::Visible);
         ASSERT_TRUE(Click(button)) << Narrow(button);
-        EXPECT_TRUE(std::wstring_view(button) == L"Cancel" ? Put_Away() : Toolbar_At_Rest()) << Narrow(button);
+        EXPECT_TRUE(std::wstring_view(button) == L"Cancel" ? Put_Away() : Toolbar_At_Rest())
+            << Narrow(button);
     }
     // Help with nothing behind it shows nothing.
     Ask(-1, true);
@@ -157,14 +162,10 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
         const wchar_t* message;  // empty: accepted
     };
     const Case cases[] = {
-        {L"", L"secret", L"secret", L"15054"},
-        {L"abc", L"abcdefghijkl", L"abcdefghijkl", L"15056"},
-        {L"abc", L"secret", L"secret", L"15055"},
-        {L"abcdefghijk", L"secret", L"secret", L"15055"},
-        {L"abcdef", L"abc", L"abc", L"15052"},
-        {L"abcdef", L"secret", L"", L"15052"},
-        {L"abcdef", L"secret", L"secreT", L"15058"},
-        {L"abcdef", L"secret", L"secret", L""},
+        {L"", L"secret", L"secret", L"15054"},       {L"abc", L"abcdefghijkl", L"abcdefghijkl", L"15056"},
+        {L"abc", L"secret", L"secret", L"15055"},    {L"abcdefghijk", L"secret", L"secret", L"15055"},
+        {L"abcdef", L"abc", L"abc", L"15052"},       {L"abcdef", L"secret", L"", L"15052"},
+        {L"abcdef", L"secret", L"secreT", L"15058"}, {L"abcdef", L"secret", L"secret", L""},
     };
     const std::size_t users_before = (*page->m_pUserCollection)->Size();
     for (const Case& c : cases) {
@@ -190,7 +191,8 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     // Stored by the settings library.
     const auto stored = Configuration_Setting_Mapper::get_Instance()->Initialize_User();
     bool found = false;
-    for (int i = 0; i < stored.Count; ++i) found = found || Param_Store::Record_Text(stored.Records[i].User_Name) == L"abcdef";
+    for (int i = 0; i < stored.Count; ++i)
+        found = found || Param_Store::Record_Text(stored.Records[i].User_Name) == L"abcdef";
     EXPECT_TRUE(found);
 
     const auto add = [&](const std::wstring& name) {
@@ -370,7 +372,7 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         const wchar_t* low;
         const wchar_t* high;
         const wchar_t* hysteresis;
-        const wchar_t* message;  // empty: added
+        const wchar_t* message;                     // empty: added
         const wchar_t* hysteresis_shown = nullptr;  // what the box makes of the typing; null: as typed
     };
     const Case cases[] = {
@@ -395,7 +397,8 @@ TEST_F(Home_Save_Apply, AnAlarmIsCheckedAndAChannelTakesTwoAtMost) {
         EXPECT_TRUE(Enter(form, L"AlarmLowThreshold", c.low)) << c.what;
         EXPECT_TRUE(Enter(form, L"AlarmHighThreshold", c.high)) << c.what;
         EXPECT_EQ(Enter(form, L"AlarmHysteresis", c.hysteresis), c.hysteresis_shown == nullptr) << c.what;
-        EXPECT_EQ(form->Find<TextBox>(L"AlarmHysteresis")->Get_Text(), c.hysteresis_shown ? c.hysteresis_shown : c.hysteresis)
+        EXPECT_EQ(form->Find<TextBox>(L"AlarmHysteresis")->Get_Text(),
+                  c.hysteresis_shown ? c.hysteresis_shown : c.hysteresis)
             << c.what;
         page->Home_InfoMessage->Set_Text(L"");
         ASSERT_TRUE(Click(L"Save")) << c.what;
@@ -482,7 +485,8 @@ TEST_F(Home_Save_Apply, AWindowAlarmReadsInTheListAsItsStoredRecordDoes) {
     (void)mapper->Alarm_Parameter_List_Get(alarms);
     ASSERT_EQ(alarms.Count, 1);
     EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), L"-5.00 - 40.00");
-    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"), Alarm_Threshold_Text(alarms.Records[0]));
+    EXPECT_EQ((*page->m_pAlarmCollection)->Get(0)->Get_Text(L"Threshold"),
+              Alarm_Threshold_Text(alarms.Records[0]));
 
     ASSERT_EQ((*page->m_pAlarmCollection)->Get(0)->Set_Value(L"AlarmSelected", true), S_OK);
     ASSERT_TRUE(Eventually([&] { return page->EditAlarm->Get_Is_Enabled(); }));
@@ -540,7 +544,8 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
     auto name = Give<TextBox>(form, L"FileNameValue");
     (void)Give_List(form, L"SamplingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s"}, 5);
-    (void)Give_List(form, L"LoggingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s", L"5 s"}, 6);
+    (void)Give_List(form, L"LoggingRate", {L"8 ms", L"20 ms", L"40 ms", L"100 ms", L"200 ms", L"1 s", L"5 s"},
+                    6);
     Ask(0, true);
     ASSERT_TRUE(Click(L"Save"));
     EXPECT_EQ(Info_Text(), Message_Text(L"15201"));
@@ -647,7 +652,8 @@ protected:
 
     static std::size_t Resets() {
         const auto history = platform::power::Power_History();
-        return static_cast<std::size_t>(std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
+        return static_cast<std::size_t>(
+            std::count(history.begin(), history.end(), platform::power::Power_State_Reset));
     }
 
     std::shared_ptr<ComboBox> language;

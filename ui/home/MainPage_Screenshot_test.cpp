@@ -159,7 +159,8 @@ TEST_F(Home_Screenshot, TheFormatWordChoosesTheEncoderExactlyButNeverTheName) {
         const auto bytes = Read_Bytes(file);
         const std::string magic(c.magic);
         ASSERT_GE(bytes.size(), magic.size()) << Narrow(c.word);
-        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(magic.size())), magic)
+        EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(magic.size())),
+                  magic)
             << Narrow(c.word);
     }
 }
@@ -181,7 +182,8 @@ TEST_F(Home_Screenshot, AFailingStepGivesItsResultWithOrWithoutThePathAndNoFile)
     render::Imaging_Faults none_installed;
     none_installed.no_encoders = true;
     const Case cases[] = {
-        {"component runtime start", fault(&render::Imaging_Faults::com_start, CO_E_NOTINITIALIZED), CO_E_NOTINITIALIZED, true},
+        {"component runtime start", fault(&render::Imaging_Faults::com_start, CO_E_NOTINITIALIZED),
+         CO_E_NOTINITIALIZED, true},
         {"factory", fault(&render::Imaging_Faults::factory, E_FAIL), S_OK, true},
         {"encoder list", fault(&render::Imaging_Faults::encoder_list, E_FAIL), S_OK, true},
         {"encoder creation", fault(&render::Imaging_Faults::encoder_create, E_ACCESSDENIED), S_OK, true},
@@ -227,7 +229,8 @@ TEST_F(Home_Screenshot, ThePopupClosesOnTheSeventyFifthTickAndANewMessageStartsT
 
 TEST_F(Home_Screenshot, APageWithoutThePopupsTextIsNotCompleteButStillSavesAndShowsWhatItHas) {
     auto partial = std::make_shared<MainPage>();
-    ASSERT_EQ(partial->Load_Markup_Text(R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+    ASSERT_EQ(partial->Load_Markup_Text(
+                  R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
              xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">
   <Grid x:Name="LayoutRoot"><Button x:Name="Home_Screenshot"/><Border x:Name="Home_Info" Visibility="Collapsed"/></Grid>
 </UserControl>)"),

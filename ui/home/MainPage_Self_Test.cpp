@@ -81,21 +81,26 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
         std::memcpy(page.diagnosticsMessage.data(), &message, sizeof message);
     }
     float volts = 0.0F;
-    if (passed && message.test == Battery_Test) (void)Configuration_Setting_Mapper::get_Instance()->Get_Battery_Voltage(volts);
+    if (passed && message.test == Battery_Test)
+        (void)Configuration_Setting_Mapper::get_Instance()->Get_Battery_Voltage(volts);
     const bool finished = (passed || failed) && message.test == Shutdown_Test;
     if (finished) page.diagnosticsRunning = 0;
     const bool show_error = failed && message.test == 1 && message.error != 0 && new_message;
 
-    On_Ui(page, [message, row, passed, running, failed, ask_shutdown, volts, show_error, finished](MainPage& ui) {
+    On_Ui(page, [message, row, passed, running, failed, ask_shutdown, volts, show_error,
+                 finished](MainPage& ui) {
         // The run is over: the navigation the Diagnostic page locked when it started is free again.
         if (finished) ui.Enable_Settings_Controls(true);
-        if (ask_shutdown && ui.autoShutdownPopUpMsg) ui.autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
+        if (ask_shutdown && ui.autoShutdownPopUpMsg)
+            ui.autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
         if (show_error) (void)ui.Show_Info_Message(std::to_wstring(message.error));
         const auto& diagnostic = ui.pDS_Diagnostic;
         if (!diagnostic) return;
-        auto element = [&](const wchar_t* suffix) { return diagnostic->Find_Name(std::wstring(row.prefix) + suffix); };
-        Set_Text(diagnostic->Find_Name(L"Current_Test"), row.fixed_text != nullptr ? std::wstring(row.fixed_text)
-                                                                                     : Caption_Text(row.message_id));
+        auto element = [&](const wchar_t* suffix) {
+            return diagnostic->Find_Name(std::wstring(row.prefix) + suffix);
+        };
+        Set_Text(diagnostic->Find_Name(L"Current_Test"),
+                 row.fixed_text != nullptr ? std::wstring(row.fixed_text) : Caption_Text(row.message_id));
         if (passed) {
             std::wstring text = Caption_Text(L"DIAG_TEXT_102");
             if (message.test == Battery_Test) {

@@ -13,6 +13,7 @@
 #include "settings/Area_List.h"
 #include "settings/Record_Text.h"
 #include "ui/app/User_Control_Classes.h"
+#include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/device/Data_Session_Page_Interface.h"
@@ -20,7 +21,6 @@
 #include "ui/device/Language_Page_Interface.h"
 #include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
-#include "ui/core/Channel_Identity.h"
 #include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
@@ -33,14 +33,15 @@ using namespace home_steps;
 
 namespace {
 
-constexpr std::array<std::wstring_view, 16> Channel_Numbers = {L"1",  L"2",  L"3",  L"4",  L"5",  L"6",  L"7",  L"8",
-                                                               L"9",  L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
-constexpr std::array<std::wstring_view, 8> Channel_Pairs = {L"1 - 2",   L"3 - 4",   L"5 - 6",   L"7 - 8",
-                                                            L"9 - 10",  L"11 - 12", L"13 - 14", L"15 - 16"};
-constexpr std::array<std::wstring_view, 8> Digital_Channels = {L"D1", L"D2", L"D3", L"D4", L"D5", L"D6", L"D7", L"D8"};
-constexpr std::array<std::wstring_view, 16> Virtual_Channels = {L"M1",  L"M2",  L"M3",  L"M4",  L"M5",  L"M6",
-                                                                L"M7",  L"M8",  L"M9",  L"M10", L"M11", L"M12",
-                                                                L"M13", L"M14", L"M15", L"M16"};
+constexpr std::array<std::wstring_view, 16> Channel_Numbers = {
+    L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8", L"9", L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
+constexpr std::array<std::wstring_view, 8> Channel_Pairs = {L"1 - 2",  L"3 - 4",   L"5 - 6",   L"7 - 8",
+                                                            L"9 - 10", L"11 - 12", L"13 - 14", L"15 - 16"};
+constexpr std::array<std::wstring_view, 8> Digital_Channels = {L"D1", L"D2", L"D3", L"D4",
+                                                               L"D5", L"D6", L"D7", L"D8"};
+constexpr std::array<std::wstring_view, 16> Virtual_Channels = {
+    L"M1", L"M2",  L"M3",  L"M4",  L"M5",  L"M6",  L"M7",  L"M8",
+    L"M9", L"M10", L"M11", L"M12", L"M13", L"M14", L"M15", L"M16"};
 constexpr std::array<std::wstring_view, 5> Detection_Names = {L"High", L"Low", L"Window In", L"Window Out",
                                                               L"Open Sensor"};
 
@@ -71,8 +72,8 @@ bool Uses_Pair(const Param_Store::Channel_Parameters& channel) {
     if (channel.Input_Type == 1) return true;
     if (channel.Input_Type != 0) return false;
     if (channel.Sensor_Type == 1) return true;
-    return channel.Sensor_Type == 2 &&
-           ((channel.Sub_Type >= 3 && channel.Sub_Type <= 8) || (channel.Sub_Type >= 12 && channel.Sub_Type <= 17));
+    return channel.Sensor_Type == 2 && ((channel.Sub_Type >= 3 && channel.Sub_Type <= 8) ||
+                                        (channel.Sub_Type >= 12 && channel.Sub_Type <= 17));
 }
 
 void Mark(std::array<std::uint8_t, 20>* slots, std::int32_t slot) {
@@ -84,7 +85,8 @@ void Mark(std::array<std::uint8_t, 20>* slots, std::int32_t slot) {
 std::wstring Channel_Number_Text(const Param_Store::Channel_Parameters& channel) {
     if (channel.Channel_Type != 1) return Entry(Virtual_Channels, channel.Virtual_Channel_Number);
     if (Uses_Pair(channel)) return Entry(Channel_Pairs, channel.Channel_Number);
-    if (channel.Input_Type == Digital_Input) return Entry(Digital_Channels, channel.Channel_Number - First_Digital_Slot);
+    if (channel.Input_Type == Digital_Input)
+        return Entry(Digital_Channels, channel.Channel_Number - First_Digital_Slot);
     return Entry(Channel_Numbers, channel.Channel_Number);
 }
 
@@ -121,8 +123,8 @@ std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& thres
 }
 
 std::wstring Alarm_History_Time_Text(const platform::System_Time& local) {
-    return Format(L"%d:%d:%d %d/%d/%d\r\n", local.wHour, local.wMinute, local.wSecond, local.wDay, local.wMonth,
-                  local.wYear);
+    return Format(L"%d:%d:%d %d/%d/%d\r\n", local.wHour, local.wMinute, local.wSecond, local.wDay,
+                  local.wMonth, local.wYear);
 }
 
 // The fastest sample interval (ms) the front end keeps up with for the physical slots in use.
@@ -186,7 +188,8 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
     analogSlotCount = 0;
     digitalChannelCount = 0;
     std::array<std::size_t, 4> colour_position{};
-    const int count = Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(channels.Count);
+    const int count =
+        Param_Store::Records_In_Use<Param_Store::Channel_Parameter_List::Capacity>(channels.Count);
     for (int i = 0; i < count; ++i) {
         // A channel set up from a PC is shown as the wizard would have set it up.
         const Param_Store::Channel_Parameters record = channel_view::As_Shown(channels.Records[i]);
@@ -200,8 +203,9 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
             } else {
                 // The device's count of analog inputs, which is not the pair rule: an RTD of
                 // subtype 0-2 counts two and occupies one input.
-                const bool counts_two = record.Input_Type == 1 || (record.Input_Type == 0 && record.Sensor_Type == 1) ||
-                                        (record.Input_Type == 0 && record.Sensor_Type == 2 && record.Sub_Type <= 2);
+                const bool counts_two =
+                    record.Input_Type == 1 || (record.Input_Type == 0 && record.Sensor_Type == 1) ||
+                    (record.Input_Type == 0 && record.Sensor_Type == 2 && record.Sub_Type <= 2);
                 analogSlotCount += counts_two ? 2 : 1;
             }
             if (Uses_Pair(record)) {
@@ -214,34 +218,41 @@ void MainPage::Getchannel_Parameter_List(const Param_Store::Channel_Parameter_Li
             sensor_type = record.Sensor_Type;
             subtype = record.Sub_Type;
             reset_count = record.Reset_Time == 0 ? std::wstring() : std::to_wstring(record.Reset_Time);
-        } else if (virtualSlotUsed && record.Virtual_Channel_Number >= 0 && record.Virtual_Channel_Number < 16) {
+        } else if (virtualSlotUsed && record.Virtual_Channel_Number >= 0 &&
+                   record.Virtual_Channel_Number < 16) {
             (*virtualSlotUsed)[static_cast<std::size_t>(record.Virtual_Channel_Number)] = 1;
         }
         for (std::size_t group = 0; group < 4; ++group) {
-            if (groupChannelTable[group]) (*groupChannelTable[group])[static_cast<std::size_t>(i)] = record.Channel_Group[group];
+            if (groupChannelTable[group])
+                (*groupChannelTable[group])[static_cast<std::size_t>(i)] = record.Channel_Group[group];
             if (record.Channel_Group[group] == 1 && groupColourTable[group] && colour_position[group] < 4) {
                 (*groupColourTable[group])[colour_position[group]++] = record.Color_Index;
             }
         }
         const int places = record.Decimal_Places;
         const auto range = [places](float low, float high) {
-            return Format(L"%.*f to %.*f", places, static_cast<double>(low), places, static_cast<double>(high));
+            return Format(L"%.*f to %.*f", places, static_cast<double>(low), places,
+                          static_cast<double>(high));
         };
-        const auto number = [places](float value) { return Format(L"%.*f", places, static_cast<double>(value)); };
+        const auto number = [places](float value) {
+            return Format(L"%.*f", places, static_cast<double>(value));
+        };
         auto row = std::make_shared<InputChannel>();
         if (Failed(row->InitializeProperties())) continue;
         (void)row->SetDetails(
-            input_type, range(record.Input_Range_Low, record.Input_Range_High), number(record.Input_Range_Low),
-            number(record.Input_Range_High), Param_Store::Record_Text(record.Channel_Name),
+            input_type, range(record.Input_Range_Low, record.Input_Range_High),
+            number(record.Input_Range_Low), number(record.Input_Range_High),
+            Param_Store::Record_Text(record.Channel_Name),
             range(record.Display_Range_Low, record.Display_Range_High), number(record.Display_Range_Low),
-            number(record.Display_Range_High), channel_identity::Filter_Name(record.Filter), record.Color_Index,
-            Channel_Number_Text(record), Param_Store::Record_Text(record.Custom_Unit), number(record.Graph_Range_Low),
-            number(record.Graph_Range_High), number(record.Zero_Adjust), record.Decimal_Places, sensor_type, subtype,
-            record.Channel_Type, record.Input_Unit_Type, record.Unit_Type, record.Unit, reset_count,
+            number(record.Display_Range_High), channel_identity::Filter_Name(record.Filter),
+            record.Color_Index, Channel_Number_Text(record), Param_Store::Record_Text(record.Custom_Unit),
+            number(record.Graph_Range_Low), number(record.Graph_Range_High), number(record.Zero_Adjust),
+            record.Decimal_Places, sensor_type, subtype, record.Channel_Type, record.Input_Unit_Type,
+            record.Unit_Type, record.Unit, reset_count,
             Format(L"%.2f", static_cast<double>(record.Scale_Factor)), record.Input_Range,
-            Param_Store::Record_Text(record.Source_Channel_A), Param_Store::Record_Text(record.Source_Channel_B),
-            record.Math_Operator, number(record.Scale_A), number(record.Scale_B),
-            Entry(Virtual_Channels, record.Virtual_Channel_Number));
+            Param_Store::Record_Text(record.Source_Channel_A),
+            Param_Store::Record_Text(record.Source_Channel_B), record.Math_Operator, number(record.Scale_A),
+            number(record.Scale_B), Entry(Virtual_Channels, record.Virtual_Channel_Number));
         (*m_pChannelCollection)->Append(std::move(row));
     }
     (void)Update_Channel_Tiles();
@@ -261,7 +272,8 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
     }
     // The list page is made here, without a place in the content area yet.
     if (!pAlarmSettings && pApplication != nullptr) {
-        if (const Class_Id* id = Class_Id_Of(L"AlarmSettings")) pAlarmSettings = pApplication->Create_User_Control(*id);
+        if (const Class_Id* id = Class_Id_Of(L"AlarmSettings"))
+            pAlarmSettings = pApplication->Create_User_Control(*id);
     }
     if (pAlarmSettings) {
         if (const auto list = pAlarmSettings->Find<Element>(L"Alarms")) list->Set_Data_Context(m_pAlarmData);
@@ -274,14 +286,16 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         const Param_Store::Alarm_Parameters& alarm = alarms.Records[k];
         std::wstring channel_name, channel_number;
         if (alarm.Channel_Index >= 0 && m_pChannelCollection) {
-            if (const auto channel = (*m_pChannelCollection)->Get(static_cast<std::size_t>(alarm.Channel_Index))) {
+            if (const auto channel =
+                    (*m_pChannelCollection)->Get(static_cast<std::size_t>(alarm.Channel_Index))) {
                 channel_name = channel->Get_Text(L"ChannelName");
                 channel_number = channel->Get_Text(L"ChannenlNum");
             }
         }
         const bool enabled = alarm.Enable != 0;
         if (!queues->Write_Alarm_Status(hAlarmDisableQueue, k, Alarm_State_Write_Ms)) {
-            platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " + std::to_string(k));
+            platform::trace::Debug_Output("KAVRIui: the engine was not told the state of alarm " +
+                                          std::to_string(k));
         }
         {
             // The tick reads the table on its own thread.
@@ -292,17 +306,19 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         if (event) (void)event.Set();
         platform::Sleep(Alarm_State_Gap_Ms);
         auto row = std::make_shared<::AlarmSetting>();
-        (void)row->Initialize(channel_name, channel_number, Entry(Detection_Names, alarm.Alarm_Type),
-                              Alarm_Threshold_Text(alarm), Format(L"%0.2f", static_cast<double>(alarm.Hysteresis)),
-                              alarm.Screenshot != 0, alarm.Send_Mail != 0, alarm.Buzzer != 0, alarm.Latch != 0,
-                              alarm.Latch != 0 ? L"Y" : L"N", alarm.Sensor_Check != 0 ? L"Y" : L"N",
-                              alarm.Alarm_Output == 0 ? std::wstring(L"None") : std::to_wstring(alarm.Alarm_Output),
-                              enabled ? L"Enabled" : L"Disabled");
+        (void)row->Initialize(
+            channel_name, channel_number, Entry(Detection_Names, alarm.Alarm_Type),
+            Alarm_Threshold_Text(alarm), Format(L"%0.2f", static_cast<double>(alarm.Hysteresis)),
+            alarm.Screenshot != 0, alarm.Send_Mail != 0, alarm.Buzzer != 0, alarm.Latch != 0,
+            alarm.Latch != 0 ? L"Y" : L"N", alarm.Sensor_Check != 0 ? L"Y" : L"N",
+            alarm.Alarm_Output == 0 ? std::wstring(L"None") : std::to_wstring(alarm.Alarm_Output),
+            enabled ? L"Enabled" : L"Disabled");
         (*m_pAlarmCollection)->Append(std::move(row));
     }
 }
 
-void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds, bool start) {
+void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds,
+                                            bool start) {
     auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
     auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
     if (rows) {
@@ -318,7 +334,8 @@ void MainPage::Map_Threshold_Parameter_List(const Param_Store::Threshold_Paramet
             (void)row_context->SetCollection(rows->Get_Collection());
         }
     }
-    const int count = Param_Store::Records_In_Use<Param_Store::Threshold_Parameter_List::Capacity>(thresholds.Count);
+    const int count =
+        Param_Store::Records_In_Use<Param_Store::Threshold_Parameter_List::Capacity>(thresholds.Count);
     for (int i = 0; i < count; ++i) {
         const Param_Store::Threshold_Parameters& threshold = thresholds.Records[i];
         const std::wstring name = Param_Store::Record_Text(threshold.Channel_Name);
@@ -353,7 +370,8 @@ int MainPage::Show_Threshold_List(bool start) {
     if (!pTS_ThresholdList) {
         pTS_ThresholdList = Create_Sub_Page(L"TriggerSettings_ThresholdList");
     } else {
-        if (!homeContentChildren.Contains(*pTS_ThresholdList)) (void)homeContentChildren.Add(pTS_ThresholdList);
+        if (!homeContentChildren.Contains(*pTS_ThresholdList))
+            (void)homeContentChildren.Add(pTS_ThresholdList);
         (void)pTS_ThresholdList->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     }
     auto& rows = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
@@ -365,7 +383,8 @@ int MainPage::Show_Threshold_List(bool start) {
         (void)row_context->SetCollection(rows->Get_Collection());
     }
     if (pTS_ThresholdList) {
-        if (const auto list = pTS_ThresholdList->Find<Element>(L"ThresholdList")) list->Set_Data_Context(context);
+        if (const auto list = pTS_ThresholdList->Find<Element>(L"ThresholdList"))
+            list->Set_Data_Context(context);
     }
     Threshold::IsStartThreshold(start);
     return 0;
@@ -384,11 +403,13 @@ void MainPage::Initialize_AlarmHistory() {
         (void)context->SetHistoryCollection(m_pAlarmHistoryCollection->Get_Collection());
     }
     (*m_pAlarmHistoryCollection)->Clear();
-    const int count = Param_Store::Records_In_Use<Param_Store::AlarmHistory_Parameter_List::Capacity>(history->Count);
+    const int count =
+        Param_Store::Records_In_Use<Param_Store::AlarmHistory_Parameter_List::Capacity>(history->Count);
     for (int i = 0; i < count; ++i) {
         const Param_Store::AlarmHistory_Parameters& record = history->Records[i];
         auto row = std::make_shared<::AlarmSetting>();
-        (void)row->InitializeHistory(std::to_wstring(record.Channel_Number), Alarm_History_Time_Text(record.Alarm_Time),
+        (void)row->InitializeHistory(std::to_wstring(record.Channel_Number),
+                                     Alarm_History_Time_Text(record.Alarm_Time),
                                      Param_Store::Record_Text(record.Alarm_Type));
         (*m_pAlarmHistoryCollection)->Append(std::move(row));
     }
@@ -417,13 +438,14 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
     Check(button(L"RepeatTrigger"), record.Repeat);
 
     struct Side_Names {
-        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix, input_prefix;
+        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix,
+            input_prefix;
     };
     static constexpr std::array<Side_Names, 2> Sides = {{
-        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start", L"TAlarmOutput",
-         L"StartDigitalChannel"},
-        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear", L"Stop",
-         L"StopAlarmOutput", L"StopDigitalChannel"},
+        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start",
+         L"TAlarmOutput", L"StartDigitalChannel"},
+        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear",
+         L"Stop", L"StopAlarmOutput", L"StopDigitalChannel"},
     }};
     for (std::size_t side = 0; side < 2; ++side) {
         const Side_Names& names = Sides[side];
@@ -444,8 +466,10 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
                 const int code = record.AM_PM[side];
                 if (auto* trigger = dynamic_cast<Trigger_Settings_Page*>(page.get())) {
                     // The page shows a stored time as the same time of day on both halves.
-                    if (side == 0) trigger->Set_Start_Time(hour, minute, second, code);
-                    else trigger->Set_Stop_Time(hour, minute, second, code);
+                    if (side == 0)
+                        trigger->Set_Start_Time(hour, minute, second, code);
+                    else
+                        trigger->Set_Stop_Time(hour, minute, second, code);
                 } else if (side == 0) {
                     const trigger_page::Shown_Time shown =
                         trigger_page::Show_Stored_Time(hour, minute, second, code, timeFormat.load());
@@ -454,7 +478,8 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
                     Set_Text(box(names.second), shown.second);
                     if (shown.am_pm) Select(list(names.am_pm), *shown.am_pm);
                     if (const auto selector = list(names.am_pm)) {
-                        selector->Set_Visibility(timeFormat.load() == 1 ? Visibility::Collapsed : Visibility::Visible);
+                        selector->Set_Visibility(timeFormat.load() == 1 ? Visibility::Collapsed
+                                                                        : Visibility::Visible);
                     }
                 } else {
                     // The stop half converts nothing: a 24-hour code shows AM.
@@ -471,10 +496,12 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
                 break;
             }
             case 4:
-                Check(button(std::wstring(names.output_prefix) + std::to_wstring(record.Alarm_Output[side])), true);
+                Check(button(std::wstring(names.output_prefix) + std::to_wstring(record.Alarm_Output[side])),
+                      true);
                 break;
             case 6:
-                Check(button(std::wstring(names.input_prefix) + std::to_wstring(record.External_Edge[side])), true);
+                Check(button(std::wstring(names.input_prefix) + std::to_wstring(record.External_Edge[side])),
+                      true);
                 break;
             default: break;
         }
@@ -498,7 +525,8 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
     const auto interval = [this](int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= sampleIntervalTable.size()) {
-            platform::trace::Debug_Output("KAVRIui: stored sampling-rate index " + std::to_string(index) + " ignored");
+            platform::trace::Debug_Output("KAVRIui: stored sampling-rate index " + std::to_string(index) +
+                                          " ignored");
             return;
         }
         (void)SetSamplingRate(static_cast<int>(sampleIntervalTable[static_cast<std::size_t>(index)]));
@@ -515,7 +543,8 @@ void MainPage::Screen_Option_Load_Parameters() {
     const Param_Store::Screen_Option_Parameter_List options =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
     if (!pDS_ScreenOpt) {
-        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_ScreenOpt"); id != nullptr && pApplication != nullptr) {
+        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_ScreenOpt");
+            id != nullptr && pApplication != nullptr) {
             pDS_ScreenOpt = pApplication->Create_User_Control(*id);
         }
         if (pDS_ScreenOpt) {
@@ -528,7 +557,8 @@ void MainPage::Screen_Option_Load_Parameters() {
         (void)homeContentChildren.Add(pDS_ScreenOpt);
     }
     if (!pDS_Contrast && pApplication != nullptr) {
-        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Contrast")) pDS_Contrast = pApplication->Create_User_Control(*id);
+        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Contrast"))
+            pDS_Contrast = pApplication->Create_User_Control(*id);
     }
     if (options.Count <= 0) {
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
@@ -538,8 +568,10 @@ void MainPage::Screen_Option_Load_Parameters() {
     // The display-options page shows the record itself, as it reads it back on Save; the
     // display tab's contrast page has no record of its own and shows the two levels.
     if (auto* screen = dynamic_cast<Screen_Option_Page*>(pDS_ScreenOpt.get())) screen->Load_Record(&record);
-    for (const auto& [name, value] : {std::pair{L"BrightnessSlide", record.Brightness}, std::pair{L"ContrastSlide", record.Contrast}}) {
-        if (const auto slider = Control<Range_Base>(pDS_Contrast, name)) slider->Set_Value(static_cast<double>(value));
+    for (const auto& [name, value] :
+         {std::pair{L"BrightnessSlide", record.Brightness}, std::pair{L"ContrastSlide", record.Contrast}}) {
+        if (const auto slider = Control<Range_Base>(pDS_Contrast, name))
+            slider->Set_Value(static_cast<double>(value));
     }
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
@@ -551,7 +583,8 @@ void MainPage::Screen_Option_Load_Parameters() {
 
 void MainPage::Language_Load_Parameters() {
     if (!pDS_Language) return;
-    const Param_Store::Language_Parameter_List languages = Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
+    const Param_Store::Language_Parameter_List languages =
+        Configuration_Setting_Mapper::get_Instance()->Initialize_Language();
     // A user who never saved the page has no record: the page still shows the device's language
     // and clock, and the clock format stays as it is.
     const Param_Store::Language_Parameters* record = languages.Count > 0 ? &languages.Records[0] : nullptr;
@@ -566,7 +599,8 @@ void MainPage::Communication_Load_Parameters() {
     const Param_Store::Communication_Parameter_List communication = mapper->Initialize_Communication();
     (void)mapper->Email_Settings();
     if (!pDS_Communication) {
-        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Communication"); id != nullptr && pApplication != nullptr) {
+        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Communication");
+            id != nullptr && pApplication != nullptr) {
             pDS_Communication = pApplication->Create_User_Control(*id);
         }
         if (pDS_Communication) {
@@ -586,7 +620,8 @@ void MainPage::Communication_Load_Parameters() {
     const std::int32_t interface_kind = communication.Records[0].Interface;
     if (interface_kind == 0) {
         Check(Control<ToggleButton>(pDS_Communication, L"Communication_Ethernet"), true);
-        if (const auto panel = Control(pDS_Communication, L"Ethernet")) panel->Set_Visibility(Visibility::Visible);
+        if (const auto panel = Control(pDS_Communication, L"Ethernet"))
+            panel->Set_Visibility(Visibility::Visible);
     } else if (interface_kind == 1) {
         Check(Control<ToggleButton>(pDS_Communication, L"Communication_Wifi"), true);
     }

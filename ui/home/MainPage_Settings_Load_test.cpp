@@ -61,9 +61,10 @@ TEST(Settings_Load_Texts, AlarmAndThresholdLevels) {
         float lower, upper, hysteresis;
         const wchar_t* text;
     };
-    for (const Alarm_Case& c : {Alarm_Case{0, 1, 7.5F, 0, L"7.50"}, Alarm_Case{1, -2, 9, 0, L"-2.00"},
-                                Alarm_Case{2, 1.5F, 3, 0, L"1.50 - 3.00"}, Alarm_Case{3, 1.5F, 3, 0, L"1.50 - 3.00"},
-                                Alarm_Case{4, 1, 2, 0.5F, L"0.50"}}) {
+    for (const Alarm_Case& c :
+         {Alarm_Case{0, 1, 7.5F, 0, L"7.50"}, Alarm_Case{1, -2, 9, 0, L"-2.00"},
+          Alarm_Case{2, 1.5F, 3, 0, L"1.50 - 3.00"}, Alarm_Case{3, 1.5F, 3, 0, L"1.50 - 3.00"},
+          Alarm_Case{4, 1, 2, 0.5F, L"0.50"}}) {
         Param_Store::Alarm_Parameters alarm;
         alarm.Alarm_Type = c.type;
         alarm.Lower_Limit = c.lower;
@@ -76,9 +77,10 @@ TEST(Settings_Load_Texts, AlarmAndThresholdLevels) {
         float lower, upper;
         const wchar_t* text;
     };
-    for (const Threshold_Case& c : {Threshold_Case{0, 1, 7.5F, L"7.50"}, Threshold_Case{1, -5, 3, L"-5.00"},
-                                    Threshold_Case{2, 1, 2, L"1.00-2.00"}, Threshold_Case{3, -5, 3, L"-5.00-3.00"},
-                                    Threshold_Case{-1, 4, 9, L"4.00"}}) {
+    for (const Threshold_Case& c :
+         {Threshold_Case{0, 1, 7.5F, L"7.50"}, Threshold_Case{1, -5, 3, L"-5.00"},
+          Threshold_Case{2, 1, 2, L"1.00-2.00"}, Threshold_Case{3, -5, 3, L"-5.00-3.00"},
+          Threshold_Case{-1, 4, 9, L"4.00"}}) {
         Param_Store::Threshold_Parameters threshold;
         threshold.Condition = c.condition;
         threshold.Lower_Level = c.lower;
@@ -94,8 +96,9 @@ TEST(Settings_Load_Texts, AlarmWindowTextsPutTheDashBetweenBlanks) {
         const wchar_t* high;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{L"-5.00", L"40.00", L"-5.00 - 40.00"}, Case{L"-10.50", L"-2.00", L"-10.50 - -2.00"},
-                          Case{L"10", L"50", L"10 - 50"}, Case{L"0.5", L"1e3", L"0.5 - 1e3"}, Case{L"", L"", L" - "}}) {
+    for (const Case& c :
+         {Case{L"-5.00", L"40.00", L"-5.00 - 40.00"}, Case{L"-10.50", L"-2.00", L"-10.50 - -2.00"},
+          Case{L"10", L"50", L"10 - 50"}, Case{L"0.5", L"1e3", L"0.5 - 1e3"}, Case{L"", L"", L" - "}}) {
         EXPECT_EQ(Alarm_Window_Text(c.low, c.high), c.text) << platform::To_Utf8(c.text);
     }
 }
@@ -106,8 +109,10 @@ TEST(Settings_Load_Texts, AlarmHistoryTimeHasNoLeadingZeros) {
         std::uint16_t year, month, day, hour, minute, second;
         const wchar_t* text;
     };
-    for (const Case& c : {Case{2024, 3, 7, 9, 5, 3, L"9:5:3 7/3/2024\r\n"}, Case{2026, 12, 31, 23, 59, 59, L"23:59:59 31/12/2026\r\n"},
-                          Case{2025, 1, 1, 0, 0, 0, L"0:0:0 1/1/2025\r\n"}, Case{2026, 12, 13, 10, 2, 11, L"10:2:11 13/12/2026\r\n"}}) {
+    for (const Case& c : {Case{2024, 3, 7, 9, 5, 3, L"9:5:3 7/3/2024\r\n"},
+                          Case{2026, 12, 31, 23, 59, 59, L"23:59:59 31/12/2026\r\n"},
+                          Case{2025, 1, 1, 0, 0, 0, L"0:0:0 1/1/2025\r\n"},
+                          Case{2026, 12, 13, 10, 2, 11, L"10:2:11 13/12/2026\r\n"}}) {
         platform::System_Time time{};
         time.wYear = c.year;
         time.wMonth = c.month;
@@ -139,7 +144,8 @@ TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
     ASSERT_TRUE(Param_Store::Set_Record_Text(digital.Channel_Name, L"Door"));
     Param_Store::Channel_Parameters math = Virtual(3);
     ASSERT_TRUE(Param_Store::Set_Record_Text(math.Channel_Name, L"Sum"));
-    for (const auto& record : {voltage, rtd, digital, math}) ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
+    for (const auto& record : {voltage, rtd, digital, math})
+        ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
 
     page->Init_Configuration_Setting();
     ASSERT_TRUE(page->m_pChannelCollection);
@@ -151,8 +157,10 @@ TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
         const wchar_t* input_type;
         const wchar_t* reset_count;
     };
-    for (const Row_Case& c : {Row_Case{0, L"Volts", L"1", L"Voltage", L"60"}, Row_Case{1, L"Pt100", L"3 - 4", L"Temperature", L""},
-                              Row_Case{2, L"Door", L"D2", L"Digital", L""}, Row_Case{3, L"Sum", L"M4", L"Virtual", L""}}) {
+    for (const Row_Case& c :
+         {Row_Case{0, L"Volts", L"1", L"Voltage", L"60"},
+          Row_Case{1, L"Pt100", L"3 - 4", L"Temperature", L""}, Row_Case{2, L"Door", L"D2", L"Digital", L""},
+          Row_Case{3, L"Sum", L"M4", L"Virtual", L""}}) {
         const auto row = (*page->m_pChannelCollection)->Get(c.index);
         EXPECT_EQ(row->Get_Text(L"ChannelName"), c.name);
         EXPECT_EQ(row->Get_Text(L"ChannenlNum"), c.number) << platform::To_Utf8(c.name);
@@ -164,7 +172,8 @@ TEST_F(Home_Settings_Load, StoredChannelsBecomeRowsSlotsAndDisplayGroups) {
     EXPECT_EQ(first->Get_Text(L"VirtualChannelNumberComboBox"), L"M1");
     EXPECT_EQ(page->analogSlotCount.load(), 2) << "the voltage 1, the RTD of subtype 4 1";
     EXPECT_EQ(page->digitalChannelCount.load(), 1);
-    for (int slot : {0, 2, 3, 17}) EXPECT_EQ((*page->channelSlotUsed)[static_cast<std::size_t>(slot)], 1) << slot;
+    for (int slot : {0, 2, 3, 17})
+        EXPECT_EQ((*page->channelSlotUsed)[static_cast<std::size_t>(slot)], 1) << slot;
     EXPECT_EQ((*page->channelSlotUsed)[1], 0);
     EXPECT_EQ((*page->virtualSlotUsed)[3], 1);
     EXPECT_EQ((*page->groupChannelTable[0])[0], 1);
@@ -203,7 +212,8 @@ TEST_F(Home_Settings_Load, EveryStoredAlarmIsARowAndItsStateGoesToTheEngine) {
         ASSERT_EQ(mapper->Alarm_Param_Set(alarm, -1), 0);
     }
     // The engine's side of the alarm states.
-    auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
+    auto engine_side =
+        Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
     ASSERT_TRUE(engine_side);
 
     page->Init_Configuration_Setting();
@@ -293,7 +303,8 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
 namespace {
 
 TEST(Settings_Load_Texts, TheFastestSampleIntervalForTheSlotsInUse) {
-    const std::pair<int, int> cases[] = {{0, 8}, {1, 8}, {2, 20}, {3, 40}, {4, 40}, {5, 100}, {10, 100}, {11, 200}, {20, 200}};
+    const std::pair<int, int> cases[] = {{0, 8},   {1, 8},    {2, 20},   {3, 40},  {4, 40},
+                                         {5, 100}, {10, 100}, {11, 200}, {20, 200}};
     for (const auto& [slots, interval] : cases) EXPECT_EQ(Minimum_Sample_Interval(slots), interval) << slots;
 }
 
@@ -349,7 +360,8 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     EXPECT_EQ(language->Find<Items_Control>(L"Year")->Item_Count(), 10u);
     EXPECT_EQ(language->Find<Items_Control>(L"Year")->Get_Selected_Index(), 0);
     EXPECT_EQ(language->Find<Items_Control>(L"Language")->Get_Selected_Index(), 0);
-    EXPECT_EQ(language->Find<Items_Control>(L"Month")->Get_Selected_Index(), platform::Get_Local_Time().wMonth - 1);
+    EXPECT_EQ(language->Find<Items_Control>(L"Month")->Get_Selected_Index(),
+              platform::Get_Local_Time().wMonth - 1);
     page->Communication_Load_Parameters();
     ASSERT_TRUE(page->pDS_Communication);
     EXPECT_TRUE(page->homeContentChildren.Contains(*page->pDS_Communication));

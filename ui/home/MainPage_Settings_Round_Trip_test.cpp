@@ -24,14 +24,15 @@ using namespace platform::xaml;
 using home_test::Settings_Pages;
 
 constexpr std::array<std::wstring_view, 11> User_Files = {
-    L"/ChannelConf.txt",     L"/AlarmConf.txt",    L"/TriggerConf.txt",       L"/StartThresholdConf.txt",
-    L"/StopThresholdConf.txt", L"/DataSessionConf.txt", L"/LanguageConf.txt", L"/ScreenOptionConf.txt",
+    L"/ChannelConf.txt",       L"/AlarmConf.txt",        L"/TriggerConf.txt",  L"/StartThresholdConf.txt",
+    L"/StopThresholdConf.txt", L"/DataSessionConf.txt",  L"/LanguageConf.txt", L"/ScreenOptionConf.txt",
     L"/CommunicationConf.txt", L"/EmailSettingConf.txt", L"/AboutConf.txt"};
 
 constexpr std::array<std::wstring_view, 6> Filter_Names = {L"None", L"2", L"5", L"10", L"20", L"50"};
-constexpr std::array<std::wstring_view, 5> Detections = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
-constexpr std::array<std::wstring_view, 5> Input_Types = {L"Temperature", L"Strain Gauge", L"Voltage", L"Current",
-                                                          L"Digital"};
+constexpr std::array<std::wstring_view, 5> Detections = {L"High", L"Low", L"Window In", L"Window Out",
+                                                         L"Open Sensor"};
+constexpr std::array<std::wstring_view, 5> Input_Types = {L"Temperature", L"Strain Gauge", L"Voltage",
+                                                          L"Current", L"Digital"};
 
 // A page of that class made of its markup alone, none of its code; empty when the markup
 // cannot be loaded.
@@ -252,16 +253,19 @@ protected:
         } else {
             page->pAddChannel_InputSetup->Find<Items_Control>(L"InputType")->Set_Selected_Index(0);
         }
-        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorType")->Set_Selected_Index(row.Get_Int(L"SensorType"));
-        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorRange")->Set_Selected_Index(row.Get_Int(L"Subtype"));
+        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorType")
+            ->Set_Selected_Index(row.Get_Int(L"SensorType"));
+        page->pAddChannel_InputSetup->Find<Items_Control>(L"SensorRange")
+            ->Set_Selected_Index(row.Get_Int(L"Subtype"));
         if (physical) {
             const std::wstring number = row.Get_Text(L"ChannenlNum");
-            const int entry = number.starts_with(L"D") ? std::stoi(number.substr(1)) - 1 : std::stoi(number) - 1;
+            const int entry =
+                number.starts_with(L"D") ? std::stoi(number.substr(1)) - 1 : std::stoi(number) - 1;
             ASSERT_TRUE(input.Select(L"ChannelNumber", entry));
         }
         ASSERT_TRUE(input.Select(L"ChannelColor", row.Get_Int(L"ChannelColorIndex")));
-        const auto type_in = [](Test_Driver& driver, const std::shared_ptr<UserControl>& sub, std::wstring_view box,
-                                const std::wstring& text) {
+        const auto type_in = [](Test_Driver& driver, const std::shared_ptr<UserControl>& sub,
+                                std::wstring_view box, const std::wstring& text) {
             sub->Find<TextBox>(box)->Set_Text(L"");
             if (!text.empty()) {
                 ASSERT_TRUE(driver.Type(box, text)) << platform::To_Utf8(box);
@@ -272,8 +276,9 @@ protected:
         page->pAddChannel_InputSetup->Find<TextBox>(L"ResetTime")->Set_Text(row.Get_Text(L"ResetCount"));
         if (!physical) {
             const auto source = [](const std::wstring& name) {
-                return static_cast<int>(std::find(home_test::Channel_Names.begin(), home_test::Channel_Names.end(), name) -
-                                        home_test::Channel_Names.begin());
+                return static_cast<int>(
+                    std::find(home_test::Channel_Names.begin(), home_test::Channel_Names.end(), name) -
+                    home_test::Channel_Names.begin());
             };
             ASSERT_TRUE(input.Select(L"Channel1", source(row.Get_Text(L"Channel1"))));
             ASSERT_TRUE(input.Select(L"Channel2", source(row.Get_Text(L"Channel2"))));
@@ -295,8 +300,9 @@ protected:
             ASSERT_EQ(items->Get_Selected_Index(), index) << platform::To_Utf8(list);
         };
         select(L"InputRangeVoltage", row.Get_Int(L"InputVoltage"));
-        for (const std::wstring_view box : {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh",
-                                            L"GraphRangeLow", L"GraphRangeHigh", L"ZeroAdjust", L"K_FactorTextbox"}) {
+        for (const std::wstring_view box :
+             {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh", L"GraphRangeLow",
+              L"GraphRangeHigh", L"ZeroAdjust", L"K_FactorTextbox"}) {
             range_page->Find<TextBox>(box)->Set_Text(row.Get_Text(box));
         }
         select(L"DecimalPlaces", row.Get_Int(L"DecimalPlaces"));
@@ -315,10 +321,13 @@ protected:
     void Enter_Alarm(const ::AlarmSetting& row) {
         auto* editor = dynamic_cast<Alarm_Editor_Page*>(page->pAddAlarm.get());
         ASSERT_NE(editor, nullptr);
-        const auto flag = [&row](std::wstring_view name) -> std::uint8_t { return row.Get_Bool(name) ? 1 : 0; };
-        editor->FillDetails(row.Get_Text(L"ChannelName"), row.Get_Text(L"Detection"), row.Get_Text(L"Threshold"),
-                            row.Get_Text(L"Hysteresis"), flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
-                            flag(L"AlarmIndicator"), row.Get_Text(L"LatchedAlarm"), row.Get_Text(L"SensorCheck"),
+        const auto flag = [&row](std::wstring_view name) -> std::uint8_t {
+            return row.Get_Bool(name) ? 1 : 0;
+        };
+        editor->FillDetails(row.Get_Text(L"ChannelName"), row.Get_Text(L"Detection"),
+                            row.Get_Text(L"Threshold"), row.Get_Text(L"Hysteresis"), flag(L"ScreenShot"),
+                            flag(L"SendEmail"), flag(L"Buzzer"), flag(L"AlarmIndicator"),
+                            row.Get_Text(L"LatchedAlarm"), row.Get_Text(L"SensorCheck"),
                             row.Get_Text(L"AlarmOutput"));
     }
 
@@ -326,7 +335,8 @@ protected:
     void Enter_Threshold(const Threshold& row) {
         Test_Driver driver(page->pTS_AddThreshold);
         const auto names = home_test::Channel_Names;
-        const int channel = static_cast<int>(std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
+        const int channel = static_cast<int>(
+            std::find(names.begin(), names.end(), row.Get_Text(L"ChannelName")) - names.begin());
         ASSERT_TRUE(driver.Select(L"ThresholdChannelSelect", channel));
         // A digital channel's threshold has no type: the editor offers none to choose.
         const int type = Position(Detections, row.Get_Text(L"detection"));
@@ -354,11 +364,16 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // offer, and what is checked here is that every field comes back, not the unit lists.
     page->pAddChannel_DataRange = Round_Trip_Markup_Only(L"AddChannel_DataRange");
     ASSERT_NE(page->pAddChannel_DataRange, nullptr);
-    for (const auto& [member, name] : std::initializer_list<std::pair<std::shared_ptr<UserControl>*, std::wstring_view>>{
-             {&page->pDataSessionSettings, L"DataSessionSettings"}, {&page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt"},
-             {&page->pTriggerSettings, L"TriggerSettings"}, {&page->pDS_Language, L"DeviceSettings_Language"},
-             {&page->pAddChannel_InputSetup, L"AddChannel_InputSetup"}, {&page->pAddChannel_DataRange, L"AddChannel_DataRange"},
-             {&page->pAddAlarm, L"AddAlarm"}, {&page->pTS_AddThreshold, L"TriggerSettings_AddThreshold"}}) {
+    for (const auto& [member, name] :
+         std::initializer_list<std::pair<std::shared_ptr<UserControl>*, std::wstring_view>>{
+             {&page->pDataSessionSettings, L"DataSessionSettings"},
+             {&page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt"},
+             {&page->pTriggerSettings, L"TriggerSettings"},
+             {&page->pDS_Language, L"DeviceSettings_Language"},
+             {&page->pAddChannel_InputSetup, L"AddChannel_InputSetup"},
+             {&page->pAddChannel_DataRange, L"AddChannel_DataRange"},
+             {&page->pAddAlarm, L"AddAlarm"},
+             {&page->pTS_AddThreshold, L"TriggerSettings_AddThreshold"}}) {
         ASSERT_TRUE(Open_Page(*member, name));
     }
     page->Init_Configuration_Setting();
@@ -393,7 +408,8 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     }
     // The alarm save rebuilds the alarm rows from what is stored: save from a copy.
     std::vector<std::shared_ptr<::AlarmSetting>> alarm_rows;
-    for (std::size_t k = 0; k < (*page->m_pAlarmCollection)->Size(); ++k) alarm_rows.push_back((*page->m_pAlarmCollection)->Get(k));
+    for (std::size_t k = 0; k < (*page->m_pAlarmCollection)->Size(); ++k)
+        alarm_rows.push_back((*page->m_pAlarmCollection)->Get(k));
     ASSERT_EQ(alarm_rows.size(), 3u);
     for (const auto& row : alarm_rows) {
         Enter_Alarm(*row);

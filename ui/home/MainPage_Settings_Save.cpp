@@ -41,7 +41,8 @@ template <std::size_t N>
 std::wstring Checked_Choice(const std::shared_ptr<UserControl>& page, std::wstring_view prefix,
                             const std::array<std::wstring_view, N>& values) {
     for (const std::wstring_view value : values) {
-        if (Is_Checked(Control<ToggleButton>(page, std::wstring(prefix) + std::wstring(value)))) return std::wstring(value);
+        if (Is_Checked(Control<ToggleButton>(page, std::wstring(prefix) + std::wstring(value))))
+            return std::wstring(value);
     }
     return L"";
 }
@@ -125,12 +126,14 @@ void MainPage::Save_Channel_Parameters(int index) {
     std::wstring unit;
     if (!(record.Input_Type == Digital_Input && record.Sensor_Type == 2)) {
         const auto custom = Control(wizard, L"CustomEnggUnits");
-        unit = custom && custom->Get_Visibility() == Visibility::Visible ? Text(custom) : Selected_Text(list(L"EnggUnit"));
+        unit = custom && custom->Get_Visibility() == Visibility::Visible ? Text(custom)
+                                                                         : Selected_Text(list(L"EnggUnit"));
     }
     Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
     if (index >= 0 && index < 36) {
         for (std::size_t group = 0; group < 4; ++group) {
-            if (groupChannelTable[group]) record.Channel_Group[group] = (*groupChannelTable[group])[static_cast<std::size_t>(index)];
+            if (groupChannelTable[group])
+                record.Channel_Group[group] = (*groupChannelTable[group])[static_cast<std::size_t>(index)];
         }
     }
     if (index != -1) {
@@ -162,7 +165,9 @@ void MainPage::Save_Threshold_Parameters(int index, const Threshold* row, bool s
 
 void MainPage::Save_Alarm_Parameters(int index) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    const auto checked = [this](std::wstring_view name) { return Is_Checked(Control<ToggleButton>(pAddAlarm, name)); };
+    const auto checked = [this](std::wstring_view name) {
+        return Is_Checked(Control<ToggleButton>(pAddAlarm, name));
+    };
     Param_Store::Alarm_Parameters record;
     const std::wstring output = Checked_Choice(pAddAlarm, L"AlarmOutput", Choice_Digits);
     record.Alarm_Output = output.empty() ? 0 : Integer(output);
@@ -179,8 +184,10 @@ void MainPage::Save_Alarm_Parameters(int index) {
     (void)mapper->Get_Channel_Data(record.Channel_Index, channel);
     record.Channel_Number = channel.Channel_Number;
     record.Alarm_Type = Selected_Index(Control<Items_Control>(pAddAlarm, L"AlarmType"));
-    record.Upper_Limit = record.Alarm_Type == 1 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmHighThreshold")));
-    record.Lower_Limit = record.Alarm_Type == 0 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmLowThreshold")));
+    record.Upper_Limit =
+        record.Alarm_Type == 1 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmHighThreshold")));
+    record.Lower_Limit =
+        record.Alarm_Type == 0 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmLowThreshold")));
     (void)mapper->Alarm_Param_Set(record, index);
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
@@ -190,7 +197,9 @@ void MainPage::Save_Alarm_Parameters(int index) {
 void MainPage::Save_Trigger_Parameters() {
     if (!pTriggerSettings) return;
     const auto& page = pTriggerSettings;
-    const auto list = [&page](std::wstring_view name) { return Selected_Index(Control<Items_Control>(page, name)); };
+    const auto list = [&page](std::wstring_view name) {
+        return Selected_Index(Control<Items_Control>(page, name));
+    };
     const auto integer = [&page](std::wstring_view name) { return Integer(Text(Control(page, name))); };
     Param_Store::Trigger_Parameters record;
     record.Event_Type[0] = list(L"StartTriggerType");
@@ -198,13 +207,14 @@ void MainPage::Save_Trigger_Parameters() {
     record.Repeat = Is_Checked(Control<ToggleButton>(page, L"RepeatTrigger"));
 
     struct Side_Names {
-        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix, input_prefix;
+        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix,
+            input_prefix;
     };
     static constexpr std::array<Side_Names, 2> Sides = {{
-        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start", L"TAlarmOutput",
-         L"StartDigitalChannel"},
-        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear", L"Stop",
-         L"StopAlarmOutput", L"StopDigitalChannel"},
+        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start",
+         L"TAlarmOutput", L"StartDigitalChannel"},
+        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear",
+         L"Stop", L"StopAlarmOutput", L"StopDigitalChannel"},
     }};
     const int local_hour = platform::Get_Local_Time().wHour;
     for (std::size_t side = 0; side < 2; ++side) {
@@ -234,8 +244,12 @@ void MainPage::Save_Trigger_Parameters() {
                     record.Year[side] = list(names.year);
                 }
                 break;
-            case 4: record.Alarm_Output[side] = Integer(Checked_Choice(page, names.output_prefix, Choice_Digits)); break;
-            case 6: record.External_Edge[side] = Integer(Checked_Choice(page, names.input_prefix, Choice_Digits)); break;
+            case 4:
+                record.Alarm_Output[side] = Integer(Checked_Choice(page, names.output_prefix, Choice_Digits));
+                break;
+            case 6:
+                record.External_Edge[side] = Integer(Checked_Choice(page, names.input_prefix, Choice_Digits));
+                break;
             default: break;
         }
     }
@@ -298,8 +312,10 @@ void MainPage::Screen_Option_Save_Parameters() {
         record = screen->Collect_Record();
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     } else if (pDS_Contrast) {
-        record.Brightness = screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"BrightnessSlide")));
-        record.Contrast = screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"ContrastSlide")));
+        record.Brightness =
+            screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"BrightnessSlide")));
+        record.Contrast =
+            screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"ContrastSlide")));
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
     std::wstring saved;

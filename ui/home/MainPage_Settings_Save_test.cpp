@@ -42,7 +42,8 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         // unit is KHz, a math channel's (Temperature, Metric) is K.
         {"digital input on entry 2", true, 4, 0, 2, L"", nullptr, 1, 18, -1, 1.0F, 0.0F, L"KHz"},
         {"virtual channel", false, 2, 0, 5, L"12abc", nullptr, 0, -1, 3, 2.5F, 12.0F, L"K"},
-        {"voltage with the virtual section filled", true, 2, 0, 5, L"  -0.5", L"psi", 1, 5, -1, 1.0F, -0.5F, L"psi"},
+        {"voltage with the virtual section filled", true, 2, 0, 5, L"  -0.5", L"psi", 1, 5, -1, 1.0F, -0.5F,
+         L"psi"},
         {"digital of sensor type 2 keeps no unit", true, 4, 2, 1, L"", L"psi", 1, 17, -1, 1.0F, 0.0F, L"X"},
     };
     // A 16-input device; the wizard offers the virtual section with two channels listed.
@@ -52,7 +53,8 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         mapper->Channel_Param_Delete({});
         page->channelSlotUsed->fill(0);
         page->virtualSlotUsed->fill(0);
-        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (!page->m_pChannelCollection)
+            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         for (const wchar_t* name : {L"Volts", L"Door"}) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
@@ -100,7 +102,8 @@ TEST_F(Home_Settings_Save, ChannelFieldsFromTheWizardPages) {
         EXPECT_EQ(stored.Math_Operator, c.physical ? 0 : 2);
         EXPECT_EQ(stored.Zero_Adjust, c.zero);
         EXPECT_EQ(Param_Store::Record_Text(stored.Custom_Unit), c.unit);
-        for (const std::uint8_t flag : stored.Channel_Group) EXPECT_EQ(flag, 0) << "a new channel is in no group";
+        for (const std::uint8_t flag : stored.Channel_Group)
+            EXPECT_EQ(flag, 0) << "a new channel is in no group";
     }
 }
 
@@ -129,8 +132,10 @@ TEST_F(Home_Settings_Save, AnEditedChannelKeepsItsThresholdsAndTakesItsDisplayGr
 
     const Param_Store::Channel_Parameters after = Stored_Channel(1);
     EXPECT_EQ(Param_Store::Record_Text(after.Channel_Name), L"Gate");
-    EXPECT_EQ(Param_Store::Record_Text(after.Start_Threshold_Text), Param_Store::Record_Text(before.Start_Threshold_Text));
-    EXPECT_EQ(Param_Store::Record_Text(after.Stop_Threshold_Text), Param_Store::Record_Text(before.Stop_Threshold_Text));
+    EXPECT_EQ(Param_Store::Record_Text(after.Start_Threshold_Text),
+              Param_Store::Record_Text(before.Start_Threshold_Text));
+    EXPECT_EQ(Param_Store::Record_Text(after.Stop_Threshold_Text),
+              Param_Store::Record_Text(before.Stop_Threshold_Text));
     EXPECT_EQ(Param_Store::Record_Text(after.Alarm_Text_1), L"X");
     const std::uint8_t groups[] = {0, 1, 0, 1};
     for (std::size_t g = 0; g < 4; ++g) EXPECT_EQ(after.Channel_Group[g], groups[g]) << g;
@@ -154,8 +159,8 @@ TEST_F(Home_Settings_Save, ThresholdLevelsFromTheRowText) {
         float lower, upper;
     };
     const Case cases[] = {
-        {2, L"1.00-2.00", 1, 2},   {3, L"-5.00-3.00", -5, 3}, {3, L"1.00--2.00", 1, -2},
-        {0, L"7.50", 0, 7.5F},     {1, L"-2.25", -2.25F, 0},  {0, L"", 0, 0},
+        {2, L"1.00-2.00", 1, 2}, {3, L"-5.00-3.00", -5, 3}, {3, L"1.00--2.00", 1, -2},
+        {0, L"7.50", 0, 7.5F},   {1, L"-2.25", -2.25F, 0},  {0, L"", 0, 0},
         {2, L"abc", 0, 0},
     };
     int index = -1;
@@ -196,7 +201,8 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
     Store_Channels();
     // The editor's boxes take the decimals of the channel row chosen (two here).
     if (const auto channels = mapper->Initialize_Channel()) page->Getchannel_Parameter_List(*channels);
-    auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
+    auto engine_side =
+        Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
     ASSERT_TRUE(engine_side);
     auto alarm_page = Open_Page(page->pAddAlarm, L"AddAlarm");
     ASSERT_TRUE(alarm_page);
@@ -214,14 +220,16 @@ TEST_F(Home_Settings_Save, AnAlarmIsStoredDisabledAndItsRowsAreRebuilt) {
         SCOPED_TRACE(c.type);
         ASSERT_TRUE(driver.Select(L"ChannelListAlarm", 0));
         ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
-        for (int n = 1; n <= 4; ++n) alarm_page->Find<ToggleButton>(L"AlarmOutput" + std::to_wstring(n))->Set_Is_Checked(false);
+        for (int n = 1; n <= 4; ++n)
+            alarm_page->Find<ToggleButton>(L"AlarmOutput" + std::to_wstring(n))->Set_Is_Checked(false);
         if (c.output != 0) {
             ASSERT_TRUE(driver.Set_Checked(L"AlarmOutput" + std::to_wstring(c.output), true));
         }
         ASSERT_TRUE(driver.Set_Checked(L"AlarmLatching", c.latch));
         ASSERT_TRUE(driver.Set_Checked(L"AlarmBuzzer", true));
-        for (const auto& [box, text] : {std::pair{L"AlarmHighThreshold", L"9"}, std::pair{L"AlarmLowThreshold", L"-2.5"},
-                                        std::pair{L"AlarmHysteresis", L"0.25"}}) {
+        for (const auto& [box, text] :
+             {std::pair{L"AlarmHighThreshold", L"9"}, std::pair{L"AlarmLowThreshold", L"-2.5"},
+              std::pair{L"AlarmHysteresis", L"0.25"}}) {
             // The type's layout hides the boxes it does not read; code still fills them.
             const auto field = alarm_page->Find<TextBox>(box);
             field->Set_Text(L"");
@@ -293,7 +301,8 @@ TEST_F(Home_Settings_Save, TriggerTimesWeekDaysAndTheHalfOfTheDay) {
         if (c.time_format == 0) {
             ASSERT_TRUE(driver.Select(L"Start_AM_PM_Selector", 1));
         }
-        for (const auto& [box, text] : {std::pair{L"hour", L"7"}, std::pair{L"min", L"30"}, std::pair{L"sec", L"15"}}) {
+        for (const auto& [box, text] :
+             {std::pair{L"hour", L"7"}, std::pair{L"min", L"30"}, std::pair{L"sec", L"15"}}) {
             trigger->Find<TextBox>(box)->Set_Text(text);
         }
         page->Save_Trigger_Parameters();

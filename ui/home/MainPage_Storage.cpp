@@ -51,16 +51,17 @@ bool Is_Plain_File_Name(const std::wstring& name) {
 
 std::wstring Stored_File_Date_Text(platform::File_Time last_write, int time_format) {
     platform::System_Time local{};
-    if (!platform::File_Time_To_System_Time(platform::File_Time_To_Local_File_Time(last_write), local)) return L"";
+    if (!platform::File_Time_To_System_Time(platform::File_Time_To_Local_File_Time(last_write), local))
+        return L"";
     std::array<wchar_t, 64> text{};
     if (time_format != 0) {
-        (void)std::swprintf(text.data(), text.size(), L"%02d/%02d/%d  %02d:%02d", local.wMonth, local.wDay, local.wYear,
-                            local.wHour, local.wMinute);
+        (void)std::swprintf(text.data(), text.size(), L"%02d/%02d/%d  %02d:%02d", local.wMonth, local.wDay,
+                            local.wYear, local.wHour, local.wMinute);
     } else {
         // 0 is 12 AM, 12 is 12 PM.
         const int hour = local.wHour % 12 == 0 ? 12 : local.wHour % 12;
-        (void)std::swprintf(text.data(), text.size(), L"%02d/%02d/%d  %02d:%02d %ls", local.wMonth, local.wDay,
-                            local.wYear, hour, local.wMinute, local.wHour < 12 ? L"AM" : L"PM");
+        (void)std::swprintf(text.data(), text.size(), L"%02d/%02d/%d  %02d:%02d %ls", local.wMonth,
+                            local.wDay, local.wYear, hour, local.wMinute, local.wHour < 12 ? L"AM" : L"PM");
     }
     return text.data();
 }
@@ -81,8 +82,8 @@ void MainPage::SetStorage_Memory(int medium) {
             label->Set_Text(Message_Text(Media[static_cast<std::size_t>(medium)].label));
         }
     }
-    const std::array<std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>>, 3> resting = {{
-        {USB_Memory, lightButtonBrush}, {SD_Memory, whiteButtonBrush}, {Internal_Memory, lightButtonBrush}}};
+    const std::array<std::pair<std::shared_ptr<Button>, std::shared_ptr<Solid_Color_Brush>>, 3> resting = {
+        {{USB_Memory, lightButtonBrush}, {SD_Memory, whiteButtonBrush}, {Internal_Memory, lightButtonBrush}}};
     for (int m = 0; m < 3; ++m) {
         const auto& [button, brush] = resting[static_cast<std::size_t>(m)];
         if (button) button->Set_Background(m == medium ? selectedButtonBrush : brush);
@@ -125,8 +126,10 @@ void MainPage::Show_Log_Medium_Lost() {
     auto sessions = m_ConfigurationManager.Initialize_Data_Session(false);
     if (sessions.Count < 1) sessions = m_ConfigurationManager.Initialize_Data_Session(true);
     const int chosen = sessions.Count > 0 ? sessions.Records[0].Storage_Field : Internal_Medium;
-    const Medium& medium = Media[static_cast<std::size_t>(chosen >= 0 && chosen <= 2 ? chosen : Internal_Medium)];
-    const bool present = platform::fs::Get_File_Attributes(medium.presence_folder) != platform::fs::Invalid_Attributes;
+    const Medium& medium =
+        Media[static_cast<std::size_t>(chosen >= 0 && chosen <= 2 ? chosen : Internal_Medium)];
+    const bool present =
+        platform::fs::Get_File_Attributes(medium.presence_folder) != platform::fs::Invalid_Attributes;
     // A medium still there took no more rows: it is full.
     (void)Show_Info_Message(Message_Text(present ? L"15210" : medium.missing));
 }
@@ -147,15 +150,16 @@ void MainPage::Fill_Stored_File_List(bool isLog) {
         // The front end's firmware images are not the user's files.
         if (entry.name.find(L".bin") != std::wstring::npos) continue;
         auto row = std::make_shared<StoredFileModel>();
-        (void)row->Initialize(entry.name, Stored_File_Date_Text(entry.last_write_time, timeFormat.load()), L"File",
-                              Size_Text_KB(static_cast<double>(entry.size) / 1024.0, L"%0.0lf KB"));
+        (void)row->Initialize(entry.name, Stored_File_Date_Text(entry.last_write_time, timeFormat.load()),
+                              L"File", Size_Text_KB(static_cast<double>(entry.size) / 1024.0, L"%0.0lf KB"));
         (*rows)->Append(std::move(row));
     }
 }
 
 void MainPage::GetDirectorySize(const std::wstring& folder, std::wstring& size, std::wstring& date) {
     const auto entries = platform::fs::Find_Files(folder + L"\\*.*");
-    if (entries.empty() && platform::fs::Get_File_Attributes(folder) == platform::fs::Invalid_Attributes) return;
+    if (entries.empty() && platform::fs::Get_File_Attributes(folder) == platform::fs::Invalid_Attributes)
+        return;
     double kilobytes = 0.0;
     for (const platform::fs::Find_Data& entry : entries) {
         kilobytes += static_cast<double>(entry.size) / 1024.0;

@@ -72,7 +72,8 @@ protected:
         ASSERT_TRUE(on_host);
         const auto seconds = static_cast<std::int64_t>((written - platform::File_Time_Of_Unix_Epoch) /
                                                        platform::File_Time_Per_Second);
-        const auto when = std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
+        const auto when =
+            std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds)));
         std::filesystem::last_write_time(*on_host, when);
     }
 
@@ -84,8 +85,8 @@ protected:
         if (!list) return rows;
         for (std::size_t i = 0; i < (*list)->Size(); ++i) {
             const auto row = (*list)->Get(i);
-            rows.push_back({row->Get_Text(L"FileName"), row->Get_Text(L"LastModified"), row->Get_Text(L"FileType"),
-                            row->Get_Text(L"FileSize")});
+            rows.push_back({row->Get_Text(L"FileName"), row->Get_Text(L"LastModified"),
+                            row->Get_Text(L"FileType"), row->Get_Text(L"FileSize")});
         }
         return rows;
     }
@@ -161,10 +162,12 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
         {1, L"ABT_CONTENT_502", L"15215", L"/SDMemory"},
         {2, L"1022", L"15214", L"/NANDFlash"},
     };
-    const std::array<std::shared_ptr<Button>, 3> copies = {page->CopyToUSB, page->CopyToSD, page->CopyToInternal};
-    const std::array<std::shared_ptr<Button>, 3> memories = {page->USB_Memory, page->SD_Memory, page->Internal_Memory};
-    const std::array<std::shared_ptr<Solid_Color_Brush>, 3> resting = {page->lightButtonBrush, page->whiteButtonBrush,
-                                                                       page->lightButtonBrush};
+    const std::array<std::shared_ptr<Button>, 3> copies = {page->CopyToUSB, page->CopyToSD,
+                                                           page->CopyToInternal};
+    const std::array<std::shared_ptr<Button>, 3> memories = {page->USB_Memory, page->SD_Memory,
+                                                             page->Internal_Memory};
+    const std::array<std::shared_ptr<Solid_Color_Brush>, 3> resting = {
+        page->lightButtonBrush, page->whiteButtonBrush, page->lightButtonBrush};
     for (const Case& c : cases) {
         page->Home_MemoryType->Set_Visibility(Visibility::Visible);
         page->storedFilesShowInternal = 1;
@@ -179,7 +182,8 @@ TEST_F(Home_Stored_Files, AMemoryButtonShowsItsMediumAndACheckFindsItOrSaysItIsM
             if (m != c.medium) {
                 EXPECT_FALSE(copies[index]->Get_Is_Enabled());
             }
-            EXPECT_EQ(memories[index]->Get_Background(), m == c.medium ? page->selectedButtonBrush : resting[index]);
+            EXPECT_EQ(memories[index]->Get_Background(),
+                      m == c.medium ? page->selectedButtonBrush : resting[index]);
         }
         EXPECT_EQ(page->Check_Storage_Memory(), Profile(c.medium));
 

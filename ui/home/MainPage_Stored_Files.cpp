@@ -39,7 +39,8 @@ bool Is_Folder_Row(const std::wstring& name) {
 constexpr std::array<std::wstring_view, 4> Copied_Kinds = {L".csv", L".txt", L".jpg", L".bin"};
 
 bool Is_Copied(const std::wstring& name) {
-    return std::any_of(Copied_Kinds.begin(), Copied_Kinds.end(), [&](std::wstring_view kind) { return name.ends_with(kind); });
+    return std::any_of(Copied_Kinds.begin(), Copied_Kinds.end(),
+                       [&](std::wstring_view kind) { return name.ends_with(kind); });
 }
 
 // The same file, of the same size, is in the target folder.
@@ -101,7 +102,8 @@ HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
         const auto row = rows->Get_Bag(i);
         if (!row || !row->Get_Bool(L"FileSelected")) continue;
         renameRowIndex = static_cast<int>(i);
-        if (const auto source = pStoredFiles->Find<TextBox>(L"Source_Name")) source->Set_Text(row->Get_Text(L"FileName"));
+        if (const auto source = pStoredFiles->Find<TextBox>(L"Source_Name"))
+            source->Set_Text(row->Get_Text(L"FileName"));
         found = true;
         break;
     }
@@ -185,13 +187,16 @@ void MainPage::Copy_Checked_Stored_Files(int medium) {
         // What the copy is to take along, seen before it runs.
         std::vector<platform::fs::Find_Data> expected;
         for (const auto& entry : platform::fs::Find_Files(source + L"\\*")) {
-            if ((entry.attributes & platform::fs::Attribute_Directory) != 0 || !Is_Copied(entry.name)) continue;
+            if ((entry.attributes & platform::fs::Attribute_Directory) != 0 || !Is_Copied(entry.name))
+                continue;
             if (folder || entry.name == name) expected.push_back(entry);
         }
-        const int result = folder ? utility.Copy_Folder_Files(source, medium) : utility.Copy_Stored_File(source, medium, name);
+        const int result = folder ? utility.Copy_Folder_Files(source, medium)
+                                  : utility.Copy_Stored_File(source, medium, name);
         if (result == -1) {
             const std::array<const wchar_t*, 3> missing = {L"15216", L"15215", L"15214"};
-            (void)Show_Info_Message(Message_Text(missing[static_cast<std::size_t>(std::clamp(medium, 0, 2))]));
+            (void)Show_Info_Message(
+                Message_Text(missing[static_cast<std::size_t>(std::clamp(medium, 0, 2))]));
             continue;
         }
         // "Success" only when every file arrived: an empty folder, a file gone from the source

@@ -17,19 +17,21 @@ inline std::string Element_Markup(std::initializer_list<std::string_view> left_o
     std::string children;
     bool first = true;
     std::string root_tag;
-#define HOME_TEST_ELEMENT(kind, name)                                                              \
-    if (first) {                                                                                   \
-        first = false;                                                                             \
+#define HOME_TEST_ELEMENT(kind, name)                                                                    \
+    if (first) {                                                                                         \
+        first = false;                                                                                   \
     } else if (std::find(left_out.begin(), left_out.end(), std::string_view(#name)) == left_out.end()) { \
-        children += "    <" #kind " x:Name=\"" #name "\"/>\n";                                    \
-    } else {                                                                                       \
-        children += "    <" #kind "/>\n";                                                          \
+        children += "    <" #kind " x:Name=\"" #name "\"/>\n";                                           \
+    } else {                                                                                             \
+        children += "    <" #kind "/>\n";                                                                \
     }
     MAINPAGE_ELEMENTS(HOME_TEST_ELEMENT)
 #undef HOME_TEST_ELEMENT
-    const bool root_named = std::find(left_out.begin(), left_out.end(), std::string_view("LayoutRoot")) == left_out.end();
-    return std::string("<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
-                       "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n") +
+    const bool root_named =
+        std::find(left_out.begin(), left_out.end(), std::string_view("LayoutRoot")) == left_out.end();
+    return std::string(
+               "<UserControl xmlns=\"http://schemas.microsoft.com/winfx/2006/xaml/presentation\"\n"
+               "             xmlns:x=\"http://schemas.microsoft.com/winfx/2006/xaml\">\n") +
            "  <Grid" + (root_named ? " x:Name=\"LayoutRoot\"" : "") + ">\n" +
            "    <VisualStateManager.VisualStateGroups>\n"
            "      <VisualStateGroup x:Name=\"Mode\">\n"

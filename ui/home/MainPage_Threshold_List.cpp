@@ -34,7 +34,8 @@ void Show_Editor_Toolbar(MainPage& page) {
 
 // The list of the shown threshold page when it holds enough rows for the scroll buttons to act.
 std::shared_ptr<ListBox> Scrolled_List(const MainPage& page) {
-    const auto list = page.pTS_ThresholdList ? page.pTS_ThresholdList->Find<ListBox>(L"ThresholdList") : nullptr;
+    const auto list =
+        page.pTS_ThresholdList ? page.pTS_ThresholdList->Find<ListBox>(L"ThresholdList") : nullptr;
     return list && list->Item_Count() > Rows_Before_Scrolling ? list : nullptr;
 }
 
@@ -48,7 +49,8 @@ void Set_Heading(const std::shared_ptr<UserControl>& editor, const wchar_t* id) 
 HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
     isThresholdEdit = 0;
     Show_Editor_Toolbar(*this);
-    if (!pTS_AddThreshold && pApplication != nullptr) pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
+    if (!pTS_AddThreshold && pApplication != nullptr)
+        pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
     if (pTS_AddThreshold) {
         if (!homeContentChildren.Contains(*pTS_AddThreshold)) (void)homeContentChildren.Add(pTS_AddThreshold);
         (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
@@ -62,7 +64,8 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     isThresholdEdit = 1;
     Show_Editor_Toolbar(*this);
     // Created here, the page joins the content area; one that exists is shown as it is.
-    if (!pTS_AddThreshold && pApplication != nullptr) pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
+    if (!pTS_AddThreshold && pApplication != nullptr)
+        pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
     if (!pTS_AddThreshold) return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
     (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Heading(pTS_AddThreshold, L"THR_TEXT_105");
@@ -78,7 +81,8 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
         if (const bool* set = std::get_if<bool>(&checked); set == nullptr || !*set) continue;
         editThresholdIndex = static_cast<int>(i);
         const std::wstring detection = row->Get_Text(L"detection");
-        if (editor) editor->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
+        if (editor)
+            editor->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
         break;
     }
     return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
@@ -88,7 +92,8 @@ HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) 
     Show(DeleteCancelToolbar, true);
     if (pTS_ThresholdList) {
         // The rows stay as they are checked while the question is open.
-        if (const auto header = pTS_ThresholdList->Find<Element>(L"multiThresholdSelect")) header->Set_Is_Enabled(false);
+        if (const auto header = pTS_ThresholdList->Find<Element>(L"multiThresholdSelect"))
+            header->Set_Is_Enabled(false);
         if (const auto list = pTS_ThresholdList->Find<Element>(L"ThresholdList")) list->Set_Is_Enabled(false);
     }
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15144"));

@@ -106,7 +106,9 @@ void Take_Alarm_Message(MainPage& page) {
     g_alarmBuffer.resize(std::max<std::size_t>(queue->Max_Message_Size(), sizeof g_alarmDetails));
     std::size_t got = 0;
     if (!g_alarmRecordPending) {
-        if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) != platform::Msg_Queue_Result::Done) return;
+        if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) !=
+            platform::Msg_Queue_Result::Done)
+            return;
         if (got != sizeof g_alarmDetails) {
             Drop_Alarm_Message("a record of the wrong size");
             return;
@@ -114,7 +116,8 @@ void Take_Alarm_Message(MainPage& page) {
         std::memcpy(&g_alarmDetails, g_alarmBuffer.data(), sizeof g_alarmDetails);
         g_alarmRecordPending = true;
     }
-    if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) != platform::Msg_Queue_Result::Done) return;
+    if (queue->Read(g_alarmBuffer.data(), g_alarmBuffer.size(), 0, &got) != platform::Msg_Queue_Result::Done)
+        return;
     if (got == sizeof g_alarmDetails) {
         Drop_Alarm_Message("a record without its position");
         std::memcpy(&g_alarmDetails, g_alarmBuffer.data(), sizeof g_alarmDetails);

@@ -159,8 +159,8 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
         g_BatteryStatus.onBattery = c.on_battery;
         g_BatteryStatus.Percentage = c.percent;
         Run_Ticks(1);
-        const std::string what = std::to_string(c.percent) + " % adapter " + std::to_string(c.adapter) + " charge " +
-                                 std::to_string(c.charge_state);
+        const std::string what = std::to_string(c.percent) + " % adapter " + std::to_string(c.adapter) +
+                                 " charge " + std::to_string(c.charge_state);
         EXPECT_EQ(driver->State(L"Battery_Level"), c.level) << what;
         EXPECT_EQ(driver->State(L"Charging_Status"), c.charger) << what;
         EXPECT_EQ(Text(L"Status_BatteryLevel"), c.text) << what;
@@ -352,9 +352,9 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     };
     // Group 1 for the full period, group 2 for one tick, group 3 for the full period, group 4
     // for one tick, and group 1 again.
-    for (const Step& s : {Step{9, 0, L""}, Step{1, 1, L"Group 2"}, Step{1, 2, L"Group 3"}, Step{9, 2, L"Group 3"},
-                          Step{1, 3, L"Group 4"}, Step{1, 0, L"Group 1"}, Step{9, 0, L"Group 1"},
-                          Step{1, 1, L"Group 2"}}) {
+    for (const Step& s :
+         {Step{9, 0, L""}, Step{1, 1, L"Group 2"}, Step{1, 2, L"Group 3"}, Step{9, 2, L"Group 3"},
+          Step{1, 3, L"Group 4"}, Step{1, 0, L"Group 1"}, Step{9, 0, L"Group 1"}, Step{1, 1, L"Group 2"}}) {
         Run_Ticks(s.ticks);
         EXPECT_EQ(page->currentGroup.load(), s.group) << "after " << home_tick::Ticks_Run() << " ticks";
         if (*s.label != 0) {
@@ -456,7 +456,8 @@ TEST_F(Home_Tick, TheIndicatorShowsTheGroupsOfItsActiveAlarmsAndKeepsLatchedOnes
 
 class Home_Tick_Alarm_Queue : public Home_Tick {
 protected:
-    Queue_Handle engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details);
+    Queue_Handle engine_side =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details);
 
     void Write_Record(std::int32_t output, std::uint8_t set, std::int32_t type, std::uint8_t latch) {
         alarm_details::Alarm_Details_Message record;
@@ -500,8 +501,8 @@ TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOne
     Write_Record(4, 1, 1, 0);
     Write_Position(-1);
     Run_Ticks(4);
-    for (const auto& [output, colour] : {std::pair{1, L""}, std::pair{2, L"HighA2"}, std::pair{3, L"LowA3"},
-                                         std::pair{4, L""}}) {
+    for (const auto& [output, colour] :
+         {std::pair{1, L""}, std::pair{2, L"HighA2"}, std::pair{3, L"LowA3"}, std::pair{4, L""}}) {
         EXPECT_EQ(Indicator(*driver, output).first, colour) << output;
     }
     EXPECT_EQ(home_tick::Alarm_Messages_Dropped(), dropped + 3);
@@ -516,7 +517,8 @@ TEST_F(Home_Tick_Alarm_Queue, OneEngineMessageATickTurnsItsIndicatorAndBrokenOne
 
     // A record of the wrong size is dropped, and so is a record whose position never came.
     const std::uint8_t short_record[12] = {1, 0, 0, 0, 1};
-    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(engine_side, short_record, sizeof short_record, 1000));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Buffer(engine_side, short_record,
+                                                                    sizeof short_record, 1000));
     Write_Position(21);  // a position alone, without its record
     Write_Record(4, 1, 0, 0);
     Write_Record(4, 1, 1, 0);
@@ -536,7 +538,8 @@ protected:
         Home_Tick::SetUp();
         if (HasFatalFailure()) return;
         auto diagnostic = std::make_shared<UserControl>();
-        ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK) << diagnostic->Load_Error();
+        ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
+            << diagnostic->Load_Error();
         page->pDS_Diagnostic = diagnostic;
         platform::Msg_Queue_Options options;
         options.flags = platform::Msg_Queue_Allow_Broken;
@@ -619,25 +622,36 @@ TEST_F(Home_Tick_Self_Test, AFinishedRunFreesTheNavigationTheRunLocked) {
     ASSERT_TRUE(driver->Click(L"DeviceSetting"));
     ASSERT_TRUE(driver->Set_Checked(L"DeviceSettings_Diagnostics", true));
     ASSERT_TRUE(page->pDS_Diagnostic);
-    const std::vector<std::wstring> locked = {L"Diagnostic", L"DiagnosticReport", L"DeviceSettings_Help",
-                                              L"DeviceSettings_Communication", L"DeviceSettings_ScreenOptions",
-                                              L"DeviceSettings_Language", L"DeviceSettingsBack", L"Status_Login",
-                                              L"Alarm1", L"Alarm2", L"Alarm3", L"Alarm4"};
+    const std::vector<std::wstring> locked = {L"Diagnostic",
+                                              L"DiagnosticReport",
+                                              L"DeviceSettings_Help",
+                                              L"DeviceSettings_Communication",
+                                              L"DeviceSettings_ScreenOptions",
+                                              L"DeviceSettings_Language",
+                                              L"DeviceSettingsBack",
+                                              L"Status_Login",
+                                              L"Alarm1",
+                                              L"Alarm2",
+                                              L"Alarm3",
+                                              L"Alarm4"};
     const auto enabled = [&](const std::wstring& name) {
         const auto element = driver->Find(name);
         return element && element->Get_Is_Enabled();
     };
     ASSERT_TRUE(driver->Click(L"Diagnostic"));
-    for (const std::wstring& name : locked) EXPECT_FALSE(enabled(name)) << platform::To_Utf8(name) << " while it runs";
+    for (const std::wstring& name : locked)
+        EXPECT_FALSE(enabled(name)) << platform::To_Utf8(name) << " while it runs";
     for (int test = 1; test <= 8; ++test) {
         Post(test, 1, 100);
         Run_Ticks(1);
     }
-    for (const std::wstring& name : locked) EXPECT_FALSE(enabled(name)) << platform::To_Utf8(name) << " before the last test";
+    for (const std::wstring& name : locked)
+        EXPECT_FALSE(enabled(name)) << platform::To_Utf8(name) << " before the last test";
     Post(9, 1, 100);
     Run_Ticks(1);
     EXPECT_EQ(page->diagnosticsRunning.load(), 0);
-    for (const std::wstring& name : locked) EXPECT_TRUE(enabled(name)) << platform::To_Utf8(name) << " after the run";
+    for (const std::wstring& name : locked)
+        EXPECT_TRUE(enabled(name)) << platform::To_Utf8(name) << " after the run";
     // Each can be pressed: the report opens, and Back leaves the device settings.
     EXPECT_TRUE(driver->Click(L"DiagnosticReport"));
     EXPECT_TRUE(driver->Click(L"DeviceSettingsBack"));
@@ -688,7 +702,8 @@ TEST_F(Home_Tick, AgreeingWithDoNotShowAgainStoresOnlyTheFlagOfTheLoggedInUser) 
     const auto flag = [mapper] {
         const auto users = mapper->Initialize_User();
         for (int i = 0; i < users.Count; ++i) {
-            if (Param_Store::Record_Text(users.Records[i].User_Name) == L"kavri") return users.Records[i].Eula_Flag;
+            if (Param_Store::Record_Text(users.Records[i].User_Name) == L"kavri")
+                return users.Records[i].Eula_Flag;
         }
         return -1;
     };
@@ -736,7 +751,8 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
     page->liveElapsedMs = 0;
 
     ASSERT_EQ(ChannelDataQueue::get_Instance()->StartThread(), 1);
-    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Display_Data_Processed);
+    auto writer = Message_Queue_Manager::get_Instance()->Create_Queue_4096(
+        false, named_objects::Display_Data_Processed);
     ASSERT_TRUE(writer);
     for (auto [channel, value] : {std::pair{0, 21.46}, std::pair{35, -99.0}}) {
         live_data::Live_Sample_Record record;
@@ -759,7 +775,8 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
 
     // A stored-file list open keeps the live values as they are.
     page->m_pStoredFileContext = std::make_shared<Property_Bag>();
-    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record16(writer, live_data::Live_Sample_Record{}, 10000));
+    ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Record16(writer, live_data::Live_Sample_Record{},
+                                                                      10000));
     Run_Ticks(10);
     EXPECT_EQ(data(), L"21.5");
 }

@@ -11,7 +11,9 @@ namespace {
 constexpr std::uint32_t Red = 0xFFFF0000;
 constexpr std::uint32_t Black = 0xFF000000;
 
-bool In_Table(int colour_index) { return colour_index >= 0 && colour_index < static_cast<int>(Colour_Table.size()); }
+bool In_Table(int colour_index) {
+    return colour_index >= 0 && colour_index < static_cast<int>(Colour_Table.size());
+}
 
 bool Same_Scale(const Channel_Row& a, const Channel_Row& b) {
     return a.units == b.units && a.sensor_type == b.sensor_type && a.subtype == b.subtype &&
@@ -103,7 +105,9 @@ namespace {
 
 namespace xaml = platform::xaml;
 
-int Current_Group(const MainPage& page) { return std::clamp(page.currentGroup.load(), 0, tiles::Group_Count - 1); }
+int Current_Group(const MainPage& page) {
+    return std::clamp(page.currentGroup.load(), 0, tiles::Group_Count - 1);
+}
 
 std::vector<tiles::Channel_Row> Tile_Rows(const MainPage& page) {
     std::vector<tiles::Channel_Row> rows;
@@ -112,9 +116,9 @@ std::vector<tiles::Channel_Row> Tile_Rows(const MainPage& page) {
     for (std::size_t i = 0; i < list->Size() && i < tiles::Channel_Capacity; ++i) {
         auto row = list->Get(i);
         if (!row) break;
-        rows.push_back({row->Get_Text(L"ChannenlNum"), row->Get_Text(L"ChannelName"), row->Get_Text(L"EngUnits"),
-                        row->Get_Int(L"SensorType"), row->Get_Int(L"Subtype"), row->Get_Int(L"InputUnitType"),
-                        row->Get_Int(L"DecimalPlaces")});
+        rows.push_back({row->Get_Text(L"ChannenlNum"), row->Get_Text(L"ChannelName"),
+                        row->Get_Text(L"EngUnits"), row->Get_Int(L"SensorType"), row->Get_Int(L"Subtype"),
+                        row->Get_Int(L"InputUnitType"), row->Get_Int(L"DecimalPlaces")});
     }
     return rows;
 }
@@ -124,7 +128,8 @@ std::vector<tiles::Channel_Row> Tile_Rows(const MainPage& page) {
 void MainPage::Get_Channel_Brush(std::shared_ptr<xaml::Solid_Color_Brush>& brush, int panel) const {
     int colour_index = 0;
     const auto& colours = groupColourTable[static_cast<std::size_t>(Current_Group(*this))];
-    if (colours && panel >= 0 && panel < tiles::Panel_Count) colour_index = (*colours)[static_cast<std::size_t>(panel)];
+    if (colours && panel >= 0 && panel < tiles::Panel_Count)
+        colour_index = (*colours)[static_cast<std::size_t>(panel)];
     brush = Brush(tiles::Panel_Colour(colour_index));
 }
 
@@ -175,7 +180,8 @@ int MainPage::Update_Channel_Tiles() {
     for (int g = 0; g < tiles::Group_Count; ++g) {
         const auto& button = group_buttons[static_cast<std::size_t>(g)];
         if (!button) continue;
-        button->Set_Background(g == current ? selectedButtonBrush : (g % 2 == 0 ? whiteButtonBrush : lightButtonBrush));
+        button->Set_Background(g == current ? selectedButtonBrush
+                                            : (g % 2 == 0 ? whiteButtonBrush : lightButtonBrush));
     }
 
     const auto& group = groupChannelTable[static_cast<std::size_t>(current)];
@@ -183,7 +189,8 @@ int MainPage::Update_Channel_Tiles() {
     const int shown = static_cast<int>(layout.tile_channels.size());
     tileChannels.fill(-1);
     rowChannels.fill(0);
-    for (int k = 0; k < shown; ++k) tileChannels[static_cast<std::size_t>(k)] = layout.tile_channels[static_cast<std::size_t>(k)];
+    for (int k = 0; k < shown; ++k)
+        tileChannels[static_cast<std::size_t>(k)] = layout.tile_channels[static_cast<std::size_t>(k)];
     for (std::size_t r = 0; r < layout.row_channels.size() && r < rowChannels.size(); ++r)
         rowChannels[r] = layout.row_channels[r];
     otherChannels = layout.other_channels;

@@ -29,26 +29,13 @@ struct Channel_Colour {
 
 // Channel colours by colour index, in the wizard's order.
 inline constexpr std::array<Channel_Colour, 20> Colour_Table{{
-    {"Red", 0xFFFF0000, 0},
-    {"Green", 0xFF008000, 1},
-    {"Orange", 0xFFFFA500, 0},
-    {"Blue", 0xFF0000FF, 1},
-    {"Dark_Grey", 0xFFA9A9A9, 0},
-    {"Aqua", 0xFF00FFFF, 0},
-    {"Sky_Blue", 0xFF87CEEB, 0},
-    {"Sienna", 0xFFA0522D, 1},
-    {"Magenta", 0xFFFF00FF, 0},
-    {"Lawn_Green", 0xFF7CFC00, 0},
-    {"Light_Coral", 0xFFF08080, 0},
-    {"Olive", 0xFF808000, 1},
-    {"Deep_Sky_Blue", 0xFF00BFFF, 0},
-    {"Firebrick", 0xFFB22222, 1},
-    {"Misty_Rose", 0xFFFFE4E1, 0},
-    {"Medium_Orchid", 0xFFBA55D3, 1},
-    {nullptr, 0xFFD254D5, -1},
-    {nullptr, 0xFFCC5B15, -1},
-    {nullptr, 0xFF6E6893, -1},
-    {nullptr, 0xFFF00F7B, -1},
+    {"Red", 0xFFFF0000, 0},           {"Green", 0xFF008000, 1},       {"Orange", 0xFFFFA500, 0},
+    {"Blue", 0xFF0000FF, 1},          {"Dark_Grey", 0xFFA9A9A9, 0},   {"Aqua", 0xFF00FFFF, 0},
+    {"Sky_Blue", 0xFF87CEEB, 0},      {"Sienna", 0xFFA0522D, 1},      {"Magenta", 0xFFFF00FF, 0},
+    {"Lawn_Green", 0xFF7CFC00, 0},    {"Light_Coral", 0xFFF08080, 0}, {"Olive", 0xFF808000, 1},
+    {"Deep_Sky_Blue", 0xFF00BFFF, 0}, {"Firebrick", 0xFFB22222, 1},   {"Misty_Rose", 0xFFFFE4E1, 0},
+    {"Medium_Orchid", 0xFFBA55D3, 1}, {nullptr, 0xFFD254D5, -1},      {nullptr, 0xFFCC5B15, -1},
+    {nullptr, 0xFF6E6893, -1},        {nullptr, 0xFFF00F7B, -1},
 }};
 
 // A panel's colour: red for index 0 and for any index outside the table.
@@ -72,11 +59,11 @@ struct Channel_Row {
 };
 
 struct Tile_Layout {
-    std::vector<int> tile_channels;             // channel index of panel 1..c (c at most 4)
-    std::vector<std::wstring> captions;         // "number : name" of each panel
-    std::vector<int> row_channels;              // legend and statistics rows, up to 8
-    std::vector<int> other_channels;            // channels 0-35 outside the group, ascending
-    std::optional<bool> common_scale;           // none: the group leaves the Graph's flag as it was
+    std::vector<int> tile_channels;      // channel index of panel 1..c (c at most 4)
+    std::vector<std::wstring> captions;  // "number : name" of each panel
+    std::vector<int> row_channels;       // legend and statistics rows, up to 8
+    std::vector<int> other_channels;     // channels 0-35 outside the group, ascending
+    std::optional<bool> common_scale;    // none: the group leaves the Graph's flag as it was
 };
 
 // The panels and rows of a group; `rows` are the channel rows (row i = channel index i). A group

@@ -15,7 +15,8 @@ tiles::Group_Row Group(std::initializer_list<int> channels) {
 // n channel rows "1".."n" named Ch<i>, all in degrees C with one decimal.
 std::vector<tiles::Channel_Row> Rows(int n) {
     std::vector<tiles::Channel_Row> rows;
-    for (int i = 0; i < n; ++i) rows.push_back({std::to_wstring(i + 1), L"Ch" + std::to_wstring(i), L"C", 0, 1, 2, 1});
+    for (int i = 0; i < n; ++i)
+        rows.push_back({std::to_wstring(i + 1), L"Ch" + std::to_wstring(i), L"C", 0, 1, 2, 1});
     return rows;
 }
 
@@ -27,11 +28,12 @@ TEST(Tiles, ColourTable) {
         int dark;  // -1: left as the caller set it
         bool curve;
     };
-    for (const Case c : {Case{0, 0xFFFF0000, 0xFFFF0000, 0, true}, Case{1, 0xFF008000, 0xFF008000, 1, true},
-                         Case{2, 0xFFFFA500, 0xFFFFA500, 0, true}, Case{3, 0xFF0000FF, 0xFF0000FF, 1, true},
-                         Case{15, 0xFFBA55D3, 0xFFBA55D3, 1, true}, Case{16, 0xFFD254D5, 0xFFD254D5, -1, true},
-                         Case{19, 0xFFF00F7B, 0xFFF00F7B, -1, true}, Case{20, 0xFFFF0000, 0xFF000000, -1, false},
-                         Case{25, 0xFFFF0000, 0xFF000000, -1, false}, Case{-1, 0xFFFF0000, 0xFF000000, -1, false}}) {
+    for (const Case c :
+         {Case{0, 0xFFFF0000, 0xFFFF0000, 0, true}, Case{1, 0xFF008000, 0xFF008000, 1, true},
+          Case{2, 0xFFFFA500, 0xFFFFA500, 0, true}, Case{3, 0xFF0000FF, 0xFF0000FF, 1, true},
+          Case{15, 0xFFBA55D3, 0xFFBA55D3, 1, true}, Case{16, 0xFFD254D5, 0xFFD254D5, -1, true},
+          Case{19, 0xFFF00F7B, 0xFFF00F7B, -1, true}, Case{20, 0xFFFF0000, 0xFF000000, -1, false},
+          Case{25, 0xFFFF0000, 0xFF000000, -1, false}, Case{-1, 0xFFFF0000, 0xFF000000, -1, false}}) {
         EXPECT_EQ(tiles::Panel_Colour(c.index), c.panel) << c.index;
         std::uint8_t dark = 7;
         EXPECT_EQ(tiles::Colour_Of(c.index, dark), c.colour) << c.index;
@@ -70,16 +72,39 @@ TEST(Tiles, GroupLayout) {
     auto odd_channel_1 = Rows(10);
     odd_channel_1[1].decimals = 3;
     const Case cases[] = {
-        {"channels 2 and 5 of 10, held against the empty reference", Group({2, 5}), Rows(10), {2, 5},
-         {2, 5, 0, 1, 3, 4, 6, 7}, false},
+        {"channels 2 and 5 of 10, held against the empty reference",
+         Group({2, 5}),
+         Rows(10),
+         {2, 5},
+         {2, 5, 0, 1, 3, 4, 6, 7},
+         false},
         {"channels 0 and 1 alike", Group({0, 1}), Rows(10), {0, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, true},
-        {"channel 1 differs from channel 0", Group({0, 1}), odd_channel_1, {0, 1}, {0, 1, 2, 3, 4, 5, 6, 7}, false},
-        {"the last compared channel decides", Group({0, 5, 7}), odd_unit, {0, 5, 7}, {0, 5, 7, 1, 2, 3, 4, 6}, true},
+        {"channel 1 differs from channel 0",
+         Group({0, 1}),
+         odd_channel_1,
+         {0, 1},
+         {0, 1, 2, 3, 4, 5, 6, 7},
+         false},
+        {"the last compared channel decides",
+         Group({0, 5, 7}),
+         odd_unit,
+         {0, 5, 7},
+         {0, 5, 7, 1, 2, 3, 4, 6},
+         true},
         {"only channel 0 leaves the flag", Group({0}), Rows(3), {0}, {0, 1, 2, 3, 4, 5, 6, 7}, std::nullopt},
         {"empty group", Group({}), Rows(3), {}, {0, 1, 2, 3, 4, 5, 6, 7}, std::nullopt},
-        {"a group channel without a row is skipped", Group({1, 12}), Rows(5), {1}, {1, 0, 2, 3, 4, 5, 6, 7}, false},
+        {"a group channel without a row is skipped",
+         Group({1, 12}),
+         Rows(5),
+         {1},
+         {1, 0, 2, 3, 4, 5, 6, 7},
+         false},
         {"no rows at all", Group({3}), {}, {}, {0, 1, 2}, std::nullopt},
-        {"five flags give four panels", Group({0, 1, 2, 3, 4}), Rows(10), {0, 1, 2, 3}, {0, 1, 2, 3, 5, 6, 7, 8},
+        {"five flags give four panels",
+         Group({0, 1, 2, 3, 4}),
+         Rows(10),
+         {0, 1, 2, 3},
+         {0, 1, 2, 3, 5, 6, 7, 8},
          true},
     };
     for (const auto& c : cases) {

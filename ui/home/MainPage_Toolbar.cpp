@@ -53,7 +53,7 @@ struct View_Row {
     const wchar_t* control_state;  // the Graph's state (views 0 and 1) or the Statistics' (2 and 3)
     bool graph;                    // the Graph control shows the view
     bool info_overlay;
-    int scroll_rows;               // rows of the view; scroll buttons from this many channels on (0: none)
+    int scroll_rows;  // rows of the view; scroll buttons from this many channels on (0: none)
     bool update_tiles;
 };
 constexpr std::array<View_Row, 4> Views = {{
@@ -70,7 +70,8 @@ constexpr std::array<View_Row, 4> Views = {{
 namespace home_toolbar {
 
 Point Ink_Point(int x_quarter_pixels, int y_quarter_pixels) {
-    return {static_cast<double>(x_quarter_pixels / 4), static_cast<double>(y_quarter_pixels / 4 - Ink_Surface_Top)};
+    return {static_cast<double>(x_quarter_pixels / 4),
+            static_cast<double>(y_quarter_pixels / 4 - Ink_Surface_Top)};
 }
 
 int Scroll_Rows(int position, int step, int channel_count, int rows, int group_count,
@@ -123,9 +124,9 @@ namespace {
 
 // The seven pop-ups of the home toolbar but one, collapsed; `own` toggled.
 void Toggle_Popup(MainPage& page, const std::shared_ptr<Element>& own) {
-    for (const auto& popup : {page.Home_ViewChanger, page.Home_ChannelGroups, page.Home_SettingOptions,
-                              page.Home_LoggingOption, page.Home_LoginOptions, page.Home_AlarmOptions,
-                              page.Home_HelpOptions}) {
+    for (const auto& popup :
+         {page.Home_ViewChanger, page.Home_ChannelGroups, page.Home_SettingOptions, page.Home_LoggingOption,
+          page.Home_LoginOptions, page.Home_AlarmOptions, page.Home_HelpOptions}) {
         if (popup != own) Collapse(popup);
     }
     page.visibilityScratch = Visible(own) ? 1 : 0;
@@ -196,8 +197,8 @@ HRESULT MainPage::Home_DisplayChannel_Click(Element* sender, Routed_Event_Args* 
 }
 
 HRESULT MainPage::Home_Help_Click(Element* sender, Routed_Event_Args* args) {
-    Collapse_All({Home_SettingOptions, Home_LoggingOption, Home_ChannelGroups, Home_AlarmOptions, Home_LoginOptions,
-                  Home_ViewChanger});
+    Collapse_All({Home_SettingOptions, Home_LoggingOption, Home_ChannelGroups, Home_AlarmOptions,
+                  Home_LoginOptions, Home_ViewChanger});
     Show(BackToolbar);
     Show(Back_ScrollUp);
     Show(Back_ScrollDown);
@@ -230,7 +231,8 @@ HRESULT MainPage::Home_Log_Click(Element* sender, Routed_Event_Args* args) {
                           Home_ViewChanger, Home_HelpOptions});
             visibilityScratch = Visible(Home_LoggingOption) ? 1 : 0;
             if (Home_LoggingOption) {
-                Home_LoggingOption->Set_Visibility(visibilityScratch == 1 ? Visibility::Collapsed : Visibility::Visible);
+                Home_LoggingOption->Set_Visibility(visibilityScratch == 1 ? Visibility::Collapsed
+                                                                          : Visibility::Visible);
             }
             break;
         case Log_Logging: Show_Stop_Question(*this); break;
@@ -266,7 +268,8 @@ void Show_View(MainPage& page, const View_Row& row) {
     }
     // The chart keeps the plot's own height; the legend beside it takes the rest of the width.
     if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get()); graph && row.graph) {
-        graph->Set_Chart_Area(0, 0, row.view == View_Waveform ? Graph::Waveform_Width : Graph::Waveform_Table_Width,
+        graph->Set_Chart_Area(0, 0,
+                              row.view == View_Waveform ? Graph::Waveform_Width : Graph::Waveform_Table_Width,
                               Graph::Plot_Height);
     }
     // The statistics' single-channel enlargement is the Statistics page's own; the digital view
@@ -282,7 +285,8 @@ void Show_View(MainPage& page, const View_Row& row) {
         Collapse(page.Home_InfoOverlay);
     }
     Collapse_All({page.Home_ScrollUp, page.Home_ScrollDown});
-    const std::array<std::shared_ptr<Element>, 4> help = {page.HelpScreen_Waveform, page.HelpScreen_WaveformTable,
+    const std::array<std::shared_ptr<Element>, 4> help = {page.HelpScreen_Waveform,
+                                                          page.HelpScreen_WaveformTable,
                                                           page.HelpScreen_Table, page.HelpScreen_Digital};
     for (std::size_t v = 0; v < help.size(); ++v) {
         if (static_cast<int>(v) == row.view) {
@@ -291,7 +295,8 @@ void Show_View(MainPage& page, const View_Row& row) {
             Collapse(help[v]);
         }
     }
-    const std::array<std::shared_ptr<Element>, 4> buttons = {page.Waveform, page.WaveformTable, page.Table, page.Digital};
+    const std::array<std::shared_ptr<Element>, 4> buttons = {page.Waveform, page.WaveformTable, page.Table,
+                                                             page.Digital};
     for (std::size_t v = 0; v < buttons.size(); ++v) {
         if (!buttons[v]) continue;
         const bool light = v == View_Waveform_Table || v == View_Digital;
@@ -367,9 +372,10 @@ HRESULT MainPage::SlideShow_Click(Element* sender, Routed_Event_Args* args) {
 namespace {
 
 void Show_Group(MainPage& page, int group) {
-    static constexpr std::array<const wchar_t*, 4> Labels = {L"HOME_TBI_121", L"HOME_TBI_122", L"HOME_TBI_123",
-                                                             L"HOME_TBI_124"};
-    if (page.Home_GroupLabel) page.Home_GroupLabel->Set_Text(Message_Text(Labels[static_cast<std::size_t>(group)]));
+    static constexpr std::array<const wchar_t*, 4> Labels = {L"HOME_TBI_121", L"HOME_TBI_122",
+                                                             L"HOME_TBI_123", L"HOME_TBI_124"};
+    if (page.Home_GroupLabel)
+        page.Home_GroupLabel->Set_Text(Message_Text(Labels[static_cast<std::size_t>(group)]));
     page.currentGroup = group;
     platform::Sleep(View_Settle_Ms);
     (void)page.Update_Channel_Tiles();
@@ -421,7 +427,8 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
         };
         const int channels = Get_Channel_Count();
         for (int i = 0; i < Group_Channels; ++i) {
-            groupChannelChecks[static_cast<std::size_t>(i)] = std::dynamic_pointer_cast<CheckBox>(child(checks, i));
+            groupChannelChecks[static_cast<std::size_t>(i)] =
+                std::dynamic_pointer_cast<CheckBox>(child(checks, i));
             const auto& check = groupChannelChecks[static_cast<std::size_t>(i)];
             const auto rectangle = child(rectangles, i);
             if (i < channels) {
@@ -431,8 +438,8 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
                 Get_Colour_Brush(brush, row ? row->Get_Int(L"ChannelColorIndex") : 0, dark);
                 if (check) {
                     check->Set_Content(row ? row->Get_Text(L"ChannelName") : L"");
-                    check->Set_Foreground(std::make_shared<Solid_Color_Brush>(dark != 0 ? Color{255, 255, 255, 255}
-                                                                                        : Color{255, 0, 0, 0}));
+                    check->Set_Foreground(std::make_shared<Solid_Color_Brush>(
+                        dark != 0 ? Color{255, 255, 255, 255} : Color{255, 0, 0, 0}));
                 }
                 if (rectangle) (void)rectangle->Set_Property(Property::Fill, brush);
             } else {
@@ -448,7 +455,8 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
             Group_Colours colours{};
             for (std::size_t g = 0; g < flags.size(); ++g) {
                 if (groupChannelTable[g]) flags[g] = *groupChannelTable[g];
-                if (groupColourTable[g]) std::copy(groupColourTable[g]->begin(), groupColourTable[g]->end(), colours[g].begin());
+                if (groupColourTable[g])
+                    std::copy(groupColourTable[g]->begin(), groupColourTable[g]->end(), colours[g].begin());
             }
             editor->Set_Group_Selection(flags, colours);
             (void)editor->Show_Group(std::clamp(currentGroup.load(), 0, static_cast<int>(flags.size()) - 1));
@@ -476,7 +484,8 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     if (!Prepare_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup")) return E_FAIL;
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     if (!Prepare_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return E_FAIL;
-    if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) (void)filter->Set_Selected_Index(0);
+    if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter"))
+        (void)filter->Set_Selected_Index(0);
     if (const auto k = Part_Of<TextBox>(pAddChannel_DataRange, L"K_FactorTextbox")) k->Set_Text(L"1");
     if (const auto zero = Part_Of<TextBox>(pAddChannel_DataRange, L"ZeroAdjust")) zero->Set_Text(L"0");
     pAddChannel_DataRange->Set_Visibility(Visibility::Collapsed);
@@ -493,7 +502,8 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
         physical->Set_Is_Checked(true);
         physical->Set_Is_Enabled(true);
     }
-    if (const auto type = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType")) (void)type->Set_Selected_Index(0);
+    if (const auto type = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType"))
+        (void)type->Set_Selected_Index(0);
     if (input_page) input_page->Hide_Help_Screens();
     Show(Part_Of(pAddChannel_InputSetup, L"HelpScreen_Temperature"));
     if (input_page) {
@@ -518,7 +528,8 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
     if (!Prepare_Page(*this, pChannelList, L"ChannelList")) return Handler_Result(sender, args);
     pChannelList->Set_Visibility(Visibility::Visible);
     if (m_pChannelListContext) {
-        if (const auto list = Part_Of(pChannelList, L"Channels")) list->Set_Data_Context(m_pChannelListContext);
+        if (const auto list = Part_Of(pChannelList, L"Channels"))
+            list->Set_Data_Context(m_pChannelListContext);
     }
     const bool scroll = Get_Channel_Count() >= 6;
     for (const auto& button : {ChannelList_ScrollUp, ChannelList_ScrollDown}) {
@@ -567,7 +578,8 @@ HRESULT MainPage::Home_Ink_MouseLeftButtonDown(Element* sender, Routed_Event_Arg
     if (!currentStroke) return result;
     // The touch stays with the surface while it lasts: the input router sends its moves and
     // release to the element pressed.
-    strokePoints = pApplication ? pApplication->Create_Point_Collection() : std::make_shared<Point_Collection>();
+    strokePoints =
+        pApplication ? pApplication->Create_Point_Collection() : std::make_shared<Point_Collection>();
     if (!strokePoints) return result;
     Take_Move_Points(*this);
     inkStrokeNumber = inkStrokeNumber.load() + 1 > Ink_Strokes ? 1 : inkStrokeNumber.load() + 1;
@@ -618,8 +630,8 @@ HRESULT MainPage::SaveAnnotate_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::AnnotateHelp_Click(Element* sender, Routed_Event_Args* args) {
-    Collapse_All({HelpScreen_Waveform, HelpScreen_WaveformTable, HelpScreen_Table, HelpScreen_Digital, HelpScreen_Home,
-                  Home_Ink});
+    Collapse_All({HelpScreen_Waveform, HelpScreen_WaveformTable, HelpScreen_Table, HelpScreen_Digital,
+                  HelpScreen_Home, Home_Ink});
     Show(HelpScreen_Annotate);
     Show(Home_HelpScreen);
     Show(BackToolbar);
@@ -691,8 +703,9 @@ void MainPage::Scroll_Home_Rows(int step) {
     auto* statistics = dynamic_cast<Statistics*>(pStatistics.get());
     for (int row = displayedChannelCount.load(); row < channels && row < rows; ++row) {
         const int channel = rowChannels[static_cast<std::size_t>(row)];
-        const auto line = channel >= 0 && channel < channels ? (*m_pChannelCollection)->Get(static_cast<std::size_t>(channel))
-                                                             : nullptr;
+        const auto line = channel >= 0 && channel < channels
+                              ? (*m_pChannelCollection)->Get(static_cast<std::size_t>(channel))
+                              : nullptr;
         if (!line) continue;
         const std::wstring unit = line->Get_Text(L"EngUnits");
         if (view == View_Waveform_Table && graph) {

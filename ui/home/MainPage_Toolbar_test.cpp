@@ -40,7 +40,8 @@ protected:
     }
 
     void Group(int group, std::initializer_list<int> channels) {
-        for (int c : channels) (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
+        for (int c : channels)
+            (*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(c)] = 1;
     }
 
     bool Click(std::wstring_view name) { return Test_Driver(page).Click(name); }
@@ -51,7 +52,9 @@ protected:
         return Click(name);
     }
 
-    static int Stored_Log_Mode() { return static_cast<int>(Param_Store::Configuration_Manager{}.Get_Log_Mode()); }
+    static int Stored_Log_Mode() {
+        return static_cast<int>(Param_Store::Configuration_Manager{}.Get_Log_Mode());
+    }
 };
 
 // ---- Log Data ---------------------------------------------------------------------------------------
@@ -94,7 +97,8 @@ TEST_F(Home_Toolbar, LogDataStartsAsksBeforeStoppingAndStopsOnlyOnYes) {
     EXPECT_EQ(page->logMode.load(), 0);
     EXPECT_EQ(Stored_Log_Mode(), 0);
     EXPECT_EQ(Mode_State(), L"FreeRunning");
-    EXPECT_EQ(Info_Text(), L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
+    EXPECT_EQ(Info_Text(),
+              L"Logged file saved at " + Configuration_Setting_Mapper::get_Instance()->Get_Log_Path());
     EXPECT_EQ(page->saveApplyContext.load(), -1);
     EXPECT_FALSE(Shown(page->SaveApplyCancelToolbar));
     EXPECT_TRUE(Shown(page->Save)) << "the toolbar's default buttons are back";
@@ -143,8 +147,9 @@ TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
         {L"Home_Settings", L"Home_SettingOptions"},
         {L"Home_DisplayChannel", L"Home_ChannelGroups"},
     };
-    const wchar_t* all[] = {L"Home_ViewChanger",  L"Home_ChannelGroups", L"Home_SettingOptions", L"Home_LoggingOption",
-                            L"Home_LoginOptions", L"Home_AlarmOptions",  L"Home_HelpOptions"};
+    const wchar_t* all[] = {L"Home_ViewChanger",   L"Home_ChannelGroups", L"Home_SettingOptions",
+                            L"Home_LoggingOption", L"Home_LoginOptions",  L"Home_AlarmOptions",
+                            L"Home_HelpOptions"};
     for (const Case& c : cases) {
         for (const wchar_t* popup : all) Bound_Element(*page, popup)->Set_Visibility(Visibility::Visible);
         ASSERT_TRUE(Click(c.button)) << Narrow(c.button);
@@ -152,7 +157,8 @@ TEST_F(Home_Toolbar, EachPopUpButtonOpensItsOwnAndClosesTheOthers) {
         for (const wchar_t* popup : all) EXPECT_FALSE(Shown(Bound_Element(*page, popup))) << Narrow(c.button);
         ASSERT_TRUE(Click(c.button));
         for (const wchar_t* popup : all)
-            EXPECT_EQ(Shown(Bound_Element(*page, popup)), std::wstring_view(popup) == c.popup) << Narrow(c.button);
+            EXPECT_EQ(Shown(Bound_Element(*page, popup)), std::wstring_view(popup) == c.popup)
+                << Narrow(c.button);
     }
     EXPECT_EQ(page->Home_ChannelGroups->Get_Grid_Row(), 4);
     EXPECT_EQ(page->Home_ChannelGroups->Get_Grid_Column(), 4);
@@ -214,11 +220,13 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
         EXPECT_EQ(Shown(page->Home_InfoOverlay), c.view == 0) << what;
         EXPECT_EQ(Shown(page->ResetStat), c.view == 2) << what;
         EXPECT_FALSE(Shown(page->Home_ViewChanger)) << what;
-        for (const wchar_t* help : {L"HelpScreen_Waveform", L"HelpScreen_WaveformTable", L"HelpScreen_Table", L"HelpScreen_Digital"})
-            EXPECT_EQ(Shown(Bound_Element(*page, help)), std::wstring_view(help) == c.help) << what << " " << Narrow(help);
+        for (const wchar_t* help : {L"HelpScreen_Waveform", L"HelpScreen_WaveformTable", L"HelpScreen_Table",
+                                    L"HelpScreen_Digital"})
+            EXPECT_EQ(Shown(Bound_Element(*page, help)), std::wstring_view(help) == c.help)
+                << what << " " << Narrow(help);
         for (int b = 0; b < 4; ++b) {
             const auto brush = Bound_Element(*page, buttons[b])->Get_Background();
-            const auto expected = b == c.view ? page->selectedButtonBrush
+            const auto expected = b == c.view          ? page->selectedButtonBrush
                                   : (b == 1 || b == 3) ? page->lightButtonBrush
                                                        : page->whiteButtonBrush;
             EXPECT_EQ(brush, expected) << what << " " << Narrow(buttons[b]);
@@ -353,9 +361,7 @@ TEST(Home_Toolbar_Arithmetic, TheLanguageListScrollsFiveThenOneAndNoFurtherUp) {
     const Step steps[] = {
         {false, 5, 1, 5},   // the sixth entry
         {false, 6, 1, -1},  // past the last: nothing brought into view
-        {true, 1, -1, 1},
-        {true, 0, -1, 0},
-        {true, 0, -1, -1},
+        {true, 1, -1, 1},  {true, 0, -1, 0}, {true, 0, -1, -1},
     };
     for (const Step& s : steps) {
         const int shown = home_toolbar::Scroll_Language(scroll, s.up, 6);
@@ -387,7 +393,8 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     page->digitalChannelCount = 4;
     Routed_Event_Args args;
     EXPECT_EQ(page->Home_AddChannel_Click(page->Home_AddChannel.get(), &args), E_NOTIMPL_Code);
-    EXPECT_EQ(Info_Text(), Message_Text(L"15086")) << "every physical input is in use; the wizard opens all the same";
+    EXPECT_EQ(Info_Text(), Message_Text(L"15086"))
+        << "every physical input is in use; the wizard opens all the same";
     ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
     EXPECT_TRUE(page->homeContentChildren.Contains(*page->pAddChannel_InputSetup));
     EXPECT_FALSE(Shown(page->pAddChannel_DataRange));
@@ -490,7 +497,8 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     const auto table = [this](int group) {
         std::vector<int> found;
         for (int i = 0; i < 36; ++i)
-            if ((*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(i)] != 0) found.push_back(i);
+            if ((*page->groupChannelTable[static_cast<std::size_t>(group)])[static_cast<std::size_t>(i)] != 0)
+                found.push_back(i);
         return found;
     };
     const auto radio = [this](int n) {
@@ -517,7 +525,8 @@ TEST_F(Home_Toolbar, TheGroupEditorShowsTheHomeGroupsAndApplyTakesTheOperatorsCh
     EXPECT_EQ(table(1), (std::vector<int>{1, 2}));
     EXPECT_EQ(page->currentGroup.load(), 1);
     EXPECT_EQ(page->Home_GroupLabel->Get_Text(), L"Group 2");
-    EXPECT_EQ((std::array<int, 2>{(*page->groupColourTable[1])[0], (*page->groupColourTable[1])[1]}), (std::array<int, 2>{1, 2}));
+    EXPECT_EQ((std::array<int, 2>{(*page->groupColourTable[1])[0], (*page->groupColourTable[1])[1]}),
+              (std::array<int, 2>{1, 2}));
     EXPECT_EQ(page->displayedChannelCount.load(), 2);
     EXPECT_TRUE(page->DisplayCH1_Collapsed->Get_Content().ends_with(L"Ch1"));
     EXPECT_TRUE(page->DisplayCH2_Collapsed->Get_Content().ends_with(L"Ch2"));
@@ -556,7 +565,8 @@ protected:
 
     std::uint32_t Pixel(int x, int y) const {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(renderer.Pixels());
-        const auto* row = reinterpret_cast<const std::uint32_t*>(bytes + static_cast<std::size_t>(y) * renderer.Stride());
+        const auto* row =
+            reinterpret_cast<const std::uint32_t*>(bytes + static_cast<std::size_t>(y) * renderer.Stride());
         return row[x] | 0xFF000000u;
     }
 
@@ -613,7 +623,8 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
 
     // Cancel clears every stroke and lets the display run again.
     ASSERT_TRUE(Click(L"CancelAnnotate"));
-    for (const auto& stroke : page->inkStrokes) EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
+    for (const auto& stroke : page->inkStrokes)
+        EXPECT_EQ(stroke->Get_Points() ? stroke->Get_Points()->Size() : 0u, 0u);
     EXPECT_EQ(page->graphViewActive.load(), 1);
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
 }
@@ -638,7 +649,8 @@ TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
     platform::render::Decoded_Image picture;
     std::string error;
     std::ifstream in(*file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     ASSERT_TRUE(platform::render::Decode_Image(bytes, picture, error)) << error;
     ASSERT_EQ(picture.width, 800);
     const std::uint32_t stroke = picture.pixels[200 * 800 + 300] & 0x00FFFFFFu;
@@ -647,7 +659,8 @@ TEST_F(Home_Annotation, SaveKeepsTheStrokesInTheSavedPictureAndThenClearsThem) {
 
     EXPECT_EQ(page->graphViewActive.load(), 1);
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->AnnotateToolbar));
-    for (const auto& line : page->inkStrokes) EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
+    for (const auto& line : page->inkStrokes)
+        EXPECT_EQ(line->Get_Points() ? line->Get_Points()->Size() : 0u, 0u);
 }
 
 TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) {
@@ -659,7 +672,8 @@ TEST_F(Home_Annotation, HelpHidesTheSurfaceAndBackBringsItBackWithTheViewsHelp) 
     EXPECT_FALSE(Shown(page->Home_Ink) || Shown(page->HelpScreen_Waveform));
     ASSERT_TRUE(Click(L"Back"));
     EXPECT_TRUE(Shown(page->Home_Ink) && Shown(page->HelpScreen_Waveform));
-    EXPECT_FALSE(Shown(page->HelpScreen_Annotate) || Shown(page->Home_HelpScreen) || Shown(page->BackToolbar));
+    EXPECT_FALSE(Shown(page->HelpScreen_Annotate) || Shown(page->Home_HelpScreen) ||
+                 Shown(page->BackToolbar));
     EXPECT_EQ(page->helpContext.load(), -1);
     // A second Back does nothing.
     page->BackToolbar->Set_Visibility(Visibility::Visible);

@@ -25,7 +25,9 @@ void Set_Text(const std::shared_ptr<TextBlock>& block, std::wstring text) {
     if (block) block->Set_Text(std::move(text));
 }
 
-::DeviceSettings_About* About_Page(const MainPage& page) { return dynamic_cast<::DeviceSettings_About*>(page.pDS_About.get()); }
+::DeviceSettings_About* About_Page(const MainPage& page) {
+    return dynamic_cast<::DeviceSettings_About*>(page.pDS_About.get());
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
-    if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_About", L"DeviceSettings_Abt")) return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_About", L"DeviceSettings_Abt"))
+        return Handler_Result(sender, args);
     if (::DeviceSettings_About* about = About_Page(*this)) {
         Collapse(about->grid1);
         Show(about->grid);
@@ -73,9 +76,10 @@ HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
     if (about != nullptr) {
         Collapse(about->RestartFailure);
         Show(about->RestartWarning);
-        Set_Text(about->RestartWarning,
-                 L"Upgrade in Progress,do not switch the power off. Unit will automatically restart after firmware "
-                 L"upgrade is done.");
+        Set_Text(
+            about->RestartWarning,
+            L"Upgrade in Progress,do not switch the power off. Unit will automatically restart after firmware "
+            L"upgrade is done.");
     }
     if (Upgrade) Upgrade->Set_Is_Enabled(false);
     Collapse(CancelUpgrade);

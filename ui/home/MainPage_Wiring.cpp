@@ -247,8 +247,9 @@ struct Element_Row {
     Element_Getter get;
     Element_Kind kind;
 };
-#define MAINPAGE_ELEMENT_ROW(kind_, name_) \
-    Element_Row{L## #name_, [](const MainPage& page) -> std::shared_ptr<Element> { return page.name_; }, Element_Kind::kind_},
+#define MAINPAGE_ELEMENT_ROW(kind_, name_)                                                               \
+    Element_Row{L## #name_, [](const MainPage& page) -> std::shared_ptr<Element> { return page.name_; }, \
+                Element_Kind::kind_},
 constexpr Element_Row Element_Rows[] = {MAINPAGE_ELEMENTS(MAINPAGE_ELEMENT_ROW)};
 #undef MAINPAGE_ELEMENT_ROW
 static_assert(std::size(Element_Rows) == 308);
@@ -257,17 +258,20 @@ static_assert(std::size(Element_Rows) == 308);
 template <class Args>
 using Delegate = std::function<void(Element&, Args&)>;
 
-bool Add_To_Event(Element& element, Handler_Event event, const std::function<void(Element&, Routed_Event_Args&)>& call) {
+bool Add_To_Event(Element& element, Handler_Event event,
+                  const std::function<void(Element&, Routed_Event_Args&)>& call) {
     auto forward = [call](Element& sender, auto& args) { call(sender, args); };
     switch (event) {
         case Handler_Event::Click:
             if (auto* button = dynamic_cast<Button_Base*>(&element)) return button->Click.Add(forward), true;
             return false;
         case Handler_Event::Checked:
-            if (auto* toggle = dynamic_cast<ToggleButton*>(&element)) return toggle->Checked.Add(forward), true;
+            if (auto* toggle = dynamic_cast<ToggleButton*>(&element))
+                return toggle->Checked.Add(forward), true;
             return false;
         case Handler_Event::Unchecked:
-            if (auto* toggle = dynamic_cast<ToggleButton*>(&element)) return toggle->Unchecked.Add(forward), true;
+            if (auto* toggle = dynamic_cast<ToggleButton*>(&element))
+                return toggle->Unchecked.Add(forward), true;
             return false;
         case Handler_Event::MouseLeftButtonDown: element.MouseLeftButtonDown.Add(forward); return true;
         case Handler_Event::MouseLeftButtonUp: element.MouseLeftButtonUp.Add(forward); return true;
@@ -276,13 +280,16 @@ bool Add_To_Event(Element& element, Handler_Event event, const std::function<voi
             if (auto* box = dynamic_cast<TextBox*>(&element)) return box->TextChanged.Add(forward), true;
             return false;
         case Handler_Event::PasswordChanged:
-            if (auto* box = dynamic_cast<PasswordBox*>(&element)) return box->PasswordChanged.Add(forward), true;
+            if (auto* box = dynamic_cast<PasswordBox*>(&element))
+                return box->PasswordChanged.Add(forward), true;
             return false;
         case Handler_Event::ValueChanged:
-            if (auto* range = dynamic_cast<Range_Base*>(&element)) return range->ValueChanged.Add(forward), true;
+            if (auto* range = dynamic_cast<Range_Base*>(&element))
+                return range->ValueChanged.Add(forward), true;
             return false;
         case Handler_Event::SelectionChanged:
-            if (auto* list = dynamic_cast<Items_Control*>(&element)) return list->SelectionChanged.Add(forward), true;
+            if (auto* list = dynamic_cast<Items_Control*>(&element))
+                return list->SelectionChanged.Add(forward), true;
             return false;
     }
     return false;
@@ -315,9 +322,10 @@ void MainPage::Attach_Handlers() {
             PageSlider->Set_Large_Change(Page_Slider_Step);
         }
         const Wiring_Row* entry = &row;
-        const bool added = Add_To_Event(*element, row.event, [this, entry](Element& sender, Routed_Event_Args& args) {
-            (void)(this->*entry->implementation)(&sender, &args);
-        });
+        const bool added =
+            Add_To_Event(*element, row.event, [this, entry](Element& sender, Routed_Event_Args& args) {
+                (void)(this->*entry->implementation)(&sender, &args);
+            });
         if (added) ++attachment_count_;
     }
 }
@@ -341,9 +349,11 @@ HRESULT MainPage::OnLoaded() {
     // is not open yet when a peer already writes.
     Open_Queues();
     if (!Start_Update_Timer()) platform::trace::Debug_Output("KAVRIui: the home screen's tick does not run");
-    if (!Create_Events_And_Thread()) platform::trace::Debug_Output("KAVRIui: the home screen's event thread does not run");
+    if (!Create_Events_And_Thread())
+        platform::trace::Debug_Output("KAVRIui: the home screen's event thread does not run");
     for (const Registration_Row& row : Registrations) {
-        (void)Param_Store::Configuration_Manager::Register_Notification(std::wstring(row.event_name), row.type);
+        (void)Param_Store::Configuration_Manager::Register_Notification(std::wstring(row.event_name),
+                                                                        row.type);
     }
     (void)ChannelDataQueue::get_Instance();
     storedFilesShowInternal = 1;

@@ -61,13 +61,15 @@ std::optional<std::wstring> Scale_Refusal(const Range_Entries& e) {
 }
 
 std::optional<std::wstring> Range_Refusal(const Range_Entries& e) {
-    const bool custom_input = e.input_type == L"Strain Gauge" || e.input_type == L"Current" || e.input_type == L"Voltage";
+    const bool custom_input =
+        e.input_type == L"Strain Gauge" || e.input_type == L"Current" || e.input_type == L"Voltage";
     // Boxes the page does not show hold no range of the operator's to test.
     if (custom_input && e.custom_input_shown &&
         (e.input_low < e.selected_low || e.input_high > e.selected_high || !(e.input_low < e.input_high)))
         return L"15099";
     if (!(e.display_low < e.display_high)) return L"15100";
-    if (!(e.graph_low < e.graph_high) || e.graph_low < e.display_low || e.graph_high > e.display_high) return L"15101";
+    if (!(e.graph_low < e.graph_high) || e.graph_low < e.display_low || e.graph_high > e.display_high)
+        return L"15101";
     return std::nullopt;
 }
 
@@ -90,7 +92,8 @@ std::vector<int> Slots_Marked(int model, int list_length, int input_type, int ch
 }
 
 std::pair<int, int> Counter_Steps(std::wstring_view input_type, int sensor_type, int subtype) {
-    if (input_type == L"Strain Gauge" || (input_type == L"Temperature" && sensor_type == 2 && subtype <= 2)) return {2, 0};
+    if (input_type == L"Strain Gauge" || (input_type == L"Temperature" && sensor_type == 2 && subtype <= 2))
+        return {2, 0};
     if (input_type == L"Temperature" || input_type == L"Current" || input_type == L"Voltage") return {1, 0};
     return {0, 1};
 }
@@ -130,7 +133,6 @@ constexpr int Wizard_Home_Rows_In_View = 7;
 constexpr std::uint32_t Wizard_Settle_Ms = 100;
 // A stalled engine must not hold the screen: a request that finds no room is traced and dropped.
 constexpr platform::Milliseconds Alarm_Disable_Write_Ms{1000};
-
 
 // The fixed question of an edit, as the device asks it.
 constexpr std::wstring_view Wizard_Edit_Warning =
@@ -172,10 +174,11 @@ bool Wizard_Entries_Valid(MainPage& page) {
 }
 
 // The channel row the save builds, with the texts that are empty made "0".
-std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input_Settings& in, Range_Settings range) {
-    for (std::wstring* text : {&range.input_low, &range.input_high, &range.display_range_text, &range.display_low,
-                               &range.display_high, &range.graph_low, &range.graph_high, &range.zero_adjust,
-                               &range.unit, &range.filter, &range.k_factor}) {
+std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input_Settings& in,
+                                               Range_Settings range) {
+    for (std::wstring* text : {&range.input_low, &range.input_high, &range.display_range_text,
+                               &range.display_low, &range.display_high, &range.graph_low, &range.graph_high,
+                               &range.zero_adjust, &range.unit, &range.filter, &range.k_factor}) {
         if (text->empty()) *text = L"0";
     }
     std::wstring reset = in.reset_time.empty() ? L"0" : in.reset_time;
@@ -185,11 +188,11 @@ std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input
     (void)row->SetDetails(physical ? in.input_type : L"Virtual", range.input_range_text, range.input_low,
                           range.input_high, in.channel_name, range.display_range_text, range.display_low,
                           range.display_high, range.filter, in.colour_index,
-                          physical ? in.channel_number : in.math_channel, range.unit, range.graph_low, range.graph_high,
-                          range.zero_adjust, range.decimal_places, in.sensor_type, in.sub_type, physical ? 1 : 0,
-                          range.input_unit_type, range.unit_type, range.unit_index, reset, range.k_factor,
-                          range.input_range, in.channel_a, in.channel_b, in.operator_index, in.cha_scale, in.chb_scale,
-                          in.math_channel);
+                          physical ? in.channel_number : in.math_channel, range.unit, range.graph_low,
+                          range.graph_high, range.zero_adjust, range.decimal_places, in.sensor_type,
+                          in.sub_type, physical ? 1 : 0, range.input_unit_type, range.unit_type,
+                          range.unit_index, reset, range.k_factor, range.input_range, in.channel_a,
+                          in.channel_b, in.operator_index, in.cha_scale, in.chb_scale, in.math_channel);
     return row;
 }
 
@@ -211,7 +214,8 @@ std::vector<cw::Group_Colours> Wizard_Groups(const MainPage& page) {
 
 void Wizard_Set_Event(std::wstring_view name) {
     auto event = platform::Named_Event::Create_Or_Open(name);
-    if (!event || !event.Set()) platform::trace::Debug_Output("KAVRIui: an event of the channel save cannot be set");
+    if (!event || !event.Set())
+        platform::trace::Debug_Output("KAVRIui: an event of the channel save cannot be set");
 }
 
 // Without a stored channel the log-in made no collection: the first channel saved must still get
@@ -566,13 +570,15 @@ void Wizard_Fill_Entries(MainPage& page, const InputChannel& row, bool copy) {
 // ---- Tabs ----------------------------------------------------------------------------------------
 
 HRESULT MainPage::InputSetup_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup")) return Handler_Result(sender, args);
+    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup"))
+        return Handler_Result(sender, args);
     Show(pAddChannel_InputSetup);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::InputSetup_Unchecked(Element* sender, Routed_Event_Args* args) {
-    if (Validate_Channel_Input() && Among(homeContentChildren, pAddChannel_InputSetup)) Collapse(pAddChannel_InputSetup);
+    if (Validate_Channel_Input() && Among(homeContentChildren, pAddChannel_InputSetup))
+        Collapse(pAddChannel_InputSetup);
     return Handler_Result(sender, args);
 }
 
@@ -581,7 +587,8 @@ HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
         if (InputSetup) InputSetup->Set_Is_Checked(true);
         return Handler_Result(sender, args);
     }
-    if (!Show_Wizard_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return Handler_Result(sender, args);
+    if (!Show_Wizard_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange"))
+        return Handler_Result(sender, args);
     Show(pAddChannel_DataRange);
     if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) {
         const int chosen = filter->Get_Selected_Index();

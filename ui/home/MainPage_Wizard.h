@@ -22,7 +22,7 @@ float Number_Of(std::wstring_view text);
 // The save's checks of the two pages' numbers, in the order the save makes them; the message ID
 // of the first refusal, none when the entries may be saved.
 struct Range_Entries {
-    std::wstring input_type;     // "Temperature", "Voltage", ...; "Virtual" for a math channel
+    std::wstring input_type;  // "Temperature", "Voltage", ...; "Virtual" for a math channel
     std::wstring cha_scale, chb_scale;
     bool custom_input_shown = false;  // the custom input range boxes are on the page
     float input_low = 0, input_high = 0;

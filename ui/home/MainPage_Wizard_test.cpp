@@ -34,16 +34,17 @@ TEST(Channel_Wizard_Rules, ScaleFactorsAreTestedByTheirWholePart) {
         const wchar_t* b;
         const wchar_t* refusal;  // nullptr: accepted
     } cases[] = {
-        {L"1000", L"-1000", nullptr},       {L"1000.9", L"-1000.9", nullptr}, {L"1001", L"0", L"15338"},
-        {L"-1001", L"0", L"15338"},          {L"0", L"1001", L"15339"},        {L"0", L"-1001.2", L"15339"},
-        {L"", L"abc", nullptr},              {L"2000", L"2000", L"15338"},     {L"99999999999", L"0", L"15338"},
+        {L"1000", L"-1000", nullptr}, {L"1000.9", L"-1000.9", nullptr}, {L"1001", L"0", L"15338"},
+        {L"-1001", L"0", L"15338"},   {L"0", L"1001", L"15339"},        {L"0", L"-1001.2", L"15339"},
+        {L"", L"abc", nullptr},       {L"2000", L"2000", L"15338"},     {L"99999999999", L"0", L"15338"},
     };
     for (const Case& c : cases) {
         cw::Range_Entries e;
         e.cha_scale = c.a;
         e.chb_scale = c.b;
         const auto refusal = cw::Scale_Refusal(e);
-        EXPECT_EQ(refusal.value_or(L"-"), c.refusal ? c.refusal : L"-") << platform::To_Utf8(c.a) << " " << platform::To_Utf8(c.b);
+        EXPECT_EQ(refusal.value_or(L"-"), c.refusal ? c.refusal : L"-")
+            << platform::To_Utf8(c.a) << " " << platform::To_Utf8(c.b);
     }
 }
 
@@ -61,7 +62,8 @@ TEST(Channel_Wizard_Rules, RangesAreCheckedInTheOrderOfTheSave) {
         {"equal custom bounds", L"Current", true, 2, 2, 0, 100, 0, 100, L"15099"},
         {"a strain gauge reversed", L"Strain Gauge", true, 5, -5, 0, 100, 0, 100, L"15099"},
         {"custom boxes not shown", L"Voltage", false, 0, 0, 0, 100, 0, 100, nullptr},
-        {"a temperature is not tested against the range", L"Temperature", true, -500, 5000, 0, 100, 0, 100, nullptr},
+        {"a temperature is not tested against the range", L"Temperature", true, -500, 5000, 0, 100, 0, 100,
+         nullptr},
         {"equal display bounds", L"Temperature", false, 0, 0, 5, 5, 5, 5, L"15100"},
         {"reversed display", L"Virtual", false, 0, 0, 100, 0, 0, 100, L"15100"},
         {"equal graph bounds", L"Digital", false, 0, 0, 0, 100, 50, 50, L"15101"},
@@ -90,9 +92,9 @@ TEST(Channel_Wizard_Rules, ASavedChannelMarksTheSlotsOfItsModelAndList) {
         int model, length, type, chosen;
         std::vector<int> slots;
     } cases[] = {
-        {1, 4, 4, 2, {18}},    {1, 4, 1, 2, {4, 5}},   {1, 2, 0, 1, {2, 3}},  {1, 8, 2, 7, {7}},
-        {3, 8, 0, 0, {0}},     {2, 4, 4, 3, {19}},     {2, 8, 1, 7, {14, 15}}, {2, 16, 2, 15, {15}},
-        {4, 16, 3, 0, {0}},    {0, 8, 2, 1, {}},       {5, 8, 2, 1, {}},       {2, 16, 2, -1, {}},
+        {1, 4, 4, 2, {18}}, {1, 4, 1, 2, {4, 5}}, {1, 2, 0, 1, {2, 3}},   {1, 8, 2, 7, {7}},
+        {3, 8, 0, 0, {0}},  {2, 4, 4, 3, {19}},   {2, 8, 1, 7, {14, 15}}, {2, 16, 2, 15, {15}},
+        {4, 16, 3, 0, {0}}, {0, 8, 2, 1, {}},     {5, 8, 2, 1, {}},       {2, 16, 2, -1, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(cw::Slots_Marked(c.model, c.length, c.type, c.chosen), c.slots)
@@ -109,7 +111,8 @@ TEST(Channel_Wizard_Rules, ANewChannelAdvancesTheCounterOfItsKind) {
         {L"Temperature", 0, 1, {1, 0}},  {L"Voltage", 0, 0, {1, 0}},     {L"Current", 0, 0, {1, 0}},
         {L"Digital", 0, 0, {0, 1}},
     };
-    for (const Case& c : cases) EXPECT_EQ(cw::Counter_Steps(c.type, c.sensor, c.subtype), c.steps) << platform::To_Utf8(c.type);
+    for (const Case& c : cases)
+        EXPECT_EQ(cw::Counter_Steps(c.type, c.sensor, c.subtype), c.steps) << platform::To_Utf8(c.type);
 }
 
 TEST(Channel_Wizard_Rules, AnEditIsRefusedOnlyForAnotherMembersColour) {
@@ -120,14 +123,14 @@ TEST(Channel_Wizard_Rules, AnEditIsRefusedOnlyForAnotherMembersColour) {
         int row, colour;
         bool refused;
     } cases[] = {
-        {3, 1, false},  // its own colour
-        {3, 0, true},   // row 1's colour in group 0
-        {3, 2, true},   // row 7's colour in group 1
-        {3, 4, false},  // nobody's
-        {1, 3, true},   {5, 0, true}, {7, 1, true}, {7, 3, false},
-        {2, 0, false},  // in no group
+        {3, 1, false},                                                            // its own colour
+        {3, 0, true},                                                             // row 1's colour in group 0
+        {3, 2, true},                                                             // row 7's colour in group 1
+        {3, 4, false},                                                            // nobody's
+        {1, 3, true},  {5, 0, true}, {7, 1, true}, {7, 3, false}, {2, 0, false},  // in no group
     };
-    for (const Case& c : cases) EXPECT_EQ(cw::Colour_Conflict(groups, c.row, c.colour), c.refused) << c.row << " " << c.colour;
+    for (const Case& c : cases)
+        EXPECT_EQ(cw::Colour_Conflict(groups, c.row, c.colour), c.refused) << c.row << " " << c.colour;
 }
 
 // ---- The wizard on the page --------------------------------------------------------------------
@@ -146,7 +149,9 @@ protected:
 
     Test_Driver Input() const { return Test_Driver(page->pAddChannel_InputSetup); }
     Test_Driver Range() const { return Test_Driver(page->pAddChannel_DataRange); }
-    AddChannel_DataRange& Range_Page() const { return dynamic_cast<AddChannel_DataRange&>(*page->pAddChannel_DataRange); }
+    AddChannel_DataRange& Range_Page() const {
+        return dynamic_cast<AddChannel_DataRange&>(*page->pAddChannel_DataRange);
+    }
 
     void Set_Text(const std::shared_ptr<UserControl>& sub, std::wstring_view box, std::wstring_view text) {
         const auto field = sub->Find<TextBox>(box);
@@ -206,7 +211,6 @@ TEST_F(Channel_Wizard, ANewThermocoupleIsStoredAndListed) {
     EXPECT_EQ(Stored().Count, 1);
 }
 
-
 // Two voltage channels stored and loaded as the log-in loads them: "Level" on input 1, "Flow" on
 // input 2 of a 16-input device.
 class Channel_Wizard_With_Channels : public Channel_Wizard {
@@ -247,18 +251,23 @@ protected:
         if (Row(row)->Get_Bool(L"Selected") != checked) {
             ASSERT_EQ(Row(row)->Set_Value(L"Selected", checked), S_OK);
         }
-        ASSERT_TRUE(Eventually([&] { return page->EditChannel->Get_Is_Enabled() == (InputChannel::Get_Checked_Count() == 1); }));
+        ASSERT_TRUE(Eventually(
+            [&] { return page->EditChannel->Get_Is_Enabled() == (InputChannel::Get_Checked_Count() == 1); }));
     }
 
     bool Wizard_Open() const {
-        return Shown(page->AddChannelToolBar) && page->homeContentChildren.Contains(*page->pAddChannel_DataRange);
+        return Shown(page->AddChannelToolBar) &&
+               page->homeContentChildren.Contains(*page->pAddChannel_DataRange);
     }
 };
 
 TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNothingAndKeepsTheWizard) {
     using Entries = std::function<void()>;
-    const auto box = [this](std::wstring_view name, std::wstring_view text, bool range_page = true) -> Entries {
-        return [=, this] { Set_Text(range_page ? page->pAddChannel_DataRange : page->pAddChannel_InputSetup, name, text); };
+    const auto box = [this](std::wstring_view name, std::wstring_view text,
+                            bool range_page = true) -> Entries {
+        return [=, this] {
+            Set_Text(range_page ? page->pAddChannel_DataRange : page->pAddChannel_InputSetup, name, text);
+        };
     };
     const auto both = [](Entries a, Entries b) -> Entries {
         return [=] {
@@ -301,8 +310,10 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
          },
          L"15097"},
         {"a custom input range below the selected one", 2, true, box(L"InputRangeLow", L"-1000"), L"15099"},
-        {"a custom input range of one value", 2, true, both(box(L"InputRangeLow", L"1"), box(L"InputRangeHigh", L"1")), L"15099"},
-        {"a display range the wrong way round", 2, true, both(box(L"DisplayRangeLow", L"500"), box(L"DisplayRangeHigh", L"100")), L"15100"},
+        {"a custom input range of one value", 2, true,
+         both(box(L"InputRangeLow", L"1"), box(L"InputRangeHigh", L"1")), L"15099"},
+        {"a display range the wrong way round", 2, true,
+         both(box(L"DisplayRangeLow", L"500"), box(L"DisplayRangeHigh", L"100")), L"15100"},
         {"a graph range below the display range", 2, true,
          both(both(box(L"DisplayRangeLow", L"0"), box(L"DisplayRangeHigh", L"100")),
               both(box(L"GraphRangeLow", L"-1"), box(L"GraphRangeHigh", L"100"))),
@@ -461,7 +472,8 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
         }
     };
     // The entries on the input page, then on the range page.
-    const auto edit = [this](int row, std::function<void()> input_entries, std::function<void()> range_entries) {
+    const auto edit = [this](int row, std::function<void()> input_entries,
+                             std::function<void()> range_entries) {
         ASSERT_NO_FATAL_FAILURE(Check(row));
         ASSERT_TRUE(home->Click(L"EditChannel"));
         ASSERT_NO_FATAL_FAILURE(input_entries());
@@ -472,17 +484,21 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
         ASSERT_EQ(Info_Text(), Saved_Message());
     };
     // A first edit gives the stored channel (which has no unit) the unit the wizard offers.
-    ASSERT_NO_FATAL_FAILURE(edit(1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Outflow"); }, [] {}));
+    ASSERT_NO_FATAL_FAILURE(edit(
+        1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Outflow"); }, [] {}));
     accumulate();
-    ASSERT_NO_FATAL_FAILURE(edit(1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Drain"); }, [] {}));
+    ASSERT_NO_FATAL_FAILURE(edit(
+        1, [this] { Set_Text(page->pAddChannel_InputSetup, L"ChannelName", L"Drain"); }, [] {}));
     EXPECT_EQ(Row(1)->Get_Text(L"ChannelName"), L"Drain");
     for (const int c : {0, 1}) {
         EXPECT_EQ(page->Channel_Statistics(c).m_SampleCount, 2) << "a new name, the same values";
         EXPECT_EQ(page->statisticsRestart[static_cast<std::size_t>(c)], 0);
     }
-    ASSERT_NO_FATAL_FAILURE(edit(1, [] {}, [this] { Set_Text(page->pAddChannel_DataRange, L"DisplayRangeHigh", L"1000"); }));
+    ASSERT_NO_FATAL_FAILURE(edit(
+        1, [] {}, [this] { Set_Text(page->pAddChannel_DataRange, L"DisplayRangeHigh", L"1000"); }));
     EXPECT_EQ(Stored().Records[1].Display_Range_High, 1000.0F);
-    EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 0) << "other units: no minimum or maximum of the old ones";
+    EXPECT_EQ(page->Channel_Statistics(1).m_SampleCount, 0)
+        << "other units: no minimum or maximum of the old ones";
     EXPECT_EQ(page->Channel_Statistics(1).m_Maximum, 0.0F);
     EXPECT_EQ(page->statisticsRestart[1], 1);
     EXPECT_EQ(page->Channel_Statistics(0).m_SampleCount, 2) << "the other channel keeps its figures";
@@ -493,7 +509,8 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
 TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGraphsAxis) {
     const auto* graph = dynamic_cast<const Graph*>(page->pGraph.get());
     ASSERT_TRUE(graph);
-    EXPECT_TRUE(graph->GraphY1->Get_Text().starts_with(L"100.00")) << platform::To_Utf8(graph->GraphY1->Get_Text());
+    EXPECT_TRUE(graph->GraphY1->Get_Text().starts_with(L"100.00"))
+        << platform::To_Utf8(graph->GraphY1->Get_Text());
     ASSERT_NO_FATAL_FAILURE(Check(0));
     ASSERT_TRUE(home->Click(L"EditChannel"));
     ASSERT_TRUE(home->Click(L"DataRange"));
@@ -567,9 +584,9 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // An edit needs no free input.
     ASSERT_TRUE(home->Click(L"EditChannel"));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup).ChannelName->Get_Text(), L"Level");
+    EXPECT_EQ(dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup).ChannelName->Get_Text(),
+              L"Level");
 }
-
 
 TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
     ASSERT_NO_FATAL_FAILURE(Open_Add(L"Sum"));
@@ -656,8 +673,9 @@ TEST_F(Channel_List_Buttons, TheScrollButtonsStepTheRowAndBringItIntoView) {
     };
     // The first step down from the top jumps from one edge of the rows shown to the other.
     const Step steps[] = {
-        {L"ChannelList_ScrollDown", 5, 1}, {L"ChannelList_ScrollDown", 6, 1}, {L"ChannelList_ScrollDown", 7, 1},
-        {L"ChannelList_ScrollDown", 7, 1}, {L"ChannelList_ScrollUp", 2, -1},  {L"ChannelList_ScrollUp", 1, -1},
+        {L"ChannelList_ScrollDown", 5, 1}, {L"ChannelList_ScrollDown", 6, 1},
+        {L"ChannelList_ScrollDown", 7, 1}, {L"ChannelList_ScrollDown", 7, 1},
+        {L"ChannelList_ScrollUp", 2, -1},  {L"ChannelList_ScrollUp", 1, -1},
         {L"ChannelList_ScrollUp", 0, -1},  {L"ChannelList_ScrollUp", 0, -1},
     };
     for (const Step& s : steps) {
@@ -780,7 +798,8 @@ protected:
             EXPECT_EQ(record.Input_Range, c.range);
         }
         EXPECT_EQ(record.Filter, c.filter);
-        EXPECT_EQ(page->Get_Channel_Row(row)->Get_Text(L"InputType"), channel_identity::Input_Type_Name(c.input_type));
+        EXPECT_EQ(page->Get_Channel_Row(row)->Get_Text(L"InputType"),
+                  channel_identity::Input_Type_Name(c.input_type));
     }
 };
 
@@ -794,7 +813,12 @@ TEST_P(Channel_In_Each_Language, ARowMadeByTheWizardOrThePcOpensForEditingAsTheS
             platform::render::Renderer renderer{800, 480, nullptr};
             renderer.Render(*page);
             std::string error;
-            EXPECT_TRUE(renderer.Save_Png(std::filesystem::path(folder) / ("ChannelList_" + platform::xaml::Narrow(page_look::Language_Codes[GetParam()]) + "_" + platform::xaml::Narrow(theme) + ".png"), error)) << error;
+            EXPECT_TRUE(renderer.Save_Png(
+                std::filesystem::path(folder) /
+                    ("ChannelList_" + platform::xaml::Narrow(page_look::Language_Codes[GetParam()]) + "_" +
+                     platform::xaml::Narrow(theme) + ".png"),
+                error))
+                << error;
         }
         page_look::Set_Theme(*page, L"White");
     }
@@ -807,12 +831,14 @@ TEST_P(Channel_In_Each_Language, ARowMadeByTheWizardOrThePcOpensForEditingAsTheS
     for (int row = 0; row < 2; ++row) {
         Param_Store::Channel_Parameters record = stored.Records[row];
         record.Channel_Number = 2 + row;
-        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name, std::wstring(L"PC_") + Made_Channels[row].name));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(record.Channel_Name,
+                                                 std::wstring(L"PC_") + Made_Channels[row].name));
         ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
     }
     page->Init_Configuration_Setting();
     ASSERT_EQ(page->Get_Channel_Count(), 4);
-    for (int row = 0; row < 4; ++row) ASSERT_NO_FATAL_FAILURE(Expect_Same_Channel(row, Made_Channels[row % 2]));
+    for (int row = 0; row < 4; ++row)
+        ASSERT_NO_FATAL_FAILURE(Expect_Same_Channel(row, Made_Channels[row % 2]));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Channel_In_Each_Language, ::testing::Range(0, 9),

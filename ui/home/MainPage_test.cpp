@@ -69,17 +69,51 @@ TEST_F(Home_Page, AfterLoadTheLoginScreenShowsAndEverythingElseWaitsCollapsed) {
     EXPECT_EQ(page->Load_Result(), S_OK);
     EXPECT_EQ(Named(L"LoginScreen")->Get_Visibility(), Visibility::Visible);
     EXPECT_EQ(Named(L"HelpScreen_Waveform")->Get_Visibility(), Visibility::Visible);
-    for (const wchar_t* name :
-         {L"DisplayCH1", L"DisplayCH2", L"DisplayCH3", L"DisplayCH4", L"Home_Logging", L"Home_LoggingLabel",
-          L"Home_LoggingOption", L"Home_ChannelGroups", L"Home_LoginOptions", L"Home_HelpOptions", L"LanguageScreen",
-          L"AdminResetPassword", L"Home_ViewChanger", L"Home_AlarmOptions", L"Home_SettingOptions",
-          L"Home_Tool_Expanded", L"Status_Log", L"Home_Ink", L"ReviewModeToolbar", L"StoredFilesToolbar",
-          L"DeviceSettingsToolbar", L"ThresholdListToolbar", L"AddChannelToolBar", L"ChannelListToolbar",
-          L"AlarmSettingsToolbar", L"AnnotateToolbar", L"UserToolbar", L"SaveApplyCancelToolbar",
-          L"DeleteCancelToolbar", L"BackToolbar", L"Home_HelpScreen", L"Home_ScrollUp", L"Home_ScrollDown",
-          L"StoredFiles_ScrollUp", L"StoredFiles_ScrollDown", L"User_ScrollUp", L"User_ScrollDown",
-          L"AlarmListScrollUp", L"AlarmListScrollDown", L"ThresholdScrollUp", L"ThresholdScrollDown",
-          L"ChannelList_ScrollUp", L"ChannelList_ScrollDown", L"Home_Info", L"CopyToInternal"}) {
+    for (const wchar_t* name : {L"DisplayCH1",
+                                L"DisplayCH2",
+                                L"DisplayCH3",
+                                L"DisplayCH4",
+                                L"Home_Logging",
+                                L"Home_LoggingLabel",
+                                L"Home_LoggingOption",
+                                L"Home_ChannelGroups",
+                                L"Home_LoginOptions",
+                                L"Home_HelpOptions",
+                                L"LanguageScreen",
+                                L"AdminResetPassword",
+                                L"Home_ViewChanger",
+                                L"Home_AlarmOptions",
+                                L"Home_SettingOptions",
+                                L"Home_Tool_Expanded",
+                                L"Status_Log",
+                                L"Home_Ink",
+                                L"ReviewModeToolbar",
+                                L"StoredFilesToolbar",
+                                L"DeviceSettingsToolbar",
+                                L"ThresholdListToolbar",
+                                L"AddChannelToolBar",
+                                L"ChannelListToolbar",
+                                L"AlarmSettingsToolbar",
+                                L"AnnotateToolbar",
+                                L"UserToolbar",
+                                L"SaveApplyCancelToolbar",
+                                L"DeleteCancelToolbar",
+                                L"BackToolbar",
+                                L"Home_HelpScreen",
+                                L"Home_ScrollUp",
+                                L"Home_ScrollDown",
+                                L"StoredFiles_ScrollUp",
+                                L"StoredFiles_ScrollDown",
+                                L"User_ScrollUp",
+                                L"User_ScrollDown",
+                                L"AlarmListScrollUp",
+                                L"AlarmListScrollDown",
+                                L"ThresholdScrollUp",
+                                L"ThresholdScrollDown",
+                                L"ChannelList_ScrollUp",
+                                L"ChannelList_ScrollDown",
+                                L"Home_Info",
+                                L"CopyToInternal"}) {
         EXPECT_EQ(Named(name)->Get_Visibility(), Visibility::Collapsed) << Narrow(name);
     }
     EXPECT_EQ(Test_Driver(page).State(L"Mode"), L"FreeRunning");
@@ -94,8 +128,8 @@ TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
     ASSERT_TRUE(host);
     EXPECT_EQ(page->Load_Result(), S_OK);
     EXPECT_EQ(page->Attachment_Count(), 197);
-    for (const wchar_t* name : {L"LoginScreen", L"Login", L"ForgotPassword", L"CancelLogin", L"Login_Username",
-                                L"Login_Password", L"Home_Status", L"Status_Login"}) {
+    for (const wchar_t* name : {L"LoginScreen", L"Login", L"ForgotPassword", L"CancelLogin",
+                                L"Login_Username", L"Login_Password", L"Home_Status", L"Status_Login"}) {
         EXPECT_TRUE(Named(name)->Is_Effectively_Visible()) << Narrow(name);
     }
     for (const wchar_t* name :
@@ -121,10 +155,11 @@ TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
 
 TEST_F(Home_Page, TheButtonsThatActOnCheckedRowsStartDisabledAndTheDefaultSegmentsSelected) {
     Load(home_test::Element_Markup());
-    for (const wchar_t* name : {L"CopyChannel", L"DeleteChannel", L"EditChannel", L"User_DeleteUser", L"EditAlarm",
-                                L"Disable_Alarm", L"Enable_Alarm", L"DeleteAlarm", L"EditTrigger", L"DeleteTrigger",
-                                L"User_ChangePassword", L"User_DeleteFiles", L"DeleteFileFolder", L"Review",
-                                L"CopyToInternal", L"CopyToSD", L"CopyToUSB"}) {
+    for (const wchar_t* name :
+         {L"CopyChannel", L"DeleteChannel", L"EditChannel", L"User_DeleteUser", L"EditAlarm",
+          L"Disable_Alarm", L"Enable_Alarm", L"DeleteAlarm", L"EditTrigger", L"DeleteTrigger",
+          L"User_ChangePassword", L"User_DeleteFiles", L"DeleteFileFolder", L"Review", L"CopyToInternal",
+          L"CopyToSD", L"CopyToUSB"}) {
         EXPECT_FALSE(Named(name)->Get_Is_Enabled()) << Narrow(name);
     }
     EXPECT_TRUE(page->Login->Get_Is_Enabled());
@@ -157,36 +192,61 @@ TEST_F(Home_Page, EveryStateMemberHoldsItsStartValue) {
         double expected;
     };
     const Start starts[] = {
-        {"isRemoteConnected", double(p.isRemoteConnected), 0}, {"logFileReadResult", double(p.logFileReadResult), 0},
-        {"upgradeProgress", double(p.upgradeProgress), 0},     {"popupTimeoutTicks", double(p.popupTimeoutTicks), 0},
-        {"loadingTicks", double(p.loadingTicks), 0},           {"isSlideShowOn", double(p.isSlideShowOn), 0},
-        {"slideShowTicks", double(p.slideShowTicks), 125},     {"slideShowCounter", double(p.slideShowCounter), 0},
-        {"themeColour", double(p.themeColour), 1},             {"Storage_Memory", double(p.Storage_Memory), 2},
-        {"modelNumber", double(p.modelNumber), 0},             {"timePerDivision", double(p.timePerDivision), 1.0},
-        {"sampleIntervalMs", double(p.sampleIntervalMs), 8},   {"liveElapsedMs", double(p.liveElapsedMs), 0},
-        {"graphViewActive", double(p.graphViewActive), 1},     {"samplesPerUpdate", double(p.samplesPerUpdate), 0},
-        {"analogSlotCount", double(p.analogSlotCount), 0},     {"digitalChannelCount", double(p.digitalChannelCount), 0},
-        {"autoLockTicks", double(p.autoLockTicks), 0},         {"idleTicks", double(p.idleTicks), 0},
-        {"diagnosticsRunning", double(p.diagnosticsRunning), 0}, {"timeFormat", double(p.timeFormat), 1},
-        {"isPhysicalInput", double(p.isPhysicalInput), 1},     {"helpContext", double(p.helpContext), -1},
-        {"deviceSettingsTab", double(p.deviceSettingsTab), -1}, {"logMode", double(p.logMode), 0},
-        {"logHours", double(p.logHours), 0},                   {"logMinutes", double(p.logMinutes), 0},
-        {"logSeconds", double(p.logSeconds), 0},               {"startTriggerSet", double(p.startTriggerSet), 0},
-        {"homeView", double(p.homeView), 0},                   {"isSessionActive", double(p.isSessionActive), 0},
-        {"isGuestSession", double(p.isGuestSession), 0},       {"isStartThresholdList", double(p.isStartThresholdList), 1},
-        {"saveApplyContext", double(p.saveApplyContext), -1},  {"isAlarmEdit", double(p.isAlarmEdit), 0},
-        {"isThresholdEdit", double(p.isThresholdEdit), 0},     {"editMode", double(p.editMode), 0},
-        {"copyMode", double(p.copyMode), 0},                   {"editAlarmIndex", double(p.editAlarmIndex), -1},
-        {"editThresholdIndex", double(p.editThresholdIndex), -1}, {"editRowIndex", double(p.editRowIndex), -1},
-        {"currentGroup", double(p.currentGroup), 0},           {"displayedChannelCount", double(p.displayedChannelCount), 0},
-        {"inkStrokeNumber", double(p.inkStrokeNumber), 1},     {"inkPointCount", double(p.inkPointCount), 0},
-        {"rangePanel", double(p.rangePanel), 0},               {"storedFilesShowInternal", double(p.storedFilesShowInternal), 1},
-        {"homeTileRow", double(p.homeTileRow), 0},             {"homeTileRow2", double(p.homeTileRow2), 0},
+        {"isRemoteConnected", double(p.isRemoteConnected), 0},
+        {"logFileReadResult", double(p.logFileReadResult), 0},
+        {"upgradeProgress", double(p.upgradeProgress), 0},
+        {"popupTimeoutTicks", double(p.popupTimeoutTicks), 0},
+        {"loadingTicks", double(p.loadingTicks), 0},
+        {"isSlideShowOn", double(p.isSlideShowOn), 0},
+        {"slideShowTicks", double(p.slideShowTicks), 125},
+        {"slideShowCounter", double(p.slideShowCounter), 0},
+        {"themeColour", double(p.themeColour), 1},
+        {"Storage_Memory", double(p.Storage_Memory), 2},
+        {"modelNumber", double(p.modelNumber), 0},
+        {"timePerDivision", double(p.timePerDivision), 1.0},
+        {"sampleIntervalMs", double(p.sampleIntervalMs), 8},
+        {"liveElapsedMs", double(p.liveElapsedMs), 0},
+        {"graphViewActive", double(p.graphViewActive), 1},
+        {"samplesPerUpdate", double(p.samplesPerUpdate), 0},
+        {"analogSlotCount", double(p.analogSlotCount), 0},
+        {"digitalChannelCount", double(p.digitalChannelCount), 0},
+        {"autoLockTicks", double(p.autoLockTicks), 0},
+        {"idleTicks", double(p.idleTicks), 0},
+        {"diagnosticsRunning", double(p.diagnosticsRunning), 0},
+        {"timeFormat", double(p.timeFormat), 1},
+        {"isPhysicalInput", double(p.isPhysicalInput), 1},
+        {"helpContext", double(p.helpContext), -1},
+        {"deviceSettingsTab", double(p.deviceSettingsTab), -1},
+        {"logMode", double(p.logMode), 0},
+        {"logHours", double(p.logHours), 0},
+        {"logMinutes", double(p.logMinutes), 0},
+        {"logSeconds", double(p.logSeconds), 0},
+        {"startTriggerSet", double(p.startTriggerSet), 0},
+        {"homeView", double(p.homeView), 0},
+        {"isSessionActive", double(p.isSessionActive), 0},
+        {"isGuestSession", double(p.isGuestSession), 0},
+        {"isStartThresholdList", double(p.isStartThresholdList), 1},
+        {"saveApplyContext", double(p.saveApplyContext), -1},
+        {"isAlarmEdit", double(p.isAlarmEdit), 0},
+        {"isThresholdEdit", double(p.isThresholdEdit), 0},
+        {"editMode", double(p.editMode), 0},
+        {"copyMode", double(p.copyMode), 0},
+        {"editAlarmIndex", double(p.editAlarmIndex), -1},
+        {"editThresholdIndex", double(p.editThresholdIndex), -1},
+        {"editRowIndex", double(p.editRowIndex), -1},
+        {"currentGroup", double(p.currentGroup), 0},
+        {"displayedChannelCount", double(p.displayedChannelCount), 0},
+        {"inkStrokeNumber", double(p.inkStrokeNumber), 1},
+        {"inkPointCount", double(p.inkPointCount), 0},
+        {"rangePanel", double(p.rangePanel), 0},
+        {"storedFilesShowInternal", double(p.storedFilesShowInternal), 1},
+        {"homeTileRow", double(p.homeTileRow), 0},
+        {"homeTileRow2", double(p.homeTileRow2), 0},
     };
     for (const Start& s : starts) EXPECT_EQ(s.value, s.expected) << s.member;
-    for (const Scroll_State* list : {&p.userListScroll, &p.channelListScroll, &p.alarmListScroll,
-                                     &p.thresholdListScroll, &p.languageListScroll, &p.storedFilesScroll,
-                                     &p.reviewTableScroll}) {
+    for (const Scroll_State* list :
+         {&p.userListScroll, &p.channelListScroll, &p.alarmListScroll, &p.thresholdListScroll,
+          &p.languageListScroll, &p.storedFilesScroll, &p.reviewTableScroll}) {
         EXPECT_EQ(list->row, 0);
         EXPECT_EQ(list->direction, -1);
     }
@@ -205,14 +265,16 @@ TEST_F(Home_Page, TheTablesAreAllocatedWithTheirStartValuesAndTheIntervalsStayTh
     EXPECT_EQ(std::count(page->virtualSlotUsed->begin(), page->virtualSlotUsed->end(), 0), 16);
     for (std::size_t group = 0; group < 4; ++group) {
         ASSERT_TRUE(page->groupChannelTable[group] && page->groupColourTable[group]);
-        EXPECT_EQ(std::count(page->groupChannelTable[group]->begin(), page->groupChannelTable[group]->end(), 0), 36);
+        EXPECT_EQ(
+            std::count(page->groupChannelTable[group]->begin(), page->groupChannelTable[group]->end(), 0),
+            36);
         EXPECT_EQ(*page->groupColourTable[group], (std::array<int, 4>{0, 1, 2, 3})) << "group " << group + 1;
     }
     for (std::size_t column = 0; column < 4; ++column) {
         EXPECT_EQ(g_liveGraphColumns[column].column, static_cast<int>(column) + 1);
         EXPECT_EQ(g_liveGraphColumns[column].values.size(), 1u);
     }
-    const std::array<float, 14> intervals = {8,     20,    40,     100,    200,    1000,    5000,
+    const std::array<float, 14> intervals = {8,     20,    40,    100,    200,    1000,    5000,
                                              10000, 30000, 60000, 300000, 600000, 1800000, 3600000};
     EXPECT_EQ(page->sampleIntervalTable, intervals);
     page->sampleIntervalTable.fill(-1);
@@ -368,9 +430,11 @@ std::size_t Handlers_On(Element& element, Handler_Event event) {
         case Handler_Event::MouseLeftButtonUp: return element.MouseLeftButtonUp.Count();
         case Handler_Event::MouseMove: return element.MouseMove.Count();
         case Handler_Event::TextChanged: return dynamic_cast<TextBox&>(element).TextChanged.Count();
-        case Handler_Event::PasswordChanged: return dynamic_cast<PasswordBox&>(element).PasswordChanged.Count();
+        case Handler_Event::PasswordChanged:
+            return dynamic_cast<PasswordBox&>(element).PasswordChanged.Count();
         case Handler_Event::ValueChanged: return dynamic_cast<Range_Base&>(element).ValueChanged.Count();
-        case Handler_Event::SelectionChanged: return dynamic_cast<Items_Control&>(element).SelectionChanged.Count();
+        case Handler_Event::SelectionChanged:
+            return dynamic_cast<Items_Control&>(element).SelectionChanged.Count();
     }
     return 0;
 }
@@ -401,7 +465,8 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
         ASSERT_TRUE(element) << Narrow(std::wstring(key.first));
         EXPECT_EQ(Handlers_On(*element, key.second), count) << Narrow(std::wstring(key.first));
     }
-    for (const wchar_t* box : {L"Login_Password", L"AdminPassword", L"NewUserPassword", L"NewConfirmUserPassword"}) {
+    for (const wchar_t* box :
+         {L"Login_Password", L"AdminPassword", L"NewUserPassword", L"NewConfirmUserPassword"}) {
         EXPECT_EQ(Handlers_On(*Named(box), Handler_Event::PasswordChanged), 1u) << Narrow(box);
     }
 
@@ -418,8 +483,10 @@ TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
     Load(home_test::Element_Markup());
     Routed_Event_Args args;
     EXPECT_EQ(page->Home_Screenshot_Click(nullptr, &args), E_INVALIDARG_Code);
-    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), nullptr), E_INVALIDARG_Code);
-    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), nullptr),
+              E_INVALIDARG_Code);
+    EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), &args),
+              E_NOTIMPL_Code);
 }
 
 // ---- A markup without some names ------------------------------------------------------------------
@@ -466,6 +533,8 @@ INSTANTIATE_TEST_SUITE_P(Names, Home_Page_Missing,
                                            Missing_Case{"Home_Content", Visibility::Visible},
                                            Missing_Case{"Login_Password", Visibility::Visible},
                                            Missing_Case{"LayoutRoot", Visibility::Visible}),
-                         [](const ::testing::TestParamInfo<Missing_Case>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<Missing_Case>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace

@@ -54,8 +54,10 @@ inline int Item_Count(const std::shared_ptr<platform::xaml::Items_Control>& list
 // A text box's text, a password box's password, a text block's text.
 inline std::wstring Text(const std::shared_ptr<platform::xaml::Element>& element) {
     if (const auto box = std::dynamic_pointer_cast<platform::xaml::TextBox>(element)) return box->Get_Text();
-    if (const auto box = std::dynamic_pointer_cast<platform::xaml::PasswordBox>(element)) return box->Get_Password();
-    if (const auto block = std::dynamic_pointer_cast<platform::xaml::TextBlock>(element)) return block->Get_Text();
+    if (const auto box = std::dynamic_pointer_cast<platform::xaml::PasswordBox>(element))
+        return box->Get_Password();
+    if (const auto block = std::dynamic_pointer_cast<platform::xaml::TextBlock>(element))
+        return block->Get_Text();
     return L"";
 }
 

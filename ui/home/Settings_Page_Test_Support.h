@@ -19,7 +19,8 @@ using namespace platform::xaml;
 
 // The entries a page's class puts into one of its lists; a list without entries refuses every
 // selection.
-inline void Fill_List(const std::shared_ptr<UserControl>& sub, std::wstring_view name, const std::vector<std::wstring>& texts) {
+inline void Fill_List(const std::shared_ptr<UserControl>& sub, std::wstring_view name,
+                      const std::vector<std::wstring>& texts) {
     const auto list = sub->Find<Items_Control>(name);
     ASSERT_TRUE(list) << platform::To_Utf8(name);
     list->Get_Items().Clear();
@@ -52,7 +53,8 @@ protected:
     Param_Store::Configuration_Manager reader;
 
     // A settings page as its opener shows it, with its lists' entries.
-    std::shared_ptr<UserControl> Open_Page(std::shared_ptr<UserControl>& member, std::wstring_view class_name) {
+    std::shared_ptr<UserControl> Open_Page(std::shared_ptr<UserControl>& member,
+                                           std::wstring_view class_name) {
         if (!member) member = page->Create_Sub_Page(class_name);
         EXPECT_TRUE(member) << platform::To_Utf8(class_name);
         if (!member) return nullptr;
@@ -60,31 +62,59 @@ protected:
         const std::map<std::wstring_view, std::vector<std::wstring>> lists = {
             // channel wizard
             {L"InputType", {L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}},
-            {L"SensorType", Numbered(3)}, {L"SensorRange", Numbered(18)}, {L"ChannelNumber", Numbered(16)},
-            {L"ChannelColor", Numbered(20)}, {L"Channel1", Channel_Names}, {L"Channel2", Channel_Names},
-            {L"Operator", {L"+", L"-", L"*", L"/"}}, {L"VirtualChannelNumberComboBox", Numbered(16, L"M")},
-            {L"InputRangeVoltage", Numbered(8)}, {L"DecimalPlaces", Numbered(5)}, {L"InputUnitType", Numbered(18)},
-            {L"EnggUnitType", Numbered(2)}, {L"EnggUnit", {L"V", L"mV", L"kV"}}, {L"AvgFilter", Numbered(6)},
+            {L"SensorType", Numbered(3)},
+            {L"SensorRange", Numbered(18)},
+            {L"ChannelNumber", Numbered(16)},
+            {L"ChannelColor", Numbered(20)},
+            {L"Channel1", Channel_Names},
+            {L"Channel2", Channel_Names},
+            {L"Operator", {L"+", L"-", L"*", L"/"}},
+            {L"VirtualChannelNumberComboBox", Numbered(16, L"M")},
+            {L"InputRangeVoltage", Numbered(8)},
+            {L"DecimalPlaces", Numbered(5)},
+            {L"InputUnitType", Numbered(18)},
+            {L"EnggUnitType", Numbered(2)},
+            {L"EnggUnit", {L"V", L"mV", L"kV"}},
+            {L"AvgFilter", Numbered(6)},
             // threshold and alarm entry
             {L"ThresholdChannelSelect", Channel_Names},
             {L"ThresholdType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
             {L"ChannelListAlarm", Channel_Names},
             {L"AlarmType", {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"}},
             // trigger
-            {L"StartTriggerType", Numbered(7)}, {L"StopTriggerType", Numbered(7)},
-            {L"Start_AM_PM_Selector", {L"AM", L"PM"}}, {L"Stop_AM_PM_Selector", {L"AM", L"PM"}},
-            {L"day", Numbered(31)}, {L"month", Numbered(12)}, {L"year", Numbered(10)},
-            {L"StopDay", Numbered(31)}, {L"StopMonth", Numbered(12)}, {L"StopYear", Numbered(10)},
+            {L"StartTriggerType", Numbered(7)},
+            {L"StopTriggerType", Numbered(7)},
+            {L"Start_AM_PM_Selector", {L"AM", L"PM"}},
+            {L"Stop_AM_PM_Selector", {L"AM", L"PM"}},
+            {L"day", Numbered(31)},
+            {L"month", Numbered(12)},
+            {L"year", Numbered(10)},
+            {L"StopDay", Numbered(31)},
+            {L"StopMonth", Numbered(12)},
+            {L"StopYear", Numbered(10)},
             // data session
-            {L"SamplingRate", Numbered(14, L"rate ")}, {L"LoggingRate", Numbered(14, L"every ")},
-            {L"LoggingMode", Numbered(2)}, {L"FileType", Numbered(2)}, {L"FileLocation", {L"USB", L"SD", L"Internal"}},
-            {L"FileCreation", Numbered(2)}, {L"FileNaming", {L"Auto", L"Custom"}}, {L"SelectFile", Numbered(4)},
+            {L"SamplingRate", Numbered(14, L"rate ")},
+            {L"LoggingRate", Numbered(14, L"every ")},
+            {L"LoggingMode", Numbered(2)},
+            {L"FileType", Numbered(2)},
+            {L"FileLocation", {L"USB", L"SD", L"Internal"}},
+            {L"FileCreation", Numbered(2)},
+            {L"FileNaming", {L"Auto", L"Custom"}},
+            {L"SelectFile", Numbered(4)},
             // language, date and time
-            {L"Language", Numbered(9)}, {L"Day", Numbered(31)}, {L"Month", Numbered(12)}, {L"Year", {}},
-            {L"Time_Hour", Numbered(24)}, {L"Time_Minute", Numbered(60)}, {L"AM_PM_Selector", {L"AM", L"PM"}},
+            {L"Language", Numbered(9)},
+            {L"Day", Numbered(31)},
+            {L"Month", Numbered(12)},
+            {L"Year", {}},
+            {L"Time_Hour", Numbered(24)},
+            {L"Time_Minute", Numbered(60)},
+            {L"AM_PM_Selector", {L"AM", L"PM"}},
             // screen options
-            {L"ScreenTimeout", Numbered(6)}, {L"SlideShowTime", Numbered(5)}, {L"BackgroundColor", Numbered(3)},
-            {L"GridColor", Numbered(5)}, {L"KeySound", Numbered(2)},
+            {L"ScreenTimeout", Numbered(6)},
+            {L"SlideShowTime", Numbered(5)},
+            {L"BackgroundColor", Numbered(3)},
+            {L"GridColor", Numbered(5)},
+            {L"KeySound", Numbered(2)},
             // users
             {L"RoleList", {L"Admin", L"Normal"}},
         };

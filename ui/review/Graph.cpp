@@ -33,7 +33,8 @@ std::wstring Value_Text(float value, int decimals, std::wstring_view unit) {
     return std::wstring(text.data(), std::min<std::size_t>(static_cast<std::size_t>(n), text.size() - 1));
 }
 
-std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals, std::wstring_view unit) {
+std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals,
+                                                         std::wstring_view unit) {
     if (high == 0.0F) return std::nullopt;
     const float d = static_cast<float>((static_cast<double>(high) - static_cast<double>(low)) / 5.0);
     std::array<std::wstring, 6> labels;
@@ -62,7 +63,8 @@ std::optional<Range> Entered_Range(std::wstring_view low_text, std::wstring_view
 }
 
 bool Fits_Display_Range(const Range& range, std::wstring_view display_low, std::wstring_view display_high) {
-    return !(static_cast<double>(range.low) < Number(display_low) || static_cast<double>(range.high) > Number(display_high));
+    return !(static_cast<double>(range.low) < Number(display_low) ||
+             static_cast<double>(range.high) > Number(display_high));
 }
 
 }  // namespace graph_page
@@ -98,9 +100,7 @@ std::shared_ptr<Element> Cell_Grid(const std::shared_ptr<Element>& row, std::siz
 Graph::Graph() = default;
 Graph::~Graph() = default;
 
-HRESULT Graph::InitializeComponent() {
-    return BIND_PAGE_ELEMENTS(GRAPH_ELEMENTS).Result();
-}
+HRESULT Graph::InitializeComponent() { return BIND_PAGE_ELEMENTS(GRAPH_ELEMENTS).Result(); }
 
 HRESULT Graph::OnLoaded() {
     m_ChannelCount = 0;
@@ -111,8 +111,8 @@ HRESULT Graph::OnLoaded() {
         if (label) label->Set_Text(L"");
     if (GraphControl) {
         m_pTrendChart = std::make_unique<TrendChart>(GraphControl, Start_Interval_Ms,
-                                                     static_cast<int>(Start_Seconds_Per_Division), Divisions, Graph1,
-                                                     Graph2, Graph3, Graph4);
+                                                     static_cast<int>(Start_Seconds_Per_Division), Divisions,
+                                                     Graph1, Graph2, Graph3, Graph4);
         // The chart covers the plot panel of this layout, not the device's larger one.
         m_pTrendChart->Set_Area(0, 0, Waveform_Width, Plot_Height);
         (void)m_pTrendChart->calculateSamples(true);
@@ -129,10 +129,17 @@ HRESULT Graph::OnLoaded() {
 
 void Graph::Set_Captions() {
     const std::pair<std::shared_ptr<Element>, const char*> captions[] = {
-        {AllChannels, "GPR_CONTENT_100"}, {Ch1, "GPR_CONTENT_101"},         {Ch2, "GPR_CONTENT_102"},
-        {Ch3, "GPR_CONTENT_103"},         {Ch4, "GPR_CONTENT_104"},         {GraphRange_Label, "GPR_CONTENT_105"},
-        {DisplayRange_Label, "CHN_DATA_TEXT_108"}, {toLabel, "ALM_TEXT_203"}, {GraphRangeto_Label, "ALM_TEXT_203"},
-        {Apply, "HOME_TBI_113"},          {Cancel, "HOME_TBI_114"},
+        {AllChannels, "GPR_CONTENT_100"},
+        {Ch1, "GPR_CONTENT_101"},
+        {Ch2, "GPR_CONTENT_102"},
+        {Ch3, "GPR_CONTENT_103"},
+        {Ch4, "GPR_CONTENT_104"},
+        {GraphRange_Label, "GPR_CONTENT_105"},
+        {DisplayRange_Label, "CHN_DATA_TEXT_108"},
+        {toLabel, "ALM_TEXT_203"},
+        {GraphRangeto_Label, "ALM_TEXT_203"},
+        {Apply, "HOME_TBI_113"},
+        {Cancel, "HOME_TBI_114"},
     };
     for (const auto& [element, id] : captions) {
         if (!element) continue;
@@ -148,18 +155,29 @@ void Graph::Set_Captions() {
 void Graph::Attach_Handlers() {
     using Handler = HRESULT (Graph::*)(Element*, Routed_Event_Args*);
     const auto on_click = [this](const std::shared_ptr<Button>& button, Handler handler) {
-        if (button) (void)button->Click.Add([this, handler](Element& s, Routed_Event_Args& a) { (void)(this->*handler)(&s, &a); });
+        if (button)
+            (void)button->Click.Add(
+                [this, handler](Element& s, Routed_Event_Args& a) { (void)(this->*handler)(&s, &a); });
     };
     const auto on_checked = [this](const std::shared_ptr<ToggleButton>& button, Handler handler) {
         if (button)
-            (void)button->Checked.Add([this, handler](Element& s, Routed_Event_Args& a) { (void)(this->*handler)(&s, &a); });
+            (void)button->Checked.Add(
+                [this, handler](Element& s, Routed_Event_Args& a) { (void)(this->*handler)(&s, &a); });
     };
     on_click(RescaleGraph, &Graph::RescaleGraph_Click);
     const std::array<std::pair<std::shared_ptr<Button>, Handler>, 13> scales{{
-        {_400ms, &Graph::_400ms_Click}, {_500ms, &Graph::_500ms_Click}, {_1s, &Graph::_1s_Click},
-        {_2s, &Graph::_2s_Click},       {_5s, &Graph::_5s_Click},       {_10s, &Graph::_10s_Click},
-        {_30s, &Graph::_30s_Click},     {_1min, &Graph::_1min_Click},   {_2min, &Graph::_2min_Click},
-        {_5min, &Graph::_5min_Click},   {_10min, &Graph::_10min_Click}, {_30min, &Graph::_30min_Click},
+        {_400ms, &Graph::_400ms_Click},
+        {_500ms, &Graph::_500ms_Click},
+        {_1s, &Graph::_1s_Click},
+        {_2s, &Graph::_2s_Click},
+        {_5s, &Graph::_5s_Click},
+        {_10s, &Graph::_10s_Click},
+        {_30s, &Graph::_30s_Click},
+        {_1min, &Graph::_1min_Click},
+        {_2min, &Graph::_2min_Click},
+        {_5min, &Graph::_5min_Click},
+        {_10min, &Graph::_10min_Click},
+        {_30min, &Graph::_30min_Click},
         {_1hr, &Graph::_1hr_Click},
     }};
     for (const auto& [button, handler] : scales) on_click(button, handler);
@@ -171,19 +189,25 @@ void Graph::Attach_Handlers() {
     on_click(Apply, &Graph::Apply_Click);
     on_click(Cancel, &Graph::Cancel_Click);
     if (GraphRangeLow) {
-        (void)GraphRangeLow->TextChanged.Add([this](Element& s, Text_Changed_Args& a) { (void)GraphRangeLow_TextChanged(&s, &a); });
-        (void)GraphRangeLow->KeyDown.Add([this](Element& s, Key_Event_Args& a) { (void)GraphRangeLow_KeyDown(&s, &a); });
-        (void)GraphRangeLow->GotFocus.Add([this](Element& s, Routed_Event_Args& a) { (void)GraphRangeLow_GotFocus(&s, &a); });
+        (void)GraphRangeLow->TextChanged.Add(
+            [this](Element& s, Text_Changed_Args& a) { (void)GraphRangeLow_TextChanged(&s, &a); });
+        (void)GraphRangeLow->KeyDown.Add(
+            [this](Element& s, Key_Event_Args& a) { (void)GraphRangeLow_KeyDown(&s, &a); });
+        (void)GraphRangeLow->GotFocus.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)GraphRangeLow_GotFocus(&s, &a); });
     }
     if (GraphRangeHigh) {
-        (void)GraphRangeHigh->TextChanged.Add([this](Element& s, Text_Changed_Args& a) { (void)GraphRangeHigh_TextChanged(&s, &a); });
-        (void)GraphRangeHigh->GotFocus.Add([this](Element& s, Routed_Event_Args& a) { (void)GraphRangeHigh_GotFocus(&s, &a); });
+        (void)GraphRangeHigh->TextChanged.Add(
+            [this](Element& s, Text_Changed_Args& a) { (void)GraphRangeHigh_TextChanged(&s, &a); });
+        (void)GraphRangeHigh->GotFocus.Add(
+            [this](Element& s, Routed_Event_Args& a) { (void)GraphRangeHigh_GotFocus(&s, &a); });
     }
 }
 
 // ---- Feeding and layout ----
 
-void Graph::Add_Samples(int channel_count, int redraw, std::span<const std::vector<double>> buffers, int sample_count) {
+void Graph::Add_Samples(int channel_count, int redraw, std::span<const std::vector<double>> buffers,
+                        int sample_count) {
     if (channel_count == 0 || !m_pTrendChart) return;
     m_pTrendChart->Add_Samples(buffers, sample_count);
     if (redraw == 1) m_pTrendChart->Redraw();
@@ -206,7 +230,9 @@ void Graph::Set_Chart_Area(int left, int top, int right, int bottom) {
     if (auto home = Home()) home->Chart_Laid_Out();
 }
 
-std::wstring Graph::Get_Time_Scale_Text() const { return RescaleGraph ? RescaleGraph->Get_Content() : std::wstring{}; }
+std::wstring Graph::Get_Time_Scale_Text() const {
+    return RescaleGraph ? RescaleGraph->Get_Content() : std::wstring{};
+}
 
 int Graph::Get_Channel_Index(int slot) const {
     auto home = Home();
@@ -219,7 +245,8 @@ void Graph::Enable_Channel_Buttons(int count) {
     const bool valid = count >= 1 && count <= 4;
     const std::array<std::shared_ptr<ToggleButton>, 4> slots{Ch1, Ch2, Ch3, Ch4};
     for (int k = 0; k < 4; ++k) {
-        if (slots[static_cast<std::size_t>(k)]) slots[static_cast<std::size_t>(k)]->Set_Is_Enabled(valid && k < count);
+        if (slots[static_cast<std::size_t>(k)])
+            slots[static_cast<std::size_t>(k)]->Set_Is_Enabled(valid && k < count);
     }
     if (AllChannels) AllChannels->Set_Is_Enabled(valid && count >= 2);
 }
@@ -290,7 +317,8 @@ void Graph::RescaleYAxis(int slot) {
     }
     const auto labels = graph_page::Y_Axis_Labels(low, high, decimals, unit);
     if (!labels) return;
-    const std::array<std::shared_ptr<TextBlock>, 6> blocks{GraphY1, GraphY2, GraphY3, GraphY4, GraphY5, GraphY6};
+    const std::array<std::shared_ptr<TextBlock>, 6> blocks{GraphY1, GraphY2, GraphY3,
+                                                           GraphY4, GraphY5, GraphY6};
     for (std::size_t k = 0; k < blocks.size(); ++k)
         if (blocks[k]) blocks[k]->Set_Text((*labels)[k]);
 }
@@ -305,12 +333,14 @@ std::array<std::shared_ptr<TextBlock>, 4> Graph::Row_Texts(int row) const {
     const auto& element = m_pLegendRows[static_cast<std::size_t>(row)];
     const auto name_cell = Cell_Grid(element, 0);
     const auto value_cell = Cell_Grid(element, 1);
-    return {std::dynamic_pointer_cast<TextBlock>(Child(name_cell, 0)), std::dynamic_pointer_cast<TextBlock>(Child(name_cell, 2)),
+    return {std::dynamic_pointer_cast<TextBlock>(Child(name_cell, 0)),
+            std::dynamic_pointer_cast<TextBlock>(Child(name_cell, 2)),
             std::dynamic_pointer_cast<TextBlock>(Child(value_cell, 0)),
             std::dynamic_pointer_cast<TextBlock>(Child(value_cell, 1))};
 }
 
-void Graph::Add_Row_Details(std::wstring number, std::wstring name, std::wstring value, std::wstring unit, int row) {
+void Graph::Add_Row_Details(std::wstring number, std::wstring name, std::wstring value, std::wstring unit,
+                            int row) {
     const auto texts = Row_Texts(row);
     const std::array<std::wstring, 4> shown{std::move(number), std::move(name), std::move(value),
                                             graph_page::Shown_Unit(unit)};
@@ -354,8 +384,10 @@ HRESULT Graph::Time_Scale_Click(std::size_t choice, Element*, Routed_Event_Args*
     return S_OK;
 }
 
-#define GRAPH_TIME_SCALE_DEFINITION(name, choice) \
-    HRESULT Graph::name##_Click(Element* sender, Routed_Event_Args* args) { return Time_Scale_Click(choice, sender, args); }
+#define GRAPH_TIME_SCALE_DEFINITION(name, choice)                           \
+    HRESULT Graph::name##_Click(Element* sender, Routed_Event_Args* args) { \
+        return Time_Scale_Click(choice, sender, args);                      \
+    }
 GRAPH_TIME_SCALE_DEFINITION(_400ms, 0)
 GRAPH_TIME_SCALE_DEFINITION(_500ms, 1)
 GRAPH_TIME_SCALE_DEFINITION(_1s, 2)
@@ -378,10 +410,18 @@ HRESULT Graph::Range_Button_Checked(int slot, Element*, Routed_Event_Args*) {
     return S_OK;
 }
 
-HRESULT Graph::Ch1_Checked(Element* sender, Routed_Event_Args* args) { return Range_Button_Checked(1, sender, args); }
-HRESULT Graph::Ch2_Checked(Element* sender, Routed_Event_Args* args) { return Range_Button_Checked(2, sender, args); }
-HRESULT Graph::Ch3_Checked(Element* sender, Routed_Event_Args* args) { return Range_Button_Checked(3, sender, args); }
-HRESULT Graph::Ch4_Checked(Element* sender, Routed_Event_Args* args) { return Range_Button_Checked(4, sender, args); }
+HRESULT Graph::Ch1_Checked(Element* sender, Routed_Event_Args* args) {
+    return Range_Button_Checked(1, sender, args);
+}
+HRESULT Graph::Ch2_Checked(Element* sender, Routed_Event_Args* args) {
+    return Range_Button_Checked(2, sender, args);
+}
+HRESULT Graph::Ch3_Checked(Element* sender, Routed_Event_Args* args) {
+    return Range_Button_Checked(3, sender, args);
+}
+HRESULT Graph::Ch4_Checked(Element* sender, Routed_Event_Args* args) {
+    return Range_Button_Checked(4, sender, args);
+}
 
 HRESULT Graph::AllChannels_Checked(Element*, Routed_Event_Args*) {
     Show(GraphRangeSelector, true);
@@ -395,7 +435,8 @@ bool Graph::Store_Range(Main_Page_Services& home, const graph_page::Range& range
     const std::wstring low_text = GraphRangeLow ? GraphRangeLow->Get_Text() : std::wstring{};
     const std::wstring high_text = GraphRangeHigh ? GraphRangeHigh->Get_Text() : std::wstring{};
     if (const auto row = home.Get_Channel_Row(m_RangeChannelIndex)) {
-        if (!graph_page::Fits_Display_Range(range, row->Get_Text(L"DisplayRangeLow"), row->Get_Text(L"DisplayRangeHigh"))) {
+        if (!graph_page::Fits_Display_Range(range, row->Get_Text(L"DisplayRangeLow"),
+                                            row->Get_Text(L"DisplayRangeHigh"))) {
             (void)home.Show_Info_Message(Text_Of(Range_Refused));
             return false;
         }
@@ -403,7 +444,8 @@ bool Graph::Store_Range(Main_Page_Services& home, const graph_page::Range& range
         (void)row->Set_Value(L"GraphRangeHigh", high_text);
     }
     // Indexes come from the display group; one outside the channel list is never stored.
-    if (m_RangeChannelIndex < 0 || m_RangeChannelIndex >= Param_Store::Channel_Parameter_List::Max_Channels) return true;
+    if (m_RangeChannelIndex < 0 || m_RangeChannelIndex >= Param_Store::Channel_Parameter_List::Max_Channels)
+        return true;
     auto* mapper = Configuration_Setting_Mapper::get_Instance();
     Param_Store::Channel_Parameters record;
     (void)mapper->Get_Channel_Data(m_RangeChannelIndex, record);
@@ -428,7 +470,8 @@ HRESULT Graph::Apply_Click(Element*, Routed_Event_Args*) {
         m_RangeButton = 0;
         for (int slot = 1; slot <= m_ChannelCount && slot <= 4; ++slot) {
             if (m_pTrendChart) {
-                if (TrendCurve* curve = m_pTrendChart->Get_Curve(slot)) curve->setGraphRange(range->high, range->low);
+                if (TrendCurve* curve = m_pTrendChart->Get_Curve(slot))
+                    curve->setGraphRange(range->high, range->low);
             }
             m_RangeChannelIndex = Get_Channel_Index(slot);
             if (m_RangeChannelIndex == -1 || !home) continue;
@@ -443,7 +486,8 @@ HRESULT Graph::Apply_Click(Element*, Routed_Event_Args*) {
         const auto& button = slots[static_cast<std::size_t>(k)];
         if (!button || !button->Get_Is_Checked()) continue;
         if (m_pTrendChart) {
-            if (TrendCurve* curve = m_pTrendChart->Get_Curve(k + 1)) curve->setGraphRange(range->high, range->low);
+            if (TrendCurve* curve = m_pTrendChart->Get_Curve(k + 1))
+                curve->setGraphRange(range->high, range->low);
         }
         break;
     }

@@ -82,7 +82,8 @@ std::wstring Shown_Unit(std::wstring_view unit);
 
 // The six y-axis labels, top (the high limit) first: low + k * (high - low) / 5 added up in
 // single precision, each with the decimals and unit. None when high is 0 (the labels stay).
-std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals, std::wstring_view unit);
+std::optional<std::array<std::wstring, 6>> Y_Axis_Labels(float low, float high, int decimals,
+                                                         std::wstring_view unit);
 
 // One value with the decimals, a blank and the unit: at most 49 characters.
 std::wstring Value_Text(float value, int decimals, std::wstring_view unit);
@@ -122,7 +123,8 @@ public:
     // ---- Called by the home screen ----
     // Appends `sample_count` samples of each fed curve (buffer k feeds curve k + 1) and, with
     // redraw 1, rebuilds the curves; nothing while the group shows no channel.
-    void Add_Samples(int channel_count, int redraw, std::span<const std::vector<double>> buffers, int sample_count);
+    void Add_Samples(int channel_count, int redraw, std::span<const std::vector<double>> buffers,
+                     int sample_count);
     void Set_Time_Scale(float seconds_per_division);
     void Set_Chart_Area(int left, int top, int right, int bottom);
     void Select_Range_Channel(int slot);
@@ -134,7 +136,8 @@ public:
     void Clear_Y_Axis();
     void SetTextValue(float value, platform::xaml::TextBlock* text_block, std::wstring_view unit);
     int Get_Channel_Index(int slot) const;
-    void Add_Row_Details(std::wstring number, std::wstring name, std::wstring value, std::wstring unit, int row);
+    void Add_Row_Details(std::wstring number, std::wstring name, std::wstring value, std::wstring unit,
+                         int row);
     void Set_Row_Value(std::wstring value, int row);
     void Set_Row_Colour(int row, std::shared_ptr<platform::xaml::Solid_Color_Brush> brush);
     // Legend row 0-7 shown or collapsed.
@@ -144,9 +147,11 @@ public:
     TrendChart* Chart() const { return m_pTrendChart.get(); }
 
     // ---- Element handlers ----
-    platform::xaml::HRESULT RescaleGraph_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-#define GRAPH_TIME_SCALE_HANDLER(name) \
-    platform::xaml::HRESULT name##_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT RescaleGraph_Click(platform::xaml::Element* sender,
+                                               platform::xaml::Routed_Event_Args* args);
+#define GRAPH_TIME_SCALE_HANDLER(name)                                    \
+    platform::xaml::HRESULT name##_Click(platform::xaml::Element* sender, \
+                                         platform::xaml::Routed_Event_Args* args);
     GRAPH_TIME_SCALE_HANDLER(_400ms)
     GRAPH_TIME_SCALE_HANDLER(_500ms)
     GRAPH_TIME_SCALE_HANDLER(_1s)
@@ -161,19 +166,28 @@ public:
     GRAPH_TIME_SCALE_HANDLER(_30min)
     GRAPH_TIME_SCALE_HANDLER(_1hr)
 #undef GRAPH_TIME_SCALE_HANDLER
-    platform::xaml::HRESULT AllChannels_Checked(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Ch1_Checked(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Ch2_Checked(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Ch3_Checked(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Ch4_Checked(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Apply_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT Cancel_Click(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT AllChannels_Checked(platform::xaml::Element* sender,
+                                                platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Ch1_Checked(platform::xaml::Element* sender,
+                                        platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Ch2_Checked(platform::xaml::Element* sender,
+                                        platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Ch3_Checked(platform::xaml::Element* sender,
+                                        platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Ch4_Checked(platform::xaml::Element* sender,
+                                        platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Apply_Click(platform::xaml::Element* sender,
+                                        platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT Cancel_Click(platform::xaml::Element* sender,
+                                         platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT GraphRangeLow_TextChanged(platform::xaml::Element* sender,
                                                       platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT GraphRangeHigh_TextChanged(platform::xaml::Element* sender,
                                                        platform::xaml::Routed_Event_Args* args);
-    platform::xaml::HRESULT GraphRangeLow_KeyDown(platform::xaml::Element* sender, platform::xaml::Key_Event_Args* args);
-    platform::xaml::HRESULT GraphRangeLow_GotFocus(platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args);
+    platform::xaml::HRESULT GraphRangeLow_KeyDown(platform::xaml::Element* sender,
+                                                  platform::xaml::Key_Event_Args* args);
+    platform::xaml::HRESULT GraphRangeLow_GotFocus(platform::xaml::Element* sender,
+                                                   platform::xaml::Routed_Event_Args* args);
     platform::xaml::HRESULT GraphRangeHigh_GotFocus(platform::xaml::Element* sender,
                                                     platform::xaml::Routed_Event_Args* args);
 

@@ -106,7 +106,8 @@ protected:
         const auto labels = live_values::Time_Axis_Labels(L"1 s/div", true, {10, 2, 7, 0}, 1, true);
         ASSERT_TRUE(labels);
         for (std::size_t k = 0; k < labels->size(); ++k) {
-            auto label = std::dynamic_pointer_cast<TextBlock>(page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
+            auto label = std::dynamic_pointer_cast<TextBlock>(
+                page->pGraph->Find_In_Scope(L"Time" + std::to_wstring(k + 1)));
             ASSERT_TRUE(label);
             label->Set_Text((*labels)[k]);
         }

@@ -12,16 +12,20 @@ namespace {
 
 TEST(Graph_Rules, UnitsCFAndRAreShownAsDegreesAndOthersUnchanged) {
     const std::pair<const wchar_t*, const wchar_t*> cases[] = {
-        {L"C", L"\u00B0C"}, {L"F", L"\u00B0F"}, {L"R", L"\u00B0R"}, {L"V", L"V"}, {L"", L""}, {L"CC", L"CC"}, {L"c", L"c"},
+        {L"C", L"\u00B0C"}, {L"F", L"\u00B0F"}, {L"R", L"\u00B0R"}, {L"V", L"V"},
+        {L"", L""},         {L"CC", L"CC"},     {L"c", L"c"},
     };
-    for (const auto& [unit, shown] : cases) EXPECT_EQ(graph_page::Shown_Unit(unit), shown) << platform::To_Utf8(unit);
+    for (const auto& [unit, shown] : cases)
+        EXPECT_EQ(graph_page::Shown_Unit(unit), shown) << platform::To_Utf8(unit);
 }
 
 TEST(Graph_Rules, YAxisLabelsStepFromLowToHighAndStayWhenHighIsZero) {
     using Labels = std::array<std::wstring, 6>;
     EXPECT_EQ(graph_page::Y_Axis_Labels(0, 100, 1, L"\u00B0C"),
-              (Labels{L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C", L"40.0 \u00B0C", L"20.0 \u00B0C", L"0.0 \u00B0C"}));
-    EXPECT_EQ(graph_page::Y_Axis_Labels(-50, 200, 0, L"V"), (Labels{L"200 V", L"150 V", L"100 V", L"50 V", L"0 V", L"-50 V"}));
+              (Labels{L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C", L"40.0 \u00B0C", L"20.0 \u00B0C",
+                      L"0.0 \u00B0C"}));
+    EXPECT_EQ(graph_page::Y_Axis_Labels(-50, 200, 0, L"V"),
+              (Labels{L"200 V", L"150 V", L"100 V", L"50 V", L"0 V", L"-50 V"}));
     // A high limit of 0 writes nothing, whatever the low one.
     EXPECT_FALSE(graph_page::Y_Axis_Labels(-10, 0, 2, L"V"));
     EXPECT_FALSE(graph_page::Y_Axis_Labels(0, 0, 2, L"V"));
@@ -39,15 +43,16 @@ TEST(Graph_Rules, ARangeNeedsTwoNumbersLowBelowHighInsideTheDisplayRange) {
         bool fits;  // against a display range of -50 to 200
     };
     const Case cases[] = {
-        {L"0", L"100", true, true},   {L"-50", L"200", true, true}, {L"5", L"5", false, false},
-        {L"", L"100", false, false},  {L"0", L"", false, false},    {L"100", L"0", false, false},
+        {L"0", L"100", true, true},     {L"-50", L"200", true, true},  {L"5", L"5", false, false},
+        {L"", L"100", false, false},    {L"0", L"", false, false},     {L"100", L"0", false, false},
         {L"-100", L"100", true, false}, {L"0", L"200.5", true, false}, {L"-", L"1", true, true},
     };
     for (const auto& c : cases) {
         const auto range = graph_page::Entered_Range(c.low, c.high);
         EXPECT_EQ(range.has_value(), c.taken) << platform::To_Utf8(c.low) << " " << platform::To_Utf8(c.high);
         if (range) {
-            EXPECT_EQ(graph_page::Fits_Display_Range(*range, L"-50.0", L"200.0"), c.fits) << platform::To_Utf8(c.low);
+            EXPECT_EQ(graph_page::Fits_Display_Range(*range, L"-50.0", L"200.0"), c.fits)
+                << platform::To_Utf8(c.low);
         }
     }
 }
@@ -62,7 +67,8 @@ TEST(Statistics_Rules, ValueFontsFollowTheTextLengthAndTheEnlargedBox) {
         {16, false, 34}, {40, false, 34}, {15, false, 48}, {11, false, 48}, {10, false, 64}, {7, false, 64},
         {0, false, 64},  {14, true, 66},  {13, true, 106}, {7, true, 106},  {6, true, 200},  {0, true, 200},
     };
-    for (const auto& c : cases) EXPECT_EQ(statistics_page::Value_Font_Size(c.length, c.zoomed), c.size) << c.length << c.zoomed;
+    for (const auto& c : cases)
+        EXPECT_EQ(statistics_page::Value_Font_Size(c.length, c.zoomed), c.size) << c.length << c.zoomed;
 }
 
 TEST(Statistics_Rules, ABoxTextIsCutToItsFieldNeverPastIt) {

@@ -35,7 +35,8 @@ struct Channel_Spec {
 
 // A text of a legend or table row: `cell` 0 is the number and name group (texts 0 number, 2 name),
 // 1 the value group (0 value, 1 unit).
-std::shared_ptr<TextBlock> Row_Block(const std::shared_ptr<Element>& row, std::size_t cell, std::size_t index) {
+std::shared_ptr<TextBlock> Row_Block(const std::shared_ptr<Element>& row, std::size_t cell,
+                                     std::size_t index) {
     const auto& group = row->Visual_Children().at(cell)->Visual_Children().at(0);
     return std::dynamic_pointer_cast<TextBlock>(group->Visual_Children().at(index));
 }
@@ -109,7 +110,9 @@ protected:
         return record;
     }
 
-    std::wstring Text(const std::shared_ptr<TextBlock>& block) const { return block ? block->Get_Text() : L"<none>"; }
+    std::wstring Text(const std::shared_ptr<TextBlock>& block) const {
+        return block ? block->Get_Text() : L"<none>";
+    }
     static bool Shown(const std::shared_ptr<Element>& element) {
         return element && element->Get_Visibility() == Visibility::Visible;
     }
@@ -121,15 +124,12 @@ TEST_F(Live_Pages, BothPagesLoadEveryElementWithTheirCaptionsAndTheChartOnThePlo
     EXPECT_EQ(graph->Load_Result(), S_OK);
     EXPECT_EQ(statistics->Load_Result(), S_OK);
     const std::pair<std::shared_ptr<Element>, const wchar_t*> captions[] = {
-        {graph->AllChannels, L"All"},
-        {graph->Ch1, L"Ch1"},
-        {graph->Ch4, L"Ch4"},
-        {graph->Apply, L"Apply"},
-        {graph->Cancel, L"Cancel"},
-        {graph->RescaleGraph, L"1 s/div"},
+        {graph->AllChannels, L"All"}, {graph->Ch1, L"Ch1"},       {graph->Ch4, L"Ch4"},
+        {graph->Apply, L"Apply"},     {graph->Cancel, L"Cancel"}, {graph->RescaleGraph, L"1 s/div"},
     };
     for (const auto& [element, text] : captions)
-        EXPECT_EQ(std::dynamic_pointer_cast<Content_Control>(element)->Get_Content(), text) << element->Get_Name();
+        EXPECT_EQ(std::dynamic_pointer_cast<Content_Control>(element)->Get_Content(), text)
+            << element->Get_Name();
     EXPECT_EQ(Text(graph->GraphRange_Label), L"Enter Graph Range");
     EXPECT_EQ(Text(graph->DisplayRange_Label), L"Display Range");
     EXPECT_EQ(Text(graph->toLabel), L"to");
@@ -195,8 +195,8 @@ TEST_F(Live_Pages, TheRangeButtonsFollowTheDisplayedChannelCount) {
         // Whatever the common-scale flag says, the count decides.
         graph->m_AllChannelsAllowed = 0;
         graph->Enable_Channel_Buttons(c.count);
-        const std::array<std::shared_ptr<ToggleButton>, 5> buttons{graph->Ch1, graph->Ch2, graph->Ch3, graph->Ch4,
-                                                                   graph->AllChannels};
+        const std::array<std::shared_ptr<ToggleButton>, 5> buttons{graph->Ch1, graph->Ch2, graph->Ch3,
+                                                                   graph->Ch4, graph->AllChannels};
         for (std::size_t k = 0; k < buttons.size(); ++k)
             EXPECT_EQ(buttons[k]->Get_Is_Enabled(), c.enabled[k]) << "count " << c.count << " button " << k;
     }
@@ -230,7 +230,8 @@ TEST_F(Live_Pages, ARangeInsideTheDisplayRangeIsStoredAndLabelsTheYAxis) {
     EXPECT_EQ(row->Get_Text(L"GraphRangeHigh"), L"100");
     const std::array<std::shared_ptr<TextBlock>, 6> labels{graph->GraphY1, graph->GraphY2, graph->GraphY3,
                                                            graph->GraphY4, graph->GraphY5, graph->GraphY6};
-    const wchar_t* expected[] = {L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C", L"40.0 \u00B0C", L"20.0 \u00B0C", L"0.0 \u00B0C"};
+    const wchar_t* expected[] = {L"100.0 \u00B0C", L"80.0 \u00B0C", L"60.0 \u00B0C",
+                                 L"40.0 \u00B0C",  L"20.0 \u00B0C", L"0.0 \u00B0C"};
     for (std::size_t k = 0; k < labels.size(); ++k) EXPECT_EQ(Text(labels[k]), expected[k]) << k;
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Max(), 100.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), 0.0F);
@@ -280,9 +281,9 @@ TEST_F(Live_Pages, AllChannelsStoresTheRangeUntilTheFirstChannelItDoesNotFit) {
     ASSERT_TRUE(driver.Click(L"Apply"));
 
     EXPECT_EQ(Info(), Message_Text(L"15101"));
-    EXPECT_EQ(Stored(0).Graph_Range_Low, -10.0F);  // stored before the refusal
-    EXPECT_EQ(Stored(1).Graph_Range_Low, 0.0F);    // refused
-    EXPECT_EQ(Stored(2).Graph_Range_Low, -100.0F); // never reached
+    EXPECT_EQ(Stored(0).Graph_Range_Low, -10.0F);   // stored before the refusal
+    EXPECT_EQ(Stored(1).Graph_Range_Low, 0.0F);     // refused
+    EXPECT_EQ(Stored(2).Graph_Range_Low, -100.0F);  // never reached
     EXPECT_EQ(graph->Chart()->Get_Curve(1)->Range_Min(), -10.0F);
     EXPECT_EQ(graph->Chart()->Get_Curve(2)->Range_Min(), -10.0F);  // the refused slot's curve has it
     EXPECT_EQ(graph->Chart()->Get_Curve(3)->Range_Min(), -100.0F);
@@ -316,9 +317,11 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[1], 0, 2), L"Tank");
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 0, 2), L"Room");
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 1, 1), L"\u00B0F");
-    for (int r = 0; r < 8; ++r) EXPECT_EQ(Shown(graph->m_pLegendRows[static_cast<std::size_t>(r)]), r < 5) << r;
+    for (int r = 0; r < 8; ++r)
+        EXPECT_EQ(Shown(graph->m_pLegendRows[static_cast<std::size_t>(r)]), r < 5) << r;
     // The table shows the group's two rows only.
-    for (int r = 0; r < 7; ++r) EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 2) << r;
+    for (int r = 0; r < 7; ++r)
+        EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 2) << r;
     EXPECT_EQ(Row_Text(statistics->pChannelRows[1], 0, 2), L"Tank");
     const auto unit = Row_Block(statistics->pChannelRows[1], 1, 1);
     EXPECT_EQ(unit->Get_Text(), L"%");
@@ -353,14 +356,16 @@ TEST_F(Live_Pages, ALiveUpdateFeedsTheCurvesTheLegendTheTableAndTheBoxes) {
     // The live mapping leaves a value above the range above the plot: (700 - 800) / 900 of the
     // height.
     const int height = graph->Chart()->Height();
-    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Point(0).y, static_cast<int>((700.0F - 800.0F) / 900.0F * static_cast<float>(height)));
+    EXPECT_EQ(graph->Chart()->Get_Curve(1)->Point(0).y,
+              static_cast<int>((700.0F - 800.0F) / 900.0F * static_cast<float>(height)));
     EXPECT_EQ(graph->Chart()->Current_Point(), 2);
     EXPECT_EQ(graph->Graph1->Get_Points()->Size(), 2u);
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[0], 1, 0), L"23.46");
     const auto& table_row = statistics->pChannelRows[0];
     EXPECT_EQ(Row_Text(table_row, 1, 0), L"23.46");
     const auto cell = [&](std::size_t c) {
-        return std::dynamic_pointer_cast<TextBlock>(table_row->Visual_Children()[c]->Visual_Children()[0])->Get_Text();
+        return std::dynamic_pointer_cast<TextBlock>(table_row->Visual_Children()[c]->Visual_Children()[0])
+            ->Get_Text();
     };
     EXPECT_EQ(cell(2), L"776.54");  // peak to peak
     EXPECT_EQ(cell(3), L"411.73");  // average
@@ -463,10 +468,11 @@ TEST_F(Live_Pages, TheBoxesShowTheGroupAndATapEnlargesOneUntilTheNextTap) {
     EXPECT_EQ(Text(statistics->CH3Name).size(), statistics_page::Box_Text_Field);
     EXPECT_TRUE(Shown(statistics->CH3Box));
     EXPECT_FALSE(Shown(statistics->CH4Box));
-    EXPECT_EQ(std::get<std::shared_ptr<Solid_Color_Brush>>(statistics->CH1Box->Get_Property(Property::BorderBrush))
-                  ->Get_Color()
-                  .Argb(),
-              0xFF0000FFU);
+    EXPECT_EQ(
+        std::get<std::shared_ptr<Solid_Color_Brush>>(statistics->CH1Box->Get_Property(Property::BorderBrush))
+            ->Get_Color()
+            .Argb(),
+        0xFF0000FFU);
 
     Test_Driver driver(page->pStatistics);
     struct Tap {
@@ -510,7 +516,8 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
         std::lock_guard guard(MainPage::Live_Columns_Lock());
         g_liveGraphColumns[0].values.assign(1, 1.0);
     }
-    for (int s = 0; s < graph->Chart()->Point_Count(); ++s) ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
+    for (int s = 0; s < graph->Chart()->Point_Count(); ++s)
+        ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
     ASSERT_TRUE(graph->Chart()->Is_Scrolling());
     EXPECT_EQ(page->liveGraphScrolling.load(), 1);
     std::vector<int> directions;

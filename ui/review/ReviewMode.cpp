@@ -56,7 +56,9 @@ const ReviewChannelInfo* Info_Of(int position) {
     return &ReviewMode_ReadFile::Channel_Info()[static_cast<std::size_t>(channel)];
 }
 
-int Shown_Count() { return static_cast<int>(std::min<std::size_t>(Selected().size(), TrendChart::Curve_Count)); }
+int Shown_Count() {
+    return static_cast<int>(std::min<std::size_t>(Selected().size(), TrendChart::Curve_Count));
+}
 
 }  // namespace
 
@@ -66,8 +68,8 @@ std::shared_ptr<UserControl> ReviewMode::Create() {
     page->load_result_ = page->InitializeComponent();
     page->Attach_Handlers();
     if (page->GraphCanvas) {
-        page->m_pTrendChart = std::make_unique<TrendChart>(page->GraphCanvas, 100, 1, 5, page->Graph[0], page->Graph[1],
-                                                           page->Graph[2], page->Graph[3]);
+        page->m_pTrendChart = std::make_unique<TrendChart>(page->GraphCanvas, 100, 1, 5, page->Graph[0],
+                                                           page->Graph[1], page->Graph[2], page->Graph[3]);
     }
     page->Set_Plot_Width(Review_Windows::Table_Shown_Width);
     page->m_LoadedPages = 0;
@@ -120,8 +122,10 @@ void ReviewMode::Attach_Handlers() {
             const int change = static_cast<int>(args.position.x - drag_x_);
             if (change == 0) return;
             drag_x_ += change;
-            if (drag_cursor_ == 0) CursorA_DragDelta(change);
-            else CursorB_DragDelta(change);
+            if (drag_cursor_ == 0)
+                CursorA_DragDelta(change);
+            else
+                CursorB_DragDelta(change);
         });
         GraphCanvas->MouseLeftButtonUp.Add([this](Element&, Pointer_Event_Args&) { drag_cursor_ = -1; });
     }
@@ -213,7 +217,8 @@ void ReviewMode::Plot_Range(int first, int last) {
     for (int k = 0; k < shown; ++k) {
         const ReviewChannelInfo* info = Info_Of(k);
         TrendCurve* curve = m_pTrendChart->Get_Curve(k + 1);
-        if (info && curve) curve->setGraphRange(static_cast<float>(info->Graph_Max), static_cast<float>(info->Graph_Min));
+        if (info && curve)
+            curve->setGraphRange(static_cast<float>(info->Graph_Max), static_cast<float>(info->Graph_Min));
     }
     const std::vector<int> channels(selected.begin(), selected.begin() + shown);
     m_pTrendChart->Plot_Review_Range(first, last, m_pReviewData, channels);
@@ -224,7 +229,8 @@ void ReviewMode::Plot_Range(int first, int last) {
     const int points = m_pTrendChart->Point_Count();
     const int s = (points + 4) / 5;
     int p = width / 5;
-    if (m_pTrendChart->Point_Spacing() > 0.0F) p = static_cast<int>(static_cast<float>(s) * m_pTrendChart->Point_Spacing());
+    if (m_pTrendChart->Point_Spacing() > 0.0F)
+        p = static_cast<int>(static_cast<float>(s) * m_pTrendChart->Point_Spacing());
     TrendCurve* curve1 = m_pTrendChart->Get_Curve(1);
     for (int k = 1; k <= 4; ++k) {
         const auto i = static_cast<std::size_t>(k - 1);
@@ -302,9 +308,10 @@ review_cursor::Snapped ReviewMode::Snap_Cursor(float x, int mode) const {
 
 void ReviewMode::Move_Cursor(int direction, int cursor, int pixels, int source) {
     Read_Cursor_Lines();
-    const auto to = review_cursor::Move_Targets(direction, cursor, pixels, source, windows_.cursors, windows_.Width(),
-                                                windows_.Pixels_Per_Record());
-    const int mode = direction == review_cursor::Left ? review_cursor::Snap_Moving_Left : review_cursor::Snap_Moving_Right;
+    const auto to = review_cursor::Move_Targets(direction, cursor, pixels, source, windows_.cursors,
+                                                windows_.Width(), windows_.Pixels_Per_Record());
+    const int mode =
+        direction == review_cursor::Left ? review_cursor::Snap_Moving_Left : review_cursor::Snap_Moving_Right;
     if (cursor == review_cursor::Cursor_A || cursor == review_cursor::Both) {
         const auto a = Snap_Cursor(static_cast<float>(to.a), mode);
         windows_.cursors.a = static_cast<int>(a.x);
@@ -332,7 +339,8 @@ void ReviewMode::Update_Cursor_A(int index) {
     const int shown = Shown_Count();
     for (int k = 0; k < shown; ++k) {
         const auto i = static_cast<std::size_t>(k);
-        if (const ReviewChannelInfo* info = Info_Of(k); info && Review_Ch[i]) Review_Ch[i]->Set_Content(info->Channel_Number);
+        if (const ReviewChannelInfo* info = Info_Of(k); info && Review_Ch[i])
+            Review_Ch[i]->Set_Content(info->Channel_Number);
         const std::wstring text = Value_Text(k, index);
         if (tableValueA[i]) tableValueA[i]->Set_Text(text);
         if (Review_Ch[i] && Review_Ch[i]->Get_Is_Checked() && Cursor_A_value) Cursor_A_value->Set_Text(text);

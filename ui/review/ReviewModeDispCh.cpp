@@ -1,6 +1,5 @@
 #include "ui/review/ReviewModeDispCh.h"
 
-
 using namespace platform::xaml;
 
 std::shared_ptr<UserControl> ReviewModeDispCh::Create() {
@@ -17,9 +16,12 @@ HRESULT ReviewModeDispCh::InitializeComponent() {
 
 void ReviewModeDispCh::Set_Captions() {
     const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {
-        {&ReviewMode_DispCh_Num, L"Channel Number"}, {&ReviewMode_DispCh_Name, L"Channel Name"},
-        {&ReviewMode_DispCh_InputType, L"Input Type"}, {&DispCh_Color, L"Channel Color"},
-        {&ReviewMode_DispCh_DispRange, L"Display Range"}, {&ReviewMode_DispCh_EngUnit, L"Eng. Unit"},
+        {&ReviewMode_DispCh_Num, L"Channel Number"},
+        {&ReviewMode_DispCh_Name, L"Channel Name"},
+        {&ReviewMode_DispCh_InputType, L"Input Type"},
+        {&DispCh_Color, L"Channel Color"},
+        {&ReviewMode_DispCh_DispRange, L"Display Range"},
+        {&ReviewMode_DispCh_EngUnit, L"Eng. Unit"},
         {&ReviewMode_DispCh_MAF, L"MAF"},
     };
     for (const auto& [element, text] : captions) {

@@ -44,14 +44,16 @@ void Start_List(Review_Channel_List& list) {
     } else {
         list.m_pReviewListModel.reset();
     }
-    list.m_pReviewChannelCollection = std::make_shared<platform::xaml::Observable_Collection<ReviewDispCh_Model>>();
+    list.m_pReviewChannelCollection =
+        std::make_shared<platform::xaml::Observable_Collection<ReviewDispCh_Model>>();
 }
 
 void Add_List_Row(Review_Channel_List& list, const ReviewChannelInfo& info, int index) {
     std::shared_ptr<ReviewDispCh_Model> row;
     if (ReviewDispCh_Model::Create(&row) != platform::xaml::S_OK) return;
-    (void)row->Initialize(info.Channel_Number, info.Channel_Name, info.Input_Type, Truncated(info.Display_Range),
-                          Truncated(info.Moving_Average_Filter), info.Eng_Unit, Get_Colour_Value(info.Colour_Name));
+    (void)row->Initialize(info.Channel_Number, info.Channel_Name, info.Input_Type,
+                          Truncated(info.Display_Range), Truncated(info.Moving_Average_Filter), info.Eng_Unit,
+                          Get_Colour_Value(info.Colour_Name));
     if (index < ReviewDispCh_Model::Max_Selected) {
         // The first four channels start selected; the place each takes is counted class-wide.
         (void)row->Set_Property(L"logFileSelected", platform::xaml::Bag_Value(true));
@@ -75,7 +77,8 @@ int Find_Record_Total(Reader_State& s) {
             const std::int64_t from = before - static_cast<std::int64_t>(Chunk) > s.data_start
                                           ? before - static_cast<std::int64_t>(Chunk)
                                           : s.data_start;
-            if (!s.file.Read_At(from, static_cast<std::size_t>(before - from), chunk) || chunk.empty()) return -1;
+            if (!s.file.Read_At(from, static_cast<std::size_t>(before - from), chunk) || chunk.empty())
+                return -1;
             const auto at = chunk.rfind('\n');
             if (at != std::string::npos) return from + static_cast<std::int64_t>(at);
             before = from;
@@ -89,7 +92,8 @@ int Find_Record_Total(Reader_State& s) {
         const std::int64_t line_start = previous >= 0 ? previous + 1 : s.data_start;
         // A data row is read with the same buffer as Parse_Data reads it.
         const auto length = static_cast<std::size_t>(line_end - line_start);
-        if (!s.file.Read_At(line_start, length < Data_Line_Buffer - 1 ? length : Data_Line_Buffer - 1, line)) {
+        if (!s.file.Read_At(line_start, length < Data_Line_Buffer - 1 ? length : Data_Line_Buffer - 1,
+                            line)) {
             return 0;
         }
         if (const auto number = Record_Number(line)) return *number;
@@ -101,7 +105,8 @@ int Find_Record_Total(Reader_State& s) {
 }  // namespace
 
 bool Set_File_Name(std::string_view name) {
-    if (name.empty() || name.size() >= Max_Path_Bytes || name.find('\0') != std::string_view::npos) return false;
+    if (name.empty() || name.size() >= Max_Path_Bytes || name.find('\0') != std::string_view::npos)
+        return false;
     State().file_name = name;
     return true;
 }

@@ -47,10 +47,12 @@ void Check_Channels() {
     const int count = rf::Get_Channel_Count();
     Check(count >= 0 && count <= review_log::Max_Channels);
     const auto& list = rf::Channel_List();
-    Check(list.m_pReviewChannelCollection && list.m_pReviewChannelCollection->Size() == static_cast<std::size_t>(count));
+    Check(list.m_pReviewChannelCollection &&
+          list.m_pReviewChannelCollection->Size() == static_cast<std::size_t>(count));
     const auto& selected = list.m_SelectedReviewChannels;
     Check(selected.size() <= 4);
-    for (std::size_t i = 0; i < selected.size(); ++i) Check(selected[i] == static_cast<int>(i) && selected[i] < count);
+    for (std::size_t i = 0; i < selected.size(); ++i)
+        Check(selected[i] == static_cast<int>(i) && selected[i] < count);
     for (int n = 0; n < count; ++n) {
         const auto& info = rf::Channel_Info()[static_cast<std::size_t>(n)];
         Check(info.Channel_Number.size() <= ReviewChannelInfo::Channel_Number_Capacity);
@@ -59,7 +61,8 @@ void Check_Channels() {
         Check(info.Input_Type.size() <= ReviewChannelInfo::Input_Type_Capacity);
         Check(info.Eng_Unit.size() <= ReviewChannelInfo::Eng_Unit_Capacity);
         bool known_format = info.Value_Format.empty();
-        for (auto format : review_log::Value_Formats) known_format = known_format || info.Value_Format == format;
+        for (auto format : review_log::Value_Formats)
+            known_format = known_format || info.Value_Format == format;
         Check(known_format);
         for (double number : {info.Graph_Min, info.Graph_Max, info.Reserved_Number, info.Display_Range}) {
             Check(std::isfinite(number));

@@ -36,8 +36,8 @@ struct Channel {
 
     std::string Row() const {
         return number + "," + name + "," + input_type + ",3,0,-10,10," + graph_min + "," + graph_max + "," +
-               display_low + "," + display_high + ",0," + decimals + ",0,0," + unit + "," + filter + "," + colour +
-               ending;
+               display_low + "," + display_high + ",0," + decimals + ",0,0," + unit + "," + filter + "," +
+               colour + ending;
     }
 };
 
@@ -139,8 +139,8 @@ std::string Long_Rows_Log(int rows) {
     // Rows of very different lengths, so a search that steps over characters would miss a line end.
     std::string text = Header_Before_Channels() + Numbered(1).Row() + Date_Time_Line();
     for (int n = 1; n <= rows; ++n) {
-        text += std::to_string(n) + ",01/02/2024 10:00:00.000," + std::string(static_cast<std::size_t>(n % 7), '9') +
-                "\n";
+        text += std::to_string(n) + ",01/02/2024 10:00:00.000," +
+                std::string(static_cast<std::size_t>(n % 7), '9') + "\n";
     }
     return text;
 }
@@ -149,23 +149,23 @@ const Result_Case Result_Cases[] = {
     {"three channels, rows 1 to 25", Log_Text({Numbered(1), Numbered(2), Numbered(3)}, 25), 0, 25, 3},
     {"one row", Log_Text({Numbered(1)}, 1), 0, 1, 1},
     {"rows of every length", Long_Rows_Log(30), 0, 30, 1},
-    {"a last row longer than a data line", Log_Text({Numbered(1)}, 4) + "5,01/02/2024 10:00:00.000," +
-                                                   std::string(3000, '7') + "\n",
-     0, 5, 1},
+    {"a last row longer than a data line",
+     Log_Text({Numbered(1)}, 4) + "5,01/02/2024 10:00:00.000," + std::string(3000, '7') + "\n", 0, 5, 1},
     {"blank lines after the last row", Log_Text({Numbered(1)}, 12) + "\n\n\r\n", 0, 12, 1},
     {"a last row still being written is not counted", Log_Text({Numbered(1)}, 9) + "10,01/02/20", 0, 9, 1},
     {"CRLF line ends", Crlf(Log_Text({Numbered(1), Numbered(2)}, 40)), 0, 40, 2},
     {"a header and no data row", Log_Text({Numbered(1), Numbered(2)}, 0), 1, 0, 2},
     {"a last row numbered 0", Log_Text({Numbered(1)}, 3) + "0,01/02/2024 10:00:00.000,1\n", 1, 0, 1},
-    {"a last row numbered with text", Log_Text({Numbered(1)}, 3) + "last,01/02/2024 10:00:00.000,1\n", 1, 0, 1},
+    {"a last row numbered with text", Log_Text({Numbered(1)}, 3) + "last,01/02/2024 10:00:00.000,1\n", 1, 0,
+     1},
     {"rows without a date field only", Log_Text({Numbered(1)}, 0) + "1\n2\n", 1, 0, 1},
-    {"no Channel Settings line", "Product Info,3,\nLogging rate,1 s,\n" + Numbered(1).Row() + Date_Time_Line() +
-                                     Data_Row(1, 1),
-     2, 0, 0},
-    {"Channel Settings and no channel row", Header_Before_Channels() + Date_Time_Line() + Data_Row(1, 1), 2, 0, 0},
+    {"no Channel Settings line",
+     "Product Info,3,\nLogging rate,1 s,\n" + Numbered(1).Row() + Date_Time_Line() + Data_Row(1, 1), 2, 0, 0},
+    {"Channel Settings and no channel row", Header_Before_Channels() + Date_Time_Line() + Data_Row(1, 1), 2,
+     0, 0},
     {"an empty file", "", 2, 0, 0},
-    {"channel rows and no Date&Time line", Header_Before_Channels() + Numbered(1).Row() + Numbered(2).Row(), 0, 0,
-     2},
+    {"channel rows and no Date&Time line", Header_Before_Channels() + Numbered(1).Row() + Numbered(2).Row(),
+     0, 0, 2},
 };
 
 INSTANTIATE_TEST_SUITE_P(Logs, Read_Result_Test, ::testing::ValuesIn(Result_Cases),
@@ -278,34 +278,39 @@ Channel With(void (*change)(Channel&)) {
 
 const Row_Case Row_Cases[] = {
     {"as written", Channel().Row(), L"Tank", L"V", L"Red", 0xFFFF0000, 100},
-    {"a lower-case colour", With([](Channel& c) { c.colour = "red"; }).Row(), L"Tank", L"V", L"red", 0xFF000000,
-     100},
+    {"a lower-case colour", With([](Channel& c) { c.colour = "red"; }).Row(), L"Tank", L"V", L"red",
+     0xFF000000, 100},
     {"the colour ends the line", With([](Channel& c) { c.ending = "\n"; }).Row(), L"Tank", L"V", L"Red\n",
      0xFF000000, 100},
     {"CRLF after a closing comma", With([](Channel& c) { c.ending = ",\r\n"; }).Row(), L"Tank", L"V", L"Red",
      0xFFFF0000, 100},
     // An empty field does not count: every later field moves one place forward.
-    {"double commas", "1,,Voltage,3,0,-10,10,-10,10,0,100,0,2,0,0,V,5,Red,Green,\n", L"Voltage", L"5", L"Green",
-     0xFF008000, 0, 0},
+    {"double commas", "1,,Voltage,3,0,-10,10,-10,10,0,100,0,2,0,0,V,5,Red,Green,\n", L"Voltage", L"5",
+     L"Green", 0xFF008000, 0, 0},
     {"a name past its capacity", With([](Channel& c) { c.name = "ABCDEFGHIJKLMNOPQRSTUVWXYZ"; }).Row(),
      L"ABCDEFGHIJKLMNOPQRS", L"V", L"Red", 0xFFFF0000, 100},
-    {"a unit past its capacity", With([](Channel& c) { c.unit = "kilopascal/s"; }).Row(), L"Tank", L"kilopasca",
-     L"Red", 0xFFFF0000, 100},
-    {"UTF-8 text", With([](Channel& c) { c.unit = "\xc2\xb0" "C"; c.name = "K\xc3\xbchler"; }).Row(), L"K\u00fchler",
-     L"\u00b0C", L"Red", 0xFFFF0000, 100},
-    {"a display range that is no number", With([](Channel& c) { c.display_high = "full"; }).Row(), L"Tank", L"V",
+    {"a unit past its capacity", With([](Channel& c) { c.unit = "kilopascal/s"; }).Row(), L"Tank",
+     L"kilopasca", L"Red", 0xFFFF0000, 100},
+    {"UTF-8 text", With([](Channel& c) {
+                       c.unit =
+                           "\xc2\xb0"
+                           "C";
+                       c.name = "K\xc3\xbchler";
+                   }).Row(),
+     L"K\u00fchler", L"\u00b0C", L"Red", 0xFFFF0000, 100},
+    {"a display range that is no number", With([](Channel& c) { c.display_high = "full"; }).Row(), L"Tank",
+     L"V", L"Red", 0xFFFF0000, 0},
+    {"a display range past the integers", With([](Channel& c) { c.display_high = "1e300"; }).Row(), L"Tank",
+     L"V", L"Red", 0xFFFF0000, 2147483647},
+    {"an infinite display range", With([](Channel& c) { c.display_high = "-inf"; }).Row(), L"Tank", L"V",
      L"Red", 0xFFFF0000, 0},
-    {"a display range past the integers", With([](Channel& c) { c.display_high = "1e300"; }).Row(), L"Tank", L"V",
-     L"Red", 0xFFFF0000, 2147483647},
-    {"an infinite display range", With([](Channel& c) { c.display_high = "-inf"; }).Row(), L"Tank", L"V", L"Red",
-     0xFFFF0000, 0},
     {"a negative display range is cut towards zero", With([](Channel& c) { c.display_high = "-3.9"; }).Row(),
      L"Tank", L"V", L"Red", 0xFFFF0000, -3},
     // The filter is kept as a float: a number past its range takes the nearest one it holds.
-    {"a filter past a float's range", With([](Channel& c) { c.filter = "3e200"; }).Row(), L"Tank", L"V", L"Red",
-     0xFFFF0000, 100, 2147483647},
-    {"a negative filter past a float's range", With([](Channel& c) { c.filter = "-3e200"; }).Row(), L"Tank", L"V",
-     L"Red", 0xFFFF0000, 100, -2147483647 - 1},
+    {"a filter past a float's range", With([](Channel& c) { c.filter = "3e200"; }).Row(), L"Tank", L"V",
+     L"Red", 0xFFFF0000, 100, 2147483647},
+    {"a negative filter past a float's range", With([](Channel& c) { c.filter = "-3e200"; }).Row(), L"Tank",
+     L"V", L"Red", 0xFFFF0000, 100, -2147483647 - 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Channel_Row_Test, ::testing::ValuesIn(Row_Cases),
@@ -313,13 +318,17 @@ INSTANTIATE_TEST_SUITE_P(Rows, Channel_Row_Test, ::testing::ValuesIn(Row_Cases),
 
 TEST(Review_Colours, NamesGiveTheirColoursExactly) {
     const std::pair<std::wstring_view, std::uint32_t> cases[] = {
-        {L"Aqua", 0xFF00FFFF},        {L"Blue", 0xFF0000FF},      {L"DarkGray", 0xFFA9A9A9},
-        {L"DeepSkyBlue", 0xFF00BFFF}, {L"FireBrick", 0xFFB22222}, {L"Green", 0xFF008000},
-        {L"LawnGreen", 0xFF7CFC00},   {L"LightCoral", 0xFFF08080}, {L"Magenta", 0xFFFF00FF},
-        {L"MediumOrchid", 0xFFBA55D3}, {L"MistyRose", 0xFFFFE4E1}, {L"Olive", 0xFF808000},
-        {L"Orange", 0xFFFFA500},      {L"Red", 0xFFFF0000},       {L"Sienna", 0xFFA0522D},
-        {L"SkyBlue", 0xFF87CEEB},     {L"red", 0xFF000000},       {L"Black", 0xFF000000},
-        {L"", 0xFF000000},            {L"Red ", 0xFF000000},      {L"Gree", 0xFF000000},
+        {L"Aqua", 0xFF00FFFF},      {L"Blue", 0xFF0000FF},
+        {L"DarkGray", 0xFFA9A9A9},  {L"DeepSkyBlue", 0xFF00BFFF},
+        {L"FireBrick", 0xFFB22222}, {L"Green", 0xFF008000},
+        {L"LawnGreen", 0xFF7CFC00}, {L"LightCoral", 0xFFF08080},
+        {L"Magenta", 0xFFFF00FF},   {L"MediumOrchid", 0xFFBA55D3},
+        {L"MistyRose", 0xFFFFE4E1}, {L"Olive", 0xFF808000},
+        {L"Orange", 0xFFFFA500},    {L"Red", 0xFFFF0000},
+        {L"Sienna", 0xFFA0522D},    {L"SkyBlue", 0xFF87CEEB},
+        {L"red", 0xFF000000},       {L"Black", 0xFF000000},
+        {L"", 0xFF000000},          {L"Red ", 0xFF000000},
+        {L"Gree", 0xFF000000},
     };
     for (const auto& [name, argb] : cases) EXPECT_EQ(Get_Colour_Value(name), argb) << platform::To_Utf8(name);
 }
@@ -327,11 +336,13 @@ TEST(Review_Colours, NamesGiveTheirColoursExactly) {
 // White on the colours the channel colour table flags dark, black on the others.
 TEST(Review_Colours, TextOnAColourFollowsItsDarkFlag) {
     const std::pair<std::wstring_view, std::uint32_t> cases[] = {
-        {L"Red", 0xFF000000},   {L"Green", 0xFFFFFFFF},  {L"Orange", 0xFF000000},    {L"Blue", 0xFFFFFFFF},
-        {L"Sienna", 0xFFFFFFFF}, {L"Olive", 0xFFFFFFFF}, {L"FireBrick", 0xFFFFFFFF}, {L"MistyRose", 0xFF000000},
-        {L"Aqua", 0xFF000000},  {L"MediumOrchid", 0xFFFFFFFF}, {L"unknown", 0xFFFFFFFF},
+        {L"Red", 0xFF000000},          {L"Green", 0xFFFFFFFF},     {L"Orange", 0xFF000000},
+        {L"Blue", 0xFFFFFFFF},         {L"Sienna", 0xFFFFFFFF},    {L"Olive", 0xFFFFFFFF},
+        {L"FireBrick", 0xFFFFFFFF},    {L"MistyRose", 0xFF000000}, {L"Aqua", 0xFF000000},
+        {L"MediumOrchid", 0xFFFFFFFF}, {L"unknown", 0xFFFFFFFF},
     };
-    for (const auto& [name, argb] : cases) EXPECT_EQ(Get_Text_Colour_On(name), argb) << platform::To_Utf8(name);
+    for (const auto& [name, argb] : cases)
+        EXPECT_EQ(Get_Text_Colour_On(name), argb) << platform::To_Utf8(name);
 }
 
 TEST_F(Review_Reader_Test, TheFirstFourChannelsStartSelected) {
@@ -414,8 +425,9 @@ TEST_F(Review_Reader_Test, DecimalPlacesOutsideTheFormatsKeepTheFormatBefore) {
 TEST_F(Review_Reader_Test, FieldsARowLacksKeepTheLogBefore) {
     ASSERT_EQ(Read(Log_Text({Numbered(1)}, 1)), rf::Read_Ok);
     rf::Close_File();
-    ASSERT_EQ(Read(Header_Before_Channels() + "9,Short,Current\n" + Date_Time_Line() + Data_Row(1, 1), L"s.csv"),
-              rf::Read_Ok);
+    ASSERT_EQ(
+        Read(Header_Before_Channels() + "9,Short,Current\n" + Date_Time_Line() + Data_Row(1, 1), L"s.csv"),
+        rf::Read_Ok);
     EXPECT_EQ(Info(0).Channel_Name, L"Short");
     EXPECT_EQ(Info(0).Input_Type, L"Current\n");
     EXPECT_EQ(Info(0).Eng_Unit, L"V");
@@ -428,14 +440,16 @@ TEST_F(Review_Reader_Test, BlocksLoadInOrderFromTheFirstRow) {
     ASSERT_EQ(Read(Log_Text({Numbered(1), Numbered(2)}, 1234)), rf::Read_Ok);
     ASSERT_EQ(rf::Get_Record_Total(), 1234);
     int loaded = 0;
-    for (int k = 0; k < 3; ++k) loaded += rf::Parse_Data(0, &store_, k * rf::Block_Records, rf::Block_Records);
+    for (int k = 0; k < 3; ++k)
+        loaded += rf::Parse_Data(0, &store_, k * rf::Block_Records, rf::Block_Records);
     EXPECT_EQ(loaded, 1234);
     EXPECT_EQ(rf::Parse_Data(0, &store_, 1500, 500), 0);
     for (int r : {0, 1, 499, 500, 1000, 1233}) {
         EXPECT_DOUBLE_EQ(store_.Value(0, r), r + 1) << r;
         EXPECT_DOUBLE_EQ(store_.Value(1, r), r + 1.01) << r;
         char time[20];
-        std::snprintf(time, sizeof time, "10:%02d:%02d.%03d", ((r + 1) / 60) % 60, (r + 1) % 60, (r + 1) % 1000);
+        std::snprintf(time, sizeof time, "10:%02d:%02d.%03d", ((r + 1) / 60) % 60, (r + 1) % 60,
+                      (r + 1) % 1000);
         EXPECT_EQ(store_.Label(r), time) << r;
     }
     EXPECT_EQ(store_.Channel_Index(0), 0);
@@ -481,13 +495,13 @@ const Data_Case Data_Cases[] = {
     {"the date field ends the row", "1,01/02/2024 10:11:12.345\r\n", 1, "10:11:12.345", 0, 0},
     {"a missing value ends the row", "1,01/02/2024 10:11:12.345,4\n", 1, "10:11:12.345", 4, 0},
     {"text that is no number", "1,01/02/2024 10:11:12.345,-,abc\n", 1, "10:11:12.345", 0, 0},
-    {"numbers with blanks, signs and exponents", "1,01/02/2024 10:11:12.345, +2e3,-.5e-1\n", 1, "10:11:12.345",
-     2000, -0.05},
+    {"numbers with blanks, signs and exponents", "1,01/02/2024 10:11:12.345, +2e3,-.5e-1\n", 1,
+     "10:11:12.345", 2000, -0.05},
     {"infinity and not-a-number", "1,01/02/2024 10:11:12.345,inf,nan\n", 1, "10:11:12.345", 0, 0},
     {"no date field", "1\n", 0, "", 0, 0},
     {"a blank line", "\n", 0, "", 0, 0},
-    {"a zero byte ends the line's text", std::string("1,01/02/2024 10:11:12.345,3\0,4\n", 31), 1, "10:11:12.345",
-     3, 0},
+    {"a zero byte ends the line's text", std::string("1,01/02/2024 10:11:12.345,3\0,4\n", 31), 1,
+     "10:11:12.345", 3, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, Data_Row_Test, ::testing::ValuesIn(Data_Cases),
@@ -503,7 +517,8 @@ TEST_F(Review_Reader_Test, SeventeenValueColumnsAreAllRead) {
 }
 
 TEST_F(Review_Reader_Test, RowsWithoutDateFieldAreNotCountedAndStoreNothing) {
-    const std::string text = Log_Text({Numbered(1)}, 0) + Data_Row(1, 1) + "garbage\n" + "\n" + Data_Row(4, 1);
+    const std::string text =
+        Log_Text({Numbered(1)}, 0) + Data_Row(1, 1) + "garbage\n" + "\n" + Data_Row(4, 1);
     ASSERT_EQ(Read(text), rf::Read_Ok);
     EXPECT_EQ(rf::Get_Record_Total(), 4);
     // Four lines, two rows: the records of the other lines stay empty.

@@ -58,7 +58,8 @@ bool Review_Data_Store::Set_Label(int record, std::string_view text) {
 
 std::string_view Review_Data_Store::Label(int record) const {
     if (record < 0 || record >= Record_Capacity) return {};
-    const char* labels = labels_[static_cast<std::size_t>(record / Block_Records)].load(std::memory_order_acquire);
+    const char* labels =
+        labels_[static_cast<std::size_t>(record / Block_Records)].load(std::memory_order_acquire);
     if (labels == nullptr) return {};
     // A label may hold a zero of the file's own; the text ends there, as a C string would.
     return std::string_view(labels + Label_Slot * static_cast<std::size_t>(record % Block_Records));

@@ -107,7 +107,9 @@ void Decode_Channel_Row(std::string_view line, ReviewChannelInfo& info) {
     int index = 0;
     while (auto field = fields.Next()) {
         switch (index) {
-            case 0: info.Channel_Number = Wide_Field(*field, ReviewChannelInfo::Channel_Number_Capacity); break;
+            case 0:
+                info.Channel_Number = Wide_Field(*field, ReviewChannelInfo::Channel_Number_Capacity);
+                break;
             case 1: info.Channel_Name = Wide_Field(*field, ReviewChannelInfo::Channel_Name_Capacity); break;
             case 2: info.Input_Type = Wide_Field(*field, ReviewChannelInfo::Input_Type_Capacity); break;
             case 7: info.Graph_Min = Field_Number(*field); break;
@@ -124,7 +126,8 @@ void Decode_Channel_Row(std::string_view line, ReviewChannelInfo& info) {
             case 16: {
                 // A double past a float's range has no float to convert to.
                 constexpr double Float_Max = std::numeric_limits<float>::max();
-                info.Moving_Average_Filter = static_cast<float>(std::clamp(Field_Number(*field), -Float_Max, Float_Max));
+                info.Moving_Average_Filter =
+                    static_cast<float>(std::clamp(Field_Number(*field), -Float_Max, Float_Max));
                 break;
             }
             case 17: info.Colour_Name = Wide_Field(*field, ReviewChannelInfo::Colour_Name_Capacity); return;
@@ -143,7 +146,8 @@ bool Decode_Data_Row(std::string_view line, int record, int channels, Review_Dat
     // The label is the time after the date, as far as the field reaches; a date field that ends
     // the row carries the line end, which is no part of the time.
     std::string_view label = date->size() > Label_Offset ? date->substr(Label_Offset) : std::string_view();
-    if (label.size() > Review_Data_Store::Label_Capacity) label = label.substr(0, Review_Data_Store::Label_Capacity);
+    if (label.size() > Review_Data_Store::Label_Capacity)
+        label = label.substr(0, Review_Data_Store::Label_Capacity);
     while (!label.empty() && (label.back() == '\n' || label.back() == '\r')) label.remove_suffix(1);
     if (!store.Set_Label(record, label)) return false;
     const int count = channels < Max_Channels ? channels : Max_Channels;

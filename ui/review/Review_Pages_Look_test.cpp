@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
 #include "companions/samplestore/Log_File_Format.h"
-#include "platform/fs/File_Stream.h"
 #include "platform/clock/Clock.h"
 #include "platform/fs/Device_Path.h"
+#include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "ui/app/Page_Look_Test_Support.h"
 #include "ui/core/Message_Texts.h"
@@ -29,15 +29,17 @@ using page_look::Expect_Reference_Picture;
 // a two-input RTD in degrees Fahrenheit, whose number and wide values the table must carry whole.
 // Channel names as long as the channel record holds them (34 characters, as the PC may set them;
 // the review's channel table keeps 19 of them), and the wizard's longest (15) in the widest letters.
-constexpr const char* Long_Names[] = {"Vorlauftemperatur Heizkreis Nord 2", "WWWWWWWWWWWWWWW", "Durchflussmenge",
-                                      "WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", "Abgastemperatur", "Tank level"};
+constexpr const char* Long_Names[] = {
+    "Vorlauftemperatur Heizkreis Nord 2", "WWWWWWWWWWWWWWW", "Durchflussmenge",
+    "WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", "Abgastemperatur", "Tank level"};
 
 std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
     const std::wstring path = L"\\NANDFlash\\look.csv";
     samplestore::Log_Header header;
     header.model = "3";
     header.logging_rate_name = "1 s";
-    const char* const short_names[] = {"Tank level", "Flow", "Inlet temp", "Pressure", "Outlet temp", "Speed"};
+    const char* const short_names[] = {"Tank level", "Flow",        "Inlet temp",
+                                       "Pressure",   "Outlet temp", "Speed"};
     const char* const* names = long_names ? Long_Names : short_names;
     const char* units[] = {"%", "l/min", "C", "bar", "C", "rpm"};
     const char* colours[] = {"Red", "Blue", "Green", "Orange", "Magenta", "Sienna"};
@@ -78,10 +80,12 @@ std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
         time.wSecond = static_cast<unsigned short>(n % 60);
         time.wMinute = static_cast<unsigned short>(n / 60 % 60);
         for (int c = 0; c < channels; ++c) {
-            values[static_cast<std::size_t>(c)] = 50.0 + (30.0 - 5 * c) * std::sin(n / (12.0 + 4 * c)) + 4 * c;
+            values[static_cast<std::size_t>(c)] =
+                50.0 + (30.0 - 5 * c) * std::sin(n / (12.0 + 4 * c)) + 4 * c;
             if (c == 1) values[1] = 1500.0 + 62.0 * std::sin(n / 16.0);
         }
-        const std::string row = samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
+        const std::string row =
+            samplestore::Format_Row(static_cast<std::uint64_t>(n), time, values, header.channels);
         std::fwrite(row.data(), 1, row.size(), stream.get());
     }
     return "\\NANDFlash\\look.csv";
@@ -150,7 +154,8 @@ protected:
         page->Rename->Set_Visibility(Visibility::Visible);
         page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
         EXPECT_TRUE(page->pStoredFiles);
-        const std::wstring folder = Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
+        const std::wstring folder =
+            Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";
         Make_Folders(folder);
         for (const wchar_t* name : {L"31_12_2026_09_00_00.csv", L"Boiler_test.csv", L"Night_run.csv"}) {
             Write_File(folder + L"/" + name, std::string(40'000, 'x'));
@@ -175,14 +180,14 @@ protected:
             const auto seconds = static_cast<std::int64_t>((written - platform::File_Time_Of_Unix_Epoch) /
                                                            platform::File_Time_Per_Second);
             std::filesystem::last_write_time(
-                *host_path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+                *host_path,
+                std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
         }
         page->storedFilesShowInternal = 1;
         page->i32_Stored_Files_Type = 0;
         page->Fill_Stored_File_List(true);
         return page->pStoredFiles;
     }
-
 };
 
 TEST_F(Review_Look, StoredFilesCaptionsFitInEveryLanguage) {
@@ -284,7 +289,8 @@ TEST_F(Review_Look, TheReviewChannelListMatchesItsReferencePicture) {
 
 // English in both themes, and German, whose captions are wider.
 TEST_F(Review_Look, TheReviewChannelListWithTheLongestNamesMatchesItsReferencePictures) {
-    const page_look::Picture_Variant variants[] = {{0, L"White", ""}, page_look::Picture_Variants[2], page_look::Picture_Variants[0]};
+    const page_look::Picture_Variant variants[] = {
+        {0, L"White", ""}, page_look::Picture_Variants[2], page_look::Picture_Variants[0]};
     for (const page_look::Picture_Variant& variant : variants) {
         page_look::Switch_Language(variant.language);
         Load_Home();
@@ -293,8 +299,9 @@ TEST_F(Review_Look, TheReviewChannelListWithTheLongestNamesMatchesItsReferencePi
         ASSERT_TRUE(list);
         page_look::Set_Theme(*page, variant.theme);
         renderer.Render(*page);
-        Expect_Reference_Picture(renderer, std::string("ReviewModeDispCh_LongNames") +
-                                               (*variant.suffix ? "_" + std::string(variant.suffix) : std::string()));
+        Expect_Reference_Picture(renderer,
+                                 std::string("ReviewModeDispCh_LongNames") +
+                                     (*variant.suffix ? "_" + std::string(variant.suffix) : std::string()));
         g_pMainPage.reset();
         host.reset();
         page.reset();

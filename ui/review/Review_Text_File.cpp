@@ -47,7 +47,8 @@ bool Review_Text_File::Read_Line(std::string& line, std::size_t buffer_size) {
         const void* found_newline = std::memchr(start, '\n', available);
         const void* found_return = std::memchr(start, '\r', available);
         std::size_t take = available;
-        if (found_return != nullptr) take = static_cast<std::size_t>(static_cast<const char*>(found_return) - start);
+        if (found_return != nullptr)
+            take = static_cast<std::size_t>(static_cast<const char*>(found_return) - start);
         if (found_newline != nullptr) {
             const auto to_newline = static_cast<std::size_t>(static_cast<const char*>(found_newline) - start);
             if (to_newline < take) {

@@ -51,31 +51,49 @@ Positions Move_Targets(int direction, int cursor, int pixels, int source, Positi
     Positions to = from;
     if (direction == Left) {
         if (cursor == Cursor_A) {
-            if (a - d >= 0) to.a = a - d;
-            else if (button) to.a = a - one >= 0 ? a - one : 0;
-            else to.a = 0;
+            if (a - d >= 0)
+                to.a = a - d;
+            else if (button)
+                to.a = a - one >= 0 ? a - one : 0;
+            else
+                to.a = 0;
         } else if (cursor == Cursor_B) {
-            if (b - d >= a) to.b = b - d;
-            else if (button) to.b = b - one >= a ? b - one : a;
-            else to.b = a;
+            if (b - d >= a)
+                to.b = b - d;
+            else if (button)
+                to.b = b - one >= a ? b - one : a;
+            else
+                to.b = a;
         } else if (cursor == Both) {
-            if (a - d >= 0) to = {a - d, b - d};
-            else if (a - one >= 0) to = {a - one, b - one};
-            else to = {0, b - a};
+            if (a - d >= 0)
+                to = {a - d, b - d};
+            else if (a - one >= 0)
+                to = {a - one, b - one};
+            else
+                to = {0, b - a};
         }
     } else if (direction == Right) {
         if (cursor == Cursor_A) {
-            if (a + d <= b) to.a = a + d;
-            else if (button) to.a = a + one <= b ? a + one : b;
-            else to.a = b;
+            if (a + d <= b)
+                to.a = a + d;
+            else if (button)
+                to.a = a + one <= b ? a + one : b;
+            else
+                to.a = b;
         } else if (cursor == Cursor_B) {
-            if (b + d <= width) to.b = b + d;
-            else if (button) to.b = b + one <= width ? b + one : width;
-            else to.b = width;
+            if (b + d <= width)
+                to.b = b + d;
+            else if (button)
+                to.b = b + one <= width ? b + one : width;
+            else
+                to.b = width;
         } else if (cursor == Both) {
-            if (b + d <= width) to = {a + d, b + d};
-            else if (b + one <= width) to = {a + one, b + one};
-            else to = {width - (b - a), width};
+            if (b + d <= width)
+                to = {a + d, b + d};
+            else if (b + one <= width)
+                to = {a + one, b + one};
+            else
+                to = {width - (b - a), width};
         }
     }
     return to;
@@ -102,7 +120,8 @@ Review_Windows::Zoom_Result Review_Windows::Zoom_In(std::int32_t record_total) {
     if (in_view < 1) return Zoom_Result::Refused;
     if (!first_window) {
         const Zoom_Level& t = m_ZoomStack.back();
-        if (in_view < Min_Records_In_View || (z.first == t.first && z.last == t.last)) return Zoom_Result::Refused;
+        if (in_view < Min_Records_In_View || (z.first == t.first && z.last == t.last))
+            return Zoom_Result::Refused;
         m_SliderArmed = 0;
     }
     m_RecordsInView = in_view;

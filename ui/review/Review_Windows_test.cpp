@@ -144,11 +144,20 @@ TEST(Review_Cursor, SnapToTheNearerPoint) {
         Snapped to;
     };
     const Case cases[] = {
-        {0, 2, {0, 0}},       {3, 2, {0, 0}},   {4, 2, {1, 6}},       {9, 2, {1, 6}},   {10, 2, {2, 13}},
+        {0, 2, {0, 0}},
+        {3, 2, {0, 0}},
+        {4, 2, {1, 6}},
+        {9, 2, {1, 6}},
+        {10, 2, {2, 13}},
         // 6 and 13 are 7 apart: 9.5 is halfway; only a move to the right takes the right point.
-        {9.5F, 4, {2, 13}},   {9.5F, 3, {1, 6}}, {9.5F, 2, {1, 6}},   {-5, 2, {0, 0}},  {700, 2, {100, 650}},
+        {9.5F, 4, {2, 13}},
+        {9.5F, 3, {1, 6}},
+        {9.5F, 2, {1, 6}},
+        {-5, 2, {0, 0}},
+        {700, 2, {100, 650}},
     };
-    for (const Case& c : cases) EXPECT_EQ(review_cursor::Snap(c.x, c.mode, 6.5F, xs), c.to) << c.x << " " << c.mode;
+    for (const Case& c : cases)
+        EXPECT_EQ(review_cursor::Snap(c.x, c.mode, 6.5F, xs), c.to) << c.x << " " << c.mode;
     // A point on every pixel: the pixel is the index.
     EXPECT_EQ(review_cursor::Snap(123, 2, 1.0F, xs), (Snapped{123, 123}));
     EXPECT_EQ(review_cursor::Snap(123, 2, 6.5F, {}), (Snapped{0, 0}));
@@ -182,7 +191,8 @@ TEST(Review_Cursor, MovesStayInOrderAndOnThePlot) {
         {Right, Cursor_B, 2, From_Button, {0, 13}, 6.5F, {0, 26}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Move_Targets(c.direction, c.cursor, c.pixels, c.source, c.from, 650, c.pixels_per_record), c.to)
+        EXPECT_EQ(Move_Targets(c.direction, c.cursor, c.pixels, c.source, c.from, 650, c.pixels_per_record),
+                  c.to)
             << c.direction << " " << c.cursor << " " << c.pixels << " from " << c.from.a << "," << c.from.b;
     }
 }

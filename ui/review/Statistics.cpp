@@ -26,7 +26,9 @@ double Value_Font_Size(std::size_t text_length, bool zoomed) {
     return 64;
 }
 
-std::wstring Box_Text(std::wstring_view text) { return std::wstring(text.substr(0, std::min(text.size(), Box_Text_Field))); }
+std::wstring Box_Text(std::wstring_view text) {
+    return std::wstring(text.substr(0, std::min(text.size(), Box_Text_Field)));
+}
 
 }  // namespace statistics_page
 
@@ -53,9 +55,7 @@ void Show_Box(const std::shared_ptr<Element>& element, bool shown) {
 Statistics::Statistics() = default;
 Statistics::~Statistics() = default;
 
-HRESULT Statistics::InitializeComponent() {
-    return BIND_PAGE_ELEMENTS(STATISTICS_ELEMENTS).Result();
-}
+HRESULT Statistics::InitializeComponent() { return BIND_PAGE_ELEMENTS(STATISTICS_ELEMENTS).Result(); }
 
 HRESULT Statistics::OnLoaded() {
     const HRESULT hr = InitializeComponent();
@@ -70,8 +70,9 @@ HRESULT Statistics::OnLoaded() {
         if (!box) continue;
         // Copied out: a structured binding cannot be captured before C++20 compilers catch up.
         const auto handler = box_handler;
-        (void)box->MouseLeftButtonDown.Add(
-            [this, handler](Element& sender, Pointer_Event_Args& args) { (void)(this->*handler)(&sender, &args); });
+        (void)box->MouseLeftButtonDown.Add([this, handler](Element& sender, Pointer_Event_Args& args) {
+            (void)(this->*handler)(&sender, &args);
+        });
         Show_Box(box, false);
     }
     for (const auto& rms : {RMS1, RMS2, RMS3, RMS4}) Show_Box(rms, false);
@@ -92,14 +93,15 @@ std::vector<std::shared_ptr<TextBlock>> Statistics::Row_Texts(int row) const {
     const auto& element = pChannelRows[static_cast<std::size_t>(row)];
     const auto name_cell = Box_Child(Box_Child(element, 0), 0);
     const auto value_cell = Box_Child(Box_Child(element, 1), 0);
-    std::vector<std::shared_ptr<TextBlock>> texts{Text_At(name_cell, 0), Text_At(name_cell, 1), Text_At(name_cell, 2),
-                                                  Text_At(value_cell, 0), Text_At(value_cell, 1)};
+    std::vector<std::shared_ptr<TextBlock>> texts{Text_At(name_cell, 0), Text_At(name_cell, 1),
+                                                  Text_At(name_cell, 2), Text_At(value_cell, 0),
+                                                  Text_At(value_cell, 1)};
     for (std::size_t cell = 2; cell <= 6; ++cell) texts.push_back(Text_At(Box_Child(element, cell), 0));
     return texts;
 }
 
-int Statistics::addRowDetails(std::wstring number, std::wstring name, std::wstring value, const std::wstring* unit,
-                              int row) {
+int Statistics::addRowDetails(std::wstring number, std::wstring name, std::wstring value,
+                              const std::wstring* unit, int row) {
     if (pChannelRows.empty()) return -1;
     const auto texts = Row_Texts(row);
     if (texts.empty()) return -1;
@@ -111,8 +113,8 @@ int Statistics::addRowDetails(std::wstring number, std::wstring name, std::wstri
     return 0;
 }
 
-void Statistics::Set_Row_Values(std::wstring value, std::wstring peak, std::wstring average, std::wstring minimum,
-                                std::wstring maximum, std::wstring rms, int row) {
+void Statistics::Set_Row_Values(std::wstring value, std::wstring peak, std::wstring average,
+                                std::wstring minimum, std::wstring maximum, std::wstring rms, int row) {
     const auto texts = Row_Texts(row);
     if (texts.empty()) return;
     const std::array<std::pair<std::size_t, std::wstring*>, 6> cells{
@@ -129,15 +131,17 @@ int Statistics::SetRowTextColor(int row, std::shared_ptr<Solid_Color_Brush> brus
 }
 
 void Statistics::Show_Row(int row, bool shown) {
-    if (row >= 0 && static_cast<std::size_t>(row) < pChannelRows.size()) Show_Box(pChannelRows[static_cast<std::size_t>(row)], shown);
+    if (row >= 0 && static_cast<std::size_t>(row) < pChannelRows.size())
+        Show_Box(pChannelRows[static_cast<std::size_t>(row)], shown);
 }
 
 // ---- Digital view ----
 
 void Statistics::Fit_Value_Font_Size(TextBlock* text_block, int text_length, int zoomed) {
     if (text_block == nullptr) return;
-    text_block->Set_Property(Property::FontSize,
-                             statistics_page::Value_Font_Size(static_cast<std::size_t>(std::max(text_length, 0)), zoomed != 0));
+    text_block->Set_Property(
+        Property::FontSize,
+        statistics_page::Value_Font_Size(static_cast<std::size_t>(std::max(text_length, 0)), zoomed != 0));
 }
 
 void Statistics::Set_Channels(int count) {

@@ -65,7 +65,8 @@ public:
     void Set_Channels(int count);
     // Table row 0-6: number, name, value and unit (shown as degrees for C, F and R). 0; -1 for a
     // row that is not there.
-    int addRowDetails(std::wstring number, std::wstring name, std::wstring value, const std::wstring* unit, int row);
+    int addRowDetails(std::wstring number, std::wstring name, std::wstring value, const std::wstring* unit,
+                      int row);
     void Set_Row_Values(std::wstring value, std::wstring peak, std::wstring average, std::wstring minimum,
                         std::wstring maximum, std::wstring rms, int row);
     // The foreground of every text of the row. 0; -1 without rows.

@@ -16,17 +16,17 @@ std::shared_ptr<UserControl> StoredFiles::Create() {
     page->select_event_ = platform::Named_Event::Create_Or_Open(named_objects::Stored_File_Select_Event);
     StoredFiles* self = page.get();
     if (page->SelectAllStorageFiles) {
-        page->SelectAllStorageFiles->Click.Add([self](Element&, Routed_Event_Args&) { self->SelectAllStorageFiles_Click(); });
+        page->SelectAllStorageFiles->Click.Add(
+            [self](Element&, Routed_Event_Args&) { self->SelectAllStorageFiles_Click(); });
     }
     if (page->Target_Name) {
-        page->Target_Name->TextChanged.Add([self](Element&, Text_Changed_Args&) { self->Target_Name_TextChanged(); });
+        page->Target_Name->TextChanged.Add(
+            [self](Element&, Text_Changed_Args&) { self->Target_Name_TextChanged(); });
     }
     return page;
 }
 
-HRESULT StoredFiles::InitializeComponent() {
-    return BIND_PAGE_ELEMENTS(STOREDFILES_ELEMENTS).Result();
-}
+HRESULT StoredFiles::InitializeComponent() { return BIND_PAGE_ELEMENTS(STOREDFILES_ELEMENTS).Result(); }
 
 void StoredFiles::Set_Captions() {
     const std::pair<std::shared_ptr<TextBlock>*, const wchar_t*> captions[] = {

@@ -139,9 +139,10 @@ float TrendCurve::Range_Min() const {
 
 // ---- TrendChart ----
 
-TrendChart::TrendChart(std::shared_ptr<xaml::Canvas> canvas, int sampling_interval_ms, int seconds_per_division,
-                       int factor, std::shared_ptr<xaml::Polyline> polyline1, std::shared_ptr<xaml::Polyline> polyline2,
-                       std::shared_ptr<xaml::Polyline> polyline3, std::shared_ptr<xaml::Polyline> polyline4)
+TrendChart::TrendChart(std::shared_ptr<xaml::Canvas> canvas, int sampling_interval_ms,
+                       int seconds_per_division, int factor, std::shared_ptr<xaml::Polyline> polyline1,
+                       std::shared_ptr<xaml::Polyline> polyline2, std::shared_ptr<xaml::Polyline> polyline3,
+                       std::shared_ptr<xaml::Polyline> polyline4)
     : m_pCanvas(std::move(canvas)),
       m_SamplingInterval(static_cast<float>(sampling_interval_ms)),
       m_TimeSpan(static_cast<float>(seconds_per_division)),
@@ -150,12 +151,12 @@ TrendChart::TrendChart(std::shared_ptr<xaml::Canvas> canvas, int sampling_interv
     m_PointSpacing = 0;
     // Ranges of the curves until the home page sets those of the displayed channels.
     constexpr std::array<float, Curve_Count> Start_Max{700, 1000, 400, 400};
-    std::array<std::shared_ptr<xaml::Polyline>, Curve_Count> lines{std::move(polyline1), std::move(polyline2),
-                                                                   std::move(polyline3), std::move(polyline4)};
+    std::array<std::shared_ptr<xaml::Polyline>, Curve_Count> lines{
+        std::move(polyline1), std::move(polyline2), std::move(polyline3), std::move(polyline4)};
     for (int c = 0; c < Curve_Count; ++c) {
         const auto i = static_cast<std::size_t>(c);
-        m_pCurves[i] = std::make_unique<TrendCurve>(c + 1, m_PointCount, m_pPointLayout, Start_Max[i], -200.0F,
-                                                    std::move(lines[i]), &lock_);
+        m_pCurves[i] = std::make_unique<TrendCurve>(c + 1, m_PointCount, m_pPointLayout, Start_Max[i],
+                                                    -200.0F, std::move(lines[i]), &lock_);
     }
 }
 
@@ -186,8 +187,9 @@ int TrendChart::calculateSamples(bool reallocate) {
         const double window = std::trunc(static_cast<double>(span) * 1000.0);
         const float per_window = static_cast<float>(window) / m_SamplingInterval;
         // A window of hours at a fast rate stays far inside int; a nonsense one is no window.
-        samples = std::isfinite(per_window) && per_window >= 0.0F && per_window < 2.0e9F ? static_cast<int>(per_window)
-                                                                                         : 0;
+        samples = std::isfinite(per_window) && per_window >= 0.0F && per_window < 2.0e9F
+                      ? static_cast<int>(per_window)
+                      : 0;
     }
     m_DecimationCounter = 0;
     if (width < 1) {
@@ -206,7 +208,8 @@ int TrendChart::calculateSamples(bool reallocate) {
         // A window shorter than one interval holds no sample: both points stand at the left edge.
         m_PointSpacing = samples > 0 ? static_cast<float>(width) / static_cast<float>(samples) : 0.0F;
         for (int i = 0; i < m_PointCount; ++i)
-            m_pPointLayout[static_cast<std::size_t>(i)].x = static_cast<int>(static_cast<float>(i) * m_PointSpacing);
+            m_pPointLayout[static_cast<std::size_t>(i)].x =
+                static_cast<int>(static_cast<float>(i) * m_PointSpacing);
         m_DecimationStep = 0;
     }
     for (auto& p : m_pPointLayout) p.y = Height() / 2;
@@ -236,7 +239,8 @@ void TrendChart::Lay_Out_Review(int records) {
         m_PointSpacing = records > 1 ? static_cast<float>(width) / (static_cast<float>(records) - 1.0F)
                                      : static_cast<float>(width);
         for (int i = 0; i < records; ++i)
-            m_pPointLayout[static_cast<std::size_t>(i)].x = static_cast<int>(static_cast<float>(i) * m_PointSpacing);
+            m_pPointLayout[static_cast<std::size_t>(i)].x =
+                static_cast<int>(static_cast<float>(i) * m_PointSpacing);
         m_pPointLayout.back().x = width;
     }
     for (auto& p : m_pPointLayout) p.y = Height() / 2;
@@ -254,7 +258,8 @@ float TrendChart::Samples_Per_Pixel(int records) const {
     return static_cast<float>(records) / static_cast<float>(m_Right - m_Left);
 }
 
-void TrendChart::Plot_Review_Range(int first, int end, const Review_Data_Store* store, std::span<const int> selected) {
+void TrendChart::Plot_Review_Range(int first, int end, const Review_Data_Store* store,
+                                   std::span<const int> selected) {
     std::lock_guard guard(lock_);
     const auto k = std::min<std::size_t>(selected.size(), Curve_Count);
     // An empty window or a plot without pixels keeps the previous layout and plots nothing.
@@ -279,8 +284,8 @@ void TrendChart::Plot_Review_Range(int first, int end, const Review_Data_Store* 
             if (!label.empty()) {
                 for (std::size_t j = 0; j < k; ++j) {
                     if (!channel_ok(selected[j])) continue;
-                    m_pCurves[j]->Set_Review_Value(store->Value(selected[j], r), label, m_CurrentPoint, m_PointCount,
-                                                   height);
+                    m_pCurves[j]->Set_Review_Value(store->Value(selected[j], r), label, m_CurrentPoint,
+                                                   m_PointCount, height);
                 }
             }
             ++m_CurrentPoint;
@@ -307,8 +312,8 @@ void TrendChart::Add_Samples(std::span<const std::vector<double>> buffers, int c
             for (std::size_t c = 0; c < fed && c < buffers.size(); ++c) {
                 // A buffer shorter than the count leaves its curve's point as it was.
                 if (static_cast<std::size_t>(s) >= buffers[c].size()) continue;
-                m_pCurves[c]->Set_Value(static_cast<float>(buffers[c][static_cast<std::size_t>(s)]), m_CurrentPoint,
-                                        m_PointCount, height);
+                m_pCurves[c]->Set_Value(static_cast<float>(buffers[c][static_cast<std::size_t>(s)]),
+                                        m_CurrentPoint, m_PointCount, height);
             }
             if (m_CurrentPoint >= m_PointCount - 1) {
                 m_Scrolling = 1;
@@ -358,8 +363,9 @@ int TrendChart::Point_Count() const {
 
 Chart_Point TrendChart::Layout_Point(int index) const {
     std::lock_guard guard(lock_);
-    return index >= 0 && index < static_cast<int>(m_pPointLayout.size()) ? m_pPointLayout[static_cast<std::size_t>(index)]
-                                                                          : Chart_Point{};
+    return index >= 0 && index < static_cast<int>(m_pPointLayout.size())
+               ? m_pPointLayout[static_cast<std::size_t>(index)]
+               : Chart_Point{};
 }
 
 float TrendChart::Point_Spacing() const {

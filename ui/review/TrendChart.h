@@ -62,7 +62,9 @@ public:
     std::string Label(int index) const;
     float Range_Max() const;
     float Range_Min() const;
-    const std::shared_ptr<platform::xaml::Point_Collection>& Point_Collection() const { return m_pPointCollection; }
+    const std::shared_ptr<platform::xaml::Point_Collection>& Point_Collection() const {
+        return m_pPointCollection;
+    }
 
 private:
     std::recursive_mutex& Mutex() const { return *lock_; }
@@ -84,9 +86,10 @@ class TrendChart {
 public:
     static constexpr int Curve_Count = 4;
 
-    TrendChart(std::shared_ptr<platform::xaml::Canvas> canvas, int sampling_interval_ms, int seconds_per_division,
-               int factor, std::shared_ptr<platform::xaml::Polyline> polyline1,
-               std::shared_ptr<platform::xaml::Polyline> polyline2, std::shared_ptr<platform::xaml::Polyline> polyline3,
+    TrendChart(std::shared_ptr<platform::xaml::Canvas> canvas, int sampling_interval_ms,
+               int seconds_per_division, int factor, std::shared_ptr<platform::xaml::Polyline> polyline1,
+               std::shared_ptr<platform::xaml::Polyline> polyline2,
+               std::shared_ptr<platform::xaml::Polyline> polyline3,
                std::shared_ptr<platform::xaml::Polyline> polyline4);
     TrendChart(const TrendChart&) = delete;
     TrendChart& operator=(const TrendChart&) = delete;

@@ -18,10 +18,9 @@ namespace {
 class Trend_Chart : public ::testing::Test {
 protected:
     xaml::Application app;
-    std::array<std::shared_ptr<xaml::Polyline>, 4> lines{std::make_shared<xaml::Polyline>(),
-                                                         std::make_shared<xaml::Polyline>(),
-                                                         std::make_shared<xaml::Polyline>(),
-                                                         std::make_shared<xaml::Polyline>()};
+    std::array<std::shared_ptr<xaml::Polyline>, 4> lines{
+        std::make_shared<xaml::Polyline>(), std::make_shared<xaml::Polyline>(),
+        std::make_shared<xaml::Polyline>(), std::make_shared<xaml::Polyline>()};
     // Both pages build their chart this way: 100 ms, 1 s/div, 5 divisions, 800 x 330.
     TrendChart chart{std::make_shared<xaml::Canvas>(), 100, 1, 5, lines[0], lines[1], lines[2], lines[3]};
 
@@ -29,7 +28,8 @@ protected:
     void Feed(int first, int count) {
         std::vector<std::vector<double>> buffers(4);
         for (int c = 0; c < 4; ++c) {
-            for (int s = 0; s < count; ++s) buffers[static_cast<std::size_t>(c)].push_back(first + s + 1000.0 * c);
+            for (int s = 0; s < count; ++s)
+                buffers[static_cast<std::size_t>(c)].push_back(first + s + 1000.0 * c);
         }
         chart.Add_Samples(buffers, count);
     }
@@ -49,7 +49,8 @@ TEST_F(Trend_Chart, ConstructionLaysOutTheDefaultLiveWindow) {
     EXPECT_EQ(chart.Point_Count(), 52);
     // The constructor's layout leaves the spacing at 0 until the first relayout.
     EXPECT_EQ(chart.Point_Spacing(), 0.0F);
-    const std::array<std::pair<float, float>, 4> ranges{{{700, -200}, {1000, -200}, {400, -200}, {400, -200}}};
+    const std::array<std::pair<float, float>, 4> ranges{
+        {{700, -200}, {1000, -200}, {400, -200}, {400, -200}}};
     for (int n = 1; n <= 4; ++n) {
         auto* curve = chart.Get_Curve(n);
         ASSERT_NE(curve, nullptr);
@@ -119,7 +120,7 @@ TEST_F(Trend_Chart, FiftyTwoPointsFillThenScrollFromThe52ndSample) {
     chart.Redraw();
     EXPECT_EQ(Drawn_X(1), std::vector<double>(x.begin(), x.begin() + 51));
     auto* curve = chart.Get_Curve(1);
-    EXPECT_EQ(curve->Value(0), 1.0F);   // sample 0 scrolled out
+    EXPECT_EQ(curve->Value(0), 1.0F);    // sample 0 scrolled out
     EXPECT_EQ(curve->Value(50), 51.0F);  // the newest
     EXPECT_EQ(curve->Value(51), 51.0F);  // also kept at the last point
 
@@ -258,8 +259,9 @@ TEST_F(Trend_Chart, ReviewWindowsLieOnThePlotWidth) {
         for (std::size_t i = 0; i < c.first_x.size(); ++i)
             EXPECT_EQ(chart.Layout_Point(static_cast<int>(i)).x, c.first_x[i]);
         for (std::size_t i = 0; i < c.last_x.size(); ++i)
-            EXPECT_EQ(chart.Layout_Point(c.points - static_cast<int>(c.last_x.size()) + static_cast<int>(i)).x,
-                      c.last_x[i]);
+            EXPECT_EQ(
+                chart.Layout_Point(c.points - static_cast<int>(c.last_x.size()) + static_cast<int>(i)).x,
+                c.last_x[i]);
         EXPECT_FLOAT_EQ(chart.Decimation_Step(), c.step);
         EXPECT_EQ(chart.Get_Curve(4)->Point_Count(), c.points);
     }

@@ -33,10 +33,10 @@ constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603
 // The fields each detection type shows, by AlarmType index: low box, "to", high box, threshold
 // caption, unit, hysteresis caption, hysteresis box.
 constexpr std::array<std::array<bool, 7>, 5> Field_Layout = {{
-    {false, false, true, true, true, true, true},   // High
-    {true, false, false, true, true, true, true},   // Low
-    {true, true, true, true, true, true, true},     // Window In
-    {true, true, true, true, true, true, true},     // Window Out
+    {false, false, true, true, true, true, true},       // High
+    {true, false, false, true, true, true, true},       // Low
+    {true, true, true, true, true, true, true},         // Window In
+    {true, true, true, true, true, true, true},         // Window Out
     {false, false, false, false, false, false, false},  // Open Sensor
 }};
 
@@ -68,40 +68,46 @@ Threshold_Split Split_Alarm_Threshold(const std::wstring& detection, const std::
     return split;
 }
 
-HRESULT AddAlarm::InitializeComponent() {
-    return BIND_PAGE_ELEMENTS(ADDALARM_ELEMENTS).Result();
-}
+HRESULT AddAlarm::InitializeComponent() { return BIND_PAGE_ELEMENTS(ADDALARM_ELEMENTS).Result(); }
 
 HRESULT AddAlarm::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
     if (AlarmType) {
-        AlarmType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { AlarmType_SelectionChanged(); });
+        AlarmType->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { AlarmType_SelectionChanged(); });
         (void)AlarmType->Set_Selected_Index(0);
     }
     for (const auto& button : {AlarmOutputNone, AlarmOutput1, AlarmOutput2, AlarmOutput3, AlarmOutput4}) {
-        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { AlarmOutput_Checked(sender); });
+        if (button)
+            button->Checked.Add([this](Element& sender, Routed_Event_Args&) { AlarmOutput_Checked(sender); });
     }
     if (AlarmLowThreshold) {
-        AlarmLowThreshold->KeyDown.Add([this](Element&, Key_Event_Args& args) { AlarmLowThreshold_KeyDown(args); });
-        AlarmLowThreshold->GotFocus.Add([this](Element&, Routed_Event_Args&) { AlarmLowThreshold_GotFocus(); });
-        AlarmLowThreshold->TextChanged.Add([this](Element&, Text_Changed_Args&) { AlarmLowThreshold_TextChanged(); });
+        AlarmLowThreshold->KeyDown.Add(
+            [this](Element&, Key_Event_Args& args) { AlarmLowThreshold_KeyDown(args); });
+        AlarmLowThreshold->GotFocus.Add(
+            [this](Element&, Routed_Event_Args&) { AlarmLowThreshold_GotFocus(); });
+        AlarmLowThreshold->TextChanged.Add(
+            [this](Element&, Text_Changed_Args&) { AlarmLowThreshold_TextChanged(); });
     }
     if (AlarmHighThreshold) {
-        AlarmHighThreshold->GotFocus.Add([this](Element&, Routed_Event_Args&) { AlarmHighThreshold_GotFocus(); });
-        AlarmHighThreshold->TextChanged.Add([this](Element&, Text_Changed_Args&) { AlarmHighThreshold_TextChanged(); });
+        AlarmHighThreshold->GotFocus.Add(
+            [this](Element&, Routed_Event_Args&) { AlarmHighThreshold_GotFocus(); });
+        AlarmHighThreshold->TextChanged.Add(
+            [this](Element&, Text_Changed_Args&) { AlarmHighThreshold_TextChanged(); });
     }
     if (AlarmHysteresis) {
         AlarmHysteresis->GotFocus.Add([this](Element&, Routed_Event_Args&) { AlarmHysteresis_GotFocus(); });
-        AlarmHysteresis->TextChanged.Add([this](Element&, Text_Changed_Args&) { AlarmHysteresis_TextChanged(); });
+        AlarmHysteresis->TextChanged.Add(
+            [this](Element&, Text_Changed_Args&) { AlarmHysteresis_TextChanged(); });
     }
     if (ChannelListAlarm) {
         ChannelListAlarm->SelectionChanged.Add(
             [this](Element&, Selection_Changed_Args&) { ChannelListAlarm_SelectionChanged(); });
     }
-    for (const auto& element : {std::static_pointer_cast<Element>(AlarmLowThreshold),
-                                std::static_pointer_cast<Element>(toLabel),
-                                std::static_pointer_cast<Element>(AlarmHighThreshold)}) {
+    for (const auto& element :
+         {std::static_pointer_cast<Element>(AlarmLowThreshold), std::static_pointer_cast<Element>(toLabel),
+          std::static_pointer_cast<Element>(AlarmHighThreshold)}) {
         if (element) element->Set_Visibility(Visibility::Collapsed);
     }
     // Whatever the filter made of it, the type's layout decides what shows: High shows the high box.
@@ -119,16 +125,18 @@ void AddAlarm::Set_Captions() {
     for (const Caption_Row& row : Captions) {
         const auto element = Find_Name(row.element);
         const std::wstring text = Message_Text(std::wstring(row.id));
-        if (auto* block = dynamic_cast<TextBlock*>(element.get())) block->Set_Text(text);
-        else if (auto* control = dynamic_cast<Content_Control*>(element.get())) control->Set_Content(text);
+        if (auto* block = dynamic_cast<TextBlock*>(element.get()))
+            block->Set_Text(text);
+        else if (auto* control = dynamic_cast<Content_Control*>(element.get()))
+            control->Set_Content(text);
     }
     Application* application = Application::Current();
     if (!AlarmType || application == nullptr) return;
     AlarmType->Get_Items().Clear();
     int position = 0;
     for (std::wstring_view id : Type_Messages) {
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(AlarmType->Get_Items(), Message_Text(std::wstring(id)),
-                                                           position++, *application, Item_Height);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(
+            AlarmType->Get_Items(), Message_Text(std::wstring(id)), position++, *application, Item_Height);
     }
 }
 
@@ -150,7 +158,8 @@ void AddAlarm::AlarmType_SelectionChanged() {
 
 void AddAlarm::AlarmOutput_Checked(const Element& sender) {
     const std::wstring name = sender.Get_Name();
-    if (name.size() > Output_Prefix.size() && name.starts_with(Output_Prefix)) m_AlarmOutput = name.substr(Output_Prefix.size());
+    if (name.size() > Output_Prefix.size() && name.starts_with(Output_Prefix))
+        m_AlarmOutput = name.substr(Output_Prefix.size());
 }
 
 void AddAlarm::ChannelListAlarm_SelectionChanged() {
@@ -182,7 +191,8 @@ void AddAlarm::Select_All(TextBox* box) {
 
 void AddAlarm::AlarmHysteresis_TextChanged() {
     if (!AlarmHysteresis) return;
-    if (const auto main = Main_Page()) (void)main->Filter_Numeric_Input(AlarmHysteresis.get(), m_i32ChannelDecimalPlaces, 1);
+    if (const auto main = Main_Page())
+        (void)main->Filter_Numeric_Input(AlarmHysteresis.get(), m_i32ChannelDecimalPlaces, 1);
 }
 
 void AddAlarm::BindData() {
@@ -193,18 +203,19 @@ void AddAlarm::BindData() {
     if (main && main->m_pChannelCollection && application != nullptr) {
         const auto& rows = *main->m_pChannelCollection;
         for (std::size_t i = 0; i < rows->Size(); ++i) {
-            Utility_Manager::get_Instance()->Add_ComboBox_Item(ChannelListAlarm->Get_Items(),
-                                                               rows->Get(i)->Get_Text(L"ChannelName"),
-                                                               static_cast<int>(i), *application, Item_Height);
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(
+                ChannelListAlarm->Get_Items(), rows->Get(i)->Get_Text(L"ChannelName"), static_cast<int>(i),
+                *application, Item_Height);
         }
     }
     if (ChannelListAlarm->Item_Count() > 0) (void)ChannelListAlarm->Set_Selected_Index(0);
 }
 
 void AddAlarm::FillDetails(const std::wstring& channel_name, const std::wstring& detection,
-                           const std::wstring& threshold, const std::wstring& hysteresis, std::uint8_t screenshot,
-                           std::uint8_t email, std::uint8_t buzzer, std::uint8_t /*indicator: no control shows it*/,
-                           const std::wstring& latched, const std::wstring& sensor_check, const std::wstring& output) {
+                           const std::wstring& threshold, const std::wstring& hysteresis,
+                           std::uint8_t screenshot, std::uint8_t email, std::uint8_t buzzer,
+                           std::uint8_t /*indicator: no control shows it*/, const std::wstring& latched,
+                           const std::wstring& sensor_check, const std::wstring& output) {
     const auto main = Main_Page();
     if (ChannelListAlarm && main && main->m_pChannelCollection) {
         const auto& rows = *main->m_pChannelCollection;
@@ -228,7 +239,8 @@ void AddAlarm::FillDetails(const std::wstring& channel_name, const std::wstring&
     Set_Check_Box(screenshot, AlarmScreenshot);
     Set_Check_Box(email, AlarmEmail);
     Set_Check_Box(buzzer, AlarmBuzzer);
-    if (const auto button = Find<RadioButton>(std::wstring(Output_Prefix) + output)) button->Set_Is_Checked(true);
+    if (const auto button = Find<RadioButton>(std::wstring(Output_Prefix) + output))
+        button->Set_Is_Checked(true);
     if (AlarmLatching) AlarmLatching->Set_Is_Checked(latched == L"Y");
     if (AlarmSensorCheck) AlarmSensorCheck->Set_Is_Checked(sensor_check == L"Y");
 }
@@ -242,7 +254,8 @@ std::wstring AddAlarm::Get_Channel_Number(const std::wstring& channel_name) cons
     if (!main || !main->m_pChannelCollection) return {};
     const auto& rows = *main->m_pChannelCollection;
     for (std::size_t i = 0; i < rows->Size(); ++i) {
-        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name) return rows->Get(i)->Get_Text(L"ChannenlNum");
+        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name)
+            return rows->Get(i)->Get_Text(L"ChannenlNum");
     }
     return {};
 }

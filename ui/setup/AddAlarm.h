@@ -40,9 +40,10 @@ public:
     void Set_Captions();
 
     void BindData() override;
-    void FillDetails(const std::wstring& channel_name, const std::wstring& detection, const std::wstring& threshold,
-                     const std::wstring& hysteresis, std::uint8_t screenshot, std::uint8_t email, std::uint8_t buzzer,
-                     std::uint8_t indicator, const std::wstring& latched, const std::wstring& sensor_check,
+    void FillDetails(const std::wstring& channel_name, const std::wstring& detection,
+                     const std::wstring& threshold, const std::wstring& hysteresis, std::uint8_t screenshot,
+                     std::uint8_t email, std::uint8_t buzzer, std::uint8_t indicator,
+                     const std::wstring& latched, const std::wstring& sensor_check,
                      const std::wstring& output) override;
     int Get_Channel_Count() const override;
     // The ChannenlNum of the first channel row of that exact name; empty when none has it.
@@ -76,7 +77,8 @@ private:
 };
 
 // The stored detection texts by their index in AlarmType.
-inline constexpr const wchar_t* Alarm_Detection_Texts[] = {L"High", L"Low", L"Window In", L"Window Out", L"Open Sensor"};
+inline constexpr const wchar_t* Alarm_Detection_Texts[] = {L"High", L"Low", L"Window In", L"Window Out",
+                                                           L"Open Sensor"};
 
 // A threshold text of the alarm list split into the two boxes by its detection: a window's
 // "low - high" at the first '-' after the first character (a sign in front of either value

@@ -58,7 +58,9 @@ bool Shown(const std::shared_ptr<xaml::Element>& element, const xaml::Element* p
     return element != nullptr;
 }
 
-std::wstring Text_Of(const std::shared_ptr<xaml::TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
+std::wstring Text_Of(const std::shared_ptr<xaml::TextBox>& box) {
+    return box ? box->Get_Text() : std::wstring();
+}
 
 float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
 
@@ -84,7 +86,8 @@ HRESULT AddChannel_DataRange::OnLoaded() {
     enggUnitTypePending = false;
     enggUnitPending = false;
     m_bInitialPassDone = 0;
-    if (EnggUnitType) EnggUnitType->Set_Property(xaml::Property::MaxDropDownHeight, Unit_System_Drop_Down_Height);
+    if (EnggUnitType)
+        EnggUnitType->Set_Property(xaml::Property::MaxDropDownHeight, Unit_System_Drop_Down_Height);
     return hr;
 }
 
@@ -97,12 +100,14 @@ void AddChannel_DataRange::Attach_Handlers() {
     using Method = HRESULT (AddChannel_DataRange::*)(Element*, Args*);
     const auto selection = [this](const std::shared_ptr<xaml::ComboBox>& list, Method handler) {
         if (list)
-            list->SelectionChanged.Add(
-                [this, handler](Element& s, xaml::Selection_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+            list->SelectionChanged.Add([this, handler](Element& s, xaml::Selection_Changed_Args& a) {
+                (void)(this->*handler)(&s, &a);
+            });
     };
     const auto text = [this](const std::shared_ptr<xaml::TextBox>& box, Method handler, bool range_box) {
         if (!box) return;
-        box->TextChanged.Add([this, handler](Element& s, xaml::Text_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+        box->TextChanged.Add(
+            [this, handler](Element& s, xaml::Text_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
         if (!range_box) return;
         box->GotFocus.Add([this](Element& s, Args& a) { (void)RangeBox_GotFocus(&s, &a); });
         box->KeyDown.Add([this](Element& s, xaml::Key_Event_Args& a) { (void)RangeBox_KeyDown(&s, &a); });
@@ -121,13 +126,16 @@ void AddChannel_DataRange::Attach_Handlers() {
     text(DisplayRangeHigh, &AddChannel_DataRange::DisplayRangeHigh_TextChanged, true);
     text(ZeroAdjust, &AddChannel_DataRange::ZeroAdjust_TextChanged, true);
     text(ScalingFactor, &AddChannel_DataRange::ScalingFactor_TextChanged, false);
-    if (ScalingFactor) ScalingFactor->GotFocus.Add([this](Element& s, Args& a) { (void)RangeBox_GotFocus(&s, &a); });
+    if (ScalingFactor)
+        ScalingFactor->GotFocus.Add([this](Element& s, Args& a) { (void)RangeBox_GotFocus(&s, &a); });
     text(K_FactorTextbox, &AddChannel_DataRange::K_FactorTextbox_TextChanged, false);
     text(CustomEnggUnits, &AddChannel_DataRange::CustomEnggUnits_TextChanged, false);
 }
 
 void AddChannel_DataRange::Set_Captions() {
-    const auto caption = [this](const Range_Caption& row) { Set_Text(Find_In_Scope(row.element), Msg(row.id)); };
+    const auto caption = [this](const Range_Caption& row) {
+        Set_Text(Find_In_Scope(row.element), Msg(row.id));
+    };
     for (const Range_Caption& row : Range_Captions) caption(row);
     caption(Filter_Caption);
     std::vector<std::pair<std::wstring, double>> voltages, filters;
@@ -149,8 +157,9 @@ void AddChannel_DataRange::Refill(const std::shared_ptr<xaml::ComboBox>& list,
     auto* application = xaml::Application::Current();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (application != nullptr) {
-            Utility_Manager::get_Instance()->Add_ComboBox_Item(list->Get_Items(), entries[i].first, static_cast<int>(i),
-                                                               *application, static_cast<float>(entries[i].second));
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(list->Get_Items(), entries[i].first,
+                                                               static_cast<int>(i), *application,
+                                                               static_cast<float>(entries[i].second));
         } else {
             auto item = std::make_shared<xaml::ComboBoxItem>();
             item->Set_Content(entries[i].first);
@@ -248,14 +257,16 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
         Refill(EnggUnit, units);
     } else if (InputUnitType && InputUnitType->Item_Count() == dr::Totalizer_Families.size()) {
         if (family >= 0 && family < static_cast<int>(dr::Totalizer_Families.size())) {
-            for (std::wstring_view id : dr::Units_Of(dr::Totalizer_Families[static_cast<std::size_t>(family)], system))
+            for (std::wstring_view id :
+                 dr::Units_Of(dr::Totalizer_Families[static_cast<std::size_t>(family)], system))
                 units.emplace_back(Msg(id), Range_Item_Height);
             Refill(EnggUnit, units);
             Show(EnggUnitTypeSelector);
         }
     } else {
         if (const auto found = dr::Family_Units(family)) {
-            for (std::wstring_view id : dr::Units_Of(family, system)) units.emplace_back(Msg(id), Range_Item_Height);
+            for (std::wstring_view id : dr::Units_Of(family, system))
+                units.emplace_back(Msg(id), Range_Item_Height);
             Refill(EnggUnit, units);
             Show(EnggUnitTypeSelector, found->system_shown);
         }
@@ -295,7 +306,8 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     }
     const int count = dr::Decimal_Count(kind, unit);
     std::vector<std::pair<std::wstring, double>> entries;
-    for (int i = 0; i < count; ++i) entries.emplace_back(Msg(dr::Decimal_Messages[static_cast<std::size_t>(i)]), Range_Item_Height);
+    for (int i = 0; i < count; ++i)
+        entries.emplace_back(Msg(dr::Decimal_Messages[static_cast<std::size_t>(i)]), Range_Item_Height);
     Refill(DecimalPlaces, entries);
     const MainPage* main = Main();
     dr::Decimal_Choice_Input choice;
@@ -339,8 +351,10 @@ int AddChannel_DataRange::Calculate_Ranges() {
     if (kind.physical && m_pszEnggUnit) {
         const int code = Utility_Manager::get_Instance()->Get_Unit_Index(*m_pszEnggUnit);
         if (kind.input_type == 4) {
-            if (kind.sensor_type != 0) Show(EnggUnitTypeSelector);
-            else if (kind.sub_type == 0) Collapse(EnggUnitTypeSelector);
+            if (kind.sensor_type != 0)
+                Show(EnggUnitTypeSelector);
+            else if (kind.sub_type == 0)
+                Collapse(EnggUnitTypeSelector);
         }
         ranges = dr::Fixed_Ranges(kind, code);
     }
@@ -354,12 +368,15 @@ int AddChannel_DataRange::Calculate_Ranges() {
             if (index < 0 || static_cast<std::size_t>(index) >= rows.Size()) return std::nullopt;
             const auto row = rows.Get(static_cast<std::size_t>(index));
             if (!row) return std::nullopt;
-            return dr::Range_Pair{Number_Of(row->Get_Text(L"DisplayRangeHigh")), Number_Of(row->Get_Text(L"DisplayRangeLow"))};
+            return dr::Range_Pair{Number_Of(row->Get_Text(L"DisplayRangeHigh")),
+                                  Number_Of(row->Get_Text(L"DisplayRangeLow"))};
         };
         const auto first = pair_of(a), second = pair_of(b);
         // A sum or difference needs both sources; without them the fields keep what they hold.
-        if (op == 2 || op == 3) ranges = dr::Virtual_Ranges(op, {}, {});
-        else if (first && second) ranges = dr::Virtual_Ranges(op, *first, *second);
+        if (op == 2 || op == 3)
+            ranges = dr::Virtual_Ranges(op, {}, {});
+        else if (first && second)
+            ranges = dr::Virtual_Ranges(op, *first, *second);
     }
     const bool computed = kind.input_type == 0 || dr::Is_Frequency_Measurement(kind) || !kind.physical;
     if (computed) {
@@ -385,13 +402,15 @@ int AddChannel_DataRange::Calculate_Ranges() {
 // ---- The number boxes --------------------------------------------------------------------------
 
 void AddChannel_DataRange::Filter(const std::shared_ptr<xaml::TextBox>& box, bool no_sign) {
-    if (MainPage* main = Main()) (void)main->Filter_Numeric_Input(box.get(), m_i32DecimalPlaces, no_sign ? 1 : 0);
+    if (MainPage* main = Main())
+        (void)main->Filter_Numeric_Input(box.get(), m_i32DecimalPlaces, no_sign ? 1 : 0);
 }
 
 HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeLow, false);
     const MainPage* main = Main();
-    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeLow && DisplayRangeLow->Get_Text().empty())
+    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeLow &&
+        DisplayRangeLow->Get_Text().empty())
         DisplayRangeLow->Set_Text(Text_Of(InputRangeLow));
     return Handler_Result(sender, args);
 }
@@ -399,7 +418,8 @@ HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* a
 HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeHigh, false);
     const MainPage* main = Main();
-    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeHigh && DisplayRangeHigh->Get_Text().empty())
+    if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeHigh &&
+        DisplayRangeHigh->Get_Text().empty())
         DisplayRangeHigh->Set_Text(Text_Of(InputRangeHigh));
     return Handler_Result(sender, args);
 }
@@ -408,7 +428,8 @@ HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args*
     Filter(DisplayRangeLow, false);
     const MainPage* main = Main();
     const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
-    if (GraphRangeLow && (GraphRangeLow->Get_Text().empty() || !stored)) GraphRangeLow->Set_Text(Text_Of(DisplayRangeLow));
+    if (GraphRangeLow && (GraphRangeLow->Get_Text().empty() || !stored))
+        GraphRangeLow->Set_Text(Text_Of(DisplayRangeLow));
     return Handler_Result(sender, args);
 }
 
@@ -461,18 +482,19 @@ HRESULT AddChannel_DataRange::RangeBox_KeyDown(Element* sender, xaml::Key_Event_
 
 int AddChannel_DataRange::Get_Range_Settings(Range_Settings& out) const {
     return Get_Range_Settings(out.input_range, out.input_range_text, out.input_low, out.input_high,
-                              out.display_range_text, out.display_low, out.display_high, out.graph_low, out.graph_high,
-                              out.zero_adjust, out.decimal_places, out.input_unit_type, out.unit_type, out.unit,
-                              out.unit_index, out.filter, out.k_factor);
+                              out.display_range_text, out.display_low, out.display_high, out.graph_low,
+                              out.graph_high, out.zero_adjust, out.decimal_places, out.input_unit_type,
+                              out.unit_type, out.unit, out.unit_index, out.filter, out.k_factor);
 }
 
-int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& input_range_text, std::wstring& input_low,
-                                             std::wstring& input_high, std::wstring& display_range_text,
-                                             std::wstring& display_low, std::wstring& display_high,
-                                             std::wstring& graph_low, std::wstring& graph_high,
-                                             std::wstring& zero_adjust, int& decimal_places, int& input_unit_type,
-                                             int& unit_type, std::wstring& unit, int& unit_index,
-                                             std::wstring& filter, std::wstring& k_factor) const {
+int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& input_range_text,
+                                             std::wstring& input_low, std::wstring& input_high,
+                                             std::wstring& display_range_text, std::wstring& display_low,
+                                             std::wstring& display_high, std::wstring& graph_low,
+                                             std::wstring& graph_high, std::wstring& zero_adjust,
+                                             int& decimal_places, int& input_unit_type, int& unit_type,
+                                             std::wstring& unit, int& unit_index, std::wstring& filter,
+                                             std::wstring& k_factor) const {
     input_range = Selected(InputRangeVoltage);
     if (!Shown(InputRangeLow, this)) {
         input_range_text.clear();
@@ -500,9 +522,9 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
         text = L"0";
         return true;
     };
-    for (auto [text, box] : {std::pair{&display_low, DisplayRangeLow}, std::pair{&display_high, DisplayRangeHigh},
-                             std::pair{&graph_low, GraphRangeLow}, std::pair{&graph_high, GraphRangeHigh},
-                             std::pair{&zero_adjust, ZeroAdjust}}) {
+    for (auto [text, box] : {std::pair{&display_low, DisplayRangeLow},
+                             std::pair{&display_high, DisplayRangeHigh}, std::pair{&graph_low, GraphRangeLow},
+                             std::pair{&graph_high, GraphRangeHigh}, std::pair{&zero_adjust, ZeroAdjust}}) {
         if (!checked(*text, box)) return 1;
     }
     decimal_places = Selected(DecimalPlaces);
@@ -511,9 +533,12 @@ int AddChannel_DataRange::Get_Range_Settings(int& input_range, std::wstring& inp
     filter = channel_identity::Filter_Name(Selected(AvgFilter));
     if (filter.empty()) filter = m_pszAvgFilter;
     unit_index = Selected(EnggUnit);
-    if (Shown(CustomEnggUnits, this)) unit = Text_Of(CustomEnggUnits);
-    else if (m_i32currentInputTypeIndex == 4 && m_i32currentSensorTypeIndex == 2) unit = L" ";
-    else unit = m_pszEnggUnit.value_or(L"");
+    if (Shown(CustomEnggUnits, this))
+        unit = Text_Of(CustomEnggUnits);
+    else if (m_i32currentInputTypeIndex == 4 && m_i32currentSensorTypeIndex == 2)
+        unit = L" ";
+    else
+        unit = m_pszEnggUnit.value_or(L"");
     if (!checked(k_factor, K_FactorTextbox)) return 1;
     return 0;
 }

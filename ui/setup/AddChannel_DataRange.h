@@ -99,12 +99,14 @@ public:
 
     // 0, or 1 when a shown field is empty (the results after it are then not written).
     [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const override;
-    [[nodiscard]] int Get_Range_Settings(int& input_range, std::wstring& input_range_text, std::wstring& input_low,
-                                         std::wstring& input_high, std::wstring& display_range_text,
-                                         std::wstring& display_low, std::wstring& display_high,
-                                         std::wstring& graph_low, std::wstring& graph_high, std::wstring& zero_adjust,
-                                         int& decimal_places, int& input_unit_type, int& unit_type, std::wstring& unit,
-                                         int& unit_index, std::wstring& filter, std::wstring& k_factor) const;
+    [[nodiscard]] int Get_Range_Settings(int& input_range, std::wstring& input_range_text,
+                                         std::wstring& input_low, std::wstring& input_high,
+                                         std::wstring& display_range_text, std::wstring& display_low,
+                                         std::wstring& display_high, std::wstring& graph_low,
+                                         std::wstring& graph_high, std::wstring& zero_adjust,
+                                         int& decimal_places, int& input_unit_type, int& unit_type,
+                                         std::wstring& unit, int& unit_index, std::wstring& filter,
+                                         std::wstring& k_factor) const;
 
     // Brings the input and display ranges in line with the unit and decimals; always 0.
     int Calculate_Ranges();
@@ -159,7 +161,9 @@ private:
     // The number filter of a range box, then its chained copy into the next empty box.
     void Filter(const std::shared_ptr<platform::xaml::TextBox>& box, bool no_sign);
 
-    bool Refilling(const platform::xaml::Element* list) const { return list != nullptr && refilling_ == list; }
+    bool Refilling(const platform::xaml::Element* list) const {
+        return list != nullptr && refilling_ == list;
+    }
     // The selection change a refill of the list raises itself is no link of the unit chain and is
     // dropped. The device armed one-time skip flags for it after its first pass; here the refill
     // in progress tells it.

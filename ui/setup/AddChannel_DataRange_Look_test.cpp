@@ -27,9 +27,11 @@ protected:
 
     // The wizard as the home page shows it on its second tab, with the wizard's toolbar below.
     void Open_Wizard_Screen() {
-        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (!page->m_pChannelCollection)
+            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         page->modelNumber = 2;
-        data = std::dynamic_pointer_cast<AddChannel_DataRange>(page->Create_Sub_Page(L"AddChannel_DataRange"));
+        data =
+            std::dynamic_pointer_cast<AddChannel_DataRange>(page->Create_Sub_Page(L"AddChannel_DataRange"));
         ASSERT_TRUE(data);
         page->pAddChannel_DataRange = data;
         Create_Wizard(2, false);
@@ -88,14 +90,16 @@ protected:
 std::vector<std::string> Crowded_Range_Rows(platform::render::Renderer& renderer, Element& root,
                                             AddChannel_DataRange& data) {
     static constexpr const wchar_t* Names[] = {
-        L"InputRangeLabel", L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLabel", L"DisplayRangeLow",
-        L"DisplayRangeHigh", L"ScalingFactorLabel", L"ScalingFactor", L"GraphRangeLabel", L"GraphRangeLow",
-        L"GraphRangeHigh", L"ZeroAdjustLabel", L"ZeroAdjust", L"DecimalPlacesLabel", L"DecimalPlaces"};
+        L"InputRangeLabel", L"InputRangeLow",      L"InputRangeHigh",     L"DisplayRangeLabel",
+        L"DisplayRangeLow", L"DisplayRangeHigh",   L"ScalingFactorLabel", L"ScalingFactor",
+        L"GraphRangeLabel", L"GraphRangeLow",      L"GraphRangeHigh",     L"ZeroAdjustLabel",
+        L"ZeroAdjust",      L"DecimalPlacesLabel", L"DecimalPlaces"};
     renderer.Render(root);
     auto& layout = renderer.Get_Layout();
     const auto shown = [&](const std::shared_ptr<Element>& element) -> const platform::render::Node* {
         const auto found = element ? layout.Nodes().find(element.get()) : layout.Nodes().end();
-        if (found == layout.Nodes().end() || !found->second.visible || found->second.pass != layout.Pass()) return nullptr;
+        if (found == layout.Nodes().end() || !found->second.visible || found->second.pass != layout.Pass())
+            return nullptr;
         return &found->second;
     };
     std::vector<std::string> found;
@@ -107,7 +111,8 @@ std::vector<std::string> Crowded_Range_Rows(platform::render::Renderer& renderer
         if (node == nullptr || node->bounds.Empty()) continue;
         const auto& b = node->bounds;
         const auto& g = grid->bounds;
-        if (b.x < g.x - 0.5 || b.y < g.y - 0.5 || b.Right() > g.Right() + 0.5 || b.Bottom() > g.Bottom() + 0.5) {
+        if (b.x < g.x - 0.5 || b.y < g.y - 0.5 || b.Right() > g.Right() + 0.5 ||
+            b.Bottom() > g.Bottom() + 0.5) {
             found.push_back(platform::To_Utf8(name) + ": outside");
         }
         for (const auto& [other, o] : boxes) {
@@ -125,10 +130,10 @@ struct Data_Range_Caption {
     const wchar_t* element;
 };
 const Data_Range_Caption Data_Range_Captions[] = {
-    {"CHN_DATA_TEXT_101", L"InputRangeLabel"}, {"CHN_DATA_TEXT_105", L"GraphRangeLabel"},
+    {"CHN_DATA_TEXT_101", L"InputRangeLabel"},   {"CHN_DATA_TEXT_105", L"GraphRangeLabel"},
     {"CHN_DATA_TEXT_108", L"DisplayRangeLabel"}, {"CHN_DATA_TEXT_110", L"DecimalPlacesLabel"},
-    {"CHN_DATA_TEXT_112", L"textBlock1"},      {"CHN_DATA_TEXT_113", L"textBlock2"},
-    {"CHN_DATA_TEXT_114", L"textBlock3"},      {"CHN_DATA_TEXT_115", L"textBlock4"},
+    {"CHN_DATA_TEXT_112", L"textBlock1"},        {"CHN_DATA_TEXT_113", L"textBlock2"},
+    {"CHN_DATA_TEXT_114", L"textBlock3"},        {"CHN_DATA_TEXT_115", L"textBlock4"},
 };
 
 class Data_Range_Look_Language : public Data_Range_Look, public ::testing::WithParamInterface<int> {};
@@ -190,7 +195,8 @@ TEST_F(Data_Range_Look, ATemperatureInputHasItsCelsiusRangesInEveryLanguage) {
         Open_Wizard_Screen();
         Show_View(Views[0].reach);
         ASSERT_GE(data->EnggUnit->Get_Selected_Index(), 0);
-        const std::wstring unit = data->EnggUnit->Get_Item_Text(static_cast<std::size_t>(data->EnggUnit->Get_Selected_Index()));
+        const std::wstring unit =
+            data->EnggUnit->Get_Item_Text(static_cast<std::size_t>(data->EnggUnit->Get_Selected_Index()));
         ASSERT_NE(unit.find(L'C'), std::wstring::npos) << Narrow(unit);
         EXPECT_EQ(data->InputRangeLow->Get_Text(), L"-200");
         EXPECT_EQ(data->InputRangeHigh->Get_Text(), L"1100");
@@ -208,7 +214,8 @@ TEST_F(Data_Range_Look, TheVoltageViewInOtherLanguagesAndThemesMatchesItsReferen
         Show_View(Views[2].reach);
         page_look::Set_Theme(*page, variant.theme);
         renderer.Render(*page);
-        page_look::Expect_Reference_Picture(renderer, std::string("AddChannel_DataRange_Voltage_") + variant.suffix);
+        page_look::Expect_Reference_Picture(renderer,
+                                            std::string("AddChannel_DataRange_Voltage_") + variant.suffix);
     }
 }
 

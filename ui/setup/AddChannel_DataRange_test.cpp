@@ -23,7 +23,8 @@ protected:
         Wizard_Page::SetUp();
         if (HasFatalFailure()) return;
         page->modelNumber = 2;
-        data = std::dynamic_pointer_cast<AddChannel_DataRange>(page->Create_Sub_Page(L"AddChannel_DataRange"));
+        data =
+            std::dynamic_pointer_cast<AddChannel_DataRange>(page->Create_Sub_Page(L"AddChannel_DataRange"));
         ASSERT_TRUE(data);
         page->pAddChannel_DataRange = data;
         Create_Wizard(2, false);
@@ -35,7 +36,9 @@ protected:
 
     Test_Driver Range_Driver() const { return Test_Driver(data); }
     std::wstring Text(std::wstring_view name) const { return *Range_Driver().Read(name, "Text"); }
-    std::wstring Visibility_Of(std::wstring_view name) const { return *Range_Driver().Read(name, "Visibility"); }
+    std::wstring Visibility_Of(std::wstring_view name) const {
+        return *Range_Driver().Read(name, "Visibility");
+    }
 
     // A new physical channel of that input, sensor and sub type, chosen by touches on the input page.
     void Choose(int input_type, int sensor_type, int sub_type) {
@@ -44,24 +47,27 @@ protected:
             ASSERT_TRUE(Driver().Select(L"InputType", input_type));
         }
         // The lists an input has no use for stay hidden and keep no choice.
-        if (wizard->SensorType->Get_Selected_Index() != sensor_type) (void)Driver().Select(L"SensorType", sensor_type);
-        if (wizard->SensorRange->Get_Selected_Index() != sub_type) (void)Driver().Select(L"SensorRange", sub_type);
+        if (wizard->SensorType->Get_Selected_Index() != sensor_type)
+            (void)Driver().Select(L"SensorType", sensor_type);
+        if (wizard->SensorRange->Get_Selected_Index() != sub_type)
+            (void)Driver().Select(L"SensorRange", sub_type);
     }
 };
 
 TEST_F(Data_Range_Page, LoadsWithEveryElementCaptionedAndItsRebuiltLists) {
     EXPECT_EQ(data->Load_Result(), S_OK);
     const std::pair<std::wstring_view, std::wstring_view> captions[] = {
-        {L"InputRangeLabel", L"Input Range"},    {L"GraphRangeLabel", L"Graph Range"},
+        {L"InputRangeLabel", L"Input Range"},     {L"GraphRangeLabel", L"Graph Range"},
         {L"DisplayRangeLabel", L"Display Range"}, {L"DecimalPlacesLabel", L"Decimal Places"},
-        {L"textBlock1", L"Input Unit Type"},     {L"textBlock2", L"Engineering Unit Type"},
-        {L"textBlock3", L"Engineering Unit"},    {L"textBlock4", L"Moving Average Filter"},
-        {L"InputRangeEUlabelLow", L"mA"},        {L"textBlock", L"to"},
+        {L"textBlock1", L"Input Unit Type"},      {L"textBlock2", L"Engineering Unit Type"},
+        {L"textBlock3", L"Engineering Unit"},     {L"textBlock4", L"Moving Average Filter"},
+        {L"InputRangeEUlabelLow", L"mA"},         {L"textBlock", L"to"},
         {L"K_FactorLabel", L"K Factor"},
     };
     for (const auto& [name, text] : captions) EXPECT_EQ(Text(name), text) << platform::To_Utf8(name);
-    EXPECT_EQ(Items(data->InputRangeVoltage), (Texts{L"-50mV to +50mV", L"-100mV to +100mV", L"-1V to +1V", L"-5V to +5V",
-                                                     L"-10V to +10V", L"-20V to +20V", L"-50V to +50V"}));
+    EXPECT_EQ(Items(data->InputRangeVoltage),
+              (Texts{L"-50mV to +50mV", L"-100mV to +100mV", L"-1V to +1V", L"-5V to +5V", L"-10V to +10V",
+                     L"-20V to +20V", L"-50V to +50V"}));
     EXPECT_EQ(Items(data->AvgFilter), (Texts{L"None", L"2", L"5", L"10", L"20", L"50"}));
     for (std::wstring_view name : {L"RangeSectionLabel", L"EnggUnitSectionLabel", L"K_Factor", L"HelpScreen"})
         EXPECT_EQ(Visibility_Of(name), L"Collapsed") << platform::To_Utf8(name);
@@ -134,8 +140,10 @@ TEST_F(Data_Range_Page, AVoltageRangeFillsTheBoxesAndTheLimits) {
     Choose(2, 0, 0);
     EXPECT_EQ(Range_Driver().State(L"RangeState"), L"Voltage");
     ASSERT_TRUE(Range_Driver().Select(L"InputRangeVoltage", 3));
-    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"}) EXPECT_EQ(Text(box), L"-5");
-    for (std::wstring_view box : {L"InputRangeHigh", L"DisplayRangeHigh", L"GraphRangeHigh"}) EXPECT_EQ(Text(box), L"5");
+    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"})
+        EXPECT_EQ(Text(box), L"-5");
+    for (std::wstring_view box : {L"InputRangeHigh", L"DisplayRangeHigh", L"GraphRangeHigh"})
+        EXPECT_EQ(Text(box), L"5");
     EXPECT_EQ(data->m_f32InputRangeLow, -5.0F);
     EXPECT_EQ(data->m_f32InputRangeHigh, 5.0F);
     EXPECT_EQ(data->InputUnitType->Get_Selected_Index(), 14);
@@ -154,13 +162,15 @@ TEST_F(Data_Range_Page, AVoltageRangeFillsTheBoxesAndTheLimits) {
 
 TEST_F(Data_Range_Page, TypedRangesFlowIntoEmptyBoxesOfANewChannelOnly) {
     Choose(3, 0, 0);  // current: typed ranges
-    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"}) data->Find<TextBox>(box)->Set_Text(L"");
+    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"})
+        data->Find<TextBox>(box)->Set_Text(L"");
     ASSERT_TRUE(Range_Driver().Type(L"InputRangeLow", L"5"));
     EXPECT_EQ(Text(L"DisplayRangeLow"), L"5");
     EXPECT_EQ(Text(L"GraphRangeLow"), L"5");
 
     page->isEditing = 1;
-    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"}) data->Find<TextBox>(box)->Set_Text(L"");
+    for (std::wstring_view box : {L"InputRangeLow", L"DisplayRangeLow", L"GraphRangeLow"})
+        data->Find<TextBox>(box)->Set_Text(L"");
     data->DisplayRangeLow->Set_Text(L"1");
     data->GraphRangeLow->Set_Text(L"2");
     ASSERT_TRUE(Range_Driver().Type(L"InputRangeLow", L"9"));

@@ -38,7 +38,6 @@ constexpr double Sub_Type_Row_Width = 250.0;
 constexpr double Reset_Time_Box_Width = 100.0;
 constexpr double Sub_Type_Row_Gap = 6.0;
 
-
 struct Caption_Row {
     std::wstring_view element;
     std::wstring_view id;
@@ -101,7 +100,8 @@ HRESULT AddChannel_InputSetup::InitializeComponent() {
 void AddChannel_InputSetup::Attach_Handlers() {
     attachment_count_ = 0;
     using Method = HRESULT (AddChannel_InputSetup::*)(Element*, Args*);
-    const auto toggle = [&](const std::shared_ptr<xaml::RadioButton>& button, Method checked, Method unchecked) {
+    const auto toggle = [&](const std::shared_ptr<xaml::RadioButton>& button, Method checked,
+                            Method unchecked) {
         if (!button) return;
         button->Unchecked.Add([this, unchecked](Element& s, Args& a) { (void)(this->*unchecked)(&s, &a); });
         button->Checked.Add([this, checked](Element& s, Args& a) { (void)(this->*checked)(&s, &a); });
@@ -120,11 +120,14 @@ void AddChannel_InputSetup::Attach_Handlers() {
     };
     const auto text = [&](const std::shared_ptr<xaml::TextBox>& box, Method handler) {
         if (!box) return;
-        box->TextChanged.Add([this, handler](Element& s, xaml::Text_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
+        box->TextChanged.Add(
+            [this, handler](Element& s, xaml::Text_Changed_Args& a) { (void)(this->*handler)(&s, &a); });
         ++attachment_count_;
     };
-    toggle(Physical_Input, &AddChannel_InputSetup::Physical_Input_Checked, &AddChannel_InputSetup::Physical_Input_Unchecked);
-    toggle(Virtual_Math, &AddChannel_InputSetup::Virtual_Math_Checked, &AddChannel_InputSetup::Virtual_Math_Unchecked);
+    toggle(Physical_Input, &AddChannel_InputSetup::Physical_Input_Checked,
+           &AddChannel_InputSetup::Physical_Input_Unchecked);
+    toggle(Virtual_Math, &AddChannel_InputSetup::Virtual_Math_Checked,
+           &AddChannel_InputSetup::Virtual_Math_Unchecked);
     selection(InputType, &AddChannel_InputSetup::InputType_SelectionChanged);
     selection(SensorType, &AddChannel_InputSetup::SensorType_SelectionChanged);
     selection(SensorRange, &AddChannel_InputSetup::SensorRange_SelectionChanged);
@@ -139,8 +142,9 @@ void AddChannel_InputSetup::Attach_Handlers() {
     text(ChannelName, &AddChannel_InputSetup::ChannelName_TextChanged);
     focus(ChannelName, &AddChannel_InputSetup::ChannelName_GotFocus);
     if (CHALinearScaleConstTextbox) {
-        CHALinearScaleConstTextbox->KeyDown.Add(
-            [this](Element& s, xaml::Key_Event_Args& a) { (void)CHALinearScaleConstTextbox_KeyDown(&s, &a); });
+        CHALinearScaleConstTextbox->KeyDown.Add([this](Element& s, xaml::Key_Event_Args& a) {
+            (void)CHALinearScaleConstTextbox_KeyDown(&s, &a);
+        });
         ++attachment_count_;
     }
     focus(CHALinearScaleConstTextbox, &AddChannel_InputSetup::CHALinearScaleConstTextbox_GotFocus);
@@ -153,8 +157,10 @@ void AddChannel_InputSetup::Attach_Handlers() {
 void AddChannel_InputSetup::Set_Captions() {
     for (const Caption_Row& row : Captions) {
         const auto element = Find_In_Scope(row.element);
-        if (auto control = std::dynamic_pointer_cast<xaml::Content_Control>(element)) control->Set_Content(Msg(row.id));
-        else Set_Text(element, Msg(row.id));
+        if (auto control = std::dynamic_pointer_cast<xaml::Content_Control>(element))
+            control->Set_Content(Msg(row.id));
+        else
+            Set_Text(element, Msg(row.id));
     }
     const MainPage* main = Main();
     const int model = main ? main->modelNumber.load() : 0;
@@ -166,7 +172,8 @@ void AddChannel_InputSetup::Set_Captions() {
     Refill(InputType, types);
 }
 
-void AddChannel_InputSetup::Refill(const std::shared_ptr<xaml::ComboBox>& list, const std::vector<Entry>& entries) {
+void AddChannel_InputSetup::Refill(const std::shared_ptr<xaml::ComboBox>& list,
+                                   const std::vector<Entry>& entries) {
     if (!list) return;
     const auto* outer = refilling_;
     refilling_ = list.get();
@@ -175,8 +182,9 @@ void AddChannel_InputSetup::Refill(const std::shared_ptr<xaml::ComboBox>& list, 
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
         if (application != nullptr) {
-            Utility_Manager::get_Instance()->Add_ComboBox_Item(list->Get_Items(), entry.text, static_cast<int>(i),
-                                                               *application, static_cast<float>(entry.height));
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(list->Get_Items(), entry.text,
+                                                               static_cast<int>(i), *application,
+                                                               static_cast<float>(entry.height));
         } else {
             auto item = std::make_shared<xaml::ComboBoxItem>();
             item->Set_Content(entry.text);
@@ -225,8 +233,9 @@ void AddChannel_InputSetup::Enable_Input_Type_Selection() {
 }
 
 void AddChannel_InputSetup::Hide_Help_Screens() {
-    for (const auto& panel : {HelpScreen_Temperature, HelpScreen_Voltage, HelpScreen_Strain, HelpScreen_Frequency,
-                              HelpScreen_Current, HelpScreen_Virtual, HelpScreen_Totalizer, HelpScreen_ResetCounter})
+    for (const auto& panel :
+         {HelpScreen_Temperature, HelpScreen_Voltage, HelpScreen_Strain, HelpScreen_Frequency,
+          HelpScreen_Current, HelpScreen_Virtual, HelpScreen_Totalizer, HelpScreen_ResetCounter})
         Collapse(panel);
 }
 
@@ -242,7 +251,8 @@ void AddChannel_InputSetup::BindData(xaml::ComboBox* combo, int index, int opera
         auto* application = xaml::Application::Current();
         for (std::size_t i = 0; i < rows.Size() && application != nullptr; ++i) {
             const auto row = rows.Get(i);
-            Utility_Manager::get_Instance()->Add_ComboBox_Item(combo->Get_Items(), row ? row->Get_Text(L"ChannelName") : L"",
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(combo->Get_Items(),
+                                                               row ? row->Get_Text(L"ChannelName") : L"",
                                                                static_cast<int>(i), *application, 40.0F);
         }
     }
@@ -269,7 +279,8 @@ HRESULT AddChannel_InputSetup::Physical_Input_Unchecked(Element* sender, Args* a
     MainPage* main = Main();
     if (main) main->isPhysicalInput = 0;
     // Leaving the physical section by code, not for the virtual one: its entries must hold.
-    if (!virtual_checked && (main == nullptr || !main->Validate_Channel_Input())) return Handler_Result(sender, args);
+    if (!virtual_checked && (main == nullptr || !main->Validate_Channel_Input()))
+        return Handler_Result(sender, args);
     Collapse(PhysicalInput);
     return Handler_Result(sender, args);
 }
@@ -322,7 +333,8 @@ HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args*
         const int t = Selected(InputType);
         // Nothing selected is no type of the stored row either.
         const std::wstring chosen = channel_identity::Input_Type_Name(t);
-        const std::wstring stored = main->m_pEditChannelData ? main->m_pEditChannelData->Get_Text(L"InputType") : L"";
+        const std::wstring stored =
+            main->m_pEditChannelData ? main->m_pEditChannelData->Get_Text(L"InputType") : L"";
         if (chosen != stored) {
             main->isEditing = 0;
             main->isCopying = 0;
@@ -364,21 +376,21 @@ void AddChannel_InputSetup::InputType_Changed() {
 
 bool AddChannel_InputSetup::Redirect_Used_Up_Type(MainPage& main, int t, int model) {
     switch (is::Check_Used_Up(t, model, false, Physical_Slots(main))) {
-    case is::Used_Up::Analog_To_Digital:
-        (void)main.Show_Info_Message(Msg(Msg_All_Analog_Used));
-        Select(InputType, is::Digital);
-        return true;
-    case is::Used_Up::Digital_To_Virtual:
-        (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
-        if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
-        Hide_Help_Screens();
-        Show(HelpScreen_Virtual);
-        return true;
-    case is::Used_Up::Digital_To_Temperature:
-        (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
-        Select(InputType, is::Temperature);
-        return true;
-    case is::Used_Up::No: break;
+        case is::Used_Up::Analog_To_Digital:
+            (void)main.Show_Info_Message(Msg(Msg_All_Analog_Used));
+            Select(InputType, is::Digital);
+            return true;
+        case is::Used_Up::Digital_To_Virtual:
+            (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
+            if (Virtual_Math) Virtual_Math->Set_Is_Checked(true);
+            Hide_Help_Screens();
+            Show(HelpScreen_Virtual);
+            return true;
+        case is::Used_Up::Digital_To_Temperature:
+            (void)main.Show_Info_Message(Msg(Msg_All_Digital_Used));
+            Select(InputType, is::Temperature);
+            return true;
+        case is::Used_Up::No: break;
     }
     return false;
 }
@@ -392,46 +404,46 @@ void AddChannel_InputSetup::Fill_Sensor_Types(int t) {
 
 std::shared_ptr<xaml::Grid> AddChannel_InputSetup::Show_Input_Type_Fields(int t, int model) {
     switch (t) {
-    case is::Temperature:
-        Set_Text(txtSubType, Msg(L"CHN_TEXT_101"));
-        Fill_Sensor_Types(t);
-        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
-        Show(SensorTypeSelector);
-        Show(SubTypeSelector);
-        Collapse(ResetTime);
-        Collapse(Current_Type_Note);
-        return HelpScreen_Temperature;
-    case is::Strain_Gauge: {
-        Fill_Sensor_Types(t);
-        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Strain_Pairs), model);
-        Set_Text(txtSubType, Msg(L"CHN_TEXT_112"));
-        Show(SensorTypeSelector);
-        Show(SensorRange);
-        std::vector<Entry> volts;
-        for (const auto& e : is::Excitation_Voltages) volts.push_back({Msg(e.id), e.height});
-        Refill(SensorRange, volts);
-        Show(SubTypeSelector);
-        Collapse(ResetTime);
-        Collapse(Current_Type_Note);
-        return HelpScreen_Strain;
-    }
-    case is::Voltage:
-    case is::Current:
-        Collapse(SensorTypeSelector);
-        Collapse(SubTypeSelector);
-        Collapse(ResetTime);
-        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
-        Show(Current_Type_Note, t == is::Current);
-        return t == is::Current ? HelpScreen_Current : HelpScreen_Voltage;
-    case is::Digital:
-        Fill_Sensor_Types(t);
-        Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Digital), model);
-        Show(SensorTypeSelector);
-        Collapse(SubTypeSelector);
-        Collapse(ResetTime);
-        Collapse(Current_Type_Note);
-        return HelpScreen_Frequency;
-    default: return nullptr;
+        case is::Temperature:
+            Set_Text(txtSubType, Msg(L"CHN_TEXT_101"));
+            Fill_Sensor_Types(t);
+            Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
+            Show(SensorTypeSelector);
+            Show(SubTypeSelector);
+            Collapse(ResetTime);
+            Collapse(Current_Type_Note);
+            return HelpScreen_Temperature;
+        case is::Strain_Gauge: {
+            Fill_Sensor_Types(t);
+            Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Strain_Pairs), model);
+            Set_Text(txtSubType, Msg(L"CHN_TEXT_112"));
+            Show(SensorTypeSelector);
+            Show(SensorRange);
+            std::vector<Entry> volts;
+            for (const auto& e : is::Excitation_Voltages) volts.push_back({Msg(e.id), e.height});
+            Refill(SensorRange, volts);
+            Show(SubTypeSelector);
+            Collapse(ResetTime);
+            Collapse(Current_Type_Note);
+            return HelpScreen_Strain;
+        }
+        case is::Voltage:
+        case is::Current:
+            Collapse(SensorTypeSelector);
+            Collapse(SubTypeSelector);
+            Collapse(ResetTime);
+            Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Single), model);
+            Show(Current_Type_Note, t == is::Current);
+            return t == is::Current ? HelpScreen_Current : HelpScreen_Voltage;
+        case is::Digital:
+            Fill_Sensor_Types(t);
+            Fill_Channel_Numbers(static_cast<int>(is::Channel_List::Digital), model);
+            Show(SensorTypeSelector);
+            Collapse(SubTypeSelector);
+            Collapse(ResetTime);
+            Collapse(Current_Type_Note);
+            return HelpScreen_Frequency;
+        default: return nullptr;
     }
 }
 
@@ -465,7 +477,8 @@ HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args
     if (main == nullptr) return Handler_Result(sender, args);
     const int s = Selected(SensorType);
     const int t = Selected(InputType);
-    if (main->isEditing.load() != 0 || main->isCopying.load() != 0) Leave_Stored_On_Change(*main, s, Stored_Of(*main).sensor_type);
+    if (main->isEditing.load() != 0 || main->isCopying.load() != 0)
+        Leave_Stored_On_Change(*main, s, Stored_Of(*main).sensor_type);
     const auto proposal = is::Propose_Sub_Type(t, s, Flags_Of(*main), Stored_Of(*main));
     const auto sub_types = [&](const is::Sub_Type_List& row) {
         std::vector<Entry> entries;
@@ -479,7 +492,8 @@ HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args
     const bool counter = t == is::Digital && s == is::Resettable_Counter && row;
     if (ResetTime) ResetTime->Set_Width(counter ? Reset_Time_Box_Width : Sub_Type_Row_Width);
     if (SensorRange) {
-        SensorRange->Set_Width(counter ? Sub_Type_Row_Width - Reset_Time_Box_Width - Sub_Type_Row_Gap : Sub_Type_Row_Width);
+        SensorRange->Set_Width(counter ? Sub_Type_Row_Width - Reset_Time_Box_Width - Sub_Type_Row_Gap
+                                       : Sub_Type_Row_Width);
         SensorRange->Set_Margin(xaml::Thickness{counter ? Sub_Type_Row_Gap : 0.0, 0, 0, 0});
     }
     if (counter) {
@@ -536,7 +550,8 @@ HRESULT AddChannel_InputSetup::SensorRange_SelectionChanged(Element* sender, Arg
     const int t = Selected(InputType);
     const int sub = Selected(SensorRange);
     const int s = Selected(SensorType);
-    if (main->isEditing.load() != 0 || main->isCopying.load() != 0) Leave_Stored_On_Change(*main, sub, Stored_Of(*main).sub_type);
+    if (main->isEditing.load() != 0 || main->isCopying.load() != 0)
+        Leave_Stored_On_Change(*main, sub, Stored_Of(*main).sub_type);
     const int model = main->modelNumber.load();
     Fill_Channel_Numbers(static_cast<int>(is::Sensor_Channel_List(t, s, sub)), model);
     const auto proposal = is::Propose_Channel_For_Sub_Type(t, s, sub, model, Flags_Of(*main),
@@ -559,7 +574,8 @@ void AddChannel_InputSetup::Show_Configured_Channels() {
     MainPage* main = Main();
     const auto slots = main ? Physical_Slots(*main) : std::array<std::uint8_t, 20>{};
     for (int s = 0; s < 20; ++s) {
-        const auto state = slots[static_cast<std::size_t>(s)] ? is::Slot_State::Configured : is::Slot_State::Unconfigured;
+        const auto state =
+            slots[static_cast<std::size_t>(s)] ? is::Slot_State::Configured : is::Slot_State::Unconfigured;
         (void)Go_To_State(is::Map_State_Name(is::Slot_Label(s), state), true);
     }
 }
@@ -569,7 +585,8 @@ void AddChannel_InputSetup::Show_Virtual_Channel_Map() {
     const int i = Selected(VirtualChannelNumberComboBox);
     const auto slots = main ? Math_Slots(*main) : std::array<std::uint8_t, 16>{};
     for (int m = 0; m < 16; ++m) {
-        const auto state = slots[static_cast<std::size_t>(m)] ? is::Slot_State::Configured : is::Slot_State::Unconfigured;
+        const auto state =
+            slots[static_cast<std::size_t>(m)] ? is::Slot_State::Configured : is::Slot_State::Unconfigured;
         (void)Go_To_State(is::Math_State_Name(m, state), true);
     }
     if (i >= 0 && i < 16) (void)Go_To_State(is::Math_State_Name(i, is::Slot_State::Selected), true);
@@ -583,18 +600,22 @@ HRESULT AddChannel_InputSetup::ChannelNumber_SelectionChanged(Element* sender, A
     const int i = Selected(ChannelNumber);
     const int model = main->modelNumber.load();
     const auto slots = Physical_Slots(*main);
-    if (is::Is_Choice_Taken(t, model, length, i, slots, main->editMode.load() != 0, main->editChannelNumber1.load(),
-                            main->editChannelNumber2.load())) {
-        if (main->isEditing.load() == 1 && main->copyMode.load() == 0) (void)main->Show_Info_Message(Msg(Msg_Number_Used));
+    if (is::Is_Choice_Taken(t, model, length, i, slots, main->editMode.load() != 0,
+                            main->editChannelNumber1.load(), main->editChannelNumber2.load())) {
+        if (main->isEditing.load() == 1 && main->copyMode.load() == 0)
+            (void)main->Show_Info_Message(Msg(Msg_Number_Used));
         const int next = main->getNextChannelIndex(t, is::Replacement_Pair_Flag(t, model, length));
         // The replacement's own run paints the map for it; a taken entry is never left chosen.
-        if (next != i && ChannelNumber && (ChannelNumber->Set_Selected_Index(next) || ChannelNumber->Set_Selected_Index(-1)))
+        if (next != i && ChannelNumber &&
+            (ChannelNumber->Set_Selected_Index(next) || ChannelNumber->Set_Selected_Index(-1)))
             return Handler_Result(sender, args);
     }
     Show_Configured_Channels();
     const auto marks = is::Marks_Of_Choice(t, model, length, i);
-    for (int slot : marks.slots) (void)Go_To_State(is::Map_State_Name(is::Slot_Label(slot), is::Slot_State::Selected), true);
-    if (marks.note_channel > 0) Set_Text(Current_Type_Note, Msg(L"CHN_TEXT_117") + L" " + std::to_wstring(marks.note_channel));
+    for (int slot : marks.slots)
+        (void)Go_To_State(is::Map_State_Name(is::Slot_Label(slot), is::Slot_State::Selected), true);
+    if (marks.note_channel > 0)
+        Set_Text(Current_Type_Note, Msg(L"CHN_TEXT_117") + L" " + std::to_wstring(marks.note_channel));
     return Handler_Result(sender, args);
 }
 
@@ -603,10 +624,12 @@ HRESULT AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged(Element* se
     Show_Virtual_Channel_Map();
     MainPage* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
-    const auto choice = is::Check_Math_Choice(i, Flags_Of(*main), main->currentVirtualChannelIndex.load(), Math_Slots(*main));
+    const auto choice =
+        is::Check_Math_Choice(i, Flags_Of(*main), main->currentVirtualChannelIndex.load(), Math_Slots(*main));
     if (choice.refused) (void)main->Show_Info_Message(Msg(Msg_Number_Used));
     if (choice.newVirtualChannelIndex) main->newVirtualChannelIndex = *choice.newVirtualChannelIndex;
     if (choice.select_next_free) Select(VirtualChannelNumberComboBox, main->getNextVirtualChannelIndex());
-    if (choice.reselect_current) Select(VirtualChannelNumberComboBox, main->currentVirtualChannelIndex.load());
+    if (choice.reselect_current)
+        Select(VirtualChannelNumberComboBox, main->currentVirtualChannelIndex.load());
     return Handler_Result(sender, args);
 }

@@ -35,29 +35,29 @@ public:
     float m_f32InputRangeHigh = 0.0F;
     bool enggUnitPending = false;
     // Called with no sender and no arguments, as the presets run them.
-    virtual platform::xaml::HRESULT InputUnitType_SelectionChanged(platform::xaml::Element* sender,
-                                                                   platform::xaml::Routed_Event_Args* args) = 0;
-    virtual platform::xaml::HRESULT InputRangeVoltage_SelectionChanged(platform::xaml::Element* sender,
-                                                                       platform::xaml::Routed_Event_Args* args) = 0;
+    virtual platform::xaml::HRESULT InputUnitType_SelectionChanged(
+        platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args) = 0;
+    virtual platform::xaml::HRESULT InputRangeVoltage_SelectionChanged(
+        platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args) = 0;
 };
 
 // The fifteen results the page hands over on save, in the order of Get_Input_Settings. The
 // text results start as a single blank; channel_a, operator_index and channel_b are written
 // for a virtual channel only and otherwise keep what the caller put in.
 struct Input_Settings {
-    std::wstring input_type;       // the input type's fixed name ("Voltage", ...), "Virtual", or "-" when none
+    std::wstring input_type;  // the input type's fixed name ("Voltage", ...), "Virtual", or "-" when none
     int sensor_type = -1;
-    std::wstring reset_time;       // "0" when empty
+    std::wstring reset_time;  // "0" when empty
     int sub_type = -1;
-    int channel_position = -1;     // ChannelNumber's selected position
-    std::wstring channel_number;   // "5", "3 - 4", "D2", or "M4" for a virtual channel
+    int channel_position = -1;    // ChannelNumber's selected position
+    std::wstring channel_number;  // "5", "3 - 4", "D2", or "M4" for a virtual channel
     int colour_index = -1;
-    std::wstring channel_name;     // trimmed
+    std::wstring channel_name;  // trimmed
     std::wstring channel_a;
     int operator_index = -1;
     std::wstring channel_b;
-    std::wstring cha_scale;        // trimmed
-    std::wstring chb_scale;        // trimmed
+    std::wstring cha_scale;  // trimmed
+    std::wstring chb_scale;  // trimmed
     int math_position = -1;
     std::wstring math_channel;
 };
@@ -114,10 +114,21 @@ struct Colour_Swatch {
     std::uint32_t fill;
 };
 inline constexpr std::array<Colour_Swatch, 16> Channel_Colour_Swatches = {{
-    {L"Red", 0xFFFF0000u}, {L"Green", 0xFF008000u}, {L"Orange", 0xFFFFA500u}, {L"Blue", 0xFF0000FFu},
-    {L"Dark_Grey", 0xFFA9A9A9u}, {L"Aqua", 0xFF00FFFFu}, {L"Sky_Blue", 0xFF87CEEBu}, {L"Sienna", 0xFFA0522Du},
-    {L"Magenta", 0xFFFF00FFu}, {L"Lawn_Green", 0xFF7CFC00u}, {L"Light_Coral", 0xFFF08080u}, {L"Olive", 0xFF808000u},
-    {L"Deep_Sky_Blue", 0xFF008FFFu}, {L"Firebrick", 0xFFB22222u}, {L"Misty_Rose", 0xFFFFE4E1u},
+    {L"Red", 0xFFFF0000u},
+    {L"Green", 0xFF008000u},
+    {L"Orange", 0xFFFFA500u},
+    {L"Blue", 0xFF0000FFu},
+    {L"Dark_Grey", 0xFFA9A9A9u},
+    {L"Aqua", 0xFF00FFFFu},
+    {L"Sky_Blue", 0xFF87CEEBu},
+    {L"Sienna", 0xFFA0522Du},
+    {L"Magenta", 0xFFFF00FFu},
+    {L"Lawn_Green", 0xFF7CFC00u},
+    {L"Light_Coral", 0xFFF08080u},
+    {L"Olive", 0xFF808000u},
+    {L"Deep_Sky_Blue", 0xFF008FFFu},
+    {L"Firebrick", 0xFFB22222u},
+    {L"Misty_Rose", 0xFFFFE4E1u},
     {L"Medium_Orchid", 0xFFBA55D3u},
 }};
 
@@ -147,11 +158,11 @@ public:
     void BindData(platform::xaml::ComboBox* combo, int index, int operator_position) override;
     void Get_Input_Settings(Input_Settings& out) const override;
     // The fifteen results as out parameters, in the order of Input_Settings.
-    void Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time, int& sub_type,
-                            int& channel_position, std::wstring& channel_number, int& colour_index,
-                            std::wstring& channel_name, std::wstring& channel_a, int& operator_index,
-                            std::wstring& channel_b, std::wstring& cha_scale, std::wstring& chb_scale,
-                            int& math_position, std::wstring& math_channel) const;
+    void Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time,
+                            int& sub_type, int& channel_position, std::wstring& channel_number,
+                            int& colour_index, std::wstring& channel_name, std::wstring& channel_a,
+                            int& operator_index, std::wstring& channel_b, std::wstring& cha_scale,
+                            std::wstring& chb_scale, int& math_position, std::wstring& math_channel) const;
     void Hide_Help_Screens() override;
     // Hands the choice over to the data-range page as its starting state.
     void SetInputType();
@@ -219,7 +230,9 @@ private:
     // Empties the list and adds the entries. The selection change that emptying a selected list
     // raises is no choice of the operator: the sensor, sub-type and input-type handlers leave it.
     void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list, const std::vector<Entry>& entries);
-    bool Refilling(const platform::xaml::ComboBox* list) const { return list != nullptr && refilling_ == list; }
+    bool Refilling(const platform::xaml::ComboBox* list) const {
+        return list != nullptr && refilling_ == list;
+    }
     void Fill_Channel_Numbers(int list_kind, int model);
     // The steps of a new input type: a type whose channels are used up moves the choice on to
     // the next type with free channels (true: this type goes no further); the type's lists and

@@ -39,14 +39,17 @@ HRESULT AddChannel_InputSetup::ChannelName_TextChanged(Element* sender, Args* ar
     return Handler_Result(sender, args);
 }
 
-HRESULT AddChannel_InputSetup::ChannelName_GotFocus(Element* sender, Args* args) { return Handler_Result(sender, args); }
+HRESULT AddChannel_InputSetup::ChannelName_GotFocus(Element* sender, Args* args) {
+    return Handler_Result(sender, args);
+}
 
 namespace {
 // The scale factors' decimals when no channel row is open for editing (a new math channel).
 constexpr int New_Channel_Scale_Decimals = 2;
 
 int Scale_Decimals(const MainPage& main) {
-    return main.m_pEditChannelData ? main.m_pEditChannelData->Get_Int(L"DecimalPlaces") : New_Channel_Scale_Decimals;
+    return main.m_pEditChannelData ? main.m_pEditChannelData->Get_Int(L"DecimalPlaces")
+                                   : New_Channel_Scale_Decimals;
 }
 }  // namespace
 
@@ -63,24 +66,34 @@ HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_TextChanged(Element* s
 }
 
 HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox) (void)main->Select_All_Text(CHALinearScaleConstTextbox.get());
+    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox)
+        (void)main->Select_All_Text(CHALinearScaleConstTextbox.get());
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox) (void)main->Select_All_Text(CHBLinearScaleConstTextbox.get());
+    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox)
+        (void)main->Select_All_Text(CHBLinearScaleConstTextbox.get());
     return Handler_Result(sender, args);
 }
 
-HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_KeyDown(Element* sender, xaml::Key_Event_Args* args) {
+HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_KeyDown(Element* sender,
+                                                                  xaml::Key_Event_Args* args) {
     if (args == nullptr) return E_INVALIDARG_Code;
-    if (args->key == xaml::Key::Enter && CHBLinearScaleConstTextbox) (void)CHBLinearScaleConstTextbox->Focus();
+    if (args->key == xaml::Key::Enter && CHBLinearScaleConstTextbox)
+        (void)CHBLinearScaleConstTextbox->Focus();
     return Handler_Result(sender, args);
 }
 
-HRESULT AddChannel_InputSetup::Channel1_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
-HRESULT AddChannel_InputSetup::Channel2_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
-HRESULT AddChannel_InputSetup::Operator_SelectionChanged(Element* sender, Args* args) { return Handler_Result(sender, args); }
+HRESULT AddChannel_InputSetup::Channel1_SelectionChanged(Element* sender, Args* args) {
+    return Handler_Result(sender, args);
+}
+HRESULT AddChannel_InputSetup::Channel2_SelectionChanged(Element* sender, Args* args) {
+    return Handler_Result(sender, args);
+}
+HRESULT AddChannel_InputSetup::Operator_SelectionChanged(Element* sender, Args* args) {
+    return Handler_Result(sender, args);
+}
 HRESULT AddChannel_InputSetup::ChannelColor_SelectionChanged(Element* sender, Args* args) {
     // The closed list shows no picture of its entry: it takes the chosen colour itself.
     const int index = Selected(ChannelColor);
@@ -121,12 +134,13 @@ void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
     out.math_channel = Selected_Text(VirtualChannelNumberComboBox);
 }
 
-void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time,
-                                               int& sub_type, int& channel_position, std::wstring& channel_number,
-                                               int& colour_index, std::wstring& channel_name, std::wstring& channel_a,
-                                               int& operator_index, std::wstring& channel_b, std::wstring& cha_scale,
-                                               std::wstring& chb_scale, int& math_position,
-                                               std::wstring& math_channel) const {
+void AddChannel_InputSetup::Get_Input_Settings(std::wstring& input_type, int& sensor_type,
+                                               std::wstring& reset_time, int& sub_type, int& channel_position,
+                                               std::wstring& channel_number, int& colour_index,
+                                               std::wstring& channel_name, std::wstring& channel_a,
+                                               int& operator_index, std::wstring& channel_b,
+                                               std::wstring& cha_scale, std::wstring& chb_scale,
+                                               int& math_position, std::wstring& math_channel) const {
     Input_Settings s;
     s.channel_a = channel_a;
     s.operator_index = operator_index;

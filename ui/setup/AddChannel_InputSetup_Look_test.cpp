@@ -23,7 +23,8 @@ protected:
 
     // The wizard as the home page shows it: the content area with the wizard's toolbar below.
     void Open_Wizard_Screen(int model = 2) {
-        if (!page->m_pChannelCollection) page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
+        if (!page->m_pChannelCollection)
+            page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         Create_Wizard(model);
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
@@ -60,8 +61,8 @@ protected:
 
     // The help of every kind of input, shown alone over the page.
     std::vector<std::shared_ptr<Grid>> Help_Panels() const {
-        return {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage,  wizard->HelpScreen_Strain,
-                wizard->HelpScreen_Frequency,   wizard->HelpScreen_Current,  wizard->HelpScreen_Virtual,
+        return {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage,     wizard->HelpScreen_Strain,
+                wizard->HelpScreen_Frequency,   wizard->HelpScreen_Current,     wizard->HelpScreen_Virtual,
                 wizard->HelpScreen_Totalizer,   wizard->HelpScreen_ResetCounter};
     }
 };
@@ -73,10 +74,10 @@ struct Wizard_Caption {
     const wchar_t* element;
 };
 const Wizard_Caption Wizard_Captions[] = {
-    {"CHN_TBI_503", L"textBlock1"},   {"CHN_TEXT_100", L"textBlock2"}, {"CHN_TEXT_101", L"txtSubType"},
-    {"CHN_TEXT_102", L"textBlock3"},  {"CHN_TEXT_103", L"textBlock9"}, {"CHN_TEXT_104", L"textBlock10"},
-    {"CHN_TEXT_105", L"textBlock4"},  {"CHN_TEXT_106", L"textBlock5"}, {"CHN_TEXT_107", L"textBlock"},
-    {"CHN_TEXT_110", L"textBlock6"},  {"CHN_TEXT_111", L"textBlock7"},
+    {"CHN_TBI_503", L"textBlock1"},  {"CHN_TEXT_100", L"textBlock2"}, {"CHN_TEXT_101", L"txtSubType"},
+    {"CHN_TEXT_102", L"textBlock3"}, {"CHN_TEXT_103", L"textBlock9"}, {"CHN_TEXT_104", L"textBlock10"},
+    {"CHN_TEXT_105", L"textBlock4"}, {"CHN_TEXT_106", L"textBlock5"}, {"CHN_TEXT_107", L"textBlock"},
+    {"CHN_TEXT_110", L"textBlock6"}, {"CHN_TEXT_111", L"textBlock7"},
 };
 
 class Wizard_Look_Language : public Wizard_Look, public ::testing::WithParamInterface<int> {};
@@ -110,7 +111,8 @@ TEST_P(Wizard_Look_Language, CaptionsComeFromTheLanguageAndNothingIsCutInAnyView
     for (const auto& panel : Help_Panels()) {
         wizard->Hide_Help_Screens();
         panel->Set_Visibility(Visibility::Visible);
-        page_look::Expect_Look(renderer, *page, "AddChannel_InputSetup Help " + platform::To_Utf8(panel->Get_Name()), language);
+        page_look::Expect_Look(
+            renderer, *page, "AddChannel_InputSetup Help " + platform::To_Utf8(panel->Get_Name()), language);
     }
 }
 
@@ -132,7 +134,8 @@ TEST_F(Wizard_Look, EveryControlAFingerUsesIsFingerSized) {
             // The back panel's terminals are its picture: disabled, they take no touch.
             const auto name = found.substr(0, found.find(':'));
             const auto element = wizard->Find_In_Scope(Widen(name));
-            if (!(element && element->Kind() == Element_Kind::ToggleButton && !element->Get_Is_Enabled())) small.push_back(found);
+            if (!(element && element->Kind() == Element_Kind::ToggleButton && !element->Get_Is_Enabled()))
+                small.push_back(found);
         }
         EXPECT_EQ(small, std::vector<std::string>{}) << view.name;
     }
@@ -146,7 +149,8 @@ TEST_F(Wizard_Look, TheMainViewsMatchTheirReferencePictures) {
         {"AddChannel_InputSetup_Thermocouple", [](Test_Driver&) {}},
         {"AddChannel_InputSetup_RTD", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"SensorType", 2)); }},
         {"AddChannel_InputSetup_StrainGauge", [](Test_Driver& d) { ASSERT_TRUE(d.Select(L"InputType", 1)); }},
-        {"AddChannel_InputSetup_Virtual", [](Test_Driver& d) { ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true)); }},
+        {"AddChannel_InputSetup_Virtual",
+         [](Test_Driver& d) { ASSERT_TRUE(d.Set_Checked(L"Virtual_Math", true)); }},
     };
     for (const auto& [name, reach] : pictures) {
         SCOPED_TRACE(name);
@@ -166,7 +170,8 @@ TEST_F(Wizard_Look, TheFormInOtherLanguagesAndThemesMatchesItsReferencePictures)
         Open_Add();
         page_look::Set_Theme(*page, variant.theme);
         renderer.Render(*page);
-        page_look::Expect_Reference_Picture(renderer, "AddChannel_InputSetup_Thermocouple_" + std::string(variant.suffix));
+        page_look::Expect_Reference_Picture(
+            renderer, "AddChannel_InputSetup_Thermocouple_" + std::string(variant.suffix));
     }
 }
 

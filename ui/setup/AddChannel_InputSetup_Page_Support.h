@@ -29,7 +29,9 @@ inline void Show(const std::shared_ptr<xaml::Element>& element, bool shown = tru
 }
 inline void Collapse(const std::shared_ptr<xaml::Element>& element) { Show(element, false); }
 
-inline int Selected(const std::shared_ptr<xaml::Items_Control>& list) { return list ? list->Get_Selected_Index() : -1; }
+inline int Selected(const std::shared_ptr<xaml::Items_Control>& list) {
+    return list ? list->Get_Selected_Index() : -1;
+}
 
 inline void Select(const std::shared_ptr<xaml::Items_Control>& list, int index) {
     if (list) (void)list->Set_Selected_Index(index);
@@ -41,8 +43,10 @@ inline std::wstring Selected_Text(const std::shared_ptr<xaml::Items_Control>& li
 }
 
 inline void Set_Text(const std::shared_ptr<xaml::Element>& element, std::wstring text) {
-    if (auto box = std::dynamic_pointer_cast<xaml::TextBox>(element)) box->Set_Text(std::move(text));
-    else if (auto block = std::dynamic_pointer_cast<xaml::TextBlock>(element)) block->Set_Text(std::move(text));
+    if (auto box = std::dynamic_pointer_cast<xaml::TextBox>(element))
+        box->Set_Text(std::move(text));
+    else if (auto block = std::dynamic_pointer_cast<xaml::TextBlock>(element))
+        block->Set_Text(std::move(text));
 }
 
 inline std::wstring Trimmed(std::wstring text) {

@@ -33,23 +33,26 @@ void AddChannel_InputSetup::SetInputType() {
         target->m_i32currentSubTypeIndex = sub;
     }
     Select(range_page->Find<xaml::ComboBox>(L"DecimalPlaces"), 0);
-    if (main->isPhysicalInput.load() == 0) Apply_Virtual_Preset(*range_page);
-    else Apply_Physical_Preset(*range_page, target, t, s, sub);
+    if (main->isPhysicalInput.load() == 0)
+        Apply_Virtual_Preset(*range_page);
+    else
+        Apply_Physical_Preset(*range_page, target, t, s, sub);
 }
 
 namespace {
 
 std::vector<std::wstring_view> Unit_Type_Ids(is::Unit_List list) {
-    if (list == is::Unit_List::Totalizer) return {is::Totalizer_Unit_Types.begin(), is::Totalizer_Unit_Types.end()};
+    if (list == is::Unit_List::Totalizer)
+        return {is::Totalizer_Unit_Types.begin(), is::Totalizer_Unit_Types.end()};
     return {is::Input_Unit_Types.begin(), is::Input_Unit_Types.end()};
 }
 
 void Write_Range_Texts(xaml::UserControl& page, const is::Range_Texts& texts) {
     const std::pair<std::wstring_view, std::wstring_view> rows[] = {
-        {L"InputRangeHigh", texts.input_high},   {L"InputRangeLow", texts.input_low},
+        {L"InputRangeHigh", texts.input_high},     {L"InputRangeLow", texts.input_low},
         {L"DisplayRangeHigh", texts.display_high}, {L"DisplayRangeLow", texts.display_low},
-        {L"GraphRangeHigh", texts.graph_high},   {L"GraphRangeLow", texts.graph_low},
-        {L"K_FactorTextbox", texts.k_factor},    {L"ZeroAdjust", texts.zero_adjust},
+        {L"GraphRangeHigh", texts.graph_high},     {L"GraphRangeLow", texts.graph_low},
+        {L"K_FactorTextbox", texts.k_factor},      {L"ZeroAdjust", texts.zero_adjust},
     };
     for (const auto& [name, text] : rows)
         if (!text.empty()) Set_Text(page.Find_In_Scope(name), std::wstring(text));
@@ -76,7 +79,8 @@ void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_
         } else {
             (void)range_page.Go_To_State(row->state, true);
             if (!row->label_id.empty()) Set_Text(label, Msg(row->label_id));
-            if (row->voltage_limits && target) (void)target->InputRangeVoltage_SelectionChanged(nullptr, nullptr);
+            if (row->voltage_limits && target)
+                (void)target->InputRangeVoltage_SelectionChanged(nullptr, nullptr);
         }
         if (row->writes_limits && target) {
             target->m_f32InputRangeLow = row->limit_low;
@@ -89,13 +93,15 @@ void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_
         }
     }
     if (plan.sensor_type) Select(SensorType, *plan.sensor_type);
-    if (plan.decimal_places != 0) Select(range_page.Find<xaml::ComboBox>(L"DecimalPlaces"), plan.decimal_places);
+    if (plan.decimal_places != 0)
+        Select(range_page.Find<xaml::ComboBox>(L"DecimalPlaces"), plan.decimal_places);
     // A new flow channel gets its ranges before its unit, the others after it: the unit's own
     // handler on the data-range page starts from what is there.
     const bool texts_first = plan.row != nullptr && plan.row->state == L"FlowRate";
     if (texts_first) Write_Range_Texts(range_page, plan.texts);
     if (plan.unit_type) Select(units, *plan.unit_type);
-    if (plan.voltage_range) Select(range_page.Find<xaml::ComboBox>(L"InputRangeVoltage"), *plan.voltage_range);
+    if (plan.voltage_range)
+        Select(range_page.Find<xaml::ComboBox>(L"InputRangeVoltage"), *plan.voltage_range);
     if (!texts_first) Write_Range_Texts(range_page, plan.texts);
     if (plan.reselect_index) {
         // The terminal found again is the edited channel's own: it is no other channel's, so

@@ -21,20 +21,31 @@ using Texts = std::vector<std::wstring>;
 TEST_F(Wizard_Page, LoadsWithEveryElementCaptionedInEnglishAndItsFixedLists) {
     Create_Wizard(2);
     const std::pair<std::wstring_view, std::wstring_view> captions[] = {
-        {L"textBlock1", L"Input Type"},        {L"textBlock2", L"Sensor Type"},   {L"txtSubType", L"Sensor Sub Type"},
-        {L"textBlock3", L"Channel Number"},    {L"textBlock9", L"Channel Color"}, {L"textBlock10", L"Channel Name"},
-        {L"textBlock4", L"Analog Channels"},   {L"textBlock5", L"Digital Connector"},
-        {L"textBlock", L"Connection Type"},    {L"textBlock6", L"Channel A"},     {L"textBlock7", L"Operator"},
-        {L"textBlock8", L"Channel B"},         {L"CHALinearScaleConstLabel", L"Channel A Linear Scale Factor"},
+        {L"textBlock1", L"Input Type"},
+        {L"textBlock2", L"Sensor Type"},
+        {L"txtSubType", L"Sensor Sub Type"},
+        {L"textBlock3", L"Channel Number"},
+        {L"textBlock9", L"Channel Color"},
+        {L"textBlock10", L"Channel Name"},
+        {L"textBlock4", L"Analog Channels"},
+        {L"textBlock5", L"Digital Connector"},
+        {L"textBlock", L"Connection Type"},
+        {L"textBlock6", L"Channel A"},
+        {L"textBlock7", L"Operator"},
+        {L"textBlock8", L"Channel B"},
+        {L"CHALinearScaleConstLabel", L"Channel A Linear Scale Factor"},
         {L"CHBLinearScaleConstLabel", L"Channel B Linear Scale Factor"},
-        {L"VirtualMathCHLabel", L"Virtual Math Channels"}, {L"VirtualChannelNumberLabel", L"Math Channel Number"},
-        {L"AnalogChText", L"Analog Channels"}, {L"DigChTxt", L"Digital Connector"},
+        {L"VirtualMathCHLabel", L"Virtual Math Channels"},
+        {L"VirtualChannelNumberLabel", L"Math Channel Number"},
+        {L"AnalogChText", L"Analog Channels"},
+        {L"DigChTxt", L"Digital Connector"},
     };
     for (const auto& [name, text] : captions)
         EXPECT_EQ(wizard->Find<TextBlock>(name)->Get_Text(), text) << platform::To_Utf8(name);
     EXPECT_EQ(wizard->Physical_Input->Get_Content(), L"Physical Input Channel");
     EXPECT_EQ(wizard->Virtual_Math->Get_Content(), L"Virtual Math Channel");
-    EXPECT_EQ(Items(wizard->InputType), (Texts{L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}));
+    EXPECT_EQ(Items(wizard->InputType),
+              (Texts{L"Temperature", L"Strain Gauge", L"Voltage", L"Current", L"Digital"}));
     EXPECT_EQ(Items(wizard->Operator), (Texts{L"  +", L"  -", L"  *", L"  /"}));
     ASSERT_EQ(wizard->VirtualChannelNumberComboBox->Item_Count(), 16u);
     EXPECT_EQ(wizard->VirtualChannelNumberComboBox->Get_Item_Text(15), L"M16");
@@ -52,12 +63,14 @@ TEST_F(Wizard_Page, LoadsWithEveryElementCaptionedInEnglishAndItsFixedLists) {
     // One map group per slot with its three states, and the theme's group.
     EXPECT_EQ(wizard->State_Groups().size(), 37u);
     for (const auto& group : wizard->State_Groups())
-        EXPECT_EQ(group.states.size(), group.name == L"Background" ? 2u : 3u) << platform::To_Utf8(group.name);
+        EXPECT_EQ(group.states.size(), group.name == L"Background" ? 2u : 3u)
+            << platform::To_Utf8(group.name);
 }
 
 TEST_F(Wizard_Page, AMissingElementFailsTheLoadButTheRestIsStillCaptionedAndWired) {
     auto control = std::make_shared<AddChannel_InputSetup>();
-    ASSERT_EQ(control->Load_Markup_Text(R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+    ASSERT_EQ(control->Load_Markup_Text(
+                  R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
         xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml"><Grid x:Name="LayoutRoot"><StackPanel>
         <TextBlock x:Name="textBlock1"/><ComboBox x:Name="InputType"/><ComboBox x:Name="ChannelColor"><ComboBoxItem/></ComboBox>
         </StackPanel></Grid></UserControl>)"),
@@ -76,7 +89,9 @@ TEST_F(Wizard_Page, ModelsWithEightInputsHideTerminalsNineToSixteen) {
         Create_Wizard(model);
         for (std::size_t t = 0; t < 25; ++t) {
             const bool hidden = (model == 1 || model == 3) && t >= 8 && t < 16;
-            EXPECT_EQ(wizard->terminals[t]->Get_Visibility(), hidden ? Visibility::Collapsed : Visibility::Visible) << t + 1;
+            EXPECT_EQ(wizard->terminals[t]->Get_Visibility(),
+                      hidden ? Visibility::Collapsed : Visibility::Visible)
+                << t + 1;
         }
     }
 }
@@ -87,7 +102,8 @@ TEST_F(Wizard_Page, TheThemeStatesRecolourTheBackgroundAndTheLabels) {
     ASSERT_TRUE(wizard->Go_To_State(L"Black"));
     EXPECT_EQ(wizard->LayoutRoot->Get_Background()->Get_Color().Argb(), 0xFF121820u);
     for (const auto& label : {wizard->textBlock, wizard->textBlock3, wizard->textBlock10, wizard->txtSubType})
-        EXPECT_EQ(label->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFu) << platform::To_Utf8(label->Get_Name());
+        EXPECT_EQ(label->Get_Foreground()->Get_Color().Argb(), 0xFFFFFFFFu)
+            << platform::To_Utf8(label->Get_Name());
     ASSERT_TRUE(wizard->Go_To_State(L"White"));
     EXPECT_EQ(wizard->textBlock3->Get_Foreground()->Get_Color().Argb(), 0xFF1A1A1Au);
 }
@@ -98,9 +114,12 @@ TEST_F(Wizard_Page, HandlersRunWithoutSenderAndSayWhetherTheyGotOne) {
     (void)wizard->InputType->Set_Selected_Index(3);
     Routed_Event_Args args;
     EXPECT_EQ(wizard->InputType_SelectionChanged(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
-    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(), Visibility::Visible);  // the work is done all the same
-    EXPECT_EQ(wizard->InputType_SelectionChanged(wizard->InputType.get(), &args), static_cast<HRESULT>(0x80004001));
-    EXPECT_EQ(wizard->ChannelColor_SelectionChanged(wizard->ChannelColor.get(), nullptr), static_cast<HRESULT>(0x80070057));
+    EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(),
+              Visibility::Visible);  // the work is done all the same
+    EXPECT_EQ(wizard->InputType_SelectionChanged(wizard->InputType.get(), &args),
+              static_cast<HRESULT>(0x80004001));
+    EXPECT_EQ(wizard->ChannelColor_SelectionChanged(wizard->ChannelColor.get(), nullptr),
+              static_cast<HRESULT>(0x80070057));
     // The key handler needs its key: without arguments it does nothing.
     EXPECT_EQ(wizard->CHALinearScaleConstTextbox_KeyDown(nullptr, nullptr), static_cast<HRESULT>(0x80070057));
 }
@@ -122,7 +141,7 @@ TEST_F(Wizard_Page, AnEditOpensWithTheInputTypeGreyedAndAddOrCopyWithItEnabled) 
     EXPECT_EQ(wizard->ChannelName->Get_Text(), L"TC_Copy");
     EXPECT_EQ(Selected_Text(wizard->SensorRange), L"K Type");  // a copy keeps the sub type...
     EXPECT_EQ(Selected_Text(wizard->ChannelNumber), L"1");     // ...but takes a free channel
-    page->isCopying = 0;  // as the copy's save leaves it
+    page->isCopying = 0;                                       // as the copy's save leaves it
     Open_Add();
     EXPECT_TRUE(wizard->InputType->Get_Is_Enabled());
     EXPECT_EQ(Selected_Text(wizard->SensorRange), L"J Type");
@@ -140,7 +159,8 @@ TEST_F(Wizard_Page, TheFirstDifferentChoiceEndsTheEditAndTheWizardThenProposesDe
     EXPECT_EQ(page->isEditing.load(), 0);
     EXPECT_EQ(page->isCopying.load(), 0);
     ASSERT_TRUE(Driver().Select(L"SensorType", 2));
-    EXPECT_EQ(Selected_Text(wizard->SensorRange), L"2,3W - PT100 0.00392");  // the default, not the stored one
+    EXPECT_EQ(Selected_Text(wizard->SensorRange),
+              L"2,3W - PT100 0.00392");  // the default, not the stored one
 
     // The input type: only a type other than the stored one ends the edit.
     struct Case {
@@ -180,8 +200,8 @@ TEST_F(Wizard_Page, TheSourceListsHoldTheChannelNamesAndSelectOnlyARowThatExists
 struct Cascade_Case {
     int model;
     int input_type;
-    Texts sensors;          // SensorType's texts (empty entries for the hidden half bridges)
-    Texts numbers;          // ChannelNumber's texts
+    Texts sensors;  // SensorType's texts (empty entries for the hidden half bridges)
+    Texts numbers;  // ChannelNumber's texts
     std::vector<double> number_heights;
     bool sensor_row, sub_row, note;
     std::wstring sub_caption;
@@ -190,7 +210,7 @@ struct Cascade_Case {
 };
 
 const Texts Singles_8{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8"};
-const Texts Singles_16{L"1", L"2", L"3", L"4", L"5", L"6", L"7", L"8",
+const Texts Singles_16{L"1", L"2",  L"3",  L"4",  L"5",  L"6",  L"7",  L"8",
                        L"9", L"10", L"11", L"12", L"13", L"14", L"15", L"16"};
 const Texts Temperature_Sensors{L"Thermocouple", L"Thermistor", L"RTD"};
 const Texts Strain_Sensors{L"", L"", L"Full Bridge - 100 Ohms", L"Full Bridge - 350 Ohms"};
@@ -215,10 +235,12 @@ TEST_P(Input_Type_Cascade, BuildsTheListsRowsAndHelpOfTheTypeForTheModel) {
     if (!c.sub_caption.empty()) {
         EXPECT_EQ(wizard->txtSubType->Get_Text(), c.sub_caption);
     }
-    for (const auto& panel : {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage, wizard->HelpScreen_Strain,
-                              wizard->HelpScreen_Frequency, wizard->HelpScreen_Current, wizard->HelpScreen_Virtual,
-                              wizard->HelpScreen_Totalizer, wizard->HelpScreen_ResetCounter})
-        EXPECT_EQ(panel->Get_Visibility() == Visibility::Visible, panel->Get_Name() == c.help) << platform::To_Utf8(panel->Get_Name());
+    for (const auto& panel :
+         {wizard->HelpScreen_Temperature, wizard->HelpScreen_Voltage, wizard->HelpScreen_Strain,
+          wizard->HelpScreen_Frequency, wizard->HelpScreen_Current, wizard->HelpScreen_Virtual,
+          wizard->HelpScreen_Totalizer, wizard->HelpScreen_ResetCounter})
+        EXPECT_EQ(panel->Get_Visibility() == Visibility::Visible, panel->Get_Name() == c.help)
+            << platform::To_Utf8(panel->Get_Name());
     EXPECT_EQ(Selected_Text(wizard->ChannelNumber), c.chosen_number);
 }
 
@@ -286,24 +308,48 @@ const Texts Pairs_8{L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8"};
 INSTANTIATE_TEST_SUITE_P(
     Sensors, Sub_Types,
     ::testing::Values(
-        Sub_Type_Case{0, 0, {L"J Type", L"K Type", L"T Type", L"E Type", L"R Type", L"S Type", L"B Type", L"C Type", L"N Type"},
-                      std::vector<double>(9, 40.0), 0, Singles_8, L"Sensor Sub Type", false, 0},
+        Sub_Type_Case{0,
+                      0,
+                      {L"J Type", L"K Type", L"T Type", L"E Type", L"R Type", L"S Type", L"B Type", L"C Type",
+                       L"N Type"},
+                      std::vector<double>(9, 40.0),
+                      0,
+                      Singles_8,
+                      L"Sensor Sub Type",
+                      false,
+                      0},
         Sub_Type_Case{0, 1, {L"2252 Ohms", L"10k Ohms"}, {40, 40}, 0, Pairs_8, L"Sensor Sub Type", false, 0},
         // The two-wire RTDs keep their positions unseen; a new RTD starts on the first three-wire one.
-        Sub_Type_Case{0, 2,
-                      {L"2W - PT100 0.00392", L"2W - PT500 0.00392", L"2W - PT1000 0.00392", L"2,3W - PT100 0.00392",
-                       L"2,3W - PT500 0.00392", L"2,3W - PT1000 0.00392", L"4W - PT100 0.00392", L"4W - PT500 0.00392",
-                       L"4W - PT1000 0.00392", L"2W - PT100 0.00385", L"2W - PT500 0.00385", L"2W - PT1000 0.00385",
-                       L"2,3W - PT100 0.00385", L"2,3W - PT500 0.00385", L"2,3W - PT1000 0.00385", L"4W - PT100 0.00385",
-                       L"4W - PT500 0.00385", L"4W - PT1000 0.00385"},
-                      {0, 0, 0, 40, 40, 40, 40, 40, 40, 0, 0, 0, 40, 40, 40, 40, 40, 40}, 3, Pairs_8, L"Sensor Sub Type", false, 0},
+        Sub_Type_Case{
+            0,
+            2,
+            {L"2W - PT100 0.00392", L"2W - PT500 0.00392", L"2W - PT1000 0.00392", L"2,3W - PT100 0.00392",
+             L"2,3W - PT500 0.00392", L"2,3W - PT1000 0.00392", L"4W - PT100 0.00392", L"4W - PT500 0.00392",
+             L"4W - PT1000 0.00392", L"2W - PT100 0.00385", L"2W - PT500 0.00385", L"2W - PT1000 0.00385",
+             L"2,3W - PT100 0.00385", L"2,3W - PT500 0.00385", L"2,3W - PT1000 0.00385",
+             L"4W - PT100 0.00385", L"4W - PT500 0.00385", L"4W - PT1000 0.00385"},
+            {0, 0, 0, 40, 40, 40, 40, 40, 40, 0, 0, 0, 40, 40, 40, 40, 40, 40},
+            3,
+            Pairs_8,
+            L"Sensor Sub Type",
+            false,
+            0},
         // A new strain gauge never stays on a half bridge: it moves to the 100-ohm full bridge at 5 V.
-        Sub_Type_Case{1, 0, {L"5V", L"10V"}, {40, 40}, 0, {L"1 - 2", L"3 - 4"}, L"Excitation Voltage", false, 0},
-        Sub_Type_Case{4, 0, {L"Frequency", L"Mass Flow Rate", L"Volumetric Flow Rate"}, {40, 0, 40}, 0, Digitals,
-                      L"Measurement Type", false, 0},
+        Sub_Type_Case{
+            1, 0, {L"5V", L"10V"}, {40, 40}, 0, {L"1 - 2", L"3 - 4"}, L"Excitation Voltage", false, 0},
+        Sub_Type_Case{4,
+                      0,
+                      {L"Frequency", L"Mass Flow Rate", L"Volumetric Flow Rate"},
+                      {40, 0, 40},
+                      0,
+                      Digitals,
+                      L"Measurement Type",
+                      false,
+                      0},
         // The totalizer's hidden list keeps the entries of the sensor before.
         Sub_Type_Case{4, 1, {}, {}, 0, Digitals, L" Reset Count", true, 8},
-        Sub_Type_Case{4, 2, {L"ms", L"sec", L"min", L"hr"}, {40, 40, 40, 40}, 0, Digitals, L" Reset Time", true, 5}));
+        Sub_Type_Case{
+            4, 2, {L"ms", L"sec", L"min", L"hr"}, {40, 40, 40, 40}, 0, Digitals, L" Reset Time", true, 5}));
 
 TEST_F(Wizard_Page, AHiddenTwoWireRtdFromStoredDataSwitchesToSingleChannels) {
     Create_Wizard(2);
@@ -495,7 +541,8 @@ TEST_F(Wizard_Page, ASingleChannelChoiceWritesTheShuntNoteWithItsTerminal) {
     Open_Add();
     ASSERT_TRUE(Driver().Select(L"InputType", 3));
     ASSERT_TRUE(Driver().Select(L"ChannelNumber", 11));
-    EXPECT_EQ(wizard->Current_Type_Note->Get_Text(), L"Please connect the shunt resistor to terminals of channel 12");
+    EXPECT_EQ(wizard->Current_Type_Note->Get_Text(),
+              L"Please connect the shunt resistor to terminals of channel 12");
     EXPECT_EQ(wizard->Current_Type_Note->Get_Visibility(), Visibility::Visible);
 }
 
@@ -658,25 +705,89 @@ INSTANTIATE_TEST_SUITE_P(
     Matrix, Presets,
     ::testing::Values(
         Preset_Case{"thermocouple", 0, -1, -1, L"Temperature", L"Input Range", 0, 18, true, 0, {}, 0, 0},
-        Preset_Case{"strain gauge", 1, -1, -1, L"Strain", L"Input Range (mV)", 2, 18, true, 1,
-                    {{L"InputRangeHigh", L"100"}, {L"InputRangeLow", L"0"}, {L"DisplayRangeHigh", L"1000"}, {L"DisplayRangeLow", L"0"}},
-                    -500.0F, 10000.0F},
+        Preset_Case{"strain gauge",
+                    1,
+                    -1,
+                    -1,
+                    L"Strain",
+                    L"Input Range (mV)",
+                    2,
+                    18,
+                    true,
+                    1,
+                    {{L"InputRangeHigh", L"100"},
+                     {L"InputRangeLow", L"0"},
+                     {L"DisplayRangeHigh", L"1000"},
+                     {L"DisplayRangeLow", L"0"}},
+                    -500.0F,
+                    10000.0F},
         Preset_Case{"voltage", 2, -1, -1, L"Voltage", L"Input Range", 14, 18, true, 0, {}, 0, 0},
-        Preset_Case{"current", 3, -1, -1, L"Current", L"Input Range", 13, 18, true, 0,
-                    {{L"InputRangeHigh", L"20"}, {L"InputRangeLow", L"0"}, {L"DisplayRangeHigh", L"20"},
-                     {L"DisplayRangeLow", L"0"}, {L"GraphRangeHigh", L"20"}, {L"GraphRangeLow", L"0"}},
-                    -20.0F, 20.0F},
-        Preset_Case{"volumetric flow", 4, 0, 2, L"FlowRate", L"Input Range", 12, 18, true, 0,
-                    {{L"InputRangeHigh", L"250000"}, {L"DisplayRangeHigh", L"500"}, {L"GraphRangeHigh", L"500"},
-                     {L"K_FactorTextbox", L"1"}, {L"ZeroAdjust", L"0"}},
-                    0, 0},
+        Preset_Case{"current",
+                    3,
+                    -1,
+                    -1,
+                    L"Current",
+                    L"Input Range",
+                    13,
+                    18,
+                    true,
+                    0,
+                    {{L"InputRangeHigh", L"20"},
+                     {L"InputRangeLow", L"0"},
+                     {L"DisplayRangeHigh", L"20"},
+                     {L"DisplayRangeLow", L"0"},
+                     {L"GraphRangeHigh", L"20"},
+                     {L"GraphRangeLow", L"0"}},
+                    -20.0F,
+                    20.0F},
+        Preset_Case{"volumetric flow",
+                    4,
+                    0,
+                    2,
+                    L"FlowRate",
+                    L"Input Range",
+                    12,
+                    18,
+                    true,
+                    0,
+                    {{L"InputRangeHigh", L"250000"},
+                     {L"DisplayRangeHigh", L"500"},
+                     {L"GraphRangeHigh", L"500"},
+                     {L"K_FactorTextbox", L"1"},
+                     {L"ZeroAdjust", L"0"}},
+                    0,
+                    0},
         // The counters keep the label the digital input got first.
-        Preset_Case{"totalizer", 4, 1, -1, L"Counter", L"Input Frequency", 1, 3, false, 0,
-                    {{L"InputRangeHigh", L"250000"}, {L"InputRangeLow", L"0"}, {L"DisplayRangeHigh", L"1000"},
-                     {L"GraphRangeHigh", L"1000"}, {L"K_FactorTextbox", L"1"}},
-                    0, 0},
-        Preset_Case{"resettable counter", 4, 2, -1, L"ResetCounter", L"Input Frequency", 0, 18, true, 0,
-                    {{L"DisplayRangeHigh", L"1000000"}, {L"GraphRangeHigh", L"1000000"}}, 0, 0}),
+        Preset_Case{"totalizer",
+                    4,
+                    1,
+                    -1,
+                    L"Counter",
+                    L"Input Frequency",
+                    1,
+                    3,
+                    false,
+                    0,
+                    {{L"InputRangeHigh", L"250000"},
+                     {L"InputRangeLow", L"0"},
+                     {L"DisplayRangeHigh", L"1000"},
+                     {L"GraphRangeHigh", L"1000"},
+                     {L"K_FactorTextbox", L"1"}},
+                    0,
+                    0},
+        Preset_Case{"resettable counter",
+                    4,
+                    2,
+                    -1,
+                    L"ResetCounter",
+                    L"Input Frequency",
+                    0,
+                    18,
+                    true,
+                    0,
+                    {{L"DisplayRangeHigh", L"1000000"}, {L"GraphRangeHigh", L"1000000"}},
+                    0,
+                    0}),
     [](const ::testing::TestParamInfo<Preset_Case>& param) {
         std::string name = param.param.what;
         for (char& ch : name) ch = ch == ' ' ? '_' : ch;
@@ -790,8 +901,8 @@ TEST_F(Wizard_Page, AVirtualChannelHandsOverItsFormulaAndItsMathChannelTwice) {
     wizard->ResetTime->Set_Text(L"12");
     std::wstring input_type, reset_time, number, name, a = L"x", b = L"y", sa, sb, math;
     int sensor = 9, sub = 9, position = 9, colour = 9, op = 9, math_position = 9;
-    wizard->Get_Input_Settings(input_type, sensor, reset_time, sub, position, number, colour, name, a, op, b, sa, sb,
-                               math_position, math);
+    wizard->Get_Input_Settings(input_type, sensor, reset_time, sub, position, number, colour, name, a, op, b,
+                               sa, sb, math_position, math);
     EXPECT_EQ(input_type, L"Virtual");
     EXPECT_EQ(number, L"M4");
     EXPECT_EQ(math, L"M4");

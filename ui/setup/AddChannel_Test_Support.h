@@ -22,7 +22,8 @@ namespace wizard_test {
 using namespace platform::xaml;
 
 // The elements the presets write on the data-range page, with its range states.
-inline constexpr const char* Data_Range_Markup = R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
+inline constexpr const char* Data_Range_Markup =
+    R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
              xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">
   <Grid x:Name="LayoutRoot">
     <VisualStateManager.VisualStateGroups>
@@ -111,7 +112,8 @@ protected:
             ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
             page->pAddChannel_DataRange = range;
         }
-        wizard = std::dynamic_pointer_cast<AddChannel_InputSetup>(page->Create_Sub_Page(L"AddChannel_InputSetup"));
+        wizard =
+            std::dynamic_pointer_cast<AddChannel_InputSetup>(page->Create_Sub_Page(L"AddChannel_InputSetup"));
         ASSERT_TRUE(wizard);
         page->pAddChannel_InputSetup = wizard;
         ASSERT_EQ(wizard->Load_Result(), S_OK);
@@ -148,14 +150,16 @@ protected:
                 (void)page->Set_Channel_Slot_Used(static_cast<int>(2 * p + 1));
             }
         for (std::size_t d = 0; d < Digital_Channel_Texts.size(); ++d)
-            if (number == Digital_Channel_Texts[d]) (void)page->Set_Channel_Slot_Used(static_cast<int>(16 + d));
+            if (number == Digital_Channel_Texts[d])
+                (void)page->Set_Channel_Slot_Used(static_cast<int>(16 + d));
         for (std::size_t m = 0; m < Math_Channel_Texts.size(); ++m)
             if (number == Math_Channel_Texts[m]) (void)page->Set_Virtual_Slot_Used(static_cast<int>(m));
     }
 
     // Rows named "A0", "A1", ... on the analog terminals 1, 2, ...
     void Add_Analog_Rows(int count) {
-        for (int i = 0; i < count; ++i) Add_Row({L"A" + std::to_wstring(i), L"Voltage", std::to_wstring(i + 1)});
+        for (int i = 0; i < count; ++i)
+            Add_Row({L"A" + std::to_wstring(i), L"Voltage", std::to_wstring(i + 1)});
     }
     void Add_Digital_Rows(int count) {
         for (int i = 0; i < count; ++i)
@@ -220,7 +224,8 @@ protected:
     }
     std::vector<double> Heights(const std::shared_ptr<ComboBox>& list) const {
         std::vector<double> heights;
-        for (std::size_t i = 0; i < list->Item_Count(); ++i) heights.push_back(list->Get_Item(i)->Get_Height());
+        for (std::size_t i = 0; i < list->Item_Count(); ++i)
+            heights.push_back(list->Get_Item(i)->Get_Height());
         return heights;
     }
     std::wstring Selected_Text(const std::shared_ptr<ComboBox>& list) const {
@@ -229,8 +234,8 @@ protected:
     }
     std::wstring State(std::wstring_view group) const { return Test_Driver(wizard).State(group); }
 
-    static constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge", L"Voltage",
-                                                                         L"Current", L"Digital"};
+    static constexpr std::array<std::wstring_view, 5> Input_Type_Names = {L"Temperature", L"Strain Gauge",
+                                                                          L"Voltage", L"Current", L"Digital"};
 };
 
 }  // namespace wizard_test

@@ -24,7 +24,8 @@ HRESULT AlarmSettings::InitializeComponent() { return BIND_PAGE_ELEMENTS(ALARMSE
 HRESULT AlarmSettings::OnLoaded() {
     (void)InitializeComponent();
     Set_Captions();
-    if (SelectAllAlarm) SelectAllAlarm->Click.Add([this](Element&, Routed_Event_Args&) { SelectAllAlarm_Click(); });
+    if (SelectAllAlarm)
+        SelectAllAlarm->Click.Add([this](Element&, Routed_Event_Args&) { SelectAllAlarm_Click(); });
     return S_OK;
 }
 

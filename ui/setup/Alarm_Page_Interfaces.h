@@ -16,10 +16,10 @@ public:
     virtual void BindData() = 0;
     // Shows a stored alarm as the alarm list's row holds it; flags show as checked only when 1.
     virtual void FillDetails(const std::wstring& channel_name, const std::wstring& detection,
-                             const std::wstring& threshold, const std::wstring& hysteresis, std::uint8_t screenshot,
-                             std::uint8_t email, std::uint8_t buzzer, std::uint8_t indicator,
-                             const std::wstring& latched, const std::wstring& sensor_check,
-                             const std::wstring& output) = 0;
+                             const std::wstring& threshold, const std::wstring& hysteresis,
+                             std::uint8_t screenshot, std::uint8_t email, std::uint8_t buzzer,
+                             std::uint8_t indicator, const std::wstring& latched,
+                             const std::wstring& sensor_check, const std::wstring& output) = 0;
     virtual int Get_Channel_Count() const = 0;
     // "None" or "1" to "4".
     virtual std::wstring Get_Alarm_Output() const = 0;

@@ -67,7 +67,8 @@ const Caption_Case Alarm_Captions[] = {
 // Channel names as long as they come: the wizard's box takes 15 characters, the PC's NAME 34 (the
 // record's width). A long word, the widest letters in one word, a long name of words, and the
 // widest letters in words.
-constexpr const wchar_t* Long_Names[] = {L"Durchflussmenge", L"WWWWWWWWWWWWWWW", L"Vorlauftemperatur Heizkreis Nord 2",
+constexpr const wchar_t* Long_Names[] = {L"Durchflussmenge", L"WWWWWWWWWWWWWWW",
+                                         L"Vorlauftemperatur Heizkreis Nord 2",
                                          L"WWWWWWWWWWW WWWWWWWWWWW WWWWWWWWWW", L"Kühlwasser Nord"};
 
 class Alarm_Look : public page_look::Page_Look_Test {
@@ -111,7 +112,8 @@ protected:
     void Editor(int type) {
         auto editor = std::dynamic_pointer_cast<AddAlarm>(page);
         ASSERT_TRUE(editor);
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ChannelListAlarm->Get_Items(), L"Boiler", 0, app, 40.0F);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ChannelListAlarm->Get_Items(), L"Boiler",
+                                                           0, app, 40.0F);
         (void)editor->ChannelListAlarm->Set_Selected_Index(0);
         editor->DisplayRangeLow->Set_Text(L"-50.00");
         editor->DisplayRangeHigh->Set_Text(L"150.00");
@@ -130,20 +132,23 @@ protected:
             const wchar_t *number, *name, *detection, *threshold, *output, *status;
             bool buzzer, shot;
         };
-        const Row rows[] = {{L"CH1", L"Boiler", L"High", L"85.00", L"1", L"Enabled", true, false},
-                            {L"CH2", L"Return", L"Window Out", L"-5.00 - 40.00", L"None", L"Disabled", false, true},
-                            {L"CH17", L"Door", L"Open Sensor", L"N/A", L"4", L"Enabled", true, true}};
+        const Row rows[] = {
+            {L"CH1", L"Boiler", L"High", L"85.00", L"1", L"Enabled", true, false},
+            {L"CH2", L"Return", L"Window Out", L"-5.00 - 40.00", L"None", L"Disabled", false, true},
+            {L"CH17", L"Door", L"Open Sensor", L"N/A", L"4", L"Enabled", true, true}};
         for (const Row& r : rows) {
             auto row = std::make_shared<::AlarmSetting>();
-            ASSERT_EQ(row->Initialize(r.name, r.number, r.detection, r.threshold, L"0.50", r.shot, false, r.buzzer, true,
-                                      L"N", L"N", r.output, r.status),
+            ASSERT_EQ(row->Initialize(r.name, r.number, r.detection, r.threshold, L"0.50", r.shot, false,
+                                      r.buzzer, true, L"N", L"N", r.output, r.status),
                       S_OK);
             (*alarms)->Append(row);
         }
         (void)(*alarms)->Get(1)->Set_Value(L"AlarmSelected", true);
         auto bag = std::make_shared<::AlarmSetting>();
         ASSERT_EQ(bag->InitializeProperties(), S_OK);
-        ASSERT_EQ(bag->Set_Value(property, std::static_pointer_cast<Observable_Collection_Base>(alarms->Get_Collection())), S_OK);
+        ASSERT_EQ(bag->Set_Value(property, std::static_pointer_cast<Observable_Collection_Base>(
+                                               alarms->Get_Collection())),
+                  S_OK);
         context = bag;
         Named(list)->Set_Data_Context(context);
     }
@@ -156,7 +161,8 @@ protected:
             std::uint16_t hour, minute, second;
             const wchar_t* detection;
         };
-        const Event events[] = {{L"1", 9, 14, 2, L"High"}, {L"2", 9, 20, 47, L"Windows Out"}, {L"17", 10, 2, 11, L"Open Sensor"}};
+        const Event events[] = {
+            {L"1", 9, 14, 2, L"High"}, {L"2", 9, 20, 47, L"Windows Out"}, {L"17", 10, 2, 11, L"Open Sensor"}};
         for (const Event& e : events) {
             platform::System_Time time{};
             time.wYear = 2026;
@@ -193,7 +199,8 @@ protected:
         for (const auto& r : long_names ? long_rows : short_rows) {
             auto row = std::make_shared<InputChannel>();
             ASSERT_EQ(row->InitializeProperties(), S_OK);
-            const wchar_t* names[] = {L"ChannenlNum", L"ChannelName", L"InputType", L"InputRange", L"DisplayRange", L"AvgFilter"};
+            const wchar_t* names[] = {L"ChannenlNum", L"ChannelName",  L"InputType",
+                                      L"InputRange",  L"DisplayRange", L"AvgFilter"};
             for (int i = 0; i < 6; ++i) ASSERT_EQ(row->Set_Value(names[i], std::wstring(r[i])), S_OK);
             (*channels)->Append(row);
         }
@@ -209,7 +216,8 @@ protected:
     void Groups(bool long_names = false) {
         auto groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page);
         ASSERT_TRUE(groups);
-        const wchar_t* names[] = {L"Boiler", L"Return", L"Flow", L"Outside", L"Tank top", L"Tank bottom", L"Pump", L"Door"};
+        const wchar_t* names[] = {L"Boiler",   L"Return",      L"Flow", L"Outside",
+                                  L"Tank top", L"Tank bottom", L"Pump", L"Door"};
         const int count = long_names ? 36 : 8;
         for (int i = 0; i < 36; ++i) {
             const auto box = page->Find<CheckBox>(L"groupCheck" + std::to_wstring(i + 1));
@@ -223,10 +231,12 @@ protected:
                 const tiles::Channel_Colour& colour =
                     tiles::Colour_Table[long_names ? wizard[static_cast<std::size_t>(i) % std::size(wizard)]
                                                    : static_cast<std::size_t>(i)];
-                box->Set_Content(long_names ? Long_Names[static_cast<std::size_t>(i) % std::size(Long_Names)] : names[i]);
-                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(colour.dark == 1 ? Color{255, 255, 255, 255}
-                                                                                         : Color{255, 0, 0, 0}));
-                (void)swatch->Set_Property(Property::Fill, std::make_shared<Solid_Color_Brush>(Color::From_Argb(colour.argb)));
+                box->Set_Content(long_names ? Long_Names[static_cast<std::size_t>(i) % std::size(Long_Names)]
+                                            : names[i]);
+                box->Set_Foreground(std::make_shared<Solid_Color_Brush>(
+                    colour.dark == 1 ? Color{255, 255, 255, 255} : Color{255, 0, 0, 0}));
+                (void)swatch->Set_Property(
+                    Property::Fill, std::make_shared<Solid_Color_Brush>(Color::From_Argb(colour.argb)));
             } else {
                 box->Set_Visibility(Visibility::Collapsed);
                 swatch->Set_Visibility(Visibility::Collapsed);
@@ -302,7 +312,9 @@ TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
         const wchar_t* list;  // its rows take the theme's field and text, or nullptr
     };
     const Case cases[] = {
-        {L"AddAlarm", {L"textBlock1", L"textBlock9", L"DisplayRangeHigh", L"AlarmOutputNone", L"AlarmBuzzer"}, nullptr},
+        {L"AddAlarm",
+         {L"textBlock1", L"textBlock9", L"DisplayRangeHigh", L"AlarmOutputNone", L"AlarmBuzzer"},
+         nullptr},
         {L"AlarmSettings", {L"ChannelName_Label", L"EnableReset_Label", L"Alarms"}, L"Alarms"},
         {L"ActiveAlarm", {L"Detection_Label", L"Action_Label", L"Alarms"}, L"Alarms"},
         {L"AlarmHistory", {L"Channel_Label", L"Detection_Label", L"AlarmHistoryList"}, L"AlarmHistoryList"},
@@ -315,9 +327,11 @@ TEST_F(Alarm_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
         page_look::Expect_Theme_Brushes(app, *page, c.page, c.texts);
         if (!c.list) continue;
         // The rows' cells have no colour of their own: they draw in the list's text brush, on its field.
-        for (const auto& [state, field] : {std::pair{L"Black", L"BlackModeField"}, std::pair{L"White", L"FieldWhite"}}) {
+        for (const auto& [state, field] :
+             {std::pair{L"Black", L"BlackModeField"}, std::pair{L"White", L"FieldWhite"}}) {
             ASSERT_TRUE(page->Go_To_State(state));
-            EXPECT_EQ(Named(c.list)->Get_Background()->Get_Color().Argb(), argb(field)) << Narrow(c.page) << " " << Narrow(state);
+            EXPECT_EQ(Named(c.list)->Get_Background()->Get_Color().Argb(), argb(field))
+                << Narrow(c.page) << " " << Narrow(state);
         }
     }
 }
@@ -331,7 +345,8 @@ TEST_P(Alarm_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
         view.show();
         page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
         page_look::Set_Theme(*page, L"Black");
-        EXPECT_EQ(page_look::Light_Fields(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        EXPECT_EQ(page_look::Light_Fields(*frame, *page), std::vector<std::string>{})
+            << Narrow(view.page) << " " << view.name;
         page_look::Set_Theme(*page, L"White");
     }
 }
@@ -345,7 +360,8 @@ TEST_F(Alarm_Look, EveryTouchTargetIsFingerSized) {
     for (const View& view : Views()) {
         Open(view.page);
         view.show();
-        EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{})
+            << Narrow(view.page) << " " << view.name;
     }
 }
 
@@ -383,7 +399,8 @@ TEST_F(Alarm_Look, TheLongestNamesInGermanMatchTheirReferencePictures) {
         Open(view.page);
         view.show();
         frame->Render(*page);
-        Expect_Reference_Picture(*frame, Narrow(view.page) + "_" + view.name + "_" + page_look::Picture_Variants[0].suffix);
+        Expect_Reference_Picture(
+            *frame, Narrow(view.page) + "_" + view.name + "_" + page_look::Picture_Variants[0].suffix);
     }
 }
 

@@ -67,8 +67,8 @@ protected:
         page->m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
         for (std::size_t i = 0; i < rows.size(); ++i) {
             auto row = std::make_shared<::AlarmSetting>();
-            ASSERT_EQ(row->Initialize(L"Ch1", L"CH1", L"High", L"10.00", L"0.50", false, false, true, false, L"N", L"N",
-                                      rows[i].first, rows[i].second ? L"Enabled" : L"Disabled"),
+            ASSERT_EQ(row->Initialize(L"Ch1", L"CH1", L"High", L"10.00", L"0.50", false, false, true, false,
+                                      L"N", L"N", rows[i].first, rows[i].second ? L"Enabled" : L"Disabled"),
                       S_OK);
             (*page->m_pAlarmCollection)->Append(row);
             std::lock_guard guard(MainPage::Alarm_Tables_Lock());
@@ -76,9 +76,13 @@ protected:
         }
     }
 
-    std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const { return (*page->m_pAlarmCollection)->Get(i); }
+    std::shared_ptr<Property_Bag> Alarm_Row(std::size_t i) const {
+        return (*page->m_pAlarmCollection)->Get(i);
+    }
 
-    static bool Seen(const std::shared_ptr<Element>& element) { return element && element->Is_Effectively_Visible(); }
+    static bool Seen(const std::shared_ptr<Element>& element) {
+        return element && element->Is_Effectively_Visible();
+    }
 
     static Routed_Event_Args args;
 };
@@ -125,8 +129,9 @@ TEST_F(Alarm_Pages, EachDetectionTypeShowsTheFieldsItUses) {
         bool low, to, high, hysteresis;
     };
     // Open Sensor last, then a window again: every field comes back.
-    const Case cases[] = {{1, true, false, false, true}, {2, true, true, true, true}, {3, true, true, true, true},
-                          {4, false, false, false, false}, {2, true, true, true, true}, {0, false, false, true, true}};
+    const Case cases[] = {{1, true, false, false, true}, {2, true, true, true, true},
+                          {3, true, true, true, true},   {4, false, false, false, false},
+                          {2, true, true, true, true},   {0, false, false, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         ASSERT_TRUE(driver.Select(L"AlarmType", c.type));
@@ -145,7 +150,7 @@ TEST_F(Alarm_Pages, ThresholdTextsGoToTheBoxesOfTheirDetection) {
     struct Case {
         const wchar_t* detection;
         const wchar_t* threshold;
-        const wchar_t* low;   // nullptr: the box is not written
+        const wchar_t* low;  // nullptr: the box is not written
         const wchar_t* high;
     };
     const Case cases[] = {
@@ -210,8 +215,10 @@ TEST_F(Alarm_Pages, TypedThresholdsFollowTheChannelsDecimalsAndEnterMovesOn) {
         const wchar_t* shown;
     };
     const Case cases[] = {
-        {0, L"AlarmLowThreshold", L"12.5", L"125"},  {1, L"AlarmLowThreshold", L"-12.5", L"-12.5"},
-        {1, L"AlarmHighThreshold", L"-3.25", L"-3.2"}, {1, L"AlarmHysteresis", L"-1.5", L"1.5"},
+        {0, L"AlarmLowThreshold", L"12.5", L"125"},
+        {1, L"AlarmLowThreshold", L"-12.5", L"-12.5"},
+        {1, L"AlarmHighThreshold", L"-3.25", L"-3.2"},
+        {1, L"AlarmHysteresis", L"-1.5", L"1.5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(platform::To_Utf8(std::wstring(c.box) + L" " + c.typed));
@@ -275,7 +282,8 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
         ASSERT_EQ(mapper->Alarm_Param_Set(stored, -1), 0);
     }
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", true}, {L"2", true}, {L"None", true}, {L"None", true}}));
-    auto engine_side = Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
+    auto engine_side =
+        Message_Queue_Manager::get_Instance()->Create_Queue_Int100(true, named_objects::Alarm_Disable_Info);
     ASSERT_TRUE(engine_side);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
@@ -391,7 +399,8 @@ TEST_F(Alarm_Pages, TheListScrollsOnlyPastFiveRowsAndDownAfterUpJumpsFive) {
     EXPECT_EQ(page->alarmListScroll.row, 0) << "five rows fit";
     for (std::size_t i = 5; i < rows.size(); ++i) {
         auto row = std::make_shared<::AlarmSetting>();
-        (void)row->Initialize(L"Ch1", L"CH1", L"Low", L"1", L"0.5", false, false, false, false, L"N", L"N", L"None", L"Disabled");
+        (void)row->Initialize(L"Ch1", L"CH1", L"Low", L"1", L"0.5", false, false, false, false, L"N", L"N",
+                              L"None", L"Disabled");
         (*page->m_pAlarmCollection)->Append(row);
     }
     const auto list = page->pAlarmSettings->Find<Items_Control>(L"Alarms");
@@ -461,7 +470,8 @@ TEST_F(Alarm_Pages, BackClosesHelpThenHistoryThenTheActiveAlarms) {
         SCOPED_TRACE(s.what);
         (void)(page.get()->*s.handler)(page->ActiveAlarmBack.get(), &args);
         EXPECT_EQ(Shown(active_help), s.active_help);
-        const bool history_in = page->pAlarmHistory && page->homeContentChildren.Contains(*page->pAlarmHistory);
+        const bool history_in =
+            page->pAlarmHistory && page->homeContentChildren.Contains(*page->pAlarmHistory);
         EXPECT_EQ(history_in, s.history_shown);
         if (page->pAlarmHistory) {
             EXPECT_EQ(Shown(page->pAlarmHistory->Find<Element>(L"HelpScreen")), s.history_help);
@@ -489,7 +499,8 @@ protected:
         ASSERT_TRUE(groups);
         ASSERT_EQ(groups->Load_Result(), S_OK);
         // As the home page opens it: the slots without a channel collapsed.
-        for (std::size_t i = 8; i < 36; ++i) groups->Channel_Boxes()[i]->Set_Visibility(Visibility::Collapsed);
+        for (std::size_t i = 8; i < 36; ++i)
+            groups->Channel_Boxes()[i]->Set_Visibility(Visibility::Collapsed);
     }
 
     void TearDown() override {
@@ -584,7 +595,8 @@ TEST_F(Display_Groups, MoreThanFourStoredCountOnlyTheFirstFourVisibleAndCollapse
     groups->Set_Group_Selection(Flags({{0, 9, 1, 2, 3, 4, 5}, {}, {}, {}}), {});
     EXPECT_EQ(groups->Show_Group(0), 4);
     EXPECT_EQ(Checked(), (std::vector<int>{0, 1, 2, 3, 4, 5, 9}));
-    for (int i : {0, 1, 2, 3, 4, 5}) EXPECT_TRUE(groups->Channel_Boxes()[static_cast<std::size_t>(i)]->Get_Is_Enabled()) << i;
+    for (int i : {0, 1, 2, 3, 4, 5})
+        EXPECT_TRUE(groups->Channel_Boxes()[static_cast<std::size_t>(i)]->Get_Is_Enabled()) << i;
     EXPECT_FALSE(groups->Channel_Boxes()[6]->Get_Is_Enabled());
     Group_Flags flags{};
     Group_Colours colours{};

@@ -23,7 +23,8 @@ HRESULT ChannelList::InitializeComponent() { return BIND_PAGE_ELEMENTS(CHANNELLI
 HRESULT ChannelList::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
-    if (SelectAllChannels) SelectAllChannels->Click.Add([this](Element&, Routed_Event_Args&) { SelectAllChannels_Click(); });
+    if (SelectAllChannels)
+        SelectAllChannels->Click.Add([this](Element&, Routed_Event_Args&) { SelectAllChannels_Click(); });
     return hr;
 }
 

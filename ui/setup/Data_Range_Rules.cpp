@@ -41,8 +41,10 @@ constexpr Ids Acceleration_Me[] = {L"3445", L"3446", L"3447", L"3448", L"3449",
                                    L"3450", L"3451", L"3452", L"3453", L"3454"};
 constexpr Ids Mass_Flow_En[] = {L"3544", L"3545", L"3546", L"3547", L"3548", L"3549",
                                 L"3550", L"3551", L"3552", L"3553", L"3554", L"3555"};
-constexpr Ids Mass_Flow_Me[] = {L"3470", L"3471", L"3472", L"3473", L"3474", L"3475", L"3476", L"3477", L"3478"};
-constexpr Ids Volume_Flow_En[] = {L"3556", L"3557", L"3558", L"3559", L"3560", L"3561", L"3562", L"3563", L"3564"};
+constexpr Ids Mass_Flow_Me[] = {L"3470", L"3471", L"3472", L"3473", L"3474",
+                                L"3475", L"3476", L"3477", L"3478"};
+constexpr Ids Volume_Flow_En[] = {L"3556", L"3557", L"3558", L"3559", L"3560",
+                                  L"3561", L"3562", L"3563", L"3564"};
 constexpr Ids Volume_Flow_Me[] = {L"3479", L"3480", L"3481", L"3482", L"3483", L"3484",
                                   L"3485", L"3486", L"3487", L"3488", L"3489", L"3490"};
 constexpr Ids Current_Units[] = {L"3568", L"3569", L"3570"};
@@ -52,19 +54,28 @@ constexpr Ids Apparent_Units[] = {L"3576", L"3577", L"3578", L"3579"};
 
 // Family 0-16 in InputUnitType order.
 const Unit_Family Families[] = {
-    {Temperature_En, Temperature_Me, true},   {Pressure_En, Pressure_Me, true},
-    {Force_En, Force_Me, true},               {Length_En, Length_Me, true},
-    {Area_En, Area_Me, true},                 {Volume_En, Volume_Me, true},
-    {Mass_En, Mass_Me, true},                 {Energy_En, Energy_Me, true},
-    {Power_En, Power_Me, true},               {Velocity_En, Velocity_Me, true},
-    {Acceleration_En, Acceleration_Me, true}, {Mass_Flow_En, Mass_Flow_Me, true},
-    {Volume_Flow_En, Volume_Flow_Me, true},   {Current_Units, Current_Units, false},
-    {Voltage_Units, Voltage_Units, false},    {Reactive_Units, Reactive_Units, false},
+    {Temperature_En, Temperature_Me, true},
+    {Pressure_En, Pressure_Me, true},
+    {Force_En, Force_Me, true},
+    {Length_En, Length_Me, true},
+    {Area_En, Area_Me, true},
+    {Volume_En, Volume_Me, true},
+    {Mass_En, Mass_Me, true},
+    {Energy_En, Energy_Me, true},
+    {Power_En, Power_Me, true},
+    {Velocity_En, Velocity_Me, true},
+    {Acceleration_En, Acceleration_Me, true},
+    {Mass_Flow_En, Mass_Flow_Me, true},
+    {Volume_Flow_En, Volume_Flow_Me, true},
+    {Current_Units, Current_Units, false},
+    {Voltage_Units, Voltage_Units, false},
+    {Reactive_Units, Reactive_Units, false},
     {Apparent_Units, Apparent_Units, false},
 };
 
 // The K factor counts pulses per volume: "in³" for the three in³ rates, and so on.
-constexpr Ids K_Volume_Flow_En[] = {L"3596", L"3597", L"3598", L"3599", L"3600", L"3601", L"3602", L"3603", L"3604"};
+constexpr Ids K_Volume_Flow_En[] = {L"3596", L"3597", L"3598", L"3599", L"3600",
+                                    L"3601", L"3602", L"3603", L"3604"};
 constexpr Ids K_Volume_Flow_Me[] = {L"3605", L"3606", L"3607", L"3608", L"3609", L"3610",
                                     L"3611", L"3612", L"3613", L"3614", L"3615", L"3616"};
 
@@ -73,8 +84,9 @@ struct Temperature_Row {
     float high;
     float low;
 };
-constexpr Temperature_Row Thermocouples[] = {{2012, -328}, {2498, -328}, {752, -328}, {1832, -328}, {3200, 32},
-                                             {3200, 32},   {3308, 932},  {4199, 32},  {2372, -148}};
+constexpr Temperature_Row Thermocouples[] = {{2012, -328}, {2498, -328}, {752, -328},
+                                             {1832, -328}, {3200, 32},   {3200, 32},
+                                             {3308, 932},  {4199, 32},   {2372, -148}};
 constexpr Temperature_Row Thermistor = {302, -58};
 constexpr Temperature_Row Rtd = {1562, -328};
 constexpr Temperature_Row Unknown_Sensor = {1100, -200};
@@ -122,7 +134,8 @@ std::optional<std::wstring_view> K_Factor_Unit(const Channel_Kind& kind, int sys
     if (kind.input_type != 4 || unit < 0) return std::nullopt;
     std::span<const std::wstring_view> list;
     if (kind.sensor_type == 0 && kind.sub_type == 2) {
-        list = system == Metric ? std::span<const Ids>(K_Volume_Flow_Me) : std::span<const Ids>(K_Volume_Flow_En);
+        list = system == Metric ? std::span<const Ids>(K_Volume_Flow_Me)
+                                : std::span<const Ids>(K_Volume_Flow_En);
     } else if (kind.sensor_type == 1) {
         list = system == Metric ? std::span<const Ids>(Volume_Me) : std::span<const Ids>(Volume_En);
     } else {

@@ -36,7 +36,8 @@ inline constexpr std::array<Voltage_Range, 7> Voltage_Ranges = {{
 inline constexpr std::array<std::wstring_view, 6> Avg_Filter_Messages = {L"3590", L"3591", L"3592",
                                                                          L"3593", L"3594", L"3595"};
 // The decimal places entries; list index = number of decimals.
-inline constexpr std::array<std::wstring_view, 5> Decimal_Messages = {L"3585", L"3586", L"3587", L"3588", L"3589"};
+inline constexpr std::array<std::wstring_view, 5> Decimal_Messages = {L"3585", L"3586", L"3587", L"3588",
+                                                                      L"3589"};
 // The unit systems of EnggUnitType.
 inline constexpr std::array<std::wstring_view, 2> Unit_System_Messages = {L"3411", L"3412"};
 
@@ -64,8 +65,8 @@ struct Frequency_Unit {
     std::wstring_view message;
     double height;
 };
-inline constexpr std::array<Frequency_Unit, 5> Frequency_Units = {{
-    {L"3580", 40.0}, {L"3581", 40.0}, {L"3582", 0.0}, {L"3583", 40.0}, {L"3584", 40.0}}};
+inline constexpr std::array<Frequency_Unit, 5> Frequency_Units = {
+    {{L"3580", 40.0}, {L"3581", 40.0}, {L"3582", 0.0}, {L"3583", 40.0}, {L"3584", 40.0}}};
 
 // The channel the page is set up for.
 struct Channel_Kind {
@@ -86,11 +87,11 @@ std::optional<std::wstring_view> K_Factor_Unit(const Channel_Kind& kind, int sys
 
 // The decimal places entry selected after the list was rebuilt to `count` entries.
 struct Decimal_Choice_Input {
-    int previous = -1;        // the selection before the rebuild
-    int count = 0;            // entries now in the list
+    int previous = -1;  // the selection before the rebuild
+    int count = 0;      // entries now in the list
     int isEditing = 0;
     int isCopying = 0;
-    int stored = 0;           // the edited or copied channel's decimals
+    int stored = 0;  // the edited or copied channel's decimals
 };
 // -1: no selection.
 int Decimal_Choice(const Decimal_Choice_Input& in);

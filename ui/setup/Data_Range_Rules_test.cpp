@@ -71,21 +71,21 @@ TEST(Data_Range_Rules, DecimalCountsFollowTheInputAndUnit) {
         int count;
     };
     const Case cases[] = {
-        {{0, 0, 1, true}, 0, 2},    // temperature: None and 1
-        {{1, 0, 0, true}, 3, 5},    // strain gauge
-        {{2, 0, 0, true}, 0, 5},    // voltage
-        {{3, 0, 0, true}, 1, 5},    // current
-        {{4, 0, 0, true}, 0, 3},    // frequency: Hz
-        {{4, 0, 0, true}, 2, 3},    // MHz
-        {{4, 0, 0, true}, 3, 1},    // RPM
-        {{4, 0, 0, true}, 4, 1},    // RPH
-        {{4, 0, 0, true}, -1, 0},   // no unit
-        {{4, 0, 1, true}, 5, 4},    // mass flow
-        {{4, 0, 2, true}, 0, 4},    // volumetric flow
-        {{4, 1, 0, true}, 2, 4},    // totalizer
-        {{4, 2, 0, true}, 0, 1},    // resettable counter
-        {{7, 0, 0, true}, 0, 0},    // unknown input
-        {{0, 0, 0, false}, 0, 5},   // a math channel, whatever the stale input indexes say
+        {{0, 0, 1, true}, 0, 2},   // temperature: None and 1
+        {{1, 0, 0, true}, 3, 5},   // strain gauge
+        {{2, 0, 0, true}, 0, 5},   // voltage
+        {{3, 0, 0, true}, 1, 5},   // current
+        {{4, 0, 0, true}, 0, 3},   // frequency: Hz
+        {{4, 0, 0, true}, 2, 3},   // MHz
+        {{4, 0, 0, true}, 3, 1},   // RPM
+        {{4, 0, 0, true}, 4, 1},   // RPH
+        {{4, 0, 0, true}, -1, 0},  // no unit
+        {{4, 0, 1, true}, 5, 4},   // mass flow
+        {{4, 0, 2, true}, 0, 4},   // volumetric flow
+        {{4, 1, 0, true}, 2, 4},   // totalizer
+        {{4, 2, 0, true}, 0, 1},   // resettable counter
+        {{7, 0, 0, true}, 0, 0},   // unknown input
+        {{0, 0, 0, false}, 0, 5},  // a math channel, whatever the stale input indexes say
     };
     for (const auto& c : cases) {
         EXPECT_EQ(dr::Decimal_Count(c.kind, c.unit), c.count)
@@ -100,12 +100,12 @@ TEST(Data_Range_Rules, KFactorUnitNamesThePulsedVolume) {
         std::optional<std::wstring_view> id;
     };
     const Case cases[] = {
-        {{4, 0, 2, true}, 0, 0, L"3596"},   // in³/s: pulses per in³
-        {{4, 0, 2, true}, 0, 8, L"3604"},   // gph: per gallon
-        {{4, 0, 2, true}, 1, 11, L"3616"},  // kl/hr: per kl
-        {{4, 0, 2, true}, -1, 3, L"3599"},  // no system: English
-        {{4, 1, 0, true}, 1, 4, L"3433"},   // totalizer in l: per l
-        {{4, 1, 0, true}, 0, 6, L"3511"},   // totalizer in gal
+        {{4, 0, 2, true}, 0, 0, L"3596"},       // in³/s: pulses per in³
+        {{4, 0, 2, true}, 0, 8, L"3604"},       // gph: per gallon
+        {{4, 0, 2, true}, 1, 11, L"3616"},      // kl/hr: per kl
+        {{4, 0, 2, true}, -1, 3, L"3599"},      // no system: English
+        {{4, 1, 0, true}, 1, 4, L"3433"},       // totalizer in l: per l
+        {{4, 1, 0, true}, 0, 6, L"3511"},       // totalizer in gal
         {{4, 1, 0, true}, 1, 6, std::nullopt},  // past the Metric Volume list: the label keeps its text
         {{4, 0, 2, true}, 1, 12, std::nullopt},
         {{4, 0, 1, true}, 0, 0, std::nullopt},  // mass flow has no K-factor unit
@@ -125,18 +125,19 @@ TEST(Data_Range_Rules, DecimalChoiceAfterARebuild) {
         int chosen;
     };
     const Case cases[] = {
-        {{3, 2, 0, 0, 0}, 1},    // a new channel on 3 rebuilt to 2 entries: the last
-        {{3, 5, 0, 0, 0}, 3},    // kept when it still exists
-        {{-1, 5, 0, 0, 0}, 0},   // nothing selected before: the first
-        {{1, 5, 1, 0, 4}, 4},    // editing: the stored decimals, not the operator's last choice
-        {{1, 5, 0, 1, 2}, 2},    // copying: the stored decimals
-        {{1, 5, 2, 0, 2}, -1},   // another edit mode leaves no selection
-        {{4, 1, 1, 0, 3}, 0},    // the stored value must fit the new list
-        {{0, 0, 0, 0, 0}, -1},   // an empty list
+        {{3, 2, 0, 0, 0}, 1},   // a new channel on 3 rebuilt to 2 entries: the last
+        {{3, 5, 0, 0, 0}, 3},   // kept when it still exists
+        {{-1, 5, 0, 0, 0}, 0},  // nothing selected before: the first
+        {{1, 5, 1, 0, 4}, 4},   // editing: the stored decimals, not the operator's last choice
+        {{1, 5, 0, 1, 2}, 2},   // copying: the stored decimals
+        {{1, 5, 2, 0, 2}, -1},  // another edit mode leaves no selection
+        {{4, 1, 1, 0, 3}, 0},   // the stored value must fit the new list
+        {{0, 0, 0, 0, 0}, -1},  // an empty list
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(dr::Decimal_Choice(c.in), c.chosen) << "previous " << c.in.previous << " count " << c.in.count
-                                                      << " editing " << c.in.isEditing << " copying " << c.in.isCopying;
+        EXPECT_EQ(dr::Decimal_Choice(c.in), c.chosen)
+            << "previous " << c.in.previous << " count " << c.in.count << " editing " << c.in.isEditing
+            << " copying " << c.in.isCopying;
     }
 }
 
@@ -147,24 +148,25 @@ TEST(Data_Range_Rules, FixedRangesInTheChosenUnitAndDecimals) {
         std::wstring low, high;
     };
     const Case cases[] = {
-        {{0, 0, 1, true}, 1, 0, L"-200", L"1370"},     // K type in °C, no decimals
-        {{0, 0, 0, true}, 2, 1, L"73.2", L"1373.2"},   // J type in K: 73.15 rounds away from zero
-        {{0, 2, 0, true}, 3, 0, L"132", L"2022"},      // RTD in °R: 2021.67
+        {{0, 0, 1, true}, 1, 0, L"-200", L"1370"},    // K type in °C, no decimals
+        {{0, 0, 0, true}, 2, 1, L"73.2", L"1373.2"},  // J type in K: 73.15 rounds away from zero
+        {{0, 2, 0, true}, 3, 0, L"132", L"2022"},     // RTD in °R: 2021.67
         {{0, 2, 0, true}, 3, 1, L"131.7", L"2021.7"},
-        {{0, 0, 4, true}, 0, 0, L"32", L"3200"},       // R type in °F
-        {{0, 0, 6, true}, 1, 1, L"500.0", L"1820.0"},  // B type in °C
-        {{0, 0, 8, true}, 0, 0, L"-148", L"2372"},     // N type
-        {{0, 0, 9, true}, 0, 0, L"-200", L"1100"},     // an unknown thermocouple
-        {{0, 1, 3, true}, 1, 1, L"-50.0", L"150.0"},   // thermistor
-        {{0, 5, 0, true}, 0, 0, L"-200", L"1100"},     // an unknown sensor
-        {{4, 0, 0, true}, 1, 0, L"0", L"900000000"},   // frequency in RPH
-        {{4, 0, 0, true}, 0, 0, L"0", L"15000000"},    // RPM
+        {{0, 0, 4, true}, 0, 0, L"32", L"3200"},         // R type in °F
+        {{0, 0, 6, true}, 1, 1, L"500.0", L"1820.0"},    // B type in °C
+        {{0, 0, 8, true}, 0, 0, L"-148", L"2372"},       // N type
+        {{0, 0, 9, true}, 0, 0, L"-200", L"1100"},       // an unknown thermocouple
+        {{0, 1, 3, true}, 1, 1, L"-50.0", L"150.0"},     // thermistor
+        {{0, 5, 0, true}, 0, 0, L"-200", L"1100"},       // an unknown sensor
+        {{4, 0, 0, true}, 1, 0, L"0", L"900000000"},     // frequency in RPH
+        {{4, 0, 0, true}, 0, 0, L"0", L"15000000"},      // RPM
         {{4, 0, 0, true}, 2, 2, L"0.00", L"250000.00"},  // Hz
-        {{4, 0, 0, true}, 3, 1, L"0.0", L"250.0"},     // KHz
+        {{4, 0, 0, true}, 3, 1, L"0.0", L"250.0"},       // KHz
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.kind.input_type << "/" << c.kind.sensor_type << "/" << c.kind.sub_type
-                                        << " unit " << c.unit_code << " decimals " << c.decimals);
+        SCOPED_TRACE(testing::Message()
+                     << c.kind.input_type << "/" << c.kind.sensor_type << "/" << c.kind.sub_type << " unit "
+                     << c.unit_code << " decimals " << c.decimals);
         const auto ranges = dr::Fixed_Ranges(c.kind, c.unit_code);
         ASSERT_TRUE(ranges);
         EXPECT_EQ(dr::Range_Text(ranges->input.low, c.decimals), c.low);
@@ -173,10 +175,11 @@ TEST(Data_Range_Rules, FixedRangesInTheChosenUnitAndDecimals) {
         EXPECT_EQ(dr::Range_Text(ranges->display.high, c.decimals), c.high);
     }
     // Typed ranges are the operator's: nothing is computed for them.
-    for (const dr::Channel_Kind kind : {dr::Channel_Kind{1, 0, 0, true}, dr::Channel_Kind{2, 0, 0, true},
-                                        dr::Channel_Kind{3, 0, 0, true}, dr::Channel_Kind{4, 0, 1, true},
-                                        dr::Channel_Kind{4, 1, 0, true}, dr::Channel_Kind{4, 0, 0, false}})
-        EXPECT_FALSE(dr::Fixed_Ranges(kind, 0)) << kind.input_type << "/" << kind.sensor_type << "/" << kind.sub_type;
+    for (const dr::Channel_Kind kind :
+         {dr::Channel_Kind{1, 0, 0, true}, dr::Channel_Kind{2, 0, 0, true}, dr::Channel_Kind{3, 0, 0, true},
+          dr::Channel_Kind{4, 0, 1, true}, dr::Channel_Kind{4, 1, 0, true}, dr::Channel_Kind{4, 0, 0, false}})
+        EXPECT_FALSE(dr::Fixed_Ranges(kind, 0))
+            << kind.input_type << "/" << kind.sensor_type << "/" << kind.sub_type;
 }
 
 TEST(Data_Range_Rules, MathChannelRangesFromItsSources) {
@@ -186,10 +189,10 @@ TEST(Data_Range_Rules, MathChannelRangesFromItsSources) {
         std::optional<std::pair<float, float>> high_low;
     };
     const Case cases[] = {
-        {0, {10, -10}, {100, 0}, std::pair{100.0F, 0.0F}},    // + takes the wider span
-        {1, {100, 0}, {10, -10}, std::pair{100.0F, 0.0F}},    // whichever side it is on
-        {0, {10, -10}, {30, 10}, std::pair{30.0F, 10.0F}},    // equal spans: the second
-        {2, {10, -10}, {1000, 0}, std::pair{100.0F, 0.0F}},   // * and / are 0 to 100
+        {0, {10, -10}, {100, 0}, std::pair{100.0F, 0.0F}},   // + takes the wider span
+        {1, {100, 0}, {10, -10}, std::pair{100.0F, 0.0F}},   // whichever side it is on
+        {0, {10, -10}, {30, 10}, std::pair{30.0F, 10.0F}},   // equal spans: the second
+        {2, {10, -10}, {1000, 0}, std::pair{100.0F, 0.0F}},  // * and / are 0 to 100
         {3, {}, {}, std::pair{100.0F, 0.0F}},
         {4, {10, -10}, {100, 0}, std::nullopt},
         {-1, {10, -10}, {100, 0}, std::nullopt},
@@ -211,9 +214,10 @@ TEST(Data_Range_Rules, RangeTextsRoundHalfAwayFromZero) {
         int decimals;
         std::wstring_view text;
     };
-    const Case cases[] = {{2.5F, 0, L"3"}, {-2.5F, 0, L"-3"}, {-0.04F, 1, L"0.0"}, {1.25F, 1, L"1.3"},
-                          {1234.5F, 0, L"1235"}, {7.0F, -1, L"7"}};
-    for (const auto& c : cases) EXPECT_EQ(dr::Range_Text(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
+    const Case cases[] = {{2.5F, 0, L"3"},    {-2.5F, 0, L"-3"},     {-0.04F, 1, L"0.0"},
+                          {1.25F, 1, L"1.3"}, {1234.5F, 0, L"1235"}, {7.0F, -1, L"7"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(dr::Range_Text(c.value, c.decimals), c.text) << c.value << " " << c.decimals;
 }
 
 }  // namespace

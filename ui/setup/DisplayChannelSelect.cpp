@@ -24,15 +24,20 @@ HRESULT DisplayChannelSelect::InitializeComponent() {
 HRESULT DisplayChannelSelect::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
-    const std::shared_ptr<RadioButton> radios[] = {ChannelGroup1, ChannelGroup2, ChannelGroup3, ChannelGroup4};
-    const Handler checked[] = {&DisplayChannelSelect::ChannelGroup1_Checked, &DisplayChannelSelect::ChannelGroup2_Checked,
-                               &DisplayChannelSelect::ChannelGroup3_Checked, &DisplayChannelSelect::ChannelGroup4_Checked};
-    const Handler unchecked[] = {&DisplayChannelSelect::ChannelGroup1_Unchecked, &DisplayChannelSelect::ChannelGroup2_Unchecked,
-                                 &DisplayChannelSelect::ChannelGroup3_Unchecked, &DisplayChannelSelect::ChannelGroup4_Unchecked};
+    const std::shared_ptr<RadioButton> radios[] = {ChannelGroup1, ChannelGroup2, ChannelGroup3,
+                                                   ChannelGroup4};
+    const Handler checked[] = {
+        &DisplayChannelSelect::ChannelGroup1_Checked, &DisplayChannelSelect::ChannelGroup2_Checked,
+        &DisplayChannelSelect::ChannelGroup3_Checked, &DisplayChannelSelect::ChannelGroup4_Checked};
+    const Handler unchecked[] = {
+        &DisplayChannelSelect::ChannelGroup1_Unchecked, &DisplayChannelSelect::ChannelGroup2_Unchecked,
+        &DisplayChannelSelect::ChannelGroup3_Unchecked, &DisplayChannelSelect::ChannelGroup4_Unchecked};
     for (int g = 0; g < Groups; ++g) {
         if (!radios[g]) continue;
-        radios[g]->Checked.Add([this, h = checked[g]](Element& s, Routed_Event_Args& a) { (this->*h)(s, a); });
-        radios[g]->Unchecked.Add([this, h = unchecked[g]](Element& s, Routed_Event_Args& a) { (this->*h)(s, a); });
+        radios[g]->Checked.Add(
+            [this, h = checked[g]](Element& s, Routed_Event_Args& a) { (this->*h)(s, a); });
+        radios[g]->Unchecked.Add(
+            [this, h = unchecked[g]](Element& s, Routed_Event_Args& a) { (this->*h)(s, a); });
     }
     if (grid) {
         const auto& children = grid->Visual_Children();
@@ -95,7 +100,8 @@ int DisplayChannelSelect::Show_Group(int group) {
     for (std::size_t i = 0; i < boxes_.size(); ++i) {
         if (boxes_[i]) boxes_[i]->Set_Is_Checked(row[i] != 0);
     }
-    const std::shared_ptr<RadioButton> radios[] = {ChannelGroup1, ChannelGroup2, ChannelGroup3, ChannelGroup4};
+    const std::shared_ptr<RadioButton> radios[] = {ChannelGroup1, ChannelGroup2, ChannelGroup3,
+                                                   ChannelGroup4};
     if (radios[group]) radios[group]->Set_Is_Checked(true);
     showing_ = false;
     return calculateSelected();
@@ -113,7 +119,9 @@ int DisplayChannelSelect::calculateSelected() {
         if (!box || !box->Get_Is_Checked() || box->Get_Visibility() != Visibility::Visible) continue;
         int colour = 0;
         if (channels && i < (*channels)->Size()) colour = (*channels)->Get(i)->Get_Int(L"ChannelColorIndex");
-        if (m_pGroupColourIndexes) (*m_pGroupColourIndexes)[static_cast<std::size_t>(group)][static_cast<std::size_t>(count)] = colour;
+        if (m_pGroupColourIndexes)
+            (*m_pGroupColourIndexes)[static_cast<std::size_t>(group)][static_cast<std::size_t>(count)] =
+                colour;
         ++count;
     }
     const bool full = count >= Most_Per_Group;

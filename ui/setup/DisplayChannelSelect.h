@@ -48,22 +48,41 @@ public:
     int calculateSelected() override;
     void Free_Group_Selection() override;
 
-    int Selected_Count(int group) const { return group >= 0 && group < Groups ? m_i32SelectedCount[group] : 0; }
+    int Selected_Count(int group) const {
+        return group >= 0 && group < Groups ? m_i32SelectedCount[group] : 0;
+    }
     const std::array<std::shared_ptr<platform::xaml::CheckBox>, 36>& Channel_Boxes() const { return boxes_; }
 
     DISPLAYCHANNELSELECT_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // The group buttons show their group when checked and keep the boxes in it when unchecked;
     // a channel box keeps its state in the group shown.
-    using Handler = void (DisplayChannelSelect::*)(platform::xaml::Element&, platform::xaml::Routed_Event_Args&);
-    void ChannelGroup1_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Checked(0); }
-    void ChannelGroup2_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Checked(1); }
-    void ChannelGroup3_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Checked(2); }
-    void ChannelGroup4_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Checked(3); }
-    void ChannelGroup1_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Unchecked(0); }
-    void ChannelGroup2_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Unchecked(1); }
-    void ChannelGroup3_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Unchecked(2); }
-    void ChannelGroup4_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Group_Unchecked(3); }
+    using Handler = void (DisplayChannelSelect::*)(platform::xaml::Element&,
+                                                   platform::xaml::Routed_Event_Args&);
+    void ChannelGroup1_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Checked(0);
+    }
+    void ChannelGroup2_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Checked(1);
+    }
+    void ChannelGroup3_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Checked(2);
+    }
+    void ChannelGroup4_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Checked(3);
+    }
+    void ChannelGroup1_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Unchecked(0);
+    }
+    void ChannelGroup2_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Unchecked(1);
+    }
+    void ChannelGroup3_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Unchecked(2);
+    }
+    void ChannelGroup4_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) {
+        Group_Unchecked(3);
+    }
     void groupCheck_Checked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Box_Changed(); }
     void groupCheck_Unchecked(platform::xaml::Element&, platform::xaml::Routed_Event_Args&) { Box_Changed(); }
 

@@ -14,7 +14,9 @@ bool Slot_Used(std::span<const std::uint8_t, 20> slots, int slot) {
     return slot >= 0 && slot < 20 && slots[static_cast<std::size_t>(slot)] != 0;
 }
 
-bool Is_Two_Wire_Rtd(int sub_type) { return (sub_type >= 0 && sub_type <= 2) || (sub_type >= 9 && sub_type <= 11); }
+bool Is_Two_Wire_Rtd(int sub_type) {
+    return (sub_type >= 0 && sub_type <= 2) || (sub_type >= 9 && sub_type <= 11);
+}
 
 }  // namespace
 
@@ -33,10 +35,10 @@ void Leave_Stored_On_Change(Wizard_Flags& flags, int chosen, int stored) {
 
 std::span<const List_Entry> Sensor_Types_Of(int input_type) {
     switch (input_type) {
-    case Temperature: return Temperature_Sensors;
-    case Strain_Gauge: return Strain_Gauge_Sensors;
-    case Digital: return Digital_Sensors;
-    default: return {};
+        case Temperature: return Temperature_Sensors;
+        case Strain_Gauge: return Strain_Gauge_Sensors;
+        case Digital: return Digital_Sensors;
+        default: return {};
     }
 }
 
@@ -61,39 +63,43 @@ std::vector<Channel_Entry> Channel_Number_List(Channel_List list, int model) {
     if (list == Channel_List::Unchanged || !Is_Known_Model(model)) return out;
     const bool sixteen = Is_Sixteen_Input_Model(model);
     switch (list) {
-    case Channel_List::Single:
-        for (int i = 0; i < (sixteen ? 16 : 8); ++i) out.push_back({Single_Channel_Texts[static_cast<std::size_t>(i)], 40.0});
-        break;
-    case Channel_List::Sensor_Pairs:
-        for (int p = 0; p < (sixteen ? 8 : 4); ++p) out.push_back({Pair_Channel_Texts[static_cast<std::size_t>(p)], 40.0});
-        break;
-    case Channel_List::Strain_Pairs:
-        if (sixteen) {
-            for (std::size_t p = 0; p < 8; ++p) out.push_back({Pair_Channel_Texts[p], Strain_Gauge_Pair_Heights_16[p]});
-        } else {
-            for (std::size_t p = 0; p < 2; ++p) out.push_back({Pair_Channel_Texts[p], 40.0});
-        }
-        break;
-    default: break;
+        case Channel_List::Single:
+            for (int i = 0; i < (sixteen ? 16 : 8); ++i)
+                out.push_back({Single_Channel_Texts[static_cast<std::size_t>(i)], 40.0});
+            break;
+        case Channel_List::Sensor_Pairs:
+            for (int p = 0; p < (sixteen ? 8 : 4); ++p)
+                out.push_back({Pair_Channel_Texts[static_cast<std::size_t>(p)], 40.0});
+            break;
+        case Channel_List::Strain_Pairs:
+            if (sixteen) {
+                for (std::size_t p = 0; p < 8; ++p)
+                    out.push_back({Pair_Channel_Texts[p], Strain_Gauge_Pair_Heights_16[p]});
+            } else {
+                for (std::size_t p = 0; p < 2; ++p) out.push_back({Pair_Channel_Texts[p], 40.0});
+            }
+            break;
+        default: break;
     }
     return out;
 }
 
 Channel_List Input_Type_Channel_List(int input_type) {
     switch (input_type) {
-    case Temperature:
-    case Voltage:
-    case Current: return Channel_List::Single;
-    case Strain_Gauge: return Channel_List::Strain_Pairs;
-    case Digital: return Channel_List::Digital;
-    default: return Channel_List::Unchanged;
+        case Temperature:
+        case Voltage:
+        case Current: return Channel_List::Single;
+        case Strain_Gauge: return Channel_List::Strain_Pairs;
+        case Digital: return Channel_List::Digital;
+        default: return Channel_List::Unchanged;
     }
 }
 
 Channel_List Sensor_Channel_List(int input_type, int sensor_type, int sub_type) {
     if (input_type == Strain_Gauge || input_type == Digital) return Channel_List::Unchanged;
     if (input_type == Temperature && sensor_type == Rtd)
-        return (sub_type < 0 || Is_Two_Wire_Rtd(sub_type)) ? Channel_List::Single : Channel_List::Sensor_Pairs;
+        return (sub_type < 0 || Is_Two_Wire_Rtd(sub_type)) ? Channel_List::Single
+                                                           : Channel_List::Sensor_Pairs;
     if (input_type == Temperature && sensor_type == Thermistor) return Channel_List::Sensor_Pairs;
     return Channel_List::Single;
 }
@@ -167,42 +173,42 @@ Sub_Type_Proposal Propose_Sub_Type(int input_type, int sensor_type, const Wizard
     const Sub_Type_List* row = Sub_Type_List_Of(input_type, sensor_type);
     if (row == nullptr) return out;
     switch (row->rule) {
-    case Sub_Type_Rule::Stored_When_Editing:
-        if (flags.isEditing != 0) {
-            if (flags.isEditing == 1) out.sub_type = stored.sub_type;
-        } else {
-            out.sub_type = flags.isCopying != 0 ? stored.sub_type : row->new_default;
-        }
-        break;
-    case Sub_Type_Rule::Stored_When_Edit_Channel:
-        if (flags.isEditing == 0 && flags.isEditChannel == 0)
-            out.sub_type = flags.isCopying != 0 ? stored.sub_type : row->new_default;
-        else if (flags.isEditing == 1 || flags.isEditChannel == 1)
-            out.sub_type = stored.sub_type;
-        break;
-    case Sub_Type_Rule::Frequency:
-        if (flags.isEditing == 1)
-            out.sub_type = (stored.sub_type >= 0 && stored.sub_type < 3) ? stored.sub_type : 0;
-        else if (flags.isCopying != 0)
-            out.sub_type = stored.sub_type;
-        else
-            out.sub_type = row->new_default;
-        break;
-    case Sub_Type_Rule::Strain_Gauge:
-        if (flags.isEditing == 1 || flags.isCopying != 0) {
-            out.sub_type = stored.sub_type;
-        } else if (sensor_type < Full_Bridge_100_Ohms) {
-            out.sensor_type = Full_Bridge_100_Ohms;
-            out.sub_type = row->new_default;
-        }
-        break;
+        case Sub_Type_Rule::Stored_When_Editing:
+            if (flags.isEditing != 0) {
+                if (flags.isEditing == 1) out.sub_type = stored.sub_type;
+            } else {
+                out.sub_type = flags.isCopying != 0 ? stored.sub_type : row->new_default;
+            }
+            break;
+        case Sub_Type_Rule::Stored_When_Edit_Channel:
+            if (flags.isEditing == 0 && flags.isEditChannel == 0)
+                out.sub_type = flags.isCopying != 0 ? stored.sub_type : row->new_default;
+            else if (flags.isEditing == 1 || flags.isEditChannel == 1)
+                out.sub_type = stored.sub_type;
+            break;
+        case Sub_Type_Rule::Frequency:
+            if (flags.isEditing == 1)
+                out.sub_type = (stored.sub_type >= 0 && stored.sub_type < 3) ? stored.sub_type : 0;
+            else if (flags.isCopying != 0)
+                out.sub_type = stored.sub_type;
+            else
+                out.sub_type = row->new_default;
+            break;
+        case Sub_Type_Rule::Strain_Gauge:
+            if (flags.isEditing == 1 || flags.isCopying != 0) {
+                out.sub_type = stored.sub_type;
+            } else if (sensor_type < Full_Bridge_100_Ohms) {
+                out.sensor_type = Full_Bridge_100_Ohms;
+                out.sub_type = row->new_default;
+            }
+            break;
     }
     return out;
 }
 
-Sub_Type_Channel_Proposal Propose_Channel_For_Sub_Type(int input_type, int sensor_type, int sub_type, int model,
-                                                       const Wizard_Flags& flags, int editChannelNumber1,
-                                                       const Stored_Channel& stored) {
+Sub_Type_Channel_Proposal Propose_Channel_For_Sub_Type(int input_type, int sensor_type, int sub_type,
+                                                       int model, const Wizard_Flags& flags,
+                                                       int editChannelNumber1, const Stored_Channel& stored) {
     Sub_Type_Channel_Proposal out;
     Channel_List list = Sensor_Channel_List(input_type, sensor_type, sub_type);
     const bool single_kind = list == Channel_List::Single;  // thermocouple, voltage, current
@@ -213,7 +219,8 @@ Sub_Type_Channel_Proposal Propose_Channel_For_Sub_Type(int input_type, int senso
         // The edited channel's terminal, where this list has it: a terminal of another kind
         // (a digital slot, or 9-16 on an 8-input model) would select past the list's end.
         const int length = static_cast<int>(Channel_Number_List(list, model).size());
-        if (single_kind && !two_terminal && flags.editMode && editChannelNumber1 >= 0 && editChannelNumber1 < length)
+        if (single_kind && !two_terminal && flags.editMode && editChannelNumber1 >= 0 &&
+            editChannelNumber1 < length)
             out.channel_index = editChannelNumber1;
         return out;
     }
@@ -254,7 +261,8 @@ Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, 
     const Wizard_Mode mode = Mode_Of(flags);
     if (row != nullptr) {
         plan.look = row->greyed ? Unit_List_Look::Greyed
-                                : (row->enable == Unit_List_Enable::Enable ? Unit_List_Look::Enabled : Unit_List_Look::Leave);
+                                : (row->enable == Unit_List_Enable::Enable ? Unit_List_Look::Enabled
+                                                                           : Unit_List_Look::Leave);
         if (mode == Wizard_Mode::Edit) {
             if (row->edit_restores_unit && (!row->edit_needs_edit_channel || flags.isEditChannel == 1)) {
                 plan.unit_type = stored.input_unit_type;
@@ -321,7 +329,8 @@ Virtual_Plan Plan_Virtual_Preset(const Wizard_Flags& flags, const Stored_Channel
 
 std::wstring Slot_Label(int slot) {
     if (slot >= 0 && slot < 16) return std::wstring(Single_Channel_Texts[static_cast<std::size_t>(slot)]);
-    if (slot >= 16 && slot < 20) return std::wstring(Digital_Channel_Texts[static_cast<std::size_t>(slot - 16)]);
+    if (slot >= 16 && slot < 20)
+        return std::wstring(Digital_Channel_Texts[static_cast<std::size_t>(slot - 16)]);
     return {};
 }
 
@@ -337,16 +346,18 @@ std::wstring Math_State_Name(int math_slot, Slot_State state) {
     return Map_State_Name(L"M" + std::to_wstring(math_slot + 1), state);
 }
 
-bool Is_Choice_Taken(int input_type, int model, int list_length, int index, std::span<const std::uint8_t, 20> slots,
-                     bool editMode, int editChannelNumber1, int editChannelNumber2) {
+bool Is_Choice_Taken(int input_type, int model, int list_length, int index,
+                     std::span<const std::uint8_t, 20> slots, bool editMode, int editChannelNumber1,
+                     int editChannelNumber2) {
     if (index < 0) return false;
     if (input_type == Digital) {
         const int slot = 16 + index;
         return Slot_Used(slots, slot) && !(editMode && slot == editChannelNumber1);
     }
     if (!Is_Known_Model(model)) return false;
-    const bool pair = input_type == Strain_Gauge ||
-                      (Is_Eight_Input_Model(model) ? (list_length == 4 || list_length == 2) : list_length == 8);
+    const bool pair =
+        input_type == Strain_Gauge ||
+        (Is_Eight_Input_Model(model) ? (list_length == 4 || list_length == 2) : list_length == 8);
     if (pair) {
         const int a = 2 * index;
         const int b = a + 1;

@@ -85,10 +85,10 @@ std::optional<int> Find_Math_Channel(std::wstring_view text);
 // ---- Used-up kinds of input ----
 
 enum class Used_Up {
-    No,                          // go on with the chosen type
-    Analog_To_Digital,           // message 15089, select Digital
-    Digital_To_Temperature,      // message 15088, select Temperature
-    Digital_To_Virtual,          // message 15088, switch to the virtual section
+    No,                      // go on with the chosen type
+    Analog_To_Digital,       // message 15089, select Digital
+    Digital_To_Temperature,  // message 15088, select Temperature
+    Digital_To_Virtual,      // message 15088, switch to the virtual section
 };
 
 // Whether the chosen type still has a free input, counted from the slot table itself (slot
@@ -100,10 +100,10 @@ Used_Up Check_Used_Up(int input_type, int model, bool editMode, std::span<const 
 
 // What applying an input type proposes (sensor type and channel number).
 struct Input_Type_Proposal {
-    bool propose = false;      // false: the flags match no case; nothing is selected
-    int sensor_type = -1;      // to select in `SensorType`; -1 leaves it
-    bool next_free = false;    // select what the search for the next free channel returns
-    bool pair_flag = false;    // the search's pair flag
+    bool propose = false;              // false: the flags match no case; nothing is selected
+    int sensor_type = -1;              // to select in `SensorType`; -1 leaves it
+    bool next_free = false;            // select what the search for the next free channel returns
+    bool pair_flag = false;            // the search's pair flag
     std::optional<int> channel_index;  // to select in `ChannelNumber`; none leaves it
     std::optional<int> editChannelNumber1;
     std::optional<int> editChannelNumber2;
@@ -129,9 +129,9 @@ struct Sub_Type_Channel_Proposal {
     std::optional<int> editChannelNumber1;
     std::optional<int> editChannelNumber2;
 };
-Sub_Type_Channel_Proposal Propose_Channel_For_Sub_Type(int input_type, int sensor_type, int sub_type, int model,
-                                                       const Wizard_Flags& flags, int editChannelNumber1,
-                                                       const Stored_Channel& stored);
+Sub_Type_Channel_Proposal Propose_Channel_For_Sub_Type(int input_type, int sensor_type, int sub_type,
+                                                       int model, const Wizard_Flags& flags,
+                                                       int editChannelNumber1, const Stored_Channel& stored);
 
 // ---- Presets of the data-range page ----
 
@@ -161,8 +161,8 @@ Preset_Plan Plan_Physical_Preset(int input_type, int sensor_type, int sub_type, 
 struct Virtual_Plan {
     int unit_type = 0;
     std::wstring cha_scale, chb_scale;
-    bool next_free = false;             // select the lowest free math slot
-    std::optional<int> math_index;      // the edited channel's own slot
+    bool next_free = false;         // select the lowest free math slot
+    std::optional<int> math_index;  // the edited channel's own slot
 };
 Virtual_Plan Plan_Virtual_Preset(const Wizard_Flags& flags, const Stored_Channel& stored);
 
@@ -176,8 +176,9 @@ std::wstring Math_State_Name(int math_slot, Slot_State state);
 
 // Whether choice i of a `ChannelNumber` list of length L is already configured; the edited
 // channel's own slots count as free. No selection (i < 0) is never taken.
-bool Is_Choice_Taken(int input_type, int model, int list_length, int index, std::span<const std::uint8_t, 20> slots,
-                     bool editMode, int editChannelNumber1, int editChannelNumber2);
+bool Is_Choice_Taken(int input_type, int model, int list_length, int index,
+                     std::span<const std::uint8_t, 20> slots, bool editMode, int editChannelNumber1,
+                     int editChannelNumber2);
 // The pair flag of the search for a replacement of a taken choice.
 bool Replacement_Pair_Flag(int input_type, int model, int list_length);
 
@@ -191,9 +192,9 @@ Choice_Marks Marks_Of_Choice(int input_type, int model, int list_length, int ind
 
 // What a choice in the math-channel list does.
 struct Math_Choice {
-    bool refused = false;            // message 15093
-    bool select_next_free = false;   // select the lowest free math slot
-    bool reselect_current = false;   // select the edited channel's own slot again
+    bool refused = false;           // message 15093
+    bool select_next_free = false;  // select the lowest free math slot
+    bool reselect_current = false;  // select the edited channel's own slot again
     std::optional<int> newVirtualChannelIndex;
 };
 Math_Choice Check_Math_Choice(int index, const Wizard_Flags& flags, int currentVirtualChannelIndex,

@@ -28,8 +28,12 @@ std::array<std::uint8_t, 20> Slot_Range(int first, int last, std::initializer_li
 }
 
 Wizard_Flags New_Channel() { return {}; }
-Wizard_Flags Edited() { return {.isEditing = 1, .isCopying = 0, .isEditChannel = 1, .editMode = true, .copyMode = false}; }
-Wizard_Flags Copied() { return {.isEditing = 0, .isCopying = 1, .isEditChannel = 0, .editMode = false, .copyMode = true}; }
+Wizard_Flags Edited() {
+    return {.isEditing = 1, .isCopying = 0, .isEditChannel = 1, .editMode = true, .copyMode = false};
+}
+Wizard_Flags Copied() {
+    return {.isEditing = 0, .isCopying = 1, .isEditChannel = 0, .editMode = false, .copyMode = true};
+}
 
 std::vector<std::wstring_view> Entry_Texts(const std::vector<Channel_Entry>& list) {
     std::vector<std::wstring_view> out;
@@ -55,10 +59,12 @@ TEST(Input_Setup_Rules, WhichChannelListASensorOccupies) {
     // Two-wire RTDs need one terminal; three- and four-wire ones a pair.
     for (int sub = 0; sub < 18; ++sub) {
         const bool two_wire = sub <= 2 || (sub >= 9 && sub <= 11);
-        cases.push_back({Temperature, Rtd, sub, two_wire ? Channel_List::Single : Channel_List::Sensor_Pairs});
+        cases.push_back(
+            {Temperature, Rtd, sub, two_wire ? Channel_List::Single : Channel_List::Sensor_Pairs});
     }
     for (const auto& c : cases) {
-        EXPECT_EQ(Sensor_Channel_List(c.input, c.sensor, c.sub), c.list) << c.input << "/" << c.sensor << "/" << c.sub;
+        EXPECT_EQ(Sensor_Channel_List(c.input, c.sensor, c.sub), c.list)
+            << c.input << "/" << c.sensor << "/" << c.sub;
         EXPECT_EQ(Sensor_Pair_Flag(c.input, c.sensor, c.sub), c.list == Channel_List::Sensor_Pairs);
     }
 }
@@ -71,13 +77,20 @@ TEST(Input_Setup_Rules, ChannelNumberListsPerModel) {
         std::wstring_view last;
     };
     const Case cases[] = {
-        {Channel_List::Single, 1, 8, L"8"},        {Channel_List::Single, 2, 16, L"16"},
-        {Channel_List::Single, 3, 8, L"8"},        {Channel_List::Single, 4, 16, L"16"},
-        {Channel_List::Sensor_Pairs, 1, 4, L"7 - 8"}, {Channel_List::Sensor_Pairs, 4, 8, L"15 - 16"},
-        {Channel_List::Strain_Pairs, 3, 2, L"3 - 4"}, {Channel_List::Strain_Pairs, 2, 8, L"15 - 16"},
-        {Channel_List::Digital, 1, 4, L"D4"},      {Channel_List::Digital, 0, 4, L"D4"},
-        {Channel_List::Single, 0, 0, L""},         {Channel_List::Sensor_Pairs, 5, 0, L""},
-        {Channel_List::Strain_Pairs, 0, 0, L""},   {Channel_List::Unchanged, 2, 0, L""},
+        {Channel_List::Single, 1, 8, L"8"},
+        {Channel_List::Single, 2, 16, L"16"},
+        {Channel_List::Single, 3, 8, L"8"},
+        {Channel_List::Single, 4, 16, L"16"},
+        {Channel_List::Sensor_Pairs, 1, 4, L"7 - 8"},
+        {Channel_List::Sensor_Pairs, 4, 8, L"15 - 16"},
+        {Channel_List::Strain_Pairs, 3, 2, L"3 - 4"},
+        {Channel_List::Strain_Pairs, 2, 8, L"15 - 16"},
+        {Channel_List::Digital, 1, 4, L"D4"},
+        {Channel_List::Digital, 0, 4, L"D4"},
+        {Channel_List::Single, 0, 0, L""},
+        {Channel_List::Sensor_Pairs, 5, 0, L""},
+        {Channel_List::Strain_Pairs, 0, 0, L""},
+        {Channel_List::Unchanged, 2, 0, L""},
     };
     for (const auto& c : cases) {
         const auto list = Channel_Number_List(c.list, c.model);
@@ -91,8 +104,8 @@ TEST(Input_Setup_Rules, ChannelNumberListsPerModel) {
     for (const auto& e : Channel_Number_List(Channel_List::Strain_Pairs, 4)) heights.push_back(e.height);
     EXPECT_EQ(heights, (std::vector<double>{40, 40, 1, 1, 40, 40, 1, 1}));
     EXPECT_EQ(Entry_Texts(Channel_Number_List(Channel_List::Sensor_Pairs, 2)),
-              (std::vector<std::wstring_view>{L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8", L"9 - 10", L"11 - 12", L"13 - 14",
-                                              L"15 - 16"}));
+              (std::vector<std::wstring_view>{L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8", L"9 - 10", L"11 - 12",
+                                              L"13 - 14", L"15 - 16"}));
 }
 
 TEST(Input_Setup_Rules, AUsedUpInputTurnsThePageElsewhere) {
@@ -104,13 +117,17 @@ TEST(Input_Setup_Rules, AUsedUpInputTurnsThePageElsewhere) {
         Used_Up expected;
     };
     const Case cases[] = {
-        {"16 analog used, voltage", Voltage, 2, false, Slot_Range(0, 15, {16, 17}), Used_Up::Analog_To_Digital},
-        {"8 analog and 4 digital used", Digital, 1, false, Slot_Range(0, 7, {16, 17, 18, 19}), Used_Up::Digital_To_Virtual},
-        {"6 analog and 4 digital used", Digital, 3, false, Slot_Range(0, 5, {16, 17, 18, 19}), Used_Up::Digital_To_Temperature},
+        {"16 analog used, voltage", Voltage, 2, false, Slot_Range(0, 15, {16, 17}),
+         Used_Up::Analog_To_Digital},
+        {"8 analog and 4 digital used", Digital, 1, false, Slot_Range(0, 7, {16, 17, 18, 19}),
+         Used_Up::Digital_To_Virtual},
+        {"6 analog and 4 digital used", Digital, 3, false, Slot_Range(0, 5, {16, 17, 18, 19}),
+         Used_Up::Digital_To_Temperature},
         {"editing ignores a full device", Temperature, 1, true, Slot_Range(0, 19), Used_Up::No},
         {"editing digital on a full device", Digital, 1, true, Slot_Range(0, 19), Used_Up::No},
         {"a free analog slot", Current, 4, false, Slot_Range(0, 14), Used_Up::No},
-        {"8 inputs full on an 8-input model", Strain_Gauge, 3, false, Slot_Range(0, 7), Used_Up::Analog_To_Digital},
+        {"8 inputs full on an 8-input model", Strain_Gauge, 3, false, Slot_Range(0, 7),
+         Used_Up::Analog_To_Digital},
         {"8 used on a 16-input model", Temperature, 4, false, Slot_Range(0, 7), Used_Up::No},
         // Flags past an 8-input model's terminals do not fill it: the slot table decides.
         {"stray flags past terminal 8", Temperature, 1, false, Slot_Range(8, 15, {0}), Used_Up::No},
@@ -184,8 +201,20 @@ TEST(Input_Setup_Rules, ASensorChoiceProposesItsSubType) {
         {"new thermocouple", Temperature, Thermocouple, New_Channel(), 7, {}, 0},
         {"edited thermocouple", Temperature, Thermocouple, Edited(), 7, {}, 7},
         {"copied thermistor", Temperature, Thermistor, Copied(), 1, {}, 1},
-        {"edit channel left, thermocouple", Temperature, Thermocouple, {.isEditing = 0, .isEditChannel = 1}, 5, {}, 5},
-        {"edit channel left, RTD takes the default", Temperature, Rtd, {.isEditing = 0, .isEditChannel = 1}, 5, {}, 3},
+        {"edit channel left, thermocouple",
+         Temperature,
+         Thermocouple,
+         {.isEditing = 0, .isEditChannel = 1},
+         5,
+         {},
+         5},
+        {"edit channel left, RTD takes the default",
+         Temperature,
+         Rtd,
+         {.isEditing = 0, .isEditChannel = 1},
+         5,
+         {},
+         3},
         {"odd edit flag selects nothing", Temperature, Rtd, {.isEditing = 2}, 5, {}, {}},
         {"edited RTD two-wire", Temperature, Rtd, Edited(), 9, {}, 9},
         {"edited frequency out of the list", Digital, Frequency, Edited(), 4, {}, 0},
@@ -312,10 +341,11 @@ TEST(Input_Setup_Rules, PresetMatrixForNewChannels) {
         EXPECT_EQ(plan.look, c.look) << c.name;
         EXPECT_EQ(plan.digital_input_texts, c.input == Digital) << c.name;
         const auto& t = plan.texts;
-        EXPECT_EQ((std::array{t.input_high, t.input_low, t.display_high, t.display_low, t.graph_high, t.graph_low,
-                              t.k_factor, t.zero_adjust}),
-                  (std::array{c.texts.input_high, c.texts.input_low, c.texts.display_high, c.texts.display_low,
-                              c.texts.graph_high, c.texts.graph_low, c.texts.k_factor, c.texts.zero_adjust}))
+        EXPECT_EQ(
+            (std::array{t.input_high, t.input_low, t.display_high, t.display_low, t.graph_high, t.graph_low,
+                        t.k_factor, t.zero_adjust}),
+            (std::array{c.texts.input_high, c.texts.input_low, c.texts.display_high, c.texts.display_low,
+                        c.texts.graph_high, c.texts.graph_low, c.texts.k_factor, c.texts.zero_adjust}))
             << c.name;
     }
     // The limits the data-range page keeps; voltage takes its range handler's.
@@ -337,8 +367,12 @@ TEST(Input_Setup_Rules, PresetMatrixForNewChannels) {
 }
 
 TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
-    const Stored_Channel stored{.sensor_type = 0, .sub_type = 2, .input_unit_type = 7, .input_voltage = 3,
-                                .decimal_places = 2, .channel_number = L"5"};
+    const Stored_Channel stored{.sensor_type = 0,
+                                .sub_type = 2,
+                                .input_unit_type = 7,
+                                .input_voltage = 3,
+                                .decimal_places = 2,
+                                .channel_number = L"5"};
     struct Case {
         const char* name;
         int input, sensor, sub;
@@ -388,7 +422,8 @@ TEST(Input_Setup_Rules, PresetMatrixForEditedAndCopiedChannels) {
 }
 
 TEST(Input_Setup_Rules, VirtualChannelPresets) {
-    const Stored_Channel stored{.input_unit_type = 9, .math_channel = L"M7", .cha_scale = L"2.5", .chb_scale = L"-1"};
+    const Stored_Channel stored{
+        .input_unit_type = 9, .math_channel = L"M7", .cha_scale = L"2.5", .chb_scale = L"-1"};
     struct Case {
         const char* name;
         Wizard_Flags flags;
@@ -459,17 +494,20 @@ TEST(Input_Setup_Rules, TakenChannelChoices) {
         {"past the slot table", Digital, 2, 4, 9, Slot_Range(0, 19), false, -1, -1, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Is_Choice_Taken(c.input, c.model, c.length, c.index, c.slots, c.editMode, c.edit1, c.edit2), c.taken)
+        EXPECT_EQ(Is_Choice_Taken(c.input, c.model, c.length, c.index, c.slots, c.editMode, c.edit1, c.edit2),
+                  c.taken)
             << c.name;
     struct Flag_Case {
         int input, model, length;
         bool pair;
     };
-    const Flag_Case flags[] = {{Temperature, 1, 4, true},  {Strain_Gauge, 3, 2, true}, {Digital, 1, 4, false},
-                               {Voltage, 1, 8, false},     {Strain_Gauge, 2, 8, true}, {Digital, 4, 8, true},
+    const Flag_Case flags[] = {{Temperature, 1, 4, true},   {Strain_Gauge, 3, 2, true},
+                               {Digital, 1, 4, false},      {Voltage, 1, 8, false},
+                               {Strain_Gauge, 2, 8, true},  {Digital, 4, 8, true},
                                {Temperature, 2, 16, false}, {Temperature, 0, 4, false}};
     for (const auto& f : flags)
-        EXPECT_EQ(Replacement_Pair_Flag(f.input, f.model, f.length), f.pair) << f.input << " " << f.model << " " << f.length;
+        EXPECT_EQ(Replacement_Pair_Flag(f.input, f.model, f.length), f.pair)
+            << f.input << " " << f.model << " " << f.length;
 }
 
 TEST(Input_Setup_Rules, MarksOfAChoice) {

@@ -150,12 +150,13 @@ inline constexpr std::array<std::wstring_view, 8> Pair_Channel_Texts = {
     L"1 - 2", L"3 - 4", L"5 - 6", L"7 - 8", L"9 - 10", L"11 - 12", L"13 - 14", L"15 - 16"};
 inline constexpr std::array<std::wstring_view, 4> Digital_Channel_Texts = {L"D1", L"D2", L"D3", L"D4"};
 inline constexpr std::array<std::wstring_view, 16> Math_Channel_Texts = {
-    L"M1", L"M2", L"M3", L"M4", L"M5", L"M6", L"M7", L"M8",
+    L"M1", L"M2",  L"M3",  L"M4",  L"M5",  L"M6",  L"M7",  L"M8",
     L"M9", L"M10", L"M11", L"M12", L"M13", L"M14", L"M15", L"M16"};
 
 // A strain gauge needs a pair of terminals on one bridge block: on 16-input models the pairs
 // "5 - 6", "7 - 8", "13 - 14" and "15 - 16" keep their positions at height 1.
-inline constexpr std::array<double, 8> Strain_Gauge_Pair_Heights_16 = {40.0, 40.0, 1.0, 1.0, 40.0, 40.0, 1.0, 1.0};
+inline constexpr std::array<double, 8> Strain_Gauge_Pair_Heights_16 = {40.0, 40.0, 1.0, 1.0,
+                                                                       40.0, 40.0, 1.0, 1.0};
 
 // ---- Data-range page: input unit types and visual states ----
 
@@ -187,7 +188,8 @@ inline constexpr std::array<std::wstring_view, 3> Totalizer_Unit_Types = {
 
 // The `RangeState` group of the data-range page.
 inline constexpr std::array<std::wstring_view, 9> Range_States = {
-    L"Temperature", L"Strain", L"Voltage", L"Current", L"Frequency", L"FlowRate", L"Counter", L"ResetCounter", L"Virtual"};
+    L"Temperature", L"Strain",  L"Voltage",      L"Current", L"Frequency",
+    L"FlowRate",    L"Counter", L"ResetCounter", L"Virtual"};
 
 // ---- Presets of `SetInputType` ----
 
@@ -198,7 +200,8 @@ enum class Unit_List_Enable { Enable, Leave };
 
 // The texts a new channel starts with; an empty view leaves the box as it is.
 struct Range_Texts {
-    std::wstring_view input_high, input_low, display_high, display_low, graph_high, graph_low, k_factor, zero_adjust;
+    std::wstring_view input_high, input_low, display_high, display_low, graph_high, graph_low, k_factor,
+        zero_adjust;
 };
 
 // One row of the preset matrix. `sensor_type`/`sub_type` -1 match any. `label_id` empty keeps

@@ -50,7 +50,8 @@ template <typename List>
 std::vector<Shown> Shown_Of(const List& list) {
     std::vector<Shown> out;
     for (const auto& entry : list)
-        out.push_back({entry.id.empty() ? std::u16string() : English(entry.id), entry.height, entry.collapsed});
+        out.push_back(
+            {entry.id.empty() ? std::u16string() : English(entry.id), entry.height, entry.collapsed});
     return out;
 }
 
@@ -62,18 +63,19 @@ std::vector<std::u16string> Texts_Of_Ids(const List& list) {
 }
 
 TEST(Input_Setup_Tables, InputAndSensorTypesReadAsTheOperatorSeesThem) {
-    EXPECT_EQ(Texts_Of_Ids(Input_Types),
-              (std::vector<std::u16string>{u"Temperature", u"Strain Gauge", u"Voltage", u"Current", u"Digital"}));
-    EXPECT_EQ(Shown_Of(Temperature_Sensors),
-              (std::vector<Shown>{{u"Thermocouple", 40, false}, {u"Thermistor", 40, false}, {u"RTD", 40, false}}));
+    EXPECT_EQ(Texts_Of_Ids(Input_Types), (std::vector<std::u16string>{u"Temperature", u"Strain Gauge",
+                                                                      u"Voltage", u"Current", u"Digital"}));
+    EXPECT_EQ(
+        Shown_Of(Temperature_Sensors),
+        (std::vector<Shown>{{u"Thermocouple", 40, false}, {u"Thermistor", 40, false}, {u"RTD", 40, false}}));
     // The half bridges keep positions 0 and 1 but are neither shown nor named.
     EXPECT_EQ(Shown_Of(Strain_Gauge_Sensors), (std::vector<Shown>{{u"", 40, true},
                                                                   {u"", 40, true},
                                                                   {u"Full Bridge - 100 Ohms", 40, false},
                                                                   {u"Full Bridge - 350 Ohms", 40, false}}));
-    EXPECT_EQ(Shown_Of(Digital_Sensors), (std::vector<Shown>{{u"Frequency", 40, false},
-                                                             {u"Totalizer", 40, false},
-                                                             {u"Resettable Counter", 40, false}}));
+    EXPECT_EQ(Shown_Of(Digital_Sensors),
+              (std::vector<Shown>{
+                  {u"Frequency", 40, false}, {u"Totalizer", 40, false}, {u"Resettable Counter", 40, false}}));
 }
 
 TEST(Input_Setup_Tables, SubTypeListsKeepEveryPositionAndHideTheRetiredOnes) {
@@ -83,24 +85,43 @@ TEST(Input_Setup_Tables, SubTypeListsKeepEveryPositionAndHideTheRetiredOnes) {
         std::vector<Shown> expected;
     };
     const std::vector<Case> cases = {
-        {"thermocouple", Shown_Of(Thermocouple_Types),
-         {{u"J Type", 40, false}, {u"K Type", 40, false}, {u"T Type", 40, false}, {u"E Type", 40, false},
-          {u"R Type", 40, false}, {u"S Type", 40, false}, {u"B Type", 40, false}, {u"C Type", 40, false},
+        {"thermocouple",
+         Shown_Of(Thermocouple_Types),
+         {{u"J Type", 40, false},
+          {u"K Type", 40, false},
+          {u"T Type", 40, false},
+          {u"E Type", 40, false},
+          {u"R Type", 40, false},
+          {u"S Type", 40, false},
+          {u"B Type", 40, false},
+          {u"C Type", 40, false},
           {u"N Type", 40, false}}},
         {"thermistor", Shown_Of(Thermistor_Values), {{u"2252 Ohms", 40, false}, {u"10k Ohms", 40, false}}},
-        {"rtd", Shown_Of(Rtd_Wirings),
-         {{u"2W - PT100 0.00392", 0, false},    {u"2W - PT500 0.00392", 0, false},
-          {u"2W - PT1000 0.00392", 0, false},   {u"2,3W - PT100 0.00392", 40, false},
-          {u"2,3W - PT500 0.00392", 40, false}, {u"2,3W - PT1000 0.00392", 40, false},
-          {u"4W - PT100 0.00392", 40, false},   {u"4W - PT500 0.00392", 40, false},
-          {u"4W - PT1000 0.00392", 40, false},  {u"2W - PT100 0.00385", 0, false},
-          {u"2W - PT500 0.00385", 0, false},    {u"2W - PT1000 0.00385", 0, false},
-          {u"2,3W - PT100 0.00385", 40, false}, {u"2,3W - PT500 0.00385", 40, false},
-          {u"2,3W - PT1000 0.00385", 40, false}, {u"4W - PT100 0.00385", 40, false},
-          {u"4W - PT500 0.00385", 40, false},   {u"4W - PT1000 0.00385", 40, false}}},
-        {"frequency", Shown_Of(Frequency_Measurements),
+        {"rtd",
+         Shown_Of(Rtd_Wirings),
+         {{u"2W - PT100 0.00392", 0, false},
+          {u"2W - PT500 0.00392", 0, false},
+          {u"2W - PT1000 0.00392", 0, false},
+          {u"2,3W - PT100 0.00392", 40, false},
+          {u"2,3W - PT500 0.00392", 40, false},
+          {u"2,3W - PT1000 0.00392", 40, false},
+          {u"4W - PT100 0.00392", 40, false},
+          {u"4W - PT500 0.00392", 40, false},
+          {u"4W - PT1000 0.00392", 40, false},
+          {u"2W - PT100 0.00385", 0, false},
+          {u"2W - PT500 0.00385", 0, false},
+          {u"2W - PT1000 0.00385", 0, false},
+          {u"2,3W - PT100 0.00385", 40, false},
+          {u"2,3W - PT500 0.00385", 40, false},
+          {u"2,3W - PT1000 0.00385", 40, false},
+          {u"4W - PT100 0.00385", 40, false},
+          {u"4W - PT500 0.00385", 40, false},
+          {u"4W - PT1000 0.00385", 40, false}}},
+        {"frequency",
+         Shown_Of(Frequency_Measurements),
          {{u"Frequency", 40, false}, {u"Mass Flow Rate", 0, false}, {u"Volumetric Flow Rate", 40, false}}},
-        {"reset time", Shown_Of(Reset_Time_Units),
+        {"reset time",
+         Shown_Of(Reset_Time_Units),
          {{u"ms", 40, false}, {u"sec", 40, false}, {u"min", 40, false}, {u"hr", 40, false}}},
         {"excitation", Shown_Of(Excitation_Voltages), {{u"5V", 40, false}, {u"10V", 40, false}}},
     };
@@ -127,11 +148,13 @@ TEST(Input_Setup_Tables, EachSensorBuildsItsOwnSubTypeListWithItsDefault) {
     for (const auto& c : cases) {
         const Sub_Type_List* row = Sub_Type_List_Of(c.input, c.sensor);
         ASSERT_NE(row, nullptr) << c.input << "/" << c.sensor;
-        EXPECT_EQ(row->entries.empty() ? nullptr : row->entries.data(), c.first) << c.input << "/" << c.sensor;
+        EXPECT_EQ(row->entries.empty() ? nullptr : row->entries.data(), c.first)
+            << c.input << "/" << c.sensor;
         EXPECT_EQ(row->refill, c.refill) << c.input << "/" << c.sensor;
         EXPECT_EQ(row->new_default, c.new_default) << c.input << "/" << c.sensor;
     }
-    for (auto [input, sensor] : std::vector<std::pair<int, int>>{{Voltage, 0}, {Current, 0}, {Temperature, 3}, {Digital, 3}, {7, 0}})
+    for (auto [input, sensor] :
+         std::vector<std::pair<int, int>>{{Voltage, 0}, {Current, 0}, {Temperature, 3}, {Digital, 3}, {7, 0}})
         EXPECT_EQ(Sub_Type_List_Of(input, sensor), nullptr) << input << "/" << sensor;
     EXPECT_EQ(Sensor_Types_Of(Voltage).size(), 0u);
     EXPECT_EQ(Sensor_Types_Of(Current).size(), 0u);
@@ -140,17 +163,20 @@ TEST(Input_Setup_Tables, EachSensorBuildsItsOwnSubTypeListWithItsDefault) {
 
 TEST(Input_Setup_Tables, UnitTypeListsAndRangeStates) {
     EXPECT_EQ(Texts_Of_Ids(Input_Unit_Types),
-              (std::vector<std::u16string>{u"Temperature", u"Pressure", u"Force", u"Length", u"Area", u"Volume",
-                                           u"Mass", u"Energy", u"Power", u"Velocity", u"Acceleration",
-                                           u"Mass Flow Rate", u"Volumetric Flow Rate", u"Current", u"Voltage",
-                                           u"Reactive Power", u"Apparent Power", u"Custom Unit"}));
-    EXPECT_EQ(Texts_Of_Ids(Totalizer_Unit_Types), (std::vector<std::u16string>{u"Length", u"Volume", u"Velocity"}));
+              (std::vector<std::u16string>{
+                  u"Temperature", u"Pressure", u"Force", u"Length", u"Area", u"Volume", u"Mass", u"Energy",
+                  u"Power", u"Velocity", u"Acceleration", u"Mass Flow Rate", u"Volumetric Flow Rate",
+                  u"Current", u"Voltage", u"Reactive Power", u"Apparent Power", u"Custom Unit"}));
+    EXPECT_EQ(Texts_Of_Ids(Totalizer_Unit_Types),
+              (std::vector<std::u16string>{u"Length", u"Volume", u"Velocity"}));
     const std::vector<std::wstring_view> states(Range_States.begin(), Range_States.end());
-    EXPECT_EQ(states, (std::vector<std::wstring_view>{L"Temperature", L"Strain", L"Voltage", L"Current", L"Frequency",
-                                                      L"FlowRate", L"Counter", L"ResetCounter", L"Virtual"}));
+    EXPECT_EQ(states,
+              (std::vector<std::wstring_view>{L"Temperature", L"Strain", L"Voltage", L"Current", L"Frequency",
+                                              L"FlowRate", L"Counter", L"ResetCounter", L"Virtual"}));
     // Every preset enters a state the data-range page has, with a label the table has.
     for (const auto& row : Input_Presets) {
-        EXPECT_NE(std::find(Range_States.begin(), Range_States.end(), row.state), Range_States.end()) << row.input_type;
+        EXPECT_NE(std::find(Range_States.begin(), Range_States.end(), row.state), Range_States.end())
+            << row.input_type;
         if (!row.label_id.empty()) {
             EXPECT_NE(English(row.label_id).substr(0, 9), u"<missing ") << row.input_type;
         }

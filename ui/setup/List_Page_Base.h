@@ -22,8 +22,10 @@ void Set_Captions(platform::xaml::UserControl& page, const Caption_Row (&rows)[N
     for (const Caption_Row& row : rows) {
         const auto element = page.Find_Name(row.element);
         const std::wstring text = Message_Text(std::wstring(row.id));
-        if (auto* block = dynamic_cast<platform::xaml::TextBlock*>(element.get())) block->Set_Text(text);
-        else if (auto* control = dynamic_cast<platform::xaml::Content_Control*>(element.get())) control->Set_Content(text);
+        if (auto* block = dynamic_cast<platform::xaml::TextBlock*>(element.get()))
+            block->Set_Text(text);
+        else if (auto* control = dynamic_cast<platform::xaml::Content_Control*>(element.get()))
+            control->Set_Content(text);
     }
 }
 

@@ -28,7 +28,8 @@ protected:
 
     // The list of the start (or stop) trigger, opened by the trigger page's button.
     std::shared_ptr<TriggerSettings_ThresholdList> Open_List(bool start) {
-        EXPECT_TRUE(trigger->Find<ComboBox>(start ? L"StartTriggerType" : L"StopTriggerType")->Set_Selected_Index(5));
+        EXPECT_TRUE(
+            trigger->Find<ComboBox>(start ? L"StartTriggerType" : L"StopTriggerType")->Set_Selected_Index(5));
         EXPECT_TRUE(Test_Driver(trigger).Click(start ? L"StartThreshold" : L"StopThreshold"));
         return std::dynamic_pointer_cast<TriggerSettings_ThresholdList>(page->pTS_ThresholdList);
     }
@@ -64,7 +65,8 @@ TEST_F(Threshold_Pages, TheListShowsTheRowsOfItsTriggerWithTheirCaptions) {
 // The header box over the rows: all checked, all cleared, an empty list, and the other list
 // left alone; the home page's event thread hears of it once per click.
 TEST_F(Threshold_Pages, TheHeaderBoxChecksOrClearsEveryRowOfTheListShown) {
-    for (const wchar_t* name : {L"Ch1", L"Ch2", L"Ch3"}) Add_Threshold_Row(false, L"", name, L"High", L"1.00");
+    for (const wchar_t* name : {L"Ch1", L"Ch2", L"Ch3"})
+        Add_Threshold_Row(false, L"", name, L"High", L"1.00");
     Add_Threshold_Row(true, L"", L"Ch1", L"Low", L"2.00");
     const auto list = Open_List(false);
     ASSERT_TRUE(list);
@@ -132,14 +134,15 @@ TEST_F(Threshold_Pages, TheChannelChosenDecidesTheTypesAndTheLevelBoxes) {
     EXPECT_EQ(editor->DisplayRangeLow->Get_Text(), L"-50.00");
     EXPECT_EQ(editor->DisplayRangeHigh->Get_Text(), L"150.00");
     (void)driver.Type(L"txtUpperThreshold", L"-12.345");
-    EXPECT_EQ(editor->txtUpperThreshold->Get_Text(), L"-12.34") << "a leading minus and the channel's two decimals";
+    EXPECT_EQ(editor->txtUpperThreshold->Get_Text(), L"-12.34")
+        << "a leading minus and the channel's two decimals";
 
     struct Level_Case {
         int type;
         bool lower, upper;
     };
-    for (const Level_Case c : {Level_Case{1, true, false}, Level_Case{2, true, true}, Level_Case{3, true, true},
-                               Level_Case{0, false, true}}) {
+    for (const Level_Case c : {Level_Case{1, true, false}, Level_Case{2, true, true},
+                               Level_Case{3, true, true}, Level_Case{0, false, true}}) {
         ASSERT_TRUE(driver.Select(L"ThresholdType", c.type));
         EXPECT_EQ(seen(L"LowerThreshold"), c.lower) << c.type;
         EXPECT_EQ(seen(L"UpperThreshold"), c.upper) << c.type;
@@ -183,7 +186,8 @@ TEST_F(Threshold_Pages, EditShowsTheFirstCheckedRowInTheEditor) {
         const wchar_t* state;
     };
     const Case cases[] = {
-        {"window out on a voltage channel", L"Ch3", L"Window Out", L"10.00-20.00", 3, L"10.00", L"20.00", L"Analog"},
+        {"window out on a voltage channel", L"Ch3", L"Window Out", L"10.00-20.00", 3, L"10.00", L"20.00",
+         L"Analog"},
         {"a negative lower level", L"Ch1", L"Window In", L"-5.00-10.00", 2, L"-5.00", L"10.00", L"Analog"},
         {"two negative levels", L"Ch1", L"Window In", L"-20.00--5.00", 2, L"-20.00", L"-5.00", L"Analog"},
         {"low: the lower box only", L"Ch3", L"Low", L"3.25", 1, L"3.25", L"", L"Analog"},
@@ -245,7 +249,8 @@ TEST_F(Threshold_Pages, DeleteAsksFirstAndFreezesTheChecks) {
     ASSERT_TRUE(Eventually([&] { return page->DeleteTrigger->Get_Is_Enabled(); }));
     ASSERT_TRUE(Test_Driver(page).Click(L"DeleteTrigger"));
     EXPECT_TRUE(Shown(page->DeleteCancelToolbar));
-    EXPECT_EQ(page->DeleteText->Get_Text(), L"Are you sure you want to delete the selected trigger threshold(s)?");
+    EXPECT_EQ(page->DeleteText->Get_Text(),
+              L"Are you sure you want to delete the selected trigger threshold(s)?");
     EXPECT_EQ(page->deleteContext.load(), 3);
     EXPECT_EQ(page->saveApplyContext.load(), 7);
     EXPECT_FALSE(list->multiThresholdSelect->Get_Is_Enabled());

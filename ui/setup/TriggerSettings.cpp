@@ -72,11 +72,14 @@ void Rebuild_List(const std::shared_ptr<ComboBox>& list, const std::vector<std::
     Element_Collection items = list->Get_Items();
     items.Clear();
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, texts[i], static_cast<int>(i), *application, Item_Height);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, texts[i], static_cast<int>(i), *application,
+                                                           Item_Height);
     }
 }
 
-int Selected(const std::shared_ptr<ComboBox>& list) { return list ? list->Get_Selected_Index() : No_Selection; }
+int Selected(const std::shared_ptr<ComboBox>& list) {
+    return list ? list->Get_Selected_Index() : No_Selection;
+}
 
 std::wstring Text_Of(const std::shared_ptr<TextBox>& box) { return box ? box->Get_Text() : std::wstring(); }
 
@@ -123,8 +126,9 @@ void TriggerSettings::Set_Captions() {
         items.Clear();
         for (std::size_t index = 0; index < Trigger_Types.size(); ++index) {
             const wchar_t* message = Trigger_Types[index].message;
-            Utility_Manager::get_Instance()->Add_ComboBox_Item(items, message ? Message_Text(message) : std::wstring(),
-                                               static_cast<int>(index), *application, Item_Height);
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(
+                items, message ? Message_Text(message) : std::wstring(), static_cast<int>(index),
+                *application, Item_Height);
             // The Threshold entry keeps the other types' indexes but cannot be picked: only a
             // stored type reaches its state.
             if (message == nullptr) {
@@ -143,23 +147,37 @@ void TriggerSettings::Set_Captions() {
 }
 
 void TriggerSettings::Attach_Handlers() {
-    if (StartTriggerType) StartTriggerType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StartTriggerType_SelectionChanged(); });
-    if (StopTriggerType) StopTriggerType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StopTriggerType_SelectionChanged(); });
-    if (StartThreshold) StartThreshold->Click.Add([this](Element&, Routed_Event_Args&) { StartThreshold_Click(); });
-    if (StopThreshold) StopThreshold->Click.Add([this](Element&, Routed_Event_Args&) { StopThreshold_Click(); });
+    if (StartTriggerType)
+        StartTriggerType->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { StartTriggerType_SelectionChanged(); });
+    if (StopTriggerType)
+        StopTriggerType->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { StopTriggerType_SelectionChanged(); });
+    if (StartThreshold)
+        StartThreshold->Click.Add([this](Element&, Routed_Event_Args&) { StartThreshold_Click(); });
+    if (StopThreshold)
+        StopThreshold->Click.Add([this](Element&, Routed_Event_Args&) { StopThreshold_Click(); });
     for (const auto& button : {TAlarmOutput1, TAlarmOutput2, TAlarmOutput3, TAlarmOutput4, StopAlarmOutput1,
                                StopAlarmOutput2, StopAlarmOutput3, StopAlarmOutput4}) {
-        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { AlarmOutput_Checked(sender); });
+        if (button)
+            button->Checked.Add([this](Element& sender, Routed_Event_Args&) { AlarmOutput_Checked(sender); });
     }
-    for (const auto& button : {StartSu, StartMo, StartTu, StartWe, StartTh, StartFr, StartSa, StopSu, StopMo, StopTu,
-                               StopWe, StopTh, StopFr, StopSa}) {
-        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { WeekDay_Checked(sender); });
+    for (const auto& button : {StartSu, StartMo, StartTu, StartWe, StartTh, StartFr, StartSa, StopSu, StopMo,
+                               StopTu, StopWe, StopTh, StopFr, StopSa}) {
+        if (button)
+            button->Checked.Add([this](Element& sender, Routed_Event_Args&) { WeekDay_Checked(sender); });
     }
-    for (const auto& button : {StartDigitalChannel1, StartDigitalChannel2, StartDigitalChannel3, StartDigitalChannel4}) {
-        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { StartDigitalChannel_Checked(sender); });
+    for (const auto& button :
+         {StartDigitalChannel1, StartDigitalChannel2, StartDigitalChannel3, StartDigitalChannel4}) {
+        if (button)
+            button->Checked.Add(
+                [this](Element& sender, Routed_Event_Args&) { StartDigitalChannel_Checked(sender); });
     }
-    for (const auto& button : {StopDigitalChannel1, StopDigitalChannel2, StopDigitalChannel3, StopDigitalChannel4}) {
-        if (button) button->Checked.Add([this](Element& sender, Routed_Event_Args&) { StopDigitalChannel_Checked(sender); });
+    for (const auto& button :
+         {StopDigitalChannel1, StopDigitalChannel2, StopDigitalChannel3, StopDigitalChannel4}) {
+        if (button)
+            button->Checked.Add(
+                [this](Element& sender, Routed_Event_Args&) { StopDigitalChannel_Checked(sender); });
     }
     for (const auto& box : {hour, min, sec, StopHour, StopMin, StopSec}) {
         if (!box) continue;
@@ -173,10 +191,16 @@ void TriggerSettings::Attach_Handlers() {
     for (const auto& box : {StopHour, StopMin, StopSec}) {
         if (box) box->KeyDown.Add([this](Element&, Key_Event_Args& args) { StopTime_KeyDown(args.key); });
     }
-    if (month) month->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { month_SelectionChanged(); });
-    if (year) year->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { year_SelectionChanged(); });
-    if (StopMonth) StopMonth->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StopMonth_SelectionChanged(); });
-    if (StopYear) StopYear->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { StopYear_SelectionChanged(); });
+    if (month)
+        month->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { month_SelectionChanged(); });
+    if (year)
+        year->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { year_SelectionChanged(); });
+    if (StopMonth)
+        StopMonth->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { StopMonth_SelectionChanged(); });
+    if (StopYear)
+        StopYear->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { StopYear_SelectionChanged(); });
 }
 
 std::shared_ptr<MainPage> TriggerSettings::Main_Page() const {
@@ -184,15 +208,31 @@ std::shared_ptr<MainPage> TriggerSettings::Main_Page() const {
 }
 
 TriggerSettings::Half TriggerSettings::Start_Half() const {
-    return {StartTriggerType, Start_AM_PM_Selector, day, month, year, hour, min, sec, StartDaySelector,
+    return {StartTriggerType,
+            Start_AM_PM_Selector,
+            day,
+            month,
+            year,
+            hour,
+            min,
+            sec,
+            StartDaySelector,
             {StartSu, StartMo, StartTu, StartWe, StartTh, StartFr, StartSa},
             {TAlarmOutput1, TAlarmOutput2, TAlarmOutput3, TAlarmOutput4},
             {StartDigitalChannel1, StartDigitalChannel2, StartDigitalChannel3, StartDigitalChannel4}};
 }
 
 TriggerSettings::Half TriggerSettings::Stop_Half() const {
-    return {StopTriggerType, Stop_AM_PM_Selector, StopDay, StopMonth, StopYear, StopHour, StopMin, StopSec,
-            StopDaySelector, {StopSu, StopMo, StopTu, StopWe, StopTh, StopFr, StopSa},
+    return {StopTriggerType,
+            Stop_AM_PM_Selector,
+            StopDay,
+            StopMonth,
+            StopYear,
+            StopHour,
+            StopMin,
+            StopSec,
+            StopDaySelector,
+            {StopSu, StopMo, StopTu, StopWe, StopTh, StopFr, StopSa},
             {StopAlarmOutput1, StopAlarmOutput2, StopAlarmOutput3, StopAlarmOutput4},
             {StopDigitalChannel1, StopDigitalChannel2, StopDigitalChannel3, StopDigitalChannel4}};
 }
@@ -251,7 +291,8 @@ namespace {
 // The number the selected entry of a year list shows; 0 with nothing selected.
 int Shown_Year(const std::shared_ptr<ComboBox>& list) {
     if (!list || list->Get_Selected_Index() < 0) return 0;
-    return static_cast<int>(Read_Number(list->Get_Item_Text(static_cast<std::size_t>(list->Get_Selected_Index()))));
+    return static_cast<int>(
+        Read_Number(list->Get_Item_Text(static_cast<std::size_t>(list->Get_Selected_Index()))));
 }
 }  // namespace
 
@@ -325,7 +366,8 @@ void TriggerSettings::WeekDay_Checked(const Element& sender) {
 
 void TriggerSettings::AlarmOutput_Checked(const Element& sender) {
     const Choice_Value choice = Alarm_Output_Choice(sender.Get_Name());
-    (choice.member == Choice_Member::Start_Alarm_Output ? m_TriggerAlarmOutput : m_StopAlarmOutput) = choice.value;
+    (choice.member == Choice_Member::Start_Alarm_Output ? m_TriggerAlarmOutput : m_StopAlarmOutput) =
+        choice.value;
 }
 
 void TriggerSettings::StartDigitalChannel_Checked(const Element& sender) {

@@ -19,9 +19,13 @@ struct Editor_Caption {
     std::wstring_view id;
 };
 constexpr Editor_Caption Editor_Captions[] = {
-    {L"textBlock", L"THR_TEXT_100"},           {L"textBlock1", L"THR_TEXT_101"}, {L"textBlock2", L"THR_TEXT_102"},
-    {L"Threshold_Low_Label", L"THR_TEXT_103"}, {L"Threshold_High_Label", L"THR_TEXT_104"},
-    {L"textBlock3", L"ALM_TEXT_204"},          {L"textBlock4", L"COMM_TEXT_110"},
+    {L"textBlock", L"THR_TEXT_100"},
+    {L"textBlock1", L"THR_TEXT_101"},
+    {L"textBlock2", L"THR_TEXT_102"},
+    {L"Threshold_Low_Label", L"THR_TEXT_103"},
+    {L"Threshold_High_Label", L"THR_TEXT_104"},
+    {L"textBlock3", L"ALM_TEXT_204"},
+    {L"textBlock4", L"COMM_TEXT_110"},
 };
 // The threshold types of the caption step; the first channel selection replaces them.
 constexpr std::wstring_view Type_Messages[] = {L"2600", L"2601", L"2602", L"2603", L"2604"};
@@ -54,7 +58,8 @@ HRESULT TriggerSettings_AddThreshold::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
     if (ThresholdType) {
-        ThresholdType->SelectionChanged.Add([this](Element&, Selection_Changed_Args&) { ThresholdType_SelectionChanged(); });
+        ThresholdType->SelectionChanged.Add(
+            [this](Element&, Selection_Changed_Args&) { ThresholdType_SelectionChanged(); });
     }
     for (const auto& box : {txtLowerThreshold, txtUpperThreshold}) {
         if (!box) continue;
@@ -75,7 +80,8 @@ HRESULT TriggerSettings_AddThreshold::OnLoaded() {
 
 void TriggerSettings_AddThreshold::Set_Captions() {
     for (const Editor_Caption& row : Editor_Captions) {
-        if (const auto block = Find<TextBlock>(row.element)) block->Set_Text(Message_Text(std::wstring(row.id)));
+        if (const auto block = Find<TextBlock>(row.element))
+            block->Set_Text(Message_Text(std::wstring(row.id)));
     }
     Application* application = Application::Current();
     if (!ThresholdType || application == nullptr) return;
@@ -83,8 +89,8 @@ void TriggerSettings_AddThreshold::Set_Captions() {
     items.Clear();
     int position = 0;
     for (std::wstring_view id : Type_Messages) {
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, Message_Text(std::wstring(id)), position++, *application,
-                                                           Editor_Item_Height);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(items, Message_Text(std::wstring(id)), position++,
+                                                           *application, Editor_Item_Height);
     }
 }
 
@@ -97,8 +103,8 @@ void TriggerSettings_AddThreshold::Fill_Type_List(std::initializer_list<const wc
     if (!ThresholdType || application == nullptr) return;
     int position = 0;
     for (const wchar_t* text : texts) {
-        Utility_Manager::get_Instance()->Add_ComboBox_Item(ThresholdType->Get_Items(), text, position++, *application,
-                                                           Editor_Item_Height);
+        Utility_Manager::get_Instance()->Add_ComboBox_Item(ThresholdType->Get_Items(), text, position++,
+                                                           *application, Editor_Item_Height);
     }
 }
 
@@ -109,9 +115,9 @@ void TriggerSettings_AddThreshold::BindData() {
     if (main && main->m_pChannelCollection) {
         const auto& rows = *main->m_pChannelCollection;
         for (std::size_t i = 0; i < rows->Size(); ++i) {
-            Utility_Manager::get_Instance()->Add_ComboBox_Item(ThresholdChannelSelect->Get_Items(),
-                                                               rows->Get(i)->Get_Text(L"ChannelName"),
-                                                               static_cast<int>(i), *application, Editor_Item_Height);
+            Utility_Manager::get_Instance()->Add_ComboBox_Item(
+                ThresholdChannelSelect->Get_Items(), rows->Get(i)->Get_Text(L"ChannelName"),
+                static_cast<int>(i), *application, Editor_Item_Height);
         }
     }
     if (ThresholdChannelSelect->Item_Count() > 0) (void)ThresholdChannelSelect->Set_Selected_Index(0);
@@ -136,7 +142,8 @@ void TriggerSettings_AddThreshold::ThresholdChannelSelect_SelectionChanged() {
         }
         if (input_type == Digital_Input_Type) m_i32ChannelKind = Digital;
         if (m_i32ChannelKind == Digital) {
-            if (!Go_To_State(L"Digital")) platform::trace::Debug_Output("KAVRIui: the threshold editor has no Digital state");
+            if (!Go_To_State(L"Digital"))
+                platform::trace::Debug_Output("KAVRIui: the threshold editor has no Digital state");
             // A digital threshold is one count in the lower box: no type is offered.
             (void)ThresholdType->Set_Selected_Index(1);
             if (Threshold_Low_Label) Threshold_Low_Label->Set_Text(std::wstring(Count_Label));
@@ -172,8 +179,8 @@ void TriggerSettings_AddThreshold::Level_GotFocus(TextBox& box) {
     if (const auto main = Main_Page()) (void)main->Select_All_Text(&box);
 }
 
-void TriggerSettings_AddThreshold::FillDetails(const std::wstring& channel_name, const std::wstring* detection,
-                                               const std::wstring& threshold) {
+void TriggerSettings_AddThreshold::FillDetails(const std::wstring& channel_name,
+                                               const std::wstring* detection, const std::wstring& threshold) {
     if (ThresholdChannelSelect) {
         for (std::size_t i = 0; i < ThresholdChannelSelect->Item_Count(); ++i) {
             if (ThresholdChannelSelect->Get_Item_Text(i) == channel_name) {
@@ -220,7 +227,8 @@ std::wstring TriggerSettings_AddThreshold::Get_Channel_Number(const std::wstring
     if (!main || !main->m_pChannelCollection) return {};
     const auto& rows = *main->m_pChannelCollection;
     for (std::size_t i = 0; i < rows->Size(); ++i) {
-        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name) return rows->Get(i)->Get_Text(L"ChannenlNum");
+        if (rows->Get(i)->Get_Text(L"ChannelName") == channel_name)
+            return rows->Get(i)->Get_Text(L"ChannenlNum");
     }
     return {};
 }

@@ -18,8 +18,8 @@ struct List_Caption {
     std::wstring_view id;
 };
 constexpr List_Caption List_Captions[] = {
-    {L"Logical_OR", L"THR_CONTENT_100"},     {L"Logical_AND", L"THR_CONTENT_101"},
-    {L"Edge_OR", L"THR_CONTENT_102"},        {L"Edge_AND", L"THR_CONTENT_103"},
+    {L"Logical_OR", L"THR_CONTENT_100"},       {L"Logical_AND", L"THR_CONTENT_101"},
+    {L"Edge_OR", L"THR_CONTENT_102"},          {L"Edge_AND", L"THR_CONTENT_103"},
     {L"ChannelNumber_Label", L"CHN_TEXT_102"}, {L"ChannelName_Label", L"CHN_TEXT_104"},
     {L"ThresholdType_Label", L"THR_TEXT_102"}, {L"Threshold_Label", L"2405"},
 };
@@ -34,7 +34,8 @@ HRESULT TriggerSettings_ThresholdList::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
     if (multiThresholdSelect) {
-        multiThresholdSelect->Click.Add([this](Element&, Routed_Event_Args&) { multiThresholdSelect_Click(); });
+        multiThresholdSelect->Click.Add(
+            [this](Element&, Routed_Event_Args&) { multiThresholdSelect_Click(); });
     }
     return hr;
 }
@@ -43,8 +44,10 @@ void TriggerSettings_ThresholdList::Set_Captions() {
     for (const List_Caption& row : List_Captions) {
         const auto element = Find_Name(row.element);
         const std::wstring text = Message_Text(std::wstring(row.id));
-        if (auto* block = dynamic_cast<TextBlock*>(element.get())) block->Set_Text(text);
-        else if (auto* control = dynamic_cast<Content_Control*>(element.get())) control->Set_Content(text);
+        if (auto* block = dynamic_cast<TextBlock*>(element.get()))
+            block->Set_Text(text);
+        else if (auto* control = dynamic_cast<Content_Control*>(element.get()))
+            control->Set_Content(text);
     }
 }
 
@@ -53,7 +56,9 @@ void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
     const bool value = multiThresholdSelect->Get_Is_Checked();
     const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
     std::shared_ptr<Row_List<Threshold>> rows;
-    if (main) rows = main->isStartThresholdList.load() == 1 ? main->m_pStartThresholdCollection : main->m_pStopThresholdCollection;
+    if (main)
+        rows = main->isStartThresholdList.load() == 1 ? main->m_pStartThresholdCollection
+                                                      : main->m_pStopThresholdCollection;
     const std::size_t count = rows ? (*rows)->Size() : 0;
     if (count == 0) multiThresholdSelect->Set_Is_Checked(false);
     // Written past the rows' own check rule (which counts one row at a time), so the class-wide

@@ -61,9 +61,10 @@ TEST_F(Trigger_Settings_Page, LoadsEveryElementWithItsCaptionsAndLists) {
     EXPECT_EQ(trigger->StopYear->Get_Item_Text(0), L"2014");
     EXPECT_EQ(Items(L"StopYear"), 7u);
     // Nothing chosen yet: every selector and help section is collapsed.
-    for (const wchar_t* name : {L"StartTimeSelector", L"StartDateSelector", L"StartDaySelector", L"StartAlarmOutput",
-                                L"StartThreshold", L"StartDigitalSignalSelector", L"StopTimeSelector", L"StopDigitalThreshold",
-                                L"HelpScreen", L"HelpScreen_None"}) {
+    for (const wchar_t* name :
+         {L"StartTimeSelector", L"StartDateSelector", L"StartDaySelector", L"StartAlarmOutput",
+          L"StartThreshold", L"StartDigitalSignalSelector", L"StopTimeSelector", L"StopDigitalThreshold",
+          L"HelpScreen", L"HelpScreen_None"}) {
         EXPECT_FALSE(Seen(name)) << platform::To_Utf8(name);
     }
 }
@@ -85,10 +86,12 @@ TEST_F(Trigger_Settings_Page, EachTypeShowsItsSelectorsOnItsOwnHalf) {
         {5, L"Threshold", {L"Threshold"}, L"HelpScreen_Threshold"},
         {6, L"External", {L"DigitalSignalSelector"}, L"HelpScreen_External"},
     };
-    const std::wstring selectors[] = {L"TimeSelector", L"DateSelector", L"DaySelector", L"AlarmOutput", L"Threshold",
-                                      L"DigitalSignalSelector", L"Timer_Label"};
+    const std::wstring selectors[] = {L"TimeSelector", L"DateSelector", L"DaySelector",
+                                      L"AlarmOutput",  L"Threshold",    L"DigitalSignalSelector",
+                                      L"Timer_Label"};
     const auto element = [&](const std::wstring& half, const std::wstring& selector) {
-        if (selector == L"Timer_Label") return trigger->Find_Name(half == L"Start" ? L"textBlock13" : L"textBlock12");
+        if (selector == L"Timer_Label")
+            return trigger->Find_Name(half == L"Start" ? L"textBlock13" : L"textBlock12");
         return trigger->Find_Name(half + selector);
     };
     // The help panel is shown by the home page's help button; its section follows the start.
@@ -112,8 +115,9 @@ TEST_F(Trigger_Settings_Page, EachTypeShowsItsSelectorsOnItsOwnHalf) {
             }
             EXPECT_FALSE(Seen(L"StopDigitalThreshold"));
         }
-        for (const wchar_t* help : {L"HelpScreen_None", L"HelpScreen_Timer", L"HelpScreen_Date", L"HelpScreen_Week",
-                                    L"HelpScreen_Alarm", L"HelpScreen_Threshold", L"HelpScreen_External"}) {
+        for (const wchar_t* help :
+             {L"HelpScreen_None", L"HelpScreen_Timer", L"HelpScreen_Date", L"HelpScreen_Week",
+              L"HelpScreen_Alarm", L"HelpScreen_Threshold", L"HelpScreen_External"}) {
             EXPECT_EQ(Seen(help), std::wstring(help) == c.help) << platform::To_Utf8(help);
         }
     }
@@ -153,8 +157,9 @@ TEST_F(Trigger_Settings_Page, TheAmPmListFollowsTheClockFormatForClockTimesOnly)
         int format, type;
         bool shown;
     };
-    for (const Case c : {Case{Time_Format_12H, 2, true}, Case{Time_Format_12H, 3, true}, Case{Time_Format_12H, 1, false},
-                         Case{Time_Format_24H, 2, false}, Case{Time_Format_24H, 3, false}}) {
+    for (const Case c :
+         {Case{Time_Format_12H, 2, true}, Case{Time_Format_12H, 3, true}, Case{Time_Format_12H, 1, false},
+          Case{Time_Format_24H, 2, false}, Case{Time_Format_24H, 3, false}}) {
         page->timeFormat = c.format;
         for (const std::wstring half : {L"Start", L"Stop"}) {
             ASSERT_TRUE(Driver().Select(half + L"TriggerType", 0));
@@ -271,15 +276,18 @@ TEST_F(Trigger_Settings_Page, AStoredTimeComesBackAsTheSameTimeOfDay) {
         {"12-hour 5 PM under the 12-hour clock", true, Time_Format_12H, L"5", 1, L"5", 1},
         {"stop: 24-hour 15 under the 24-hour clock selects AM", false, Time_Format_24H, L"15", 4, L"15", 0},
         {"stop: 24-hour 15 under the 12-hour clock", false, Time_Format_12H, L"15", 4, L"3", 1},
-        {"stop: 24-hour 9 stored after noon, under the 12-hour clock", false, Time_Format_12H, L"9", 4, L"9", 0},
+        {"stop: 24-hour 9 stored after noon, under the 12-hour clock", false, Time_Format_12H, L"9", 4, L"9",
+         0},
         {"stop: no AM/PM", false, Time_Format_12H, L"7", 2, L"7", -1},
     };
     for (const Case& c : cases) {
         page->timeFormat = c.format;
         const auto list = c.start ? trigger->Start_AM_PM_Selector : trigger->Stop_AM_PM_Selector;
         (void)list->Set_Selected_Index(-1);
-        if (c.start) trigger->Set_Start_Time(c.hour, L"15", L"00", c.code);
-        else trigger->Set_Stop_Time(c.hour, L"15", L"00", c.code);
+        if (c.start)
+            trigger->Set_Start_Time(c.hour, L"15", L"00", c.code);
+        else
+            trigger->Set_Stop_Time(c.hour, L"15", L"00", c.code);
         EXPECT_EQ(Text(c.start ? L"hour" : L"StopHour"), c.shown) << c.what;
         EXPECT_EQ(Text(c.start ? L"min" : L"StopMin"), L"15") << c.what;
         EXPECT_EQ(Text(c.start ? L"sec" : L"StopSec"), L"00") << c.what;
@@ -287,7 +295,9 @@ TEST_F(Trigger_Settings_Page, AStoredTimeComesBackAsTheSameTimeOfDay) {
             EXPECT_EQ(list->Get_Selected_Index(), c.am_pm) << c.what;
         }
         if (c.start) {
-            EXPECT_EQ(list->Get_Visibility(), c.format == Time_Format_12H ? Visibility::Visible : Visibility::Collapsed) << c.what;
+            EXPECT_EQ(list->Get_Visibility(),
+                      c.format == Time_Format_12H ? Visibility::Visible : Visibility::Collapsed)
+                << c.what;
         }
     }
 }
@@ -320,7 +330,8 @@ TEST_F(Trigger_Settings_Page, TheStartDetectionOptionLimitsTheStopOptions) {
     EXPECT_EQ(trigger->m_TriggerDigitalChannel, L"3");
     const auto stop_enabled = [&] {
         std::array<bool, 4> enabled{};
-        for (int i = 0; i < 4; ++i) enabled[i] = trigger->Find_Name(L"StopDigitalChannel" + std::to_wstring(i + 1))->Get_Is_Enabled();
+        for (int i = 0; i < 4; ++i)
+            enabled[i] = trigger->Find_Name(L"StopDigitalChannel" + std::to_wstring(i + 1))->Get_Is_Enabled();
         return enabled;
     };
     EXPECT_EQ(stop_enabled(), (std::array<bool, 4>{false, true, false, true}));

@@ -6,7 +6,6 @@
 
 #include <string>
 
-
 // `TriggerSettings`: the check run on Apply, and the stored times put back into the page. (The
 // home page reads and fills the page's other elements by their names.)
 class Trigger_Settings_Page {
@@ -19,10 +18,10 @@ public:
     virtual const std::wstring& Validation_Message() const = 0;
 
     // Put a stored time back into a half's boxes and AM/PM list (code: the stored AM/PM code).
-    virtual void Set_Start_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
-                                int code) = 0;
-    virtual void Set_Stop_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
-                               int code) = 0;
+    virtual void Set_Start_Time(const std::wstring& hour, const std::wstring& minute,
+                                const std::wstring& second, int code) = 0;
+    virtual void Set_Stop_Time(const std::wstring& hour, const std::wstring& minute,
+                               const std::wstring& second, int code) = 0;
 };
 
 // `TriggerSettings_AddThreshold`: filling the threshold editor.

@@ -137,25 +137,22 @@ bool Validate_Stop_Time(const Trigger_Entries& entries, std::wstring& message) {
 bool Check_Start(const Trigger_Entries& entries, std::wstring& message) {
     const auto& start = entries.start;
     switch (Type_Of(start)) {
-    case Trigger_Timer:
-        return Validate_Start_Timer(entries, message);
-    case Trigger_Date_Time:
-        return Validate_Start_Time(entries, message);
-    case Trigger_Weekday_Time:
-        if (!Validate_Start_Time(entries, message)) return false;
-        if (!Any(start.week_days)) return Fail_With_Text(Select_Start_Week_Day, message);
-        return true;
-    case Trigger_Alarm_Output:
-        if (!Any(start.alarm_outputs)) return Fail_With_Text(Select_Start_Alarm_Output, message);
-        return true;
-    case Trigger_Threshold:
-        if (start.threshold_rows <= 0) return Fail_With_Id(Select_Threshold, message);
-        return true;
-    case Trigger_External:
-        if (!Any(start.external)) return Fail_With_Id(Select_Start_External, message);
-        return true;
-    default:
-        return true;
+        case Trigger_Timer: return Validate_Start_Timer(entries, message);
+        case Trigger_Date_Time: return Validate_Start_Time(entries, message);
+        case Trigger_Weekday_Time:
+            if (!Validate_Start_Time(entries, message)) return false;
+            if (!Any(start.week_days)) return Fail_With_Text(Select_Start_Week_Day, message);
+            return true;
+        case Trigger_Alarm_Output:
+            if (!Any(start.alarm_outputs)) return Fail_With_Text(Select_Start_Alarm_Output, message);
+            return true;
+        case Trigger_Threshold:
+            if (start.threshold_rows <= 0) return Fail_With_Id(Select_Threshold, message);
+            return true;
+        case Trigger_External:
+            if (!Any(start.external)) return Fail_With_Id(Select_Start_External, message);
+            return true;
+        default: return true;
     }
 }
 
@@ -164,35 +161,33 @@ bool Check_Stop(const Trigger_Entries& entries, std::wstring& message) {
     const auto& stop = entries.stop;
     const int format = entries.time_format;
     switch (Type_Of(stop)) {
-    case Trigger_Timer:
-        return Validate_Stop_Timer(entries, message);
-    case Trigger_Date_Time:
-        if (!Validate_Stop_Time(entries, message)) return false;
-        if (Type_Of(start) == Trigger_Date_Time &&
-            Stop_Earlier(Date_Time_Fields(start, format), Date_Time_Fields(stop, format))) {
-            return Fail_With_Id(Stop_Before_Start, message);
-        }
-        return true;
-    case Trigger_Weekday_Time:
-        if (!Validate_Stop_Time(entries, message)) return false;
-        // The week days take no part: a stop earlier in the day is refused on any day.
-        if (Type_Of(start) == Trigger_Weekday_Time &&
-            Stop_Earlier(Time_Fields(start, format), Time_Fields(stop, format))) {
-            return Fail_With_Id(Stop_Before_Start, message);
-        }
-        if (!Any(stop.week_days)) return Fail_With_Id(Select_Stop_Week_Day, message);
-        return true;
-    case Trigger_Alarm_Output:
-        if (!Any(stop.alarm_outputs)) return Fail_With_Id(Select_Stop_Alarm_Output, message);
-        return true;
-    case Trigger_Threshold:
-        if (stop.threshold_rows <= 0) return Fail_With_Id(Select_Threshold, message);
-        return true;
-    case Trigger_External:
-        if (!Any(stop.external)) return Fail_With_Id(Select_Stop_External, message);
-        return true;
-    default:
-        return true;
+        case Trigger_Timer: return Validate_Stop_Timer(entries, message);
+        case Trigger_Date_Time:
+            if (!Validate_Stop_Time(entries, message)) return false;
+            if (Type_Of(start) == Trigger_Date_Time &&
+                Stop_Earlier(Date_Time_Fields(start, format), Date_Time_Fields(stop, format))) {
+                return Fail_With_Id(Stop_Before_Start, message);
+            }
+            return true;
+        case Trigger_Weekday_Time:
+            if (!Validate_Stop_Time(entries, message)) return false;
+            // The week days take no part: a stop earlier in the day is refused on any day.
+            if (Type_Of(start) == Trigger_Weekday_Time &&
+                Stop_Earlier(Time_Fields(start, format), Time_Fields(stop, format))) {
+                return Fail_With_Id(Stop_Before_Start, message);
+            }
+            if (!Any(stop.week_days)) return Fail_With_Id(Select_Stop_Week_Day, message);
+            return true;
+        case Trigger_Alarm_Output:
+            if (!Any(stop.alarm_outputs)) return Fail_With_Id(Select_Stop_Alarm_Output, message);
+            return true;
+        case Trigger_Threshold:
+            if (stop.threshold_rows <= 0) return Fail_With_Id(Select_Threshold, message);
+            return true;
+        case Trigger_External:
+            if (!Any(stop.external)) return Fail_With_Id(Select_Stop_External, message);
+            return true;
+        default: return true;
     }
 }
 
@@ -222,7 +217,8 @@ long long Read_Number(std::wstring_view text) {
 Type_Choice Choose_Type(int index, int time_format, bool start) {
     Type_Choice choice;
     if (start) choice.start_trigger_set = index == Trigger_None ? 0 : 1;
-    const auto& row = Trigger_Types[index >= Trigger_None && index <= Trigger_External ? index : Trigger_External];
+    const auto& row =
+        Trigger_Types[index >= Trigger_None && index <= Trigger_External ? index : Trigger_External];
     choice.state = start ? row.start_state : row.stop_state;
     // Only the clock-time types show AM/PM, and only under the 12-hour clock; a timer is a
     // duration and never has one.
@@ -230,20 +226,17 @@ Type_Choice Choose_Type(int index, int time_format, bool start) {
                              : time_format == Time_Format_24H ? Am_Pm_Change::Collapse
                                                               : Am_Pm_Change::Leave;
     switch (index) {
-    case Trigger_Timer:
-        choice.am_pm = Am_Pm_Change::Collapse;
-        break;
-    case Trigger_Date_Time:
-        choice.am_pm = clock_am_pm;
-        choice.proposal = Proposal_Kind::Date_And_Time;
-        choice.collapse_week_days = start;
-        break;
-    case Trigger_Weekday_Time:
-        choice.am_pm = clock_am_pm;
-        choice.proposal = Proposal_Kind::Time_Only;
-        break;
-    default:
-        break;
+        case Trigger_Timer: choice.am_pm = Am_Pm_Change::Collapse; break;
+        case Trigger_Date_Time:
+            choice.am_pm = clock_am_pm;
+            choice.proposal = Proposal_Kind::Date_And_Time;
+            choice.collapse_week_days = start;
+            break;
+        case Trigger_Weekday_Time:
+            choice.am_pm = clock_am_pm;
+            choice.proposal = Proposal_Kind::Time_Only;
+            break;
+        default: break;
     }
     return choice;
 }
@@ -269,20 +262,27 @@ bool Is_Leap_Year(int year) { return (year % 4 == 0 && year % 100 != 0) || year 
 
 Day_List Rebuild_Day_List(int month_index, int year, int day_index) {
     switch (month_index) {
-    case 0: case 2: case 4: case 6: case 7: case 9: case 11:
-        return {31, day_index};
-    case 3: case 5: case 8: case 10:
-        return {30, day_index > 29 ? 29 : day_index};
-    default:
-        // The 28th, not the 29th, also in a leap year: the device keeps that choice.
-        return {Is_Leap_Year(year) ? 29 : 28, day_index > 27 ? 27 : day_index};
+        case 0:
+        case 2:
+        case 4:
+        case 6:
+        case 7:
+        case 9:
+        case 11: return {31, day_index};
+        case 3:
+        case 5:
+        case 8:
+        case 10: return {30, day_index > 29 ? 29 : day_index};
+        default:
+            // The 28th, not the 29th, also in a leap year: the device keeps that choice.
+            return {Is_Leap_Year(year) ? 29 : 28, day_index > 27 ? 27 : day_index};
     }
 }
 
 int Year_Of_Year_Index(int utc_year, int year_index) { return utc_year + year_index; }
 
-Shown_Time Show_Stored_Time(const std::wstring& hour, const std::wstring& minute,
-                            const std::wstring& second, int code, int time_format) {
+Shown_Time Show_Stored_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
+                            int code, int time_format) {
     Shown_Time shown{std::nullopt, minute, second, std::nullopt};
     const long long h = Read_Number(hour);
     if (code <= 2) {
@@ -323,9 +323,11 @@ Shown_Time Show_Stored_Time(const std::wstring& hour, const std::wstring& minute
 
 Choice_Value Week_Day_Choice(std::wstring_view button_name) {
     if (button_name.find(L"Start") != std::wstring_view::npos) {
-        return {Choice_Member::Start_Week, std::wstring(button_name.substr(std::min<std::size_t>(5, button_name.size())))};
+        return {Choice_Member::Start_Week,
+                std::wstring(button_name.substr(std::min<std::size_t>(5, button_name.size())))};
     }
-    return {Choice_Member::Stop_Week, std::wstring(button_name.substr(std::min<std::size_t>(4, button_name.size())))};
+    return {Choice_Member::Stop_Week,
+            std::wstring(button_name.substr(std::min<std::size_t>(4, button_name.size())))};
 }
 
 std::wstring Final_Digit(std::wstring_view button_name) {

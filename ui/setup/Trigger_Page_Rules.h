@@ -57,10 +57,10 @@ inline constexpr int No_Selection = -1;
 
 // What one half of the page holds when Apply is pressed.
 struct Trigger_Side {
-    int type = Trigger_None;              // selected index of the type list
-    std::wstring hour, minute, second;    // the three time boxes
-    int am_pm = No_Selection;             // selected index of the AM/PM list
-    int day = No_Selection;               // selected indexes of the date lists
+    int type = Trigger_None;            // selected index of the type list
+    std::wstring hour, minute, second;  // the three time boxes
+    int am_pm = No_Selection;           // selected index of the AM/PM list
+    int day = No_Selection;             // selected indexes of the date lists
     int month = No_Selection;
     int year = No_Selection;
     std::array<bool, 7> week_days{};      // check state, Su to Sa
@@ -82,8 +82,8 @@ struct Type_Choice {
     const wchar_t* state = nullptr;
     Am_Pm_Change am_pm = Am_Pm_Change::Leave;
     Proposal_Kind proposal = Proposal_Kind::None;
-    bool collapse_week_days = false;          // the start half hides its week-day buttons
-    std::optional<int> start_trigger_set;     // `MainPage::startTriggerSet`; the stop half leaves it
+    bool collapse_week_days = false;       // the start half hides its week-day buttons
+    std::optional<int> start_trigger_set;  // `MainPage::startTriggerSet`; the stop half leaves it
 };
 // index: the list's selected index (any index outside 1..5 besides 0 goes to External, as the
 // device does); start: the start half's list.
@@ -135,16 +135,16 @@ struct Shown_Time {
     std::wstring minute, second;
     std::optional<int> am_pm;
 };
-Shown_Time Show_Stored_Time(const std::wstring& hour, const std::wstring& minute,
-                            const std::wstring& second, int code, int time_format);
+Shown_Time Show_Stored_Time(const std::wstring& hour, const std::wstring& minute, const std::wstring& second,
+                            int code, int time_format);
 
 // The value a choice button carries at the end of its name: "StartSa" gives "Sa", "StopMo" "Mo"
 // (week days), "TAlarmOutput3" and "StopDigitalChannel2" their digit. Which member it belongs to:
 enum class Choice_Member {
-    Start_Week,           // `m_pWeek`
-    Stop_Week,            // `m_pStopWeek`
-    Start_Alarm_Output,   // `m_TriggerAlarmOutput`
-    Stop_Alarm_Output,    // `m_StopAlarmOutput`
+    Start_Week,          // `m_pWeek`
+    Stop_Week,           // `m_pStopWeek`
+    Start_Alarm_Output,  // `m_TriggerAlarmOutput`
+    Stop_Alarm_Output,   // `m_StopAlarmOutput`
 };
 struct Choice_Value {
     Choice_Member member;

@@ -15,10 +15,10 @@
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 #include "ui/setup/Setup_Look_Test_Support.h"
-#include "ui/setup/Trigger_Pages_Test_Support.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"
+#include "ui/setup/Trigger_Pages_Test_Support.h"
 
 namespace {
 
@@ -80,9 +80,11 @@ const Caption_Case Trigger_Captions[] = {
     {"THR_CONTENT_101", L"TriggerSettings_ThresholdList", L"Logical_AND", Shown_As::Content, L"Logical AND"},
     {"THR_CONTENT_102", L"TriggerSettings_ThresholdList", L"Edge_OR", Shown_As::Content, L"Edge OR"},
     {"THR_CONTENT_103", L"TriggerSettings_ThresholdList", L"Edge_AND", Shown_As::Content, L"Edge AND"},
-    {"CHN_TEXT_102", L"TriggerSettings_ThresholdList", L"ChannelNumber_Label", Shown_As::Text, L"Channel Number"},
+    {"CHN_TEXT_102", L"TriggerSettings_ThresholdList", L"ChannelNumber_Label", Shown_As::Text,
+     L"Channel Number"},
     {"CHN_TEXT_104", L"TriggerSettings_ThresholdList", L"ChannelName_Label", Shown_As::Text, L"Channel Name"},
-    {"THR_TEXT_102", L"TriggerSettings_ThresholdList", L"ThresholdType_Label", Shown_As::Text, L"Threshold Type"},
+    {"THR_TEXT_102", L"TriggerSettings_ThresholdList", L"ThresholdType_Label", Shown_As::Text,
+     L"Threshold Type"},
     {"2405", L"TriggerSettings_ThresholdList", L"Threshold_Label", Shown_As::Text, L"Threshold"},
 };
 
@@ -157,8 +159,8 @@ protected:
         List_With_Rows();
         for (int channel = 3; channel <= 12; ++channel) {
             auto row = std::make_shared<Threshold>();
-            ASSERT_EQ(row->Initialize(L"CH" + std::to_wstring(channel), L"Zone " + std::to_wstring(channel), L"Low",
-                                      std::to_wstring(channel * 5) + L".00"),
+            ASSERT_EQ(row->Initialize(L"CH" + std::to_wstring(channel), L"Zone " + std::to_wstring(channel),
+                                      L"Low", std::to_wstring(channel * 5) + L".00"),
                       S_OK);
             (*rows)->Append(row);
         }
@@ -174,13 +176,15 @@ protected:
         Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ThresholdChannelSelect->Get_Items(),
                                                            analog ? L"Boiler" : L"Door", 0, app, 40.0F);
         (void)editor->ThresholdChannelSelect->Set_Selected_Index(0);
-        editor->m_i32ChannelKind = analog ? TriggerSettings_AddThreshold::Analog : TriggerSettings_AddThreshold::Digital;
+        editor->m_i32ChannelKind =
+            analog ? TriggerSettings_AddThreshold::Analog : TriggerSettings_AddThreshold::Digital;
         if (analog) {
             // The types an analog channel offers, in place of the channel row's choice.
             editor->ThresholdType->Get_Items().Clear();
             int position = 0;
             for (const wchar_t* type : {L"High", L"Low", L"Window In", L"Window Out"}) {
-                Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ThresholdType->Get_Items(), type, position++, app, 40.0F);
+                Utility_Manager::get_Instance()->Add_ComboBox_Item(editor->ThresholdType->Get_Items(), type,
+                                                                   position++, app, 40.0F);
             }
             (void)editor->Go_To_State(L"Analog");
             editor->DisplayRangeLow->Set_Text(L"-50.00");
@@ -217,7 +221,8 @@ protected:
         views.push_back({L"TriggerSettings_AddThreshold", "Help",
                          [this] { Named(L"HelpScreen")->Set_Visibility(Visibility::Visible); }});
         views.push_back({L"TriggerSettings_ThresholdList", "Rows", [this] { List_With_Rows(); }});
-        views.push_back({L"TriggerSettings_ThresholdList", "Scrolled", [this] { List_Scrolled_To_The_End(); }});
+        views.push_back(
+            {L"TriggerSettings_ThresholdList", "Scrolled", [this] { List_Scrolled_To_The_End(); }});
         views.push_back({L"TriggerSettings_ThresholdList", "Help",
                          [this] { Named(L"HelpScreen")->Set_Visibility(Visibility::Visible); }});
         return views;
@@ -255,7 +260,9 @@ TEST_F(Trigger_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
         std::initializer_list<const wchar_t*> texts;
     };
     const Case cases[] = {
-        {L"TriggerSettings", {L"textBlock", L"textBlock16", L"textBlock26", L"RepeatTrigger", L"StartSu", L"StopDigitalChannel4"}},
+        {L"TriggerSettings",
+         {L"textBlock", L"textBlock16", L"textBlock26", L"RepeatTrigger", L"StartSu",
+          L"StopDigitalChannel4"}},
         {L"TriggerSettings_AddThreshold", {L"textBlock", L"Threshold_Low_Label", L"DisplayRangeHigh"}},
         {L"TriggerSettings_ThresholdList", {L"Logical_OR", L"Threshold_Label", L"ThresholdList"}},
     };
@@ -267,9 +274,11 @@ TEST_F(Trigger_Look, TheBlackAndWhiteStatesTurnBackgroundAndTextsTogether) {
     // on its field.
     Open(L"TriggerSettings_ThresholdList");
     const auto argb = [&](const wchar_t* key) { return app.Resources().Find_Brush(key)->Get_Color().Argb(); };
-    for (const auto& [state, field] : {std::pair{L"Black", L"BlackModeField"}, std::pair{L"White", L"FieldWhite"}}) {
+    for (const auto& [state, field] :
+         {std::pair{L"Black", L"BlackModeField"}, std::pair{L"White", L"FieldWhite"}}) {
         ASSERT_TRUE(page->Go_To_State(state));
-        EXPECT_EQ(Named(L"ThresholdList")->Get_Background()->Get_Color().Argb(), argb(field)) << Narrow(state);
+        EXPECT_EQ(Named(L"ThresholdList")->Get_Background()->Get_Color().Argb(), argb(field))
+            << Narrow(state);
     }
 }
 
@@ -282,7 +291,8 @@ TEST_P(Trigger_Look_Language, NoCaptionIsCutInAnyViewOfThePages) {
         view.show();
         page_look::Expect_Look(*frame, *page, Narrow(view.page) + " " + view.name, GetParam());
         page_look::Set_Theme(*page, L"Black");
-        EXPECT_EQ(page_look::Light_Fields(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        EXPECT_EQ(page_look::Light_Fields(*frame, *page), std::vector<std::string>{})
+            << Narrow(view.page) << " " << view.name;
         page_look::Set_Theme(*page, L"White");
     }
 }
@@ -296,7 +306,8 @@ TEST_F(Trigger_Look, EveryTouchTargetIsFingerSized) {
     for (const View& view : Views()) {
         Open(view.page);
         view.show();
-        EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{}) << Narrow(view.page) << " " << view.name;
+        EXPECT_EQ(Small_Touch_Targets(*frame, *page), std::vector<std::string>{})
+            << Narrow(view.page) << " " << view.name;
     }
 }
 

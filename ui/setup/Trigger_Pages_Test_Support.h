@@ -81,7 +81,9 @@ protected:
         (*rows)->Append(row);
     }
 
-    static bool Seen(const std::shared_ptr<Element>& element) { return element && element->Is_Effectively_Visible(); }
+    static bool Seen(const std::shared_ptr<Element>& element) {
+        return element && element->Is_Effectively_Visible();
+    }
 };
 
 }  // namespace trigger_test

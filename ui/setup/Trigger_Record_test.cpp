@@ -22,11 +22,13 @@ std::string Describe(const Param_Store::Trigger_Parameters& r) {
     std::string out;
     for (int s = 0; s < 2; ++s) {
         out += (s == 0 ? "start" : " stop");
-        out += " type " + std::to_string(r.Event_Type[s]) + " " + std::to_string(r.Hour[s]) + ":" + std::to_string(r.Minute[s]) +
-               ":" + std::to_string(r.Second[s]) + " ampm " + std::to_string(r.AM_PM[s]) + " date " + std::to_string(r.Day[s]) +
-               "/" + std::to_string(r.Month[s]) + "/+" + std::to_string(r.Year[s]) + " weekday " +
+        out += " type " + std::to_string(r.Event_Type[s]) + " " + std::to_string(r.Hour[s]) + ":" +
+               std::to_string(r.Minute[s]) + ":" + std::to_string(r.Second[s]) + " ampm " +
+               std::to_string(r.AM_PM[s]) + " date " + std::to_string(r.Day[s]) + "/" +
+               std::to_string(r.Month[s]) + "/+" + std::to_string(r.Year[s]) + " weekday " +
                std::to_string(r.Weekday[s]) + " output " + std::to_string(r.Alarm_Output[s]) + " edge " +
-               std::to_string(r.External_Edge[s]) + " logic " + std::to_string(r.Threshold_Logical_Operation[s]) + ";";
+               std::to_string(r.External_Edge[s]) + " logic " +
+               std::to_string(r.Threshold_Logical_Operation[s]) + ";";
     }
     return out + " repeat " + std::to_string(r.Repeat);
 }
@@ -69,12 +71,13 @@ struct Record_Case {
 TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
     Add_Channels({L"Voltage"});
     Add_Threshold_Row(true, L"CH1", L"Ch1", L"High", L"5.00");
-    const auto type_time = [](Test_Driver& d, std::wstring_view half, int type, const wchar_t* h, const wchar_t* m,
-                              const wchar_t* s) {
+    const auto type_time = [](Test_Driver& d, std::wstring_view half, int type, const wchar_t* h,
+                              const wchar_t* m, const wchar_t* s) {
         const std::wstring p = half == L"Start" ? L"" : L"Stop";
         ASSERT_TRUE(d.Select(std::wstring(half) + L"TriggerType", type));
-        for (const auto& [box, text] : {std::pair{p.empty() ? L"hour" : L"StopHour", h}, std::pair{p.empty() ? L"min" : L"StopMin", m},
-                                        std::pair{p.empty() ? L"sec" : L"StopSec", s}}) {
+        for (const auto& [box, text] :
+             {std::pair{p.empty() ? L"hour" : L"StopHour", h}, std::pair{p.empty() ? L"min" : L"StopMin", m},
+              std::pair{p.empty() ? L"sec" : L"StopSec", s}}) {
             ASSERT_TRUE(d.Click(box));  // the focus selects the proposal, which the typing replaces
             ASSERT_TRUE(d.Type(box, text));
         }
@@ -105,8 +108,10 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
              ASSERT_TRUE(d.Select(L"StopYear", 1));
          },
          [](Param_Store::Trigger_Parameters& r) {
-             r.Event_Type[0] = 2, r.Hour[0] = 8, r.Minute[0] = 5, r.AM_PM[0] = 1, r.Day[0] = 11, r.Month[0] = 5, r.Year[0] = 1;
-             r.Event_Type[1] = 2, r.Hour[1] = 11, r.AM_PM[1] = 1, r.Day[1] = 11, r.Month[1] = 5, r.Year[1] = 1;
+             r.Event_Type[0] = 2, r.Hour[0] = 8, r.Minute[0] = 5, r.AM_PM[0] = 1, r.Day[0] = 11,
+             r.Month[0] = 5, r.Year[0] = 1;
+             r.Event_Type[1] = 2, r.Hour[1] = 11, r.AM_PM[1] = 1, r.Day[1] = 11, r.Month[1] = 5,
+             r.Year[1] = 1;
          }},
         {"two week days, 24-hour clock", Time_Format_24H,
          [&](Test_Driver& d, TriggerSettings&) {
@@ -116,8 +121,10 @@ TEST_F(Trigger_Record, WhatThePageHoldsIsStoredReadBackAndShownAgain) {
              ASSERT_TRUE(d.Click(L"StopFr"));
          },
          [](Param_Store::Trigger_Parameters& r) {
-             r.Event_Type[0] = 3, r.Hour[0] = 10, r.Minute[0] = 30, r.Second[0] = 20, r.AM_PM[0] = 4, r.Weekday[0] = 3;
-             r.Event_Type[1] = 3, r.Hour[1] = 23, r.Minute[1] = 59, r.Second[1] = 59, r.AM_PM[1] = 4, r.Weekday[1] = 5;
+             r.Event_Type[0] = 3, r.Hour[0] = 10, r.Minute[0] = 30, r.Second[0] = 20, r.AM_PM[0] = 4,
+             r.Weekday[0] = 3;
+             r.Event_Type[1] = 3, r.Hour[1] = 23, r.Minute[1] = 59, r.Second[1] = 59, r.AM_PM[1] = 4,
+             r.Weekday[1] = 5;
          }},
         {"an alarm output to an external falling edge", Time_Format_24H,
          [&](Test_Driver& d, TriggerSettings&) {

@@ -109,28 +109,34 @@ TEST_F(Trigger_Validation_Test, TableOfEntriesAndTheirAnswers) {
         {"timer with an empty field", Timer(L"1", L"", L"0"), Side(Trigger_None), H24, false, Fill},
         {"timer hour 13 under the 12-hour clock", Timer(L"13", L"0", L"0"), Side(Trigger_None), H12, false,
          L"Hour must be between 0 and 12"},
-        {"timer hour 12 under the 12-hour clock", Timer(L"12", L"0", L"0"), Side(Trigger_None), H12, true, L""},
-        {"timer hour 24 under the 24-hour clock", Timer(L"24", L"0", L"0"), Side(Trigger_None), H24, false, Hours23},
+        {"timer hour 12 under the 12-hour clock", Timer(L"12", L"0", L"0"), Side(Trigger_None), H12, true,
+         L""},
+        {"timer hour 24 under the 24-hour clock", Timer(L"24", L"0", L"0"), Side(Trigger_None), H24, false,
+         Hours23},
         {"timer minute 60", Timer(L"1", L"60", L"0"), Side(Trigger_None), H24, false, Minute59},
         {"stop timer second 60", Side(Trigger_None), Timer(L"0", L"0", L"60"), H24, false, Second59},
         {"start date with hour 0 under the 12-hour clock", Date_Time(0, 5, 10, L"0", L"0", L"0", Am_Index),
          Side(Trigger_None), H12, false, L"Hour must be between 1 and 12"},
         {"start date under the 12-hour clock without AM/PM", Date_Time(0, 5, 10, L"9", L"0", L"0"),
          Side(Trigger_None), H12, false, L"Please select AM or PM"},
-        {"00 is a valid start minute and second", Date_Time(0, 5, 10, L"10", L"00", L"00"), Side(Trigger_None),
-         H24, true, L""},
-        {"00 is a valid stop hour", Side(Trigger_None), Date_Time(0, 5, 10, L"00", L"00", L"00"), H24, true, L""},
-        {"start date hour 24", Date_Time(0, 5, 10, L"24", L"0", L"0"), Side(Trigger_None), H24, false, Hours23},
-        {"stop date minute 75", Side(Trigger_None), Date_Time(0, 5, 10, L"1", L"75", L"0"), H24, false, Minute59},
-        {"stop date second 99", Side(Trigger_None), Date_Time(0, 5, 10, L"1", L"0", L"99"), H24, false, Second59},
+        {"00 is a valid start minute and second", Date_Time(0, 5, 10, L"10", L"00", L"00"),
+         Side(Trigger_None), H24, true, L""},
+        {"00 is a valid stop hour", Side(Trigger_None), Date_Time(0, 5, 10, L"00", L"00", L"00"), H24, true,
+         L""},
+        {"start date hour 24", Date_Time(0, 5, 10, L"24", L"0", L"0"), Side(Trigger_None), H24, false,
+         Hours23},
+        {"stop date minute 75", Side(Trigger_None), Date_Time(0, 5, 10, L"1", L"75", L"0"), H24, false,
+         Minute59},
+        {"stop date second 99", Side(Trigger_None), Date_Time(0, 5, 10, L"1", L"0", L"99"), H24, false,
+         Second59},
         {"stop a month later, earlier in the day", Date_Time(0, 5, 10, L"10", L"0", L"0"),
          Date_Time(0, 6, 10, L"9", L"0", L"0"), H24, true, L""},
         {"stop a second earlier on the same day", Date_Time(0, 5, 10, L"10", L"0", L"0"),
          Date_Time(0, 5, 10, L"9", L"59", L"59"), H24, false, Earlier},
-        {"stop equal to start", Date_Time(0, 5, 10, L"10", L"0", L"0"), Date_Time(0, 5, 10, L"10", L"0", L"0"),
-         H24, true, L""},
-        {"stop a year earlier", Date_Time(1, 1, 1, L"0", L"0", L"0"), Date_Time(0, 12, 31, L"23", L"59", L"59"),
-         H24, false, Earlier},
+        {"stop equal to start", Date_Time(0, 5, 10, L"10", L"0", L"0"),
+         Date_Time(0, 5, 10, L"10", L"0", L"0"), H24, true, L""},
+        {"stop a year earlier", Date_Time(1, 1, 1, L"0", L"0", L"0"),
+         Date_Time(0, 12, 31, L"23", L"59", L"59"), H24, false, Earlier},
         {"12-hour: 11 AM to 1 PM on the same day", Date_Time(0, 5, 10, L"11", L"0", L"0", Am_Index),
          Date_Time(0, 5, 10, L"1", L"0", L"0", Pm_Index), H12, true, L""},
         {"12-hour: 1 PM to 11 AM on the same day", Date_Time(0, 5, 10, L"1", L"0", L"0", Pm_Index),
@@ -151,8 +157,8 @@ TEST_F(Trigger_Validation_Test, TableOfEntriesAndTheirAnswers) {
          L"Please select the day of the week"},
         {"the start time is checked before the start day", Weekday(-1, L"", L"0", L"0"), Side(Trigger_None),
          H24, false, Fill},
-        {"stop weekday without a day: a text the tables lack", Side(Trigger_None), Weekday(-1, L"1", L"0", L"0"),
-         H24, false, L""},
+        {"stop weekday without a day: a text the tables lack", Side(Trigger_None),
+         Weekday(-1, L"1", L"0", L"0"), H24, false, L""},
         {"an earlier stop time is reported before the missing stop day", Weekday(1, L"10", L"0", L"0"),
          Weekday(-1, L"9", L"0", L"0"), H24, false, Earlier},
         {"start alarm output chosen", Outputs(Trigger_Alarm_Output, 4), Side(Trigger_None), H24, true, L""},
@@ -167,8 +173,8 @@ TEST_F(Trigger_Validation_Test, TableOfEntriesAndTheirAnswers) {
          L"Please select External Trigger start type"},
         {"stop external missing after the start passed", External(2), External(0), H24, false,
          L"Please select External Trigger stop type"},
-        {"the start side fails before the stop side", Timer(L"", L"", L""), Timer(L"99", L"0", L"0"), H24, false,
-         Fill},
+        {"the start side fails before the stop side", Timer(L"", L"", L""), Timer(L"99", L"0", L"0"), H24,
+         false, Fill},
     };
     for (const auto& c : cases) {
         Trigger_Entries entries{c.start, c.stop, c.time_format};
@@ -183,9 +189,11 @@ TEST_F(Trigger_Validation_Test, SymbolicIdsShowTheTextOfALoadedFile) {
     Write_File(L"\\NANDFlash\\0409\\Messages.txt", "IDS309;Pick a stop day\r\nIDS310;Pick a stop output\r\n");
     ASSERT_EQ(Load_Message_Table(L"\\NANDFlash\\0409\\"), 0);
     std::wstring message;
-    EXPECT_FALSE(Validate_Trigger_Settings({Side(Trigger_None), Weekday(-1, L"1", L"0", L"0"), H24}, message));
+    EXPECT_FALSE(
+        Validate_Trigger_Settings({Side(Trigger_None), Weekday(-1, L"1", L"0", L"0"), H24}, message));
     EXPECT_EQ(message, L"Pick a stop day");
-    EXPECT_FALSE(Validate_Trigger_Settings({Side(Trigger_None), Outputs(Trigger_Alarm_Output, 0), H24}, message));
+    EXPECT_FALSE(
+        Validate_Trigger_Settings({Side(Trigger_None), Outputs(Trigger_Alarm_Output, 0), H24}, message));
     EXPECT_EQ(message, L"Pick a stop output");
 }
 
@@ -194,8 +202,17 @@ TEST(Trigger_Time_Numbers, ReadAsTheDeviceReadsThem) {
         const wchar_t* text;
         long long value;
     } cases[] = {
-        {L"", 0}, {L"0", 0}, {L"00", 0}, {L"07", 7}, {L"59", 59}, {L" 12", 12}, {L"-3", -3}, {L"+4", 4},
-        {L"1x", 1}, {L"x1", 0}, {L"99999999999999999999999999", 999999999999999999},
+        {L"", 0},
+        {L"0", 0},
+        {L"00", 0},
+        {L"07", 7},
+        {L"59", 59},
+        {L" 12", 12},
+        {L"-3", -3},
+        {L"+4", 4},
+        {L"1x", 1},
+        {L"x1", 0},
+        {L"99999999999999999999999999", 999999999999999999},
     };
     for (const auto& c : cases) EXPECT_EQ(Read_Number(c.text), c.value) << '"' << c.text << '"';
     // An absurd hour stays out of range rather than wrapping into it.

@@ -20,7 +20,9 @@ constexpr platform::Milliseconds k_Disable_Info_Next_Ms = 1;
 constexpr platform::Milliseconds k_Details_Write_Timeout_Ms = 20;
 constexpr platform::Milliseconds k_Details_Position_Timeout_Ms = 1000;
 
-bool Valid_Position(int i32_Position) { return i32_Position >= 0 && i32_Position < AlarmProcess::k_Alarm_Positions; }
+bool Valid_Position(int i32_Position) {
+    return i32_Position >= 0 && i32_Position < AlarmProcess::k_Alarm_Positions;
+}
 
 bool Drives_Output_Lines(int i32_Output) {
     return i32_Output >= k_First_Alarm_Output && i32_Output <= k_Last_Alarm_Output;
@@ -41,7 +43,8 @@ AlarmProcess::AlarmProcess(Alarm_List_Reader reader, Alarm_Hooks hooks)
       h_GPIO(GPIO_API::Open()),
       h_Screen_Shot(platform::Named_Event::Create_Or_Open(named_objects::ScreenShot_Event)),
       h_Send_Mail(platform::Named_Event::Create_Or_Open(named_objects::Send_Mail)),
-      h_Alarm_Details(Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details)) {
+      h_Alarm_Details(
+          Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Alarm_Details)) {
     Set_Line(k_Alarm_Indicator_Off_Line, false);
     Set_Line(k_Alarm_Indicator_Line, false);
 }
@@ -70,7 +73,8 @@ void AlarmProcess::Set_Line(std::uint32_t line, bool b_High) {
     }
 }
 
-alarm_details::Alarm_Details_Message AlarmProcess::Details_Of(const Param_Store::Alarm_Parameters& alarm) const {
+alarm_details::Alarm_Details_Message AlarmProcess::Details_Of(
+    const Param_Store::Alarm_Parameters& alarm) const {
     alarm_details::Alarm_Details_Message details;
     details.Alarm_Output = alarm.Alarm_Output;
     details.Alarm_Type = alarm.Alarm_Type;
@@ -87,7 +91,8 @@ alarm_details::Alarm_Details_Message AlarmProcess::Details_Of(const Param_Store:
     return details;
 }
 
-bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value, live_data::Stored_Sample_Record& marks) {
+bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value,
+                                live_data::Stored_Sample_Record& marks) {
     if (Hooks.on_sample) Hooks.on_sample(i32_Channel_Number, f_Value);
 
     // The trigger hears of the raised outputs after the states are settled.
@@ -132,7 +137,8 @@ bool AlarmProcess::Check_Sample(int i32_Channel_Number, float f_Value, live_data
     return changed;
 }
 
-void AlarmProcess::Publish_Alarm_Details(const alarm_details::Alarm_Details_Message& details, int i32_Position) {
+void AlarmProcess::Publish_Alarm_Details(const alarm_details::Alarm_Details_Message& details,
+                                         int i32_Position) {
     // The processing thread must not stop for a home screen that reads no more (or is not there):
     // the record waits a short time for room. Pairs fill the queue whole, so once the record is in,
     // its position finds room as soon as the reader takes anything; it waits longer.
@@ -190,7 +196,8 @@ void AlarmProcess::Queue_Raised(const alarm_details::Alarm_Details_Message& deta
     {
         std::lock_guard guard(Raised_Lock);
         if (Raised_Alarms.size() >= k_Raised_Queue_Limit) {
-            Engine_Trace("AcqEngine: too many raised alarms waiting; this one gets no history line or e-mail");
+            Engine_Trace(
+                "AcqEngine: too many raised alarms waiting; this one gets no history line or e-mail");
             return;
         }
         Raised_Alarms.push_back({details, i32_Position});
@@ -249,7 +256,8 @@ void AlarmProcess::Enable_Alarm(int i32_Position) {
     // alarm stored disabled must not be switched on by its neighbour's "enable". A stored enable
     // reaches the engine with the reload of the list that holds it.
     if (i32_Position >= Alarm_List.Count || Alarm_List.Records[i32_Position].Enable == 0) {
-        Engine_Trace("AcqEngine: alarm position " + std::to_string(i32_Position) + " is stored disabled, not enabled");
+        Engine_Trace("AcqEngine: alarm position " + std::to_string(i32_Position) +
+                     " is stored disabled, not enabled");
         return;
     }
     u8_Enabled[static_cast<std::size_t>(i32_Position)] = 1;
@@ -276,7 +284,8 @@ bool AlarmProcess::b_Enabled(int i32_Position) const {
 
 std::uint32_t AlarmProcess::u32_AlarmProcess_AlarmThreadProc() {
     History.Build_History_Path();
-    if (Param_Store::Configuration_Manager::Is_File_Exists(History.Path().c_str()) == 1) (void)History.Load_Alarm_History();
+    if (Param_Store::Configuration_Manager::Is_File_Exists(History.Path().c_str()) == 1)
+        (void)History.Load_Alarm_History();
     for (;;) {
         Raised_Alarm raised;
         {

@@ -27,7 +27,8 @@ using namespace std::chrono_literals;
 using alarm_details::Alarm_Details_Message;
 using platform::testing::Eventually;
 
-Param_Store::Alarm_Parameters Alarm(int channel, int type, float lower, float upper, float hysteresis, int output = 1) {
+Param_Store::Alarm_Parameters Alarm(int channel, int type, float lower, float upper, float hysteresis,
+                                    int output = 1) {
     Param_Store::Alarm_Parameters alarm;
     alarm.Channel_Number = channel;
     alarm.Channel_Index = channel;
@@ -94,13 +95,16 @@ protected:
     std::pair<std::uint32_t, std::uint32_t> Buzzer() {  // (on, tone)
         std::pair<std::uint32_t, std::uint32_t> state{};
         auto board = platform::board_state::Board_State_Access::Open();
-        EXPECT_TRUE(board.With_Lock([&](platform::board_state::Board_State& s) { state = {s.buzzer_on, s.buzzer_tone}; }));
+        EXPECT_TRUE(board.With_Lock([&](platform::board_state::Board_State& s) {
+            state = {s.buzzer_on, s.buzzer_tone};
+        }));
         return state;
     }
 
     platform::testing::Temp_Device_Root root_;
     // The touch-screen program's side of the details queue.
-    Queue_Handle details_ = Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
+    Queue_Handle details_ =
+        Message_Queue_Manager::get_Instance()->Create_Queue_4096(true, named_objects::Alarm_Details);
     platform::Device_Handle gpio_ = GPIO_API::Open();
     Param_Store::Alarm_Parameter_List list_;
     int read_result_ = 0;
@@ -134,10 +138,18 @@ TEST_F(AlarmProcess_Test, HysteresisSequencesRaiseAndClearOnceEach) {
         Param_Store::Alarm_Parameters alarm;
         std::vector<std::pair<float, bool>> steps;  // value, active after it
     } cases[] = {
-        {"High U 50 H 2", Alarm(0, 0, 0, 50, 2), {{49.9f, false}, {50.0f, true}, {49.0f, true}, {48.0f, false}, {49.0f, false}}},
-        {"Low L 10 H 1", Alarm(0, 1, 10, 0, 1), {{10.5f, false}, {10.0f, true}, {10.5f, true}, {11.0f, false}, {10.5f, false}}},
-        {"Windows Out L 0 U 10 H 1", Alarm(0, 3, 0, 10, 1), {{5.0f, false}, {-0.1f, true}, {0.5f, true}, {1.0f, false}}},
-        {"Windows In L 0 U 10 H 1", Alarm(0, 2, 0, 10, 1), {{-0.5f, false}, {5.0f, true}, {10.5f, true}, {11.0f, false}}},
+        {"High U 50 H 2",
+         Alarm(0, 0, 0, 50, 2),
+         {{49.9f, false}, {50.0f, true}, {49.0f, true}, {48.0f, false}, {49.0f, false}}},
+        {"Low L 10 H 1",
+         Alarm(0, 1, 10, 0, 1),
+         {{10.5f, false}, {10.0f, true}, {10.5f, true}, {11.0f, false}, {10.5f, false}}},
+        {"Windows Out L 0 U 10 H 1",
+         Alarm(0, 3, 0, 10, 1),
+         {{5.0f, false}, {-0.1f, true}, {0.5f, true}, {1.0f, false}}},
+        {"Windows In L 0 U 10 H 1",
+         Alarm(0, 2, 0, 10, 1),
+         {{-0.5f, false}, {5.0f, true}, {10.5f, true}, {11.0f, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +264,8 @@ TEST_F(AlarmProcess_Test, LinesAndBuzzerFollowRaisesAndReleasesOfSharedOutputs) 
 
 TEST_F(AlarmProcess_Test, OnlyOutputsOneToFourOwnLines) {
     // Output 0 is "no output"; 5 and -1 are no outputs of the board.
-    Start({Alarm(0, 0, 0, 50, 2, 0), Alarm(1, 0, 0, 50, 2, 5), Alarm(2, 0, 0, 50, 2, -1), Alarm(3, 0, 0, 50, 2, 4)});
+    Start({Alarm(0, 0, 0, 50, 2, 0), Alarm(1, 0, 0, 50, 2, 5), Alarm(2, 0, 0, 50, 2, -1),
+           Alarm(3, 0, 0, 50, 2, 4)});
     (void)Feed(3, 60.0f);
     for (int ch = 0; ch < 3; ++ch) (void)Feed(ch, 60.0f);
     EXPECT_EQ(Line(4), 1);
@@ -336,7 +349,7 @@ TEST_F(AlarmProcess_Test, ReloadRestartsTheStatesButLeavesLinesAndAFailedReadKee
     EXPECT_TRUE(alarms_->b_Enabled(0));
     EXPECT_FALSE(alarms_->b_Enabled(1));
     EXPECT_FALSE(alarms_->b_Enabled(2));  // no alarm there
-    EXPECT_EQ(Line(1), 1);  // lines are the raises' and releases' business
+    EXPECT_EQ(Line(1), 1);                // lines are the raises' and releases' business
     EXPECT_EQ(Line(9), 1);
     Take_Published();
     EXPECT_EQ(Feed(0, 60.0f).alarm_event, 1);  // raised afresh
@@ -403,8 +416,7 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     EXPECT_EQ(send_mail.Wait(5000), platform::Wait_Result::Signalled);
     Param_Store::Configuration_Manager settings;
     Param_Store::AlarmHistory_Parameter_List history;
-    ASSERT_TRUE(
-        Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
     EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
     EXPECT_EQ(history.Records[0].Channel_Number, 1);
     EXPECT_EQ(Param_Store::Record_Text(history.Records[1].Alarm_Type), L"Low");
@@ -428,15 +440,13 @@ TEST_F(AlarmProcess_Test, TheThreadSoundsTheBuzzerAgainOnlyForAnAlarmStillRaised
     (void)Feed(0, 10.0f);
     ASSERT_EQ(Buzzer().first, 0u);
     ASSERT_TRUE(alarms_->Start_Alarm_Thread());
-    ASSERT_TRUE(
-        Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 1; }));
     EXPECT_EQ(Buzzer().first, 0u);
 
     // Still raised when the thread comes to it: on again, with its tone.
     (void)Feed(1, 60.0f);  // keeps an alarm active, without buzzer
     (void)Feed(0, 60.0f);
-    ASSERT_TRUE(
-        Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
+    ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));
     EXPECT_EQ(Buzzer(), std::make_pair(1u, 12u));
 }
 
@@ -482,7 +492,8 @@ TEST_F(AlarmProcess_Test, AnAlarmStoredDisabledDrivesNothingWhenTheValueCrossesI
     EXPECT_FALSE(alarms_->b_Enabled(0));
     for (const float value : {10.0f, 100.0f, 10.0f, 100.0f}) {
         EXPECT_EQ(Feed(0, value).alarm_event, 0) << value;
-        for (std::uint32_t line : {1u, 5u, 9u, 10u}) EXPECT_EQ(Line(line), 0) << "line " << line << " at " << value;
+        for (std::uint32_t line : {1u, 5u, 9u, 10u})
+            EXPECT_EQ(Line(line), 0) << "line " << line << " at " << value;
         EXPECT_EQ(Buzzer().first, 0u) << value;
     }
     EXPECT_TRUE(Take_Published().empty());
@@ -517,7 +528,8 @@ TEST_F(AlarmProcess_Test, AnEnableTakenTogetherWithADisabledAlarmsPositionLeaves
     EXPECT_EQ(Apply_Alarm_Disable_Info(reader, true, *alarms_), 2);
     EXPECT_TRUE(alarms_->b_Enabled(0));
     EXPECT_FALSE(alarms_->b_Enabled(1));
-    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 0) << "the disable's own wake-up finds nothing";
+    EXPECT_EQ(Apply_Alarm_Disable_Info(reader, false, *alarms_), 0)
+        << "the disable's own wake-up finds nothing";
     for (const float value : {100.0f, 10.0f}) {
         EXPECT_EQ(Feed(1, value).alarm_event, 0) << value;
         EXPECT_EQ(Line(9), 0) << value;

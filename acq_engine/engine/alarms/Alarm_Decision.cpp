@@ -32,8 +32,7 @@ Alarm_Change e_Decide_Alarm(const Param_Store::Alarm_Parameters& alarm, float v,
             raise = b_Open_Sensor;
             clear = !b_Open_Sensor;
             break;
-        default:
-            break;
+        default: break;
     }
     if (raise) return Alarm_Change::Raise;
     if (clear) return Alarm_Change::Clear;

@@ -17,11 +17,7 @@ inline constexpr int k_Alarm_Type_Open_Sensor = 4;
 
 // The names by type; also the type texts of the alarm history file.
 inline constexpr std::array<std::wstring_view, 5> k_Alarm_Type_Names = {
-    L"High",
-    L"Low",
-    L"Windows In",
-    L"Windows Out",
-    L"Open Sensor",
+    L"High", L"Low", L"Windows In", L"Windows Out", L"Open Sensor",
 };
 
 // The name of a type; empty for a type outside the table.
@@ -37,7 +33,8 @@ enum class Alarm_Change : std::uint8_t { None, Raise, Clear };
 //   Open Sensor  raise open-sensor state on   clear off
 // A value between the two rows changes nothing; where both hold (no hysteresis) the raise wins.
 // An unknown type changes nothing.
-[[nodiscard]] Alarm_Change e_Decide_Alarm(const Param_Store::Alarm_Parameters& alarm, float f_Value, bool b_Open_Sensor);
+[[nodiscard]] Alarm_Change e_Decide_Alarm(const Param_Store::Alarm_Parameters& alarm, float f_Value,
+                                          bool b_Open_Sensor);
 
 // The channel number as the history shows it: 0-15 give 1-16, the counter inputs 16-19 give 1-4.
 [[nodiscard]] constexpr int i32_Displayed_Channel_Number(int i32_Channel_Number) {

@@ -52,7 +52,8 @@ TEST(Alarm_Decision_Test, EachTypeRaisesAndClearsAtItsLimitsWithTiesAsWritten) {
         {"not a number", 0, 0, 50, 2, std::numeric_limits<float>::quiet_NaN(), false, None},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(e_Decide_Alarm(Alarm(c.type, c.lower, c.upper, c.hysteresis), c.value, c.open), c.expected) << c.name;
+        EXPECT_EQ(e_Decide_Alarm(Alarm(c.type, c.lower, c.upper, c.hysteresis), c.value, c.open), c.expected)
+            << c.name;
     }
 }
 
@@ -68,7 +69,8 @@ TEST(Alarm_Decision_Test, TypeNamesAndDisplayedChannelNumbers) {
     const struct {
         int channel_number, shown;
     } channels[] = {{0, 1}, {3, 4}, {15, 16}, {16, 1}, {17, 2}, {19, 4}};
-    for (const auto& c : channels) EXPECT_EQ(i32_Displayed_Channel_Number(c.channel_number), c.shown) << c.channel_number;
+    for (const auto& c : channels)
+        EXPECT_EQ(i32_Displayed_Channel_Number(c.channel_number), c.shown) << c.channel_number;
 }
 
 }  // namespace

@@ -153,7 +153,8 @@ TEST_F(Alarm_History_Test, FiftyEntriesStayFiftyWithTheOldestGoneAndTheNewLast) 
 
 TEST_F(Alarm_History_Test, AnEarlierRunsFileIsContinued) {
     // Three entries and a line cut short by a power loss (not an entry).
-    Write_File(Format_History_Line(0x01D0000000000000ull, 1, L"High") + Format_History_Line(0x01D0000100000000ull, 2, L"Low") +
+    Write_File(Format_History_Line(0x01D0000000000000ull, 1, L"High") +
+               Format_History_Line(0x01D0000100000000ull, 2, L"Low") +
                Format_History_Line(0x01D0000200000000ull, 3, L"Open Sensor") + L"AlarmTime:12-3;CHANNEL_NU");
     Alarm_History history;
     history.Build_History_Path();
@@ -180,7 +181,8 @@ TEST_F(Alarm_History_Test, AnEarlierRunsFileIsContinued) {
 }
 
 TEST_F(Alarm_History_Test, AFileCutInsideACharacterStaysReadableAfterTheNextAlarm) {
-    std::string bytes = Param_Store::Encode_Utf16le(Format_History_Line(0x01D0000000000000ull, 1, L"High") + L"Ala");
+    std::string bytes =
+        Param_Store::Encode_Utf16le(Format_History_Line(0x01D0000000000000ull, 1, L"High") + L"Ala");
     bytes += 'r';  // half of the next unit
     {
         std::ofstream out(File(), std::ios::binary);

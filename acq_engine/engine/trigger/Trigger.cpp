@@ -42,11 +42,14 @@ Trigger::Trigger() {
     h_Apply_Event = platform::Named_Event::Create_Or_Open(named_objects::Ui_Apply_Button);
     h_Trigger_Event = platform::Named_Event::Create_Or_Open(named_objects::Trigger_Event);
     if (h_Apply_Event && h_Trigger_Event) {
-        h_Process_Thread = platform::Thread::Start([this] { u32_Trigger_ProcessThreadProc(); }, k_Process_Thread_Priority);
+        h_Process_Thread =
+            platform::Thread::Start([this] { u32_Trigger_ProcessThreadProc(); }, k_Process_Thread_Priority);
     } else {
-        Engine_Trace("Trigger: \"Ui_Apply_Button\" or \"Trigger_Event\" cannot be created; no apply, no external trigger");
+        Engine_Trace(
+            "Trigger: \"Ui_Apply_Button\" or \"Trigger_Event\" cannot be created; no apply, no external trigger");
     }
-    h_Date_Time_Thread = platform::Thread::Start([this] { u32_Trigger_DateTimeThreadProc(); }, k_Date_Time_Thread_Priority);
+    h_Date_Time_Thread =
+        platform::Thread::Start([this] { u32_Trigger_DateTimeThreadProc(); }, k_Date_Time_Thread_Priority);
     Set_Line(k_Line_Ready);
 }
 
@@ -145,11 +148,13 @@ void Trigger::Check_Sample(int channel, float value) {
     m_bHas_Last_Value[at] = true;
     if (m_i32Type[k_Start] == k_Type_Threshold) {
         int index = i32_Trigger_GetChannelIndexInThreshold(k_Start, channel);
-        if (index >= 0 && !m_bLogging) b_Trigger_Check_Threshold(k_Start, channel, index, value, previous, has_previous);
+        if (index >= 0 && !m_bLogging)
+            b_Trigger_Check_Threshold(k_Start, channel, index, value, previous, has_previous);
     }
     if (m_i32Type[k_Stop] == k_Type_Threshold) {
         int index = i32_Trigger_GetChannelIndexInThreshold(k_Stop, channel);
-        if (index >= 0 && m_bLogging) b_Trigger_Check_Threshold(k_Stop, channel, index, value, previous, has_previous);
+        if (index >= 0 && m_bLogging)
+            b_Trigger_Check_Threshold(k_Stop, channel, index, value, previous, has_previous);
     }
 }
 
@@ -256,24 +261,21 @@ void Trigger::Apply_Settings() {
                     target.i32_Weekday = record.Weekday[i];
                     break;
                 }
-                const Calendar_Date date =
-                    Date_From_Fields(record.Day[i], record.Month[i], record.Year[i], platform::Get_Local_Time().wYear);
+                const Calendar_Date date = Date_From_Fields(record.Day[i], record.Month[i], record.Year[i],
+                                                            platform::Get_Local_Time().wYear);
                 target.i32_Day = date.i32_Day;
                 target.i32_Month = date.i32_Month;
                 target.i32_Year = date.i32_Year;
                 break;
             }
-            case k_Type_Alarm:
-                m_i32Alarm_Output[static_cast<std::size_t>(i)] = record.Alarm_Output[i];
-                break;
+            case k_Type_Alarm: m_i32Alarm_Output[static_cast<std::size_t>(i)] = record.Alarm_Output[i]; break;
             case k_Type_External:
                 if (m_Trigger_Record.Count > 0) {
                     m_i32Edge[static_cast<std::size_t>(i)] = record.External_Edge[i];
                     if (i == k_Start) Trigger_ConfigureExternelTrigger(record.External_Edge[i]);
                 }
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 }
@@ -301,7 +303,8 @@ bool Trigger::Time_Matches(int index) const {
     const bool time = c.wHour == t.i32_Hour && c.wMinute == t.i32_Minute && c.wSecond == t.i32_Second;
     switch (m_i32Type[static_cast<std::size_t>(index)]) {
         case k_Type_Timer: return time;
-        case k_Type_Date_Time: return time && c.wYear == t.i32_Year && c.wMonth == t.i32_Month && c.wDay == t.i32_Day;
+        case k_Type_Date_Time:
+            return time && c.wYear == t.i32_Year && c.wMonth == t.i32_Month && c.wDay == t.i32_Day;
         case k_Type_Weekday_Time: return time && c.wDayOfWeek == t.i32_Weekday;
         default: return false;
     }
@@ -335,14 +338,18 @@ void Trigger::b_Trigger_CalculateTime() {
         target.i32_Minute = time.i32_Minute;
         target.i32_Second = time.i32_Second;
     };
-    auto duration = [&record](int i) { return Clock_Time{record.Hour[i], record.Minute[i], record.Second[i]}; };
-    if (m_i32Type[k_Start] == k_Type_Timer) set_time(m_Target[k_Start], Add_Carried(clock, duration(k_Start)));
+    auto duration = [&record](int i) {
+        return Clock_Time{record.Hour[i], record.Minute[i], record.Second[i]};
+    };
+    if (m_i32Type[k_Start] == k_Type_Timer)
+        set_time(m_Target[k_Start], Add_Carried(clock, duration(k_Start)));
     const std::int32_t start = m_i32Type[k_Start];
     // The duration of a timer stop runs from the start: from the start target here; alarm,
     // threshold and external starts replace it when the log starts.
     if (m_i32Type[k_Stop] == k_Type_Timer && start != k_Type_None && start != k_Type_Threshold) {
         const Target& from = m_Target[k_Start];
-        set_time(m_Target[k_Stop], Add_Carried({from.i32_Hour, from.i32_Minute, from.i32_Second}, duration(k_Stop)));
+        set_time(m_Target[k_Stop],
+                 Add_Carried({from.i32_Hour, from.i32_Minute, from.i32_Second}, duration(k_Stop)));
     }
 }
 
@@ -372,7 +379,8 @@ void Trigger::Trigger_StopLog() {
     Date_Time_Changed();
     // A date and time comes once: after it the device no longer waits for a trigger.
     Param_Store::DEVICE_MODES next = FREE_RUNNING;
-    if (m_i32Type[k_Start] != k_Type_Date_Time && m_i32Type[k_Stop] != k_Type_Date_Time && m_bRepeat) next = ARMED_MODE;
+    if (m_i32Type[k_Start] != k_Type_Date_Time && m_i32Type[k_Stop] != k_Type_Date_Time && m_bRepeat)
+        next = ARMED_MODE;
     (void)m_Settings.Set_Log_Mode(next, PROCESS_TYPE_ACQUISITION);
     Engine_Trace("Trigger: logging stopped");
 }
@@ -387,7 +395,8 @@ int Trigger::i32_Trigger_GetChannelIndexInThreshold(int list, int channel) {
         m_Thresholds[k_Stop] = m_Settings.Initialize_Threshold(false);
     }
     const auto& thresholds = *m_Thresholds[static_cast<std::size_t>(list)];
-    const int count = std::clamp<int>(thresholds.Count, 0, static_cast<int>(Param_Store::Threshold_Parameter_List::Capacity));
+    const int count = std::clamp<int>(thresholds.Count, 0,
+                                      static_cast<int>(Param_Store::Threshold_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) {
         if (thresholds.Records[i].Channel_Number == channel) return i;
     }
@@ -421,7 +430,8 @@ void Trigger::b_Trigger_Check_Threshold(int list, int channel, int index, float 
         ++count;
     }
     const bool any = operation == k_Operation_Or || operation == k_Operation_Edge_Or;
-    const bool all = (operation == k_Operation_And || operation == k_Operation_Edge_And) && count == thresholds.Count;
+    const bool all =
+        (operation == k_Operation_And || operation == k_Operation_Edge_And) && count == thresholds.Count;
     if (!any && !all) return;
     if (list == k_Start && !m_bLogging) {
         if (Trigger_StartLog() && m_i32Type[k_Stop] == k_Type_Timer) Calculate_Stop_Time();

@@ -65,10 +65,10 @@ public:
         bool m_bIsLoggingDoneOnce = false;
         bool b_Logging = false;
         Param_Store::DEVICE_MODES Log_Mode = Param_Store::FREE_RUNNING;
-        platform::System_Time Clock{};   // local time of the date-time thread's last reading
-        std::uint32_t u32_Applies = 0;   // "Ui_Apply_Button" wake-ups handled
+        platform::System_Time Clock{};         // local time of the date-time thread's last reading
+        std::uint32_t u32_Applies = 0;         // "Ui_Apply_Button" wake-ups handled
         std::uint32_t u32_Clock_Readings = 0;  // readings of the date-time thread
-        bool b_Clock_Watched = false;    // a time trigger can act, so the clock is read every second
+        bool b_Clock_Watched = false;          // a time trigger can act, so the clock is read every second
     };
 
     // The engine's one instance, made on the first call and kept for the life of the process.
@@ -124,7 +124,8 @@ private:
     void Trigger_StopLog();
     void Trigger_ConfigureExternelTrigger(std::int32_t edge);
     int i32_Trigger_GetChannelIndexInThreshold(int list, int channel);
-    void b_Trigger_Check_Threshold(int list, int channel, int index, float value, float previous, bool has_previous);
+    void b_Trigger_Check_Threshold(int list, int channel, int index, float value, float previous,
+                                   bool has_previous);
     void Clear_Violations();
 
     void Set_Line(std::uint32_t line);

@@ -24,10 +24,10 @@ TEST(Trigger_Rules, ClockSumsCarryEachUnitOnceAndWrapAtMidnight) {
     };
     for (const auto& c : cases) {
         Clock_Time sum = Add_Carried(c.base, c.duration);
-        EXPECT_EQ(sum, c.expected) << c.base.i32_Hour << ':' << c.base.i32_Minute << ':' << c.base.i32_Second << " + "
-                                   << c.duration.i32_Hour << ':' << c.duration.i32_Minute << ':'
-                                   << c.duration.i32_Second << " gave " << sum.i32_Hour << ':' << sum.i32_Minute
-                                   << ':' << sum.i32_Second;
+        EXPECT_EQ(sum, c.expected) << c.base.i32_Hour << ':' << c.base.i32_Minute << ':' << c.base.i32_Second
+                                   << " + " << c.duration.i32_Hour << ':' << c.duration.i32_Minute << ':'
+                                   << c.duration.i32_Second << " gave " << sum.i32_Hour << ':'
+                                   << sum.i32_Minute << ':' << sum.i32_Second;
     }
 }
 
@@ -35,13 +35,10 @@ TEST(Trigger_Rules, TwelveHourClockBecomesTwentyFourHour) {
     const struct {
         std::int32_t hour, am_pm, expected;
     } cases[] = {
-        {12, 0, 0},   // 12:30 AM is half past midnight
-        {12, 1, 12},  // 12:30 PM stays
-        {1, 1, 13},   // 1:30 PM
-        {11, 0, 11},
-        {11, 1, 23},
-        {0, 0, 0},
-        {15, 3, 15},  // already on the 24-hour clock
+        {12, 0, 0},                                        // 12:30 AM is half past midnight
+        {12, 1, 12},                                       // 12:30 PM stays
+        {1, 1, 13},                                        // 1:30 PM
+        {11, 0, 11}, {11, 1, 23}, {0, 0, 0}, {15, 3, 15},  // already on the 24-hour clock
         {12, 4, 12},
     };
     for (const auto& c : cases) {
@@ -111,7 +108,8 @@ TEST(Trigger_Rules, InsideIsTheOtherSideOfEachCondition) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Was_Inside(c.channel, c.levels, c.previous), c.inside)
-            << "channel " << c.channel << " condition " << c.levels.i32_Condition << " previous " << c.previous;
+            << "channel " << c.channel << " condition " << c.levels.i32_Condition << " previous "
+            << c.previous;
         // A value on the inside is never a violation, and the other way round.
         EXPECT_NE(Was_Inside(c.channel, c.levels, c.previous), Is_Violated(c.channel, c.levels, c.previous));
     }
@@ -122,13 +120,14 @@ TEST(Trigger_Rules, ExternalEdgeSettingsMatchTheInputLevel) {
         std::int32_t edge;
         bool on_high, on_low;
     } cases[] = {
-        {0, false, false}, {1, true, false}, {2, false, true}, {3, true, false},
+        {0, false, false}, {1, true, false},  {2, false, true},   {3, true, false},
         {4, false, true},  {5, false, false}, {-1, false, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Edge_Matches(c.edge, 1), c.on_high) << "edge " << c.edge;
         EXPECT_EQ(Edge_Matches(c.edge, 0), c.on_low) << "edge " << c.edge;
-        EXPECT_FALSE(Edge_Matches(c.edge, GPIO_API::Read_Failed)) << "a failed read is no level, edge " << c.edge;
+        EXPECT_FALSE(Edge_Matches(c.edge, GPIO_API::Read_Failed))
+            << "a failed read is no level, edge " << c.edge;
     }
 }
 

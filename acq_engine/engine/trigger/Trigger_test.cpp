@@ -51,8 +51,8 @@ platform::File_Time As_File_Time(const platform::System_Time& time) {
 
 std::string Text(const platform::System_Time& t) {
     char text[40];
-    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute,
-                  t.wSecond);
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", t.wYear, t.wMonth, t.wDay, t.wHour,
+                  t.wMinute, t.wSecond);
     return text;
 }
 
@@ -137,8 +137,7 @@ protected:
     // Sets the log mode as the touch-screen program does and waits until the trigger took it.
     void Set_Mode(DEVICE_MODES mode) {
         ASSERT_EQ(settings_.Set_Log_Mode(mode, Param_Store::PROCESS_TYPE_UI), 0);
-        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; }))
-            << "mode " << mode;
+        ASSERT_TRUE(Eventually([&] { return trigger_->Get_State().Log_Mode == mode; })) << "mode " << mode;
     }
 
     // Waits until the trigger set the mode and heard of it.
@@ -157,11 +156,14 @@ protected:
         const platform::System_Time now = platform::Get_Local_Time();
         const platform::File_Time at = As_File_Time(now);
         // Before its first reading the thread's clock is all zero, which is no calendar time.
-        EXPECT_TRUE(Eventually([&] {
-            const Trigger::State state = trigger_->Get_State();
-            platform::File_Time read = 0;
-            return !state.b_Clock_Watched || (platform::System_Time_To_File_Time(state.Clock, read) && read >= at);
-        }, platform::testing::Fault_Limit, k_Clock_Poll))
+        EXPECT_TRUE(Eventually(
+            [&] {
+                const Trigger::State state = trigger_->Get_State();
+                platform::File_Time read = 0;
+                return !state.b_Clock_Watched ||
+                       (platform::System_Time_To_File_Time(state.Clock, read) && read >= at);
+            },
+            platform::testing::Fault_Limit, k_Clock_Poll))
             << "the date-time thread did not read " << Text(now);
         return now;
     }
@@ -294,11 +296,10 @@ TEST_F(Trigger_Engine_Test, DateTargetsTakeTheTwelveHourClockAndZeroBasedFields)
         std::int32_t am_pm;
         int hour;
     } cases[] = {
-        {{12, 30, 0}, 0, 0},    // 12:30 AM
-        {{12, 30, 0}, 1, 12},   // 12:30 PM
-        {{1, 30, 0}, 1, 13},    // 1:30 PM
-        {{9, 15, 5}, 0, 9},
-        {{18, 5, 0}, 3, 18},
+        {{12, 30, 0}, 0, 0},   // 12:30 AM
+        {{12, 30, 0}, 1, 12},  // 12:30 PM
+        {{1, 30, 0}, 1, 13},   // 1:30 PM
+        {{9, 15, 5}, 0, 9},   {{18, 5, 0}, 3, 18},
     };
     for (const auto& c : cases) {
         auto record = Record(2, 0);
@@ -385,14 +386,20 @@ TEST_F(Trigger_Engine_Test, ThresholdsStartLoggingAsTheirCombinationSays) {
     } cases[] = {
         {"OR: 9.99 is below, 10.0 is on the level", 0, {{1, 9.99f}, {1, 10.0f}}, 1},
         {"OR: a low tie", 0, {{2, 5.0f}}, 0},
-        {"OR: channels without a threshold or out of range", 0, {{4, 1000.0f}, {25, 1000.0f}, {-1, 1000.0f}}, -1},
+        {"OR: channels without a threshold or out of range",
+         0,
+         {{4, 1000.0f}, {25, 1000.0f}, {-1, 1000.0f}},
+         -1},
         {"AND: the third while the other two still are, after one returned",
          1,
          {{1, 10.0f}, {2, 4.0f}, {1, 9.0f}, {3, 2.0f}, {2, 3.0f}, {1, 11.0f}},
          5},
         {"AND: all three at once", 1, {{1, 10.0f}, {2, 5.0f}, {3, 1.0f}}, 2},
         {"AND: never all three", 1, {{1, 10.0f}, {2, 4.0f}, {1, 2.0f}, {3, 2.0f}}, -1},
-        {"edge OR: beyond from the first sample is no crossing", 2, {{1, 12.0f}, {1, 13.0f}, {1, 9.0f}, {1, 10.0f}}, 3},
+        {"edge OR: beyond from the first sample is no crossing",
+         2,
+         {{1, 12.0f}, {1, 13.0f}, {1, 9.0f}, {1, 10.0f}},
+         3},
         {"edge AND: each crosses, a channel staying beyond keeps its crossing",
          3,
          {{1, 9.0f}, {2, 6.0f}, {3, 0.5f}, {1, 10.0f}, {2, 5.0f}, {1, 11.0f}, {3, 1.0f}},
@@ -439,7 +446,8 @@ TEST_F(Trigger_Engine_Test, AndCountsAfreshAfterFreeRunning) {
     EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0);
     ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
     trigger_->Check_Sample(1, 9.0f);
-    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0) << "a return of what is no longer counted";
+    EXPECT_EQ(trigger_->Get_State().m_i32Threshold_Violated_Count[0], 0)
+        << "a return of what is no longer counted";
     for (std::int32_t channel : {1, 2}) trigger_->Check_Sample(channel, 10.0f);
     EXPECT_EQ(Mode(), ARMED_MODE);
     trigger_->Check_Sample(3, 10.0f);
@@ -503,7 +511,8 @@ TEST_F(Trigger_Engine_Test, AlarmOutputsStartAndStopWithAndWithoutRepeat) {
             trigger_->Check_Alarm_Output(2);
             Expect_Mode(LOGGING_MODE, "the next start makes a new log");
         } else {
-            EXPECT_FALSE(trigger_->Get_State().m_bIsLoggingDoneOnce) << "free running forgets the arming's log";
+            EXPECT_FALSE(trigger_->Get_State().m_bIsLoggingDoneOnce)
+                << "free running forgets the arming's log";
         }
         ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
         Drop_Trigger();
@@ -551,7 +560,8 @@ TEST_F(Trigger_External_Input_Test, EdgeSettingsStartOnTheirInputLevel) {
             EXPECT_TRUE(Nothing_Happens_Within(k_Quiet, [&] { return Mode() != ARMED_MODE; }))
                 << "edge setting 0 never starts";
         } else {
-            EXPECT_TRUE(Nothing_Happens_Within(k_Quiet, [&] { return Mode() != ARMED_MODE; })) << "the other level";
+            EXPECT_TRUE(Nothing_Happens_Within(k_Quiet, [&] { return Mode() != ARMED_MODE; }))
+                << "the other level";
             ASSERT_NO_FATAL_FAILURE(Input(c.starting_level));
             Expect_Mode(LOGGING_MODE, "the starting level");
         }

@@ -16,7 +16,7 @@ using namespace std::chrono_literals;
 // lists of strings, true, false and null. A small reader of just that keeps the tests free of a
 // JSON library.
 class Json_Reader {
-  public:
+public:
     explicit Json_Reader(std::string_view text) : text_(text) {}
 
     bool Take(char c) {
@@ -76,7 +76,7 @@ class Json_Reader {
         return std::nullopt;
     }
 
-  private:
+private:
     void Skip_Blanks() {
         while (at_ < text_.size() && (text_[at_] == ' ' || text_[at_] == '\t')) ++at_;
     }

@@ -35,7 +35,7 @@ struct Received_Mail {
 std::optional<Received_Mail> Mail_Of(std::string_view event);
 
 class Smtp_Test_Server {
-  public:
+public:
     enum class Outcome { Listening, Address_In_Use, Not_Started };
 
     // Starts the server with the script's options ("--cert FILE --key FILE" offers STARTTLS,
@@ -56,7 +56,7 @@ class Smtp_Test_Server {
     // within `timeout` of the last report.
     std::optional<Received_Mail> Next_Mail(std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
-  private:
+private:
     std::unique_ptr<platform::testing::Child_Process> process_;
     Outcome outcome_ = Outcome::Not_Started;
     int port_ = 0;

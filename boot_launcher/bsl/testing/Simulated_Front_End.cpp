@@ -6,7 +6,7 @@ namespace {
 
 // Bytes written reach the loader at once; its answer waits for the run's reads.
 class Loader_Port : public Serial_Port {
-  public:
+public:
     explicit Loader_Port(Simulated_Front_End& front_end) : front_end_(front_end) {}
 
     bool Write(std::span<const std::uint8_t> bytes) override {
@@ -24,12 +24,12 @@ class Loader_Port : public Serial_Port {
     }
     void Purge() override { front_end_.from_loader.clear(); }
 
-  private:
+private:
     Simulated_Front_End& front_end_;
 };
 
 class Loader_Lines : public Bsl_Entry_Lines {
-  public:
+public:
     explicit Loader_Lines(Simulated_Front_End& front_end) : front_end_(front_end) {}
 
     bool Set_Pin(std::uint32_t line) override {
@@ -41,7 +41,7 @@ class Loader_Lines : public Bsl_Entry_Lines {
         return true;
     }
 
-  private:
+private:
     Simulated_Front_End& front_end_;
 };
 

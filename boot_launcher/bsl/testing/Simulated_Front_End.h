@@ -18,7 +18,7 @@
 namespace launcher::testing {
 
 class Simulated_Front_End : public Bsl_Host {
-  public:
+public:
     explicit Simulated_Front_End(board::Bsl_Entry_Mode mode) : model(mode) {}
 
     void Signal_BSL_Request() override { model.Enter_Loader(); }

@@ -42,11 +42,11 @@ struct Column_Binding {
 };
 
 constexpr Column_Binding<Alarm_Columns, Alarm_Positions> Alarm_Items[] = {
-    {"TFT", &Alarm_Columns::Type},           {"TLOW", &Alarm_Columns::Lower_Limit},
-    {"TUPR", &Alarm_Columns::Upper_Limit},   {"HYSTE", &Alarm_Columns::Hysteresis},
-    {"AOUT", &Alarm_Columns::Output},        {"LATH", &Alarm_Columns::Latch},
-    {"SOC", &Alarm_Columns::Sensor_Check},   {"AMAIL", &Alarm_Columns::Send_Mail},
-    {"ASCRS", &Alarm_Columns::Screenshot},   {"ABUZR", &Alarm_Columns::Buzzer},
+    {"TFT", &Alarm_Columns::Type},         {"TLOW", &Alarm_Columns::Lower_Limit},
+    {"TUPR", &Alarm_Columns::Upper_Limit}, {"HYSTE", &Alarm_Columns::Hysteresis},
+    {"AOUT", &Alarm_Columns::Output},      {"LATH", &Alarm_Columns::Latch},
+    {"SOC", &Alarm_Columns::Sensor_Check}, {"AMAIL", &Alarm_Columns::Send_Mail},
+    {"ASCRS", &Alarm_Columns::Screenshot}, {"ABUZR", &Alarm_Columns::Buzzer},
     {"AENABLE", &Alarm_Columns::Enable},
 };
 
@@ -98,7 +98,8 @@ void Read_Column_Items(Columns& columns, std::size_t index, std::span<const Colu
 
 std::optional<std::int32_t> Parse_Id(std::optional<std::string_view> token) {
     if (!token) return std::nullopt;
-    auto value = Parse_Decimal(*token, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    auto value = Parse_Decimal(*token, std::numeric_limits<std::int32_t>::min(),
+                               std::numeric_limits<std::int32_t>::max());
     if (!value) return std::nullopt;
     return static_cast<std::int32_t>(*value);
 }
@@ -140,8 +141,10 @@ void Alarm_Trigger_Handler::Init_Alarm_Trigger_Table() {
     }
     constexpr std::string_view functions[] = {"Off", "High", "Low"};
     constexpr std::string_view events[] = {"None", "Timer", "", "", "", "Threshold", ""};
-    for (std::size_t i = 0; i < std::size(functions); ++i) (void)table_->Alarm_Function_Names[i].Assign(functions[i]);
-    for (std::size_t i = 0; i < std::size(events); ++i) (void)table_->Trigger_Event_Names[i].Assign(events[i]);
+    for (std::size_t i = 0; i < std::size(functions); ++i)
+        (void)table_->Alarm_Function_Names[i].Assign(functions[i]);
+    for (std::size_t i = 0; i < std::size(events); ++i)
+        (void)table_->Trigger_Event_Names[i].Assign(events[i]);
     table_->Alarm_Output_Values = {0, 1, 2};
 }
 
@@ -174,8 +177,8 @@ void Alarm_Trigger_Handler::Get_Trigger_Settings() {
         auto list = Initialize_Threshold(half == Start_Half);
         thresholds_[half] = list ? *list : Param_Store::Threshold_Parameter_List{};
         auto& columns = table_->Thresholds[half];
-        const auto count =
-            static_cast<std::size_t>(std::clamp<std::int32_t>(thresholds_[half].Count, 0, Threshold_Positions));
+        const auto count = static_cast<std::size_t>(
+            std::clamp<std::int32_t>(thresholds_[half].Count, 0, Threshold_Positions));
         columns.Count = static_cast<std::uint8_t>(count);
         for (std::size_t p = 0; p < count; ++p) {
             const auto& threshold = thresholds_[half].Records[p];
@@ -205,7 +208,8 @@ void Alarm_Trigger_Handler::Get_Trigger_Settings() {
     columns.Repeat = record.Repeat;
 }
 
-int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint16_t code,
+                                                    Request_Cursor position) {
     reply.Clear();
     slots_.Clear();
     selected_channel_.reset();
@@ -217,49 +221,33 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     Reply_Text payload;
     bool listing = false;
     switch (code) {
-        case Alarm_Code:
-            Process_Alarm(position, first);
-            break;
+        case Alarm_Code: Process_Alarm(position, first); break;
         case Alarm_Listing_Code:
-            Process_Listing(position, first, "ACHL", table_->Alarms.IDs, table_->Alarms.Count, Alarm_Delete_Count,
-                            payload);
+            Process_Listing(position, first, "ACHL", table_->Alarms.IDs, table_->Alarms.Count,
+                            Alarm_Delete_Count, payload);
             listing = true;
             break;
-        case Alarm_Delete_Code:
-            Process_Alarm_Delete(first, position);
-            break;
-        case Trigger_Code:
-            Process_Trigger(position, first);
-            break;
-        case Start_Threshold_Code:
-            Process_Threshold(position, first, Start_Half);
-            break;
-        case Stop_Threshold_Code:
-            Process_Threshold(position, first, Stop_Half);
-            break;
+        case Alarm_Delete_Code: Process_Alarm_Delete(first, position); break;
+        case Trigger_Code: Process_Trigger(position, first); break;
+        case Start_Threshold_Code: Process_Threshold(position, first, Start_Half); break;
+        case Stop_Threshold_Code: Process_Threshold(position, first, Stop_Half); break;
         case Start_Listing_Code:
         case Stop_Listing_Code: {
             const std::size_t half = code == Start_Listing_Code ? Start_Half : Stop_Half;
-            Process_Listing(position, first, "TCHTL", table_->Thresholds[half].IDs, table_->Thresholds[half].Count,
-                            half == Start_Half ? Start_Threshold_Delete_Count : Stop_Threshold_Delete_Count,
-                            payload);
+            Process_Listing(
+                position, first, "TCHTL", table_->Thresholds[half].IDs, table_->Thresholds[half].Count,
+                half == Start_Half ? Start_Threshold_Delete_Count : Stop_Threshold_Delete_Count, payload);
             listing = true;
             break;
         }
-        case Start_Delete_Code:
-            Process_Threshold_Delete(first, position, Start_Half);
-            break;
-        case Stop_Delete_Code:
-            Process_Threshold_Delete(first, position, Stop_Half);
-            break;
+        case Start_Delete_Code: Process_Threshold_Delete(first, position, Start_Half); break;
+        case Stop_Delete_Code: Process_Threshold_Delete(first, position, Stop_Half); break;
         case External_Code:
             if (Item_Slot* slot = slots_.Take()) Query_Item(*slot, "EXTT", 1);
             break;
         case Alarm_Output_List_Code:
         case Trigger_Event_List_Code:
-        case Alarm_Function_List_Code:
-            Process_List_Query(position, first, code);
-            break;
+        case Alarm_Function_List_Code: Process_List_Query(position, first, code); break;
         default:
             if (Item_Slot* slot = slots_.Take()) slot->Refuse();
             break;
@@ -268,17 +256,14 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     if (!listing && Build_Payload(slots_, payload) == Payload_Outcome::Accepted) {
         bool written = true;
         switch (write_) {
-            case Write::Alarm:
-                written = Set_Alarm_Settings(alarm_position_, selected_channel_);
-                break;
+            case Write::Alarm: written = Set_Alarm_Settings(alarm_position_, selected_channel_); break;
             case Write::Trigger:
                 written = Set_Trigger_Settings(trigger_half_, selected_channel_, threshold_position_, false);
                 break;
             case Write::Threshold:
                 written = Set_Trigger_Settings(trigger_half_, selected_channel_, threshold_position_, true);
                 break;
-            case Write::None:
-                break;
+            case Write::None: break;
         }
         // A write the settings library refused is reported, not answered as done.
         if (!written) (void)Format_Result_Item(payload, ERRID_Refused);
@@ -288,8 +273,9 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
 }
 
 template <std::size_t N>
-std::optional<std::size_t> Alarm_Trigger_Handler::Find_Or_Enter(std::array<std::int32_t, N>& ids, std::size_t count,
-                                                                std::int32_t id, bool& exists) {
+std::optional<std::size_t> Alarm_Trigger_Handler::Find_Or_Enter(std::array<std::int32_t, N>& ids,
+                                                                std::size_t count, std::int32_t id,
+                                                                bool& exists) {
     for (std::size_t p = 0; p < count && p < N; ++p) {
         if (ids[p] == id) {
             exists = true;
@@ -386,19 +372,22 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
         selected_channel_ = Channel_Position(*channel_id);
         channel_position_ = static_cast<std::uint8_t>(*selected_channel_);
         if (*selected_channel_ < channel_count)
-            columns.Channel_Name[*found] = Param_Store::Record_Text(channels_->Records[*selected_channel_].Channel_Name);
+            columns.Channel_Name[*found] =
+                Param_Store::Record_Text(channels_->Records[*selected_channel_].Channel_Name);
         (void)slot->Status.Assign(channel_value->substr(0, decltype(slot->Status)::Capacity));
     } else {
         slot->Refuse();
         return;
     }
     write_ = Write::Threshold;
-    Read_Column_Items<Threshold_Columns, Threshold_Positions>(columns, *found, Threshold_Items, position, slots_);
+    Read_Column_Items<Threshold_Columns, Threshold_Positions>(columns, *found, Threshold_Items, position,
+                                                              slots_);
 }
 
 void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
-                                            std::string_view key, std::span<std::int32_t> ids, std::size_t count,
-                                            std::int32_t& delete_count, Reply_Text& payload) {
+                                            std::string_view key, std::span<std::int32_t> ids,
+                                            std::size_t count, std::int32_t& delete_count,
+                                            Reply_Text& payload) {
     payload.Clear();
     for (auto token = first; token; token = position.Next_Token()) {
         if (!Same_Key(*token, key)) continue;
@@ -428,7 +417,8 @@ void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::option
     (void)Format_Result_Item(payload, ERRID_Refused);
 }
 
-void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view> first, Request_Cursor position) {
+void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view> first,
+                                                 Request_Cursor position) {
     auto id = first && Same_Key(*first, "ALMID") ? Parse_Id(position.Next_Token()) : std::nullopt;
     Item_Slot* slot = slots_.Take();
     // Without the identifier nothing is deleted, and the PC is told so rather than given nothing.
@@ -449,8 +439,8 @@ void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view>
     Renumber_After_Delete(columns.IDs, p, count, Alarm_Delete_Count);
 }
 
-void Alarm_Trigger_Handler::Process_Threshold_Delete(std::optional<std::string_view> first, Request_Cursor position,
-                                                     std::size_t half) {
+void Alarm_Trigger_Handler::Process_Threshold_Delete(std::optional<std::string_view> first,
+                                                     Request_Cursor position, std::size_t half) {
     auto id = first && Same_Key(*first, "TTHID") ? Parse_Id(position.Next_Token()) : std::nullopt;
     Item_Slot* slot = slots_.Take();
     if (!id) {
@@ -491,11 +481,13 @@ void Alarm_Trigger_Handler::Process_List_Query(Request_Cursor position, std::opt
     }
 }
 
-bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position, std::optional<std::size_t> channel) {
+bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position,
+                                               std::optional<std::size_t> channel) {
     const auto& columns = table_->Alarms;
     const std::size_t p = alarm_position;
     if (p >= Alarm_Positions) return false;
-    Param_Store::Alarm_Parameters alarm = edit_Alarm_Flag ? alarms_.Records[p] : Param_Store::Alarm_Parameters{};
+    Param_Store::Alarm_Parameters alarm =
+        edit_Alarm_Flag ? alarms_.Records[p] : Param_Store::Alarm_Parameters{};
     alarm.Alarm_Type = columns.Type[p];
     alarm.Lower_Limit = columns.Lower_Limit[p];
     alarm.Upper_Limit = columns.Upper_Limit[p];
@@ -515,7 +507,8 @@ bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position, std::
     } else if (!edit_Alarm_Flag) {
         return false;
     }
-    const int result = edit_Alarm_Flag ? Alarm_Settings_Edit(static_cast<int>(p), alarm) : Alarm_Settings_Set(alarm);
+    const int result =
+        edit_Alarm_Flag ? Alarm_Settings_Edit(static_cast<int>(p), alarm) : Alarm_Settings_Set(alarm);
     return result == 0;
 }
 
@@ -537,16 +530,17 @@ bool Alarm_Trigger_Handler::Set_Trigger_Settings(std::size_t half, std::optional
             if (*channel >= static_cast<std::size_t>(std::max(channels_->Count, 0))) return false;
             const auto& record = channels_->Records[*channel];
             threshold.Channel_Number = record.Channel_Number;
-            std::copy(std::begin(record.Channel_Name), std::begin(record.Channel_Name) +
-                                                           std::min(std::size(record.Channel_Name),
-                                                                    std::size(threshold.Channel_Name) - 1),
+            std::copy(std::begin(record.Channel_Name),
+                      std::begin(record.Channel_Name) +
+                          std::min(std::size(record.Channel_Name), std::size(threshold.Channel_Name) - 1),
                       std::begin(threshold.Channel_Name));
         } else if (!edit_Threshold_Flag) {
             return false;
         }
     }
 
-    Param_Store::Trigger_Parameters record = trigger_.Count > 0 ? trigger_.Records[0] : Param_Store::Trigger_Parameters{};
+    Param_Store::Trigger_Parameters record =
+        trigger_.Count > 0 ? trigger_.Records[0] : Param_Store::Trigger_Parameters{};
     const auto& columns = table_->Trigger;
     record.Event_Type[half] = columns.Event[half];
     record.Day[half] = columns.Day[half];

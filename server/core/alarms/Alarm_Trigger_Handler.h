@@ -35,7 +35,7 @@ void Renumber_After_Delete(std::array<std::int32_t, N>& ids, std::size_t positio
 // and thresholds are named by the PC's identifiers (ALMID, TTHID), numbered by the listings, and
 // channels by the channel group's identifiers.
 class Alarm_Trigger_Handler : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 531;
     static constexpr std::uint16_t Last_Code = 545;
 
@@ -51,7 +51,7 @@ class Alarm_Trigger_Handler : public Command_Group {
 
     const Alarm_Trigger_Table& Table() const { return *table_; }
 
-  private:
+private:
     using Slots = Item_Slots<40>;
 
     void Get_Alarm_Settings();
@@ -64,8 +64,10 @@ class Alarm_Trigger_Handler : public Command_Group {
                          std::span<std::int32_t> ids, std::size_t count, std::int32_t& delete_count,
                          Reply_Text& payload);
     void Process_Alarm_Delete(std::optional<std::string_view> first, Request_Cursor position);
-    void Process_Threshold_Delete(std::optional<std::string_view> first, Request_Cursor position, std::size_t half);
-    void Process_List_Query(Request_Cursor position, std::optional<std::string_view> first, std::uint16_t code);
+    void Process_Threshold_Delete(std::optional<std::string_view> first, Request_Cursor position,
+                                  std::size_t half);
+    void Process_List_Query(Request_Cursor position, std::optional<std::string_view> first,
+                            std::uint16_t code);
 
     // The first position below `count` holding `id`; else `count`, where the identifier is entered
     // for a new entry. Nothing when the list has no room for a new one.

@@ -33,7 +33,8 @@ TEST(Renumber_After_Delete, LaterIdentifiersMoveDownOnePlace) {
     for (const auto& c : cases) {
         std::array<std::int32_t, 4> ids{};
         std::copy(c.before.begin(), c.before.end(), ids.begin());
-        Renumber_After_Delete(ids, c.position, std::count_if(c.before.begin(), c.before.end(), [](int v) { return v; }),
+        Renumber_After_Delete(ids, c.position,
+                              std::count_if(c.before.begin(), c.before.end(), [](int v) { return v; }),
                               c.deletes);
         EXPECT_EQ(std::vector<std::int32_t>(ids.begin(), ids.end()), c.after);
     }
@@ -41,7 +42,7 @@ TEST(Renumber_After_Delete, LaterIdentifiersMoveDownOnePlace) {
 
 // A logged-in user with three channels (input numbers 0, 3 and 5).
 class Alarm_Commands : public testing::Server_Test {
-  protected:
+protected:
     Alarm_Commands() {
         EXPECT_TRUE(platform::registry::Provision());
         std::filesystem::create_directories(root.Path() / "NANDFlash/0409/Profiles/kavri/Config");
@@ -127,8 +128,9 @@ TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 99 TUPR 80;"), Frame(531, Refused));
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR 80;"), Frame(531, Refused));
     EXPECT_EQ(Alarms().Count, 0);
-    for (std::string request : {"% 0 0 00531 CHID 1;", "% 0 0 00531 ALMID x CHID 1;", "% 0 0 00531 ALMID 1 TUPR 1;",
-                                "% 0 0 00531;", "% 0 0 00531 ALMID 1 CHID ?;XYZ 4;", "% 0 0 00531 ALMID 1 CHID ?;TUPR;"}) {
+    for (std::string request :
+         {"% 0 0 00531 CHID 1;", "% 0 0 00531 ALMID x CHID 1;", "% 0 0 00531 ALMID 1 TUPR 1;", "% 0 0 00531;",
+          "% 0 0 00531 ALMID 1 CHID ?;XYZ 4;", "% 0 0 00531 ALMID 1 CHID ?;TUPR;"}) {
         EXPECT_EQ(Ask(request), Frame(531, Refused)) << request;
     }
     // A delete without its identifier deletes nothing and says so, rather than answering nothing.
@@ -210,9 +212,10 @@ TEST_F(Alarm_Commands, EveryAlarmKeywordAnswersAndSetsItsOwnField) {
     using Param_Store::Alarm_Parameters;
     // The eleven fields the keywords reach, in the table's order.
     const auto fields = [](const Alarm_Parameters& a) {
-        return std::vector<double>{double(a.Alarm_Type), a.Lower_Limit, a.Upper_Limit,      a.Hysteresis,
-                                   double(a.Alarm_Output), double(a.Latch), double(a.Sensor_Check),
-                                   double(a.Send_Mail), double(a.Screenshot), double(a.Buzzer), double(a.Enable)};
+        return std::vector<double>{double(a.Alarm_Type),   a.Lower_Limit,          a.Upper_Limit,
+                                   a.Hysteresis,           double(a.Alarm_Output), double(a.Latch),
+                                   double(a.Sensor_Check), double(a.Send_Mail),    double(a.Screenshot),
+                                   double(a.Buzzer),       double(a.Enable)};
     };
     struct Case {
         const char* key;
@@ -280,9 +283,9 @@ TEST_F(Alarm_Commands, EveryTriggerKeywordAnswersAndSetsItsOwnFieldOfItsHalf) {
     const auto fields = [](const Trigger_Parameters& t) {
         std::vector<std::int32_t> all;
         for (std::size_t h = 0; h < 2; ++h) {
-            for (std::int32_t f : {t.Event_Type[h], t.Day[h], t.Month[h], t.Year[h], t.Hour[h], t.Minute[h], t.Second[h],
-                                   t.Weekday[h], t.Alarm_Output[h], t.External_Edge[h], t.Threshold_Logical_Operation[h],
-                                   t.AM_PM[h]})
+            for (std::int32_t f : {t.Event_Type[h], t.Day[h], t.Month[h], t.Year[h], t.Hour[h], t.Minute[h],
+                                   t.Second[h], t.Weekday[h], t.Alarm_Output[h], t.External_Edge[h],
+                                   t.Threshold_Logical_Operation[h], t.AM_PM[h]})
                 all.push_back(f);
         }
         all.push_back(t.Repeat ? 1 : 0);
@@ -296,10 +299,19 @@ TEST_F(Alarm_Commands, EveryTriggerKeywordAnswersAndSetsItsOwnFieldOfItsHalf) {
         bool stored;
     };
     const Case cases[] = {
-        {"TEVNT", 0, 1, true}, {"DAY", 1, 14, true},  {"MONTH", 2, 6, true},  {"YEAR", 3, 2, true},
-        {"HOUR", 4, 13, true}, {"MINUT", 5, 45, true}, {"SEC", 6, 30, true},  {"WDAYS", 7, 3, true},
+        {"TEVNT", 0, 1, true},
+        {"DAY", 1, 14, true},
+        {"MONTH", 2, 6, true},
+        {"YEAR", 3, 2, true},
+        {"HOUR", 4, 13, true},
+        {"MINUT", 5, 45, true},
+        {"SEC", 6, 30, true},
+        {"WDAYS", 7, 3, true},
         // -1: the other of 0 and 1 than the stored value.
-        {"AOUT", 8, -1, true}, {"TIMER", 8, -1, true}, {"EXTT", 9, -1, false}, {"TTOPR", 10, -1, false},
+        {"AOUT", 8, -1, true},
+        {"TIMER", 8, -1, true},
+        {"EXTT", 9, -1, false},
+        {"TTOPR", 10, -1, false},
     };
     for (const std::size_t half : {std::size_t{0}, std::size_t{1}}) {
         for (const Case& c : cases) {
@@ -311,7 +323,8 @@ TEST_F(Alarm_Commands, EveryTriggerKeywordAnswersAndSetsItsOwnFieldOfItsHalf) {
             const std::int32_t value = c.value >= 0 ? c.value : (before == 0 ? 1 : 0);
             // EXTT is answered from the table, which keeps what the PC set last.
             if (std::string_view(c.key) != "EXTT") {
-                EXPECT_EQ(Ask(head + "?;"), Frame(534, std::string(c.key) + " " + std::to_string(before) + ";"));
+                EXPECT_EQ(Ask(head + "?;"),
+                          Frame(534, std::string(c.key) + " " + std::to_string(before) + ";"));
             }
             EXPECT_EQ(Ask(head + std::to_string(value) + ";"), Frame(534, Accepted));
             std::vector<std::int32_t> expected = fields(seeded);
@@ -362,8 +375,8 @@ TEST_F(Alarm_Commands, BothThresholdListsAreListedAskedSetAndDeleted) {
             float lower, upper;
         };
         const float first_lower = h.start ? 1.0f : 11.0f, first_upper = h.start ? 2.0f : 12.0f;
-        for (const Set& set : {Set{"TFT 3;", 2, first_lower, first_upper}, Set{"TLOW 4.5;", 2, 4.5f, first_upper},
-                               Set{"TUPR 7.25;", 2, 4.5f, 7.25f}}) {
+        for (const Set& set : {Set{"TFT 3;", 2, first_lower, first_upper},
+                               Set{"TLOW 4.5;", 2, 4.5f, first_upper}, Set{"TUPR 7.25;", 2, 4.5f, 7.25f}}) {
             SCOPED_TRACE(set.request);
             EXPECT_EQ(Ask(code(h.threshold) + "TTHID 1 CHID ?;" + set.request), Frame(h.threshold, Accepted));
             const auto mine = facade.Initialize_Threshold(h.start);

@@ -26,17 +26,17 @@ inline constexpr std::size_t Stop_Half = 1;
 struct Alarm_Columns {
     std::array<std::int32_t, Alarm_Positions> IDs{};  // PC identifier; 0 where none is assigned
     std::uint8_t Count = 0;
-    std::array<std::int32_t, Alarm_Positions> Type{};        // TFT
-    std::array<float, Alarm_Positions> Lower_Limit{};        // TLOW
-    std::array<float, Alarm_Positions> Upper_Limit{};        // TUPR
-    std::array<float, Alarm_Positions> Hysteresis{};         // HYSTE
-    std::array<std::int32_t, Alarm_Positions> Output{};      // AOUT
-    std::array<std::int32_t, Alarm_Positions> Latch{};       // LATH
+    std::array<std::int32_t, Alarm_Positions> Type{};          // TFT
+    std::array<float, Alarm_Positions> Lower_Limit{};          // TLOW
+    std::array<float, Alarm_Positions> Upper_Limit{};          // TUPR
+    std::array<float, Alarm_Positions> Hysteresis{};           // HYSTE
+    std::array<std::int32_t, Alarm_Positions> Output{};        // AOUT
+    std::array<std::int32_t, Alarm_Positions> Latch{};         // LATH
     std::array<std::int32_t, Alarm_Positions> Sensor_Check{};  // SOC
-    std::array<std::int32_t, Alarm_Positions> Send_Mail{};   // AMAIL
-    std::array<std::int32_t, Alarm_Positions> Screenshot{};  // ASCRS
-    std::array<std::int32_t, Alarm_Positions> Buzzer{};      // ABUZR
-    std::array<std::int32_t, Alarm_Positions> Enable{};      // AENABLE
+    std::array<std::int32_t, Alarm_Positions> Send_Mail{};     // AMAIL
+    std::array<std::int32_t, Alarm_Positions> Screenshot{};    // ASCRS
+    std::array<std::int32_t, Alarm_Positions> Buzzer{};        // ABUZR
+    std::array<std::int32_t, Alarm_Positions> Enable{};        // AENABLE
 };
 
 struct Trigger_Columns {
@@ -53,16 +53,16 @@ struct Trigger_Columns {
     Pair AM_PM{};    // travels with the record; no keyword reaches it
     bool Repeat = false;
     // Only in the table: answered and set, never stored by the trigger code.
-    Pair External{};            // EXTT
-    Pair Logical_Operation{};   // TTOPR, stored with the thresholds of its half
+    Pair External{};           // EXTT
+    Pair Logical_Operation{};  // TTOPR, stored with the thresholds of its half
 };
 
 struct Threshold_Columns {
     std::array<std::int32_t, Threshold_Positions> IDs{};
     std::uint8_t Count = 0;
-    std::array<std::int32_t, Threshold_Positions> Condition{};  // TFT: the record's condition plus one
-    std::array<float, Threshold_Positions> Lower_Level{};       // TLOW
-    std::array<float, Threshold_Positions> Upper_Level{};       // TUPR
+    std::array<std::int32_t, Threshold_Positions> Condition{};     // TFT: the record's condition plus one
+    std::array<float, Threshold_Positions> Lower_Level{};          // TLOW
+    std::array<float, Threshold_Positions> Upper_Level{};          // TUPR
     std::array<std::wstring, Threshold_Positions> Channel_Name{};  // links a threshold to its channel
 };
 

@@ -52,8 +52,7 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
     // Values the request does not give are sent as 0.
     std::vector<std::int32_t> values(request.Value_Count, 0);
     switch (request.Form) {
-        case Value_Form::None:
-            break;
+        case Value_Form::None: break;
         case Value_Form::Value:
             if (!tokens.empty()) values[0] = tokens.front();
             break;
@@ -61,7 +60,7 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
             // The PC counts inputs from 1; the value is sent as given when it cannot be lowered.
             if (!tokens.empty())
                 values[0] = tokens.front() == std::numeric_limits<std::int32_t>::min() ? tokens.front()
-                                                                                        : tokens.front() - 1;
+                                                                                       : tokens.front() - 1;
             break;
         case Value_Form::Range_And_Value:
             if (!tokens.empty()) {
@@ -78,7 +77,8 @@ std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::C
     return values;
 }
 
-void Format_Ranges(Reply_Text& text, const calibration::Calibration_Result_Message& message, std::size_t ranges) {
+void Format_Ranges(Reply_Text& text, const calibration::Calibration_Result_Message& message,
+                   std::size_t ranges) {
     text.Clear();
     (void)text.Append("RANGE ");
     Append_Range_List(text, message, ranges);
@@ -95,7 +95,8 @@ void Format_Sixteen_Values(Reply_Text& text, const calibration::Calibration_Gain
     }
 }
 
-void Format_All_Channels(Reply_Text& text, std::span<const calibration::Calibration_Result_Message> channels) {
+void Format_All_Channels(Reply_Text& text,
+                         std::span<const calibration::Calibration_Result_Message> channels) {
     text.Clear();
     (void)text.Append("RANGE");
     for (std::size_t c = 0; c < channels.size(); ++c) {
@@ -128,7 +129,8 @@ void Calibration_Command::Initialize_Calibration_Events() {
     read_backs_ = queues->Create_Queue_4096(true, calibration::Server_Voltage_Calib);
 }
 
-int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uint16_t code,
+                                                     Request_Cursor position) {
     reply.Clear();
     const auto* request = calibration::Find_Calibration_Request(code);
     if (request == nullptr) {
@@ -152,7 +154,8 @@ int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uin
                 return 0;
             }
         }
-        auto& event = request_events_[static_cast<std::size_t>(request - calibration::Calibration_Event_Table)];
+        auto& event =
+            request_events_[static_cast<std::size_t>(request - calibration::Calibration_Event_Table)];
         if (!event.Set()) {
             Format_Error_Frame(reply, code, ERRID_Calibration_Failed);
             return 0;
@@ -167,19 +170,14 @@ int Calibration_Command::Process_Calibration_Command(Reply_Text& reply, std::uin
     const platform::Milliseconds wait = request->Engine_Command != 0 ? Result_Wait_Ms : 0;
     auto woken = platform::Wait_Any(waited, wait);
     // No answer in time: an empty reply, so the PC receives only the checksum byte.
-    if (woken.result != platform::Wait_Result::Signalled || woken.index >= std::size(Result_Replies)) return 0;
+    if (woken.result != platform::Wait_Result::Signalled || woken.index >= std::size(Result_Replies))
+        return 0;
 
     const Result_Reply& answer = Result_Replies[woken.index];
     switch (answer.Kind) {
-        case Reply_Kind::Success:
-            Format_Error_Frame(reply, code, ERRID_Accepted);
-            break;
-        case Reply_Kind::Failure:
-            Format_Error_Frame(reply, code, ERRID_Calibration_Failed);
-            break;
-        default:
-            Build_Read_Back(reply, code, answer);
-            break;
+        case Reply_Kind::Success: Format_Error_Frame(reply, code, ERRID_Accepted); break;
+        case Reply_Kind::Failure: Format_Error_Frame(reply, code, ERRID_Calibration_Failed); break;
+        default: Build_Read_Back(reply, code, answer); break;
     }
     return 0;
 }
@@ -190,7 +188,8 @@ void Calibration_Command::Build_Read_Back(Reply_Text& reply, std::uint16_t code,
     switch (kind.Kind) {
         case Reply_Kind::Ranges: {
             calibration::Calibration_Result_Message message{};
-            if (queues->Read_Calibration_Result(read_backs_, &message)) Format_Ranges(text, message, kind.Ranges);
+            if (queues->Read_Calibration_Result(read_backs_, &message))
+                Format_Ranges(text, message, kind.Ranges);
             break;
         }
         case Reply_Kind::Sixteen_Values: {
@@ -201,13 +200,13 @@ void Calibration_Command::Build_Read_Back(Reply_Text& reply, std::uint16_t code,
         case Reply_Kind::All_Channels: {
             std::array<calibration::Calibration_Result_Message, 8> channels{};
             std::size_t arrived = 0;
-            while (arrived < channels.size() && queues->Read_Calibration_Result(read_backs_, &channels[arrived]))
+            while (arrived < channels.size() &&
+                   queues->Read_Calibration_Result(read_backs_, &channels[arrived]))
                 ++arrived;
             if (arrived > 0) Format_All_Channels(text, std::span(channels.data(), arrived));
             break;
         }
-        default:
-            break;
+        default: break;
     }
     if (kind.Drain) Drain_Read_Backs();
     // A missing read-back gives the frame with an empty payload.

@@ -16,12 +16,13 @@ namespace server {
 // The values a calibration request writes, taken from the tokens after its code by the request's
 // value form. Nothing when a token is not a whole 32-bit decimal number: a typing error must not
 // reach the front end's calibration as a 0.
-[[nodiscard]] std::optional<std::vector<std::int32_t>> Calibration_Values(const calibration::Calibration_Request& request,
-                                                                          Request_Cursor position);
+[[nodiscard]] std::optional<std::vector<std::int32_t>> Calibration_Values(
+    const calibration::Calibration_Request& request, Request_Cursor position);
 
 // The read-back texts of the relay's answers (payloads of the normal frame).
 // "RANGE R:0,O:<offset>,S:<gain>,R:1,..." for the first `ranges` pairs of a message.
-void Format_Ranges(Reply_Text& text, const calibration::Calibration_Result_Message& message, std::size_t ranges);
+void Format_Ranges(Reply_Text& text, const calibration::Calibration_Result_Message& message,
+                   std::size_t ranges);
 // "RANGE 0:<v>,1:<v>,...,15:<v>".
 void Format_Sixteen_Values(Reply_Text& text, const calibration::Calibration_Gain_Result_Message& message);
 // "RANGE CH:0,R:0,...,CH:1,..." with three ranges per channel message.
@@ -32,7 +33,7 @@ void Format_All_Channels(Reply_Text& text, std::span<const calibration::Calibrat
 // most 5 s, for a request the engine relays to the front end) for the engine's acknowledgement or
 // a read-back of calibration values.
 class Calibration_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = calibration::First_Calibration_Code;
     static constexpr std::uint16_t Last_Code = calibration::Last_Calibration_Code;
 
@@ -52,20 +53,20 @@ class Calibration_Command : public Command_Group {
     // answer in time). Returns 0.
     int Process_Calibration_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
 
-  private:
+private:
     enum class Reply_Kind { Success, Failure, Ranges, Sixteen_Values, All_Channels };
     struct Result_Reply {
         Reply_Kind Kind;
-        std::uint8_t Ranges;   // pairs shown per message
-        bool Drain;            // further messages left in the queue are read and dropped
+        std::uint8_t Ranges;  // pairs shown per message
+        bool Drain;           // further messages left in the queue are read and dropped
     };
     // By the index of calibration::Calibration_Result_Events.
     static constexpr Result_Reply Result_Replies[] = {
-        {Reply_Kind::Success, 0, false},        {Reply_Kind::Failure, 0, false},
-        {Reply_Kind::Ranges, 7, true},          {Reply_Kind::Ranges, 7, false},
-        {Reply_Kind::Ranges, 3, true},          {Reply_Kind::Ranges, 2, false},
+        {Reply_Kind::Success, 0, false},         {Reply_Kind::Failure, 0, false},
+        {Reply_Kind::Ranges, 7, true},           {Reply_Kind::Ranges, 7, false},
+        {Reply_Kind::Ranges, 3, true},           {Reply_Kind::Ranges, 2, false},
         {Reply_Kind::Sixteen_Values, 16, false}, {Reply_Kind::Ranges, 3, true},
-        {Reply_Kind::Ranges, 4, true},          {Reply_Kind::Ranges, 4, false},
+        {Reply_Kind::Ranges, 4, true},           {Reply_Kind::Ranges, 4, false},
         {Reply_Kind::All_Channels, 3, true},
     };
     static_assert(std::size(Result_Replies) == std::size(calibration::Calibration_Result_Events));

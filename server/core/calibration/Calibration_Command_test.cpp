@@ -22,7 +22,8 @@ using platform::testing::Child_Process;
 
 // The normal frame of a code with its payload.
 std::string Calibration_Frame(std::uint16_t code, const std::string& payload) {
-    return "0xA5 0x00 0x00 " + std::to_string(code) + " " + std::to_string(payload.size()) + " " + payload + " ";
+    return "0xA5 0x00 0x00 " + std::to_string(code) + " " + std::to_string(payload.size()) + " " + payload +
+           " ";
 }
 
 TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
@@ -33,12 +34,12 @@ TEST(Calibration_Values, TakenFromTheTokensByTheRequestsForm) {
     };
     const Case cases[] = {
         {10003, "2 1500", {2, 1500}},
-        {10003, "7", {7, 7}},               // one token is range and value
-        {10003, "1 9 300", {1, 300}},       // first is the range, last the value
-        {10003, "", {0, 0}},                // values not given are 0
-        {10010, "1", {0}},                  // inputs count from 1 on the PC
+        {10003, "7", {7, 7}},          // one token is range and value
+        {10003, "1 9 300", {1, 300}},  // first is the range, last the value
+        {10003, "", {0, 0}},           // values not given are 0
+        {10010, "1", {0}},             // inputs count from 1 on the PC
         {10020, "1 2", {1, 2, 0, 0}},
-        {10020, "1 2 3 4 5", {1, 2, 3, 5}}, // a further token replaces the last
+        {10020, "1 2 3 4 5", {1, 2, 3, 5}},  // a further token replaces the last
         {10021, "1;2;3;4;5;6", {1, 2, 3, 4, 5, 6}},
         {10018, "-12 9", {-12}},
         {10002, "5", {}},
@@ -92,7 +93,7 @@ TEST(Calibration_Read_Back_Texts, RangesSixteenValuesAndAllChannels) {
 }
 
 class Calibration_Relay : public testing::Server_Test {
-  protected:
+protected:
     // The engine's side of the read-backs, as the acquisition engine opens it.
     void Put_Read_Back(float first) {
         Calibration_Result_Message message{};
@@ -153,8 +154,9 @@ TEST_F(Calibration_Relay, ReadBacksLeftByTheEngineAreCollectedAndEmptiedByKind) 
     Put_Read_Back(100);
     Set_Result(L"Read_4Wire_RTD_Cal");
     EXPECT_EQ(Ask("% 0 0 10000;"),
-              Calibration_Frame(10000, "RANGE R:0,O:1.000000,S:0.000000,R:1,O:3.000000,S:2.000000,"
-                                       "R:2,O:5.000000,S:4.000000"));
+              Calibration_Frame(10000,
+                                "RANGE R:0,O:1.000000,S:0.000000,R:1,O:3.000000,S:2.000000,"
+                                "R:2,O:5.000000,S:4.000000"));
     // A kind that leaves the queue as it is: the next read-back reads the message left over first.
     Put_Read_Back(10);
     Put_Read_Back(20);

@@ -191,7 +191,8 @@ bool Channel_Settings_Handler::Build_Channel_Listing() {
         const auto number = static_cast<std::int64_t>(table_.Rows[p].Channel_Number) + 1;
         char digits[24];
         auto [end, error] = std::to_chars(digits, digits + sizeof digits, number);
-        fits = error == std::errc() && Append_Int_Field(static_cast<std::int32_t>(table_.IDs[p]), long_text_) &&
+        fits = error == std::errc() &&
+               Append_Int_Field(static_cast<std::int32_t>(table_.IDs[p]), long_text_) &&
                long_text_.Append(std::string_view(digits, static_cast<std::size_t>(end - digits))) &&
                (p + 1 == table_.Count || long_text_.Append(','));
     }
@@ -226,9 +227,10 @@ void Channel_Settings_Handler::List_Channels(Request_Cursor position) {
 
 void Channel_Settings_Handler::Renumber_After_Delete(std::size_t deleted, std::size_t count_before) {
     for (std::size_t p = deleted; p < Channel_Positions && table_.IDs[p] != 0; ++p) {
-        table_.IDs[p] = p + 1 == count_before
-                            ? 0
-                            : static_cast<std::uint32_t>(p + static_cast<std::size_t>(channel_delete_count_) + 1);
+        table_.IDs[p] =
+            p + 1 == count_before
+                ? 0
+                : static_cast<std::uint32_t>(p + static_cast<std::size_t>(channel_delete_count_) + 1);
     }
 }
 
@@ -330,8 +332,9 @@ void Channel_Settings_Handler::List_Names(std::uint16_t code, Request_Cursor pos
         if (!first || !Same_Key(*first, "ITYPE")) return;
         // The value is one token: a name with a blank never matches.
         auto name = position.Next_Token();
-        const bool known = name && std::any_of(input_type_names_.begin(), input_type_names_.end(),
-                                               [&](const Text_Value& row) { return Same_Key(row.View(), *name); });
+        const bool known =
+            name && std::any_of(input_type_names_.begin(), input_type_names_.end(),
+                                [&](const Text_Value& row) { return Same_Key(row.View(), *name); });
         if (!known) {
             Refuse(ERRID_Missing_Value);
             return;
@@ -390,7 +393,8 @@ Channel_Settings_Handler::Outcome Channel_Settings_Handler::Build_Channel_Payloa
     return outcome;
 }
 
-int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_t code,
+                                                 Request_Cursor position) {
     reply.Clear();
     items_used_ = 0;
     items_overflow_ = false;

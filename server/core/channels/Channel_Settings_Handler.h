@@ -17,7 +17,7 @@ namespace server {
 // the names of the channel kinds and input types (522-525). The channel list is reloaded at the
 // start of every request; a request that sets a value writes the selected channel back.
 class Channel_Settings_Handler : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 516;
     static constexpr std::uint16_t Last_Code = 525;
     // Items one request may carry.
@@ -44,7 +44,7 @@ class Channel_Settings_Handler : public Command_Group {
     std::size_t Current_Position() const { return current_position_; }
     std::int32_t Channel_Delete_Count() const { return channel_delete_count_; }
 
-  private:
+private:
     enum class Outcome { Queries, Accepted, Refused };
 
     struct Channel_Item {

@@ -75,20 +75,33 @@ TEST_F(Channels, EveryChannelKeywordAnswersAndSetsItsOwnField) {
     const auto fields = [](const Param_Store::Channel_Parameters& r) {
         using std::to_wstring;
         return std::map<std::string, std::wstring>{
-            {"Channel_Type", to_wstring(r.Channel_Type)},       {"Input_Type", to_wstring(r.Input_Type)},
-            {"Sensor_Type", to_wstring(r.Sensor_Type)},         {"Sub_Type", to_wstring(r.Sub_Type)},
-            {"Reset_Time", to_wstring(r.Reset_Time)},           {"Reset_Time_Unit", to_wstring(r.Reset_Time_Unit)},
+            {"Channel_Type", to_wstring(r.Channel_Type)},
+            {"Input_Type", to_wstring(r.Input_Type)},
+            {"Sensor_Type", to_wstring(r.Sensor_Type)},
+            {"Sub_Type", to_wstring(r.Sub_Type)},
+            {"Reset_Time", to_wstring(r.Reset_Time)},
+            {"Reset_Time_Unit", to_wstring(r.Reset_Time_Unit)},
             {"Channel_Name", Param_Store::Record_Text(r.Channel_Name)},
-            {"Channel_Number", to_wstring(r.Channel_Number)},   {"Input_Range_Low", to_wstring(r.Input_Range_Low)},
-            {"Input_Range_High", to_wstring(r.Input_Range_High)}, {"Display_Range_Low", to_wstring(r.Display_Range_Low)},
-            {"Display_Range_High", to_wstring(r.Display_Range_High)}, {"Graph_Range_Low", to_wstring(r.Graph_Range_Low)},
-            {"Graph_Range_High", to_wstring(r.Graph_Range_High)}, {"Zero_Adjust", to_wstring(r.Zero_Adjust)},
-            {"Decimal_Places", to_wstring(r.Decimal_Places)},   {"Input_Unit_Type", to_wstring(r.Input_Unit_Type)},
-            {"Unit_Type", to_wstring(r.Unit_Type)},             {"Unit", to_wstring(r.Unit)},
-            {"Filter", to_wstring(r.Filter)},                   {"Color_Index", to_wstring(r.Color_Index)},
-            {"Scale_Factor", to_wstring(r.Scale_Factor)},       {"Custom_Unit", Param_Store::Record_Text(r.Custom_Unit)},
-            {"Input_Range", to_wstring(r.Input_Range)},         {"Math_Operator", to_wstring(r.Math_Operator)},
-            {"Scale_A", to_wstring(r.Scale_A)},                 {"Scale_B", to_wstring(r.Scale_B)},
+            {"Channel_Number", to_wstring(r.Channel_Number)},
+            {"Input_Range_Low", to_wstring(r.Input_Range_Low)},
+            {"Input_Range_High", to_wstring(r.Input_Range_High)},
+            {"Display_Range_Low", to_wstring(r.Display_Range_Low)},
+            {"Display_Range_High", to_wstring(r.Display_Range_High)},
+            {"Graph_Range_Low", to_wstring(r.Graph_Range_Low)},
+            {"Graph_Range_High", to_wstring(r.Graph_Range_High)},
+            {"Zero_Adjust", to_wstring(r.Zero_Adjust)},
+            {"Decimal_Places", to_wstring(r.Decimal_Places)},
+            {"Input_Unit_Type", to_wstring(r.Input_Unit_Type)},
+            {"Unit_Type", to_wstring(r.Unit_Type)},
+            {"Unit", to_wstring(r.Unit)},
+            {"Filter", to_wstring(r.Filter)},
+            {"Color_Index", to_wstring(r.Color_Index)},
+            {"Scale_Factor", to_wstring(r.Scale_Factor)},
+            {"Custom_Unit", Param_Store::Record_Text(r.Custom_Unit)},
+            {"Input_Range", to_wstring(r.Input_Range)},
+            {"Math_Operator", to_wstring(r.Math_Operator)},
+            {"Scale_A", to_wstring(r.Scale_A)},
+            {"Scale_B", to_wstring(r.Scale_B)},
             {"Virtual_Channel_Number", to_wstring(r.Virtual_Channel_Number)},
         };
     };
@@ -173,17 +186,17 @@ TEST_F(Channels, MalformedRequestsAreRefusedAndStoreNothing) {
         std::string payload;
     };
     const Case cases[] = {
-        {"% 0 0 00516 CHID 1 COLOUR ?;", Refused},            // no such keyword
-        {"% 0 0 00516 CHID 1 NAME ?;BOGUS 1;", Refused},       // the refusal replaces the answers
-        {"% 0 0 00516 CHID 1 DECP;", No_Value},                // a keyword without its value
-        {"% 0 0 00516 CHID 1 DECP two;", Refused},             // not a number
-        {"% 0 0 00516 CHID 1 DECP 99999999999;", Refused},     // beyond 32 bits
-        {"% 0 0 00516 CHID 1 IMIN 1e99;", Refused},            // beyond a float
-        {"% 0 0 00516 CHID abc NAME ?;", Refused},             // an identifier that is no number
-        {"% 0 0 00516 CHID 0 NAME ?;", Refused},               // identifiers start at 1
+        {"% 0 0 00516 CHID 1 COLOUR ?;", Refused},          // no such keyword
+        {"% 0 0 00516 CHID 1 NAME ?;BOGUS 1;", Refused},    // the refusal replaces the answers
+        {"% 0 0 00516 CHID 1 DECP;", No_Value},             // a keyword without its value
+        {"% 0 0 00516 CHID 1 DECP two;", Refused},          // not a number
+        {"% 0 0 00516 CHID 1 DECP 99999999999;", Refused},  // beyond 32 bits
+        {"% 0 0 00516 CHID 1 IMIN 1e99;", Refused},         // beyond a float
+        {"% 0 0 00516 CHID abc NAME ?;", Refused},          // an identifier that is no number
+        {"% 0 0 00516 CHID 0 NAME ?;", Refused},            // identifiers start at 1
         {"% 0 0 00516 CHID 1 NAME 12345678901234567890123456789012345;", Refused},  // 35 characters
         {"% 0 0 00516 CHID 1 CUNIT 12345678901234567890;", Refused},                // 20 characters
-        {"% 0 0 00516 NAME ?;", ""},                            // no identifier: no items
+        {"% 0 0 00516 NAME ?;", ""},                                                // no identifier: no items
         {"% 0 0 00516 CHID ?;", ""},
         {"% 0 0 00516;", ""},
     };
@@ -216,7 +229,9 @@ TEST_F(Channels, AWriteKeepsANameThePCCannotSpell) {
     EXPECT_EQ(Ask("% 0 0 00516 CHID 1 DECP 1;"), Frame(516, Accepted));
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"Temp \u6E29\u5EA6");
     // Latin-1 letters travel as single bytes both ways.
-    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME D\xE9" "bit;"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1 NAME D\xE9"
+                  "bit;"),
+              Frame(516, Accepted));
     EXPECT_EQ(Param_Store::Record_Text(Stored(0).Channel_Name), L"D\u00E9bit");
 }
 
@@ -324,8 +339,8 @@ TEST_F(Channels, ChannelsBeyondTheTwentiethAreReadAndWritten) {
 
 TEST_F(Channels, OnlyAWriteMakesTheEngineReloadItsChannels) {
     Store_Channels(2);
-    ASSERT_TRUE(Param_Store::Configuration_Manager::Register_Notification(L"Engine_Channel_Event",
-                                                                        Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL));
+    ASSERT_TRUE(Param_Store::Configuration_Manager::Register_Notification(
+        L"Engine_Channel_Event", Param_Store::CONFIG_NOTIFY_TYPE_CHANNEL));
     auto engine = platform::Named_Event::Create_Or_Open(std::wstring_view(L"Engine_Channel_Event"));
     ASSERT_TRUE(engine);
 

@@ -24,7 +24,8 @@ static_assert(Channel_Positions == Param_Store::Channel_Parameter_List::Capacity
 // The longest texts the record fields hold, terminator excluded.
 inline constexpr std::size_t Name_Length_Max = 34;
 inline constexpr std::size_t Custom_Unit_Length_Max = 19;
-static_assert(Name_Length_Max + 1 == sizeof(Param_Store::Channel_Parameters::Channel_Name) / sizeof(char16_t));
+static_assert(Name_Length_Max + 1 ==
+              sizeof(Param_Store::Channel_Parameters::Channel_Name) / sizeof(char16_t));
 static_assert(Custom_Unit_Length_Max + 1 ==
               sizeof(Param_Store::Channel_Parameters::Custom_Unit) / sizeof(char16_t));
 
@@ -89,13 +90,13 @@ struct Channel_Keyword {
 };
 
 // The record's value ranges.
-inline constexpr std::int32_t Input_Number_Max = 19;       // analogue 0-15, digital 16-19; -1 virtual
-inline constexpr std::int32_t Decimal_Places_Max = 4;      // "None", "1" .. "4"
-inline constexpr std::int32_t Sub_Type_Max = 17;           // the RTD's 18 variants; -1 none (voltage, current)
-inline constexpr std::int32_t Input_Unit_Type_Max = 17;    // Temperature .. Custom Unit
-inline constexpr std::int32_t Filter_Max = 5;              // None, 2, 5, 10, 20, 50
-inline constexpr std::int32_t Colour_Max = 19;             // -1 none
-inline constexpr std::int32_t Virtual_Number_Max = 15;     // M1 .. M16; -1 for a physical channel
+inline constexpr std::int32_t Input_Number_Max = 19;     // analogue 0-15, digital 16-19; -1 virtual
+inline constexpr std::int32_t Decimal_Places_Max = 4;    // "None", "1" .. "4"
+inline constexpr std::int32_t Sub_Type_Max = 17;         // the RTD's 18 variants; -1 none (voltage, current)
+inline constexpr std::int32_t Input_Unit_Type_Max = 17;  // Temperature .. Custom Unit
+inline constexpr std::int32_t Filter_Max = 5;            // None, 2, 5, 10, 20, 50
+inline constexpr std::int32_t Colour_Max = 19;           // -1 none
+inline constexpr std::int32_t Virtual_Number_Max = 15;   // M1 .. M16; -1 for a physical channel
 
 inline constexpr Channel_Keyword Channel_Keywords[] = {
     {"CTYPE", &Channel_Row::Channel_Kind, Column_Form::As_Stored, 0, 0, 1},

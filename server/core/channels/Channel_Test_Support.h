@@ -20,7 +20,7 @@ namespace server::testing {
 inline constexpr std::wstring_view Channel_Test_User_Folder = L"/NANDFlash/0409/Profiles/kavri/Config";
 
 class Channel_Test : public Server_Test {
-  protected:
+protected:
     Channel_Test() {
         EXPECT_TRUE(platform::registry::Provision());
         std::wstring_view folder = Channel_Test_User_Folder;
@@ -49,7 +49,8 @@ class Channel_Test : public Server_Test {
 
     // Channels T1..T<count> on inputs 0, 1, 2, ... (wrapping at the 20 inputs).
     void Store_Channels(int count) {
-        for (int n = 1; n <= count; ++n) ASSERT_EQ(settings.Channel_Settings_Set(Channel(n, (n - 1) % 20)), 0);
+        for (int n = 1; n <= count; ++n)
+            ASSERT_EQ(settings.Channel_Settings_Set(Channel(n, (n - 1) % 20)), 0);
     }
 
     Param_Store::Channel_Parameters Stored(int index) {

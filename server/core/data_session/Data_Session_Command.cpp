@@ -56,9 +56,11 @@ void Data_Session_Command::Initialize() {
     File_Naming = 1;
     (void)File_Name.Assign("KavriDesk");
 
-    for (std::size_t i = 0; i < sampling_periods_.size(); ++i) sampling_periods_[i] = Session_Rates[i].Period_Ms;
+    for (std::size_t i = 0; i < sampling_periods_.size(); ++i)
+        sampling_periods_[i] = Session_Rates[i].Period_Ms;
     for (std::size_t i = 0; i < logging_rates_.size(); ++i) logging_rates_[i] = Logging_Rate_List[i];
-    for (std::size_t i = 0; i < logging_modes_.size(); ++i) (void)logging_modes_[i].Assign(Logging_Mode_Names[i]);
+    for (std::size_t i = 0; i < logging_modes_.size(); ++i)
+        (void)logging_modes_[i].Assign(Logging_Mode_Names[i]);
     record_ = Param_Store::Data_Session_Parameters{};
 }
 
@@ -149,8 +151,9 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
 bool Data_Session_Command::Answer_List_Queries(std::uint16_t code, Request_Cursor position,
                                                std::string_view first_key, Reply_Text& payload) {
     // A list is longer than an item slot holds: its items go straight into the payload.
-    const std::string_view list_key =
-        code == Sampling_List_Code ? "SRATE" : code == Logging_List_Code ? "LRATE" : "LMODE";
+    const std::string_view list_key = code == Sampling_List_Code  ? "SRATE"
+                                      : code == Logging_List_Code ? "LRATE"
+                                                                  : "LMODE";
     payload.Clear();
     std::optional<std::string_view> key = first_key;
     for (; key; key = position.Next_Token()) {
@@ -162,7 +165,8 @@ bool Data_Session_Command::Answer_List_Queries(std::uint16_t code, Request_Curso
                 fits = (i == 0 || payload.Append(',')) && payload.Append(logging_modes_[i].View());
         } else {
             const std::span<const std::int32_t> values =
-                code == Sampling_List_Code ? std::span<const std::int32_t>(sampling_periods_) : logging_rates_;
+                code == Sampling_List_Code ? std::span<const std::int32_t>(sampling_periods_)
+                                           : logging_rates_;
             for (std::size_t i = 0; fits && i < values.size(); ++i) {
                 auto [end, error] = std::to_chars(digits, digits + sizeof digits, values[i]);
                 fits = error == std::errc() && (i == 0 || payload.Append(',')) &&
@@ -176,9 +180,9 @@ bool Data_Session_Command::Answer_List_Queries(std::uint16_t code, Request_Curso
 
 int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
     static constexpr Session_Item File_Items[] = {
-        {"FTYPE", &Data_Session_Command::File_Type},     {"FPATH", &Data_Session_Command::File_Path},
-        {"MWRAP", &Data_Session_Command::Memory_Wrap},   {"FCREA", &Data_Session_Command::File_Creation},
-        {"FNAMG", &Data_Session_Command::File_Naming},   {"FNAME", &Data_Session_Command::File_Name},
+        {"FTYPE", &Data_Session_Command::File_Type},   {"FPATH", &Data_Session_Command::File_Path},
+        {"MWRAP", &Data_Session_Command::Memory_Wrap}, {"FCREA", &Data_Session_Command::File_Creation},
+        {"FNAMG", &Data_Session_Command::File_Naming}, {"FNAME", &Data_Session_Command::File_Name},
     };
     // SRATE first: the sampling-rate value follows its item.
     static constexpr Session_Item Rate_Items[] = {
@@ -200,8 +204,8 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     Reply_Text payload;
     if (code == File_Code || code == Rate_Code) {
         rate_refused_ = false;
-        Read_Session_Items(code == File_Code ? std::span<const Session_Item>(File_Items) : Rate_Items, position,
-                           *first, code == Rate_Code);
+        Read_Session_Items(code == File_Code ? std::span<const Session_Item>(File_Items) : Rate_Items,
+                           position, *first, code == Rate_Code);
         const Payload_Outcome outcome = Build_Payload(slots_, payload);
         // A rate the device does not have refuses the whole request: nothing of it is stored.
         if (rate_refused_) {

@@ -23,20 +23,11 @@ struct Session_Rate {
 };
 
 inline constexpr Session_Rate Session_Rates[] = {
-    {2, "125 samples/sec", 8},
-    {3, "50 samples/sec", 20},
-    {4, "25 samples/sec", 40},
-    {5, "10 samples/sec", 100},
-    {6, "5 samples/sec", 200},
-    {7, "1 sample/sec", 1000},
-    {8, "12 samples/min", 5000},
-    {9, "6 samples/min", 10000},
-    {10, "2 samples/min", 30000},
-    {11, "1 sample/min", 60000},
-    {12, "12 samples/hr", 300000},
-    {13, "6 samples/hr", 600000},
-    {14, "2 samples/hr", 1800000},
-    {15, "1 sample/hr", 3600000},
+    {2, "125 samples/sec", 8},     {3, "50 samples/sec", 20},     {4, "25 samples/sec", 40},
+    {5, "10 samples/sec", 100},    {6, "5 samples/sec", 200},     {7, "1 sample/sec", 1000},
+    {8, "12 samples/min", 5000},   {9, "6 samples/min", 10000},   {10, "2 samples/min", 30000},
+    {11, "1 sample/min", 60000},   {12, "12 samples/hr", 300000}, {13, "6 samples/hr", 600000},
+    {14, "2 samples/hr", 1800000}, {15, "1 sample/hr", 3600000},
 };
 inline constexpr std::int32_t Rate_Code_Offset = 2;  // code of the rate list's first entry
 
@@ -51,7 +42,7 @@ void Filter_File_Name(Fixed_Text<Size>& name);
 // Codes 526 to 530: the data-session settings (526 file options, 527 rates, mode, excitation and
 // filter) and three read-only lists (528 sampling periods, 529 logging rates, 530 logging modes).
 class Data_Session_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 526;
     static constexpr std::uint16_t Last_Code = 530;
 
@@ -67,7 +58,7 @@ class Data_Session_Command : public Command_Group {
     // acquisition engine). 0, or -1 when the library refused it.
     [[nodiscard]] int Set_Data_Session_Settings();
 
-  private:
+private:
     struct Session_Item {
         std::string_view Key;
         std::variant<Text_Value Data_Session_Command::*, std::int32_t Data_Session_Command::*> Value;
@@ -77,8 +68,8 @@ class Data_Session_Command : public Command_Group {
     void Read_Session_Items(std::span<const Session_Item> items, Request_Cursor position,
                             std::string_view first_key, bool sampling_rate_items);
     // The payload of the list codes; false when the request is refused.
-    [[nodiscard]] bool Answer_List_Queries(std::uint16_t code, Request_Cursor position, std::string_view first_key,
-                                           Reply_Text& payload);
+    [[nodiscard]] bool Answer_List_Queries(std::uint16_t code, Request_Cursor position,
+                                           std::string_view first_key, Reply_Text& payload);
 
     std::int32_t Sampling_Rate = 0;
     std::int32_t Logging_Rate = 0;

@@ -9,12 +9,13 @@
 namespace server::testing {
 namespace {
 
-
 class Data_Session : public Channel_Test {
-  protected:
+protected:
     Data_Session() { (void)settings.Initialize_Data_Session(false); }
 
-    void Store(const Param_Store::Data_Session_Parameters& record) { ASSERT_EQ(settings.Data_Session_Set(record), 0); }
+    void Store(const Param_Store::Data_Session_Parameters& record) {
+        ASSERT_EQ(settings.Data_Session_Set(record), 0);
+    }
 
     Param_Store::Data_Session_Parameters Stored() {
         Param_Store::Data_Session_Parameter_List list;
@@ -59,10 +60,10 @@ TEST_F(Data_Session, RatesAreTheEnginesCodes) {
 TEST_F(Data_Session, ACodeTheDeviceHasNoRateForIsRefusedAndStoresNothing) {
     Store(Param_Store::Data_Session_Parameters{});
     EXPECT_EQ(Ask("% 0 0 00527 SRATE 4;"), Frame(527, Accepted));
-    for (const char* request : {"% 0 0 00527 SRATE 1;", "% 0 0 00527 SRATE 16;", "% 0 0 00527 SRATE 0;",
-                                "% 0 0 00527 SRATE -3;", "% 0 0 00527 SRATE 1000;", "% 0 0 00527 SRATE fast;",
-                                "% 0 0 00527 LRATE 17;", "% 0 0 00527 LRATE 1;", "% 0 0 00527 LMODE 1 SRATE 99;",
-                                "% 0 0 00527 SRATE;"}) {
+    for (const char* request :
+         {"% 0 0 00527 SRATE 1;", "% 0 0 00527 SRATE 16;", "% 0 0 00527 SRATE 0;", "% 0 0 00527 SRATE -3;",
+          "% 0 0 00527 SRATE 1000;", "% 0 0 00527 SRATE fast;", "% 0 0 00527 LRATE 17;",
+          "% 0 0 00527 LRATE 1;", "% 0 0 00527 LMODE 1 SRATE 99;", "% 0 0 00527 SRATE;"}) {
         EXPECT_EQ(Ask(request), Frame(527, Refused)) << request;
         EXPECT_EQ(Stored().Sampling_Rate_Index, 2) << request;
         EXPECT_EQ(Stored().Logging_Rate_Index, 0) << request;
@@ -88,7 +89,8 @@ TEST_F(Data_Session, TheReadOnlyLists) {
         {"% 0 0 00530;", 530, ""},
     };
     for (const auto& c : cases) {
-        std::string expected = c.payload.empty() ? "0xA5 0x00 0x00 00530 12 ERRID 15234; " : Frame(c.code, c.payload);
+        std::string expected =
+            c.payload.empty() ? "0xA5 0x00 0x00 00530 12 ERRID 15234; " : Frame(c.code, c.payload);
         EXPECT_EQ(Ask(c.request), expected) << c.request;
     }
 }

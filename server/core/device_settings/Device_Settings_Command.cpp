@@ -52,18 +52,21 @@ void Store_Text(Records& records, char16_t (&field)[N], const Text_Value& text) 
 
 std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
     static constexpr Setting_Item Clock_Items[] = {
-        {"LANG", &Table::Language, Installed_Languages, [](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }},
+        {"LANG", &Table::Language, Installed_Languages,
+         [](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }},
         {"DAY", &Table::Day, Any_Number, nullptr, false, true},
         {"MONTH", &Table::Month, Any_Number, nullptr, false, true},
         {"YEAR", &Table::Year, Any_Number, nullptr, false, true},
         {"HOUR", &Table::Hour, Any_Number, nullptr, false, true},
         {"MINUT", &Table::Minute, Any_Number, nullptr, false, true},
         {"SEC", &Table::Second, Any_Number, nullptr, false, true},
-        {"CLK24", &Table::Clock_24, Any_Number, [](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
+        {"CLK24", &Table::Clock_24, Any_Number,
+         [](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
         {"NAME", &Table::Device_Name},
     };
     static constexpr Setting_Item Screen_Items[] = {
-        {"GCLOR", &Table::Graph_Colour, 2, [](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
+        {"GCLOR", &Table::Graph_Colour, 2,
+         [](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
         {"BGC", &Table::Background_Colour, 2,
          [](const Table& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }},
         {"STIMO", &Table::Screen_Timeout, 5,
@@ -71,14 +74,17 @@ std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
         {"KEYSO", &Table::Key_Sound, 3, [](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
         {"SSDLY", &Table::Slide_Show_Delay, 4,
          [](const Table& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }},
-        {"SBRI", &Table::Brightness, Slider_Max, [](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
-        {"SCON", &Table::Contrast, Slider_Max, [](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
+        {"SBRI", &Table::Brightness, Slider_Max,
+         [](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
+        {"SCON", &Table::Contrast, Slider_Max,
+         [](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
     };
     static constexpr Setting_Item About_Items[] = {
         {"VENDR", &Table::Vendor},
         {"SNO", &Table::Serial_Number},
         {"NAME", &Table::Device_Name},
-        {"MODEL", &Table::Model, 19, [](const Table& c, Records& r) { Store_Text(r, r.About.Model, c.Model); }},
+        {"MODEL", &Table::Model, 19,
+         [](const Table& c, Records& r) { Store_Text(r, r.About.Model, c.Model); }},
         {"FWVER", &Table::Firmware_Version, 19,
          [](const Table& c, Records& r) { Store_Text(r, r.About.Firmware_Version, c.Firmware_Version); }},
         {"CNTNO", &Table::Contact_Number, 14,
@@ -108,19 +114,23 @@ std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key); }, true},
         {"SMASK", &Table::WLAN_Mask, Network_Text,
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask); }},
-        {"DHCP", &Table::WLAN_DHCP, Any_Number, [](const Table& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
+        {"DHCP", &Table::WLAN_DHCP, Any_Number,
+         [](const Table& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
         {"GWAY", &Table::WLAN_Gateway, Network_Text,
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway); }},
     };
     static constexpr Setting_Item Email_Items[] = {
         {"SMTP", &Table::SMTP_Server, Network_Text,
          [](const Table& c, Records& r) { Store_Text(r, r.Email.SMTP_Server, c.SMTP_Server); }},
-        {"USER", &Table::Mail_User, 19, [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_User, c.Mail_User); }},
+        {"USER", &Table::Mail_User, 19,
+         [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_User, c.Mail_User); }},
         {"PSW", &Table::Mail_Password, 19,
          [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_Password, c.Mail_Password); }, true},
-        {"FROM", &Table::Mail_From, 19, [](const Table& c, Records& r) { Store_Text(r, r.Email.Sender, c.Mail_From); }},
+        {"FROM", &Table::Mail_From, 19,
+         [](const Table& c, Records& r) { Store_Text(r, r.Email.Sender, c.Mail_From); }},
         {"PORT", &Table::Port},
-        {"TO", &Table::Mail_To, Network_Text, [](const Table& c, Records& r) { Store_Text(r, r.Email.Recipients, c.Mail_To); }},
+        {"TO", &Table::Mail_To, Network_Text,
+         [](const Table& c, Records& r) { Store_Text(r, r.Email.Recipients, c.Mail_To); }},
         {"SUBJT", &Table::Mail_Subject},
         {"BODY", &Table::Mail_Body, Text_Value::Capacity,
          [](const Table& c, Records& r) { Store_Text(r, r.Email.Body, c.Mail_Body); }},
@@ -311,7 +321,8 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
             const std::uint16_t before = table_.*number_slot;
             position = Handle_UShort_Item(position, *key, table_.*number_slot, *slot);
             const auto status = slot->Status.View();
-            const std::size_t largest = item->Limit == Installed_Languages ? Largest_Language_Index() : item->Limit;
+            const std::size_t largest =
+                item->Limit == Installed_Languages ? Largest_Language_Index() : item->Limit;
             if (status != Status_Query && status != Status_Refused && table_.*number_slot > largest) {
                 // A value the setting cannot hold: refused, and nothing of the request is stored.
                 table_.*number_slot = before;
@@ -383,8 +394,8 @@ bool Command::Set_Clock() {
 }
 
 bool Command::Set_Device_Settings() {
-    Work_Records records{screen_list_.Records[0], language_list_.Records[0], {}, email_list_.Records[0],
-                         about_list_.Records[0], false};
+    Work_Records records{screen_list_.Records[0], language_list_.Records[0], {},
+                         email_list_.Records[0],  about_list_.Records[0],    false};
     Param_Store::Assign_Communication_Fields(records.Communication, communication_list_.Records[0]);
     // Only what this request gave goes over the stored records: a field that the table could not
     // hold whole is never written back cut.

@@ -74,7 +74,7 @@ struct Device_Settings_Table {
 // communication, e-mail and about records of the settings library; the Device_Settings_Table
 // holds them in the form the PC sees, refreshed at every request.
 class Device_Settings_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 591;
     static constexpr std::uint16_t Last_Code = 640;
 
@@ -115,10 +115,12 @@ class Device_Settings_Command : public Command_Group {
         bool Clock = false;
     };
 
-  private:
+private:
     void Get_Device_Settings();
-    void Read_Setting_Items(std::span<const Setting_Item> items, Request_Cursor position, std::string_view first_key);
-    void Read_Byte_Item(Request_Cursor position, std::string_view first_key, std::string_view key, std::uint8_t& value);
+    void Read_Setting_Items(std::span<const Setting_Item> items, Request_Cursor position,
+                            std::string_view first_key);
+    void Read_Byte_Item(Request_Cursor position, std::string_view first_key, std::string_view key,
+                        std::uint8_t& value);
     void Read_List_Query(Request_Cursor position, std::string_view first_key, std::uint16_t code);
     [[nodiscard]] bool Set_Clock();
     [[nodiscard]] bool Set_Device_Settings();
@@ -136,8 +138,8 @@ class Device_Settings_Command : public Command_Group {
     Param_Store::About_Parameter_List about_list_;
     platform::System_Time clock_{};
     bool clock_given_ = false;
-    bool value_refused_ = false;  // a number outside its setting's values: nothing is stored
-    std::vector<const Setting_Item*> given_;              // values this request sets
+    bool value_refused_ = false;              // a number outside its setting's values: nothing is stored
+    std::vector<const Setting_Item*> given_;  // values this request sets
     std::vector<Text_Value Device_Settings_Table::*> unfit_;  // stored texts longer than their slot
     Item_Slots<> slots_;
 };

@@ -26,7 +26,7 @@ using testing::Refused;
 
 // Settings of a logged-in user; the device clock frozen at 2024-03-05 10:20:30 UTC.
 class Device_Settings : public testing::Server_Test {
-  protected:
+protected:
     Device_Settings()
         : clock(platform::File_Time_Of_Unix_Epoch + 1709634030ull * platform::File_Time_Per_Second) {
         EXPECT_TRUE(platform::registry::Provision());
@@ -63,8 +63,9 @@ class Device_Settings : public testing::Server_Test {
 
 TEST_F(Device_Settings, TheClockIsAnsweredAndSetFieldByField) {
     const platform::System_Time before = platform::Get_Local_Time();
-    EXPECT_EQ(Ask("% 0 0 00591 YEAR ?;HOUR ?;"), Frame(591, "YEAR " + std::to_string(before.wYear) + ";HOUR " +
-                                                              std::to_string(before.wHour) + ";"));
+    EXPECT_EQ(
+        Ask("% 0 0 00591 YEAR ?;HOUR ?;"),
+        Frame(591, "YEAR " + std::to_string(before.wYear) + ";HOUR " + std::to_string(before.wHour) + ";"));
     EXPECT_EQ(Ask("% 0 0 00591 HOUR 14;"), Frame(591, Accepted));
     platform::System_Time after = platform::Get_Local_Time();
     EXPECT_EQ(after.wHour, 14);
@@ -81,9 +82,9 @@ TEST_F(Device_Settings, TheClockIsAnsweredAndSetFieldByField) {
 
 TEST_F(Device_Settings, ADateOrTimeThatDoesNotExistIsRefusedAndTheClockStays) {
     const platform::System_Time before = platform::Get_Local_Time();
-    for (std::string request : {"% 0 0 00591 HOUR 24;", "% 0 0 00591 MINUT 60;", "% 0 0 00591 MONTH 2;DAY 30;",
-                                "% 0 0 00591 MONTH 13;", "% 0 0 00591 DAY 0;", "% 0 0 00591 HOUR 70000;",
-                                "% 0 0 00591 CLK24 1;HOUR 25;"}) {
+    for (std::string request : {"% 0 0 00591 HOUR 24;", "% 0 0 00591 MINUT 60;",
+                                "% 0 0 00591 MONTH 2;DAY 30;", "% 0 0 00591 MONTH 13;", "% 0 0 00591 DAY 0;",
+                                "% 0 0 00591 HOUR 70000;", "% 0 0 00591 CLK24 1;HOUR 25;"}) {
         EXPECT_EQ(Ask(request), Frame(591, Refused)) << request;
         EXPECT_EQ(platform::Get_Local_Time(), before) << request;
     }
@@ -157,19 +158,32 @@ TEST_F(Device_Settings, EveryKeywordOfEachGroupAnswersAndSetsItsOwnField) {
         const auto a = About();
         const auto number = [](auto v) { return std::to_wstring(static_cast<long long>(v)); };
         return std::map<std::string, std::wstring>{
-            {"592 GCLOR", number(s.Grid_Colour)},       {"592 BGC", number(s.Background_Colour)},
-            {"592 STIMO", number(s.Screen_Timeout)},    {"592 KEYSO", number(s.Key_Sound)},
-            {"592 SSDLY", number(s.Slide_Show_Time)},   {"592 SBRI", number(s.Brightness)},
-            {"592 SCON", number(s.Contrast)},           {"593 MODEL", Record_Text(a.Model)},
-            {"593 FWVER", Record_Text(a.Firmware_Version)}, {"593 CNTNO", Record_Text(a.Contact_Number)},
-            {"593 ADRES", Record_Text(a.Address)},      {"595 IP", Record_Text(n.IP_Address[0])},
-            {"595 SMASK", Record_Text(n.Subnet_Mask[0])}, {"595 DHCP", number(n.DHCP[0])},
-            {"595 GWAY", Record_Text(n.Gateway[0])},    {"596 IP", Record_Text(n.IP_Address[1])},
-            {"596 PSW", Record_Text(n.WiFi_Key)},       {"596 SMASK", Record_Text(n.Subnet_Mask[1])},
-            {"596 DHCP", number(n.DHCP[1])},            {"596 GWAY", Record_Text(n.Gateway[1])},
-            {"597 SMTP", Record_Text(m.SMTP_Server)},   {"597 USER", Record_Text(m.Login_User)},
-            {"597 PSW", Record_Text(m.Login_Password)}, {"597 FROM", Record_Text(m.Sender)},
-            {"597 TO", Record_Text(m.Recipients)},      {"597 BODY", Record_Text(m.Body)},
+            {"592 GCLOR", number(s.Grid_Colour)},
+            {"592 BGC", number(s.Background_Colour)},
+            {"592 STIMO", number(s.Screen_Timeout)},
+            {"592 KEYSO", number(s.Key_Sound)},
+            {"592 SSDLY", number(s.Slide_Show_Time)},
+            {"592 SBRI", number(s.Brightness)},
+            {"592 SCON", number(s.Contrast)},
+            {"593 MODEL", Record_Text(a.Model)},
+            {"593 FWVER", Record_Text(a.Firmware_Version)},
+            {"593 CNTNO", Record_Text(a.Contact_Number)},
+            {"593 ADRES", Record_Text(a.Address)},
+            {"595 IP", Record_Text(n.IP_Address[0])},
+            {"595 SMASK", Record_Text(n.Subnet_Mask[0])},
+            {"595 DHCP", number(n.DHCP[0])},
+            {"595 GWAY", Record_Text(n.Gateway[0])},
+            {"596 IP", Record_Text(n.IP_Address[1])},
+            {"596 PSW", Record_Text(n.WiFi_Key)},
+            {"596 SMASK", Record_Text(n.Subnet_Mask[1])},
+            {"596 DHCP", number(n.DHCP[1])},
+            {"596 GWAY", Record_Text(n.Gateway[1])},
+            {"597 SMTP", Record_Text(m.SMTP_Server)},
+            {"597 USER", Record_Text(m.Login_User)},
+            {"597 PSW", Record_Text(m.Login_Password)},
+            {"597 FROM", Record_Text(m.Sender)},
+            {"597 TO", Record_Text(m.Recipients)},
+            {"597 BODY", Record_Text(m.Body)},
             {"597 PORT", Record_Text(m.Port)},
         };
     };
@@ -225,7 +239,8 @@ TEST_F(Device_Settings, EveryKeywordOfEachGroupAnswersAndSetsItsOwnField) {
         const std::string head = "% 0 0 00" + name + " ";
         const auto before = stored();
         if (c.answer == Answer::Stored) {
-            EXPECT_EQ(Ask(head + "?;"), Frame(c.code, std::string(c.key) + " " + platform::To_Utf8(before.at(name)) + ";"));
+            EXPECT_EQ(Ask(head + "?;"),
+                      Frame(c.code, std::string(c.key) + " " + platform::To_Utf8(before.at(name)) + ";"));
         }
         EXPECT_EQ(Ask(head + c.value + ";"), Frame(c.code, Accepted));
         auto expected = before;

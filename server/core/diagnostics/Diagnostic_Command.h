@@ -10,7 +10,7 @@ namespace server {
 // so that they exist whichever program comes first. No request code reaches this member: the
 // self-test is started from the touch screen only.
 class Diagnostic_Command : public Command_Group {
-  public:
+public:
     // An empty code range: the router never chooses it.
     static constexpr std::uint16_t First_Code = 1;
     static constexpr std::uint16_t Last_Code = 0;
@@ -21,7 +21,7 @@ class Diagnostic_Command : public Command_Group {
 
     bool Has_Objects() const { return static_cast<bool>(start_) && progress_ != nullptr; }
 
-  private:
+private:
     platform::Named_Event start_;
     Queue_Handle progress_;  // read side, never read
 };

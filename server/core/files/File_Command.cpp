@@ -34,8 +34,8 @@ constexpr std::wstring_view Default_Language_Folder = L"0409";
 // The settings library's files that hold the accounts, the installed languages, the SMTP
 // password and the WiFi key, by their names in its own table.
 constexpr std::array<Param_Store::CONFIG_TYPE, 4> Protected_Types = {
-    Param_Store::CONFIG_TYPE_USER, Param_Store::CONFIG_TYPE_LANGUAGE_LIST, Param_Store::CONFIG_TYPE_EMAIL_SETTING,
-    Param_Store::CONFIG_TYPE_COMMUNICATION};
+    Param_Store::CONFIG_TYPE_USER, Param_Store::CONFIG_TYPE_LANGUAGE_LIST,
+    Param_Store::CONFIG_TYPE_EMAIL_SETTING, Param_Store::CONFIG_TYPE_COMMUNICATION};
 
 constexpr std::wstring_view Bare_Name(std::wstring_view stored) {
     return stored.starts_with(L'/') ? stored.substr(1) : stored;
@@ -148,8 +148,8 @@ std::optional<std::wstring> Usable_Path(std::string_view value, bool whole_folde
     if (!resolved || !Is_User_Content(*resolved)) return std::nullopt;
     if (whole_folder) {
         const std::uint32_t attributes = platform::fs::Get_File_Attributes(*resolved);
-        if (attributes != platform::fs::Invalid_Attributes && (attributes & platform::fs::Attribute_Directory) != 0 &&
-            Holds_Protected_File(*resolved, 0)) {
+        if (attributes != platform::fs::Invalid_Attributes &&
+            (attributes & platform::fs::Attribute_Directory) != 0 && Holds_Protected_File(*resolved, 0)) {
             return std::nullopt;
         }
     }
@@ -199,15 +199,9 @@ int File_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request
         switch (code) {
             case Move_Code:
             case Copy_Code:
-            case Rename_Code:
-                end = Process_Move_Copy_Item(reply, code, position, pending);
-                break;
-            case Listing_Code:
-                end = Process_Listing_Item(reply, position);
-                break;
-            default:
-                end = Process_Path_Item(reply, code, position);
-                break;
+            case Rename_Code: end = Process_Move_Copy_Item(reply, code, position, pending); break;
+            case Listing_Code: end = Process_Listing_Item(reply, position); break;
+            default: end = Process_Path_Item(reply, code, position); break;
         }
         if (end == Item_End::Stop) return 0;
         token = pending ? pending : position.Next_Token();
@@ -226,17 +220,10 @@ File_Command::Item_End File_Command::Process_Path_Item(Reply_Text& reply, std::u
     bool done = false;
     if (path) {
         switch (code) {
-            case Make_Folder_Code:
-                done = platform::fs::Create_Directory(*path);
-                break;
-            case Remove_Folder_Code:
-                done = platform::fs::Remove_Directory(*path);
-                break;
-            case File_Delete_Code:
-                done = platform::fs::Delete_File(*path);
-                break;
-            default:
-                break;
+            case Make_Folder_Code: done = platform::fs::Create_Directory(*path); break;
+            case Remove_Folder_Code: done = platform::fs::Remove_Directory(*path); break;
+            case File_Delete_Code: done = platform::fs::Delete_File(*path); break;
+            default: break;
         }
     }
     Format_Error_Frame(reply, code, done ? ERRID_Accepted : ERRID_Refused);
@@ -248,7 +235,8 @@ File_Command::Item_End File_Command::Process_Move_Copy_Item(Reply_Text& reply, s
                                                             std::optional<std::string_view>& pending) {
     auto source = position.Next_Token();
     auto destination_key = source ? position.Next_Token() : std::nullopt;
-    auto destination = destination_key && Same_Key(*destination_key, "DPATH") ? position.Next_Token() : std::nullopt;
+    auto destination =
+        destination_key && Same_Key(*destination_key, "DPATH") ? position.Next_Token() : std::nullopt;
     // Without both paths there is nothing to do; the PC is told rather than left guessing.
     if (!destination) {
         Format_Error_Frame(reply, code, ERRID_Refused);
@@ -308,8 +296,8 @@ File_Command::Item_End File_Command::Process_Listing_Item(Reply_Text& reply, Req
     const std::wstring wide_root = platform::From_Utf8(root);
     const std::wstring wide_folder = platform::From_Utf8(folder);
     auto folder_names = Safe_Names(wide_folder);
-    std::wstring pattern = wide_root + L"/" + Language_Folder() + L"/" + std::wstring(Profiles_Folder) + L"/" +
-                           wide_folder + L"/*.*";
+    std::wstring pattern = wide_root + L"/" + Language_Folder() + L"/" + std::wstring(Profiles_Folder) +
+                           L"/" + wide_folder + L"/*.*";
     if (!Is_Storage_Root(wide_root) || !folder_names || folder_names->empty() ||
         folder.find('\0') != std::string_view::npos || pattern.size() > File_Path_Limit) {
         Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
@@ -322,7 +310,8 @@ File_Command::Item_End File_Command::Process_Listing_Item(Reply_Text& reply, Req
         Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
         return Item_End::Next;
     }
-    if (!Format_Frame(reply, Listing_Code, "DIR " + *listing)) Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
+    if (!Format_Frame(reply, Listing_Code, "DIR " + *listing))
+        Format_Error_Frame(reply, Listing_Code, ERRID_Refused);
     return Item_End::Next;
 }
 

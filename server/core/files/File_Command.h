@@ -40,13 +40,14 @@ std::span<const std::wstring_view> Protected_File_Names();
 
 // The listing text of a folder's entries: "name:attributes:size:hour" per entry, joined by ",",
 // closed by ";". Entries that do not fit are left out from the first one that does not, so the
-// PC receives whole entries only; names with control characters are left out. Nothing when not even the first entry fits or there is none.
+// PC receives whole entries only; names with control characters are left out. Nothing when not even the first
+// entry fits or there is none.
 [[nodiscard]] std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries);
 
 // Codes 567 to 573: folders and files on the storage media (create and remove a folder, move,
 // copy and delete a file, list a profile folder), straight through the platform's file calls.
 class File_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 567;
     static constexpr std::uint16_t Last_Code = 573;
 
@@ -54,7 +55,7 @@ class File_Command : public Command_Group {
 
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
-  private:
+private:
     enum class Item_End { Next, Stop };
     Item_End Process_Path_Item(Reply_Text& reply, std::uint16_t code, Request_Cursor& position);
     Item_End Process_Move_Copy_Item(Reply_Text& reply, std::uint16_t code, Request_Cursor& position,
@@ -70,7 +71,7 @@ class File_Command : public Command_Group {
 
 // Code 566: reserved; every request is refused.
 class Reserved_Command : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 566;
     static constexpr std::uint16_t Last_Code = 566;
 

@@ -33,17 +33,17 @@ TEST(Storage_Path, OnlyPathsInsideAStorageRootPass) {
         {"sdmemory\\a\\b.csv", true},
         {"NANDFlash/0409/Profiles/x", true},
         {"SDMemory//a", true},
-        {"SDMemory", false},              // the medium itself
+        {"SDMemory", false},  // the medium itself
         {"SDMemory/", false},
         {"../x", false},
         {"SDMemory/../Windows/server.exe", false},
         {"SDMemory/a/..", false},
         {"SDMemory/./a", false},
-        {"/SDMemory/a", false},           // absolute
+        {"/SDMemory/a", false},  // absolute
         {"\\SDMemory\\a", false},
         {"C:/SDMemory/a", false},
         {"SDMemory/COM8:", false},
-        {"Windows/KAVRIui.exe", false},   // program files
+        {"Windows/KAVRIui.exe", false},  // program files
         {"Release/x", false},
         {"registry/store", false},
         {"run/COM8", false},
@@ -118,7 +118,7 @@ TEST(Format_Listing, EntriesAreWholeAndTheListingIsBounded) {
 }
 
 class File_Commands : public testing::Server_Test {
-  protected:
+protected:
     fs::path Host(const std::string& device_path) { return root.Path() / device_path; }
 
     void Write(const std::string& device_path, const std::string& content) {
@@ -216,7 +216,7 @@ TEST_F(File_Commands, PathsOutsideTheStorageRootsAreRefusedAndNothingIsTouched) 
 }
 
 class File_Listing : public File_Commands {
-  protected:
+protected:
     void SetUp() override {
         File_Commands::SetUp();
         ASSERT_TRUE(platform::registry::Provision());
@@ -228,13 +228,15 @@ class File_Listing : public File_Commands {
         std::string path = "SDMemory/0409/Profiles/" + folder + "/" + name;
         Write(path, std::string(size, 'x'));
         auto written = sys_days{year{2024} / 3 / 5} + hours{hour} + minutes{minute};
-        fs::last_write_time(Host(path), file_clock::from_sys(time_point_cast<system_clock::duration>(written)));
+        fs::last_write_time(Host(path),
+                            file_clock::from_sys(time_point_cast<system_clock::duration>(written)));
     }
 };
 
 TEST_F(File_Listing, AFolderWithOneFileGivesOneEntry) {
     Put("Log", "Log1.csv", 1024, 14, 5);
-    EXPECT_EQ(Ask("% 0 0 00573 DIR SDMemory/Log;"), "0xA5 0x00 0x00 00573 31 DIR Log1.csv:32:1024.000000:14; ");
+    EXPECT_EQ(Ask("% 0 0 00573 DIR SDMemory/Log;"),
+              "0xA5 0x00 0x00 00573 31 DIR Log1.csv:32:1024.000000:14; ");
     // Leading "/" of the root part are skipped; the folder part may hold blanks.
     Put("My Log", "b.csv", 7, 9, 0);
     EXPECT_EQ(Ask("% 0 0 00573 DIR //sdmemory/My Log;"), "0xA5 0x00 0x00 00573 24 DIR b.csv:32:7.000000:9; ");
@@ -258,7 +260,8 @@ TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundary) {
     // Entries of 27 characters: 11 fit the 299-character listing.
     const std::string head = "0xA5 0x00 0x00 00573 ";
     ASSERT_TRUE(reply.starts_with(head)) << reply;
-    EXPECT_TRUE(reply.starts_with(head + std::to_string(11 * 27 + 4) + " DIR Log10.csv:32:1024.000000:8,")) << reply;
+    EXPECT_TRUE(reply.starts_with(head + std::to_string(11 * 27 + 4) + " DIR Log10.csv:32:1024.000000:8,"))
+        << reply;
     EXPECT_TRUE(reply.ends_with("Log20.csv:32:1024.000000:8; ")) << reply;
 }
 

@@ -61,8 +61,8 @@ bool Format_Live_Frame(Reply_Text& frame, std::string_view items) {
     auto [end, error] = std::to_chars(length, length + sizeof length, items.size() + Data_Payload_Extra);
     frame.Clear();
     return error == std::errc() && frame.Append(Stream_Frame_Head) &&
-           frame.Append(std::string_view(length, static_cast<std::size_t>(end - length))) && frame.Append(' ') &&
-           frame.Append(Data_Key) && frame.Append(items) && frame.Append("; ");
+           frame.Append(std::string_view(length, static_cast<std::size_t>(end - length))) &&
+           frame.Append(' ') && frame.Append(Data_Key) && frame.Append(items) && frame.Append("; ");
 }
 
 Live_Data_Stream::Live_Data_Stream(Server_State& state)
@@ -71,7 +71,8 @@ Live_Data_Stream::Live_Data_Stream(Server_State& state)
       mutex_(platform::Named_Mutex::Create_Or_Open(named_objects::Live_Data_Mutex)) {
     if (!area_) {
         const int error = errno;
-        platform::trace::Debug_Output("Could not open file mapping object (" + std::to_string(error) + ").\n");
+        platform::trace::Debug_Output("Could not open file mapping object (" + std::to_string(error) +
+                                      ").\n");
     }
 }
 

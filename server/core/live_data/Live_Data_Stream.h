@@ -48,7 +48,7 @@ std::size_t Format_Live_Items(const Live_Data_Area& area, std::size_t channel_co
 // acquisition engine's latest samples from "ChannelData" and writes them to the port as DATA
 // frames, or hands them to the register bridge.
 class Live_Data_Stream {
-  public:
+public:
     // Opens (or creates) "ChannelData" and "LiveDataMutex" for the life of the process.
     explicit Live_Data_Stream(Server_State& state);
 
@@ -59,7 +59,7 @@ class Live_Data_Stream {
     // Takes at least 20 ms.
     void Stream_Live_Data(Serial_Port* port, std::span<char> buffer = {});
 
-  private:
+private:
     [[nodiscard]] bool Copy_Area();
     void Send(Serial_Port& port, std::string_view reply_text);
 

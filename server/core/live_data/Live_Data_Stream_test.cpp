@@ -57,8 +57,9 @@ TEST(Live_Items, CountsAndChannelsNeverReachPastTheArea) {
     Put(area, 1, {1.0, 2.0, 3.0, 4.0, 5.0}, 1);
     area.count[1] = 1000;
     Put(area, 19, {-0.25}, 19);
-    EXPECT_EQ(All_Items(area, 200),
-              std::vector<std::string>{"2:1.000000,2:2.000000,2:3.000000,2:4.000000,2:5.000000,20:-0.250000"});
+    EXPECT_EQ(
+        All_Items(area, 200),
+        std::vector<std::string>{"2:1.000000,2:2.000000,2:3.000000,2:4.000000,2:5.000000,20:-0.250000"});
     // The channel index is the record's, not the slot's.
     area.slots[19][0].channel = -1;
     EXPECT_EQ(All_Items(area, 20).back().substr(55), "0:-0.250000");
@@ -91,7 +92,7 @@ TEST(Live_Items, AFullAreaOfHugeValuesIsSplitIntoFramesOfWholeSamples) {
 
 // The pump against the area as the acquisition engine fills it, under the mutex.
 class Live_Pump : public ::testing::Test {
-  protected:
+protected:
     Live_Pump() {
         EXPECT_TRUE(area_);
         EXPECT_TRUE(mutex_);
@@ -120,7 +121,8 @@ TEST_F(Live_Pump, OneFrameWithItsChecksumPerCall) {
     Publish(samples);
     Live_Data_Stream pump(state);
     pump.Stream_Live_Data(&port);
-    EXPECT_EQ(port.Take_Output(), On_Wire("0xA5 0x00 0x00 00557 39 DATA 1:1.500000,1:2.500000,2:20.000000; "));
+    EXPECT_EQ(port.Take_Output(),
+              On_Wire("0xA5 0x00 0x00 00557 39 DATA 1:1.500000,1:2.500000,2:20.000000; "));
 
     // The bridge's buffer gets the items and the port nothing.
     Publish(samples);

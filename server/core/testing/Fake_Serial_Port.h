@@ -16,7 +16,7 @@
 namespace server::testing {
 
 class Fake_Serial_Port : public Serial_Port {
-  public:
+public:
     bool Open() override {
         std::lock_guard lock(lock_);
         ++opens_;
@@ -80,7 +80,7 @@ class Fake_Serial_Port : public Serial_Port {
         return open_;
     }
 
-  private:
+private:
     std::mutex lock_;
     std::string incoming_;
     std::string outgoing_;

@@ -39,7 +39,7 @@ inline const std::string Accepted = "ERRID 15001;";
 inline const std::string Refused = "ERRID 15234;";
 
 class Server_Test : public ::testing::Test {
-  protected:
+protected:
     // A device as it is after its first start: the registry, the language and the guest's
     // folders, which the server's settings follow while nobody is logged in.
     Server_Test() : commands(state) {
@@ -73,7 +73,7 @@ class Server_Test : public ::testing::Test {
     Fake_Serial_Port port;
     Command_Server commands;
 
-  private:
+private:
     bool opened_ = port.Open();
 };
 

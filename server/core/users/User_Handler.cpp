@@ -37,7 +37,8 @@ constexpr std::int32_t User_Column = 2;
 bool Append_Decimal(Reply_Text& text, std::int32_t value) {
     char digits[16];
     auto [end, error] = std::to_chars(digits, digits + sizeof digits, value);
-    return error == std::errc() && text.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+    return error == std::errc() &&
+           text.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 }  // namespace
@@ -71,13 +72,13 @@ void User_Handler::Read_Keyed_Values(Request_Cursor position, std::optional<std:
 void User_Handler::Get_User_Settings() {
     users_ = {};
     (void)Users_List_Get(users_);
-    table_.Account_Count = static_cast<std::size_t>(
-        std::clamp<std::int32_t>(users_.Count, 0, static_cast<std::int32_t>(std::min(Account_Positions,
-                                                                                         std::size(users_.Records)))));
+    table_.Account_Count = static_cast<std::size_t>(std::clamp<std::int32_t>(
+        users_.Count, 0, static_cast<std::int32_t>(std::min(Account_Positions, std::size(users_.Records)))));
     for (std::size_t p = 0; p < table_.Accounts.size(); ++p) {
         table_.Accounts[p] = {};
         if (p >= table_.Account_Count) continue;
-        (void)table_.Accounts[p].Name.Assign(platform::To_Utf8(Param_Store::Record_Text(users_.Records[p].User_Name)));
+        (void)table_.Accounts[p].Name.Assign(
+            platform::To_Utf8(Param_Store::Record_Text(users_.Records[p].User_Name)));
         table_.Accounts[p].Role = users_.Records[p].Role + 1;
     }
     table_.Role_Names = {};
@@ -133,31 +134,22 @@ int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request
     }
     Reply_Text payload;
     switch (code) {
-        case Login_Code:
-            Format_Error_Frame(reply, code, Log_In(position, first));
-            break;
-        case Logout_Code:
-            Format_Error_Frame(reply, code, Log_Out(position, first));
-            break;
-        case Add_Code:
-            Format_Error_Frame(reply, code, Add_Account(position, first));
-            break;
+        case Login_Code: Format_Error_Frame(reply, code, Log_In(position, first)); break;
+        case Logout_Code: Format_Error_Frame(reply, code, Log_Out(position, first)); break;
+        case Add_Code: Format_Error_Frame(reply, code, Add_Account(position, first)); break;
         case Ask_Code: {
             bool refused = false;
             Ask_Account(position, *first, payload, refused);
-            if (refused || !Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
+            if (refused || !Format_Frame(reply, code, payload.View()))
+                Format_Error_Frame(reply, code, ERRID_Refused);
             break;
         }
         case User_List_Code:
             List_Accounts(position, *first, payload);
             if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
             break;
-        case Password_Code:
-            Format_Error_Frame(reply, code, Change_Password(position, first));
-            break;
-        case User_Delete_Code:
-            Format_Error_Frame(reply, code, Delete_Account(position, first));
-            break;
+        case Password_Code: Format_Error_Frame(reply, code, Change_Password(position, first)); break;
+        case User_Delete_Code: Format_Error_Frame(reply, code, Delete_Account(position, first)); break;
         case Role_List_Code:
             List_Roles(position, *first, payload);
             if (!Format_Frame(reply, code, payload.View())) Format_Error_Frame(reply, code, ERRID_Refused);
@@ -193,9 +185,7 @@ int User_Handler::Parse_User_Info(Reply_Text& reply, std::uint16_t code, Request
             }
             break;
         }
-        default:
-            Format_Error_Frame(reply, code, ERRID_Refused);
-            break;
+        default: Format_Error_Frame(reply, code, ERRID_Refused); break;
     }
     return 0;
 }
@@ -238,7 +228,8 @@ int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string
                                                                                        : ERRID_Refused;
 }
 
-bool User_Handler::Set_User_Settings(std::string_view name, std::string_view password, std::int32_t role_column) {
+bool User_Handler::Set_User_Settings(std::string_view name, std::string_view password,
+                                     std::int32_t role_column) {
     Param_Store::User_Parameters user;
     if (!Param_Store::Set_Record_Text(user.User_Name, platform::From_Utf8(name)) ||
         !Param_Store::Set_Record_Text(user.Password, platform::From_Utf8(password))) {
@@ -249,7 +240,8 @@ bool User_Handler::Set_User_Settings(std::string_view name, std::string_view pas
     return Save_User(user) == Param_Store::User_Success;
 }
 
-void User_Handler::Ask_Account(Request_Cursor position, std::string_view first, Reply_Text& payload, bool& refused) {
+void User_Handler::Ask_Account(Request_Cursor position, std::string_view first, Reply_Text& payload,
+                               bool& refused) {
     if (!Same_Key(first, "NAME")) return;
     auto name = position.Next_Token();
     if (!name) {
@@ -294,7 +286,8 @@ int User_Handler::Change_Password(Request_Cursor position, std::optional<std::st
     const bool own = link_user && Param_Store::Record_Text(link_user->User_Name) == name;
     // Another user's password is changed by an administrator logged in on this link only.
     if (!own && !(link_user && link_user->Role == 0)) return ERRID_Login_Refused;
-    const int result = User_Change_Password(name, platform::From_Utf8(*values[1]), platform::From_Utf8(*values[2]));
+    const int result =
+        User_Change_Password(name, platform::From_Utf8(*values[1]), platform::From_Utf8(*values[2]));
     if (result == Param_Store::User_Success) return ERRID_Accepted;
     return result == Param_Store::User_Wrong_Password ? ERRID_Login_Refused : ERRID_Refused;
 }

@@ -18,7 +18,7 @@ namespace server {
 // accounts and changing another user's password need an administrator logged in through this
 // group (the server's link).
 class User_Handler : public Command_Group {
-  public:
+public:
     static constexpr std::uint16_t First_Code = 501;
     static constexpr std::uint16_t Last_Code = 515;
 
@@ -40,7 +40,7 @@ class User_Handler : public Command_Group {
     void Link_Ended() override;
     void Request_Starts() override;
 
-  private:
+private:
     struct Account {
         Text_Value Name;
         std::int32_t Role = 0;  // the stored role plus one: 1 administrator, 2 user

@@ -13,11 +13,13 @@ namespace {
 
 using testing::Frame;
 
-std::string Result(std::uint16_t code, int errid) { return Frame(code, "ERRID " + std::to_string(errid) + ";"); }
+std::string Result(std::uint16_t code, int errid) {
+    return Frame(code, "ERRID " + std::to_string(errid) + ";");
+}
 
 // A device on its first start: the built-in administrator "kavri" with password "brisk".
 class User_Commands : public testing::Server_Test {
-  protected:
+protected:
     User_Commands() {
         EXPECT_TRUE(platform::registry::Provision());
         Param_Store::Configuration_Manager::language_ID.clear();
@@ -51,7 +53,8 @@ TEST_F(User_Commands, AnAdministratorAddsAccountsThatAreListedWithTheirRoles) {
     EXPECT_EQ(Ask("% 0 0 00503 NAME bob PSW other ROLE 2;"), Result(503, 15234));  // the name exists
     // The guest's folder is the one a PC without a log-in writes: no account may share it.
     for (const char* guest : {"guest", "Guest", "GUEST"}) {
-        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + guest + " PSW pw12 ROLE 2;"), Result(503, 15234)) << guest;
+        EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + guest + " PSW pw12 ROLE 2;"), Result(503, 15234))
+            << guest;
     }
     EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw ROLE 3;"), Result(503, 15234));
     EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw;"), Result(503, 15234));
@@ -139,7 +142,8 @@ TEST_F(User_Commands, RoleNamesLastOneRequestAndPrivilegesAreFixed) {
     EXPECT_EQ(Ask("% 0 0 00512 PRIV 1;"), "");
     EXPECT_EQ(Ask("% 0 0 00512 ROLE User NAME x;"), Result(512, 15234));
     for (int code : {513, 514, 515}) {
-        EXPECT_EQ(Ask("% 0 0 00" + std::to_string(code) + " ROLE ?;"), Result(static_cast<std::uint16_t>(code), 15234));
+        EXPECT_EQ(Ask("% 0 0 00" + std::to_string(code) + " ROLE ?;"),
+                  Result(static_cast<std::uint16_t>(code), 15234));
     }
 }
 

@@ -34,12 +34,13 @@ public:
     bool Connected() const { return connected_; }
 
     bool Send(const std::vector<std::uint8_t>& bytes) {
-        return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+        return ::send(socket_, bytes.data(), bytes.size(), MSG_NOSIGNAL) ==
+               static_cast<ssize_t>(bytes.size());
     }
 
     // Exactly `size` bytes, or nothing when the peer closed or the time-out passed first.
-    std::optional<std::vector<std::uint8_t>> Receive(std::size_t size,
-                                                     std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    std::optional<std::vector<std::uint8_t>> Receive(
+        std::size_t size, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         std::vector<std::uint8_t> bytes(size);
         std::size_t got = 0;
         const auto deadline = std::chrono::steady_clock::now() + timeout;
@@ -77,8 +78,8 @@ public:
 private:
     bool Wait_Readable(std::chrono::steady_clock::time_point deadline) {
         for (;;) {
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd watched{socket_, POLLIN, 0};
             const int ready = ::poll(&watched, 1, static_cast<int>(left.count()));
@@ -94,13 +95,9 @@ private:
 inline std::vector<std::uint8_t> Mbap_Frame(std::uint16_t transaction, std::uint8_t unit,
                                             const std::vector<std::uint8_t>& pdu) {
     const std::size_t length = pdu.size() + 1;
-    std::vector<std::uint8_t> frame{static_cast<std::uint8_t>(transaction >> 8),
-                                    static_cast<std::uint8_t>(transaction & 0xFF),
-                                    0,
-                                    0,
-                                    static_cast<std::uint8_t>(length >> 8),
-                                    static_cast<std::uint8_t>(length & 0xFF),
-                                    unit};
+    std::vector<std::uint8_t> frame{
+        static_cast<std::uint8_t>(transaction >> 8), static_cast<std::uint8_t>(transaction & 0xFF), 0,   0,
+        static_cast<std::uint8_t>(length >> 8),      static_cast<std::uint8_t>(length & 0xFF),      unit};
     frame.insert(frame.end(), pdu.begin(), pdu.end());
     return frame;
 }

@@ -143,9 +143,10 @@ std::string Describe(const AlarmHistory_Parameter_List& list) {
         const auto& r = list.Records[i];
         const auto& t = r.Alarm_Time;
         char time[64];
-        std::snprintf(time, sizeof time, "%04d-%02d-%02d_%02d:%02d:%02d.%03d/%d", t.wYear, t.wMonth, t.wDay, t.wHour,
-                      t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek);
-        text += Line().Number("channel", r.Channel_Number).Text("type", r.Alarm_Type).str() + "at=" + time + " ";
+        std::snprintf(time, sizeof time, "%04d-%02d-%02d_%02d:%02d:%02d.%03d/%d", t.wYear, t.wMonth, t.wDay,
+                      t.wHour, t.wMinute, t.wSecond, t.wMilliseconds, t.wDayOfWeek);
+        text +=
+            Line().Number("channel", r.Channel_Number).Text("type", r.Alarm_Type).str() + "at=" + time + " ";
     }
     return text;
 }
@@ -214,11 +215,13 @@ void Put_File(std::wstring_view device_path, const std::string& bytes) {
     out << bytes;
 }
 
-std::vector<std::string> Lines_Within(platform::testing::Child_Process& peer, std::chrono::milliseconds period) {
+std::vector<std::string> Lines_Within(platform::testing::Child_Process& peer,
+                                      std::chrono::milliseconds period) {
     std::vector<std::string> lines;
     const auto end = std::chrono::steady_clock::now() + period;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) break;
         auto line = peer.Read_Line(left);
         if (!line) break;

@@ -36,7 +36,8 @@ inline platform::testing::Child_Process Session_Peer(const std::vector<std::stri
 
 // A process that registers one event per (name, kind) and says "woke <name>" at each wake; it is
 // ready when this returns.
-std::unique_ptr<platform::testing::Child_Process> Watch(std::initializer_list<std::pair<std::string, int>> registrations);
+std::unique_ptr<platform::testing::Child_Process> Watch(
+    std::initializer_list<std::pair<std::string, int>> registrations);
 // One watcher event per kind of change there is ("Kind_<number>").
 std::unique_ptr<platform::testing::Child_Process> Watch_Every_Kind();
 
@@ -47,6 +48,7 @@ std::string File_Bytes(std::wstring_view device_path);
 void Put_File(std::wstring_view device_path, const std::string& bytes);
 
 // The lines a watcher says within the period, in order.
-std::vector<std::string> Lines_Within(platform::testing::Child_Process& peer, std::chrono::milliseconds period);
+std::vector<std::string> Lines_Within(platform::testing::Child_Process& peer,
+                                      std::chrono::milliseconds period);
 
 }  // namespace Param_Store::testing

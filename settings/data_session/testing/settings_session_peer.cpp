@@ -48,9 +48,11 @@ int Watch(const std::vector<std::string>& registrations) {
         const auto colon = registration.rfind(':');
         if (colon == std::string::npos) return 2;
         names.push_back(registration.substr(0, colon));
-        events.push_back(std::make_unique<platform::Named_Event>(platform::Named_Event::Create_Or_Open(names.back())));
+        events.push_back(
+            std::make_unique<platform::Named_Event>(platform::Named_Event::Create_Or_Open(names.back())));
         const auto kind = static_cast<CONFIG_NOTIFY_TYPE>(std::atoi(registration.c_str() + colon + 1));
-        if (!*events.back() || !Configuration_Manager::Register_Notification(platform::From_Utf8(names.back()), kind)) {
+        if (!*events.back() ||
+            !Configuration_Manager::Register_Notification(platform::From_Utf8(names.back()), kind)) {
             Say("register failed " + names.back());
             return 1;
         }
@@ -123,8 +125,9 @@ int main(int argc, char** argv) {
         (void)manager.Get_Battery_Val(value);
         (void)manager.Get_Battery_Voltage(voltage);
         char line[96];
-        std::snprintf(line, sizeof line, "mode %d value %.2f voltage %.2f", static_cast<int>(manager.Get_Log_Mode()),
-                      static_cast<double>(value), static_cast<double>(voltage));
+        std::snprintf(line, sizeof line, "mode %d value %.2f voltage %.2f",
+                      static_cast<int>(manager.Get_Log_Mode()), static_cast<double>(value),
+                      static_cast<double>(voltage));
         Say(line);
         return 0;
     }
@@ -154,7 +157,8 @@ int main(int argc, char** argv) {
     }
     if (command == "history-add" && args.size() == 2) {
         const int count = std::atoi(args[1].c_str());
-        for (int i = 0; i < count; ++i) (void)manager.AlarmHistory_Settings_Set(session::Peer_History_Entry(i));
+        for (int i = 0; i < count; ++i)
+            (void)manager.AlarmHistory_Settings_Set(session::Peer_History_Entry(i));
         Say("added");
         Hold();
         return 0;

@@ -11,7 +11,7 @@ namespace {
 
 // Lines as the C library's text-mode read with a buffer of `limit` bytes returns them.
 class Text_Lines {
-  public:
+public:
     explicit Text_Lines(std::string_view content) {
         text_.reserve(content.size());
         for (std::size_t i = 0; i < content.size(); ++i) {
@@ -29,7 +29,7 @@ class Text_Lines {
         return line;
     }
 
-  private:
+private:
     std::string text_;
     std::size_t at_ = 0;
 };
