@@ -141,6 +141,37 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     EXPECT_EQ(user, L"GUEST");
 }
 
+// On a busy device the USB thread can come late to a cable pulled and plugged back quickly: both
+// notifications wait for it. The pull is taken first (it ends the remote link and logs out) and
+// the new connection keeps its open port, so the PC's next request is answered.
+TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen) {
+    ASSERT_TRUE(platform::registry::Provision());
+    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
+    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    (void)Medium_Bytes();
+
+    // The connection announced again (as the board does after a restart with the cable in) holds
+    // the thread in the port's opening while the cable goes and comes back.
+    port.Hold_Opens(true);
+    ASSERT_TRUE(connect.Set());
+    ASSERT_TRUE(Eventually([&] { return port.Opens_Started() == 2; }));
+    ASSERT_TRUE(disconnect.Set());
+    ASSERT_TRUE(connect.Set());
+    port.Hold_Opens(false);
+
+    // The pull, taken: the remote link has ended and the touch-screen program was told.
+    EXPECT_EQ(comm_type_event.Wait(20000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(Medium_Bytes(), (std::vector<int>{0}));
+    EXPECT_EQ(state.Remote_Link, 0);
+    // The replug, taken after it.
+    EXPECT_TRUE(Eventually([&] { return usb.Is_Connected() && port.Is_Open() && port.Opens() == 3; }))
+        << "opens " << port.Opens() << ", closes " << port.Closes() << ", open " << port.Is_Open();
+    EXPECT_EQ(Exchange("% 0 0 00561 BMODE ?;\r"), On_Wire("0xA5 0x00 0x00 00561 8 BMODE 1; "));
+    EXPECT_EQ(commands.Logout_Count(), 1u);
+}
+
 TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
     ASSERT_TRUE(platform::registry::Provision());
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);

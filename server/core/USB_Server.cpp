@@ -1,6 +1,7 @@
 #include "server/core/USB_Server.h"
 
 #include <array>
+#include <utility>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -38,8 +39,14 @@ bool USB_Server::Configure_Port(bool open) {
 }
 
 void USB_Server::u32_USB_Server_ThreadProc() {
-    std::array<platform::Named_Event*, 2> events{&connect_notify_, &disconnect_notify_};
     for (;;) {
+        // A cable pulled and plugged back while this thread was held up leaves both notifications
+        // waiting, and a wait takes the first one listed. The one that leaves the present state
+        // came first: taking the connect first would open the port for the new connection and
+        // then close it under the PC, which would get no answer until its next replug.
+        const bool connected = connected_.load();
+        std::array<platform::Named_Event*, 2> events{&connect_notify_, &disconnect_notify_};
+        if (connected) std::swap(events[0], events[1]);
         platform::Wait_Any_Result woke = platform::Wait_Any(events, platform::Infinite);
         if (stopping_) return;
         if (woke.result != platform::Wait_Result::Signalled) {
@@ -47,7 +54,7 @@ void USB_Server::u32_USB_Server_ThreadProc() {
             platform::trace::Debug_Output("USB_Server: waiting for the cable notifications failed");
             return;
         }
-        if (woke.index == 0) {
+        if (events[woke.index] == &connect_notify_) {
             connected_ = true;
             ++connections_;
             (void)Configure_Port(true);

@@ -1,10 +1,12 @@
 #pragma once
 
 // A serial port in memory for the server's tests: the test plays the PC, putting request bytes in
-// and taking the reply bytes out; opens and closes are counted.
+// and taking the reply bytes out; opens and closes are counted, and opens can be held up (as a
+// slow driver holds the opening thread) until the test lets them go on.
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <string>
@@ -18,7 +20,9 @@ namespace server::testing {
 class Fake_Serial_Port : public Serial_Port {
 public:
     bool Open() override {
-        std::lock_guard lock(lock_);
+        std::unique_lock lock(lock_);
+        ++opens_started_;
+        released_.wait(lock, [this] { return !holding_opens_; });
         ++opens_;
         open_ = open_succeeds_;
         return open_;
@@ -67,6 +71,18 @@ public:
         std::lock_guard lock(lock_);
         open_succeeds_ = succeeds;
     }
+    // While held, an open waits (having counted itself as started) until the hold ends.
+    void Hold_Opens(bool hold) {
+        {
+            std::lock_guard lock(lock_);
+            holding_opens_ = hold;
+        }
+        released_.notify_all();
+    }
+    int Opens_Started() {
+        std::lock_guard lock(lock_);
+        return opens_started_;
+    }
     int Opens() {
         std::lock_guard lock(lock_);
         return opens_;
@@ -82,6 +98,9 @@ public:
 
 private:
     std::mutex lock_;
+    std::condition_variable released_;
+    bool holding_opens_ = false;
+    int opens_started_ = 0;
     std::string incoming_;
     std::string outgoing_;
     std::size_t max_read_ = static_cast<std::size_t>(-1);
