@@ -255,14 +255,16 @@ TEST_F(Trigger_Engine_Test, TimerStartCarriesPastMidnightAndTheTimerStopRunsFrom
 
 // The clock is read once a second, at the second's start, and only while a time trigger can
 // start or stop a log; a device armed on a threshold, or not armed, leaves the thread asleep.
-// (A reading that the arming itself asks for may still fall in a window: one is allowed for.)
+// (The readings that the start, the store and the arming ask for may still fall in the first
+// window on a loaded machine: the thread may be in its first reading and hold one pending wake,
+// as wakes that come while it reads make one; two are allowed for.)
 TEST_F(Trigger_Engine_Test, ClockIsReadOnceASecondOnlyWhileATimeTriggerCanAct) {
     Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
     ASSERT_NO_FATAL_FAILURE(Make_Trigger());
     ASSERT_NO_FATAL_FAILURE(Store(Record(5, 0)));
     ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
     EXPECT_FALSE(trigger_->Get_State().b_Clock_Watched);
-    EXPECT_LE(Readings_Over({10s, 10s, 10s}), 1u) << "armed on a threshold";
+    EXPECT_LE(Readings_Over({10s, 10s, 10s}), 2u) << "armed on a threshold";
 
     auto record = Record(1, 0);
     Set_Time(record, 0, {1, 0, 0});
