@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <charconv>
 
+#include "platform/fs/Wide_Text.h"
+
 namespace mail::testing {
 
 namespace {
@@ -67,7 +69,7 @@ public:
                 if (as_bytes && *code <= 0xFF) {
                     out += static_cast<char>(*code);
                 } else {
-                    Append_Utf8(out, *code);
+                    out += platform::To_Utf8(std::wstring(1, static_cast<wchar_t>(*code)));
                 }
             } else {
                 return std::nullopt;
@@ -87,23 +89,6 @@ private:
         if (std::from_chars(begin, begin + 4, value, 16).ptr != begin + 4) return std::nullopt;
         at_ += 4;
         return value;
-    }
-    static void Append_Utf8(std::string& out, unsigned code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
     }
 
     std::string_view text_;
