@@ -7,6 +7,7 @@
 #include "common/Live_Data.h"
 #include "common/Named_Objects.h"
 #include "common/frontend/Front_End_Frame.h"
+#include "common/frontend/Front_End_Ids.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/kernel/Named_Mutex.h"

@@ -14,6 +14,7 @@
 #include "common/Named_Objects.h"
 #include "companions/diagnostics/Diagnostics_Test_Support.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
 #include "tests/server/Server_Wire_Support.h"
@@ -153,7 +154,7 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
 
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
     std::vector<fs::path> on_card;
-    ASSERT_TRUE(Eventually(
+    ASSERT_TRUE(platform::testing::Eventually(
         [&] {
             on_card = Logs_Under(root_.Path() / "SDMemory", "tank.csv");
             return !on_card.empty() && Read(on_card.front()).rows.size() >= 5;

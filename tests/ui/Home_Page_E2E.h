@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/engine/Engine_Test_Support.h"
@@ -61,7 +62,7 @@ protected:
     // Runs what the page's threads hand to this, the UI thread, until the condition holds.
     template <typename Condition>
     bool Pumping(Condition condition, std::chrono::milliseconds limit = 60s) {
-        return Eventually(
+        return platform::testing::Eventually(
             [&] {
                 driver->Run_Pending();
                 return condition();

@@ -18,6 +18,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
@@ -325,7 +326,7 @@ protected:
     // The log file keeps growing: more rows than it had.
     bool Grows(const engine_test::fs::path& file) {
         const std::size_t before = Read(file).rows.size();
-        return Eventually([&] { return Read(file).rows.size() > before + 10; });
+        return platform::testing::Eventually([&] { return Read(file).rows.size() > before + 10; });
     }
 
     Page_In_Process screen_;
