@@ -56,7 +56,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/Letting_Time_Pass.h"
 #include "bench/engine/Engine_Bench_Channels.h"
 #include "bench/engine/Engine_Bench_Frames.h"
 #include "common/Live_Data.h"
@@ -221,7 +220,7 @@ private:
             std::size_t got = 0;
             if (queue_->Read(buffer.data(), buffer.size(), polling_ ? 0 : 100, &got) !=
                 platform::Msg_Queue_Result::Done) {
-                if (polling_) bench::Let_Time_Pass(40ms);
+                if (polling_) platform::testing::Pace(40ms);
                 continue;
             }
             if (got != size_) continue;
@@ -485,7 +484,7 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             state.SkipWithError("the engine did not publish every channel");
             return;
         }
-        bench::Let_Time_Pass(k_Settle);
+        platform::testing::Pace(k_Settle);
         std::fprintf(stderr, "engine peak RSS: %.1f MB after its start-up, %.1f MB once every channel runs\n",
                      start_up_peak_mb, Status_Mb(engine->Pid(), "VmHWM").value_or(0.0));
 
@@ -509,7 +508,7 @@ void Engine_At_Fastest_Rate(benchmark::State& state) {
             return s;
         };
         const Snapshot begin = take();
-        bench::Let_Time_Pass(window);
+        platform::testing::Pace(window);
         const Snapshot end = take();
         const double peak_rss_mb = Status_Mb(pid, "VmHWM").value_or(0.0);
         const bool running = !engine->Wait(0ms);
@@ -605,7 +604,7 @@ void Reference_Event_Round_Trip(benchmark::State& state) {
     for (auto _ : state) {
         (void)ping.Set();
         (void)pong.Wait(platform::Infinite);
-        if (pause.count() > 0) bench::Let_Time_Pass(pause);
+        if (pause.count() > 0) platform::testing::Pace(pause);
     }
     stop = true;
     partner.join();

@@ -33,9 +33,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/Letting_Time_Pass.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -158,10 +158,10 @@ void Idle_Device(benchmark::State& state) {
             state.SkipWithError("the device did not come up");
             return;
         }
-        bench::Let_Time_Pass(k_Settle);
+        platform::testing::Pace(k_Settle);
         const auto begin_at = std::chrono::steady_clock::now();
         const auto begin = Read_Tree(device->Pid());
-        bench::Let_Time_Pass(window);
+        platform::testing::Pace(window);
         const auto end = Read_Tree(device->Pid());
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - begin_at).count();

@@ -13,13 +13,13 @@
 #include <optional>
 #include <string>
 
-#include "bench/Letting_Time_Pass.h"
 #include "companions/samplestore/Log_File_Format.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
 #include "platform/registry/Registry.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
@@ -105,7 +105,7 @@ void BM_Review_Memory(benchmark::State& state) {
             const auto end = std::chrono::steady_clock::now() + how_long;
             while (std::chrono::steady_clock::now() < end) {
                 driver.Run_Pending();
-                bench::Let_Time_Pass(std::chrono::milliseconds(10));
+                platform::testing::Pace(std::chrono::milliseconds(10));
             }
         };
         // The program draws its frames: the frame, fonts and layout count too.

@@ -32,7 +32,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/Letting_Time_Pass.h"
 #include "common/Program_Reports.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/Device_Path.h"
@@ -50,7 +49,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-using bench::Let_Time_Pass;
 using platform::testing::Eventually;
 
 constexpr const char* Usage =
@@ -264,7 +262,7 @@ public:
     // Unplugs for a while and plugs again; the gap this makes is expected and not counted.
     bool Replug(std::chrono::milliseconds unplugged) {
         Stop();
-        Let_Time_Pass(unplugged);
+        platform::testing::Pace(unplugged);
         {
             std::lock_guard hold(lock_);
             last_frame_.reset();
@@ -302,7 +300,7 @@ private:
             if (::poll(&watch, 1, 200) != 1) continue;
             const ssize_t got = ::read(fd_, buffer, sizeof buffer);
             if (got <= 0) {
-                Let_Time_Pass(50ms);
+                platform::testing::Pace(50ms);
                 continue;
             }
             pending.append(buffer, static_cast<std::size_t>(got));
@@ -369,7 +367,7 @@ private:
                 }
                 if (context == nullptr) {
                     ++failures_;
-                    Let_Time_Pass(500ms);
+                    platform::testing::Pace(500ms);
                     continue;
                 }
             }
@@ -382,7 +380,7 @@ private:
                 modbus_free(context);
                 context = nullptr;
             }
-            Let_Time_Pass(100ms);
+            platform::testing::Pace(100ms);
         }
         if (context != nullptr) {
             modbus_close(context);
@@ -429,7 +427,7 @@ bool Kill_A_Client_Mid_Request(int port) {
     const bool half_sent = ::poll(&watch, 1, 30000) == 1 && ::read(on_wire[0], &sent, 1) == 1;
     ::close(on_wire[0]);
     // The client hangs mid-request a while before it dies.
-    if (half_sent) Let_Time_Pass(300ms);
+    if (half_sent) platform::testing::Pace(300ms);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
@@ -625,7 +623,8 @@ int main(int argc, char** argv) {
                 // The server serves one client at a time: the poller steps aside, the dying client
                 // takes the connection, and the next client must get it once that one is dead.
                 poller.Stop();
-                Let_Time_Pass(500ms);  // the poller stays away a while before the dying client comes
+                platform::testing::Pace(
+                    500ms);  // the poller stays away a while before the dying client comes
                 if (!Kill_A_Client_Mid_Request(options->modbus_port)) fail("the dying client did not start");
                 if (A_New_Client_Is_Served(options->modbus_port)) {
                     std::printf("soak: a client killed mid-request; the next client was served\n");
@@ -677,7 +676,7 @@ int main(int argc, char** argv) {
                 log_medium = L"/NANDFlash";
             }
         }
-        Let_Time_Pass(1s);  // the pace of the readings
+        platform::testing::Pace(1s);  // the pace of the readings
     }
 
     logging_stopped = Clock::now();
