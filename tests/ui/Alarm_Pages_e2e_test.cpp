@@ -40,12 +40,6 @@ protected:
     void Prepare_Device_Root() override { std::filesystem::create_directories(root_.Path() / "SDMemory"); }
 
     void SetUp() override {
-        // The program's start on this test's root: the settings mapper, the channel rows' check
-        // event and the display-data buffer are the process's ones and keep what a test before
-        // this one in the process left (the buffer's reader the queue of that test's root).
-        Configuration_Setting_Mapper::Reset_Process_State();
-        InputChannel::Reset_Process_State();
-        ChannelDataQueue::Discard_Instance();
         Home_Page_E2E::SetUp();
         if (HasFatalFailure()) return;
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);

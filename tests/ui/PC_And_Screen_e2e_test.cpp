@@ -39,15 +39,6 @@ constexpr const wchar_t* Second_Password = L"anna12";
 
 class PC_And_Screen_E2E : public Home_Page_Data_E2E {
 protected:
-    void SetUp() override {
-        // The program's start on this test's root: the settings mapper and the channel rows'
-        // check event are the process's ones and keep what a test before this one left in them
-        // (its log-in, its areas).
-        Configuration_Setting_Mapper::Reset_Process_State();
-        InputChannel::Reset_Process_State();
-        Home_Page_Data_E2E::SetUp();
-    }
-
     void TearDown() override {
         pc_.Unplug();
         if (server_) server_->Kill();
