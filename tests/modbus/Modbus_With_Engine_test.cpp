@@ -25,6 +25,7 @@
 namespace server_wire {
 namespace {
 
+using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 // Counts the settings of an event that is consumed by exactly one wait.
@@ -65,27 +66,7 @@ protected:
         return file >> port ? port : 0;
     }
 
-    Modbus_Context Connect() {
-        Modbus_Context context(modbus_new_tcp("127.0.0.1", port_));
-        EXPECT_NE(context, nullptr);
-        if (context == nullptr) return context;
-        modbus_set_response_timeout(context.get(), 10, 0);
-        EXPECT_EQ(modbus_connect(context.get()), 0) << modbus_strerror(errno);
-        return context;
-    }
-
-    // The server leaves a request unanswered when the main loop holds the register map longer
-    // than it waits (300 ms; a busy machine under the sanitizers does): a PC tool asks again after
-    // its time-out, and so do these tests.
-    template <class Request>
-    static int Asked(Request request) {
-        int result = -1;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            result = request();
-            if (result != -1 || errno != ETIMEDOUT) break;
-        }
-        return result;
-    }
+    Modbus_Context Connect() { return modbus_test::Connect(port_); }
 
     static std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0xFFFF;

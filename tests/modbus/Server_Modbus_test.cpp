@@ -30,6 +30,7 @@ using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 using platform::testing::Eventually;
 
+using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 class Server_Over_Modbus : public ::testing::Test {
@@ -63,18 +64,11 @@ protected:
         ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(model_info_, model, 0));
     }
 
-    Modbus_Context Connect() {
-        Modbus_Context context(modbus_new_tcp("127.0.0.1", port_));
-        EXPECT_NE(context, nullptr);
-        if (context == nullptr) return context;
-        modbus_set_response_timeout(context.get(), 10, 0);
-        EXPECT_EQ(modbus_connect(context.get()), 0) << modbus_strerror(errno);
-        return context;
-    }
+    Modbus_Context Connect() { return modbus_test::Connect(port_); }
 
     std::uint16_t Read(modbus_t* client, int address) {
         std::uint16_t value = 0xFFFF;
-        EXPECT_EQ(modbus_read_registers(client, address, 1, &value), 1)
+        EXPECT_EQ(Asked([&] { return modbus_read_registers(client, address, 1, &value); }), 1)
             << address << ": " << modbus_strerror(errno);
         return value;
     }
@@ -107,7 +101,8 @@ TEST_F(Server_Over_Modbus, StatusRegistersAnswerLiveQueries) {
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(battery, 87, 0));
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Write_Byte(adapter, 0, 0));
     std::uint16_t values[6] = {};
-    ASSERT_EQ(modbus_read_registers(client.get(), 498, 6, values), 6) << modbus_strerror(errno);
+    ASSERT_EQ(Asked([&] { return modbus_read_registers(client.get(), 498, 6, values); }), 6)
+        << modbus_strerror(errno);
     EXPECT_EQ(values[0], 0);
     EXPECT_EQ(values[1], 0);
     EXPECT_EQ(values[2], 3);   // MODEL

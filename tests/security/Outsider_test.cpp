@@ -80,6 +80,7 @@ std::vector<std::string> Changes(const std::map<std::string, std::string>& befor
     return changed;
 }
 
+using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 class Outsider : public server_wire::Server_Wire_Test {
@@ -129,14 +130,7 @@ protected:
     // One request with its carriage return; the reply frame as it came.
     std::string Ask(std::string_view request) { return Exchange(std::string(request) + "\r"); }
 
-    Modbus_Context Connect() {
-        Modbus_Context context(modbus_new_tcp("127.0.0.1", modbus_port_));
-        EXPECT_NE(context, nullptr);
-        if (context == nullptr) return context;
-        modbus_set_response_timeout(context.get(), 10, 0);
-        EXPECT_EQ(modbus_connect(context.get()), 0) << modbus_strerror(errno);
-        return context;
-    }
+    Modbus_Context Connect() { return modbus_test::Connect(modbus_port_); }
 
     // Waits until the board saw the cable go and the server ended the log-in it held: the
     // device's current user is no longer `name`.
@@ -270,13 +264,17 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
     {
         auto pc = Connect();
         ASSERT_NE(pc, nullptr);
-        ASSERT_EQ(modbus_write_registers(pc.get(), 750, 2, ssid), 2) << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_registers(pc.get(), 766, 4, key), 4) << modbus_strerror(errno);
+        ASSERT_EQ(Asked([&] { return modbus_write_registers(pc.get(), 750, 2, ssid); }), 2)
+            << modbus_strerror(errno);
+        ASSERT_EQ(Asked([&] { return modbus_write_registers(pc.get(), 766, 4, key); }), 4)
+            << modbus_strerror(errno);
         std::uint16_t back[32];
         std::fill(std::begin(back), std::end(back), 0xFFFF);
-        ASSERT_EQ(modbus_read_registers(pc.get(), 766, 32, back), 32);
+        ASSERT_EQ(Asked([&] { return modbus_read_registers(pc.get(), 766, 32, back); }), 32)
+            << modbus_strerror(errno);
         EXPECT_TRUE(std::all_of(std::begin(back), std::end(back), [](std::uint16_t w) { return w == 0; }));
-        ASSERT_EQ(modbus_write_register(pc.get(), 799, 1), 1) << modbus_strerror(errno);
+        ASSERT_EQ(Asked([&] { return modbus_write_register(pc.get(), 799, 1); }), 1)
+            << modbus_strerror(errno);
         // What was written reaches the touch-screen program's hand-over whole: the device joins
         // the network with that key, and register 799 says so.
         std::uint16_t status = 0;
@@ -291,12 +289,15 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
     ASSERT_NE(later, nullptr);
     std::uint16_t read[48];
     std::fill(std::begin(read), std::end(read), 0xFFFF);
-    ASSERT_EQ(modbus_read_registers(later.get(), 750, 48, read), 48) << modbus_strerror(errno);
+    ASSERT_EQ(Asked([&] { return modbus_read_registers(later.get(), 750, 48, read); }), 48)
+        << modbus_strerror(errno);
     EXPECT_EQ(read[0], ssid[0]);
     EXPECT_TRUE(std::all_of(read + 16, read + 48, [](std::uint16_t w) { return w == 0; }));
     std::fill(std::begin(read), std::end(read), 0xFFFF);
     const std::uint16_t nothing = 0;
-    ASSERT_EQ(modbus_write_and_read_registers(later.get(), 798, 1, &nothing, 766, 32, read), 32)
+    ASSERT_EQ(
+        Asked([&] { return modbus_write_and_read_registers(later.get(), 798, 1, &nothing, 766, 32, read); }),
+        32)
         << modbus_strerror(errno);
     EXPECT_TRUE(std::all_of(read, read + 32, [](std::uint16_t w) { return w == 0; }));
 }
@@ -349,7 +350,7 @@ TEST_F(Outsider, AFullWifiHandOverDoesNotSlowTheSerialPort) {
         auto pc = Connect();
         if (pc == nullptr) return;
         while (!stop.stop_requested()) {
-            if (modbus_write_register(pc.get(), 799, 1) != 1) break;
+            if (Asked([&] { return modbus_write_register(pc.get(), 799, 1); }) != 1) break;
             writes.fetch_add(1);
         }
     });

@@ -172,6 +172,7 @@ TEST_F(Communication_By_Touch, AScanListsTheRadiosNetworksAndTheRightKeyJoinsOne
 
 // ---- From a PC -------------------------------------------------------------------------------
 
+using modbus_test::Asked;
 using modbus_test::Modbus_Context;
 
 // Text into registers, two characters a register, the first in the high byte.
@@ -190,19 +191,19 @@ protected:
         port_ = platform::testing::Free_Tcp_Port();
         ASSERT_NE(port_, 0);
         ASSERT_NO_FATAL_FAILURE(Boot_Device(port_));
-        client_.reset(modbus_new_tcp("127.0.0.1", port_));
-        ASSERT_TRUE(client_);
-        modbus_set_response_timeout(client_.get(), 10, 0);
-        ASSERT_EQ(modbus_connect(client_.get()), 0) << modbus_strerror(errno);
+        client_ = modbus_test::Connect(port_);
+        ASSERT_FALSE(HasFailure());
     }
 
     void Ask_To_Join(std::string_view ssid, std::string_view key) {
         const auto name = Registers_Of(ssid, 16);
         const auto secret = Registers_Of(key, 32);
-        ASSERT_EQ(modbus_write_registers(client_.get(), 750, 16, name.data()), 16) << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_registers(client_.get(), 766, 32, secret.data()), 32)
+        ASSERT_EQ(Asked([&] { return modbus_write_registers(client_.get(), 750, 16, name.data()); }), 16)
             << modbus_strerror(errno);
-        ASSERT_EQ(modbus_write_register(client_.get(), 799, 1), 1) << modbus_strerror(errno);
+        ASSERT_EQ(Asked([&] { return modbus_write_registers(client_.get(), 766, 32, secret.data()); }), 32)
+            << modbus_strerror(errno);
+        ASSERT_EQ(Asked([&] { return modbus_write_register(client_.get(), 799, 1); }), 1)
+            << modbus_strerror(errno);
     }
 
     int Register_799() {
