@@ -40,6 +40,9 @@ public:
     std::int32_t i32_Reading_Polarity(int i32_Input) const override {
         return Link.i32_Reading_Polarity(i32_Input);
     }
+    bool Take_Readings(const Reading_Request& request, Taken_Readings& taken) override {
+        return Link.Take_Readings(request, taken);
+    }
     Calibration_Values Calibration() const override { return Link.Calibration_Snapshot().f_Values; }
 
 private:

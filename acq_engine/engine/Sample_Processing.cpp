@@ -58,12 +58,7 @@ Conversion_Settings Conversion_Of(const Param_Store::Channel_Parameters& r) {
 namespace {
 
 // Analogue inputs a kind reads, with the number of readings of each; none for counters.
-struct Input_Use {
-    int input[2] = {-1, -1};
-    int readings[2] = {0, 0};
-};
-
-Input_Use Inputs_Of(Input_Kind kind, int n) {
+Reading_Request Inputs_Of(Input_Kind kind, int n) {
     switch (kind) {
         case Input_Kind::Thermocouple:
         case Input_Kind::RTD_2_Wire: return {{n, -1}, {2, 0}};
@@ -83,6 +78,22 @@ bool Two_Input_Kind(Input_Kind kind) {
 }
 
 }  // namespace
+
+bool Reading_Source::Take_Readings(const Reading_Request& request, Taken_Readings& taken) {
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+        if (request.count[slot] > 0 && i32_Queued_Readings(request.input[slot]) < request.count[slot]) {
+            return false;
+        }
+    }
+    for (std::size_t slot = 0; slot < 2; ++slot) {
+        for (int r = 0; r < request.count[slot]; ++r) {
+            if (!Pop_Raw_Reading(request.input[slot], taken.magnitude[slot][r], taken.polarity[slot][r])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
 int Sample_Processor::Process_Pending(const Param_Store::Channel_Parameter_List& list,
                                       Reading_Source& source) {
@@ -133,31 +144,23 @@ bool Sample_Processor::Convert(const Param_Store::Channel_Parameters& record, Re
         return result.has_value;
     }
 
-    // Every reading the kind needs, in the order the front end sends them. They are taken only
-    // when all of them are there: the link may still be storing the frame, and a pass that took
-    // the first readings of a frame and gave up would pair each later reading with one of the
-    // next frame, for as long as the channel runs (a 3-wire PT100 at 50 °C read 660).
-    const Input_Use use = Inputs_Of(kind, n);
-    for (int i = 0; i < 2; ++i) {
-        if (use.readings[i] > 0 && source.i32_Queued_Readings(use.input[i]) < use.readings[i]) return false;
-    }
-    float raw[2][2] = {};
-    std::int32_t polarity[2][2] = {{1, 1}, {1, 1}};
-    for (int i = 0; i < 2; ++i) {
-        for (int r = 0; r < use.readings[i]; ++r) {
-            if (!source.Pop_Raw_Reading(use.input[i], raw[i][r], polarity[i][r])) return false;
-            ++consumed;
-        }
-    }
+    // Every reading the kind needs, from one frame: a pass that paired a reading of one frame with
+    // one of the next would do so for as long as the channel runs (a 3-wire PT100 at 50 °C read
+    // 660 when it took a frame half stored, -200 after a frame of the earlier configuration).
+    const Reading_Request use = Inputs_Of(kind, n);
+    Taken_Readings taken;
+    if (!source.Take_Readings(use, taken)) return false;
+    consumed += use.count[0] + use.count[1];
+    const auto& raw = taken.magnitude;
+    const auto& polarity = taken.polarity;
     // Each chain signs a value by the polarity of the reading it took, not by whatever reading of
     // the input came last.
     auto signed_raw = [&](int i, int r) { return polarity[i][r] == 0 ? -raw[i][r] : raw[i][r]; };
-    auto first = [&](int i, int r) {
-        return First_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]);
+    auto filter_of = [&](auto& filters, int i) -> Input_Filter& {
+        return filters[static_cast<std::size_t>(use.input[static_cast<std::size_t>(i)])];
     };
-    auto second = [&](int i, int r) {
-        return Second_Filters[static_cast<std::size_t>(use.input[i])].Average(raw[i][r]);
-    };
+    auto first = [&](int i, int r) { return filter_of(First_Filters, i).Average(raw[i][r]); };
+    auto second = [&](int i, int r) { return filter_of(Second_Filters, i).Average(raw[i][r]); };
     const Calibration_Values calibration_copy = source.Calibration();
     const Calibration_View calibration(calibration_copy);
 
@@ -276,7 +279,7 @@ void Sample_Processor::Discard_Unused(const Param_Store::Channel_Parameter_List&
             used[static_cast<std::size_t>(record.Channel_Number)] = true;
             continue;
         }
-        const Input_Use use = Inputs_Of(kind, record.Channel_Number);
+        const Reading_Request use = Inputs_Of(kind, record.Channel_Number);
         for (int input : use.input) {
             if (input >= 0) used[static_cast<std::size_t>(input)] = true;
         }

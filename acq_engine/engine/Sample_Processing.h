@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "acq_engine/conversion/Input_Conversion.h"
+#include "acq_engine/frontend/Reading_Queues.h"
 #include "common/Live_Data.h"
 #include "settings/channels/Channel_Parameters.h"
 
@@ -62,6 +63,10 @@ public:
     // Readings of an analogue input (0-15) stored and not yet taken.
     [[nodiscard]] virtual std::int32_t i32_Queued_Readings(int i32_Input) const = 0;
     [[nodiscard]] virtual std::int32_t i32_Reading_Polarity(int i32_Input) const = 0;
+    // A conversion's readings, all from one frame of the front end; false when they are not all
+    // there. A source that keeps no frames gives each input's oldest readings once it holds as
+    // many as asked.
+    virtual bool Take_Readings(const Reading_Request& request, Taken_Readings& taken);
     // The whole calibration store as one write left it: every conversion takes one copy, so it
     // never meets a new gain beside an old offset.
     [[nodiscard]] virtual Calibration_Values Calibration() const = 0;

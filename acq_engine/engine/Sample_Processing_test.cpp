@@ -4,6 +4,7 @@
 // called with the averages the pass should have formed.
 
 #include "acq_engine/engine/Sample_Processing.h"
+#include "acq_engine/engine/testing/Frame_Source.h"
 
 #include <gtest/gtest.h>
 
@@ -522,6 +523,54 @@ TEST_F(Pass_Test, APassThatMeetsPartOfAFrameLeavesItWhole) {
         }
         ASSERT_EQ(queued.size(), 5u);
         for (const auto& q : queued) EXPECT_NEAR(q.record.value, expected, 0.05);
+    }
+}
+
+// The front end sends frames of the earlier configuration until the new one reaches it, and a
+// frame may come without a reading the channel needs (one sent as 0 is not stored). Each value
+// comes from the readings of one frame: counting readings alone paired readings of two frames
+// for as long as the channel ran, and the element read 660 °C after a frame of the pair wired
+// for four wires, -200 °C after a frame with one reading of its first input.
+TEST_F(Pass_Test, AFrameWithOtherReadingsLeavesTheNextFramesRight) {
+    Add(Three_Wire_PT100());
+    constexpr auto k_Reference = static_cast<std::uint32_t>(k_Reference_Code);
+    constexpr auto k_Element = static_cast<std::uint32_t>(k_Element_Code);
+    RTD_Readings whole;
+    whole.reference = static_cast<float>(k_Reference);
+    whole.sensor = static_cast<float>(k_Element);
+    whole.second_sensor = static_cast<float>(k_Element);
+    const double expected = st_Convert_RTD(Conversion_Of(list.Records[0]), source.Calibration(), whole).value;
+    ASSERT_NEAR(expected, 50.0, 1.0);
+
+    auto reading = [](int input, std::uint32_t code) {
+        return frontend::Channel_Entry{static_cast<std::uint8_t>(input), {1, code}, 0};
+    };
+    const struct {
+        const char* what;
+        std::vector<frontend::Channel_Entry> odd_frame;
+    } cases[] = {
+        {"a four-wire frame", {reading(2, k_Reference), reading(3, k_Element)}},
+        {"a frame with one reading of the first input", {reading(2, k_Reference)}},
+        {"a frame with an element drop sent as 0",
+         {reading(2, k_Reference), reading(2, 0), reading(3, k_Reference), reading(3, k_Element)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Sample_Processor fresh{[this](const live_data::Stored_Sample_Record& r, std::int32_t n) {
+            queued.push_back({r, n});
+        }};
+        fresh.Apply_Settings(list);
+        queued.clear();
+        engine_testing::Frame_Source frames(source.Calibration());  // unit gains, as for the codes above
+        frames.Store(c.odd_frame);
+        for (int frame = 0; frame < 3; ++frame) {
+            frames.Store({reading(2, k_Reference), reading(2, k_Element), reading(3, k_Reference),
+                          reading(3, k_Element)});
+            (void)fresh.Process_Pending(list, frames);
+        }
+        ASSERT_EQ(queued.size(), 3u);
+        for (const auto& q : queued) EXPECT_NEAR(q.record.value, expected, 0.05);
+        EXPECT_EQ(frames.i32_Pending_Readings(), 0);
     }
 }
 

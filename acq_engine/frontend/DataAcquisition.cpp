@@ -154,41 +154,32 @@ bool DataAcquisition::Queue_Command(std::int32_t i32_Id) {
 
 bool DataAcquisition::Pop_Raw_Value(int i32_Input, float& f_Value) {
     std::int32_t i32_Polarity = 1;
-    return Pop_Raw_Reading(i32_Input, f_Value, i32_Polarity);
+    return Readings.Pop(i32_Input, f_Value, i32_Polarity);
 }
 
 bool DataAcquisition::Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity) {
-    if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return false;
-    std::lock_guard guard(Readings_Lock);
-    auto& queue = Reading_Queues[static_cast<std::size_t>(i32_Input)];
-    if (queue.empty()) return false;
-    f_Magnitude = queue.front().f_Magnitude;
-    i32_Polarity = queue.front().i32_Polarity;
-    queue.pop_front();
-    --i32_Pending;
-    return true;
+    return Readings.Pop(i32_Input, f_Magnitude, i32_Polarity);
 }
 
 bool DataAcquisition::Pop_Counter_Value(int i32_Input, double& d_Value) {
-    if (i32_Input < frontend::kAnalog_Inputs || i32_Input >= frontend::kInputs) return false;
-    std::lock_guard guard(Readings_Lock);
-    auto& queue = Counter_Queues[static_cast<std::size_t>(i32_Input - frontend::kAnalog_Inputs)];
-    if (queue.empty()) return false;
-    d_Value = queue.front();
-    queue.pop_front();
-    --i32_Pending;
-    return true;
+    return Readings.Pop_Count(i32_Input, d_Value);
 }
 
-std::int32_t DataAcquisition::i32_Queued_Readings(int i32_Input) const {
-    if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return 0;
-    std::lock_guard guard(Readings_Lock);
-    return static_cast<std::int32_t>(Reading_Queues[static_cast<std::size_t>(i32_Input)].size());
+bool DataAcquisition::Take_Readings(const Reading_Request& request, Taken_Readings& taken) {
+    int dropped = 0;
+    const bool took = Readings.Take(request, taken, dropped);
+    if (dropped > 0) {
+        Engine_Trace("AcqEngine: " + std::to_string(dropped) + " frame(s) with other readings of inputs " +
+                     std::to_string(request.input[0]) + "/" + std::to_string(request.input[1]) +
+                     " than their channel takes dropped");
+    }
+    return took;
 }
+
+std::int32_t DataAcquisition::i32_Queued_Readings(int i32_Input) const { return Readings.Queued(i32_Input); }
 
 std::int32_t DataAcquisition::i32_Reading_Polarity(int i32_Input) const {
-    if (i32_Input < 0 || i32_Input >= frontend::kAnalog_Inputs) return 1;
-    return Reading_Polarity[static_cast<std::size_t>(i32_Input)].load();
+    return Readings.Polarity(i32_Input);
 }
 
 bool DataAcquisition::Refresh_Channel_Config(Param_Store::Channel_Parameter_List& channels) {
@@ -411,26 +402,7 @@ void DataAcquisition::Dispatch(std::span<const std::uint8_t> frame) {
 void DataAcquisition::Store_Channel_Data(std::span<const std::uint8_t> frame) {
     std::array<bool, frontend::kInputs> enabled{};
     for (std::size_t i = 0; i < enabled.size(); ++i) enabled[i] = b_Input_Enabled[i].load();
-    const auto entries = frontend::Parse_Channel_Data(frame, enabled);
-    // The frame's readings are stored in one step: the processing thread, still in a pass woken
-    // by the frame before, then finds a channel's readings of this frame all there or none.
-    {
-        std::lock_guard guard(Readings_Lock);
-        for (const auto& entry : entries) {
-            if (entry.input < frontend::kAnalog_Inputs) {
-                Reading_Polarity[entry.input] = entry.reading.polarity;
-                // A magnitude of 0 carries no reading; only its polarity is kept.
-                if (entry.reading.magnitude == 0) continue;
-                Reading_Queues[entry.input].push_back(
-                    {static_cast<float>(entry.reading.magnitude), entry.reading.polarity});
-                ++i32_Pending;
-            } else {
-                Counter_Queues[entry.input - frontend::kAnalog_Inputs].push_back(
-                    static_cast<double>(entry.count));
-                ++i32_Pending;
-            }
-        }
-    }
+    Readings.Store_Frame(frontend::Parse_Channel_Data(frame, enabled));
     (void)h_Notify_Data_Process.Set();
 }
 

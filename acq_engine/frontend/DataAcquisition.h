@@ -24,6 +24,7 @@
 #include "acq_engine/frontend/Calibration_Store.h"
 #include "acq_engine/frontend/Front_End_Commands.h"
 #include "acq_engine/frontend/Front_End_Replies.h"
+#include "acq_engine/frontend/Reading_Queues.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/drivers/Driver_Codes.h"
 #include "platform/drivers/Stream_Device.h"
@@ -82,8 +83,10 @@ public:
     // reading of the same frame (a thermocouple's cold junction) has already replaced.
     bool Pop_Raw_Reading(int i32_Input, float& f_Magnitude, std::int32_t& i32_Polarity);
     bool Pop_Counter_Value(int i32_Input, double& d_Value);
+    // A channel's readings, all from one data frame (Reading_Queues::Take).
+    [[nodiscard]] bool Take_Readings(const Reading_Request& request, Taken_Readings& taken);
     // Readings stored in all input queues together.
-    [[nodiscard]] std::int32_t i32_Pending_Readings() const { return i32_Pending.load(); }
+    [[nodiscard]] std::int32_t i32_Pending_Readings() const { return Readings.Pending(); }
     // Readings stored for an analogue input (0-15); 0 for another input number.
     [[nodiscard]] std::int32_t i32_Queued_Readings(int i32_Input) const;
     // Polarity of the last reading of an analogue input: 1 positive, 0 negative.
@@ -141,19 +144,11 @@ private:
 
     Link_Owner& Owner;
 
-    std::array<std::atomic<std::int32_t>, frontend::kAnalog_Inputs> Reading_Polarity{};
-    std::atomic<std::int32_t> i32_Pending{0};
-    std::array<std::deque<double>, frontend::kInputs - frontend::kAnalog_Inputs> Counter_Queues;
-    struct Raw_Reading {
-        float f_Magnitude;
-        std::int32_t i32_Polarity;
-    };
-    std::array<std::deque<Raw_Reading>, frontend::kAnalog_Inputs> Reading_Queues;
+    Reading_Queues Readings;
     Queue_Handle h_I2C_Queue;
     std::array<std::atomic<bool>, frontend::kInputs> b_Input_Enabled{};
     platform::Thread h_Receive_Thread;
     platform::Thread h_Transmit_Thread;
-    mutable std::mutex Readings_Lock;
 
     // Replaced by the listener's refresh while the transmit thread builds a configuration from it.
     mutable std::mutex Channel_Lock;

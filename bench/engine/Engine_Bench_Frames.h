@@ -1,7 +1,7 @@
 #pragma once
 
 // Channel-data frames of the board model for the bench list and scenarios, as the engine's link
-// parses them, and a reading source that holds them as the link does (without its lock): what
+// parses them, and a reading source that holds them in the link's own store: what
 // the conversion pass is fed in both engine benchmarks.
 
 #include <array>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "acq_engine/engine/Sample_Processing.h"
+#include "acq_engine/engine/testing/Frame_Source.h"
 #include "acq_engine/frontend/Front_End_Calibration.h"
 #include "acq_engine/frontend/Front_End_Commands.h"
 #include "bench/engine/Engine_Bench_Channels.h"
@@ -65,68 +66,6 @@ inline Recorded Record_Board_Frames() {
     return out;
 }
 
-// Readings per input, as the link keeps them, without its lock.
-class Frame_Source final : public Reading_Source {
-public:
-    Frame_Source() { Load_Default_Calibration(calibration_); }
-
-    void Store(const std::vector<frontend::Channel_Entry>& entries) {
-        for (const auto& e : entries) {
-            if (e.input < frontend::kAnalog_Inputs) {
-                polarity_[e.input] = e.reading.polarity;
-                if (e.reading.magnitude == 0) continue;
-                Push(raw_[e.input], static_cast<float>(e.reading.magnitude));
-            } else {
-                Push(counts_[e.input - frontend::kAnalog_Inputs], static_cast<double>(e.count));
-            }
-        }
-    }
-    bool Pop_Raw_Value(int input, float& value) override {
-        return input >= 0 && input < frontend::kAnalog_Inputs &&
-               Pop(raw_[static_cast<std::size_t>(input)], value);
-    }
-    bool Pop_Counter_Value(int input, double& value) override {
-        return input >= frontend::kAnalog_Inputs && input < frontend::kInputs &&
-               Pop(counts_[static_cast<std::size_t>(input - frontend::kAnalog_Inputs)], value);
-    }
-    std::int32_t i32_Pending_Readings() const override { return pending_; }
-    std::int32_t i32_Queued_Readings(int input) const override {
-        if (input < 0 || input >= frontend::kAnalog_Inputs) return 0;
-        const auto& ring = raw_[static_cast<std::size_t>(input)];
-        return static_cast<std::int32_t>(ring.tail - ring.head);
-    }
-    std::int32_t i32_Reading_Polarity(int input) const override {
-        return input >= 0 && input < frontend::kAnalog_Inputs ? polarity_[static_cast<std::size_t>(input)]
-                                                              : 1;
-    }
-    Calibration_Values Calibration() const override { return calibration_.f_Values; }
-
-private:
-    // A frame holds at most a few readings of an input: a small ring is enough.
-    template <typename T>
-    struct Ring {
-        std::array<T, 8> items{};
-        std::uint32_t head = 0, tail = 0;
-    };
-    template <typename T>
-    void Push(Ring<T>& ring, T value) {
-        if (ring.tail - ring.head == ring.items.size()) return;
-        ring.items[ring.tail++ % ring.items.size()] = value;
-        ++pending_;
-    }
-    template <typename T>
-    bool Pop(Ring<T>& ring, T& value) {
-        if (ring.head == ring.tail) return false;
-        value = ring.items[ring.head++ % ring.items.size()];
-        --pending_;
-        return true;
-    }
-
-    std::array<Ring<float>, frontend::kAnalog_Inputs> raw_{};
-    std::array<Ring<double>, frontend::kInputs - frontend::kAnalog_Inputs> counts_{};
-    std::array<std::int32_t, frontend::kAnalog_Inputs> polarity_{};
-    std::int32_t pending_ = 0;
-    Front_End_Calibration calibration_;
-};
+using Frame_Source = engine_testing::Frame_Source;
 
 }  // namespace engine_bench
