@@ -35,6 +35,7 @@ Command_Take st_Take_Command(std::deque<std::int32_t>& fifo) {
     }
     fifo.clear();
     take.sent = taken;
-    if (taken == Id(Command::WRITE_CONFIG)) take.then_sent = last_state;
+    const bool keeps_own_rule = taken == Id(Command::DIAGNOSTICS) || taken == Id(Command::BSL_ENTRY_COMMAND);
+    if (!b_Acquisition_State(taken) && !keeps_own_rule) take.then_sent = last_state;
     return take;
 }

@@ -6,11 +6,13 @@
 // one taken and discards the rest. Commands queued close together are thus mostly lost, except
 // those three.
 //
-// A configuration written while a start or stop waits behind it (or was taken before it) must not
-// lose the acquisition state: a channel change queues its START last and a rate change right
-// after it queues WRITE_CONFIG, and without the START the front end would stay stopped until the
-// next channel change. So when WRITE_CONFIG is sent, the last START_MSP_DATA_ACQ (3) or
-// STOP_MSP_DATA_ACQ (4) among the ids it swept away follows it.
+// The acquisition state is not lost that way: a channel change stops the front end, writes the
+// configuration and queues START last, and a read-back of the start-up schedule, the 30 s board
+// temperature or a rate change's WRITE_CONFIG queued before the thread woke would sweep the START
+// away and leave the front end stopped, every channel without a value, until the next channel
+// change. So when the id sent is neither a start or stop itself nor DIAGNOSTICS or the loader
+// entry (whose own sequences keep the rule as it was), the last START_MSP_DATA_ACQ (3) or
+// STOP_MSP_DATA_ACQ (4) among the ids taken or discarded follows it.
 
 #include <cstdint>
 #include <deque>
@@ -18,7 +20,7 @@
 
 struct Command_Take {
     std::optional<std::int32_t> sent;       // the id to send; nothing for an empty FIFO
-    std::optional<std::int32_t> then_sent;  // START or STOP to send right after a WRITE_CONFIG
+    std::optional<std::int32_t> then_sent;  // START or STOP to send right after it
 };
 
 // The FIFO is empty afterwards.

@@ -37,9 +37,9 @@ TEST(Command_Fifo, SendsOneCommandPerWakeAndDiscardsTheRest) {
     }
 }
 
-// A configuration that sweeps a start or stop away is followed by the state those ids would have
-// left the front end in; only a configuration does that, and nothing else it swept comes back.
-TEST(Command_Fifo, AConfigurationKeepsTheAcquisitionStateItSweptAway) {
+// A command that sweeps a start or stop away is followed by the state those ids would have left
+// the front end in; nothing else it swept comes back.
+TEST(Command_Fifo, TheAcquisitionStateSweptAwayFollowsTheCommandSent) {
     const Fifo_Case cases[] = {
         // A channel change's START, then a rate change's WRITE_CONFIG before the thread woke.
         {{START, WRITE_CONFIG}, WRITE_CONFIG, START},
@@ -51,9 +51,18 @@ TEST(Command_Fifo, AConfigurationKeepsTheAcquisitionStateItSweptAway) {
         {{START, WRITE_CONFIG, STOP}, WRITE_CONFIG, STOP},
         {{START, 12, STOP, WRITE_CONFIG, 30}, WRITE_CONFIG, STOP},
         {{WRITE_CONFIG, START, WRITE_CONFIG}, WRITE_CONFIG, START},
+        // A channel change's START, then a start-up read-back or the board temperature (12)
+        // before the thread woke: the front end runs again after the read-back.
+        {{START, 12}, 12, START},
+        {{STOP, 14, 12}, 12, STOP},
+        {{START, STOP, 30}, 30, STOP},
+        // A start or stop sent itself needs nothing after it.
+        {{12, STOP}, STOP},
+        {{STOP, 12, START}, START},
         // Nothing to keep: no start or stop among the swept ids.
         {{12, WRITE_CONFIG, 30}, WRITE_CONFIG},
         {{WRITE_CONFIG, WRITE_CONFIG}, WRITE_CONFIG},
+        {{5, 8, 14, 12}, 12},
         // Diagnostics and the loader entry keep the rule as it was: what they sweep stays lost.
         {{START, 0}, 0},
         {{39, START}, 39},

@@ -294,8 +294,8 @@ void DataAcquisition::Transmit_Pending() {
     }
     if (!frame) frame = Build_Write_Config();
     Send_Frame(frame);
-    // The start or stop that the configuration swept away: sent also when the configuration
-    // itself was not, since on its own it would have been.
+    // The start or stop that the command swept away: sent also when a configuration itself was
+    // not, since on its own it would have been.
     Send_Frame(then_frame);
 }
 
