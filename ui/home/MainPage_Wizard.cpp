@@ -727,9 +727,9 @@ HRESULT MainPage::ChannelList_ScrollDown_Click(Element* sender, Routed_Event_Arg
 }
 
 HRESULT MainPage::ChannelListBack_Click(Element* sender, Routed_Event_Args* args) {
-    (void)Reset_Main_Page();
     Collapse(ChannelListToolbar);
     if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
+    (void)Reset_Main_Page();
     platform::Sleep(Wizard_Settle_Ms);
     (void)Update_Channel_Tiles();
     return Handler_Result(sender, args);
