@@ -419,8 +419,7 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
     Close_Wizard(page);
     Show(page.pChannelList);
     const int view = page.homeView.load();
-    // The table of a group with channels shows theirs only, and does not scroll.
-    if (view == 1 || (view == 2 && page.displayedChannelCount.load() == 0)) {
+    if (view == 1 || view == 2) {
         if (rows > Wizard_Home_Rows_In_View) {
             Show(page.Home_ScrollUp);
             Show(page.Home_ScrollDown);
