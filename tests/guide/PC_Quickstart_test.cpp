@@ -325,7 +325,8 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
             ASSERT_EQ(blocks[i + 1].info, "text") << "the example's output follows it";
             ++i;
             if (!has_pymodbus) {
-                std::fprintf(stderr, "PC_Quickstart: no pymodbus for /usr/bin/python3, the Modbus example skipped\n");
+                std::fprintf(stderr,
+                             "PC_Quickstart: no pymodbus for /usr/bin/python3, the Modbus example skipped\n");
                 after_skipped_example = true;
                 continue;
             }

@@ -261,7 +261,8 @@ TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundaryAndSaysSo) {
     // Entries of 27 characters: 11 fit the 299-character listing, 19 are left out.
     const std::string head = "0xA5 0x00 0x00 00573 ";
     ASSERT_TRUE(reply.starts_with(head)) << reply;
-    EXPECT_TRUE(reply.starts_with(head + std::to_string(11 * 27 + 4 + 8) + " DIR Log10.csv:32:1024.000000:8,"))
+    EXPECT_TRUE(
+        reply.starts_with(head + std::to_string(11 * 27 + 4 + 8) + " DIR Log10.csv:32:1024.000000:8,"))
         << reply;
     EXPECT_TRUE(reply.ends_with("Log20.csv:32:1024.000000:8;MORE 19; ")) << reply;
 }
