@@ -43,8 +43,8 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
-#include "tests/ui/PC_Serial_Link.h"
 
 namespace {
 
@@ -179,7 +179,7 @@ protected:
     std::optional<platform::testing::Virtual_Display> display;
     std::optional<Child_Process> device;
     std::string window;
-    e2e_test::PC_Serial_Link pc;
+    server::testing::PC_Serial_Client pc;
 
     void SetUp() override {
         DAQ_NEED_VIRTUAL_DISPLAY();
@@ -206,7 +206,7 @@ protected:
     virtual void Before_Boot() {}
 
     void TearDown() override {
-        pc.Unplug();
+        pc.Close();
         // Stopped as Ctrl-C stops it, so that it ends its programs itself.
         if (device) {
             ::kill(device->Pid(), SIGINT);
@@ -220,7 +220,7 @@ protected:
     // Pulls the PC's cable; returns once the board has seen it go (a cable plugged again before
     // that would be no pull at all).
     void Pull_Cable() {
-        pc.Unplug();
+        pc.Close();
         ASSERT_TRUE(Eventually([] {
             const auto reply = platform::board_link::Request("state", 2000);
             return reply && reply->ok &&
