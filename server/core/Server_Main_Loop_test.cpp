@@ -13,6 +13,7 @@
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "server/core/USB_Server.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Configuration_Manager.h"
@@ -114,7 +115,7 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
-    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
     EXPECT_EQ(state.Streaming, 1);
     EXPECT_EQ(pump_calls, 1);
@@ -123,8 +124,8 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
 
     Pull();
     EXPECT_EQ(state.Streaming, 0);
-    EXPECT_EQ(data_acq_stop.Wait(5000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(data_acq_stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
+    EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2, 0}));
     EXPECT_TRUE(usb.Is_Logout_Pending());
 
@@ -149,7 +150,7 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
-    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     (void)Medium_Bytes();
 
     // The connection announced again (as the board does after a restart with the cable in) holds
