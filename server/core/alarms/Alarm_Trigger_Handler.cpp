@@ -133,15 +133,18 @@ Given_Items Read_Column_Items(Columns& columns, std::size_t index,
                     next = Handle_Int_Item(position, *key, value, *slot);
                 const bool written =
                     slot->Status.View() != Status_Query && slot->Status.View() != Status_Refused;
+                // Compared as the column holds them: an end typed in full rounds as a value does.
+                using Value = decltype(value);
                 if (written &&
-                    (static_cast<double>(value) < row->Low || static_cast<double>(value) > row->High))
+                    (value < static_cast<Value>(row->Low) || value > static_cast<Value>(row->High)))
                     outside = true;
                 else if (written)
                     column = value;
                 return next;
             },
             row->Value);
-        if (outside) {
+        // A value that is no number (or none at all) is no more one the page could set.
+        if (outside || slot->Status.View() == Status_Refused) {
             slot->Refuse();
             out_of_range = true;
             return given;

@@ -142,8 +142,9 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
                 }
             } else {
                 position = Handle_Float_Item(position, key, value, slot);
+                // Compared as the column holds them: an end typed in full rounds as a value does.
                 if (Is_Value(slot) &&
-                    (static_cast<double>(value) < keyword.Min || static_cast<double>(value) > keyword.Max)) {
+                    (value < static_cast<float>(keyword.Min) || value > static_cast<float>(keyword.Max))) {
                     slot.Refuse();
                     value_refused_ = true;
                 }
@@ -157,8 +158,12 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
             if (Is_Value(slot)) column = value;
         },
         keyword.Column);
-    // A value that is no number, does not fit its field or is too long is refused as malformed.
-    if (Is_Refused(slot)) error_number_ = ERRID_Refused;
+    // A value that is no number, does not fit its field or is too long is refused as malformed,
+    // and with it the whole request.
+    if (Is_Refused(slot)) {
+        error_number_ = ERRID_Refused;
+        value_refused_ = true;
+    }
 }
 
 void Channel_Settings_Handler::Select_Channel(Request_Cursor position) {

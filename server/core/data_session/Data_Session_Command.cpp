@@ -141,6 +141,8 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
                 if (Is_Value_Slot(*slot)) value = copy;
             },
             item->Value);
+        // A value that is no number, or no name, is no value the page could set either.
+        if (slot->Status.View() == Status_Refused) value_refused_ = true;
         // The live-data pump sends samples only once the PC has dealt with the sampling rate.
         if (sampling_rate_items && Same_Key(item->Key, "SRATE") && slot->Status.View() != Status_Refused) {
             State.Sampling_Rate = Sampling_Rate;

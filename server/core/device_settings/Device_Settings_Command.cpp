@@ -313,12 +313,10 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
         slot->Refuse();
     }
 
-    // The clock is set after the last keyword. A refused item (a value outside what its setting
-    // can hold, a malformed or unknown one) refuses the whole request: nothing is stored and the
-    // clock is left; a date or time that does not exist is refused the same way.
-    bool refused = value_refused_ || slots_.Overflow();
-    for (const Item_Slot& slot : slots_.Used()) refused = refused || slot.Status.View() == Status_Refused;
-    const bool clock_refused = !refused && clock_given_ && !Set_Clock();
+    // The clock is set after the last keyword, also when a later keyword is unknown. A value
+    // outside what its setting can hold (or no number at all, or a text too long) refuses the
+    // whole request: nothing is stored and the clock is left; so does a date that does not exist.
+    const bool clock_refused = !value_refused_ && clock_given_ && !Set_Clock();
     Reply_Text payload;
     Payload_Outcome outcome = Build_Payload(slots_, payload);
     if (value_refused_ || clock_refused || (outcome == Payload_Outcome::Accepted && !Set_Device_Settings()))
@@ -356,9 +354,14 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
                 (void)slot->Item.Append(' ');
             } else if (query && std::find(unfit_.begin(), unfit_.end(), *text_slot) != unfit_.end()) {
                 slot->Refuse();
-            } else if (!query && !refused) {
+            } else if (refused) {
+                value_refused_ = true;
+                return;
+            } else if (!query) {
                 if (value.Length() > item->Limit.High) {
                     slot->Refuse();
+                    value_refused_ = true;
+                    return;
                 } else {
                     table_.*(*text_slot) = value;
                     given_.push_back(item);
@@ -371,7 +374,7 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
             const auto status = slot->Status.View();
             const auto [low, high] = Ends_Of(item->Limit, clock_);
             const std::uint32_t value = table_.*number_slot;
-            if (status != Status_Query && status != Status_Refused && (value < low || value > high)) {
+            if (status == Status_Refused || (status != Status_Query && (value < low || value > high))) {
                 // A value the setting cannot hold: refused, and nothing of the request is stored.
                 table_.*number_slot = before;
                 slot->Refuse();
@@ -438,6 +441,12 @@ bool Command::Set_Clock() {
     wanted.wMinute = table_.Minute;
     wanted.wSecond = table_.Second;
     if (wanted.wHour > 23 || wanted.wMinute > 59 || wanted.wSecond > 59) return false;
+    // A day the month does not have (the 30th of February) is no date the clock page offers.
+    static constexpr std::uint16_t Month_Days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (wanted.wYear % 4 == 0 && wanted.wYear % 100 != 0) || wanted.wYear % 400 == 0;
+    if (wanted.wMonth < 1 || wanted.wMonth > 12 || wanted.wDay < 1 ||
+        wanted.wDay > Month_Days[wanted.wMonth - 1] - (wanted.wMonth == 2 && !leap ? 1 : 0))
+        return false;
     return platform::Set_Local_Time(wanted);
 }
 
