@@ -142,12 +142,28 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
                 }
             } else {
                 position = Handle_Float_Item(position, key, value, slot);
+                // Compared as the column holds them: an end typed in full rounds as a value does.
+                if (Is_Value(slot) &&
+                    (value < static_cast<float>(keyword.Min) || value > static_cast<float>(keyword.Max))) {
+                    slot.Refuse();
+                    value_refused_ = true;
+                }
+                if (Is_Value(slot)) {
+                    for (std::size_t i = 0; i < std::size(channels::Range_Pairs); ++i) {
+                        if (member == channels::Range_Pairs[i].Low || member == channels::Range_Pairs[i].High)
+                            pairs_written_[i] = true;
+                    }
+                }
             }
             if (Is_Value(slot)) column = value;
         },
         keyword.Column);
-    // A value that is no number, does not fit its field or is too long is refused as malformed.
-    if (Is_Refused(slot)) error_number_ = ERRID_Refused;
+    // A value that is no number, does not fit its field or is too long is refused as malformed,
+    // and with it the whole request.
+    if (Is_Refused(slot)) {
+        error_number_ = ERRID_Refused;
+        value_refused_ = true;
+    }
 }
 
 void Channel_Settings_Handler::Select_Channel(Request_Cursor position) {
@@ -400,6 +416,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     items_overflow_ = false;
     error_number_ = 0;
     value_refused_ = false;
+    pairs_written_ = {};
     long_text_.Clear();
     Get_Channel_Settings();
 
@@ -418,6 +435,14 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     }
 
     const Outcome outcome = Build_Channel_Payload(code);
+    // A range given with its low end above its high end is none the page would take.
+    if (outcome == Outcome::Accepted && code == Select_Code && current_position_ < Channel_Positions) {
+        const Channel_Row& row = table_.Rows[current_position_];
+        for (std::size_t i = 0; i < std::size(channels::Range_Pairs); ++i) {
+            const auto& pair = channels::Range_Pairs[i];
+            if (pairs_written_[i] && row.*pair.Low > row.*pair.High) value_refused_ = true;
+        }
+    }
     // A value the channel record cannot hold refuses the whole request: nothing is stored, also
     // of the settings before it.
     if (value_refused_) {
