@@ -90,7 +90,7 @@ private:
     Param_Store::Data_Session_Parameters record_;
     Param_Store::Data_Session_Parameter_List list_;
     Item_Slots<> slots_;
-    bool rate_refused_ = false;  // a rate code of the request is none of the device's
+    bool rate_refused_ = false;  // a rate code of the request is none of the device's, or its log name
 };
 
 // ---- templates
