@@ -207,6 +207,15 @@ bool DataAcquisition::Refresh_Data_Session() {
     return true;
 }
 
+void DataAcquisition::Log_Ended() {
+    Param_Store::Data_Session_Parameter_List session;
+    (void)Settings()->Data_Session_Get(session);
+    const std::uint32_t stored =
+        u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
+    const std::uint32_t held = u32_Config_Period_Ms.load();
+    if (held != 0 && held != stored) (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
+}
+
 bool DataAcquisition::Set_Acquisition_Running(bool b_Start) {
     if (b_Start) {
         if (!b_Acquisition_Running.exchange(true))
@@ -314,6 +323,12 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
     (void)Settings()->Data_Session_Get(session);
     std::uint32_t u32_Period =
         u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
+    // A rate stored while a log runs waits for its end (Log_Ended): samples at another rate would
+    // be stamped and grouped by the rate the log's file was begun with.
+    if (const std::uint32_t held = u32_Config_Period_Ms.load();
+        held != 0 && Settings()->Get_Log_Mode() == Param_Store::LOGGING_MODE) {
+        u32_Period = held;
+    }
     std::vector<Config_Channel> channels;
     {
         std::lock_guard guard(Channel_Lock);
@@ -331,6 +346,7 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
                      " channel(s) left unconfigured");
     }
     if (!plan.b_Send) return std::nullopt;
+    u32_Config_Period_Ms = u32_Period;
     return frontend::Encode_Write_Config(plan.config);
 }
 

@@ -189,31 +189,51 @@ TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
     EXPECT_EQ(user, L"alice");
 }
 
-TEST_F(Main_Loop, ALogInWithoutARemoteLinkOutlivesTheCableAndALogInOnTheScreenEndsIt) {
+TEST_F(Main_Loop, ALogInOverTheCableEndsWithItAlsoWithoutARemoteLink) {
     ASSERT_TRUE(platform::registry::Provision());
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
               On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
+    EXPECT_TRUE(state.USB_Log_In);
     Pull();
-    EXPECT_FALSE(usb.Is_Logout_Pending());
-    // Plugged again: the PC is still the administrator and the device still on his settings.
+    EXPECT_TRUE(usb.Is_Logout_Pending());
+    // Nothing else is told: no remote link ended.
+    EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
+    // Plugged again at once: the log-out comes before the next connection's first request.
     Plug();
-    EXPECT_EQ(Exchange("% 0 0 00503 NAME eve; PSW evepass1; ROLE 2;\r"),
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
+    EXPECT_EQ(commands.Logout_Count(), 1u);
+    EXPECT_FALSE(state.USB_Log_In);
+    std::wstring user;
+    (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+    EXPECT_EQ(user, L"GUEST");
+    // The administrator logging in on the screen gives the cable no rights back.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
+}
+
+// A log-in on the screen ends a PC's log-in, and does not give it back when the same user is on
+// the screen again later.
+TEST_F(Main_Loop, ALogInOnTheScreenEndsThePcsLogIn) {
+    ASSERT_TRUE(platform::registry::Provision());
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
+              On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 2;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15001; "));
-    EXPECT_EQ(commands.Logout_Count(), 0u);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"evelyn"), 0);
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
+    EXPECT_FALSE(state.USB_Log_In);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
     std::wstring user;
     (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
     EXPECT_EQ(user, L"kavri");
-    // Someone logs in on the screen as eve and takes the device over: the PC's log-in ends, and
-    // does not come back when the administrator logs in on the screen later.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"eve"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"eve"), 0);
-    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
-              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"kavri"), 0);
-    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
-              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
 }
 
 TEST_F(Main_Loop, ALogInOfTheNetworkLinkIsNotEndedByTheCable) {
@@ -222,6 +242,7 @@ TEST_F(Main_Loop, ALogInOfTheNetworkLinkIsNotEndedByTheCable) {
     std::array<char, 600> reply{};
     (void)commands.Process_Request(nullptr, "% 0 0 00501 NAME kavri; PSW brisk;\r", reply, true);
     EXPECT_NE(std::string_view(reply.data()).find("ERRID 15001"), std::string_view::npos) << reply.data();
+    EXPECT_FALSE(state.USB_Log_In);
     Pull();
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(commands.Logout_Count(), 0u);

@@ -200,6 +200,8 @@ int MainPage::Initialize_Channels_Groups() {
 int MainPage::Load_User_List() {
     const Param_Store::User_Parameter_List users =
         Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+    // The rows are the stored accounts as they are now, a PC's among them.
+    if (m_pUserCollection) (*m_pUserCollection)->Clear();
     (void)Add_User_Rows(users);
     const bool scroll = m_pUserCollection && (*m_pUserCollection)->Size() > Users_Per_Screen;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
