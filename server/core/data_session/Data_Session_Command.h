@@ -94,6 +94,7 @@ private:
     Param_Store::Data_Session_Parameter_List list_;
     Item_Slots<> slots_;
     bool value_refused_ = false;  // a value of the request is outside its item's range
+    bool rate_given_ = false;     // the request writes the sampling or the logging rate
 };
 
 // ---- templates
