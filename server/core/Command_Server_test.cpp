@@ -5,6 +5,7 @@
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "server/core/testing/Server_Test_Support.h"
 
 namespace server {
@@ -156,11 +157,11 @@ TEST_F(Dispatcher, ResultIsTheLastLiveDataRequests) {
 
     EXPECT_EQ(Send("% 0 0 00557 DATA 1;\r", &result), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(start.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(start.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
 
     EXPECT_EQ(Send("% 0 0 00556 DATA 0;\r", &result), On_Wire("0xA5 0x00 0x00 00556 12 ERRID 15001; "));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(stop.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
 
     // Any other value: an empty reply, which reaches the port as the checksum 6 and CR.
     EXPECT_EQ(Send("% 0 0 00557 DATA 2;\r", &result), std::string("\x06\r"));

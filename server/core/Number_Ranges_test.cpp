@@ -16,8 +16,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "server/core/testing/Server_Test_Support.h"
 
-namespace server {
-namespace {
+namespace server::number_ranges_test {
 
 using testing::Accepted;
 using testing::Frame;
@@ -391,5 +390,4 @@ TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
     EXPECT_EQ(Device_State(), before);
 }
 
-}  // namespace
-}  // namespace server
+}  // namespace server::number_ranges_test

@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "server/core/Server_State.h"
+#include "server/core/channels/Narrow_Text.h"
+#include "settings/users/Credentials.h"
 
 namespace server {
 
@@ -132,6 +134,13 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
             if constexpr (std::is_same_v<Column, Text_Value>) {
                 position = Handle_String_Item(position, key, value, slot);
                 if (Is_Value(slot) && value.Length() > keyword.Text_Length_Max) slot.Refuse();
+                // A channel's name is read on the screen and typed there: nothing invisible, nothing
+                // the screen's name box removes.
+                if (Is_Value(slot) && member == &Channel_Row::Name &&
+                    !Param_Store::Screen_Name_Is_Valid(Widen_Text(value.View()))) {
+                    slot.Refuse();
+                    value_refused_ = true;
+                }
             } else if constexpr (std::is_same_v<Column, std::int32_t>) {
                 if (keyword.Form == Column_Form::Plus_One)
                     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);

@@ -6,6 +6,7 @@
 
 #include "server/core/Server_State.h"
 #include "server/core/channels/Narrow_Text.h"
+#include "settings/users/Credentials.h"
 
 namespace server {
 
@@ -129,7 +130,14 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
                     position = Handle_String_Item(position, *key, copy, *slot);
                     if (Is_Value_Slot(*slot)) {
                         Filter_File_Name(copy);
-                        if (copy.Empty()) slot->Refuse();
+                        // A log is named by it: it follows the rules of a user's folder name, and a
+                        // name the device cannot hold refuses the whole request.
+                        if (!Param_Store::File_Name_Is_Valid(
+                                Widen_Text(copy.View()),
+                                Param_Store::Data_Session_Parameters::File_Name_Units - 1)) {
+                            slot->Refuse();
+                            value_refused_ = true;
+                        }
                     }
                 } else {
                     position = Handle_Int_Item(position, *key, copy, *slot);

@@ -93,7 +93,8 @@ private:
     Param_Store::Data_Session_Parameters record_;
     Param_Store::Data_Session_Parameter_List list_;
     Item_Slots<> slots_;
-    bool value_refused_ = false;  // a value of the request is outside its item's range
+    bool value_refused_ = false;  // a value of the request is outside its item's range, or a log name
+                                  // the device cannot hold
     bool rate_given_ = false;     // the request writes the sampling or the logging rate
 };
 

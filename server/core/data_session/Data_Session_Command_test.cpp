@@ -124,7 +124,6 @@ TEST_F(Data_Session, AFileNameIsFilteredAsTheTouchScreenFiltersIt) {
         std::wstring stored;
     };
     const Case cases[] = {
-        {"% 0 0 00526 FNAME ../../Windows/boot;", L"....Windowsboot"},
         {"% 0 0 00526 FNAME a\\b~c`d;", L"abcd"},
         {"% 0 0 00526 FNAME   leading;", L"leading"},
         {"% 0 0 00526 FNAME /  x y;", L"x y"},
@@ -133,8 +132,10 @@ TEST_F(Data_Session, AFileNameIsFilteredAsTheTouchScreenFiltersIt) {
         EXPECT_EQ(Ask(c.request), Frame(526, Accepted)) << c.request;
         EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), c.stored) << c.request;
     }
-    // Nothing left of it, or a line break the settings file cannot hold: refused, nothing stored.
+    // Nothing left of it, a name of no file of its own, or a line break the settings file cannot
+    // hold: refused, nothing stored.
     EXPECT_EQ(Ask("% 0 0 00526 FNAME //\\~;"), Frame(526, Refused));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME ../../Windows/boot;"), Frame(526, Refused));
     EXPECT_EQ(Ask("% 0 0 00526 FNAME two\nlines;"), Frame(526, Refused));
     EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), L"x y");
 }
