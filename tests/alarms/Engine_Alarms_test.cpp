@@ -13,6 +13,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/alarm_history/Alarm_History_File.h"
@@ -177,7 +178,7 @@ TEST_F(Engine_Alarms_Test,
     EXPECT_EQ(raised.Channel_Number, 0);
     EXPECT_EQ(raised.Channel_Index, 0);
     EXPECT_NE(raised.Alarm_Time.wYear, 0);
-    EXPECT_EQ(screenshot_.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(screenshot_.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     ASSERT_TRUE(Eventually([&] {
         auto board = Outputs();
         return board.Line(2) == '1' && board.Line(6) == '1' && board.Line(9) == '1' && board.buzzer_on;
@@ -189,7 +190,7 @@ TEST_F(Engine_Alarms_Test,
     EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
 
     // The mail carries the history line just as the file holds it, then the body setting.
-    EXPECT_EQ(send_mail_.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(send_mail_.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     std::ifstream file(root_.Path() / "SDMemory" / "alarm_history.log", std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();

@@ -24,7 +24,7 @@
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Language.h"
 
-namespace {
+namespace device_settings_e2e {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -256,4 +256,4 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     EXPECT_NE(reply.find("HOUR 12"), std::string::npos) << reply;
 }
 
-}  // namespace
+}  // namespace device_settings_e2e

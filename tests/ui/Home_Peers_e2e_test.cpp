@@ -35,7 +35,7 @@
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 
-namespace {
+namespace home_peers_e2e {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -459,4 +459,4 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     EXPECT_TRUE(Engine_Running());
 }
 
-}  // namespace
+}  // namespace home_peers_e2e
