@@ -207,13 +207,25 @@ bool DataAcquisition::Refresh_Data_Session() {
     return true;
 }
 
-void DataAcquisition::Log_Ended() {
+namespace {
+
+std::uint32_t Stored_Sample_Period_Ms(Param_Store::Configuration_Manager& settings) {
     Param_Store::Data_Session_Parameter_List session;
-    (void)Settings()->Data_Session_Get(session);
-    const std::uint32_t stored =
-        u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
-    const std::uint32_t held = u32_Config_Period_Ms.load();
-    if (held != 0 && held != stored) (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
+    (void)settings.Data_Session_Get(session);
+    return u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
+}
+
+}  // namespace
+
+void DataAcquisition::Log_Started() {
+    std::uint32_t none = 0;
+    (void)u32_Log_Period_Ms.compare_exchange_strong(none, Stored_Sample_Period_Ms(*Settings()));
+}
+
+void DataAcquisition::Log_Ended() {
+    const std::uint32_t held = u32_Log_Period_Ms.exchange(0);
+    if (held != 0 && held != Stored_Sample_Period_Ms(*Settings()))
+        (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
 }
 
 bool DataAcquisition::Set_Acquisition_Running(bool b_Start) {
@@ -325,10 +337,7 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
         u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
     // A rate stored while a log runs waits for its end (Log_Ended): samples at another rate would
     // be stamped and grouped by the rate the log's file was begun with.
-    if (const std::uint32_t held = u32_Config_Period_Ms.load();
-        held != 0 && Settings()->Get_Log_Mode() == Param_Store::LOGGING_MODE) {
-        u32_Period = held;
-    }
+    if (const std::uint32_t held = u32_Log_Period_Ms.load(); held != 0) u32_Period = held;
     std::vector<Config_Channel> channels;
     {
         std::lock_guard guard(Channel_Lock);
@@ -346,7 +355,6 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
                      " channel(s) left unconfigured");
     }
     if (!plan.b_Send) return std::nullopt;
-    u32_Config_Period_Ms = u32_Period;
     return frontend::Encode_Write_Config(plan.config);
 }
 

@@ -251,6 +251,7 @@ int MainPage::Initialize_Statistics_Screen() {
     pStatistics->Set_Name(L"StatisticsScreen");
     pStatistics->Set_Grid_Column_Span(Content_Span);
     pStatistics->Set_Grid_Row_Span(Content_Span);
+    pStatistics->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
     (void)homeContentChildren.Add(pStatistics);
     pStatistics->Set_Visibility(Visibility::Collapsed);
     // Every channel's statistics start at its first value, not at zero.
@@ -265,6 +266,7 @@ int MainPage::Initialize_Graph_Screen() {
     pGraph->Set_Name(L"GraphScreen");
     pGraph->Set_Grid_Column_Span(Content_Span);
     pGraph->Set_Grid_Row_Span(Content_Span);
+    pGraph->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
     (void)homeContentChildren.Add(pGraph);
     (void)pGraph->Go_To_State(L"GraphView");
     (void)pGraph->Go_To_State(L"Normal");

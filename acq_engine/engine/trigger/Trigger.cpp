@@ -65,14 +65,14 @@ Trigger::~Trigger() {
 
 bool Trigger::Load_Trigger_Settings() {
     Param_Store::Trigger_Parameter_List list;
-    bool has_record = false;
-    {
-        std::lock_guard guard(m_Lock);
-        if (m_Settings.Trigger_Settings_Get(list) != 0) return false;
-        m_Trigger_Record = list;
-        has_record = list.Count > 0;
-    }
-    if (has_record) (void)h_Apply_Event.Set();
+    std::lock_guard guard(m_Lock);
+    if (m_Settings.Trigger_Settings_Get(list) != 0) return false;
+    m_Trigger_Record = list;
+    // Applied here, before the listener takes its next event: handed to the process thread, the
+    // record could still wait there when the log-mode change that follows it (the page stores
+    // the trigger, then arms) was taken and reported on the armed line, and a start condition
+    // met in between was missed.
+    if (list.Count > 0) Apply_Settings();
     return true;
 }
 

@@ -600,6 +600,9 @@ bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position,
     if (channel) {
         if (*channel >= static_cast<std::size_t>(std::max(channels_->Count, 0))) return false;
         alarm.Channel_Number = channels_->Records[*channel].Channel_Number;
+        // Numbers are not unique (a pair "3 - 4" and the single input 2 are both 1): the record's
+        // place says which of the channels with that number the alarm belongs to.
+        alarm.Channel_Index = static_cast<std::int32_t>(*channel);
     } else if (!edit_Alarm_Flag) {
         return false;
     }

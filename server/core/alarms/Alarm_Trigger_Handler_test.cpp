@@ -124,6 +124,24 @@ TEST_F(Alarm_Commands, ANewIdentifierWithAChannelCreatesAnAlarmFromTheTablePosit
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR ?;"), Frame(531, "CHID 2;TUPR 80.000000;"));
 }
 
+TEST_F(Alarm_Commands, AnAlarmOnTheSecondOfTwoChannelsOfOneNumberLandsOnTheSecond) {
+    // A fourth channel with the number of the first (as a pair "1 - 2" and the single input 0
+    // share one), identifier 4.
+    Param_Store::Channel_Parameters twin;
+    twin.Channel_Type = 1;
+    twin.Channel_Number = 0;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(twin.Channel_Name, L"Twin"));
+    ASSERT_EQ(facade.Channel_Settings_Set(twin), 0);
+    for (std::uint16_t p = 0; p < 4; ++p) state.Channel_ID_Table[p] = static_cast<std::uint16_t>(p + 1);
+
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 4 TUPR 80;"), Frame(531, Accepted));
+    auto alarms = Alarms();
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ(alarms.Records[0].Channel_Number, 0);
+    EXPECT_EQ(alarms.Records[0].Channel_Index, 3);
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;TUPR ?;"), Frame(531, "CHID 4;TUPR 80.000000;"));
+}
+
 TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 99 TUPR 80;"), Frame(531, Refused));
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR 80;"), Frame(531, Refused));
