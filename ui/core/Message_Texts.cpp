@@ -128,7 +128,8 @@ const std::wstring& English_Text(const std::wstring& id) {
 // A numbered message ("15003"): what the operator is told or asked. The value lists' entries
 // have numbers of four digits; a list keeps only the entries its language has.
 bool Is_Numbered_Message(const std::wstring& id) {
-    return id.size() == 5 && std::all_of(id.begin(), id.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+    return id.size() == 5 &&
+           std::all_of(id.begin(), id.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
 }
 
 }  // namespace

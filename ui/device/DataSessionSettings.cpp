@@ -9,18 +9,18 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Data_Session_Rules.h"
-#include "ui/device/Device_Page_Support.h"
 #include "ui/device/Device_Home.h"
+#include "ui/device/Device_Page_Support.h"
 
+using device_page::Copy_Units;
+using device_page::Select;
+using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
 using platform::xaml::ToggleButton;
-using device_page::Copy_Units;
-using platform::xaml::Handler_Result;
-using device_page::Select;
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "platform/registry/Registry.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Dispatcher.h"
-#include "ui/device/Device_Page_Support.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/device/Device_Home.h"
+#include "ui/device/Device_Page_Support.h"
 
 using platform::wlan::Auth_Wpa2_Psk;
 using platform::wlan::Auth_Wpa_None;
@@ -37,11 +37,11 @@ using platform::wlan::Wifi_Adapter_Name;
 using platform::wlan::Wifi_Connection_Type;
 using platform::wlan::Wlan_Success;
 using platform::xaml::Dispatcher;
+using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
 using platform::xaml::TextBox;
-using platform::xaml::Handler_Result;
 
 std::atomic<std::uint8_t> DeviceSettings_Communication::isRemoteWifiRequest{0};
 std::atomic<std::uint8_t> DeviceSettings_Communication::isWifiConnecting{0};
@@ -258,8 +258,7 @@ HRESULT DeviceSettings_Communication::setID_Click(Element* sender, Args* args) {
         if (id != list.Records[0].Device_Identifier) {
             Param_Store::Communication_Parameters record = list.Records[0];
             record.Device_Identifier = id;
-            if (home->Configuration().Communication_Configuration_Set(record) == 0 &&
-                hCommMessageQueue) {
+            if (home->Configuration().Communication_Configuration_Set(record) == 0 && hCommMessageQueue) {
                 (void)Message_Queue_Manager::get_Instance()->Write_Byte(hCommMessageQueue,
                                                                         static_cast<std::uint8_t>(id & 0xFF));
             }

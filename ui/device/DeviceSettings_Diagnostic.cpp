@@ -5,18 +5,18 @@
 
 #include "platform/clock/Clock.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
-#include "ui/device/Device_Home.h"
 
 using platform::xaml::Button_Base;
 using platform::xaml::Content_Control;
+using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Range_Base;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::TextBlock;
 using platform::xaml::UserControl;
-using platform::xaml::Handler_Result;
 
 namespace {
 

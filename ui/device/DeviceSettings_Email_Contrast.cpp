@@ -5,10 +5,10 @@
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/Device_Page_Support.h"
 
+using device_page::Copy_Units;
 using platform::xaml::HRESULT;
 using platform::xaml::Text_Changed_Args;
 using platform::xaml::Text_Input;
-using device_page::Copy_Units;
 
 namespace {
 

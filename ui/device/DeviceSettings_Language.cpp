@@ -8,16 +8,16 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Date_Time_Rules.h"
-#include "ui/device/Device_Page_Support.h"
 #include "ui/device/Device_Home.h"
+#include "ui/device/Device_Page_Support.h"
 
+using device_page::Select;
 using platform::xaml::ComboBox;
+using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::TextBlock;
-using platform::xaml::Handler_Result;
-using device_page::Select;
 
 std::atomic<int> DeviceSettings_Language::hourList24{1};
 

@@ -7,21 +7,21 @@
 #include "platform/trace/Trace.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Program_Tables.h"
+#include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Screen_Option_Rules.h"
-#include "ui/device/Device_Home.h"
 
+using device_page::Select;
 using platform::xaml::Application;
 using platform::xaml::Color;
 using platform::xaml::ComboBox;
+using platform::xaml::Handler_Result;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
 using platform::xaml::Solid_Color_Brush;
 using platform::xaml::TextBlock;
 using platform::xaml::Value_Changed_Args;
-using platform::xaml::Handler_Result;
-using device_page::Select;
 
 namespace {
 
@@ -197,7 +197,8 @@ void DeviceSettings_ScreenOpt::Load_Record(const Param_Store::Screen_Option_Para
     if (BrightnessSlide) BrightnessSlide->Set_Value(record->Brightness);
     if (ContrastSlide) ContrastSlide->Set_Value(record->Contrast);
     if (const auto home = device_page::Home()) {
-        home->Set_Auto_Lock_Ticks(static_cast<float>(screen_options::Timeout_Ticks_Of(record->Screen_Timeout)));
+        home->Set_Auto_Lock_Ticks(
+            static_cast<float>(screen_options::Timeout_Ticks_Of(record->Screen_Timeout)));
     }
 }
 

@@ -15,8 +15,8 @@ using platform::xaml::E_INVALIDARG;
 using platform::xaml::PasswordBox;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
-using platform::xaml::TextBlock;
 using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
 using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 

@@ -20,6 +20,7 @@
 
 using home_steps::Collapse;
 using home_steps::Content_Span;
+using home_steps::Live_View_Z_Index;
 using home_steps::Show;
 using home_steps::Users_Per_Screen;
 using platform::xaml::Application;
@@ -32,6 +33,7 @@ using platform::xaml::Element;
 using platform::xaml::Element_Collection;
 using platform::xaml::Failed;
 using platform::xaml::Polyline;
+using platform::xaml::Property;
 using platform::xaml::S_OK;
 using platform::xaml::Solid_Color_Brush;
 using platform::xaml::Succeeded;

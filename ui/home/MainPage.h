@@ -36,9 +36,9 @@
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
+#include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Live_Values.h"
-#include "ui/device/Device_Home.h"
 #include "ui/setup/Setup_Home.h"
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of
@@ -63,7 +63,6 @@ extern std::shared_ptr<MainPage> g_pMainPage;
 using Page_Handler = platform::xaml::HRESULT (MainPage::*)(platform::xaml::Element* sender,
                                                            platform::xaml::Routed_Event_Args* args);
 
-
 // A list's scroll position: the first row shown and the direction of the last step (+1 down,
 // -1 up).
 struct Scroll_State {
@@ -71,7 +70,10 @@ struct Scroll_State {
     std::int32_t direction = -1;
 };
 
-class MainPage : public platform::xaml::UserControl, public Main_Page_Services, public Setup_Home, public Device_Home {
+class MainPage : public platform::xaml::UserControl,
+                 public Main_Page_Services,
+                 public Setup_Home,
+                 public Device_Home {
 public:
     Setup_Home* Setup_Face() override { return this; }
     Device_Home* Device_Face() override { return this; }
@@ -584,8 +586,7 @@ public:
     std::shared_ptr<platform::xaml::UserControl> pGraph, pStatistics, pDS_Language, pDS_ScreenOpt,
         pDS_Contrast, pDS_Communication, pDS_Diagnostic, pDS_About, pUserManagement, pDisplayChannelSelect,
         pActiveAlarm, pAddAlarm, pAlarmHistory, pAlarmSettings, pTriggerSettings, pTS_AddThreshold,
-        pTS_ThresholdList, pDataSessionSettings, pChannelList,
-        pReviewMode, pStoredFiles, pReviewModeDispCh;
+        pTS_ThresholdList, pDataSessionSettings, pChannelList, pReviewMode, pStoredFiles, pReviewModeDispCh;
 
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;
@@ -672,10 +673,6 @@ public:
     std::atomic<int> saveApplyContext{-1};
     std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
-    // The channel wizard's state (the wizard pages read and write these on the UI thread): the
-    // edited or copied channel's stored settings still shown, the wizard opened to edit, the slot
-    // or two slots of the edited channel (-1 in the second for one slot), and the math slot of
-    // the edited math channel with the one it moves to on save.
     std::atomic<int> currentGroup{0};
     std::atomic<int> displayedChannelCount{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};

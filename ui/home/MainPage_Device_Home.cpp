@@ -89,7 +89,8 @@ void MainPage::Apply_Theme(int theme) {
     // The pages the home screen holds show the theme at once as well, not only when they are
     // opened next.
     for (std::size_t i = 0; i < homeContentChildren.Count(); ++i) {
-        if (const auto held = std::dynamic_pointer_cast<platform::xaml::UserControl>(homeContentChildren.Get(i))) {
+        if (const auto held =
+                std::dynamic_pointer_cast<platform::xaml::UserControl>(homeContentChildren.Get(i))) {
             (void)held->Go_To_State(state);
         }
     }
@@ -99,7 +100,8 @@ void MainPage::Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_
     auto* graph = dynamic_cast<Graph*>(pGraph.get());
     if (graph == nullptr || !graph->graphGrid) return;
     for (const auto& child : graph->graphGrid->Visual_Children()) {
-        if (const auto line = std::dynamic_pointer_cast<platform::xaml::Rectangle>(child)) line->Set_Stroke(brush);
+        if (const auto line = std::dynamic_pointer_cast<platform::xaml::Rectangle>(child))
+            line->Set_Stroke(brush);
     }
 }
 

@@ -11,6 +11,7 @@
 using home_steps::Among;
 using home_steps::Channel_Tiles;
 using home_steps::Collapse;
+using home_steps::Collapse_All;
 using home_steps::Remove;
 using home_steps::Remove_And_Release;
 using home_steps::Show;

@@ -456,7 +456,8 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
                              ? static_cast<const Value_Changed_Args*>(args)
                              : nullptr;
     auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode);
-    if (change == nullptr || !review) return sender == nullptr || args == nullptr ? platform::xaml::E_INVALIDARG : S_OK;
+    if (change == nullptr || !review)
+        return sender == nullptr || args == nullptr ? platform::xaml::E_INVALIDARG : S_OK;
     const int old_value = static_cast<int>(change->old_value);
     const int new_value = static_cast<int>(change->new_value);
     if (new_value == old_value) return S_OK;

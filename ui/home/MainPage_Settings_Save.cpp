@@ -21,7 +21,6 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
 
-using page_controls::Page;
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
 using home_steps::Week_Days;
@@ -29,6 +28,7 @@ using page_controls::Control;
 using page_controls::Integer;
 using page_controls::Is_Checked;
 using page_controls::Number;
+using page_controls::Page;
 using page_controls::Selected_Index;
 using page_controls::Selected_Text;
 using page_controls::Text;

@@ -20,8 +20,8 @@ using platform::xaml::Key_Event_Args;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
 using platform::xaml::Solid_Color_Brush;
-using platform::xaml::TextBlock;
 using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
 using platform::xaml::ToggleButton;
 using platform::xaml::Visibility;
 

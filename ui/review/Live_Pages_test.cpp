@@ -19,7 +19,6 @@
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
-
 namespace live_pages_test {
 
 using namespace platform::xaml;

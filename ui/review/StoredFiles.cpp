@@ -8,8 +8,8 @@
 
 using platform::xaml::Bag_Value;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
 using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
 using platform::xaml::UserControl;
 
 std::shared_ptr<UserControl> StoredFiles::Create() {

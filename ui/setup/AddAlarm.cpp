@@ -16,9 +16,9 @@ using platform::xaml::Key_Event_Args;
 using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
+using platform::xaml::Text_Changed_Args;
 using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
-using platform::xaml::Text_Changed_Args;
 using platform::xaml::Visibility;
 
 namespace {
@@ -151,9 +151,7 @@ void AddAlarm::Set_Captions() {
     }
 }
 
-std::shared_ptr<Setup_Home> AddAlarm::Main_Page() const {
-    return Setup_Home_Of();
-}
+std::shared_ptr<Setup_Home> AddAlarm::Main_Page() const { return Setup_Home_Of(); }
 
 void AddAlarm::AlarmType_SelectionChanged() {
     if (!AlarmType) return;

@@ -4,9 +4,9 @@
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/setup/Setup_Home.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 #include "ui/setup/Input_Setup_Rules.h"
+#include "ui/setup/Setup_Home.h"
 
 namespace xaml = platform::xaml;
 using xaml::E_FAIL;
@@ -75,9 +75,7 @@ constexpr std::array<Caption_Row, 13> Captions = {{
 
 // ---- Creation and load -----------------------------------------------------------------------
 
-Setup_Home* AddChannel_InputSetup::Main() const {
-    return Setup_Home_Of().get();
-}
+Setup_Home* AddChannel_InputSetup::Main() const { return Setup_Home_Of().get(); }
 
 HRESULT AddChannel_InputSetup::OnLoaded() {
     const HRESULT hr = InitializeComponent();

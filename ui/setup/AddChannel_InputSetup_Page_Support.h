@@ -12,8 +12,8 @@
 #include "platform/xaml/Items.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/setup/Setup_Home.h"
 #include "ui/setup/Input_Setup_Rules.h"
+#include "ui/setup/Setup_Home.h"
 
 namespace input_setup_page {
 

@@ -53,7 +53,10 @@ public:
     // 1: 24-hour clock, 0: 12-hour.
     std::atomic<int> timeFormat{1};
 
-    // The channel wizard's state: the row being edited or copied, the slots in use, the model.
+    // The channel wizard's state (the wizard pages read and write these on the UI thread): the
+    // edited or copied channel's stored settings still shown, the slots in use, the model, the
+    // wizard opened to edit, the slot or two slots of the edited channel (-1 in the second for one
+    // slot), and the math slot of the edited math channel with the one it moves to on save.
     std::shared_ptr<platform::xaml::Property_Bag> m_pEditChannelData;
     std::unique_ptr<std::array<std::uint8_t, 20>> channelSlotUsed;
     std::unique_ptr<std::array<std::uint8_t, 16>> virtualSlotUsed;

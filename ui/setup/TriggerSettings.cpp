@@ -203,9 +203,7 @@ void TriggerSettings::Attach_Handlers() {
             [this](Element&, Selection_Changed_Args&) { StopYear_SelectionChanged(); });
 }
 
-std::shared_ptr<Setup_Home> TriggerSettings::Main_Page() const {
-    return Setup_Home_Of();
-}
+std::shared_ptr<Setup_Home> TriggerSettings::Main_Page() const { return Setup_Home_Of(); }
 
 TriggerSettings::Half TriggerSettings::Start_Half() const {
     return {StartTriggerType,

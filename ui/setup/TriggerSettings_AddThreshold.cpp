@@ -12,9 +12,9 @@ using platform::xaml::Application;
 using platform::xaml::Element_Collection;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Selection_Changed_Args;
+using platform::xaml::Text_Changed_Args;
 using platform::xaml::TextBlock;
 using platform::xaml::TextBox;
-using platform::xaml::Text_Changed_Args;
 using platform::xaml::Visibility;
 
 namespace {
@@ -101,9 +101,7 @@ void TriggerSettings_AddThreshold::Set_Captions() {
     }
 }
 
-std::shared_ptr<Setup_Home> TriggerSettings_AddThreshold::Main_Page() const {
-    return Setup_Home_Of();
-}
+std::shared_ptr<Setup_Home> TriggerSettings_AddThreshold::Main_Page() const { return Setup_Home_Of(); }
 
 void TriggerSettings_AddThreshold::Fill_Type_List(std::initializer_list<const wchar_t*> texts) {
     Application* application = Application::Current();
