@@ -16,8 +16,7 @@
 #include "platform/clock/Test_Clock.h"
 #include "server/core/testing/Server_Test_Support.h"
 
-namespace server {
-namespace {
+namespace server::number_ranges_test {
 
 using testing::Accepted;
 using testing::Frame;
@@ -343,5 +342,52 @@ TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
     EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1;"));
 }
 
-}  // namespace
-}  // namespace server
+// Values a PC sent that were stored as sent, or answered as done while nothing changed.
+TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1;TFT 1;TLOW 0;TUPR 10;"), Frame(535, Accepted));
+    const std::string before = Device_State();
+    for (const char* request : {
+             "% 0 0 00531 ALMID 1 CHID 1;AOUT -1;",
+             "% 0 0 00531 ALMID 1 CHID 1;AOUT 7;",
+             "% 0 0 00531 ALMID 1 CHID 1;TFT -1;",
+             "% 0 0 00531 ALMID 1 CHID 1;TFT 9;",
+             "% 0 0 00531 ALMID 1 CHID 1;HYSTE -5;",
+             "% 0 0 00531 ALMID 1 CHID 1;TLOW nan;",
+             "% 0 0 00531 ALMID 1 CHID 1;TUPR inf;",
+             "% 0 0 00531 ALMID 1 CHID 1;TLOW 200;TUPR 100;",
+             "% 0 0 00531 ALMID 1 CHID 1;LATH 5;",
+             "% 0 0 00531 ALMID 1 CHID 1;AENABLE -9;",
+             "% 0 0 00534 TTYPE 1;HOUR 25;",
+             "% 0 0 00534 TTYPE 1;MONTH 13;",
+             "% 0 0 00534 TTYPE 1;YEAR 99999;",
+             "% 0 0 00534 TTYPE 1;SEC 61;",
+             "% 0 0 00534 TTYPE 1;MINUT 60;",
+             "% 0 0 00534 TTYPE 1;TEVNT -1;",
+             "% 0 0 00534 TTYPE 1;WDAYS 999;",
+             "% 0 0 00534 TTYPE 1;TIMER -5;",
+             "% 0 0 00535 TTHID 1 CHID 1;TLOW nan;",
+             "% 0 0 00535 TTHID 1 CHID 1;TLOW 20;TUPR 10;",
+             "% 0 0 00526 FPATH -1;",
+             "% 0 0 00526 FPATH 7;",
+             "% 0 0 00526 FTYPE 9;",
+             "% 0 0 00526 FCREA 5;",
+             "% 0 0 00526 FNAMG 5;",
+             "% 0 0 00527 LMODE 7;",
+             "% 0 0 00527 IIR 9;",
+             "% 0 0 00527 E24VE 5;",
+             "% 0 0 00527 SRATE 9;",
+             "% 0 0 00527 SRATE 15; LRATE 2;",
+             "% 0 0 00516 CHID 1; UNIT 999;",
+             "% 0 0 00516 CHID 1; SCALE 1.2e29;",
+             "% 0 0 00516 CHID 1; IMIN 10; IMAX 5;",
+             "% 0 0 00516 CHID 1; IRANG 99;",
+             "% 0 0 00591 YEAR 1900;",
+             "% 0 0 00100 MODEL 5;",
+         }) {
+        EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Refused)) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
+}
+
+}  // namespace server::number_ranges_test

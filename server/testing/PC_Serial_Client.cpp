@@ -70,8 +70,8 @@ void PC_Serial_Client::Close() {
 void PC_Serial_Client::Plug(const std::filesystem::path& port, std::chrono::milliseconds limit) {
     ASSERT_TRUE(Open(port)) << port;
     ASSERT_TRUE(Ask_Until(
-        "% 0 0 00561 BAVAL ?;", [](const std::string& reply) { return reply.find("BAVAL") != std::string::npos; },
-        limit))
+        "% 0 0 00561 BAVAL ?;",
+        [](const std::string& reply) { return reply.find("BAVAL") != std::string::npos; }, limit))
         << "the server does not answer";
 }
 
@@ -110,7 +110,8 @@ std::string PC_Serial_Client::Receive(int frames, std::chrono::milliseconds limi
         [&](const std::string& text) { return std::count(text.begin(), text.end(), '\r') >= frames; }, limit);
 }
 
-std::string PC_Serial_Client::Exchange(std::string_view request, int frames, std::chrono::milliseconds limit) {
+std::string PC_Serial_Client::Exchange(std::string_view request, int frames,
+                                       std::chrono::milliseconds limit) {
     EXPECT_TRUE(Send(request)) << request;
     return Receive(frames, limit);
 }

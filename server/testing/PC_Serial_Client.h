@@ -51,7 +51,8 @@ public:
 
     // Opens the port and returns once the server answers a request, with nothing left to read;
     // a fatal failure when it does not within `limit`.
-    void Plug(const std::filesystem::path& port, std::chrono::milliseconds limit = platform::testing::Fault_Limit);
+    void Plug(const std::filesystem::path& port,
+              std::chrono::milliseconds limit = platform::testing::Fault_Limit);
 
     // The bytes as given.
     [[nodiscard]] bool Send(std::string_view bytes);
@@ -60,11 +61,13 @@ public:
 
     // The next frame as it came on the wire (text, checksum byte, carriage return); nothing when
     // none comes within `limit` or the link ended.
-    std::optional<std::string> Next_Wire_Frame(std::chrono::milliseconds limit = platform::testing::Fault_Limit);
+    std::optional<std::string> Next_Wire_Frame(
+        std::chrono::milliseconds limit = platform::testing::Fault_Limit);
     // The next reply's text without its checksum byte and carriage return, the checksum checked.
     std::optional<std::string> Next_Frame(std::chrono::milliseconds limit = platform::testing::Fault_Limit);
     // One request (none when empty) and the text of the next reply frame; empty when none comes.
-    std::string Request(std::string_view request, std::chrono::milliseconds limit = platform::testing::Fault_Limit);
+    std::string Request(std::string_view request,
+                        std::chrono::milliseconds limit = platform::testing::Fault_Limit);
 
     // The frames received until `done` holds of their wire text at a frame's end; what came after
     // that end is kept for the next read. When it never holds within `limit`, everything received
@@ -118,7 +121,8 @@ private:
         std::optional<std::string> text;
         std::size_t looked = 0;  // the frame ends before this one were tried already
         const auto found = [&] {
-            for (std::size_t end; (end = pending_.find('\r', looked)) != std::string::npos; looked = end + 1) {
+            for (std::size_t end; (end = pending_.find('\r', looked)) != std::string::npos;
+                 looked = end + 1) {
                 std::string candidate = pending_.substr(0, end + 1);
                 if (done(candidate)) {
                     pending_.erase(0, end + 1);

@@ -42,8 +42,9 @@ TEST_F(PC_Serial_Client_Reading, FramesThatCameTogetherAreHandedOutAsAskedAndNon
     EXPECT_EQ(pc_.Receive(2, 2s), "B2\rC3\r");
     // The fourth frame came without its end: a reader that looks for it gets it whole.
     Device_Writes("\rE5\r");
-    EXPECT_EQ(pc_.Receive_Until([](const std::string& text) { return text.find("D4") != std::string::npos; }, 2s),
-              "D4\r");
+    EXPECT_EQ(
+        pc_.Receive_Until([](const std::string& text) { return text.find("D4") != std::string::npos; }, 2s),
+        "D4\r");
     EXPECT_EQ(pc_.Receive(1, 2s), "E5\r");
     EXPECT_TRUE(pc_.No_Frame_Within(300ms));
 }

@@ -11,12 +11,11 @@
 
 #include "acq_engine/mail/testing/Smtp_Test_Server.h"
 #include "platform/drivers/Board_Link.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
-#include "tests/ui/PC_Serial_Link.h"
 
-namespace boot_e2e {
-namespace {
+namespace boot_e2e::pc_settings_boot {
 
 constexpr int k_Submission_Port = 587;
 
@@ -116,7 +115,7 @@ protected:
     }
 
     std::unique_ptr<Child_Process> device_;
-    e2e_test::PC_Serial_Link pc_;
+    server::testing::PC_Serial_Client pc_;
 };
 
 TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogStampedByItsSamples) {
@@ -201,5 +200,4 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
     EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 2;"));
 }
 
-}  // namespace
-}  // namespace boot_e2e
+}  // namespace boot_e2e::pc_settings_boot

@@ -151,6 +151,8 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
             item->Value);
         // A value that is no number, or no name, is no value the page could set either.
         if (slot->Status.View() == Status_Refused) value_refused_ = true;
+        if (Is_Value_Slot(*slot) && (Same_Key(item->Key, "SRATE") || Same_Key(item->Key, "LRATE")))
+            rate_given_ = true;
         // The live-data pump sends samples only once the PC has dealt with the sampling rate.
         if (sampling_rate_items && Same_Key(item->Key, "SRATE") && slot->Status.View() != Status_Refused) {
             State.Sampling_Rate = Sampling_Rate;
@@ -226,13 +228,15 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     Reply_Text payload;
     if (code == File_Code || code == Rate_Code) {
         value_refused_ = false;
+        rate_given_ = false;
         const std::int32_t published = State.Sampling_Rate;
         Read_Session_Items(code == File_Code ? std::span<const Session_Item>(File_Items) : Rate_Items,
                            position, *first, code == Rate_Code);
         const Payload_Outcome outcome = Build_Payload(slots_, payload);
         // As on the screen, the logging rate is never faster (a lower code) than the sampling rate:
         // rows are made from samples, and a faster one would stamp rows no sample stands for.
-        if (outcome == Payload_Outcome::Accepted && Logging_Rate < Sampling_Rate) value_refused_ = true;
+        if (outcome == Payload_Outcome::Accepted && rate_given_ && Logging_Rate < Sampling_Rate)
+            value_refused_ = true;
         // A value outside its item's range refuses the whole request: nothing of it is stored.
         if (value_refused_) {
             State.Sampling_Rate = published;

@@ -95,6 +95,7 @@ private:
     Item_Slots<> slots_;
     bool value_refused_ = false;  // a value of the request is outside its item's range, or a log name
                                   // the device cannot hold
+    bool rate_given_ = false;     // the request writes the sampling or the logging rate
 };
 
 // ---- templates
