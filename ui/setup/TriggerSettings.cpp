@@ -7,7 +7,7 @@
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
 using namespace platform::xaml;
 using namespace trigger_page;
@@ -203,9 +203,7 @@ void TriggerSettings::Attach_Handlers() {
             [this](Element&, Selection_Changed_Args&) { StopYear_SelectionChanged(); });
 }
 
-std::shared_ptr<MainPage> TriggerSettings::Main_Page() const {
-    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
-}
+std::shared_ptr<Setup_Home> TriggerSettings::Main_Page() const { return Setup_Home_Of(); }
 
 TriggerSettings::Half TriggerSettings::Start_Half() const {
     return {StartTriggerType,
