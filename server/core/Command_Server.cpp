@@ -73,6 +73,9 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
         if (end == std::string_view::npos) end = text.size();
         std::string_view piece = text.substr(begin, end - begin);
         begin = end + 1;
+        // Many terminals and scripts end a line with CR LF: the LF after one request's CR begins
+        // the next, where it would glue itself to its "%" and the request would go unanswered.
+        while (!piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
         if (piece.empty()) continue;
         // Each request loses its last character: requests are sent with a closing ";" for it.
         piece.remove_suffix(1);
@@ -120,6 +123,7 @@ void Command_Server::USB_Logout() {
     // The groups drop the log-in they hold themselves, so that the same user logging in again
     // elsewhere does not hand the rights back to whoever holds the cable next.
     for (auto& route : routes_) route.group->Link_Ended();
+    state_.USB_Log_In = false;
 }
 
 int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply) {

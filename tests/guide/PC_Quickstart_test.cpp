@@ -3,19 +3,17 @@
 // guide's devctl lines, replays every "session" block over the USB serial port (one port held
 // open throughout, as the guide tells a PC program to) and runs the Modbus example with pymodbus,
 // comparing each reply with the one the guide shows. A guide that drifts from the device fails
-// here. Skipped when pymodbus is not installed.
+// here. A "session crlf" block sends each request with CR LF, as many terminals do. Without
+// pymodbus the Modbus example is skipped (the rest runs), and the test fails where CI asks for
+// every tool (DAQ_REQUIRE_DISPLAY=1, set by scripts/test).
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -24,12 +22,14 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "tests/ui/PC_Serial_Link.h"
+#include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
 
 namespace {
 
@@ -113,68 +113,41 @@ std::vector<std::string> Shell_Words(std::string_view line) {
     return words;
 }
 
-std::uint8_t Checksum(std::string_view text) {
-    std::uint8_t sum = 0;
-    for (char c : text) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
-    return sum == 0 || sum == 10 || sum == 13 ? static_cast<std::uint8_t>(sum + 6) : sum;
-}
-
 // The PC's end of the USB serial port, opened raw as a terminal program opens it and kept open.
 class Serial_Terminal {
 public:
-    ~Serial_Terminal() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    // Opens the port and returns once the server answers with the model, nothing left to read.
+    // Opens the port and returns once the server answers with the model, nothing left to read;
+    // the guide's reader asks again while the model reads 0 (the front end not started yet).
     void Open(const fs::path& port) {
-        ASSERT_NO_FATAL_FAILURE(e2e_test::Open_Raw_Port(port, fd_));
-        // The guide's reader asks again while the model reads 0 (the front end not started yet).
-        std::optional<std::string> model;
-        for (int attempt = 0; attempt < 120 && !(model && !model->ends_with(" MODEL 0;")); ++attempt) {
-            Send("% 0 0 00100 MODEL ?;");
-            model = Next_Frame(1s);
-            if (model && model->ends_with(" MODEL 0;")) (void)Next_Frame(500ms);
-        }
-        ASSERT_TRUE(model) << "the server does not answer";
-        ASSERT_FALSE(model->ends_with(" MODEL 0;")) << "the model was never reported";
-        while (Next_Frame(500ms)) {
-        }
+        ASSERT_TRUE(pc_.Open(port)) << port;
+        std::string model;
+        ASSERT_TRUE(pc_.Ask_Until(
+            "% 0 0 00100 MODEL ?;",
+            [&](const std::string& reply) {
+                model = reply;
+                return !Without_Blank(reply).ends_with(" MODEL 0;");
+            },
+            platform::testing::Booted_Device_Limit))
+            << "the server did not report the model; last reply: " << model;
     }
 
-    void Send(std::string_view request) {
-        const std::string bytes = std::string(request) + '\r';
-        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
+    void Send(std::string_view request) { ASSERT_TRUE(pc_.Send_Request(request)); }
 
     // The next reply's text without its trailing blank, checksum byte and carriage return, its
     // checksum checked; nothing when none comes in time.
     std::optional<std::string> Next_Frame(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            if (const auto end = pending_.find('\r'); end != std::string::npos && end > 0) {
-                std::string text = pending_.substr(0, end - 1);
-                const auto sum = static_cast<std::uint8_t>(pending_[end - 1]);
-                pending_.erase(0, end + 1);
-                EXPECT_EQ(sum, Checksum(text)) << text;
-                if (text.ends_with(' ')) text.pop_back();
-                return text;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd watch{fd_, POLLIN, 0};
-            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
-            char buffer[512];
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0) return std::nullopt;
-            pending_.append(buffer, static_cast<std::size_t>(n));
-        }
+        auto text = pc_.Next_Frame(limit);
+        if (text) *text = Without_Blank(*std::move(text));
+        return text;
     }
 
 private:
-    int fd_ = -1;
-    std::string pending_;
+    static std::string Without_Blank(std::string text) {
+        if (text.ends_with(' ')) text.pop_back();
+        return text;
+    }
+
+    server::testing::PC_Serial_Client pc_;
 };
 
 bool Is_Stream_Frame(std::string_view text) {
@@ -226,13 +199,15 @@ protected:
 
     // A session block: each request, then the replies the guide shows for it, in order. Stream
     // frames that come between them (a stream settling, frames on their way when DATA 0 came)
-    // are passed over.
-    void Replay(const Block& session) {
+    // are passed over. With `crlf` each request ends in CR LF: the LF goes out ahead of the
+    // next request, as a terminal's bytes do.
+    void Replay(const Block& session, bool crlf) {
         for (const auto& line : session.lines) {
             if (line.empty()) continue;
             SCOPED_TRACE(line);
             if (line.starts_with("> ")) {
-                terminal_.Send(line.substr(2));
+                terminal_.Send(line_feed_ + line.substr(2));
+                line_feed_ = crlf ? "\n" : "";
                 continue;
             }
             ASSERT_TRUE(line.starts_with("< ")) << "a session line is a request (>) or a reply (<)";
@@ -271,15 +246,25 @@ protected:
     const std::string port_ = std::to_string(platform::testing::Free_Tcp_Port());
     std::unique_ptr<Child_Process> device_;
     Serial_Terminal terminal_;
+    std::string line_feed_;  // the LF of a CR LF request, sent ahead of the next one
 };
 
+// scripts/test asks for every tool: there a missing one fails the test instead of skipping it.
+bool Every_Tool_Required() {
+    const char* value = std::getenv("DAQ_REQUIRE_DISPLAY");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
 TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
-    if (std::system("/usr/bin/python3 -c 'import pymodbus' 2>/dev/null") != 0) GTEST_SKIP() << "no pymodbus";
+    const bool has_pymodbus = std::system("/usr/bin/python3 -c 'import pymodbus' 2>/dev/null") == 0;
+    if (!has_pymodbus && Every_Tool_Required()) {
+        FAIL() << "/usr/bin/python3 has no pymodbus (Debian's python3-pymodbus, installed by scripts/setup)";
+    }
     const auto blocks = Fenced_Blocks(PC_QUICKSTART_GUIDE);
     ASSERT_FALSE(blocks.empty()) << PC_QUICKSTART_GUIDE;
 
     const auto said = Boot();
-    bool device_output_checked = false, terminal_open = false;
+    bool device_output_checked = false, terminal_open = false, after_skipped_example = false;
     int sessions = 0, devctl_lines = 0, pythons = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
@@ -296,25 +281,32 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
                 Run_Devctl(line);
                 ++devctl_lines;
             }
-        } else if (block.info == "session") {
+        } else if (block.info == "session" || block.info == "session crlf") {
+            if (std::exchange(after_skipped_example, false)) continue;  // it shows the example's write
             if (!terminal_open) {
                 ASSERT_NO_FATAL_FAILURE(terminal_.Open(root_.Path() / "run" / "COM8"));
                 terminal_open = true;
             }
-            ASSERT_NO_FATAL_FAILURE(Replay(block));
+            ASSERT_NO_FATAL_FAILURE(Replay(block, block.info == "session crlf"));
             ++sessions;
         } else if (block.info == "python") {
             ASSERT_LT(i + 1, blocks.size());
             ASSERT_EQ(blocks[i + 1].info, "text") << "the example's output follows it";
-            ASSERT_NO_FATAL_FAILURE(Run_Python(block, blocks[i + 1]));
             ++i;
+            if (!has_pymodbus) {
+                std::fprintf(stderr,
+                             "PC_Quickstart: no pymodbus for /usr/bin/python3, the Modbus example skipped\n");
+                after_skipped_example = true;
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(Run_Python(block, blocks[i]));
             ++pythons;
         }
     }
     EXPECT_TRUE(device_output_checked);
     EXPECT_GE(devctl_lines, 2);
-    EXPECT_GE(sessions, 7);
-    EXPECT_EQ(pythons, 1);
+    EXPECT_GE(sessions, has_pymodbus ? 12 : 11);
+    EXPECT_EQ(pythons, has_pymodbus ? 1 : 0);
 }
 
 }  // namespace

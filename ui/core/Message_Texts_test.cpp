@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Named_Objects.h"
+#include "platform/testing/Waiting.h"
 #include "settings/messages/Default_Language_Table.h"
 #include "ui/core/Core_Test_Support.h"
 #include "ui/core/Program_Tables.h"
@@ -189,10 +190,10 @@ TEST_F(Message_Texts_Test, ProgramEventsAreTheOnesAnotherProgramMade) {
     Program_Wide_Events& events = Program_Events();
     ASSERT_TRUE(events.Enable_Alarm && events.Disable_Alarm && events.Update_Wifi_Stat);
     ASSERT_TRUE(events.Enable_Alarm.Set());
-    EXPECT_EQ(engine_enable.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine_enable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(engine_disable.Wait(0), platform::Wait_Result::Timed_Out);
     ASSERT_TRUE(events.Disable_Alarm.Set());
-    EXPECT_EQ(engine_disable.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine_disable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(&Program_Events(), &events);
 }
 

@@ -8,12 +8,38 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/Data_Session_Page_Interface.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Toolbar.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Among;
+using home_steps::Clear_Content_For_Page;
+using home_steps::Collapse;
+using home_steps::Collapse_All;
+using home_steps::Context_Pages;
+using home_steps::Enable;
+using home_steps::Log_Free_Running;
+using home_steps::Log_Logging;
+using home_steps::Part_Of;
+using home_steps::Prepare_Page;
+using home_steps::Remove_And_Release;
+using home_steps::Show;
+using home_steps::Tab_About;
+using home_steps::Tab_Communication;
+using home_steps::Tab_Diagnostics;
+using home_steps::Tab_Display;
+using home_steps::Tab_Language;
+using home_steps::Tab_None;
+using home_steps::Tab_Screen_Options;
+using home_steps::Theme_State;
+using home_steps::Visible;
+using platform::xaml::Element;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Scroll_To_Vertical_Offset;
+using platform::xaml::ToggleButton;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 namespace {
 
@@ -281,7 +307,13 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     (void)pUserManagement->Go_To_State(L"Users");
     Reset_Popups();
     pUserManagement->Set_Visibility(Visibility::Visible);
-    if (!m_pUserCollection) m_pUserCollection = std::make_shared<Row_List<UserData>>();
+    // Accounts change behind the page (a PC adds and deletes them): each opening lists the stored
+    // ones, none checked.
+    (void)Load_User_List();
+    UserData::Set_Checked_Count(0);
+    if (const auto all = Part_Of<ToggleButton>(pUserManagement, L"multiUserSelect"))
+        all->Set_Is_Checked(false);
+    (void)Signal_Home_Event(Slot_User_Select);
     if (!m_pUserContext) {
         auto context = std::make_shared<UserData>();
         (void)context->Initialize(L"", L"", L"");
