@@ -172,7 +172,8 @@ void Start_Programs() {
         std::printf("No \\Windows\\BootLauncher.exe in the image yet: only the board runs.\n");
     } else if (!platform::process::Start_Program(Boot_Launcher)) {
         std::printf("\\Windows\\BootLauncher.exe could not be started.\n");
-    } else {
+    } else if (::isatty(STDOUT_FILENO) != 1) {
+        // For the programs that start a device and follow its output; a person needs only the ports.
         std::printf("Started \\Windows\\BootLauncher.exe.\n");
     }
     std::fflush(stdout);
@@ -246,10 +247,7 @@ struct Device {
 
 void Print_Where(const Device& device) {
     const fs::path& root = device.root;
-    std::printf("Device root: %s\n", root.c_str());
-    std::printf("Program files installed into Windows: %zu\n", device.installed);
     std::printf("Serial port (USB, PC side): %s\n", (root / "run" / "COM8").c_str());
-    std::printf("Bootstrap-loader line: %s\n", (root / "run" / "COM3").c_str());
     std::printf("Modbus/TCP port: %d (written to %s)\n", device.modbus_port,
                 (root / "run" / "modbus.port").c_str());
     std::printf("Model: %c (%s)\n", device.model,
@@ -260,7 +258,6 @@ void Print_Where(const Device& device) {
     } else {
         std::printf("Screen: a window on display %s\n", device.display);
     }
-    std::printf("Bench: %s --root %s state\n", (device.bin / "devctl").c_str(), root.c_str());
 }
 
 // Runs until a signal, a power-off or a board that does not start again: a board that ended is
