@@ -388,38 +388,47 @@ TEST_F(Home_Settings_Save, DataSessionLanguageAndScreenOptionEdges) {
     EXPECT_EQ(now.wDay, 29);
 }
 
-// A new clock saved on the General tab moves the live graph's time labels to it at once, while
-// the chart is still filling (a scrolling chart moves its labels every tenth tick anyway).
-TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
-    Log_In();
+// One channel on the live graph, a few samples drawn every 100 ms: the chart is filling.
+Graph* Filling_Graph(MainPage& page, Configuration_Setting_Mapper& mapper) {
     Param_Store::Channel_Parameters oven;
     oven.Channel_Type = 1;
     oven.Input_Type = 2;
     oven.Channel_Number = 0;
     oven.Channel_Group[0] = 1;
-    ASSERT_TRUE(Param_Store::Set_Record_Text(oven.Channel_Name, L"Oven"));
-    ASSERT_EQ(mapper->Channel_Param_Set(oven, -1), 0);
-    page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
-    page->currentGroup = 0;
-    ASSERT_EQ(page->Update_Channel_Tiles(), 0);
-    ASSERT_GT(page->displayedChannelCount.load(), 0);
-    auto* graph = dynamic_cast<Graph*>(page->pGraph.get());
-    ASSERT_TRUE(graph && graph->Time1 && graph->Chart());
-    // The first label reads "hh:mm:ss" at the graph's 1 s a division.
-    const auto label_minute = [&] {
-        const std::wstring text = graph->Time1->Get_Text();
-        return text.size() == 8 ? std::stoi(text.substr(3, 2)) : -1;
-    };
-    // A few samples drawn every 100 ms: the chart is filling.
-    ASSERT_EQ(page->SetSamplingRate(100), 0);
+    EXPECT_TRUE(Param_Store::Set_Record_Text(oven.Channel_Name, L"Oven"));
+    EXPECT_EQ(mapper.Channel_Param_Set(oven, -1), 0);
+    page.Getchannel_Parameter_List(*mapper.Initialize_Channel());
+    page.currentGroup = 0;
+    EXPECT_EQ(page.Update_Channel_Tiles(), 0);
+    EXPECT_GT(page.displayedChannelCount.load(), 0);
+    auto* graph = dynamic_cast<Graph*>(page.pGraph.get());
+    if (graph == nullptr || !graph->Time1 || !graph->Chart()) return nullptr;
+    EXPECT_EQ(page.SetSamplingRate(100), 0);
     {
         std::lock_guard guard(MainPage::Live_Columns_Lock());
         g_liveGraphColumns[0].values.assign(1, 1.0);
     }
-    for (int s = 0; s < 5; ++s) ASSERT_EQ(page->Refresh_Graph_And_Statistics(), 0);
-    ASSERT_GT(graph->Chart()->Current_Point(), 0);
-    ASSERT_FALSE(graph->Chart()->Is_Scrolling());
-    ASSERT_TRUE(Eventually([&] { return label_minute() >= 0; })) << "the channel's labels";
+    for (int s = 0; s < 5; ++s) EXPECT_EQ(page.Refresh_Graph_And_Statistics(), 0);
+    EXPECT_GT(graph->Chart()->Current_Point(), 0);
+    EXPECT_FALSE(graph->Chart()->Is_Scrolling());
+    return graph;
+}
+
+// The label's field at the offset ("hh:mm:ss"), -1 where it reads otherwise.
+int Label_Field(const Graph& graph, std::size_t offset) {
+    const std::wstring text = graph.Time1->Get_Text();
+    return text.size() == 8 ? std::stoi(text.substr(offset, 2)) : -1;
+}
+
+// A new clock saved on the General tab moves the live graph's time labels to it at once, while
+// the chart is still filling (a scrolling chart moves its labels every tenth tick anyway).
+TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
+    Log_In();
+    Graph* graph = Filling_Graph(*page, *mapper);
+    ASSERT_TRUE(graph);
+    ASSERT_FALSE(HasFailure());
+    // Its first label reads "hh:mm:ss" at 1 s a division.
+    ASSERT_TRUE(Eventually([&] { return graph->Time1->Get_Text().size() == 8; })) << "the channel's labels";
     // A rebuild asked for before the save is taken now, on the old clock.
     (void)page->Update_Time_Axis(true);
 
@@ -431,9 +440,46 @@ TEST_F(Home_Settings_Save, SavingANewClockRebuildsTheLiveGraphsTimeLabels) {
     ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
     const auto near_minute = [minute](int m) { return m == minute || m == (minute + 1) % 60; };
     EXPECT_TRUE(near_minute(platform::Get_Local_Time().wMinute));
-    EXPECT_TRUE(Eventually([&] { return near_minute(label_minute()); }))
+    EXPECT_TRUE(Eventually([&] { return near_minute(Label_Field(*graph, 3)); }))
         << "labels on the old clock: " << platform::To_Utf8(graph->Time1->Get_Text());
     EXPECT_EQ(graph->Chart()->Current_Point(), 0) << "the chart fills again from the new time";
+    std::lock_guard guard(MainPage::Live_Columns_Lock());
+    g_liveGraphColumns[0].values.clear();
+}
+
+// In the afternoon, the General tab switched from the 12-hour to the 24-hour clock: the graph's
+// labels read the 24-hour hour at once, not when the chart next scrolls.
+TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
+    platform::testing::Test_Clock clock{home_test::Utc_Of_Local({2026, 6, 0, 15, 15, 10, 0, 0})};
+    Param_Store::Language_Parameters twelve;
+    twelve.Clock_24_Hour = false;
+    ASSERT_EQ(mapper->Language_Configuration_Set(twelve, -1), 0);
+    Log_In();
+    page->Set_Time_Format(0);
+    Graph* graph = Filling_Graph(*page, *mapper);
+    ASSERT_TRUE(graph);
+    ASSERT_FALSE(HasFailure());
+    // Its first label reads "hh:mm:ss" at 1 s a division.
+    // The page's timers run on the test clock.
+    ASSERT_TRUE(Eventually([&] {
+        clock.Advance(std::chrono::milliseconds(100));
+        return graph->Time1->Get_Text().size() == 8;
+    })) << "the channel's labels";
+    // A rebuild asked for before the save is taken now, on the old clock.
+    (void)page->Update_Time_Axis(true);
+    EXPECT_EQ(Label_Field(*graph, 0), 3) << platform::To_Utf8(graph->Time1->Get_Text());
+
+    page->Home_SettingOptions->Set_Visibility(Visibility::Visible);
+    ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSetting"));
+    ASSERT_TRUE(page->pDS_Language);
+    ASSERT_TRUE(Test_Driver(page->pDS_Language).Set_Checked(L"TimeFormat_24", true));
+    ASSERT_TRUE(Test_Driver(page).Click(L"DeviceSettings_Save"));
+    EXPECT_EQ(platform::Get_Local_Time().wHour, 15);
+    EXPECT_TRUE(Eventually([&] {
+        clock.Advance(std::chrono::milliseconds(100));
+        return Label_Field(*graph, 0) == 15;
+    }))
+        << "labels on the 12-hour clock: " << platform::To_Utf8(graph->Time1->Get_Text());
     std::lock_guard guard(MainPage::Live_Columns_Lock());
     g_liveGraphColumns[0].values.clear();
 }
