@@ -478,8 +478,8 @@ TEST_F(Home_Settings_Save, TheTwentyFourHourClockReachesTheGraphsLabelsAtOnce) {
     EXPECT_TRUE(Eventually([&] {
         clock.Advance(std::chrono::milliseconds(100));
         return Label_Field(*graph, 0) == 15;
-    }))
-        << "labels on the 12-hour clock: " << platform::To_Utf8(graph->Time1->Get_Text());
+    })) << "labels on the 12-hour clock: "
+        << platform::To_Utf8(graph->Time1->Get_Text());
     std::lock_guard guard(MainPage::Live_Columns_Lock());
     g_liveGraphColumns[0].values.clear();
 }
