@@ -880,13 +880,12 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     EXPECT_NE(PC("% 0 0 00516 CHID 2; ITYPE ?;").find("ITYPE 2;"), std::string::npos)
         << "the PC reads a voltage channel";
 
-    // Grouped: the three in display group 1 (the copy has its original's colour, which a group
-    // holds once).
+    // Grouped: two of the four in display group 1.
     if (!Screen().Named("ChannelGroups")) {
         ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "ChannelGroups"));
     }
     ASSERT_TRUE(Tap_Until_Shown("ChannelGroups", "groupCheck4"));
-    for (const char* check : {"groupCheck1", "groupCheck2", "groupCheck3"}) {
+    for (const char* check : {"groupCheck1", "groupCheck2"}) {
         ASSERT_TRUE(Tap_Until(check, [&](const Frame& f) {
             const Shown* box = f.Named(check);
             return box != nullptr && box->checked;
@@ -896,7 +895,12 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         const Shown* a = f.Named("Apply");
         return a == nullptr || a->width == 0;
     }));
+    // The table: the group's two rows, then the other two channels' (every channel is read live).
     ASSERT_NO_FATAL_FAILURE(Expect_Values({{"Ofen", 100.0}, {"Pegel", 25.0}, {"Bad", 50.0}}, 0.5));
+    EXPECT_TRUE(Screen_When([](const Frame& f) {
+        return !Row_Value(f, "Pegel_Copy").empty() && f.Count("TextBlock", "Ofen") >= 1;
+    })) << "the table does not show four rows:\n"
+        << Last_Seen();
     Picture("table");
 
     // A log on the SD card, the device's default medium for logs.
@@ -976,6 +980,44 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     EXPECT_NE(PC("% 0 0 00532 ACHL ?;").find("ACHL 1;"), std::string::npos) << "one alarm, one row";
     const std::string alarm = PC("% 0 0 00531 ALMID 1 CHID ?;HYSTE ?;");
     EXPECT_NE(alarm.find("CHID 1;HYSTE 0.500000;"), std::string::npos) << alarm;
+    ASSERT_TRUE(Tap_Until("AlarmListBack", [](const Frame& f) { return f.Named("EditAlarm") == nullptr; }));
+
+    // Six channels; after an edit's question answered Yes the list is the list: no tile lies over
+    // its lower rows, and a finger on row 5's box checks it.
+    for (const char* name : {"Fuenf", "Sechs"}) {
+        ASSERT_NO_FATAL_FAILURE(Open_Wizard("Home_AddChannel"));
+        ASSERT_NO_FATAL_FAILURE(Choose("InputType", 2));
+        ASSERT_NO_FATAL_FAILURE(Name_Channel(name));
+        ASSERT_NO_FATAL_FAILURE(Choose("ChannelColor", 4));
+        ASSERT_NO_FATAL_FAILURE(Save_Wizard(false));
+    }
+    // The copy's original is still checked: the list keeps its choice until an edit.
+    ASSERT_TRUE(Tap_Until_Shown("Home_ChannelList", "EditChannel"));
+    const auto six = Screen_When([](const Frame& f) { return Row_Check(f, "Sechs") != nullptr; });
+    ASSERT_TRUE(six) << Last_Seen();
+    Picture("six_channels");
+    if (const Shown* pegel = Row_Check(*six, "Pegel"); pegel != nullptr && pegel->checked) {
+        ASSERT_NO_FATAL_FAILURE(Tap(*pegel));
+        ASSERT_TRUE(Screen_When([](const Frame& f) {
+            const Shown* box = Row_Check(f, "Pegel");
+            return box != nullptr && !box->checked;
+        })) << Last_Seen();
+    }
+    ASSERT_NO_FATAL_FAILURE(Check_Row("Fuenf"));
+    ASSERT_NO_FATAL_FAILURE(Open_Wizard("EditChannel"));
+    ASSERT_NO_FATAL_FAILURE(Save_Wizard(true));
+    const auto list = Screen_When([](const Frame& f) { return Row_Check(f, "Fuenf") != nullptr; });
+    ASSERT_TRUE(list) << Last_Seen();
+    Picture("channel_list_after_edit");
+    for (const char* tile : {"DisplayCH1_Collapsed", "DisplayCH2_Collapsed", "Home_Tiles"})
+        EXPECT_EQ(list->Named(tile), nullptr) << tile << " is drawn over the channel list";
+    const bool was_checked = Row_Check(*list, "Fuenf")->checked;
+    ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(*list, "Fuenf")));
+    EXPECT_TRUE(Screen_When([was_checked](const Frame& f) {
+        const Shown* box = Row_Check(f, "Fuenf");
+        return box != nullptr && box->checked != was_checked;
+    })) << "row 5's box did not take the tap:\n"
+        << Last_Seen();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
