@@ -139,7 +139,7 @@ struct Text_Reader {
     }
 };
 
-// A write-only stream on a medium of a set size: a write that does not fit in what is left of
+// A write-only stream, which may lie on a medium of a set size: a write that does not fit in what is left of
 // the medium fails whole with "no space", as on a full card, and nothing of it reaches the file
 // (a log keeps whole rows). What the medium holds is measured again every Measure_Period; in
 // between, this stream's own writes are counted on the last measure.
@@ -163,7 +163,8 @@ struct Sized_Writer {
 
     static ssize_t Write(void* cookie, const char* data, size_t size) {
         auto* self = static_cast<Sized_Writer*>(cookie);
-        if (Clock::now() - self->measured >= Measure_Period || size > self->room) (void)self->Measure();
+        if (Clock::now() - self->measured >= Measure_Period || (self->sized && size > self->room))
+            (void)self->Measure();
         // A cookie's write tells an error by writing nothing (the C library takes -1 for a count).
         if (self->sized && size > self->room) {
             errno = ENOSPC;
@@ -247,7 +248,8 @@ Stream Open_Stream(std::wstring_view device_path, std::string_view mode_text, Fi
             ::close(fd);
             delete reader;
         }
-    } else if ((mode->flags & O_ACCMODE) == O_WRONLY && Medium_Room(*host)) {
+    } else if ((mode->flags & O_ACCMODE) == O_WRONLY) {
+        // A medium may be given its size while the file is open (a card filling during a log).
         auto* writer = new Sized_Writer{fd, *host};
         (void)writer->Measure();
         cookie_io_functions_t functions{nullptr, Sized_Writer::Write, Sized_Writer::Seek,
