@@ -29,6 +29,8 @@
 //     screen-record FILE.txt                what that frame shows, as text: a line per element
 //                                           drawn, "kind<TAB>name<TAB>x y w h<TAB>state<TAB>
 //                                           text", the state enabled|disabled[,checked]
+//     idle SECONDS                          that long without a touch passes at once for the
+//                                           screen's dimming and switch-off (1-3600)
 //     wlan list                             the networks in range and the connection
 //     wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss]
 //                                           a network comes into range (S: open, wep, shared,
