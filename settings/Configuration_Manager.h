@@ -209,6 +209,10 @@ public:
     // changed, nothing created) for an unknown name or a wrong password; User_Invalid_Input for a
     // name that can never be a user's.
     [[nodiscard]] int User_Login(const std::wstring& name, const std::wstring& password);
+    // The same check and the same user, role and rights of this object, while another user holds
+    // the device (the one on the touch screen): the device's current user and the process's
+    // settings folder stay as they are. Results as User_Login.
+    [[nodiscard]] int User_Login_Without_Device(const std::wstring& name, const std::wstring& password);
     // Ends this object's log-in ("GUEST", role -1). The device's current user in the registry, and
     // the process's settings folder, go back to the screen's session (Get_Screen_User), "GUEST"
     // when the screen has none: a PC session never leaves the device on another user than the
@@ -243,6 +247,11 @@ public:
     // returns to it when a PC session ends, and a PC logs in as no one else while it is set.
     static Registry_Status Set_Screen_User(const wchar_t* user_name);
     static std::wstring Get_Screen_User();
+    // A session opens on the screen (a log-in, "GUEST" for a guest session): the screen's user and
+    // the device's current user become `user_name`, and the count of screen sessions moves, which
+    // ends a PC's log-in made before.
+    static Registry_Status Begin_Screen_Session(const wchar_t* user_name);
+    static std::uint32_t Get_Screen_Session();
     // code = the registry's current language, which also becomes language_ID; a process whose
     // value is missing keeps the language_ID it had.
     static Registry_Status Get_Current_Language_ID(std::wstring& code);

@@ -13,7 +13,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Settings_File_Codec.h"
 
-namespace {
+namespace settings_file_fuzz {
 
 using namespace Param_Store;
 
@@ -95,9 +95,10 @@ void Read(CONFIG_TYPE kind) {
     }
 }
 
-}  // namespace
+}  // namespace settings_file_fuzz
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace settings_file_fuzz;
     static Device device;
     if (size == 0) return 0;
     const CONFIG_TYPE kind = Kinds[data[0] % std::size(Kinds)];

@@ -211,6 +211,8 @@ bool DAQAcqEngine::Update_Log_Queue() {
     const auto mode = Configuration_Setting_Mapper::get_Instance()->Get_Manager()->Get_Log_Mode();
     i32_Log_Mode = static_cast<int>(mode);
     Publisher.Set_Logging(mode == Param_Store::LOGGING_MODE);
+    if (Front_End && mode == Param_Store::LOGGING_MODE) Front_End->Log_Started();
+    if (Front_End && mode != Param_Store::LOGGING_MODE) Front_End->Log_Ended();
     return true;
 }
 

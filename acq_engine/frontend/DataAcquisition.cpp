@@ -207,6 +207,27 @@ bool DataAcquisition::Refresh_Data_Session() {
     return true;
 }
 
+namespace {
+
+std::uint32_t Stored_Sample_Period_Ms(Param_Store::Configuration_Manager& settings) {
+    Param_Store::Data_Session_Parameter_List session;
+    (void)settings.Data_Session_Get(session);
+    return u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
+}
+
+}  // namespace
+
+void DataAcquisition::Log_Started() {
+    std::uint32_t none = 0;
+    (void)u32_Log_Period_Ms.compare_exchange_strong(none, Stored_Sample_Period_Ms(*Settings()));
+}
+
+void DataAcquisition::Log_Ended() {
+    const std::uint32_t held = u32_Log_Period_Ms.exchange(0);
+    if (held != 0 && held != Stored_Sample_Period_Ms(*Settings()))
+        (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
+}
+
 bool DataAcquisition::Set_Acquisition_Running(bool b_Start) {
     if (b_Start) {
         if (!b_Acquisition_Running.exchange(true))
@@ -314,6 +335,9 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
     (void)Settings()->Data_Session_Get(session);
     std::uint32_t u32_Period =
         u32_Sample_Period_Ms(session.Count > 0, session.Records[0].Sampling_Rate_Index);
+    // A rate stored while a log runs waits for its end (Log_Ended): samples at another rate would
+    // be stamped and grouped by the rate the log's file was begun with.
+    if (const std::uint32_t held = u32_Log_Period_Ms.load(); held != 0) u32_Period = held;
     std::vector<Config_Channel> channels;
     {
         std::lock_guard guard(Channel_Lock);

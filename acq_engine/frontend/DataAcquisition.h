@@ -97,6 +97,10 @@ public:
     bool Refresh_Channel_Config(Param_Store::Channel_Parameter_List& channels);
     // Re-reads the data session; queues WRITE_CONFIG when it holds a record.
     bool Refresh_Data_Session();
+    // A log started: the front end keeps the sampling rate stored now until the log ends, since
+    // the log's file is made for it. Ended: a rate stored while it ran reaches the front end now.
+    void Log_Started();
+    void Log_Ended();
     // Starting queues START_MSP_DATA_ACQ once; stopping queues STOP_MSP_DATA_ACQ once and ends a
     // running log. True.
     bool Set_Acquisition_Running(bool b_Start);
@@ -155,6 +159,9 @@ private:
     std::unique_ptr<Param_Store::Channel_Parameter_List> Current_Channel_List;
     std::unique_ptr<Param_Store::Channel_Parameter_List> Previous_Channel_List;
     Param_Store::Data_Session_Parameter_List Data_Session_List;
+    // The sampling period of the running log (0 while none runs): its file's header and time
+    // stamps are made for it, so the front end keeps it until the log ends.
+    std::atomic<std::uint32_t> u32_Log_Period_Ms{0};
 
     // Guards the FIFO and the outgoing values.
     std::mutex Command_Lock;

@@ -27,7 +27,7 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
-namespace {
+namespace tick_bench {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -110,4 +110,4 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick_Ui_Thread_Time)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2000);
 
-}  // namespace
+}  // namespace tick_bench

@@ -79,7 +79,7 @@ extern "C" int clock_nanosleep(clockid_t clock, int flags, const struct timespec
     return result;
 }
 
-namespace {
+namespace touch_to_frame_bench {
 
 using namespace platform::xaml;
 
@@ -268,6 +268,6 @@ BENCHMARK(BM_Touch_To_Frame)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
 
-}  // namespace
+}  // namespace touch_to_frame_bench
 
 BENCHMARK_MAIN();

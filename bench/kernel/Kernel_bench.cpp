@@ -17,7 +17,7 @@
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
 
-namespace {
+namespace kernel_bench {
 
 using namespace platform;
 
@@ -187,4 +187,4 @@ void Pipe_Round_Trip(benchmark::State& state) {
 }
 BENCHMARK(Pipe_Round_Trip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-}  // namespace
+}  // namespace kernel_bench

@@ -20,7 +20,7 @@
 #include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 
-namespace {
+namespace live_graph_redraw_bench {
 
 using namespace platform::xaml;
 
@@ -124,6 +124,6 @@ void BM_Tick_Redraw(benchmark::State& state) {
 }
 BENCHMARK(BM_Tick_Redraw)->Arg(1)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace live_graph_redraw_bench
 
 BENCHMARK_MAIN();

@@ -38,7 +38,7 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
-namespace {
+namespace live_tick_bench {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -208,6 +208,6 @@ BENCHMARK(BM_Live_Tick_Ui_Thread_Time)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(500);
 
-}  // namespace
+}  // namespace live_tick_bench
 
 BENCHMARK_MAIN();

@@ -11,7 +11,7 @@
 #include <cmath>
 #include <string>
 
-namespace {
+namespace render_bench {
 
 using namespace platform;
 
@@ -122,4 +122,4 @@ void BM_Trend_Curve_Rebuilt(benchmark::State& state) {
 }
 BENCHMARK(BM_Trend_Curve_Rebuilt)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+}  // namespace render_bench

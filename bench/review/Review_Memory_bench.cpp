@@ -27,7 +27,7 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
-namespace {
+namespace review_memory_bench {
 
 using namespace platform::xaml;
 
@@ -141,4 +141,4 @@ void BM_Review_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_Review_Memory)->Iterations(1)->Unit(benchmark::kSecond);
 
-}  // namespace
+}  // namespace review_memory_bench

@@ -51,7 +51,7 @@ void operator delete[](void* p) noexcept { Counted_Free(p); }
 void operator delete(void* p, std::size_t) noexcept { Counted_Free(p); }
 void operator delete[](void* p, std::size_t) noexcept { Counted_Free(p); }
 
-namespace {
+namespace page_load_bench {
 
 using namespace platform::xaml;
 
@@ -168,4 +168,4 @@ void BM_Lookup_Built_Name(benchmark::State& state) {
 }
 BENCHMARK(BM_Lookup_Built_Name);
 
-}  // namespace
+}  // namespace page_load_bench

@@ -65,13 +65,18 @@ std::int32_t Fetch_Package(const std::wstring& source) {
     const Package_Bounds bounds{Staging_Folder_Name, Flash_Room()};
     const Archive_Result unpacked_result = Unzip_Package(Local_Package_Copy, folders::Internal_Flash, bounds);
     (void)pfs::Delete_File(Local_Package_Copy);
-    // Sizes beyond the flash's room: refused before a byte is written, as too large. An item named
-    // outside the staging folder, an item that did not unpack (a CRC error, data longer than its
-    // declared size, a full medium): the package is not whole and nothing of it stays. A file
-    // that is no archive at all shows up as a package without an application.
-    if (readable && unpacked_result == PACKAGE_TOO_LARGE) return upgrade_status::Package_Too_Large;
-    if (readable && unpacked_result != ARCHIVE_OK) return upgrade_status::Application_Files_Missing;
-    return Run_OK;
+    // Sizes beyond the flash's room, an item named outside the staging folder, a link: refused
+    // before a byte is written. An item that did not unpack (a CRC error, data longer than its
+    // declared size, a full medium): the package is not whole and nothing of it stays. Each is
+    // reported as what it is. A file that is no archive at all shows up as a package without an
+    // application.
+    if (!readable || unpacked_result == ARCHIVE_OK) return Run_OK;
+    switch (unpacked_result) {
+        case PACKAGE_TOO_LARGE: return upgrade_status::Package_Too_Large;
+        case PACKAGE_OUTSIDE_FOLDER: return upgrade_status::Items_Outside_Folder;
+        case PACKAGE_HAS_LINK: return upgrade_status::Has_Links;
+        default: return upgrade_status::Item_Not_Unpacked;
+    }
 }
 
 std::int32_t Check_Application(Package_Contents& contents) {

@@ -238,7 +238,7 @@ TEST_F(Upgrade_Run_Test, A_Package_That_Does_Not_Unpack_Whole_Changes_Nothing) {
         std::int32_t status;
     };
     const Case cases[] = {
-        {"an item with a CRC error", 8},
+        {"an item with a CRC error", upgrade_status::Item_Not_Unpacked},
         {"a file that is no archive", 6},
     };
     for (const Case& c : cases) {
@@ -247,7 +247,7 @@ TEST_F(Upgrade_Run_Test, A_Package_That_Does_Not_Unpack_Whole_Changes_Nothing) {
         layout.marker = "new application file content";
         Make_Package(layout, Package(), "-0");  // stored, so the content stands in the archive as it is
         std::string bytes = Read_Host_File(Package());
-        if (c.status == 8) {
+        if (c.status == upgrade_status::Item_Not_Unpacked) {
             const std::size_t at = bytes.find(layout.marker);
             ASSERT_NE(at, std::string::npos);
             bytes[at] = 'N';
@@ -310,10 +310,35 @@ TEST_F(Upgrade_Run_Test, Items_Outside_The_Package_Folder_Refuse_It_And_Change_N
         const auto before = Files_Of(Root());
 
         Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
-        EXPECT_EQ(Run(front_end), 8);
+        EXPECT_EQ(Run(front_end), upgrade_status::Items_Outside_Folder);
         EXPECT_EQ(Files_Of(Root()), before);
         EXPECT_FALSE(stdfs::exists(Flash() / "KV_LOGMX_FW"));
         EXPECT_EQ(Registry_Value(values::IMX_FW_Temp_Version), 0u);
+        EXPECT_EQ(front_end.model.Mass_Erase_Count(), 0);
+    }
+}
+
+// A link stored in the package ("zip -y"), to a file of the package or to one outside it, refuses
+// the package as one with links before anything is unpacked.
+TEST_F(Upgrade_Run_Test, A_Package_With_Links_Is_Refused_As_Such_And_Changes_Nothing) {
+    const std::pair<const char*, std::string> cases[] = {
+        {"a program file that points at a file outside", "/etc/passwd"},
+        {"a program file that points into the package", "KAVRIui.exe"},
+    };
+    for (const auto& [name, target] : cases) {
+        SCOPED_TRACE(name);
+        Package_Layout layout;
+        std::erase(layout.program_files, "server.exe");
+        layout.links = {{"KV_LOGMX_FW/DAQApp_V105/server.exe", target}};
+        Make_Package(layout, Package(), "-y");
+        const auto before = Files_Of(Root());
+
+        Watched_Front_End front_end(board::Bsl_Entry_Mode::Command_Or_Pins);
+        EXPECT_EQ(Run(front_end), upgrade_status::Has_Links);
+        EXPECT_EQ(Upgrade_Status(), upgrade_status::Has_Links);
+        EXPECT_EQ(Files_Of(Root()), before);
+        EXPECT_FALSE(stdfs::exists(Flash() / "KV_LOGMX_FW"));
+        Expect_Installed_Application_Unchanged();
         EXPECT_EQ(front_end.model.Mass_Erase_Count(), 0);
     }
 }

@@ -54,12 +54,17 @@ inline constexpr std::int32_t Copy_Error = 4;
 inline constexpr std::int32_t No_Front_End_Firmware = 5;
 inline constexpr std::int32_t No_Application_Firmware = 6;
 inline constexpr std::int32_t Application_Unusable = 7;
-inline constexpr std::int32_t Application_Files_Missing = 8;  // also: the package did not unpack whole
+inline constexpr std::int32_t Application_Files_Missing = 8;
 inline constexpr std::int32_t Front_End_Unusable = 9;
 // Not one of the device's codes: the package, or what its items declare, does not fit the
 // internal flash beside its reserve; refused before it is copied or unpacked. (12 stays a code
 // that names no cause.)
 inline constexpr std::int32_t Package_Too_Large = 13;
+// Not the device's codes either: refusals that name what is wrong with the package, where 8
+// ("IMX files missing") would send the operator looking for files that are there.
+inline constexpr std::int32_t Items_Outside_Folder = 14;  // an item named outside KV_LOGMX_FW
+inline constexpr std::int32_t Has_Links = 15;             // an item that is a symbolic link
+inline constexpr std::int32_t Item_Not_Unpacked = 16;     // an item's data fail their check (CRC, size)
 }  // namespace upgrade_status
 
 // True when a file or folder of that path exists; a folder path may end with a backslash.

@@ -121,6 +121,9 @@ struct Package_Layout {
     std::optional<stdfs::perms> program_mode;  // the mode every program file has when zipped
     // Further files by their path in the package ("KV_LOGMX_FW/..." or outside it) and content.
     std::vector<std::pair<std::string, std::string>> more_files;
+    // Symbolic links by their path in the package and the path they point at (zipped as links
+    // with "-y").
+    std::vector<std::pair<std::string, std::string>> links;
 };
 
 class Boot_Test : public ::testing::Test {
@@ -165,6 +168,10 @@ protected:
             stdfs::create_directories(top / "DAQMsp");
             if (!layout.image_name.empty())
                 Write_Host_File(top / "DAQMsp" / layout.image_name, layout.image_text);
+        }
+        for (const auto& [path, target] : layout.links) {
+            stdfs::create_directories((staging / path).parent_path());
+            stdfs::create_symlink(target, staging / path);
         }
         std::vector<std::string> tops = {"KV_LOGMX_FW"};
         for (const auto& [path, content] : layout.more_files) {

@@ -48,6 +48,8 @@ inline constexpr std::uint32_t Archive_Attr_Hidden = 0x02;
 inline constexpr std::uint32_t Archive_Attr_System = 0x04;
 inline constexpr std::uint32_t Archive_Attr_Folder = 0x10;
 inline constexpr std::uint32_t Archive_Attr_Archive = 0x20;
+// A symbolic link stored by a Unix zip tool ("zip -y"): its data are the path it points at.
+inline constexpr std::uint32_t Archive_Attr_Link = 0x400;
 
 struct Archive_Item {
     // Position in the archive from 0; for index -1 the number of items; -1 after a failed find.

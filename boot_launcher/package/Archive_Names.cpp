@@ -46,9 +46,13 @@ std::uint32_t Item_Attributes(std::uint32_t external_attributes, std::uint32_t v
         folder = (external_attributes & 0x10) != 0;
         archive = (external_attributes & 0x20) != 0;
     }
-    return (folder ? Archive_Attr_Folder : 0) | (archive ? Archive_Attr_Archive : 0) |
-           (hidden ? Archive_Attr_Hidden : 0) | (read_only ? Archive_Attr_Read_Only : 0) |
-           (system ? Archive_Attr_System : 0);
+    // Other hosts keep the Unix mode in the upper half; the file type is its bits 15:12.
+    constexpr std::uint32_t Type_Mask = 0170000, Link_Type = 0120000;
+    const bool dos_host = host == 0 || host == 7 || host == 11 || host == 14;
+    const bool link = !dos_host && ((external_attributes >> 16) & Type_Mask) == Link_Type;
+    return (link ? Archive_Attr_Link : 0) | (folder ? Archive_Attr_Folder : 0) |
+           (archive ? Archive_Attr_Archive : 0) | (hidden ? Archive_Attr_Hidden : 0) |
+           (read_only ? Archive_Attr_Read_Only : 0) | (system ? Archive_Attr_System : 0);
 }
 
 Item_Times Dos_Item_Times(std::uint32_t dos_date_time) {

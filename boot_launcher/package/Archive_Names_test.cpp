@@ -43,6 +43,8 @@ TEST(Item_Attributes, By_Host_System) {
         {0x40000000 | 0x00800000, 3, 0x30},  // Unix folder, owner may write
         {0x81A40000, 3, 0x20},               // -rw-r--r-- file
         {0x81240000, 3, 0x21},               // -r--r--r--: read-only
+        {0xA1FF0000, 3, 0x420},              // lrwxrwxrwx: a symbolic link
+        {0xA1FF0000, 0, 0x00},               // the same bits from a DOS host are no mode
         {0x27, 0, 0x27},                     // DOS: read-only, hidden, system, archive
         {0x10, 11, 0x10},                    // NTFS folder without the archive bit
         {0x10, 10, 0x21},                    // host 10 is not a DOS host: Unix bits (none) apply

@@ -32,13 +32,14 @@ Archive_Result Check_Items(Archive_Handle* archive, std::int32_t count, const Pa
         Archive_Item item;
         if (Archive_Result result = Archive_Get_Item(archive, index, &item); result != ARCHIVE_OK)
             return result;
+        if ((item.attributes & Archive_Attr_Link) != 0) return PACKAGE_HAS_LINK;
         if (!bounds.only_folder.empty()) {
             const std::size_t end = item.name.find_first_of(L"/\\");
             // The folder's own item ("KV_LOGMX_FW/") and what lies in it; a file of the folder's
             // name, or a ".." anywhere, stays outside.
             if (end == std::wstring::npos || !Same_Name(First_Component(item.name), bounds.only_folder) ||
                 !Is_Safe_Target(item.name)) {
-                return ARCHIVE_NO_FILE;
+                return PACKAGE_OUTSIDE_FOLDER;
             }
         }
         total += item.unpacked_size;

@@ -131,8 +131,11 @@ TEST_F(Zip_Tool_Test, Items_Outside_The_One_Folder_Or_Beyond_The_Room_Refuse_The
          L"\\Hard Disk\\KV_LOGMX_FW.zip",
          {L"KV_LOGMX_FW", sizes - 1},
          PACKAGE_TOO_LARGE},
-        {"another folder", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX", sizes}, ARCHIVE_NO_FILE},
-        {"one item outside", L"\\Hard Disk\\outside.zip", {L"KV_LOGMX_FW", UINT64_MAX}, ARCHIVE_NO_FILE},
+        {"another folder", L"\\Hard Disk\\KV_LOGMX_FW.zip", {L"KV_LOGMX", sizes}, PACKAGE_OUTSIDE_FOLDER},
+        {"one item outside",
+         L"\\Hard Disk\\outside.zip",
+         {L"KV_LOGMX_FW", UINT64_MAX},
+         PACKAGE_OUTSIDE_FOLDER},
         {"one item outside, no folder asked", L"\\Hard Disk\\outside.zip", {L"", UINT64_MAX}, ARCHIVE_OK},
     };
     for (const Case& c : cases) {

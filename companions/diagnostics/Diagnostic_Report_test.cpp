@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace diagnostic_report_test {
 
 using namespace diagnostics;
 
@@ -106,4 +106,4 @@ TEST(Diagnostic_Report, TheReportLiesInTheLanguageFolderOfTheInternalFlash) {
     for (const auto& c : cases) EXPECT_EQ(Report_Path(c.profile), c.report);
 }
 
-}  // namespace
+}  // namespace diagnostic_report_test

@@ -12,7 +12,7 @@
 
 #include "companions/diagnostics/Diagnostics_Test_Support.h"
 
-namespace {
+namespace diagnostics_program_test {
 
 using namespace diagnostics_test;
 
@@ -102,4 +102,4 @@ TEST_F(Diagnostics_Program, ACancelledRunStopsReportingAndWritesNoReport) {
     EXPECT_EQ(first->test, 1);
 }
 
-}  // namespace
+}  // namespace diagnostics_program_test

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace touch_panel_test {
 
 using namespace platform::input;
 
@@ -30,4 +30,4 @@ TEST(Touch_Panel, TheKeyboardSwitchHoldsItsState) {
     EXPECT_TRUE(Hardware_Keyboard_Enabled());
 }
 
-}  // namespace
+}  // namespace touch_panel_test

@@ -26,7 +26,7 @@
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/kernel/Shared_Area.h"
 
-namespace {
+namespace kernel_helper {
 
 using namespace platform;
 
@@ -159,9 +159,10 @@ void Run(Objects& o, const std::string& step) {
     }
 }
 
-}  // namespace
+}  // namespace kernel_helper
 
 int main(int argc, char** argv) {
+    using namespace kernel_helper;
     Objects objects;
     for (int i = 1; i < argc; ++i) Run(objects, argv[i]);
     return 0;

@@ -4,7 +4,7 @@
 
 #include "platform/testing/Temp_Device_Root.h"
 
-namespace {
+namespace power_test {
 
 using namespace platform::power;
 
@@ -42,4 +42,4 @@ TEST(Power, RefusesUnknownStates) {
     EXPECT_EQ(Current_Power_State(), Power_State_On);
 }
 
-}  // namespace
+}  // namespace power_test

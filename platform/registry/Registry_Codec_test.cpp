@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace registry_codec_test {
 
 using namespace platform::registry::codec;
 
@@ -50,4 +50,4 @@ TEST(Registry_Codec, KeyPathsIgnoreLeadingAndDoubledSeparatorsAndLetterCase) {
     EXPECT_NE(Find_Value(hive.keys[0], "VALUE"), nullptr);
 }
 
-}  // namespace
+}  // namespace registry_codec_test

@@ -14,7 +14,7 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 
-namespace {
+namespace registry_test {
 
 using namespace platform::registry;
 using platform::testing::Child_Process;
@@ -189,9 +189,9 @@ TEST_F(Registry_Test, ConcurrentWritersLoseNoValue) {
     }
 }
 
-}  // namespace
+}  // namespace registry_test
 
-namespace {
+namespace registry_test {
 
 // A writer killed (SIGKILL, as a power cut ends a program) at random moments of a saving loop:
 // after every kill the store reads, the value is one generation's whole text, the other values
@@ -229,4 +229,4 @@ TEST_F(Registry_Test, AWriterKilledAtRandomMomentsLeavesTheOldOrTheNewStore) {
     }
 }
 
-}  // namespace
+}  // namespace registry_test

@@ -3,11 +3,14 @@
 // Tests read the pictures the screenshot paths write back with libjpeg's own decoder, as any
 // viewer would. Header only: a test that includes it links libjpeg.
 
-#include <jpeglib.h>
-
 #include <csetjmp>
+#include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
+
+// After the standard headers: libjpeg's uses size_t and FILE without including their headers.
+#include <jpeglib.h>
 
 namespace platform::render::testing {
 

@@ -10,7 +10,8 @@
 #include <cerrno>
 #include <stdexcept>
 #include <system_error>
-#include <thread>
+
+#include "platform/testing/Waiting.h"
 
 extern char** environ;
 
@@ -86,18 +87,19 @@ bool Child_Process::Read_Until(std::string_view wanted, std::chrono::millisecond
 
 std::optional<int> Child_Process::Wait(std::chrono::milliseconds timeout) {
     if (status_) return status_;
-    auto deadline = std::chrono::steady_clock::now() + timeout;
-    for (;;) {
-        int raw = 0;
-        pid_t done = ::waitpid(pid_, &raw, WNOHANG);
-        if (done == pid_) {
-            status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            return status_;
-        }
-        if (done < 0 && errno != EINTR) return std::nullopt;
-        if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
+    bool lost = false;  // no such child (any more): nothing to wait for
+    // A program's end is looked at often: a test that waits for many short programs waits for
+    // each no longer than it takes.
+    (void)Eventually(
+        [&] {
+            int raw = 0;
+            const pid_t done = ::waitpid(pid_, &raw, WNOHANG);
+            if (done == pid_) status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            lost = done < 0 && errno != EINTR;
+            return status_.has_value() || lost;
+        },
+        timeout, std::chrono::milliseconds(2));
+    return status_;
 }
 
 void Child_Process::Kill() {

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
-#include <thread>
+
+#include "platform/testing/Waiting.h"
 
 namespace platform::testing {
 
@@ -65,14 +66,16 @@ std::string Virtual_Display::Xdotool(const std::vector<std::string>& args, bool*
 std::string Virtual_Display::Find_Window(const std::string& title) const {
     // xdotool walks the tree of windows and ends on an X error when a window goes while it looks
     // (a program's short-lived windows as it starts): such a search is made again.
-    const auto give_up = std::chrono::steady_clock::now() + 60s;
-    do {
-        bool ok = false;
-        std::string id = Xdotool({"search", "--sync", "--name", title}, &ok);
-        if (ok && !id.empty()) return id;
-        std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < give_up);
-    return {};
+    std::string id;
+    (void)Eventually(
+        [&] {
+            bool ok = false;
+            id = Xdotool({"search", "--sync", "--name", title}, &ok);
+            if (!ok) id.clear();
+            return !id.empty();
+        },
+        Fault_Limit, 100ms);
+    return id;
 }
 
 bool Virtual_Display::Tap(const std::string& window_id, int x, int y) const {

@@ -9,12 +9,15 @@
 // watches through `Nothing_Happens_Within` / `Watch_Window`, or paces a fake peer with `Pace`.
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 namespace platform::testing {
 
 // The limit of a wait that only a fault reaches.
 inline constexpr std::chrono::milliseconds Fault_Limit{60000};
+// The same limit in the milliseconds a kernel object's wait takes (`Named_Event::Wait`).
+inline constexpr std::uint32_t Fault_Limit_Ms = static_cast<std::uint32_t>(Fault_Limit.count());
 
 // The limit of a wait on a device booted whole (every program started by the launcher, the
 // engine's firmware loaded into the simulated board): a loaded machine takes longer to start it

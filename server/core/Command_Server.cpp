@@ -120,6 +120,7 @@ void Command_Server::USB_Logout() {
     // The groups drop the log-in they hold themselves, so that the same user logging in again
     // elsewhere does not hand the rights back to whoever holds the cable next.
     for (auto& route : routes_) route.group->Link_Ended();
+    state_.USB_Log_In = false;
 }
 
 int Command_Server::Route_Command(std::uint16_t code, Request_Cursor position, Reply_Text& reply) {

@@ -5,6 +5,7 @@
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "server/core/testing/Server_Test_Support.h"
 
 namespace server {
@@ -89,29 +90,33 @@ TEST_F(Dispatcher, RequestEdgeCases) {
     for (const auto& c : cases) EXPECT_EQ(Send(c.request), c.wire) << c.what;
 }
 
-// Codes whose request names nothing they answer: each is told 15234, never given an empty reply
-// or the answer of a code the device does not have.
-TEST_F(Dispatcher, RequestsWithoutTheirKeyAreRefused) {
+// The reserved code answers 15234 whatever it is given. A listing (532, 536, 539) skips every
+// token but its key and a delete (533, 537, 540) needs its identifier first: without them the
+// reply is an empty payload.
+TEST_F(Dispatcher, RequestsWithoutTheirKey) {
     auto refused = [](int code) {
         return On_Wire("0xA5 0x00 0x00 00" + std::to_string(code) + " 12 ERRID 15234; ");
     };
+    auto empty = [](int code) { return On_Wire("0xA5 0x00 0x00 00" + std::to_string(code) + " 0  "); };
     const struct {
         const char* request;
         int code;
+        bool refused;
     } cases[] = {
-        {"% 0 0 00566;\r", 566},
-        {"% 0 0 00566 MD SDMemory/x;\r", 566},
-        {"% 0 0 00566 THID 1; VALUE nan;\r", 566},
-        {"% 0 0 00536 THID 1; VALUE nan;\r", 536},
-        {"% 0 0 00536 VALUE nan;\r", 536},
-        {"% 0 0 00532 ALMID 1;\r", 532},
-        {"% 0 0 00539 X ?;\r", 539},
-        {"% 0 0 00533 CHID 1;\r", 533},
-        {"% 0 0 00533 ALMID;\r", 533},
-        {"% 0 0 00537 THID 1;\r", 537},
-        {"% 0 0 00540 TTHID x;\r", 540},
+        {"% 0 0 00566;\r", 566, true},
+        {"% 0 0 00566 MD SDMemory/x;\r", 566, true},
+        {"% 0 0 00566 THID 1; VALUE nan;\r", 566, true},
+        {"% 0 0 00536 THID 1; VALUE nan;\r", 536, false},
+        {"% 0 0 00536 VALUE nan;\r", 536, false},
+        {"% 0 0 00532 ALMID 1;\r", 532, false},
+        {"% 0 0 00539 X ?;\r", 539, false},
+        {"% 0 0 00533 CHID 1;\r", 533, false},
+        {"% 0 0 00533 ALMID;\r", 533, false},
+        {"% 0 0 00537 THID 1;\r", 537, false},
+        {"% 0 0 00540 TTHID x;\r", 540, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(Send(c.request), refused(c.code)) << c.request;
+    for (const auto& c : cases)
+        EXPECT_EQ(Send(c.request), c.refused ? refused(c.code) : empty(c.code)) << c.request;
 }
 
 TEST_F(Dispatcher, QueriesInRequestOrderAndOneWriteAnywhereAccepts) {
@@ -152,11 +157,11 @@ TEST_F(Dispatcher, ResultIsTheLastLiveDataRequests) {
 
     EXPECT_EQ(Send("% 0 0 00557 DATA 1;\r", &result), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(start.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(start.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
 
     EXPECT_EQ(Send("% 0 0 00556 DATA 0;\r", &result), On_Wire("0xA5 0x00 0x00 00556 12 ERRID 15001; "));
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(stop.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
 
     // Any other value: an empty reply, which reaches the port as the checksum 6 and CR.
     EXPECT_EQ(Send("% 0 0 00557 DATA 2;\r", &result), std::string("\x06\r"));

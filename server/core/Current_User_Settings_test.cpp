@@ -120,20 +120,27 @@ TEST_F(Current_User_Settings, ALogInLastsUntilTheLinkEndsAndCarriesNoSecretOver)
     Expect_No_Stray_Settings_Files();
 }
 
-// A deleted user's data dies with the account: a new user of the same name (in any letter case)
-// starts with an empty e-mail record, and no file under the device root holds the mail password in
-// the clear at any point.
-TEST_F(Current_User_Settings, ADeletedUsersDataGoesWithTheAccount) {
+// A deleted user's settings die with the account, the measurement data stays: a new user of the
+// same name (in any letter case) starts with an empty e-mail record, no file under the device root
+// holds the mail password in the clear at any point, and the deleted user's logs and screen
+// captures stay on the flash and the card.
+TEST_F(Current_User_Settings, ADeletedUsersSettingsGoWithTheAccountAndItsLogsStay) {
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
-    ASSERT_EQ(Ask("% 0 0 00503 NAME bob; PSW bob123; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bobby; PSW bob123; ROLE 2;"), Frame(503, Accepted));
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
-    ASSERT_EQ(Ask("% 0 0 00501 NAME bob; PSW bob123;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME bobby; PSW bob123;"), Frame(501, Accepted));
     ASSERT_EQ(Ask("% 0 0 00597 SMTP smtp.bob.ex; PSW BobMailSecret;"), Frame(597, Accepted));
     ASSERT_EQ(Ask("% 0 0 00597 SMTP ?;"), Frame(597, "SMTP smtp.bob.ex;"));
-    // His logs on the card are his as well.
-    const auto card_log = root.Path() / "SDMemory/0409/Profiles/bob/Log/run1.csv";
-    std::filesystem::create_directories(card_log.parent_path());
-    std::ofstream(card_log) << "1,2,3\r\n";
+    // His logs and screen captures, on the card and on the flash.
+    const std::vector<std::filesystem::path> data = {
+        root.Path() / "SDMemory/0409/Profiles/bobby/Log/run1.csv",
+        root.Path() / "NANDFlash/0409/profiles/bobby/Log/run2.csv",
+        root.Path() / "NANDFlash/0409/profiles/bobby/Screen_Capture/shot.jpg",
+    };
+    for (const auto& file : data) {
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream(file) << "1,2,3\r\n";
+    }
     auto files_with_the_password = [this] {
         std::vector<std::string> found;
         for (auto it = std::filesystem::recursive_directory_iterator(root.Path());
@@ -147,52 +154,59 @@ TEST_F(Current_User_Settings, ADeletedUsersDataGoesWithTheAccount) {
         return found;
     };
     EXPECT_EQ(files_with_the_password(), std::vector<std::string>{});
-    ASSERT_EQ(Ask("% 0 0 00502 NAME bob;"), Frame(502, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00502 NAME bobby;"), Frame(502, Accepted));
 
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
-    ASSERT_EQ(Ask("% 0 0 00507 NAME bob;"), Frame(507, Accepted));
-    EXPECT_FALSE(std::filesystem::exists(root.Path() / "NANDFlash/0409/profiles/bob"));
-    EXPECT_FALSE(std::filesystem::exists(root.Path() / "SDMemory/0409/Profiles/bob"));
-    ASSERT_EQ(Ask("% 0 0 00503 NAME BOB; PSW newperson; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00507 NAME bobby;"), Frame(507, Accepted));
+    EXPECT_FALSE(std::filesystem::exists(root.Path() / "NANDFlash/0409/profiles/bobby/Config"));
+    for (const auto& file : data) EXPECT_TRUE(std::filesystem::exists(file)) << file;
+    ASSERT_EQ(Ask("% 0 0 00503 NAME BOBBY; PSW newperson; ROLE 2;"), Frame(503, Accepted));
+    // The new user's own, empty, settings folder beside the former one's logs.
+    EXPECT_TRUE(std::filesystem::is_directory(root.Path() / "NANDFlash/0409/profiles/bobby/Config"));
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
-    ASSERT_EQ(Ask("% 0 0 00501 NAME BOB; PSW newperson;"), Frame(501, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME BOBBY; PSW newperson;"), Frame(501, Accepted));
     EXPECT_EQ(Ask("% 0 0 00597 SMTP ?; USER ?;"), Frame(597, "SMTP ;USER ;"));
-    EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/BOB/Config/EmailSettingConf.txt"), "");
+    EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/BOBBY/Config/EmailSettingConf.txt"), "");
     EXPECT_EQ(files_with_the_password(), std::vector<std::string>{});
+    for (const auto& file : data) EXPECT_TRUE(std::filesystem::exists(file)) << file;
 }
 
-// The device has one current user. With someone on the screen, a PC log-in as anyone else is
-// refused (15031) and moves nothing; a log-in as the screen's own user is taken; every log-out,
-// and the end of a remote link, returns the device to the screen's user, never to the guest
-// behind it.
-TEST_F(Current_User_Settings, ThePcWorksAsTheScreensUserOrNotAtAll) {
+// The device has one current user: the one on the screen (the guest included), else the PC's
+// log-in. With someone on the screen, a PC log-in is answered by its credentials alone and gives
+// the PC its rights, while the PC works on the screen's user's settings; every log-out, and the end
+// of a remote link, leaves the device on the screen's user; a session opened on the screen ends
+// the PC's log-in.
+TEST_F(Current_User_Settings, ThePcLogsInAsItsAccountAndWorksOnTheScreensUser) {
     ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
     ASSERT_EQ(Ask("% 0 0 00503 NAME anna; PSW anna12; ROLE 2;"), Frame(503, Accepted));
-    ASSERT_EQ(Ask("% 0 0 00503 NAME bob; PSW bob123; ROLE 2;"), Frame(503, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bobby; PSW bob123; ROLE 2;"), Frame(503, Accepted));
     ASSERT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
     Anna_Saves_On_The_Screen();
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"anna"), 0);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
     auto device_user = [] {
         std::wstring name;
         (void)Param_Store::Configuration_Manager().Get_Current_User_Path(name);
         return name;
     };
 
-    for (const char* other : {"% 0 0 00501 NAME kavri; PSW brisk;", "% 0 0 00501 NAME bob; PSW bob123;",
-                              "% 0 0 00501 NAME BOB; PSW bob123;"}) {
-        EXPECT_EQ(Ask(other), Frame(501, "ERRID 15031;")) << other;
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bobby; PSW wrong1;"), Frame(501, "ERRID 15031;"));
+    for (const char* other : {"% 0 0 00501 NAME bobby; PSW bob123;", "% 0 0 00501 NAME kavri; PSW brisk;"}) {
+        EXPECT_EQ(Ask(other), Frame(501, Accepted)) << other;
         EXPECT_EQ(device_user(), L"anna") << other;
     }
-    EXPECT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
-    EXPECT_EQ(device_user(), L"anna");
+    // The administrator's rights, on anna's settings.
+    EXPECT_EQ(Ask("% 0 0 00503 NAME carla; PSW carla1; ROLE 2;"), Frame(503, Accepted));
     EXPECT_EQ(Ask("% 0 0 00592 SBRI 70;"), Frame(592, Accepted));
     EXPECT_NE(File_Text("NANDFlash/0409/Profiles/anna/Config/ScreenOptionConf.txt").find("70"),
               std::string::npos);
+    EXPECT_EQ(File_Text("NANDFlash/0409/Profiles/kavri/Config/ScreenOptionConf.txt"), "");
+    EXPECT_EQ(Ask("% 0 0 00502 NAME kavri;"), Frame(502, Accepted));
+    EXPECT_EQ(device_user(), L"anna");
+    EXPECT_EQ(Ask("% 0 0 00503 NAME dora; PSW dora12; ROLE 2;"), Frame(503, "ERRID 15031;"));
 
     // Anna herself on the PC; her log-out, or a cable pulled during her remote link, leaves the
     // device on her.
     EXPECT_EQ(Ask("% 0 0 00501 NAME anna; PSW anna12;"), Frame(501, Accepted));
-    EXPECT_EQ(device_user(), L"anna");
     EXPECT_EQ(Ask("% 0 0 00502 NAME anna;"), Frame(502, Accepted));
     EXPECT_EQ(device_user(), L"anna");
     EXPECT_EQ(Ask("% 0 0 00501 NAME anna; PSW anna12;"), Frame(501, Accepted));
@@ -201,23 +215,29 @@ TEST_F(Current_User_Settings, ThePcWorksAsTheScreensUserOrNotAtAll) {
     EXPECT_EQ(Ask("% 0 0 00592 STIMO ?;"), Frame(592, "STIMO 5;"));
 
     // A guest session on the screen holds the device as well.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"GUEST"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
-    EXPECT_EQ(Ask("% 0 0 00501 NAME bob; PSW bob123;"), Frame(501, "ERRID 15031;"));
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bobby; PSW bob123;"), Frame(501, Accepted));
     EXPECT_EQ(device_user(), L"GUEST");
 
     // With nobody on the screen the PC's log-in makes its user the device's, until its log-out.
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L""), 0);
-    EXPECT_EQ(Ask("% 0 0 00501 NAME bob; PSW bob123;"), Frame(501, Accepted));
-    EXPECT_EQ(device_user(), L"bob");
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bobby; PSW bob123;"), Frame(501, Accepted));
+    EXPECT_EQ(device_user(), L"bobby");
     // A log-out on the screen (a remote link logs the screen out) leaves the device to the PC.
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
     EXPECT_EQ(Ask("% 0 0 00592 SBRI 55;"), Frame(592, Accepted));
-    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/bob/Config/ScreenOptionConf.txt").find("55"),
+    EXPECT_NE(File_Text("NANDFlash/0409/Profiles/bobby/Config/ScreenOptionConf.txt").find("55"),
               std::string::npos);
-    EXPECT_EQ(device_user(), L"bob");
-    EXPECT_EQ(Ask("% 0 0 00502 NAME bob;"), Frame(502, Accepted));
+    EXPECT_EQ(device_user(), L"bobby");
+    EXPECT_EQ(Ask("% 0 0 00502 NAME bobby;"), Frame(502, Accepted));
     EXPECT_EQ(device_user(), L"GUEST");
+
+    // A session opened on the screen takes the device and ends the PC's log-in.
+    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+    EXPECT_EQ(device_user(), L"kavri");
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"anna"), 0);
+    EXPECT_EQ(Ask("% 0 0 00503 NAME dora; PSW dora12; ROLE 2;"), Frame(503, "ERRID 15031;"));
+    EXPECT_EQ(device_user(), L"anna");
     Expect_No_Stray_Settings_Files();
 }
 

@@ -65,10 +65,17 @@ TEST_F(Device_Commands, WrittenIdentityStaysUntilTheProgramRestarts) {
     EXPECT_STREQ(reply.data(), "0xA5 0x00 0x00 00100 12 VENDR Kavri; ");
 }
 
-TEST_F(Device_Commands, WrittenLanguageCodeIsAcceptedButReadsZero) {
-    EXPECT_EQ(Ask("% 0 0 00100 LANG 5;"), "0xA5 0x00 0x00 00100 12 ERRID 15001; ");
+// The model is the front end's and the language code reads 0: a written value would be undone by
+// the next request, so neither is taken.
+TEST_F(Device_Commands, TheModelAndTheLanguageCodeAreAnsweredNeverSet) {
+    const std::string refused = "0xA5 0x00 0x00 00100 12 ERRID 15234; ";
+    for (const char* request :
+         {"% 0 0 00100 LANG 5;", "% 0 0 00100 LANG 0;", "% 0 0 00100 LANG 70000;", "% 0 0 00100 MODEL 5;",
+          "% 0 0 00100 VENDR Other;MODEL 5;", "% 0 0 00100 MODEL ?;LANG 1;"}) {
+        EXPECT_EQ(Ask(request), refused) << request;
+    }
     EXPECT_EQ(Ask("% 0 0 00100 LANG ?;"), "0xA5 0x00 0x00 00100 7 LANG 0; ");
-    EXPECT_EQ(Ask("% 0 0 00100 LANG 70000;"), "0xA5 0x00 0x00 00100 12 ERRID 15234; ");
+    EXPECT_EQ(Ask("% 0 0 00100 VENDR ?;MODEL ?;"), "0xA5 0x00 0x00 00100 20 VENDR Kavri;MODEL 0; ");
 }
 
 TEST_F(Device_Commands, EmptyRequestsOfTheFirstThreeCodesGetAnEmptyPayload) {

@@ -96,12 +96,67 @@ TEST_F(Refused_Values, UserNamesThatNameNoFolderOfTheirOwn) {
     }
     EXPECT_EQ(Device_State(), before);
     // Names beside them that are folders of their own are taken.
-    for (const char* name : {"UserConf", "nullable", "COM10", "console", "kavri.b", "bob"}) {
+    for (const char* name : {"UserConf", "nullable", "COM10", "console", "kavri.b", "bobby"}) {
         EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + name + "; PSW secret12; ROLE 2;"),
                   Frame(503, Accepted))
             << name;
         ASSERT_EQ(Ask(std::string("% 0 0 00507 NAME ") + name + ";"), Frame(507, Accepted)) << name;
     }
+}
+
+// Names from the PC that the device cannot hold, or that the screen would not let be typed: a
+// new user's name outside the Add User page's 4 to 10 characters or with a character the screen's
+// name box removes; a log's own name that names no file of its own; a channel's name with a
+// character that shows nothing, turns the text around or that the screen's name box removes.
+// Each is refused with 15234 and nothing of its request is stored.
+TEST_F(Refused_Values, NamesTheScreenCouldNotHoldAreRefusedFromThePc) {
+    ASSERT_EQ(
+        Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
+        Frame(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00526 FNAMG 1; FNAME Boiler;"), Frame(526, Accepted));
+    const char* zero_width_space = "\xE2\x80\x8B";
+    const char* right_to_left_override = "\xE2\x80\xAE";
+    const std::string requests[] = {
+        // New users: what the Add User page refuses.
+        "% 0 0 00503 NAME abc; PSW secret12; ROLE 2;",
+        "% 0 0 00503 NAME abcdefghijk; PSW secret12; ROLE 2;",
+        "% 0 0 00503 NAME " + std::string(32, 'u') + "; PSW secret12; ROLE 2;",
+        "% 0 0 00503 NAME ab~cd; PSW secret12; ROLE 2;",
+        "% 0 0 00503 NAME ab`cd; PSW secret12; ROLE 2;",
+        "% 0 0 00503 NAME ab" + std::string(right_to_left_override) + "cd; PSW secret12; ROLE 2;",
+        "% 0 0 00503 NAME ab" + std::string(zero_width_space) + "cd; PSW secret12; ROLE 2;",
+        // A log's own name.
+        "% 0 0 00526 FNAME NUL;",
+        "% 0 0 00526 FNAME CON;",
+        "% 0 0 00526 FNAME com1;",
+        "% 0 0 00526 FNAME ..;",
+        "% 0 0 00526 FNAME run..1;",
+        "% 0 0 00526 FNAME run.;",
+        "% 0 0 00526 FNAME a*b;",
+        "% 0 0 00526 FNAME run" + std::string(right_to_left_override) + "gol;",
+        "% 0 0 00526 FNAME run" + std::string(zero_width_space) + "1;",
+        "% 0 0 00526 FNAMG 0; FNAME NUL;",
+        // A channel's name.
+        "% 0 0 00516 CHID 1; NAME a/b;",
+        "% 0 0 00516 CHID 1; NAME ..\\x;",
+        "% 0 0 00516 CHID 1; NAME a~b;",
+        "% 0 0 00516 CHID 1; NAME Ov" + std::string(zero_width_space) + "en;",
+        "% 0 0 00516 CHID 1; NAME Ov" + std::string(right_to_left_override) + "en;",
+        "% 0 0 00516 CHID 1; DECP 2; NAME a/b;",
+        "% 0 0 00516 CHID 2; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 1; NAME Kiln" +
+            std::string(zero_width_space) + "; DECP 1;",
+    };
+    const std::string before = Device_State();
+    for (const std::string& request : requests) {
+        const std::string code = request.substr(6, 5);
+        EXPECT_EQ(Ask(request), Frame(static_cast<std::uint16_t>(std::stoi(code)), Refused)) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
+    // Names beside them that the device holds are taken.
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME Line 3 oven;"), Frame(526, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; NAME Oven (top);"), Frame(516, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME abcd; PSW secret12; ROLE 2;"), Frame(503, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME abcdefghij; PSW secret12; ROLE 2;"), Frame(503, Accepted));
 }
 
 TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {
@@ -116,8 +171,8 @@ TEST_F(Refused_Values, SettingsOutsideWhatTheirRecordHolds) {
         "% 0 0 00591 CLK24 1; LANG 99;",
         "% 0 0 00592 STIMO 6;",
         "% 0 0 00592 BGC 3;",
-        "% 0 0 00592 GCLOR 3;",
-        "% 0 0 00592 KEYSO 4;",
+        "% 0 0 00592 GCLOR 5;",
+        "% 0 0 00592 KEYSO 5;",
         "% 0 0 00592 SSDLY 5;",
         "% 0 0 00592 SBRI 101;",
         "% 0 0 00592 SCON 200;",

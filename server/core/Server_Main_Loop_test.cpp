@@ -13,6 +13,7 @@
 #include "platform/kernel/Named_Mutex.h"
 #include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "server/core/USB_Server.h"
 #include "server/core/testing/Server_Test_Support.h"
 #include "settings/Configuration_Manager.h"
@@ -114,7 +115,7 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
-    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
     EXPECT_EQ(state.Streaming, 1);
     EXPECT_EQ(pump_calls, 1);
@@ -123,8 +124,8 @@ TEST_F(Main_Loop, CablePullWhileStreamingDuringARemoteLink) {
 
     Pull();
     EXPECT_EQ(state.Streaming, 0);
-    EXPECT_EQ(data_acq_stop.Wait(5000), platform::Wait_Result::Signalled);
-    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(data_acq_stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
+    EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(Medium_Bytes(), (std::vector<int>{2, 0}));
     EXPECT_TRUE(usb.Is_Logout_Pending());
 
@@ -149,7 +150,7 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00101 CONN 1;\r"), On_Wire("0xA5 0x00 0x00 00101 12 ERRID 15001; "));
-    EXPECT_EQ(comm_type_event.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(comm_type_event.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     (void)Medium_Bytes();
 
     // The connection announced again (as the board does after a restart with the cable in) holds
@@ -188,31 +189,51 @@ TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
     EXPECT_EQ(user, L"alice");
 }
 
-TEST_F(Main_Loop, ALogInWithoutARemoteLinkOutlivesTheCableAndALogInOnTheScreenEndsIt) {
+TEST_F(Main_Loop, ALogInOverTheCableEndsWithItAlsoWithoutARemoteLink) {
     ASSERT_TRUE(platform::registry::Provision());
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
               On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
+    EXPECT_TRUE(state.USB_Log_In);
     Pull();
-    EXPECT_FALSE(usb.Is_Logout_Pending());
-    // Plugged again: the PC is still the administrator and the device still on his settings.
+    EXPECT_TRUE(usb.Is_Logout_Pending());
+    // Nothing else is told: no remote link ended.
+    EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
+    EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
+    // Plugged again at once: the log-out comes before the next connection's first request.
     Plug();
-    EXPECT_EQ(Exchange("% 0 0 00503 NAME eve; PSW evepass1; ROLE 2;\r"),
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
+    EXPECT_EQ(commands.Logout_Count(), 1u);
+    EXPECT_FALSE(state.USB_Log_In);
+    std::wstring user;
+    (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
+    EXPECT_EQ(user, L"GUEST");
+    // The administrator logging in on the screen gives the cable no rights back.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
+}
+
+// A log-in on the screen ends a PC's log-in, and does not give it back when the same user is on
+// the screen again later.
+TEST_F(Main_Loop, ALogInOnTheScreenEndsThePcsLogIn) {
+    ASSERT_TRUE(platform::registry::Provision());
+    Plug();
+    EXPECT_EQ(Exchange("% 0 0 00501 NAME kavri; PSW brisk;\r"),
+              On_Wire("0xA5 0x00 0x00 00501 12 ERRID 15001; "));
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 2;\r"),
               On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15001; "));
-    EXPECT_EQ(commands.Logout_Count(), 0u);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"evelyn"), 0);
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
+    EXPECT_FALSE(state.USB_Log_In);
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
+              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
     std::wstring user;
     (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
     EXPECT_EQ(user, L"kavri");
-    // Someone logs in on the screen as eve and takes the device over: the PC's log-in ends, and
-    // does not come back when the administrator logs in on the screen later.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"eve"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"eve"), 0);
-    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
-              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"kavri"), 0);
-    EXPECT_EQ(Exchange("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;\r"),
-              On_Wire("0xA5 0x00 0x00 00503 12 ERRID 15031; "));
 }
 
 TEST_F(Main_Loop, ALogInOfTheNetworkLinkIsNotEndedByTheCable) {
@@ -221,6 +242,7 @@ TEST_F(Main_Loop, ALogInOfTheNetworkLinkIsNotEndedByTheCable) {
     std::array<char, 600> reply{};
     (void)commands.Process_Request(nullptr, "% 0 0 00501 NAME kavri; PSW brisk;\r", reply, true);
     EXPECT_NE(std::string_view(reply.data()).find("ERRID 15001"), std::string_view::npos) << reply.data();
+    EXPECT_FALSE(state.USB_Log_In);
     Pull();
     for (int i = 0; i < 3; ++i) loop.Turn();
     EXPECT_EQ(commands.Logout_Count(), 0u);

@@ -20,6 +20,9 @@ struct Server_State {
     // True while the dispatcher handles a request that came over the USB port (not an internal
     // one of the network link or the register bridge).
     std::atomic<bool> USB_Request{false};
+    // True from a log-in made over the USB port until its log-out, another log-in or its end: the
+    // cable pull ends it, whether or not the PC opened a link with CONN 1.
+    std::atomic<bool> USB_Log_In{false};
     // 1 while the PC streams live data over USB.
     std::atomic<std::int32_t> Streaming{0};
     // Product model last reported by the acquisition engine; 0 until it reports.

@@ -66,14 +66,15 @@ void USB_Server::u32_USB_Server_ThreadProc() {
 
 void USB_Server::Handle_Disconnect() {
     connected_ = false;
-    // Only a remote link (CONN 1) ends with the cable: a PC's log-in without one lasts until its
-    // log-out, its next log-in or a log-in on the screen. The link's state is settled before the port closes
-    // and before anyone is told: a program woken by the stop or the medium change finds streaming ended and
-    // the log-out pending.
+    // Whoever plugs in next must not inherit the rights of a log-in made over the cable, also when
+    // the PC never opened a link with CONN 1; only a remote link is announced to the other
+    // programs. The link's state is settled before the port closes and before anyone is told: a
+    // program woken by the stop or the medium change finds streaming ended and the log-out
+    // pending, and the main loop sees it before it reads the next connection's first request.
     const bool remote = state_.Remote_Link != 0;
+    if (remote || state_.USB_Log_In) logout_pending_ = true;
     if (remote) {
         state_.Streaming = 0;
-        logout_pending_ = true;
         state_.Remote_Link = 0;
     }
     (void)Configure_Port(false);

@@ -13,6 +13,7 @@
 #include "platform/kernel/Msg_Queue.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "server/modbus/Modbus_Processor.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 #include "server/modbus/Wifi_Credential_Message.h"
@@ -299,7 +300,7 @@ TEST_F(Modbus_Command_Bridge_Test, WifiConnectSendsTheCredentialsOnce) {
     Write(799, 2);
     EXPECT_EQ(connect.Wait(0), platform::Wait_Result::Timed_Out);
     Write(799, 1);
-    EXPECT_EQ(connect.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(connect.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(connect.Wait(0), platform::Wait_Result::Timed_Out);
 
     Wifi_Credential_Message message{};

@@ -19,7 +19,7 @@
 #include "settings/channels/Channels_Peer_Output.h"
 #include "settings/trigger/Trigger_Memory_Map_Manager.h"
 
-namespace {
+namespace settings_channels_peer {
 
 using namespace Param_Store;
 
@@ -34,9 +34,10 @@ std::string Without_Line_End(const std::wstring& line) {
     return text;
 }
 
-}  // namespace
+}  // namespace settings_channels_peer
 
 int main(int argc, char** argv) {
+    using namespace settings_channels_peer;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() < 2) return 2;
     Configuration_Manager::setCurrentPath(platform::From_Utf8(args[0]));

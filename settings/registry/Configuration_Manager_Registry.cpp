@@ -80,6 +80,26 @@ Registry_Status Configuration_Manager::Set_Screen_User(const wchar_t* user_name)
     return Write_Fixed_Text(registry_values::Screen_User, user_name, registry_values::Current_Path_Bytes);
 }
 
+Registry_Status Configuration_Manager::Begin_Screen_Session(const wchar_t* user_name) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::Begin_Screen_Session");
+    if (user_name == nullptr || *user_name == L'\0') return Registry_Generic_Failure;
+    // The count moves first: a PC's log-in that finds the new session's user also finds its count.
+    std::uint32_t count = 0;
+    (void)Read_Number(registry_values::Screen_Session, count);
+    if (Write_Number(registry_values::Screen_Session, count + 1) != Registry_Success ||
+        Set_Screen_User(user_name) != Registry_Success) {
+        return Registry_Generic_Failure;
+    }
+    // The user on the screen is the device's current user.
+    return Set_Current_User_Path(user_name);
+}
+
+std::uint32_t Configuration_Manager::Get_Screen_Session() {
+    std::uint32_t count = 0;
+    (void)Read_Number(registry_values::Screen_Session, count);
+    return count;
+}
+
 std::wstring Configuration_Manager::Get_Screen_User() {
     DAQ_TRACE_SCOPE("Configuration_Manager::Get_Screen_User");
     std::wstring stored;

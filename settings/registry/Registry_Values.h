@@ -25,6 +25,9 @@ inline constexpr std::wstring_view Current_Path = L"Current_Path";
 // the screen shows its log-in page with no session. Written by the touch-screen program only; a
 // PC session ends on it.
 inline constexpr std::wstring_view Screen_User = L"Screen_User";
+// Counts the sessions opened on the touch screen (a log-in or a guest session; an unlock is
+// none): a PC's log-in made before the count moved has been ended by a log-in on the screen.
+inline constexpr std::wstring_view Screen_Session = L"Screen_Session";
 inline constexpr std::wstring_view Current_Lang_ID = L"Current_Lang_ID";
 inline constexpr std::wstring_view Firmware_Source_Loc = L"FirmWare_Source_Loc";
 inline constexpr std::wstring_view MSP_FW_Version = L"MSP_FW_VERSION";

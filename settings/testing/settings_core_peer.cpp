@@ -29,7 +29,7 @@
 #include "settings/testing/Sample_Memory_Map_Manager.h"
 #include "settings/testing/Settings_Test_Values.h"
 
-namespace {
+namespace settings_core_peer {
 
 using namespace Param_Store;
 
@@ -127,9 +127,10 @@ int Registry_Set() {
     return 0;
 }
 
-}  // namespace
+}  // namespace settings_core_peer
 
 int main(int argc, char** argv) {
+    using namespace settings_core_peer;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return 2;
     const std::string& command = args[0];

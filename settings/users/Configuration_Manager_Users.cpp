@@ -56,23 +56,46 @@ std::int32_t Stored_Form(const std::wstring& given, std::wstring& stored) {
     return User_Success;
 }
 
-// Removes what the user's folders of the current language hold, on the internal flash and, with
-// `every_medium`, on the card and the stick that are present: a later user of the same name (in
-// any letter case: the device's file system does not tell them apart) starts with nothing of it.
-void Remove_User_Folders(const std::wstring& name, bool every_medium) {
+// Removes the settings folder ("Config") of the user's folder of the current language on the
+// internal flash, where every user's settings and sealed secrets lie: a later user of the same name
+// (in any letter case: the device's file system does not tell them apart) starts with none of
+// them. The user's logs and screen captures, on every medium, are measurement data and stay.
+void Remove_Settings_Folder(const std::wstring& name) {
     if (!User_Name_Is_Valid(name) || platform::Equal_No_Case(name, Guest_User)) return;
     std::wstring code = Configuration_Manager::language_ID;
     if (code.empty()) code = Default_Language_Code;
     if (!Is_Plain_Path_Component(code)) return;
-    for (const wchar_t* root : {Internal_Flash_Root, SD_Card_Root, USB_Storage_Root}) {
-        if (!every_medium && root != Internal_Flash_Root) continue;
-        const std::wstring folder = std::wstring(root) + code + L"/profiles/" + name;
-        if (platform::fs::Get_File_Attributes(folder) == platform::fs::Invalid_Attributes) continue;
-        if (!platform::fs::Delete_Tree(folder)) {
-            platform::trace::Debug_Output(L"settings: a user's folder could not be removed: " + folder +
-                                          L"\r\n");
-        }
+    const std::wstring folder = std::wstring(Internal_Flash_Root) + code + L"/profiles/" + name + L"/Config";
+    if (platform::fs::Get_File_Attributes(folder) == platform::fs::Invalid_Attributes) return;
+    if (!platform::fs::Delete_Tree(folder)) {
+        platform::trace::Debug_Output(L"settings: a user's settings folder could not be removed: " + folder +
+                                      L"\r\n");
     }
+}
+
+// The user's folders on the internal flash, also those a folder left by a former user of the name
+// lacks (its settings folder went with that account).
+void Make_User_Folders(Configuration_Manager& manager, const std::wstring& name) {
+    if (manager.Create_Config_Directory(name, -1) != -1) return;
+    std::wstring code = Configuration_Manager::language_ID;
+    if (code.empty()) code = Default_Language_Code;
+    const std::wstring folder = std::wstring(Internal_Flash_Root) + code + L"/profiles/" + name;
+    for (auto sub_folder : User_Sub_Folders) {
+        const std::wstring path = folder + std::wstring(sub_folder);
+        if (Configuration_Manager::Directory_Exists(path.c_str()) == 0)
+            (void)platform::fs::Create_Directory(path);
+    }
+}
+
+// The stored user named `name` whose password is `password`; -1 when none is.
+int Matching_User(const User_Parameter_List& list, const std::wstring& name, const std::wstring& password) {
+    int matched = -1;
+    for (std::int32_t i = 0; i < list.Count; ++i) {
+        const auto& user = list.Records[i];
+        if (Record_Text(user.User_Name) == name && Verify_Password(password, Record_Text(user.Password)))
+            matched = i;
+    }
+    return matched;
 }
 
 }  // namespace
@@ -150,10 +173,10 @@ int Configuration_Manager::Save_User(const User_Parameters& user) {
     (void)Set_Record_Text(added.Password, stored);
     ++list.Count;
     (void)users.Set_Memory_Map(list);
-    // Folders a name no account holds may be left (a medium that was out when its user was
-    // deleted, a file edited by hand): a new user never starts with another's settings.
-    Remove_User_Folders(name, false);
-    (void)Create_Config_Directory(name, -1);
+    // A folder of a former user of the name keeps its logs, never its settings (a file edited by
+    // hand may have left them): a new user never starts with another's settings.
+    Remove_Settings_Folder(name);
+    Make_User_Folders(*this, name);
     (void)users.Write_User_Data();
     return User_Success;
 }
@@ -185,13 +208,13 @@ int Configuration_Manager::User_Delete(const std::vector<int>& positions) {
     User_Parameter_List before;
     users.Get_Memory_Map(before);
     const int result = users.Delete_User_Data(positions);
-    // What belongs to a deleted user (settings, the mail password, logs, screenshots) goes with
-    // the account.
+    // A deleted user's settings (the sealed mail password among them) go with the account; the
+    // logs and screen captures stay where they are, whichever media are in.
     User_Parameter_List after;
     users.Get_Memory_Map(after);
     for (std::int32_t i = 0; i < before.Count; ++i) {
         const std::wstring name = Record_Text(before.Records[i].User_Name);
-        if (!Name_Taken(after, name)) Remove_User_Folders(name, true);
+        if (!Name_Taken(after, name)) Remove_Settings_Folder(name);
     }
     return result;
 }
@@ -223,12 +246,7 @@ int Configuration_Manager::User_Login(const std::wstring& name, const std::wstri
     if (!User_Name_Is_Valid(name)) return User_Invalid_Input;
     User_Parameter_List list;
     Users().Get_Memory_Map(list);
-    int matched = -1;
-    for (std::int32_t i = 0; i < list.Count; ++i) {
-        const auto& user = list.Records[i];
-        if (Record_Text(user.User_Name) == name && Verify_Password(password, Record_Text(user.Password)))
-            matched = i;
-    }
+    const int matched = Matching_User(list, name, password);
     if (matched < 0) return User_Login_Refused;
 
     const auto& user = list.Records[matched];
@@ -238,8 +256,23 @@ int Configuration_Manager::User_Login(const std::wstring& name, const std::wstri
     Current_Role = user.Role;
     Current_Password = Record_Text(user.Password);
     // The user's folders are made only for a name that proved to be a user's.
-    (void)Create_Config_Directory(name, -1);
+    Make_User_Folders(*this, name);
     (void)Set_Current_User_Config_Path();
+    return User_Success;
+}
+
+int Configuration_Manager::User_Login_Without_Device(const std::wstring& name, const std::wstring& password) {
+    DAQ_TRACE_SCOPE("Configuration_Manager::User_Login_Without_Device");
+    if (!User_Name_Is_Valid(name)) return User_Invalid_Input;
+    User_Parameter_List list;
+    Users().Get_Memory_Map(list);
+    const int matched = Matching_User(list, name, password);
+    if (matched < 0) return User_Login_Refused;
+    Login_Flag = 1;
+    Current_User_Name = name;
+    Current_Role = list.Records[matched].Role;
+    Current_Password = Record_Text(list.Records[matched].Password);
+    Make_User_Folders(*this, name);
     return User_Success;
 }
 

@@ -175,9 +175,25 @@ bool Is_Plain_Path_Component(std::wstring_view name) {
     return true;
 }
 
-bool User_Name_Is_Valid(std::wstring_view name) {
-    if (!Is_Plain_Path_Component(name) || platform::To_Utf16(name).size() > Max_User_Name_Length)
-        return false;
+bool Name_Text_Is_Visible(std::wstring_view text) {
+    for (wchar_t c : text) {
+        if (Is_Control(c) || Is_Invisible(c)) return false;
+    }
+    return true;
+}
+
+bool Screen_Name_Is_Valid(std::wstring_view name) {
+    return Name_Text_Is_Visible(name) &&
+           name.find_first_of(Screen_Filtered_Characters) == std::wstring_view::npos;
+}
+
+bool New_User_Name_Is_Valid(std::wstring_view name) {
+    return name.size() >= Min_New_User_Name_Length && name.size() <= Max_New_User_Name_Length &&
+           Screen_Name_Is_Valid(name) && User_Name_Is_Valid(name);
+}
+
+bool File_Name_Is_Valid(std::wstring_view name, std::size_t max_units) {
+    if (!Is_Plain_Path_Component(name) || platform::To_Utf16(name).size() > max_units) return false;
     // The device's file system drops a name's trailing dots and blanks ("kavri." is the folder
     // "kavri"); a leading blank is as invisible.
     if (name.back() == L'.' || name.back() == L' ' || name.front() == L' ') return false;
@@ -196,6 +212,11 @@ bool User_Name_Is_Valid(std::wstring_view name) {
          platform::Equal_No_Case(base.substr(0, 3), L"LPT"))) {
         return false;
     }
+    return true;
+}
+
+bool User_Name_Is_Valid(std::wstring_view name) {
+    if (!File_Name_Is_Valid(name, Max_User_Name_Length)) return false;
     // A user's folder lies beside the settings files of the profiles: a user named after one of
     // them could have no folder.
     for (const Config_File& file : Config_File_Table) {

@@ -69,6 +69,48 @@ TEST(Credentials, UserNamesAreSinglePlainPathComponents) {
     EXPECT_FALSE(User_Name_Is_Valid(std::wstring(16, L'\U0001F600') + L"a"));
 }
 
+// The other names people give: a new account's as the screen's Add User page takes it, a log's
+// own file name, and a name shown on the screen (a channel's).
+TEST(Credentials, NewUserLogAndChannelNames) {
+    struct Case {
+        std::wstring name;
+        bool new_user;
+        bool log_file;
+        bool shown;
+    };
+    const Case cases[] = {
+        {L"anna", true, true, true},
+        {L"abcdefghij", true, true, true},
+        {L"abc", false, true, true},
+        {L"abcdefghijk", false, true, true},
+        {std::wstring(40, L'n'), false, true, true},
+        {std::wstring(100, L'n'), false, false, true},
+        {L"Line 3 oven", false, true, true},
+        {L"UserConf.txt", false, true, true},
+        {L"NUL", false, false, true},
+        {L"com1.csv", false, false, true},
+        {L"..", false, false, true},
+        {L"run.", false, false, true},
+        {L"a/b", false, false, false},
+        {L"..\\x", false, false, false},
+        {L"ab~cd", false, true, false},
+        {L"ab`cd", false, true, false},
+        {L"ab\u200Bcd", false, false, false},
+        {L"ab\u202Ecd", false, false, false},
+        {L"ab\u0080cd", false, false, false},
+        {L"ab\u00ADcd", false, false, false},
+        {L"ab\tcd", false, false, false},
+        {L"Oven (top)", true, true, true},
+        {L"\u00B0C bath", true, true, true},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(New_User_Name_Is_Valid(c.name), c.new_user) << "case " << i;
+        EXPECT_EQ(File_Name_Is_Valid(c.name, 99), c.log_file) << "case " << i;
+        EXPECT_EQ(Screen_Name_Is_Valid(c.name), c.shown) << "case " << i;
+    }
+}
+
 // Names a reader cannot tell apart on the screen share one skeleton; names that only look alike
 // to a careless eye in the Latin script itself do not.
 TEST(Credentials, LookAlikeNamesShareASkeleton) {

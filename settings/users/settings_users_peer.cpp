@@ -14,7 +14,7 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 
-namespace {
+namespace settings_users_peer {
 
 using namespace Param_Store;
 
@@ -23,9 +23,10 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
-}  // namespace
+}  // namespace settings_users_peer
 
 int main(int argc, char** argv) {
+    using namespace settings_users_peer;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return 2;
     const std::string& command = args[0];

@@ -30,8 +30,7 @@ bool Writable(std::uint8_t address) {
 }  // namespace
 
 Battery_Gauge_Model::Battery_Gauge_Model(const Battery_Parameters& parameters, double state_of_charge)
-    : parameters_(parameters), charge_ah_(0.0) {
-    Set_State_Of_Charge(state_of_charge);
+    : parameters_(parameters), charge_ah_(std::clamp(state_of_charge, 0.0, 1.0) * parameters.capacity_ah) {
     Power_On();
 }
 
@@ -59,6 +58,25 @@ void Battery_Gauge_Model::Set_Battery_Connected(bool connected) {
 
 void Battery_Gauge_Model::Set_State_Of_Charge(double fraction) {
     charge_ah_ = std::clamp(fraction, 0.0, 1.0) * parameters_.capacity_ah;
+    // The bench sets the charge the gauge measures: a running counter takes it, or the gauge would
+    // go on telling the battery's old charge for ever (it only ever adds what flows).
+    if (battery_ && !Shut_Down()) {
+        counts_pending_ = 0.0;
+        Set_Word(kCharge_MSB, static_cast<std::uint16_t>(
+                                  std::clamp(std::round(charge_ah_ / Charge_Per_Count()), 0.0, 65535.0)));
+    }
+}
+
+void Battery_Gauge_Model::Count_Charge(double ampere_hours) {
+    counts_pending_ += ampere_hours / Charge_Per_Count();
+    double whole = std::trunc(counts_pending_);
+    counts_pending_ -= whole;
+    long long acr = static_cast<long long>(Word(kCharge_MSB)) + static_cast<long long>(whole);
+    if (acr > 0xFFFF || acr < 0) {
+        regs_[kStatus] |= kCharge_Overflow;
+        acr = ((acr % 0x10000) + 0x10000) % 0x10000;
+    }
+    Set_Word(kCharge_MSB, static_cast<std::uint16_t>(acr));
 }
 
 void Battery_Gauge_Model::Set_Battery_Voltage(double volts) {
@@ -193,15 +211,7 @@ void Battery_Gauge_Model::Advance(std::int64_t now_ms) {
         return;
     }
 
-    counts_pending_ += current * hours / Charge_Per_Count();
-    double whole = std::trunc(counts_pending_);
-    counts_pending_ -= whole;
-    long long acr = static_cast<long long>(Word(kCharge_MSB)) + static_cast<long long>(whole);
-    if (acr > 0xFFFF || acr < 0) {
-        regs_[kStatus] |= kCharge_Overflow;
-        acr = ((acr % 0x10000) + 0x10000) % 0x10000;
-    }
-    Set_Word(kCharge_MSB, static_cast<std::uint16_t>(acr));
+    Count_Charge(current * hours);
 
     if (Adc_Mode() == kAutomatic || (Adc_Mode() == kScan && now_ms >= next_scan_ms_)) {
         Convert();

@@ -59,6 +59,9 @@ public:
     // Taking the battery out unpowers the gauge; putting one in powers it up in its power-on state.
     void Set_Battery_Connected(bool connected);
     bool Battery_Connected() const { return battery_; }
+    // A new charge for the battery (a scenario's "battery charge"); a running gauge's counter then
+    // holds that charge in its counts (the monitor's estimate from the voltage, made when the gauge
+    // was powered, is replaced by what the bench says).
     void Set_State_Of_Charge(double fraction);
     double State_Of_Charge() const { return charge_ah_ / parameters_.capacity_ah; }
     // Sets the charge whose open-circuit voltage is `volts` (within the empty and full voltages).
@@ -85,6 +88,9 @@ public:
 private:
     void Power_On();
     void Convert();
+    // Adds the charge to the accumulated-charge register at the present prescaler; running past
+    // either end wraps and sets the overflow bit, as the chip does.
+    void Count_Charge(double ampere_hours);
     void Write_Register(std::uint8_t address, std::uint8_t value);
     std::uint16_t Word(std::uint8_t msb) const;
     void Set_Word(std::uint8_t msb, std::uint16_t value);

@@ -115,6 +115,28 @@ TEST(Battery_Gauge, CountsChargeAndDischargeAndStopsWhileShutDown) {
     EXPECT_EQ(Read_Register(gauge, Battery_Gauge_Model::kCharge_MSB).value(), after_charge);
 }
 
+// A scenario that gives the battery a new charge sets the running counter to it: the monitor,
+// which reads the counter and not the voltage, then shows the new charge.
+TEST(Battery_Gauge, ANewChargeIsTheCountersCharge) {
+    Battery_Gauge_Model gauge(Battery_Parameters{}, 0.8);
+    gauge.Advance(0);
+    const int full = static_cast<int>(4.8 / 7.589285714285715e-5);
+    Write_Count(gauge, 12345);  // an estimate of the monitor's, not the battery's charge
+    for (const double charge : {0.37, 0.0, 1.0}) {
+        gauge.Set_State_Of_Charge(charge);
+        const int count = Read_Register(gauge, Battery_Gauge_Model::kCharge_MSB).value();
+        EXPECT_NEAR(count, charge * full, 1.0) << charge;
+        EXPECT_FALSE((Read_Register(gauge, Battery_Gauge_Model::kStatus).value() >> 8) &
+                     Battery_Gauge_Model::kCharge_Overflow)
+            << charge;
+    }
+    // Shut down, the counter stands still whatever happens to the battery.
+    ASSERT_TRUE(Write_Register(gauge, Battery_Gauge_Model::kControl, 0xA9));
+    const int before = Read_Register(gauge, Battery_Gauge_Model::kCharge_MSB).value();
+    gauge.Set_State_Of_Charge(0.5);
+    EXPECT_EQ(Read_Register(gauge, Battery_Gauge_Model::kCharge_MSB).value(), before);
+}
+
 TEST(Battery_Gauge, CounterOverflowSetsTheStatusBitUntilRead) {
     Battery_Gauge_Model gauge(Battery_Parameters{}, 0.2);
     gauge.Advance(0);

@@ -13,6 +13,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/fs/Wide_Text.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "settings/alarm_history/Alarm_History_File.h"
@@ -39,6 +40,9 @@ Param_Store::Alarm_Parameters High_Level_Alarm() {
     alarm.Enable = 1;
     return alarm;
 }
+
+// The board line on which the engine's trigger reports the armed mode.
+constexpr int Armed_Line = 22;
 
 struct Published {
     Alarm_Details_Message details;
@@ -174,7 +178,7 @@ TEST_F(Engine_Alarms_Test,
     EXPECT_EQ(raised.Channel_Number, 0);
     EXPECT_EQ(raised.Channel_Index, 0);
     EXPECT_NE(raised.Alarm_Time.wYear, 0);
-    EXPECT_EQ(screenshot_.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(screenshot_.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     ASSERT_TRUE(Eventually([&] {
         auto board = Outputs();
         return board.Line(2) == '1' && board.Line(6) == '1' && board.Line(9) == '1' && board.buzzer_on;
@@ -186,7 +190,7 @@ TEST_F(Engine_Alarms_Test,
     EXPECT_EQ(Param_Store::Record_Text(history.Records[0].Alarm_Type), L"High");
 
     // The mail carries the history line just as the file holds it, then the body setting.
-    EXPECT_EQ(send_mail_.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(send_mail_.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     std::ifstream file(root_.Path() / "SDMemory" / "alarm_history.log", std::ios::binary);
     std::ostringstream content;
     content << file.rdbuf();
@@ -274,23 +278,18 @@ TEST_F(Engine_Alarms_Test, AnAlarmOnTheTriggerOutputStartsTheArmedLog) {
     record.Event_Type[0] = 4;
     record.Alarm_Output[0] = 2;
     ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+    ASSERT_EQ(Outputs().Line(Armed_Line), '0');
     ASSERT_EQ(settings_.Set_Log_Mode(Param_Store::ARMED_MODE, Param_Store::PROCESS_TYPE_UI), 0);
 
-    // The trigger hears of the armed mode through the engine's listener; a raise before that is
-    // not acted on, so the alarm is raised again until the log starts.
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    bool logging = false;
-    while (!logging && std::chrono::steady_clock::now() < deadline) {
-        const std::size_t before = published_.size();
-        Ask("scenario input 0 voltage constant 9");
-        ASSERT_TRUE(Wait_Published(before + 1));
-        ASSERT_EQ(published_.back().details.Alarm_Set, 1);
-        logging = Eventually([&] { return settings_.Get_Log_Mode() == Param_Store::LOGGING_MODE; }, 2s);
-        Ask("scenario input 0 voltage constant 1");
-        ASSERT_TRUE(Wait_Published(before + 2));
-        ASSERT_EQ(published_.back().details.Alarm_Set, 0);
-    }
-    EXPECT_TRUE(logging) << "mode " << settings_.Get_Log_Mode();
+    // The engine reports the armed mode on its line once it acts on it; one raise then starts the
+    // log.
+    ASSERT_TRUE(Eventually([&] { return Outputs().Line(Armed_Line) == '1'; })) << "the engine never armed";
+    const std::size_t before = published_.size();
+    Ask("scenario input 0 voltage constant 9");
+    ASSERT_TRUE(Wait_Published(before + 1));
+    ASSERT_EQ(published_.back().details.Alarm_Set, 1);
+    EXPECT_TRUE(Eventually([&] { return settings_.Get_Log_Mode() == Param_Store::LOGGING_MODE; }))
+        << "mode " << settings_.Get_Log_Mode();
     EXPECT_TRUE(Engine_Running());
 }
 

@@ -12,10 +12,10 @@
 #include "platform/power/Power.h"
 #include "platform/process/Process.h"
 #include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/board/Board_Test_Support.h"
-#include "tests/ui/PC_Serial_Link.h"
 
 namespace board_test {
 namespace {
@@ -120,7 +120,7 @@ TEST_F(Device_Test, StartsTheBoardRestartsOnResetAndEndsEverythingOnInterrupt) {
 // comes back on a cable still plugged in is found again by the PC.
 TEST_F(Device_Test, ASerialPortHeldOpenAcrossAResetIsServedAgain) {
     auto device = Start_Device();
-    e2e_test::PC_Serial_Link pc;
+    server::testing::PC_Serial_Client pc;
     ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
     const auto servers = Pids_Of(L"server.exe");
     ASSERT_EQ(servers.size(), 1u);
@@ -171,7 +171,7 @@ TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
                     (platform::testing::Own_Folder() / "device").string(), "--root", root_.Path().string(),
                     "--headless", "--modbus-port", std::to_string(modbus_port_)});
     ASSERT_TRUE(Eventually([&] { return fs::exists(root_.Path() / "run" / "COM8"); }, Booted_Device_Limit));
-    e2e_test::PC_Serial_Link pc;
+    server::testing::PC_Serial_Client pc;
     ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8"));
     std::string model;
     EXPECT_TRUE(Eventually(
@@ -191,7 +191,7 @@ TEST_F(Device_Test, AStartWithNothingWrongPrintsNoWarning) {
                    !Param_Store::Record_Text(about.Records[0].Firmware_Version).empty();
         },
         Booted_Device_Limit));
-    pc.Unplug();
+    pc.Close();
 
     std::ifstream said(errors);
     std::string warnings;

@@ -152,11 +152,12 @@ protected:
         EXPECT_EQ(source, L"\\SDMemory\\");
     }
 
-    // Presses Upgrade and waits for the run to refuse the package with the code of a package that
-    // is not whole (8), or of one too large for the flash (13). The run's "FW_Upgrade" wakes one
-    // of the two home pages: the device's own, which leaves the status, or this one, which shows
-    // the failure and sets the status back to 0.
-    void Expect_Refused_As_Not_Whole(std::uint32_t code = 8) {
+    // Presses Upgrade and waits for the run to refuse the package with its code: items outside its
+    // folder (14), a file that does not unpack (16), too large for the flash (13). The run's
+    // "FW_Upgrade" wakes one of the two home pages: the device's own, which leaves the status, or
+    // this one, which names the cause, sets the status back to 0 and is usable again: Upgrade,
+    // the log-in and alarm buttons of the status bar, no stage under way.
+    void Expect_Refused(std::uint32_t code) {
         ASSERT_EQ(Configuration_Manager::Set_Firmware_Upgrade_Status(0), 0);
         ui_test::Page_In_Process screen;
         ASSERT_NO_FATAL_FAILURE(Press_Upgrade(screen));
@@ -170,9 +171,16 @@ protected:
         if (failure().empty()) {
             EXPECT_EQ(Status(), code);
         } else {
-            const wchar_t* cause =
-                code == 8 ? L"IMX files missing. " : L"too large for the internal memory. ";
+            const wchar_t* cause = code == 14   ? L"It holds items outside its folder. "
+                                   : code == 16 ? L"A file in it cannot be unpacked. "
+                                                : L"too large for the internal memory. ";
             EXPECT_NE(failure().find(cause), std::wstring::npos) << platform::To_Utf8(failure());
+            MainPage& page = *screen.page;
+            EXPECT_TRUE(page.Upgrade->Get_Is_Enabled());
+            for (const auto& button : {page.Status_Login, page.Alarm1, page.Alarm4})
+                EXPECT_TRUE(button->Get_Is_Enabled());
+            const auto stage = page.pDS_About->Find<platform::xaml::TextBlock>(L"firmwareUpgradeStatus");
+            EXPECT_EQ(stage ? stage->Get_Text() : L"?", L"");
         }
         screen.Unload();
     }
@@ -338,7 +346,7 @@ TEST_F(Firmware_Upgrade, A_Package_With_Items_Outside_Its_Folder_Changes_Nothing
     const auto registry_before = Registry_Without_Status(root_.Path());
     const auto flash_before = Files_Under(Flash());
 
-    ASSERT_NO_FATAL_FAILURE(Expect_Refused_As_Not_Whole());
+    ASSERT_NO_FATAL_FAILURE(Expect_Refused(14));
     EXPECT_EQ(Read_File(accounts), accounts_before);
     EXPECT_EQ(Read_File(languages), languages_before);
     EXPECT_EQ(Registry_Without_Status(root_.Path()), registry_before);
@@ -382,8 +390,8 @@ TEST_F(Firmware_Upgrade, Unpacking_Stays_Within_The_Room_The_Flash_Has) {
             }
         });
         // Declared as it is, it is too large before a byte is written; declared small, its data
-        // run past their size and the package is not whole.
-        Expect_Refused_As_Not_Whole(declared_small ? 8u : 13u);
+        // run past their size and the file does not unpack.
+        Expect_Refused(declared_small ? 16u : 13u);
         watching = false;
         watcher.join();
 

@@ -5,17 +5,12 @@
 // comparing each reply with the one the guide shows. A guide that drifts from the device fails
 // here. Skipped when pymodbus is not installed.
 
-#include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,7 +24,8 @@
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "tests/ui/PC_Serial_Link.h"
+#include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
 
 namespace {
 
@@ -113,68 +109,41 @@ std::vector<std::string> Shell_Words(std::string_view line) {
     return words;
 }
 
-std::uint8_t Checksum(std::string_view text) {
-    std::uint8_t sum = 0;
-    for (char c : text) sum = static_cast<std::uint8_t>(sum + static_cast<std::uint8_t>(c));
-    return sum == 0 || sum == 10 || sum == 13 ? static_cast<std::uint8_t>(sum + 6) : sum;
-}
-
 // The PC's end of the USB serial port, opened raw as a terminal program opens it and kept open.
 class Serial_Terminal {
 public:
-    ~Serial_Terminal() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-
-    // Opens the port and returns once the server answers with the model, nothing left to read.
+    // Opens the port and returns once the server answers with the model, nothing left to read;
+    // the guide's reader asks again while the model reads 0 (the front end not started yet).
     void Open(const fs::path& port) {
-        ASSERT_NO_FATAL_FAILURE(e2e_test::Open_Raw_Port(port, fd_));
-        // The guide's reader asks again while the model reads 0 (the front end not started yet).
-        std::optional<std::string> model;
-        for (int attempt = 0; attempt < 120 && !(model && !model->ends_with(" MODEL 0;")); ++attempt) {
-            Send("% 0 0 00100 MODEL ?;");
-            model = Next_Frame(1s);
-            if (model && model->ends_with(" MODEL 0;")) (void)Next_Frame(500ms);
-        }
-        ASSERT_TRUE(model) << "the server does not answer";
-        ASSERT_FALSE(model->ends_with(" MODEL 0;")) << "the model was never reported";
-        while (Next_Frame(500ms)) {
-        }
+        ASSERT_TRUE(pc_.Open(port)) << port;
+        std::string model;
+        ASSERT_TRUE(pc_.Ask_Until(
+            "% 0 0 00100 MODEL ?;",
+            [&](const std::string& reply) {
+                model = reply;
+                return !Without_Blank(reply).ends_with(" MODEL 0;");
+            },
+            platform::testing::Booted_Device_Limit))
+            << "the server did not report the model; last reply: " << model;
     }
 
-    void Send(std::string_view request) {
-        const std::string bytes = std::string(request) + '\r';
-        ASSERT_EQ(::write(fd_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
+    void Send(std::string_view request) { ASSERT_TRUE(pc_.Send_Request(request)); }
 
     // The next reply's text without its trailing blank, checksum byte and carriage return, its
     // checksum checked; nothing when none comes in time.
     std::optional<std::string> Next_Frame(std::chrono::milliseconds limit) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        for (;;) {
-            if (const auto end = pending_.find('\r'); end != std::string::npos && end > 0) {
-                std::string text = pending_.substr(0, end - 1);
-                const auto sum = static_cast<std::uint8_t>(pending_[end - 1]);
-                pending_.erase(0, end + 1);
-                EXPECT_EQ(sum, Checksum(text)) << text;
-                if (text.ends_with(' ')) text.pop_back();
-                return text;
-            }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return std::nullopt;
-            pollfd watch{fd_, POLLIN, 0};
-            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
-            char buffer[512];
-            const ssize_t n = ::read(fd_, buffer, sizeof buffer);
-            if (n <= 0) return std::nullopt;
-            pending_.append(buffer, static_cast<std::size_t>(n));
-        }
+        auto text = pc_.Next_Frame(limit);
+        if (text) *text = Without_Blank(*std::move(text));
+        return text;
     }
 
 private:
-    int fd_ = -1;
-    std::string pending_;
+    static std::string Without_Blank(std::string text) {
+        if (text.ends_with(' ')) text.pop_back();
+        return text;
+    }
+
+    server::testing::PC_Serial_Client pc_;
 };
 
 bool Is_Stream_Frame(std::string_view text) {

@@ -193,7 +193,7 @@ TEST(Modbus_Pymodbus_Test, SeparateClientProcessReadsAndWrites) {
     while (auto line = client.Read_Line(100s)) client_lines.push_back(*line);  // see the script's retries
     EXPECT_EQ(client.Wait(30s), 0);
     EXPECT_EQ(client_lines, (std::vector<std::string>{"status 300 87 1", "write 580 ok", "write 630 631 ok",
-                                                      "read 630 631 7 8", "fc6 579 exception 2",
+                                                      "read 630 631 1 2", "fc6 579 exception 2",
                                                       "fc1 exception 2", "fc23 100 4660"}));
 
     std::vector<std::string> server_lines;
@@ -202,7 +202,7 @@ TEST(Modbus_Pymodbus_Test, SeparateClientProcessReadsAndWrites) {
         ASSERT_TRUE(line) << i;
         server_lines.push_back(*line);
     }
-    EXPECT_EQ(server_lines, (std::vector<std::string>{"connect", "write 580 3", "write 630 7", "write 631 8",
+    EXPECT_EQ(server_lines, (std::vector<std::string>{"connect", "write 580 3", "write 630 1", "write 631 2",
                                                       "disconnect"}));
 }
 

@@ -233,14 +233,14 @@ TEST_F(Modbus_With_Engine, PymodbusClientInItsOwnProcessGetsOneLink) {
     while (auto line = client.Read_Line(100s)) lines.push_back(*line);
     EXPECT_EQ(client.Wait(30s), 0);
     EXPECT_EQ(lines, (std::vector<std::string>{"status 3 87 0", "write 580 ok", "write 630 631 ok",
-                                               "read 630 631 7 8", "fc6 579 exception 2", "fc1 exception 2",
+                                               "read 630 631 1 2", "fc6 579 exception 2", "fc1 exception 2",
                                                "fc23 100 4660"}));
     // Its writes to 630 and 631 went through the session commands into the settings. (Into the
     // shared area: which user's file took them depends on whether the link had logged in yet, as
     // the client wrote at once.)
     const auto session = Shared_Session();
-    EXPECT_EQ(session.File_Type, 7);
-    EXPECT_EQ(session.Storage_Field, 8);
+    EXPECT_EQ(session.File_Type, 1);
+    EXPECT_EQ(session.Storage_Field, 2);
 
     EXPECT_EQ(remote_connect_.Wait(30000), platform::Wait_Result::Signalled);
     EXPECT_EQ(remote_disconnect_.Wait(30000), platform::Wait_Result::Signalled);

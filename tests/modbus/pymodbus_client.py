@@ -30,7 +30,7 @@ def main():
         status = asked(client.read_holding_registers, 500, 3, slave=1)
         print("status", *status.registers)
         print("write 580", "ok" if not asked(client.write_register, 580, 3, slave=1).isError() else "failed")
-        print("write 630 631", "ok" if not asked(client.write_registers, 630, [7, 8], slave=1).isError() else "failed")
+        print("write 630 631", "ok" if not asked(client.write_registers, 630, [1, 2], slave=1).isError() else "failed")
         print("read 630 631", *asked(client.read_holding_registers, 630, 2, slave=1).registers)
         refused = asked(client.write_register, 579, 1, slave=1)
         print("fc6 579 exception", refused.exception_code if refused.isError() else "none")

@@ -302,26 +302,28 @@ TEST_F(Outsider, TheWifiKeyIsNeverReadBackOverModbus) {
     EXPECT_TRUE(std::all_of(read, read + 32, [](std::uint16_t w) { return w == 0; }));
 }
 
-// A log-in ends with the cable only inside a remote link (CONN 1), as a cable that slips out for
-// a moment must not end a PC's session; a log-in on the touch screen takes the device over and
-// ends it for good, also when that user is the administrator again later.
-TEST_F(Outsider, AnAdministratorsLogInEndsWithHisLinkOrTheScreensLogIn) {
-    EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
-    EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
-    Unplug();
-    Wait_Until_Unplugged_And_Logged_Out(L"kavri");
-    // The next person on the cable has no administrator's rights ...
-    Plug();
-    EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
+// A log-in made over the cable ends with it, inside a remote link (CONN 1) or not: whoever plugs
+// in next has no administrator's rights. A log-in on the touch screen ends it for good too, also
+// when that user is the administrator again later.
+TEST_F(Outsider, AnAdministratorsLogInEndsWithTheCableOrTheScreensLogIn) {
+    for (const bool link : {true, false}) {
+        SCOPED_TRACE(link ? "with a remote link" : "without a remote link");
+        EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
+        if (link) {
+            EXPECT_EQ(Ask("% 0 0 00101 CONN 1;"), Result(101, Accepted));
+        }
+        Unplug();
+        Wait_Until_Unplugged_And_Logged_Out(L"kavri");
+        Plug();
+        EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
+    }
 
-    // ... nor after a log-in without a link that the screen's log-in ended.
+    // ... nor after a log-in that a session opened on the screen ended.
     EXPECT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Result(501, Accepted));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"GUEST"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
-    EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"kavri"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"kavri"), 0);
-    EXPECT_EQ(Ask("% 0 0 00503 NAME eve; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"kavri"), 0);
+    EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn; PSW evepass1; ROLE 1;"), Result(503, Login_Refused));
     EXPECT_EQ(Ask("% 0 0 00507 NAME kavri;"), Result(507, Login_Refused));
     const std::string listed = Ask("% 0 0 00505 USER ?;");
     EXPECT_NE(listed.find("USER kavri:1;"), std::string::npos) << listed;

@@ -1,7 +1,7 @@
 // An alarm mail as a user sets it up from a PC: the e-mail settings and a High alarm with its mail
 // flag written over the USB serial port, the board's level ramping through the limit, and a real
 // SMTP server (aiosmtpd) that offers STARTTLS on the mail submission port of a loopback address
-// of the test's own. The PC cannot set the port, so the mail must find the server there.
+// of the test's own; the PC sets that port as the mail port.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -20,8 +20,7 @@ constexpr int k_Submission_Port = 587;
 
 // The SMTP server, with log-in over TLS only. It listens on the submission port of a loopback
 // address of this test's own; where the test may not listen on a port below 1024 it takes any
-// free port of 127.0.0.1 instead, which the test then writes into the e-mail settings itself
-// (`Own_Port`).
+// free port of 127.0.0.1 instead.
 class Smtp_Server {
 public:
     void Start(const std::filesystem::path& folder) {
@@ -34,12 +33,10 @@ public:
             if (outcome != Outcome::Address_In_Use) break;
         }
         address_ = "127.0.0.1";
-        own_port_ = true;
         ASSERT_EQ(Listen(folder, 0), Outcome::Listening) << "no SMTP server";
     }
     const std::string& Address() const { return address_; }
     int Port() const { return server_->Port(); }
-    bool Own_Port() const { return own_port_; }
     std::optional<mail::testing::Received_Mail> Next_Mail(std::chrono::milliseconds timeout) {
         return server_->Next_Mail(timeout);
     }
@@ -57,7 +54,6 @@ private:
 
     std::unique_ptr<mail::testing::Smtp_Test_Server> server_;
     std::string address_;
-    bool own_port_ = false;
 };
 
 class Alarm_Mail_Wire : public Engine_And_Server_Test {
@@ -85,23 +81,16 @@ TEST_F(Alarm_Mail_Wire, ARampThroughAHighAlarmSetUpFromThePcMailsOnceWithTheMode
     ASSERT_NO_FATAL_FAILURE(Announce_Channels_And_Wait_For_Measuring());
     Plug();
 
-    // What a PC's setup tool writes: the mail settings (no port: the PC cannot set one), then a
-    // High alarm at 50 % on the listed channel with its mail flag.
+    // What a PC's setup tool writes: the mail settings with the server's port, then a High alarm
+    // at 50 % on the listed channel with its mail flag.
     EXPECT_EQ(Exchange("% 0 0 00517 CHL ?;\r"), On_Wire(Reply_Frame(517, "CHL 1:1;")));
     EXPECT_EQ(
-        Exchange("% 0 0 00597 SMTP " + mail_server.Address() +
+        Exchange("% 0 0 00597 SMTP " + mail_server.Address() + ";PORT " + std::to_string(mail_server.Port()) +
                  ";FROM daq@plant.example;TO op@plant.example;USER daq;PSW Right-Pw1;BODY Tank-high;\r"),
         On_Wire(Reply_Frame(597, "ERRID 15001;")));
-    if (mail_server.Own_Port()) {
-        Param_Store::Email_Setting_Parameter_List mail;
-        ASSERT_EQ(settings_.Email_Settings_Get(mail), 0);
-        Param_Store::Put_Record_Text_Cut(mail.Records[0].Port, std::to_wstring(mail_server.Port()));
-        ASSERT_EQ(settings_.Email_Settings_Set(mail.Records[0]), 0);
-    } else {
-        Param_Store::Email_Setting_Parameter_List mail;
-        ASSERT_EQ(settings_.Email_Settings_Get(mail), 0);
-        EXPECT_EQ(Param_Store::Record_Text(mail.Records[0].Port), L"") << "the PC stored a port";
-    }
+    Param_Store::Email_Setting_Parameter_List stored;
+    ASSERT_EQ(settings_.Email_Settings_Get(stored), 0);
+    EXPECT_EQ(Param_Store::Record_Text(stored.Records[0].Port), std::to_wstring(mail_server.Port()));
     EXPECT_EQ(Exchange("% 0 0 00532 ACHL ?;\r"), On_Wire(Reply_Frame(532, "ACHL ;")));
     EXPECT_EQ(Exchange("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TUPR 50;HYSTE 5;AOUT 2;AMAIL 1;AENABLE 1;\r"),
               On_Wire(Reply_Frame(531, "ERRID 15001;")));

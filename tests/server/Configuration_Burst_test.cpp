@@ -94,7 +94,10 @@ TEST_F(Configuration_Burst, AChannelAndARateWrittenBackToBackLeaveTheDeviceStrea
         ASSERT_EQ(
             Exchange("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; UTYPE 1; DECP 3;\r"),
             accepted_channel);
-        ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(rate.code) + ";\r"), accepted_rate);
+        // The logging rate goes with it: never faster than the sampling rate.
+        ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(rate.code) + "; LRATE " +
+                           std::to_string(rate.code) + ";\r"),
+                  accepted_rate);
         ASSERT_EQ(Exchange("% 0 0 00557 DATA 1;\r"), On_Wire(stream_reply));
 
         const bool streaming = Eventually(
@@ -157,7 +160,9 @@ TEST_F(Configuration_Burst, TheRateListGivesThePeriodTheFrontEndIsSetToForEachCo
     for (std::size_t position = periods.size(); position-- > 0;) {
         const int code = static_cast<int>(position) + 2;  // the list's first entry is code 2
         SCOPED_TRACE("SRATE " + std::to_string(code));
-        ASSERT_EQ(Exchange("% 0 0 00527 SRATE " + std::to_string(code) + ";\r"), accepted);
+        ASSERT_EQ(
+            Exchange("% 0 0 00527 SRATE " + std::to_string(code) + "; LRATE " + std::to_string(code) + ";\r"),
+            accepted);
         EXPECT_TRUE(Eventually([&] { return Front_End_State().period_ms == periods[position]; }))
             << "the front end runs at " << Front_End_State().period_ms << " ms, the list says "
             << periods[position];

@@ -1,11 +1,8 @@
 // The settings, file, user and calibration commands of "server.exe" on the real USB serial port:
 // the test is the PC on the far side of the pseudo-terminal, the touch-screen program that stored
 // channels and alarms, and (through a helper process) the acquisition engine.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -19,7 +16,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/testing/Child_Process.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "server/core/Remote_Protocol.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 
@@ -29,12 +26,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using platform::testing::Child_Process;
 
-std::string Settings_On_Wire(std::string_view reply_text) {
-    std::string wire(reply_text);
-    wire += static_cast<char>(server::Calculate_Checksum(reply_text));
-    wire += '\r';
-    return wire;
-}
+std::string Settings_On_Wire(std::string_view reply_text) { return server::testing::On_Wire(reply_text); }
 
 std::string Settings_Result(const char* code, int errid) {
     return Settings_On_Wire(std::string("0xA5 0x00 0x00 ") + code + " 12 ERRID " + std::to_string(errid) +
@@ -53,12 +45,12 @@ protected:
         auto line = board_->Read_Line(60s);
         ASSERT_TRUE(line && line->starts_with("devsim ready")) << line.value_or("<no line>");
         server_ = std::make_unique<Child_Process>("server.exe");
-        pc_ = ::open((root_.Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
-        ASSERT_GE(pc_, 0);
+        ASSERT_TRUE(
+            pc_.Open(root_.Path() / "run" / "COM8", server::testing::PC_Serial_Client::Modes::As_Found));
     }
 
     void TearDown() override {
-        if (pc_ >= 0) ::close(pc_);
+        pc_.Close();
         if (server_) server_->Kill();
         if (board_) {
             ::kill(board_->Pid(), SIGTERM);
@@ -67,29 +59,14 @@ protected:
         (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
-    // One request and its reply frame (up to its carriage return).
-    std::string Exchange(std::string_view request) {
-        EXPECT_EQ(::write(pc_, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-        std::string text;
-        auto deadline = std::chrono::steady_clock::now() + 30s;
-        while (text.find('\r') == std::string::npos) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) break;
-            pollfd watch{pc_, POLLIN, 0};
-            if (::poll(&watch, 1, static_cast<int>(left.count())) != 1) break;
-            char buffer[512];
-            ssize_t n = ::read(pc_, buffer, sizeof buffer);
-            if (n <= 0) break;
-            text.append(buffer, static_cast<std::size_t>(n));
-        }
-        return text;
-    }
+    // One request and its reply frame (up to its carriage return); a frame after it waits for
+    // the next request.
+    std::string Exchange(std::string_view request) { return pc_.Exchange(request); }
 
     platform::testing::Temp_Device_Root root_;
     std::unique_ptr<Child_Process> board_;
     std::unique_ptr<Child_Process> server_;
-    int pc_ = -1;
+    server::testing::PC_Serial_Client pc_;
 };
 
 TEST_F(Server_Settings_On_The_Wire, UsersClockFilesAlarmsAndCalibration) {

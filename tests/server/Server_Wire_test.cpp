@@ -1,5 +1,5 @@
 // The PC's side of the USB serial port is a terminal (see Server_Wire_Support.h), opened
-// as a terminal program on the PC would open it.
+// as a terminal program on the PC would open it, read through server/testing's PC client.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
 #include "common/Named_Objects.h"
 #include "common/msgqueue/Message_Queue_Manager.h"
@@ -60,7 +59,7 @@ TEST_F(Server_On_The_Wire, WireExamplesByteForByte) {
               On_Wire_With("0xA5 0x00 0x00 00557 12 ERRID 15001; ", 26) +
                   On_Wire_With("0xA5 0x00 0x00 00561 8 BMODE 1; ", 0x15));
     Send("% 0 0 00100 MOD");
-    EXPECT_EQ(Receive(1, 300ms), "");
+    EXPECT_TRUE(pc_.No_Frame_Within(300ms));
     EXPECT_EQ(Exchange("EL ?;\r"), On_Wire_With("0xA5 0x00 0x00 00100 8 MODEL 0; ", 0x13));
 }
 
@@ -90,11 +89,11 @@ TEST_F(Server_On_The_Wire, CablePullDuringAStreamingLinkEndsTheLink) {
     // The main loop logs out on its next turn.
     Param_Store::Configuration_Manager facade;
     std::wstring user;
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    do {
+    (void)platform::testing::Eventually([&] {
         user = L"";
         (void)facade.Get_Current_User_Path(user);
-    } while (user != L"GUEST" && std::chrono::steady_clock::now() < deadline);
+        return user == L"GUEST";
+    });
     EXPECT_EQ(user, L"GUEST");
 
     EXPECT_EQ(data_acq_stop.Wait(300), platform::Wait_Result::Timed_Out);
@@ -149,42 +148,6 @@ TEST_F(Server_On_The_Wire, ServersOfTwoRootsServeModbusEachOnAPortOfItsOwn) {
     EXPECT_NE(first, 0) << "the first server serves no Modbus port";
     EXPECT_NE(first, second);
     EXPECT_TRUE(accepts(first));
-}
-
-}  // namespace
-
-namespace {
-
-// The fixture's reading of the PC side, against a socket that stands for the port: a busy
-// machine lets frames pile up, and one read of the port then holds several and part of another.
-class Wire_Reading : public server_wire::Server_Wire_Test {
-protected:
-    void SetUp() override {
-        int ends[2];
-        ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
-        pc_ = ends[0];
-        device_ = ends[1];
-    }
-    void TearDown() override {
-        ::close(device_);
-        Server_Wire_Test::TearDown();
-    }
-    void Device_Writes(std::string_view bytes) {
-        ASSERT_EQ(::write(device_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    }
-    int device_ = -1;
-};
-
-TEST_F(Wire_Reading, FramesThatCameTogetherAreHandedOutAsAskedAndNoneIsCut) {
-    Device_Writes("A1\rB2\rC3\rD4");
-    EXPECT_EQ(Receive(1, 2s), "A1\r");
-    EXPECT_EQ(Receive(2, 2s), "B2\rC3\r");
-    // The fourth frame came without its end: a reader that looks for it gets it whole.
-    Device_Writes("\rE5\r");
-    EXPECT_EQ(Receive_Until([](const std::string& text) { return text.find("D4") != std::string::npos; }, 2s),
-              "D4\r");
-    EXPECT_EQ(Receive(1, 2s), "E5\r");
-    EXPECT_EQ(Receive(1, 300ms), "");
 }
 
 }  // namespace

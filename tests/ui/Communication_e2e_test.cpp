@@ -30,7 +30,7 @@
 #include "tests/ui/Page_In_Process.h"
 #include "ui/device/DeviceSettings_Communication.h"
 
-namespace {
+namespace communication_e2e {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -232,4 +232,4 @@ TEST_F(Communication_From_PC, CredentialsInTheRegistersJoinTheNetworkAndRegister
     EXPECT_EQ(stored, std::vector<std::wstring>{L"Home"});
 }
 
-}  // namespace
+}  // namespace communication_e2e

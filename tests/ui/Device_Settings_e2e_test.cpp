@@ -13,6 +13,7 @@
 
 #include "common/Named_Objects.h"
 #include "companions/diagnostics/Diagnostics_Test_Support.h"
+#include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
@@ -23,7 +24,7 @@
 #include "ui/device/DeviceSettings_Diagnostic.h"
 #include "ui/device/DeviceSettings_Language.h"
 
-namespace {
+namespace device_settings_e2e {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -217,6 +218,17 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     Param_Store::Configuration_Manager settings;
     ASSERT_EQ(settings.Trigger_Settings_Set(trigger), 0);
     ASSERT_EQ(page.Set_Log_Mode(1), 0);
+    // The engine reports the armed mode on its board line once it watches the clock for it.
+    const auto armed_line = [] {
+        constexpr std::size_t Armed_Line = 22;
+        const auto reply = platform::board_link::Request("state", 2000);
+        if (!reply || !reply->ok) return '?';
+        for (const std::string& line : reply->lines) {
+            if (line.starts_with("lines ") && line.size() > 6 + Armed_Line) return line[6 + Armed_Line];
+        }
+        return '?';
+    };
+    ASSERT_TRUE(screen_.Eventually([&] { return armed_line() == '1'; })) << "the engine never armed";
 
     // The tab opened on a stored 12-hour clock; 12:30 PM chosen by touches.
     Param_Store::Language_Parameters stored;
@@ -228,19 +240,14 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_TRUE(driver.Select(L"Time_Minute", 30));
     EXPECT_TRUE(page.DeviceSettings_Save->Get_Is_Enabled());
 
-    // Saved as the device-settings Save does. The engine hears of the armed mode on its own
-    // thread; a start time that passed before it did is set again.
-    bool logging = false;
-    for (int attempt = 0; attempt < 4 && !logging; ++attempt) {
-        ASSERT_TRUE(lang->SetDeviceTime(0));
-        const platform::System_Time now = platform::Get_Local_Time();
-        EXPECT_EQ(now.wHour, 12);
-        EXPECT_EQ(now.wMinute, 30);
-        EXPECT_EQ(now.wDay, today.wDay);
-        logging =
-            screen_.Eventually([&] { return settings.Get_Log_Mode() == Param_Store::LOGGING_MODE; }, 25s);
-    }
-    EXPECT_TRUE(logging) << "the engine's date trigger did not start the log at 12:30:10 PM";
+    // Saved as the device-settings Save does, once.
+    ASSERT_TRUE(lang->SetDeviceTime(0));
+    const platform::System_Time now = platform::Get_Local_Time();
+    EXPECT_EQ(now.wHour, 12);
+    EXPECT_EQ(now.wMinute, 30);
+    EXPECT_EQ(now.wDay, today.wDay);
+    EXPECT_TRUE(screen_.Eventually([&] { return settings.Get_Log_Mode() == Param_Store::LOGGING_MODE; }))
+        << "the engine's date trigger did not start the log at 12:30:10 PM";
 
     // The server answers the new time.
     Plug();
@@ -249,4 +256,4 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     EXPECT_NE(reply.find("HOUR 12"), std::string::npos) << reply;
 }
 
-}  // namespace
+}  // namespace device_settings_e2e

@@ -11,7 +11,7 @@
 #include "platform/clock/Clock.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
 
-namespace {
+namespace diagnostic_report_e2e {
 
 using namespace diagnostics_test;
 namespace dr = diagnostic_report;
@@ -80,4 +80,4 @@ TEST_F(Diagnostics_Program, ThePageReadsTheReportOfARealRun) {
     EXPECT_EQ(texts->size(), 1u + 9u * 2u + 5u);
 }
 
-}  // namespace
+}  // namespace diagnostic_report_e2e

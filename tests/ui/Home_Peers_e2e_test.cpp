@@ -35,7 +35,7 @@
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 
-namespace {
+namespace home_peers_e2e {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -46,7 +46,7 @@ using ui_test::Page_In_Process;
 constexpr std::chrono::milliseconds Edge_Look = 3s;
 constexpr std::chrono::milliseconds Ramp_Look = 4s;
 
-bool Shown(const std::shared_ptr<Element>& element) {
+bool Is_Shown(const std::shared_ptr<Element>& element) {
     return element && element->Get_Visibility() == Visibility::Visible;
 }
 
@@ -297,19 +297,21 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     // A PC program connects over the cable.
     (void)Exchange("% 0 0 00101 CONN 1;\r");
     // The server says "none" when it starts and "USB" when the PC connects.
-    ASSERT_TRUE(screen_.Eventually([&] { return page.commType.load() == 2 && Shown(page.ConnectionType); }));
-    EXPECT_TRUE(Shown(page.USB_Connection));
-    EXPECT_TRUE(Shown(page.ConnectionType));
-    EXPECT_FALSE(Shown(page.Ethernet_Connection) || Shown(page.WiFi_Connection));
-    EXPECT_TRUE(Shown(page.LoginScreen));
+    ASSERT_TRUE(
+        screen_.Eventually([&] { return page.commType.load() == 2 && Is_Shown(page.ConnectionType); }));
+    EXPECT_TRUE(Is_Shown(page.USB_Connection));
+    EXPECT_TRUE(Is_Shown(page.ConnectionType));
+    EXPECT_FALSE(Is_Shown(page.Ethernet_Connection) || Is_Shown(page.WiFi_Connection));
+    EXPECT_TRUE(Is_Shown(page.LoginScreen));
     EXPECT_FALSE(page.pUserManagement);
     EXPECT_FALSE(page.homeContentChildren.Contains(*list));
-    EXPECT_FALSE(Shown(page.UserToolbar) || Shown(page.DeviceSettingsToolbar));
+    EXPECT_FALSE(Is_Shown(page.UserToolbar) || Is_Shown(page.DeviceSettingsToolbar));
 
     // The PC leaves: the icons go.
     Unplug();
-    EXPECT_TRUE(screen_.Eventually([&] { return !Shown(page.USB_Connection) && page.commType.load() == 0; }));
-    EXPECT_FALSE(Shown(page.ConnectionType));
+    EXPECT_TRUE(
+        screen_.Eventually([&] { return !Is_Shown(page.USB_Connection) && page.commType.load() == 0; }));
+    EXPECT_FALSE(Is_Shown(page.ConnectionType));
 }
 
 // ---- The Log Data road ---------------------------------------------------------------------------
@@ -425,7 +427,7 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     const auto file = platform::fs::Host_Path(L"/SDMemory/0409/Profiles/GUEST/Log/tank.csv");
     ASSERT_TRUE(file);
     const std::size_t before = Wait_For_Rows(*file, 30).rows.size();
-    ASSERT_TRUE(screen_.Eventually([&] { return Shown(page.Status_Log) && page.logMode.load() == 2; }));
+    ASSERT_TRUE(screen_.Eventually([&] { return Is_Shown(page.Status_Log) && page.logMode.load() == 2; }));
 
     // The card goes, with the open file on it, as the simulated slot takes it aside.
     const engine_test::fs::path aside = root_.Path() / "run" / "removed-media";
@@ -443,7 +445,7 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
                 static_cast<long long>(shown_after.count()));
     EXPECT_EQ(settings_.Get_Log_Mode(), Param_Store::FREE_RUNNING);
     EXPECT_EQ(page.Home_Log->Get_Tag(), L"Log Data");
-    EXPECT_FALSE(Shown(page.Status_Log)) << "no lamp, no running clock";
+    EXPECT_FALSE(Is_Shown(page.Status_Log)) << "no lamp, no running clock";
     EXPECT_EQ(page.Status_LogTime->Get_Text(), L"");
 
     // Every row written before the pull is in the file on the card, numbered without a hole.
@@ -457,4 +459,4 @@ TEST_F(Home_Log_Road_E2E, PullingTheCardWhileLoggingStopsTheLogOnTheScreenAndKee
     EXPECT_TRUE(Engine_Running());
 }
 
-}  // namespace
+}  // namespace home_peers_e2e

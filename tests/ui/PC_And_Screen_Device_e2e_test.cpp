@@ -8,9 +8,10 @@
 // group), its tile on her Digital view reads it too; a screen time-out chosen by taps is what the
 // PC reads next; the PC deletes the channel and its tile and its channel-list row go; a voltage
 // channel the PC adds on the same input has statistics of its own in her table; no settings
-// file lies outside a user's profile folder. With a user on the screen, the PC works as that user
-// or not at all: its log-in as anyone else is refused, and neither its log-out nor a cable pull
-// moves the device off the screen's user.
+// file lies outside a user's profile folder. One current user: the PC's log-in gives it its
+// account's rights and the device stays on the screen's user (the guest included); a log-in over
+// the cable ends with the cable; the users page lists the users a PC made and deletes them, their
+// logs staying on the card.
 // The everyday chain in German and in French on a device booted in that language: the wizard sets
 // up a thermocouple, an RTD and a voltage channel, each edited and saved unchanged still reads the
 // board's value, one is copied, they are grouped, a log written to the SD card is found through
@@ -43,8 +44,8 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Virtual_Display.h"
 #include "platform/testing/Waiting.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
-#include "tests/ui/PC_Serial_Link.h"
 
 namespace {
 
@@ -179,7 +180,7 @@ protected:
     std::optional<platform::testing::Virtual_Display> display;
     std::optional<Child_Process> device;
     std::string window;
-    e2e_test::PC_Serial_Link pc;
+    server::testing::PC_Serial_Client pc;
 
     void SetUp() override {
         DAQ_NEED_VIRTUAL_DISPLAY();
@@ -206,7 +207,7 @@ protected:
     virtual void Before_Boot() {}
 
     void TearDown() override {
-        pc.Unplug();
+        pc.Close();
         // Stopped as Ctrl-C stops it, so that it ends its programs itself.
         if (device) {
             ::kill(device->Pid(), SIGINT);
@@ -220,7 +221,7 @@ protected:
     // Pulls the PC's cable; returns once the board has seen it go (a cable plugged again before
     // that would be no pull at all).
     void Pull_Cable() {
-        pc.Unplug();
+        pc.Close();
         ASSERT_TRUE(Eventually([] {
             const auto reply = platform::board_link::Request("state", 2000);
             return reply && reply->ok &&
@@ -553,69 +554,6 @@ TEST_F(PC_And_Screen_Device, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFol
     EXPECT_TRUE(fs::exists(root.Path() / "NANDFlash/0409/profiles/anna/Config/ScreenOptionConf.txt"));
 }
 
-// The device has one current user. With alice on the screen, the PC logs in as the administrator
-// (refused: the PC works as the screen's user or not at all) and out, and its cable is pulled:
-// the PC's next write lands in alice's folder and the screen still shows alice. A PC log-in as
-// bob is refused the same way, visibly on the PC, while the screen goes on showing alice. Alice
-// herself may log in on the PC; a remote link takes the screen over, and its end leaves the
-// device on the screen's user.
-TEST_F(PC_And_Screen_Device, ThePcNeverMovesTheDeviceOffTheScreensUser) {
-    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
-    ASSERT_EQ(PC("% 0 0 00503 NAME alice; PSW alice12; ROLE 2;"), Result("00503", 15001));
-    ASSERT_EQ(PC("% 0 0 00503 NAME bob; PSW bob123; ROLE 2;"), Result("00503", 15001));
-    ASSERT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
-    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("alice", "alice12"));
-    const fs::path alice_screen = "NANDFlash/0409/profiles/alice/Config/ScreenOptionConf.txt";
-    auto brightness_in = [&](const fs::path& file) {
-        // The eighth field of the screen options' line.
-        std::string text = File_Text(file);
-        for (int field = 0; field < 7 && !text.empty(); ++field) {
-            const auto end = text.find(';');
-            text = end == std::string::npos ? std::string() : text.substr(end + 1);
-        }
-        return text.substr(0, text.find(';'));
-    };
-    auto still_alice = [&](const char* after) {
-        EXPECT_TRUE(Screen_When([](const Frame& f) {
-            return f.Text_Of("Status_Login") == "alice" && f.Named("Home_Views") != nullptr &&
-                   f.Named("LoginScreen") == nullptr;
-        })) << "after "
-            << after << " the screen does not show alice:\n"
-            << Last_Seen();
-    };
-
-    EXPECT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15031));
-    EXPECT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
-    ASSERT_NO_FATAL_FAILURE(Pull_Cable());
-    ASSERT_NO_FATAL_FAILURE(Plug_PC());
-    ASSERT_EQ(PC("% 0 0 00592 SBRI 61;"), Result("00592", 15001));
-    EXPECT_EQ(brightness_in(alice_screen), "61");
-    EXPECT_EQ(PC("% 0 0 00592 SBRI ?;"), "0xA5 0x00 0x00 00592 8 SBRI 61; ");
-    still_alice("the administrator's log-in, log-out and cable pull");
-
-    EXPECT_EQ(PC("% 0 0 00501 NAME bob; PSW bob123;"), Result("00501", 15031));
-    ASSERT_EQ(PC("% 0 0 00592 SBRI 62;"), Result("00592", 15001));
-    EXPECT_EQ(brightness_in(alice_screen), "62");
-    still_alice("bob's log-in");
-    EXPECT_FALSE(fs::exists(root.Path() / "NANDFlash/0409/profiles/bob/Config/ScreenOptionConf.txt"));
-
-    // Alice on the PC opens a remote link, which takes the screen over visibly: the screen logs
-    // her out and shows its log-in page, and the device goes on as the PC's user. The cable pull
-    // ends the link and its log-in: the device is back on the screen's user, who is nobody now.
-    EXPECT_EQ(PC("% 0 0 00501 NAME alice; PSW alice12;"), Result("00501", 15001));
-    EXPECT_EQ(PC("% 0 0 00101 CONN 1;"), Result("00101", 15001));
-    EXPECT_TRUE(Screen_When([](const Frame& f) { return f.Named("LoginScreen") != nullptr; }))
-        << "the remote link did not take the screen over:\n"
-        << Last_Seen();
-    ASSERT_EQ(PC("% 0 0 00592 SBRI 63;"), Result("00592", 15001));
-    EXPECT_EQ(brightness_in(alice_screen), "63");
-    ASSERT_NO_FATAL_FAILURE(Pull_Cable());
-    ASSERT_NO_FATAL_FAILURE(Plug_PC());
-    ASSERT_EQ(PC("% 0 0 00592 SBRI 64;"), Result("00592", 15001));
-    EXPECT_EQ(brightness_in("NANDFlash/0409/profiles/GUEST/Config/ScreenOptionConf.txt"), "64");
-    EXPECT_EQ(brightness_in(alice_screen), "63");
-}
-
 // ---- The everyday chain in German and in French ------------------------------------------------
 
 // The check box drawn on the row of a list that shows the text: the box nearest the text's line.
@@ -639,6 +577,137 @@ double Number_In(const std::string& text) {
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
     return end == text.c_str() ? std::nan("") : value;
+}
+
+// ---- One current user, the PC's rights and the users page ---------------------------------------
+
+// The device has one current user: the one on the screen (the guest included), else the PC's
+// log-in. The administrator on the PC makes three users while nobody is on the screen; the cable
+// pulled and plugged again, the PC has no rights left. With the guest on the screen the PC logs in
+// as the administrator, the channel it sets up shows on the guest's screen, and after its log-out
+// the screen is still the guest's. With alice on the screen bob logs in on the PC, and his writes
+// land in her settings and show on her screen. A user the PC made is listed on the users page and
+// deleted there by the administrator; its log stays on the card.
+TEST_F(PC_And_Screen_Device, OneCurrentUserThePcsRightsAndItsUsersOnTheScreen) {
+    ASSERT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    for (const char* user :
+         {"NAME alice; PSW alice12;", "NAME bobby; PSW bob123;", "NAME carla; PSW carla1;"}) {
+        ASSERT_EQ(PC(std::string("% 0 0 00503 ") + user + " ROLE 2;"), Result("00503", 15001)) << user;
+    }
+    ASSERT_NO_FATAL_FAILURE(Pull_Cable());
+    ASSERT_NO_FATAL_FAILURE(Plug_PC());
+    EXPECT_EQ(PC("% 0 0 00503 NAME mallory; PSW mallory1; ROLE 1;"), Result("00503", 15031));
+    // The guest's screen never locks while the test reads it (the PC without a log-in writes the
+    // guest's settings).
+    ASSERT_EQ(PC("% 0 0 00592 STIMO 5;"), Result("00592", 15001));
+    {
+        Child_Process bench("devctl",
+                            {"--root", root.Path().string(), "scenario",
+                             "input 0 thermocouple K temperature constant 100", "cold-junction constant 25"});
+        while (bench.Read_Line(30s)) {
+        }
+        ASSERT_EQ(bench.Wait(30s), 0);
+    }
+    auto table_view = [&] {
+        ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Table"));
+        ASSERT_TRUE(Tap_Until("Table", [](const Frame& f) {
+            return f.Named("Table") == nullptr && f.Named("StatisticsScreen") != nullptr;
+        }));
+    };
+    auto on_screen = [&](const std::string& user) {
+        return Screen_When([&](const Frame& f) {
+            return f.Text_Of("Status_Login") == user && f.Named("Home_Views") != nullptr &&
+                   f.Named("LoginScreen") == nullptr;
+        });
+    };
+    auto log_out_on_screen = [&] {
+        ASSERT_TRUE(Tap_Until_Shown("Status_Login", "Logout"));
+        ASSERT_TRUE(Tap_Until("Logout", [](const Frame& f) {
+            const Shown* name = f.Named("Login_Username");
+            return f.Named("LoginScreen") != nullptr && name != nullptr && name->enabled;
+        }));
+        unlock_password.clear();
+    };
+
+    // The guest on the screen; the administrator on the PC.
+    ASSERT_TRUE(Tap_Until("CancelLogin", [](const Frame& f) { return f.Named("LoginScreen") == nullptr; }));
+    ASSERT_TRUE(on_screen("Guest")) << Last_Seen();
+    EXPECT_EQ(PC("% 0 0 00501 NAME kavri; PSW brisk;"), Result("00501", 15001));
+    ASSERT_NO_FATAL_FAILURE(table_view());
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Oven; DECP 1; UTYPE 1; UNIT 0;"),
+        Result("00516", 15001));
+    EXPECT_TRUE(Screen_When([](const Frame& f) { return Row_Value(f, "Oven") == "100.0"; }))
+        << "the PC's channel does not show on the guest's screen:\n"
+        << Last_Seen();
+    // The administrator's rights: he adds a user.
+    EXPECT_EQ(PC("% 0 0 00503 NAME dora; PSW dora12; ROLE 2;"), Result("00503", 15001));
+    EXPECT_EQ(PC("% 0 0 00502 NAME kavri;"), Result("00502", 15001));
+    EXPECT_TRUE(on_screen("Guest")) << "after the PC's log-out the screen is not the guest's:\n"
+                                    << Last_Seen();
+    EXPECT_NE(File_Text("NANDFlash/0409/profiles/GUEST/Config/ChannelConf.txt").find("Oven"),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(root.Path() / "NANDFlash/0409/profiles/kavri/Config/ChannelConf.txt"));
+
+    // Alice on the screen; bob on the PC writes her settings.
+    ASSERT_NO_FATAL_FAILURE(log_out_on_screen());
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("alice", "alice12"));
+    unlock_password = "alice12";
+    EXPECT_EQ(PC("% 0 0 00501 NAME bobby; PSW bob123;"), Result("00501", 15001));
+    ASSERT_NO_FATAL_FAILURE(table_view());
+    ASSERT_EQ(
+        PC("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 0; STYPE 0; SSTYP 1; CPINO 0; NAME Kiln; DECP 1; UTYPE 1; UNIT 0;"),
+        Result("00516", 15001));
+    EXPECT_TRUE(Screen_When([](const Frame& f) { return Row_Value(f, "Kiln") == "100.0"; }))
+        << "bob's channel does not show on alice's screen:\n"
+        << Last_Seen();
+    ASSERT_EQ(PC("% 0 0 00592 SBRI 61;"), Result("00592", 15001));
+    EXPECT_NE(File_Text("NANDFlash/0409/profiles/alice/Config/ChannelConf.txt").find("Kiln"),
+              std::string::npos);
+    {
+        // The eighth field of the screen options' line is the brightness.
+        std::string text = File_Text("NANDFlash/0409/profiles/alice/Config/ScreenOptionConf.txt");
+        for (int field = 0; field < 7 && !text.empty(); ++field) {
+            const auto end = text.find(';');
+            text = end == std::string::npos ? std::string() : text.substr(end + 1);
+        }
+        EXPECT_EQ(text.substr(0, text.find(';')), "61");
+    }
+    for (const char* file : {"ChannelConf.txt", "ScreenOptionConf.txt"}) {
+        EXPECT_FALSE(fs::exists(root.Path() / "NANDFlash/0409/profiles/bobby/Config" / file)) << file;
+    }
+    EXPECT_TRUE(on_screen("alice")) << Last_Seen();
+    EXPECT_EQ(PC("% 0 0 00502 NAME bobby;"), Result("00502", 15001));
+
+    // The users page lists the users the PC made, and the administrator deletes carla there; her
+    // log on the card stays.
+    const fs::path carla_log = root.Path() / "SDMemory/0409/profiles/carla/Log/Log_01_01_2027_10_00_00.csv";
+    fs::create_directories(carla_log.parent_path());
+    std::ofstream(carla_log) << "carla's run\r\n";
+    ASSERT_NO_FATAL_FAILURE(log_out_on_screen());
+    ASSERT_NO_FATAL_FAILURE(Log_In_On_Screen("kavri", "brisk"));
+    unlock_password = "brisk";
+    ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DeviceSetting"));
+    ASSERT_TRUE(Tap_Until_Shown("DeviceSetting", "DeviceSettings_UserManagement"));
+    const auto users = Tap_Until("DeviceSettings_UserManagement", [](const Frame& f) {
+        return Row_Check(f, "carla") != nullptr && Row_Check(f, "dora") != nullptr;
+    });
+    ASSERT_TRUE(users) << "the users page does not list the PC's users";
+    for (const char* name : {"kavri", "alice", "bobby"}) EXPECT_TRUE(Row_Check(*users, name)) << name;
+    ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(*users, "carla")));
+    ASSERT_TRUE(Screen_When([](const Frame& f) {
+        const Shown* box = Row_Check(f, "carla");
+        const Shown* remove = f.Named("User_DeleteUser");
+        return box != nullptr && box->checked && remove != nullptr && remove->enabled;
+    })) << Last_Seen();
+    ASSERT_TRUE(Tap_Until_Shown("User_DeleteUser", "Delete"));
+    ASSERT_TRUE(Tap_Until("Delete", [](const Frame& f) { return Row_Check(f, "carla") == nullptr; }));
+    EXPECT_TRUE(Row_Check(Screen(), "dora")) << Last_Seen();
+    const std::string listed = PC("% 0 0 00505 USER ?;");
+    EXPECT_EQ(listed.find("carla"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("dora:2"), std::string::npos) << listed;
+    EXPECT_TRUE(fs::exists(carla_log)) << "the deleted user's log went with her";
+    EXPECT_FALSE(fs::exists(root.Path() / "NANDFlash/0409/profiles/carla/Config"));
 }
 
 struct Chain_Language {

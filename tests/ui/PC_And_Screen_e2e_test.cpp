@@ -20,10 +20,10 @@
 #include "platform/registry/Registry.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/Child_Process.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/ui/Home_Page_E2E.h"
-#include "tests/ui/PC_Serial_Link.h"
 #include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
@@ -40,7 +40,7 @@ constexpr const wchar_t* Second_Password = L"anna12";
 class PC_And_Screen_E2E : public Home_Page_Data_E2E {
 protected:
     void TearDown() override {
-        pc_.Unplug();
+        pc_.Close();
         if (server_) server_->Kill();
         // The threshold lists' check counts outlive the page: none checked for the next test.
         for (const bool start : {false, true}) {
@@ -118,7 +118,7 @@ protected:
     Graph& Graph_Page() const { return *dynamic_cast<Graph*>(page->pGraph.get()); }
 
     std::unique_ptr<platform::testing::Child_Process> server_;
-    e2e_test::PC_Serial_Link pc_;
+    server::testing::PC_Serial_Client pc_;
 };
 
 TEST_F(PC_And_Screen_E2E, APcWithoutLogInWorksOnTheScreensUserAndTheScreenFollowsIt) {

@@ -35,7 +35,7 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Application.h"
 #include "platform/xaml/UserControl.h"
-#include "tests/ui/PC_Serial_Link.h"
+#include "server/testing/PC_Serial_Client.h"
 #include "tests/ui/Stop_Device.h"
 
 namespace pc_channel_on_screen {
@@ -210,7 +210,7 @@ protected:
     platform::testing::Temp_Device_Root root;
 
     void TearDown() override {
-        pc_.Unplug();
+        pc_.Close();
         (void)platform::Remove_Abandoned_Kernel_Objects();
     }
 
@@ -278,7 +278,7 @@ protected:
         ASSERT_TRUE(Shows(what, [&](const Decoded_Image& now) { return Changed(before, now, menu) > 1000; }));
     }
 
-    e2e_test::PC_Serial_Link pc_;
+    server::testing::PC_Serial_Client pc_;
 };
 
 TEST_F(PC_Channel_On_Screen, ATypeKChannelFromThePcReadsDegreesInTheDigitalViewAndDrawsInsideTheGraph) {

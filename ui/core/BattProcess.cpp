@@ -1,5 +1,6 @@
 #include "ui/core/BattProcess.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "common/Named_Objects.h"
@@ -142,8 +143,12 @@ int BattProcess::Init_Gauge() {
         i32Batt_Perc = Percentage_Of(count, m_i32Full_Charge_Count);
         g_BatteryStatus.Percentage = i32Batt_Perc.load();
     } else {
-        i32Batt_Perc = 0;
-        g_BatteryStatus.Percentage = 0;
+        // The gauge kept its count (a restart of the program, not of the battery): its level is
+        // known now. Published as 0 until the first update, it showed a red, empty battery for
+        // the first seconds of every start. No full charge is learned yet, so it stays below 100.
+        const std::int32_t percent = std::min(Percentage_Of(m_i32Charge_Count, m_i32Full_Charge_Count), 99);
+        i32Batt_Perc = percent;
+        g_BatteryStatus.Percentage = percent;
     }
     (void)Check_Adapter_Locked();
     d_Remaining_Ah = Charge_Per_Count_Ah * m_i32Charge_Count;

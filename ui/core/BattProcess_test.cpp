@@ -150,6 +150,22 @@ TEST_F(BattProcess_Test, ANewBatteryIsEstimatedFromItsVoltage) {
     EXPECT_EQ(Report(), "Battery Voltage,Percentage to UI,Coulomb Count\n");
 }
 
+// A program started again on a gauge that kept its count shows that count's level at once, never
+// an empty battery until the first update.
+TEST_F(BattProcess_Test, AGaugeThatKeptItsCountIsShownAtStart) {
+    Battery_Raw_Voltage(20828);
+    {
+        BattProcess first;
+        Gauge_Count(first, 23400);
+    }
+    BattProcess::Reset_Process_State();
+    BattProcess again;
+    EXPECT_EQ(BattProcess::b_Battery_Replaced, 0);
+    EXPECT_EQ(BattProcess::m_i32Charge_Count, 23400);
+    EXPECT_EQ(g_BatteryStatus.Percentage, 36);
+    EXPECT_EQ(BattProcess::i32Batt_Perc, 36);
+}
+
 TEST_F(BattProcess_Test, AFullChargeIsLearnedWhenTheCountStopsRising) {
     Bench({"adapter", "plug"});
     Bench({"battery", "charge", "100"});  // the charger reports full (line 28)
@@ -279,8 +295,9 @@ TEST_F(BattProcess_Test, ACollapseAfterALearnedChargeCorrectsTheFullCount) {
     Gauge_Count(monitor, 10000);
     EXPECT_EQ(monitor.Update_Status(), 1);
     for (std::int32_t raw : {18900, 18800}) {
+        // The bench's charge sets the counter too: the count is put back, and its run converts.
         Battery_Raw_Voltage(raw);
-        monitor.Set_Control(false);
+        Gauge_Count(monitor, 10000);
         EXPECT_EQ(monitor.Update_Status(), 1);
     }
     EXPECT_TRUE(Signalled(turn_off_));

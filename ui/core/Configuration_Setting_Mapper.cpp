@@ -228,6 +228,12 @@ void Configuration_Setting_Mapper::Set_Screen_User(const std::wstring& user_name
     }
 }
 
+void Configuration_Setting_Mapper::Begin_Screen_Session(const std::wstring& user_name) {
+    if (Configuration_Manager::Begin_Screen_Session(user_name.c_str()) != Param_Store::Registry_Success) {
+        platform::trace::Debug_Output("KAVRIui: the screen's session could not be recorded");
+    }
+}
+
 int Configuration_Setting_Mapper::User_Forgot_Password(std::wstring admin_name, std::wstring user_name,
                                                        std::wstring admin_password,
                                                        std::wstring new_password) {

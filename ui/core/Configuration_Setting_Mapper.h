@@ -123,8 +123,11 @@ public:
     // The name is not looked at: the mapper's object logs its user out.
     int User_Logout(std::wstring user_name);
     // Records the screen's session (a user's name, "GUEST", or empty for none): the device's
-    // current user returns to it when a PC session ends, and a PC logs in as no one else.
+    // current user returns to it when a PC session ends.
     static void Set_Screen_User(const std::wstring& user_name);
+    // A session opens on the screen (a log-in, "GUEST" for the guest): its user becomes the
+    // device's current user and a PC's log-in made before ends.
+    static void Begin_Screen_Session(const std::wstring& user_name);
     int User_Forgot_Password(std::wstring admin_name, std::wstring user_name, std::wstring admin_password,
                              std::wstring new_password);
     // 0.

@@ -1,5 +1,6 @@
 #include "ui/core/Message_Texts.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <shared_mutex>
@@ -104,15 +105,49 @@ std::vector<std::wstring> Message_Ids_Of(const std::function<bool(const std::wst
     return ids;
 }
 
+namespace {
+
+// The device's built-in English text of the ID; empty when English has none.
+const std::wstring& English_Text(const std::wstring& id) {
+    static const std::unordered_map<std::wstring, std::wstring> english = [] {
+        std::unordered_map<std::wstring, std::wstring> texts;
+        if (const auto* block = settings::messages::Default_Language_Block(0)) {
+            for (std::size_t slot = 1; slot < block->size(); ++slot) {
+                std::wstring line((*block)[slot].begin(), (*block)[slot].end());
+                auto entry = message_texts_detail::Parse_Line(line);
+                if (!entry.id.empty()) texts.emplace(std::move(entry.id), std::move(entry.text));
+            }
+        }
+        return texts;
+    }();
+    static const std::wstring none;
+    const auto found = english.find(id);
+    return found == english.end() ? none : found->second;
+}
+
+// A numbered message ("15003"): what the operator is told or asked. The value lists' entries
+// have numbers of four digits; a list keeps only the entries its language has.
+bool Is_Numbered_Message(const std::wstring& id) {
+    return id.size() == 5 &&
+           std::all_of(id.begin(), id.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
+}
+
+}  // namespace
+
 int Get_Message_Text(std::wstring id, std::wstring& out) {
-    Message_Table& table = Table();
-    std::shared_lock guard(table.lock);
-    auto found = table.texts.find(id);
-    if (found == table.texts.end()) {
-        out.clear();
-    } else {
-        out = found->second;
+    {
+        Message_Table& table = Table();
+        std::shared_lock guard(table.lock);
+        auto found = table.texts.find(id);
+        if (found == table.texts.end()) {
+            out.clear();
+        } else {
+            out = found->second;
+        }
     }
+    // A language without the message (those that carry only placeholder texts) tells it in
+    // English: a question or a confirmation with no text leaves the operator guessing.
+    if (out.empty() && Is_Numbered_Message(id)) out = English_Text(id);
     return 0;
 }
 
@@ -125,19 +160,7 @@ std::wstring Message_Text(const std::wstring& id) {
 std::wstring Caption_Text(const std::wstring& id) {
     std::wstring text = Message_Text(id);
     if (!text.empty()) return text;
-    static const std::unordered_map<std::wstring, std::wstring> english = [] {
-        std::unordered_map<std::wstring, std::wstring> texts;
-        if (const auto* block = settings::messages::Default_Language_Block(0)) {
-            for (std::size_t slot = 1; slot < block->size(); ++slot) {
-                std::wstring line((*block)[slot].begin(), (*block)[slot].end());
-                auto entry = message_texts_detail::Parse_Line(line);
-                if (!entry.id.empty()) texts.emplace(std::move(entry.id), std::move(entry.text));
-            }
-        }
-        return texts;
-    }();
-    const auto found = english.find(id);
-    return found == english.end() ? std::wstring() : found->second;
+    return English_Text(id);
 }
 
 void Clear_Message_Table() {

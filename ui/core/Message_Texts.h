@@ -13,8 +13,9 @@
 // text; IDs the file lacks keep theirs. A missing file loads nothing. Returns 0.
 int Load_Message_Table(std::wstring folder);
 
-// out = the text of the ID; an unknown ID gives the empty text. Returns 0. Safe from any thread,
-// also while a load runs.
+// out = the text of the ID; an unknown ID gives the empty text, except a numbered message (five
+// digits, "15003") that the language lacks, which gives the device's built-in English text. Returns 0.
+// Safe from any thread, also while a load runs.
 int Get_Message_Text(std::wstring id, std::wstring& out);
 
 // The text of the ID, for callers that want it as a value.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/Named_Objects.h"
+#include "platform/testing/Waiting.h"
 #include "settings/messages/Default_Language_Table.h"
 #include "ui/core/Core_Test_Support.h"
 #include "ui/core/Program_Tables.h"
@@ -153,6 +154,34 @@ TEST_F(Message_Texts_Test, ChoiceListsFromTheBuiltInEnglishFile) {
     for (const auto& text : program_tables::Texts_Of(program_tables::Voltage_Ranges)) EXPECT_NE(text, L"");
 }
 
+// Japanese, Korean and Chinese carry placeholder texts without the numbered messages: a
+// question or confirmation is told in English rather than left empty; other texts they lack stay
+// empty here (captions have Caption_Text).
+TEST_F(Message_Texts_Test, ANumberedMessageALanguageLacksIsToldInEnglish) {
+    const auto* english = settings::messages::Default_Language_Block(0);
+    ASSERT_NE(english, nullptr);
+    Write_Messages(settings::messages::Format_Messages_File(*english));
+    ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+    const std::wstring saved = Message_Text(L"15003");
+    const std::wstring stop_question = Message_Text(L"15092");
+    ASSERT_NE(saved, L"");
+    Clear_Message_Table();
+
+    for (const int language : {6, 7, 8}) {
+        const auto* block = settings::messages::Default_Language_Block(language);
+        ASSERT_NE(block, nullptr);
+        Write_Messages(settings::messages::Format_Messages_File(*block));
+        ASSERT_EQ(Load_Message_Table(std::wstring(Folder)), 0);
+        EXPECT_EQ(Message_Text(L"15003"), saved) << language;
+        EXPECT_EQ(Message_Text(L"15092"), stop_question) << language;
+        std::wstring out;
+        EXPECT_EQ(Get_Message_Text(L"15003", out), 0);
+        EXPECT_EQ(out, saved);
+        EXPECT_EQ(Message_Text(L"99999"), L"");  // no language has it
+        Clear_Message_Table();
+    }
+}
+
 // The engine may have made the events first: the program then opens the same ones.
 TEST_F(Message_Texts_Test, ProgramEventsAreTheOnesAnotherProgramMade) {
     auto engine_enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
@@ -161,10 +190,10 @@ TEST_F(Message_Texts_Test, ProgramEventsAreTheOnesAnotherProgramMade) {
     Program_Wide_Events& events = Program_Events();
     ASSERT_TRUE(events.Enable_Alarm && events.Disable_Alarm && events.Update_Wifi_Stat);
     ASSERT_TRUE(events.Enable_Alarm.Set());
-    EXPECT_EQ(engine_enable.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine_enable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(engine_disable.Wait(0), platform::Wait_Result::Timed_Out);
     ASSERT_TRUE(events.Disable_Alarm.Set());
-    EXPECT_EQ(engine_disable.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(engine_disable.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     EXPECT_EQ(&Program_Events(), &events);
 }
 

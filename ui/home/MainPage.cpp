@@ -200,6 +200,8 @@ int MainPage::Initialize_Channels_Groups() {
 int MainPage::Load_User_List() {
     const Param_Store::User_Parameter_List users =
         Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+    // The rows are the stored accounts as they are now, a PC's among them.
+    if (m_pUserCollection) (*m_pUserCollection)->Clear();
     (void)Add_User_Rows(users);
     const bool scroll = m_pUserCollection && (*m_pUserCollection)->Size() > Users_Per_Screen;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
@@ -249,6 +251,7 @@ int MainPage::Initialize_Statistics_Screen() {
     pStatistics->Set_Name(L"StatisticsScreen");
     pStatistics->Set_Grid_Column_Span(Content_Span);
     pStatistics->Set_Grid_Row_Span(Content_Span);
+    pStatistics->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
     (void)homeContentChildren.Add(pStatistics);
     pStatistics->Set_Visibility(Visibility::Collapsed);
     // Every channel's statistics start at its first value, not at zero.
@@ -263,6 +266,7 @@ int MainPage::Initialize_Graph_Screen() {
     pGraph->Set_Name(L"GraphScreen");
     pGraph->Set_Grid_Column_Span(Content_Span);
     pGraph->Set_Grid_Row_Span(Content_Span);
+    pGraph->Set_Property(Property::CanvasZIndex, Live_View_Z_Index);
     (void)homeContentChildren.Add(pGraph);
     (void)pGraph->Go_To_State(L"GraphView");
     (void)pGraph->Go_To_State(L"Normal");

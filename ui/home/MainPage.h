@@ -236,8 +236,7 @@ public:
     void Update_Live_View_Tiles();
     // The Statistics table's and the legend's value columns of one live update.
     void Update_Live_View_Rows();
-    // The Statistics table's rows shown: the group's channels, or without any the first seven
-    // channels.
+    // The Statistics table's rows shown: up to seven, the group's channels, then the lowest others.
     int Statistics_Table_Rows() const;
     // A new sample interval on the graph: its layout, and a time scale of at least one interval.
     void Apply_Sampling_Rate_To_Graph(int interval_ms);

@@ -88,7 +88,7 @@ struct Upgrade_Text {
     std::int32_t status;
     const wchar_t* text;
 };
-constexpr std::array<Upgrade_Text, 10> Upgrade_Failure_Texts = {{
+constexpr std::array<Upgrade_Text, 13> Upgrade_Failure_Texts = {{
     {3, L"No firmware package found on the specyfied storage device."},
     {4, L"Firmware copying error."},
     {5, L"Firmware package corrupted. No MSP firmware present."},
@@ -100,6 +100,10 @@ constexpr std::array<Upgrade_Text, 10> Upgrade_Failure_Texts = {{
     {11, L"Firmware package corrupted. MSP firmware not up to date."},
     // The boot launcher's own code for a package that the internal flash cannot take.
     {13, L"Firmware package too large for the internal memory."},
+    // The boot launcher's own codes for packages refused for what they hold.
+    {14, L"Firmware package refused. It holds items outside its folder."},
+    {15, L"Firmware package refused. It holds links."},
+    {16, L"Firmware package corrupted. A file in it cannot be unpacked."},
 }};
 
 // The upgrade's stages by progress: from this percentage on, this text.
@@ -618,9 +622,19 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
     if (failure) failure->Set_Text(std::move(text));
     Set_Enabled(Upgrade, true);
     if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
+    // Nothing runs any more: no stage claims to be under way, and the status bar, which the
+    // upgrade view held still for the run, is the operator's again without leaving the page.
+    if (const auto stage = pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus")) stage->Set_Text(L"");
+    for (const std::shared_ptr<Element>& element :
+         std::initializer_list<std::shared_ptr<Element>>{Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
+        Set_Enabled(element, true);
+    }
 }
 
 void MainPage::Upgrade_Progress() {
+    // The run's start and its refusal can be read together, the refusal first: a step that comes
+    // after the run has ended must not put the page back on a stage.
+    if (Upgrade && Upgrade->Get_Is_Enabled()) return;
     const int progress = upgradeProgress.load();
     if (pDS_About) {
         if (const auto label = pDS_About->Find<TextBlock>(L"percentageLabel")) {

@@ -223,14 +223,25 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         {10, L"Firmware package corrupted. IMX firmware not up to date."},
         {11, L"Firmware package corrupted. MSP firmware not up to date."},
         {13, L"Firmware package too large for the internal memory."},
+        {14, L"Firmware package refused. It holds items outside its folder."},
+        {15, L"Firmware package refused. It holds links."},
+        {16, L"Firmware package corrupted. A file in it cannot be unpacked."},
         {12, L""},
         {1, L""},
     };
     const auto failure = page->pDS_About->Find<TextBlock>(L"RestartFailure");
     const auto warning = page->pDS_About->Find<TextBlock>(L"RestartWarning");
-    ASSERT_TRUE(failure && warning);
+    const auto stage = page->pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus");
+    ASSERT_TRUE(failure && warning && stage);
+    const std::shared_ptr<Element> status_bar[] = {page->Status_Login, page->Alarm1, page->Alarm2,
+                                                   page->Alarm3, page->Alarm4};
     for (const Case& c : cases) {
+        // As the run left the page: its first step shown, the status bar held still.
         page->Upgrade->Set_Is_Enabled(false);
+        for (const auto& button : status_bar) button->Set_Is_Enabled(false);
+        page->upgradeProgress = 0;
+        page->Handle_Home_Event(Slot_Upgrade_Progress);
+        ASSERT_EQ(stage->Get_Text(), L"Copying files from selected storage");
         page->CancelUpgrade->Set_Visibility(Visibility::Collapsed);
         failure->Set_Visibility(Visibility::Collapsed);
         warning->Set_Visibility(Visibility::Visible);
@@ -243,6 +254,12 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
         EXPECT_FALSE(Shown(warning));
         EXPECT_TRUE(page->Upgrade->Get_Is_Enabled());
         EXPECT_TRUE(Shown(page->CancelUpgrade));
+        EXPECT_EQ(stage->Get_Text(), L"") << "no stage under way";
+        for (const auto& button : status_bar) EXPECT_TRUE(button->Get_Is_Enabled()) << c.status;
+        // A step read after the refusal leaves the page as the refusal left it.
+        page->Handle_Home_Event(Slot_Upgrade_Progress);
+        EXPECT_EQ(stage->Get_Text(), L"");
+        EXPECT_TRUE(Shown(failure));
         std::uint32_t stored = 99;
         ASSERT_EQ(Param_Store::Configuration_Manager::Get_Firmware_Upgrade_Status(stored),
                   Param_Store::Registry_Success);
@@ -277,6 +294,7 @@ TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
         {L"51%", 51, L"Updating firmware"},
     };
     page->upgradeProgress = 0;
+    page->Upgrade->Set_Is_Enabled(false);  // as the Upgrade button leaves it while the run goes on
     for (const Step& s : steps) {
         page->Handle_Home_Event(Slot_Upgrade_Progress);
         EXPECT_EQ(label->Get_Text(), s.percent);

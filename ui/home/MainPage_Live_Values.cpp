@@ -365,11 +365,10 @@ int MainPage::Update_Time_Axis_Labels(int direction) {
     const auto& group = groupChannelTable[static_cast<std::size_t>(std::clamp(currentGroup.load(), 0, 3))];
     const bool has_channels =
         group && std::any_of(group->begin(), group->end(), [](std::uint8_t f) { return f != 0; });
-    // The hour as the status bar shows it, so the labels follow its clock format.
-    const std::wstring status = Status_Time ? Status_Time->Get_Text() : std::wstring{};
+    // The clock the status bar reads, by its own hour: the status bar's text lags a format change
+    // by up to a second and gives no half of the day; the labels take the format themselves.
     const auto local = platform::Get_Local_Time();
-    const live_values::Clock_Reading now{static_cast<int>(std::wcstol(status.c_str(), nullptr, 10)),
-                                         local.wMinute, local.wSecond, local.wMilliseconds};
+    const live_values::Clock_Reading now{local.wHour, local.wMinute, local.wSecond, local.wMilliseconds};
     const auto labels =
         live_values::Time_Axis_Labels(scale_text, has_channels, now, direction, timeFormat.load() != 0);
     if (!labels) return 0;

@@ -97,11 +97,7 @@ int MainPage::Update_Time_Axis(bool live_update_due) {
     return 0;
 }
 
-int MainPage::Statistics_Table_Rows() const {
-    const int n = Get_Channel_Count();
-    const int group = displayedChannelCount.load();
-    return std::min(group > 0 ? group : n, std::min(n, Statistics::Table_Rows));
-}
+int MainPage::Statistics_Table_Rows() const { return std::min(Get_Channel_Count(), Statistics::Table_Rows); }
 
 void MainPage::Update_Live_View_Rows() {
     const int n = Get_Channel_Count();
@@ -183,11 +179,8 @@ void MainPage::Update_Live_View_Tiles() {
         graph->Set_Row_Colour(r, text);
         graph->Show_Row(r, r < n);
     }
-    // The table shows the group shown, as the tiles, curves and boxes do: its channels' rows
-    // only. With the other channels' rows after them (up to seven rows, as the legend has them)
-    // a group of two showed four live rows, and a group of the first channels looked as if the
-    // table had kept the group shown before. A group without channels leaves every channel's
-    // row (the first seven), so that a channel in no group yet is still read somewhere live.
+    // The table, as the legend: the group's channels first, then the lowest others, up to seven
+    // rows; the scroll buttons move the others' rows.
     const int table_rows = Statistics_Table_Rows();
     for (int r = 0; r < Statistics::Table_Rows && statistics != nullptr; ++r) {
         (void)statistics->SetRowTextColor(r, text);

@@ -357,7 +357,7 @@ protected:
     }
 };
 
-TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheStatusHourAndTheGroup) {
+TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup) {
     using Labels_Of = std::array<std::wstring, 6>;
     Group(0, {1});
     page->currentGroup = 0;
@@ -368,11 +368,15 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheStatusHourAndTheGroup) {
     EXPECT_EQ(Labels(),
               (Labels_Of{L"09:37:07", L"09:42:07", L"09:47:07", L"09:52:07", L"09:57:07", L"10:02:07"}));
 
+    // The hour is the clock's, whatever the status bar still shows: its text lags a format change.
     Show_Graph("1 hr/div");
     page->timeFormat = 0;
     page->Status_Time->Set_Text(L"1:02 AM");
-    ASSERT_EQ(page->Update_Time_Axis_Labels(-1), 0);
-    EXPECT_EQ(Labels(), (Labels_Of{L"08:02", L"09:02", L"10:02", L"11:02", L"12:02", L"01:02"}));
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"01:02", L"02:02", L"03:02"}));
+    page->timeFormat = 1;
+    ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);
+    EXPECT_EQ(Labels(), (Labels_Of{L"10:02", L"11:02", L"12:02", L"13:02", L"14:02", L"15:02"}));
 
     Show_Graph("5 weeks/div");
     ASSERT_EQ(page->Update_Time_Axis_Labels(1), 0);

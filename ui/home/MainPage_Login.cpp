@@ -191,11 +191,16 @@ HRESULT MainPage::Login_Click(Element* sender, Routed_Event_Args* args) {
         Tell(*this, L"15060");
         return Handler_Result(sender, args);
     }
-    Configuration_Setting_Mapper::Set_Screen_User(name);
     // Unlocking the screen of an open session loads nothing (After_Login keeps the session): the
     // loading screen ("LoadingEvent") would only stand over the home screen for its four seconds
     // and take the operator's first touches, so only a log-in that opens a session asks for it.
     const bool unlock = isSessionActive.load() == 1 && isGuestSession.load() != 1;
+    // A log-in that opens a session ends a PC's log-in; an unlock leaves it.
+    if (unlock) {
+        Configuration_Setting_Mapper::Set_Screen_User(name);
+    } else {
+        Configuration_Setting_Mapper::Begin_Screen_Session(name);
+    }
     if (!unlock) (void)Signal_Home_Event(Slot_Loading);
     After_Login();
     if (Status_Login) Status_Login->Set_Content(name);
@@ -228,7 +233,12 @@ void MainPage::After_Login() {
 HRESULT MainPage::CancelLogin_Click(Element* sender, Routed_Event_Args* args) {
     const bool named_session_open = isSessionActive.load() != 0 && isGuestSession.load() == 0;
     if (!named_session_open) {
-        Configuration_Setting_Mapper::Set_Screen_User(L"GUEST");
+        // The guest's own locked screen opened again is no new session: a PC's log-in stays.
+        if (isSessionActive.load() != 0) {
+            Configuration_Setting_Mapper::Set_Screen_User(L"GUEST");
+        } else {
+            Configuration_Setting_Mapper::Begin_Screen_Session(L"GUEST");
+        }
         (void)Configuration_Setting_Mapper::get_Instance()->User_Logout(std::wstring(Guest_Name));
         Collapse(LoginScreen);
         if (Status_Login) Status_Login->Set_Content(std::wstring(Guest_Name));
@@ -522,7 +532,7 @@ HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args
 void MainPage::Delete_Checked_Users() {
     if (!m_pUserCollection) return;
     const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
-    std::vector<int> positions;
+    std::vector<std::size_t> rows;
     for (std::size_t i = 0; i < (*m_pUserCollection)->Size(); ++i) {
         const auto row = (*m_pUserCollection)->Get_Bag(i);
         if (!row || !row->Get_Bool(L"UserSelected")) continue;
@@ -530,14 +540,24 @@ void MainPage::Delete_Checked_Users() {
             Tell(*this, L"15064");
             return;
         }
-        positions.push_back(static_cast<int>(i));
+        rows.push_back(i);
+    }
+    // The accounts are found by their names in the stored list as it is now: a PC may have added
+    // or deleted accounts since the rows were made.
+    const Param_Store::User_Parameter_List stored =
+        Configuration_Setting_Mapper::get_Instance()->Initialize_User();
+    const int count =
+        std::clamp<int>(stored.Count, 0, static_cast<int>(Param_Store::User_Parameter_List::Capacity));
+    std::vector<int> positions;
+    for (std::size_t i : rows) {
+        const std::wstring name = (*m_pUserCollection)->Get_Bag(i)->Get_Text(L"UserName");
+        for (int p = 0; p < count; ++p) {
+            if (Param_Store::Record_Text(stored.Records[p].User_Name) == name) positions.push_back(p);
+        }
     }
     // An empty list would mean every user to the library.
-    if (positions.empty()) return;
-    (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
-    for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
-        (void)(*m_pUserCollection)->Remove_At(static_cast<std::size_t>(*at));
-    }
+    if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
+    for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*m_pUserCollection)->Remove_At(*at);
     UserData::Set_Checked_Count(0);
     if (UserManagement* users = Users_Page(*this); users != nullptr && users->multiUserSelect) {
         users->multiUserSelect->Set_Is_Checked(false);

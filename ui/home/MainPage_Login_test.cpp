@@ -614,13 +614,58 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     EXPECT_EQ(Read_File(L"/NANDFlash/0409/profiles/opera/Config/ChannelConf.txt"), "x");
 }
 
+// Accounts change behind the page: a PC adds and deletes them. Each opening lists the stored
+// accounts, and a deletion takes the checked accounts by their names, wherever the list has them
+// by then.
+TEST_F(Login, TheUsersPageListsTheStoredAccountsAndDeletesTheCheckedOnesByName) {
+    page->LoginScreen->Set_Visibility(Visibility::Collapsed);
+    const auto stored = [] {
+        Param_Store::User_Parameter_List list;
+        (void)Param_Store::Configuration_Manager().Users_List_Get(list);
+        std::vector<std::wstring> found;
+        for (int i = 0; i < list.Count; ++i)
+            found.push_back(Param_Store::Record_Text(list.Records[i].User_Name));
+        return found;
+    };
+    const auto rows = [&] {
+        std::vector<std::wstring> found;
+        for (std::size_t i = 0; i < (*page->m_pUserCollection)->Size(); ++i)
+            found.push_back((*page->m_pUserCollection)->Get_Bag(i)->Get_Text(L"UserName"));
+        return found;
+    };
+    const auto pc_adds = [](const wchar_t* name) {
+        Param_Store::User_Parameters user;
+        Param_Store::Put_Record_Text_Cut(user.User_Name, name);
+        Param_Store::Put_Record_Text_Cut(user.Password, L"pcpass1");
+        user.Role = 1;
+        Param_Store::Configuration_Manager pc;
+        ASSERT_EQ(pc.Save_User(user), 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(pc_adds(L"carla"));
+    ASSERT_NO_FATAL_FAILURE(pc_adds(L"dora"));
+    (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
+    EXPECT_EQ(rows(), stored());
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"kavri", L"carla", L"dora"}));
+
+    // The PC deletes carla while the page shows her; the operator deletes dora.
+    {
+        Param_Store::Configuration_Manager pc;
+        ASSERT_EQ(pc.User_Delete({1}), 0);
+    }
+    Check_Row(L"dora");
+    page->Delete_Checked_Users();
+    EXPECT_EQ(stored(), (std::vector<std::wstring>{L"kavri"}));
+
+    // Opened again: the list as stored, nothing checked.
+    ASSERT_NO_FATAL_FAILURE(pc_adds(L"emma"));
+    (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
+    EXPECT_EQ(rows(), (std::vector<std::wstring>{L"kavri", L"emma"}));
+    EXPECT_EQ(UserData::Get_Checked_Count(), 0);
+}
+
 TEST_F(Login, TheUserListsScrollButtonsBringTheSteppedRowIntoView) {
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-    for (int i = 0; i < 9; ++i) {
-        auto row = std::make_shared<UserData>();
-        (void)row->Initialize(L"user" + std::to_wstring(i), L"", L"Normal");
-        (*page->m_pUserCollection)->Append(std::move(row));
-    }
+    for (int i = 0; i < 9; ++i) Add_User((L"user" + std::to_wstring(i)).c_str(), L"sing", 1);
     (void)page->DeviceSettings_UserManagement_Checked(nullptr, nullptr);
     ASSERT_TRUE(page->pUserManagement);
     const auto list = page->pUserManagement->Find<ListBox>(L"UserList");

@@ -8,6 +8,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/Data_Session_Page_Interface.h"
+#include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Toolbar.h"
@@ -281,7 +282,13 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     (void)pUserManagement->Go_To_State(L"Users");
     Reset_Popups();
     pUserManagement->Set_Visibility(Visibility::Visible);
-    if (!m_pUserCollection) m_pUserCollection = std::make_shared<Row_List<UserData>>();
+    // Accounts change behind the page (a PC adds and deletes them): each opening lists the stored
+    // ones, none checked.
+    (void)Load_User_List();
+    UserData::Set_Checked_Count(0);
+    if (const auto all = Part_Of<ToggleButton>(pUserManagement, L"multiUserSelect"))
+        all->Set_Is_Checked(false);
+    (void)Signal_Home_Event(Slot_User_Select);
     if (!m_pUserContext) {
         auto context = std::make_shared<UserData>();
         (void)context->Initialize(L"", L"", L"");

@@ -123,6 +123,9 @@ inline constexpr int Log_Logging = 2;
 inline constexpr int Help_Home = 0;
 // A sub-page covers the whole content grid.
 inline constexpr int Content_Span = 10;
+// The live view (graph, statistics) is drawn below the tiles; every page added to the content area
+// is drawn over both, so that no tile shows over a page, however the tiles were left.
+inline constexpr int Live_View_Z_Index = -1;
 // Rows the user, alarm and file lists show at once.
 inline constexpr int Users_Per_Screen = 5;
 inline constexpr int Rows_In_View = 5;

@@ -170,6 +170,17 @@ void Close_Other_Pages(MainPage& page) {
     }
 }
 
+// A page shown in the content area (the live view's graph and statistics are no pages): the
+// home page's live view stays away while one is there.
+bool Page_Holds_Content(const MainPage& page) {
+    for (std::size_t i = 0; i < page.homeContentChildren.Count(); ++i) {
+        const auto child = page.homeContentChildren.Get(i);
+        if (!child || child == page.pGraph || child == page.pStatistics) continue;
+        if (dynamic_cast<const UserControl*>(child.get()) != nullptr && Visible(child)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int MainPage::Reset_Main_Page() {
@@ -177,6 +188,14 @@ int MainPage::Reset_Main_Page() {
     Show(Home_Tool_Expanded);
     platform::Sleep(Toolbar_Settle_Ms);
     Reset_Popups();
+    // A step that goes on to a page (the channel list after the wizard, an editor that refused its
+    // entry) closes the pop-ups without bringing the live view back over that page.
+    if (Page_Holds_Content(*this)) {
+        Collapse_All({pGraph, pStatistics, Channel_Tiles(*this)});
+        rangePanel = 0;
+        (void)Set_Display_Channel_View(0);
+        return 0;
+    }
     const int view = homeView.load();
     if (view == 0 || view == 1) {
         if (pGraph) {

@@ -355,9 +355,9 @@ bool Save_Data_Session(MainPage& page) {
     if (const int logging = interval(L"LoggingRate"); logging >= 0) (void)page.SetLoggingRate(logging);
     if (const int sampling = interval(L"SamplingRate"); sampling >= 0) (void)page.SetSamplingRate(sampling);
     page.Data_Session_Save_Parameters();
+    Collapse(page.pDataSessionSettings);
     (void)page.Reset_Main_Page();
     Collapse(page.SaveApplyCancelToolbar);
-    Collapse(page.pDataSessionSettings);
     Tell(page, L"15003");
     return true;
 }
@@ -507,7 +507,7 @@ bool Colours_Repeat_In_A_Group(const MainPage& page, const Group_Flags& flags) {
 }
 
 bool Apply_Display_Groups(MainPage& page) {
-    (void)page.Reset_Main_Page();
+    page.Reset_Popups();
     Group_Flags flags{};
     Group_Colours colours{};
     int group = page.currentGroup.load();
@@ -533,6 +533,7 @@ bool Apply_Display_Groups(MainPage& page) {
     if (page.Home_GroupLabel)
         page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
     Close_Group_Editor(page);
+    (void)page.Reset_Main_Page();
     if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get()))
         graph->m_ChannelCount = page.displayedChannelCount.load();
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
@@ -611,9 +612,9 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Collapse(SaveApplyCancelToolbar);
             break;
         case Context_Pages:
-            (void)Reset_Main_Page();
             Remove_And_Release(homeContentChildren, pDataSessionSettings);
             Collapse(pTriggerSettings);
+            (void)Reset_Main_Page();
             break;
         case Context_Alarm:
             Show(pAlarmSettings);
@@ -631,8 +632,8 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             copyMode = 0;
             break;
         case Context_Display_Groups:
-            (void)Reset_Main_Page();
             Close_Group_Editor(*this);
+            (void)Reset_Main_Page();
             break;
         default: break;
     }

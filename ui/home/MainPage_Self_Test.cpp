@@ -41,6 +41,8 @@ constexpr int Shutdown_Test = 9;
 constexpr int Question_Progress = 50;
 // Past the question's progress, so that the question is asked once however long the test waits.
 constexpr int Question_Asked_Progress = 60;
+// diagnosticsRunning while the last row's drawing is under way: 1 runs the tick's step, 0 ends.
+constexpr int Self_Test_Ending = 2;
 
 void Set_Text(const std::shared_ptr<Element>& element, const std::wstring& text) {
     if (auto block = std::dynamic_pointer_cast<TextBlock>(element)) {
@@ -84,7 +86,9 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
     if (passed && message.test == Battery_Test)
         (void)Configuration_Setting_Mapper::get_Instance()->Get_Battery_Voltage(volts);
     const bool finished = (passed || failed) && message.test == Shutdown_Test;
-    if (finished) page.diagnosticsRunning = 0;
+    // The tick reads no further message; the display ends (0) on the UI thread once the last row
+    // is drawn, so that whoever waits for the end finds every row filled.
+    if (finished) page.diagnosticsRunning = Self_Test_Ending;
     const bool show_error = failed && message.test == 1 && message.error != 0 && new_message;
 
     On_Ui(page, [message, row, passed, running, failed, ask_shutdown, volts, show_error,
@@ -95,6 +99,13 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
             ui.autoShutdownPopUpMsg->Set_Visibility(Visibility::Visible);
         if (show_error) (void)ui.Show_Info_Message(std::to_wstring(message.error));
         const auto& diagnostic = ui.pDS_Diagnostic;
+        struct End_Display {
+            MainPage& page;
+            bool finished;
+            ~End_Display() {
+                if (finished) page.diagnosticsRunning = 0;
+            }
+        } end_display{ui, finished};
         if (!diagnostic) return;
         auto element = [&](const wchar_t* suffix) {
             return diagnostic->Find_Name(std::wstring(row.prefix) + suffix);

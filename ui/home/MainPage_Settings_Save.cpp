@@ -300,6 +300,10 @@ void MainPage::Language_Save_Parameters(bool resetYear) {
             Signal_Time_Format_12H();
             Set_Time_Format(0);
         }
+        // The labels are drawn in the new format now, not at the next live update or scroll:
+        // forward from the clock just set while the chart fills again, back from it while it
+        // scrolls.
+        (void)Update_Time_Axis_Labels(liveGraphScrolling.load() == 1 ? -1 : 1);
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Language_Configuration_Set(record, -1);
 }

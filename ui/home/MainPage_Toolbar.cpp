@@ -306,10 +306,7 @@ void Show_View(MainPage& page, const View_Row& row) {
     }
     page.homeView = row.view;
     (void)page.Reset_Main_Page();
-    // The table shows the rows of the group shown, at most four, and scrolls only while the group
-    // has none and it shows every channel's (Statistics_Table_Rows).
-    const bool scrolls = row.view != View_Table || page.displayedChannelCount.load() == 0;
-    if (scrolls && row.scroll_rows > 0 && page.Get_Channel_Count() > row.scroll_rows) {
+    if (row.scroll_rows > 0 && page.Get_Channel_Count() > row.scroll_rows) {
         Show(page.Home_ScrollUp);
         Show(page.Home_ScrollDown);
         Show(page.Home_Tool_Collapsed);
@@ -692,8 +689,6 @@ HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* a
 void MainPage::Scroll_Home_Rows(int step) {
     const int view = homeView.load();
     if (view != View_Waveform_Table && view != View_Table) return;
-    // The table of a group with channels shows theirs only (Statistics_Table_Rows).
-    if (view == View_Table && displayedChannelCount.load() > 0) return;
     auto& offset = view == View_Waveform_Table ? legendScrollOffset : statisticsScrollOffset;
     const int rows = view == View_Waveform_Table ? Graph_Rows : Table_Rows;
     const int channels = Get_Channel_Count();

@@ -590,7 +590,7 @@ TEST_F(Home_Annotation, StrokesDrawnByThePointerShowOnTheFrameAndTheFiftyFirstRe
     for (int y = 0; y < 480; ++y) {
         for (int x = 0; x < 800; ++x) red_before_a_stroke += Pixel(x, y) == 0xFFFF0000u;
     }
-    EXPECT_EQ(red_before_a_stroke, 0) << "the surface draws nothing of its own, only the strokes";
+    EXPECT_EQ(red_before_a_stroke, 9 * 11) << "the surface draws its 9 by 11 mark, nothing else of its own";
 
     const std::uint32_t background = Pixel(300, 200);
     Stroke(input, 200, 400, 200);

@@ -419,8 +419,7 @@ void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physica
     Close_Wizard(page);
     Show(page.pChannelList);
     const int view = page.homeView.load();
-    // The table of a group with channels shows theirs only, and does not scroll.
-    if (view == 1 || (view == 2 && page.displayedChannelCount.load() == 0)) {
+    if (view == 1 || view == 2) {
         if (rows > Wizard_Home_Rows_In_View) {
             Show(page.Home_ScrollUp);
             Show(page.Home_ScrollDown);
@@ -727,9 +726,9 @@ HRESULT MainPage::ChannelList_ScrollDown_Click(Element* sender, Routed_Event_Arg
 }
 
 HRESULT MainPage::ChannelListBack_Click(Element* sender, Routed_Event_Args* args) {
-    (void)Reset_Main_Page();
     Collapse(ChannelListToolbar);
     if (Among(homeContentChildren, pChannelList)) (void)homeContentChildren.Remove(pChannelList);
+    (void)Reset_Main_Page();
     platform::Sleep(Wizard_Settle_Ms);
     (void)Update_Channel_Tiles();
     return Handler_Result(sender, args);

@@ -319,10 +319,11 @@ TEST_F(Live_Pages, TheGroupFillsCurvesLegendAndTableRowsWithTheirColours) {
     EXPECT_EQ(Row_Text(graph->m_pLegendRows[2], 1, 1), L"\u00B0F");
     for (int r = 0; r < 8; ++r)
         EXPECT_EQ(Shown(graph->m_pLegendRows[static_cast<std::size_t>(r)]), r < 5) << r;
-    // The table shows the group's two rows only.
+    // The table as the legend: the group's two rows, then the others, one a channel.
     for (int r = 0; r < 7; ++r)
-        EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 2) << r;
+        EXPECT_EQ(Shown(statistics->pChannelRows[static_cast<std::size_t>(r)]), r < 5) << r;
     EXPECT_EQ(Row_Text(statistics->pChannelRows[1], 0, 2), L"Tank");
+    EXPECT_EQ(Row_Text(statistics->pChannelRows[2], 0, 2), L"Room");
     const auto unit = Row_Block(statistics->pChannelRows[1], 1, 1);
     EXPECT_EQ(unit->Get_Text(), L"%");
     // A row without a unit shows none.
@@ -412,8 +413,8 @@ TEST_F(Live_Pages, TheStatisticsLiveWithThePageFromItsLoad) {
 }
 
 // Group 1 holds all four channels, group 2 the last two. The table view shows the group chosen
-// by touch: its channels' rows first, with their own names and figures, whichever group the
-// table showed before.
+// by touch: its channels' rows first, with their own names and figures, then the lowest others,
+// whichever group the table showed before.
 TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
     Store_Channels({{"Oven", "C", 1, 0, 100, 0, 100, 1, 0},
                     {"Room", "C", 1, 0, 100, 0, 100, 1, 1},
@@ -442,7 +443,7 @@ TEST_F(Live_Pages, TheTableFollowsTheGroupChosenWhileItShows) {
         if (Shown(row)) rows.push_back(Row_Text(row, 0, 2) + L" " + Row_Text(row, 1, 0));
     }
     EXPECT_EQ(page->displayedChannelCount.load(), 2);
-    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Tank 30.0", L"Line 40.0"}));
+    EXPECT_EQ(rows, (std::vector<std::wstring>{L"Tank 30.0", L"Line 40.0", L"Oven 10.0", L"Room 20.0"}));
     // Back to group 1: its four rows.
     ASSERT_TRUE(home.Click(L"Group1"));
     update();

@@ -413,7 +413,7 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
         std::lock_guard guard(lock);
         return mails.size() == 2;
     }));
-    EXPECT_EQ(send_mail.Wait(5000), platform::Wait_Result::Signalled);
+    EXPECT_EQ(send_mail.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     Param_Store::Configuration_Manager settings;
     Param_Store::AlarmHistory_Parameter_List history;
     ASSERT_TRUE(Eventually([&] { return settings.Initialize_AlarmHistory(history) && history.Count == 3; }));

@@ -7,7 +7,6 @@
 #include "common/Named_Objects.h"
 #include "common/gpio/GPIO_API.h"
 
-using namespace trigger_rules;
 using Param_Store::ARMED_MODE;
 using Param_Store::FREE_RUNNING;
 using Param_Store::LOGGING_MODE;
@@ -66,14 +65,14 @@ Trigger::~Trigger() {
 
 bool Trigger::Load_Trigger_Settings() {
     Param_Store::Trigger_Parameter_List list;
-    bool has_record = false;
-    {
-        std::lock_guard guard(m_Lock);
-        if (m_Settings.Trigger_Settings_Get(list) != 0) return false;
-        m_Trigger_Record = list;
-        has_record = list.Count > 0;
-    }
-    if (has_record) (void)h_Apply_Event.Set();
+    std::lock_guard guard(m_Lock);
+    if (m_Settings.Trigger_Settings_Get(list) != 0) return false;
+    m_Trigger_Record = list;
+    // Applied here, before the listener takes its next event: handed to the process thread, the
+    // record could still wait there when the log-mode change that follows it (the page stores
+    // the trigger, then arms) was taken and reported on the armed line, and a start condition
+    // met in between was missed.
+    if (list.Count > 0) Apply_Settings();
     return true;
 }
 
@@ -102,10 +101,11 @@ bool Trigger::b_Trigger_GetLogMode() {
         } else if (mode == LOGGING_MODE) {
             m_bLogging = true;
             // A log started by hand still stops on the stop condition.
-            if (m_i32Type[k_Start] == k_Type_None && m_i32Type[k_Stop] != k_Type_None) {
-                if (m_i32Type[k_Stop] == k_Type_Timer) {
+            if (m_i32Type[k_Start] == trigger_rules::k_Type_None &&
+                m_i32Type[k_Stop] != trigger_rules::k_Type_None) {
+                if (m_i32Type[k_Stop] == trigger_rules::k_Type_Timer) {
                     Calculate_Stop_Time();
-                } else if (m_i32Type[k_Stop] == k_Type_External) {
+                } else if (m_i32Type[k_Stop] == trigger_rules::k_Type_External) {
                     Trigger_ConfigureExternelTrigger(m_i32Edge[k_Stop]);
                 }
             }
@@ -146,12 +146,12 @@ void Trigger::Check_Sample(int channel, float value) {
     const bool has_previous = m_bHas_Last_Value[at];
     m_fLast_Value[at] = value;
     m_bHas_Last_Value[at] = true;
-    if (m_i32Type[k_Start] == k_Type_Threshold) {
+    if (m_i32Type[k_Start] == trigger_rules::k_Type_Threshold) {
         int index = i32_Trigger_GetChannelIndexInThreshold(k_Start, channel);
         if (index >= 0 && !m_bLogging)
             b_Trigger_Check_Threshold(k_Start, channel, index, value, previous, has_previous);
     }
-    if (m_i32Type[k_Stop] == k_Type_Threshold) {
+    if (m_i32Type[k_Stop] == trigger_rules::k_Type_Threshold) {
         int index = i32_Trigger_GetChannelIndexInThreshold(k_Stop, channel);
         if (index >= 0 && m_bLogging)
             b_Trigger_Check_Threshold(k_Stop, channel, index, value, previous, has_previous);
@@ -160,10 +160,12 @@ void Trigger::Check_Sample(int channel, float value) {
 
 void Trigger::Check_Alarm_Output(int alarm_output) {
     std::lock_guard guard(m_Lock);
-    if (m_i32Type[k_Start] == k_Type_Alarm && !m_bLogging && m_i32Alarm_Output[k_Start] == alarm_output) {
-        if (Trigger_StartLog() && m_i32Type[k_Stop] == k_Type_Timer) Calculate_Stop_Time();
+    if (m_i32Type[k_Start] == trigger_rules::k_Type_Alarm && !m_bLogging &&
+        m_i32Alarm_Output[k_Start] == alarm_output) {
+        if (Trigger_StartLog() && m_i32Type[k_Stop] == trigger_rules::k_Type_Timer) Calculate_Stop_Time();
     }
-    if (m_i32Type[k_Stop] == k_Type_Alarm && m_bLogging && m_i32Alarm_Output[k_Stop] == alarm_output) {
+    if (m_i32Type[k_Stop] == trigger_rules::k_Type_Alarm && m_bLogging &&
+        m_i32Alarm_Output[k_Stop] == alarm_output) {
         Trigger_StopLog();
     }
 }
@@ -246,30 +248,32 @@ void Trigger::Apply_Settings() {
     for (int i : {k_Start, k_Stop}) {
         Target& target = m_Target[static_cast<std::size_t>(i)];
         switch (m_i32Type[static_cast<std::size_t>(i)]) {
-            case k_Type_Timer:
+            case trigger_rules::k_Type_Timer:
                 target.i32_Hour = record.Hour[i];
                 target.i32_Minute = record.Minute[i];
                 target.i32_Second = record.Second[i];
                 b_Trigger_CalculateTime();
                 break;
-            case k_Type_Date_Time:
-            case k_Type_Weekday_Time: {
-                target.i32_Hour = To_24_Hour(record.Hour[i], record.AM_PM[i]);
+            case trigger_rules::k_Type_Date_Time:
+            case trigger_rules::k_Type_Weekday_Time: {
+                target.i32_Hour = trigger_rules::To_24_Hour(record.Hour[i], record.AM_PM[i]);
                 target.i32_Minute = record.Minute[i];
                 target.i32_Second = record.Second[i];
-                if (m_i32Type[static_cast<std::size_t>(i)] == k_Type_Weekday_Time) {
+                if (m_i32Type[static_cast<std::size_t>(i)] == trigger_rules::k_Type_Weekday_Time) {
                     target.i32_Weekday = record.Weekday[i];
                     break;
                 }
-                const Calendar_Date date = Date_From_Fields(record.Day[i], record.Month[i], record.Year[i],
-                                                            platform::Get_Local_Time().wYear);
+                const trigger_rules::Calendar_Date date = trigger_rules::Date_From_Fields(
+                    record.Day[i], record.Month[i], record.Year[i], platform::Get_Local_Time().wYear);
                 target.i32_Day = date.i32_Day;
                 target.i32_Month = date.i32_Month;
                 target.i32_Year = date.i32_Year;
                 break;
             }
-            case k_Type_Alarm: m_i32Alarm_Output[static_cast<std::size_t>(i)] = record.Alarm_Output[i]; break;
-            case k_Type_External:
+            case trigger_rules::k_Type_Alarm:
+                m_i32Alarm_Output[static_cast<std::size_t>(i)] = record.Alarm_Output[i];
+                break;
+            case trigger_rules::k_Type_External:
                 if (m_Trigger_Record.Count > 0) {
                     m_i32Edge[static_cast<std::size_t>(i)] = record.External_Edge[i];
                     if (i == k_Start) Trigger_ConfigureExternelTrigger(record.External_Edge[i]);
@@ -281,17 +285,19 @@ void Trigger::Apply_Settings() {
 }
 
 void Trigger::On_External_Input(std::uint32_t level) {
-    if (m_i32Type[k_Start] == k_Type_External && !m_bLogging && m_Log_Mode == ARMED_MODE) {
-        if (Edge_Matches(m_i32Edge[k_Start], level) && Trigger_StartLog()) {
-            if (m_i32Type[k_Stop] == k_Type_Timer) {
+    if (m_i32Type[k_Start] == trigger_rules::k_Type_External && !m_bLogging && m_Log_Mode == ARMED_MODE) {
+        if (trigger_rules::Edge_Matches(m_i32Edge[k_Start], level) && Trigger_StartLog()) {
+            if (m_i32Type[k_Stop] == trigger_rules::k_Type_Timer) {
                 Calculate_Stop_Time();
-            } else if (m_i32Type[k_Stop] == k_Type_External) {
+            } else if (m_i32Type[k_Stop] == trigger_rules::k_Type_External) {
                 Trigger_ConfigureExternelTrigger(m_i32Edge[k_Stop]);
             }
         }
-    } else if (m_i32Type[k_Stop] == k_Type_External && m_bLogging && m_Log_Mode == LOGGING_MODE) {
-        if (Edge_Matches(m_i32Edge[k_Stop], level)) {
-            if (m_i32Type[k_Start] == k_Type_External) Trigger_ConfigureExternelTrigger(m_i32Edge[k_Start]);
+    } else if (m_i32Type[k_Stop] == trigger_rules::k_Type_External && m_bLogging &&
+               m_Log_Mode == LOGGING_MODE) {
+        if (trigger_rules::Edge_Matches(m_i32Edge[k_Stop], level)) {
+            if (m_i32Type[k_Start] == trigger_rules::k_Type_External)
+                Trigger_ConfigureExternelTrigger(m_i32Edge[k_Start]);
             Trigger_StopLog();
         }
     }
@@ -302,17 +308,18 @@ bool Trigger::Time_Matches(int index) const {
     const platform::System_Time& c = m_Clock;
     const bool time = c.wHour == t.i32_Hour && c.wMinute == t.i32_Minute && c.wSecond == t.i32_Second;
     switch (m_i32Type[static_cast<std::size_t>(index)]) {
-        case k_Type_Timer: return time;
-        case k_Type_Date_Time:
+        case trigger_rules::k_Type_Timer: return time;
+        case trigger_rules::k_Type_Date_Time:
             return time && c.wYear == t.i32_Year && c.wMonth == t.i32_Month && c.wDay == t.i32_Day;
-        case k_Type_Weekday_Time: return time && c.wDayOfWeek == t.i32_Weekday;
+        case trigger_rules::k_Type_Weekday_Time: return time && c.wDayOfWeek == t.i32_Weekday;
         default: return false;
     }
 }
 
 bool Trigger::b_Clock_Watched() const {
     auto is_time = [](std::int32_t type) {
-        return type == k_Type_Timer || type == k_Type_Date_Time || type == k_Type_Weekday_Time;
+        return type == trigger_rules::k_Type_Timer || type == trigger_rules::k_Type_Date_Time ||
+               type == trigger_rules::k_Type_Weekday_Time;
     };
     if (!m_bLogging) return is_time(m_i32Type[k_Start]) && m_Log_Mode == ARMED_MODE;
     return is_time(m_i32Type[k_Stop]) && m_Log_Mode == LOGGING_MODE;
@@ -331,33 +338,35 @@ void Trigger::Check_Date_Time() {
 void Trigger::b_Trigger_CalculateTime() {
     if (m_Log_Mode != ARMED_MODE) return;
     const platform::System_Time now = platform::Get_Local_Time();
-    const Clock_Time clock{now.wHour, now.wMinute, now.wSecond};
+    const trigger_rules::Clock_Time clock{now.wHour, now.wMinute, now.wSecond};
     const auto& record = m_Trigger_Record.Records[0];
-    auto set_time = [](Target& target, Clock_Time time) {
+    auto set_time = [](Target& target, trigger_rules::Clock_Time time) {
         target.i32_Hour = time.i32_Hour;
         target.i32_Minute = time.i32_Minute;
         target.i32_Second = time.i32_Second;
     };
     auto duration = [&record](int i) {
-        return Clock_Time{record.Hour[i], record.Minute[i], record.Second[i]};
+        return trigger_rules::Clock_Time{record.Hour[i], record.Minute[i], record.Second[i]};
     };
-    if (m_i32Type[k_Start] == k_Type_Timer)
-        set_time(m_Target[k_Start], Add_Carried(clock, duration(k_Start)));
+    if (m_i32Type[k_Start] == trigger_rules::k_Type_Timer)
+        set_time(m_Target[k_Start], trigger_rules::Add_Carried(clock, duration(k_Start)));
     const std::int32_t start = m_i32Type[k_Start];
     // The duration of a timer stop runs from the start: from the start target here; alarm,
     // threshold and external starts replace it when the log starts.
-    if (m_i32Type[k_Stop] == k_Type_Timer && start != k_Type_None && start != k_Type_Threshold) {
+    if (m_i32Type[k_Stop] == trigger_rules::k_Type_Timer && start != trigger_rules::k_Type_None &&
+        start != trigger_rules::k_Type_Threshold) {
         const Target& from = m_Target[k_Start];
-        set_time(m_Target[k_Stop],
-                 Add_Carried({from.i32_Hour, from.i32_Minute, from.i32_Second}, duration(k_Stop)));
+        set_time(m_Target[k_Stop], trigger_rules::Add_Carried(
+                                       {from.i32_Hour, from.i32_Minute, from.i32_Second}, duration(k_Stop)));
     }
 }
 
 void Trigger::Calculate_Stop_Time() {
     const platform::System_Time now = platform::Get_Local_Time();
     const auto& record = m_Trigger_Record.Records[0];
-    const Clock_Time stop = Add_Carried({now.wHour, now.wMinute, now.wSecond},
-                                        {record.Hour[k_Stop], record.Minute[k_Stop], record.Second[k_Stop]});
+    const trigger_rules::Clock_Time stop =
+        trigger_rules::Add_Carried({now.wHour, now.wMinute, now.wSecond},
+                                   {record.Hour[k_Stop], record.Minute[k_Stop], record.Second[k_Stop]});
     m_Target[k_Stop].i32_Hour = stop.i32_Hour;
     m_Target[k_Stop].i32_Minute = stop.i32_Minute;
     m_Target[k_Stop].i32_Second = stop.i32_Second;
@@ -379,14 +388,15 @@ void Trigger::Trigger_StopLog() {
     Date_Time_Changed();
     // A date and time comes once: after it the device no longer waits for a trigger.
     Param_Store::DEVICE_MODES next = FREE_RUNNING;
-    if (m_i32Type[k_Start] != k_Type_Date_Time && m_i32Type[k_Stop] != k_Type_Date_Time && m_bRepeat)
+    if (m_i32Type[k_Start] != trigger_rules::k_Type_Date_Time &&
+        m_i32Type[k_Stop] != trigger_rules::k_Type_Date_Time && m_bRepeat)
         next = ARMED_MODE;
     (void)m_Settings.Set_Log_Mode(next, PROCESS_TYPE_ACQUISITION);
     Engine_Trace("Trigger: logging stopped");
 }
 
 void Trigger::Trigger_ConfigureExternelTrigger(std::int32_t edge) {
-    if (auto line = Edge_Selection_Line(edge)) Set_Line(*line);
+    if (auto line = trigger_rules::Edge_Selection_Line(edge)) Set_Line(*line);
 }
 
 int Trigger::i32_Trigger_GetChannelIndexInThreshold(int list, int channel) {
@@ -407,15 +417,17 @@ void Trigger::b_Trigger_Check_Threshold(int list, int channel, int index, float 
                                         bool has_previous) {
     const auto& thresholds = *m_Thresholds[static_cast<std::size_t>(list)];
     const auto& threshold = thresholds.Records[index];
-    const Threshold_Levels levels{threshold.Condition, threshold.Lower_Level, threshold.Upper_Level};
+    const trigger_rules::Threshold_Levels levels{threshold.Condition, threshold.Lower_Level,
+                                                 threshold.Upper_Level};
     // The combination chosen on the threshold page lives in the trigger record; the lists the
     // settings library builds always carry 0 (OR) in their own field.
     const std::int32_t operation = m_Trigger_Record.Records[0].Threshold_Logical_Operation[list];
-    const bool edge = operation == k_Operation_Edge_Or || operation == k_Operation_Edge_And;
+    const bool edge =
+        operation == trigger_rules::k_Operation_Edge_Or || operation == trigger_rules::k_Operation_Edge_And;
     bool& flag = m_bViolated[static_cast<std::size_t>(list)][static_cast<std::size_t>(channel)];
     std::int32_t& count = m_i32Threshold_Violated_Count[static_cast<std::size_t>(list)];
 
-    if (!Is_Violated(channel, levels, value)) {
+    if (!trigger_rules::Is_Violated(channel, levels, value)) {
         if (flag) {
             flag = false;
             --count;
@@ -424,17 +436,19 @@ void Trigger::b_Trigger_Check_Threshold(int list, int channel, int index, float 
     }
     // An edge combination counts a threshold when the channel crosses it (its previous sample was
     // inside); a channel that stays beyond keeps what its crossing counted.
-    if (edge && !(has_previous && Was_Inside(channel, levels, previous))) return;
+    if (edge && !(has_previous && trigger_rules::Was_Inside(channel, levels, previous))) return;
     if (!flag) {
         flag = true;
         ++count;
     }
-    const bool any = operation == k_Operation_Or || operation == k_Operation_Edge_Or;
+    const bool any =
+        operation == trigger_rules::k_Operation_Or || operation == trigger_rules::k_Operation_Edge_Or;
     const bool all =
-        (operation == k_Operation_And || operation == k_Operation_Edge_And) && count == thresholds.Count;
+        (operation == trigger_rules::k_Operation_And || operation == trigger_rules::k_Operation_Edge_And) &&
+        count == thresholds.Count;
     if (!any && !all) return;
     if (list == k_Start && !m_bLogging) {
-        if (Trigger_StartLog() && m_i32Type[k_Stop] == k_Type_Timer) Calculate_Stop_Time();
+        if (Trigger_StartLog() && m_i32Type[k_Stop] == trigger_rules::k_Type_Timer) Calculate_Stop_Time();
     } else if (list == k_Stop && m_bLogging) {
         Trigger_StopLog();
     }

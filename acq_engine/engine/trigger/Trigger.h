@@ -84,7 +84,8 @@ public:
     Trigger& operator=(const Trigger&) = delete;
 
     // "TriggerParamEvent": takes the trigger record from the settings library and, when there is
-    // a record, has the process thread apply it. True when the read succeeded.
+    // a record, applies it at once (the process thread applies it on "Ui_Apply_Button"). True
+    // when the read succeeded.
     bool Load_Trigger_Settings();
     // "LanguageParamEvent": re-reads the language settings (nothing of them is used here). True.
     bool Load_Language_Settings();

@@ -490,6 +490,28 @@ TEST_F(Trigger_Engine_Test, ChangedThresholdsAreInForceAfterTheirAnnouncement) {
     EXPECT_EQ(Mode(), LOGGING_MODE);
 }
 
+// The page stores the record, then arms: the engine's listener loads the record, then takes the
+// armed mode. The record is in force when its load returns, so that a start condition met as soon
+// as the armed mode is taken (and shown on the armed line) starts the log.
+TEST_F(Trigger_Engine_Test, ALoadedRecordIsInForceBeforeTheArmedModeThatFollowsIt) {
+    Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
+    ASSERT_NO_FATAL_FAILURE(Make_Trigger());
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        auto record = Record(4, 0, false);
+        record.Alarm_Output[0] = 1 + round % 4;
+        ASSERT_EQ(settings_.Trigger_Settings_Set(record), 0);
+        ASSERT_TRUE(trigger_->Load_Trigger_Settings());
+        const Trigger::State state = trigger_->Get_State();
+        EXPECT_EQ(state.i32_Type[0], 4);
+        EXPECT_EQ(state.i32_Alarm_Output[0], record.Alarm_Output[0]);
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(ARMED_MODE));
+        trigger_->Check_Alarm_Output(record.Alarm_Output[0]);
+        Expect_Mode(LOGGING_MODE, "the first raise after the armed mode");
+        ASSERT_NO_FATAL_FAILURE(Set_Mode(FREE_RUNNING));
+    }
+}
+
 TEST_F(Trigger_Engine_Test, AlarmOutputsStartAndStopWithAndWithoutRepeat) {
     Start_Clock_At(Local(2026, 5, 4, {10, 0, 0}));
     for (bool repeat : {false, true}) {

@@ -35,41 +35,78 @@ using Int_Column = std::array<std::int32_t, N> Columns::*;
 template <class Columns, std::size_t N>
 using Float_Column = std::array<float, N> Columns::*;
 
+// One keyword of a code: its column and the values it takes (both ends included).
 template <class Columns, std::size_t N>
 struct Column_Binding {
     std::string_view Key;
     std::variant<Int_Column<Columns, N>, Float_Column<Columns, N>> Value;
+    double Low;
+    double High;
 };
 
+// The limits a typed number can have: the alarm and threshold pages' boxes hold 10 characters.
+constexpr double Typed_Min = -999999999.0;
+constexpr double Typed_Max = 9999999999.0;
+
+// The ends of the alarm items, from the alarm page: its five detections (high, low, window in,
+// window out, open sensor: 0-4), its limits as typed, its hysteresis 0-20 % (message 15135), its
+// outputs "None", "1".."4" (0-4); the flags are the record's (0-1).
+// clang-format off
 constexpr Column_Binding<Alarm_Columns, Alarm_Positions> Alarm_Items[] = {
-    {"TFT", &Alarm_Columns::Type},         {"TLOW", &Alarm_Columns::Lower_Limit},
-    {"TUPR", &Alarm_Columns::Upper_Limit}, {"HYSTE", &Alarm_Columns::Hysteresis},
-    {"AOUT", &Alarm_Columns::Output},      {"LATH", &Alarm_Columns::Latch},
-    {"SOC", &Alarm_Columns::Sensor_Check}, {"AMAIL", &Alarm_Columns::Send_Mail},
-    {"ASCRS", &Alarm_Columns::Screenshot}, {"ABUZR", &Alarm_Columns::Buzzer},
-    {"AENABLE", &Alarm_Columns::Enable},
+    {"TFT", &Alarm_Columns::Type, 0, 4},
+    {"TLOW", &Alarm_Columns::Lower_Limit, Typed_Min, Typed_Max},
+    {"TUPR", &Alarm_Columns::Upper_Limit, Typed_Min, Typed_Max},
+    {"HYSTE", &Alarm_Columns::Hysteresis, 0, 20},
+    {"AOUT", &Alarm_Columns::Output, 0, 4},
+    {"LATH", &Alarm_Columns::Latch, 0, 1},
+    {"SOC", &Alarm_Columns::Sensor_Check, 0, 1},
+    {"AMAIL", &Alarm_Columns::Send_Mail, 0, 1},
+    {"ASCRS", &Alarm_Columns::Screenshot, 0, 1},
+    {"ABUZR", &Alarm_Columns::Buzzer, 0, 1},
+    {"AENABLE", &Alarm_Columns::Enable, 0, 1},
 };
 
+// The ends of the trigger items, from the trigger page and the trigger record: its seven events
+// (none, timer, date and time, weekday and time, alarm output, threshold, external: 0-6); hours
+// 0-23, minutes and seconds 0-59 (messages 15010-15012); the record's day and month count from 0
+// (days 0-30, months 0-11) and its year is a position in the page's list of ten years (0-9); a
+// weekday 0 (Sunday) to 6; the alarm output "None", "1".."4" (0-4); the external input's four
+// edges (1-4, 0 none) and the thresholds' four combinations (OR, AND, edge OR, edge AND: 0-3).
 constexpr Column_Binding<Trigger_Columns, 2> Trigger_Items[] = {
-    {"TEVNT", &Trigger_Columns::Event},   {"DAY", &Trigger_Columns::Day},
-    {"MONTH", &Trigger_Columns::Month},   {"YEAR", &Trigger_Columns::Year},
-    {"HOUR", &Trigger_Columns::Hour},     {"MINUT", &Trigger_Columns::Minute},
-    {"SEC", &Trigger_Columns::Second},    {"WDAYS", &Trigger_Columns::Weekday},
-    {"AOUT", &Trigger_Columns::Timer},    {"TIMER", &Trigger_Columns::Timer},
-    {"EXTT", &Trigger_Columns::External}, {"TTOPR", &Trigger_Columns::Logical_Operation},
+    {"TEVNT", &Trigger_Columns::Event, 0, 6},
+    {"DAY", &Trigger_Columns::Day, 0, 30},
+    {"MONTH", &Trigger_Columns::Month, 0, 11},
+    {"YEAR", &Trigger_Columns::Year, 0, 9},
+    {"HOUR", &Trigger_Columns::Hour, 0, 23},
+    {"MINUT", &Trigger_Columns::Minute, 0, 59},
+    {"SEC", &Trigger_Columns::Second, 0, 59},
+    {"WDAYS", &Trigger_Columns::Weekday, 0, 6},
+    {"AOUT", &Trigger_Columns::Timer, 0, 4},
+    {"TIMER", &Trigger_Columns::Timer, 0, 4},
+    {"EXTT", &Trigger_Columns::External, 0, 4},
+    {"TTOPR", &Trigger_Columns::Logical_Operation, 0, 3},
 };
 
+// The ends of the threshold items, from the threshold page: its four detections (the column is
+// the record's condition plus one: 1-4) and its levels as typed.
 constexpr Column_Binding<Threshold_Columns, Threshold_Positions> Threshold_Items[] = {
-    {"TFT", &Threshold_Columns::Condition},
-    {"TLOW", &Threshold_Columns::Lower_Level},
-    {"TUPR", &Threshold_Columns::Upper_Level},
+    {"TFT", &Threshold_Columns::Condition, 1, Last_Condition + 1},
+    {"TLOW", &Threshold_Columns::Lower_Level, Typed_Min, Typed_Max},
+    {"TUPR", &Threshold_Columns::Upper_Level, Typed_Min, Typed_Max},
 };
+// clang-format on
+
+// Bit i set: the request gave a value to row i of its code's keyword table.
+using Given_Items = std::uint32_t;
 
 // Reads keyword items into the columns at `index` until a token is no keyword of the rows (then
-// a refused slot ends the reading) or the request ends.
+// a refused slot ends the reading) or the request ends. A value outside its row's ends is refused
+// and ends the reading; `out_of_range` tells the caller. Returns the rows given a value.
 template <class Columns, std::size_t N, std::size_t Count>
-void Read_Column_Items(Columns& columns, std::size_t index, std::span<const Column_Binding<Columns, N>> rows,
-                       Request_Cursor position, Item_Slots<Count>& slots) {
+Given_Items Read_Column_Items(Columns& columns, std::size_t index,
+                              std::span<const Column_Binding<Columns, N>> rows, Request_Cursor position,
+                              Item_Slots<Count>& slots, bool& out_of_range) {
+    Given_Items given = 0;
     for (auto key = position.Next_Token(); key; key = position.Next_Token()) {
         const Column_Binding<Columns, N>* row = nullptr;
         for (const auto& candidate : rows) {
@@ -79,21 +116,52 @@ void Read_Column_Items(Columns& columns, std::size_t index, std::span<const Colu
             }
         }
         Item_Slot* slot = slots.Take();
-        if (slot == nullptr) return;
+        if (slot == nullptr) return given;
         if (row == nullptr) {
             slot->Refuse();
-            return;
+            return given;
         }
+        bool outside = false;
         position = std::visit(
             [&](auto member) {
-                auto& value = (columns.*member)[index];
-                if constexpr (std::is_same_v<std::remove_reference_t<decltype(value)>, float>)
-                    return Handle_Float_Item(position, *key, value, *slot);
+                auto& column = (columns.*member)[index];
+                auto value = column;
+                Request_Cursor next;
+                if constexpr (std::is_same_v<std::remove_reference_t<decltype(column)>, float>)
+                    next = Handle_Float_Item(position, *key, value, *slot);
                 else
-                    return Handle_Int_Item(position, *key, value, *slot);
+                    next = Handle_Int_Item(position, *key, value, *slot);
+                const bool written =
+                    slot->Status.View() != Status_Query && slot->Status.View() != Status_Refused;
+                // Compared as the column holds them: an end typed in full rounds as a value does.
+                using Value = decltype(value);
+                if (written &&
+                    (value < static_cast<Value>(row->Low) || value > static_cast<Value>(row->High)))
+                    outside = true;
+                else if (written)
+                    column = value;
+                return next;
             },
             row->Value);
+        // A value that is no number (or none at all) is no more one the page could set.
+        if (outside || slot->Status.View() == Status_Refused) {
+            slot->Refuse();
+            out_of_range = true;
+            return given;
+        }
+        if (slot->Status.View() != Status_Query && slot->Status.View() != Status_Refused)
+            given |= Given_Items{1} << static_cast<unsigned>(row - rows.data());
     }
+    return given;
+}
+
+// The row of `key` in a keyword table, as a bit of Given_Items.
+template <class Columns, std::size_t N>
+constexpr Given_Items Item_Bit(std::span<const Column_Binding<Columns, N>> rows, std::string_view key) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Key == key) return Given_Items{1} << i;
+    }
+    return 0;
 }
 
 std::optional<std::int32_t> Parse_Id(std::optional<std::string_view> token) {
@@ -113,6 +181,18 @@ void Query_Item(Item_Slot& slot, std::string_view key, std::int32_t value) {
     (void)slot.Item.Append(' ');
     (void)slot.Item.Append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
     (void)slot.Status.Assign(Status_Query);
+}
+
+// A low limit above the high one, where the request gave both or one of a window's (detection 2
+// window in, 3 window out): no page takes it.
+template <class Columns, std::size_t N>
+bool Limits_Inverted(Given_Items given, std::span<const Column_Binding<Columns, N>> rows,
+                     std::int32_t detection, float low, float high) {
+    const Given_Items low_given = given & Item_Bit<Columns, N>(rows, "TLOW");
+    const Given_Items high_given = given & Item_Bit<Columns, N>(rows, "TUPR");
+    const bool window = detection == 2 || detection == 3;
+    const bool pair_given = (low_given != 0 && high_given != 0) || (window && (low_given | high_given) != 0);
+    return pair_given && low > high;
 }
 
 }  // namespace
@@ -214,8 +294,15 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
     slots_.Clear();
     selected_channel_.reset();
     write_ = Write::None;
+    value_refused_ = false;
     Get_Alarm_Settings();
     Get_Trigger_Settings();
+    // What a refused write put into the table is taken out again: a new alarm or threshold starts
+    // from its position's values, which a refused request must not have changed.
+    const bool writes = code == Alarm_Code || code == Trigger_Code || code == Start_Threshold_Code ||
+                        code == Stop_Threshold_Code;
+    std::optional<Alarm_Trigger_Table> before;
+    if (writes) before = *table_;
 
     auto first = position.Next_Token();
     Reply_Text payload;
@@ -253,7 +340,12 @@ int Alarm_Trigger_Handler::Parse_Alarm_Trigger_Info(Reply_Text& reply, std::uint
             break;
     }
 
-    if (!listing && Build_Payload(slots_, payload) == Payload_Outcome::Accepted) {
+    const Payload_Outcome outcome = listing ? Payload_Outcome::Queries : Build_Payload(slots_, payload);
+    if (value_refused_ || outcome == Payload_Outcome::Refused) {
+        // A value outside what its item takes refuses the whole request: nothing of it is stored.
+        if (value_refused_) (void)Format_Result_Item(payload, ERRID_Refused);
+        if (before) *table_ = std::move(*before);
+    } else if (outcome == Payload_Outcome::Accepted) {
         bool written = true;
         switch (write_) {
             case Write::Alarm: written = Set_Alarm_Settings(alarm_position_, selected_channel_); break;
@@ -323,7 +415,13 @@ void Alarm_Trigger_Handler::Process_Alarm(Request_Cursor position, std::optional
         return;
     }
     write_ = Write::Alarm;
-    Read_Column_Items<Alarm_Columns, Alarm_Positions>(table_->Alarms, *found, Alarm_Items, position, slots_);
+    auto& columns = table_->Alarms;
+    const Given_Items given = Read_Column_Items<Alarm_Columns, Alarm_Positions>(
+        columns, *found, Alarm_Items, position, slots_, value_refused_);
+    if (Limits_Inverted<Alarm_Columns, Alarm_Positions>(given, Alarm_Items, columns.Type[*found],
+                                                        columns.Lower_Limit[*found],
+                                                        columns.Upper_Limit[*found]))
+        value_refused_ = true;
 }
 
 void Alarm_Trigger_Handler::Process_Trigger(Request_Cursor position, std::optional<std::string_view> first) {
@@ -335,7 +433,8 @@ void Alarm_Trigger_Handler::Process_Trigger(Request_Cursor position, std::option
     }
     trigger_half_ = static_cast<std::uint8_t>(*type - 1);
     write_ = Write::Trigger;
-    Read_Column_Items<Trigger_Columns, 2>(table_->Trigger, trigger_half_, Trigger_Items, position, slots_);
+    (void)Read_Column_Items<Trigger_Columns, 2>(table_->Trigger, trigger_half_, Trigger_Items, position,
+                                                slots_, value_refused_);
 }
 
 void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::optional<std::string_view> first,
@@ -380,8 +479,13 @@ void Alarm_Trigger_Handler::Process_Threshold(Request_Cursor position, std::opti
         return;
     }
     write_ = Write::Threshold;
-    Read_Column_Items<Threshold_Columns, Threshold_Positions>(columns, *found, Threshold_Items, position,
-                                                              slots_);
+    const Given_Items given = Read_Column_Items<Threshold_Columns, Threshold_Positions>(
+        columns, *found, Threshold_Items, position, slots_, value_refused_);
+    // The column is the condition plus one: a window is condition 2 or 3.
+    if (Limits_Inverted<Threshold_Columns, Threshold_Positions>(
+            given, Threshold_Items, columns.Condition[*found] - 1, columns.Lower_Level[*found],
+            columns.Upper_Level[*found]))
+        value_refused_ = true;
 }
 
 void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::optional<std::string_view> first,
@@ -412,20 +516,15 @@ void Alarm_Trigger_Handler::Process_Listing(Request_Cursor position, std::option
         (void)payload.Append(';');
         return;
     }
-    // A request that never names the listing asked for nothing this code answers: an empty reply
-    // would read as a list with no entries.
-    (void)Format_Result_Item(payload, ERRID_Refused);
+    // A request that never names the listing skips every token and answers an empty payload.
 }
 
 void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view> first,
                                                  Request_Cursor position) {
     auto id = first && Same_Key(*first, "ALMID") ? Parse_Id(position.Next_Token()) : std::nullopt;
+    // Without the identifier nothing is deleted and nothing is answered: an empty payload.
+    if (!id) return;
     Item_Slot* slot = slots_.Take();
-    // Without the identifier nothing is deleted, and the PC is told so rather than given nothing.
-    if (!id) {
-        slot->Refuse();
-        return;
-    }
     auto& columns = table_->Alarms;
     const std::size_t count = columns.Count;
     std::size_t p = 0;
@@ -442,11 +541,8 @@ void Alarm_Trigger_Handler::Process_Alarm_Delete(std::optional<std::string_view>
 void Alarm_Trigger_Handler::Process_Threshold_Delete(std::optional<std::string_view> first,
                                                      Request_Cursor position, std::size_t half) {
     auto id = first && Same_Key(*first, "TTHID") ? Parse_Id(position.Next_Token()) : std::nullopt;
+    if (!id) return;
     Item_Slot* slot = slots_.Take();
-    if (!id) {
-        slot->Refuse();
-        return;
-    }
     auto& columns = table_->Thresholds[half];
     const std::size_t count = columns.Count;
     std::size_t p = 0;
@@ -504,6 +600,9 @@ bool Alarm_Trigger_Handler::Set_Alarm_Settings(std::size_t alarm_position,
     if (channel) {
         if (*channel >= static_cast<std::size_t>(std::max(channels_->Count, 0))) return false;
         alarm.Channel_Number = channels_->Records[*channel].Channel_Number;
+        // Numbers are not unique (a pair "3 - 4" and the single input 2 are both 1): the record's
+        // place says which of the channels with that number the alarm belongs to.
+        alarm.Channel_Index = static_cast<std::int32_t>(*channel);
     } else if (!edit_Alarm_Flag) {
         return false;
     }

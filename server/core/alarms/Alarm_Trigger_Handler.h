@@ -106,6 +106,7 @@ private:
     std::optional<std::size_t> selected_channel_;  // chosen by a "CHID" value in this request
     enum class Write { None, Alarm, Trigger, Threshold };
     Write write_ = Write::None;
+    bool value_refused_ = false;  // a value outside its item's range: nothing of the request is stored
 };
 
 }  // namespace server

@@ -124,6 +124,24 @@ TEST_F(Alarm_Commands, ANewIdentifierWithAChannelCreatesAnAlarmFromTheTablePosit
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR ?;"), Frame(531, "CHID 2;TUPR 80.000000;"));
 }
 
+TEST_F(Alarm_Commands, AnAlarmOnTheSecondOfTwoChannelsOfOneNumberLandsOnTheSecond) {
+    // A fourth channel with the number of the first (as a pair "1 - 2" and the single input 0
+    // share one), identifier 4.
+    Param_Store::Channel_Parameters twin;
+    twin.Channel_Type = 1;
+    twin.Channel_Number = 0;
+    ASSERT_TRUE(Param_Store::Set_Record_Text(twin.Channel_Name, L"Twin"));
+    ASSERT_EQ(facade.Channel_Settings_Set(twin), 0);
+    for (std::uint16_t p = 0; p < 4; ++p) state.Channel_ID_Table[p] = static_cast<std::uint16_t>(p + 1);
+
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 4 TUPR 80;"), Frame(531, Accepted));
+    auto alarms = Alarms();
+    ASSERT_EQ(alarms.Count, 1);
+    EXPECT_EQ(alarms.Records[0].Channel_Number, 0);
+    EXPECT_EQ(alarms.Records[0].Channel_Index, 3);
+    EXPECT_EQ(Ask("% 0 0 00531 ALMID 1 CHID ?;TUPR ?;"), Frame(531, "CHID 4;TUPR 80.000000;"));
+}
+
 TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID 99 TUPR 80;"), Frame(531, Refused));
     EXPECT_EQ(Ask("% 0 0 00531 ALMID 7 CHID ?;TUPR 80;"), Frame(531, Refused));
@@ -133,8 +151,7 @@ TEST_F(Alarm_Commands, AnAlarmWithoutAnExistingChannelIsRefused) {
           "% 0 0 00531 ALMID 1 CHID ?;XYZ 4;", "% 0 0 00531 ALMID 1 CHID ?;TUPR;"}) {
         EXPECT_EQ(Ask(request), Frame(531, Refused)) << request;
     }
-    // A delete without its identifier deletes nothing and says so, rather than answering nothing.
-    EXPECT_EQ(Ask("% 0 0 00533;"), Frame(533, Refused));
+    EXPECT_EQ(Ask("% 0 0 00533;"), Frame(533, ""));
 }
 
 TEST_F(Alarm_Commands, TheStartHalfOfTheTriggerChangesAlone) {
@@ -375,8 +392,10 @@ TEST_F(Alarm_Commands, BothThresholdListsAreListedAskedSetAndDeleted) {
             float lower, upper;
         };
         const float first_lower = h.start ? 1.0f : 11.0f, first_upper = h.start ? 2.0f : 12.0f;
-        for (const Set& set : {Set{"TFT 3;", 2, first_lower, first_upper},
-                               Set{"TLOW 4.5;", 2, 4.5f, first_upper}, Set{"TUPR 7.25;", 2, 4.5f, 7.25f}}) {
+        // A window's low level never above its high one: the high one moves first.
+        for (const Set& set :
+             {Set{"TFT 3;", 2, first_lower, first_upper}, Set{"TUPR 17.25;", 2, first_lower, 17.25f},
+              Set{"TLOW 4.5;", 2, 4.5f, 17.25f}}) {
             SCOPED_TRACE(set.request);
             EXPECT_EQ(Ask(code(h.threshold) + "TTHID 1 CHID ?;" + set.request), Frame(h.threshold, Accepted));
             const auto mine = facade.Initialize_Threshold(h.start);
@@ -392,7 +411,7 @@ TEST_F(Alarm_Commands, BothThresholdListsAreListedAskedSetAndDeleted) {
             EXPECT_EQ(theirs->Records[0].Upper_Level, other.Records[0].Upper_Level);
         }
         EXPECT_EQ(Ask(code(h.threshold) + "TTHID 1 CHID ?;TFT ?;TLOW ?;TUPR ?;"),
-                  Frame(h.threshold, "CHID 0;TFT 3;TLOW 4.500000;TUPR 7.250000;"));
+                  Frame(h.threshold, "CHID 0;TFT 3;TLOW 4.500000;TUPR 17.250000;"));
 
         EXPECT_EQ(Ask(code(h.deletion) + "TTHID 1;"), Frame(h.deletion, Accepted));
         EXPECT_EQ(facade.Initialize_Threshold(h.start)->Count, 0);

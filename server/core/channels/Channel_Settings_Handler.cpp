@@ -8,6 +8,8 @@
 #include <variant>
 
 #include "server/core/Server_State.h"
+#include "server/core/channels/Narrow_Text.h"
+#include "settings/users/Credentials.h"
 
 namespace server {
 
@@ -132,6 +134,13 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
             if constexpr (std::is_same_v<Column, Text_Value>) {
                 position = Handle_String_Item(position, key, value, slot);
                 if (Is_Value(slot) && value.Length() > keyword.Text_Length_Max) slot.Refuse();
+                // A channel's name is read on the screen and typed there: nothing invisible, nothing
+                // the screen's name box removes.
+                if (Is_Value(slot) && member == &Channel_Row::Name &&
+                    !Param_Store::Screen_Name_Is_Valid(Widen_Text(value.View()))) {
+                    slot.Refuse();
+                    value_refused_ = true;
+                }
             } else if constexpr (std::is_same_v<Column, std::int32_t>) {
                 if (keyword.Form == Column_Form::Plus_One)
                     value = static_cast<std::int32_t>(static_cast<std::uint32_t>(value) + 1u);
@@ -142,12 +151,28 @@ void Channel_Settings_Handler::Read_Column(const Channel_Keyword& keyword, std::
                 }
             } else {
                 position = Handle_Float_Item(position, key, value, slot);
+                // Compared as the column holds them: an end typed in full rounds as a value does.
+                if (Is_Value(slot) &&
+                    (value < static_cast<float>(keyword.Min) || value > static_cast<float>(keyword.Max))) {
+                    slot.Refuse();
+                    value_refused_ = true;
+                }
+                if (Is_Value(slot)) {
+                    for (std::size_t i = 0; i < std::size(channels::Range_Pairs); ++i) {
+                        if (member == channels::Range_Pairs[i].Low || member == channels::Range_Pairs[i].High)
+                            pairs_written_[i] = true;
+                    }
+                }
             }
             if (Is_Value(slot)) column = value;
         },
         keyword.Column);
-    // A value that is no number, does not fit its field or is too long is refused as malformed.
-    if (Is_Refused(slot)) error_number_ = ERRID_Refused;
+    // A value that is no number, does not fit its field or is too long is refused as malformed,
+    // and with it the whole request.
+    if (Is_Refused(slot)) {
+        error_number_ = ERRID_Refused;
+        value_refused_ = true;
+    }
 }
 
 void Channel_Settings_Handler::Select_Channel(Request_Cursor position) {
@@ -400,6 +425,7 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     items_overflow_ = false;
     error_number_ = 0;
     value_refused_ = false;
+    pairs_written_ = {};
     long_text_.Clear();
     Get_Channel_Settings();
 
@@ -418,6 +444,14 @@ int Channel_Settings_Handler::Parse_Channel_Info(Reply_Text& reply, std::uint16_
     }
 
     const Outcome outcome = Build_Channel_Payload(code);
+    // A range given with its low end above its high end is none the page would take.
+    if (outcome == Outcome::Accepted && code == Select_Code && current_position_ < Channel_Positions) {
+        const Channel_Row& row = table_.Rows[current_position_];
+        for (std::size_t i = 0; i < std::size(channels::Range_Pairs); ++i) {
+            const auto& pair = channels::Range_Pairs[i];
+            if (pairs_written_[i] && row.*pair.Low > row.*pair.High) value_refused_ = true;
+        }
+    }
     // A value the channel record cannot hold refuses the whole request: nothing is stored, also
     // of the settings before it.
     if (value_refused_) {

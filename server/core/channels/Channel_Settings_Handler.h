@@ -80,7 +80,10 @@ private:
     std::size_t items_used_ = 0;
     bool items_overflow_ = false;
     int error_number_ = 0;
-    bool value_refused_ = false;  // a number outside its column's values: nothing is stored
+    bool value_refused_ = false;  // a number outside its column's values, or a name
+                                  // the screen could not hold: nothing is stored
+    // The range pairs (Range_Pairs) this request wrote an end of.
+    std::array<bool, std::size(channels::Range_Pairs)> pairs_written_{};
     Reply_Text long_text_;
     Reply_Text payload_;
 

@@ -82,11 +82,11 @@ struct Channel_Keyword {
     std::variant<Text_Value Channel_Row::*, std::int32_t Channel_Row::*, float Channel_Row::*> Column;
     Column_Form Form = Column_Form::As_Stored;
     std::size_t Text_Length_Max = 0;  // texts only
-    // The values a whole-number column takes, as the channel record defines them; a written value
-    // outside them is refused and nothing of the request is stored. Codes the record leaves to the
-    // engine (units within a unit type, input ranges, reset times) keep the whole 32-bit range.
-    std::int32_t Min = std::numeric_limits<std::int32_t>::min();
-    std::int32_t Max = std::numeric_limits<std::int32_t>::max();
+    // The values a number column takes (both ends included), from the page that sets it or the
+    // record that holds it; a written value outside them is refused and nothing of the request is
+    // stored. Every number keyword names its own.
+    double Min = 0;
+    double Max = 0;
 };
 
 // The record's value ranges.
@@ -97,6 +97,17 @@ inline constexpr std::int32_t Input_Unit_Type_Max = 17;  // Temperature .. Custo
 inline constexpr std::int32_t Filter_Max = 5;            // None, 2, 5, 10, 20, 50
 inline constexpr std::int32_t Colour_Max = 19;           // -1 none
 inline constexpr std::int32_t Virtual_Number_Max = 15;   // M1 .. M16; -1 for a physical channel
+// The data-range page: the largest unit list has 12 units (mass and volumetric flow), -1 where it
+// shows none; 7 voltage input ranges, -1 for the other inputs.
+inline constexpr std::int32_t Unit_Max = 11;
+inline constexpr std::int32_t Input_Range_Max = 6;
+// Its number boxes hold 10 characters, a sign allowed except in the K factor's (the scale).
+inline constexpr double Typed_Number_Min = -999999999.0;
+inline constexpr double Typed_Number_Max = 9999999999.0;
+// The input-setup page: the reset time box holds 5 digits; the math channel's scale factors are
+// refused beyond +-1000 (messages 15338 and 15339).
+inline constexpr std::int32_t Reset_Time_Max = 99999;
+inline constexpr double Math_Scale_Max = 1000.0;
 
 inline constexpr Channel_Keyword Channel_Keywords[] = {
     {"CTYPE", &Channel_Row::Channel_Kind, Column_Form::As_Stored, 0, 0, 1},
@@ -105,33 +116,45 @@ inline constexpr Channel_Keyword Channel_Keywords[] = {
     {"SSTYP", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
     {"MESTY", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
     {"EXV", &Channel_Row::Sub_Sensor_Type, Column_Form::As_Stored, 0, -1, Sub_Type_Max},
-    {"RCT", &Channel_Row::RCT},
-    {"TRCT", &Channel_Row::RCT},
+    {"RCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, 0, Reset_Time_Max},
+    {"TRCT", &Channel_Row::RCT, Column_Form::As_Stored, 0, 0, Reset_Time_Max},
     {"RCTU", &Channel_Row::RCTU, Column_Form::As_Stored, 0, 0, 3},
     {"NAME", &Channel_Row::Name, Column_Form::As_Stored, Name_Length_Max},
     {"CPINO", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
     {"CHIDA", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
     {"CHIDB", &Channel_Row::Channel_Number, Column_Form::Plus_One, 0, -1, Input_Number_Max},
-    {"IMIN", &Channel_Row::Input_Low},
-    {"IMAX", &Channel_Row::Input_High},
-    {"DMIN", &Channel_Row::Display_Low},
-    {"DMAX", &Channel_Row::Display_High},
-    {"GMIN", &Channel_Row::Graph_Low},
-    {"GMAX", &Channel_Row::Graph_High},
-    {"ZADJU", &Channel_Row::Zero_Adjust},
+    {"IMIN", &Channel_Row::Input_Low, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
+    {"IMAX", &Channel_Row::Input_High, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
+    {"DMIN", &Channel_Row::Display_Low, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
+    {"DMAX", &Channel_Row::Display_High, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
+    {"GMIN", &Channel_Row::Graph_Low, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
+    {"GMAX", &Channel_Row::Graph_High, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
+    {"ZADJU", &Channel_Row::Zero_Adjust, Column_Form::As_Stored, 0, Typed_Number_Min, Typed_Number_Max},
     {"DECP", &Channel_Row::Decimal_Places, Column_Form::As_Stored, 0, 0, Decimal_Places_Max},
     {"IUTYP", &Channel_Row::Input_Unit_Type, Column_Form::As_Stored, 0, 0, Input_Unit_Type_Max},
     {"UTYPE", &Channel_Row::Unit_Type, Column_Form::As_Stored, 0, 0, 1},
-    {"UNIT", &Channel_Row::Unit},
+    {"UNIT", &Channel_Row::Unit, Column_Form::As_Stored, 0, -1, Unit_Max},
     {"FILT", &Channel_Row::Filter, Column_Form::As_Stored, 0, 0, Filter_Max},
     {"LCLOR", &Channel_Row::Colour, Column_Form::As_Stored, 0, -1, Colour_Max},
-    {"SCALE", &Channel_Row::Scale},
+    {"SCALE", &Channel_Row::Scale, Column_Form::As_Stored, 0, 0, Typed_Number_Max},
     {"CUNIT", &Channel_Row::Custom_Unit, Column_Form::As_Stored, Custom_Unit_Length_Max},
-    {"IRANG", &Channel_Row::Input_Range},
+    {"IRANG", &Channel_Row::Input_Range, Column_Form::As_Stored, 0, -1, Input_Range_Max},
     {"AROPR", &Channel_Row::Operator, Column_Form::As_Stored, 0, 0, 3},
-    {"CHALS", &Channel_Row::Scale_A},
-    {"CHBLS", &Channel_Row::Scale_B},
+    {"CHALS", &Channel_Row::Scale_A, Column_Form::As_Stored, 0, -Math_Scale_Max, Math_Scale_Max},
+    {"CHBLS", &Channel_Row::Scale_B, Column_Form::As_Stored, 0, -Math_Scale_Max, Math_Scale_Max},
     {"VCHNUM", &Channel_Row::Virtual_Channel_Number, Column_Form::As_Stored, 0, -1, Virtual_Number_Max},
+};
+
+// The low and high ends of a range the page takes as a pair (input, display and graph range): a
+// write that leaves the low end above the high one is refused.
+struct Range_Pair {
+    float Channel_Row::*Low;
+    float Channel_Row::*High;
+};
+inline constexpr Range_Pair Range_Pairs[] = {
+    {&Channel_Row::Input_Low, &Channel_Row::Input_High},
+    {&Channel_Row::Display_Low, &Channel_Row::Display_High},
+    {&Channel_Row::Graph_Low, &Channel_Row::Graph_High},
 };
 
 // The keyword's row in the table (compared without regard to case), or null.

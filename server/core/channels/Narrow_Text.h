@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 #include "server/core/Item_Readers.h"
@@ -42,6 +43,13 @@ template <std::size_t N>
     std::fill(field, field + N, u'\0');
     for (std::size_t i = 0; i < text.size(); ++i) field[i] = static_cast<unsigned char>(text[i]);
     return true;
+}
+
+// The 8-bit text as the record holds it, for the checks of the settings library.
+inline std::wstring Widen_Text(std::string_view text) {
+    std::wstring wide;
+    for (char c : text) wide += static_cast<wchar_t>(static_cast<unsigned char>(c));
+    return wide;
 }
 
 }  // namespace server

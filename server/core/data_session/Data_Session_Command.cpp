@@ -6,6 +6,7 @@
 
 #include "server/core/Server_State.h"
 #include "server/core/channels/Narrow_Text.h"
+#include "settings/users/Credentials.h"
 
 namespace server {
 
@@ -129,18 +130,29 @@ void Data_Session_Command::Read_Session_Items(std::span<const Session_Item> item
                     position = Handle_String_Item(position, *key, copy, *slot);
                     if (Is_Value_Slot(*slot)) {
                         Filter_File_Name(copy);
-                        if (copy.Empty()) slot->Refuse();
+                        // A log is named by it: it follows the rules of a user's folder name, and a
+                        // name the device cannot hold refuses the whole request.
+                        if (!Param_Store::File_Name_Is_Valid(
+                                Widen_Text(copy.View()),
+                                Param_Store::Data_Session_Parameters::File_Name_Units - 1)) {
+                            slot->Refuse();
+                            value_refused_ = true;
+                        }
                     }
                 } else {
                     position = Handle_Int_Item(position, *key, copy, *slot);
-                    if (Is_Value_Slot(*slot) && item->Rate_Code && Find_Session_Rate(copy) == nullptr) {
+                    if (Is_Value_Slot(*slot) && (copy < item->Low || copy > item->High)) {
                         slot->Refuse();
-                        rate_refused_ = true;
+                        value_refused_ = true;
                     }
                 }
                 if (Is_Value_Slot(*slot)) value = copy;
             },
             item->Value);
+        // A value that is no number, or no name, is no value the page could set either.
+        if (slot->Status.View() == Status_Refused) value_refused_ = true;
+        if (Is_Value_Slot(*slot) && (Same_Key(item->Key, "SRATE") || Same_Key(item->Key, "LRATE")))
+            rate_given_ = true;
         // The live-data pump sends samples only once the PC has dealt with the sampling rate.
         if (sampling_rate_items && Same_Key(item->Key, "SRATE") && slot->Status.View() != Status_Refused) {
             State.Sampling_Rate = Sampling_Rate;
@@ -179,19 +191,31 @@ bool Data_Session_Command::Answer_List_Queries(std::uint16_t code, Request_Curso
 }
 
 int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
+    // The ends of the number items, from the data-session page that sets them: its choices
+    // (file type TXT/CSV 0-1, storage USB/SD card/internal memory 0-2, file creation New/Append
+    // 0-1, file naming Auto/Custom 0-1, logging mode Interval/Average 0-1, filter 50 Hz/60 Hz/none
+    // 0-2, the excitation check box 0-1) and its 14 rates (codes 2-15, the stored index + 2);
+    // memory wrap is the record's flag (0-1).
+    constexpr std::int32_t First_Rate = Session_Rates[0].Code;
+    constexpr std::int32_t Last_Rate = Session_Rates[std::size(Session_Rates) - 1].Code;
+    // clang-format off
     static constexpr Session_Item File_Items[] = {
-        {"FTYPE", &Data_Session_Command::File_Type},   {"FPATH", &Data_Session_Command::File_Path},
-        {"MWRAP", &Data_Session_Command::Memory_Wrap}, {"FCREA", &Data_Session_Command::File_Creation},
-        {"FNAMG", &Data_Session_Command::File_Naming}, {"FNAME", &Data_Session_Command::File_Name},
+        {"FTYPE", &Data_Session_Command::File_Type, 0, 1},
+        {"FPATH", &Data_Session_Command::File_Path, 0, 2},
+        {"MWRAP", &Data_Session_Command::Memory_Wrap, 0, 1},
+        {"FCREA", &Data_Session_Command::File_Creation, 0, 1},
+        {"FNAMG", &Data_Session_Command::File_Naming, 0, 1},
+        {"FNAME", &Data_Session_Command::File_Name},
     };
     // SRATE first: the sampling-rate value follows its item.
     static constexpr Session_Item Rate_Items[] = {
-        {"SRATE", &Data_Session_Command::Sampling_Rate, true},
-        {"LRATE", &Data_Session_Command::Logging_Rate, true},
-        {"LMODE", &Data_Session_Command::Logging_Mode},
-        {"E24VE", &Data_Session_Command::E24VE},
-        {"IIR", &Data_Session_Command::IIR},
+        {"SRATE", &Data_Session_Command::Sampling_Rate, First_Rate, Last_Rate},
+        {"LRATE", &Data_Session_Command::Logging_Rate, First_Rate, Last_Rate},
+        {"LMODE", &Data_Session_Command::Logging_Mode, 0, 1},
+        {"E24VE", &Data_Session_Command::E24VE, 0, 1},
+        {"IIR", &Data_Session_Command::IIR, 0, 2},
     };
+    // clang-format on
 
     reply.Clear();
     slots_.Clear();
@@ -203,12 +227,19 @@ int Data_Session_Command::Process_Command(Reply_Text& reply, std::uint16_t code,
     }
     Reply_Text payload;
     if (code == File_Code || code == Rate_Code) {
-        rate_refused_ = false;
+        value_refused_ = false;
+        rate_given_ = false;
+        const std::int32_t published = State.Sampling_Rate;
         Read_Session_Items(code == File_Code ? std::span<const Session_Item>(File_Items) : Rate_Items,
                            position, *first, code == Rate_Code);
         const Payload_Outcome outcome = Build_Payload(slots_, payload);
-        // A rate the device does not have refuses the whole request: nothing of it is stored.
-        if (rate_refused_) {
+        // As on the screen, the logging rate is never faster (a lower code) than the sampling rate:
+        // rows are made from samples, and a faster one would stamp rows no sample stands for.
+        if (outcome == Payload_Outcome::Accepted && rate_given_ && Logging_Rate < Sampling_Rate)
+            value_refused_ = true;
+        // A value outside its item's range refuses the whole request: nothing of it is stored.
+        if (value_refused_) {
+            State.Sampling_Rate = published;
             (void)Format_Result_Item(payload, ERRID_Refused);
         } else if (outcome == Payload_Outcome::Accepted && Set_Data_Session_Settings() != 0) {
             // What the library refuses was not stored, and the PC must not believe it was.

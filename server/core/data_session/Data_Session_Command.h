@@ -59,10 +59,13 @@ public:
     [[nodiscard]] int Set_Data_Session_Settings();
 
 private:
+    // One key of a code: the value it reads and writes and, for a number, the smallest and the
+    // largest value taken (both included).
     struct Session_Item {
         std::string_view Key;
         std::variant<Text_Value Data_Session_Command::*, std::int32_t Data_Session_Command::*> Value;
-        bool Rate_Code = false;  // only the codes of the device's rates are taken
+        std::int32_t Low = 0;
+        std::int32_t High = 0;
     };
 
     void Read_Session_Items(std::span<const Session_Item> items, Request_Cursor position,
@@ -90,7 +93,9 @@ private:
     Param_Store::Data_Session_Parameters record_;
     Param_Store::Data_Session_Parameter_List list_;
     Item_Slots<> slots_;
-    bool rate_refused_ = false;  // a rate code of the request is none of the device's
+    bool value_refused_ = false;  // a value of the request is outside its item's range, or a log name
+                                  // the device cannot hold
+    bool rate_given_ = false;     // the request writes the sampling or the logging rate
 };
 
 // ---- templates

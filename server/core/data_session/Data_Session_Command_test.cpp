@@ -59,14 +59,14 @@ TEST_F(Data_Session, RatesAreTheEnginesCodes) {
 
 TEST_F(Data_Session, ACodeTheDeviceHasNoRateForIsRefusedAndStoresNothing) {
     Store(Param_Store::Data_Session_Parameters{});
-    EXPECT_EQ(Ask("% 0 0 00527 SRATE 4;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 4;LRATE 4;"), Frame(527, Accepted));
     for (const char* request :
          {"% 0 0 00527 SRATE 1;", "% 0 0 00527 SRATE 16;", "% 0 0 00527 SRATE 0;", "% 0 0 00527 SRATE -3;",
           "% 0 0 00527 SRATE 1000;", "% 0 0 00527 SRATE fast;", "% 0 0 00527 LRATE 17;",
           "% 0 0 00527 LRATE 1;", "% 0 0 00527 LMODE 1 SRATE 99;", "% 0 0 00527 SRATE;"}) {
         EXPECT_EQ(Ask(request), Frame(527, Refused)) << request;
         EXPECT_EQ(Stored().Sampling_Rate_Index, 2) << request;
-        EXPECT_EQ(Stored().Logging_Rate_Index, 0) << request;
+        EXPECT_EQ(Stored().Logging_Rate_Index, 2) << request;
         EXPECT_EQ(Stored().Logging_Mode, 0) << request;
         EXPECT_EQ(state.Sampling_Rate, 4) << request;
     }
@@ -106,7 +106,7 @@ TEST_F(Data_Session, FileOptionsAreReadAndWritten) {
     EXPECT_EQ(Ask("% 0 0 00526 FTYPE ?; FPATH ?; MWRAP ?; FCREA ?; FNAMG ?; FNAME ?;"),
               Frame(526, "FTYPE 1;FPATH 2;MWRAP 0;FCREA 1;FNAMG 0;FNAME Boiler run;"));
 
-    EXPECT_EQ(Ask("% 0 0 00526 MWRAP 5;"), Frame(526, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00526 MWRAP 1;"), Frame(526, Accepted));
     EXPECT_TRUE(Stored().Memory_Wrap);
     EXPECT_EQ(Ask("% 0 0 00526 MWRAP ?;"), Frame(526, "MWRAP 1;"));
     EXPECT_EQ(Ask("% 0 0 00526 FNAMG 1; FNAME Line 3 oven;"), Frame(526, Accepted));
@@ -124,7 +124,6 @@ TEST_F(Data_Session, AFileNameIsFilteredAsTheTouchScreenFiltersIt) {
         std::wstring stored;
     };
     const Case cases[] = {
-        {"% 0 0 00526 FNAME ../../Windows/boot;", L"....Windowsboot"},
         {"% 0 0 00526 FNAME a\\b~c`d;", L"abcd"},
         {"% 0 0 00526 FNAME   leading;", L"leading"},
         {"% 0 0 00526 FNAME /  x y;", L"x y"},
@@ -133,8 +132,10 @@ TEST_F(Data_Session, AFileNameIsFilteredAsTheTouchScreenFiltersIt) {
         EXPECT_EQ(Ask(c.request), Frame(526, Accepted)) << c.request;
         EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), c.stored) << c.request;
     }
-    // Nothing left of it, or a line break the settings file cannot hold: refused, nothing stored.
+    // Nothing left of it, a name of no file of its own, or a line break the settings file cannot
+    // hold: refused, nothing stored.
     EXPECT_EQ(Ask("% 0 0 00526 FNAME //\\~;"), Frame(526, Refused));
+    EXPECT_EQ(Ask("% 0 0 00526 FNAME ../../Windows/boot;"), Frame(526, Refused));
     EXPECT_EQ(Ask("% 0 0 00526 FNAME two\nlines;"), Frame(526, Refused));
     EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), L"x y");
 }
@@ -145,7 +146,7 @@ TEST_F(Data_Session, ALongStoredNameSurvivesAWriteOfAnotherField) {
     ASSERT_TRUE(Param_Store::Set_Record_Text(record.File_Name, long_name));
     Store(record);
     EXPECT_EQ(Ask("% 0 0 00526 FNAME ?;"), Frame(526, "FNAME " + std::string(38, 'n') + ";"));
-    EXPECT_EQ(Ask("% 0 0 00527 SRATE 9;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 9;LRATE 9;"), Frame(527, Accepted));
     EXPECT_EQ(Param_Store::Record_Text(Stored().File_Name), long_name);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "platform/fs/Wide_Text.h"
 #include "settings/Record_Text.h"
@@ -28,19 +30,58 @@ constexpr std::string_view Fixed_Serial_Number = "XXXX";
 // N - 1. A text longer than the smaller of the two is refused, never cut.
 constexpr std::size_t Network_Text = 24;
 
-// Largest values of the number items (the Limit of a number item): the screen options' choices
-// as their record defines them (time-out 0-5, slide show 0-4, colours and key sound by their
-// lists), the sliders 0-100; the clock's fields are checked as a date, the flags take any value
-// (not 0 is 1), and the language is a position in the installed-language list.
-constexpr std::size_t Any_Number = std::numeric_limits<std::uint16_t>::max();
-constexpr std::size_t Slider_Max = 100;
-constexpr std::size_t Installed_Languages = 0;
+constexpr auto Longest = Command::Longest;
+constexpr auto Between = Command::Between;
+
+// The ends of the number items, each from where the value is set or kept:
+// - the clock page's lists: days 1-31 (the date as a whole is checked when the clock is set),
+//   months 1-12, hours 0-23, minutes and seconds 0-59; its year list runs from the current year
+//   ten years on, and its year reset sets 2016, so a year is 2016 to the current year + 9;
+// - the screen options page (and its record): time-out 6 entries (0-5), slide show 5 (0-4),
+//   grid colour 5 (0-4), key sound "Off", "1".."4" (0-4), brightness slider 10-100, contrast
+//   slider 0-100; the background is a position of the PC's own colour list (code 601, 0-2);
+// - the records' flags (12/24-hour clock, DHCP): 0 or 1;
+// - the e-mail record's port: a TCP port, 1-65535;
+// - the language: a position in the installed-language list.
+constexpr Command::Item_Limit Flag = Between(0, 1);
+constexpr Command::Item_Limit Installed_Languages{0, 0, Command::Item_Limit::Kind::Installed_Languages};
+constexpr Command::Item_Limit Clock_Year{0, 0, Command::Item_Limit::Kind::Clock_Year};
+constexpr std::uint16_t Year_Reset = 2016;
+constexpr std::uint16_t Years_Offered = 10;
+
+// The mail client's port for a record that names none: the standard submission port.
+constexpr std::uint16_t Unset_Mail_Port = 587;
 
 // The largest language index: the installed languages, or the PC's own list of them (code 600)
 // on a device that has not installed its list yet.
-std::size_t Largest_Language_Index() {
+std::uint32_t Largest_Language_Index() {
     const std::size_t installed = Param_Store::Configuration_Manager::Installed_Language_Count();
-    return installed > 0 ? installed - 1 : 2;
+    return static_cast<std::uint32_t>(installed > 0 ? installed - 1 : 2);
+}
+
+// The ends of a number item as this request sees them.
+std::pair<std::uint32_t, std::uint32_t> Ends_Of(const Command::Item_Limit& limit,
+                                                const platform::System_Time& now) {
+    switch (limit.Ends) {
+        case Command::Item_Limit::Kind::Installed_Languages: return {0, Largest_Language_Index()};
+        case Command::Item_Limit::Kind::Clock_Year:
+            return {Year_Reset, std::max<std::uint32_t>(Year_Reset, now.wYear + Years_Offered - 1u)};
+        case Command::Item_Limit::Kind::Fixed: break;
+    }
+    return {limit.Low, limit.High};
+}
+
+// The port of the record's decimal text; the mail client's own for a text that names none.
+std::uint16_t Port_Of(std::wstring_view text) {
+    std::uint32_t value = 0;
+    bool digits = false;
+    for (wchar_t c : text) {
+        if (c == L' ' || c == L'\t') continue;
+        if (c < L'0' || c > L'9' || value > 6553) return Unset_Mail_Port;
+        value = value * 10 + static_cast<std::uint32_t>(c - L'0');
+        digits = true;
+    }
+    return digits && value >= 1 && value <= 65535 ? static_cast<std::uint16_t>(value) : Unset_Mail_Port;
 }
 
 template <std::size_t N>
@@ -51,88 +92,94 @@ void Store_Text(Records& records, char16_t (&field)[N], const Text_Value& text) 
 }  // namespace
 
 std::span<const Command::Setting_Item> Command::Items_Of(std::uint16_t code) {
+    // clang-format off
     static constexpr Setting_Item Clock_Items[] = {
         {"LANG", &Table::Language, Installed_Languages,
          [](const Table& c, Records& r) { r.Language.Language_Index = c.Language; }},
-        {"DAY", &Table::Day, Any_Number, nullptr, false, true},
-        {"MONTH", &Table::Month, Any_Number, nullptr, false, true},
-        {"YEAR", &Table::Year, Any_Number, nullptr, false, true},
-        {"HOUR", &Table::Hour, Any_Number, nullptr, false, true},
-        {"MINUT", &Table::Minute, Any_Number, nullptr, false, true},
-        {"SEC", &Table::Second, Any_Number, nullptr, false, true},
-        {"CLK24", &Table::Clock_24, Any_Number,
+        {"DAY", &Table::Day, Between(1, 31), nullptr, false, true},
+        {"MONTH", &Table::Month, Between(1, 12), nullptr, false, true},
+        {"YEAR", &Table::Year, Clock_Year, nullptr, false, true},
+        {"HOUR", &Table::Hour, Between(0, 23), nullptr, false, true},
+        {"MINUT", &Table::Minute, Between(0, 59), nullptr, false, true},
+        {"SEC", &Table::Second, Between(0, 59), nullptr, false, true},
+        {"CLK24", &Table::Clock_24, Flag,
          [](const Table& c, Records& r) { r.Language.Clock_24_Hour = c.Clock_24 != 0; }},
         {"NAME", &Table::Device_Name},
     };
     static constexpr Setting_Item Screen_Items[] = {
-        {"GCLOR", &Table::Graph_Colour, 2,
+        {"GCLOR", &Table::Graph_Colour, Between(0, 4),
          [](const Table& c, Records& r) { r.Screen.Grid_Colour = c.Graph_Colour; }},
-        {"BGC", &Table::Background_Colour, 2,
+        {"BGC", &Table::Background_Colour, Between(0, 2),
          [](const Table& c, Records& r) { r.Screen.Background_Colour = c.Background_Colour; }},
-        {"STIMO", &Table::Screen_Timeout, 5,
+        {"STIMO", &Table::Screen_Timeout, Between(0, 5),
          [](const Table& c, Records& r) { r.Screen.Screen_Timeout = c.Screen_Timeout; }},
-        {"KEYSO", &Table::Key_Sound, 3, [](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
-        {"SSDLY", &Table::Slide_Show_Delay, 4,
+        {"KEYSO", &Table::Key_Sound, Between(0, 4),
+         [](const Table& c, Records& r) { r.Screen.Key_Sound = c.Key_Sound; }},
+        {"SSDLY", &Table::Slide_Show_Delay, Between(0, 4),
          [](const Table& c, Records& r) { r.Screen.Slide_Show_Time = c.Slide_Show_Delay; }},
-        {"SBRI", &Table::Brightness, Slider_Max,
+        {"SBRI", &Table::Brightness, Between(10, 100),
          [](const Table& c, Records& r) { r.Screen.Brightness = c.Brightness; }},
-        {"SCON", &Table::Contrast, Slider_Max,
+        {"SCON", &Table::Contrast, Between(0, 100),
          [](const Table& c, Records& r) { r.Screen.Contrast = c.Contrast; }},
     };
+    // clang-format on
     static constexpr Setting_Item About_Items[] = {
         {"VENDR", &Table::Vendor},
         {"SNO", &Table::Serial_Number},
         {"NAME", &Table::Device_Name},
-        {"MODEL", &Table::Model, 19,
+        {"MODEL", &Table::Model, Longest(19),
          [](const Table& c, Records& r) { Store_Text(r, r.About.Model, c.Model); }},
-        {"FWVER", &Table::Firmware_Version, 19,
+        {"FWVER", &Table::Firmware_Version, Longest(19),
          [](const Table& c, Records& r) { Store_Text(r, r.About.Firmware_Version, c.Firmware_Version); }},
-        {"CNTNO", &Table::Contact_Number, 14,
+        {"CNTNO", &Table::Contact_Number, Longest(14),
          [](const Table& c, Records& r) { Store_Text(r, r.About.Contact_Number, c.Contact_Number); }},
         {"EMAIL", &Table::Email_Address},
-        {"ADRES", &Table::Address, Text_Value::Capacity,
+        {"ADRES", &Table::Address, Longest(Text_Value::Capacity),
          [](const Table& c, Records& r) { Store_Text(r, r.About.Address, c.Address); }},
     };
     static constexpr Setting_Item USB_Items[] = {
-        {"USBID", &Table::USB_ID, Network_Text},
+        {"USBID", &Table::USB_ID, Longest(Network_Text)},
     };
     static constexpr Setting_Item Ethernet_Items[] = {
-        {"IP", &Table::Ethernet_IP, Network_Text,
+        {"IP", &Table::Ethernet_IP, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.IP_Address[0], c.Ethernet_IP); }},
-        {"SMASK", &Table::Ethernet_Mask, Network_Text,
+        {"SMASK", &Table::Ethernet_Mask, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[0], c.Ethernet_Mask); }},
-        {"DHCP", &Table::Ethernet_DHCP, Any_Number,
+        {"DHCP", &Table::Ethernet_DHCP, Flag,
          [](const Table& c, Records& r) { r.Communication.DHCP[0] = c.Ethernet_DHCP != 0; }},
-        {"GWAY", &Table::Ethernet_Gateway, Network_Text,
+        {"GWAY", &Table::Ethernet_Gateway, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[0], c.Ethernet_Gateway); }},
     };
     static constexpr Setting_Item WLAN_Items[] = {
-        {"IP", &Table::WLAN_IP, Network_Text,
+        {"IP", &Table::WLAN_IP, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.IP_Address[1], c.WLAN_IP); }},
-        {"AWNW", &Table::Available_Networks, Network_Text},
-        {"PSW", &Table::WLAN_Key, Network_Text,
+        {"AWNW", &Table::Available_Networks, Longest(Network_Text)},
+        {"PSW", &Table::WLAN_Key, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.WiFi_Key, c.WLAN_Key); }, true},
-        {"SMASK", &Table::WLAN_Mask, Network_Text,
+        {"SMASK", &Table::WLAN_Mask, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Subnet_Mask[1], c.WLAN_Mask); }},
-        {"DHCP", &Table::WLAN_DHCP, Any_Number,
+        {"DHCP", &Table::WLAN_DHCP, Flag,
          [](const Table& c, Records& r) { r.Communication.DHCP[1] = c.WLAN_DHCP != 0; }},
-        {"GWAY", &Table::WLAN_Gateway, Network_Text,
+        {"GWAY", &Table::WLAN_Gateway, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Communication.Gateway[1], c.WLAN_Gateway); }},
     };
     static constexpr Setting_Item Email_Items[] = {
-        {"SMTP", &Table::SMTP_Server, Network_Text,
+        {"SMTP", &Table::SMTP_Server, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Email.SMTP_Server, c.SMTP_Server); }},
-        {"USER", &Table::Mail_User, 19,
+        {"USER", &Table::Mail_User, Longest(19),
          [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_User, c.Mail_User); }},
-        {"PSW", &Table::Mail_Password, 19,
+        {"PSW", &Table::Mail_Password, Longest(19),
          [](const Table& c, Records& r) { Store_Text(r, r.Email.Login_Password, c.Mail_Password); }, true},
-        {"FROM", &Table::Mail_From, 19,
+        {"FROM", &Table::Mail_From, Longest(19),
          [](const Table& c, Records& r) { Store_Text(r, r.Email.Sender, c.Mail_From); }},
-        {"PORT", &Table::Port},
-        {"TO", &Table::Mail_To, Network_Text,
+        {"PORT", &Table::Port, Between(1, 65535),
+         [](const Table& c, Records& r) {
+             if (!Param_Store::Set_Record_Text(r.Email.Port, std::to_wstring(c.Port))) r.Text_Refused = true;
+         }},
+        {"TO", &Table::Mail_To, Longest(Network_Text),
          [](const Table& c, Records& r) { Store_Text(r, r.Email.Recipients, c.Mail_To); }},
         {"SUBJT", &Table::Mail_Subject},
-        {"BODY", &Table::Mail_Body, Text_Value::Capacity,
+        {"BODY", &Table::Mail_Body, Longest(Text_Value::Capacity),
          [](const Table& c, Records& r) { Store_Text(r, r.Email.Body, c.Mail_Body); }},
         {"SIGN", &Table::Mail_Signature},
     };
@@ -164,7 +211,6 @@ void Command::Init_Device_Settings() {
         (void)table_.Graph_Colour_Names[i].Assign(graph_colours[i]);
     }
     table_.Key_Sound_Values = {0, 1, 2, 3};
-    table_.Port = 7770;
 }
 
 void Command::Fill_Text(Text_Value Table::*slot, std::wstring_view text) {
@@ -239,6 +285,7 @@ void Command::Get_Device_Settings() {
     Fill_Text(&Table::Mail_To, Param_Store::Record_Text(mail.Recipients));
     Fill_Text(&Table::Mail_User, Param_Store::Record_Text(mail.Login_User));
     Fill_Text(&Table::Mail_Body, Param_Store::Record_Text(mail.Body));
+    table_.Port = Port_Of(Param_Store::Record_Text(mail.Port));
 }
 
 int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position) {
@@ -266,10 +313,9 @@ int Command::Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, R
         slot->Refuse();
     }
 
-    // The clock is set after the last keyword, also when a later keyword was refused; a date or
-    // time that does not exist is refused and nothing else of the request is stored.
-    // A value outside what its setting can hold refuses the whole request: nothing is stored and
-    // the clock is left.
+    // The clock is set after the last keyword, also when a later keyword is unknown. A value
+    // outside what its setting can hold (or no number at all, or a text too long) refuses the
+    // whole request: nothing is stored and the clock is left; so does a date that does not exist.
     const bool clock_refused = !value_refused_ && clock_given_ && !Set_Clock();
     Reply_Text payload;
     Payload_Outcome outcome = Build_Payload(slots_, payload);
@@ -308,9 +354,14 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
                 (void)slot->Item.Append(' ');
             } else if (query && std::find(unfit_.begin(), unfit_.end(), *text_slot) != unfit_.end()) {
                 slot->Refuse();
-            } else if (!query && !refused) {
-                if (value.Length() > item->Limit) {
+            } else if (refused) {
+                value_refused_ = true;
+                return;
+            } else if (!query) {
+                if (value.Length() > item->Limit.High) {
                     slot->Refuse();
+                    value_refused_ = true;
+                    return;
                 } else {
                     table_.*(*text_slot) = value;
                     given_.push_back(item);
@@ -321,9 +372,9 @@ void Command::Read_Setting_Items(std::span<const Setting_Item> items, Request_Cu
             const std::uint16_t before = table_.*number_slot;
             position = Handle_UShort_Item(position, *key, table_.*number_slot, *slot);
             const auto status = slot->Status.View();
-            const std::size_t largest =
-                item->Limit == Installed_Languages ? Largest_Language_Index() : item->Limit;
-            if (status != Status_Query && status != Status_Refused && table_.*number_slot > largest) {
+            const auto [low, high] = Ends_Of(item->Limit, clock_);
+            const std::uint32_t value = table_.*number_slot;
+            if (status == Status_Refused || (status != Status_Query && (value < low || value > high))) {
                 // A value the setting cannot hold: refused, and nothing of the request is stored.
                 table_.*number_slot = before;
                 slot->Refuse();
@@ -390,6 +441,12 @@ bool Command::Set_Clock() {
     wanted.wMinute = table_.Minute;
     wanted.wSecond = table_.Second;
     if (wanted.wHour > 23 || wanted.wMinute > 59 || wanted.wSecond > 59) return false;
+    // A day the month does not have (the 30th of February) is no date the clock page offers.
+    static constexpr std::uint16_t Month_Days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (wanted.wYear % 4 == 0 && wanted.wYear % 100 != 0) || wanted.wYear % 400 == 0;
+    if (wanted.wMonth < 1 || wanted.wMonth > 12 || wanted.wDay < 1 ||
+        wanted.wDay > Month_Days[wanted.wMonth - 1] - (wanted.wMonth == 2 && !leap ? 1 : 0))
+        return false;
     return platform::Set_Local_Time(wanted);
 }
 

@@ -57,8 +57,8 @@ struct Device_Settings_Table {
     Text_Value Mail_Subject;
     Text_Value Mail_Body;
     Text_Value Mail_Signature;
+    std::uint16_t Port = 0;  // the e-mail record's port (its decimal text)
     // Kept in the table only, from request to request.
-    std::uint16_t Port = 7770;
     std::uint8_t Restore_Factory_Defaults = 0;
     std::uint8_t Firmware_Upgrade = 0;
 
@@ -86,7 +86,7 @@ public:
     void Initialize() override;
     int Process_Command(Reply_Text& reply, std::uint16_t code, Request_Cursor position) override;
 
-    // The option lists and the port value.
+    // The option lists.
     void Init_Device_Settings();
     // One request of `code`: the reply frame text into `reply`. Returns 0.
     int Parse_Device_Settings_Info(Reply_Text& reply, std::uint16_t code, Request_Cursor position);
@@ -101,13 +101,28 @@ public:
         bool Text_Refused = false;  // a text did not fit its record field
     };
 
-    // One keyword of a code: the table slot it reads and writes, the longest text the record field
-    // (or the slot) takes, and how a given value goes into the work records (none: the table only).
+    // What a keyword's value may be: for a text its longest length (Low unused); for a number the
+    // smallest and the largest value taken, both included. The language and the clock's year
+    // have ends that move (the installed languages, the current year), given by their kind.
+    struct Item_Limit {
+        enum class Kind : std::uint8_t { Fixed, Installed_Languages, Clock_Year };
+        std::uint32_t Low = 0;
+        std::uint32_t High = Text_Value::Capacity;
+        Kind Ends = Kind::Fixed;
+    };
+    // The longest text a field takes.
+    static constexpr Item_Limit Longest(std::size_t length) {
+        return {0, static_cast<std::uint32_t>(length)};
+    }
+    // The numbers from `low` to `high`.
+    static constexpr Item_Limit Between(std::uint16_t low, std::uint16_t high) { return {low, high}; }
+
+    // One keyword of a code: the table slot it reads and writes, what its value may be, and how a
+    // given value goes into the work records (none: the table only).
     struct Setting_Item {
         std::string_view Key;
         std::variant<Text_Value Device_Settings_Table::*, std::uint16_t Device_Settings_Table::*> Value;
-        // Longest text; for a number, the largest value (0 for the language: the installed ones).
-        std::size_t Limit = Text_Value::Capacity;
+        Item_Limit Limit{};
         void (*Store)(const Device_Settings_Table&, Work_Records&) = nullptr;
         // The value can be set but is never answered (a key or a password).
         bool Write_Only = false;

@@ -107,7 +107,7 @@ TEST_F(Device_Settings, ASettingChangesOnlyItsFieldOfTheStoredRecords) {
     EXPECT_EQ(Record_Text(Mail().SMTP_Server), Record_Text(mail.SMTP_Server));
     EXPECT_EQ(Ask("% 0 0 00592 SBRI ?;STIMO ?;GCLOR ?;"), Frame(592, "SBRI 80;STIMO 3;GCLOR 0;"));
 
-    EXPECT_EQ(Ask("% 0 0 00595 IP 10.0.0.7;DHCP 5;"), Frame(595, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00595 IP 10.0.0.7;DHCP 1;"), Frame(595, Accepted));
     EXPECT_EQ(Record_Text(Network().IP_Address[0]), L"10.0.0.7");
     EXPECT_TRUE(Network().DHCP[0]);
     EXPECT_EQ(Ask("% 0 0 00595 IP ?;DHCP ?;"), Frame(595, "IP 10.0.0.7;DHCP 1;"));
@@ -123,11 +123,13 @@ TEST_F(Device_Settings, FixedTextsPortAndOptionLists) {
     EXPECT_EQ(Ask("% 0 0 00593 VENDR ?;EMAIL ?;"),
               Frame(593, "VENDR Kavri;EMAIL " + std::string(Device_Settings_Command::Contact_Email) + ";"));
 
-    const std::wstring stored_port = Record_Text(Mail().Port);
-    EXPECT_EQ(Ask("% 0 0 00597 PORT ?;"), Frame(597, "PORT 7770;"));
-    EXPECT_EQ(Ask("% 0 0 00597 PORT 25;"), Frame(597, Accepted));
-    EXPECT_EQ(Ask("% 0 0 00597 PORT ?;"), Frame(597, "PORT 25;"));
-    EXPECT_EQ(Record_Text(Mail().Port), stored_port);
+    // The port is the e-mail record's: a record that names none answers the port the mail client
+    // then takes, the submission port; a port given is what the mail client uses.
+    EXPECT_EQ(Record_Text(Mail().Port), L"");
+    EXPECT_EQ(Ask("% 0 0 00597 PORT ?;"), Frame(597, "PORT 587;"));
+    EXPECT_EQ(Ask("% 0 0 00597 PORT 2525;"), Frame(597, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00597 PORT ?;"), Frame(597, "PORT 2525;"));
+    EXPECT_EQ(Record_Text(Mail().Port), L"2525");
 
     EXPECT_EQ(Ask("% 0 0 00600 LANG ?;"), Frame(600, "LANG ENGLISH,FRENCH,GERMAN;"));
     EXPECT_EQ(Ask("% 0 0 00601 BGC ?;"), Frame(601, "BGC BLUE,BLACK,WHITE;"));
@@ -227,7 +229,7 @@ TEST_F(Device_Settings, EveryKeywordOfEachGroupAnswersAndSetsItsOwnField) {
         {597, "USER", "logger", true, Answer::Stored, ""},
         {597, "PSW", "m4ilpass", true, Answer::Empty, ""},
         {597, "FROM", "dev@example.org", true, Answer::Stored, ""},
-        {597, "PORT", "25", false, Answer::Fixed, "25"},
+        {597, "PORT", "465", true, Answer::Fixed, "465"},
         {597, "TO", "ops@example.org", true, Answer::Stored, ""},
         {597, "SUBJT", "Alarm", false, Answer::Empty, ""},
         {597, "BODY", "Oven too hot", true, Answer::Stored, ""},

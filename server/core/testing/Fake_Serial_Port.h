@@ -11,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/testing/Waiting.h"
 #include "server/core/Serial_Port.h"

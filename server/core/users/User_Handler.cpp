@@ -6,6 +6,7 @@
 #include "platform/fs/Wide_Text.h"
 #include "server/core/Server_State.h"
 #include "settings/Record_Text.h"
+#include "settings/users/Credentials.h"
 
 namespace server {
 
@@ -99,25 +100,43 @@ std::optional<Param_Store::User_Parameters> User_Handler::Link_User() {
     (void)Get_Current_User_Info(me);
     const std::wstring name = Param_Store::Record_Text(me.User_Name);
     if (name.empty() || name == Guest_User) return std::nullopt;
-    Param_Store::Configuration_Manager probe;
-    std::wstring device_user;
-    (void)probe.Get_Current_User_Path(device_user);
-    if (device_user != name) {
-        if (Get_Screen_User().empty()) {
-            // The screen's user logged out (a remote link logs the screen out): the device stays
-            // with this log-in, which holds it while nobody is on the screen.
-            (void)Set_Current_User_Path(name.c_str());
-            return me;
-        }
-        // Someone logged in on the screen (a guest session included) and took the device over:
-        // this log-in is over, and does not come back when that user happens to be this one later.
+    if (Get_Screen_Session() != login_session_) {
+        // A session opened on the screen since (a guest session included): it holds the device,
+        // and this log-in is over; it does not come back when that user happens to be this one.
         Forget_Login();
+        State.USB_Log_In = false;
         return std::nullopt;
     }
+    // While nobody is on the screen (its user logged out, or a remote link logged the screen
+    // out) the device is this log-in's user's.
+    if (Get_Screen_User().empty()) Hold_Device(name);
     return me;
 }
 
-void User_Handler::Request_Starts() { (void)Link_User(); }
+void User_Handler::Hold_Device(const std::wstring& name) {
+    Param_Store::Configuration_Manager probe;
+    std::wstring device_user;
+    (void)probe.Get_Current_User_Path(device_user);
+    if (device_user == name) return;
+    (void)Set_Current_User_Path(name.c_str());
+    // A session that opened on the screen meanwhile holds the device: it is given back at once.
+    if (Get_Screen_Session() != login_session_) Follow_Screen();
+}
+
+void User_Handler::Follow_Screen() {
+    const std::wstring screen_user = Get_Screen_User();
+    if (screen_user.empty()) return;
+    Param_Store::Configuration_Manager probe;
+    std::wstring device_user;
+    (void)probe.Get_Current_User_Path(device_user);
+    if (device_user != screen_user) (void)Set_Current_User_Path(screen_user.c_str());
+}
+
+void User_Handler::Request_Starts() {
+    (void)Link_User();
+    // The user on the screen is the device's current user, whatever a PC did meanwhile.
+    Follow_Screen();
+}
 
 bool User_Handler::Administrator_On_Link() {
     auto user = Link_User();
@@ -195,15 +214,18 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     Read_Keyed_Values(position, first, std::array<std::string_view, 2>{"NAME", "PSW"}, values);
     if (!values[0] || !values[1]) return ERRID_Login_Incomplete;
     const std::wstring name = platform::From_Utf8(*values[0]);
-    // The device has one current user: while someone is logged in on the screen (a guest session
-    // included) the PC works as that user or not at all, and never moves the screen's settings
-    // to another user behind its back.
-    if (const std::wstring screen_user = Get_Screen_User();
-        !screen_user.empty() && !platform::Equal_No_Case(screen_user, name)) {
-        return ERRID_Login_Refused;
-    }
-    const int result = User_Login(name, platform::From_Utf8(*values[1]));
+    const std::wstring password = platform::From_Utf8(*values[1]);
+    // The log-in is answered by its credentials alone and gives the PC that account's rights; the
+    // device has one current user, the one on the screen (the guest included), and the account
+    // becomes it only while nobody is there.
+    const std::uint32_t session = Get_Screen_Session();
+    const int result =
+        Get_Screen_User().empty() ? User_Login(name, password) : User_Login_Without_Device(name, password);
     if (result != Param_Store::User_Success) return ERRID_Login_Refused;
+    login_session_ = session;
+    // The rights now belong to whoever sent this request: the cable's holder or the network link.
+    State.USB_Log_In = State.USB_Request.load();
+    if (Get_Screen_Session() != session) Follow_Screen();
     return ERRID_Accepted;
 }
 
@@ -212,6 +234,7 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
     if (!values[0]) return ERRID_Refused;
     if (User_Logout() != 0) return ERRID_Refused;
+    State.USB_Log_In = false;
     return ERRID_Accepted;
 }
 
@@ -224,6 +247,8 @@ int User_Handler::Add_Account(Request_Cursor position, std::optional<std::string
     if (!Administrator_On_Link()) return ERRID_Login_Refused;
     auto role = Parse_Decimal(*values[2], Administrator_Column, User_Column);
     if (!role) return ERRID_Refused;
+    // A name the screen's Add User page refuses could never be typed there to log in.
+    if (!Param_Store::New_User_Name_Is_Valid(platform::From_Utf8(*values[0]))) return ERRID_Refused;
     return Set_User_Settings(*values[0], *values[1], static_cast<std::int32_t>(*role)) ? ERRID_Accepted
                                                                                        : ERRID_Refused;
 }

@@ -14,9 +14,10 @@ namespace server {
 
 // Codes 501 to 515: the PC logs in and out under a device account, adds, lists, changes and
 // deletes accounts, and reads the role names and a fixed privilege set. Accounts are the settings
-// library's; passwords are compared by the library only and never answered. Adding and deleting
-// accounts and changing another user's password need an administrator logged in through this
-// group (the server's link).
+// library's; passwords are compared by the library only and never answered. A log-in gives the
+// link its account's rights; adding and deleting accounts and changing another user's password
+// need an administrator logged in through this group (the server's link). The device's current
+// user stays the one on the screen while there is one.
 class User_Handler : public Command_Group {
 public:
     static constexpr std::uint16_t First_Code = 501;
@@ -68,10 +69,14 @@ private:
                                   std::array<std::optional<std::string_view>, N>& values);
     // The position of the account with the name, without regard to case; the count when none.
     std::size_t Find_Account(std::string_view name) const;
-    // The user this link logged in, while the device is still that user's. A log-in on the screen
-    // (a guest session included) takes the device over and ends this log-in; a log-out on the
-    // screen leaves the device to it, and the device is made that user's again.
+    // The user this link logged in, while no session opened on the screen since: a log-in on the
+    // screen (a guest session included) ends this log-in. While nobody is on the screen the
+    // device is made that user's.
     std::optional<Param_Store::User_Parameters> Link_User();
+    // Makes the log-in's user the device's current user (nobody is on the screen).
+    void Hold_Device(const std::wstring& name);
+    // Makes the screen's user, when there is one, the device's current user.
+    void Follow_Screen();
     bool Administrator_On_Link();
 
     int Log_In(Request_Cursor position, std::optional<std::string_view> first);
@@ -86,6 +91,8 @@ private:
 
     Param_Store::User_Parameter_List users_;
     User_Table table_;
+    // The count of the screen's sessions when this link logged in.
+    std::uint32_t login_session_ = 0;
 };
 
 }  // namespace server

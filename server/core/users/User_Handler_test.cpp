@@ -46,38 +46,42 @@ TEST_F(User_Commands, LogInAnswersByTheAccountAndTheGivenTexts) {
 TEST_F(User_Commands, AnAdministratorAddsAccountsThatAreListedWithTheirRoles) {
     EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1;"));
     // Nobody logged in on the link: refused.
-    EXPECT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15031));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME bobby PSW pw1 ROLE 2;"), Result(503, 15031));
     Log_In_Administrator();
-    EXPECT_EQ(Ask("% 0 0 00503 ROLE 2 NAME bob PSW pw1;"), Result(503, 15001));
-    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bob:2;"));
-    EXPECT_EQ(Ask("% 0 0 00503 NAME bob PSW other ROLE 2;"), Result(503, 15234));  // the name exists
+    EXPECT_EQ(Ask("% 0 0 00503 ROLE 2 NAME bobby PSW pw1;"), Result(503, 15001));
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bobby:2;"));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME bobby PSW other ROLE 2;"), Result(503, 15234));  // the name exists
     // The guest's folder is the one a PC without a log-in writes: no account may share it.
     for (const char* guest : {"guest", "Guest", "GUEST"}) {
         EXPECT_EQ(Ask(std::string("% 0 0 00503 NAME ") + guest + " PSW pw12 ROLE 2;"), Result(503, 15234))
             << guest;
     }
-    EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw ROLE 3;"), Result(503, 15234));
-    EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw;"), Result(503, 15234));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn PSW pw ROLE 3;"), Result(503, 15234));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn PSW pw;"), Result(503, 15234));
     EXPECT_EQ(Ask("% 0 0 00503 NAME a/b PSW pw ROLE 2;"), Result(503, 15234));
+    // The lengths the screen's Add User page takes: 4 to 10 characters.
+    EXPECT_EQ(Ask("% 0 0 00503 NAME abc PSW pw ROLE 2;"), Result(503, 15234));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME abcdefghijk PSW pw ROLE 2;"), Result(503, 15234));
     for (int i = 3; i <= 10; ++i) {
-        EXPECT_EQ(Ask("% 0 0 00503 NAME u" + std::to_string(i) + " PSW pw ROLE 2;"), Result(503, 15001)) << i;
+        EXPECT_EQ(Ask("% 0 0 00503 NAME user" + std::to_string(i) + " PSW pw ROLE 2;"), Result(503, 15001))
+            << i;
     }
     // An eleventh account is refused and not listed.
-    EXPECT_EQ(Ask("% 0 0 00503 NAME u11 PSW pw ROLE 2;"), Result(503, 15234));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME user11 PSW pw ROLE 2;"), Result(503, 15234));
     std::string listing = Ask("% 0 0 00505 USER ?;");
-    EXPECT_NE(listing.find(",u10:2;"), std::string::npos) << listing;
-    EXPECT_EQ(listing.find("u11"), std::string::npos) << listing;
+    EXPECT_NE(listing.find(",user10:2;"), std::string::npos) << listing;
+    EXPECT_EQ(listing.find("user11"), std::string::npos) << listing;
 }
 
 TEST_F(User_Commands, PasswordsAreNeverAnswered) {
     Log_In_Administrator();
-    ASSERT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15001));
-    EXPECT_EQ(Ask("% 0 0 00504 NAME BOB PSW ?;ROLE ?;"), Frame(504, "PSW ;ROLE 2;"));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bobby PSW pw1 ROLE 2;"), Result(503, 15001));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME BOBBY PSW ?;ROLE ?;"), Frame(504, "PSW ;ROLE 2;"));
     EXPECT_EQ(Ask("% 0 0 00504 NAME kavri ROLE ?;PSW ?;"), Frame(504, "ROLE 1;PSW ;"));
     // A value instead of a question ends the answers and stores nothing.
-    EXPECT_EQ(Ask("% 0 0 00504 NAME bob PSW new;ROLE ?;"), Frame(504, ""));
-    EXPECT_EQ(Ask("% 0 0 00504 NAME bob ROLE ?;ROLE 1;"), Frame(504, "ROLE 2;"));
-    EXPECT_EQ(Ask("% 0 0 00501 NAME bob PSW pw1;"), Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME bobby PSW new;ROLE ?;"), Frame(504, ""));
+    EXPECT_EQ(Ask("% 0 0 00504 NAME bobby ROLE ?;ROLE 1;"), Frame(504, "ROLE 2;"));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bobby PSW pw1;"), Result(501, 15001));
     EXPECT_EQ(Ask("% 0 0 00504 NAME nobody ROLE ?;"), Frame(504, "ROLE 0;"));
     EXPECT_EQ(Ask("% 0 0 00504 NAME;"), Result(504, 15234));
     EXPECT_EQ(Ask("% 0 0 00504 ROLE ?;"), Frame(504, ""));
@@ -85,43 +89,42 @@ TEST_F(User_Commands, PasswordsAreNeverAnswered) {
 
 TEST_F(User_Commands, PasswordChangesCheckTheOldPasswordOrAnAdministrator) {
     Log_In_Administrator();
-    ASSERT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15001));
-    ASSERT_EQ(Ask("% 0 0 00503 NAME amy PSW pw2 ROLE 2;"), Result(503, 15001));
-    ASSERT_EQ(Ask("% 0 0 00501 NAME bob PSW pw1;"), Result(501, 15001));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bobby PSW pw1 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME amelia PSW pw2 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME bobby PSW pw1;"), Result(501, 15001));
     // Bob changes his own password with the old one only.
-    EXPECT_EQ(Ask("% 0 0 00506 NAME bob PSW wrong NPSW pw3;"), Result(506, 15031));
-    EXPECT_EQ(Ask("% 0 0 00506 NPSW pw3 PSW pw1 NAME bob;"), Result(506, 15001));
+    EXPECT_EQ(Ask("% 0 0 00506 NAME bobby PSW wrong NPSW pw3;"), Result(506, 15031));
+    EXPECT_EQ(Ask("% 0 0 00506 NPSW pw3 PSW pw1 NAME bobby;"), Result(506, 15001));
     // ...and not another user's, even knowing it.
-    EXPECT_EQ(Ask("% 0 0 00506 NAME amy PSW pw2 NPSW mine;"), Result(506, 15031));
-    EXPECT_EQ(Ask("% 0 0 00506 NAME amy PSW pw2;"), Result(506, 15234));
-    EXPECT_EQ(Ask("% 0 0 00501 NAME amy PSW pw2;"), Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00506 NAME amelia PSW pw2 NPSW mine;"), Result(506, 15031));
+    EXPECT_EQ(Ask("% 0 0 00506 NAME amelia PSW pw2;"), Result(506, 15234));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME amelia PSW pw2;"), Result(501, 15001));
 
     // An administrator resets another user's password.
     Log_In_Administrator();
-    EXPECT_EQ(Ask("% 0 0 00506 NAME bob PSW x NPSW reset;"), Result(506, 15001));
+    EXPECT_EQ(Ask("% 0 0 00506 NAME bobby PSW x NPSW reset;"), Result(506, 15001));
     EXPECT_EQ(Ask("% 0 0 00506 NAME nobody PSW x NPSW reset;"), Result(506, 15234));
-    EXPECT_EQ(Ask("% 0 0 00501 NAME bob PSW pw3;"), Result(501, 15031));
-    EXPECT_EQ(Ask("% 0 0 00501 NAME bob PSW reset;"), Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bobby PSW pw3;"), Result(501, 15031));
+    EXPECT_EQ(Ask("% 0 0 00501 NAME bobby PSW reset;"), Result(501, 15001));
 }
 
 TEST_F(User_Commands, OnlyAnAdministratorOnTheLinkDeletesAccounts) {
     Log_In_Administrator();
-    ASSERT_EQ(Ask("% 0 0 00503 NAME bob PSW pw1 ROLE 2;"), Result(503, 15001));
-    ASSERT_EQ(Ask("% 0 0 00503 NAME amy PSW pw2 ROLE 2;"), Result(503, 15001));
-    ASSERT_EQ(Ask("% 0 0 00501 NAME bob PSW pw1;"), Result(501, 15001));
-    EXPECT_EQ(Ask("% 0 0 00507 NAME amy;"), Result(507, 15031));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME bobby PSW pw1 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00503 NAME amelia PSW pw2 ROLE 2;"), Result(503, 15001));
+    ASSERT_EQ(Ask("% 0 0 00501 NAME bobby PSW pw1;"), Result(501, 15001));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME amelia;"), Result(507, 15031));
 
     Log_In_Administrator();
-    EXPECT_EQ(Ask("% 0 0 00507 NAME AMY;"), Result(507, 15001));
-    EXPECT_EQ(Ask("% 0 0 00507 NAME amy;"), Result(507, 15234));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME AMELIA;"), Result(507, 15001));
+    EXPECT_EQ(Ask("% 0 0 00507 NAME amelia;"), Result(507, 15234));
     EXPECT_EQ(Ask("% 0 0 00507 ROLE 1;"), Result(507, 15234));
-    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bob:2;"));
+    EXPECT_EQ(Ask("% 0 0 00505 USER ?;"), Frame(505, "USER kavri:1,bobby:2;"));
 
-    // The touch screen took the device over (here a guest session): the link's rights end.
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Screen_User(L"GUEST"), 0);
-    ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"GUEST"), 0);
-    EXPECT_EQ(Ask("% 0 0 00507 NAME bob;"), Result(507, 15031));
-    EXPECT_EQ(Ask("% 0 0 00503 NAME eve PSW pw ROLE 2;"), Result(503, 15031));
+    // A session opened on the screen (here a guest session): the link's rights end.
+    ASSERT_EQ(Param_Store::Configuration_Manager::Begin_Screen_Session(L"GUEST"), 0);
+    EXPECT_EQ(Ask("% 0 0 00507 NAME bobby;"), Result(507, 15031));
+    EXPECT_EQ(Ask("% 0 0 00503 NAME evelyn PSW pw ROLE 2;"), Result(503, 15031));
 }
 
 TEST_F(User_Commands, RoleNamesLastOneRequestAndPrivilegesAreFixed) {

@@ -29,7 +29,7 @@
 #include "settings/data_session/testing/Session_Records_Text.h"
 #include "settings/testing/Settings_Test_Support.h"
 
-namespace {
+namespace settings_session_peer {
 
 using namespace Param_Store;
 namespace session = Param_Store::testing;
@@ -99,9 +99,10 @@ int Read(const std::string& kind) {
     return 0;
 }
 
-}  // namespace
+}  // namespace settings_session_peer
 
 int main(int argc, char** argv) {
+    using namespace settings_session_peer;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return 2;
     const std::string& command = args[0];

@@ -1,0 +1,393 @@
+// Every number item of the server's commands, at the ends of what its page or record takes: the
+// smallest and the largest value are stored and read back, one beyond each is refused with 15234
+// and nothing of the device changes (its settings files, its clock). A table per command.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/clock/Clock.h"
+#include "platform/clock/Test_Clock.h"
+#include "server/core/testing/Server_Test_Support.h"
+
+namespace server::number_ranges_test {
+
+using testing::Accepted;
+using testing::Frame;
+using testing::Refused;
+
+// One number item: the request's head up to the item, the item's key, its two ends and one value
+// beyond each. `with` is written in the same request (the other end of a pair, a rate the value
+// must not outrun). A query answers `low_answer`/`high_answer` where it differs from the value
+// (a decimal item's six places, a channel number counted from 1); `answered` false for an item
+// the next request reloads from elsewhere.
+struct Number_Case {
+    std::string head;
+    std::string key;
+    std::string low, high, below, above;
+    std::string with = "";
+    std::string low_answer = "", high_answer = "";
+    bool answered = true;
+};
+
+// "%f" of the float a decimal text stands for.
+std::string Decimal(const std::string& text) {
+    char answer[64];
+    std::snprintf(answer, sizeof answer, "%f", static_cast<double>(std::stof(text)));
+    return answer;
+}
+
+class Number_Ranges : public testing::Server_Test {
+protected:
+    // 2024-03-05 10:20:30 UTC, frozen: the clock is part of what a refused request leaves.
+    Number_Ranges()
+        : clock(platform::File_Time_Of_Unix_Epoch + 1709634030ull * platform::File_Time_Per_Second) {}
+
+    void SetUp() override {
+        ASSERT_EQ(Ask("% 0 0 00501 NAME kavri; PSW brisk;"), Frame(501, Accepted));
+        ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP -1; CPINO 0; NAME Tank; DECP 1;"),
+                  Frame(516, Accepted));
+        ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1;"));
+    }
+
+    // What the device holds: every settings file of the profiles and the clock.
+    std::string Device_State() {
+        std::vector<std::string> entries;
+        for (auto it = std::filesystem::recursive_directory_iterator(root.Path() / "NANDFlash");
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            if (!it->is_regular_file()) continue;
+            std::ifstream in(it->path(), std::ios::binary);
+            std::stringstream text;
+            text << in.rdbuf();
+            entries.push_back(it->path().lexically_relative(root.Path()).string() + " = " + text.str());
+        }
+        std::sort(entries.begin(), entries.end());
+        const platform::System_Time now = platform::Get_Local_Time();
+        std::string held = std::to_string(now.wYear) + "-" + std::to_string(now.wMonth) + "-" +
+                           std::to_string(now.wDay) + " " + std::to_string(now.wHour) + ":" +
+                           std::to_string(now.wMinute) + ":" + std::to_string(now.wSecond) + "\n";
+        for (const auto& entry : entries) held += entry + "\n";
+        return held;
+    }
+
+    static int Code_Of(const std::string& head) { return std::stoi(head.substr(6, 5)); }
+
+    void Check(const std::vector<Number_Case>& cases) {
+        for (const Number_Case& c : cases) {
+            SCOPED_TRACE(c.head + c.key);
+            const int code = Code_Of(c.head);
+            const auto request = [&](const std::string& value) {
+                return c.head + c.key + " " + value + ";" + c.with;
+            };
+            const auto answer = [&](const std::string& value, const std::string& shown) {
+                return c.key + " " + (shown.empty() ? value : shown) + ";";
+            };
+            // An alarm's or threshold's "CHID" with a value is a write: a question asks it.
+            std::string query = c.head;
+            if (const auto at = query.find("CHID 1;");
+                at != std::string::npos &&
+                (query.find("ALMID") != std::string::npos || query.find("TTHID") != std::string::npos)) {
+                query.replace(at, 7, "CHID ?;");
+            }
+            query += c.key + " ?;";
+            for (const auto& [value, shown] :
+                 {std::pair{c.low, c.low_answer}, std::pair{c.high, c.high_answer}}) {
+                EXPECT_EQ(Ask(request(value)), Frame(code, Accepted)) << value;
+                if (!c.answered) continue;
+                const std::string reply = Ask(query);
+                EXPECT_NE(reply.find(answer(value, shown)), std::string::npos) << value << ": " << reply;
+            }
+            const std::string before = Device_State();
+            const std::string asked = c.answered ? Ask(query) : "";
+            for (const std::string& value : {c.below, c.above}) {
+                EXPECT_EQ(Ask(request(value)), Frame(code, Refused)) << value;
+                EXPECT_EQ(Device_State(), before) << value;
+                if (c.answered) {
+                    EXPECT_EQ(Ask(query), asked) << value;
+                }
+            }
+        }
+    }
+
+    platform::testing::Test_Clock clock;
+};
+
+TEST_F(Number_Ranges, ClockAndLanguage) {
+    // The clock page's lists; its year list runs ten years from the current one, its reset sets
+    // 2016.
+    const std::string head = "% 0 0 00591 ";
+    Check({
+        {head, "LANG", "0", "2", "-1", "3"},
+        {head, "DAY", "1", "31", "0", "32", "MONTH 1;"},
+        {head, "MONTH", "1", "12", "0", "13", "DAY 1;"},
+        {head, "HOUR", "0", "23", "-1", "24"},
+        {head, "MINUT", "0", "59", "-1", "60"},
+        {head, "SEC", "0", "59", "-1", "60"},
+        {head, "CLK24", "0", "1", "-1", "2"},
+    });
+    // The year's high end moves with the clock's year: from 2024 the list ends at 2033.
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR 2033;"), Frame(591, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR ?;"), Frame(591, "YEAR 2033;"));
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR 2024;"), Frame(591, Accepted));
+    const std::string in_2024 = Device_State();
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR 2034;"), Frame(591, Refused));
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR 2015;"), Frame(591, Refused));
+    EXPECT_EQ(Device_State(), in_2024);
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR 2016;"), Frame(591, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR ?;"), Frame(591, "YEAR 2016;"));
+
+    // A date that does not exist is refused as a whole.
+    const std::string before = Device_State();
+    EXPECT_EQ(Ask("% 0 0 00591 MONTH 2; DAY 30;"), Frame(591, Refused));
+    EXPECT_EQ(Ask("% 0 0 00591 YEAR 1900; HOUR 3;"), Frame(591, Refused));
+    EXPECT_EQ(Ask("% 0 0 00591 HOUR 3; YEAR 99999;"), Frame(591, Refused));
+    EXPECT_EQ(Device_State(), before);
+}
+
+TEST_F(Number_Ranges, ScreenOptionsNetworkAndMail) {
+    // The screen options page's choices: five grid colours, key sound "Off", "1".."4", its sliders.
+    const std::string screen = "% 0 0 00592 ";
+    Check({
+        {screen, "GCLOR", "0", "4", "-1", "5"},
+        {screen, "BGC", "0", "2", "-1", "3"},
+        {screen, "STIMO", "0", "5", "-1", "6"},
+        {screen, "KEYSO", "0", "4", "-1", "5"},
+        {screen, "SSDLY", "0", "4", "-1", "5"},
+        {screen, "SBRI", "10", "100", "9", "101"},
+        {screen, "SCON", "0", "100", "-1", "101"},
+        {"% 0 0 00595 ", "DHCP", "0", "1", "-1", "2"},
+        {"% 0 0 00596 ", "DHCP", "0", "1", "-1", "2"},
+        {"% 0 0 00597 ", "PORT", "1", "65535", "0", "65536"},
+    });
+    // The submission ports a mail server offers are taken.
+    for (const char* mail_port : {"25", "465", "587", "2525"}) {
+        EXPECT_EQ(Ask(std::string("% 0 0 00597 SMTP 127.0.0.1; PORT ") + mail_port + "; TO ops@example.org;"),
+                  Frame(597, Accepted));
+        EXPECT_EQ(Ask("% 0 0 00597 PORT ?;"), Frame(597, std::string("PORT ") + mail_port + ";"));
+    }
+}
+
+TEST_F(Number_Ranges, DataSession) {
+    // The data-session page's choices and its 14 rates (codes 2-15); the logging rate is written
+    // with a sampling rate it does not outrun.
+    const std::string files = "% 0 0 00526 ", rates = "% 0 0 00527 ";
+    Check({
+        {files, "FTYPE", "0", "1", "-1", "2"},
+        {files, "FPATH", "0", "2", "-1", "3"},
+        {files, "MWRAP", "0", "1", "-1", "2"},
+        {files, "FCREA", "0", "1", "-1", "2"},
+        {files, "FNAMG", "0", "1", "-1", "2"},
+        {rates, "SRATE", "2", "15", "1", "16", "LRATE 15;"},
+        {rates, "LRATE", "2", "15", "1", "16", "SRATE 2;"},
+        {rates, "LMODE", "0", "1", "-1", "2"},
+        {rates, "E24VE", "0", "1", "-1", "2"},
+        {rates, "IIR", "0", "2", "-1", "3"},
+    });
+    // A logging rate faster than the sampling rate, as the screen never allows it.
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
+    const std::string before = Device_State();
+    for (const char* request :
+         {"% 0 0 00527 SRATE 9;", "% 0 0 00527 SRATE 15; LRATE 2;", "% 0 0 00527 LRATE 7; SRATE 8;"}) {
+        EXPECT_EQ(Ask(request), Frame(527, Refused)) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 7; LRATE 7;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 LRATE 9;"), Frame(527, Accepted));
+}
+
+TEST_F(Number_Ranges, Channel) {
+    // The channel wizard's lists and boxes (numbers of 10 characters, the K factor without a
+    // sign, the reset time of 5 digits, the math scale factors within +-1000); a range's other
+    // end is written with it so that low stays below high.
+    const std::string head = "% 0 0 00516 CHID 1; ";
+    const std::string typed_low = "-999999999", typed_high = "9999999999";
+    const std::string typed_below = "-1000001000", typed_above = "10000010000";
+    std::vector<Number_Case> cases = {
+        {head, "CTYPE", "0", "1", "-1", "2"},
+        {head, "ITYPE", "0", "4", "-1", "5"},
+        {head, "STYPE", "0", "3", "-1", "4"},
+        {head, "SSTYP", "-1", "17", "-2", "18"},
+        {head, "MESTY", "-1", "17", "-2", "18"},
+        {head, "EXV", "-1", "17", "-2", "18"},
+        {head, "RCT", "0", "99999", "-1", "100000"},
+        {head, "TRCT", "0", "99999", "-1", "100000"},
+        {head, "RCTU", "0", "3", "-1", "4"},
+        {head, "CPINO", "-1", "19", "-2", "20", "", "0", "20"},
+        {head, "CHIDA", "-1", "19", "-2", "20", "", "0", "20"},
+        {head, "CHIDB", "-1", "19", "-2", "20", "", "0", "20"},
+        {head, "DECP", "0", "4", "-1", "5"},
+        {head, "IUTYP", "0", "17", "-1", "18"},
+        {head, "UTYPE", "0", "1", "-1", "2"},
+        {head, "UNIT", "-1", "11", "-2", "12"},
+        {head, "FILT", "0", "5", "-1", "6"},
+        {head, "LCLOR", "-1", "19", "-2", "20"},
+        {head, "IRANG", "-1", "6", "-2", "7"},
+        {head, "AROPR", "0", "3", "-1", "4"},
+        {head, "VCHNUM", "-1", "15", "-2", "16"},
+        {head, "SCALE", "0", typed_high, "-0.01", typed_above},
+        {head, "ZADJU", typed_low, typed_high, typed_below, typed_above},
+        {head, "CHALS", "-1000", "1000", "-1000.01", "1000.01"},
+        {head, "CHBLS", "-1000", "1000", "-1000.01", "1000.01"},
+    };
+    for (const auto& [low, high] : {std::pair{"IMIN", "IMAX"}, {"DMIN", "DMAX"}, {"GMIN", "GMAX"}}) {
+        cases.push_back({head, low, typed_low, typed_high, typed_below, typed_above,
+                         std::string(high) + " " + typed_high + ";"});
+        cases.push_back({head, high, typed_low, typed_high, typed_below, typed_above,
+                         std::string(low) + " " + typed_low + ";"});
+    }
+    for (auto& c : cases) {
+        if (c.low_answer.empty() && c.low.find_first_of(".e") == std::string::npos &&
+            (c.key == "SCALE" || c.key == "ZADJU" || c.key == "CHALS" || c.key == "CHBLS" ||
+             c.key[1] == 'M')) {
+            c.low_answer = Decimal(c.low);
+            c.high_answer = Decimal(c.high);
+        }
+    }
+    Check(cases);
+
+    // A range whose low end is above its high end, and numbers no box can hold.
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; IMIN -10; IMAX 10; DMIN 0; DMAX 5;"), Frame(516, Accepted));
+    const std::string before = Device_State();
+    for (const char* request : {"% 0 0 00516 CHID 1; IMIN 10; IMAX 5;", "% 0 0 00516 CHID 1; DMIN 6;",
+                                "% 0 0 00516 CHID 1; GMAX -1; GMIN 0;", "% 0 0 00516 CHID 1; SCALE 1.2e29;",
+                                "% 0 0 00516 CHID 1; IMIN nan;", "% 0 0 00516 CHID 1; IMAX inf;",
+                                "% 0 0 00516 CHID 1; NAME Other; UNIT 999;"}) {
+        EXPECT_NE(Ask(request).find("ERRID 15234;"), std::string::npos) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
+    EXPECT_EQ(Ask("% 0 0 00516 CHID 1; IMIN 5; IMAX 5;"), Frame(516, Accepted));
+}
+
+TEST_F(Number_Ranges, AlarmTriggerAndThresholds) {
+    // The alarm page: five detections, limits as typed, hysteresis 0-20 %, outputs "None",
+    // "1".."4", the flags. A High alarm first, whose limits are no window.
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    const std::string alarm = "% 0 0 00531 ALMID 1 CHID 1;";
+    const std::string typed_low = "-999999999", typed_high = "9999999999";
+    const std::string typed_below = "-1000001000", typed_above = "10000010000";
+    std::vector<Number_Case> cases = {
+        {alarm, "TFT", "0", "4", "-1", "5"},
+        {alarm, "HYSTE", "0", "20", "-0.01", "20.01", "", Decimal("0"), Decimal("20")},
+        {alarm, "AOUT", "0", "4", "-1", "5"},
+    };
+    for (const char* flag : {"LATH", "SOC", "AMAIL", "ASCRS", "ABUZR", "AENABLE"})
+        cases.push_back({alarm, flag, "0", "1", "-1", "2"});
+    cases.push_back({alarm, "TLOW", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
+                     Decimal(typed_low), Decimal(typed_high)});
+    cases.push_back({alarm, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 0;",
+                     Decimal(typed_low), Decimal(typed_high)});
+
+    // The trigger page and record: seven events, the record's day and month counted from 0, a
+    // position in the ten-year list, the time of day, a weekday, an alarm output, the external
+    // input's edges and the thresholds' combinations (read back from the thresholds, so not
+    // answered as written).
+    const std::string trigger = "% 0 0 00534 TTYPE 1;";
+    for (const Number_Case& c : std::vector<Number_Case>{
+             {trigger, "TEVNT", "0", "6", "-1", "7"},
+             {trigger, "DAY", "0", "30", "-1", "31"},
+             {trigger, "MONTH", "0", "11", "-1", "12"},
+             {trigger, "YEAR", "0", "9", "-1", "10"},
+             {trigger, "HOUR", "0", "23", "-1", "24"},
+             {trigger, "MINUT", "0", "59", "-1", "60"},
+             {trigger, "SEC", "0", "59", "-1", "60"},
+             {trigger, "WDAYS", "0", "6", "-1", "7"},
+             {trigger, "AOUT", "0", "4", "-1", "5"},
+             {trigger, "TIMER", "0", "4", "-1", "5"},
+             {trigger, "EXTT", "0", "4", "-1", "5"},
+             {trigger, "TTOPR", "0", "3", "-1", "4", "", "", "", false},
+         }) {
+        cases.push_back(c);
+    }
+
+    // The threshold page: four detections (the column is the condition plus one) and its levels.
+    for (const char* code : {"535", "538"}) {
+        const std::string threshold = std::string("% 0 0 00") + code + " TTHID 1 CHID 1;";
+        ASSERT_EQ(Ask(threshold + "TFT 1;TLOW 0;TUPR 10;"), Frame(std::stoi(code), Accepted)) << code;
+        cases.push_back({threshold, "TFT", "1", "4", "0", "5", "TLOW 0;TUPR 10;"});
+        cases.push_back({threshold, "TLOW", typed_low, typed_high, typed_below, typed_above, "TFT 1;",
+                         Decimal(typed_low), Decimal(typed_high)});
+        cases.push_back({threshold, "TUPR", typed_low, typed_high, typed_below, typed_above, "TFT 1;",
+                         Decimal(typed_low), Decimal(typed_high)});
+    }
+    Check(cases);
+
+    // A low limit above the high one (given together, or one of a window's), and values no
+    // number box holds.
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 2;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1;TFT 3;TLOW 0;TUPR 10;"), Frame(535, Accepted));
+    const std::string before = Device_State();
+    for (const char* request : {
+             "% 0 0 00531 ALMID 1 CHID 1;TLOW 200;TUPR 100;",
+             "% 0 0 00531 ALMID 1 CHID 1;TLOW 11;",
+             "% 0 0 00531 ALMID 1 CHID 1;TFT 0;TUPR -1;TLOW 0;",
+             "% 0 0 00531 ALMID 1 CHID 1;TLOW nan;",
+             "% 0 0 00531 ALMID 1 CHID 1;TUPR inf;",
+             "% 0 0 00531 ALMID 2 CHID 1;TFT 0;AOUT 7;",
+             "% 0 0 00535 TTHID 1 CHID 1;TLOW 11;",
+             "% 0 0 00535 TTHID 1 CHID 1;TLOW nan;",
+             "% 0 0 00535 TTHID 2 CHID 1;TFT 1;TLOW 5;TUPR 1;",
+             "% 0 0 00534 TTYPE 1;HOUR 25;",
+             "% 0 0 00534 TTYPE 2;MINUT 5;WDAYS 999;",
+         }) {
+        EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Refused)) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
+    // A new alarm refused leaves its position's values as they were for the next one.
+    EXPECT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL 1;"));
+}
+
+// Values a PC sent that were stored as sent, or answered as done while nothing changed.
+TEST_F(Number_Ranges, ValuesTheDeviceCannotHoldAreRefusedWithNothingStored) {
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 10;"), Frame(531, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00535 TTHID 1 CHID 1;TFT 1;TLOW 0;TUPR 10;"), Frame(535, Accepted));
+    const std::string before = Device_State();
+    for (const char* request : {
+             "% 0 0 00531 ALMID 1 CHID 1;AOUT -1;",
+             "% 0 0 00531 ALMID 1 CHID 1;AOUT 7;",
+             "% 0 0 00531 ALMID 1 CHID 1;TFT -1;",
+             "% 0 0 00531 ALMID 1 CHID 1;TFT 9;",
+             "% 0 0 00531 ALMID 1 CHID 1;HYSTE -5;",
+             "% 0 0 00531 ALMID 1 CHID 1;TLOW nan;",
+             "% 0 0 00531 ALMID 1 CHID 1;TUPR inf;",
+             "% 0 0 00531 ALMID 1 CHID 1;TLOW 200;TUPR 100;",
+             "% 0 0 00531 ALMID 1 CHID 1;LATH 5;",
+             "% 0 0 00531 ALMID 1 CHID 1;AENABLE -9;",
+             "% 0 0 00534 TTYPE 1;HOUR 25;",
+             "% 0 0 00534 TTYPE 1;MONTH 13;",
+             "% 0 0 00534 TTYPE 1;YEAR 99999;",
+             "% 0 0 00534 TTYPE 1;SEC 61;",
+             "% 0 0 00534 TTYPE 1;MINUT 60;",
+             "% 0 0 00534 TTYPE 1;TEVNT -1;",
+             "% 0 0 00534 TTYPE 1;WDAYS 999;",
+             "% 0 0 00534 TTYPE 1;TIMER -5;",
+             "% 0 0 00535 TTHID 1 CHID 1;TLOW nan;",
+             "% 0 0 00535 TTHID 1 CHID 1;TLOW 20;TUPR 10;",
+             "% 0 0 00526 FPATH -1;",
+             "% 0 0 00526 FPATH 7;",
+             "% 0 0 00526 FTYPE 9;",
+             "% 0 0 00526 FCREA 5;",
+             "% 0 0 00526 FNAMG 5;",
+             "% 0 0 00527 LMODE 7;",
+             "% 0 0 00527 IIR 9;",
+             "% 0 0 00527 E24VE 5;",
+             "% 0 0 00527 SRATE 9;",
+             "% 0 0 00527 SRATE 15; LRATE 2;",
+             "% 0 0 00516 CHID 1; UNIT 999;",
+             "% 0 0 00516 CHID 1; SCALE 1.2e29;",
+             "% 0 0 00516 CHID 1; IMIN 10; IMAX 5;",
+             "% 0 0 00516 CHID 1; IRANG 99;",
+             "% 0 0 00591 YEAR 1900;",
+             "% 0 0 00100 MODEL 5;",
+         }) {
+        EXPECT_EQ(Ask(request), Frame(std::stoi(std::string(request).substr(6, 5)), Refused)) << request;
+    }
+    EXPECT_EQ(Device_State(), before);
+}
+
+}  // namespace server::number_ranges_test

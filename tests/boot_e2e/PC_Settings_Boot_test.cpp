@@ -1,0 +1,203 @@
+// What a PC sets over the USB serial port of a booted device (`device --headless`), as the device
+// then acts on it: alarm mail set up on the submission port reaches a real SMTP server (aiosmtpd
+// with STARTTLS) on loopback when the board's level climbs through the alarm's limit; a logging
+// rate faster than the sampling rate is refused, as the screen never allows it; and a log at a
+// slow rate makes its rows as fast as that rate and no faster, also when the PC stores other
+// rates while it runs (the screen's Save stores them too; they apply to the next log).
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "acq_engine/mail/testing/Smtp_Test_Server.h"
+#include "platform/drivers/Board_Link.h"
+#include "server/testing/PC_Serial_Client.h"
+#include "settings/Configuration_Manager.h"
+#include "tests/boot_e2e/Device_Boot_Support.h"
+
+namespace boot_e2e::pc_settings_boot {
+
+constexpr int k_Submission_Port = 587;
+
+std::string Frame(int code, std::string_view payload) {
+    char head[64];
+    std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d %zu ", code, payload.size());
+    return std::string(head) + std::string(payload) + " ";
+}
+const std::string Accepted = "ERRID 15001;";
+const std::string Refused = "ERRID 15234;";
+
+// The SMTP server with log-in over TLS only, on the submission port of a loopback address of this
+// test's own; where the test may not listen below 1024 it takes any free port of 127.0.0.1,
+// which the PC then sets as the mail port instead.
+class Smtp_Server {
+public:
+    void Start(const fs::path& folder) {
+        const auto pid = static_cast<unsigned>(::getpid());
+        for (unsigned attempt = 0; attempt < 8; ++attempt) {
+            address_ = "127.31." + std::to_string((pid >> 8) & 0xFF) + "." +
+                       std::to_string(1 + (pid + attempt) % 250);
+            const auto outcome = Listen(folder, k_Submission_Port);
+            if (outcome == Outcome::Listening) return;
+            if (outcome != Outcome::Address_In_Use) break;
+        }
+        address_ = "127.0.0.1";
+        ASSERT_EQ(Listen(folder, 0), Outcome::Listening) << "no SMTP server";
+    }
+    const std::string& Address() const { return address_; }
+    int Port() const { return server_->Port(); }
+    std::optional<mail::testing::Received_Mail> Next_Mail(std::chrono::milliseconds timeout) {
+        return server_->Next_Mail(timeout);
+    }
+
+private:
+    using Outcome = mail::testing::Smtp_Test_Server::Outcome;
+
+    Outcome Listen(const fs::path& folder, int port) {
+        mail::testing::Make_Certificate(folder, "server", "IP:" + address_);
+        server_ = std::make_unique<mail::testing::Smtp_Test_Server>(std::vector<std::string>{
+            "--cert", (folder / "server.pem").string(), "--key", (folder / "server.key").string(), "--user",
+            "daq", "--password", "Right-Pw1", "--host", address_, "--port", std::to_string(port)});
+        return server_->Start_Outcome();
+    }
+
+    std::unique_ptr<mail::testing::Smtp_Test_Server> server_;
+    std::string address_;
+};
+
+// The data rows of a log file ("n,MM/DD/YYYY hh:mm:ss.mmm,values"): their time stamps in
+// milliseconds of the day; and its "Logging rate" header line.
+struct Log_Rows {
+    std::string logging_rate;
+    std::vector<long long> stamps_ms;
+};
+
+Log_Rows Read_Log(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    Log_Rows log;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("Logging rate,")) log.logging_rate = line;
+        unsigned number = 0, month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0, milli = 0;
+        // A row still being written is not counted: it ends with its line end.
+        if (std::sscanf(line.c_str(), "%u,%u/%u/%u %u:%u:%u.%u", &number, &month, &day, &year, &hour, &minute,
+                        &second, &milli) == 8 &&
+            in.good()) {
+            log.stamps_ms.push_back(((hour * 60LL + minute) * 60 + second) * 1000 + milli);
+        }
+    }
+    return log;
+}
+
+class PC_Settings_Boot : public Device_Fixture {
+protected:
+    void TearDown() override {
+        if (device_) Stop_Device(*device_);
+        ::unsetenv("SSL_CERT_FILE");
+        Device_Fixture::TearDown();
+    }
+
+    std::string Ask(const std::string& request) { return pc_.Request(request); }
+
+    static void Scenario(const std::string& statement) {
+        const auto reply = platform::board_link::Request("scenario " + statement);
+        ASSERT_TRUE(reply && reply->ok) << statement;
+    }
+
+    // The one log file named "slow", once it exists.
+    fs::path Slow_Log() const {
+        std::error_code ec;
+        for (const auto& entry : fs::recursive_directory_iterator(root_.Path() / "NANDFlash", ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("slow") && entry.path().extension() == ".csv") return entry.path();
+        }
+        return {};
+    }
+
+    std::unique_ptr<Child_Process> device_;
+    server::testing::PC_Serial_Client pc_;
+};
+
+TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogStampedByItsSamples) {
+    const auto certificates = root_.Path() / "certificates";
+    fs::create_directories(certificates);
+    Smtp_Server mail_server;
+    ASSERT_NO_FATAL_FAILURE(mail_server.Start(certificates));
+    // The engine the device starts trusts this server's certificate only.
+    ::setenv("SSL_CERT_FILE", (certificates / "server.pem").c_str(), 1);
+
+    device_ = Start_Device();
+    ASSERT_NO_FATAL_FAILURE(Scenario("input 0 voltage constant 1"));
+    ASSERT_NO_FATAL_FAILURE(pc_.Plug(root_.Path() / "run" / "COM8", 120s));
+    // A mail's subject is the model the engine reads from the front end at its start.
+    ASSERT_TRUE(
+        Eventually([&] { return Ask("% 0 0 00593 MODEL ?;") != Frame(593, "MODEL ;"); }, Booted_Device_Limit))
+        << "the engine never stored the board's model";
+
+    // A voltage channel on input 0 (-10 to 10 V), listed so that it is channel 1.
+    ASSERT_EQ(Ask("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 4; IMIN -10; "
+                  "IMAX 10; DMIN -10; DMAX 10; NAME Tank; DECP 2;"),
+              Frame(516, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00517 CHL ?;"), Frame(517, "CHL 1:1;"));
+
+    // A logging rate faster than the sampling rate is refused and changes nothing.
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 9;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 15; LRATE 2;"), Frame(527, Refused));
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 2;"));
+
+    // Alarm mail on the submission port, then a High alarm at 5 V with its mail flag.
+    const int port = mail_server.Port();
+    ASSERT_EQ(Ask("% 0 0 00597 SMTP " + mail_server.Address() + "; PORT " + std::to_string(port) +
+                  "; FROM daq@plant.example; TO op@plant.example; USER daq; PSW Right-Pw1; BODY Tank-high;"),
+              Frame(597, Accepted));
+    EXPECT_EQ(Ask("% 0 0 00597 PORT ?;"), Frame(597, "PORT " + std::to_string(port) + ";"));
+    ASSERT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL ;"));
+    ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 5;HYSTE 1;AOUT 1;AMAIL 1;AENABLE 1;"),
+              Frame(531, Accepted));
+    ASSERT_NO_FATAL_FAILURE(Scenario("input 0 voltage ramp 1 9 3"));
+    const auto mail = mail_server.Next_Mail(90s);
+    ASSERT_TRUE(mail) << "no mail arrived";
+    EXPECT_TRUE(mail->tls);
+    EXPECT_EQ(mail->to, std::vector<std::string>{"op@plant.example"});
+    EXPECT_NE(mail->data.find("Tank-high"), std::string::npos) << mail->data;
+
+    // A log at 1 row a second from 5 samples a second, on the internal memory.
+    ASSERT_EQ(Ask("% 0 0 00526 FPATH 2; FTYPE 1; FCREA 0; FNAMG 1; FNAME slow;"), Frame(526, Accepted));
+    ASSERT_EQ(Ask("% 0 0 00527 SRATE 6; LRATE 7;"), Frame(527, Accepted));
+    Param_Store::Configuration_Manager settings;
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::LOGGING_MODE, Param_Store::PROCESS_TYPE_UI), 0);
+    Log_Rows log;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            const fs::path file = Slow_Log();
+            if (!file.empty()) log = Read_Log(file);
+            return log.stamps_ms.size() >= 3;
+        },
+        Booted_Device_Limit))
+        << "no rows";
+    EXPECT_EQ(log.logging_rate.rfind("Logging rate,1 sample/sec,1000 ms,", 0), 0u) << log.logging_rate;
+
+    // Rates stored while it runs are taken, as the screen's Save takes them, and wait for the
+    // next log: this one goes on at a row a second.
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE 2; LRATE 2;"), Frame(527, Accepted));
+    const std::size_t rows_then = log.stamps_ms.size();
+    const auto then = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Eventually(
+        [&] {
+            log = Read_Log(Slow_Log());
+            return log.stamps_ms.size() >= rows_then + 4;
+        },
+        Booted_Device_Limit))
+        << "the log stopped";
+    const auto took = std::chrono::steady_clock::now() - then;
+    ASSERT_EQ(settings.Set_Log_Mode(Param_Store::FREE_RUNNING, Param_Store::PROCESS_TYPE_UI), 0);
+    // Four rows of a second each take more than three seconds: no row is stamped before its
+    // samples were taken.
+    EXPECT_GE(took, 3s) << "rows came faster than their stamps";
+    for (std::size_t i = 1; i < log.stamps_ms.size(); ++i)
+        EXPECT_EQ(log.stamps_ms[i] - log.stamps_ms[i - 1], 1000) << "row " << i + 1;
+    EXPECT_EQ(Ask("% 0 0 00527 SRATE ?; LRATE ?;"), Frame(527, "SRATE 2;LRATE 2;"));
+}
+
+}  // namespace boot_e2e::pc_settings_boot
