@@ -11,6 +11,7 @@
 // the log mode), so that the screen follows it as it follows a trigger.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
