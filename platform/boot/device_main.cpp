@@ -125,7 +125,7 @@ constexpr std::size_t Kernel_Name_Length = 15;
 // this time is judged at its end: it is a fault only when no program of its name runs then.
 constexpr auto Boot_Settle = 20s;
 // A device whose programs die again and again at once is not brought back by more restarts.
-constexpr std::size_t Watchdog_Restart_Limit = 5;
+constexpr std::size_t Watchdog_Restart_Limit = 10;
 constexpr auto Watchdog_Restart_Window = 5min;
 
 std::optional<std::string_view> Watched_Program(const std::string& kernel_name) {
