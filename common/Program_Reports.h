@@ -1,9 +1,12 @@
 #pragma once
 
-// Lines that a program writes on its standard output for whoever started it (a test, a person at
-// the bench), one each time it reaches a state that others wait for. Nothing on the device reads
+// Lines that a program writes on its standard output for whoever started it (a test, a bench
+// program), one each time it reaches a state that others wait for. Nothing on the device reads
 // them; they make a state that is otherwise only inside the program visible from outside, so
-// that a watcher waits for it rather than for a length of time.
+// that a watcher waits for it rather than for a length of time. A person who started the device
+// in a terminal has no use for them: they go only to a pipe or a file.
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -21,6 +24,7 @@ inline constexpr std::string_view Log_Closed = "SampleStore log closed: ";
 // One whole line at once, flushed: the standard output of a program started by a test is a pipe,
 // which the C library buffers whole.
 inline void Report(std::string_view line) {
+    if (::isatty(STDOUT_FILENO) == 1) return;
     std::string text(line);
     text += '\n';
     (void)std::fwrite(text.data(), 1, text.size(), stdout);

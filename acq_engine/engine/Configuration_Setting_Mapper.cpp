@@ -17,7 +17,10 @@ Configuration_Setting_Mapper::Configuration_Setting_Mapper()
     (void)Initialize_Trigger(scratch);
     (void)Initialize_Alarm();
     (void)Initialize_Email();
-    (void)Initialize_Language_List();
+    // Not the language list: the engine uses none of it, and reading it on a root where it is
+    // not stored yet makes it, hashing every language's administrator password (nine Argon2id
+    // hashes of 19 MiB each). On the device the touch-screen program has made it before it starts
+    // the engine.
 }
 
 int Configuration_Setting_Mapper::Initialize_Channel() {

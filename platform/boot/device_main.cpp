@@ -201,7 +201,8 @@ void Start_Programs(bool quiet = false) {
         std::printf("No \\Windows\\BootLauncher.exe in the image yet: only the board runs.\n");
     } else if (!platform::process::Start_Program(Boot_Launcher)) {
         std::printf("\\Windows\\BootLauncher.exe could not be started.\n");
-    } else if (!quiet) {
+    } else if (!quiet && ::isatty(STDOUT_FILENO) != 1) {
+        // For the programs that start a device and follow its output; a person needs only the ports.
         std::printf("Started \\Windows\\BootLauncher.exe.\n");
     }
     std::fflush(stdout);
@@ -276,10 +277,7 @@ struct Device {
 
 void Print_Where(const Device& device) {
     const fs::path& root = device.root;
-    std::printf("Device root: %s\n", root.c_str());
-    std::printf("Program files installed into Windows: %zu\n", device.installed);
     std::printf("Serial port (USB, PC side): %s\n", (root / "run" / "COM8").c_str());
-    std::printf("Bootstrap-loader line: %s\n", (root / "run" / "COM3").c_str());
     std::printf("Modbus/TCP port: %d (written to %s)\n", device.modbus_port,
                 (root / "run" / "modbus.port").c_str());
     std::printf("Model: %c (%s)\n", device.model,
@@ -290,7 +288,6 @@ void Print_Where(const Device& device) {
     } else {
         std::printf("Screen: a window on display %s\n", device.display);
     }
-    std::printf("Bench: %s --root %s state\n", (device.bin / "devctl").c_str(), root.c_str());
 }
 
 // The device's watchdog: what it saw of the programs since they were last started.

@@ -23,6 +23,12 @@ inline constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057u);
 inline constexpr HRESULT E_NOINTERFACE = static_cast<HRESULT>(0x80004002u);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = static_cast<HRESULT>(0x80040154u);
 
+// What an element handler of a page returns when its work is done (nothing reads it): E_INVALIDARG
+// when the sender or the event arguments are missing, else E_NOTIMPL.
+inline constexpr HRESULT Handler_Result(const void* sender, const void* args) {
+    return sender == nullptr || args == nullptr ? E_INVALIDARG : E_NOTIMPL;
+}
+
 constexpr bool Succeeded(HRESULT hr) { return hr >= 0; }
 constexpr bool Failed(HRESULT hr) { return hr < 0; }
 

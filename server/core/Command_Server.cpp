@@ -73,6 +73,9 @@ int Command_Server::Process_Request(Serial_Port* port, std::string_view text, st
         if (end == std::string_view::npos) end = text.size();
         std::string_view piece = text.substr(begin, end - begin);
         begin = end + 1;
+        // Many terminals and scripts end a line with CR LF: the LF after one request's CR begins
+        // the next, where it would glue itself to its "%" and the request would go unanswered.
+        while (!piece.empty() && piece.front() == '\n') piece.remove_prefix(1);
         if (piece.empty()) continue;
         // Each request loses its last character: requests are sent with a closing ";" for it.
         piece.remove_suffix(1);

@@ -6,11 +6,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "common/frontend/Front_End_Ids.h"
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/fs/File_Replace.h"
 #include "platform/power/Power.h"
 #include "platform/trace/Trace.h"
 #include "sim/board/Scenario_Text.h"
@@ -108,6 +111,7 @@ bool Board::Start(std::string& error) {
         Sync_Board_Locked();
     }
     Load_Flash();
+    Load_Wiring();
     if (!Seed_Loader()) {
         error = "the board's shared state is locked by a stuck holder";
         return false;
@@ -349,8 +353,60 @@ Board_Reply Board::Scenario(std::string_view text) {
             (void)state_.With_Lock([&](Board_State& s) { s.front_end_wrong_status = fault->status; });
         }
     }
+    // The text parsed whole; each of its lines is one statement or none (a comment, a blank).
+    const auto before = wiring_;
+    for (std::string_view rest = text; !rest.empty();) {
+        const auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        auto one = board::Parse_Scenario(line);
+        if (one.Ok() && one.statements.size() == 1) Keep_Wiring_Locked(line, one.statements.front());
+    }
+    if (wiring_ != before) {
+        std::string kept;
+        for (const auto& [what, line] : wiring_) kept += line + "\n";
+        const auto file = platform::Device_Root() / Wiring_File;
+        std::error_code failed;
+        std::filesystem::create_directories(file.parent_path(), failed);
+        if (const int error = platform::fs::Replace_Host_File(file, kept); error != 0) {
+            std::fprintf(stderr, "devsim: cannot keep the wiring: %s\n", std::strerror(error));
+        }
+    }
     Sync_Board_Locked();
     return Ok();
+}
+
+void Board::Keep_Wiring_Locked(std::string_view line, const board::Scenario_Statement& statement) {
+    const auto first = line.find_first_not_of(" \t");
+    const auto last = line.find_last_not_of(" \t\r");
+    const std::string text(line.substr(first, last - first + 1));
+    if (const auto* input = std::get_if<board::Input_Statement>(&statement)) {
+        char what[16];
+        std::snprintf(what, sizeof what, "1 input %02d", input->channel);
+        if (input->sensor) {
+            wiring_[what] = text;
+        } else {
+            wiring_.erase(what);
+        }
+    } else if (std::holds_alternative<board::Board_Signal_Statement>(statement)) {
+        wiring_["2 " + text.substr(0, text.find_first_of(" \t"))] = text;
+    }
+}
+
+void Board::Load_Wiring() {
+    std::ifstream file(platform::Device_Root() / Wiring_File);
+    std::lock_guard guard(lock_);
+    const std::int64_t now = Now_Ms();
+    for (std::string line; std::getline(file, line);) {
+        auto parsed = board::Parse_Scenario(line);
+        if (!parsed.Ok() || parsed.statements.size() != 1) {
+            std::fprintf(stderr, "devsim: %s: line not taken: %s\n", Wiring_File, line.c_str());
+            continue;
+        }
+        board::Apply_Statement(parsed.statements.front(), front_end_, gauge_, now);
+        Keep_Wiring_Locked(line, parsed.statements.front());
+    }
+    Sync_Board_Locked();
 }
 
 Board_Reply Board::Line(std::string_view arguments) {
@@ -440,6 +496,7 @@ Board_Reply Board::Report() {
     out << "\nfault frontend " << Fault_Name(front_end_.Fault());
     if (front_end_.Fault() == board::Front_End_Fault::Wrong_Status) out << ' ' << s.front_end_wrong_status;
     out << "\nfault gauge " << (gauge_.Transfer_Fault() ? "transfer" : "none");
+    for (const auto& [what, line] : wiring_) out << "\nwiring " << line;
     out << "\ncommands " << s.command_count;
     std::uint32_t first =
         s.command_count > platform::board_state::Command_History

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -22,6 +23,7 @@
 #include "platform/timer/Timer.h"
 #include "sim/board/Battery_Gauge_Model.h"
 #include "sim/board/Front_End_Model.h"
+#include "sim/board/Scenario_Text.h"
 #include "sim/bsl/Bsl_Model.h"
 #include "sim/devsim/Real_Physics.h"
 #include "sim/devsim/Reply_Frames.h"
@@ -51,6 +53,11 @@ inline constexpr int Loader_Retry_Ms = 100;
 // ("KVFL", the version's four values, then the whole memory) from the end of each loader session.
 inline constexpr const char* Flash_File = "board/frontend-flash.bin";
 inline constexpr std::array<std::uint8_t, 4> Flash_File_Mark{'K', 'V', 'F', 'L'};
+// What `scenario` wired outlives the board process too, as wires stay on a board that restarts:
+// one statement a line for each input and each board temperature that has one (the last given
+// for it), in the scenario's own text form, read back and carried out at each start (a signal's
+// clock starts again then). "input N none" takes input N's line away.
+inline constexpr const char* Wiring_File = "board/wiring.txt";
 // The most a "bsl dump" request returns.
 inline constexpr std::uint32_t Loader_Dump_Limit = 0x10000;
 
@@ -102,6 +109,8 @@ private:
     void Follow_Loader_Lines();
     void Feed_Loader_Lines(std::uint8_t (&levels)[2]);
     void Enter_Loader_On_Command_Locked(bool was_in_loader);
+    void Load_Wiring();
+    void Keep_Wiring_Locked(std::string_view line, const board::Scenario_Statement& statement);
     void Load_Flash();
     void Save_Flash(const std::vector<std::uint8_t>& memory, const std::array<std::uint8_t, 4>& version);
 
@@ -119,6 +128,9 @@ private:
     Real_Physics physics_;
     board::Front_End_Model front_end_{physics_};
     board::Battery_Gauge_Model gauge_;
+    // The wiring kept in Wiring_File, in its order: by what it wires ("1 input 00".."1 input 19",
+    // then the board temperatures, "2 " and the statement's first word).
+    std::map<std::string, std::string> wiring_;
     Reply_Deframer deframer_;
     frontend::Frame_Decoder command_decoder_{frontend::kCommand_Frame_Capacity};
     std::uint8_t adapter_level_ = 1;

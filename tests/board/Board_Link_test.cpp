@@ -287,6 +287,36 @@ TEST_F(Lines_Test, DevctlPullsAndInsertsTheMedia) {
     EXPECT_EQ(Devctl({"usb-stick", "pull"}).first, 1) << "no stick in the slot";
 }
 
+// What devctl wired stays wired when the board process starts again (a device restarted), and
+// the bench lists it; "input N none" takes a wire away for good.
+TEST_F(Lines_Test, TheWiringOutlivesARestartOfTheBoard) {
+    EXPECT_EQ(Devctl({"scenario", "input 3 voltage constant 1.5", "cold-junction constant 23",
+                      "input 12 rtd pt100 385 constant 50", "input 0 thermocouple K temperature constant 80",
+                      "input 0 none", "adapter disconnected"})
+                  .first,
+              0);
+    const std::vector<std::string> wired = {"wiring input 3 voltage constant 1.5",
+                                            "wiring input 12 rtd pt100 385 constant 50",
+                                            "wiring cold-junction constant 23"};
+    auto wiring_of = [&] {
+        auto [status, lines] = Devctl({"state"});
+        EXPECT_EQ(status, 0);
+        std::vector<std::string> wiring;
+        for (const auto& line : lines) {
+            if (line.starts_with("wiring ")) wiring.push_back(line);
+        }
+        return wiring;
+    };
+    EXPECT_EQ(wiring_of(), wired);
+
+    ::kill(board_->Pid(), SIGTERM);
+    ASSERT_EQ(board_->Wait(30s), 0);
+    board_ = std::make_unique<Child_Process>("devsim");
+    auto ready = board_->Read_Line(60s);
+    ASSERT_TRUE(ready && ready->starts_with("devsim ready")) << ready.value_or("<no line>");
+    EXPECT_EQ(wiring_of(), wired);
+}
+
 using Usb_Test = Running_Board;
 
 TEST_F(Usb_Test, OpeningThePcSidePlugsTheCableAndCarriesBytes) {

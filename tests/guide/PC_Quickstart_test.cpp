@@ -3,7 +3,9 @@
 // guide's devctl lines, replays every "session" block over the USB serial port (one port held
 // open throughout, as the guide tells a PC program to) and runs the Modbus example with pymodbus,
 // comparing each reply with the one the guide shows. A guide that drifts from the device fails
-// here. Skipped when pymodbus is not installed.
+// here. A "session crlf" block sends each request with CR LF, as many terminals do. Without
+// pymodbus the Modbus example is skipped (the rest runs), and the test fails where CI asks for
+// every tool (DAQ_REQUIRE_DISPLAY=1, set by scripts/test).
 
 #include <signal.h>
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/kernel/Abandoned_Objects.h"
@@ -195,13 +199,15 @@ protected:
 
     // A session block: each request, then the replies the guide shows for it, in order. Stream
     // frames that come between them (a stream settling, frames on their way when DATA 0 came)
-    // are passed over.
-    void Replay(const Block& session) {
+    // are passed over. With `crlf` each request ends in CR LF: the LF goes out ahead of the
+    // next request, as a terminal's bytes do.
+    void Replay(const Block& session, bool crlf) {
         for (const auto& line : session.lines) {
             if (line.empty()) continue;
             SCOPED_TRACE(line);
             if (line.starts_with("> ")) {
-                terminal_.Send(line.substr(2));
+                terminal_.Send(line_feed_ + line.substr(2));
+                line_feed_ = crlf ? "\n" : "";
                 continue;
             }
             ASSERT_TRUE(line.starts_with("< ")) << "a session line is a request (>) or a reply (<)";
@@ -240,15 +246,25 @@ protected:
     const std::string port_ = std::to_string(platform::testing::Free_Tcp_Port());
     std::unique_ptr<Child_Process> device_;
     Serial_Terminal terminal_;
+    std::string line_feed_;  // the LF of a CR LF request, sent ahead of the next one
 };
 
+// scripts/test asks for every tool: there a missing one fails the test instead of skipping it.
+bool Every_Tool_Required() {
+    const char* value = std::getenv("DAQ_REQUIRE_DISPLAY");
+    return value != nullptr && std::string_view(value) == "1";
+}
+
 TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
-    if (std::system("/usr/bin/python3 -c 'import pymodbus' 2>/dev/null") != 0) GTEST_SKIP() << "no pymodbus";
+    const bool has_pymodbus = std::system("/usr/bin/python3 -c 'import pymodbus' 2>/dev/null") == 0;
+    if (!has_pymodbus && Every_Tool_Required()) {
+        FAIL() << "/usr/bin/python3 has no pymodbus (Debian's python3-pymodbus, installed by scripts/setup)";
+    }
     const auto blocks = Fenced_Blocks(PC_QUICKSTART_GUIDE);
     ASSERT_FALSE(blocks.empty()) << PC_QUICKSTART_GUIDE;
 
     const auto said = Boot();
-    bool device_output_checked = false, terminal_open = false;
+    bool device_output_checked = false, terminal_open = false, after_skipped_example = false;
     int sessions = 0, devctl_lines = 0, pythons = 0;
     for (std::size_t i = 0; i < blocks.size(); ++i) {
         const Block& block = blocks[i];
@@ -265,25 +281,32 @@ TEST_F(PC_Quickstart, EveryExampleOfTheGuideRunsAsShown) {
                 Run_Devctl(line);
                 ++devctl_lines;
             }
-        } else if (block.info == "session") {
+        } else if (block.info == "session" || block.info == "session crlf") {
+            if (std::exchange(after_skipped_example, false)) continue;  // it shows the example's write
             if (!terminal_open) {
                 ASSERT_NO_FATAL_FAILURE(terminal_.Open(root_.Path() / "run" / "COM8"));
                 terminal_open = true;
             }
-            ASSERT_NO_FATAL_FAILURE(Replay(block));
+            ASSERT_NO_FATAL_FAILURE(Replay(block, block.info == "session crlf"));
             ++sessions;
         } else if (block.info == "python") {
             ASSERT_LT(i + 1, blocks.size());
             ASSERT_EQ(blocks[i + 1].info, "text") << "the example's output follows it";
-            ASSERT_NO_FATAL_FAILURE(Run_Python(block, blocks[i + 1]));
             ++i;
+            if (!has_pymodbus) {
+                std::fprintf(stderr,
+                             "PC_Quickstart: no pymodbus for /usr/bin/python3, the Modbus example skipped\n");
+                after_skipped_example = true;
+                continue;
+            }
+            ASSERT_NO_FATAL_FAILURE(Run_Python(block, blocks[i]));
             ++pythons;
         }
     }
     EXPECT_TRUE(device_output_checked);
     EXPECT_GE(devctl_lines, 2);
-    EXPECT_GE(sessions, 7);
-    EXPECT_EQ(pythons, 1);
+    EXPECT_GE(sessions, has_pymodbus ? 12 : 11);
+    EXPECT_EQ(pythons, has_pymodbus ? 1 : 0);
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ class Engine_And_Server_Test : public Server_Wire_Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(platform::registry::Provision());
+        // What the touch-screen program's start makes on a new device before it starts the engine:
+        // the languages with their folders and administrators, the current language.
+        (void)settings_.Initialize_Language_List();
         (void)settings_.Initialize_Channel(false);
         (void)settings_.Initialize_Data_Session(false);
         ASSERT_EQ(settings_.Channel_Settings_Set(Percent_Of_Ten_Volts()), 0);

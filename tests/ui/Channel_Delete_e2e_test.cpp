@@ -99,7 +99,8 @@ TEST_F(Channel_Delete_E2E, TwoCheckedRowsApartGoWithTheirAlarmsAndTheEngineMeasu
 
     // The toolbar's channel list; the first and third rows checked by their boxes.
     ASSERT_TRUE(driver->Click(L"Home_ChannelList") ||
-                page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args) == E_NOTIMPL_Code);
+                page->Home_ChannelList_Click(page->Home_ChannelList.get(), &args) ==
+                    platform::xaml::E_NOTIMPL);
     ASSERT_TRUE(page->pChannelList);
     for (std::size_t row : {0u, 2u}) {
         ASSERT_EQ((*page->m_pChannelCollection)->Get(row)->Set_Value(L"Selected", true), S_OK);

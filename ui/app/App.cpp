@@ -8,7 +8,13 @@
 #include "ui/app/User_Controls.h"
 #include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
+using platform::xaml::Application;
+using platform::xaml::Class_Id;
+using platform::xaml::E_FAIL;
+using platform::xaml::Failed;
+using platform::xaml::Host_Parameters;
+using platform::xaml::S_OK;
+using platform::xaml::Succeeded;
 
 App::App() = default;
 

@@ -4,7 +4,10 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
 
-using namespace platform::xaml;
+using platform::xaml::Application;
+using platform::xaml::E_FAIL;
+using platform::xaml::Failed;
+using platform::xaml::HRESULT;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
 
-namespace {
+namespace app_language_resources_test {
 
 using namespace platform::xaml;
 
@@ -50,4 +50,4 @@ TEST_F(Language_Resources, WithoutTheRuntimeTheTextsAreStillLoaded) {
     EXPECT_EQ(Message_Text(L"15002"), L"échec ");
 }
 
-}  // namespace
+}  // namespace app_language_resources_test

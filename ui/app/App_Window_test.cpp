@@ -21,7 +21,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 
-namespace {
+namespace app_window_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -110,4 +110,4 @@ TEST_F(App_Window, TheWindowShowsTheLogInScreenAndItsButtonsReachTheirHandlers) 
     EXPECT_TRUE(Pump_Until([&] { return page->Home_LoginOptions->Is_Effectively_Visible(); }));
 }
 
-}  // namespace
+}  // namespace app_window_test

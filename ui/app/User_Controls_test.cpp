@@ -12,7 +12,7 @@
 #include "ui/app/App.h"
 #include "ui/app/Kavri_Resources.h"
 
-namespace {
+namespace user_controls_test {
 
 using namespace platform::xaml;
 
@@ -160,4 +160,4 @@ TEST_F(Headless_App, WithoutARuntimeThereIsNoWindowAndNoLoop) {
     EXPECT_EQ(app.Exit_Code(), 0u);
 }
 
-}  // namespace
+}  // namespace user_controls_test

@@ -16,6 +16,8 @@ class Solid_Color_Brush;
 }  // namespace platform::xaml
 
 class InputChannel;
+class Setup_Home;
+class Device_Home;
 
 class Main_Page_Services {
 public:
@@ -64,6 +66,11 @@ public:
     virtual void Time_Scale_Changed(float seconds_per_division) { (void)seconds_per_division; }
     // The live chart laid its points out again: it fills from the left anew.
     virtual void Chart_Laid_Out() {}
+
+    // The home page as the setup pages (ui/setup/Setup_Home.h) and the device-settings pages
+    // (ui/device/Device_Home.h) see it; null for a stand-in page that has neither.
+    virtual Setup_Home* Setup_Face() { return nullptr; }
+    virtual Device_Home* Device_Face() { return nullptr; }
 };
 
 // 1 while a remote application is connected (Ethernet, USB or WiFi), else 0. The home screen

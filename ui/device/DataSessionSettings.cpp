@@ -9,13 +9,18 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Data_Session_Rules.h"
+#include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
-#include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
 using device_page::Copy_Units;
-using device_page::Default_Result;
 using device_page::Select;
+using platform::xaml::Handler_Result;
+using platform::xaml::HRESULT;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Selection_Changed_Args;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::ToggleButton;
 
 namespace {
 
@@ -145,17 +150,17 @@ int DataSessionSettings::SetLoggingList() {
 HRESULT DataSessionSettings::SamplingRate_SelectionChanged(Element* sender, Args* args) {
     (void)SetSamplingList();
     (void)SetLoggingList();
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DataSessionSettings::LoggingRate_SelectionChanged(Element* sender, Args* args) {
     (void)SetLoggingList();
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DataSessionSettings::FileNaming_SelectionChanged(Element* sender, Args* args) {
     device_page::Show(FileName.get(), device_page::Selected(FileNaming.get()) == 1);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DataSessionSettings::FileLocation_SelectionChanged(Element* sender, Args* args) {
@@ -164,22 +169,21 @@ HRESULT DataSessionSettings::FileLocation_SelectionChanged(Element* sender, Args
     const bool present = folder.empty() || Configuration_Setting_Mapper::get_Instance()->ValidatePath(
                                                std::wstring(folder)) == 1;
     const data_session::Medium_Choice choice = data_session::Check_Medium(index, present);
-    if (choice.message_id.empty()) return Default_Result(sender, args);
+    if (choice.message_id.empty()) return Handler_Result(sender, args);
     // A medium found missing while the values are loaded into a hidden page falls back quietly;
     // the operator hears of it only on a page that is shown.
     if (const auto home = device_page::Home()) {
-        const auto& held = home->pDataSessionSettings ? home->pDataSessionSettings : home->pReviewMode;
-        if (held && held->Get_Visibility() == Visibility::Visible) {
+        if (home->Is_Data_Session_Shown()) {
             (void)home->Show_Info_Message(device_page::Text_Of(choice.message_id));
         }
     }
     Select(FileLocation.get(), choice.index);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DataSessionSettings::FileNameValue_TextChanged(Element* sender, Args* args) {
     if (const auto home = device_page::Home()) (void)home->Filter_Text_Input(FileNameValue.get());
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 void DataSessionSettings::Drive_Excitation(bool checked) {
@@ -195,29 +199,29 @@ void DataSessionSettings::Drive_Excitation(bool checked) {
 
 HRESULT DataSessionSettings::External_Excitation_Checked(Element* sender, Args* args) {
     Drive_Excitation(true);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DataSessionSettings::External_Excitation_Unchecked(Element* sender, Args* args) {
     Drive_Excitation(false);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 // These take effect only when the home screen stores the page.
 HRESULT DataSessionSettings::FileCreation_SelectionChanged(Element* sender, Args* args) {
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 HRESULT DataSessionSettings::LoggingMode_SelectionChanged(Element* sender, Args* args) {
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 HRESULT DataSessionSettings::IIR_None_Checked(Element* sender, Args* args) {
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 HRESULT DataSessionSettings::_50V_Checked(Element* sender, Args* args) {
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 HRESULT DataSessionSettings::_60V_Checked(Element* sender, Args* args) {
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 void DataSessionSettings::Load_Record(const Param_Store::Data_Session_Parameters* record) {

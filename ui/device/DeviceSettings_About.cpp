@@ -4,8 +4,14 @@
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
+#include "ui/device/Device_Home.h"
 
-using namespace platform::xaml;
+using platform::xaml::Content_Control;
+using platform::xaml::HRESULT;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 std::wstring About_Model_Suffix(int model_number) {
     switch (model_number) {
@@ -72,19 +78,9 @@ void DeviceSettings_About::Set_Captions() {
 }
 
 HRESULT DeviceSettings_About::Firmware_Upgrade_Click(Element* sender, Routed_Event_Args* args) {
-    const auto home = std::dynamic_pointer_cast<UserControl>(Utility_Manager::get_Instance()->Get_MainPage());
-    const auto home_element = [&home](std::wstring_view name) {
-        return home ? home->Find<Element>(name) : nullptr;
-    };
-    if (const auto toolbar = home_element(L"UpgradeToolbar")) toolbar->Set_Visibility(Visibility::Visible);
-    // Opened from the Help menu, the page has the Back bar, which would stand over the upgrade
-    // bar and leave Upgrade out of reach; the home screen's Cancel brings it back.
-    if (const auto back = home_element(L"BackToolbar")) back->Set_Visibility(Visibility::Collapsed);
+    if (const auto home = Device_Home_Of()) home->Offer_Firmware_Upgrade();
     if (firmwareUpgradeProgress) firmwareUpgradeProgress->Set_Value(0.0);
     if (grid1) grid1->Set_Visibility(Visibility::Visible);
     if (grid) grid->Set_Visibility(Visibility::Collapsed);
-    for (const wchar_t* name : {L"Status_Login", L"Alarm1", L"Alarm2", L"Alarm3", L"Alarm4"}) {
-        if (const auto button = home_element(name)) button->Set_Is_Enabled(false);
-    }
-    return sender != nullptr && args != nullptr ? E_NOTIMPL : E_INVALIDARG;
+    return Handler_Result(sender, args);
 }

@@ -12,12 +12,36 @@
 #include "platform/registry/Registry.h"
 #include "platform/trace/Trace.h"
 #include "platform/xaml/Dispatcher.h"
+#include "settings/Configuration_Manager.h"
+#include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
-#include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
-using namespace platform::wlan;
-using device_page::Default_Result;
+using platform::wlan::Auth_Wpa2_Psk;
+using platform::wlan::Auth_Wpa_None;
+using platform::wlan::Auth_Wpa_Psk;
+using platform::wlan::Available_Network;
+using platform::wlan::Bss_Any;
+using platform::wlan::Cipher_Aes;
+using platform::wlan::Cipher_Tkip;
+using platform::wlan::Cm_Buffer_Too_Small;
+using platform::wlan::Cm_Connected;
+using platform::wlan::Cm_Disconnected;
+using platform::wlan::IOCTL_NDIS_REBIND_ADAPTER;
+using platform::wlan::Network_Connected;
+using platform::wlan::Network_Has_Profile;
+using platform::wlan::Notification_Bytes;
+using platform::wlan::Notification_Name_Offset;
+using platform::wlan::Notification_State_Offset;
+using platform::wlan::Notification_Type_Offset;
+using platform::wlan::Wifi_Adapter_Name;
+using platform::wlan::Wifi_Connection_Type;
+using platform::wlan::Wlan_Success;
+using platform::xaml::Dispatcher;
+using platform::xaml::Handler_Result;
+using platform::xaml::HRESULT;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::S_OK;
+using platform::xaml::TextBox;
 
 std::atomic<std::uint8_t> DeviceSettings_Communication::isRemoteWifiRequest{0};
 std::atomic<std::uint8_t> DeviceSettings_Communication::isWifiConnecting{0};
@@ -94,8 +118,8 @@ HRESULT DeviceSettings_Communication::OnLoaded() {
 
     if (const auto home = device_page::Home()) {
         Param_Store::Communication_Parameter_List list{};
-        (void)home->m_ConfigurationManager.Initialize_Communication(list);
-        (void)home->m_ConfigurationManager.Communication_Configuration_Get(list);
+        (void)home->Configuration().Initialize_Communication(list);
+        (void)home->Configuration().Communication_Configuration_Get(list);
         if (deviceID) deviceID->Set_Text(std::to_wstring(list.Records[0].Device_Identifier));
     }
     hCommMessageQueue =
@@ -159,13 +183,13 @@ void DeviceSettings_Communication::Show_Adapter_Addresses(const Adapter_Info* ad
 }
 
 HRESULT DeviceSettings_Communication::Communication_Ethernet_Checked(Element* sender, Args* args) {
-    if (sender == nullptr || args == nullptr) return device_page::E_INVALIDARG_Result;
+    if (sender == nullptr || args == nullptr) return platform::xaml::E_INVALIDARG;
     Select_Interface(false);
     return S_OK;
 }
 
 HRESULT DeviceSettings_Communication::Communication_Wifi_Checked(Element* sender, Args* args) {
-    if (sender == nullptr || args == nullptr) return device_page::E_INVALIDARG_Result;
+    if (sender == nullptr || args == nullptr) return platform::xaml::E_INVALIDARG;
     Select_Interface(true);
     return S_OK;
 }
@@ -175,11 +199,11 @@ HRESULT DeviceSettings_Communication::Ethernet_DHCP_Click(Element* sender, Args*
     for (const auto& box : {ipAddress, subnet, gateway}) {
         if (box) box->Set_Is_Enabled(!dhcp);
     }
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Communication::UpdateIP_Click(Element* sender, Args* args) {
-    if (currentAdapter == nullptr) return device_page::E_INVALIDARG_Result;
+    if (currentAdapter == nullptr) return platform::xaml::E_INVALIDARG;
     const std::string adapter_name = currentAdapter->name;
     const std::wstring wide_name = platform::From_Utf8(adapter_name);
     const std::wstring path = (L"Comm\\" + wide_name + L"\\Parms\\TcpIp").substr(0, 256);
@@ -230,18 +254,17 @@ HRESULT DeviceSettings_Communication::setID_Click(Element* sender, Args* args) {
     if (home && deviceID) {
         const std::int32_t id = Leading_Integer(deviceID->Get_Text());
         Param_Store::Communication_Parameter_List list{};
-        (void)home->m_ConfigurationManager.Communication_Configuration_Get(list);
+        (void)home->Configuration().Communication_Configuration_Get(list);
         if (id != list.Records[0].Device_Identifier) {
             Param_Store::Communication_Parameters record = list.Records[0];
             record.Device_Identifier = id;
-            if (home->m_ConfigurationManager.Communication_Configuration_Set(record) == 0 &&
-                hCommMessageQueue) {
+            if (home->Configuration().Communication_Configuration_Set(record) == 0 && hCommMessageQueue) {
                 (void)Message_Queue_Manager::get_Instance()->Write_Byte(hCommMessageQueue,
                                                                         static_cast<std::uint8_t>(id & 0xFF));
             }
         }
     }
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 // ---- The WiFi panel --------------------------------------------------------------------------
@@ -291,7 +314,7 @@ HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* 
         static_cast<std::size_t>(connectedNetworkIndex) < context.Available.size() &&
         context.Available[static_cast<std::size_t>(index)].ssid ==
             context.Available[static_cast<std::size_t>(connectedNetworkIndex)].ssid) {
-        return Default_Result(sender, args);
+        return Handler_Result(sender, args);
     }
     if (wifiInfo) wifiInfo->Set_Text(L"Connecting to WiFi Network...");
     if (Prepare_Connect(index, key, false)) {
@@ -300,12 +323,11 @@ HRESULT DeviceSettings_Communication::wifi_Connect_Click(Element* sender, Args* 
         });
         isWifiConnecting = 1;
         if (const auto home = device_page::Home()) {
-            (void)home->Go_To_State(L"Loading", true);
-            if (home->Loading_Text) home->Loading_Text->Set_Text(L"Connecting to Wifi Network");
+            home->Show_Busy(L"Connecting to Wifi Network");
         }
         if (wifi_Connect) wifi_Connect->Set_Is_Enabled(false);
     }
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 int DeviceSettings_Communication::Connect_Remote_WiFi(std::span<const std::uint8_t, 96> credentials) {
@@ -390,10 +412,7 @@ void DeviceSettings_Communication::Connect_Timeout_Proc() {
 void DeviceSettings_Communication::Kill_Connect_Timer() { (void)connectTimerId.Cancel(); }
 
 void DeviceSettings_Communication::Home_Not_Loading() {
-    if (const auto home = device_page::Home()) {
-        (void)home->Go_To_State(L"NotLoading", true);
-        if (home->Loading_Text) home->Loading_Text->Set_Text(L"Loading");
-    }
+    if (const auto home = device_page::Home()) home->End_Busy();
     isWifiConnecting = 0;
 }
 

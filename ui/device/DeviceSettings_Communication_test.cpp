@@ -78,7 +78,7 @@ TEST_F(Communication_Page, WithoutAdaptersNothingIsWrittenAndNoWifiIsOffered) {
 
     // Update without an adapter: nothing written, nothing waits.
     ASSERT_TRUE(driver.Type(L"ipAddress", L"10.1.2.3"));
-    EXPECT_EQ(comm->UpdateIP_Click(nullptr, nullptr), device_page::E_INVALIDARG_Result);
+    EXPECT_EQ(comm->UpdateIP_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
     if (const auto key = platform::registry::Key::Open(platform::registry::Root::Local_Machine,
                                                        L"Comm\\ENET1\\Parms\\TcpIp")) {
         std::vector<std::wstring> address;
@@ -94,7 +94,7 @@ TEST_F(Communication_Page, WithoutAdaptersNothingIsWrittenAndNoWifiIsOffered) {
     EXPECT_EQ(comm->Connect_Remote_WiFi(credentials), 0);
     EXPECT_EQ(DeviceSettings_Communication::isRemoteWifiRequest.load(), 0);
     // The handlers of the interface choice want their sender and arguments.
-    EXPECT_EQ(comm->Communication_Wifi_Checked(nullptr, nullptr), device_page::E_INVALIDARG_Result);
+    EXPECT_EQ(comm->Communication_Wifi_Checked(nullptr, nullptr), platform::xaml::E_INVALIDARG);
 }
 
 // The WLAN event log outlives the page in the registry: each start of the WLAN support reads it

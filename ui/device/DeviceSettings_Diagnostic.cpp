@@ -5,12 +5,18 @@
 
 #include "platform/clock/Clock.h"
 #include "ui/core/Message_Texts.h"
+#include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
-#include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
-using device_page::Default_Result;
+using platform::xaml::Button_Base;
+using platform::xaml::Content_Control;
+using platform::xaml::Handler_Result;
+using platform::xaml::HRESULT;
+using platform::xaml::Range_Base;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
 
 namespace {
 
@@ -135,40 +141,28 @@ void DeviceSettings_Diagnostic::Reset_Rows() {
 
 HRESULT DeviceSettings_Diagnostic::Diagnostic_Click(Element* sender, Args* args) {
     Reset_Rows();
-    const auto home = device_page::Home();
-    if (home) (void)home->hDiagnosticsStart.Set();
+    if (const auto home = device_page::Home()) home->Diagnostics_Started();
     const platform::System_Time today = platform::Get_Local_Time();
     wchar_t date[16];
     std::swprintf(date, std::size(date), L"%02d/%02d/%04d", today.wMonth, today.wDay, today.wYear);
     Set_Text(*this, L"Report_Date", date);
     Show(*this, L"DignosticTable", true);
     Show(*this, L"DignosticReport", false);
-    if (home) {
-        home->Enable_Settings_Controls(false);
-        device_page::Show(home->Home_LoginOptions.get(), false);
-        device_page::Show(home->Home_AlarmOptions.get(), false);
-        home->diagnosticsRunning = 1;
-    }
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Diagnostic::Diag_Cancel_Click(Element* sender, Args* args) {
-    const auto home = device_page::Home();
-    if (home) home->Enable_Settings_Controls(true);
+    if (const auto home = device_page::Home()) home->Diagnostics_Ended();
     Show(*this, L"DignosticTable", false);
-    if (home) {
-        home->diagnosticsRunning = 0;
-        (void)home->hDiagnosticsCancel.Set();
-    }
     Reset_Rows();
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Diagnostic::DiagnosticReport_Click(Element* sender, Args* args) {
     Read_Report();
     Show(*this, L"DignosticTable", false);
     Show(*this, L"DignosticReport", true);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 void DeviceSettings_Diagnostic::Read_Report() {

@@ -5,8 +5,10 @@
 #include "ui/device/DeviceSettings_Email.h"
 #include "ui/device/Device_Page_Support.h"
 
-using namespace platform::xaml;
 using device_page::Copy_Units;
+using platform::xaml::HRESULT;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::Text_Input;
 
 namespace {
 
@@ -54,7 +56,7 @@ HRESULT DeviceSettings_Email::OnLoaded() {
 }
 
 HRESULT DeviceSettings_Email::SMTP_PortNumber_TextChanged(Element* sender, Args* args) {
-    return device_page::Default_Result(sender, args);
+    return platform::xaml::Handler_Result(sender, args);
 }
 
 void DeviceSettings_Email::Load_Record(const Param_Store::Email_Setting_Parameters& record) {

@@ -8,24 +8,18 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Program_Tables.h"
 #include "ui/device/Date_Time_Rules.h"
+#include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
-#include "ui/home/MainPage.h"
-#include "ui/review/Graph.h"
 
-using namespace platform::xaml;
-using device_page::Default_Result;
 using device_page::Select;
+using platform::xaml::ComboBox;
+using platform::xaml::Handler_Result;
+using platform::xaml::HRESULT;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Selection_Changed_Args;
+using platform::xaml::TextBlock;
 
 std::atomic<int> DeviceSettings_Language::hourList24{1};
-
-namespace {
-
-// `MainPage::saveApplyContext` of the two confirmations this page asks for.
-constexpr int Context_None = -1;
-constexpr int Context_Language_Change = 17;
-constexpr int Context_Year_Reset = 20;
-
-}  // namespace
 
 HRESULT DeviceSettings_Language::InitializeComponent() {
     return BIND_PAGE_ELEMENTS(DEVICESETTINGS_LANGUAGE_ELEMENTS).Result();
@@ -105,8 +99,7 @@ int DeviceSettings_Language::Selected_Year() const {
 }
 
 void DeviceSettings_Language::Enable_Save() {
-    if (const auto home = device_page::Home(); home && home->DeviceSettings_Save)
-        home->DeviceSettings_Save->Set_Is_Enabled(true);
+    if (const auto home = device_page::Home()) home->Enable_Device_Settings_Save();
 }
 
 void DeviceSettings_Language::Change_Test(int index, int loaded) {
@@ -123,7 +116,7 @@ HRESULT DeviceSettings_Language::TimeFormat_12_Checked(Element* sender, Args* ar
     selectedHour = hour.index;
     hourList24 = 0;
     if (is24Hour != 0) Enable_Save();
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::TimeFormat_24_Checked(Element* sender, Args* args) {
@@ -137,24 +130,24 @@ HRESULT DeviceSettings_Language::TimeFormat_24_Checked(Element* sender, Args* ar
     }
     hourList24 = 1;
     if (is24Hour != 1) Enable_Save();
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Day_SelectionChanged(Element* sender, Args* args) {
     Change_Test(device_page::Selected(Day.get()), selectedDay);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Month_SelectionChanged(Element* sender, Args* args) {
     const int month = device_page::Selected(Month.get());
     Change_Test(month, selectedMonth);
     // A month list emptied (its entries refilled) keeps the days and the day chosen.
-    if (month < 0) return Default_Result(sender, args);
+    if (month < 0) return Handler_Result(sender, args);
     const int day = device_page::Selected(Day.get());
     const int year = Selected_Year();
     device_page::Fill_List_Texts(Day.get(), date_time::Day_List(month, year));
     Select(Day.get(), date_time::Day_Index_For_Month(month, year, day));
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Year_SelectionChanged(Element* sender, Args* args) {
@@ -166,52 +159,37 @@ HRESULT DeviceSettings_Language::Year_SelectionChanged(Element* sender, Args* ar
         Select(Day.get(), date_time::Day_Index_For_Month(February, year, day));
     }
     Change_Test(device_page::Selected(Year.get()), selectedYear);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Time_Hour_SelectionChanged(Element* sender, Args* args) {
     Change_Test(device_page::Selected(Time_Hour.get()), selectedHour);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Time_Minute_SelectionChanged(Element* sender, Args* args) {
     Change_Test(device_page::Selected(Time_Minute.get()), selectedMinute);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::AM_PM_Selector_SelectionChanged(Element* sender, Args* args) {
     Change_Test(device_page::Selected(AM_PM_Selector.get()), selectedAmPm);
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::Language_SelectionChanged(Element* sender, Args* args) {
     const auto home = device_page::Home();
-    if (!home) return Default_Result(sender, args);
+    if (!home) return Handler_Result(sender, args);
     const int index = device_page::Selected(Language.get());
-    if (Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 1) {
-        device_page::Show(home->SaveApplyCancelToolbar.get(), false);
-        device_page::Show(Restart_Warning.get(), false);
-        home->saveApplyContext = Context_None;
-        return Default_Result(sender, args);
-    }
-    device_page::Show(home->SaveApplyCancelToolbar.get(), true);
-    device_page::Show(home->Save.get(), false);
-    device_page::Show(home->Apply.get(), true);
-    if (home->SaveApplyText) home->SaveApplyText->Set_Text(device_page::Text_Of(L"15007"));
-    if (home->Apply) home->Apply->Set_Tag(device_page::Text_Of(L"HOME_TBI_113"));
-    if (home->Cancel) home->Cancel->Set_Tag(device_page::Text_Of(L"HOME_TBI_114"));
-    home->saveApplyContext = Context_Language_Change;
-    return Default_Result(sender, args);
+    const bool changed = Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) != 1;
+    home->Offer_Language_Change(changed);
+    if (!changed) device_page::Show(Restart_Warning.get(), false);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_Language::ResetYearButton_Click(Element* sender, Args* args) {
-    if (const auto home = device_page::Home()) {
-        home->saveApplyContext = Context_Year_Reset;
-        if (home->SaveApplyText) home->SaveApplyText->Set_Text(L"Do you wish to reset the year?");
-        device_page::Show(home->Help.get(), false);
-        device_page::Show(home->SaveApplyCancelToolbar.get(), true);
-    }
-    return Default_Result(sender, args);
+    if (const auto home = device_page::Home()) home->Offer_Year_Reset();
+    return Handler_Result(sender, args);
 }
 
 bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
@@ -248,16 +226,7 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
         platform::trace::Debug_Output(L"DeviceSettings_Language: the device clock refused the time");
         return false;
     }
-    // The live graph's labels and its filling chart were laid out on the old clock: the labels
-    // are rebuilt at the next live update and the chart starts filling again from now.
-    MainPage::Request_Time_Axis_Refresh();
-    if (const auto home = device_page::Home()) {
-        if (auto* graph = dynamic_cast<Graph*>(home->pGraph.get());
-            graph != nullptr && graph->Chart() != nullptr) {
-            (void)graph->Chart()->calculateSamples(true);
-            home->Chart_Laid_Out();
-        }
-    }
+    if (const auto home = device_page::Home()) home->Clock_Changed();
     return true;
 }
 
@@ -279,7 +248,7 @@ void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters
     if (record != nullptr) {
         twenty_four = record->Clock_24_Hour;
     } else if (const auto home = device_page::Home()) {
-        twenty_four = home->timeFormat.load() == 1;
+        twenty_four = home->Time_Format() == 1;
     }
     is24Hour = twenty_four ? 1 : 0;
     const platform::System_Time now = platform::Get_Local_Time();

@@ -7,13 +7,21 @@
 #include "platform/trace/Trace.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Program_Tables.h"
+#include "ui/device/Device_Home.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Screen_Option_Rules.h"
-#include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
-using device_page::Default_Result;
 using device_page::Select;
+using platform::xaml::Application;
+using platform::xaml::Color;
+using platform::xaml::ComboBox;
+using platform::xaml::Handler_Result;
+using platform::xaml::HRESULT;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Selection_Changed_Args;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::TextBlock;
+using platform::xaml::Value_Changed_Args;
 
 namespace {
 
@@ -68,7 +76,7 @@ HRESULT DeviceSettings_ScreenOpt::OnLoaded() {
     // Selecting the first entries sets the home screen's period; the page then shows the one the
     // home screen ran with.
     const auto home = device_page::Home();
-    const int home_period = home ? home->slideShowTicks.load() : 0;
+    const int home_period = home ? home->Slide_Show_Ticks() : 0;
     for (ComboBox* list :
          {ScreenTimeout.get(), SlideShowTime.get(), KeySound.get(), BackgroundColor.get(), GridColor.get()}) {
         Select(list, 0);
@@ -109,64 +117,44 @@ void DeviceSettings_ScreenOpt::Set_Background_Colour(int index) {
         (void)Go_To_State(state);
         return;
     }
-    home->themeColour = theme;
-    home->Set_Button_Brush_Theme(theme);
-    for (const auto& held : {home->pGraph, home->pStatistics}) {
-        if (held) (void)held->Go_To_State(state);
-    }
-    (void)home->Go_To_State(state);
+    home->Apply_Theme(theme);
     (void)Go_To_State(state);
-    // The legend's and the table's rows carry the theme's text colour of their own.
-    home->Update_Live_View_Tiles();
-    // The pages the home screen holds show the theme at once as well, not only when they are
-    // opened next.
-    for (std::size_t i = 0; i < home->homeContentChildren.Count(); ++i) {
-        if (const auto held = std::dynamic_pointer_cast<UserControl>(home->homeContentChildren.Get(i))) {
-            (void)held->Go_To_State(state);
-        }
-    }
 }
 
 void DeviceSettings_ScreenOpt::SetGridColour(int index) {
     const std::uint32_t colour = screen_options::Grid_Colour_Of(index);
     const auto brush = Brush_Of(colour);
     Show_Swatch(GridColor.get(), colour);
-    const auto home = device_page::Home();
-    if (!home || !home->pGraph) return;
-    const auto grid = home->pGraph->Find<Panel>(L"graphGrid");
-    if (!grid) return;
-    for (const auto& child : grid->Visual_Children()) {
-        if (const auto line = std::dynamic_pointer_cast<Rectangle>(child)) line->Set_Stroke(brush);
-    }
+    if (const auto home = device_page::Home()) home->Set_Grid_Brush(brush);
 }
 
 HRESULT DeviceSettings_ScreenOpt::ScreenTimeout_SelectionChanged(Element* sender, Args* args) {
     if (const auto home = device_page::Home()) {
-        home->autoLockTicks =
-            static_cast<float>(screen_options::Timeout_Ticks_Of(device_page::Selected(ScreenTimeout.get())));
+        home->Set_Auto_Lock_Ticks(
+            static_cast<float>(screen_options::Timeout_Ticks_Of(device_page::Selected(ScreenTimeout.get()))));
     }
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::SlideShowTime_SelectionChanged(Element* sender, Args* args) {
     const auto ticks = screen_options::Slide_Show_Ticks_Of(device_page::Selected(SlideShowTime.get()));
-    if (const auto home = device_page::Home(); home && ticks) home->slideShowTicks = *ticks;
-    return Default_Result(sender, args);
+    if (const auto home = device_page::Home(); home && ticks) home->Set_Slide_Show_Ticks(*ticks);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::BackgroundColor_SelectionChanged(Element* sender, Args* args) {
     Set_Background_Colour(device_page::Selected(BackgroundColor.get()));
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::GridColor_SelectionChanged(Element* sender, Args* args) {
     SetGridColour(device_page::Selected(GridColor.get()));
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::KeySound_SelectionChanged(Element* sender, Args* args) {
     (void)Brightness_Control::get_Instance()->Set_Key_Sound(device_page::Selected(KeySound.get()));
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::BrightnessSlide_ValueChanged(Element* sender, Args* args) {
@@ -174,17 +162,17 @@ HRESULT DeviceSettings_ScreenOpt::BrightnessSlide_ValueChanged(Element* sender, 
         (void)Brightness_Control::get_Instance()->Set_Brightness(
             screen_options::Level_Of(BrightnessSlide->Get_Value()));
     }
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::ContrastSlide_ValueChanged(Element* sender, Args* args) {
     const auto home = device_page::Home();
-    if (ContrastSlide && home && home->Home_Content) {
+    if (ContrastSlide && home) {
         const double value = ContrastSlide->Get_Value();
         // A record that never held a contrast stores 0, which would hide the whole content area.
-        home->Home_Content->Set_Opacity(value > 0 ? value / 100.0 : 1.0);
+        home->Set_Content_Opacity(value > 0 ? value / 100.0 : 1.0);
     }
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 HRESULT DeviceSettings_ScreenOpt::CalibrateScreen_Button_Click(Element* sender, Args* args) {
@@ -194,7 +182,7 @@ HRESULT DeviceSettings_ScreenOpt::CalibrateScreen_Button_Click(Element* sender, 
     if (!platform::input::Touch_Calibrate()) platform::trace::Debug_Output(L"TouchCalibrate failed");
     if (!platform::input::Enable_Hardware_Keyboard(true))
         platform::trace::Debug_Output(L"EnableHardwareKeyboard(TRUE) failed");
-    return Default_Result(sender, args);
+    return Handler_Result(sender, args);
 }
 
 void DeviceSettings_ScreenOpt::Load_Record(const Param_Store::Screen_Option_Parameters* record) {
@@ -209,7 +197,8 @@ void DeviceSettings_ScreenOpt::Load_Record(const Param_Store::Screen_Option_Para
     if (BrightnessSlide) BrightnessSlide->Set_Value(record->Brightness);
     if (ContrastSlide) ContrastSlide->Set_Value(record->Contrast);
     if (const auto home = device_page::Home()) {
-        home->autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record->Screen_Timeout));
+        home->Set_Auto_Lock_Ticks(
+            static_cast<float>(screen_options::Timeout_Ticks_Of(record->Screen_Timeout)));
     }
 }
 

@@ -120,14 +120,16 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
 }
 
 TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
-    auto graph = std::make_shared<UserControl>();
-    ASSERT_EQ(graph->Load_Markup_Text(
-                  R"(<UserControl xmlns="http://schemas.microsoft.com/winfx/2006/xaml/presentation"
-             xmlns:x="http://schemas.microsoft.com/winfx/2006/xaml">
-  <Grid x:Name="graphGrid"><Rectangle Stroke="#FF015EAB"/><Rectangle Stroke="#FF015EAB"/><TextBlock Text="0"/></Grid>
-</UserControl>)"),
-              S_OK)
-        << graph->Load_Error();
+    // The Graph page with grid lines drawn as rectangles among its grid's other children.
+    auto graph = page->Create_Sub_Page(L"Graph");
+    ASSERT_TRUE(graph);
+    const auto grid = graph->Find<Grid>(L"graphGrid");
+    ASSERT_TRUE(grid);
+    for (int i = 0; i < 2; ++i) {
+        auto line = std::make_shared<Rectangle>();
+        line->Set_Stroke(std::make_shared<Solid_Color_Brush>(Color::From_Argb(0xFF015EABu)));
+        ASSERT_TRUE(grid->Get_Children().Add(line));
+    }
     page->pGraph = graph;
     const std::pair<int, std::uint32_t> cases[] = {
         {2, 0xFF01AB04u}, {1, 0xFFAB0701u}, {3, 0xFFF2FF00u}, {4, 0xFFFFFFFFu}, {0, 0xFF015EABu}};

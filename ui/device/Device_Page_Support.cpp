@@ -2,7 +2,7 @@
 
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/device/Device_Home.h"
 
 namespace device_page {
 
@@ -11,10 +11,7 @@ namespace {
 constexpr float Item_Height = 40.0F;
 }  // namespace
 
-std::shared_ptr<MainPage> Home() {
-    if (auto home = g_pMainPage) return home;
-    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
-}
+std::shared_ptr<Device_Home> Home() { return Device_Home_Of(); }
 
 std::wstring Text_Of(std::wstring_view id) { return Message_Text(std::wstring(id)); }
 

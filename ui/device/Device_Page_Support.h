@@ -14,20 +14,13 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 
-class MainPage;
+class Device_Home;
 
 namespace device_page {
 
 using platform::xaml::HRESULT;
 
-inline constexpr HRESULT E_NOTIMPL_Result = static_cast<HRESULT>(0x80004001);
-inline constexpr HRESULT E_INVALIDARG_Result = static_cast<HRESULT>(0x80070057);
-
-// What an element handler returns: not implemented, or invalid argument when the sender or
-// the event arguments are missing. Nobody uses it.
-inline HRESULT Default_Result(const void* sender, const void* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Result : E_NOTIMPL_Result;
-}
+using platform::xaml::Handler_Result;
 
 // Empties the list and refills it with the texts of the message ids, items of height 40; the
 // list ends with nothing selected.
@@ -61,9 +54,8 @@ void Copy_Units(char16_t (&field)[N], std::wstring_view text) {
     std::fill(field + count, field + N, u'\0');
 }
 
-// The home page the pages sit on: the one the tick found, else the root of the application's
-// visual host (the tick may not have run yet). Empty without either. UI thread.
-std::shared_ptr<MainPage> Home();
+// The home page the pages sit on (Device_Home.h), empty before there is one. UI thread.
+std::shared_ptr<Device_Home> Home();
 
 // The text of a message id.
 std::wstring Text_Of(std::wstring_view id);

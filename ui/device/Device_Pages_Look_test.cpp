@@ -28,7 +28,7 @@
 #include "ui/device/Diagnostic_Report_Reader.h"
 #include "ui/home/MainPage.h"
 
-namespace {
+namespace device_pages_look_test {
 
 using namespace platform::xaml;
 using page_look::Language_Codes;
@@ -371,4 +371,4 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
     page_look::Expect_Reference_Picture(renderer, "DeviceSettings_ScreenOpt_Black");
 }
 
-}  // namespace
+}  // namespace device_pages_look_test

@@ -9,7 +9,16 @@
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 
-using namespace platform::xaml;
+using platform::xaml::Application;
+using platform::xaml::Bag_Value;
+using platform::xaml::E_INVALIDARG;
+using platform::xaml::PasswordBox;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::S_OK;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ui/device/UserManagement.h"
 #include "ui/home/MainPage.h"
 
-namespace {
+namespace user_pages_look_test {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
@@ -251,4 +251,4 @@ TEST_F(User_Pages_Look, TheRefusedLogInInOtherLanguagesAndThemesMatchesItsRefere
     }
 }
 
-}  // namespace
+}  // namespace user_pages_look_test

@@ -4,7 +4,11 @@
 
 #include "platform/fs/Wide_Text.h"
 
-using namespace platform::wlan;
+using platform::wlan::Ssid_Capacity;
+using platform::wlan::Wlan_Bad_Length;
+using platform::wlan::Wlan_Insufficient_Buffer;
+using platform::wlan::Wlan_Invalid_Parameter;
+using platform::wlan::Wlan_Success;
 
 std::uint32_t Ssid_From_Text(std::wstring_view text, Wlan_Ssid& ssid) {
     if (text.empty()) return Wlan_Invalid_Parameter;

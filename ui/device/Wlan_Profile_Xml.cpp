@@ -10,7 +10,19 @@
 
 #include "platform/fs/Wide_Text.h"
 
-using namespace platform::wlan;
+using platform::wlan::Auth_Open;
+using platform::wlan::Auth_Shared;
+using platform::wlan::Auth_Wpa;
+using platform::wlan::Auth_Wpa2;
+using platform::wlan::Cipher_Wep;
+using platform::wlan::Eap_Common_Namespace;
+using platform::wlan::Eap_Host_Config_Namespace;
+using platform::wlan::OneX_Namespace;
+using platform::wlan::Profile_Namespace;
+using platform::wlan::Wlan_Invalid_Parameter;
+using platform::wlan::Wlan_Invalid_State;
+using platform::wlan::Wlan_Not_Enough_Memory;
+using platform::wlan::Wlan_Success;
 
 namespace {
 

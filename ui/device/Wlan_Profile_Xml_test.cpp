@@ -14,7 +14,7 @@
 
 #include "platform/fs/Wide_Text.h"
 
-namespace {
+namespace wlan_profile_xml_test {
 
 using namespace platform::wlan;
 
@@ -424,4 +424,4 @@ TEST(Wlan_Ssid_Text, Conversions_And_Their_Limits) {
     EXPECT_EQ(Ssid_To_Text(bad, text), Wlan_Invalid_Parameter);
 }
 
-}  // namespace
+}  // namespace wlan_profile_xml_test

@@ -7,7 +7,37 @@
 #include "platform/registry/Registry.h"
 #include "ui/device/Wlan_Profile_Xml.h"
 
-using namespace platform::wlan;
+using platform::wlan::Auth_Cipher_Pair;
+using platform::wlan::Auth_Wpa;
+using platform::wlan::Auth_Wpa2;
+using platform::wlan::Auth_Wpa2_Psk;
+using platform::wlan::Auth_Wpa_Psk;
+using platform::wlan::Available_Network;
+using platform::wlan::Build_Connection_Record;
+using platform::wlan::Client_Version;
+using platform::wlan::Cm_Buffer_Too_Small;
+using platform::wlan::Cm_Session;
+using platform::wlan::Details_Connected;
+using platform::wlan::Details_Connecting;
+using platform::wlan::Details_Name_Offset;
+using platform::wlan::Details_State_Offset;
+using platform::wlan::Details_Type_Offset;
+using platform::wlan::Extract_Profile_Xml;
+using platform::wlan::Guid;
+using platform::wlan::Interface_Info;
+using platform::wlan::Name_Units;
+using platform::wlan::Names_Head_Bytes;
+using platform::wlan::Query_Bss_Type;
+using platform::wlan::Query_Independent_Pairs;
+using platform::wlan::Query_Infrastructure_Pairs;
+using platform::wlan::Wifi_Connection_Type;
+using platform::wlan::Wlan_Already_Exists;
+using platform::wlan::Wlan_Client;
+using platform::wlan::Wlan_Invalid_Parameter;
+using platform::wlan::Wlan_Invalid_State;
+using platform::wlan::Wlan_Not_Found;
+using platform::wlan::Wlan_Not_Supported;
+using platform::wlan::Wlan_Success;
 
 namespace {
 

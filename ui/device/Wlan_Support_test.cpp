@@ -5,7 +5,7 @@
 
 #include "ui/device/Wlan_Support.h"
 
-namespace {
+namespace wlan_support_test {
 
 using namespace platform::wlan;
 
@@ -105,4 +105,4 @@ TEST(Wlan_Support, AChosenNetworkGoesToTheFrontOfThePreferredListWithItsNewSecur
     EXPECT_EQ(Wlan_Request_Connect(context), Wlan_Invalid_State);
 }
 
-}  // namespace
+}  // namespace wlan_support_test

@@ -18,8 +18,27 @@
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Collapse;
+using home_steps::Content_Span;
+using home_steps::Live_View_Z_Index;
+using home_steps::Show;
+using home_steps::Users_Per_Screen;
+using platform::xaml::Application;
+using platform::xaml::Button;
+using platform::xaml::Class_Id;
+using platform::xaml::Color;
+using platform::xaml::Dispatcher;
+using platform::xaml::E_FAIL;
+using platform::xaml::Element;
+using platform::xaml::Element_Collection;
+using platform::xaml::Failed;
+using platform::xaml::Polyline;
+using platform::xaml::Property;
+using platform::xaml::S_OK;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::Succeeded;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 std::shared_ptr<MainPage> g_pMainPage;
 std::array<Review_Page_Buffer, 4> g_liveGraphColumns = {Review_Page_Buffer{1}, Review_Page_Buffer{2},

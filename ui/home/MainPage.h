@@ -36,8 +36,10 @@
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
+#include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Live_Values.h"
+#include "ui/setup/Setup_Home.h"
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of
 // the review table only) its row texts of 50 bytes.
@@ -61,9 +63,6 @@ extern std::shared_ptr<MainPage> g_pMainPage;
 using Page_Handler = platform::xaml::HRESULT (MainPage::*)(platform::xaml::Element* sender,
                                                            platform::xaml::Routed_Event_Args* args);
 
-inline constexpr platform::xaml::HRESULT E_NOTIMPL_Code = static_cast<platform::xaml::HRESULT>(0x80004001);
-inline constexpr platform::xaml::HRESULT E_INVALIDARG_Code = static_cast<platform::xaml::HRESULT>(0x80070057);
-
 // A list's scroll position: the first row shown and the direction of the last step (+1 down,
 // -1 up).
 struct Scroll_State {
@@ -71,8 +70,32 @@ struct Scroll_State {
     std::int32_t direction = -1;
 };
 
-class MainPage : public platform::xaml::UserControl, public Main_Page_Services {
+class MainPage : public platform::xaml::UserControl,
+                 public Main_Page_Services,
+                 public Setup_Home,
+                 public Device_Home {
 public:
+    Setup_Home* Setup_Face() override { return this; }
+    Device_Home* Device_Face() override { return this; }
+    // ---- What the device-settings pages do on the home page (MainPage_Device_Home.cpp) ----
+    bool Is_Data_Session_Shown() const override;
+    Param_Store::Configuration_Manager& Configuration() override { return m_ConfigurationManager; }
+    void Show_Busy(const std::wstring& text) override;
+    void End_Busy() override;
+    void Diagnostics_Started() override;
+    void Diagnostics_Ended() override;
+    void Enable_Device_Settings_Save() override;
+    void Offer_Language_Change(bool changed) override;
+    void Offer_Year_Reset() override;
+    int Time_Format() const override { return timeFormat.load(); }
+    void Clock_Changed() override;
+    int Slide_Show_Ticks() const override { return slideShowTicks.load(); }
+    void Set_Slide_Show_Ticks(int ticks) override { slideShowTicks = ticks; }
+    void Set_Auto_Lock_Ticks(float ticks) override { autoLockTicks = ticks; }
+    void Apply_Theme(int theme) override;
+    void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) override;
+    void Set_Content_Opacity(double opacity) override;
+    void Offer_Firmware_Upgrade() override;
     // A page with its markup loaded; empty when the markup cannot be loaded.
     static std::shared_ptr<platform::xaml::UserControl> Create();
     // A page loaded from other markup (tests that take an element away).
@@ -147,16 +170,16 @@ public:
     int Is_Channel_Slot_Used(int slot) const;
     int Set_Channel_Slot_Used(int slot);
     int Clear_Channel_Slot_Used(int slot);
-    int Get_Used_Channel_Slot_Count() const;
+    int Get_Used_Channel_Slot_Count() const override;
     int Set_Virtual_Slot_Used(int slot);
     int Clear_Virtual_Slot_Used(int slot);
     // UI thread. The proposed slot, pair index or digital position; -1 (and the message that says
     // why) when none is free.
-    int getNextChannelIndex(int input_type, bool pair);
-    int getNextVirtualChannelIndex();
+    int getNextChannelIndex(int input_type, bool pair) override;
+    int getNextVirtualChannelIndex() override;
     // UI thread. True when the input-setup page's entries may be saved; a refusal shows its one
     // message.
-    bool Validate_Channel_Input();
+    bool Validate_Channel_Input() override;
     bool Validate_Virtual_Channel();
     int Get_Channel_Count() const override;
     int Get_Channel_Index_By_Name(const std::wstring& name) const;
@@ -263,8 +286,8 @@ public:
     // Held by whoever changes alarmEnabledTable, alarmIdicationTable or alarmLatchedTable once the
     // tick runs: the tick reads and writes them on its own thread.
     static std::mutex& Alarm_Tables_Lock();
-    void Signal_AM_Time();
-    void Signal_PM_Time();
+    void Signal_AM_Time() override;
+    void Signal_PM_Time() override;
 
     // ---- Battery icon (MainPage_Battery_Icon.cpp) ----
     // Copies the battery monitor's percentage and adapter flag out and redraws the icon when
@@ -299,8 +322,8 @@ public:
     [[nodiscard]] int Set_Log_Mode(int mode);
     void Enable_Settings_Controls(bool enable);
     void Set_Time_Format(int format);
-    void Signal_Time_Format_12H();
-    void Signal_Time_Format_24H();
+    void Signal_Time_Format_12H() override;
+    void Signal_Time_Format_24H() override;
 
     // ---- Page reset and toolbar button states (MainPage_Reset.cpp) ----
     int Reset_Main_Page();
@@ -319,7 +342,7 @@ public:
     // Rebuilds the alarm rows and tells the engine every alarm's state again.
     void Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List& alarms);
     void Map_Threshold_Parameter_List(const Param_Store::Threshold_Parameter_List& thresholds, bool start);
-    int Show_Threshold_List(bool start);
+    int Show_Threshold_List(bool start) override;
     void Initialize_AlarmHistory();
     // The stored trigger into the trigger page's controls (made first when missing).
     void Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers);
@@ -565,8 +588,7 @@ public:
     std::shared_ptr<platform::xaml::UserControl> pGraph, pStatistics, pDS_Language, pDS_ScreenOpt,
         pDS_Contrast, pDS_Communication, pDS_Diagnostic, pDS_About, pUserManagement, pDisplayChannelSelect,
         pActiveAlarm, pAddAlarm, pAlarmHistory, pAlarmSettings, pTriggerSettings, pTS_AddThreshold,
-        pTS_ThresholdList, pDataSessionSettings, pAddChannel_InputSetup, pAddChannel_DataRange, pChannelList,
-        pReviewMode, pStoredFiles, pReviewModeDispCh;
+        pTS_ThresholdList, pDataSessionSettings, pChannelList, pReviewMode, pStoredFiles, pReviewModeDispCh;
 
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;
@@ -575,13 +597,11 @@ public:
     std::vector<std::shared_ptr<platform::xaml::Polyline>> inkStrokes;  // the strokes drawn on Home_Ink
 
     // ---- Row collections and their contexts ----
-    std::shared_ptr<Row_List<InputChannel>> m_pChannelCollection;
-    std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext, m_pEditChannelData;
+    std::shared_ptr<platform::xaml::Property_Bag> m_pChannelListContext;
     std::shared_ptr<Row_List<UserData>> m_pUserCollection;
     std::shared_ptr<platform::xaml::Property_Bag> m_pUserContext;
-    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmCollection, m_pAlarmHistoryCollection;
+    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmHistoryCollection;
     std::shared_ptr<platform::xaml::Property_Bag> m_pAlarmData, m_pAlarmHistoryContext;
-    std::shared_ptr<Row_List<Threshold>> m_pStartThresholdCollection, m_pStopThresholdCollection;
     std::shared_ptr<platform::xaml::Property_Bag> m_pStartThresholdContext, m_pStopThresholdContext;
     // While set, the tick leaves the live values alone (the stored-files page is open).
     std::shared_ptr<platform::xaml::Property_Bag> m_pStoredFileContext;
@@ -602,8 +622,6 @@ public:
     std::array<std::uint8_t, 72> alarmEnabledTable{};
     std::array<std::array<int, 72>, 4> alarmIdicationTable{};
     std::array<std::array<std::uint8_t, 72>, 4> alarmLatchedTable{};
-    std::unique_ptr<std::array<std::uint8_t, 20>> channelSlotUsed;
-    std::unique_ptr<std::array<std::uint8_t, 16>> virtualSlotUsed;
     std::array<std::unique_ptr<std::array<std::uint8_t, 36>>, 4> groupChannelTable;
     std::array<std::unique_ptr<std::array<int, 4>>, 4> groupColourTable;
     std::array<float, 14> sampleIntervalTable{};
@@ -638,7 +656,6 @@ public:
     std::atomic<int> slideShowCounter{0};
     std::atomic<int> themeColour{1};
     std::atomic<int> Storage_Memory{2};
-    std::atomic<int> modelNumber{0};
     std::atomic<float> timePerDivision{1.0F};
     std::atomic<int> sampleIntervalMs{8};
     std::atomic<int> liveElapsedMs{0};
@@ -648,27 +665,16 @@ public:
     std::atomic<float> autoLockTicks{0.0F};
     std::atomic<float> idleTicks{0.0F};
     std::atomic<int> diagnosticsRunning{0};
-    std::atomic<int> timeFormat{1};
-    std::atomic<std::uint8_t> isPhysicalInput{1};
     std::atomic<int> helpContext{-1};
     std::atomic<int> deviceSettingsTab{-1};
     std::atomic<int> logMode{0};
     std::atomic<int> logHours{0}, logMinutes{0}, logSeconds{0};
-    std::atomic<int> startTriggerSet{0};
     std::atomic<int> homeView{0};
     std::atomic<int> isSessionActive{0}, isGuestSession{0};
     int visibilityScratch = 0, visibilityScratch2 = 0;
-    std::atomic<std::uint8_t> isStartThresholdList{1};
     std::atomic<int> saveApplyContext{-1};
-    std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0}, editMode{0}, copyMode{0};
+    std::atomic<std::uint8_t> isAlarmEdit{0}, isThresholdEdit{0};
     std::atomic<int> editAlarmIndex{-1}, editThresholdIndex{-1}, editRowIndex{-1};
-    // The channel wizard's state (the wizard pages read and write these on the UI thread): the
-    // edited or copied channel's stored settings still shown, the wizard opened to edit, the slot
-    // or two slots of the edited channel (-1 in the second for one slot), and the math slot of
-    // the edited math channel with the one it moves to on save.
-    std::atomic<int> isEditing{0}, isCopying{0}, isEditChannel{0};
-    std::atomic<int> editChannelNumber1{-1}, editChannelNumber2{-1};
-    std::atomic<int> currentVirtualChannelIndex{-1}, newVirtualChannelIndex{-1};
     std::atomic<int> currentGroup{0};
     std::atomic<int> displayedChannelCount{0};
     std::array<std::uint8_t, 16> diagnosticsMessage{};

@@ -17,8 +17,19 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Enable;
+using home_steps::Give_Content_To_Page;
+using home_steps::Is_Shown;
+using home_steps::Part_Of;
+using home_steps::Rows_In_View;
+using home_steps::Show;
+using platform::xaml::Items_Control;
+using platform::xaml::ListBox;
+using platform::xaml::Observable_Collection_Base;
+using platform::xaml::Property_Bag;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
 
 namespace {
 

@@ -12,7 +12,9 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Wiring.h"
 
-using namespace platform::xaml;
+using platform::xaml::Content_Control;
+using platform::xaml::Element;
+using platform::xaml::TextBlock;
 
 namespace {
 

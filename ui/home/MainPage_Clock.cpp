@@ -14,7 +14,8 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
-using namespace platform::xaml;
+using platform::xaml::Dispatcher;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -13,8 +13,13 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Collapse;
+using home_steps::Remove;
+using home_steps::Show;
+using home_steps::Visible;
+using platform::xaml::Color;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::Visibility;
 
 namespace {
 

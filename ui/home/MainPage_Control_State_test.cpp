@@ -13,7 +13,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
-namespace {
+namespace mainpage_control_state_test {
 
 using namespace home_test;
 
@@ -183,4 +183,4 @@ TEST_F(Home_Control_State, AFullUserListIsRefusedInTheDevicesLanguage) {
     }
 }
 
-}  // namespace
+}  // namespace mainpage_control_state_test

@@ -26,8 +26,22 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Delete_Alarms;
+using home_steps::Delete_Channels;
+using home_steps::Delete_Stored_Files;
+using home_steps::Delete_Thresholds;
+using home_steps::Delete_User_Files;
+using home_steps::Delete_Users;
+using home_steps::Enable;
+using home_steps::Part_Of;
+using home_steps::Show;
+using platform::xaml::Bag_Value;
+using platform::xaml::CheckBox;
+using platform::xaml::Failed;
+using platform::xaml::Observable_Collection;
+using platform::xaml::Property_Bag;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::UserControl;
 
 namespace {
 

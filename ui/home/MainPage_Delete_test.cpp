@@ -16,7 +16,7 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
-namespace {
+namespace mainpage_delete_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -253,7 +253,7 @@ TEST_F(Delete_Question, EveryChannelGoneStopsTheSlideShowAndClearsTheCounters) {
 
 TEST_F(Delete_Question, AlarmsCheckedInTheAlarmListGoAndNothingCheckedKeepsThemAll) {
     ASSERT_NO_FATAL_FAILURE(Store_Channels_And_Alarms());
-    ASSERT_EQ(page->ShowAlarm_Click(page->ShowAlarm.get(), &args), E_NOTIMPL_Code);
+    ASSERT_EQ(page->ShowAlarm_Click(page->ShowAlarm.get(), &args), platform::xaml::E_NOTIMPL);
     ASSERT_TRUE(page->pAlarmSettings);
 
     // The question answered with no row checked: an empty list would have meant every alarm.
@@ -399,8 +399,8 @@ TEST_F(Delete_Question, AnUnknownContextDeletesNothingAndClosesTheQuestion) {
     EXPECT_EQ(Alarm_Channels().size(), 5u);
     // Without sender or arguments the handler still works and says so.
     page->deleteContext = 42;
-    EXPECT_EQ(page->Delete_Click(nullptr, nullptr), E_INVALIDARG_Code);
-    EXPECT_EQ(page->Delete_Click(page->Delete.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(page->Delete_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
+    EXPECT_EQ(page->Delete_Click(page->Delete.get(), &args), platform::xaml::E_NOTIMPL);
 }
 
-}  // namespace
+}  // namespace mainpage_delete_test

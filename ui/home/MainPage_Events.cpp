@@ -18,7 +18,14 @@
 #include "ui/home/Remote_Wifi_Target.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
-using namespace platform::xaml;
+using platform::xaml::Bag_Value;
+using platform::xaml::CheckBox;
+using platform::xaml::Dispatcher;
+using platform::xaml::Element;
+using platform::xaml::Range_Base;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
-namespace {
+namespace mainpage_events_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -838,4 +838,4 @@ TEST_F(Home_Events, AfterLogOutOnlyTheButtonsThatNeedNoCheckedRowAreOn) {
     }
 }
 
-}  // namespace
+}  // namespace mainpage_events_test

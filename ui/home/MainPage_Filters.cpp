@@ -6,7 +6,10 @@
 
 #include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
+using platform::xaml::PasswordBox;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBox;
+using platform::xaml::Visibility;
 
 namespace {
 
@@ -164,9 +167,9 @@ int MainPage::Show_Info_Message(std::wstring text) {
 }
 
 HRESULT MainPage::Home_InfoMessage_MouseLeftButtonDown(Element* sender, Routed_Event_Args* args) {
-    if (sender == nullptr || args == nullptr) return E_INVALIDARG_Code;
+    if (sender == nullptr || args == nullptr) return platform::xaml::E_INVALIDARG;
     popupTimeoutTicks = 0;
     if (Home_Info) Home_Info->Set_Visibility(Visibility::Collapsed);
     if (Home_InfoMessage) Home_InfoMessage->Set_Text(L"");
-    return E_NOTIMPL_Code;
+    return platform::xaml::E_NOTIMPL;
 }

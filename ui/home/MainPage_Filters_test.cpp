@@ -11,7 +11,7 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Test_Support.h"
 
-namespace {
+namespace mainpage_filters_test {
 
 using namespace platform::xaml;
 
@@ -247,4 +247,4 @@ TEST_F(Info_Popup, TouchingTheMessageClosesItAtOnce) {
     EXPECT_FALSE(Shown());
 }
 
-}  // namespace
+}  // namespace mainpage_filters_test

@@ -5,7 +5,16 @@
 #include "platform/xaml/Render_Options.h"
 #include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
+using platform::xaml::Application;
+using platform::xaml::E_FAIL;
+using platform::xaml::E_NOINTERFACE;
+using platform::xaml::E_POINTER;
+using platform::xaml::Failed;
+using platform::xaml::Platform_Object;
+using platform::xaml::Render_Options;
+using platform::xaml::Render_Options_Class;
+using platform::xaml::Render_Options_Interface;
+using platform::xaml::S_OK;
 
 namespace {
 

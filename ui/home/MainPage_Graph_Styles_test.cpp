@@ -9,7 +9,7 @@
 #include "platform/xaml/Render_Options.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
-namespace {
+namespace mainpage_graph_styles_test {
 
 using namespace platform::xaml;
 using home_test::Loaded_Home_Page;
@@ -84,4 +84,4 @@ TEST_F(Graph_Styles, EveryLoginPressGivesOneNewObjectToEveryListedElementAndAFai
     EXPECT_EQ(Holders_Of(page->pGraph).objects, std::set<const Render_Options*>{second});
 }
 
-}  // namespace
+}  // namespace mainpage_graph_styles_test

@@ -12,8 +12,10 @@
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Brush;
+using home_steps::Show;
+using home_steps::Visible;
+using platform::xaml::Polyline;
 
 namespace {
 

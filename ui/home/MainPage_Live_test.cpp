@@ -17,10 +17,11 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Test_Support.h"
 
-using namespace platform::xaml;
 using namespace std::chrono_literals;
 
-namespace {
+namespace mainpage_live_test {
+
+using namespace platform::xaml;
 
 class Live_View : public core_test::Device_Root_Test {
 protected:
@@ -387,4 +388,4 @@ TEST_F(Live_View_At_Ten, TimeLabelsFollowTheScaleTheClockAndItsFormatAndTheGroup
     EXPECT_EQ(Labels(), Labels_Of{});
 }
 
-}  // namespace
+}  // namespace mainpage_live_test

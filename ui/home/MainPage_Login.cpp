@@ -23,8 +23,26 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Collapse;
+using home_steps::Context_New_User;
+using home_steps::Delete_User_Files;
+using home_steps::Delete_Users;
+using home_steps::Enable;
+using home_steps::Part_Of;
+using home_steps::Prepare_Page;
+using home_steps::Show;
+using home_steps::Tell;
+using home_steps::Visible;
+using platform::xaml::Element;
+using platform::xaml::Items_Control;
+using platform::xaml::ListBox;
+using platform::xaml::PasswordBox;
+using platform::xaml::Path;
+using platform::xaml::Property;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBox;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 namespace {
 

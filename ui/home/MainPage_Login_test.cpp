@@ -19,7 +19,7 @@
 #include "ui/device/UserManagement.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
-namespace {
+namespace mainpage_login_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -507,9 +507,9 @@ TEST(About_Texts, ModelSuffixesAndVersions) {
     EXPECT_EQ(About_Version_Text(105, 0), L"I105M0");
 }
 
-}  // namespace
+}  // namespace mainpage_login_test
 
-namespace {
+namespace mainpage_login_test {
 
 TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
     for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
@@ -563,9 +563,9 @@ TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFilter
     }
 }
 
-}  // namespace
+}  // namespace mainpage_login_test
 
-namespace {
+namespace mainpage_login_test {
 
 TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     for (const wchar_t* name : {L"opera", L"tenor", L"basso"}) Add_User(name, L"sing", 1);
@@ -719,4 +719,4 @@ TEST_F(Login, TheStatusBarsLogInButtonShowsOnlyWhatItHoldsNow) {
     same_as_whole("after the log-out");
 }
 
-}  // namespace
+}  // namespace mainpage_login_test

@@ -30,7 +30,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Wiring.h"
 
-namespace {
+namespace mainpage_look_test {
 
 using namespace platform::xaml;
 namespace render = platform::render;
@@ -672,4 +672,4 @@ INSTANTIATE_TEST_SUITE_P(Pictures, Home_Look_Help,
                              return std::string(param.param.name);
                          });
 
-}  // namespace
+}  // namespace mainpage_look_test

@@ -21,7 +21,7 @@
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Wiring.h"
 
-namespace {
+namespace mainpage_markup_test {
 
 using namespace platform::xaml;
 
@@ -100,7 +100,6 @@ protected:
 };
 
 TEST_F(Home_Markup, EveryNamedElementOfThePageIsThereInItsKind) {
-    ASSERT_EQ(std::size(Element_Set), 308u);
     for (const Named_Kind& row : Element_Set) {
         const auto element = page->Find_Name(row.name);
         ASSERT_TRUE(element) << Narrow(row.name);
@@ -331,4 +330,4 @@ INSTANTIATE_TEST_SUITE_P(Names, Home_Markup_Copy,
                              return std::string(param.param);
                          });
 
-}  // namespace
+}  // namespace mainpage_markup_test

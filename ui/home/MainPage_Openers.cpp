@@ -13,8 +13,33 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Toolbar.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Among;
+using home_steps::Clear_Content_For_Page;
+using home_steps::Collapse;
+using home_steps::Collapse_All;
+using home_steps::Context_Pages;
+using home_steps::Enable;
+using home_steps::Log_Free_Running;
+using home_steps::Log_Logging;
+using home_steps::Part_Of;
+using home_steps::Prepare_Page;
+using home_steps::Remove_And_Release;
+using home_steps::Show;
+using home_steps::Tab_About;
+using home_steps::Tab_Communication;
+using home_steps::Tab_Diagnostics;
+using home_steps::Tab_Display;
+using home_steps::Tab_Language;
+using home_steps::Tab_None;
+using home_steps::Tab_Screen_Options;
+using home_steps::Theme_State;
+using home_steps::Visible;
+using platform::xaml::Element;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Scroll_To_Vertical_Offset;
+using platform::xaml::ToggleButton;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
-namespace {
+namespace mainpage_openers_test {
 
 using namespace home_test;
 using namespace platform::xaml;
@@ -354,4 +354,4 @@ TEST_F(Home_Openers, TheStatisticsResetRestartsEveryChannelsMaximumAndMinimum) {
     for (const auto flag : page->statisticsRestart) EXPECT_EQ(flag, 1);
 }
 
-}  // namespace
+}  // namespace mainpage_openers_test

@@ -78,11 +78,7 @@ inline void Remove_And_Release(platform::xaml::Element_Collection& children,
     page.reset();
 }
 
-// The handlers' result: the work is done either way.
-inline platform::xaml::HRESULT Handler_Result(const Element* sender,
-                                              const platform::xaml::Routed_Event_Args* args) {
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
+using platform::xaml::Handler_Result;
 
 // The page's state codes that several of its parts set and read.
 // MainPage::deviceSettingsTab

@@ -26,7 +26,7 @@
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
-namespace {
+namespace mainpage_pages_test {
 
 using namespace home_test;
 namespace render = platform::render;
@@ -277,7 +277,7 @@ struct Page_Path {
 
 void PrintTo(const Page_Path& path, std::ostream* os) { *os << path.name; }
 
-template <std::shared_ptr<UserControl> MainPage::*Member>
+template <auto Member>
 std::shared_ptr<Element> Sub_Page(MainPage& page) {
     return page.*Member;
 }
@@ -877,4 +877,4 @@ TEST_F(Home_Pages_Redrawn, EachStoredFilesListingReplacesTheOneBefore) {
     EXPECT_EQ(Unreachable_Controls(*owner), std::vector<std::string>{});
 }
 
-}  // namespace
+}  // namespace mainpage_pages_test

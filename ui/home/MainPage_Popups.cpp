@@ -12,8 +12,8 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -8,8 +8,23 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Among;
+using home_steps::Channel_Tiles;
+using home_steps::Collapse;
+using home_steps::Collapse_All;
+using home_steps::Remove;
+using home_steps::Remove_And_Release;
+using home_steps::Show;
+using home_steps::Tab_About;
+using home_steps::Tab_Communication;
+using home_steps::Tab_Diagnostics;
+using home_steps::Tab_Display;
+using home_steps::Tab_Language;
+using home_steps::Tab_Screen_Options;
+using home_steps::Visible;
+using platform::xaml::CheckBox;
+using platform::xaml::Element;
+using platform::xaml::Visibility;
 
 namespace {
 

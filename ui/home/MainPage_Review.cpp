@@ -18,8 +18,30 @@
 #include "ui/review/ReviewModeDispCh.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Content_Span;
+using home_steps::Enable;
+using home_steps::Is_Shown;
+using home_steps::Rows_In_View;
+using home_steps::Show;
+using platform::xaml::Bag_Value;
+using platform::xaml::CheckBox;
+using platform::xaml::Class_Id;
+using platform::xaml::Color;
+using platform::xaml::Element_Kind;
+using platform::xaml::Image;
+using platform::xaml::Items_Control;
+using platform::xaml::ListBox;
+using platform::xaml::Observable_Collection_Base;
+using platform::xaml::Path;
+using platform::xaml::Property_Bag;
+using platform::xaml::Range_Base;
+using platform::xaml::Rectangle;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::S_OK;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
+using platform::xaml::Value_Changed_Args;
 
 namespace {
 
@@ -434,7 +456,8 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
                              ? static_cast<const Value_Changed_Args*>(args)
                              : nullptr;
     auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode);
-    if (change == nullptr || !review) return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : S_OK;
+    if (change == nullptr || !review)
+        return sender == nullptr || args == nullptr ? platform::xaml::E_INVALIDARG : S_OK;
     const int old_value = static_cast<int>(change->old_value);
     const int new_value = static_cast<int>(change->new_value);
     if (new_value == old_value) return S_OK;

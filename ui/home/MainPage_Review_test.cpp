@@ -22,7 +22,7 @@
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
 
-namespace {
+namespace mainpage_review_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -633,4 +633,4 @@ TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) 
     EXPECT_FALSE(page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles")->Get_Is_Checked());
 }
 
-}  // namespace
+}  // namespace mainpage_review_test

@@ -18,8 +18,39 @@
 #include "ui/setup/Alarm_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Among;
+using home_steps::Collapse;
+using home_steps::Collapse_All;
+using home_steps::Context_Alarm;
+using home_steps::Context_Channel_Alarms;
+using home_steps::Context_Channel_Confirmed;
+using home_steps::Context_Discard_Channel;
+using home_steps::Context_Display_Groups;
+using home_steps::Context_Language;
+using home_steps::Context_New_User;
+using home_steps::Context_None;
+using home_steps::Context_Pages;
+using home_steps::Context_Password;
+using home_steps::Context_Rename;
+using home_steps::Context_Stop_Logging;
+using home_steps::Context_Threshold;
+using home_steps::Context_Year_Reset;
+using home_steps::Enable;
+using home_steps::Log_Free_Running;
+using home_steps::Part_Of;
+using home_steps::Remove_And_Release;
+using home_steps::Show;
+using home_steps::Tell;
+using home_steps::Users_Per_Screen;
+using home_steps::Visible;
+using platform::xaml::Element;
+using platform::xaml::Items_Control;
+using platform::xaml::PasswordBox;
+using platform::xaml::Property_Bag;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBox;
+using platform::xaml::ToggleButton;
+using platform::xaml::UserControl;
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
-namespace {
+namespace mainpage_save_apply_test {
 
 using namespace home_test;
 using namespace platform::xaml;
@@ -702,4 +702,4 @@ TEST_F(Home_Save_Apply_Language, TheYearResetLeavesTheDeviceSettingsAndCancelGiv
     EXPECT_TRUE(Shown(page->Help));
 }
 
-}  // namespace
+}  // namespace mainpage_save_apply_test

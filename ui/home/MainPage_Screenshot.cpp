@@ -28,7 +28,7 @@ platform::xaml::HRESULT MainPage::Save_Screenshot(std::wstring format_word) {
 
 platform::xaml::HRESULT MainPage::Home_Screenshot_Click(platform::xaml::Element* sender,
                                                         platform::xaml::Routed_Event_Args* args) {
-    if (sender == nullptr || args == nullptr) return E_INVALIDARG_Code;
+    if (sender == nullptr || args == nullptr) return platform::xaml::E_INVALIDARG;
     (void)Save_Screenshot(L"jpg");
-    return E_NOTIMPL_Code;
+    return platform::xaml::E_NOTIMPL;
 }

@@ -26,7 +26,7 @@
 #include "ui/app/Kavri_Resources.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 
-namespace {
+namespace mainpage_screenshot_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -297,4 +297,4 @@ TEST_F(Home_Screenshot, TheButtonAndTheScreenShotEventEachSaveOne) {
         << "the pop-up stays";
 }
 
-}  // namespace
+}  // namespace mainpage_screenshot_test

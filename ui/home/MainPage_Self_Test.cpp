@@ -14,7 +14,11 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
-using namespace platform::xaml;
+using platform::xaml::Element;
+using platform::xaml::Range_Base;
+using platform::xaml::TextBlock;
+using platform::xaml::TextBox;
+using platform::xaml::Visibility;
 
 namespace {
 

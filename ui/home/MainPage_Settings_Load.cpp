@@ -28,8 +28,16 @@
 #include "ui/setup/Trigger_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Digital_Input;
+using home_steps::First_Digital_Slot;
+using home_steps::Week_Days;
+using platform::xaml::Class_Id;
+using platform::xaml::Failed;
+using platform::xaml::Items_Control;
+using platform::xaml::Range_Base;
+using platform::xaml::TextBox;
+using platform::xaml::ToggleButton;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
-namespace {
+namespace mainpage_settings_load_test {
 
 using namespace platform::xaml;
 // Settings stored as the built-in administrator, who is logged in as after the log-in screen.
@@ -298,9 +298,9 @@ TEST_F(Home_Settings_Load, ThresholdRowsAndTheirScrollButtons) {
     EXPECT_TRUE(page->homeContentChildren.Contains(*page->pTS_ThresholdList));
 }
 
-}  // namespace
+}  // namespace mainpage_settings_load_test
 
-namespace {
+namespace mainpage_settings_load_test {
 
 TEST(Settings_Load_Texts, TheFastestSampleIntervalForTheSlotsInUse) {
     const std::pair<int, int> cases[] = {{0, 8},   {1, 8},    {2, 20},   {3, 40},  {4, 40},
@@ -402,4 +402,4 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
     EXPECT_TRUE(page->pDS_Communication->Find<ToggleButton>(L"Communication_Wifi")->Get_Is_Checked());
 }
 
-}  // namespace
+}  // namespace mainpage_settings_load_test

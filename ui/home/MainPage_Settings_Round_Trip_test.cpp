@@ -18,7 +18,7 @@
 #include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
-namespace {
+namespace mainpage_settings_round_trip_test {
 
 using namespace platform::xaml;
 using home_test::Settings_Pages;
@@ -435,4 +435,4 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     }
 }
 
-}  // namespace
+}  // namespace mainpage_settings_round_trip_test

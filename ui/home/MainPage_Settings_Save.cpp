@@ -21,9 +21,23 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
-using namespace page_controls;
+using home_steps::Digital_Input;
+using home_steps::First_Digital_Slot;
+using home_steps::Week_Days;
+using page_controls::Control;
+using page_controls::Integer;
+using page_controls::Is_Checked;
+using page_controls::Number;
+using page_controls::Page;
+using page_controls::Selected_Index;
+using page_controls::Selected_Text;
+using page_controls::Text;
+using page_controls::Value;
+using platform::xaml::Items_Control;
+using platform::xaml::Range_Base;
+using platform::xaml::ToggleButton;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "ui/home/Settings_Page_Test_Support.h"
 #include "ui/review/Graph.h"
 
-namespace {
+namespace mainpage_settings_save_test {
 
 using namespace platform::xaml;
 
@@ -498,4 +498,4 @@ TEST_F(Home_Settings_Save, UsersFromTheUserPage) {
     EXPECT_EQ(mapper->User_Login(L"anna", L"s3cret"), 0) << "the password typed is the one stored";
 }
 
-}  // namespace
+}  // namespace mainpage_settings_save_test

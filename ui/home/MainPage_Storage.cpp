@@ -9,7 +9,11 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 
-using namespace platform::xaml;
+using platform::xaml::Button;
+using platform::xaml::Items_Control;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::TextBlock;
+using platform::xaml::Visibility;
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage_Page_Fixture.h"
 
-namespace {
+namespace mainpage_storage_test {
 
 using namespace platform::xaml;
 using Home_Storage = home_test::Loaded_Home_Page;
@@ -301,4 +301,4 @@ TEST_F(Home_Stored_Files, TheCheckedRowsAreNamedInListOrder) {
     EXPECT_EQ(StoredFileModel::Get_Last_Check_State(), 1);
 }
 
-}  // namespace
+}  // namespace mainpage_storage_test

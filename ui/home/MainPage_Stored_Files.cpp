@@ -11,8 +11,18 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/MainPage_Review.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Clear_Content_For_Page;
+using home_steps::Collapse;
+using home_steps::Collapse_All;
+using home_steps::Enable;
+using home_steps::Part_Of;
+using home_steps::Prepare_Page;
+using home_steps::Show;
+using platform::xaml::CheckBox;
+using platform::xaml::Items_Control;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBox;
+using platform::xaml::Visibility;
 
 namespace {
 

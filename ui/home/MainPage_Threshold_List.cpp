@@ -6,8 +6,15 @@
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Show;
+using platform::xaml::Bag_Value;
+using platform::xaml::Element;
+using platform::xaml::Failed;
+using platform::xaml::ListBox;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 namespace {
 
@@ -57,7 +64,7 @@ HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
         Set_Heading(pTS_AddThreshold, L"THR_TEXT_100");
         if (auto* editor = dynamic_cast<Threshold_Editor_Page*>(pTS_AddThreshold.get())) editor->BindData();
     }
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
@@ -66,7 +73,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     // Created here, the page joins the content area; one that exists is shown as it is.
     if (!pTS_AddThreshold && pApplication != nullptr)
         pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
-    if (!pTS_AddThreshold) return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    if (!pTS_AddThreshold) return Handler_Result(sender, args);
     (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Heading(pTS_AddThreshold, L"THR_TEXT_105");
     auto* editor = dynamic_cast<Threshold_Editor_Page*>(pTS_AddThreshold.get());
@@ -85,7 +92,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
             editor->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
         break;
     }
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) {
@@ -99,7 +106,7 @@ HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) 
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15144"));
     deleteContext = 3;
     saveApplyContext = 7;
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* args) {
@@ -116,14 +123,14 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
     Caption_Tag(Cancel, L"HOME_TBI_114");
     Caption_Tag(Apply, L"HOME_TBI_113");
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (pTS_ThresholdList) Show(pTS_ThresholdList->Find<Element>(L"HelpScreen"), true);
     Show(BackToolbar, true);
     helpContext = 21;
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ThresholdScrollUp_Click(Element* sender, Routed_Event_Args* args) {
@@ -142,7 +149,7 @@ HRESULT MainPage::ThresholdScrollUp_Click(Element* sender, Routed_Event_Args* ar
             s.row = 0;
         }
     }
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::ThresholdScrollDown_Click(Element* sender, Routed_Event_Args* args) {
@@ -159,5 +166,5 @@ HRESULT MainPage::ThresholdScrollDown_Click(Element* sender, Routed_Event_Args* 
             (void)list->Scroll_Into_View(s.row);
         }
     }
-    return sender == nullptr || args == nullptr ? E_INVALIDARG_Code : E_NOTIMPL_Code;
+    return Handler_Result(sender, args);
 }

@@ -7,7 +7,7 @@
 #include "settings/Record_Text.h"
 #include "ui/home/Settings_Page_Test_Support.h"
 
-namespace {
+namespace mainpage_threshold_list_test {
 
 using namespace home_test;
 using namespace platform::xaml;
@@ -161,4 +161,4 @@ TEST_F(Threshold_List_Scroll, FourRowsOrFewerDoNotScroll) {
     EXPECT_EQ(page->thresholdListScroll.row, 0);
 }
 
-}  // namespace
+}  // namespace mainpage_threshold_list_test

@@ -21,8 +21,10 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Visible;
+using platform::xaml::Dispatcher;
+using platform::xaml::Element;
+using platform::xaml::Succeeded;
 
 std::atomic<std::uint8_t> g_reviewLoadPending{0};
 std::atomic<std::uint8_t> g_wifiConnectPending{0};

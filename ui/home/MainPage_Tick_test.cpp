@@ -30,7 +30,7 @@
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
 #include "ui/home/MainPage_Tick.h"
 
-namespace {
+namespace mainpage_tick_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
@@ -691,7 +691,7 @@ TEST_F(Home_Tick, TheShutdownAnswersLeaveAsTheirEventsAndCloseTheQuestion) {
         EXPECT_EQ(c.answered->Wait(0), platform::Wait_Result::Signalled) << platform::To_Utf8(c.button);
         EXPECT_EQ(c.other->Wait(0), platform::Wait_Result::Timed_Out) << platform::To_Utf8(c.button);
     }
-    EXPECT_EQ(page->autoShutdownYes_Click(nullptr, nullptr), E_INVALIDARG_Code);
+    EXPECT_EQ(page->autoShutdownYes_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
     EXPECT_EQ(yes.Wait(0), platform::Wait_Result::Signalled);
 }
 
@@ -781,4 +781,4 @@ TEST_F(Home_Tick, TheChannelRowsTakeTheEnginesValuesOnceASampleInterval) {
     EXPECT_EQ(data(), L"21.5");
 }
 
-}  // namespace
+}  // namespace mainpage_tick_test

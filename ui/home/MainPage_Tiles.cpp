@@ -99,7 +99,8 @@ std::optional<std::array<bool, Panel_Count>> Panel_View(int panel) {
 
 // ---- The page's side ----
 
-using namespace home_steps;
+using home_steps::Brush;
+using home_steps::Show;
 
 namespace {
 

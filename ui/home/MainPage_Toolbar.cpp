@@ -18,8 +18,37 @@
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Among;
+using home_steps::Clear_Content_For_Page;
+using home_steps::Collapse;
+using home_steps::Collapse_All;
+using home_steps::Context_Display_Groups;
+using home_steps::Context_Stop_Logging;
+using home_steps::Enable;
+using home_steps::Give_Content_To_Page;
+using home_steps::Help_Home;
+using home_steps::Log_Armed;
+using home_steps::Log_Free_Running;
+using home_steps::Log_Logging;
+using home_steps::Part_Of;
+using home_steps::Prepare_Page;
+using home_steps::Show;
+using home_steps::Visible;
+using platform::xaml::CheckBox;
+using platform::xaml::Color;
+using platform::xaml::ComboBox;
+using platform::xaml::E_FAIL;
+using platform::xaml::Element;
+using platform::xaml::Items_Control;
+using platform::xaml::Point;
+using platform::xaml::Point_Collection;
+using platform::xaml::Polyline;
+using platform::xaml::Property;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::TextBox;
+using platform::xaml::ToggleButton;
+using platform::xaml::Visibility;
 
 namespace {
 

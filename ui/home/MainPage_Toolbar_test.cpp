@@ -19,7 +19,7 @@
 #include "ui/home/MainPage_Page_Fixture.h"
 #include "ui/home/MainPage_Wiring.h"
 
-namespace {
+namespace mainpage_toolbar_test {
 
 using namespace home_test;
 using namespace platform::xaml;
@@ -392,7 +392,7 @@ TEST_F(Home_Toolbar, TheOpenersPutTheirPageOverTheContentWithItsToolbar) {
     page->analogSlotCount = 8;
     page->digitalChannelCount = 4;
     Routed_Event_Args args;
-    EXPECT_EQ(page->Home_AddChannel_Click(page->Home_AddChannel.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(page->Home_AddChannel_Click(page->Home_AddChannel.get(), &args), platform::xaml::E_NOTIMPL);
     EXPECT_EQ(Info_Text(), Message_Text(L"15086"))
         << "every physical input is in use; the wizard opens all the same";
     ASSERT_TRUE(page->pAddChannel_InputSetup && page->pAddChannel_DataRange);
@@ -701,4 +701,4 @@ TEST_F(Home_Toolbar, APanelButtonEnlargesItsPanelAndAnyExpandButtonReturns) {
     EXPECT_EQ(page->idleTicks.load(), 0.0F);
 }
 
-}  // namespace
+}  // namespace mainpage_toolbar_test

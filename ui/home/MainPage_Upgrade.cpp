@@ -9,8 +9,13 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Collapse;
+using home_steps::Give_Content_To_Page;
+using home_steps::Help_Home;
+using home_steps::Prepare_Page;
+using home_steps::Show;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBlock;
 
 namespace {
 

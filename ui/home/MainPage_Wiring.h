@@ -24,7 +24,7 @@ enum class Handler_Event {
 struct Wiring_Row {
     std::wstring_view element;  // x:Name
     Handler_Event event;
-    std::wstring_view handler;  // the MainPage method's name
+    std::wstring_view handler;  // the MainPage method's name, from the same token as `implementation`
     Page_Handler implementation;
 };
 

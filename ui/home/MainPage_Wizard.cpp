@@ -23,8 +23,23 @@
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
-using namespace platform::xaml;
-using namespace home_steps;
+using home_steps::Among;
+using home_steps::Collapse;
+using home_steps::Collapse_All;
+using home_steps::Enable;
+using home_steps::Part_Of;
+using home_steps::Prepare_Page;
+using home_steps::Show;
+using home_steps::Visible;
+using platform::xaml::ComboBox;
+using platform::xaml::Failed;
+using platform::xaml::Items_Control;
+using platform::xaml::ListBox;
+using platform::xaml::Observable_Collection;
+using platform::xaml::RadioButton;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBox;
+using platform::xaml::UserControl;
 
 // ---- Rules without elements ---------------------------------------------------------------------
 

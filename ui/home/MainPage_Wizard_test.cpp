@@ -20,7 +20,7 @@
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 
-namespace {
+namespace mainpage_wizard_test {
 
 using namespace platform::xaml;
 namespace cw = channel_wizard;
@@ -568,13 +568,13 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     Routed_Event_Args args;
     // No checked row: the buttons are disabled, their handler sets the mode and opens nothing.
     EXPECT_FALSE(page->CopyChannel->Get_Is_Enabled());
-    EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(page->EditChannel_Click(page->CopyChannel.get(), &args), platform::xaml::E_NOTIMPL);
     EXPECT_EQ(page->copyMode.load(), 1);
     EXPECT_EQ(page->isCopying.load(), 1);
     EXPECT_EQ(page->editMode.load(), 0);
     EXPECT_FALSE(Shown(page->AddChannelToolBar));
     EXPECT_FALSE(page->pAddChannel_InputSetup);
-    EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), E_INVALIDARG_Code);
+    EXPECT_EQ(page->EditChannel_Click(nullptr, nullptr), platform::xaml::E_INVALIDARG);
     // Every analog input in use: a copy of an analog channel is refused.
     ASSERT_NO_FATAL_FAILURE(Check(0));
     page->analogSlotCount = 16;
@@ -846,4 +846,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, Channel_In_Each_Language, ::testing::Range(0
                              return platform::xaml::Narrow(page_look::Language_Codes[param.param]);
                          });
 
-}  // namespace
+}  // namespace mainpage_wizard_test

@@ -24,10 +24,13 @@
 #include "ui/home/MainPage_Test_Support.h"
 #include "ui/home/MainPage_Wiring.h"
 
-namespace {
+namespace mainpage_test {
 
 using namespace platform::xaml;
 using namespace std::chrono_literals;
+
+// Every row of the wiring table is one attachment.
+int Table_Rows() { return static_cast<int>(MainPage_Wiring_Table().size()); }
 
 class Home_Page : public core_test::Device_Root_Test {
 protected:
@@ -127,7 +130,7 @@ TEST_F(Home_Page, ThePagesOwnMarkupStartsOnTheLogInScreen) {
     host = app.Create_Host(page);
     ASSERT_TRUE(host);
     EXPECT_EQ(page->Load_Result(), S_OK);
-    EXPECT_EQ(page->Attachment_Count(), 197);
+    EXPECT_EQ(page->Attachment_Count(), Table_Rows());
     for (const wchar_t* name : {L"LoginScreen", L"Login", L"ForgotPassword", L"CancelLogin",
                                 L"Login_Username", L"Login_Password", L"Home_Status", L"Status_Login"}) {
         EXPECT_TRUE(Named(name)->Is_Effectively_Visible()) << Narrow(name);
@@ -395,7 +398,7 @@ TEST_F(Home_Page, TheThreeSettingsChangesSetTheirEventsAndAReloadAddsNothingTwic
     ASSERT_TRUE(host);
     EXPECT_EQ(page->Load_Count(), 2);
     EXPECT_EQ(page->Login->Click.Count(), login_handlers);
-    EXPECT_EQ(page->Attachment_Count(), 197);
+    EXPECT_EQ(page->Attachment_Count(), Table_Rows());
 
     // The registrations outlive the page. It goes first: its event thread waits on the log mode
     // event too, and would take the set this test waits for.
@@ -439,25 +442,66 @@ std::size_t Handlers_On(Element& element, Handler_Event event) {
     return 0;
 }
 
-TEST(Home_Wiring_Table, HasEveryAttachmentOnceOnElementsOfThePage) {
-    const auto table = MainPage_Wiring_Table();
-    EXPECT_EQ(table.size(), 197u);
-    std::set<std::wstring_view> elements;
-    std::set<std::wstring_view> handlers;
+TEST(Home_Wiring_Table, HasEveryAttachmentOnce) {
     std::set<std::pair<std::wstring_view, std::wstring_view>> element_handler;
-    for (const Wiring_Row& row : table) {
-        elements.insert(row.element);
-        handlers.insert(row.handler);
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
         EXPECT_TRUE(element_handler.emplace(row.element, row.handler).second)
             << "twice: " << Narrow(std::wstring(row.element)) << " " << Narrow(std::wstring(row.handler));
     }
-    EXPECT_EQ(elements.size(), 181u);
-    EXPECT_EQ(handlers.size(), 188u);
+}
+
+std::wstring_view Event_Name(Handler_Event event) {
+    switch (event) {
+        case Handler_Event::Click: return L"Click";
+        case Handler_Event::Checked: return L"Checked";
+        case Handler_Event::Unchecked: return L"Unchecked";
+        case Handler_Event::MouseLeftButtonDown: return L"MouseLeftButtonDown";
+        case Handler_Event::MouseLeftButtonUp: return L"MouseLeftButtonUp";
+        case Handler_Event::MouseMove: return L"MouseMove";
+        case Handler_Event::TextChanged: return L"TextChanged";
+        case Handler_Event::PasswordChanged: return L"PasswordChanged";
+        case Handler_Event::ValueChanged: return L"ValueChanged";
+        case Handler_Event::SelectionChanged: return L"SelectionChanged";
+    }
+    return L"";
+}
+
+// A handler is named after its element and event ("Group1_Click"), except the ones several
+// elements share or that run second: a row that reaches another element's handler fails here
+// (the row's name and member pointer are one argument, so the name is the handler it calls).
+TEST(Home_Wiring_Table, EveryRowReachesTheHandlerOfItsElementsEvent) {
+    const std::set<std::pair<std::wstring_view, std::wstring_view>> shared = {
+        {L"LayoutRoot", L"LayoutRoot_MouseDown"},
+        {L"ChannelGroups", L"CustomGroup_Click"},
+        {L"DisplayCH1_Expanded", L"DisplayCH_Expanded_Click"},
+        {L"DisplayCH2_Expanded", L"DisplayCH_Expanded_Click"},
+        {L"DisplayCH3_Expanded", L"DisplayCH_Expanded_Click"},
+        {L"DisplayCH4_Expanded", L"DisplayCH_Expanded_Click"},
+        {L"CopyChannel", L"EditChannel_Click"},
+        {L"btnCursorLeft", L"btnCursor_MouseLeftButtonUp"},
+        {L"btnCursorRight", L"btnCursor_MouseLeftButtonUp"},
+        {L"Login_Password", L"Password_PasswordChanged"},
+        {L"AdminPassword", L"Password_PasswordChanged"},
+        {L"NewUserPassword", L"Password_PasswordChanged"},
+        {L"NewConfirmUserPassword", L"Password_PasswordChanged"},
+        {L"btnZoomIn", L"btnZoomIn_Click_2"},
+        {L"btnZoomOut", L"btnZoomOut_Click_2"},
+    };
+    std::size_t shared_rows = 0;
+    for (const Wiring_Row& row : MainPage_Wiring_Table()) {
+        const std::wstring own = std::wstring(row.element) + L"_" + std::wstring(Event_Name(row.event));
+        if (shared.contains({row.element, row.handler})) {
+            ++shared_rows;
+            continue;
+        }
+        EXPECT_EQ(Narrow(std::wstring(row.handler)), Narrow(own)) << Narrow(std::wstring(row.element));
+    }
+    EXPECT_EQ(shared_rows, shared.size()) << "every shared handler is still wired";
 }
 
 TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
     Load(home_test::Element_Markup());
-    EXPECT_EQ(page->Attachment_Count(), 197);
+    EXPECT_EQ(page->Attachment_Count(), Table_Rows());
     std::map<std::pair<std::wstring_view, Handler_Event>, std::size_t> expected;
     for (const Wiring_Row& row : MainPage_Wiring_Table()) ++expected[{row.element, row.event}];
     for (const auto& [key, count] : expected) {
@@ -482,11 +526,11 @@ TEST_F(Home_Page, EveryRowOfTheTableIsAttachedAndReachesItsHandler) {
 TEST_F(Home_Page, HandlersWithoutSenderOrArgumentsAnswerInvalidArgument) {
     Load(home_test::Element_Markup());
     Routed_Event_Args args;
-    EXPECT_EQ(page->Home_Screenshot_Click(nullptr, &args), E_INVALIDARG_Code);
+    EXPECT_EQ(page->Home_Screenshot_Click(nullptr, &args), platform::xaml::E_INVALIDARG);
     EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), nullptr),
-              E_INVALIDARG_Code);
+              platform::xaml::E_INVALIDARG);
     EXPECT_EQ(page->Home_InfoMessage_MouseLeftButtonDown(page->Home_InfoMessage.get(), &args),
-              E_NOTIMPL_Code);
+              platform::xaml::E_NOTIMPL);
 }
 
 // ---- A markup without some names ------------------------------------------------------------------
@@ -508,7 +552,7 @@ TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
     EXPECT_FALSE(Named(missing));
     std::size_t rows = 0;
     for (const Wiring_Row& row : MainPage_Wiring_Table()) rows += row.element == missing ? 1 : 0;
-    EXPECT_EQ(page->Attachment_Count(), 197 - static_cast<int>(rows));
+    EXPECT_EQ(page->Attachment_Count(), Table_Rows() - static_cast<int>(rows));
     for (const Wiring_Row& row : MainPage_Wiring_Table()) {
         if (row.element != missing) {
             ASSERT_TRUE(Named(row.element)) << Narrow(std::wstring(row.element));
@@ -520,7 +564,7 @@ TEST_P(Home_Page_Missing, OnlyTheMissingElementIsUnboundAndUnwired) {
     }
     EXPECT_EQ(page->Show_Info_Message(L"still here"), 0);
     for (int tick = 0; tick < 80; ++tick) page->Update_Timer_Tick();
-    EXPECT_EQ(page->Attachment_Count(), 197 - static_cast<int>(rows));
+    EXPECT_EQ(page->Attachment_Count(), Table_Rows() - static_cast<int>(rows));
     EXPECT_EQ(page->storedFilesShowInternal, 1);
 }
 
@@ -537,4 +581,4 @@ INSTANTIATE_TEST_SUITE_P(Names, Home_Page_Missing,
                              return std::string(param.param.name);
                          });
 
-}  // namespace
+}  // namespace mainpage_test

@@ -12,7 +12,18 @@
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 
-using namespace platform::xaml;
+namespace Key = platform::xaml::Key;
+using platform::xaml::Button;
+using platform::xaml::Content_Control;
+using platform::xaml::Element;
+using platform::xaml::Key_Event_Args;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::S_OK;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::ToggleButton;
+using platform::xaml::Visibility;
 
 namespace graph_page {
 

@@ -14,7 +14,7 @@
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
-namespace {
+namespace live_pages_look_test {
 
 using namespace platform::xaml;
 
@@ -238,4 +238,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, Live_Pages_Look_Language, ::testing::Range(0
                              return platform::xaml::Narrow(page_look::Language_Codes[param.param]);
                          });
 
-}  // namespace
+}  // namespace live_pages_look_test

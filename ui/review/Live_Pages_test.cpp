@@ -19,9 +19,9 @@
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
-using namespace platform::xaml;
+namespace live_pages_test {
 
-namespace {
+using namespace platform::xaml;
 
 struct Channel_Spec {
     const char* name;
@@ -535,4 +535,4 @@ TEST_F(Live_Pages, TheTimeLabelsMoveOnRequestWhileFillingAndEveryTenthTickWhileS
     for (int tick = 0; tick < 30; ++tick) EXPECT_EQ(page->Update_Time_Axis(true), 0);
 }
 
-}  // namespace
+}  // namespace live_pages_test

@@ -8,7 +8,14 @@
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
 
-using namespace platform::xaml;
+using platform::xaml::Color;
+using platform::xaml::Point;
+using platform::xaml::Point_Collection;
+using platform::xaml::Pointer_Event_Args;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 int g_CursorAX = 0, g_CursorBX = 0, g_CursorAIndex = 0, g_CursorBIndex = 0;
 

@@ -1,6 +1,8 @@
 #include "ui/review/ReviewModeDispCh.h"
 
-using namespace platform::xaml;
+using platform::xaml::HRESULT;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
 
 std::shared_ptr<UserControl> ReviewModeDispCh::Create() {
     auto page = Load_Page<ReviewModeDispCh>(L"ReviewModeDispCh.xaml");

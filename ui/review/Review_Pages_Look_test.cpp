@@ -19,7 +19,7 @@
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
-namespace {
+namespace review_pages_look_test {
 
 using namespace platform::xaml;
 namespace rf = ReviewMode_ReadFile;
@@ -317,4 +317,4 @@ TEST_F(Review_Look, TheStoredFilesPageMatchesItsReferencePicture) {
     Expect_Reference_Picture(renderer, "StoredFiles_Logs");
 }
 
-}  // namespace
+}  // namespace review_pages_look_test

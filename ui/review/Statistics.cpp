@@ -8,7 +8,15 @@
 #include "ui/core/Utility_Manager.h"
 #include "ui/review/Graph.h"
 
-using namespace platform::xaml;
+using platform::xaml::Border;
+using platform::xaml::Element;
+using platform::xaml::Pointer_Event_Args;
+using platform::xaml::Property;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::S_OK;
+using platform::xaml::Solid_Color_Brush;
+using platform::xaml::TextBlock;
+using platform::xaml::Visibility;
 
 namespace statistics_page {
 

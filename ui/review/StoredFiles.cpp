@@ -6,7 +6,11 @@
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
 
-using namespace platform::xaml;
+using platform::xaml::Bag_Value;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::UserControl;
 
 std::shared_ptr<UserControl> StoredFiles::Create() {
     auto page = Load_Page<StoredFiles>(L"StoredFiles.xaml");

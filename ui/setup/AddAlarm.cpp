@@ -6,9 +6,20 @@
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
-using namespace platform::xaml;
+namespace Key = platform::xaml::Key;
+using platform::xaml::Application;
+using platform::xaml::CheckBox;
+using platform::xaml::Content_Control;
+using platform::xaml::Key_Event_Args;
+using platform::xaml::RadioButton;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Selection_Changed_Args;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::TextBox;
+using platform::xaml::Visibility;
 
 namespace {
 
@@ -140,9 +151,7 @@ void AddAlarm::Set_Captions() {
     }
 }
 
-std::shared_ptr<MainPage> AddAlarm::Main_Page() const {
-    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
-}
+std::shared_ptr<Setup_Home> AddAlarm::Main_Page() const { return Setup_Home_Of(); }
 
 void AddAlarm::AlarmType_SelectionChanged() {
     if (!AlarmType) return;

@@ -15,7 +15,7 @@
 #include "ui/app/Kavri_Page.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 
-class MainPage;
+class Setup_Home;
 
 // clang-format off
 #define ADDALARM_ELEMENTS(X) \
@@ -56,7 +56,7 @@ public:
     ADDALARM_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
-    std::shared_ptr<MainPage> Main_Page() const;
+    std::shared_ptr<Setup_Home> Main_Page() const;
     void AlarmType_SelectionChanged();
     void AlarmOutput_Checked(const platform::xaml::Element& sender);
     void ChannelListAlarm_SelectionChanged();

@@ -15,7 +15,13 @@ using xaml::HRESULT;
 using xaml::S_OK;
 using xaml::Visibility;
 
-using namespace input_setup_page;
+using input_setup_page::Collapse;
+using input_setup_page::Enable_Unit_List;
+using input_setup_page::Msg;
+using input_setup_page::Select;
+using input_setup_page::Selected;
+using input_setup_page::Set_Text;
+using input_setup_page::Show;
 namespace dr = data_range;
 
 namespace {
@@ -70,10 +76,7 @@ float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcsto
 
 void AddChannel_DataRange::On_Loaded() { load_result_ = OnLoaded(); }
 
-MainPage* AddChannel_DataRange::Main() const {
-    auto services = Utility_Manager::get_Instance()->Get_MainPage();
-    return dynamic_cast<MainPage*>(services.get());
-}
+Setup_Home* AddChannel_DataRange::Main() const { return Setup_Home_Of().get(); }
 
 HRESULT AddChannel_DataRange::OnLoaded() {
     const HRESULT hr = InitializeComponent();
@@ -170,7 +173,7 @@ void AddChannel_DataRange::Refill(const std::shared_ptr<xaml::ComboBox>& list,
 }
 
 dr::Channel_Kind AddChannel_DataRange::Kind() const {
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     return {m_i32currentInputTypeIndex, m_i32currentSensorTypeIndex, m_i32currentSubTypeIndex,
             main == nullptr || main->isPhysicalInput.load() != 0};
 }
@@ -186,7 +189,7 @@ HRESULT AddChannel_DataRange::InputUnitType_SelectionChanged(Element* sender, Ar
         return Handler_Result(sender, args);
     }
     if (!EnggUnitType) return Handler_Result(sender, args);
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
                         main->m_pEditChannelData != nullptr;
     // Filled before one is selected: the selection below is what answers this run.
@@ -216,7 +219,7 @@ HRESULT AddChannel_DataRange::InputRangeVoltage_SelectionChanged(Element* sender
     if (Refilling(InputRangeVoltage.get())) return Handler_Result(sender, args);
     if (!Shown(InputRangeVoltage, this)) return Handler_Result(sender, args);
     const int i = Selected(InputRangeVoltage);
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0)) {
         const int stored = main->m_pEditChannelData ? main->m_pEditChannelData->Get_Int(L"InputVoltage") : -1;
         // Another range than the stored one: from here on the channel's ranges are new.
@@ -281,7 +284,7 @@ HRESULT AddChannel_DataRange::EnggUnitType_SelectionChanged(Element* sender, Arg
         }
     }
     if (EnggUnit->Item_Count() > 0) {
-        const MainPage* main = Main();
+        const Setup_Home* main = Main();
         const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0) &&
                             main->m_pEditChannelData != nullptr;
         Select(EnggUnit, stored ? main->m_pEditChannelData->Get_Int(L"EnggUnit") : 0);
@@ -309,7 +312,7 @@ HRESULT AddChannel_DataRange::EnggUnit_SelectionChanged(Element* sender, Args* a
     for (int i = 0; i < count; ++i)
         entries.emplace_back(Msg(dr::Decimal_Messages[static_cast<std::size_t>(i)]), Range_Item_Height);
     Refill(DecimalPlaces, entries);
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     dr::Decimal_Choice_Input choice;
     choice.previous = previous;
     choice.count = count;
@@ -345,7 +348,7 @@ HRESULT AddChannel_DataRange::AvgFilter_SelectionChanged(Element* sender, Args* 
 // ---- The range calculation -------------------------------------------------------------------
 
 int AddChannel_DataRange::Calculate_Ranges() {
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     const dr::Channel_Kind kind = Kind();
     std::optional<dr::Ranges> ranges;
     if (kind.physical && m_pszEnggUnit) {
@@ -402,13 +405,13 @@ int AddChannel_DataRange::Calculate_Ranges() {
 // ---- The number boxes --------------------------------------------------------------------------
 
 void AddChannel_DataRange::Filter(const std::shared_ptr<xaml::TextBox>& box, bool no_sign) {
-    if (MainPage* main = Main())
+    if (Setup_Home* main = Main())
         (void)main->Filter_Numeric_Input(box.get(), m_i32DecimalPlaces, no_sign ? 1 : 0);
 }
 
 HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeLow, false);
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeLow &&
         DisplayRangeLow->Get_Text().empty())
         DisplayRangeLow->Set_Text(Text_Of(InputRangeLow));
@@ -417,7 +420,7 @@ HRESULT AddChannel_DataRange::InputRangeLow_TextChanged(Element* sender, Args* a
 
 HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(InputRangeHigh, false);
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     if ((main == nullptr || main->isEditing.load() == 0) && DisplayRangeHigh &&
         DisplayRangeHigh->Get_Text().empty())
         DisplayRangeHigh->Set_Text(Text_Of(InputRangeHigh));
@@ -426,7 +429,7 @@ HRESULT AddChannel_DataRange::InputRangeHigh_TextChanged(Element* sender, Args* 
 
 HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeLow, false);
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
     if (GraphRangeLow && (GraphRangeLow->Get_Text().empty() || !stored))
         GraphRangeLow->Set_Text(Text_Of(DisplayRangeLow));
@@ -435,7 +438,7 @@ HRESULT AddChannel_DataRange::DisplayRangeLow_TextChanged(Element* sender, Args*
 
 HRESULT AddChannel_DataRange::DisplayRangeHigh_TextChanged(Element* sender, Args* args) {
     Filter(DisplayRangeHigh, false);
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     const bool stored = main != nullptr && (main->isEditing.load() != 0 || main->isCopying.load() != 0);
     if (GraphRangeHigh && (GraphRangeHigh->Get_Text().empty() || !stored))
         GraphRangeHigh->Set_Text(Text_Of(DisplayRangeHigh));
@@ -462,18 +465,18 @@ HRESULT AddChannel_DataRange::K_FactorTextbox_TextChanged(Element* sender, Args*
     return Handler_Result(sender, args);
 }
 HRESULT AddChannel_DataRange::CustomEnggUnits_TextChanged(Element* sender, Args* args) {
-    if (MainPage* main = Main()) (void)main->Filter_Text_Input(CustomEnggUnits.get());
+    if (Setup_Home* main = Main()) (void)main->Filter_Text_Input(CustomEnggUnits.get());
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_DataRange::RangeBox_GotFocus(Element* sender, Args* args) {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main != nullptr) (void)main->Select_All_Text(dynamic_cast<xaml::TextBox*>(sender));
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_DataRange::RangeBox_KeyDown(Element* sender, xaml::Key_Event_Args* args) {
-    if (args == nullptr) return E_INVALIDARG_Code;
+    if (args == nullptr) return platform::xaml::E_INVALIDARG;
     if (args->key == xaml::Key::Enter && AvgFilter) (void)AvgFilter->Focus();
     return Handler_Result(sender, args);
 }

@@ -24,7 +24,7 @@
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/Data_Range_Rules.h"
 
-class MainPage;
+class Setup_Home;
 
 // What the page hands to saving, in the order of Get_Range_Settings' parameters.
 struct Range_Settings {
@@ -153,7 +153,7 @@ protected:
     void On_Loaded() override;
 
 private:
-    MainPage* Main() const;
+    Setup_Home* Main() const;
     void Attach_Handlers();
     data_range::Channel_Kind Kind() const;
     void Refill(const std::shared_ptr<platform::xaml::ComboBox>& list,

@@ -15,7 +15,7 @@
 #include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_Test_Support.h"
 
-namespace {
+namespace addchannel_datarange_look_test {
 
 using namespace platform::xaml;
 using namespace wizard_test;
@@ -219,4 +219,4 @@ TEST_F(Data_Range_Look, TheVoltageViewInOtherLanguagesAndThemesMatchesItsReferen
     }
 }
 
-}  // namespace
+}  // namespace addchannel_datarange_look_test

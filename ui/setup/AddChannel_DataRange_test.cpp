@@ -9,7 +9,7 @@
 
 #include "ui/setup/AddChannel_Test_Support.h"
 
-namespace {
+namespace addchannel_datarange_test {
 
 using namespace platform::xaml;
 using namespace wizard_test;
@@ -309,4 +309,4 @@ TEST_F(Data_Range_Page, AfterTheFirstChainEveryTouchOnAUnitListStillRunsItsHandl
     EXPECT_EQ(data->inputUnitTypePending, 0);
 }
 
-}  // namespace
+}  // namespace addchannel_datarange_test

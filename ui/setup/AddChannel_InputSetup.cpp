@@ -4,9 +4,9 @@
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 #include "ui/setup/Input_Setup_Rules.h"
+#include "ui/setup/Setup_Home.h"
 
 namespace xaml = platform::xaml;
 using xaml::E_FAIL;
@@ -14,7 +14,20 @@ using xaml::HRESULT;
 using xaml::S_OK;
 using xaml::Visibility;
 
-using namespace input_setup_page;
+namespace is = input_setup;
+namespace xaml = platform::xaml;
+using input_setup_page::Collapse;
+using input_setup_page::Flags_Of;
+using input_setup_page::Greyed_Opacity;
+using input_setup_page::Leave_Stored_On_Change;
+using input_setup_page::Math_Slots;
+using input_setup_page::Msg;
+using input_setup_page::Physical_Slots;
+using input_setup_page::Select;
+using input_setup_page::Selected;
+using input_setup_page::Set_Text;
+using input_setup_page::Show;
+using input_setup_page::Stored_Of;
 
 namespace {
 
@@ -62,10 +75,7 @@ constexpr std::array<Caption_Row, 13> Captions = {{
 
 // ---- Creation and load -----------------------------------------------------------------------
 
-MainPage* AddChannel_InputSetup::Main() const {
-    auto services = Utility_Manager::get_Instance()->Get_MainPage();
-    return dynamic_cast<MainPage*>(services.get());
-}
+Setup_Home* AddChannel_InputSetup::Main() const { return Setup_Home_Of().get(); }
 
 HRESULT AddChannel_InputSetup::OnLoaded() {
     const HRESULT hr = InitializeComponent();
@@ -162,7 +172,7 @@ void AddChannel_InputSetup::Set_Captions() {
         else
             Set_Text(element, Msg(row.id));
     }
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     const int model = main ? main->modelNumber.load() : 0;
     if (model == 1 || model == 3) {
         for (std::size_t i = 8; i < 16; ++i) Collapse(terminals[i]);
@@ -207,7 +217,7 @@ void AddChannel_InputSetup::Fill_Channel_Numbers(int list_kind, int model) {
 
 void AddChannel_InputSetup::Enable_Input_Type_Selection() {
     if (ChannelName) ChannelName->Set_Text(L"");
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
     if (physical) {
         Collapse(VirtualMath);
@@ -245,7 +255,7 @@ void AddChannel_InputSetup::BindData(xaml::ComboBox* combo, int index, int opera
     refilling_ = combo;
     combo->Get_Items().Clear();
     refilling_ = outer;
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main && main->m_pChannelCollection) {
         auto& rows = **main->m_pChannelCollection;
         auto* application = xaml::Application::Current();
@@ -264,7 +274,7 @@ void AddChannel_InputSetup::BindData(xaml::ComboBox* combo, int index, int opera
 // ---- The physical and virtual sections --------------------------------------------------------
 
 HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* args) {
-    if (MainPage* main = Main()) main->isPhysicalInput = 1;
+    if (Setup_Home* main = Main()) main->isPhysicalInput = 1;
     if (Physical_Input) Physical_Input->Set_Is_Checked(true);
     if (Virtual_Math) Virtual_Math->Set_Is_Checked(false);
     Show(PhysicalInput);
@@ -276,7 +286,7 @@ HRESULT AddChannel_InputSetup::Physical_Input_Checked(Element* sender, Args* arg
 
 HRESULT AddChannel_InputSetup::Physical_Input_Unchecked(Element* sender, Args* args) {
     const bool virtual_checked = Virtual_Math && Virtual_Math->Get_Is_Checked();
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main) main->isPhysicalInput = 0;
     // Leaving the physical section by code, not for the virtual one: its entries must hold.
     if (!virtual_checked && (main == nullptr || !main->Validate_Channel_Input()))
@@ -292,7 +302,7 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Checked(Element* sender, Args* args)
         Common->Set_Margin(margin);
     }
     Show_Virtual_Channel_Map();
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     const int rows = main ? main->Get_Channel_Count() : 0;
     if (rows > 1) {
         main->isPhysicalInput = 0;
@@ -319,13 +329,13 @@ HRESULT AddChannel_InputSetup::Virtual_Math_Unchecked(Element* sender, Args* arg
         Common->Set_Margin(margin);
     }
     Collapse(VirtualMath);
-    if (MainPage* main = Main()) main->isPhysicalInput = 1;
+    if (Setup_Home* main = Main()) main->isPhysicalInput = 1;
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_InputSetup::InputType_SelectionChanged(Element* sender, Args* args) {
     if (Refilling(InputType.get())) return Handler_Result(sender, args);
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     // The list belongs to the physical section: while a math channel is shown (the wizard opening
     // on one resets the list too) its changes are no change of the stored channel's input.
     const bool physical = main && main->isPhysicalInput.load() != 0;
@@ -356,7 +366,7 @@ void AddChannel_InputSetup::Reset_Input_Type() {
 }
 
 void AddChannel_InputSetup::InputType_Changed() {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main == nullptr) return;
     if (main->isPhysicalInput.load() == 0) {
         SetInputType();
@@ -374,7 +384,7 @@ void AddChannel_InputSetup::InputType_Changed() {
     Propose_Channel_And_Sensor(*main, t, model);
 }
 
-bool AddChannel_InputSetup::Redirect_Used_Up_Type(MainPage& main, int t, int model) {
+bool AddChannel_InputSetup::Redirect_Used_Up_Type(Setup_Home& main, int t, int model) {
     switch (is::Check_Used_Up(t, model, false, Physical_Slots(main))) {
         case is::Used_Up::Analog_To_Digital:
             (void)main.Show_Info_Message(Msg(Msg_All_Analog_Used));
@@ -447,7 +457,7 @@ std::shared_ptr<xaml::Grid> AddChannel_InputSetup::Show_Input_Type_Fields(int t,
     }
 }
 
-void AddChannel_InputSetup::Propose_Channel_And_Sensor(MainPage& main, int t, int model) {
+void AddChannel_InputSetup::Propose_Channel_And_Sensor(Setup_Home& main, int t, int model) {
     const auto proposal = is::Propose_For_Input_Type(t, model, Flags_Of(main), Stored_Of(main));
     if (!proposal.propose) return;
     // The type's channel first, the sensor after it: the sensor's cascade, which may rebuild the
@@ -473,7 +483,7 @@ HRESULT AddChannel_InputSetup::SensorType_SelectionChanged(Element* sender, Args
     if (Refilling(SensorType.get())) return Handler_Result(sender, args);
     sensorTypePending = true;
     inputTypePending = false;
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
     const int s = Selected(SensorType);
     const int t = Selected(InputType);
@@ -545,7 +555,7 @@ HRESULT AddChannel_InputSetup::SensorRange_SelectionChanged(Element* sender, Arg
         sensorTypePending = false;
         m_bInitialPassDone = 1;
     }
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
     const int t = Selected(InputType);
     const int sub = Selected(SensorRange);
@@ -571,7 +581,7 @@ HRESULT AddChannel_InputSetup::SensorRange_SelectionChanged(Element* sender, Arg
 // ---- Channel number and the channel map --------------------------------------------------------
 
 void AddChannel_InputSetup::Show_Configured_Channels() {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     const auto slots = main ? Physical_Slots(*main) : std::array<std::uint8_t, 20>{};
     for (int s = 0; s < 20; ++s) {
         const auto state =
@@ -581,7 +591,7 @@ void AddChannel_InputSetup::Show_Configured_Channels() {
 }
 
 void AddChannel_InputSetup::Show_Virtual_Channel_Map() {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     const int i = Selected(VirtualChannelNumberComboBox);
     const auto slots = main ? Math_Slots(*main) : std::array<std::uint8_t, 16>{};
     for (int m = 0; m < 16; ++m) {
@@ -593,7 +603,7 @@ void AddChannel_InputSetup::Show_Virtual_Channel_Map() {
 }
 
 HRESULT AddChannel_InputSetup::ChannelNumber_SelectionChanged(Element* sender, Args* args) {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
     const int t = Selected(InputType);
     const int length = ChannelNumber ? static_cast<int>(ChannelNumber->Item_Count()) : 0;
@@ -622,7 +632,7 @@ HRESULT AddChannel_InputSetup::ChannelNumber_SelectionChanged(Element* sender, A
 HRESULT AddChannel_InputSetup::VirtualChannelNumber_SelectionChanged(Element* sender, Args* args) {
     const int i = Selected(VirtualChannelNumberComboBox);
     Show_Virtual_Channel_Map();
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main == nullptr) return Handler_Result(sender, args);
     const auto choice =
         is::Check_Math_Choice(i, Flags_Of(*main), main->currentVirtualChannelIndex.load(), Math_Slots(*main));

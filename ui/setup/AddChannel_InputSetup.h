@@ -5,7 +5,7 @@
 // sources, operator and scale factors of a math channel, colour and name. The page stores
 // nothing: the home page opens it, fills it, and reads it back on save (Get_Input_Settings).
 //
-// Every operation and handler runs on the UI thread. The wizard's state lives in MainPage
+// Every operation and handler runs on the UI thread. The wizard's state lives in the home page (Setup_Home)
 // (isEditing, isCopying, isEditChannel, editMode, copyMode, the slot tables and the edit slots);
 // the decisions that need no element are the input_setup functions (Input_Setup_Rules.h).
 
@@ -20,7 +20,7 @@
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
 
-class MainPage;
+class Setup_Home;
 
 // What the input page's presets hand to the data-range page: the data-range page implements it
 // beside its markup, which holds the elements the presets write by name (InputRangeLabel,
@@ -219,7 +219,7 @@ public:
     std::uint8_t m_bInitialPassDone = 0;
 
 private:
-    MainPage* Main() const;
+    Setup_Home* Main() const;
     void Attach_Handlers();
     // An entry the page adds to one of its lists; a collapsed one keeps its position unseen.
     struct Entry {
@@ -237,10 +237,10 @@ private:
     // The steps of a new input type: a type whose channels are used up moves the choice on to
     // the next type with free channels (true: this type goes no further); the type's lists and
     // fields shown, with its help screen returned; the channel and sensor proposed for it.
-    bool Redirect_Used_Up_Type(MainPage& main, int t, int model);
+    bool Redirect_Used_Up_Type(Setup_Home& main, int t, int model);
     void Fill_Sensor_Types(int t);
     std::shared_ptr<platform::xaml::Grid> Show_Input_Type_Fields(int t, int model);
-    void Propose_Channel_And_Sensor(MainPage& main, int t, int model);
+    void Propose_Channel_And_Sensor(Setup_Home& main, int t, int model);
     void Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target, int input_type,
                                int sensor_type, int sub_type);
     void Apply_Virtual_Preset(UserControl& range_page);

@@ -4,9 +4,9 @@
 #include "ui/setup/AddChannel_InputSetup.h"
 
 #include "ui/core/Channel_Identity.h"
-#include "ui/home/MainPage.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 #include "ui/setup/Input_Setup_Rules.h"
+#include "ui/setup/Setup_Home.h"
 
 namespace xaml = platform::xaml;
 using xaml::HRESULT;
@@ -20,7 +20,7 @@ using input_setup_page::Trimmed;
 // ---- Field handlers --------------------------------------------------------------------------
 
 HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args) {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main == nullptr || !ResetTime) return Handler_Result(sender, args);
     (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
     // The totalizer's box holds the reset count, which is the top of its display range.
@@ -30,12 +30,12 @@ HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args
 }
 
 HRESULT AddChannel_InputSetup::ResetTime_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && ResetTime) (void)main->Select_All_Text(ResetTime.get());
+    if (Setup_Home* main = Main(); main && ResetTime) (void)main->Select_All_Text(ResetTime.get());
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_InputSetup::ChannelName_TextChanged(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && ChannelName) (void)main->Filter_Text_Input(ChannelName.get());
+    if (Setup_Home* main = Main(); main && ChannelName) (void)main->Filter_Text_Input(ChannelName.get());
     return Handler_Result(sender, args);
 }
 
@@ -47,39 +47,39 @@ namespace {
 // The scale factors' decimals when no channel row is open for editing (a new math channel).
 constexpr int New_Channel_Scale_Decimals = 2;
 
-int Scale_Decimals(const MainPage& main) {
+int Scale_Decimals(const Setup_Home& main) {
     return main.m_pEditChannelData ? main.m_pEditChannelData->Get_Int(L"DecimalPlaces")
                                    : New_Channel_Scale_Decimals;
 }
 }  // namespace
 
 HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_TextChanged(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox)
+    if (Setup_Home* main = Main(); main && CHALinearScaleConstTextbox)
         (void)main->Filter_Numeric_Input(CHALinearScaleConstTextbox.get(), Scale_Decimals(*main), 0);
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_TextChanged(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox)
+    if (Setup_Home* main = Main(); main && CHBLinearScaleConstTextbox)
         (void)main->Filter_Numeric_Input(CHBLinearScaleConstTextbox.get(), Scale_Decimals(*main), 0);
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHALinearScaleConstTextbox)
+    if (Setup_Home* main = Main(); main && CHALinearScaleConstTextbox)
         (void)main->Select_All_Text(CHALinearScaleConstTextbox.get());
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_InputSetup::CHBLinearScaleConstTextbox_GotFocus(Element* sender, Args* args) {
-    if (MainPage* main = Main(); main && CHBLinearScaleConstTextbox)
+    if (Setup_Home* main = Main(); main && CHBLinearScaleConstTextbox)
         (void)main->Select_All_Text(CHBLinearScaleConstTextbox.get());
     return Handler_Result(sender, args);
 }
 
 HRESULT AddChannel_InputSetup::CHALinearScaleConstTextbox_KeyDown(Element* sender,
                                                                   xaml::Key_Event_Args* args) {
-    if (args == nullptr) return E_INVALIDARG_Code;
+    if (args == nullptr) return platform::xaml::E_INVALIDARG;
     if (args->key == xaml::Key::Enter && CHBLinearScaleConstTextbox)
         (void)CHBLinearScaleConstTextbox->Focus();
     return Handler_Result(sender, args);
@@ -109,7 +109,7 @@ void AddChannel_InputSetup::Get_Input_Settings(Input_Settings& out) const {
     for (std::wstring* text : {&out.input_type, &out.reset_time, &out.channel_number, &out.channel_name,
                                &out.cha_scale, &out.chb_scale, &out.math_channel})
         *text = L" ";
-    const MainPage* main = Main();
+    const Setup_Home* main = Main();
     const bool physical = main == nullptr || main->isPhysicalInput.load() != 0;
     // The row names its type by the list's position, never by the shown (translated) entry.
     out.input_type = physical ? channel_identity::Input_Type_Name(Selected(InputType)) : L"Virtual";

@@ -12,7 +12,7 @@
 #include "ui/app/Page_Look_Test_Support.h"
 #include "ui/setup/AddChannel_Test_Support.h"
 
-namespace {
+namespace addchannel_inputsetup_look_test {
 
 using namespace platform::xaml;
 using namespace wizard_test;
@@ -175,4 +175,4 @@ TEST_F(Wizard_Look, TheFormInOtherLanguagesAndThemesMatchesItsReferencePictures)
     }
 }
 
-}  // namespace
+}  // namespace addchannel_inputsetup_look_test

@@ -12,8 +12,8 @@
 #include "platform/xaml/Items.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
 #include "ui/setup/Input_Setup_Rules.h"
+#include "ui/setup/Setup_Home.h"
 
 namespace input_setup_page {
 
@@ -54,7 +54,7 @@ inline std::wstring Trimmed(std::wstring text) {
     return text;
 }
 
-inline is::Wizard_Flags Flags_Of(const MainPage& main) {
+inline is::Wizard_Flags Flags_Of(const Setup_Home& main) {
     is::Wizard_Flags flags;
     flags.isEditing = main.isEditing.load();
     flags.isCopying = main.isCopying.load();
@@ -65,7 +65,7 @@ inline is::Wizard_Flags Flags_Of(const MainPage& main) {
 }
 
 // The stored settings of the edited or copied row; a new channel has none to read.
-inline is::Stored_Channel Stored_Of(const MainPage& main) {
+inline is::Stored_Channel Stored_Of(const Setup_Home& main) {
     is::Stored_Channel stored;
     const auto& row = main.m_pEditChannelData;
     if (!row) return stored;
@@ -82,23 +82,21 @@ inline is::Stored_Channel Stored_Of(const MainPage& main) {
 }
 
 // The first differing choice ends edit and copy for as long as the wizard stays open.
-inline void Leave_Stored_On_Change(MainPage& main, int chosen, int stored) {
+inline void Leave_Stored_On_Change(Setup_Home& main, int chosen, int stored) {
     is::Wizard_Flags flags = Flags_Of(main);
     is::Leave_Stored_On_Change(flags, chosen, stored);
     main.isEditing = flags.isEditing;
     main.isCopying = flags.isCopying;
 }
 
-inline std::array<std::uint8_t, 20> Physical_Slots(const MainPage& main) {
+inline std::array<std::uint8_t, 20> Physical_Slots(const Setup_Home& main) {
     return main.channelSlotUsed ? *main.channelSlotUsed : std::array<std::uint8_t, 20>{};
 }
-inline std::array<std::uint8_t, 16> Math_Slots(const MainPage& main) {
+inline std::array<std::uint8_t, 16> Math_Slots(const Setup_Home& main) {
     return main.virtualSlotUsed ? *main.virtualSlotUsed : std::array<std::uint8_t, 16>{};
 }
 
-inline xaml::HRESULT Handler_Result(const xaml::Element* sender, const xaml::Routed_Event_Args* args) {
-    return (sender == nullptr || args == nullptr) ? E_INVALIDARG_Code : E_NOTIMPL_Code;
-}
+using xaml::Handler_Result;
 
 inline void Enable_Unit_List(const std::shared_ptr<xaml::Element>& units) {
     if (units && !units->Get_Is_Enabled()) {

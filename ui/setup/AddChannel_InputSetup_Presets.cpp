@@ -7,12 +7,23 @@
 
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
-using namespace input_setup_page;
+namespace is = input_setup;
+namespace xaml = platform::xaml;
+using input_setup_page::Collapse;
+using input_setup_page::Enable_Unit_List;
+using input_setup_page::Flags_Of;
+using input_setup_page::Grey_Unit_List;
+using input_setup_page::Msg;
+using input_setup_page::Select;
+using input_setup_page::Selected;
+using input_setup_page::Set_Text;
+using input_setup_page::Show;
+using input_setup_page::Stored_Of;
 
 // ---- Presets of the data-range page --------------------------------------------------------------
 
 void AddChannel_InputSetup::SetInputType() {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     if (main == nullptr) return;
     const auto& range_page = main->pAddChannel_DataRange;
     auto* target = dynamic_cast<Data_Range_Preset_Target*>(range_page.get());
@@ -62,7 +73,7 @@ void Write_Range_Texts(xaml::UserControl& page, const is::Range_Texts& texts) {
 
 void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target,
                                                   int input_type, int sensor_type, int sub_type) {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     const auto flags = Flags_Of(*main);
     const auto plan = is::Plan_Physical_Preset(input_type, sensor_type, sub_type, flags, Stored_Of(*main));
     const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");
@@ -117,7 +128,7 @@ void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_
 }
 
 void AddChannel_InputSetup::Apply_Virtual_Preset(UserControl& range_page) {
-    MainPage* main = Main();
+    Setup_Home* main = Main();
     (void)range_page.Go_To_State(L"Virtual", true);
     Set_Text(range_page.Find_In_Scope(L"InputRangeLabel"), Msg(L"CHN_DATA_TEXT_101"));
     const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");

@@ -10,7 +10,7 @@
 
 #include "ui/setup/AddChannel_Test_Support.h"
 
-namespace {
+namespace addchannel_inputsetup_test {
 
 using namespace platform::xaml;
 using namespace wizard_test;
@@ -914,4 +914,4 @@ TEST_F(Wizard_Page, AVirtualChannelHandsOverItsFormulaAndItsMathChannelTwice) {
     EXPECT_EQ(colour, 0);
 }
 
-}  // namespace
+}  // namespace addchannel_inputsetup_test

@@ -4,9 +4,10 @@
 #include "platform/kernel/Named_Event.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
-using namespace platform::xaml;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::S_OK;
 
 namespace {
 
@@ -34,7 +35,7 @@ void AlarmSettings::Set_Captions() { setup_pages::Set_Captions(*this, Alarm_Tabl
 void AlarmSettings::SelectAllAlarm_Click() {
     if (!SelectAllAlarm) return;
     const bool state = SelectAllAlarm->Get_Is_Checked();
-    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto main = Setup_Home_Of();
     const auto& rows = main ? main->m_pAlarmCollection : nullptr;
     const std::size_t n = rows ? (*rows)->Size() : 0;
     // Past the row's own check rule (which counts one row at a time and signals per row): the

@@ -3,7 +3,7 @@
 #include "ui/setup/ActiveAlarm.h"
 #include "ui/setup/AlarmHistory.h"
 
-using namespace platform::xaml;
+using platform::xaml::HRESULT;
 
 HRESULT ActiveAlarm::InitializeComponent() { return BIND_PAGE_ELEMENTS(ACTIVEALARM_ELEMENTS).Result(); }
 

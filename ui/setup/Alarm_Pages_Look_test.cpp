@@ -21,7 +21,7 @@
 #include "ui/setup/DisplayChannelSelect.h"
 #include "ui/setup/Setup_Look_Test_Support.h"
 
-namespace {
+namespace alarm_pages_look_test {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
@@ -414,4 +414,4 @@ TEST_F(Alarm_Look, EachViewMatchesItsReferencePicture) {
     }
 }
 
-}  // namespace
+}  // namespace alarm_pages_look_test

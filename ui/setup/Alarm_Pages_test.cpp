@@ -19,7 +19,7 @@
 #include "ui/setup/ChannelList.h"
 #include "ui/setup/DisplayChannelSelect.h"
 
-namespace {
+namespace alarm_pages_test {
 
 using namespace platform::xaml;
 
@@ -301,7 +301,7 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     ASSERT_EQ(page->alarmIdicationTable[1][1], 0);
     for (std::size_t i : {1u, 3u}) (void)Alarm_Row(i)->Set_Value(L"AlarmSelected", true);
     page->EditAlarm->Set_Is_Enabled(false);
-    EXPECT_EQ(page->Disable_Alarm_Click(page->Disable_Alarm.get(), &args), E_NOTIMPL_Code);
+    EXPECT_EQ(page->Disable_Alarm_Click(page->Disable_Alarm.get(), &args), platform::xaml::E_NOTIMPL);
     EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(disable.Wait(0), platform::Wait_Result::Timed_Out) << "set once";
@@ -321,7 +321,7 @@ TEST_F(Alarm_Pages, DisableTellsTheEngineTheCheckedAlarmsInOrderAndClearsTheirIn
     EXPECT_EQ(list.Records[3].Enable, 0);
 
     // Enabling them again: the same items with the other verb; Edit and Delete go off.
-    EXPECT_EQ(page->Enable_Alarm_Click(nullptr, &args), E_INVALIDARG_Code);
+    EXPECT_EQ(page->Enable_Alarm_Click(nullptr, &args), platform::xaml::E_INVALIDARG);
     EXPECT_EQ(drain(), (std::vector<std::int32_t>{1, 3}));
     EXPECT_EQ(enable.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(Alarm_Row(3)->Get_Text(L"AlarmStatus"), L"Enabled");
@@ -605,4 +605,4 @@ TEST_F(Display_Groups, MoreThanFourStoredCountOnlyTheFirstFourVisibleAndCollapse
     EXPECT_EQ(flags[0][9], 1) << "showing leaves the flags as they were";
 }
 
-}  // namespace
+}  // namespace alarm_pages_test

@@ -4,9 +4,9 @@
 #include "platform/kernel/Named_Event.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
-using namespace platform::xaml;
+using platform::xaml::Routed_Event_Args;
 
 namespace {
 
@@ -33,7 +33,7 @@ void ChannelList::Set_Captions() { setup_pages::Set_Captions(*this, Channel_List
 void ChannelList::SelectAllChannels_Click() {
     if (!SelectAllChannels) return;
     const bool state = SelectAllChannels->Get_Is_Checked();
-    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto main = Setup_Home_Of();
     const auto& rows = main ? main->m_pChannelCollection : nullptr;
     const std::size_t n = rows ? (*rows)->Size() : 0;
     for (std::size_t i = 0; i < n; ++i) (void)(*rows)->Get(i)->Set_Property(L"Selected", state);

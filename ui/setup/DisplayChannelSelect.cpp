@@ -2,9 +2,12 @@
 
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
-using namespace platform::xaml;
+using platform::xaml::CheckBox;
+using platform::xaml::RadioButton;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Visibility;
 
 namespace {
 
@@ -112,7 +115,7 @@ int DisplayChannelSelect::calculateSelected() {
     if (group < 0 || group >= Groups) return 0;
     int& count = m_i32SelectedCount[static_cast<std::size_t>(group)];
     count = 0;
-    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto main = Setup_Home_Of();
     const auto& channels = main ? main->m_pChannelCollection : nullptr;
     for (std::size_t i = 0; i < boxes_.size() && count < Most_Per_Group; ++i) {
         const auto& box = boxes_[i];

@@ -11,7 +11,7 @@
 
 #include "ui/setup/Input_Setup_Rules.h"
 
-namespace {
+namespace input_setup_rules_test {
 
 using namespace input_setup;
 
@@ -570,4 +570,4 @@ TEST(Input_Setup_Rules, MathChannelChoices) {
     EXPECT_EQ(Find_Math_Channel(L"M17"), std::nullopt);
 }
 
-}  // namespace
+}  // namespace input_setup_rules_test

@@ -14,7 +14,7 @@
 #include "settings/messages/English_Value_Lists.h"
 #include "ui/setup/Input_Setup_Tables.h"
 
-namespace {
+namespace input_setup_tables_test {
 
 using namespace input_setup;
 
@@ -205,4 +205,4 @@ TEST(Input_Setup_Tables, ChannelMapLooks) {
     }
 }
 
-}  // namespace
+}  // namespace input_setup_tables_test

@@ -6,7 +6,7 @@
 
 #include "ui/setup/Trigger_Pages_Test_Support.h"
 
-namespace {
+namespace threshold_pages_test {
 
 using namespace trigger_test;
 
@@ -284,4 +284,4 @@ TEST_F(Threshold_Pages, HelpShowsTheListsHelpWithTheBackToolbar) {
     EXPECT_EQ(page->helpContext.load(), 21);
 }
 
-}  // namespace
+}  // namespace threshold_pages_test

@@ -7,10 +7,51 @@
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
-using namespace platform::xaml;
-using namespace trigger_page;
+namespace Key = platform::xaml::Key;
+using platform::xaml::Application;
+using platform::xaml::ComboBox;
+using platform::xaml::Content_Control;
+using platform::xaml::Element;
+using platform::xaml::Element_Collection;
+using platform::xaml::Key_Event_Args;
+using platform::xaml::RadioButton;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Selection_Changed_Args;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::TextBox;
+using platform::xaml::Visibility;
+using trigger_page::Alarm_Output_Choice;
+using trigger_page::Allowed_Stop_Options;
+using trigger_page::Am_Index;
+using trigger_page::Am_Pm_Change;
+using trigger_page::Choice_Member;
+using trigger_page::Choice_Value;
+using trigger_page::Choose_Type;
+using trigger_page::Day_List;
+using trigger_page::Final_Digit;
+using trigger_page::No_Selection;
+using trigger_page::Pm_Index;
+using trigger_page::Proposal_Kind;
+using trigger_page::Propose_Time;
+using trigger_page::Read_Number;
+using trigger_page::Rebuild_Day_List;
+using trigger_page::Show_Stored_Time;
+using trigger_page::Shown_Time;
+using trigger_page::Stop_Options;
+using trigger_page::Time_Format_12H;
+using trigger_page::Time_Format_24H;
+using trigger_page::Time_Proposal;
+using trigger_page::Trigger_Entries;
+using trigger_page::Trigger_Side;
+using trigger_page::Trigger_Types;
+using trigger_page::Type_Choice;
+using trigger_page::Week_Day_Choice;
+using trigger_page::Year_Change_Rebuilds_Days;
+using trigger_page::Year_Entries;
+using trigger_page::Year_Of_Year_Index;
 
 namespace {
 
@@ -203,9 +244,7 @@ void TriggerSettings::Attach_Handlers() {
             [this](Element&, Selection_Changed_Args&) { StopYear_SelectionChanged(); });
 }
 
-std::shared_ptr<MainPage> TriggerSettings::Main_Page() const {
-    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
-}
+std::shared_ptr<Setup_Home> TriggerSettings::Main_Page() const { return Setup_Home_Of(); }
 
 TriggerSettings::Half TriggerSettings::Start_Half() const {
     return {StartTriggerType,

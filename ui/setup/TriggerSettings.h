@@ -19,7 +19,7 @@
 #include "ui/setup/Trigger_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
-class MainPage;
+class Setup_Home;
 
 // The page's named elements, (kind, x:Name), in the order they are bound.
 // clang-format off
@@ -131,5 +131,5 @@ private:
     void Show_Time(const Half& half, const trigger_page::Shown_Time& shown);
     trigger_page::Trigger_Side Read_Side(const Half& half, int threshold_rows) const;
     void Attach_Handlers();
-    std::shared_ptr<MainPage> Main_Page() const;
+    std::shared_ptr<Setup_Home> Main_Page() const;
 };

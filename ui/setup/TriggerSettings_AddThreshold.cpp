@@ -6,9 +6,16 @@
 #include "platform/xaml/Application.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
-using namespace platform::xaml;
+using platform::xaml::Application;
+using platform::xaml::Element_Collection;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::Selection_Changed_Args;
+using platform::xaml::Text_Changed_Args;
+using platform::xaml::TextBlock;
+using platform::xaml::TextBox;
+using platform::xaml::Visibility;
 
 namespace {
 
@@ -94,9 +101,7 @@ void TriggerSettings_AddThreshold::Set_Captions() {
     }
 }
 
-std::shared_ptr<MainPage> TriggerSettings_AddThreshold::Main_Page() const {
-    return std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
-}
+std::shared_ptr<Setup_Home> TriggerSettings_AddThreshold::Main_Page() const { return Setup_Home_Of(); }
 
 void TriggerSettings_AddThreshold::Fill_Type_List(std::initializer_list<const wchar_t*> texts) {
     Application* application = Application::Current();

@@ -15,7 +15,7 @@
 #include "ui/app/Kavri_Page.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
-class MainPage;
+class Setup_Home;
 
 // clang-format off
 #define ADDTHRESHOLD_ELEMENTS(X) \
@@ -61,6 +61,6 @@ public:
     ADDTHRESHOLD_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
-    std::shared_ptr<MainPage> Main_Page() const;
+    std::shared_ptr<Setup_Home> Main_Page() const;
     void Fill_Type_List(std::initializer_list<const wchar_t*> texts);
 };

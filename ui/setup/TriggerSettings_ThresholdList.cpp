@@ -7,9 +7,11 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/setup/Setup_Home.h"
 
-using namespace platform::xaml;
+using platform::xaml::Content_Control;
+using platform::xaml::Routed_Event_Args;
+using platform::xaml::TextBlock;
 
 namespace {
 
@@ -54,7 +56,7 @@ void TriggerSettings_ThresholdList::Set_Captions() {
 void TriggerSettings_ThresholdList::multiThresholdSelect_Click() {
     if (!multiThresholdSelect) return;
     const bool value = multiThresholdSelect->Get_Is_Checked();
-    const auto main = std::dynamic_pointer_cast<MainPage>(Utility_Manager::get_Instance()->Get_MainPage());
+    const auto main = Setup_Home_Of();
     std::shared_ptr<Row_List<Threshold>> rows;
     if (main)
         rows = main->isStartThresholdList.load() == 1 ? main->m_pStartThresholdCollection

@@ -8,7 +8,7 @@
 
 #include "ui/setup/Trigger_Pages_Test_Support.h"
 
-namespace {
+namespace triggersettings_test {
 
 using namespace trigger_test;
 using trigger_page::Time_Format_12H;
@@ -410,4 +410,4 @@ TEST_F(Trigger_Settings_Page, TheCheckReadsWhatThePageHolds) {
     EXPECT_TRUE(trigger->Validate_Trigger_Settings());
 }
 
-}  // namespace
+}  // namespace triggersettings_test

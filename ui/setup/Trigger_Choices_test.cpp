@@ -6,7 +6,7 @@
 
 #include "ui/setup/Trigger_Page_Rules.h"
 
-namespace {
+namespace trigger_choices_test {
 
 using namespace trigger_page;
 
@@ -124,4 +124,4 @@ TEST(Trigger_Choices, AnOptionDisabledOnceStaysUnchecked) {
     EXPECT_EQ(after_rising.checked, (Four{N, N, N, N}));
 }
 
-}  // namespace
+}  // namespace trigger_choices_test

@@ -20,7 +20,7 @@
 #include "ui/setup/TriggerSettings_ThresholdList.h"
 #include "ui/setup/Trigger_Pages_Test_Support.h"
 
-namespace {
+namespace trigger_pages_look_test {
 
 using namespace platform::xaml;
 using page_look::Expect_Reference_Picture;
@@ -332,4 +332,4 @@ TEST_F(Trigger_Look, EachViewMatchesItsReferencePicture) {
     }
 }
 
-}  // namespace
+}  // namespace trigger_pages_look_test

@@ -11,7 +11,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/setup/Trigger_Pages_Test_Support.h"
 
-namespace {
+namespace trigger_record_test {
 
 using namespace trigger_test;
 using trigger_page::Time_Format_12H;
@@ -230,4 +230,4 @@ TEST_F(Trigger_Record, AStoredTimeKeepsItsTimeOfDayAcrossTheClockFormats) {
     EXPECT_EQ(again.AM_PM[1], 1);
 }
 
-}  // namespace
+}  // namespace trigger_record_test

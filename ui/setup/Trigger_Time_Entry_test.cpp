@@ -8,7 +8,7 @@
 #include "ui/core/Core_Test_Support.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
-namespace {
+namespace trigger_time_entry_test {
 
 using namespace trigger_page;
 
@@ -135,4 +135,4 @@ TEST(Trigger_Stored_Time, ASavedTimeComesBackUnchanged) {
     }
 }
 
-}  // namespace
+}  // namespace trigger_time_entry_test

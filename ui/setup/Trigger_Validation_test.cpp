@@ -7,7 +7,7 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/setup/Trigger_Page_Rules.h"
 
-namespace {
+namespace trigger_validation_test {
 
 using namespace trigger_page;
 
@@ -221,4 +221,4 @@ TEST(Trigger_Time_Numbers, ReadAsTheDeviceReadsThem) {
     EXPECT_FALSE(Validate_Trigger_Settings({timer, Side(Trigger_None), H24}, message));
 }
 
-}  // namespace
+}  // namespace trigger_validation_test

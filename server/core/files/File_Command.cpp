@@ -158,6 +158,7 @@ std::optional<std::wstring> Usable_Path(std::string_view value, bool whole_folde
 
 std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries) {
     std::string listing;
+    std::size_t left_out = 0;
     for (const auto& entry : entries) {
         // A name with control characters (written to a card elsewhere) would act on the PC's
         // terminal rather than show; it is left out.
@@ -170,12 +171,16 @@ std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Dat
         char text[Listing_Entry_Limit + 2];
         int n = std::snprintf(text, sizeof text, "%s:%ld:%f:%d,", name.c_str(),
                               static_cast<long>(entry.attributes), size, static_cast<int>(written.wHour));
-        if (n < 0 || static_cast<std::size_t>(n) > Listing_Entry_Limit) break;
-        if (listing.size() + static_cast<std::size_t>(n) > Listing_Limit) break;
+        if (n < 0 || static_cast<std::size_t>(n) > Listing_Entry_Limit || left_out > 0 ||
+            listing.size() + static_cast<std::size_t>(n) > Listing_Limit) {
+            ++left_out;
+            continue;
+        }
         listing.append(text, static_cast<std::size_t>(n));
     }
     if (listing.empty()) return std::nullopt;
     listing.back() = ';';
+    if (left_out > 0) listing += "MORE " + std::to_string(left_out) + ";";
     return listing;
 }
 

@@ -39,9 +39,11 @@ inline constexpr std::size_t Listing_Entry_Limit = 51;
 std::span<const std::wstring_view> Protected_File_Names();
 
 // The listing text of a folder's entries: "name:attributes:size:hour" per entry, joined by ",",
-// closed by ";". Entries that do not fit are left out from the first one that does not, so the
-// PC receives whole entries only; names with control characters are left out. Nothing when not even the first
-// entry fits or there is none.
+// closed by ";". The PC receives whole entries only: the listing ends before the first entry that
+// does not fit (longer than an entry may be, or past the listing's length), and then the item
+// "MORE n;" follows, n being the entries left out, so that a cut listing never reads as a whole
+// one. Names with control characters are never listed (nor counted). Nothing when not one entry
+// is listed.
 [[nodiscard]] std::optional<std::string> Format_Listing(std::span<const platform::fs::Find_Data> entries);
 
 // Codes 567 to 573: folders and files on the storage media (create and remove a folder, move,

@@ -96,12 +96,13 @@ TEST(Format_Listing, EntriesAreWholeAndTheListingIsBounded) {
     EXPECT_EQ(Format_Listing(std::span(&file, 1)), "Log1.csv:32:5.000000:14;");
     file.size = 1024;
 
-    // Twenty entries of 27 characters: the listing stops before the entry that would pass 299.
+    // Twenty entries of 27 characters: the listing stops before the entry that would pass 299 and
+    // says how many it left out.
     std::vector<platform::fs::Find_Data> many(20, file);
     auto listing = Format_Listing(many);
     ASSERT_TRUE(listing);
-    EXPECT_EQ(listing->size(), 11u * 27u);
-    EXPECT_TRUE(listing->ends_with("Log1.csv:32:1024.000000:14;"));
+    EXPECT_EQ(listing->size(), 11u * 27u + std::string_view("MORE 9;").size());
+    EXPECT_TRUE(listing->ends_with("Log1.csv:32:1024.000000:14;MORE 9;"));
 
     // A name with control characters is left out, the others are listed.
     platform::fs::Find_Data escape = file;
@@ -110,11 +111,11 @@ TEST(Format_Listing, EntriesAreWholeAndTheListingIsBounded) {
     EXPECT_EQ(Format_Listing(with_escape), "Old:16:0.000000:14;");
     EXPECT_FALSE(Format_Listing(std::span(&escape, 1)).has_value());
 
-    // An entry longer than an entry may be ends the listing there.
+    // An entry longer than an entry may be ends the listing there, and is counted.
     platform::fs::Find_Data longer = file;
     longer.name = std::wstring(40, L'n');
     std::vector<platform::fs::Find_Data> with_long{file, longer, file};
-    EXPECT_EQ(Format_Listing(with_long), "Log1.csv:32:1024.000000:14;");
+    EXPECT_EQ(Format_Listing(with_long), "Log1.csv:32:1024.000000:14;MORE 2;");
 }
 
 class File_Commands : public testing::Server_Test {
@@ -254,15 +255,16 @@ TEST_F(File_Listing, MissingEmptyOrOutsideFoldersAreRefused) {
     EXPECT_EQ(Ask("% 0 0 00573 DIR SDMemory/" + std::string(80, 'a') + ";"), File_Result(573, 15234));
 }
 
-TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundary) {
+TEST_F(File_Listing, ALongFolderIsCutAtAnEntryBoundaryAndSaysSo) {
     for (int i = 0; i < 30; ++i) Put("Many", "Log" + std::to_string(10 + i) + ".csv", 1024, 8, 0);
     std::string reply = Ask("% 0 0 00573 DIR SDMemory/Many;");
-    // Entries of 27 characters: 11 fit the 299-character listing.
+    // Entries of 27 characters: 11 fit the 299-character listing, 19 are left out.
     const std::string head = "0xA5 0x00 0x00 00573 ";
     ASSERT_TRUE(reply.starts_with(head)) << reply;
-    EXPECT_TRUE(reply.starts_with(head + std::to_string(11 * 27 + 4) + " DIR Log10.csv:32:1024.000000:8,"))
+    EXPECT_TRUE(
+        reply.starts_with(head + std::to_string(11 * 27 + 4 + 8) + " DIR Log10.csv:32:1024.000000:8,"))
         << reply;
-    EXPECT_TRUE(reply.ends_with("Log20.csv:32:1024.000000:8; ")) << reply;
+    EXPECT_TRUE(reply.ends_with("Log20.csv:32:1024.000000:8;MORE 19; ")) << reply;
 }
 
 TEST_F(File_Commands, TheReservedCodeRefusesEverything) {

@@ -1,0 +1,79 @@
+#pragma once
+
+// What the setup pages (the channel wizard, the channel list, the display groups, the alarm and
+// the trigger pages) read and call of the home page. The home page keeps this state because its
+// toolbar's Save and Cancel and its list pages act on it; the pages reach it through
+// `Setup_Home_Of` below, typed, and never see the home page's class. UI thread throughout.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ui/core/Main_Page_Services.h"
+#include "ui/core/Row_List.h"
+#include "ui/core/Row_Models.h"
+#include "ui/core/Utility_Manager.h"
+
+namespace platform::xaml {
+class Property_Bag;
+class UserControl;
+}  // namespace platform::xaml
+
+class Setup_Home {
+public:
+    virtual ~Setup_Home() = default;
+    Setup_Home(const Setup_Home&) = delete;
+    Setup_Home& operator=(const Setup_Home&) = delete;
+
+    // The home page's info pop-up and the entry filters (as Main_Page_Services has them).
+    virtual int Show_Info_Message(std::wstring text) = 0;
+    virtual int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places,
+                                     std::uint8_t no_sign) = 0;
+    virtual int Filter_Text_Input(platform::xaml::TextBox* text_box) = 0;
+    virtual int Select_All_Text(platform::xaml::TextBox* text_box) = 0;
+    virtual int Get_Channel_Count() const = 0;
+    // Opens the threshold list of the start (true) or stop trigger.
+    virtual int Show_Threshold_List(bool start) = 0;
+    // The channel wizard's proposals and its Save check (the home page's channel map).
+    virtual int getNextChannelIndex(int input_type, bool pair) = 0;
+    virtual int getNextVirtualChannelIndex() = 0;
+    virtual bool Validate_Channel_Input() = 0;
+
+    // The channel wizard's two pages, as each reaches the other (empty while not open).
+    std::shared_ptr<platform::xaml::UserControl> pAddChannel_InputSetup, pAddChannel_DataRange;
+
+    // The lists the setup pages show and select in.
+    std::shared_ptr<Row_List<InputChannel>> m_pChannelCollection;
+    std::shared_ptr<Row_List<::AlarmSetting>> m_pAlarmCollection;
+    std::shared_ptr<Row_List<Threshold>> m_pStartThresholdCollection, m_pStopThresholdCollection;
+    std::atomic<std::uint8_t> isStartThresholdList{1};
+    std::atomic<int> startTriggerSet{0};
+    // 1: 24-hour clock, 0: 12-hour.
+    std::atomic<int> timeFormat{1};
+
+    // The channel wizard's state (the wizard pages read and write these on the UI thread): the
+    // edited or copied channel's stored settings still shown, the slots in use, the model, the
+    // wizard opened to edit, the slot or two slots of the edited channel (-1 in the second for one
+    // slot), and the math slot of the edited math channel with the one it moves to on save.
+    std::shared_ptr<platform::xaml::Property_Bag> m_pEditChannelData;
+    std::unique_ptr<std::array<std::uint8_t, 20>> channelSlotUsed;
+    std::unique_ptr<std::array<std::uint8_t, 16>> virtualSlotUsed;
+    std::atomic<int> modelNumber{0};
+    std::atomic<std::uint8_t> isPhysicalInput{1};
+    std::atomic<std::uint8_t> editMode{0}, copyMode{0};
+    std::atomic<int> isEditing{0}, isCopying{0}, isEditChannel{0};
+    std::atomic<int> editChannelNumber1{-1}, editChannelNumber2{-1};
+    std::atomic<int> currentVirtualChannelIndex{-1}, newVirtualChannelIndex{-1};
+
+protected:
+    Setup_Home() = default;
+};
+
+// The home page the setup pages sit on, empty before there is one.
+inline std::shared_ptr<Setup_Home> Setup_Home_Of() {
+    auto services = Utility_Manager::get_Instance()->Get_MainPage();
+    Setup_Home* face = services ? services->Setup_Face() : nullptr;
+    return face ? std::shared_ptr<Setup_Home>(std::move(services), face) : nullptr;
+}
