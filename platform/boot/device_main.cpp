@@ -21,7 +21,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +30,7 @@
 #include "platform/Device_Root.h"
 #include "platform/boot/Device_Image.h"
 #include "platform/boot/Process_Tree.h"
+#include "platform/boot/Watchdog.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/File_Replace.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -114,26 +114,11 @@ constexpr const wchar_t* Boot_Launcher = L"\\Windows\\BootLauncher.exe";
 constexpr auto Board_Start_Timeout = 30s;
 constexpr auto End_Grace = 3s;
 
-// The device's programs, each of which runs for as long as the device does. The kernel keeps the
-// first 15 characters of a name.
-constexpr std::array<std::string_view, 6> Watched_Programs = {
-    "BootLauncher.exe", "KAVRIui.exe", "AcqEngine.exe", "server.exe", "SampleStore.exe", "Diagnostics.exe"};
-constexpr std::size_t Kernel_Name_Length = 15;
 // After a start of the programs the boot launcher decides what runs: it verifies a new
 // application and falls back to the copy before it, ending and starting programs itself (its
 // launch delay, two verification waits and the ends between them). A program that dies within
 // this time is judged at its end: it is a fault only when no program of its name runs then.
 constexpr auto Boot_Settle = 20s;
-// A device whose programs die again and again at once is not brought back by more restarts.
-constexpr std::size_t Watchdog_Restart_Limit = 10;
-constexpr auto Watchdog_Restart_Window = 5min;
-
-std::optional<std::string_view> Watched_Program(const std::string& kernel_name) {
-    for (std::string_view program : Watched_Programs) {
-        if (!kernel_name.empty() && program.substr(0, Kernel_Name_Length) == kernel_name) return program;
-    }
-    return std::nullopt;
-}
 
 std::optional<Options> Parse(int argc, char** argv) {
     Options options;
@@ -294,7 +279,7 @@ void Print_Where(const Device& device) {
 struct Program_Watch {
     std::chrono::steady_clock::time_point started;
     std::vector<std::string_view> died_while_booting;
-    std::deque<std::chrono::steady_clock::time_point> restarts;
+    platform::boot::Restart_Budget restarts;
 };
 
 // Ends the programs (the board stays, back at its power-on state) and starts them again.
@@ -316,15 +301,11 @@ void Restart_Programs(Device& device, Program_Watch& watch, std::vector<pid_t>& 
 // keep dying and the device stops instead.
 bool Watchdog_Restart(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped,
                       std::string_view program) {
-    const auto now = std::chrono::steady_clock::now();
-    while (!watch.restarts.empty() && now - watch.restarts.front() > Watchdog_Restart_Window)
-        watch.restarts.pop_front();
-    if (watch.restarts.size() >= Watchdog_Restart_Limit) {
+    if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
         std::printf("Watchdog: %.*s ended unexpectedly again; the programs keep failing, stopping.\n",
                     static_cast<int>(program.size()), program.data());
         return false;
     }
-    watch.restarts.push_back(now);
     std::printf("Watchdog: %.*s ended unexpectedly; restarting the programs.\n",
                 static_cast<int>(program.size()), program.data());
     std::fflush(stdout);
@@ -369,7 +350,7 @@ void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>&
                 }
                 continue;
             }
-            const auto program = Watched_Program(child.name);
+            const auto program = platform::boot::Watched_Program(child.name);
             if (!program || platform::process::Take_Termination_Mark(child.pid)) continue;
             if (std::chrono::steady_clock::now() - watch.started < Boot_Settle) {
                 watch.died_while_booting.push_back(*program);

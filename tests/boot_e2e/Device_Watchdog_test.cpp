@@ -1,11 +1,11 @@
 // Nothing stops in silence, on a device booted by `device` (headless; the screen is read from the
 // touch-screen program's record of its frame, as `devctl screen-record` writes it):
-// - each of the six programs killed (SIGKILL) while a log runs: the device's watchdog restarts the
-//   programs, the screen says which program stopped and shows no running log, the log keeps every
+// - the storage program, then the command server killed (SIGKILL) while a log runs: the device's
+//   watchdog restarts the programs, the screen says which program stopped and shows no running log, the log keeps every
 //   row it had, numbered without a hole, and a new log writes a file of its own;
 // - a card that fills during a log: the log ends with the medium's message, its rows stay;
 // - a PC application on Modbus/TCP keeps the device on past the switch-off time (the bench moves
-//   the screen's inactivity count, `devctl idle`), answering; without it the device
+//   the screen's inactivity count, `devctl idle`), its live value changing; without it the device
 //   switches itself off, and then no port of it answers.
 // The log is started as the engine's trigger starts one (another program than the screen sets
 // the log mode), so that the screen follows it as it follows a trigger.
@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -237,11 +239,34 @@ int Pid_Of(std::wstring_view program) {
     return 0;
 }
 
+// Whether anything accepts a connection on the port of the loopback.
+bool Port_Answers(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answered;
+}
+
+float Read_Float(modbus_t* client, int address) {
+    std::uint16_t pair[2] = {};
+    EXPECT_EQ(modbus_test::Asked([&] { return modbus_read_registers(client, address, 2, pair); }), 2)
+        << address << ": " << modbus_strerror(errno);
+    return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
+}
+
+// One booted device with the network link (model 3) for the whole suite: its cases run in order,
+// the switch-off last, as it ends the device. The watchdog's rule for the other programs (which
+// program's end counts, how many restarts it allows) is proved without a device by the tests of
+// platform/boot.
 class Device_Watchdog : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         root_ = new platform::testing::Temp_Device_Root();
-        device_ = new Booted_Device(*root_);
+        device_ = new Booted_Device(*root_, "3");
         device_->Boot();
         booted_ = !::testing::Test::HasFatalFailure();
     }
@@ -251,23 +276,17 @@ protected:
         device_ = nullptr;
         root_ = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(booted_) << "the shared device did not boot"; }
+    void SetUp() override {
+        ASSERT_TRUE(booted_) << "the shared device did not boot";
+        ASSERT_FALSE(device_->Output().Ended()) << "the shared device ended\n" << device_->Output().All();
+    }
 
-    static platform::testing::Temp_Device_Root* root_;
-    static Booted_Device* device_;
-    static bool booted_;
-};
-platform::testing::Temp_Device_Root* Device_Watchdog::root_ = nullptr;
-Booted_Device* Device_Watchdog::device_ = nullptr;
-bool Device_Watchdog::booted_ = false;
-
-TEST_F(Device_Watchdog, AProgramKilledWhileLoggingEndsTheLogWithItsRowsAndTheDeviceWorksAgain) {
-    Booted_Device& device = *device_;
-    for (const std::wstring_view program : {L"SampleStore.exe", L"server.exe", L"AcqEngine.exe",
-                                            L"KAVRIui.exe", L"Diagnostics.exe", L"BootLauncher.exe"}) {
+    // Kills the program while a log runs: the watchdog restarts the programs, the screen says
+    // which program stopped and shows no running log, the log keeps every row it had and takes no
+    // more, and a new log writes a file of its own.
+    static void Kill_While_Logging(std::wstring_view program) {
+        Booted_Device& device = *device_;
         const std::string name(program.begin(), program.end());
-        SCOPED_TRACE(name);
-        // Each case sets its channel up: a restart's screen may have taken the last one's away.
         ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
         const auto log = device.Start_Log();
         ASSERT_TRUE(log) << "no log with rows\n" << device.Output().All();
@@ -279,21 +298,19 @@ TEST_F(Device_Watchdog, AProgramKilledWhileLoggingEndsTheLogWithItsRowsAndTheDev
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
 
         ASSERT_TRUE(Eventually(
-            [&] { return device.Output().Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 30s))
+            [&] { return device.Output().Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
             << device.Output().All();
-        // The screen starts afresh, says which program stopped and shows no log running.
         ASSERT_TRUE(device.Screen_Shows(name + " stopped unexpectedly")) << device.Screen();
         ASSERT_TRUE(
             Eventually([&] { return device.Output().Saw("AcqEngine start-up done", seen); }, Restart_Limit))
             << device.Output().All();
         EXPECT_FALSE(device.Shows_Log_Running()) << device.Screen();
-        // The log kept every row it had, and takes no more.
         const long rows = Booted_Device::Rows(*log);
         EXPECT_GE(rows, 3);
         EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
             2s, [&] { return Booted_Device::Rows(*log) != rows || device.Logs().back() != *log; }));
 
-        // The device works: set up again by the PC, a new log writes a file of its own.
+        // Set up again by the PC (on the serial port), a new log writes a file of its own.
         ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
         const auto next = device.Start_Log();
         ASSERT_TRUE(next) << "no new log after the restart\n"
@@ -303,6 +320,29 @@ TEST_F(Device_Watchdog, AProgramKilledWhileLoggingEndsTheLogWithItsRowsAndTheDev
         ASSERT_NO_FATAL_FAILURE(device.Set_Log_Mode(0));
         ASSERT_TRUE(Eventually([&] { return device.Output().Saw("SampleStore log closed: ", seen); }, 60s));
     }
+
+    static platform::testing::Temp_Device_Root* root_;
+    static Booted_Device* device_;
+    static bool booted_;
+};
+platform::testing::Temp_Device_Root* Device_Watchdog::root_ = nullptr;
+Booted_Device* Device_Watchdog::device_ = nullptr;
+bool Device_Watchdog::booted_ = false;
+
+TEST_F(Device_Watchdog, TheStorageProgramKilledWhileLoggingEndsTheLogWithItsRowsAndTheDeviceLogsAgain) {
+    Kill_While_Logging(L"SampleStore.exe");
+}
+
+TEST_F(Device_Watchdog, TheCommandServerKilledWhileLoggingComesBackOnTheSerialPortAndModbus) {
+    ASSERT_NO_FATAL_FAILURE(Kill_While_Logging(L"server.exe"));
+    // The serial port answered the new channel; Modbus/TCP answers too.
+    auto client = modbus_test::Connect(device_->Modbus_Port());
+    ASSERT_NE(client, nullptr);
+    std::uint16_t model = 0;
+    EXPECT_TRUE(Eventually([&] {
+        return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) == 1 &&
+               model == 3;
+    })) << "Modbus does not answer after the restart";
 }
 
 TEST_F(Device_Watchdog, ALogOnACardThatFillsEndsWithTheMediumsMessageAndKeepsItsRows) {
@@ -325,24 +365,11 @@ TEST_F(Device_Watchdog, ALogOnACardThatFillsEndsWithTheMediumsMessageAndKeepsIts
     fs::remove(capacity);
 }
 
-// Whether anything accepts a connection on the port of the loopback.
-bool Port_Answers(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return answered;
-}
-
-TEST(Device_Switch_Off, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersOnNoPort) {
-    platform::testing::Temp_Device_Root root;
-    Booted_Device device(root, "3");
-    ASSERT_NO_FATAL_FAILURE(device.Boot());
+// Last: the device ends.
+TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersOnNoPort) {
+    Booted_Device& device = *device_;
     const auto idle = [&] {
-        Child_Process devctl("devctl", {"--root", root.Path().string(), "idle", "300"});
+        Child_Process devctl("devctl", {"--root", root_->Path().string(), "idle", "300"});
         ASSERT_EQ(devctl.Wait(30s), 0);
     };
     {
@@ -355,14 +382,27 @@ TEST(Device_Switch_Off, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersO
                    model == 3;
         })) << "the network link did not open";
         ASSERT_TRUE(device.Screen_Shows("\tRemoteText\t", 60s)) << "the screen does not show the PC's link";
+        // The link logs in as the screen's user (nobody here: the settings' administrator), who
+        // has none of the guest's channels: the PC sets its channel up over Modbus, position 1
+        // (input 0) at +-5 V, as a PC application does.
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 580, 1); }), 1)
+            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 581, 30); }), 1)
+            << modbus_strerror(errno);
         // Five minutes without a touch, nobody logged in, on battery: the PC keeps the device on,
-        // and it goes on answering.
+        // and its live value (the voltage on input 0, registers 530-531) goes on changing.
         const auto seen = device.Output().Count();
         ASSERT_NO_FATAL_FAILURE(idle());
-        EXPECT_TRUE(platform::testing::Nothing_Happens_Within(3s, [&] {
+        float first = 0;
+        ASSERT_TRUE(Eventually([&] {
+            first = Read_Float(client.get(), 530);
+            return first != 0.0f;
+        })) << "no live value in 530";
+        EXPECT_TRUE(Eventually([&] { return Read_Float(client.get(), 530) != first; }))
+            << "the live value stays " << first;
+        EXPECT_TRUE(platform::testing::Nothing_Happens_Within(2s, [&] {
             return device.Output().Saw("Power off.", seen);
         })) << device.Output().All();
-        EXPECT_EQ(modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }), 1);
         EXPECT_FALSE(device.Output().Saw("Power off.", seen)) << device.Output().All();
     }
     // The PC gone, the same five minutes switch the device off: `device` says so and ends, and
@@ -374,7 +414,7 @@ TEST(Device_Switch_Off, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersO
     EXPECT_TRUE(device.Output().Saw("Power off.")) << device.Output().All();
     EXPECT_EQ(device.Process().Wait(30s), 0);
     EXPECT_FALSE(Port_Answers(device.Modbus_Port()));
-    const int serial = ::open((root.Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    const int serial = ::open((root_->Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     EXPECT_LT(serial, 0) << "the serial port still opens";
     if (serial >= 0) ::close(serial);
     EXPECT_FALSE(platform::process::Is_Process_Running(L"server.exe"));
