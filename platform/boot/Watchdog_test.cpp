@@ -27,10 +27,14 @@ TEST(Watchdog, AKilledProgramIsKnownByItsNameWhenItIsReaped) {
         const char* watched;  // nullptr: not one of the device's programs
     };
     const Case cases[] = {
-        {"BootLauncher.exe", "BootLauncher.exe"}, {"KAVRIui.exe", "KAVRIui.exe"},
-        {"AcqEngine.exe", "AcqEngine.exe"},       {"server.exe", "server.exe"},
-        {"SampleStore.exe", "SampleStore.exe"},   {"Diagnostics.exe", "Diagnostics.exe"},
-        {"devsim", nullptr},                      {"BootLauncher", nullptr},
+        {"BootLauncher.exe", "BootLauncher.exe"},
+        {"KAVRIui.exe", "KAVRIui.exe"},
+        {"AcqEngine.exe", "AcqEngine.exe"},
+        {"server.exe", "server.exe"},
+        {"SampleStore.exe", "SampleStore.exe"},
+        {"Diagnostics.exe", "Diagnostics.exe"},
+        {"devsim", nullptr},
+        {"BootLauncher", nullptr},
     };
     platform::testing::Temp_Device_Root root;
     for (const Case& c : cases) {
