@@ -421,8 +421,8 @@ endfunction()
 # source happens to include something else first (the unity batches and the precompiled headers
 # hide such a fault; scripts/one_by_one finds it for the sources). A header is compiled with the
 # flags of the target whose sources share its folder (the nearest folder up that has one), so it
-# sees the include folders and definitions its users see; unoptimised and without debug
-# information, as only its parsing counts. Nothing links the objects. The optimised build does
+# sees the include folders and definitions its users see; only parsed (cmake/syntax_only), as
+# nothing links the objects. The optimised build does
 # this (DAQ_HEADER_CHECK); the other builds would only repeat it.
 function(daq_header_check)
   if(NOT DAQ_HEADER_CHECK)
@@ -522,5 +522,6 @@ function(daq_header_check)
     list(APPEND generated ${source})
   endforeach()
   add_library(header_check OBJECT ${generated})
-  set_target_properties(header_check PROPERTIES UNITY_BUILD OFF)
+  set_target_properties(header_check PROPERTIES UNITY_BUILD OFF
+    CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/cmake/syntax_only)
 endfunction()

@@ -113,6 +113,20 @@ struct Shown {
     bool reported;             // within the part of the tree asked about
 };
 
+// What an element draws beside texts that a text must keep clear of: the mark of a check box or
+// radio button, an icon (a path or an ellipse) or a picture. Rectangles are left out: a panel or a
+// colour swatch lies under texts on purpose.
+constexpr double Mark_Clearance = 2.0;
+constexpr double Icon_Size = 48.0;
+
+struct Mark {
+    const Element* element;
+    Rect box;
+    bool raised;
+    bool reported;
+    std::size_t fills_before;  // the fills drawn before it
+};
+
 struct Walk {
     Layout& layout;
     std::vector<Fill> fills;
@@ -122,6 +136,7 @@ struct Walk {
     const Element* only = nullptr;
     bool inside = false;
     bool raised = false;
+    std::vector<Mark> marks{};
 
     static std::wstring Name_Of(const Element& e) {
         if (!e.Get_Name().empty()) return e.Get_Name();
@@ -185,6 +200,10 @@ struct Walk {
         }
         if (k == Element_Kind::Image && node->picture && !seen.Empty())
             fills.push_back(Fill{seen, {}, true, &e, raised});
+        // An icon: a drawing of a symbol's size (a curve, a grid or a picture behind texts is none).
+        if ((k == Element_Kind::Path || k == Element_Kind::Ellipse || k == Element_Kind::Image) &&
+            !seen.Empty() && b.width <= Icon_Size && b.height <= Icon_Size)
+            marks.push_back(Mark{&e, seen, raised, inside, fills.size()});
 
         const Color fore = e.Is_Effectively_Enabled() ? node->look.foreground : look::Disabled_Text;
         const Rect inner = Deflate(b, Layout::Chrome(e));
@@ -209,6 +228,10 @@ struct Walk {
                     break;
                 case Element_Kind::CheckBox:
                 case Element_Kind::RadioButton: {
+                    const Rect mark{inner.x, inner.y + (inner.height - look::Check_Box_Size) / 2,
+                                    look::Check_Box_Size, look::Check_Box_Size};
+                    if (const Rect seen_mark = view.Empty() ? mark : mark.Intersect(view); !seen_mark.Empty())
+                        marks.push_back(Mark{&e, seen_mark, raised, inside, fills.size()});
                     Rect box = inner;
                     box.x += look::Check_Box_Size + look::Check_Gap;
                     box.width = std::max(0.0, box.width - look::Check_Box_Size - look::Check_Gap);
@@ -373,6 +396,27 @@ std::vector<Look_Finding> Look_Findings(Renderer& renderer, Element& root, const
             out.push_back(Look_Finding{
                 Look_Finding::Kind::Contrast, Walk::Name_Of(*t.element), t.text,
                 Number(ratio) + ":1 (" + Hex(ink) + " on " + Hex(*behind) + "), needs " + Number(needed)});
+        }
+    }
+    // A text run into the mark or icon of another element of its layer (a caption into the radio
+    // button beside it, a status text over an icon).
+    for (std::size_t i = 0; i < walk.texts.size(); ++i) {
+        const Shown& t = walk.texts[i];
+        if (hidden[i]) continue;
+        for (const Mark& m : walk.marks) {
+            if (!(t.reported || m.reported) || m.raised || m.element == t.element) continue;
+            if (Walk::Within(m.element, t.element) || Walk::Within(t.element, m.element)) continue;
+            if (!walk.One_Layer(*t.element, *m.element)) continue;
+            // A text needs a few pixels clear of a mark beside it to read as apart from it.
+            const Rect near{m.box.x - Mark_Clearance, m.box.y, m.box.width + 2 * Mark_Clearance,
+                            m.box.height};
+            const Rect both = t.drawn.Intersect(near);
+            if (both.width < 1.5 || both.height < 3) continue;
+            // A mark a panel drawn later hides (a help screen over the page) is not seen beside it.
+            if (walk.Covered(both, m.fills_before, walk.fills.size())) continue;
+            out.push_back(Look_Finding{Look_Finding::Kind::Overlap, Walk::Name_Of(*t.element), t.text,
+                                       "over " + xaml::Narrow(Walk::Name_Of(*m.element)) + " (drawing)"});
+            break;
         }
     }
     for (std::size_t i = 0; i < walk.texts.size(); ++i) {

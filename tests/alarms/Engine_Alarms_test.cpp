@@ -198,6 +198,9 @@ TEST_F(Engine_Alarms_Test,
     const std::wstring text = Param_Store::Decode_Utf16le(bytes);
     ASSERT_TRUE(text.starts_with(L"AlarmTime:") && text.ends_with(L";CHANNEL_NUM:1;ALARM_TYPE:High;\r\n"))
         << bytes;
+    // The line names the raise: the moment the screen showed for it.
+    EXPECT_EQ(history.Records[0].Alarm_Time, raised.Alarm_Time);
+    EXPECT_EQ(text, Param_Store::Format_Alarm_History_Line(history.Records[0]));
     const std::string event = server.Next_Event();
     const auto received = mail::testing::Mail_Of(event);
     ASSERT_TRUE(received) << event;

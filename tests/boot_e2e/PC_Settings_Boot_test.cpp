@@ -1,18 +1,21 @@
 // What a PC sets over the USB serial port of a booted device (`device --headless`), as the device
 // then acts on it: alarm mail set up on the submission port reaches a real SMTP server (aiosmtpd
-// with STARTTLS) on loopback when the board's level climbs through the alarm's limit; a logging
-// rate faster than the sampling rate is refused, as the screen never allows it; and a log at a
-// slow rate makes its rows as fast as that rate and no faster, also when the PC stores other
-// rates while it runs (the screen's Save stores them too; they apply to the next log).
+// with STARTTLS) on loopback when the board's level climbs through the alarm's limit, and names the
+// device's time of the alarm; a logging rate faster than the sampling rate is refused, as the screen
+// never allows it; and a log at a slow rate makes its rows as fast as that rate and no faster, also
+// when the PC stores other rates while it runs (the screen's Save stores them too; they apply to
+// the next log).
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "acq_engine/mail/testing/Smtp_Test_Server.h"
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "server/testing/PC_Serial_Client.h"
 #include "settings/Configuration_Manager.h"
+#include "settings/alarm_history/Alarm_History_File.h"
 #include "tests/boot_e2e/Device_Boot_Support.h"
 
 namespace boot_e2e::pc_settings_boot {
@@ -99,6 +102,13 @@ protected:
 
     std::string Ask(const std::string& request) { return pc_.Request(request); }
 
+    // The device's clock: this test shares the device's root, so its local time is the device's.
+    static platform::File_Time Device_Local_Time() {
+        platform::File_Time now = 0;
+        (void)platform::System_Time_To_File_Time(platform::Get_Local_Time(), now);
+        return now;
+    }
+
     static void Scenario(const std::string& statement) {
         const auto reply = platform::board_link::Request("scenario " + statement);
         ASSERT_TRUE(reply && reply->ok) << statement;
@@ -155,12 +165,25 @@ TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogS
     ASSERT_EQ(Ask("% 0 0 00532 ACHL ?;"), Frame(532, "ACHL ;"));
     ASSERT_EQ(Ask("% 0 0 00531 ALMID 1 CHID 1;TFT 0;TLOW 0;TUPR 5;HYSTE 1;AOUT 1;AMAIL 1;AENABLE 1;"),
               Frame(531, Accepted));
+    const platform::File_Time before = Device_Local_Time();
     ASSERT_NO_FATAL_FAILURE(Scenario("input 0 voltage ramp 1 9 3"));
     const auto mail = mail_server.Next_Mail(90s);
     ASSERT_TRUE(mail) << "no mail arrived";
+    const platform::File_Time after = Device_Local_Time();
     EXPECT_TRUE(mail->tls);
     EXPECT_EQ(mail->to, std::vector<std::string>{"op@plant.example"});
     EXPECT_NE(mail->data.find("Tank-high"), std::string::npos) << mail->data;
+    // The body starts with the alarm's history line: its time is the device's time of the alarm.
+    const std::size_t line_at = mail->data.find("AlarmTime:");
+    ASSERT_NE(line_at, std::string::npos) << mail->data;
+    const std::string line = mail->data.substr(line_at, mail->data.find("\r\n", line_at) - line_at);
+    const auto entry = Param_Store::Parse_Alarm_History_Line(std::wstring(line.begin(), line.end()));
+    ASSERT_TRUE(entry) << line;
+    EXPECT_EQ(entry->Channel_Number, 1);
+    platform::File_Time alarm_time = 0;
+    ASSERT_TRUE(platform::System_Time_To_File_Time(entry->Alarm_Time, alarm_time)) << line;
+    EXPECT_GE(alarm_time, before) << line;
+    EXPECT_LE(alarm_time, after) << line;
 
     // A log at 1 row a second from 5 samples a second, on the internal memory.
     ASSERT_EQ(Ask("% 0 0 00526 FPATH 2; FTYPE 1; FCREA 0; FNAMG 1; FNAME slow;"), Frame(526, Accepted));

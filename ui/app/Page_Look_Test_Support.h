@@ -128,6 +128,14 @@ inline std::vector<std::string> Look_Findings(platform::render::Renderer& render
             found.push_back(where + " " + platform::xaml::Narrow(theme) + ": " +
                             platform::render::Describe(f));
         }
+        // LOOK_PNG_DIR=folder: every frame checked is also saved there, as
+        // "<where> <theme>.png" with blanks as "_", for a person to look at.
+        if (const char* folder = std::getenv("LOOK_PNG_DIR")) {
+            std::string file = where + " " + platform::xaml::Narrow(theme) + ".png";
+            std::replace(file.begin(), file.end(), ' ', '_');
+            std::string error;
+            (void)renderer.Save_Png(std::filesystem::path(folder) / file, error);
+        }
     }
     return found;
 }

@@ -316,6 +316,8 @@ const std::vector<std::vector<std::wstring_view>> Home_Views = {
     {L"autoShutdownPopUpMsg"},
     {L"LoadingScreen"},
     {L"Home_Tool_Collapsed", L"!Home_Tool_Expanded", L"Home_Logging", L"Home_LoggingLabel"},
+    // A PC's link over the network: "Remote" and the link's icon beside the SD card's.
+    {L"RemoteText", L"ConnectionType", L"SDMemory"},
 };
 
 TEST_P(Home_Look_Language, NoCaptionIsCutOnTheLogInScreenTheHomeScreenItsPopUpsAndToolbars) {

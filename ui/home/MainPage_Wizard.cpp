@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cwchar>
 
 #include "common/Named_Objects.h"
@@ -188,9 +189,32 @@ bool Wizard_Entries_Valid(MainPage& page) {
     return page.isPhysicalInput.load() == 0 ? page.Validate_Virtual_Channel() : page.Validate_Channel_Input();
 }
 
+// A range as the channel list shows it after a settings load: both levels with the channel's
+// decimal places ("-5.000 to 5.000"), not as the boxes held them ("-5 to 5"). A level that is no
+// number leaves the text as it was.
+std::wstring Wizard_Range_Text(const std::wstring& low, const std::wstring& high, int places,
+                               const std::wstring& as_typed) {
+    const auto fixed = [places](const std::wstring& text, std::wstring& out) {
+        wchar_t* end = nullptr;
+        const double value = std::wcstod(text.c_str(), &end);
+        if (text.empty() || end == text.c_str() || *end != L'\0') return false;
+        std::array<wchar_t, 64> buffer{};
+        (void)std::swprintf(buffer.data(), buffer.size(), L"%.*f", std::clamp(places, 0, 6), value);
+        out = buffer.data();
+        return true;
+    };
+    std::wstring a, b;
+    return fixed(low, a) && fixed(high, b) ? a + L" to " + b : as_typed;
+}
+
 // The channel row the save builds, with the texts that are empty made "0".
 std::shared_ptr<InputChannel> Wizard_Build_Row(const MainPage& page, const Input_Settings& in,
                                                Range_Settings range) {
+    if (range.input_range_text != L"-")
+        range.input_range_text = Wizard_Range_Text(range.input_low, range.input_high, range.decimal_places,
+                                                   range.input_range_text);
+    range.display_range_text = Wizard_Range_Text(range.display_low, range.display_high, range.decimal_places,
+                                                 range.display_range_text);
     for (std::wstring* text : {&range.input_low, &range.input_high, &range.display_range_text,
                                &range.display_low, &range.display_high, &range.graph_low, &range.graph_high,
                                &range.zero_adjust, &range.unit, &range.filter, &range.k_factor}) {

@@ -313,7 +313,8 @@ void AlarmProcess::Alarm_Actions(const Raised_Alarm& raised) {
 }
 
 void AlarmProcess::AlarmProcess_Add_AlarmTo_History(const alarm_details::Alarm_Details_Message& details) {
-    (void)History.Add(details.Channel_Number, details.Alarm_Type, details.Send_Mail != 0, Hooks.send_mail);
+    (void)History.Add(details.Channel_Number, details.Alarm_Type, details.Alarm_Time, details.Send_Mail != 0,
+                      Hooks.send_mail);
 }
 
 int Apply_Alarm_Disable_Info(const Queue_Handle& queue, bool b_Enable, AlarmProcess& alarms) {

@@ -20,6 +20,7 @@
 #include "platform/testing/Waiting.h"
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
+#include "settings/alarm_history/Alarm_History_File.h"
 
 namespace {
 
@@ -407,6 +408,11 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     EXPECT_EQ(outputs, (std::vector<int>{2, 3, 4}));
     EXPECT_EQ(screenshot.Wait(0), platform::Wait_Result::Signalled);
     EXPECT_EQ(send_mail.Wait(0), platform::Wait_Result::Timed_Out);  // the thread's, not the raise's
+    const auto published = Take_Published();
+    ASSERT_EQ(published.size(), 3u);
+    // The thread comes to them later (as behind a slow mail): history and mails keep the raises'
+    // times, the ones the screen showed.
+    ASSERT_TRUE(Eventually([&] { return !(platform::Get_Local_Time() == published[2].details.Alarm_Time); }));
     ASSERT_TRUE(alarms_->Start_Alarm_Thread());
 
     ASSERT_TRUE(Eventually([&] {
@@ -422,7 +428,11 @@ TEST_F(AlarmProcess_Test, AlarmsRaisedTogetherAllReachHistoryMailScreenshotAndTr
     EXPECT_EQ(Param_Store::Record_Text(history.Records[1].Alarm_Type), L"Low");
     EXPECT_EQ(Param_Store::Record_Text(history.Records[2].Alarm_Type), L"Low");
     EXPECT_EQ(history.Records[2].Channel_Number, 2);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(history.Records[i].Alarm_Time, published[i].details.Alarm_Time) << i;
     std::lock_guard guard(lock);
+    EXPECT_EQ(mails[0], Param_Store::Format_Alarm_History_Line(history.Records[0]));
+    EXPECT_EQ(mails[1], Param_Store::Format_Alarm_History_Line(history.Records[2]));
     EXPECT_NE(mails[0].find(L"CHANNEL_NUM:1;ALARM_TYPE:High;\r\n"), std::wstring::npos);
     EXPECT_NE(mails[1].find(L"CHANNEL_NUM:2;ALARM_TYPE:Low;\r\n"), std::wstring::npos);
 }

@@ -77,9 +77,12 @@ bool Alarm_History::Load_Alarm_History() {
 }
 
 std::optional<std::wstring> Alarm_History::Add(std::int32_t i32_Channel_Number, std::int32_t i32_Alarm_Type,
-                                               bool b_Mail, const Mail_Sender& send_mail) {
-    const Entry entry{i32_Displayed_Channel_Number(i32_Channel_Number),
-                      std::wstring(Alarm_Type_Name(i32_Alarm_Type)), platform::Get_Local_Time()};
+                                               const platform::System_Time& alarm_time, bool b_Mail,
+                                               const Mail_Sender& send_mail) {
+    platform::File_Time valid = 0;
+    const Entry entry{
+        i32_Displayed_Channel_Number(i32_Channel_Number), std::wstring(Alarm_Type_Name(i32_Alarm_Type)),
+        platform::System_Time_To_File_Time(alarm_time, valid) ? alarm_time : platform::Get_Local_Time()};
     Build_History_Path();
     const bool exists =
         Param_Store::Configuration_Manager::Is_File_Exists(m_alarm_History_File_Path.c_str()) == 1;

@@ -43,7 +43,12 @@ public:
     // Appends the alarm as the newest line, or rewrites the file whole with the newest 50 once it
     // holds 50; then, with `b_Mail`, sends the e-mail with that line. When the file cannot be
     // opened nothing changes and no e-mail goes out. The line written, or nothing.
-    std::optional<std::wstring> Add(std::int32_t i32_Channel_Number, std::int32_t i32_Alarm_Type, bool b_Mail,
+    // The line carries `alarm_time`, the local time the alarm was raised: the thread may come to
+    // an alarm long after (each mail before it takes seconds), and the history, the mail and the
+    // active-alarm screen must name the same moment. A time that is no date (never set) is
+    // replaced by the time of writing rather than written as a meaningless file time.
+    std::optional<std::wstring> Add(std::int32_t i32_Channel_Number, std::int32_t i32_Alarm_Type,
+                                    const platform::System_Time& alarm_time, bool b_Mail,
                                     const Mail_Sender& send_mail);
 
     [[nodiscard]] std::int32_t i32_Count() const { return m_i32HistoryCount; }

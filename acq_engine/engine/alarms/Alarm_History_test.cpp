@@ -46,6 +46,32 @@ TEST(Alarm_History_Line_Test, HalvesAreSignedAndTheSettingsReaderTakesTheLineBac
               L"AlarmTime:1234-30;CHANNEL_NUM:16;ALARM_TYPE:Windows Out;\r\n");
 }
 
+// What a reader of a mail or of the file sees: the two halves of the alarm's local time, the low
+// one often negative; each comes back as that time.
+TEST(Alarm_History_Line_Test, HalvesNameTheAlarmsLocalTime) {
+    struct Case {
+        const char* what;
+        platform::System_Time time;  // year, month, day of the week, day, h, min, s, ms
+        std::wstring halves;
+    };
+    const Case cases[] = {
+        {"a Monday evening, low half negative", {2026, 12, 1, 14, 23, 56, 50, 609}, L"-916506096-31296550"},
+        {"a Thursday morning", {2024, 3, 4, 7, 9, 5, 3, 0}, L"-1974531712-31092846"},
+        {"the first moment a file time holds", {1601, 1, 1, 1, 0, 0, 0, 0}, L"0-0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        platform::File_Time file_time = 0;
+        ASSERT_TRUE(platform::System_Time_To_File_Time(c.time, file_time));
+        const std::wstring line = Format_History_Line(file_time, 1, L"High");
+        EXPECT_EQ(line, L"AlarmTime:" + c.halves + L";CHANNEL_NUM:1;ALARM_TYPE:High;\r\n");
+        auto entry =
+            Param_Store::Parse_Alarm_History_Line(std::wstring_view(line).substr(0, line.size() - 2));
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->Alarm_Time, c.time);
+    }
+}
+
 class Alarm_History_Test : public ::testing::Test {
 protected:
     void SetUp() override { std::filesystem::create_directories(SD_Card()); }
@@ -76,6 +102,8 @@ protected:
         out << Param_Store::Encode_Utf16le(text);
     }
 
+    static platform::System_Time Now() { return platform::Get_Local_Time(); }
+
     platform::testing::Temp_Device_Root root_;
     platform::testing::Test_Clock clock_;
     std::vector<std::wstring> mails_;
@@ -89,9 +117,11 @@ TEST_F(Alarm_History_Test, FirstAlarmCreatesTheFileTheSettingsLibraryReads) {
     Alarm_History history;
     history.Build_History_Path();
     EXPECT_FALSE(history.Load_Alarm_History());  // no file yet
-    const platform::System_Time now = platform::Get_Local_Time();
+    // The alarm thread comes to the alarm well after its raise: the line names the raise.
+    const platform::System_Time raised = Now();
+    clock_.Advance(5min);
 
-    auto line = history.Add(3, 0, false, mail_);
+    auto line = history.Add(3, 0, raised, false, mail_);
     ASSERT_TRUE(line);
     EXPECT_TRUE(mails_.empty());  // no mail flag
     EXPECT_EQ(history.i32_Count(), 1);
@@ -111,30 +141,38 @@ TEST_F(Alarm_History_Test, FirstAlarmCreatesTheFileTheSettingsLibraryReads) {
     ASSERT_EQ(list.Count, 1);
     EXPECT_EQ(list.Records[0].Channel_Number, 4);
     EXPECT_EQ(Param_Store::Record_Text(list.Records[0].Alarm_Type), L"High");
-    EXPECT_EQ(list.Records[0].Alarm_Time, now);
+    EXPECT_EQ(list.Records[0].Alarm_Time, raised);
+
+    // An alarm whose time was never set is stamped when it is written, never with a file time
+    // that is no date.
+    const platform::System_Time written = Now();
+    ASSERT_TRUE(history.Add(3, 0, platform::System_Time{}, false, mail_));
+    ASSERT_TRUE(settings.Initialize_AlarmHistory(list));
+    ASSERT_EQ(list.Count, 2);
+    EXPECT_EQ(list.Records[1].Alarm_Time, written);
 }
 
 TEST_F(Alarm_History_Test, MailGoesOutWithTheLineJustWritten) {
     Alarm_History history;
-    auto line = history.Add(17, 1, true, mail_);
+    auto line = history.Add(17, 1, Now(), true, mail_);
     ASSERT_TRUE(line);
     ASSERT_EQ(mails_.size(), 1u);
     EXPECT_EQ(mails_[0], *line);
     EXPECT_NE(line->find(L";CHANNEL_NUM:2;ALARM_TYPE:Low;\r\n"), std::wstring::npos);
     // An empty mail hook is simply skipped.
-    EXPECT_TRUE(history.Add(17, 1, true, {}));
+    EXPECT_TRUE(history.Add(17, 1, Now(), true, {}));
     EXPECT_EQ(history.i32_Count(), 2);
 }
 
 TEST_F(Alarm_History_Test, FiftyEntriesStayFiftyWithTheOldestGoneAndTheNewLast) {
     Alarm_History history;
     for (int i = 0; i < 50; ++i) {
-        ASSERT_TRUE(history.Add(i % 16, i % 5, false, mail_));
+        ASSERT_TRUE(history.Add(i % 16, i % 5, Now(), false, mail_));
         clock_.Advance(1s);
     }
     ASSERT_EQ(Lines().size(), 50u);
     const std::vector<std::wstring> before = Lines();
-    ASSERT_TRUE(history.Add(19, 3, true, mail_));
+    ASSERT_TRUE(history.Add(19, 3, Now(), true, mail_));
     const std::vector<std::wstring> after = Lines();
     ASSERT_EQ(after.size(), 50u);
     EXPECT_EQ(history.i32_Count(), 50);
@@ -145,7 +183,7 @@ TEST_F(Alarm_History_Test, FiftyEntriesStayFiftyWithTheOldestGoneAndTheNewLast) 
 
     // And once more: still 50, rewritten whole each time.
     clock_.Advance(1s);
-    ASSERT_TRUE(history.Add(0, 0, false, mail_));
+    ASSERT_TRUE(history.Add(0, 0, Now(), false, mail_));
     EXPECT_EQ(Lines().size(), 50u);
     EXPECT_EQ(Lines()[0], before[2]);
     EXPECT_EQ(history.i32_Count(), 50);
@@ -165,7 +203,7 @@ TEST_F(Alarm_History_Test, AnEarlierRunsFileIsContinued) {
     EXPECT_EQ(history.Entries()[1].i32_Channel, 2);
     EXPECT_FALSE(history.Load_Alarm_History());  // once per process
 
-    ASSERT_TRUE(history.Add(5, 2, false, mail_));
+    ASSERT_TRUE(history.Add(5, 2, Now(), false, mail_));
     EXPECT_EQ(history.i32_Count(), 4);
     auto lines = Lines();
     // Appended after whatever the file held, but on a line of its own, so that the cut line
@@ -192,7 +230,7 @@ TEST_F(Alarm_History_Test, AFileCutInsideACharacterStaysReadableAfterTheNextAlar
     history.Build_History_Path();
     ASSERT_TRUE(history.Load_Alarm_History());
     EXPECT_EQ(history.i32_Count(), 1);
-    ASSERT_TRUE(history.Add(0, 0, false, mail_));
+    ASSERT_TRUE(history.Add(0, 0, Now(), false, mail_));
     Param_Store::Configuration_Manager settings;
     Param_Store::AlarmHistory_Parameter_List list;
     ASSERT_TRUE(settings.Initialize_AlarmHistory(list));
@@ -204,14 +242,14 @@ TEST_F(Alarm_History_Test, AFileCutInsideACharacterStaysReadableAfterTheNextAlar
 TEST_F(Alarm_History_Test, WithoutTheCardTheLineAndTheMailAreLostAndNothingElseChanges) {
     std::filesystem::remove_all(SD_Card());
     Alarm_History history;
-    EXPECT_FALSE(history.Add(3, 0, true, mail_));
+    EXPECT_FALSE(history.Add(3, 0, Now(), true, mail_));
     EXPECT_TRUE(mails_.empty());
     EXPECT_EQ(history.i32_Count(), 0);
     EXPECT_TRUE(history.Entries().empty());
 
     // The card is back: the next alarm starts the file, alone in it.
     std::filesystem::create_directories(SD_Card());
-    ASSERT_TRUE(history.Add(4, 1, true, mail_));
+    ASSERT_TRUE(history.Add(4, 1, Now(), true, mail_));
     EXPECT_EQ(Lines().size(), 1u);
     EXPECT_EQ(history.i32_Count(), 1);
     EXPECT_EQ(history.Entries().size(), 1u);
