@@ -72,6 +72,22 @@ std::vector<pid_t> Reap_Children() {
     return reaped;
 }
 
+std::vector<Ended_Child> Reap_Named_Children() {
+    std::vector<Ended_Child> reaped;
+    for (;;) {
+        // Looked at before it is reaped: an ended child keeps its name until then.
+        siginfo_t info{};
+        if (::waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid == 0) break;
+        Ended_Child child{info.si_pid, {}};
+        std::ifstream comm("/proc/" + std::to_string(child.pid) + "/comm");
+        std::getline(comm, child.name);
+        int status = 0;
+        if (::waitpid(child.pid, &status, WNOHANG) != child.pid) break;
+        reaped.push_back(std::move(child));
+    }
+    return reaped;
+}
+
 void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono::milliseconds grace,
                      std::vector<pid_t>& reaped) {
     auto to_end = [&] {

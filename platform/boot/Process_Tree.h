@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
 namespace platform::boot {
@@ -23,5 +24,13 @@ void End_Descendants(pid_t ancestor, const std::vector<pid_t>& keep, std::chrono
 
 // Reaps every child that has ended, without waiting; their ids.
 std::vector<pid_t> Reap_Children();
+
+struct Ended_Child {
+    pid_t pid = -1;
+    std::string name;  // the executable's name as the kernel keeps it (at most 15 characters)
+};
+
+// Reaps every child that has ended, without waiting, each with the name it ran as.
+std::vector<Ended_Child> Reap_Named_Children();
 
 }  // namespace platform::boot

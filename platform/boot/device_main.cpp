@@ -3,7 +3,9 @@
 // Prepares the device root (storage folders, registry keys, the program files of the build as the
 // operating-system image in "Windows"), starts the simulated board (devsim) and then
 // "\Windows\BootLauncher.exe" when the image has it. A reset request restarts the programs; a
-// power-off request, Ctrl-C or SIGTERM ends every process the device started and stops it.
+// power-off request (also the board's, when the device switches itself off), Ctrl-C or SIGTERM
+// ends every process the device started and stops it. A program of the device that dies without
+// another program having ended it restarts the programs, as the device's watchdog resets it.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -27,6 +30,7 @@
 #include "platform/Device_Root.h"
 #include "platform/boot/Device_Image.h"
 #include "platform/boot/Process_Tree.h"
+#include "platform/boot/Watchdog.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/File_Replace.h"
 #include "platform/kernel/Abandoned_Objects.h"
@@ -74,10 +78,12 @@ public:
     Main_Loop_Wake(const Main_Loop_Wake&) = delete;
     Main_Loop_Wake& operator=(const Main_Loop_Wake&) = delete;
 
-    void Wait() {
+    // Sleeps until woken, or at most `limit_ms` (-1: no limit).
+    void Wait(int limit_ms = -1) {
         pollfd watch[2] = {{g_wake_pipe[0], POLLIN, 0}, {watch_, POLLIN, 0}};
         // Without a watch on the folder (no inotify), a power request is looked for each second.
-        const int timeout_ms = watch_ >= 0 && g_wake_pipe[0] >= 0 ? -1 : 1000;
+        int timeout_ms = watch_ >= 0 && g_wake_pipe[0] >= 0 ? -1 : 1000;
+        if (limit_ms >= 0 && (timeout_ms < 0 || limit_ms < timeout_ms)) timeout_ms = limit_ms;
         if (::poll(watch, 2, timeout_ms) < 0) return;
         char drain[256];
         while (g_wake_pipe[0] >= 0 && ::read(g_wake_pipe[0], drain, sizeof drain) > 0) {
@@ -107,6 +113,12 @@ constexpr const char* Usage =
 constexpr const wchar_t* Boot_Launcher = L"\\Windows\\BootLauncher.exe";
 constexpr auto Board_Start_Timeout = 30s;
 constexpr auto End_Grace = 3s;
+
+// After a start of the programs the boot launcher decides what runs: it verifies a new
+// application and falls back to the copy before it, ending and starting programs itself (its
+// launch delay, two verification waits and the ends between them). A program that dies within
+// this time is judged at its end: it is a fault only when no program of its name runs then.
+constexpr auto Boot_Settle = 20s;
 
 std::optional<Options> Parse(int argc, char** argv) {
     Options options;
@@ -167,12 +179,14 @@ pid_t Start_Board(const fs::path& devsim, const fs::path& root, char model) {
     return -1;
 }
 
-void Start_Programs() {
+// `quiet`: only a failure is printed.
+void Start_Programs(bool quiet = false) {
+    platform::process::Clear_Termination_Marks();
     if (!fs::exists(platform::Device_Root() / "Windows" / "BootLauncher.exe")) {
         std::printf("No \\Windows\\BootLauncher.exe in the image yet: only the board runs.\n");
     } else if (!platform::process::Start_Program(Boot_Launcher)) {
         std::printf("\\Windows\\BootLauncher.exe could not be started.\n");
-    } else if (::isatty(STDOUT_FILENO) != 1) {
+    } else if (!quiet && ::isatty(STDOUT_FILENO) != 1) {
         // For the programs that start a device and follow its output; a person needs only the ports.
         std::printf("Started \\Windows\\BootLauncher.exe.\n");
     }
@@ -208,6 +222,7 @@ platform::board_link::Owned_Fd Prepare_Device(const fs::path& root, const fs::pa
     installed = files.size();
     (void)platform::Remove_Abandoned_Kernel_Objects();
     (void)platform::power::Take_Power_Request();  // a request left by a previous run is stale
+    platform::power::Forget_Watchdog_Restart();
     return lock;
 }
 
@@ -260,36 +275,112 @@ void Print_Where(const Device& device) {
     }
 }
 
+// The device's watchdog: what it saw of the programs since they were last started.
+struct Program_Watch {
+    std::chrono::steady_clock::time_point started;
+    std::vector<std::string_view> died_while_booting;
+    platform::boot::Restart_Budget restarts;
+};
+
+// Ends the programs (the board stays, back at its power-on state) and starts them again.
+void Restart_Programs(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped, bool quiet) {
+    platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
+    (void)platform::board_link::Request("reset");
+    (void)platform::Remove_Abandoned_Kernel_Objects();
+    Start_Programs(quiet);
+    watch.started = std::chrono::steady_clock::now();
+    watch.died_while_booting.clear();
+}
+
+// A program died: every program starts again, as the device's watchdog resets it, and the
+// touch-screen program started next tells the operator. A log that was running ends with its rows
+// (the storage program closes it, or a killed one left every row it wrote), and nothing shows a
+// log running that nobody writes: restarting the one program alone would leave its peers in the
+// middle of their exchanges with it (a new storage program would split the log into a second
+// file; a new engine would redo its start-up under a running screen). False when the programs
+// keep dying and the device stops instead.
+bool Watchdog_Restart(Device& device, Program_Watch& watch, std::vector<pid_t>& reaped,
+                      std::string_view program) {
+    if (!watch.restarts.Take(std::chrono::steady_clock::now())) {
+        std::printf("Watchdog: %.*s ended unexpectedly again; the programs keep failing, stopping.\n",
+                    static_cast<int>(program.size()), program.data());
+        return false;
+    }
+    std::printf("Watchdog: %.*s ended unexpectedly; restarting the programs.\n",
+                static_cast<int>(program.size()), program.data());
+    std::fflush(stdout);
+    // The old programs are gone before the note is left, so that only the new ones read it.
+    platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
+    if (!platform::power::Record_Watchdog_Restart(program))
+        std::fprintf(stderr, "device: the watchdog restart cannot be noted for the screen\n");
+    Restart_Programs(device, watch, reaped, true);
+    return true;
+}
+
 // Runs until a signal, a power-off or a board that does not start again: a board that ended is
-// started again, a reset restarts the programs.
+// started again, a reset restarts the programs, and so does a program that dies.
 void Run_Until_Stopped(Device& device, Main_Loop_Wake& wake, std::vector<pid_t>& reaped) {
+    Program_Watch watch;
+    watch.started = std::chrono::steady_clock::now();
     bool running = true;
     while (running) {
         if (g_signal != 0) break;
-        for (pid_t pid : platform::boot::Reap_Children()) {
-            if (pid != device.board) continue;
-            std::printf("The simulated board ended; starting it again.\n");
-            std::fflush(stdout);
-            device.board = Start_Board(device.devsim, device.root, device.model);
-            if (device.board < 0) {
-                std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
-                running = false;
-            }
-        }
+        // A request first: the programs it ends are no fault of theirs.
         auto request = platform::power::Take_Power_Request();
         if (request == platform::power::Power_Request::Off) {
             std::printf("Power off.\n");
-            running = false;
-        } else if (request == platform::power::Power_Request::Reset) {
+            break;
+        }
+        if (request == platform::power::Power_Request::Reset) {
             std::printf("Reset: restarting the programs.\n");
             std::fflush(stdout);
-            platform::boot::End_Descendants(::getpid(), {device.board}, End_Grace, reaped);
-            (void)platform::board_link::Request("reset");
-            (void)platform::Remove_Abandoned_Kernel_Objects();
-            Start_Programs();
+            platform::power::Forget_Watchdog_Restart();
+            Restart_Programs(device, watch, reaped, false);
             continue;  // a request may have come during the restart
         }
-        if (running) wake.Wait();
+        std::optional<std::string_view> died;
+        for (const auto& child : platform::boot::Reap_Named_Children()) {
+            if (child.pid == device.board) {
+                std::printf("The simulated board ended; starting it again.\n");
+                std::fflush(stdout);
+                device.board = Start_Board(device.devsim, device.root, device.model);
+                if (device.board < 0) {
+                    std::fprintf(stderr, "device: the simulated board does not start again; stopping\n");
+                    running = false;
+                }
+                continue;
+            }
+            const auto program = platform::boot::Watched_Program(child.name);
+            if (!program || platform::process::Take_Termination_Mark(child.pid)) continue;
+            if (std::chrono::steady_clock::now() - watch.started < Boot_Settle) {
+                watch.died_while_booting.push_back(*program);
+            } else if (!died) {
+                died = program;
+            }
+        }
+        const auto settled = watch.started + Boot_Settle;
+        if (running && !died && !watch.died_while_booting.empty() &&
+            std::chrono::steady_clock::now() >= settled) {
+            for (std::string_view program : watch.died_while_booting) {
+                if (!platform::process::Is_Process_Running(std::wstring(program.begin(), program.end()))) {
+                    died = program;
+                    break;
+                }
+            }
+            watch.died_while_booting.clear();
+        }
+        if (running && died) {
+            running = Watchdog_Restart(device, watch, reaped, *died);
+            continue;
+        }
+        if (!running) break;
+        int limit_ms = -1;
+        if (!watch.died_while_booting.empty()) {
+            const auto left =
+                std::chrono::ceil<std::chrono::milliseconds>(settled - std::chrono::steady_clock::now());
+            limit_ms = static_cast<int>(std::max<std::int64_t>(0, left.count()));
+        }
+        wake.Wait(limit_ms);
     }
 }
 

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -137,6 +139,62 @@ struct Text_Reader {
     }
 };
 
+// A write-only stream, which may lie on a medium of a set size: a write that does not fit in what is left of
+// the medium fails whole with "no space", as on a full card, and nothing of it reaches the file
+// (a log keeps whole rows). What the medium holds is measured again every Measure_Period; in
+// between, this stream's own writes are counted on the last measure.
+struct Sized_Writer {
+    static constexpr std::chrono::milliseconds Measure_Period{250};
+    using Clock = std::chrono::steady_clock;
+
+    int fd;
+    std::filesystem::path host;
+    std::uint64_t room = 0;
+    Clock::time_point measured{};
+    bool sized = true;
+
+    bool Measure() {
+        const auto left = Medium_Room(host);
+        measured = Clock::now();
+        sized = left.has_value();
+        room = left.value_or(0);
+        return sized;
+    }
+
+    static ssize_t Write(void* cookie, const char* data, size_t size) {
+        auto* self = static_cast<Sized_Writer*>(cookie);
+        if (Clock::now() - self->measured >= Measure_Period || (self->sized && size > self->room))
+            (void)self->Measure();
+        // A cookie's write tells an error by writing nothing (the C library takes -1 for a count).
+        if (self->sized && size > self->room) {
+            errno = ENOSPC;
+            return 0;
+        }
+        size_t done = 0;
+        while (done < size) {
+            const ssize_t put = ::write(self->fd, data + done, size - done);
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) break;
+            done += static_cast<size_t>(put);
+        }
+        self->room -= std::min<std::uint64_t>(self->room, done);
+        return static_cast<ssize_t>(done);
+    }
+    static int Seek(void* cookie, off64_t* offset, int whence) {
+        auto* self = static_cast<Sized_Writer*>(cookie);
+        const off64_t at = ::lseek64(self->fd, *offset, whence);
+        if (at < 0) return -1;
+        *offset = at;
+        return 0;
+    }
+    static int Close(void* cookie) {
+        auto* self = static_cast<Sized_Writer*>(cookie);
+        const int result = ::close(self->fd);
+        delete self;
+        return result;
+    }
+};
+
 }  // namespace
 
 Stream Open_Stream(std::wstring_view device_path, std::string_view mode_text, File_Access access) {
@@ -189,6 +247,17 @@ Stream Open_Stream(std::wstring_view device_path, std::string_view mode_text, Fi
         if (stream == nullptr) {
             ::close(fd);
             delete reader;
+        }
+    } else if ((mode->flags & O_ACCMODE) == O_WRONLY) {
+        // A medium may be given its size while the file is open (a card filling during a log).
+        auto* writer = new Sized_Writer{fd, *host};
+        (void)writer->Measure();
+        cookie_io_functions_t functions{nullptr, Sized_Writer::Write, Sized_Writer::Seek,
+                                        Sized_Writer::Close};
+        stream = ::fopencookie(writer, mode->stdio_mode, functions);
+        if (stream == nullptr) {
+            ::close(fd);
+            delete writer;
         }
     } else {
         stream = ::fdopen(fd, mode->stdio_mode);

@@ -135,4 +135,46 @@ TEST_F(File_Stream_Test, SecretsAreReadableByTheDeviceUserOnly) {
     }
 }
 
+// A card given a capacity fills as a card does: a write that does not fit fails whole (a log keeps
+// whole rows), also when the capacity shrinks under a stream already open; what fitted stays.
+TEST_F(File_Stream_Test, AWriteBeyondTheCardsCapacityFailsAsOnAFullCard) {
+    fs::create_directories(Host("SDMemory/Log"));
+    fs::create_directories(Host("run"));
+    Write("SDMemory/other.txt", std::string(400, 'o'));
+    Write("run/SDMemory.capacity", "1000\n");
+    for (const char* mode : {"wb", "a"}) {
+        SCOPED_TRACE(mode);
+        auto stream = pfs::Open_Stream(L"\\SDMemory\\Log\\log.csv", mode);
+        ASSERT_TRUE(stream);
+        std::setvbuf(stream.get(), nullptr, _IONBF, 0);
+        const std::string row(100, 'r');
+        int written = 0;
+        while (std::fwrite(row.data(), 1, row.size(), stream.get()) == row.size()) ++written;
+        EXPECT_EQ(written, std::string(mode) == "wb" ? 6 : 0);
+        EXPECT_EQ(errno, ENOSPC);
+        EXPECT_EQ(fs::file_size(Host("SDMemory/Log/log.csv")), 600u);
+    }
+    // Room made on the card is written to again; a capacity cut below what is there stops writes.
+    fs::remove(Host("SDMemory/other.txt"));
+    {
+        auto stream = pfs::Open_Stream(L"\\SDMemory\\Log\\log.csv", "a");
+        ASSERT_TRUE(stream);
+        std::setvbuf(stream.get(), nullptr, _IONBF, 0);
+        EXPECT_EQ(std::fwrite("1234", 1, 4, stream.get()), 4u);
+        Write("run/SDMemory.capacity", "500\n");
+        // The new size is seen within the stream's measuring period.
+        bool refused = false;
+        for (int i = 0; i < 2000 && !refused; ++i) {
+            std::clearerr(stream.get());
+            refused = std::fwrite("x", 1, 1, stream.get()) != 1;
+        }
+        EXPECT_TRUE(refused);
+    }
+    // Without a capacity the card is the host's file system.
+    fs::remove(Host("run/SDMemory.capacity"));
+    auto stream = pfs::Open_Stream(L"\\SDMemory\\Log\\log.csv", "a");
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(std::fwrite("more", 1, 4, stream.get()), 4u);
+}
+
 }  // namespace

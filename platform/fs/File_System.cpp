@@ -169,6 +169,12 @@ bool Copy_Content(int from, int to) {
 
 }  // namespace
 
+std::optional<std::uint64_t> Medium_Room(const std::filesystem::path& host) {
+    const std::optional<Medium_Size> medium = Sized_Medium(host);
+    if (!medium) return std::nullopt;
+    return medium->capacity > medium->used ? medium->capacity - medium->used : 0;
+}
+
 std::uint32_t Last_Error() { return Thread_Last_Error; }
 
 void Set_Last_Error(std::uint32_t error) { Thread_Last_Error = error; }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,6 +90,10 @@ std::uint32_t Get_File_Attributes(std::wstring_view path);  // Invalid_Attribute
                                        std::uint64_t* total, std::uint64_t* total_free);
 
 inline constexpr const char* Medium_Capacity_Suffix = ".capacity";
+// The bytes left on the medium of a host path inside the device root when the medium is sized
+// (as above); none when it is as large as the host's file system. Writes through Open_Stream
+// stop there, as on a full card.
+std::optional<std::uint64_t> Medium_Room(const std::filesystem::path& host);
 // The device's internal flash, "\NANDFlash\": 1 GiB. The flash part of the device's board, which
 // holds the operating system's image apart; the programs see this much for the settings, the
 // installed application, its backup, a firmware package being installed and logs.

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +88,42 @@ std::optional<Power_Request> Take_Power_Request() {
     ::unlink(claimed.c_str());
     if (!text) return std::nullopt;
     return Parse_Request(*text);
+}
+
+bool Record_Watchdog_Restart(std::string_view program) {
+    return Write_File(Run_Folder() / "watchdog_restart", std::string(program) + "\n");
+}
+
+std::optional<std::string> Take_Watchdog_Restart() {
+    // Claimed by a rename as a power request is: one reader gets it.
+    const std::filesystem::path file = Run_Folder() / "watchdog_restart";
+    std::filesystem::path claimed = file;
+    claimed += ".taken." + std::to_string(::getpid());
+    if (::rename(file.c_str(), claimed.c_str()) != 0) return std::nullopt;
+    auto text = Read_File(claimed);
+    ::unlink(claimed.c_str());
+    return text;
+}
+
+void Forget_Watchdog_Restart() { ::unlink((Run_Folder() / "watchdog_restart").c_str()); }
+
+namespace {
+constexpr std::string_view Bench_Idle_Area = "Bench_Idle_Time";
+}  // namespace
+
+bool Add_Bench_Idle_Time(std::uint32_t ms) {
+    Shared_Area area = Shared_Area::Create_Or_Open(Bench_Idle_Area, sizeof(std::uint32_t));
+    if (!area) return false;
+    std::atomic_ref<std::uint32_t>(*static_cast<std::uint32_t*>(area.Data())).fetch_add(ms);
+    return true;
+}
+
+Bench_Idle_Time::Bench_Idle_Time()
+    : area_(Shared_Area::Create_Or_Open(Bench_Idle_Area, sizeof(std::uint32_t))) {}
+
+std::uint32_t Bench_Idle_Time::Take() {
+    if (!area_) return 0;
+    return std::atomic_ref<std::uint32_t>(*static_cast<std::uint32_t*>(area_.Data())).exchange(0);
 }
 
 std::uint32_t Current_Power_State() {

@@ -2,8 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/kernel/Shared_Area.h"
 
 namespace platform::power {
 
@@ -29,6 +32,30 @@ enum class Power_Request { Reset, Off };
 // each request is acted on once.
 std::optional<Power_Request> Read_Power_Request();
 std::optional<Power_Request> Take_Power_Request();
+
+// The boot program's watchdog restarts the device's programs when one of them dies; like a
+// device's reset-cause register, the restart leaves the name of the program that died
+// ("server.exe") for the programs started after it. Take_Watchdog_Restart reads it once and
+// forgets it (the touch-screen program tells the operator at its start).
+[[nodiscard]] bool Record_Watchdog_Restart(std::string_view program);
+std::optional<std::string> Take_Watchdog_Restart();
+void Forget_Watchdog_Restart();
+
+// The bench's way to let the screen's inactivity time pass without waiting for it
+// (`devctl idle SECONDS`, and the tests): the time given is added to a count kept in a shared
+// area of the device root, which the touch-screen program takes on its next 40 ms tick and runs
+// its inactivity rule over, tick by tick, as that long without a touch would. The area lives
+// while the touch-screen program holds it (Bench_Idle_Time); time added while none runs is lost.
+[[nodiscard]] bool Add_Bench_Idle_Time(std::uint32_t ms);
+class Bench_Idle_Time {
+public:
+    Bench_Idle_Time();
+    // The time added since the last call, in ms.
+    std::uint32_t Take();
+
+private:
+    Shared_Area area_;
+};
 
 // The last state requested by any program of the device root (Power_State_On before any request).
 std::uint32_t Current_Power_State();

@@ -264,8 +264,22 @@ bool Is_Process_Running(std::wstring_view exe_name) {
 
 namespace {
 
+std::filesystem::path Termination_Mark(int pid) {
+    return Device_Root() / "run" / "terminated" / std::to_string(pid);
+}
+
 void Kill_And_Wait(int pid) {
-    if (::kill(pid, SIGKILL) != 0) return;
+    // The boot program, which watches the programs, asks for the mark when the process has gone:
+    // an end asked for is no fault of the program.
+    std::error_code error;
+    std::filesystem::create_directories(Termination_Mark(pid).parent_path(), error);
+    if (const int mark = ::open(Termination_Mark(pid).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        mark >= 0)
+        ::close(mark);
+    if (::kill(pid, SIGKILL) != 0) {
+        std::filesystem::remove(Termination_Mark(pid), error);
+        return;
+    }
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (!Is_Gone(pid) && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -279,6 +293,16 @@ bool End_Process(std::wstring_view exe_name) {
     if (found.empty()) return false;
     Kill_And_Wait(found.front().id);
     return true;
+}
+
+bool Take_Termination_Mark(int id) {
+    std::error_code error;
+    return std::filesystem::remove(Termination_Mark(id), error);
+}
+
+void Clear_Termination_Marks() {
+    std::error_code error;
+    std::filesystem::remove_all(Device_Root() / "run" / "terminated", error);
 }
 
 bool Terminate_Process(int id) {

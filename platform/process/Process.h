@@ -41,6 +41,13 @@ bool End_Process(std::wstring_view exe_name);
 // of this device root has the id (it has ended meanwhile, or belongs to another root).
 bool Terminate_Process(int id);
 
+// For the boot program, which restarts the device when a program dies: whether the process of
+// that id was ended through End_Process or Terminate_Process (another program asked for its end)
+// rather than dying by itself. The mark is taken: each end is told once. Clear_Termination_Marks
+// forgets the marks of processes that are gone (at a start of the programs).
+bool Take_Termination_Mark(int id);
+void Clear_Termination_Marks();
+
 // The folder of the running program's file in device form with its trailing "\" ("\Windows\");
 // empty when the program does not lie inside the device root.
 std::wstring Get_Exe_Directory();

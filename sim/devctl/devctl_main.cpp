@@ -29,6 +29,8 @@
 //     screen-record FILE.txt                what that frame shows, as text: a line per element
 //                                           drawn, "kind<TAB>name<TAB>x y w h<TAB>state<TAB>
 //                                           text", the state enabled|disabled[,checked]
+//     idle SECONDS                          that long without a touch passes at once for the
+//                                           screen's dimming and switch-off (1-3600)
 //     wlan list                             the networks in range and the connection
 //     wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss]
 //                                           a network comes into range (S: open, wep, shared,
@@ -58,6 +60,7 @@
 
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
+#include "platform/power/Power.h"
 #include "platform/render/Capture_Request.h"
 #include "sim/board/Scenario_Text.h"
 #include "sim/devctl/Media_Slots.h"
@@ -70,7 +73,7 @@ constexpr const char* Usage =
     "       usb connect|disconnect | fault frontend none|silent|wrong-status [S]|malformed |\n"
     "       fault gauge none|transfer | bsl normal|pins-only|silent|external | bsl dump ADDR LEN |\n"
     "       sd pull|insert | usb-stick pull|insert | screenshot FILE.png |\n"
-    "       screen-record FILE.txt |\n"
+    "       screen-record FILE.txt | idle SECONDS |\n"
     "       wlan list | wlan add SSID [security=S] [key=K] [cipher=C] [signal=N] [bss=ess|ibss] |\n"
     "       wlan remove SSID | wlan security SSID S [KEY] | wlan signal SSID N | wlan fail SSID on|off |\n"
     "       wlan delay MS | adapters [NAME present|absent]\n";
@@ -268,6 +271,17 @@ int Run(const std::vector<std::string>& a) {
     if (command == "screenshot" && n == 2) return Screenshot(a[1], false);
     if (command == "screen-record" && n == 2) return Screenshot(a[1], true);
     if (command == "wlan") return Wlan(a);
+    if (command == "idle" && n == 2) {
+        // Seconds without a touch for the screen's inactivity rule (dimming, switch-off), at once.
+        char* end = nullptr;
+        const long seconds = std::strtol(a[1].c_str(), &end, 10);
+        if (*end != '\0' || seconds < 1 || seconds > 3600) return Usage_Error();
+        if (!platform::power::Add_Bench_Idle_Time(static_cast<std::uint32_t>(seconds) * 1000u)) {
+            std::fprintf(stderr, "devctl: the screen's inactivity time cannot be reached\n");
+            return 1;
+        }
+        return 0;
+    }
     if (command == "adapters" && n == 1) return Ask("adapter list", true);
     if (command == "adapters" && n == 3 && (a[2] == "present" || a[2] == "absent")) {
         return Ask("adapter present " + a[1] + (a[2] == "present" ? " 1" : " 0"));

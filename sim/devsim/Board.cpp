@@ -14,6 +14,7 @@
 #include "platform/Device_Root.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/fs/File_Replace.h"
+#include "platform/power/Power.h"
 #include "platform/trace/Trace.h"
 #include "sim/board/Scenario_Text.h"
 
@@ -295,8 +296,15 @@ Board_Reply Board::I2C1(std::string_view hex) {
     std::int64_t now = Now_Ms();
     Record_Commands_Locked(*bytes, now);
     const bool was_in_loader = front_end_.In_Bootstrap_Loader();
+    const bool was_powered_off = front_end_.Powered_Off();
     Deliver_Locked(front_end_.Receive(*bytes, now));
     Enter_Loader_On_Command_Locked(was_in_loader);
+    // The front end's power-off command cuts the device's supply: the whole device goes off, not
+    // the front end alone behind programs that would go on answering with its last values.
+    if (!was_powered_off && front_end_.Powered_Off() &&
+        !platform::power::Set_System_Power_State(L"", platform::power::Power_State_Off, 0)) {
+        std::fprintf(stderr, "devsim: the power-off cannot be handed to the device\n");
+    }
     // A command may have started the sampling: the clock takes up its pace at once.
     Hurry_Clock();
     return Ok();

@@ -82,6 +82,12 @@ int Brightness_Control::b_Put_BackLight_In_Idle_Mode() {
 }
 
 int Brightness_Control::Inactivity_Tick() {
+    for (std::uint32_t passed = bench_idle_.Take() / Tick_Ms; passed > 0; --passed) Inactivity_Step();
+    Inactivity_Step();
+    return 1;
+}
+
+void Brightness_Control::Inactivity_Step() {
     const std::int32_t elapsed = inactivity_ms_ += Tick_Ms;
     const bool nobody_logged_in = is_Logged_Out != 0;
     const bool powered_or_linked = adapter_detected_ != 0 || pc_app_connected_ != 0;
@@ -95,5 +101,4 @@ int Brightness_Control::Inactivity_Tick() {
             inactivity_ms_ = 0;
         }
     }
-    return 1;
 }

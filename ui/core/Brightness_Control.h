@@ -13,6 +13,7 @@
 
 #include "platform/drivers/Stream_Device.h"
 #include "platform/kernel/Named_Event.h"
+#include "platform/power/Power.h"
 
 enum BRIGHTNESS_STATE : std::int32_t {
     BRIGHTNESS_DIMMED = 0,          // the backlight at its dimmed level (also the start)
@@ -54,7 +55,8 @@ public:
     int Wake_Up();
     // Dims the backlight (level 40, the kept level stays) and marks nobody logged in. 1.
     int b_Put_BackLight_In_Idle_Mode();
-    // One 40 ms tick of the inactivity rule. 1.
+    // One 40 ms tick of the inactivity rule, after the ticks of the time a bench let pass
+    // (platform::power::Add_Bench_Idle_Time). 1.
     int Inactivity_Tick();
 
     void Set_Logged_Out(bool logged_out) { is_Logged_Out = logged_out ? 1 : 0; }
@@ -77,4 +79,7 @@ private:
     std::atomic<std::uint8_t> adapter_detected_{0};
     std::atomic<std::uint8_t> pc_app_connected_{0};
     platform::Named_Event turn_off_device_;
+    platform::power::Bench_Idle_Time bench_idle_;
+
+    void Inactivity_Step();
 };

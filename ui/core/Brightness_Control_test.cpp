@@ -93,6 +93,24 @@ TEST_F(Brightness_Test, LoggedOutOnBatteryIdlesAfterAMinuteAndSwitchesOffAfterFi
     EXPECT_EQ(New_Power_Requests(), std::vector<std::uint32_t>{Power_State_User_Idle});
 }
 
+// The bench's five minutes (devctl idle) run the rule tick by tick on the next tick: the idle step
+// and the switch-off come as they would, unless a PC application is connected.
+TEST_F(Brightness_Test, TimeTheBenchLetsPassRunsTheRuleTickByTick) {
+    for (const bool pc : {false, true}) {
+        SCOPED_TRACE(pc ? "a PC connected" : "nobody");
+        Brightness_Control control;
+        control.Set_PC_App_Connected(pc);
+        (void)New_Power_Requests();
+        ASSERT_TRUE(platform::power::Add_Bench_Idle_Time(299960));
+        EXPECT_EQ(control.Inactivity_Tick(), 1);
+        EXPECT_EQ(Switched_Off(), !pc);
+        EXPECT_EQ(New_Power_Requests().size(), pc ? 0u : 2u);  // idle at the minute, at the switch-off
+        EXPECT_EQ(control.Get_Inactivity_Time(), pc ? 0 : 300000);
+        EXPECT_EQ(control.Inactivity_Tick(), 1);  // the time is taken once
+        EXPECT_EQ(control.Get_Inactivity_Time(), pc ? 40 : 300040);
+    }
+}
+
 TEST_F(Brightness_Test, ATouchJustBeforeTheMinuteStartsTheCountOver) {
     Brightness_Control control;
     Run_For(control, 59960ms);

@@ -389,6 +389,8 @@ public:
     // The storage program ended a log whose medium went away or filled up: says which, by the
     // medium the data session chose.
     void Show_Log_Medium_Lost();
+    // At the start after the device's watchdog restarted the programs: says which one had died.
+    void Tell_Of_Watchdog_Restart();
     void Fill_Stored_File_List(bool isLog);
     // The sum of the folder's entries in KB and the date of the entry found last; both left as
     // they are when the folder cannot be searched.

@@ -55,7 +55,8 @@ void MainPage::Show_Connection_State(std::uint8_t connection) {
                  ConnectionType, USB_Connection, Ethernet_Connection, WiFi_Connection}) {
             Collapse(element);
         }
-        Brightness_Control::get_Instance()->Set_PC_App_Connected(false);
+        // A PC on the network link keeps the device on as one on the cable does.
+        Brightness_Control::get_Instance()->Set_PC_App_Connected(isRemoteConnected.load() != 0);
         return;
     }
     // A PC takes over the device: whoever works on the screen is logged out.

@@ -578,6 +578,9 @@ void MainPage::Remote_Connection(bool connected) {
         (void)Go_To_State((connected ? Remote_States : Local_States)[static_cast<std::size_t>(mode)], true);
     }
     isRemoteConnected = connected ? 1 : 0;
+    // A PC application on the network link (Ethernet or WiFi) keeps the device on, as one
+    // announced on the cable does; the link's end leaves that to the cable's state.
+    Brightness_Control::get_Instance()->Set_PC_App_Connected(connected || g_bRemote_Link_Active.load() != 0);
 }
 
 void MainPage::Selection_Refresh(int slot) {

@@ -6,6 +6,8 @@
 #include <unordered_map>
 
 #include "common/Named_Objects.h"
+#include "platform/fs/Wide_Text.h"
+#include "platform/power/Power.h"
 #include "platform/trace/Trace.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/app/Page_Elements.h"
@@ -353,6 +355,17 @@ void MainPage::Open_Queues() {
     hAlarmDisableQueue = queues->Create_Queue_Int100(false, named_objects::Alarm_Disable_Info);
 }
 
+void MainPage::Tell_Of_Watchdog_Restart() {
+    // The device restarted every program because one died: a log that ran has ended (its rows
+    // stay), and the operator learns why the screen starts afresh.
+    const auto program = platform::power::Take_Watchdog_Restart();
+    if (!program) return;
+    (void)Show_Info_Message(L"The device restarted after " + platform::From_Utf8(*program) +
+                            L" stopped unexpectedly. A running log was ended; its rows are kept.");
+    // The restart may have come while nobody looked: the message stays until it is touched.
+    popupTimeoutTicks = 0;
+}
+
 HRESULT MainPage::OnLoaded() {
     const HRESULT hr = InitializeComponent();
     Set_Captions();
@@ -370,5 +383,6 @@ HRESULT MainPage::OnLoaded() {
     }
     (void)ChannelDataQueue::get_Instance();
     storedFilesShowInternal = 1;
+    Tell_Of_Watchdog_Restart();
     return hr;
 }

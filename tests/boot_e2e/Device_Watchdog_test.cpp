@@ -1,0 +1,424 @@
+// Nothing stops in silence, on a device booted by `device` (headless; the screen is read from the
+// touch-screen program's record of its frame, as `devctl screen-record` writes it):
+// - the storage program, then the command server killed (SIGKILL) while a log runs: the device's
+//   watchdog restarts the programs, the screen says which program stopped and shows no running log, the log keeps every
+//   row it had, numbered without a hole, and a new log writes a file of its own;
+// - a card that fills during a log: the log ends with the medium's message, its rows stay;
+// - a PC application on Modbus/TCP keeps the device on past the switch-off time (the bench moves
+//   the screen's inactivity count, `devctl idle`), its live value changing; without it the device
+//   switches itself off, and then no port of it answers.
+// The log is started as the engine's trigger starts one (another program than the screen sets
+// the log mode), so that the screen follows it as it follows a trigger.
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <bit>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/kernel/Abandoned_Objects.h"
+#include "platform/process/Process.h"
+#include "platform/render/Capture_Request.h"
+#include "platform/testing/Child_Process.h"
+#include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
+#include "tests/modbus/Modbus_Test_Support.h"
+#include "tests/ui/PC_Serial_Link.h"
+#include "ui/review/testing/Stored_Log.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using platform::testing::Child_Process;
+using platform::testing::Eventually;
+
+constexpr auto Boot_Limit = 180s;
+constexpr auto Restart_Limit = 120s;
+constexpr std::string_view Running_Line = "Device running; Ctrl-C stops it.";
+
+// The device's standard output, read on a thread of its own so that the device never blocks on it.
+class Device_Output {
+public:
+    explicit Device_Output(Child_Process& device) : device_(device) {
+        reader_ = std::thread([this] {
+            while (reading_) {
+                const auto asked = std::chrono::steady_clock::now();
+                const auto line = device_.Read_Line(200ms);
+                if (line) {
+                    std::lock_guard hold(lock_);
+                    lines_.push_back(*line);
+                } else if (std::chrono::steady_clock::now() - asked < 100ms) {
+                    ended_ = true;
+                    return;
+                }
+            }
+        });
+    }
+    ~Device_Output() {
+        reading_ = false;
+        reader_.join();
+    }
+    Device_Output(const Device_Output&) = delete;
+    Device_Output& operator=(const Device_Output&) = delete;
+
+    std::size_t Count() const {
+        std::lock_guard hold(lock_);
+        return lines_.size();
+    }
+    // Whether a line from the `from`th on starts with `text`.
+    bool Saw(std::string_view text, std::size_t from = 0) const {
+        std::lock_guard hold(lock_);
+        return std::any_of(lines_.begin() + static_cast<std::ptrdiff_t>(std::min(from, lines_.size())),
+                           lines_.end(), [&](const std::string& l) { return l.starts_with(text); });
+    }
+    bool Ended() const { return ended_; }
+    std::string All() const {
+        std::lock_guard hold(lock_);
+        std::string text;
+        for (const auto& l : lines_) text += l + "\n";
+        return text;
+    }
+
+private:
+    Child_Process& device_;
+    std::atomic<bool> reading_{true};
+    std::atomic<bool> ended_{false};
+    mutable std::mutex lock_;
+    std::vector<std::string> lines_;
+    std::thread reader_;
+};
+
+std::string Content(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A booted device with a voltage channel on input 0 whose value keeps changing.
+class Booted_Device {
+public:
+    explicit Booted_Device(const platform::testing::Temp_Device_Root& root, const std::string& model = "1")
+        : root_(root),
+          modbus_port_(platform::testing::Free_Tcp_Port()),
+          device_("device", {"--root", root.Path().string(), "--headless", "--model", model, "--modbus-port",
+                             std::to_string(modbus_port_)}),
+          output_(device_) {}
+    ~Booted_Device() {
+        if (!output_.Ended()) ::kill(device_.Pid(), SIGINT);
+        (void)device_.Wait(90s);
+        (void)platform::Remove_Abandoned_Kernel_Objects();
+    }
+
+    void Boot() {
+        ASSERT_TRUE(Eventually([&] { return output_.Saw(Running_Line) || output_.Ended(); }, Boot_Limit))
+            << output_.All();
+        ASSERT_TRUE(output_.Saw(Running_Line)) << output_.All();
+        Child_Process scenario("devctl",
+                               {"--root", root_.Path().string(), "scenario", "input 0 voltage sine 5 4 20"});
+        ASSERT_EQ(scenario.Wait(30s), 0);
+        ASSERT_NO_FATAL_FAILURE(Add_Channel());
+    }
+
+    // A PC adds the voltage channel. Nobody is logged in: the channel lives in the device's
+    // settings areas only, so that a start of the programs forgets it.
+    void Add_Channel() const {
+        e2e_test::PC_Serial_Link pc;
+        ASSERT_NO_FATAL_FAILURE(pc.Plug(root_.Path() / "run" / "COM8", 90s));
+        ASSERT_EQ(
+            pc.Request("% 0 0 00516 CHID 1; CTYPE 0; ITYPE 2; STYPE 0; SSTYP 0; CPINO 0; IRANG 3; IMIN 0; "
+                       "IMAX 10; DMIN 0; DMAX 10; NAME Supply; DECP 2;",
+                       60s),
+            "0xA5 0x00 0x00 00516 12 ERRID 15001; ");
+    }
+
+    // What the screen shows now: the record of its frame (one element a line: kind, name, box,
+    // state, text, by tabs).
+    std::string Screen() const {
+        const fs::path file = root_.Path() / "bench" / "frame.txt";
+        fs::create_directories(file.parent_path());
+        std::string error;
+        if (!platform::render::Request_Frame_Record(file, 30s, error)) return {};
+        return Content(file);
+    }
+    // The screen shows a log running: its timer is drawn with a time.
+    bool Shows_Log_Running() const {
+        std::istringstream lines(Screen());
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\tStatus_LogTime\t") == std::string::npos) continue;
+            return !line.ends_with("\t");
+        }
+        return false;
+    }
+    bool Screen_Shows(std::string_view text, std::chrono::milliseconds limit = Restart_Limit) const {
+        return Eventually([&] { return Screen().find(text) != std::string::npos; }, limit, 50ms);
+    }
+
+    // The log mode set as the engine's trigger sets it (the screen follows it).
+    void Set_Log_Mode(int mode) const {
+        Child_Process peer("settings_session_peer", {"log-mode-set", std::to_string(mode), "1"});
+        ASSERT_TRUE(peer.Read_Until("set", 30s));
+        ASSERT_EQ(peer.Wait(30s), 0);
+    }
+
+    // The logs of the guest on the SD card, oldest first.
+    std::vector<fs::path> Logs() const {
+        std::vector<fs::path> files;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(
+                 root_.Path() / "SDMemory" / "0409" / "Profiles" / "GUEST" / "Log", error)) {
+            files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        return files;
+    }
+    // The rows of a log as the review reads them; -1 when it cannot read it or a row is missing.
+    static long Rows(const fs::path& file) {
+        // A log being written may end in the middle of a row: its whole rows are read.
+        std::string content = Content(file);
+        content.resize(content.find_last_of('\n') + 1);
+        const auto log = review_log::testing::Read_Stored_Log(content);
+        if (log.result != 0) return -1;
+        for (std::size_t r = 0; r < log.rows.size(); ++r) {
+            if (log.rows[r].number != static_cast<int>(r + 1)) return -1;
+        }
+        return static_cast<long>(log.rows.size());
+    }
+    // Starts a log and returns its file once it holds rows.
+    std::optional<fs::path> Start_Log() const {
+        const auto before = Logs().size();
+        Set_Log_Mode(2);
+        std::optional<fs::path> file;
+        if (!Eventually(
+                [&] {
+                    const auto logs = Logs();
+                    if (logs.size() <= before) return false;
+                    file = logs.back();
+                    return Rows(*file) >= 3;
+                },
+                Restart_Limit)) {
+            return std::nullopt;
+        }
+        return file;
+    }
+
+    Device_Output& Output() { return output_; }
+    Child_Process& Process() { return device_; }
+    int Modbus_Port() const { return modbus_port_; }
+
+private:
+    const platform::testing::Temp_Device_Root& root_;
+    int modbus_port_;
+    Child_Process device_;
+    Device_Output output_;
+};
+
+int Pid_Of(std::wstring_view program) {
+    for (const auto& entry : platform::process::Process_Snapshot()) {
+        if (entry.exe_name == program) return entry.id;
+    }
+    return 0;
+}
+
+// Whether anything accepts a connection on the port of the loopback.
+bool Port_Answers(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answered;
+}
+
+float Read_Float(modbus_t* client, int address) {
+    std::uint16_t pair[2] = {};
+    EXPECT_EQ(modbus_test::Asked([&] { return modbus_read_registers(client, address, 2, pair); }), 2)
+        << address << ": " << modbus_strerror(errno);
+    return std::bit_cast<float>(static_cast<std::uint32_t>(pair[0]) << 16 | pair[1]);
+}
+
+// One booted device with the network link (model 3) for the whole suite: its cases run in order,
+// the switch-off last, as it ends the device. The watchdog's rule for the other programs (which
+// program's end counts, how many restarts it allows) is proved without a device by the tests of
+// platform/boot.
+class Device_Watchdog : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = new platform::testing::Temp_Device_Root();
+        device_ = new Booted_Device(*root_, "3");
+        device_->Boot();
+        booted_ = !::testing::Test::HasFatalFailure();
+    }
+    static void TearDownTestSuite() {
+        delete device_;
+        delete root_;
+        device_ = nullptr;
+        root_ = nullptr;
+    }
+    void SetUp() override {
+        ASSERT_TRUE(booted_) << "the shared device did not boot";
+        ASSERT_FALSE(device_->Output().Ended()) << "the shared device ended\n" << device_->Output().All();
+    }
+
+    // Kills the program while a log runs: the watchdog restarts the programs, the screen says
+    // which program stopped and shows no running log, the log keeps every row it had and takes no
+    // more, and a new log writes a file of its own.
+    static void Kill_While_Logging(std::wstring_view program) {
+        Booted_Device& device = *device_;
+        const std::string name(program.begin(), program.end());
+        ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
+        const auto log = device.Start_Log();
+        ASSERT_TRUE(log) << "no log with rows\n" << device.Output().All();
+        ASSERT_TRUE(Eventually([&] { return device.Shows_Log_Running(); }))
+            << "the screen shows no running log";
+        const int pid = Pid_Of(program);
+        ASSERT_NE(pid, 0);
+        const auto seen = device.Output().Count();
+        ASSERT_EQ(::kill(pid, SIGKILL), 0);
+
+        ASSERT_TRUE(Eventually(
+            [&] { return device.Output().Saw("Watchdog: " + name + " ended unexpectedly", seen); }, 60s))
+            << device.Output().All();
+        ASSERT_TRUE(device.Screen_Shows(name + " stopped unexpectedly")) << device.Screen();
+        ASSERT_TRUE(
+            Eventually([&] { return device.Output().Saw("AcqEngine start-up done", seen); }, Restart_Limit))
+            << device.Output().All();
+        EXPECT_FALSE(device.Shows_Log_Running()) << device.Screen();
+        const long rows = Booted_Device::Rows(*log);
+        EXPECT_GE(rows, 3);
+        EXPECT_TRUE(platform::testing::Nothing_Happens_Within(
+            2s, [&] { return Booted_Device::Rows(*log) != rows || device.Logs().back() != *log; }));
+
+        // Set up again by the PC (on the serial port), a new log writes a file of its own.
+        ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
+        const auto next = device.Start_Log();
+        ASSERT_TRUE(next) << "no new log after the restart\n"
+                          << device.Output().All() << device.Logs().size() << " logs, the last "
+                          << Booted_Device::Rows(device.Logs().back()) << " rows";
+        EXPECT_NE(*next, *log);
+        ASSERT_NO_FATAL_FAILURE(device.Set_Log_Mode(0));
+        ASSERT_TRUE(Eventually([&] { return device.Output().Saw("SampleStore log closed: ", seen); }, 60s));
+    }
+
+    static platform::testing::Temp_Device_Root* root_;
+    static Booted_Device* device_;
+    static bool booted_;
+};
+platform::testing::Temp_Device_Root* Device_Watchdog::root_ = nullptr;
+Booted_Device* Device_Watchdog::device_ = nullptr;
+bool Device_Watchdog::booted_ = false;
+
+TEST_F(Device_Watchdog, TheStorageProgramKilledWhileLoggingEndsTheLogWithItsRowsAndTheDeviceLogsAgain) {
+    Kill_While_Logging(L"SampleStore.exe");
+}
+
+TEST_F(Device_Watchdog, TheCommandServerKilledWhileLoggingComesBackOnTheSerialPortAndModbus) {
+    ASSERT_NO_FATAL_FAILURE(Kill_While_Logging(L"server.exe"));
+    // The serial port answered the new channel; Modbus/TCP answers too.
+    auto client = modbus_test::Connect(device_->Modbus_Port());
+    ASSERT_NE(client, nullptr);
+    std::uint16_t model = 0;
+    EXPECT_TRUE(Eventually([&] {
+        return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) == 1 &&
+               model == 3;
+    })) << "Modbus does not answer after the restart";
+}
+
+TEST_F(Device_Watchdog, ALogOnACardThatFillsEndsWithTheMediumsMessageAndKeepsItsRows) {
+    Booted_Device& device = *device_;
+    ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
+    const auto log = device.Start_Log();
+    ASSERT_TRUE(log);
+    // The card is full a few rows later: its capacity just above what it holds now.
+    std::uintmax_t used = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(root_->Path() / "SDMemory")) {
+        if (entry.is_regular_file()) used += entry.file_size();
+    }
+    const fs::path capacity = root_->Path() / "run" / "SDMemory.capacity";
+    std::ofstream(capacity) << used + 2000 << "\n";
+    EXPECT_TRUE(device.Screen_Shows("Insufficient storage", 60s)) << device.Screen();
+    EXPECT_TRUE(Eventually([&] { return !device.Shows_Log_Running(); })) << device.Screen();
+    const long rows = Booted_Device::Rows(*log);
+    EXPECT_GE(rows, 3);
+    EXPECT_LE(fs::file_size(*log), used + 2000);
+    fs::remove(capacity);
+}
+
+// Last: the device ends.
+TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersOnNoPort) {
+    Booted_Device& device = *device_;
+    const auto idle = [&] {
+        Child_Process devctl("devctl", {"--root", root_->Path().string(), "idle", "300"});
+        ASSERT_EQ(devctl.Wait(30s), 0);
+    };
+    {
+        auto client = modbus_test::Connect(device.Modbus_Port());
+        ASSERT_NE(client, nullptr);
+        std::uint16_t model = 0;
+        ASSERT_TRUE(Eventually([&] {
+            return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) ==
+                       1 &&
+                   model == 3;
+        })) << "the network link did not open";
+        ASSERT_TRUE(device.Screen_Shows("\tRemoteText\t", 60s)) << "the screen does not show the PC's link";
+        // The link logs in as the screen's user (nobody here: the settings' administrator), who
+        // has none of the guest's channels: the PC sets its channel up over Modbus, position 1
+        // (input 0) at +-5 V, as a PC application does.
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 580, 1); }), 1)
+            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 581, 30); }), 1)
+            << modbus_strerror(errno);
+        // Five minutes without a touch, nobody logged in, on battery: the PC keeps the device on,
+        // and its live value (the voltage on input 0, registers 530-531) goes on changing.
+        const auto seen = device.Output().Count();
+        ASSERT_NO_FATAL_FAILURE(idle());
+        float first = 0;
+        ASSERT_TRUE(Eventually([&] {
+            first = Read_Float(client.get(), 530);
+            return first != 0.0f;
+        })) << "no live value in 530";
+        EXPECT_TRUE(Eventually([&] { return Read_Float(client.get(), 530) != first; }))
+            << "the live value stays " << first;
+        EXPECT_TRUE(platform::testing::Nothing_Happens_Within(2s, [&] {
+            return device.Output().Saw("Power off.", seen);
+        })) << device.Output().All();
+        EXPECT_FALSE(device.Output().Saw("Power off.", seen)) << device.Output().All();
+    }
+    // The PC gone, the same five minutes switch the device off: `device` says so and ends, and
+    // neither the Modbus port nor the serial port answers.
+    ASSERT_TRUE(Eventually([&] { return device.Screen().find("\tRemoteText\t") == std::string::npos; }))
+        << "the screen still shows the PC's link";
+    ASSERT_NO_FATAL_FAILURE(idle());
+    ASSERT_TRUE(Eventually([&] { return device.Output().Ended(); }, 60s)) << device.Output().All();
+    EXPECT_TRUE(device.Output().Saw("Power off.")) << device.Output().All();
+    EXPECT_EQ(device.Process().Wait(30s), 0);
+    EXPECT_FALSE(Port_Answers(device.Modbus_Port()));
+    const int serial = ::open((root_->Path() / "run" / "COM8").c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    EXPECT_LT(serial, 0) << "the serial port still opens";
+    if (serial >= 0) ::close(serial);
+    EXPECT_FALSE(platform::process::Is_Process_Running(L"server.exe"));
+    EXPECT_FALSE(platform::process::Is_Process_Running(L"AcqEngine.exe"));
+}
+
+}  // namespace
