@@ -10,7 +10,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "acq_engine/mail/testing/Smtp_Test_Server.h"
+#include "acq_engine/mail/testing/Submission_Server.h"
 #include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "server/testing/PC_Serial_Client.h"
@@ -20,8 +20,6 @@
 
 namespace boot_e2e::pc_settings_boot {
 
-constexpr int k_Submission_Port = 587;
-
 std::string Frame(int code, std::string_view payload) {
     char head[64];
     std::snprintf(head, sizeof head, "0xA5 0x00 0x00 %05d %zu ", code, payload.size());
@@ -29,44 +27,6 @@ std::string Frame(int code, std::string_view payload) {
 }
 const std::string Accepted = "ERRID 15001;";
 const std::string Refused = "ERRID 15234;";
-
-// The SMTP server with log-in over TLS only, on the submission port of a loopback address of this
-// test's own; where the test may not listen below 1024 it takes any free port of 127.0.0.1,
-// which the PC then sets as the mail port instead.
-class Smtp_Server {
-public:
-    void Start(const fs::path& folder) {
-        const auto pid = static_cast<unsigned>(::getpid());
-        for (unsigned attempt = 0; attempt < 8; ++attempt) {
-            address_ = "127.31." + std::to_string((pid >> 8) & 0xFF) + "." +
-                       std::to_string(1 + (pid + attempt) % 250);
-            const auto outcome = Listen(folder, k_Submission_Port);
-            if (outcome == Outcome::Listening) return;
-            if (outcome != Outcome::Address_In_Use) break;
-        }
-        address_ = "127.0.0.1";
-        ASSERT_EQ(Listen(folder, 0), Outcome::Listening) << "no SMTP server";
-    }
-    const std::string& Address() const { return address_; }
-    int Port() const { return server_->Port(); }
-    std::optional<mail::testing::Received_Mail> Next_Mail(std::chrono::milliseconds timeout) {
-        return server_->Next_Mail(timeout);
-    }
-
-private:
-    using Outcome = mail::testing::Smtp_Test_Server::Outcome;
-
-    Outcome Listen(const fs::path& folder, int port) {
-        mail::testing::Make_Certificate(folder, "server", "IP:" + address_);
-        server_ = std::make_unique<mail::testing::Smtp_Test_Server>(std::vector<std::string>{
-            "--cert", (folder / "server.pem").string(), "--key", (folder / "server.key").string(), "--user",
-            "daq", "--password", "Right-Pw1", "--host", address_, "--port", std::to_string(port)});
-        return server_->Start_Outcome();
-    }
-
-    std::unique_ptr<mail::testing::Smtp_Test_Server> server_;
-    std::string address_;
-};
 
 // The data rows of a log file ("n,MM/DD/YYYY hh:mm:ss.mmm,values"): their time stamps in
 // milliseconds of the day; and its "Logging rate" header line.
@@ -131,7 +91,7 @@ protected:
 TEST_F(PC_Settings_Boot, MailOnTheSubmissionPortRatesTheScreenAllowsAndASlowLogStampedByItsSamples) {
     const auto certificates = root_.Path() / "certificates";
     fs::create_directories(certificates);
-    Smtp_Server mail_server;
+    mail::testing::Submission_Server mail_server(31);
     ASSERT_NO_FATAL_FAILURE(mail_server.Start(certificates));
     // The engine the device starts trusts this server's certificate only.
     ::setenv("SSL_CERT_FILE", (certificates / "server.pem").c_str(), 1);

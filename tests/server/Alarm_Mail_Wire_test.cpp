@@ -10,51 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "acq_engine/mail/testing/Smtp_Test_Server.h"
+#include "acq_engine/mail/testing/Submission_Server.h"
 #include "tests/server/Engine_And_Server_Support.h"
 
 namespace server_wire {
 namespace {
-
-constexpr int k_Submission_Port = 587;
-
-// The SMTP server, with log-in over TLS only. It listens on the submission port of a loopback
-// address of this test's own; where the test may not listen on a port below 1024 it takes any
-// free port of 127.0.0.1 instead.
-class Smtp_Server {
-public:
-    void Start(const std::filesystem::path& folder) {
-        const auto pid = static_cast<unsigned>(::getpid());
-        for (unsigned attempt = 0; attempt < 8; ++attempt) {
-            address_ = "127.29." + std::to_string((pid >> 8) & 0xFF) + "." +
-                       std::to_string(1 + (pid + attempt) % 250);
-            const auto outcome = Listen(folder, k_Submission_Port);
-            if (outcome == Outcome::Listening) return;
-            if (outcome != Outcome::Address_In_Use) break;
-        }
-        address_ = "127.0.0.1";
-        ASSERT_EQ(Listen(folder, 0), Outcome::Listening) << "no SMTP server";
-    }
-    const std::string& Address() const { return address_; }
-    int Port() const { return server_->Port(); }
-    std::optional<mail::testing::Received_Mail> Next_Mail(std::chrono::milliseconds timeout) {
-        return server_->Next_Mail(timeout);
-    }
-
-private:
-    using Outcome = mail::testing::Smtp_Test_Server::Outcome;
-
-    Outcome Listen(const std::filesystem::path& folder, int port) {
-        mail::testing::Make_Certificate(folder, "server", "IP:" + address_);
-        server_ = std::make_unique<mail::testing::Smtp_Test_Server>(std::vector<std::string>{
-            "--cert", (folder / "server.pem").string(), "--key", (folder / "server.key").string(), "--user",
-            "daq", "--password", "Right-Pw1", "--host", address_, "--port", std::to_string(port)});
-        return server_->Start_Outcome();
-    }
-
-    std::unique_ptr<mail::testing::Smtp_Test_Server> server_;
-    std::string address_;
-};
 
 class Alarm_Mail_Wire : public Engine_And_Server_Test {
 protected:
@@ -67,7 +27,7 @@ protected:
 TEST_F(Alarm_Mail_Wire, ARampThroughAHighAlarmSetUpFromThePcMailsOnceWithTheModelAsTheSubject) {
     const auto certificates = root_.Path() / "certificates";
     std::filesystem::create_directories(certificates);
-    Smtp_Server mail_server;
+    mail::testing::Submission_Server mail_server(29);
     ASSERT_NO_FATAL_FAILURE(mail_server.Start(certificates));
     // The engine trusts this server's certificate only.
     ::setenv("SSL_CERT_FILE", (certificates / "server.pem").c_str(), 1);
