@@ -36,8 +36,9 @@ public:
     void SelectAllStorageFiles_Click();
     void Target_Name_TextChanged();
 
+    STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
 private:
     platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     platform::Named_Event select_event_;
-    STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };
