@@ -196,7 +196,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     ASSERT_TRUE(box->Input_Click());
     ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver.Click(L"Review"));
-    auto review = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    auto review = page->pReviewMode;
     ASSERT_TRUE(review);
     ASSERT_TRUE(eventually([&] { return !review->Windows().Empty() && g_reviewLoadPending.load() == 0; }));
     driver.Run_Pending();

@@ -21,26 +21,22 @@
 using home_steps::Content_Span;
 using home_steps::Enable;
 using home_steps::Is_Shown;
+using home_steps::Part_Of;
 using home_steps::Rows_In_View;
 using home_steps::Show;
 using platform::xaml::Bag_Value;
-using platform::xaml::CheckBox;
 using platform::xaml::Class_Id;
 using platform::xaml::Color;
 using platform::xaml::Element_Kind;
 using platform::xaml::Image;
-using platform::xaml::Items_Control;
 using platform::xaml::ListBox;
 using platform::xaml::Observable_Collection_Base;
 using platform::xaml::Path;
 using platform::xaml::Property_Bag;
 using platform::xaml::Range_Base;
-using platform::xaml::Rectangle;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
 using platform::xaml::Solid_Color_Brush;
-using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 using platform::xaml::Value_Changed_Args;
 
 namespace {
@@ -79,14 +75,8 @@ Review_Data_Store& Review_Store() {
 
 int Ceil_Div(int a, int b) { return (a + b - 1) / b; }
 
-std::shared_ptr<Observable_Collection_Base> List_Rows(const std::shared_ptr<UserControl>& page,
-                                                      std::wstring_view list) {
-    const auto items = page ? page->Find<Items_Control>(list) : nullptr;
-    return items ? items->Get_Items_Source() : nullptr;
-}
-
-void Scroll_List(const std::shared_ptr<UserControl>& page, std::wstring_view list_name, int row) {
-    if (const auto list = page ? page->Find<ListBox>(list_name) : nullptr) (void)list->Scroll_Into_View(row);
+std::shared_ptr<Observable_Collection_Base> List_Rows(const std::shared_ptr<ListBox>& list) {
+    return list ? list->Get_Items_Source() : nullptr;
 }
 
 // The list scroll of both list pages: a first step down after steps up jumps a page.
@@ -113,6 +103,15 @@ void Step_Scroll(Scroll_State& state, int n, bool down) {
         }
         if (state.row < 1) state.row = 0;
     }
+}
+
+// A step of a list longer than the rows in view, brought into view; a shorter list stays.
+void Step_List(Scroll_State& state, const std::shared_ptr<ListBox>& list, bool down) {
+    const auto rows = List_Rows(list);
+    const int n = rows ? static_cast<int>(rows->Size()) : 0;
+    if (n <= Rows_In_View) return;
+    Step_Scroll(state, n, down);
+    (void)list->Scroll_Into_View(state.row);
 }
 
 }  // namespace
@@ -142,8 +141,7 @@ std::shared_ptr<Property_Bag> First_Checked_File(const std::shared_ptr<Row_List<
 }
 
 void Uncheck_All_Stored_Files(MainPage& page) {
-    if (!page.pStoredFiles) return;
-    if (const auto all = page.pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles"))
+    if (const auto all = Part_Of(page.pStoredFiles, &StoredFiles::SelectAllStorageFiles))
         all->Set_Is_Checked(false);
 }
 
@@ -221,8 +219,8 @@ void Open_Review_Page(MainPage& page) {
         (void)review->Go_To_State(white ? L"White" : L"Black");
         const auto cursor_brush =
             std::make_shared<Solid_Color_Brush>(Color::From_Argb(white ? 0xFF000000 : 0xFFFFFFFF));
-        for (const wchar_t* name : {L"CursorA", L"CursorB"}) {
-            if (const auto line = review->Find<Rectangle>(name)) line->Set_Fill(cursor_brush);
+        for (const auto& line : {review->CursorA, review->CursorB}) {
+            if (line) line->Set_Fill(cursor_brush);
         }
         review->m_pCursorAToggle = page.cursorAToggle;
         review->m_pCursorBToggle = page.cursorBToggle;
@@ -258,11 +256,11 @@ HRESULT MainPage::Review_Click(Element* sender, Routed_Event_Args* args) {
     storedFilesShowInternal = 0;
     const std::wstring folder = Check_Storage_Memory();
     if (folder.empty()) return result;
-    const auto rows = List_Rows(pStoredFiles, L"StoredList");
+    const auto rows = List_Rows(Part_Of(pStoredFiles, &StoredFiles::StoredList));
     if (m_pStoredFileContext) StoredFileModel::Set_Checked_Count(0);
     for (const auto& b : {StorageSelect, DeleteFileFolder, CopyToInternal, CopyToSD, CopyToUSB, Review})
         Enable(b, false);
-    if (pStoredFiles) Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), true);
+    Show(Part_Of(pStoredFiles, &StoredFiles::SelectAllStorageFiles), true);
     Show(Rename, true);
     Show(DeleteFileFolder, true);
     // The first checked row is what opens; the folder's rows replace the list, so the walk ends
@@ -299,7 +297,7 @@ void MainPage::Load_Review_Block() {
     // The page's calls, on the UI thread, for the review they belong to only.
     const auto to_page = [generation](std::function<void(MainPage&, ReviewMode&)> action) {
         return [generation, action = std::move(action)](MainPage& page) {
-            auto review = std::dynamic_pointer_cast<ReviewMode>(page.pReviewMode);
+            const auto review = page.pReviewMode;
             if (!review || g_reviewGeneration.load() != generation) return;
             action(page, *review);
         };
@@ -341,7 +339,7 @@ void MainPage::Load_Review_Block() {
         g_reviewLoadPending = 0;
         home_tick::On_Ui(*this, to_page([](MainPage&, ReviewMode& review) {
             (void)review.Go_To_State(L"LoadingFinished");
-            if (const auto text = review.Find_Name(L"LoadingPages"); Is_Shown(text)) Show(text, false);
+            if (Is_Shown(review.LoadingPages)) Show(review.LoadingPages, false);
         }));
         ++p;
     }
@@ -357,7 +355,7 @@ HRESULT MainPage::ReviewBack_Click(Element* sender, Routed_Event_Args* args) {
              btnZoomOut}) {
         Enable(b, true);
     }
-    auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode);
+    const auto review = pReviewMode;
     {
         std::lock_guard lock(g_reviewLoadLock);
         g_reviewLoadPending = 0;
@@ -400,16 +398,15 @@ HRESULT MainPage::Review_DisplayChannel_Click(Element* sender, Routed_Event_Args
         (void)pReviewModeDispCh->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
         Show(pReviewModeDispCh, true);
     }
-    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) {
+    if (const auto review = pReviewMode) {
         if (review->Chart()) review->Chart()->Clear_Curves();
         Show(review, false);
     }
     Review_Channel_List& list = ReviewMode_ReadFile::Channel_List();
     if (list.m_pReviewListModel && pReviewModeDispCh) {
         (void)list.m_pReviewListModel->SetCollection(list.m_pReviewChannelCollection);
-        if (const auto rows = pReviewModeDispCh->Find_Name(L"ReviewMode_ChList")) {
+        if (const auto& rows = pReviewModeDispCh->ReviewMode_ChList)
             rows->Set_Data_Context(list.m_pReviewListModel);
-        }
     }
     reviewTableScroll = Scroll_State{};
     return Handler_Result(sender, args);
@@ -426,7 +423,7 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
         }
     }
     if (pReviewModeDispCh) Show(pReviewModeDispCh, false);
-    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) {
+    if (const auto review = pReviewMode) {
         Show(review, true);
         review->Redraw();
     }
@@ -438,10 +435,10 @@ HRESULT MainPage::btnWaveform_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::Review_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (pReviewMode && !Is_Shown(pReviewMode)) {
-        if (pReviewModeDispCh) Show(pReviewModeDispCh->Find_Name(L"HelpScreen"), true);
+        Show(Part_Of(pReviewModeDispCh, &ReviewModeDispCh::HelpScreen), true);
         helpContext = Help_Review_Channels;
     } else if (pReviewMode) {
-        Show(pReviewMode->Find_Name(L"HelpScreen"), true);
+        Show(pReviewMode->HelpScreen, true);
         helpContext = Help_Review_Graph;
     }
     Show(BackToolbar, true);
@@ -453,7 +450,7 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
     const auto* change = dynamic_cast<Range_Base*>(sender) != nullptr && args != nullptr
                              ? static_cast<const Value_Changed_Args*>(args)
                              : nullptr;
-    auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode);
+    const auto review = pReviewMode;
     if (change == nullptr || !review)
         return sender == nullptr || args == nullptr ? platform::xaml::E_INVALIDARG : S_OK;
     const int old_value = static_cast<int>(change->old_value);
@@ -463,8 +460,7 @@ HRESULT MainPage::PageSlider_ValueChanged(Element* sender, Routed_Event_Args* ar
         review->Windows().m_SliderArmed = 1;
         return S_OK;
     }
-    if (const auto page_text = review->Find<TextBlock>(L"CurrentPage"))
-        page_text->Set_Text(std::to_wstring(new_value));
+    if (review->CurrentPage) review->CurrentPage->Set_Text(std::to_wstring(new_value));
     if (new_value > old_value)
         review->Page_Forward();
     else
@@ -483,12 +479,12 @@ HRESULT MainPage::btnPrevious_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::btnZoomIn_Click(Element* sender, Routed_Event_Args* args) {
-    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) review->Zoom_In();
+    if (pReviewMode) pReviewMode->Zoom_In();
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::btnZoomOut_Click(Element* sender, Routed_Event_Args* args) {
-    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) review->Zoom_Out();
+    if (pReviewMode) pReviewMode->Zoom_Out();
     return Handler_Result(sender, args);
 }
 
@@ -497,7 +493,7 @@ namespace {
 void Move_Checked_Cursors(MainPage& page, int direction) {
     const bool a = page.cursorAToggle && page.cursorAToggle->Get_Is_Checked();
     const bool b = page.cursorBToggle && page.cursorBToggle->Get_Is_Checked();
-    auto review = std::dynamic_pointer_cast<ReviewMode>(page.pReviewMode);
+    const auto review = page.pReviewMode;
     if (!review) return;
     // Every repeat of a held button moves one pixel farther than the one before.
     const int step = ++review->m_CursorStep;
@@ -522,7 +518,7 @@ HRESULT MainPage::btnCursorRight_Click(Element* sender, Routed_Event_Args* args)
 }
 
 HRESULT MainPage::btnCursor_MouseLeftButtonUp(Element* sender, Routed_Event_Args* args) {
-    if (auto review = std::dynamic_pointer_cast<ReviewMode>(pReviewMode)) review->m_CursorStep = 0;
+    if (pReviewMode) pReviewMode->m_CursorStep = 0;
     return Handler_Result(sender, args);
 }
 
@@ -543,22 +539,12 @@ HRESULT MainPage::btnScrollBarShow_Click(Element* sender, Routed_Event_Args* arg
 }
 
 HRESULT MainPage::reviewModeScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    const auto rows = List_Rows(pReviewModeDispCh, L"ReviewMode_ChList");
-    const int n = rows ? static_cast<int>(rows->Size()) : 0;
-    if (n > Rows_In_View) {
-        Step_Scroll(reviewTableScroll, n, false);
-        Scroll_List(pReviewModeDispCh, L"ReviewMode_ChList", reviewTableScroll.row);
-    }
+    Step_List(reviewTableScroll, Part_Of(pReviewModeDispCh, &ReviewModeDispCh::ReviewMode_ChList), false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::reviewModeScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    const auto rows = List_Rows(pReviewModeDispCh, L"ReviewMode_ChList");
-    const int n = rows ? static_cast<int>(rows->Size()) : 0;
-    if (n > Rows_In_View) {
-        Step_Scroll(reviewTableScroll, n, true);
-        Scroll_List(pReviewModeDispCh, L"ReviewMode_ChList", reviewTableScroll.row);
-    }
+    Step_List(reviewTableScroll, Part_Of(pReviewModeDispCh, &ReviewModeDispCh::ReviewMode_ChList), true);
     return Handler_Result(sender, args);
 }
 
@@ -567,21 +553,11 @@ HRESULT MainPage::Home_Info_MouseLeftButtonDown(Element* sender, Routed_Event_Ar
 }
 
 HRESULT MainPage::StoredFiles_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    const auto rows = List_Rows(pStoredFiles, L"StoredList");
-    const int n = rows ? static_cast<int>(rows->Size()) : 0;
-    if (n > Rows_In_View) {
-        Step_Scroll(storedFilesScroll, n, false);
-        Scroll_List(pStoredFiles, L"StoredList", storedFilesScroll.row);
-    }
+    Step_List(storedFilesScroll, Part_Of(pStoredFiles, &StoredFiles::StoredList), false);
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::StoredFiles_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    const auto rows = List_Rows(pStoredFiles, L"StoredList");
-    const int n = rows ? static_cast<int>(rows->Size()) : 0;
-    if (n > Rows_In_View) {
-        Step_Scroll(storedFilesScroll, n, true);
-        Scroll_List(pStoredFiles, L"StoredList", storedFilesScroll.row);
-    }
+    Step_List(storedFilesScroll, Part_Of(pStoredFiles, &StoredFiles::StoredList), true);
     return Handler_Result(sender, args);
 }

@@ -124,7 +124,7 @@ protected:
             (void)row->Initialize(name, L"00/00/0000 00:00", L"Directory", L"0.000000 KB");
             (*page->m_pStoredFileCollection)->Append(row);
         }
-        page->pStoredFiles->Find<Element>(L"StoredList")->Set_Data_Context(context);
+        page->pStoredFiles->StoredList->Set_Data_Context(context);
         // The listing shows the internal memory (and names it on the page).
         page->storedFilesShowInternal = 1;
         ASSERT_FALSE(page->Check_Storage_Memory().empty());
@@ -177,7 +177,7 @@ protected:
         List_Top_Level();
         Check_And_Press(L"Log", L"Review");
         Check_And_Press(name, L"Review");
-        return std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+        return page->pReviewMode;
     }
 
     // Runs the tick's review step here until the log is loaded (the timer runs it as well).
@@ -206,7 +206,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
     EXPECT_EQ(page->storedFolderOpen.load(), 1);
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_139"));
     Check_And_Press(L"run.csv", L"Review");
-    auto review = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    auto review = page->pReviewMode;
     ASSERT_TRUE(review);
     EXPECT_EQ(page->logFileReadResult.load(), 0);
     EXPECT_TRUE(Shown(page->ReviewModeToolbar));
@@ -275,7 +275,7 @@ TEST_F(Home_Review, ALogOpensFromItsFolderAndLoadsBlockByBlock) {
 
     // Opened again: a new page, without the zoom levels or cursors of the one before.
     Check_And_Press(L"run.csv", L"Review");
-    auto again = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    auto again = page->pReviewMode;
     ASSERT_TRUE(again);
     EXPECT_NE(again.get(), review.get());
     EXPECT_TRUE(again->Windows().Empty());
@@ -598,6 +598,25 @@ TEST_F(Home_Stored_Toolbar, RenameOffersTheFirstCheckedFileAndSelectAllChecksEve
     (void)page->StoredFilesBack_Click(page->StoredFilesBack.get(), nullptr);
     EXPECT_EQ(page->storedFolderOpen.load(), 0);
     EXPECT_EQ(page->Review->Get_Tag(), Message_Text(L"HOME_TBI_138"));
+}
+
+TEST_F(Home_Stored_Toolbar, HelpTellsOfTheFoldersAtTheTopLevelAndOfTheFilesInAFolder) {
+    Write_File(Profile(2) + L"/Log/a.csv", "x");
+    Test_Driver driver(page);
+    ASSERT_TRUE(driver.Click(L"Home_StoredFiles"));
+    const auto shown = [&](std::wstring_view help) { return Shown(page->pStoredFiles->Find_Name(help)); };
+    for (const bool in_folder : {false, true}) {
+        SCOPED_TRACE(in_folder ? "in the log folder" : "at the top level");
+        if (in_folder) Check_And_Press(L"Log", L"Review");
+        ASSERT_TRUE(driver.Click(L"StoredFiles_Help"));
+        EXPECT_TRUE(shown(L"HelpScreen"));
+        EXPECT_EQ(shown(L"HelpScreen_StoredFiles"), !in_folder);
+        EXPECT_EQ(shown(L"HelpScreen_StoredFilesList"), in_folder);
+        EXPECT_FALSE(shown(L"HelpScreen_Rename"));
+        EXPECT_EQ(page->helpContext.load(), 18);
+        ASSERT_TRUE(driver.Click(L"Back"));
+        EXPECT_FALSE(shown(L"HelpScreen"));
+    }
 }
 
 TEST_F(Home_Stored_Toolbar, DeleteRemovesTheCheckedFilesOrEveryFileOfTheFolder) {

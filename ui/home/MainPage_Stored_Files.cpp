@@ -18,10 +18,7 @@ using home_steps::Enable;
 using home_steps::Part_Of;
 using home_steps::Prepare_Page;
 using home_steps::Show;
-using platform::xaml::CheckBox;
-using platform::xaml::Items_Control;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 
 namespace {
@@ -73,11 +70,11 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     Enable(StorageSelect, true);
     Enable(Review, false);
     if (!Prepare_Page(*this, pStoredFiles)) return Handler_Result(sender, args);
-    Collapse(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
+    Collapse(pStoredFiles->SelectAllStorageFiles);
     pStoredFiles->Set_Visibility(Visibility::Visible);
-    Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
+    Collapse(pStoredFiles->Rename_Grid);
     // A rename the home key left open hid the list.
-    Show(Part_Of(pStoredFiles, L"StoredList"));
+    Show(pStoredFiles->StoredList);
     if (!m_pStoredFileCollection) m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
     (*m_pStoredFileCollection)->Clear();
     // A context left from a folder's listing (the page was left from inside the folder) holds
@@ -87,7 +84,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     (void)context->SetCollection(m_pStoredFileCollection->Get_Collection());
     m_pStoredFileContext = std::move(context);
     StoredFileModel::Set_Checked_Count(0);
-    if (const auto list = Part_Of(pStoredFiles, L"StoredList")) list->Set_Data_Context(m_pStoredFileContext);
+    if (const auto& list = pStoredFiles->StoredList) list->Set_Data_Context(m_pStoredFileContext);
     // Opened from the toolbar, the top level lists the internal memory, whatever the page was left
     // showing; a memory button (no sender) has just chosen its medium and named it on the page,
     // and Back has set the flag itself.
@@ -105,26 +102,23 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
 }
 
 HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
-    const auto list = pStoredFiles ? pStoredFiles->Find<Items_Control>(L"StoredList") : nullptr;
+    const auto list = Part_Of(pStoredFiles, &StoredFiles::StoredList);
     const auto rows = list ? list->Get_Items_Source() : nullptr;
     bool found = false;
     for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
         const auto row = rows->Get_Bag(i);
         if (!row || !row->Get_Bool(L"FileSelected")) continue;
         renameRowIndex = static_cast<int>(i);
-        if (const auto source = pStoredFiles->Find<TextBox>(L"Source_Name"))
-            source->Set_Text(row->Get_Text(L"FileName"));
+        if (const auto& source = pStoredFiles->Source_Name) source->Set_Text(row->Get_Text(L"FileName"));
         found = true;
         break;
     }
-    if (pStoredFiles) {
-        if (const auto target = pStoredFiles->Find<TextBox>(L"Target_Name")) target->Set_Text(L"");
-    }
+    if (const auto target = Part_Of(pStoredFiles, &StoredFiles::Target_Name)) target->Set_Text(L"");
     if (!found) return Handler_Result(sender, args);
-    Show(pStoredFiles->Find_Name(L"Rename_Grid"), true);
+    Show(pStoredFiles->Rename_Grid, true);
     Show(list, false);
     // The form takes the list's place and its toolbar the page's: nothing beneath takes a touch.
-    Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), false);
+    Show(pStoredFiles->SelectAllStorageFiles, false);
     Show(StoredFilesToolbar, false);
     Show(SaveApplyCancelToolbar, true);
     Show(Apply, false);
@@ -137,22 +131,13 @@ HRESULT MainPage::Rename_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::DeleteFileFolder_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, true);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15211"));
-    if (pStoredFiles) {
-        if (const auto all = pStoredFiles->Find_Name(L"SelectAllStorageFiles")) all->Set_Is_Enabled(false);
-    }
+    Enable(Part_Of(pStoredFiles, &StoredFiles::SelectAllStorageFiles), false);
     deleteContext = Delete_Stored_Files_Context;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::StoredFiles_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (pStoredFiles) {
-        Show(pStoredFiles->Find_Name(L"HelpScreen"), true);
-        const auto all = pStoredFiles->Find_Name(L"SelectAllStorageFiles");
-        const bool top_level = !all || all->Get_Visibility() == Visibility::Collapsed;
-        Show(pStoredFiles->Find_Name(L"HelpScreen_Rename"), false);
-        Show(pStoredFiles->Find_Name(L"HelpScreen_StoredFiles"), top_level);
-        Show(pStoredFiles->Find_Name(L"HelpScreen_StoredFilesList"), !top_level);
-    }
+    if (pStoredFiles) pStoredFiles->Show_Help();
     Show(BackToolbar, true);
     helpContext = Help_Stored_Files;
     return Handler_Result(sender, args);
@@ -222,8 +207,8 @@ void MainPage::Delete_Checked_Stored_Files() {
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
     if (!m_pStoredFileContext || !pStoredFiles) return;
-    const auto list = pStoredFiles->Find<Items_Control>(L"StoredList");
-    const auto all_box = pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles");
+    const auto& list = pStoredFiles->StoredList;
+    const auto& all_box = pStoredFiles->SelectAllStorageFiles;
     const auto rows = list ? list->Get_Items_Source() : nullptr;
     Utility_Manager& utility = *Utility_Manager::get_Instance();
     const auto listed = i32_Stored_Files_Type.load() == 1 ? m_pScreenCaptureCollection : m_pLogFileCollection;
@@ -278,8 +263,8 @@ HRESULT MainPage::StoredFilesBack_Click(Element* sender, Routed_Event_Args* args
     Show(StoredFilesToolbar, false);
     if (pStoredFiles) {
         Show(pStoredFiles, false);
-        Show(pStoredFiles->Find_Name(L"Rename_Grid"), false);
-        Show(pStoredFiles->Find_Name(L"SelectAllStorageFiles"), true);
+        Show(pStoredFiles->Rename_Grid, false);
+        Show(pStoredFiles->SelectAllStorageFiles, true);
     }
     if (Review) Review->Set_Is_Enabled(false);
     Show(DeleteFileFolder, true);

@@ -11,6 +11,7 @@ using platform::xaml::Routed_Event_Args;
 using platform::xaml::Text_Changed_Args;
 using platform::xaml::TextBlock;
 using platform::xaml::UserControl;
+using platform::xaml::Visibility;
 
 std::shared_ptr<UserControl> StoredFiles::Create() {
     auto page = Load_Page<StoredFiles>(L"StoredFiles.xaml");
@@ -65,4 +66,16 @@ void StoredFiles::Target_Name_TextChanged() {
     if (const auto main_page = Utility_Manager::get_Instance()->Get_MainPage()) {
         (void)main_page->Filter_Text_Input(Target_Name.get());
     }
+}
+
+void StoredFiles::Show_Help() {
+    const auto show = [](const std::shared_ptr<Element>& element, bool shown) {
+        if (element) element->Set_Visibility(shown ? Visibility::Visible : Visibility::Collapsed);
+    };
+    const bool top_level =
+        !SelectAllStorageFiles || SelectAllStorageFiles->Get_Visibility() == Visibility::Collapsed;
+    show(HelpScreen, true);
+    show(HelpScreen_Rename, false);
+    show(HelpScreen_StoredFiles, top_level);
+    show(HelpScreen_StoredFilesList, !top_level);
 }

@@ -35,6 +35,9 @@ public:
     // Every file row takes the box's check; the folder rows of the top level stay as they are.
     void SelectAllStorageFiles_Click();
     void Target_Name_TextChanged();
+    // The help over the page: of the folders at the top level (no select-all box), else of the
+    // files of the folder listed.
+    void Show_Help();
 
     STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
