@@ -228,10 +228,14 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
     return 0;
 }
 
-std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_name) {
+std::shared_ptr<UserControl> MainPage::Make_Sub_Page(std::wstring_view class_name) const {
     const Class_Id* id = Class_Id_Of(class_name);
     if (pApplication == nullptr || id == nullptr) return nullptr;
-    auto page = pApplication->Create_User_Control(*id);
+    return pApplication->Create_User_Control(*id);
+}
+
+std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_name) {
+    auto page = Make_Sub_Page(class_name);
     if (!page) return nullptr;
     page->Set_Grid_Column_Span(Content_Span);
     page->Set_Grid_Row_Span(Content_Span);
@@ -241,8 +245,7 @@ std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_n
 }
 
 int MainPage::Initialize_Statistics_Screen() {
-    const Class_Id* id = Class_Id_Of(L"Statistics");
-    pStatistics = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+    pStatistics = Make_Sub_Page<::Statistics>();
     if (!pStatistics) return 0;
     pStatistics->Set_Name(L"StatisticsScreen");
     pStatistics->Set_Grid_Column_Span(Content_Span);
@@ -256,8 +259,7 @@ int MainPage::Initialize_Statistics_Screen() {
 }
 
 int MainPage::Initialize_Graph_Screen() {
-    const Class_Id* id = Class_Id_Of(L"Graph");
-    pGraph = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+    pGraph = Make_Sub_Page<::Graph>();
     if (!pGraph) return 0;
     pGraph->Set_Name(L"GraphScreen");
     pGraph->Set_Grid_Column_Span(Content_Span);

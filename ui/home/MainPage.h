@@ -40,6 +40,7 @@
 #include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Live_Values.h"
+#include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of
@@ -140,6 +141,18 @@ public:
     // A sub-page of a registered class, created through the application object, spanning the
     // content area and in the theme's visual state; empty when it cannot be created.
     std::shared_ptr<platform::xaml::UserControl> Create_Sub_Page(std::wstring_view class_name);
+    // The same, held by its class (the page's header included where it is made).
+    template <class Page>
+    std::shared_ptr<Page> Create_Sub_Page() {
+        return std::dynamic_pointer_cast<Page>(Create_Sub_Page(Sub_Page_Class<Page>));
+    }
+    // A sub-page made through the application object and nothing more: no place in the content
+    // area yet, no state. Empty when it cannot be made.
+    std::shared_ptr<platform::xaml::UserControl> Make_Sub_Page(std::wstring_view class_name) const;
+    template <class Page>
+    std::shared_ptr<Page> Make_Sub_Page() const {
+        return std::dynamic_pointer_cast<Page>(Make_Sub_Page(Sub_Page_Class<Page>));
+    }
 
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp) ----
     int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places,
@@ -580,10 +593,28 @@ public:
     MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- Sub-pages, created on first use (the first two at start) ----
-    std::shared_ptr<platform::xaml::UserControl> pGraph, pStatistics, pDS_Language, pDS_ScreenOpt,
-        pDS_Contrast, pDS_Communication, pDS_Diagnostic, pDS_About, pUserManagement, pDisplayChannelSelect,
-        pActiveAlarm, pAddAlarm, pAlarmHistory, pAlarmSettings, pTriggerSettings, pTS_AddThreshold,
-        pTS_ThresholdList, pDataSessionSettings, pChannelList, pReviewMode, pStoredFiles, pReviewModeDispCh;
+    std::shared_ptr<::Graph> pGraph;
+    std::shared_ptr<::Statistics> pStatistics;
+    std::shared_ptr<::DeviceSettings_Language> pDS_Language;
+    std::shared_ptr<::DeviceSettings_ScreenOpt> pDS_ScreenOpt;
+    std::shared_ptr<::DeviceSettings_Contrast> pDS_Contrast;
+    std::shared_ptr<::DeviceSettings_Communication> pDS_Communication;
+    std::shared_ptr<::DeviceSettings_Diagnostic> pDS_Diagnostic;
+    std::shared_ptr<::DeviceSettings_About> pDS_About;
+    std::shared_ptr<::UserManagement> pUserManagement;
+    std::shared_ptr<::DisplayChannelSelect> pDisplayChannelSelect;
+    std::shared_ptr<::ActiveAlarm> pActiveAlarm;
+    std::shared_ptr<::AddAlarm> pAddAlarm;
+    std::shared_ptr<::AlarmHistory> pAlarmHistory;
+    std::shared_ptr<::AlarmSettings> pAlarmSettings;
+    std::shared_ptr<::TriggerSettings> pTriggerSettings;
+    std::shared_ptr<::TriggerSettings_AddThreshold> pTS_AddThreshold;
+    std::shared_ptr<::TriggerSettings_ThresholdList> pTS_ThresholdList;
+    std::shared_ptr<::DataSessionSettings> pDataSessionSettings;
+    std::shared_ptr<::ChannelList> pChannelList;
+    std::shared_ptr<::ReviewMode> pReviewMode;
+    std::shared_ptr<::StoredFiles> pStoredFiles;
+    std::shared_ptr<::ReviewModeDispCh> pReviewModeDispCh;
 
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;

@@ -102,6 +102,7 @@ private:
     int drag_cursor_ = -1;
     double drag_x_ = 0.0;
 
+public:
     REVIEWMODE_ELEMENTS(PAGE_ELEMENT_MEMBER)
     // The numbered sets, bound by their names with the number (from 1) appended.
     std::array<std::shared_ptr<platform::xaml::Polyline>, 4> Graph;

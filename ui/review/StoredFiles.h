@@ -37,7 +37,8 @@ public:
     void SelectAllStorageFiles_Click();
     void Target_Name_TextChanged();
 
+    STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
+
 private:
     platform::Named_Event select_event_;
-    STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
 };
