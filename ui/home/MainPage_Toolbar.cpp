@@ -48,6 +48,7 @@ using platform::xaml::Routed_Event_Args;
 using platform::xaml::Solid_Color_Brush;
 using platform::xaml::TextBox;
 using platform::xaml::ToggleButton;
+using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 namespace {
