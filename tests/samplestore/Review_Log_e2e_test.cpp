@@ -171,7 +171,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     };
     page->LoginScreen->Set_Visibility(Visibility::Collapsed);
     page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
-    page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
+    page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
     ASSERT_TRUE(page->pStoredFiles);
     page->storedFilesShowInternal = 1;
     page->i32_Stored_Files_Type = 0;

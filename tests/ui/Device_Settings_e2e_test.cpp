@@ -55,7 +55,7 @@ TEST_F(Diagnostic_Page_E2E, RunFillsTheRowsFromTheSelfTestProgramCancelResetsThe
     Play_Engine(0);  // the front end passes its part
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    page.pDS_Diagnostic = page.Create_Sub_Page(L"DeviceSettings_Diagnostic");
+    page.pDS_Diagnostic = page.Create_Sub_Page<::DeviceSettings_Diagnostic>();
     ASSERT_TRUE(page.pDS_Diagnostic);
     Test_Driver driver(page.pDS_Diagnostic);
 
@@ -135,8 +135,7 @@ TEST_F(Data_Session_E2E, TheSDCardChosenTakesTheNextLogAndAPulledCardFallsBackTo
     ASSERT_NO_FATAL_FAILURE(Start_With_Channel());
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto page_ds =
-        std::dynamic_pointer_cast<DataSessionSettings>(page.Create_Sub_Page(L"DataSessionSettings"));
+    auto page_ds = page.Create_Sub_Page<::DataSessionSettings>();
     ASSERT_TRUE(page_ds);
     page.pDataSessionSettings = page_ds;
     Test_Driver driver(page_ds);
@@ -199,8 +198,7 @@ TEST_F(Language_Page_E2E, HalfPastTwelvePMMovesTheDeviceClockForTheEngineAndTheS
     ASSERT_EQ(registered.Wait(60000), platform::Wait_Result::Signalled) << "the engine never registered";
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
-    auto lang =
-        std::dynamic_pointer_cast<DeviceSettings_Language>(page.Create_Sub_Page(L"DeviceSettings_Language"));
+    auto lang = page.Create_Sub_Page<::DeviceSettings_Language>();
     ASSERT_TRUE(lang);
     page.pDS_Language = lang;
     Test_Driver driver(lang);

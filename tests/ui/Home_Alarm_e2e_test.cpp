@@ -111,7 +111,7 @@ TEST_F(Home_Alarm_E2E, ALatchedAlarmStaysShownAfterItClearsUntilItIsDisabled) {
 TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     Start_Engine();
     ASSERT_TRUE(Wait_For_Start_Up());
-    auto diagnostic = std::make_shared<UserControl>();
+    auto diagnostic = std::make_shared<DeviceSettings_Diagnostic>();
     ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
         << diagnostic->Load_Error();
     page->pDS_Diagnostic = diagnostic;

@@ -151,7 +151,7 @@ TEST_F(Home_Log_Mode_E2E, ATimerTriggerSetOnTheTriggerPageStartsAndEndsTheLog) {
     ASSERT_NO_FATAL_FAILURE(screen_.Load());
     MainPage& page = *screen_.page;
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
-    page.pTriggerSettings = page.Create_Sub_Page(L"TriggerSettings");
+    page.pTriggerSettings = page.Create_Sub_Page<::TriggerSettings>();
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.pTriggerSettings);
     ASSERT_TRUE(trigger);
 
@@ -219,7 +219,7 @@ TEST_F(Home_Log_Mode_E2E, AStartThresholdAddedInTheEditorStartsTheLogWhenTheLeve
 
     // The trigger page as the settings menu opens it with nothing stored; the Threshold type is
     // not offered in the list, so it is chosen as a stored type is.
-    page.pTriggerSettings = page.Create_Sub_Page(L"TriggerSettings");
+    page.pTriggerSettings = page.Create_Sub_Page<::TriggerSettings>();
     const auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page.pTriggerSettings);
     ASSERT_TRUE(trigger);
     page.Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
@@ -286,7 +286,7 @@ TEST_F(Home_PC_E2E, APCOpeningTheSerialPortEndsTheLogInAndShowsTheUSBIcon) {
     // Somebody is logged in and has the user list open.
     page.LoginScreen->Set_Visibility(Visibility::Collapsed);
     page.Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
-    page.pUserManagement = page.Create_Sub_Page(L"UserManagement");
+    page.pUserManagement = page.Create_Sub_Page<::UserManagement>();
     ASSERT_TRUE(page.pUserManagement);
     page.UserToolbar->Set_Visibility(Visibility::Visible);
     page.DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);

@@ -108,7 +108,7 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
     EXPECT_EQ(State_Of(opt), "Black");
     EXPECT_EQ(State_Of(held), "Black");
     // The Graph and Statistics pages, once their markup has the theme's states.
-    for (const auto& other : {page->pGraph, page->pStatistics}) {
+    for (const auto& other : Pages_Of(page->pGraph, page->pStatistics)) {
         if (other && !other->State_Groups().empty()) {
             EXPECT_EQ(State_Of(other), "Black");
         }
@@ -121,7 +121,7 @@ TEST_F(Screen_Options_Page, TheBlackSwatchSwitchesEveryPageAtOnce) {
 
 TEST_F(Screen_Options_Page, TheGridColourRecoloursTheGraphsGridLinesAtOnce) {
     // The Graph page with grid lines drawn as rectangles among its grid's other children.
-    auto graph = page->Create_Sub_Page(L"Graph");
+    auto graph = page->Create_Sub_Page<Graph>();
     ASSERT_TRUE(graph);
     const auto grid = graph->Find<Grid>(L"graphGrid");
     ASSERT_TRUE(grid);

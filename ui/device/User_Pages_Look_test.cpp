@@ -61,7 +61,7 @@ protected:
             (void)row->Initialize(name, L"", role);
             (*page->m_pUserCollection)->Append(std::move(row));
         }
-        page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+        page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
         auto users = std::dynamic_pointer_cast<UserManagement>(page->pUserManagement);
         EXPECT_TRUE(users);
         if (!users) return users;

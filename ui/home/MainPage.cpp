@@ -11,10 +11,8 @@
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 
@@ -31,7 +29,6 @@ using platform::xaml::Dispatcher;
 using platform::xaml::E_FAIL;
 using platform::xaml::Element;
 using platform::xaml::Element_Collection;
-using platform::xaml::Failed;
 using platform::xaml::Polyline;
 using platform::xaml::Property;
 using platform::xaml::S_OK;
@@ -66,22 +63,6 @@ void Disable(const std::shared_ptr<Element>& element) {
 
 }  // namespace
 
-std::shared_ptr<UserControl> MainPage::Create() {
-    auto page = std::make_shared<MainPage>();
-    if (Failed(Load_Kavri_Markup(*page, L"MainPage.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the home page's markup cannot be loaded: " +
-                                      page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-std::shared_ptr<MainPage> MainPage::Create_From_Markup(std::string_view markup) {
-    auto page = std::make_shared<MainPage>();
-    if (Failed(page->Load_Markup_Text(markup))) return nullptr;
-    return page;
-}
-
 MainPage::MainPage() = default;
 
 MainPage::~MainPage() { Stop_Threads(); }
@@ -102,10 +83,6 @@ HRESULT MainPage::Refresh_MainPage_Pointer() {
     if (!root) return E_FAIL;
     g_pMainPage = std::move(root);
     return S_OK;
-}
-
-void MainPage::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
 }
 
 // ---- Start-up --------------------------------------------------------------------------------
@@ -251,10 +228,14 @@ int MainPage::Add_User_Rows(const Param_Store::User_Parameter_List& users) {
     return 0;
 }
 
-std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_name) {
+std::shared_ptr<UserControl> MainPage::Make_Sub_Page(std::wstring_view class_name) const {
     const Class_Id* id = Class_Id_Of(class_name);
     if (pApplication == nullptr || id == nullptr) return nullptr;
-    auto page = pApplication->Create_User_Control(*id);
+    return pApplication->Create_User_Control(*id);
+}
+
+std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_name) {
+    auto page = Make_Sub_Page(class_name);
     if (!page) return nullptr;
     page->Set_Grid_Column_Span(Content_Span);
     page->Set_Grid_Row_Span(Content_Span);
@@ -264,8 +245,7 @@ std::shared_ptr<UserControl> MainPage::Create_Sub_Page(std::wstring_view class_n
 }
 
 int MainPage::Initialize_Statistics_Screen() {
-    const Class_Id* id = Class_Id_Of(L"Statistics");
-    pStatistics = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+    pStatistics = Make_Sub_Page<::Statistics>();
     if (!pStatistics) return 0;
     pStatistics->Set_Name(L"StatisticsScreen");
     pStatistics->Set_Grid_Column_Span(Content_Span);
@@ -279,8 +259,7 @@ int MainPage::Initialize_Statistics_Screen() {
 }
 
 int MainPage::Initialize_Graph_Screen() {
-    const Class_Id* id = Class_Id_Of(L"Graph");
-    pGraph = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+    pGraph = Make_Sub_Page<::Graph>();
     if (!pGraph) return 0;
     pGraph->Set_Name(L"GraphScreen");
     pGraph->Set_Grid_Column_Span(Content_Span);

@@ -32,6 +32,7 @@
 #include "platform/xaml/Resources.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/core/BattProcess.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
@@ -39,6 +40,7 @@
 #include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Live_Values.h"
+#include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
 // A value column handed to the graph: its number, the doubles of the column and (first column of
@@ -70,7 +72,7 @@ struct Scroll_State {
     std::int32_t direction = -1;
 };
 
-class MainPage : public platform::xaml::UserControl,
+class MainPage : public Editor_Page<MainPage>,
                  public Main_Page_Services,
                  public Setup_Home,
                  public Device_Home {
@@ -96,10 +98,8 @@ public:
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) override;
     void Set_Content_Opacity(double opacity) override;
     void Offer_Firmware_Upgrade() override;
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
-    // A page loaded from other markup (tests that take an element away).
-    static std::shared_ptr<MainPage> Create_From_Markup(std::string_view markup);
+    // Create loads this markup; Create_From_Markup (tests that take an element away) another.
+    static constexpr std::wstring_view Markup = L"MainPage.xaml";
 
     MainPage();
     ~MainPage() override;
@@ -141,6 +141,18 @@ public:
     // A sub-page of a registered class, created through the application object, spanning the
     // content area and in the theme's visual state; empty when it cannot be created.
     std::shared_ptr<platform::xaml::UserControl> Create_Sub_Page(std::wstring_view class_name);
+    // The same, held by its class (the page's header included where it is made).
+    template <class Page>
+    std::shared_ptr<Page> Create_Sub_Page() {
+        return std::dynamic_pointer_cast<Page>(Create_Sub_Page(Sub_Page_Class<Page>));
+    }
+    // A sub-page made through the application object and nothing more: no place in the content
+    // area yet, no state. Empty when it cannot be made.
+    std::shared_ptr<platform::xaml::UserControl> Make_Sub_Page(std::wstring_view class_name) const;
+    template <class Page>
+    std::shared_ptr<Page> Make_Sub_Page() const {
+        return std::dynamic_pointer_cast<Page>(Make_Sub_Page(Sub_Page_Class<Page>));
+    }
 
     // ---- Input filters and the information pop-up (MainPage_Filters.cpp) ----
     int Filter_Numeric_Input(platform::xaml::TextBox* text_box, int decimal_places,
@@ -537,8 +549,6 @@ public:
     // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
-
     // ---- Log-in, users and passwords (MainPage_Login.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
     // else the not-implemented code; the work is done either way.
@@ -580,15 +590,31 @@ public:
     void Delete_Checked_Thresholds();
 
     // ---- Named elements, bound by InitializeComponent ----
-#define MAINPAGE_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    MAINPAGE_ELEMENTS(MAINPAGE_ELEMENT_MEMBER)
-#undef MAINPAGE_ELEMENT_MEMBER
+    MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- Sub-pages, created on first use (the first two at start) ----
-    std::shared_ptr<platform::xaml::UserControl> pGraph, pStatistics, pDS_Language, pDS_ScreenOpt,
-        pDS_Contrast, pDS_Communication, pDS_Diagnostic, pDS_About, pUserManagement, pDisplayChannelSelect,
-        pActiveAlarm, pAddAlarm, pAlarmHistory, pAlarmSettings, pTriggerSettings, pTS_AddThreshold,
-        pTS_ThresholdList, pDataSessionSettings, pChannelList, pReviewMode, pStoredFiles, pReviewModeDispCh;
+    std::shared_ptr<::Graph> pGraph;
+    std::shared_ptr<::Statistics> pStatistics;
+    std::shared_ptr<::DeviceSettings_Language> pDS_Language;
+    std::shared_ptr<::DeviceSettings_ScreenOpt> pDS_ScreenOpt;
+    std::shared_ptr<::DeviceSettings_Contrast> pDS_Contrast;
+    std::shared_ptr<::DeviceSettings_Communication> pDS_Communication;
+    std::shared_ptr<::DeviceSettings_Diagnostic> pDS_Diagnostic;
+    std::shared_ptr<::DeviceSettings_About> pDS_About;
+    std::shared_ptr<::UserManagement> pUserManagement;
+    std::shared_ptr<::DisplayChannelSelect> pDisplayChannelSelect;
+    std::shared_ptr<::ActiveAlarm> pActiveAlarm;
+    std::shared_ptr<::AddAlarm> pAddAlarm;
+    std::shared_ptr<::AlarmHistory> pAlarmHistory;
+    std::shared_ptr<::AlarmSettings> pAlarmSettings;
+    std::shared_ptr<::TriggerSettings> pTriggerSettings;
+    std::shared_ptr<::TriggerSettings_AddThreshold> pTS_AddThreshold;
+    std::shared_ptr<::TriggerSettings_ThresholdList> pTS_ThresholdList;
+    std::shared_ptr<::DataSessionSettings> pDataSessionSettings;
+    std::shared_ptr<::ChannelList> pChannelList;
+    std::shared_ptr<::ReviewMode> pReviewMode;
+    std::shared_ptr<::StoredFiles> pStoredFiles;
+    std::shared_ptr<::ReviewModeDispCh> pReviewModeDispCh;
 
     // ---- Platform objects ----
     platform::xaml::Application* pApplication = nullptr;
@@ -716,9 +742,6 @@ public:
     Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll,
         storedFilesScroll, reviewTableScroll;
 
-protected:
-    void On_Loaded() override;
-
 private:
     void Attach_Handlers();
     void Open_Queues();
@@ -729,7 +752,6 @@ private:
     platform::xaml::HRESULT Alarm_Button_Click(platform::xaml::Element* sender,
                                                platform::xaml::Routed_Event_Args* args);
 
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;
     std::map<const platform::xaml::TextBox*, std::wstring> last_numeric_text_;  // UI thread only
     platform::Periodic_Timer update_timer_;

@@ -48,10 +48,11 @@ void Enable_Alarm_Lists(MainPage& page, bool enabled) {
 
 // A sub-page made when missing, spanning the content area, in the theme's state; `add` puts it
 // into the content area when it is not there yet.
-void Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& slot, std::wstring_view class_name) {
+template <class Sub_Page>
+void Open_Sub_Page(MainPage& page, std::shared_ptr<Sub_Page>& slot) {
     Give_Content_To_Page(page);
     if (!slot) {
-        slot = page.Create_Sub_Page(class_name);
+        slot = page.Create_Sub_Page<Sub_Page>();
         return;
     }
     if (!page.homeContentChildren.Contains(*slot)) {
@@ -201,7 +202,7 @@ HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) 
 HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
     isAlarmEdit = 0;
     Show_Alarm_Editor_Toolbar(*this);
-    Open_Sub_Page(*this, pAddAlarm, L"AddAlarm");
+    Open_Sub_Page(*this, pAddAlarm);
     Set_Editor_Title(*this, L"ALM_TBI_200");
     if (auto* editor = dynamic_cast<Alarm_Editor_Page*>(pAddAlarm.get())) editor->BindData();
     return Handler_Result(sender, args);
@@ -210,7 +211,7 @@ HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show_Alarm_Editor_Toolbar(*this);
     isAlarmEdit = 1;
-    Open_Sub_Page(*this, pAddAlarm, L"AddAlarm");
+    Open_Sub_Page(*this, pAddAlarm);
     if (pAddAlarm) (void)pAddAlarm->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
     auto* editor = dynamic_cast<Alarm_Editor_Page*>(pAddAlarm.get());
@@ -350,9 +351,9 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show(pGraph, false);
     Show(pStatistics, false);
     Show(AlarmSettingsToolbar, true);
-    if (!pAlarmSettings) pAlarmSettings = Create_Sub_Page(L"AlarmSettings");
+    if (!pAlarmSettings) pAlarmSettings = Create_Sub_Page<::AlarmSettings>();
     if (pAlarmSettings) {
-        Open_Sub_Page(*this, pAlarmSettings, L"AlarmSettings");
+        Open_Sub_Page(*this, pAlarmSettings);
         Show(pAlarmSettings, true);
     }
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
@@ -381,7 +382,7 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmHistory, false);
     isAlarmHistoryOpen = 1;
     if (!pAlarmHistory) {
-        pAlarmHistory = Create_Sub_Page(L"AlarmHistory");
+        pAlarmHistory = Create_Sub_Page<::AlarmHistory>();
         // Made and added here; it is added again below only after Back took it out.
     }
     // The history is read again from its file: the engine appends to it while the device runs,
@@ -461,7 +462,7 @@ void MainPage::Open_Active_Alarm_Page() {
                               source->Get_Text(L"AlarmStatus"));
         (*shown)->Append(std::move(row));
     }
-    Open_Sub_Page(*this, pActiveAlarm, L"ActiveAlarm");
+    Open_Sub_Page(*this, pActiveAlarm);
     Show(pActiveAlarm, true);
     auto context = std::make_shared<::AlarmSetting>();
     (void)context->InitializeProperties();

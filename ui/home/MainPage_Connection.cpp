@@ -110,12 +110,14 @@ void MainPage::Close_Open_Sub_Pages() {
     }
     if (Visible(AddChannelToolBar)) {
         Collapse(AddChannelToolBar);
-        for (auto* page : {&pAddChannel_InputSetup, &pAddChannel_DataRange}) {
-            if (*page && homeContentChildren.Contains(**page)) {
-                Remove(homeContentChildren, *page);
-                page->reset();
+        const auto close = [this](auto& page) {
+            if (page && homeContentChildren.Contains(*page)) {
+                Remove(homeContentChildren, page);
+                page.reset();
             }
-        }
+        };
+        close(pAddChannel_InputSetup);
+        close(pAddChannel_DataRange);
     }
     if (Visible(ChannelListToolbar)) (void)ChannelListBack_Click(nullptr, nullptr);
     if (Visible(DeviceSettingsToolbar)) {

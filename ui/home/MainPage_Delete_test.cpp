@@ -42,10 +42,11 @@ protected:
     Routed_Event_Args args;
 
     void TearDown() override {
-        for (auto* sub : {&page->pChannelList, &page->pAlarmSettings, &page->pTriggerSettings,
-                          &page->pTS_ThresholdList, &page->pUserManagement}) {
-            sub->reset();
-        }
+        page->pChannelList.reset();
+        page->pAlarmSettings.reset();
+        page->pTriggerSettings.reset();
+        page->pTS_ThresholdList.reset();
+        page->pUserManagement.reset();
         Threshold::Set_Checked_Count(0);
         home_test::Logged_In_Home_Page::TearDown();
     }
@@ -295,7 +296,7 @@ TEST_F(Delete_Question, CheckedStartThresholdsGoByTheirPlaceInTheList) {
         return numbers;
     };
     ASSERT_EQ(stored(), (std::vector<int>{0, 1, 16}));
-    page->pTriggerSettings = page->Create_Sub_Page(L"TriggerSettings");
+    page->pTriggerSettings = page->Create_Sub_Page<::TriggerSettings>();
     ASSERT_TRUE(page->pTriggerSettings);
     ASSERT_TRUE(page->pTriggerSettings->Find<ComboBox>(L"StartTriggerType")->Set_Selected_Index(5));
     ASSERT_TRUE(Test_Driver(page->pTriggerSettings).Click(L"StartThreshold"));
@@ -336,7 +337,7 @@ TEST_F(Delete_Question, CheckedUsersAndThenTheFilesOfACheckedUserGo) {
     (*page->m_pUserCollection)->Clear();
     ASSERT_EQ(page->Add_User_Rows(mapper->Initialize_User()), 0);
     page->Status_Login->Set_Content(L"kavri");
-    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
     ASSERT_TRUE(page->pUserManagement);
     const auto list = page->pUserManagement->Find<Items_Control>(L"UserList");
     list->Set_Data_Context(page->m_pUserContext);

@@ -12,8 +12,8 @@
 #include "ui/review/TrendChart.h"
 
 bool MainPage::Is_Data_Session_Shown() const {
-    const auto& held = pDataSessionSettings ? pDataSessionSettings : pReviewMode;
-    return home_steps::Visible(held);
+    return pDataSessionSettings ? home_steps::Visible(pDataSessionSettings)
+                                : home_steps::Visible(pReviewMode);
 }
 
 void MainPage::Show_Busy(const std::wstring& text) {
@@ -80,7 +80,7 @@ void MainPage::Apply_Theme(int theme) {
     const std::wstring_view state = theme == 1 ? L"White" : L"Black";
     themeColour = theme;
     Set_Button_Brush_Theme(theme);
-    for (const auto& held : {pGraph, pStatistics}) {
+    for (const auto& held : Pages_Of(pGraph, pStatistics)) {
         if (held) (void)held->Go_To_State(state);
     }
     (void)Go_To_State(state);

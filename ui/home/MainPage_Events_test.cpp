@@ -149,7 +149,7 @@ TEST_F(Home_Events, TheHomeKeyClosesWhatIsOpenUnlessTheSelfTestRuns) {
     Log_In();
     page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
     (*page->m_pChannelCollection)->Append(std::make_shared<InputChannel>());
-    page->pChannelList = Open(L"ChannelList", page->ChannelListToolbar);
+    page->pChannelList = Open<::ChannelList>(page->ChannelListToolbar);
 
     page->diagnosticsRunning = 1;
     page->idleTicks = 500.0F;
@@ -204,7 +204,7 @@ TEST_F(Home_Events, AStoredUpgradeResultIsShownInPlaceOfTheLogInScreen) {
 }
 
 TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgradeAgain) {
-    page->pDS_About = Open(L"DeviceSettings_About", page->UpgradeToolbar);
+    page->pDS_About = Open<::DeviceSettings_About>(page->UpgradeToolbar);
     ASSERT_TRUE(page->pDS_About);
     const std::wstring head = L"Firmware update failure! ";
     const std::wstring tail = L"Please review the error message and try again.";
@@ -269,7 +269,7 @@ TEST_F(Home_Events, AFailedUpgradeFromTheAboutPageNamesItsCauseAndOffersTheUpgra
 }
 
 TEST_F(Home_Events, UpgradeProgressCountsTheBootLaunchersSteps) {
-    page->pDS_About = Open(L"DeviceSettings_About", page->UpgradeToolbar);
+    page->pDS_About = Open<::DeviceSettings_About>(page->UpgradeToolbar);
     ASSERT_TRUE(page->pDS_About);
     const auto label = page->pDS_About->Find<TextBlock>(L"percentageLabel");
     const auto stage = page->pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus");
@@ -344,7 +344,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
         (*page->m_pChannelCollection)->Append(row);
         rows.push_back(row);
     }
-    page->pChannelList = Open(L"ChannelList", page->ChannelListToolbar);
+    page->pChannelList = Open<::ChannelList>(page->ChannelListToolbar);
     const auto all = page->pChannelList->Find<CheckBox>(L"SelectAllChannels");
     ASSERT_TRUE(all);
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -359,7 +359,7 @@ TEST_F(Home_Events, CheckingEveryChannelChecksTheSelectAllBoxAndUncheckingOneCle
 }
 
 TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
-    page->pUserManagement = Open(L"UserManagement", page->UserToolbar);
+    page->pUserManagement = Open<::UserManagement>(page->UserToolbar);
     ASSERT_TRUE(page->m_pUserCollection);
     (*page->m_pUserCollection)->Clear();
     std::vector<std::shared_ptr<UserData>> rows;
@@ -399,7 +399,7 @@ TEST_F(Home_Events, UserButtonsAndTheBuiltInAdministrator) {
 }
 
 TEST_F(Home_Events, SelectAllUsersChecksEveryRowAndRefreshesTheButtons) {
-    page->pUserManagement = Open(L"UserManagement", page->UserToolbar);
+    page->pUserManagement = Open<::UserManagement>(page->UserToolbar);
     const auto all = page->pUserManagement->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all && page->m_pUserCollection);
     const std::size_t users = (*page->m_pUserCollection)->Size();
@@ -477,7 +477,7 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
     };
     for (const Case& c : cases) {
         if (c.page_open && !page->pTS_ThresholdList) {
-            page->pTS_ThresholdList = Open(L"TriggerSettings_ThresholdList", page->ThresholdListToolbar);
+            page->pTS_ThresholdList = Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
         }
         page->isStartThresholdList = 1;
         Threshold::IsStartThreshold(true);
@@ -492,7 +492,7 @@ TEST_F(Home_Events, ThresholdButtonsCountTheListShownAndNeedItsPage) {
 }
 
 TEST_F(Home_Events, StoredFileButtonsAndTheSelectAllBoxOfTheListShown) {
-    page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
+    page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
     const auto all = page->pStoredFiles->Find<CheckBox>(L"SelectAllStorageFiles");
     ASSERT_TRUE(all);
     page->m_pLogFileCollection = std::make_shared<Row_List<StoredFileModel>>();
@@ -559,7 +559,7 @@ TEST_F(Home_Events, TwoConnectionBytesBehindOneEventAreBothShown) {
 
 TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
     Log_In();
-    page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
+    page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
     page->m_pStoredFileCollection = std::make_shared<Row_List<StoredFileModel>>();
     page->m_pScreenCaptureCollection = std::make_shared<Row_List<StoredFileModel>>();
     page->m_pStoredFileContext = std::make_shared<StoredFileModel>();
@@ -586,8 +586,8 @@ TEST_F(Home_Events, APCConnectingClosesTheStoredFilesPageAndReturnsToTheLogIn) {
 
 TEST_F(Home_Events, APCConnectingClosesTheTriggerPageAndItsThresholdList) {
     Log_In();
-    page->pTriggerSettings = Open(L"TriggerSettings", page->SaveApplyCancelToolbar);
-    page->pTS_ThresholdList = Open(L"TriggerSettings_ThresholdList", page->ThresholdListToolbar);
+    page->pTriggerSettings = Open<::TriggerSettings>(page->SaveApplyCancelToolbar);
+    page->pTS_ThresholdList = Open<::TriggerSettings_ThresholdList>(page->ThresholdListToolbar);
     page->Apply->Set_Visibility(Visibility::Visible);
     const auto list = page->pTS_ThresholdList;
     page->Show_Connection_State(1);
@@ -671,7 +671,7 @@ TEST_F(Home_Events, TheMediumOfTheLogPathChoosesTheMemoryState) {
 }
 
 TEST_F(Home_Events, TheSelfTestLocksTheSettingsNavigation) {
-    page->pDS_Diagnostic = Open(L"DeviceSettings_Diagnostic", page->DeviceSettingsToolbar);
+    page->pDS_Diagnostic = Open<::DeviceSettings_Diagnostic>(page->DeviceSettingsToolbar);
     ASSERT_TRUE(page->pDS_Diagnostic);
     const std::vector<std::shared_ptr<Element>> locked = {
         page->pDS_Diagnostic->Find<Element>(L"Diagnostic"),
@@ -707,7 +707,7 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
     page->Handle_Home_Event(Slot_Wifi_Connect);
     EXPECT_FALSE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
 
-    page->pDS_Communication = Open(L"DeviceSettings_Communication", page->DeviceSettingsToolbar);
+    page->pDS_Communication = Open<::DeviceSettings_Communication>(page->DeviceSettingsToolbar);
     const auto held = page->pDS_Communication;
     page->Handle_Home_Event(Slot_Update_Wifi_Stat);
     ASSERT_TRUE(Message_Queue_Manager::get_Instance()->Read_Byte_NoWait(server_side, &answer));
@@ -720,7 +720,7 @@ TEST_F(Home_Events, WifiAnswersGoToTheServerOnlyWhenThereIsOne) {
 
 TEST_F(Home_Events, LogOutDropsThePreviousUsersRowsAndClosesTheUserList) {
     Log_In();
-    page->pUserManagement = Open(L"UserManagement", page->UserToolbar);
+    page->pUserManagement = Open<::UserManagement>(page->UserToolbar);
     page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
     const auto all = page->pUserManagement->Find<CheckBox>(L"multiUserSelect");
     ASSERT_TRUE(all);
@@ -793,26 +793,25 @@ TEST_F(Home_Events, ResetMainPageClosesThePopUpsAndShowsTheViewChosen) {
 TEST_F(Home_Events, LeavingTheDeviceSettingsReleasesTheTabsPageButKeepsTheScreenOptions) {
     struct Case {
         int tab;
-        std::shared_ptr<UserControl> MainPage::*member;
-        const wchar_t* class_name;
+        home_test::Sub_Page_Slot slot;
         bool kept;
     };
     const Case cases[] = {
-        {10, &MainPage::pDS_About, L"DeviceSettings_About", false},
-        {11, &MainPage::pDS_Communication, L"DeviceSettings_Communication", false},
-        {12, &MainPage::pDS_Contrast, L"DeviceSettings_Contrast", false},
-        {13, &MainPage::pDS_Diagnostic, L"DeviceSettings_Diagnostic", false},
-        {14, &MainPage::pDS_Language, L"DeviceSettings_Language", false},
-        {15, &MainPage::pDS_ScreenOpt, L"DeviceSettings_ScreenOpt", true},
+        {10, home_test::Slot_Of<&MainPage::pDS_About>, false},
+        {11, home_test::Slot_Of<&MainPage::pDS_Communication>, false},
+        {12, home_test::Slot_Of<&MainPage::pDS_Contrast>, false},
+        {13, home_test::Slot_Of<&MainPage::pDS_Diagnostic>, false},
+        {14, home_test::Slot_Of<&MainPage::pDS_Language>, false},
+        {15, home_test::Slot_Of<&MainPage::pDS_ScreenOpt>, true},
     };
     for (const Case& c : cases) {
-        auto& member = (*page).*(c.member);
-        member = Open(c.class_name, page->DeviceSettingsToolbar);
-        const auto held = member;
+        const auto held = c.slot.made(*page);
+        ASSERT_TRUE(held) << c.tab;
+        page->DeviceSettingsToolbar->Set_Visibility(Visibility::Visible);
         page->deviceSettingsTab = c.tab;
         EXPECT_EQ(page->Close_Device_Settings(), 0);
         EXPECT_FALSE(page->homeContentChildren.Contains(*held)) << c.tab;
-        EXPECT_EQ(static_cast<bool>(member), c.kept) << c.tab;
+        EXPECT_EQ(static_cast<bool>(c.slot.held(*page)), c.kept) << c.tab;
         EXPECT_EQ(page->deviceSettingsTab.load(), -1);
         EXPECT_FALSE(Shown(page->DeviceSettingsToolbar));
     }

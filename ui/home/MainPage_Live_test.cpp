@@ -334,7 +334,7 @@ protected:
 
     // A Graph with the time-scale button and the six labels.
     void Show_Graph(const std::string& scale_text) {
-        auto graph = std::make_shared<UserControl>();
+        auto graph = std::make_shared<Graph>();
         std::string labels;
         for (int k = 1; k <= 6; ++k)
             labels += "<TextBlock x:Name=\"Time" + std::to_string(k) + "\" Text=\"old\"/>";

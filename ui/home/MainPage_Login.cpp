@@ -79,9 +79,9 @@ UserManagement* Users_Page(const MainPage& page) {
 }
 
 // The sub-page opened as every page opens (made, named, shown and given the content area).
-bool Open_Sub_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
-                   std::wstring_view element_name) {
-    return Prepare_Page(page, member, class_name, element_name);
+template <class Sub_Page>
+bool Open_Sub_Page(MainPage& page, std::shared_ptr<Sub_Page>& member, std::wstring_view element_name) {
+    return Prepare_Page(page, member, element_name);
 }
 
 // The status bar's log-in button as the layout draws it before anyone logs in: the person icon
@@ -376,7 +376,7 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
     // The bar's own button carries the same label.
     if (Submit) Submit->Set_Tag(Message_Text(L"HOME_TBI_137"));
     Show(SubmitCancelToolbar);
-    if (Open_Sub_Page(*this, pUserManagement, L"UserManagement", L"UserMgt")) {
+    if (Open_Sub_Page(*this, pUserManagement, L"UserMgt")) {
         pUserManagement->Set_Name(L"UserMgt");
         if (Part_Of(pUserManagement, L"UserList")) {
             Collapse(Part_Of(pUserManagement, L"UserListGrid"));
@@ -453,7 +453,7 @@ HRESULT MainPage::User_Back_Click(Element* sender, Routed_Event_Args* args) {
     Remove_From_Content(*this, pUserManagement);
     Enable(ChangePassword, true);
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
-    (void)Open_Sub_Page(*this, pDS_Language, L"DeviceSettings_Language", L"DeviceSettings_Lang");
+    (void)Open_Sub_Page(*this, pDS_Language, L"DeviceSettings_Lang");
     return Handler_Result(sender, args);
 }
 

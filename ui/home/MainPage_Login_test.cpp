@@ -267,7 +267,7 @@ TEST_F(Login, TheOwnPasswordIsCheckedInOrderAndAlwaysChangesTheLoggedInAccount) 
     Add_User(L"boss", L"chief", 0);
     // The administrator checks "opera" on the users page, as for a reset, then logs out.
     ASSERT_EQ(Configuration_Setting_Mapper::get_Instance()->User_Login(L"boss", L"chief"), 0);
-    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);
@@ -323,7 +323,7 @@ TEST_F(Login, TheUsersToolbarSetsThePageStatesAndRefusesToDeleteTheSingleLoggedI
     Add_User(L"boss", L"chief", 0);
     Type_Login(L"boss", L"chief");
     ASSERT_TRUE(Driver().Click(L"Login"));
-    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);
@@ -513,7 +513,7 @@ namespace mainpage_login_test {
 
 TEST_F(Login, TheUsersPageSelectsAllRowsTakesTheFirstCheckedFromAnIndexAndFiltersItsBoxes) {
     for (const wchar_t* name : {L"opera", L"tenor", L"basso", L"alto"}) Add_User(name, L"sing", 1);
-    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);
@@ -599,7 +599,7 @@ TEST_F(Login, DeleteTakesExactlyTheCheckedAccountsAndNeverTheLoggedInOne) {
     EXPECT_EQ(UserData::Get_Checked_Count(), 0);
 
     // The configuration files of the checked user go; the others' stay.
-    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
     auto* users = dynamic_cast<UserManagement*>(page->pUserManagement.get());
     ASSERT_NE(users, nullptr);
     users->UserList->Set_Data_Context(page->m_pUserContext);

@@ -44,40 +44,40 @@ using platform::xaml::Visibility;
 namespace {
 
 // A tab's page leaves: taken out of the content area and let go.
-void Close_Tab_Page(MainPage& page, std::shared_ptr<UserControl>& member) {
+template <class Sub_Page>
+void Close_Tab_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
     if (Among(page.homeContentChildren, member)) Remove_And_Release(page.homeContentChildren, member);
 }
 
-// The help screens that Back closes, by MainPage::helpContext: the page member (empty: the home
-// page's own element), the help element's name, whether it goes back to its top.
+// The help screens that Back closes, by MainPage::helpContext: the page's help screen, whether it
+// goes back to its top.
 struct Help_Row {
     int context;
-    std::shared_ptr<UserControl> MainPage::*page;
-    const wchar_t* help;
+    std::shared_ptr<Element> (*help)(const MainPage&);
     bool to_top;
 };
 const std::array<Help_Row, 21> Page_Helps = {{
-    {2, &MainPage::pActiveAlarm, L"HelpScreen", false},
-    {3, &MainPage::pAddAlarm, L"HelpScreen", true},
-    {4, &MainPage::pAddChannel_DataRange, L"HelpScreen", true},
-    {5, &MainPage::pAddChannel_InputSetup, L"HelpScreen", true},
-    {7, &MainPage::pAlarmSettings, L"HelpScreen", true},
-    {8, &MainPage::pChannelList, L"HelpScreen", true},
-    {9, &MainPage::pDataSessionSettings, L"HelpScreen", true},
-    {11, &MainPage::pDS_Communication, L"HelpScreen", false},
-    {13, &MainPage::pDS_Diagnostic, L"HelpScreen", true},
-    {14, &MainPage::pDS_Language, L"HelpScreen", true},
-    {15, &MainPage::pDS_ScreenOpt, L"HelpScreen", true},
-    {16, &MainPage::pDisplayChannelSelect, L"HelpScreen", true},
-    {17, &MainPage::pReviewMode, L"HelpScreen", true},
-    {18, &MainPage::pStoredFiles, L"HelpScreen", true},
-    {19, &MainPage::pTriggerSettings, L"HelpScreen", true},
-    {20, &MainPage::pTS_AddThreshold, L"HelpScreen", false},
-    {21, &MainPage::pTS_ThresholdList, L"HelpScreen", false},
-    {22, &MainPage::pUserManagement, L"HelpScreen", true},
-    {25, &MainPage::pUserManagement, L"HelpScreen", true},
-    {27, &MainPage::pUserManagement, L"HelpScreen", true},
-    {28, &MainPage::pUserManagement, L"HelpScreen", true},
+    {2, &home_steps::Help_Screen_Of<&MainPage::pActiveAlarm>, false},
+    {3, &home_steps::Help_Screen_Of<&MainPage::pAddAlarm>, true},
+    {4, &home_steps::Help_Screen_Of<&MainPage::pAddChannel_DataRange>, true},
+    {5, &home_steps::Help_Screen_Of<&MainPage::pAddChannel_InputSetup>, true},
+    {7, &home_steps::Help_Screen_Of<&MainPage::pAlarmSettings>, true},
+    {8, &home_steps::Help_Screen_Of<&MainPage::pChannelList>, true},
+    {9, &home_steps::Help_Screen_Of<&MainPage::pDataSessionSettings>, true},
+    {11, &home_steps::Help_Screen_Of<&MainPage::pDS_Communication>, false},
+    {13, &home_steps::Help_Screen_Of<&MainPage::pDS_Diagnostic>, true},
+    {14, &home_steps::Help_Screen_Of<&MainPage::pDS_Language>, true},
+    {15, &home_steps::Help_Screen_Of<&MainPage::pDS_ScreenOpt>, true},
+    {16, &home_steps::Help_Screen_Of<&MainPage::pDisplayChannelSelect>, true},
+    {17, &home_steps::Help_Screen_Of<&MainPage::pReviewMode>, true},
+    {18, &home_steps::Help_Screen_Of<&MainPage::pStoredFiles>, true},
+    {19, &home_steps::Help_Screen_Of<&MainPage::pTriggerSettings>, true},
+    {20, &home_steps::Help_Screen_Of<&MainPage::pTS_AddThreshold>, false},
+    {21, &home_steps::Help_Screen_Of<&MainPage::pTS_ThresholdList>, false},
+    {22, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
+    {25, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
+    {27, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
+    {28, &home_steps::Help_Screen_Of<&MainPage::pUserManagement>, true},
 }};
 
 // A help text closed. Those marked "to top" start at their top when shown again; the others
@@ -102,7 +102,7 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_Pages;
     if (!pTriggerSettings) {
-        if (!Prepare_Page(*this, pTriggerSettings, L"TriggerSettings")) return Handler_Result(sender, args);
+        if (!Prepare_Page(*this, pTriggerSettings)) return Handler_Result(sender, args);
     } else {
         (void)pTriggerSettings->Go_To_State(Theme_State(*this));
     }
@@ -114,7 +114,7 @@ HRESULT MainPage::TriggerSetting_Click(Element* sender, Routed_Event_Args* args)
 
 HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmSettingsToolbar);
-    if (!Prepare_Page(*this, pAlarmSettings, L"AlarmSettings")) return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pAlarmSettings)) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     if (const auto all = Part_Of<ToggleButton>(pAlarmSettings, L"SelectAllAlarm")) all->Set_Is_Checked(false);
     if (!m_pAlarmData) {
@@ -137,8 +137,7 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_Pages;
     if (!pDataSessionSettings) {
-        if (!Prepare_Page(*this, pDataSessionSettings, L"DataSessionSettings"))
-            return Handler_Result(sender, args);
+        if (!Prepare_Page(*this, pDataSessionSettings)) return Handler_Result(sender, args);
     } else {
         pDataSessionSettings->Set_Visibility(Visibility::Visible);
         (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
@@ -160,8 +159,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
     if (DeviceSettings_Language) DeviceSettings_Language->Set_Is_Checked(true);
     Close_Tab_Page(*this, pDS_Language);
     pDS_Language.reset();
-    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Language", L"DeviceSettings_Lang"))
-        return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Lang")) return Handler_Result(sender, args);
     if (!Visible(DeviceSettings_Help)) Show(DeviceSettings_Help);
     if (Configuration_Setting_Mapper::get_Instance()->Get_Current_User_Role() == 0) {
         Show(DeviceSettings_UserManagement);
@@ -179,8 +177,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
 // ---- Device-settings tabs ------------------------------------------------------------------------------
 
 HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Language", L"DeviceSettings_Lang"))
-        return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pDS_Language, L"DeviceSettings_Lang")) return Handler_Result(sender, args);
     pDS_Language->Set_Visibility(Visibility::Visible);
     Reset_Popups();
     const int mode = logMode.load();
@@ -217,7 +214,7 @@ HRESULT MainPage::DeviceSettings_Language_Unchecked(Element* sender, Routed_Even
 }
 
 HRESULT MainPage::DeviceSettings_ScreenOptions_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, pDS_ScreenOpt, L"DeviceSettings_ScreenOpt", L"DeviceSettings_ScreenOpt")) {
+    if (Prepare_Page(*this, pDS_ScreenOpt, L"DeviceSettings_ScreenOpt")) {
         pDS_ScreenOpt->Set_Visibility(Visibility::Visible);
         Reset_Popups();
         Screen_Option_Load_Parameters();
@@ -236,7 +233,7 @@ HRESULT MainPage::DeviceSettings_ScreenOptions_Unchecked(Element* sender, Routed
 }
 
 HRESULT MainPage::DeviceSettings_Display_Checked(Element* sender, Routed_Event_Args* args) {
-    (void)Prepare_Page(*this, pDS_Contrast, L"DeviceSettings_Contrast", L"DeviceSettings_Contrast");
+    (void)Prepare_Page(*this, pDS_Contrast, L"DeviceSettings_Contrast");
     deviceSettingsTab = Tab_Display;
     Screen_Option_Load_Parameters();
     return Handler_Result(sender, args);
@@ -252,8 +249,7 @@ HRESULT MainPage::DeviceSettings_Display_Unchecked(Element* sender, Routed_Event
 
 HRESULT MainPage::DeviceSettings_Communication_Checked(Element* sender, Routed_Event_Args* args) {
     Communication_Load_Parameters();
-    if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Communication", L"DeviceSettings_Comm"))
-        Reset_Popups();
+    if (Prepare_Page(*this, pDS_Communication, L"DeviceSettings_Comm")) Reset_Popups();
     deviceSettingsTab = Tab_Communication;
     return Handler_Result(sender, args);
 }
@@ -265,7 +261,7 @@ HRESULT MainPage::DeviceSettings_Communication_Unchecked(Element* sender, Routed
 }
 
 HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, pDS_Diagnostic, L"DeviceSettings_Diagnostic", L"DeviceSettings_Diag")) {
+    if (Prepare_Page(*this, pDS_Diagnostic, L"DeviceSettings_Diag")) {
         Reset_Popups();
         const int mode = logMode.load();
         if (mode == Log_Logging || mode == Log_Free_Running)
@@ -281,7 +277,7 @@ HRESULT MainPage::DeviceSettings_Diagnostics_Unchecked(Element* sender, Routed_E
 }
 
 HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Args* args) {
-    if (Prepare_Page(*this, pDS_About, L"DeviceSettings_About", L"DeviceSettings_Abt")) {
+    if (Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) {
         Collapse(Part_Of(pDS_About, L"grid1"));
         Show(Part_Of(pDS_About, L"grid"));
     }
@@ -303,7 +299,7 @@ HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_A
 HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_Event_Args* args) {
     Collapse(DeviceSettingsToolbar);
     Show(UserToolbar);
-    if (!Prepare_Page(*this, pUserManagement, L"UserManagement")) return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pUserManagement)) return Handler_Result(sender, args);
     (void)pUserManagement->Go_To_State(L"Users");
     Reset_Popups();
     pUserManagement->Set_Visibility(Visibility::Visible);
@@ -356,28 +352,24 @@ HRESULT MainPage::DeviceSettings_Save_Click(Element* sender, Routed_Event_Args* 
 }
 
 HRESULT MainPage::DeviceSettings_Help_Click(Element* sender, Routed_Event_Args* args) {
-    struct Tab_Help {
-        int tab;
-        std::shared_ptr<UserControl> MainPage::*page;
-    };
-    static const std::array<Tab_Help, 5> Tab_Helps = {{
-        {Tab_Language, &MainPage::pDS_Language},
-        {Tab_About, &MainPage::pDS_About},
-        {Tab_Communication, &MainPage::pDS_Communication},
-        {Tab_Diagnostics, &MainPage::pDS_Diagnostic},
-        {Tab_Screen_Options, &MainPage::pDS_ScreenOpt},
-    }};
     const int tab = deviceSettingsTab.load();
-    for (const Tab_Help& row : Tab_Helps) {
-        if (row.tab != tab) continue;
-        const auto& page = this->*row.page;
-        if (!page || page->Get_Visibility() != Visibility::Visible) break;
-        Show(Part_Of(page, L"HelpScreen"));
-        if (tab == Tab_About) Show(Part_Of(page, L"HelpScreen_About"));
-        Show(BackToolbar);
-        helpContext = tab;
-        break;
+    const auto shown_help = [](const auto& page) -> std::shared_ptr<Element> {
+        return page && page->Get_Visibility() == Visibility::Visible ? page->HelpScreen : nullptr;
+    };
+    std::shared_ptr<Element> help;
+    switch (tab) {
+        case Tab_Language: help = shown_help(pDS_Language); break;
+        case Tab_About: help = shown_help(pDS_About); break;
+        case Tab_Communication: help = shown_help(pDS_Communication); break;
+        case Tab_Diagnostics: help = shown_help(pDS_Diagnostic); break;
+        case Tab_Screen_Options: help = shown_help(pDS_ScreenOpt); break;
+        default: break;
     }
+    if (!help) return Handler_Result(sender, args);
+    Show(help);
+    if (tab == Tab_About) Show(pDS_About->HelpScreen_About);
+    Show(BackToolbar);
+    helpContext = tab;
     return Handler_Result(sender, args);
 }
 
@@ -435,7 +427,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             closed = false;
             for (const Help_Row& row : Page_Helps) {
                 if (row.context != context) continue;
-                Collapse_Help(Part_Of(this->*row.page, row.help), row.to_top);
+                Collapse_Help(row.help(*this), row.to_top);
                 if (context == 18) storedFilesShowInternal = 1;
                 if (context == 27) Show(SubmitCancelToolbar);
                 closed = true;

@@ -177,40 +177,38 @@ TEST_F(Home_Openers, TheUsersTabSwapsTheToolbarsAndKeepsTheTabValue) {
 TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) {
     struct Case {
         int context;
-        std::shared_ptr<UserControl> MainPage::*page;
-        const wchar_t* class_name;
+        home_test::Sub_Page_Slot slot;
     };
     const Case cases[] = {
-        {2, &MainPage::pActiveAlarm, L"ActiveAlarm"},
-        {3, &MainPage::pAddAlarm, L"AddAlarm"},
-        {4, &MainPage::pAddChannel_DataRange, L"AddChannel_DataRange"},
-        {5, &MainPage::pAddChannel_InputSetup, L"AddChannel_InputSetup"},
-        {7, &MainPage::pAlarmSettings, L"AlarmSettings"},
-        {8, &MainPage::pChannelList, L"ChannelList"},
-        {9, &MainPage::pDataSessionSettings, L"DataSessionSettings"},
-        {10, &MainPage::pDS_About, L"DeviceSettings_About"},
-        {11, &MainPage::pDS_Communication, L"DeviceSettings_Communication"},
-        {13, &MainPage::pDS_Diagnostic, L"DeviceSettings_Diagnostic"},
-        {14, &MainPage::pDS_Language, L"DeviceSettings_Language"},
-        {15, &MainPage::pDS_ScreenOpt, L"DeviceSettings_ScreenOpt"},
-        {16, &MainPage::pDisplayChannelSelect, L"DisplayChannelSelect"},
-        {17, &MainPage::pReviewMode, L"ReviewMode"},
-        {18, &MainPage::pStoredFiles, L"StoredFiles"},
-        {19, &MainPage::pTriggerSettings, L"TriggerSettings"},
-        {20, &MainPage::pTS_AddThreshold, L"TriggerSettings_AddThreshold"},
-        {21, &MainPage::pTS_ThresholdList, L"TriggerSettings_ThresholdList"},
-        {22, &MainPage::pUserManagement, L"UserManagement"},
-        {25, &MainPage::pUserManagement, L"UserManagement"},
-        {27, &MainPage::pUserManagement, L"UserManagement"},
-        {28, &MainPage::pUserManagement, L"UserManagement"},
-        {29, &MainPage::pReviewModeDispCh, L"ReviewModeDispCh"},
+        {2, home_test::Slot_Of<&MainPage::pActiveAlarm>},
+        {3, home_test::Slot_Of<&MainPage::pAddAlarm>},
+        {4, home_test::Slot_Of<&MainPage::pAddChannel_DataRange>},
+        {5, home_test::Slot_Of<&MainPage::pAddChannel_InputSetup>},
+        {7, home_test::Slot_Of<&MainPage::pAlarmSettings>},
+        {8, home_test::Slot_Of<&MainPage::pChannelList>},
+        {9, home_test::Slot_Of<&MainPage::pDataSessionSettings>},
+        {10, home_test::Slot_Of<&MainPage::pDS_About>},
+        {11, home_test::Slot_Of<&MainPage::pDS_Communication>},
+        {13, home_test::Slot_Of<&MainPage::pDS_Diagnostic>},
+        {14, home_test::Slot_Of<&MainPage::pDS_Language>},
+        {15, home_test::Slot_Of<&MainPage::pDS_ScreenOpt>},
+        {16, home_test::Slot_Of<&MainPage::pDisplayChannelSelect>},
+        {17, home_test::Slot_Of<&MainPage::pReviewMode>},
+        {18, home_test::Slot_Of<&MainPage::pStoredFiles>},
+        {19, home_test::Slot_Of<&MainPage::pTriggerSettings>},
+        {20, home_test::Slot_Of<&MainPage::pTS_AddThreshold>},
+        {21, home_test::Slot_Of<&MainPage::pTS_ThresholdList>},
+        {22, home_test::Slot_Of<&MainPage::pUserManagement>},
+        {25, home_test::Slot_Of<&MainPage::pUserManagement>},
+        {27, home_test::Slot_Of<&MainPage::pUserManagement>},
+        {28, home_test::Slot_Of<&MainPage::pUserManagement>},
+        {29, home_test::Slot_Of<&MainPage::pReviewModeDispCh>},
     };
     // These help screens open again where the operator left them; every other one at its top.
     const std::set<int> kept_where_left = {2, 11, 20, 21};
     std::size_t scrolled = 0;
     for (const Case& c : cases) {
-        auto& sub = page.get()->*c.page;
-        if (!sub) sub = page->Create_Sub_Page(c.class_name);
+        const auto sub = c.slot.made(*page);
         ASSERT_TRUE(sub) << c.context;
         auto help = sub->Find<Element>(L"HelpScreen");
         if (!help) {
@@ -255,7 +253,7 @@ TEST_F(Home_Openers, BackClosesTheHelpScreenOfEveryContextAndNothingWithoutOne) 
     EXPECT_TRUE(Shown(page->SubmitCancelToolbar));
 
     // The about page opened from the help options goes altogether.
-    page->pDS_About = page->Create_Sub_Page(L"DeviceSettings_About");
+    page->pDS_About = page->Create_Sub_Page<::DeviceSettings_About>();
     const auto about = page->pDS_About;
     page->Home_HelpOptions->Set_Visibility(Visibility::Visible);
     page->BackToolbar->Set_Visibility(Visibility::Visible);

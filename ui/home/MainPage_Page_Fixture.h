@@ -21,6 +21,26 @@
 
 namespace home_test {
 
+// A sub-page slot of the home page, whatever the page's class, for tables of cases over pages:
+// what it holds, made when empty (through the application, as the page makes it), let go.
+struct Sub_Page_Slot {
+    using UserControl = platform::xaml::UserControl;
+    std::shared_ptr<UserControl> (*held)(const MainPage&);
+    std::shared_ptr<UserControl> (*made)(MainPage&);
+    void (*reset)(MainPage&);
+};
+
+template <auto Member>
+inline constexpr Sub_Page_Slot Slot_Of = {
+    [](const MainPage& page) -> std::shared_ptr<platform::xaml::UserControl> { return page.*Member; },
+    [](MainPage& page) -> std::shared_ptr<platform::xaml::UserControl> {
+        auto& sub = page.*Member;
+        if (!sub) sub = page.Create_Sub_Page<typename std::remove_reference_t<decltype(sub)>::element_type>();
+        return sub;
+    },
+    [](MainPage& page) { (page.*Member).reset(); },
+};
+
 using namespace platform::xaml;
 using namespace std::chrono_literals;
 
@@ -79,9 +99,10 @@ protected:
     }
 
     // A sub-page opened as the page's handlers open it, with its toolbar shown.
-    std::shared_ptr<UserControl> Open(std::wstring_view class_name, const std::shared_ptr<Element>& toolbar) {
-        auto sub = page->Create_Sub_Page(class_name);
-        EXPECT_TRUE(sub) << platform::To_Utf8(class_name);
+    template <class Sub_Page>
+    std::shared_ptr<Sub_Page> Open(const std::shared_ptr<Element>& toolbar) {
+        auto sub = page->Create_Sub_Page<Sub_Page>();
+        EXPECT_TRUE(sub) << platform::To_Utf8(Sub_Page_Class<Sub_Page>);
         if (toolbar) toolbar->Set_Visibility(Visibility::Visible);
         return sub;
     }

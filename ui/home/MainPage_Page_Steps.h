@@ -61,6 +61,19 @@ std::shared_ptr<T> Part_Of(const std::shared_ptr<UserControl>& page, std::wstrin
     return page ? page->Find<T>(name) : nullptr;
 }
 
+// A sub-page's bound element; empty while the page is not made.
+template <class Sub_Page, class Part>
+std::shared_ptr<Part> Part_Of(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<Part> Sub_Page::*part) {
+    return page ? (*page).*part : nullptr;
+}
+
+// The help screen of the sub-page a member of the home page holds; empty while it is not made.
+template <auto Member>
+std::shared_ptr<Element> Help_Screen_Of(const MainPage& page) {
+    const auto& sub = page.*Member;
+    return sub ? std::shared_ptr<Element>(sub->HelpScreen) : nullptr;
+}
+
 inline bool Among(const platform::xaml::Element_Collection& children,
                   const std::shared_ptr<UserControl>& page) {
     return page && children.Contains(*page);
@@ -72,8 +85,8 @@ inline void Remove(platform::xaml::Element_Collection& children, const std::shar
 }
 
 // Takes the page out of the content area and lets it go.
-inline void Remove_And_Release(platform::xaml::Element_Collection& children,
-                               std::shared_ptr<UserControl>& page) {
+template <class Sub_Page>
+void Remove_And_Release(platform::xaml::Element_Collection& children, std::shared_ptr<Sub_Page>& page) {
     if (Among(children, page)) (void)children.Remove(page);
     page.reset();
 }
@@ -158,10 +171,10 @@ inline std::wstring Theme_State(const MainPage& page) {
 
 // Makes the page when its member is empty, adds it again when it was taken out, spanning the
 // content area, shows it and puts it into the theme's state. False when it cannot be made.
-inline bool Prepare_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name,
-                         std::wstring_view element_name = {}) {
+template <class Sub_Page>
+bool Prepare_Page(MainPage& page, std::shared_ptr<Sub_Page>& member, std::wstring_view element_name = {}) {
     if (!member) {
-        member = page.Create_Sub_Page(class_name);
+        member = page.Create_Sub_Page<Sub_Page>();
         if (!member) return false;
     }
     // A page made by a settings load before its tab opened gets its name here too.

@@ -463,27 +463,13 @@ TEST_F(Home_Pages, AfterTheLogInReloadAndAWifiRequestTheLiveViewShowsNoSettingsP
     ASSERT_TRUE(content);
     const render::Rect area = Box_Of(*content);
     std::vector<std::string> shown;
-    for (const auto& sub : {page->pDS_Language,
-                            page->pDS_ScreenOpt,
-                            page->pDS_Contrast,
-                            page->pDS_Communication,
-                            page->pDS_Diagnostic,
-                            page->pDS_About,
-                            page->pUserManagement,
-                            page->pDisplayChannelSelect,
-                            page->pActiveAlarm,
-                            page->pAddAlarm,
-                            page->pAlarmHistory,
-                            page->pAlarmSettings,
-                            page->pTriggerSettings,
-                            page->pTS_AddThreshold,
-                            page->pTS_ThresholdList,
-                            page->pDataSessionSettings,
-                            page->pAddChannel_InputSetup,
-                            page->pAddChannel_DataRange,
-                            page->pChannelList,
-                            page->pReviewMode,
-                            page->pStoredFiles}) {
+    for (const auto& sub :
+         Pages_Of(page->pDS_Language, page->pDS_ScreenOpt, page->pDS_Contrast, page->pDS_Communication,
+                  page->pDS_Diagnostic, page->pDS_About, page->pUserManagement, page->pDisplayChannelSelect,
+                  page->pActiveAlarm, page->pAddAlarm, page->pAlarmHistory, page->pAlarmSettings,
+                  page->pTriggerSettings, page->pTS_AddThreshold, page->pTS_ThresholdList,
+                  page->pDataSessionSettings, page->pAddChannel_InputSetup, page->pAddChannel_DataRange,
+                  page->pChannelList, page->pReviewMode, page->pStoredFiles)) {
         if (!sub) continue;
         for (const render::Drawn_Element& d : screen.Last_Drawn()) {
             if (d.marks && Overlap(d.box, area) && Within(d.element, sub.get())) {

@@ -98,9 +98,10 @@ void Close_Trigger_Page(MainPage& page) {
 void Close_Input_Pages(MainPage& page) {
     if (!Visible(page.AddChannelToolBar)) return;
     Collapse(page.AddChannelToolBar);
-    for (auto* wizard : {&page.pAddChannel_InputSetup, &page.pAddChannel_DataRange}) {
-        if (Among(page.homeContentChildren, *wizard)) Remove_And_Release(page.homeContentChildren, *wizard);
-    }
+    if (Among(page.homeContentChildren, page.pAddChannel_InputSetup))
+        Remove_And_Release(page.homeContentChildren, page.pAddChannel_InputSetup);
+    if (Among(page.homeContentChildren, page.pAddChannel_DataRange))
+        Remove_And_Release(page.homeContentChildren, page.pAddChannel_DataRange);
 }
 
 void Close_Display_Select(MainPage& page) {

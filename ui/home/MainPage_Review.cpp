@@ -212,9 +212,8 @@ void Open_Review_Page(MainPage& page) {
     (void)page.Go_To_State(L"Loading");
     if (page.pReviewMode) (void)page.homeContentChildren.Remove(page.pReviewMode);
     page.pReviewMode.reset();
-    const Class_Id* id = Class_Id_Of(L"ReviewMode");
-    page.pReviewMode = (page.pApplication && id) ? page.pApplication->Create_User_Control(*id) : nullptr;
-    if (auto review = std::dynamic_pointer_cast<ReviewMode>(page.pReviewMode)) {
+    page.pReviewMode = page.Make_Sub_Page<::ReviewMode>();
+    if (const auto& review = page.pReviewMode) {
         (void)page.homeContentChildren.Add(review);
         review->Set_Grid_Column_Span(Content_Span);
         review->Set_Grid_Row_Span(Content_Span);
@@ -390,8 +389,7 @@ HRESULT MainPage::Review_DisplayChannel_Click(Element* sender, Routed_Event_Args
     Show(reviewModeToolsGrid, false);
     Show(reviewModeScrollGrid, true);
     if (!pReviewModeDispCh) {
-        const Class_Id* id = Class_Id_Of(L"ReviewModeDispCh");
-        pReviewModeDispCh = (pApplication && id) ? pApplication->Create_User_Control(*id) : nullptr;
+        pReviewModeDispCh = Make_Sub_Page<::ReviewModeDispCh>();
         if (pReviewModeDispCh) {
             pReviewModeDispCh->Set_Grid_Column_Span(Content_Span);
             pReviewModeDispCh->Set_Grid_Row_Span(Content_Span);

@@ -96,7 +96,7 @@ protected:
             Make_Folders(Profile(m) + L"/Screen_Capture");
         }
         Log_In();
-        page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
+        page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
         ASSERT_TRUE(page->pStoredFiles);
     }
 

@@ -493,7 +493,7 @@ void Apply_Discard_Channel(MainPage& page) {
     page.isEditChannel = 0;
     page.isPhysicalInput = 1;
     Collapse(page.AddChannelToolBar);
-    for (const auto& wizard : {page.pAddChannel_InputSetup, page.pAddChannel_DataRange}) {
+    for (const auto& wizard : Pages_Of(page.pAddChannel_InputSetup, page.pAddChannel_DataRange)) {
         if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
     }
     Show(page.pChannelList);

@@ -149,7 +149,7 @@ TEST_F(Home_Save_Apply, WithNothingBehindItEachButtonOnlyPutsTheToolbarAway) {
 
 TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
     Log_In();
-    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
     const auto& form = page->pUserManagement;
     auto user = Give<TextBox>(form, L"UserName");
     auto password = Give<PasswordBox>(form, L"Password");
@@ -223,7 +223,7 @@ TEST_F(Home_Save_Apply, ANewUserIsCheckedInTheOrderOfItsMessages) {
 
 TEST_F(Home_Save_Apply, APasswordChangeIsCheckedAndCancelReturnsToTheUserList) {
     Log_In();
-    page->pUserManagement = page->Create_Sub_Page(L"UserManagement");
+    page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
     auto password = Give<PasswordBox>(page->pUserManagement, L"NewChangePassword");
     auto confirm = Give<PasswordBox>(page->pUserManagement, L"ConfirmChangePassword");
     struct Case {
@@ -539,7 +539,7 @@ TEST_F(Home_Save_Apply, TheTriggerPageIsCheckedBeforeApplyStoresIt) {
 
 TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
     Log_In();
-    page->pDataSessionSettings = page->Create_Sub_Page(L"DataSessionSettings");
+    page->pDataSessionSettings = page->Create_Sub_Page<::DataSessionSettings>();
     const auto& form = page->pDataSessionSettings;
     auto naming = Give_List(form, L"FileNaming", {L"Auto", L"Custom"}, 1);
     auto name = Give<TextBox>(form, L"FileNameValue");
@@ -574,7 +574,7 @@ TEST_F(Home_Save_Apply, TheDataSessionNeedsACustomNameAndIsKeptAfterSave) {
 
 TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
     Log_In();
-    page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
+    page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
     const auto& form = page->pStoredFiles;
     Give<TextBox>(form, L"Source_Name")->Set_Text(L"tank.csv");
     auto target = Give<TextBox>(form, L"Target_Name");
@@ -598,8 +598,8 @@ TEST_F(Home_Save_Apply, ARenameNeedsANameAndCancelClosesTheForm) {
 
 TEST_F(Home_Save_Apply, DiscardingTheWizardKeepsItsPagesAndNoStaysInIt) {
     Log_In();
-    page->pAddChannel_InputSetup = page->Create_Sub_Page(L"AddChannel_InputSetup");
-    page->pAddChannel_DataRange = page->Create_Sub_Page(L"AddChannel_DataRange");
+    page->pAddChannel_InputSetup = page->Create_Sub_Page<::AddChannel_InputSetup>();
+    page->pAddChannel_DataRange = page->Create_Sub_Page<::AddChannel_DataRange>();
     page->AddChannelToolBar->Set_Visibility(Visibility::Visible);
     page->editMode = 1;
     page->copyMode = 1;
@@ -635,7 +635,7 @@ protected:
     void SetUp() override {
         Home_Save_Apply::SetUp();
         (void)Param_Store::Configuration_Manager{}.Initialize_Language_List();
-        page->pDS_Language = page->Create_Sub_Page(L"DeviceSettings_Language");
+        page->pDS_Language = page->Create_Sub_Page<::DeviceSettings_Language>();
         language = Give_List(page->pDS_Language, L"Language", {L"English", L"français", L"italiano"}, 2);
         warning = Give<TextBlock>(page->pDS_Language, L"Restart_Warning");
         warning->Set_Visibility(Visibility::Collapsed);

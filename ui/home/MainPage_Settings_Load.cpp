@@ -279,10 +279,7 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         m_pAlarmData = std::move(context);
     }
     // The list page is made here, without a place in the content area yet.
-    if (!pAlarmSettings && pApplication != nullptr) {
-        if (const Class_Id* id = Class_Id_Of(L"AlarmSettings"))
-            pAlarmSettings = pApplication->Create_User_Control(*id);
-    }
+    if (!pAlarmSettings) pAlarmSettings = Make_Sub_Page<::AlarmSettings>();
     if (pAlarmSettings) {
         if (const auto list = pAlarmSettings->Find<Element>(L"Alarms")) list->Set_Data_Context(m_pAlarmData);
     }
@@ -376,7 +373,7 @@ int MainPage::Show_Threshold_List(bool start) {
     if (SaveApplyCancelToolbar) SaveApplyCancelToolbar->Set_Visibility(Visibility::Collapsed);
     if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
     if (!pTS_ThresholdList) {
-        pTS_ThresholdList = Create_Sub_Page(L"TriggerSettings_ThresholdList");
+        pTS_ThresholdList = Create_Sub_Page<::TriggerSettings_ThresholdList>();
     } else {
         if (!homeContentChildren.Contains(*pTS_ThresholdList))
             (void)homeContentChildren.Add(pTS_ThresholdList);
@@ -426,7 +423,7 @@ void MainPage::Initialize_AlarmHistory() {
 void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_List& triggers) {
     using namespace page_controls;
     if (!pTriggerSettings) {
-        pTriggerSettings = Create_Sub_Page(L"TriggerSettings");
+        pTriggerSettings = Create_Sub_Page<::TriggerSettings>();
         if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
     }
     if (!pTriggerSettings) return;
@@ -521,7 +518,7 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     const Param_Store::Data_Session_Parameter_List sessions =
         Configuration_Setting_Mapper::get_Instance()->Initialize_DataSession(reload ? 1 : 0);
     if (!pDataSessionSettings) {
-        pDataSessionSettings = Create_Sub_Page(L"DataSessionSettings");
+        pDataSessionSettings = Create_Sub_Page<::DataSessionSettings>();
         if (pDataSessionSettings) {
             pDataSessionSettings->Set_Visibility(Visibility::Collapsed);
             platform::Sleep(New_Page_Settle_Ms);
@@ -551,10 +548,7 @@ void MainPage::Screen_Option_Load_Parameters() {
     const Param_Store::Screen_Option_Parameter_List options =
         Configuration_Setting_Mapper::get_Instance()->Initialize_Screen_Option();
     if (!pDS_ScreenOpt) {
-        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_ScreenOpt");
-            id != nullptr && pApplication != nullptr) {
-            pDS_ScreenOpt = pApplication->Create_User_Control(*id);
-        }
+        pDS_ScreenOpt = Make_Sub_Page<::DeviceSettings_ScreenOpt>();
         if (pDS_ScreenOpt) {
             pDS_ScreenOpt->Set_Grid_Column_Span(10);
             pDS_ScreenOpt->Set_Grid_Row_Span(10);
@@ -564,10 +558,7 @@ void MainPage::Screen_Option_Load_Parameters() {
         pDS_ScreenOpt->Set_Visibility(Visibility::Collapsed);
         (void)homeContentChildren.Add(pDS_ScreenOpt);
     }
-    if (!pDS_Contrast && pApplication != nullptr) {
-        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Contrast"))
-            pDS_Contrast = pApplication->Create_User_Control(*id);
-    }
+    if (!pDS_Contrast) pDS_Contrast = Make_Sub_Page<::DeviceSettings_Contrast>();
     if (options.Count <= 0) {
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
         return;
@@ -584,7 +575,7 @@ void MainPage::Screen_Option_Load_Parameters() {
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
     const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
-    for (const auto& themed : {pGraph, pStatistics, pDS_ScreenOpt}) {
+    for (const auto& themed : Pages_Of(pGraph, pStatistics, pDS_ScreenOpt)) {
         if (themed) (void)themed->Go_To_State(theme);
     }
 }
@@ -607,10 +598,7 @@ void MainPage::Communication_Load_Parameters() {
     const Param_Store::Communication_Parameter_List communication = mapper->Initialize_Communication();
     (void)mapper->Email_Settings();
     if (!pDS_Communication) {
-        if (const Class_Id* id = Class_Id_Of(L"DeviceSettings_Communication");
-            id != nullptr && pApplication != nullptr) {
-            pDS_Communication = pApplication->Create_User_Control(*id);
-        }
+        pDS_Communication = Make_Sub_Page<::DeviceSettings_Communication>();
         if (pDS_Communication) {
             pDS_Communication->Set_Grid_Column_Span(10);
             pDS_Communication->Set_Grid_Row_Span(10);

@@ -316,7 +316,7 @@ TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum)
         ASSERT_TRUE(Param_Store::Set_Record_Text(channel.Channel_Name, L"In" + std::to_wstring(input)));
         ASSERT_EQ(mapper->Channel_Param_Set(channel, -1), 0);
     }
-    ASSERT_TRUE(Open_Page(page->pDataSessionSettings, L"DataSessionSettings"));
+    ASSERT_TRUE(Open_Page(page->pDataSessionSettings));
     // The stored sampling rate sets the interval first (index 0: 8 ms, 3: 100 ms).
     for (const auto& [rate_index, interval] : {std::pair{0, 40}, std::pair{3, 100}}) {
         Param_Store::Data_Session_Parameters session;
@@ -329,7 +329,7 @@ TEST_F(Home_Page_Loads, TheReloadRaisesTheSampleIntervalOnlyWhenBelowTheMinimum)
 
 TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The trigger page: both type lists at None.
-    auto trigger = Open_Page(page->pTriggerSettings, L"TriggerSettings");
+    auto trigger = Open_Page(page->pTriggerSettings);
     ASSERT_TRUE(trigger);
     trigger->Find<Items_Control>(L"StartTriggerType")->Set_Selected_Index(4);
     page->Map_Trigger_Parameter_List(Param_Store::Trigger_Parameter_List{});
@@ -339,7 +339,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
     // The data session without a file: the library's defaults, the SD card and 50 Hz. The card
     // is in: the page falls back to the internal memory without it.
     Make_Folders(L"\\SDMemory");
-    auto session = Open_Page(page->pDataSessionSettings, L"DataSessionSettings");
+    auto session = Open_Page(page->pDataSessionSettings);
     ASSERT_TRUE(session);
     page->Data_Session_Load_Parameters(false);
     EXPECT_EQ(session->Find<Items_Control>(L"FileLocation")->Get_Selected_Index(), 1);
@@ -354,7 +354,7 @@ TEST_F(Home_Page_Loads, PagesWithoutAStoredRecord) {
 
     // Without a record the language page shows the device's language and clock (this year's
     // entries, the first chosen), and the communication page is made and shown.
-    auto language = Open_Page(page->pDS_Language, L"DeviceSettings_Language");
+    auto language = Open_Page(page->pDS_Language);
     ASSERT_TRUE(language);
     page->Language_Load_Parameters();
     EXPECT_EQ(language->Find<Items_Control>(L"Year")->Item_Count(), 10u);
@@ -383,7 +383,7 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
         EXPECT_EQ(page->autoLockTicks.load(), c.lock_ticks) << c.timeout;
     }
 
-    auto language = Open_Page(page->pDS_Language, L"DeviceSettings_Language");
+    auto language = Open_Page(page->pDS_Language);
     ASSERT_TRUE(language);
     Param_Store::Language_Parameters stored;
     stored.Year = 2001;  // before this year: the first entry

@@ -34,11 +34,13 @@ constexpr std::array<std::wstring_view, 5> Detections = {L"High", L"Low", L"Wind
 constexpr std::array<std::wstring_view, 5> Input_Types = {L"Temperature", L"Strain Gauge", L"Voltage",
                                                           L"Current", L"Digital"};
 
-// A page of that class made of its markup alone, none of its code; empty when the markup
-// cannot be loaded.
-std::shared_ptr<UserControl> Round_Trip_Markup_Only(std::wstring_view class_name) {
-    auto control = std::make_shared<UserControl>();
-    if (Failed(Load_Kavri_Markup(*control, std::wstring(class_name) + L".xaml"))) return nullptr;
+// A page of that class with its markup loaded and none of its load step run (its handlers never
+// wired, its lists never filled); empty when the markup cannot be loaded.
+template <class Sub_Page>
+std::shared_ptr<Sub_Page> Round_Trip_Markup_Only() {
+    auto control = std::make_shared<Sub_Page>();
+    if (Failed(Load_Kavri_Markup(*control, std::wstring(Sub_Page_Class<Sub_Page>) + L".xaml")))
+        return nullptr;
     return control;
 }
 
@@ -362,20 +364,16 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     // Files -> pages: the log-in's reload and the per-page loads. The data range page is its
     // markup alone: the stored channels pair units with inputs that its unit lists would not
     // offer, and what is checked here is that every field comes back, not the unit lists.
-    page->pAddChannel_DataRange = Round_Trip_Markup_Only(L"AddChannel_DataRange");
+    page->pAddChannel_DataRange = Round_Trip_Markup_Only<AddChannel_DataRange>();
     ASSERT_NE(page->pAddChannel_DataRange, nullptr);
-    for (const auto& [member, name] :
-         std::initializer_list<std::pair<std::shared_ptr<UserControl>*, std::wstring_view>>{
-             {&page->pDataSessionSettings, L"DataSessionSettings"},
-             {&page->pDS_ScreenOpt, L"DeviceSettings_ScreenOpt"},
-             {&page->pTriggerSettings, L"TriggerSettings"},
-             {&page->pDS_Language, L"DeviceSettings_Language"},
-             {&page->pAddChannel_InputSetup, L"AddChannel_InputSetup"},
-             {&page->pAddChannel_DataRange, L"AddChannel_DataRange"},
-             {&page->pAddAlarm, L"AddAlarm"},
-             {&page->pTS_AddThreshold, L"TriggerSettings_AddThreshold"}}) {
-        ASSERT_TRUE(Open_Page(*member, name));
-    }
+    ASSERT_TRUE(Open_Page(page->pDataSessionSettings));
+    ASSERT_TRUE(Open_Page(page->pDS_ScreenOpt));
+    ASSERT_TRUE(Open_Page(page->pTriggerSettings));
+    ASSERT_TRUE(Open_Page(page->pDS_Language));
+    ASSERT_TRUE(Open_Page(page->pAddChannel_InputSetup));
+    ASSERT_TRUE(Open_Page(page->pAddChannel_DataRange));
+    ASSERT_TRUE(Open_Page(page->pAddAlarm));
+    ASSERT_TRUE(Open_Page(page->pTS_AddThreshold));
     page->Init_Configuration_Setting();
     page->Language_Load_Parameters();
     page->Communication_Load_Parameters();

@@ -88,7 +88,8 @@ void Threshold_Levels(std::wstring text, int condition, Param_Store::Threshold_P
 }  // namespace
 
 void MainPage::Save_Channel_Parameters(int index) {
-    const std::initializer_list<const Page*> wizard = {&pAddChannel_InputSetup, &pAddChannel_DataRange};
+    const Page input_setup = pAddChannel_InputSetup, data_range = pAddChannel_DataRange;
+    const std::initializer_list<const Page*> wizard = {&input_setup, &data_range};
     const auto list = [&wizard](std::wstring_view name) { return Control<Items_Control>(wizard, name); };
     const auto text = [&wizard](std::wstring_view name) { return Text(Control(wizard, name)); };
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();

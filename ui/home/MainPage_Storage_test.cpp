@@ -54,7 +54,7 @@ protected:
     void SetUp() override {
         Home_Storage::SetUp();
         for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
-        page->pStoredFiles = Open(L"StoredFiles", page->StoredFilesToolbar);
+        page->pStoredFiles = Open<::StoredFiles>(page->StoredFilesToolbar);
         ASSERT_TRUE(page->pStoredFiles);
         label = page->pStoredFiles->Find<TextBlock>(L"MemoryType");
         ASSERT_TRUE(label);

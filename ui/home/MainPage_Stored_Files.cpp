@@ -72,7 +72,7 @@ HRESULT MainPage::Home_StoredFiles_Click(Element* sender, Routed_Event_Args* arg
     Collapse_All({Rename, DeleteFileFolder});
     Enable(StorageSelect, true);
     Enable(Review, false);
-    if (!Prepare_Page(*this, pStoredFiles, L"StoredFiles")) return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pStoredFiles)) return Handler_Result(sender, args);
     Collapse(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
     pStoredFiles->Set_Visibility(Visibility::Visible);
     Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));

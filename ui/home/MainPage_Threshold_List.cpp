@@ -57,7 +57,7 @@ HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
     isThresholdEdit = 0;
     Show_Editor_Toolbar(*this);
     if (!pTS_AddThreshold && pApplication != nullptr)
-        pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
+        pTS_AddThreshold = Create_Sub_Page<::TriggerSettings_AddThreshold>();
     if (pTS_AddThreshold) {
         if (!homeContentChildren.Contains(*pTS_AddThreshold)) (void)homeContentChildren.Add(pTS_AddThreshold);
         (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
@@ -72,7 +72,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     Show_Editor_Toolbar(*this);
     // Created here, the page joins the content area; one that exists is shown as it is.
     if (!pTS_AddThreshold && pApplication != nullptr)
-        pTS_AddThreshold = Create_Sub_Page(L"TriggerSettings_AddThreshold");
+        pTS_AddThreshold = Create_Sub_Page<::TriggerSettings_AddThreshold>();
     if (!pTS_AddThreshold) return Handler_Result(sender, args);
     (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Heading(pTS_AddThreshold, L"THR_TEXT_105");

@@ -374,7 +374,7 @@ TEST_F(Home_Tick, TheSlideShowPassesEmptyGroupsInOneTickEach) {
     Run_Ticks(25);
     EXPECT_EQ(page->currentGroup.load(), group);
     page->graphViewActive = 1;
-    page->pReviewMode = std::make_shared<UserControl>();
+    page->pReviewMode = std::make_shared<ReviewMode>();
     Run_Ticks(25);
     EXPECT_EQ(page->currentGroup.load(), group);
 }
@@ -537,7 +537,7 @@ protected:
     void SetUp() override {
         Home_Tick::SetUp();
         if (HasFatalFailure()) return;
-        auto diagnostic = std::make_shared<UserControl>();
+        auto diagnostic = std::make_shared<DeviceSettings_Diagnostic>();
         ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
             << diagnostic->Load_Error();
         page->pDS_Diagnostic = diagnostic;

@@ -289,7 +289,8 @@ HRESULT MainPage::Home_OverrideArmed_Click(Element* sender, Routed_Event_Args* a
 namespace {
 
 void Show_View(MainPage& page, const View_Row& row) {
-    const auto control = row.graph ? page.pGraph : page.pStatistics;
+    const std::shared_ptr<UserControl> control = row.graph ? std::shared_ptr<UserControl>(page.pGraph)
+                                                           : std::shared_ptr<UserControl>(page.pStatistics);
     if (control) {
         (void)control->Go_To_State(row.control_state);
         if (row.view == View_Waveform || row.view == View_Waveform_Table || row.view == View_Digital)
@@ -444,7 +445,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     // The check boxes are filled only when the page is made: a second opening keeps the
     // operator's unfinished choice.
-    if (!pDisplayChannelSelect && Prepare_Page(*this, pDisplayChannelSelect, L"DisplayChannelSelect")) {
+    if (!pDisplayChannelSelect && Prepare_Page(*this, pDisplayChannelSelect)) {
         const auto checks = Part_Of(pDisplayChannelSelect, L"grid");
         const auto rectangles = Part_Of(pDisplayChannelSelect, L"CHRectangleGrid");
         const auto child = [](const std::shared_ptr<Element>& parent, int i) -> std::shared_ptr<Element> {
@@ -507,9 +508,9 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     copyMode = 1;
     Clear_Content_For_Page(*this);
     Show(AddChannelToolBar);
-    if (!Prepare_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup")) return E_FAIL;
+    if (!Prepare_Page(*this, pAddChannel_InputSetup)) return E_FAIL;
     if (InputSetup) InputSetup->Set_Is_Checked(true);
-    if (!Prepare_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return E_FAIL;
+    if (!Prepare_Page(*this, pAddChannel_DataRange)) return E_FAIL;
     if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter"))
         (void)filter->Set_Selected_Index(0);
     if (const auto k = Part_Of<TextBox>(pAddChannel_DataRange, L"K_FactorTextbox")) k->Set_Text(L"1");
@@ -551,7 +552,7 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
 HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* args) {
     Clear_Content_For_Page(*this);
     Show(ChannelListToolbar);
-    if (!Prepare_Page(*this, pChannelList, L"ChannelList")) return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pChannelList)) return Handler_Result(sender, args);
     pChannelList->Set_Visibility(Visibility::Visible);
     if (m_pChannelListContext) {
         if (const auto list = Part_Of(pChannelList, L"Channels"))

@@ -47,8 +47,7 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
-    if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_About", L"DeviceSettings_Abt"))
-        return Handler_Result(sender, args);
+    if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
     if (::DeviceSettings_About* about = About_Page(*this)) {
         Collapse(about->grid1);
         Show(about->grid);

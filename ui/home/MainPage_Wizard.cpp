@@ -158,8 +158,9 @@ constexpr std::wstring_view Wizard_Edit_Warning =
 void Wizard_Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
 
 // A wizard page made on first use, put into the content area and the theme's state.
-bool Show_Wizard_Page(MainPage& page, std::shared_ptr<UserControl>& member, std::wstring_view class_name) {
-    return Prepare_Page(page, member, class_name);
+template <class Sub_Page>
+bool Show_Wizard_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
+    return Prepare_Page(page, member);
 }
 
 Input_Setup_Wizard_Page* Wizard_Input_Page(const MainPage& page) {
@@ -170,7 +171,7 @@ void Close_Wizard(MainPage& page) {
     (void)page.Reset_Main_Page();
     Collapse(page.AddChannelToolBar);
     Collapse_All({Part_Of(page.pGraph, L"RescaleValues"), Part_Of(page.pGraph, L"GraphRangeSelector")});
-    for (const auto& wizard : {page.pAddChannel_InputSetup, page.pAddChannel_DataRange}) {
+    for (const auto& wizard : Pages_Of(page.pAddChannel_InputSetup, page.pAddChannel_DataRange)) {
         if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
     }
 }
@@ -507,7 +508,7 @@ Input_Setup_Wizard_Page* Wizard_Open_Input_Page(MainPage& page, bool is_virtual)
     (void)page.Reset_Main_Page();
     Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
     Show(page.AddChannelToolBar);
-    if (!Show_Wizard_Page(page, page.pAddChannel_InputSetup, L"AddChannel_InputSetup")) return nullptr;
+    if (!Show_Wizard_Page(page, page.pAddChannel_InputSetup)) return nullptr;
     auto* input_page = Wizard_Input_Page(page);
     if (input_page == nullptr) return nullptr;
     input_page->Enable_Input_Type_Selection();
@@ -608,8 +609,7 @@ void Wizard_Fill_Entries(MainPage& page, const InputChannel& row, bool copy) {
 // ---- Tabs ----------------------------------------------------------------------------------------
 
 HRESULT MainPage::InputSetup_Checked(Element* sender, Routed_Event_Args* args) {
-    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup, L"AddChannel_InputSetup"))
-        return Handler_Result(sender, args);
+    if (!Show_Wizard_Page(*this, pAddChannel_InputSetup)) return Handler_Result(sender, args);
     Show(pAddChannel_InputSetup);
     return Handler_Result(sender, args);
 }
@@ -625,8 +625,7 @@ HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
         if (InputSetup) InputSetup->Set_Is_Checked(true);
         return Handler_Result(sender, args);
     }
-    if (!Show_Wizard_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange"))
-        return Handler_Result(sender, args);
+    if (!Show_Wizard_Page(*this, pAddChannel_DataRange)) return Handler_Result(sender, args);
     Show(pAddChannel_DataRange);
     if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) {
         const int chosen = filter->Get_Selected_Index();
@@ -709,7 +708,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
     if (!Wizard_Take_Input_Kind(*this, type, copy)) return result;
     auto* input_page = Wizard_Open_Input_Page(*this, type == L"Virtual");
     if (input_page == nullptr) return result;
-    if (!Show_Wizard_Page(*this, pAddChannel_DataRange, L"AddChannel_DataRange")) return result;
+    if (!Show_Wizard_Page(*this, pAddChannel_DataRange)) return result;
     Collapse(pAddChannel_DataRange);
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     if (!Wizard_Select_Stored_Input(*this, *input_page, *row, channels.Size(), copy)) return result;

@@ -266,7 +266,10 @@ TEST_F(Channel_Wizard_With_Channels, EachRefusalOfTheSaveShowsItsMessageStoresNo
     const auto box = [this](std::wstring_view name, std::wstring_view text,
                             bool range_page = true) -> Entries {
         return [=, this] {
-            Set_Text(range_page ? page->pAddChannel_DataRange : page->pAddChannel_InputSetup, name, text);
+            if (range_page)
+                Set_Text(page->pAddChannel_DataRange, name, text);
+            else
+                Set_Text(page->pAddChannel_InputSetup, name, text);
         };
     };
     const auto both = [](Entries a, Entries b) -> Entries {

@@ -296,7 +296,7 @@ TEST_F(Home_Page, TheGraphAndStatisticsPagesAreMadeByClassIdInsideTheContentArea
     EXPECT_TRUE(content.Contains(*page->pStatistics));
     EXPECT_EQ(page->pGraph->Get_Name(), L"GraphScreen");
     EXPECT_EQ(page->pStatistics->Get_Name(), L"StatisticsScreen");
-    for (const auto& sub : {page->pGraph, page->pStatistics}) {
+    for (const auto& sub : Pages_Of(page->pGraph, page->pStatistics)) {
         EXPECT_EQ(sub->Get_Grid_Column_Span(), 10);
         EXPECT_EQ(sub->Get_Grid_Row_Span(), 10);
     }

@@ -53,9 +53,10 @@ protected:
     Param_Store::Configuration_Manager reader;
 
     // A settings page as its opener shows it, with its lists' entries.
-    std::shared_ptr<UserControl> Open_Page(std::shared_ptr<UserControl>& member,
-                                           std::wstring_view class_name) {
-        if (!member) member = page->Create_Sub_Page(class_name);
+    template <class Sub_Page>
+    std::shared_ptr<Sub_Page> Open_Page(std::shared_ptr<Sub_Page>& member) {
+        const std::wstring_view class_name = Sub_Page_Class<Sub_Page>;
+        if (!member) member = page->Create_Sub_Page<Sub_Page>();
         EXPECT_TRUE(member) << platform::To_Utf8(class_name);
         if (!member) return nullptr;
         member->Set_Visibility(Visibility::Visible);
@@ -119,7 +120,7 @@ protected:
             {L"RoleList", {L"Admin", L"Normal"}},
         };
         for (const auto& [name, texts] : lists) {
-            if (member->Find<Items_Control>(name)) Fill_List(member, name, texts);
+            if (member->template Find<Items_Control>(name)) Fill_List(member, name, texts);
         }
         return member;
     }

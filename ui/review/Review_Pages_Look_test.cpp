@@ -125,7 +125,7 @@ protected:
 
     std::shared_ptr<ReviewMode> Open_Review() {
         page->ReviewModeToolbar->Set_Visibility(Visibility::Visible);
-        auto review = std::dynamic_pointer_cast<ReviewMode>(page->Create_Sub_Page(L"ReviewMode"));
+        auto review = page->Create_Sub_Page<::ReviewMode>();
         EXPECT_TRUE(review);
         if (!review) return review;
         review->m_pReviewData = &store;
@@ -152,7 +152,7 @@ protected:
     std::shared_ptr<UserControl> Open_Stored_Files() {
         page->StoredFilesToolbar->Set_Visibility(Visibility::Visible);
         page->Rename->Set_Visibility(Visibility::Visible);
-        page->pStoredFiles = page->Create_Sub_Page(L"StoredFiles");
+        page->pStoredFiles = page->Create_Sub_Page<::StoredFiles>();
         EXPECT_TRUE(page->pStoredFiles);
         const std::wstring folder =
             Configuration_Setting_Mapper::get_Instance()->Get_Default_Profile_Path(2) + L"/Log";

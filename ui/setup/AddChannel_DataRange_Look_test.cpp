@@ -30,8 +30,7 @@ protected:
         if (!page->m_pChannelCollection)
             page->m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
         page->modelNumber = 2;
-        data =
-            std::dynamic_pointer_cast<AddChannel_DataRange>(page->Create_Sub_Page(L"AddChannel_DataRange"));
+        data = page->Create_Sub_Page<::AddChannel_DataRange>();
         ASSERT_TRUE(data);
         page->pAddChannel_DataRange = data;
         Create_Wizard(2, false);

@@ -4,6 +4,7 @@
 #include "ui/setup/AddChannel_InputSetup.h"
 
 #include "ui/core/Channel_Identity.h"
+#include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 #include "ui/setup/Input_Setup_Rules.h"
 #include "ui/setup/Setup_Home.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
 namespace is = input_setup;

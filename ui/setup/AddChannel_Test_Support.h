@@ -14,6 +14,7 @@
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
 #include "ui/home/MainPage_Page_Fixture.h"
+#include "ui/setup/AddChannel_DataRange.h"
 #include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/Input_Setup_Tables.h"
 
@@ -51,7 +52,8 @@ inline constexpr const char* Data_Range_Markup =
   </Grid>
 </UserControl>)";
 
-class Recording_Data_Range : public UserControl, public Data_Range_Preset_Target {
+// The range page with its two preset handlers counted instead of run.
+class Recording_Data_Range : public AddChannel_DataRange {
 public:
     int unit_handler_runs = 0;
     int voltage_handler_runs = 0;
@@ -112,8 +114,7 @@ protected:
             ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
             page->pAddChannel_DataRange = range;
         }
-        wizard =
-            std::dynamic_pointer_cast<AddChannel_InputSetup>(page->Create_Sub_Page(L"AddChannel_InputSetup"));
+        wizard = page->Create_Sub_Page<::AddChannel_InputSetup>();
         ASSERT_TRUE(wizard);
         page->pAddChannel_InputSetup = wizard;
         ASSERT_EQ(wizard->Load_Result(), S_OK);

@@ -53,7 +53,7 @@ protected:
     }
 
     std::shared_ptr<AddAlarm> Open_Editor() {
-        page->pAddAlarm = page->Create_Sub_Page(L"AddAlarm");
+        page->pAddAlarm = page->Create_Sub_Page<::AddAlarm>();
         auto editor = std::dynamic_pointer_cast<AddAlarm>(page->pAddAlarm);
         EXPECT_TRUE(editor);
         if (editor) {
@@ -236,8 +236,8 @@ TEST_F(Alarm_Pages, TypedThresholdsFollowTheChannelsDecimalsAndEnterMovesOn) {
 TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
     ASSERT_NO_FATAL_FAILURE(Add_Alarm_Rows({{L"1", false}, {L"None", false}, {L"2", true}}));
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
-    page->pAlarmSettings = page->Create_Sub_Page(L"AlarmSettings");
-    page->pChannelList = page->Create_Sub_Page(L"ChannelList");
+    page->pAlarmSettings = page->Create_Sub_Page<::AlarmSettings>();
+    page->pChannelList = page->Create_Sub_Page<::ChannelList>();
     const auto alarms = std::dynamic_pointer_cast<AlarmSettings>(page->pAlarmSettings);
     const auto channels = std::dynamic_pointer_cast<ChannelList>(page->pChannelList);
     ASSERT_TRUE(alarms && channels);
@@ -494,7 +494,7 @@ protected:
     void SetUp() override {
         Alarm_Pages::SetUp();
         ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2, 2}));
-        page->pDisplayChannelSelect = page->Create_Sub_Page(L"DisplayChannelSelect");
+        page->pDisplayChannelSelect = page->Create_Sub_Page<::DisplayChannelSelect>();
         groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page->pDisplayChannelSelect);
         ASSERT_TRUE(groups);
         ASSERT_EQ(groups->Load_Result(), S_OK);

@@ -20,6 +20,8 @@ namespace platform::xaml {
 class Property_Bag;
 class UserControl;
 }  // namespace platform::xaml
+class AddChannel_DataRange;
+class AddChannel_InputSetup;
 
 class Setup_Home {
 public:
@@ -42,7 +44,8 @@ public:
     virtual bool Validate_Channel_Input() = 0;
 
     // The channel wizard's two pages, as each reaches the other (empty while not open).
-    std::shared_ptr<platform::xaml::UserControl> pAddChannel_InputSetup, pAddChannel_DataRange;
+    std::shared_ptr<AddChannel_InputSetup> pAddChannel_InputSetup;
+    std::shared_ptr<AddChannel_DataRange> pAddChannel_DataRange;
 
     // The lists the setup pages show and select in.
     std::shared_ptr<Row_List<InputChannel>> m_pChannelCollection;
