@@ -363,9 +363,11 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
 
     // Files -> pages: the log-in's reload and the per-page loads. The data range page is its
     // markup alone: the stored channels pair units with inputs that its unit lists would not
-    // offer, and what is checked here is that every field comes back, not the unit lists.
+    // offer, and what is checked here is that every field comes back, not the unit lists. Its
+    // elements are bound as its load binds them: the save reads them through the page's members.
     page->pAddChannel_DataRange = Round_Trip_Markup_Only<AddChannel_DataRange>();
     ASSERT_NE(page->pAddChannel_DataRange, nullptr);
+    ASSERT_EQ(page->pAddChannel_DataRange->InitializeComponent(), S_OK);
     ASSERT_TRUE(Open_Page(page->pDataSessionSettings));
     ASSERT_TRUE(Open_Page(page->pDS_ScreenOpt));
     ASSERT_TRUE(Open_Page(page->pTriggerSettings));
