@@ -74,7 +74,9 @@ struct Range_Settings {
     X(ComboBoxItem, ApparentPowerOption) X(ComboBoxItem, CustomUnitOption)
 // clang-format on
 
-class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange> {
+// Unlike the other pages, the load step runs on every load: the wizard's pages are loaded again
+// for each wizard opened after a save.
+class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange, Load_Step::Every_Show> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -152,11 +154,6 @@ public:
     int inputUnitTypePending = 0;
     bool enggUnitTypePending = false;
     bool enggUnitPending = false;
-
-protected:
-    // Unlike the other pages, the load step runs on every load: the wizard's pages are loaded
-    // again for each wizard opened after a save.
-    void On_Loaded() override;
 
 private:
     Setup_Home* Main() const;
