@@ -8,6 +8,7 @@
 #include "platform/xaml/Items.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Page_Steps.h"
 
 namespace channel_slots {
 namespace {
@@ -196,25 +197,10 @@ int Index_By_Name(const std::vector<std::wstring>& row_names, const std::wstring
 namespace {
 
 namespace xaml = platform::xaml;
+using home_steps::Part_Of;
 
-template <class T>
-std::shared_ptr<T> Find(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
-    return page ? std::dynamic_pointer_cast<T>(page->Find_In_Scope(name)) : nullptr;
-}
-
-std::wstring Field_Text(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
-    if (auto box = Find<xaml::TextBox>(page, name)) return box->Get_Text();
-    if (auto block = Find<xaml::TextBlock>(page, name)) return block->Get_Text();
-    return {};
-}
-
-int Field_Index(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
-    auto list = Find<xaml::Items_Control>(page, name);
+int Selected_Of(const std::shared_ptr<xaml::Items_Control>& list) {
     return list ? list->Get_Selected_Index() : -1;
-}
-
-void Select_First_Entry(const std::shared_ptr<xaml::UserControl>& page, std::wstring_view name) {
-    if (auto list = Find<xaml::Items_Control>(page, name)) (void)list->Set_Selected_Index(0);
 }
 
 std::vector<std::wstring> Row_Names(const std::shared_ptr<Row_List<InputChannel>>& rows) {
@@ -259,7 +245,10 @@ int MainPage::getNextChannelIndex(int input_type, bool pair) {
         channel_slots::Next_Channel_Index(*channelSlotUsed, modelNumber.load(), input_type, pair);
     if (found.message_id != 0 || !found.fixed_text.empty())
         (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
-    if (found.select_first_entry) Select_First_Entry(pAddChannel_InputSetup, L"ChannelNumber");
+    if (found.select_first_entry) {
+        if (const auto numbers = Part_Of(pAddChannel_InputSetup, &AddChannel_InputSetup::ChannelNumber))
+            (void)numbers->Set_Selected_Index(0);
+    }
     return found.index;
 }
 
@@ -267,7 +256,11 @@ int MainPage::getNextVirtualChannelIndex() {
     if (!virtualSlotUsed) return -1;
     const auto found = channel_slots::Next_Virtual_Index(*virtualSlotUsed);
     if (found.message_id != 0) (void)Show_Info_Message(Message_Of(found.message_id, found.fixed_text));
-    if (found.select_first_entry) Select_First_Entry(pAddChannel_InputSetup, L"VirtualChannelNumberComboBox");
+    if (found.select_first_entry) {
+        if (const auto numbers =
+                Part_Of(pAddChannel_InputSetup, &AddChannel_InputSetup::VirtualChannelNumberComboBox))
+            (void)numbers->Set_Selected_Index(0);
+    }
     return found.index;
 }
 
@@ -278,26 +271,25 @@ channel_slots::Channel_Entries Gather_Entries(const MainPage& page) {
     const auto& setup = page.pAddChannel_InputSetup;
     e.page_exists = setup != nullptr;
     if (!setup) return e;
-    e.name = Field_Text(setup, L"ChannelName");
+    e.name = setup->ChannelName ? setup->ChannelName->Get_Text() : std::wstring{};
     e.row_names = Row_Names(page.m_pChannelCollection);
     e.edit_row = page.editRowIndex.load();
     e.physical = page.isPhysicalInput.load() != 0;
     e.edit_mode = page.editMode.load() != 0;
     e.model = page.modelNumber.load();
-    auto numbers = Find<xaml::Items_Control>(setup, L"ChannelNumber");
+    const auto& numbers = setup->ChannelNumber;
     e.number_count = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
-    e.number_index = numbers ? numbers->Get_Selected_Index() : -1;
-    e.input_type = Field_Index(setup, L"InputType");
-    auto reset = Find<xaml::TextBox>(setup, L"ResetTime");
+    e.number_index = Selected_Of(numbers);
+    e.input_type = Selected_Of(setup->InputType);
+    const auto& reset = setup->ResetTime;
     e.reset_visible = reset && reset->Get_Visibility() == xaml::Visibility::Visible;
     e.reset_text = reset ? reset->Get_Text() : std::wstring{};
-    e.sensor_type = Field_Index(setup, L"SensorType");
+    e.sensor_type = Selected_Of(setup->SensorType);
     e.sample_interval_ms = page.sampleIntervalMs.load();
-    e.sub_type_caption = Field_Text(setup, L"txtSubType");
-    e.operator_index = Field_Index(setup, L"Operator");
-    e.math_index = Field_Index(setup, L"VirtualChannelNumberComboBox");
-    auto physical = Find<xaml::ToggleButton>(setup, L"Physical_Input");
-    e.physical_input_checked = physical && physical->Get_Is_Checked();
+    e.sub_type_caption = setup->txtSubType ? setup->txtSubType->Get_Text() : std::wstring{};
+    e.operator_index = Selected_Of(setup->Operator);
+    e.math_index = Selected_Of(setup->VirtualChannelNumberComboBox);
+    e.physical_input_checked = setup->Physical_Input && setup->Physical_Input->Get_Is_Checked();
     return e;
 }
 

@@ -23,11 +23,9 @@
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
 using home_steps::Part_Of;
-using page_controls::Control;
 using page_controls::Integer;
 using page_controls::Is_Checked;
 using page_controls::Number;
-using page_controls::Page;
 using page_controls::Selected_Index;
 using page_controls::Selected_Text;
 using page_controls::Text;
@@ -71,34 +69,37 @@ void Threshold_Levels(std::wstring text, int condition, Param_Store::Threshold_P
 }  // namespace
 
 void MainPage::Save_Channel_Parameters(int index) {
-    const Page input_setup = pAddChannel_InputSetup, data_range = pAddChannel_DataRange;
-    const std::initializer_list<const Page*> wizard = {&input_setup, &data_range};
-    const auto list = [&wizard](std::wstring_view name) { return Control<Items_Control>(wizard, name); };
-    const auto text = [&wizard](std::wstring_view name) { return Text(Control(wizard, name)); };
+    using home_steps::Part_Of;
+    using In = AddChannel_InputSetup;
+    using Dr = AddChannel_DataRange;
+    const auto& input = pAddChannel_InputSetup;
+    const auto& range = pAddChannel_DataRange;
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
 
     Param_Store::Channel_Parameters record;
-    record.Channel_Type = Is_Checked(Control<ToggleButton>(wizard, L"Physical_Input")) ? 1 : 0;
-    record.Input_Type = Selected_Index(list(L"InputType"));
+    record.Channel_Type = Is_Checked(Part_Of(input, &In::Physical_Input)) ? 1 : 0;
+    record.Input_Type = Selected_Index(Part_Of(input, &In::InputType));
     if (record.Channel_Type == 1) {
-        record.Channel_Number = Selected_Index(list(L"ChannelNumber"));
+        record.Channel_Number = Selected_Index(Part_Of(input, &In::ChannelNumber));
         if (record.Input_Type == Digital_Input) record.Channel_Number += First_Digital_Slot;
     } else {
         record.Channel_Number = -1;
     }
-    record.Sensor_Type = Selected_Index(list(L"SensorType"));
-    record.Sub_Type = Selected_Index(list(L"SensorRange"));
-    record.Color_Index = Selected_Index(list(L"ChannelColor"));
+    record.Sensor_Type = Selected_Index(Part_Of(input, &In::SensorType));
+    record.Sub_Type = Selected_Index(Part_Of(input, &In::SensorRange));
+    record.Color_Index = Selected_Index(Part_Of(input, &In::ChannelColor));
     // The wizard limits its boxes to the record's widths; a longer text is cut, not refused.
-    Param_Store::Put_Record_Text_Cut(record.Channel_Name, text(L"ChannelName"));
-    record.Reset_Time = Integer(text(L"ResetTime"));
+    Param_Store::Put_Record_Text_Cut(record.Channel_Name, Text(Part_Of(input, &In::ChannelName)));
+    record.Reset_Time = Integer(Text(Part_Of(input, &In::ResetTime)));
     if (isPhysicalInput.load() == 0) {
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, Selected_Text(list(L"Channel1")));
-        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, Selected_Text(list(L"Channel2")));
-        record.Math_Operator = Selected_Index(list(L"Operator"));
-        record.Scale_A = Number(text(L"CHALinearScaleConstTextbox"));
-        record.Scale_B = Number(text(L"CHBLinearScaleConstTextbox"));
-        record.Virtual_Channel_Number = Selected_Index(list(L"VirtualChannelNumberComboBox"));
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_A,
+                                         Selected_Text(Part_Of(input, &In::Channel1)));
+        Param_Store::Put_Record_Text_Cut(record.Source_Channel_B,
+                                         Selected_Text(Part_Of(input, &In::Channel2)));
+        record.Math_Operator = Selected_Index(Part_Of(input, &In::Operator));
+        record.Scale_A = Number(Text(Part_Of(input, &In::CHALinearScaleConstTextbox)));
+        record.Scale_B = Number(Text(Part_Of(input, &In::CHBLinearScaleConstTextbox)));
+        record.Virtual_Channel_Number = Selected_Index(Part_Of(input, &In::VirtualChannelNumberComboBox));
     } else {
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_A, L"");
         Param_Store::Put_Record_Text_Cut(record.Source_Channel_B, L"");
@@ -107,25 +108,29 @@ void MainPage::Save_Channel_Parameters(int index) {
         record.Scale_B = 1.0F;
         record.Virtual_Channel_Number = -1;
     }
-    record.Input_Range = Selected_Index(list(L"InputRangeVoltage"));
-    record.Input_Range_Low = Number(text(L"InputRangeLow"));
-    record.Input_Range_High = Number(text(L"InputRangeHigh"));
-    record.Display_Range_Low = Number(text(L"DisplayRangeLow"));
-    record.Display_Range_High = Number(text(L"DisplayRangeHigh"));
-    record.Graph_Range_Low = Number(text(L"GraphRangeLow"));
-    record.Graph_Range_High = Number(text(L"GraphRangeHigh"));
-    record.Zero_Adjust = Number(text(L"ZeroAdjust"));
-    record.Scale_Factor = Number(text(L"K_FactorTextbox"));
-    record.Decimal_Places = Selected_Index(list(L"DecimalPlaces"));
-    record.Input_Unit_Type = Selected_Index(list(L"InputUnitType"));
-    record.Unit_Type = Selected_Index(list(L"EnggUnitType"));
-    record.Unit = Selected_Index(list(L"EnggUnit"));
-    record.Filter = Selected_Index(list(L"AvgFilter"));
+    const auto number = [&range](std::shared_ptr<platform::xaml::TextBox> Dr::*box) {
+        return Number(Text(Part_Of(range, box)));
+    };
+    record.Input_Range = Selected_Index(Part_Of(range, &Dr::InputRangeVoltage));
+    record.Input_Range_Low = number(&Dr::InputRangeLow);
+    record.Input_Range_High = number(&Dr::InputRangeHigh);
+    record.Display_Range_Low = number(&Dr::DisplayRangeLow);
+    record.Display_Range_High = number(&Dr::DisplayRangeHigh);
+    record.Graph_Range_Low = number(&Dr::GraphRangeLow);
+    record.Graph_Range_High = number(&Dr::GraphRangeHigh);
+    record.Zero_Adjust = number(&Dr::ZeroAdjust);
+    record.Scale_Factor = number(&Dr::K_FactorTextbox);
+    record.Decimal_Places = Selected_Index(Part_Of(range, &Dr::DecimalPlaces));
+    record.Input_Unit_Type = Selected_Index(Part_Of(range, &Dr::InputUnitType));
+    record.Unit_Type = Selected_Index(Part_Of(range, &Dr::EnggUnitType));
+    record.Unit = Selected_Index(Part_Of(range, &Dr::EnggUnit));
+    record.Filter = Selected_Index(Part_Of(range, &Dr::AvgFilter));
     std::wstring unit;
     if (!(record.Input_Type == Digital_Input && record.Sensor_Type == 2)) {
-        const auto custom = Control(wizard, L"CustomEnggUnits");
-        unit = custom && custom->Get_Visibility() == Visibility::Visible ? Text(custom)
-                                                                         : Selected_Text(list(L"EnggUnit"));
+        const auto custom = Part_Of(range, &Dr::CustomEnggUnits);
+        unit = custom && custom->Get_Visibility() == Visibility::Visible
+                   ? Text(custom)
+                   : Selected_Text(Part_Of(range, &Dr::EnggUnit));
     }
     Param_Store::Put_Record_Text_Cut(record.Custom_Unit, unit);
     if (index >= 0 && index < 36) {

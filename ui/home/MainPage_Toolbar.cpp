@@ -512,16 +512,15 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
     if (!Prepare_Page(*this, pAddChannel_InputSetup)) return E_FAIL;
     if (InputSetup) InputSetup->Set_Is_Checked(true);
     if (!Prepare_Page(*this, pAddChannel_DataRange)) return E_FAIL;
-    if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter"))
-        (void)filter->Set_Selected_Index(0);
-    if (const auto k = Part_Of<TextBox>(pAddChannel_DataRange, L"K_FactorTextbox")) k->Set_Text(L"1");
-    if (const auto zero = Part_Of<TextBox>(pAddChannel_DataRange, L"ZeroAdjust")) zero->Set_Text(L"0");
+    if (const auto& filter = pAddChannel_DataRange->AvgFilter) (void)filter->Set_Selected_Index(0);
+    if (const auto& k = pAddChannel_DataRange->K_FactorTextbox) k->Set_Text(L"1");
+    if (const auto& zero = pAddChannel_DataRange->ZeroAdjust) zero->Set_Text(L"0");
     pAddChannel_DataRange->Set_Visibility(Visibility::Collapsed);
     isPhysicalInput = 1;
-    auto* input_page = dynamic_cast<Input_Setup_Wizard_Page*>(pAddChannel_InputSetup.get());
-    if (input_page) input_page->Enable_Input_Type_Selection();
-    const auto virtual_math = Part_Of<ToggleButton>(pAddChannel_InputSetup, L"Virtual_Math");
-    const auto physical = Part_Of<ToggleButton>(pAddChannel_InputSetup, L"Physical_Input");
+    AddChannel_InputSetup& input_page = *pAddChannel_InputSetup;
+    input_page.Enable_Input_Type_Selection();
+    const std::shared_ptr<ToggleButton> virtual_math = input_page.Virtual_Math;
+    const std::shared_ptr<ToggleButton> physical = input_page.Physical_Input;
     if (virtual_math) {
         virtual_math->Set_Is_Checked(false);
         virtual_math->Set_Is_Enabled(true);
@@ -530,17 +529,14 @@ HRESULT MainPage::Home_AddChannel_Click(Element* sender, Routed_Event_Args* args
         physical->Set_Is_Checked(true);
         physical->Set_Is_Enabled(true);
     }
-    if (const auto type = Part_Of<Items_Control>(pAddChannel_InputSetup, L"InputType"))
-        (void)type->Set_Selected_Index(0);
-    if (input_page) input_page->Hide_Help_Screens();
-    Show(Part_Of(pAddChannel_InputSetup, L"HelpScreen_Temperature"));
-    if (input_page) {
-        input_page->InputType_Changed();
-        // A math channel's two sources are offered from the first two channels on.
-        if (Get_Channel_Count() >= 2) {
-            input_page->BindData(Part_Of<ComboBox>(pAddChannel_InputSetup, L"Channel1").get(), 0, 0);
-            input_page->BindData(Part_Of<ComboBox>(pAddChannel_InputSetup, L"Channel2").get(), 1, 0);
-        }
+    if (const auto& type = input_page.InputType) (void)type->Set_Selected_Index(0);
+    input_page.Hide_Help_Screens();
+    Show(input_page.HelpScreen_Temperature);
+    input_page.InputType_Changed();
+    // A math channel's two sources are offered from the first two channels on.
+    if (Get_Channel_Count() >= 2) {
+        input_page.BindData(input_page.Channel1.get(), 0, 0);
+        input_page.BindData(input_page.Channel2.get(), 1, 0);
     }
     if (!all_inputs_used) {
         if (virtual_math) virtual_math->Set_Is_Checked(false);

@@ -34,13 +34,10 @@ using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::ComboBox;
 using platform::xaml::Failed;
-using platform::xaml::Items_Control;
-using platform::xaml::ListBox;
 using platform::xaml::Observable_Collection;
 using platform::xaml::RadioButton;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::TextBox;
-using platform::xaml::UserControl;
 
 // ---- Rules without elements ---------------------------------------------------------------------
 
@@ -163,14 +160,11 @@ bool Show_Wizard_Page(MainPage& page, std::shared_ptr<Sub_Page>& member) {
     return Prepare_Page(page, member);
 }
 
-Input_Setup_Wizard_Page* Wizard_Input_Page(const MainPage& page) {
-    return dynamic_cast<Input_Setup_Wizard_Page*>(page.pAddChannel_InputSetup.get());
-}
-
 void Close_Wizard(MainPage& page) {
     (void)page.Reset_Main_Page();
     Collapse(page.AddChannelToolBar);
-    Collapse_All({Part_Of(page.pGraph, L"RescaleValues"), Part_Of(page.pGraph, L"GraphRangeSelector")});
+    Collapse_All(
+        {Part_Of(page.pGraph, &Graph::RescaleValues), Part_Of(page.pGraph, &Graph::GraphRangeSelector)});
     for (const auto& wizard : Pages_Of(page.pAddChannel_InputSetup, page.pAddChannel_DataRange)) {
         if (Among(page.homeContentChildren, wizard)) (void)page.homeContentChildren.Remove(wizard);
     }
@@ -266,7 +260,7 @@ void Wizard_Ensure_Channel_List(MainPage& page) {
     if (!page.m_pChannelCollection) page.m_pChannelCollection = std::make_shared<Row_List<InputChannel>>();
     if (const auto context = std::dynamic_pointer_cast<InputChannel>(page.m_pChannelListContext))
         (void)context->SetCollection(page.m_pChannelCollection->Get_Collection());
-    if (const auto list = Part_Of(page.pChannelList, L"Channels"))
+    if (const auto list = Part_Of(page.pChannelList, &ChannelList::Channels))
         list->Set_Data_Context(page.m_pChannelListContext);
 }
 
@@ -274,27 +268,25 @@ void Wizard_Ensure_Channel_List(MainPage& page) {
 // where the device tells) when the save must not go on.
 bool Wizard_Read_Entries(MainPage& page, Input_Settings& in, Range_Settings& range) {
     cw::Range_Entries entries;
-    const auto* input_page = Wizard_Input_Page(page);
-    if (input_page != nullptr && Among(page.homeContentChildren, page.pAddChannel_InputSetup)) {
+    const auto& input_page = page.pAddChannel_InputSetup;
+    if (input_page && Among(page.homeContentChildren, input_page)) {
         input_page->Get_Input_Settings(in);
         entries.cha_scale = in.cha_scale;
         entries.chb_scale = in.chb_scale;
         if (const auto refusal = cw::Scale_Refusal(entries))
             return Wizard_Tell(page, refusal->c_str()), false;
     }
-    const auto* range_page = dynamic_cast<const Data_Range_Wizard_Page*>(page.pAddChannel_DataRange.get());
-    const auto* range_bounds =
-        dynamic_cast<const Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get());
-    if (range_page == nullptr || range_bounds == nullptr) return false;
+    const auto& range_page = page.pAddChannel_DataRange;
+    if (!range_page) return false;
     if (range_page->Get_Range_Settings(range) != 0) return Wizard_Tell(page, L"15005"), false;
     if (range.input_unit_type == 17 && range.unit.empty()) return Wizard_Tell(page, L"15097"), false;
     entries.input_type = page.isPhysicalInput.load() != 0 ? in.input_type : L"Virtual";
-    entries.custom_input_shown = Visible(Part_Of(page.pAddChannel_DataRange, L"InputRangeSelector")) &&
-                                 Visible(Part_Of(page.pAddChannel_DataRange, L"InputRangeLow"));
+    entries.custom_input_shown =
+        Visible(range_page->InputRangeSelector) && Visible(range_page->InputRangeLow);
     entries.input_low = cw::Number_Of(range.input_low);
     entries.input_high = cw::Number_Of(range.input_high);
-    entries.selected_low = range_bounds->m_f32InputRangeLow;
-    entries.selected_high = range_bounds->m_f32InputRangeHigh;
+    entries.selected_low = range_page->m_f32InputRangeLow;
+    entries.selected_high = range_page->m_f32InputRangeHigh;
     entries.display_low = cw::Number_Of(range.display_low);
     entries.display_high = cw::Number_Of(range.display_high);
     entries.graph_low = cw::Number_Of(range.graph_low);
@@ -425,6 +417,11 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
                            bool physical) {
     page.Save_Channel_Parameters(-1);
     if (page.m_pChannelCollection) (*page.m_pChannelCollection)->Append(row);
+    // The copied row gives up its check, as an edited row (replaced) and deleted rows (gone) do:
+    // the list's next Delete, Edit or Copy acts only on a row the operator checks again.
+    if (const auto& copied = page.m_pEditChannelData;
+        page.isCopying.load() == 1 && copied && copied->Get_Bool(L"Selected"))
+        (void)copied->Set_Value(L"Selected", false);
     if (!physical) return;
     const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
     page.analogSlotCount += analog;
@@ -436,8 +433,8 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
 void Wizard_Complete_Save(MainPage& page, const Input_Settings& in, bool physical) {
     page.copyMode = 0;
     if (physical) {
-        const auto numbers = Part_Of<Items_Control>(page.pAddChannel_InputSetup, L"ChannelNumber");
-        const auto types = Part_Of<Items_Control>(page.pAddChannel_InputSetup, L"InputType");
+        const auto numbers = Part_Of(page.pAddChannel_InputSetup, &AddChannel_InputSetup::ChannelNumber);
+        const auto types = Part_Of(page.pAddChannel_InputSetup, &AddChannel_InputSetup::InputType);
         const int length = numbers ? static_cast<int>(numbers->Item_Count()) : 0;
         const int chosen = numbers ? numbers->Get_Selected_Index() : -1;
         const int type = types ? types->Get_Selected_Index() : -1;
@@ -503,18 +500,17 @@ bool Wizard_Take_Input_Kind(MainPage& page, const std::wstring& type, bool copy)
 }
 
 // The input page over the home view, its physical/virtual choice fixed to the row's kind.
-Input_Setup_Wizard_Page* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
+AddChannel_InputSetup* Wizard_Open_Input_Page(MainPage& page, bool is_virtual) {
     Collapse(page.pChannelList);
     (void)page.Reset_Main_Page();
     Collapse_All({page.Home_Tool_Collapsed, page.Home_Tool_Expanded, page.pGraph, page.pStatistics});
     Show(page.AddChannelToolBar);
     if (!Show_Wizard_Page(page, page.pAddChannel_InputSetup)) return nullptr;
-    auto* input_page = Wizard_Input_Page(page);
-    if (input_page == nullptr) return nullptr;
+    AddChannel_InputSetup* input_page = page.pAddChannel_InputSetup.get();
     input_page->Enable_Input_Type_Selection();
 
-    const auto physical_choice = Part_Of<RadioButton>(page.pAddChannel_InputSetup, L"Physical_Input");
-    const auto virtual_choice = Part_Of<RadioButton>(page.pAddChannel_InputSetup, L"Virtual_Math");
+    const auto physical_choice = input_page->Physical_Input;
+    const auto virtual_choice = input_page->Virtual_Math;
     const auto lock = [](const std::shared_ptr<RadioButton>& off, const std::shared_ptr<RadioButton>& on) {
         if (off) {
             off->Set_Is_Checked(false);
@@ -538,25 +534,23 @@ Input_Setup_Wizard_Page* Wizard_Open_Input_Page(MainPage& page, bool is_virtual)
 
 // The row's sources, kind and input type chosen on the pages. False (the wizard closed) when a
 // copy finds no free input for the type.
-bool Wizard_Select_Stored_Input(MainPage& page, Input_Setup_Wizard_Page& input_page, const InputChannel& row,
+bool Wizard_Select_Stored_Input(MainPage& page, AddChannel_InputSetup& input_page, const InputChannel& row,
                                 std::size_t channel_count, bool copy) {
     if (channel_count >= 2) {
         const int op = row.Get_Int(L"Operator");
-        for (const wchar_t* source : {L"Channel1", L"Channel2"}) {
-            const auto list = Part_Of<ComboBox>(page.pAddChannel_InputSetup, source);
+        const std::pair<const std::shared_ptr<ComboBox>&, const wchar_t*> sources[] = {
+            {input_page.Channel1, L"Channel1"}, {input_page.Channel2, L"Channel2"}};
+        for (const auto& [list, source] : sources)
             input_page.BindData(list.get(), page.Get_Channel_Index_By_Name(row.Get_Text(source)), op);
-        }
     }
     const bool physical = row.Get_Int(L"ChannelType") == 1;
-    if (const auto choice =
-            Part_Of<RadioButton>(page.pAddChannel_InputSetup, physical ? L"Physical_Input" : L"Virtual_Math"))
+    if (const auto& choice = physical ? input_page.Physical_Input : input_page.Virtual_Math)
         choice->Set_Is_Checked(true);
     page.isPhysicalInput = physical ? 1 : 0;
 
     const std::wstring type = row.Get_Text(L"InputType");
     const int type_index = channel_identity::Input_Type_Index(type);
     if (type_index < 0 || !physical) return true;
-    auto* range_target = dynamic_cast<Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get());
     const int sensor = row.Get_Int(L"SensorType");
     const int subtype = row.Get_Int(L"Subtype");
     if (copy) {
@@ -571,37 +565,48 @@ bool Wizard_Select_Stored_Input(MainPage& page, Input_Setup_Wizard_Page& input_p
     // The range page takes the stored input range before the type's cascade shows it: shown with
     // the first type's range still chosen, it would take that as the operator's new range and end
     // the edit or copy.
-    if (const auto ranges = Part_Of<Items_Control>(page.pAddChannel_DataRange, L"InputRangeVoltage"))
+    const auto& range_page = page.pAddChannel_DataRange;
+    if (const auto ranges = Part_Of(range_page, &AddChannel_DataRange::InputRangeVoltage))
         (void)ranges->Set_Selected_Index(row.Get_Int(L"InputVoltage"));
-    if (const auto types = Part_Of<Items_Control>(page.pAddChannel_InputSetup, L"InputType"))
-        (void)types->Set_Selected_Index(type_index);
-    if (range_target) range_target->m_i32currentInputTypeIndex = type_index;
+    if (const auto types = input_page.InputType) (void)types->Set_Selected_Index(type_index);
+    if (range_page) range_page->m_i32currentInputTypeIndex = type_index;
     return true;
 }
 
 // The row's name (a copy's with "_Copy"), colour, reset time, ranges and filter on the pages.
 void Wizard_Fill_Entries(MainPage& page, const InputChannel& row, bool copy) {
-    if (auto* range_target = dynamic_cast<Data_Range_Preset_Target*>(page.pAddChannel_DataRange.get())) {
-        range_target->m_i32currentSensorTypeIndex = row.Get_Int(L"SensorType");
-        range_target->m_i32currentSubTypeIndex = row.Get_Int(L"Subtype");
-    }
     const auto& input = page.pAddChannel_InputSetup;
     const auto& range = page.pAddChannel_DataRange;
-    const std::wstring name = row.Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
-    if (const auto reset = Part_Of<TextBox>(input, L"ResetTime"))
-        reset->Set_Text(row.Get_Text(L"ResetCount"));
-    if (const auto colours = Part_Of<Items_Control>(input, L"ChannelColor"))
-        (void)colours->Set_Selected_Index(row.Get_Int(L"ChannelColorIndex"));
-    if (const auto name_box = Part_Of<TextBox>(input, L"ChannelName")) name_box->Set_Text(name);
-    for (const wchar_t* box : {L"InputRangeLow", L"InputRangeHigh", L"DisplayRangeLow", L"DisplayRangeHigh",
-                               L"GraphRangeLow", L"GraphRangeHigh", L"K_FactorTextbox", L"ZeroAdjust"}) {
-        if (const auto text = Part_Of<TextBox>(range, box)) text->Set_Text(row.Get_Text(box));
+    if (range) {
+        range->m_i32currentSensorTypeIndex = row.Get_Int(L"SensorType");
+        range->m_i32currentSubTypeIndex = row.Get_Int(L"Subtype");
     }
-    if (const auto ranges = Part_Of<Items_Control>(range, L"InputRangeVoltage"))
+    const std::wstring name = row.Get_Text(L"ChannelName") + (copy ? L"_Copy" : L"");
+    if (const auto reset = Part_Of(input, &AddChannel_InputSetup::ResetTime))
+        reset->Set_Text(row.Get_Text(L"ResetCount"));
+    if (const auto colours = Part_Of(input, &AddChannel_InputSetup::ChannelColor))
+        (void)colours->Set_Selected_Index(row.Get_Int(L"ChannelColorIndex"));
+    if (const auto name_box = Part_Of(input, &AddChannel_InputSetup::ChannelName)) name_box->Set_Text(name);
+    // Each box shows the row's value of the same name.
+    using Box = std::shared_ptr<TextBox> AddChannel_DataRange::*;
+    const std::pair<Box, const wchar_t*> boxes[] = {
+        {&AddChannel_DataRange::InputRangeLow, L"InputRangeLow"},
+        {&AddChannel_DataRange::InputRangeHigh, L"InputRangeHigh"},
+        {&AddChannel_DataRange::DisplayRangeLow, L"DisplayRangeLow"},
+        {&AddChannel_DataRange::DisplayRangeHigh, L"DisplayRangeHigh"},
+        {&AddChannel_DataRange::GraphRangeLow, L"GraphRangeLow"},
+        {&AddChannel_DataRange::GraphRangeHigh, L"GraphRangeHigh"},
+        {&AddChannel_DataRange::K_FactorTextbox, L"K_FactorTextbox"},
+        {&AddChannel_DataRange::ZeroAdjust, L"ZeroAdjust"},
+    };
+    for (const auto& [box, value] : boxes) {
+        if (const auto text = Part_Of(range, box)) text->Set_Text(row.Get_Text(value));
+    }
+    if (const auto ranges = Part_Of(range, &AddChannel_DataRange::InputRangeVoltage))
         (void)ranges->Set_Selected_Index(row.Get_Int(L"InputVoltage"));
     const int filter = channel_identity::Filter_Index(row.Get_Text(L"AvgFilter"));
     if (filter < 0) return;
-    if (const auto filters = Part_Of<Items_Control>(range, L"AvgFilter"))
+    if (const auto filters = Part_Of(range, &AddChannel_DataRange::AvgFilter))
         (void)filters->Set_Selected_Index(filter);
 }
 }  // namespace
@@ -627,7 +632,7 @@ HRESULT MainPage::DataRange_Checked(Element* sender, Routed_Event_Args* args) {
     }
     if (!Show_Wizard_Page(*this, pAddChannel_DataRange)) return Handler_Result(sender, args);
     Show(pAddChannel_DataRange);
-    if (const auto filter = Part_Of<Items_Control>(pAddChannel_DataRange, L"AvgFilter")) {
+    if (const auto filter = Part_Of(pAddChannel_DataRange, &AddChannel_DataRange::AvgFilter)) {
         const int chosen = filter->Get_Selected_Index();
         if (chosen < 0 || chosen > 5) (void)filter->Set_Selected_Index(0);
     }
@@ -671,9 +676,9 @@ HRESULT MainPage::AddChannel_Cancel_Click(Element* sender, Routed_Event_Args* ar
 }
 
 HRESULT MainPage::AddChannel_Help_Click(Element* sender, Routed_Event_Args* args) {
-    const auto open = [this](const std::shared_ptr<UserControl>& page, int help_context) {
+    const auto open = [this](const auto& page, int help_context) {
         if (!Visible(page)) return;
-        Show(Part_Of(page, L"HelpScreen"));
+        Show(page->HelpScreen);
         Show(BackToolbar);
         helpContext = help_context;
     };
@@ -720,7 +725,7 @@ HRESULT MainPage::EditChannel_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
-    Enable(Part_Of(pChannelList, L"SelectAllChannels"), false);
+    Enable(Part_Of(pChannelList, &ChannelList::SelectAllChannels), false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15105"));
     deleteContext = Wizard_Delete_Channels;
     return Handler_Result(sender, args);
@@ -728,7 +733,7 @@ HRESULT MainPage::DeleteChannel_Click(Element* sender, Routed_Event_Args* args) 
 
 HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* args) {
     if (Visible(pChannelList)) {
-        Show(Part_Of(pChannelList, L"HelpScreen"));
+        Show(pChannelList->HelpScreen);
         Show(BackToolbar);
         helpContext = Wizard_Help_Channel_List;
     }
@@ -738,7 +743,7 @@ HRESULT MainPage::ChannelList_Help_Click(Element* sender, Routed_Event_Args* arg
 namespace {
 
 void Scroll_Channel_List(MainPage& page, bool down) {
-    const auto list = Part_Of<ListBox>(page.pChannelList, L"Channels");
+    const auto list = Part_Of(page.pChannelList, &ChannelList::Channels);
     const int count = list ? static_cast<int>(list->Item_Count()) : 0;
     if (count <= Channel_Rows_In_View) return;
     // Asked to scroll up with no row before the first, the list shows its top.

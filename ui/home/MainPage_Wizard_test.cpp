@@ -149,9 +149,7 @@ protected:
 
     Test_Driver Input() const { return Test_Driver(page->pAddChannel_InputSetup); }
     Test_Driver Range() const { return Test_Driver(page->pAddChannel_DataRange); }
-    AddChannel_DataRange& Range_Page() const {
-        return dynamic_cast<AddChannel_DataRange&>(*page->pAddChannel_DataRange);
-    }
+    AddChannel_DataRange& Range_Page() const { return *page->pAddChannel_DataRange; }
 
     void Set_Text(const std::shared_ptr<UserControl>& sub, std::wstring_view box, std::wstring_view text) {
         const auto field = sub->Find<TextBox>(box);
@@ -390,7 +388,7 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
         EXPECT_EQ(page->isEditing.load(), copy ? 0 : 1);
         EXPECT_EQ(page->isCopying.load(), copy ? 1 : 0);
         EXPECT_EQ(page->editRowIndex.load(), 1);
-        const auto& input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+        const auto& input = *page->pAddChannel_InputSetup;
         EXPECT_EQ(input.InputType->Get_Selected_Index(), 2);
         EXPECT_EQ(input.ChannelName->Get_Text(), copy ? L"Flow_Copy" : L"Flow");
         EXPECT_EQ(input.ChannelColor->Get_Selected_Index(), 1);
@@ -446,6 +444,24 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     EXPECT_EQ(page->editRowIndex.load(), -1);
 }
 
+// A saved copy leaves no row checked, as a saved edit and a delete do: the list's next Delete,
+// Edit or Copy has nothing to act on until the operator checks a row again.
+TEST_F(Channel_Wizard_With_Channels, ASavedCopyLeavesNoRowCheckedForTheNextAction) {
+    ASSERT_NO_FATAL_FAILURE(Check(0));
+    ASSERT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(home->Click(L"CopyChannel"));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    ASSERT_EQ(page->Get_Channel_Count(), 3);
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(Row(row)->Get_Bool(L"Selected")) << "row " << row;
+    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
+    EXPECT_TRUE(Eventually([&] {
+        return !page->DeleteChannel->Get_Is_Enabled() && !page->CopyChannel->Get_Is_Enabled() &&
+               !page->EditChannel->Get_Is_Enabled();
+    }));
+}
+
 TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWithoutARefusal) {
     for (const int row : {0, 1}) {
         SCOPED_TRACE(row);
@@ -453,7 +469,7 @@ TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWitho
         if (page->Home_Info) page->Home_Info->Set_Visibility(Visibility::Collapsed);
         ASSERT_NO_FATAL_FAILURE(Check(row));
         ASSERT_TRUE(home->Click(L"EditChannel"));
-        const auto& input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+        const auto& input = *page->pAddChannel_InputSetup;
         EXPECT_FALSE(Shown(page->Home_Info)) << platform::To_Utf8(Info_Text());
         EXPECT_NE(Info_Text(), Message_Text(L"15093"));
         EXPECT_EQ(input.ChannelNumber->Get_Selected_Index(), row) << "its own input";
@@ -510,7 +526,7 @@ TEST_F(Channel_Wizard_With_Channels, AnEditThatChangesWhatAChannelMeasuresRestar
 
 // A graph range edited in the wizard labels the live graph's axis as the save stores it.
 TEST_F(Channel_Wizard_With_Channels, AGraphRangeEditedInTheWizardLabelsTheLiveGraphsAxis) {
-    const auto* graph = dynamic_cast<const Graph*>(page->pGraph.get());
+    const Graph* graph = page->pGraph.get();
     ASSERT_TRUE(graph);
     EXPECT_TRUE(graph->GraphY1->Get_Text().starts_with(L"100.00"))
         << platform::To_Utf8(graph->GraphY1->Get_Text());
@@ -587,8 +603,7 @@ TEST_F(Channel_Wizard_With_Channels, TheEditAndCopyButtonsOpenNothingWithoutARow
     // An edit needs no free input.
     ASSERT_TRUE(home->Click(L"EditChannel"));
     EXPECT_TRUE(Shown(page->AddChannelToolBar));
-    EXPECT_EQ(dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup).ChannelName->Get_Text(),
-              L"Level");
+    EXPECT_EQ(page->pAddChannel_InputSetup->ChannelName->Get_Text(), L"Level");
 }
 
 TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
@@ -612,7 +627,7 @@ TEST_F(Channel_Wizard_With_Channels, AMathChannelIsAddedAndEditedOnItsOwnSlot) {
 
     ASSERT_NO_FATAL_FAILURE(Check(2));
     ASSERT_TRUE(home->Click(L"EditChannel"));
-    const auto& page_input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+    const auto& page_input = *page->pAddChannel_InputSetup;
     EXPECT_EQ(page->isPhysicalInput.load(), 0);
     EXPECT_TRUE(page_input.Virtual_Math->Get_Is_Checked());
     EXPECT_FALSE(page_input.Physical_Input->Get_Is_Enabled());
@@ -774,7 +789,7 @@ protected:
         EXPECT_EQ(listed->Get_Text(L"AvgFilter"), channel_identity::Filter_Name(c.filter));
         ASSERT_NO_FATAL_FAILURE(Check(row));
         ASSERT_TRUE(home->Click(L"EditChannel"));
-        const auto& input = dynamic_cast<AddChannel_InputSetup&>(*page->pAddChannel_InputSetup);
+        const auto& input = *page->pAddChannel_InputSetup;
         EXPECT_EQ(input.InputType->Get_Selected_Index(), c.input_type);
         if (c.sensor >= 0) {
             EXPECT_EQ(input.SensorType->Get_Selected_Index(), c.sensor);

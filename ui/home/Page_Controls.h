@@ -6,29 +6,13 @@
 
 #include <climits>
 #include <cwchar>
-#include <initializer_list>
 #include <memory>
 #include <string>
-#include <string_view>
 
 #include "platform/xaml/Controls.h"
 #include "platform/xaml/Items.h"
-#include "platform/xaml/UserControl.h"
 
 namespace page_controls {
-
-using Page = std::shared_ptr<platform::xaml::UserControl>;
-
-// The element of that name on the first of the pages that has one: only the channel wizard's
-// save still reads its two pages so (which of them holds a control is theirs to decide).
-template <class T = platform::xaml::Element>
-std::shared_ptr<T> Control(std::initializer_list<const Page*> pages, std::wstring_view name) {
-    for (const Page* page : pages) {
-        if (page == nullptr || !*page) continue;
-        if (auto found = (*page)->Find<T>(name)) return found;
-    }
-    return nullptr;
-}
 
 // The position of the selected entry; -1 when nothing (or no list) is there.
 inline int Selected_Index(const std::shared_ptr<platform::xaml::Items_Control>& list) {

@@ -7,6 +7,7 @@
 
 #include "platform/xaml/Application.h"
 #include "ui/core/Channel_Identity.h"
+#include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/AddChannel_InputSetup_Page_Support.h"
 
 namespace xaml = platform::xaml;
@@ -168,6 +169,13 @@ void AddChannel_DataRange::Refill(const std::shared_ptr<xaml::ComboBox>& list,
             (void)list->Get_Items().Insert(i, item);
         }
     }
+}
+
+void AddChannel_DataRange::Start_From_Input(int input_type, int sensor_type, int sub_type) {
+    enggUnitPending = false;
+    m_i32currentInputTypeIndex = input_type;
+    m_i32currentSensorTypeIndex = sensor_type;
+    m_i32currentSubTypeIndex = sub_type;
 }
 
 dr::Channel_Kind AddChannel_DataRange::Kind() const {
@@ -361,9 +369,9 @@ int AddChannel_DataRange::Calculate_Ranges() {
     }
     if (!kind.physical && main != nullptr && main->pAddChannel_InputSetup && main->m_pChannelCollection) {
         const auto& setup = *main->pAddChannel_InputSetup;
-        const int op = Selected(setup.Find<xaml::ComboBox>(L"Operator"));
-        const int a = Selected(setup.Find<xaml::ComboBox>(L"Channel1"));
-        const int b = Selected(setup.Find<xaml::ComboBox>(L"Channel2"));
+        const int op = Selected(setup.Operator);
+        const int a = Selected(setup.Channel1);
+        const int b = Selected(setup.Channel2);
         const auto& rows = **main->m_pChannelCollection;
         const auto pair_of = [&rows](int index) -> std::optional<dr::Range_Pair> {
             if (index < 0 || static_cast<std::size_t>(index) >= rows.Size()) return std::nullopt;

@@ -3,8 +3,9 @@
 // The channel wizard's second page: the input, display and graph ranges, the zero adjustment,
 // the decimal places, the engineering unit (family, English or Metric, unit, or a custom text),
 // the K factor of pulse inputs and the moving average filter. The page stores nothing: the input
-// page hands it its starting state (Data_Range_Preset_Target), the home page fills it for an
-// existing channel and reads it on save (Get_Range_Settings).
+// page hands it its starting state (Start_From_Input and the presets on its bound elements), the
+// home page fills it for an existing channel and reads it on save (Get_Range_Settings); both hold
+// it by its class.
 //
 // The four unit lists fill one from the other: a family refills the systems, a system the units,
 // a unit the decimal places, and the decimal places recompute the ranges. Each refill selects an
@@ -17,11 +18,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
-#include "ui/setup/AddChannel_InputSetup.h"
 #include "ui/setup/Data_Range_Rules.h"
 
 class Setup_Home;
@@ -72,19 +74,9 @@ struct Range_Settings {
     X(ComboBoxItem, ApparentPowerOption) X(ComboBoxItem, CustomUnitOption)
 // clang-format on
 
-// What the home page's channel save reads from the page, through this interface rather than the
-// page's class (the page is built on top of the home page).
-class Data_Range_Wizard_Page {
-public:
-    virtual ~Data_Range_Wizard_Page() = default;
-    [[nodiscard]] virtual int Get_Range_Settings(Range_Settings& out) const = 0;
-};
-
 // Unlike the other pages, the load step runs on every load: the wizard's pages are loaded again
 // for each wizard opened after a save.
-class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange, Load_Step::Every_Show>,
-                             public Data_Range_Preset_Target,
-                             public Data_Range_Wizard_Page {
+class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange, Load_Step::Every_Show> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -100,7 +92,7 @@ public:
     void Set_Captions();
 
     // 0, or 1 when a shown field is empty (the results after it are then not written).
-    [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const override;
+    [[nodiscard]] int Get_Range_Settings(Range_Settings& out) const;
     [[nodiscard]] int Get_Range_Settings(int& input_range, std::wstring& input_range_text,
                                          std::wstring& input_low, std::wstring& input_high,
                                          std::wstring& display_range_text, std::wstring& display_low,
@@ -113,10 +105,16 @@ public:
     // Brings the input and display ranges in line with the unit and decimals; always 0.
     int Calculate_Ranges();
 
+    // The input page's choice as the page's starting state, before its preset is applied: the
+    // unit chain starts anew.
+    void Start_From_Input(int input_type, int sensor_type, int sub_type);
+
     // ---- Handlers: E_INVALIDARG without sender or arguments, else E_NOTIMPL; the work is done
     // in both cases ----
-    HRESULT InputUnitType_SelectionChanged(Element* sender, Args* args) override;
-    HRESULT InputRangeVoltage_SelectionChanged(Element* sender, Args* args) override;
+    // The input page's presets run these two without sender or arguments; virtual so that the
+    // input page's tests can count those runs on a stand-in of this page.
+    virtual HRESULT InputUnitType_SelectionChanged(Element* sender, Args* args);
+    virtual HRESULT InputRangeVoltage_SelectionChanged(Element* sender, Args* args);
     HRESULT EnggUnitType_SelectionChanged(Element* sender, Args* args);
     HRESULT EnggUnit_SelectionChanged(Element* sender, Args* args);
     HRESULT DecimalPlaces_SelectionChanged(Element* sender, Args* args);
@@ -139,15 +137,23 @@ public:
     // ---- Named elements ----
     ADDCHANNEL_DATARANGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
-    // ---- The page's members (the input and sensor indexes and limits are the preset target's) ----
+    // ---- The page's members ----
+    // The input page's choice (Start_From_Input; the home page's edit sets them from the row).
+    int m_i32currentInputTypeIndex = 0;
+    int m_i32currentSensorTypeIndex = 0;
+    int m_i32currentSubTypeIndex = 0;
+    // The chosen input range's limits, which the save checks the typed range against.
+    float m_f32InputRangeLow = 0.0F;
+    float m_f32InputRangeHigh = 0.0F;
     std::optional<std::wstring> m_pszEnggUnit;  // unset until a unit was selected
     std::wstring m_pszAvgFilter;
     int m_i32DecimalPlaces = 0;
     std::uint8_t m_bInitialPassDone = 0;
 
-    // ---- The unit chain's flags (enggUnitPending is the preset target's) ----
+    // ---- The unit chain's flags ----
     int inputUnitTypePending = 0;
     bool enggUnitTypePending = false;
+    bool enggUnitPending = false;
 
 private:
     Setup_Home* Main() const;

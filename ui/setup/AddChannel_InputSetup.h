@@ -4,6 +4,8 @@
 // sensor and sub-type cascade, the channel number with the back-panel channel map, the two
 // sources, operator and scale factors of a math channel, colour and name. The page stores
 // nothing: the home page opens it, fills it, and reads it back on save (Get_Input_Settings).
+// The home page and the data-range page hold it by its class and reach its bound elements and
+// operations typed; it writes its partner page's presets the same way (SetInputType).
 //
 // Every operation and handler runs on the UI thread. The wizard's state lives in the home page (Setup_Home)
 // (isEditing, isCopying, isEditChannel, editMode, copyMode, the slot tables and the edit slots);
@@ -20,26 +22,8 @@
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
 
+class AddChannel_DataRange;
 class Setup_Home;
-
-// What the input page's presets hand to the data-range page: the data-range page implements it
-// beside its markup, which holds the elements the presets write by name (InputRangeLabel,
-// InputUnitType, InputRangeVoltage, DecimalPlaces and the range, K-factor and zero boxes).
-class Data_Range_Preset_Target {
-public:
-    virtual ~Data_Range_Preset_Target() = default;
-    int m_i32currentInputTypeIndex = 0;
-    int m_i32currentSensorTypeIndex = 0;
-    int m_i32currentSubTypeIndex = 0;
-    float m_f32InputRangeLow = 0.0F;
-    float m_f32InputRangeHigh = 0.0F;
-    bool enggUnitPending = false;
-    // Called with no sender and no arguments, as the presets run them.
-    virtual platform::xaml::HRESULT InputUnitType_SelectionChanged(
-        platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args) = 0;
-    virtual platform::xaml::HRESULT InputRangeVoltage_SelectionChanged(
-        platform::xaml::Element* sender, platform::xaml::Routed_Event_Args* args) = 0;
-};
 
 // The fifteen results the page hands over on save, in the order of Get_Input_Settings. The
 // text results start as a single blank; channel_a, operator_index and channel_b are written
@@ -60,19 +44,6 @@ struct Input_Settings {
     std::wstring chb_scale;  // trimmed
     int math_position = -1;
     std::wstring math_channel;
-};
-
-// What the home page's wizard handlers call on the input page. The page is built on top of the
-// home page, so the home page reaches it through this interface, not its class.
-class Input_Setup_Wizard_Page {
-public:
-    virtual ~Input_Setup_Wizard_Page() = default;
-    virtual void Enable_Input_Type_Selection() = 0;
-    virtual void InputType_Changed() = 0;
-    virtual void Reset_Input_Type() = 0;
-    virtual void Hide_Help_Screens() = 0;
-    virtual void BindData(platform::xaml::ComboBox* combo, int index, int operator_position) = 0;
-    virtual void Get_Input_Settings(Input_Settings& out) const = 0;
 };
 
 // The page's named elements with their kinds, bound by InitializeComponent; the numbered sets
@@ -132,7 +103,7 @@ inline constexpr std::array<Colour_Swatch, 16> Channel_Colour_Swatches = {{
     {L"Medium_Orchid", 0xFFBA55D3u},
 }};
 
-class AddChannel_InputSetup : public Editor_Page<AddChannel_InputSetup>, public Input_Setup_Wizard_Page {
+class AddChannel_InputSetup : public Editor_Page<AddChannel_InputSetup> {
 public:
     using HRESULT = platform::xaml::HRESULT;
     using Element = platform::xaml::Element;
@@ -148,23 +119,24 @@ public:
     [[nodiscard]] HRESULT InitializeComponent();
     void Set_Captions();
     // Resets the page for a wizard that opens now (Add, Edit, Copy).
-    void Enable_Input_Type_Selection() override;
-    void InputType_Changed() override;
+    void Enable_Input_Type_Selection();
+    void InputType_Changed();
     // The first input type selected as the opening of an edit or a copy starts the page: no
     // choice of the operator's, so the stored channel's edit or copy goes on.
-    void Reset_Input_Type() override;
+    void Reset_Input_Type();
     // Fills a source-channel list with the channel names; selects the index when the list has
     // it (else nothing) and the operator position.
-    void BindData(platform::xaml::ComboBox* combo, int index, int operator_position) override;
-    void Get_Input_Settings(Input_Settings& out) const override;
+    void BindData(platform::xaml::ComboBox* combo, int index, int operator_position);
+    void Get_Input_Settings(Input_Settings& out) const;
     // The fifteen results as out parameters, in the order of Input_Settings.
     void Get_Input_Settings(std::wstring& input_type, int& sensor_type, std::wstring& reset_time,
                             int& sub_type, int& channel_position, std::wstring& channel_number,
                             int& colour_index, std::wstring& channel_name, std::wstring& channel_a,
                             int& operator_index, std::wstring& channel_b, std::wstring& cha_scale,
                             std::wstring& chb_scale, int& math_position, std::wstring& math_channel) const;
-    void Hide_Help_Screens() override;
-    // Hands the choice over to the data-range page as its starting state.
+    void Hide_Help_Screens();
+    // Hands the choice over to the data-range page as its starting state: the page's
+    // Start_From_Input, then the preset's texts, lists and state on its bound elements.
     void SetInputType();
 
     // ---- The channel map ----
@@ -241,9 +213,9 @@ private:
     void Fill_Sensor_Types(int t);
     std::shared_ptr<platform::xaml::Grid> Show_Input_Type_Fields(int t, int model);
     void Propose_Channel_And_Sensor(Setup_Home& main, int t, int model);
-    void Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target, int input_type,
-                               int sensor_type, int sub_type);
-    void Apply_Virtual_Preset(UserControl& range_page);
+    void Apply_Physical_Preset(AddChannel_DataRange& range_page, int input_type, int sensor_type,
+                               int sub_type);
+    void Apply_Virtual_Preset(AddChannel_DataRange& range_page);
 
     int attachment_count_ = 0;
     const platform::xaml::ComboBox* refilling_ = nullptr;

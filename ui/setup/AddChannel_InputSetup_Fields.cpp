@@ -26,7 +26,7 @@ HRESULT AddChannel_InputSetup::ResetTime_TextChanged(Element* sender, Args* args
     (void)main->Filter_Numeric_Input(ResetTime.get(), 0, 1);
     // The totalizer's box holds the reset count, which is the top of its display range.
     if (Selected(SensorType) == input_setup::Totalizer && main->pAddChannel_DataRange)
-        Set_Text(main->pAddChannel_DataRange->Find_In_Scope(L"DisplayRangeHigh"), ResetTime->Get_Text());
+        Set_Text(main->pAddChannel_DataRange->DisplayRangeHigh, ResetTime->Get_Text());
     return Handler_Result(sender, args);
 }
 

@@ -3,6 +3,8 @@
 
 #include "ui/setup/AddChannel_InputSetup.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/setup/AddChannel_DataRange.h"
@@ -26,12 +28,10 @@ using input_setup_page::Stored_Of;
 void AddChannel_InputSetup::SetInputType() {
     Setup_Home* main = Main();
     if (main == nullptr) return;
-    const auto& range_page = main->pAddChannel_DataRange;
-    auto* target = dynamic_cast<Data_Range_Preset_Target*>(range_page.get());
-    if (target) target->enggUnitPending = false;
     const int t = Selected(InputType);
     const int s = Selected(SensorType);
     const int sub = Selected(SensorRange);
+    const auto& range_page = main->pAddChannel_DataRange;
     if (!range_page) {
         Show(SensorTypeSelector);
         Show(SubTypeSelector);
@@ -39,16 +39,12 @@ void AddChannel_InputSetup::SetInputType() {
         Collapse(Current_Type_Note);
         return;
     }
-    if (target) {
-        target->m_i32currentInputTypeIndex = t;
-        target->m_i32currentSensorTypeIndex = s;
-        target->m_i32currentSubTypeIndex = sub;
-    }
-    Select(range_page->Find<xaml::ComboBox>(L"DecimalPlaces"), 0);
+    range_page->Start_From_Input(t, s, sub);
+    Select(range_page->DecimalPlaces, 0);
     if (main->isPhysicalInput.load() == 0)
         Apply_Virtual_Preset(*range_page);
     else
-        Apply_Physical_Preset(*range_page, target, t, s, sub);
+        Apply_Physical_Preset(*range_page, t, s, sub);
 }
 
 namespace {
@@ -59,44 +55,48 @@ std::vector<std::wstring_view> Unit_Type_Ids(is::Unit_List list) {
     return {is::Input_Unit_Types.begin(), is::Input_Unit_Types.end()};
 }
 
-void Write_Range_Texts(xaml::UserControl& page, const is::Range_Texts& texts) {
-    const std::pair<std::wstring_view, std::wstring_view> rows[] = {
-        {L"InputRangeHigh", texts.input_high},     {L"InputRangeLow", texts.input_low},
-        {L"DisplayRangeHigh", texts.display_high}, {L"DisplayRangeLow", texts.display_low},
-        {L"GraphRangeHigh", texts.graph_high},     {L"GraphRangeLow", texts.graph_low},
-        {L"K_FactorTextbox", texts.k_factor},      {L"ZeroAdjust", texts.zero_adjust},
+void Write_Range_Texts(AddChannel_DataRange& page, const is::Range_Texts& texts) {
+    using Box = std::shared_ptr<xaml::TextBox> AddChannel_DataRange::*;
+    const std::pair<Box, std::wstring_view> rows[] = {
+        {&AddChannel_DataRange::InputRangeHigh, texts.input_high},
+        {&AddChannel_DataRange::InputRangeLow, texts.input_low},
+        {&AddChannel_DataRange::DisplayRangeHigh, texts.display_high},
+        {&AddChannel_DataRange::DisplayRangeLow, texts.display_low},
+        {&AddChannel_DataRange::GraphRangeHigh, texts.graph_high},
+        {&AddChannel_DataRange::GraphRangeLow, texts.graph_low},
+        {&AddChannel_DataRange::K_FactorTextbox, texts.k_factor},
+        {&AddChannel_DataRange::ZeroAdjust, texts.zero_adjust},
     };
-    for (const auto& [name, text] : rows)
-        if (!text.empty()) Set_Text(page.Find_In_Scope(name), std::wstring(text));
+    for (const auto& [box, text] : rows)
+        if (!text.empty()) Set_Text(page.*box, std::wstring(text));
 }
 
 }  // namespace
 
-void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_Range_Preset_Target* target,
-                                                  int input_type, int sensor_type, int sub_type) {
+void AddChannel_InputSetup::Apply_Physical_Preset(AddChannel_DataRange& range_page, int input_type,
+                                                  int sensor_type, int sub_type) {
     Setup_Home* main = Main();
     const auto flags = Flags_Of(*main);
     const auto plan = is::Plan_Physical_Preset(input_type, sensor_type, sub_type, flags, Stored_Of(*main));
-    const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");
-    const auto label = range_page.Find_In_Scope(L"InputRangeLabel");
+    const auto units = range_page.InputUnitType;
+    const auto label = range_page.InputRangeLabel;
     if (plan.digital_input_texts) {
-        Set_Text(range_page.Find_In_Scope(L"InputRangeHigh"), std::wstring(is::Digital_Input_High));
-        Set_Text(range_page.Find_In_Scope(L"InputRangeLow"), std::wstring(is::Digital_Input_Low));
+        Set_Text(range_page.InputRangeHigh, std::wstring(is::Digital_Input_High));
+        Set_Text(range_page.InputRangeLow, std::wstring(is::Digital_Input_Low));
     }
     if (const is::Input_Preset* row = plan.row) {
         if (row->frequency_unit_handler) {
             Set_Text(label, Msg(row->label_id));
-            if (target) (void)target->InputUnitType_SelectionChanged(nullptr, nullptr);
+            (void)range_page.InputUnitType_SelectionChanged(nullptr, nullptr);
             (void)range_page.Go_To_State(row->state, true);
         } else {
             (void)range_page.Go_To_State(row->state, true);
             if (!row->label_id.empty()) Set_Text(label, Msg(row->label_id));
-            if (row->voltage_limits && target)
-                (void)target->InputRangeVoltage_SelectionChanged(nullptr, nullptr);
+            if (row->voltage_limits) (void)range_page.InputRangeVoltage_SelectionChanged(nullptr, nullptr);
         }
-        if (row->writes_limits && target) {
-            target->m_f32InputRangeLow = row->limit_low;
-            target->m_f32InputRangeHigh = row->limit_high;
+        if (row->writes_limits) {
+            range_page.m_f32InputRangeLow = row->limit_low;
+            range_page.m_f32InputRangeHigh = row->limit_high;
         }
         if (row->unit_list != is::Unit_List::Unchanged) {
             std::vector<Entry> entries;
@@ -105,15 +105,13 @@ void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_
         }
     }
     if (plan.sensor_type) Select(SensorType, *plan.sensor_type);
-    if (plan.decimal_places != 0)
-        Select(range_page.Find<xaml::ComboBox>(L"DecimalPlaces"), plan.decimal_places);
+    if (plan.decimal_places != 0) Select(range_page.DecimalPlaces, plan.decimal_places);
     // A new flow channel gets its ranges before its unit, the others after it: the unit's own
     // handler on the data-range page starts from what is there.
     const bool texts_first = plan.row != nullptr && plan.row->state == L"FlowRate";
     if (texts_first) Write_Range_Texts(range_page, plan.texts);
     if (plan.unit_type) Select(units, *plan.unit_type);
-    if (plan.voltage_range)
-        Select(range_page.Find<xaml::ComboBox>(L"InputRangeVoltage"), *plan.voltage_range);
+    if (plan.voltage_range) Select(range_page.InputRangeVoltage, *plan.voltage_range);
     if (!texts_first) Write_Range_Texts(range_page, plan.texts);
     if (plan.reselect_index) {
         // The terminal found again is the edited channel's own: it is no other channel's, so
@@ -128,11 +126,11 @@ void AddChannel_InputSetup::Apply_Physical_Preset(UserControl& range_page, Data_
     if (plan.look == is::Unit_List_Look::Greyed) Grey_Unit_List(units);
 }
 
-void AddChannel_InputSetup::Apply_Virtual_Preset(UserControl& range_page) {
+void AddChannel_InputSetup::Apply_Virtual_Preset(AddChannel_DataRange& range_page) {
     Setup_Home* main = Main();
     (void)range_page.Go_To_State(L"Virtual", true);
-    Set_Text(range_page.Find_In_Scope(L"InputRangeLabel"), Msg(L"CHN_DATA_TEXT_101"));
-    const auto units = range_page.Find<xaml::ComboBox>(L"InputUnitType");
+    Set_Text(range_page.InputRangeLabel, Msg(L"CHN_DATA_TEXT_101"));
+    const auto units = range_page.InputUnitType;
     std::vector<Entry> entries;
     for (std::wstring_view id : is::Input_Unit_Types) entries.push_back({Msg(id)});
     Refill(units, entries);

@@ -52,9 +52,20 @@ inline constexpr const char* Data_Range_Markup =
   </Grid>
 </UserControl>)";
 
+// The elements of Data_Range_Markup, bound to the range page's members of the same names.
+// clang-format off
+#define STAND_IN_DATA_RANGE_ELEMENTS(X) \
+    X(Grid, LayoutRoot) X(TextBlock, InputRangeLabel) X(ComboBox, InputUnitType) X(ComboBox, InputRangeVoltage) \
+    X(ComboBox, DecimalPlaces) X(TextBox, InputRangeLow) X(TextBox, InputRangeHigh) X(TextBox, DisplayRangeLow) \
+    X(TextBox, DisplayRangeHigh) X(TextBox, GraphRangeLow) X(TextBox, GraphRangeHigh) X(TextBox, K_FactorTextbox) \
+    X(TextBox, ZeroAdjust)
+// clang-format on
+
 // The range page with its two preset handlers counted instead of run.
 class Recording_Data_Range : public AddChannel_DataRange {
 public:
+    // The stand-in markup's elements bound as the page binds its own; S_OK when all are there.
+    HRESULT Bind_Stand_In() { return BIND_PAGE_ELEMENTS(STAND_IN_DATA_RANGE_ELEMENTS).Result(); }
     int unit_handler_runs = 0;
     int voltage_handler_runs = 0;
     HRESULT InputUnitType_SelectionChanged(Element*, Routed_Event_Args*) override {
@@ -112,6 +123,7 @@ protected:
         if (with_range_page) {
             range = std::make_shared<Recording_Data_Range>();
             ASSERT_EQ(range->Load_Markup_Text(Data_Range_Markup), S_OK) << range->Load_Error();
+            ASSERT_EQ(range->Bind_Stand_In(), S_OK);
             page->pAddChannel_DataRange = range;
         }
         wizard = page->Create_Sub_Page<::AddChannel_InputSetup>();
