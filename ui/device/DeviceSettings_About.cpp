@@ -10,7 +10,6 @@ using platform::xaml::Content_Control;
 using platform::xaml::HRESULT;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 std::wstring About_Model_Suffix(int model_number) {
@@ -25,18 +24,15 @@ std::wstring About_Version_Text(std::uint32_t application_version, std::uint32_t
     return L"I" + std::to_wstring(application_version) + L"M" + std::to_wstring(front_end_version);
 }
 
-std::shared_ptr<UserControl> DeviceSettings_About::Create() {
-    auto page = Load_Page<DeviceSettings_About>(L"DeviceSettings_About.xaml");
-    if (!page) return nullptr;
-    page->load_result_ = page->InitializeComponent();
-    page->Set_Captions();
-    if (page->Firmware_Upgrade) {
-        DeviceSettings_About* self = page.get();
-        page->Firmware_Upgrade->Click.Add([self](Element& sender, Routed_Event_Args& args) {
-            (void)self->Firmware_Upgrade_Click(&sender, &args);
+HRESULT DeviceSettings_About::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    if (Firmware_Upgrade) {
+        Firmware_Upgrade->Click.Add([this](Element& sender, Routed_Event_Args& args) {
+            (void)Firmware_Upgrade_Click(&sender, &args);
         });
     }
-    return page;
+    return hr;
 }
 
 HRESULT DeviceSettings_About::InitializeComponent() {

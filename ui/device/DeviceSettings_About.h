@@ -34,15 +34,16 @@ std::wstring About_Version_Text(std::uint32_t application_version, std::uint32_t
     X(TextBlock, firmwareUpgradeStatus) X(TextBlock, RestartWarning) X(TextBlock, RestartFailure)
 // clang-format on
 
-class DeviceSettings_About : public platform::xaml::UserControl {
+// Made bound, captioned and wired: the home screen shows its texts as soon as it made it.
+class DeviceSettings_About : public Editor_Page<DeviceSettings_About, Load_Step::Creation> {
 public:
-    // A page with its markup loaded, bound, captioned and wired; empty when the markup cannot be
-    // loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"DeviceSettings_About.xaml";
 
+    // The load step: binds, captions and wires the upgrade button. The result is that of
+    // InitializeComponent.
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     // S_OK when every named element was bound, else E_FAIL (the ones found are bound all the same).
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
     // Captions, the model (of the home screen's front-end model now) and the firmware versions
     // stored now (a version that cannot be read shows 0).
     void Set_Captions();
@@ -52,7 +53,4 @@ public:
                                                    platform::xaml::Routed_Event_Args* args);
 
     DEVICESETTINGS_ABOUT_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
-private:
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };

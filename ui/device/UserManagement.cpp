@@ -17,7 +17,6 @@ using platform::xaml::Routed_Event_Args;
 using platform::xaml::S_OK;
 using platform::xaml::Text_Changed_Args;
 using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 namespace {
@@ -28,15 +27,13 @@ constexpr float Role_Item_Height = 40.0F;
 
 }  // namespace
 
-std::shared_ptr<UserControl> UserManagement::Create() {
-    auto page = Load_Page<UserManagement>(L"UserManagement.xaml");
-    if (!page) return nullptr;
-    page->load_result_ = page->InitializeComponent();
-    page->Set_Captions();
-    page->select_event_ = platform::Named_Event::Create_Or_Open(named_objects::User_Select_Event);
-    page->Attach_Handlers();
-    page->selected_user_.clear();
-    return page;
+HRESULT UserManagement::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    select_event_ = platform::Named_Event::Create_Or_Open(named_objects::User_Select_Event);
+    Attach_Handlers();
+    selected_user_.clear();
+    return hr;
 }
 
 HRESULT UserManagement::InitializeComponent() { return BIND_PAGE_ELEMENTS(USERMANAGEMENT_ELEMENTS).Result(); }

@@ -29,15 +29,16 @@
     X(Grid, HelpScreen_DeleteUser)
 // clang-format on
 
-class UserManagement : public platform::xaml::UserControl {
+// Made bound, captioned and wired: the home screen fills its list as soon as it made it.
+class UserManagement : public Editor_Page<UserManagement, Load_Step::Creation> {
 public:
-    // A page with its markup loaded, bound, captioned and wired; empty when the markup cannot be
-    // loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"UserManagement.xaml";
 
+    // The load step: binds, captions, opens the selection event and wires the handlers. The
+    // result is that of InitializeComponent.
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     // S_OK when every named element was bound, else E_FAIL (the ones found are bound all the same).
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
     // The column captions, the entry captions and the two roles of RoleList.
     void Set_Captions();
 
@@ -70,7 +71,6 @@ public:
 private:
     void Attach_Handlers();
 
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     std::wstring selected_user_;
     std::uint8_t select_all_ = 0;
     platform::Named_Event select_event_;

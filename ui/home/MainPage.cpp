@@ -11,10 +11,8 @@
 
 #include "common/Named_Objects.h"
 #include "platform/kernel/Named_Event.h"
-#include "platform/trace/Trace.h"
 #include "platform/xaml/Application.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Control_Classes.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 
@@ -31,7 +29,6 @@ using platform::xaml::Dispatcher;
 using platform::xaml::E_FAIL;
 using platform::xaml::Element;
 using platform::xaml::Element_Collection;
-using platform::xaml::Failed;
 using platform::xaml::Polyline;
 using platform::xaml::Property;
 using platform::xaml::S_OK;
@@ -66,22 +63,6 @@ void Disable(const std::shared_ptr<Element>& element) {
 
 }  // namespace
 
-std::shared_ptr<UserControl> MainPage::Create() {
-    auto page = std::make_shared<MainPage>();
-    if (Failed(Load_Kavri_Markup(*page, L"MainPage.xaml"))) {
-        platform::trace::Debug_Output("KAVRIui: the home page's markup cannot be loaded: " +
-                                      page->Load_Error());
-        return nullptr;
-    }
-    return page;
-}
-
-std::shared_ptr<MainPage> MainPage::Create_From_Markup(std::string_view markup) {
-    auto page = std::make_shared<MainPage>();
-    if (Failed(page->Load_Markup_Text(markup))) return nullptr;
-    return page;
-}
-
 MainPage::MainPage() = default;
 
 MainPage::~MainPage() { Stop_Threads(); }
@@ -102,10 +83,6 @@ HRESULT MainPage::Refresh_MainPage_Pointer() {
     if (!root) return E_FAIL;
     g_pMainPage = std::move(root);
     return S_OK;
-}
-
-void MainPage::On_Loaded() {
-    if (Load_Count() == 1) load_result_ = OnLoaded();
 }
 
 // ---- Start-up --------------------------------------------------------------------------------

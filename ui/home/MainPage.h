@@ -32,6 +32,7 @@
 #include "platform/xaml/Resources.h"
 #include "platform/xaml/UserControl.h"
 #include "settings/Configuration_Manager.h"
+#include "ui/app/Kavri_Page.h"
 #include "ui/core/BattProcess.h"
 #include "ui/core/Main_Page_Services.h"
 #include "ui/core/Row_List.h"
@@ -71,7 +72,7 @@ struct Scroll_State {
     std::int32_t direction = -1;
 };
 
-class MainPage : public platform::xaml::UserControl,
+class MainPage : public Editor_Page<MainPage>,
                  public Main_Page_Services,
                  public Setup_Home,
                  public Device_Home {
@@ -97,10 +98,8 @@ public:
     void Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) override;
     void Set_Content_Opacity(double opacity) override;
     void Offer_Firmware_Upgrade() override;
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
-    // A page loaded from other markup (tests that take an element away).
-    static std::shared_ptr<MainPage> Create_From_Markup(std::string_view markup);
+    // Create loads this markup; Create_From_Markup (tests that take an element away) another.
+    static constexpr std::wstring_view Markup = L"MainPage.xaml";
 
     MainPage();
     ~MainPage() override;
@@ -550,8 +549,6 @@ public:
     // What the delete confirmation acts on (9: the checked alarms); -1 none.
     std::atomic<int> deleteContext{-1};
 
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
-
     // ---- Log-in, users and passwords (MainPage_Login.cpp) ----
     // UI thread. Each handler's result: the invalid-argument code without sender or arguments,
     // else the not-implemented code; the work is done either way.
@@ -593,9 +590,7 @@ public:
     void Delete_Checked_Thresholds();
 
     // ---- Named elements, bound by InitializeComponent ----
-#define MAINPAGE_ELEMENT_MEMBER(kind, name) std::shared_ptr<platform::xaml::kind> name;
-    MAINPAGE_ELEMENTS(MAINPAGE_ELEMENT_MEMBER)
-#undef MAINPAGE_ELEMENT_MEMBER
+    MAINPAGE_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
     // ---- Sub-pages, created on first use (the first two at start) ----
     std::shared_ptr<::Graph> pGraph;
@@ -747,9 +742,6 @@ public:
     Scroll_State userListScroll, channelListScroll, alarmListScroll, thresholdListScroll, languageListScroll,
         storedFilesScroll, reviewTableScroll;
 
-protected:
-    void On_Loaded() override;
-
 private:
     void Attach_Handlers();
     void Open_Queues();
@@ -760,7 +752,6 @@ private:
     platform::xaml::HRESULT Alarm_Button_Click(platform::xaml::Element* sender,
                                                platform::xaml::Routed_Event_Args* args);
 
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     int attachment_count_ = 0;
     std::map<const platform::xaml::TextBox*, std::wstring> last_numeric_text_;  // UI thread only
     platform::Periodic_Timer update_timer_;

@@ -34,7 +34,6 @@
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 #include "ui/setup/TriggerSettings_ThresholdList.h"
 
-
 // The name a page's class has in the application's class table; only the pages above have one.
 template <class Page>
 inline constexpr std::wstring_view Sub_Page_Class = Page::Home_Sub_Page_Has_No_Class_Name;

@@ -14,7 +14,6 @@ using platform::xaml::Point_Collection;
 using platform::xaml::Pointer_Event_Args;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Solid_Color_Brush;
-using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 int g_CursorAX = 0, g_CursorBX = 0, g_CursorAIndex = 0, g_CursorBIndex = 0;
@@ -69,21 +68,17 @@ int Shown_Count() {
 
 }  // namespace
 
-std::shared_ptr<UserControl> ReviewMode::Create() {
-    auto page = Load_Page<ReviewMode>(L"ReviewMode.xaml");
-    if (!page) return nullptr;
-    page->load_result_ = page->InitializeComponent();
-    page->Attach_Handlers();
-    if (page->GraphCanvas) {
-        page->m_pTrendChart = std::make_unique<TrendChart>(page->GraphCanvas, 100, 1, 5, page->Graph[0],
-                                                           page->Graph[1], page->Graph[2], page->Graph[3]);
+HRESULT ReviewMode::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Attach_Handlers();
+    if (GraphCanvas) {
+        m_pTrendChart =
+            std::make_unique<TrendChart>(GraphCanvas, 100, 1, 5, Graph[0], Graph[1], Graph[2], Graph[3]);
     }
-    page->Set_Plot_Width(Review_Windows::Table_Shown_Width);
-    page->m_LoadedPages = 0;
-    return page;
+    Set_Plot_Width(Review_Windows::Table_Shown_Width);
+    m_LoadedPages = 0;
+    return hr;
 }
-
-void ReviewMode::On_Loaded() {}
 
 HRESULT ReviewMode::InitializeComponent() {
     auto binder = BIND_PAGE_ELEMENTS(REVIEWMODE_ELEMENTS);

@@ -29,14 +29,17 @@ extern int g_CursorAX, g_CursorBX, g_CursorAIndex, g_CursorBIndex;
     X(TextBlock, Cursor_B_value) X(TextBlock, Cursor_B_Unit) X(TextBlock, Cursor_B_timestamp)
 // clang-format on
 
-class ReviewMode : public platform::xaml::UserControl {
+// Made bound and wired with its chart: the home screen hands it the review data as soon as it
+// made it.
+class ReviewMode : public Editor_Page<ReviewMode, Load_Step::Creation> {
 public:
-    // A page with its markup loaded; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"ReviewMode.xaml";
 
+    // The load step: binds, wires the handlers and makes the chart at the plot's width with the
+    // table shown. The result is that of InitializeComponent.
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     // S_OK when every named element was bound, else E_FAIL (the page goes on regardless).
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // Opens the first window or pushes the window between the cursors.
     void Zoom_In();
@@ -80,9 +83,6 @@ public:
     // The home screen's page slider, whose value and maximum the zooms set.
     std::shared_ptr<platform::xaml::Slider> m_pPageSlider;
 
-protected:
-    void On_Loaded() override;
-
 private:
     void Attach_Handlers();
     void Set_Plot_Width(int width);
@@ -97,7 +97,6 @@ private:
 
     std::unique_ptr<TrendChart> m_pTrendChart;
     Review_Windows windows_;
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     bool wired_ = false;
     // The touch that drags a cursor line: its last x, and which line (-1 none).
     int drag_cursor_ = -1;

@@ -2,14 +2,11 @@
 
 using platform::xaml::HRESULT;
 using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 
-std::shared_ptr<UserControl> ReviewModeDispCh::Create() {
-    auto page = Load_Page<ReviewModeDispCh>(L"ReviewModeDispCh.xaml");
-    if (!page) return nullptr;
-    page->load_result_ = page->InitializeComponent();
-    page->Set_Captions();
-    return page;
+HRESULT ReviewModeDispCh::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    return hr;
 }
 
 HRESULT ReviewModeDispCh::InitializeComponent() {

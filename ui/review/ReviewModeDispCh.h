@@ -19,19 +19,17 @@
     X(Grid, HelpScreen)
 // clang-format on
 
-class ReviewModeDispCh : public platform::xaml::UserControl {
+// Made bound and captioned: the home screen hands it the rows as soon as it made it.
+class ReviewModeDispCh : public Editor_Page<ReviewModeDispCh, Load_Step::Creation> {
 public:
-    // A page with its markup loaded, bound and captioned; empty when the markup cannot be loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"ReviewModeDispCh.xaml";
 
+    // The load step: binds and captions. The result is that of InitializeComponent.
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     // S_OK when every named element was bound, else E_FAIL.
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     // The column headers: fixed English texts of the device, not from the message table.
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     REVIEWMODEDISPCH_ELEMENTS(PAGE_ELEMENT_MEMBER)
-
-private:
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
 };

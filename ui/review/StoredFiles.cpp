@@ -10,24 +10,19 @@ using platform::xaml::Bag_Value;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Text_Changed_Args;
 using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 
-std::shared_ptr<UserControl> StoredFiles::Create() {
-    auto page = Load_Page<StoredFiles>(L"StoredFiles.xaml");
-    if (!page) return nullptr;
-    page->load_result_ = page->InitializeComponent();
-    page->Set_Captions();
-    page->select_event_ = platform::Named_Event::Create_Or_Open(named_objects::Stored_File_Select_Event);
-    StoredFiles* self = page.get();
-    if (page->SelectAllStorageFiles) {
-        page->SelectAllStorageFiles->Click.Add(
-            [self](Element&, Routed_Event_Args&) { self->SelectAllStorageFiles_Click(); });
+HRESULT StoredFiles::OnLoaded() {
+    const HRESULT hr = InitializeComponent();
+    Set_Captions();
+    select_event_ = platform::Named_Event::Create_Or_Open(named_objects::Stored_File_Select_Event);
+    if (SelectAllStorageFiles) {
+        SelectAllStorageFiles->Click.Add(
+            [this](Element&, Routed_Event_Args&) { SelectAllStorageFiles_Click(); });
     }
-    if (page->Target_Name) {
-        page->Target_Name->TextChanged.Add(
-            [self](Element&, Text_Changed_Args&) { self->Target_Name_TextChanged(); });
+    if (Target_Name) {
+        Target_Name->TextChanged.Add([this](Element&, Text_Changed_Args&) { Target_Name_TextChanged(); });
     }
-    return page;
+    return hr;
 }
 
 HRESULT StoredFiles::InitializeComponent() { return BIND_PAGE_ELEMENTS(STOREDFILES_ELEMENTS).Result(); }

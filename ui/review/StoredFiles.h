@@ -21,16 +21,17 @@
     X(Grid, HelpScreen_Rename) X(Grid, HelpScreen_StoredFilesList)
 // clang-format on
 
-class StoredFiles : public platform::xaml::UserControl {
+// Made bound, captioned and wired: the home screen fills its list as soon as it made it.
+class StoredFiles : public Editor_Page<StoredFiles, Load_Step::Creation> {
 public:
-    // A page with its markup loaded, bound, captioned and wired; empty when the markup cannot be
-    // loaded.
-    static std::shared_ptr<platform::xaml::UserControl> Create();
+    static constexpr std::wstring_view Markup = L"StoredFiles.xaml";
 
+    // The load step: binds, captions, opens the selection event and wires the handlers. The
+    // result is that of InitializeComponent.
+    [[nodiscard]] platform::xaml::HRESULT OnLoaded();
     // S_OK when every named element was bound, else E_FAIL.
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
-    platform::xaml::HRESULT Load_Result() const { return load_result_; }
 
     // Every file row takes the box's check; the folder rows of the top level stay as they are.
     void SelectAllStorageFiles_Click();
@@ -39,6 +40,5 @@ public:
     STOREDFILES_ELEMENTS(PAGE_ELEMENT_MEMBER)
 
 private:
-    platform::xaml::HRESULT load_result_ = platform::xaml::E_FAIL;
     platform::Named_Event select_event_;
 };

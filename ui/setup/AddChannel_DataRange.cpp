@@ -74,8 +74,6 @@ float Number_Of(const std::wstring& text) { return static_cast<float>(std::wcsto
 
 // ---- Creation and load -----------------------------------------------------------------------
 
-void AddChannel_DataRange::On_Loaded() { load_result_ = OnLoaded(); }
-
 Setup_Home* AddChannel_DataRange::Main() const { return Setup_Home_Of().get(); }
 
 HRESULT AddChannel_DataRange::OnLoaded() {

@@ -80,7 +80,9 @@ public:
     [[nodiscard]] virtual int Get_Range_Settings(Range_Settings& out) const = 0;
 };
 
-class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange>,
+// Unlike the other pages, the load step runs on every load: the wizard's pages are loaded again
+// for each wizard opened after a save.
+class AddChannel_DataRange : public Editor_Page<AddChannel_DataRange, Load_Step::Every_Show>,
                              public Data_Range_Preset_Target,
                              public Data_Range_Wizard_Page {
 public:
@@ -146,11 +148,6 @@ public:
     // ---- The unit chain's flags (enggUnitPending is the preset target's) ----
     int inputUnitTypePending = 0;
     bool enggUnitTypePending = false;
-
-protected:
-    // Unlike the other pages, the load step runs on every load: the wizard's pages are loaded
-    // again for each wizard opened after a save.
-    void On_Loaded() override;
 
 private:
     Setup_Home* Main() const;
