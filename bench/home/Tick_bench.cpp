@@ -19,13 +19,11 @@
 #include "platform/registry/Registry.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/BattProcess.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace tick_bench {
 
@@ -43,17 +41,15 @@ void BM_Tick_Ui_Thread_Time(benchmark::State& state) {
     }
     Application app;
     (void)Configuration_Setting_Mapper::get_Instance();
-    const auto resources = Find_Kavri_Resource(L"App.xaml");
-    if (Failed(RegisterUserControls()) || !resources ||
-        Failed(app.Load_Resource_Dictionary_Text(*resources))) {
-        state.SkipWithError("the program's resources cannot be loaded");
+    if (const char* failed = home_testing::Load_Program_Resources(app)) {
+        state.SkipWithError(failed);
         return;
     }
     (void)Brightness_Control::get_Instance();
     auto clock = std::make_unique<platform::testing::Test_Clock>();
-    auto page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-    auto host = page ? app.Create_Host(page) : nullptr;
-    if (!host) {
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+    if (!home_testing::Show_Home_Page(app, page, host)) {
         state.SkipWithError("the home page cannot be loaded");
         return;
     }

@@ -32,10 +32,8 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Configuration_Manager.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 // ---- The UI thread's sleeps ----
 // The platform's Sleep ends in nanosleep (or clock_nanosleep), as any sleep of the standard
@@ -155,13 +153,8 @@ struct Home_Screen {
     std::unique_ptr<platform::render::Input_Router> input;
 
     const char* Load() {
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        if (Failed(RegisterUserControls())) return "the user controls cannot be registered";
-        if (!resources || Failed(app.Load_Resource_Dictionary_Text(*resources)))
-            return "the program's resources cannot be loaded";
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        host = page ? app.Create_Host(page) : nullptr;
-        if (!host) return "the home page cannot be loaded";
+        if (const char* failed = home_testing::Load_Program_Resources(app)) return failed;
+        if (!home_testing::Show_Home_Page(app, page, host)) return "the home page cannot be loaded";
         renderer = std::make_unique<platform::render::Renderer>(800, 480, nullptr);
         input = std::make_unique<platform::render::Input_Router>(*renderer, page);
         // As after the log-in: the log-in screen gone, the home toolbar out.

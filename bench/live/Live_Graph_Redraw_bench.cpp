@@ -14,10 +14,8 @@
 #include "platform/registry/Registry.h"
 #include "platform/render/Renderer.h"
 #include "platform/testing/Temp_Device_Root.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
 
 namespace live_graph_redraw_bench {
@@ -41,14 +39,10 @@ struct Live_Graph_Screen {
     bool Load(float seconds_per_division) {
         if (!platform::registry::Provision()) return false;
         (void)Configuration_Setting_Mapper::get_Instance();
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        if (Failed(RegisterUserControls()) || !resources ||
-            Failed(app.Load_Resource_Dictionary_Text(*resources)))
-            return false;
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        host = page ? app.Create_Host(page) : nullptr;
-        graph = page ? dynamic_cast<Graph*>(page->pGraph.get()) : nullptr;
-        if (!host || !graph) return false;
+        if (home_testing::Load_Program_Resources(app) != nullptr) return false;
+        if (!home_testing::Show_Home_Page(app, page, host)) return false;
+        graph = page->pGraph.get();
+        if (!graph) return false;
         page->LoginScreen->Set_Visibility(Visibility::Collapsed);
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
         // Four channels in the first group, eight legend rows.

@@ -30,13 +30,11 @@
 #include "platform/render/Renderer.h"
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/Brightness_Control.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/display_data/ChannelDataQueue.h"
-#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace live_tick_bench {
 
@@ -70,10 +68,7 @@ struct Live_Home {
     const char* Load(int view) {
         if (!platform::registry::Provision()) return "no registry";
         (void)Configuration_Setting_Mapper::get_Instance();
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        if (Failed(RegisterUserControls()) || !resources ||
-            Failed(app.Load_Resource_Dictionary_Text(*resources)))
-            return "the program's resources cannot be loaded";
+        if (const char* failed = home_testing::Load_Program_Resources(app)) return failed;
         (void)Brightness_Control::get_Instance();
         buffer = ChannelDataQueue::get_Instance();
         (void)buffer->StartThread();
@@ -82,9 +77,7 @@ struct Live_Home {
         if (!engine_side) return "no display-data queue";
         // Before the page, so that its timer runs on this clock.
         clock = std::make_unique<platform::testing::Test_Clock>();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        host = page ? app.Create_Host(page) : nullptr;
-        if (!host) return "the home page cannot be loaded";
+        if (!home_testing::Show_Home_Page(app, page, host)) return "the home page cannot be loaded";
         driver = std::make_unique<Test_Driver>(page);
         driver->Run_Pending();
 

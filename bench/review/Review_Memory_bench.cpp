@@ -21,11 +21,9 @@
 #include "platform/testing/Temp_Device_Root.h"
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
-#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace review_memory_bench {
 
@@ -96,10 +94,10 @@ void BM_Review_Memory(benchmark::State& state) {
         for (const wchar_t* medium : {L"/NANDFlash", L"/SDMemory", L"/Hard Disk"}) Make_Folders(medium);
         (void)Configuration_Setting_Mapper::get_Instance();
         Application app;
-        (void)RegisterUserControls();
-        (void)app.Load_Resource_Dictionary_Text(*Find_Kavri_Resource(L"App.xaml"));
-        auto page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        auto host = app.Create_Host(page);
+        (void)home_testing::Load_Program_Resources(app);
+        std::shared_ptr<MainPage> page;
+        std::shared_ptr<Visual_Host> host;
+        (void)home_testing::Show_Home_Page(app, page, host);
         Test_Driver driver(page);
         const auto settle = [&](std::chrono::milliseconds how_long) {
             const auto end = std::chrono::steady_clock::now() + how_long;

@@ -239,6 +239,29 @@ int Pid_Of(std::wstring_view program) {
     return 0;
 }
 
+// The box ("x y w h") the screen's record gives the element drawn under `name`; none when it is
+// not drawn. A record line: "kind<TAB>name<TAB>x y w h<TAB>state<TAB>text".
+struct Drawn_Box {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool Overlaps(const Drawn_Box& o) const {
+        return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h;
+    }
+};
+std::optional<Drawn_Box> Drawn_Box_Of(const std::string& record, std::string_view name) {
+    std::istringstream lines(record);
+    for (std::string line; std::getline(lines, line);) {
+        const auto name_at = line.find('\t');
+        const auto box_at = name_at == std::string::npos ? name_at : line.find('\t', name_at + 1);
+        if (box_at == std::string::npos ||
+            std::string_view(line).substr(name_at + 1, box_at - name_at - 1) != name)
+            continue;
+        Drawn_Box box;
+        std::istringstream numbers(line.substr(box_at + 1));
+        if (numbers >> box.x >> box.y >> box.w >> box.h) return box;
+    }
+    return std::nullopt;
+}
+
 // Whether anything accepts a connection on the port of the loopback.
 bool Port_Answers(int port) {
     const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -382,6 +405,19 @@ TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersO
                    model == 3;
         })) << "the network link did not open";
         ASSERT_TRUE(device.Screen_Shows("\tRemoteText\t", 60s)) << "the screen does not show the PC's link";
+        {
+            // "Remote" stands whole on the status bar, in English too: over neither the medium's
+            // icon beside it nor the alarm caption.
+            const std::string record = device.Screen();
+            const auto remote = Drawn_Box_Of(record, "RemoteText");
+            ASSERT_TRUE(remote) << record;
+            for (const char* neighbour : {"SDMemory", "InternalMemory", "USBMemory", "Alarm_Label"}) {
+                const auto other = Drawn_Box_Of(record, neighbour);
+                EXPECT_FALSE(other && remote->Overlaps(*other)) << "\"Remote\" over " << neighbour << "\n"
+                                                                << record;
+            }
+            EXPECT_NE(record.find("\tAlarm_Label\t"), std::string::npos) << record;
+        }
         // The link logs in as the screen's user (nobody here: the settings' administrator), who
         // has none of the guest's channels: the PC sets its channel up over Modbus, position 1
         // (input 0) at +-5 V, as a PC application does.

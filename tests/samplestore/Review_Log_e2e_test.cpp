@@ -7,10 +7,8 @@
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
 #include "tests/samplestore/SampleStore_Test_Support.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
-#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
+#include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 #include "ui/review/Review_Colours.h"
@@ -154,12 +152,11 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
 
     using namespace platform::xaml;
     Application app;
-    ASSERT_EQ(RegisterUserControls(), S_OK);
-    ASSERT_EQ(app.Load_Resource_Dictionary_Text(*Find_Kavri_Resource(L"App.xaml")), S_OK);
-    auto page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-    ASSERT_TRUE(page);
-    auto host = app.Create_Host(page);
-    ASSERT_TRUE(host);
+    const char* failed = home_testing::Load_Program_Resources(app);
+    ASSERT_FALSE(failed) << failed;
+    std::shared_ptr<MainPage> page;
+    std::shared_ptr<Visual_Host> host;
+    ASSERT_TRUE(home_testing::Show_Home_Page(app, page, host));
     Test_Driver driver(page);
     const auto eventually = [&](const std::function<bool()>& condition) {
         return platform::testing::Eventually(
@@ -196,7 +193,7 @@ TEST_F(Review_Log_Test, ALoggedRunIsReviewedOnThePageWithItsValuesUnitsAndColour
     ASSERT_TRUE(box->Input_Click());
     ASSERT_TRUE(eventually([&] { return page->Review->Get_Is_Enabled(); }));
     ASSERT_TRUE(driver.Click(L"Review"));
-    auto review = std::dynamic_pointer_cast<ReviewMode>(page->pReviewMode);
+    auto review = page->pReviewMode;
     ASSERT_TRUE(review);
     ASSERT_TRUE(eventually([&] { return !review->Windows().Empty() && g_reviewLoadPending.load() == 0; }));
     driver.Run_Pending();

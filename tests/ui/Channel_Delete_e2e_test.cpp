@@ -18,7 +18,6 @@
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
-#include "ui/home/MainPage.h"
 
 namespace engine_test {
 namespace {

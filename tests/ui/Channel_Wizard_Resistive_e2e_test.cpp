@@ -17,7 +17,6 @@
 #include "settings/Record_Text.h"
 #include "tests/ui/Home_Page_E2E.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage.h"
 
 namespace engine_test {
 namespace {

@@ -20,7 +20,6 @@
 #include "tests/ui/Home_Page_E2E.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage.h"
 
 namespace engine_test {
 namespace {

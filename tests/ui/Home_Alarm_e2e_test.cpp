@@ -14,7 +14,6 @@
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
 #include "ui/home/Diagnostic_Rows_Test_Support.h"
-#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
 namespace engine_test {

@@ -21,7 +21,6 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Row_Models.h"
 #include "ui/display_data/ChannelDataQueue.h"
-#include "ui/home/MainPage.h"
 
 namespace ui_test {
 

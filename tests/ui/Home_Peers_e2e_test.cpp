@@ -31,7 +31,6 @@
 #include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage.h"
 #include "ui/setup/TriggerSettings.h"
 #include "ui/setup/TriggerSettings_AddThreshold.h"
 

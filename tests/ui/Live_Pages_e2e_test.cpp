@@ -15,7 +15,6 @@
 #include "settings/Record_Text.h"
 #include "tests/engine/Test_Channels.h"
 #include "tests/ui/Home_Page_E2E.h"
-#include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 

@@ -24,7 +24,6 @@
 #include "settings/Configuration_Manager.h"
 #include "settings/Record_Text.h"
 #include "tests/ui/Home_Page_E2E.h"
-#include "ui/home/MainPage.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 

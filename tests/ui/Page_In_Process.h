@@ -12,12 +12,10 @@
 
 #include "platform/testing/Waiting.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/BattProcess.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/display_data/ChannelDataQueue.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace ui_test {
 
@@ -34,14 +32,9 @@ inline void Load_Home_Page(Application& app, std::shared_ptr<MainPage>& page,
     BattProcess::Reset_Process_State();
     ChannelDataQueue::Discard_Instance();
     (void)Configuration_Setting_Mapper::get_Instance();
-    ASSERT_EQ(RegisterUserControls(), S_OK);
-    const auto resources = Find_Kavri_Resource(L"App.xaml");
-    ASSERT_TRUE(resources);
-    ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-    page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-    ASSERT_TRUE(page);
-    host = app.Create_Host(page);
-    ASSERT_TRUE(host);
+    const char* failed = home_testing::Load_Program_Resources(app);
+    ASSERT_FALSE(failed) << failed << " " << app.Load_Error();
+    ASSERT_TRUE(home_testing::Show_Home_Page(app, page, host));
 }
 
 // The touch-screen program's home page, loaded as the program loads it (its thread runs).

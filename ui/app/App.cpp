@@ -6,13 +6,14 @@
 #include "platform/trace/Trace.h"
 #include "ui/app/Kavri_Resources.h"
 #include "ui/app/User_Controls.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/Home_Page.h"
 
 using platform::xaml::Application;
 using platform::xaml::Class_Id;
 using platform::xaml::E_FAIL;
 using platform::xaml::Failed;
 using platform::xaml::Host_Parameters;
+using platform::xaml::HRESULT;
 using platform::xaml::S_OK;
 using platform::xaml::Succeeded;
 
@@ -22,7 +23,7 @@ App::~App() {
     // The screen draws from the host's tree on the UI thread: it goes first. The home page
     // goes with the runtime it belongs to.
     screen_.reset();
-    g_pMainPage.reset();
+    Release_Home_Page();
     host_.reset();
     application_.reset();
 }
@@ -82,7 +83,7 @@ HRESULT App::Run() {
         hr = S_OK;
     }
     screen_.reset();
-    g_pMainPage.reset();
+    Release_Home_Page();
     host_.reset();
     application_.reset();
     runtime_initialised_ = false;

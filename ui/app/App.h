@@ -3,6 +3,8 @@
 // The touch-screen program's application shell: brings up the UI runtime, registers the user
 // controls, loads the application resources and creates the one main window with the home
 // screen as its content; then runs the window's loop until it closes and tears it all down.
+// The shell never sees the home page's class: it makes the page through the class table and lets
+// go of it through `ui/home/Home_Page.h`, and holds it only as the host's root element.
 
 #include <cstdint>
 #include <memory>

@@ -19,7 +19,7 @@
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Host.h"
 
 namespace app_window_test {
 
@@ -45,7 +45,7 @@ protected:
         ASSERT_EQ(app->Initialize(), S_OK);
         ASSERT_TRUE(app->Get_Screen() && app->Get_Screen()->Has_Window())
             << app->Get_Screen()->Window_Error();
-        page = std::dynamic_pointer_cast<MainPage>(app->Host()->Get_Root());
+        page = home_testing::Home_Page_Of(*app->Host());
         ASSERT_TRUE(page);
         window_id = display->Find_Window("KAVRIui");
         ASSERT_FALSE(window_id.empty());

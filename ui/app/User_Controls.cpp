@@ -12,7 +12,7 @@
 #include "ui/device/DeviceSettings_Language.h"
 #include "ui/device/DeviceSettings_ScreenOpt.h"
 #include "ui/device/UserManagement.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/Home_Page.h"
 #include "ui/review/Graph.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewModeDispCh.h"
@@ -39,7 +39,7 @@ using Factory = std::shared_ptr<platform::xaml::UserControl> (*)();
 // The creator of each class, in table order.
 constexpr std::array<Factory, User_Control_Classes.size()> Factories = {
     Graph::Create,
-    MainPage::Create,
+    Create_Home_Page,
     ReviewMode::Create,
     Statistics::Create,
     StoredFiles::Create,

@@ -2,7 +2,8 @@
 
 // The program's 26 user-control classes, registered with the UI runtime under their markup
 // element names in the namespace "clr-namespace:KAVRIui", each with a class id of its own, so
-// that markup and code create them by name or by id.
+// that markup and code create them by name or by id. The home page's creator comes from
+// `ui/home/Home_Page.h`, the other pages' from their own headers.
 
 #include <array>
 #include <memory>

@@ -16,7 +16,6 @@
 #include "platform/fs/File_System.h"
 #include "platform/xaml/Items.h"
 #include "platform/xaml/Test_Driver.h"
-#include "ui/app/Page_Look_Test_Support.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DataSessionSettings.h"
 #include "ui/device/DeviceSettings_Communication.h"
@@ -26,7 +25,7 @@
 #include "ui/device/DeviceSettings_ScreenOpt.h"
 #include "ui/device/Device_Page_Support.h"
 #include "ui/device/Diagnostic_Report_Reader.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Look_Test.h"
 
 namespace device_pages_look_test {
 
@@ -225,41 +224,29 @@ constexpr platform::File_Time Picture_Time =
 
 // The zone is a base listed first so that it is set before the renderer's font library starts its
 // thread: a change of the environment while another thread reads it crashes now and then.
-class Device_Pages_Look : private Utc_Zone, public page_look::Page_Look_Test {
+class Device_Pages_Look : private Utc_Zone, public home_testing::Home_Page_Look_Test {
 protected:
     platform::testing::Test_Clock clock_{Picture_Time};
-    std::shared_ptr<MainPage> home;
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        home.reset();
-        Page_Look_Test::TearDown();
-    }
 
     // The home screen after a log-in, with the toolbar of a settings page.
     void Load_Home() {
-        home = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        ASSERT_TRUE(home);
-        Show(home);
-        ASSERT_EQ(home->Load_Result(), S_OK);
-        home->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        home->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        home->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+        ASSERT_NO_FATAL_FAILURE(Home_Page_Look_Test::Load_Home());
+        Go_Home();
     }
 
     // A page opened over the content area as the home screen opens it, in view `view`.
-    std::shared_ptr<UserControl> Open(const Page_Case& page, const View& view) {
+    std::shared_ptr<UserControl> Open(const Page_Case& tested, const View& view) {
         for (const wchar_t* bar : {L"SaveApplyCancelToolbar", L"DeviceSettingsToolbar"}) {
-            home->Find_Name(bar)->Set_Visibility(
-                std::wstring_view(bar) == page.toolbar ? Visibility::Visible : Visibility::Collapsed);
+            page->Find_Name(bar)->Set_Visibility(
+                std::wstring_view(bar) == tested.toolbar ? Visibility::Visible : Visibility::Collapsed);
         }
-        auto sub = home->Create_Sub_Page(page.class_name);
-        EXPECT_TRUE(sub) << Narrow(page.class_name);
+        auto sub = page->Create_Sub_Page(tested.class_name);
+        EXPECT_TRUE(sub) << Narrow(tested.class_name);
         if (sub) view.show(*sub);
         return sub;
     }
 
-    void Close(const std::shared_ptr<UserControl>& sub) { (void)home->homeContentChildren.Remove(sub); }
+    void Close(const std::shared_ptr<UserControl>& sub) { (void)page->homeContentChildren.Remove(sub); }
 
     // Every list of the page on its longest entry, so that every entry's width is proved.
     static void Longest_Entries(const Element& element) {
@@ -280,24 +267,24 @@ class Device_Pages_Language : public Device_Pages_Look, public ::testing::WithPa
 TEST_P(Device_Pages_Language, NoTextOfAnyPageIsCutOrOverflows) {
     if (GetParam() != 0) page_look::Switch_Language(GetParam());
     ASSERT_NO_FATAL_FAILURE(Load_Home());
-    for (const Page_Case& page : Pages()) {
-        for (const View& view : page.views) {
-            const auto sub = Open(page, view);
+    for (const Page_Case& tested : Pages()) {
+        for (const View& view : tested.views) {
+            const auto sub = Open(tested, view);
             ASSERT_TRUE(sub);
-            const std::string where = Narrow(page.class_name) + " " + view.name;
-            page_look::Expect_Look(renderer, *home, where, GetParam(), sub.get());
-            page_look::Set_Theme(*home, L"Black");
-            auto light = page_look::Light_Fields(renderer, *home);
+            const std::string where = Narrow(tested.class_name) + " " + view.name;
+            page_look::Expect_Look(renderer, *page, where, GetParam(), sub.get());
+            page_look::Set_Theme(*page, L"Black");
+            auto light = page_look::Light_Fields(renderer, *page);
             // The background colour list shows the colour chosen, which sets the theme on the
             // device; here the theme is set alone and the list still shows white.
             std::erase_if(light, [](const std::string& f) { return f.starts_with("BackgroundColor:"); });
             EXPECT_EQ(light, std::vector<std::string>{}) << where;
-            page_look::Set_Theme(*home, L"White");
+            page_look::Set_Theme(*page, L"White");
             Longest_Entries(*sub);
-            page_look::Expect_Look(renderer, *home, where + " LongestEntries", GetParam(), sub.get());
+            page_look::Expect_Look(renderer, *page, where + " LongestEntries", GetParam(), sub.get());
             if (sub->Find_Name(L"HelpScreen")) {  // the e-mail form has no help
                 Set_Shown(*sub, L"HelpScreen", true);
-                page_look::Expect_Look(renderer, *home, where + " Help", GetParam(), sub.get());
+                page_look::Expect_Look(renderer, *page, where + " Help", GetParam(), sub.get());
             }
             Close(sub);
         }
@@ -311,11 +298,11 @@ INSTANTIATE_TEST_SUITE_P(Languages, Device_Pages_Language, ::testing::Range(0, p
 
 TEST_F(Device_Pages_Look, EveryTouchTargetIsFingerSized) {
     ASSERT_NO_FATAL_FAILURE(Load_Home());
-    for (const Page_Case& page : Pages()) {
-        for (const View& view : page.views) {
-            const auto sub = Open(page, view);
+    for (const Page_Case& tested : Pages()) {
+        for (const View& view : tested.views) {
+            const auto sub = Open(tested, view);
             ASSERT_TRUE(sub);
-            renderer.Render(*home);
+            renderer.Render(*page);
             std::vector<std::string> small;
             for (const auto& [element, node] : renderer.Get_Layout().Nodes()) {
                 const Element_Kind k = element->Kind();
@@ -330,7 +317,7 @@ TEST_F(Device_Pages_Look, EveryTouchTargetIsFingerSized) {
                                     " x " + std::to_string(node.bounds.height));
                 }
             }
-            EXPECT_EQ(small, std::vector<std::string>{}) << Narrow(page.class_name) << " " << view.name;
+            EXPECT_EQ(small, std::vector<std::string>{}) << Narrow(tested.class_name) << " " << view.name;
             Close(sub);
         }
     }
@@ -339,12 +326,12 @@ TEST_F(Device_Pages_Look, EveryTouchTargetIsFingerSized) {
 // English, the default theme; the screen options also in the black theme it switches to.
 TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
     ASSERT_NO_FATAL_FAILURE(Load_Home());
-    for (const Page_Case& page : Pages()) {
-        for (const View& view : page.views) {
-            const auto sub = Open(page, view);
+    for (const Page_Case& tested : Pages()) {
+        for (const View& view : tested.views) {
+            const auto sub = Open(tested, view);
             ASSERT_TRUE(sub);
-            renderer.Render(*home);
-            page_look::Expect_Reference_Picture(renderer, Narrow(page.class_name) + "_" + view.name);
+            renderer.Render(*page);
+            page_look::Expect_Reference_Picture(renderer, Narrow(tested.class_name) + "_" + view.name);
             Close(sub);
         }
     }
@@ -355,8 +342,8 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
         ASSERT_NO_FATAL_FAILURE(Load_Home());
         const auto report = Open(Pages()[2], View{"ReportRows", Show_Report_Rows});
         ASSERT_TRUE(report);
-        page_look::Set_Theme(*home, variant.theme);
-        renderer.Render(*home);
+        page_look::Set_Theme(*page, variant.theme);
+        renderer.Render(*page);
         page_look::Expect_Reference_Picture(
             renderer, std::string("DeviceSettings_Diagnostic_ReportRows_") + variant.suffix);
         Close(report);
@@ -367,7 +354,7 @@ TEST_F(Device_Pages_Look, EveryPageLooksAsItsReferencePicture) {
     const auto options = Open(Pages()[3], Pages()[3].views[0]);
     ASSERT_TRUE(options);
     (void)options->Find<ComboBox>(L"BackgroundColor")->Set_Selected_Index(1);
-    renderer.Render(*home);
+    renderer.Render(*page);
     page_look::Expect_Reference_Picture(renderer, "DeviceSettings_ScreenOpt_Black");
 }
 

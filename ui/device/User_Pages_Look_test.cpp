@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ui/app/Page_Look_Test_Support.h"
 #include "ui/core/Message_Texts.h"
 #include "ui/device/DeviceSettings_About.h"
 #include "ui/device/UserManagement.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Look_Test.h"
 
 namespace user_pages_look_test {
 
@@ -27,29 +26,11 @@ const View_Case Views[] = {
     {L"ChangePassword", "UserManagement_ChangePassword"},
 };
 
-class User_Pages_Look : public page_look::Page_Look_Test {
+class User_Pages_Look : public home_testing::Home_Page_Look_Test {
 protected:
-    std::shared_ptr<MainPage> page;
-
     void TearDown() override {
-        g_pMainPage.reset();
-        Page_Look_Test::TearDown();
-        page.reset();
+        Home_Page_Look_Test::TearDown();
         UserData::Set_Checked_Count(0);
-    }
-
-    void Load_Home() {
-        g_pMainPage.reset();
-        host.reset();
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        Show(page);
-        ASSERT_EQ(page->Load_Result(), S_OK);
-    }
-
-    void Go_Home() {
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
     }
 
     // Three accounts besides the built-in administrator, as the users tab lists them.
@@ -62,7 +43,7 @@ protected:
             (*page->m_pUserCollection)->Append(std::move(row));
         }
         page->pUserManagement = page->Create_Sub_Page<::UserManagement>();
-        auto users = std::dynamic_pointer_cast<UserManagement>(page->pUserManagement);
+        auto users = page->pUserManagement;
         EXPECT_TRUE(users);
         if (!users) return users;
         users->UserList->Set_Data_Context(page->m_pUserContext);
@@ -111,7 +92,7 @@ protected:
         page->modelNumber = 3;
         Routed_Event_Args args;
         (void)page->About_Click(page->About.get(), &args);
-        auto about = std::dynamic_pointer_cast<DeviceSettings_About>(page->pDS_About);
+        auto about = page->pDS_About;
         EXPECT_TRUE(about);
         if (about && upgrade_view) (void)about->Firmware_Upgrade_Click(about->Firmware_Upgrade.get(), &args);
         return about;

@@ -40,6 +40,7 @@
 #include "ui/device/Device_Home.h"
 #include "ui/home/MainPage_Elements.h"
 #include "ui/home/MainPage_Live_Values.h"
+#include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/setup/Setup_Home.h"
 
@@ -783,7 +784,6 @@ std::wstring Alarm_Threshold_Text(const Param_Store::Alarm_Parameters& alarm);
 // the loaded rows and of the rows the alarm editor adds or edits.
 std::wstring Alarm_Window_Text(std::wstring_view low, std::wstring_view high);
 std::wstring Threshold_Level_Text(const Param_Store::Threshold_Parameters& threshold);
-std::wstring Alarm_History_Time_Text(const platform::System_Time& local);
 // The shortest sample interval (ms) the front end keeps up with for that many physical slots in
 // use; a reload raises a shorter interval to it.
 int Minimum_Sample_Interval(int used_slots);

@@ -15,7 +15,6 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/setup/Alarm_Page_Interfaces.h"
 
 using home_steps::Enable;
 using home_steps::Give_Content_To_Page;
@@ -23,13 +22,9 @@ using home_steps::Is_Shown;
 using home_steps::Part_Of;
 using home_steps::Rows_In_View;
 using home_steps::Show;
-using platform::xaml::Items_Control;
-using platform::xaml::ListBox;
 using platform::xaml::Observable_Collection_Base;
 using platform::xaml::Property_Bag;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 
 namespace {
 
@@ -39,11 +34,11 @@ constexpr platform::Milliseconds Alarm_Switch_Write_Ms = 500;
 
 // The alarm lists that a pending delete keeps still, on whichever of the pages exist.
 void Enable_Alarm_Lists(MainPage& page, bool enabled) {
-    Enable(Part_Of(page.pAlarmSettings, L"SelectAllAlarm"), enabled);
-    Enable(Part_Of(page.pAlarmSettings, L"Alarms"), enabled);
-    Enable(Part_Of(page.pAlarmHistory, L"AlarmHistoryList"), enabled);
-    Enable(Part_Of(page.pAddAlarm, L"ChannelListAlarm"), enabled);
-    Enable(Part_Of(page.pActiveAlarm, L"Alarms"), enabled);
+    Enable(Part_Of(page.pAlarmSettings, &::AlarmSettings::SelectAllAlarm), enabled);
+    Enable(Part_Of(page.pAlarmSettings, &::AlarmSettings::Alarms), enabled);
+    Enable(Part_Of(page.pAlarmHistory, &::AlarmHistory::AlarmHistoryList), enabled);
+    Enable(Part_Of(page.pAddAlarm, &::AddAlarm::ChannelListAlarm), enabled);
+    Enable(Part_Of(page.pActiveAlarm, &::ActiveAlarm::Alarms), enabled);
 }
 
 // A sub-page made when missing, spanning the content area, in the theme's state; `add` puts it
@@ -77,8 +72,7 @@ void Show_Alarm_Editor_Toolbar(MainPage& page) {
 }
 
 void Set_Editor_Title(MainPage& page, const wchar_t* id) {
-    if (const auto title = page.pAddAlarm ? page.pAddAlarm->Find<TextBlock>(L"textBlock") : nullptr)
-        title->Set_Text(Message_Text(id));
+    if (const auto title = Part_Of(page.pAddAlarm, &::AddAlarm::textBlock)) title->Set_Text(Message_Text(id));
 }
 
 bool Is_Checked_Row(const std::shared_ptr<Property_Bag>& row) {
@@ -123,12 +117,12 @@ void Set_Named_Event(std::wstring_view name) {
 
 // The list shows the rows from `top` on: the rows above it are collapsed.
 // A row past either end of the list brings nothing into view.
-void Scroll_To(const std::shared_ptr<UserControl>& page, int row) {
-    if (const auto list = page ? page->Find<ListBox>(L"Alarms") : nullptr) (void)list->Scroll_Into_View(row);
+void Scroll_To(const std::shared_ptr<::AlarmSettings>& page, int row) {
+    if (const auto list = Part_Of(page, &::AlarmSettings::Alarms)) (void)list->Scroll_Into_View(row);
 }
 
 int Alarm_Rows_Shown(const MainPage& page) {
-    const auto list = page.pAlarmSettings ? page.pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+    const auto list = Part_Of(page.pAlarmSettings, &::AlarmSettings::Alarms);
     return list ? static_cast<int>(list->Item_Count()) : 0;
 }
 
@@ -182,7 +176,7 @@ HRESULT MainPage::Enable_Alarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::AlarmListBack_Click(Element* sender, Routed_Event_Args* args) {
-    if (pAlarmSettings && pAlarmSettings->Find_Name(L"Alarms") && m_pAlarmCollection) {
+    if (Part_Of(pAlarmSettings, &::AlarmSettings::Alarms) && m_pAlarmCollection) {
         for (std::size_t i = 0; i < (*m_pAlarmCollection)->Size(); ++i) {
             const auto row = (*m_pAlarmCollection)->Get(i);
             if (!Is_Checked_Row(row)) continue;
@@ -204,7 +198,7 @@ HRESULT MainPage::AddAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Show_Alarm_Editor_Toolbar(*this);
     Open_Sub_Page(*this, pAddAlarm);
     Set_Editor_Title(*this, L"ALM_TBI_200");
-    if (auto* editor = dynamic_cast<Alarm_Editor_Page*>(pAddAlarm.get())) editor->BindData();
+    if (pAddAlarm) pAddAlarm->BindData();
     return Handler_Result(sender, args);
 }
 
@@ -214,9 +208,8 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
     Open_Sub_Page(*this, pAddAlarm);
     if (pAddAlarm) (void)pAddAlarm->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Editor_Title(*this, L"ALM_TBI_201");
-    auto* editor = dynamic_cast<Alarm_Editor_Page*>(pAddAlarm.get());
-    if (editor) editor->BindData();
-    const auto list = pAlarmSettings ? pAlarmSettings->Find<Items_Control>(L"Alarms") : nullptr;
+    if (pAddAlarm) pAddAlarm->BindData();
+    const auto list = Part_Of(pAlarmSettings, &::AlarmSettings::Alarms);
     const auto rows = list ? list->Get_Items_Source() : nullptr;
     for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
         const auto row = rows->Get_Bag(i);
@@ -228,12 +221,12 @@ HRESULT MainPage::EditAlarm_Click(Element* sender, Routed_Event_Args* args) {
         const auto flag = [&row](std::wstring_view name) -> std::uint8_t {
             return row->Get_Bool(name) ? 1 : 0;
         };
-        if (editor) {
-            editor->FillDetails(row->Get_Text(L"ChannelName"), row->Get_Text(L"Detection"),
-                                row->Get_Text(L"Threshold"), row->Get_Text(L"Hysteresis"),
-                                flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
-                                flag(L"AlarmIndicator"), row->Get_Text(L"LatchedAlarm"),
-                                row->Get_Text(L"SensorCheck"), row->Get_Text(L"AlarmOutput"));
+        if (pAddAlarm) {
+            pAddAlarm->FillDetails(row->Get_Text(L"ChannelName"), row->Get_Text(L"Detection"),
+                                   row->Get_Text(L"Threshold"), row->Get_Text(L"Hysteresis"),
+                                   flag(L"ScreenShot"), flag(L"SendEmail"), flag(L"Buzzer"),
+                                   flag(L"AlarmIndicator"), row->Get_Text(L"LatchedAlarm"),
+                                   row->Get_Text(L"SensorCheck"), row->Get_Text(L"AlarmOutput"));
         }
         break;
     }
@@ -250,17 +243,17 @@ HRESULT MainPage::DeleteAlarm_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::CancelDelete_Click(Element* sender, Routed_Event_Args* args) {
-    Enable(Part_Of(pTS_ThresholdList, L"multiThresholdSelect"), true);
-    Enable(Part_Of(pTS_ThresholdList, L"ThresholdList"), true);
-    Enable(Part_Of(pChannelList, L"SelectAllChannels"), true);
-    Enable(Part_Of(pChannelList, L"Channels"), true);
+    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::multiThresholdSelect), true);
+    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList), true);
+    Enable(Part_Of(pChannelList, &::ChannelList::SelectAllChannels), true);
+    Enable(Part_Of(pChannelList, &::ChannelList::Channels), true);
     Enable_Alarm_Lists(*this, true);
     deleteContext = -1;
     Show(DeleteCancelToolbar, false);
-    Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
-    Enable(Part_Of(pUserManagement, L"UserList"), true);
-    Enable(Part_Of(pStoredFiles, L"StoredList"), true);
-    Enable(Part_Of(pStoredFiles, L"SelectAllStorageFiles"), true);
+    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
+    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
+    Enable(Part_Of(pStoredFiles, &::StoredFiles::StoredList), true);
+    Enable(Part_Of(pStoredFiles, &::StoredFiles::SelectAllStorageFiles), true);
     return Handler_Result(sender, args);
 }
 
@@ -301,12 +294,12 @@ HRESULT MainPage::AlarmListScrollDown_Click(Element* sender, Routed_Event_Args* 
 
 HRESULT MainPage::AlarmListHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (pActiveAlarm && Is_Shown(pActiveAlarm)) {
-        Show(Part_Of(pActiveAlarm, L"HelpScreen"), true);
+        Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), true);
         Show(BackToolbar, true);
         helpContext = 2;
     }
     if (pAlarmSettings && Is_Shown(pAlarmSettings)) {
-        Show(Part_Of(pAlarmSettings, L"HelpScreen"), true);
+        Show(Part_Of(pAlarmSettings, &::AlarmSettings::HelpScreen), true);
         Show(BackToolbar, true);
         helpContext = 7;
     }
@@ -372,7 +365,8 @@ HRESULT MainPage::ShowAlarm_Click(Element* sender, Routed_Event_Args* args) {
         (void)context->Initialize(L"", L"", L"", L"", L"", false, false, false, false, L"", L"", L"", L"");
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
         m_pAlarmData = std::move(context);
-        if (const auto list = Part_Of(pAlarmSettings, L"Alarms")) list->Set_Data_Context(m_pAlarmData);
+        if (const auto list = Part_Of(pAlarmSettings, &::AlarmSettings::Alarms))
+            list->Set_Data_Context(m_pAlarmData);
     }
     return Handler_Result(sender, args);
 }
@@ -388,7 +382,7 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
     // The history is read again from its file: the engine appends to it while the device runs,
     // and a list read at the log-in would miss every alarm since.
     Initialize_AlarmHistory();
-    if (const auto list = Part_Of(pAlarmHistory, L"AlarmHistoryList"))
+    if (const auto list = Part_Of(pAlarmHistory, &::AlarmHistory::AlarmHistoryList))
         list->Set_Data_Context(m_pAlarmHistoryContext);
     if (pAlarmHistory && !homeContentChildren.Contains(*pAlarmHistory))
         (void)homeContentChildren.Add(pAlarmHistory);
@@ -397,8 +391,8 @@ HRESULT MainPage::AlarmHistory_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args) {
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        if (Is_Shown(Part_Of(pAlarmHistory, L"HelpScreen"))) {
-            Show(Part_Of(pAlarmHistory, L"HelpScreen"), false);
+        if (Is_Shown(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen))) {
+            Show(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen), false);
             for (const auto& button : {ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
                 Show(button, true);
         } else {
@@ -407,8 +401,8 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
             if (homeContentChildren.Contains(*pAlarmHistory)) (void)homeContentChildren.Remove(pAlarmHistory);
             isAlarmHistoryOpen = 0;
         }
-    } else if (Is_Shown(Part_Of(pActiveAlarm, L"HelpScreen"))) {
-        Show(Part_Of(pActiveAlarm, L"HelpScreen"), false);
+    } else if (Is_Shown(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen))) {
+        Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), false);
         for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
             Show(button, true);
     } else {
@@ -422,9 +416,9 @@ HRESULT MainPage::ActiveAlarmBack_Click(Element* sender, Routed_Event_Args* args
 
 HRESULT MainPage::ActiveAlarmHelp_Click(Element* sender, Routed_Event_Args* args) {
     if (isAlarmHistoryOpen.load() != 0 && pAlarmHistory) {
-        Show(Part_Of(pAlarmHistory, L"HelpScreen"), true);
+        Show(Part_Of(pAlarmHistory, &::AlarmHistory::HelpScreen), true);
     } else if (pActiveAlarm) {
-        Show(Part_Of(pActiveAlarm, L"HelpScreen"), true);
+        Show(Part_Of(pActiveAlarm, &::ActiveAlarm::HelpScreen), true);
     }
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp, ActiveAlarmScrollDown, ActiveAlarmScrollUp})
         Show(button, false);
@@ -468,7 +462,7 @@ void MainPage::Open_Active_Alarm_Page() {
     (void)context->InitializeProperties();
     (void)context->Set_Value(L"AlarmShowList",
                              std::static_pointer_cast<Observable_Collection_Base>(shown->Get_Collection()));
-    if (const auto list = Part_Of(pActiveAlarm, L"Alarms")) list->Set_Data_Context(context);
+    if (const auto list = Part_Of(pActiveAlarm, &::ActiveAlarm::Alarms)) list->Set_Data_Context(context);
     Show(ActiveAlarmToolbar, true);
     for (const auto& button : {AlarmHistory, ActiveAlarmHelp}) Show(button, true);
 }

@@ -41,7 +41,6 @@ using platform::xaml::Failed;
 using platform::xaml::Observable_Collection;
 using platform::xaml::Property_Bag;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::UserControl;
 
 namespace {
 
@@ -72,8 +71,8 @@ int Position_Of(const std::array<std::wstring_view, N>& texts, const std::wstrin
     return at == texts.end() ? -1 : static_cast<int>(at - texts.begin());
 }
 
-void Uncheck(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    if (const auto box = page ? page->Find<CheckBox>(name) : nullptr) box->Set_Is_Checked(false);
+void Uncheck(const std::shared_ptr<CheckBox>& box) {
+    if (box) box->Set_Is_Checked(false);
 }
 
 bool Is_Checked(const std::shared_ptr<Property_Bag>& row, std::wstring_view property) {
@@ -297,8 +296,8 @@ void Show_Channels_Left(MainPage& page, std::size_t c, bool deleted) {
         platform::Sleep(Tiles_Settle_Ms);
         (void)page.Update_Channel_Tiles();
     }
-    Enable(Part_Of(page.pChannelList, L"SelectAllChannels"), true);
-    Enable(Part_Of(page.pChannelList, L"Channels"), true);
+    Enable(Part_Of(page.pChannelList, &::ChannelList::SelectAllChannels), true);
+    Enable(Part_Of(page.pChannelList, &::ChannelList::Channels), true);
     if (c < Home_Rows_Scrolled) {
         Show(page.Home_ScrollUp, false);
         Show(page.Home_ScrollDown, false);
@@ -315,15 +314,15 @@ HRESULT MainPage::Delete_Click(Element* sender, Routed_Event_Args* args) {
         case Delete_Thresholds: Delete_Checked_Thresholds(); break;
         case Delete_Users:
             Delete_Checked_Users();
-            Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
-            Enable(Part_Of(pUserManagement, L"UserList"), true);
+            Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
+            Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
             break;
         case Delete_Alarms: Delete_Checked_Alarm_Rows(); break;
         case Delete_User_Files:
             if (pUserManagement) {
                 Delete_Checked_User_Files();
-                Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
-                Enable(Part_Of(pUserManagement, L"UserList"), true);
+                Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
+                Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
             }
             break;
         case Delete_Stored_Files: Delete_Checked_Stored_Files(); break;
@@ -372,11 +371,11 @@ void MainPage::Delete_Checked_Channels() {
 
 void MainPage::Delete_Checked_Alarm_Rows() {
     const auto enable_lists = [this] {
-        Enable(Part_Of(pAlarmSettings, L"SelectAllAlarm"), true);
-        Enable(Part_Of(pAlarmSettings, L"Alarms"), true);
-        Enable(Part_Of(pAlarmHistory, L"AlarmHistoryList"), true);
-        Enable(Part_Of(pAddAlarm, L"ChannelListAlarm"), true);
-        Enable(Part_Of(pActiveAlarm, L"Alarms"), true);
+        Enable(Part_Of(pAlarmSettings, &::AlarmSettings::SelectAllAlarm), true);
+        Enable(Part_Of(pAlarmSettings, &::AlarmSettings::Alarms), true);
+        Enable(Part_Of(pAlarmHistory, &::AlarmHistory::AlarmHistoryList), true);
+        Enable(Part_Of(pAddAlarm, &::AddAlarm::ChannelListAlarm), true);
+        Enable(Part_Of(pActiveAlarm, &::ActiveAlarm::Alarms), true);
     };
     if (!pAlarmSettings || !m_pAlarmCollection) {
         enable_lists();
@@ -422,6 +421,7 @@ void MainPage::Delete_Checked_Thresholds() {
     auto& collection = start ? m_pStartThresholdCollection : m_pStopThresholdCollection;
     auto& context = start ? m_pStartThresholdContext : m_pStopThresholdContext;
     const auto page = pTS_ThresholdList;
+    const auto select_all = Part_Of(page, &::TriggerSettings_ThresholdList::multiThresholdSelect);
     if (page && collection) {
         auto& rows = **collection;
         // Positions in the library's list as the rows show it, taken before any row goes.
@@ -435,7 +435,7 @@ void MainPage::Delete_Checked_Thresholds() {
             (void)Signal_Home_Event(Slot_Threshold_Select);
             collection.reset();
             context.reset();
-            Uncheck(page, L"multiThresholdSelect");
+            Uncheck(select_all);
             Enable(DeleteTrigger, false);
             Threshold::IsStartThreshold(start);
             Threshold::Set_Checked_Count(0);
@@ -453,9 +453,9 @@ void MainPage::Delete_Checked_Thresholds() {
         if (!positions.empty())
             (void)Configuration_Setting_Mapper::get_Instance()->Threshold_Delete_param(positions, start);
     }
-    Enable(Part_Of(page, L"multiThresholdSelect"), true);
-    Enable(Part_Of(page, L"ThresholdList"), true);
-    Uncheck(page, L"multiThresholdSelect");
+    Enable(select_all, true);
+    Enable(Part_Of(page, &::TriggerSettings_ThresholdList::ThresholdList), true);
+    Uncheck(select_all);
     const std::size_t left = collection ? (*collection)->Size() : 0;
     Show(ThresholdScrollUp, left >= Threshold_Rows_Scrolled);
     Show(ThresholdScrollDown, left >= Threshold_Rows_Scrolled);

@@ -16,27 +16,19 @@
 #include "ui/core/Channel_Identity.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/device/Date_Time_Rules.h"
-#include "ui/device/Language_Page_Interface.h"
-#include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/Channel_Record_View.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
-#include "ui/setup/Trigger_Page_Interfaces.h"
-#include "ui/setup/Trigger_Page_Rules.h"
+#include "ui/home/Trigger_Page_Sides.h"
 
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
-using home_steps::Week_Days;
+using home_steps::Part_Of;
 using platform::xaml::Class_Id;
 using platform::xaml::Failed;
-using platform::xaml::Items_Control;
-using platform::xaml::Range_Base;
-using platform::xaml::TextBox;
-using platform::xaml::ToggleButton;
 using platform::xaml::Visibility;
 
 namespace {
@@ -278,11 +270,15 @@ void MainPage::Map_Alarm_Parameter_List(const Param_Store::Alarm_Parameter_List&
         (void)context->SetCollection(m_pAlarmCollection->Get_Collection());
         m_pAlarmData = std::move(context);
     }
-    // The list page is made here, without a place in the content area yet.
-    if (!pAlarmSettings) pAlarmSettings = Make_Sub_Page<::AlarmSettings>();
-    if (pAlarmSettings) {
-        if (const auto list = pAlarmSettings->Find<Element>(L"Alarms")) list->Set_Data_Context(m_pAlarmData);
+    if (!pAlarmSettings) {
+        // The list page is made here, without a place in the content area yet: its elements are
+        // bound now, so that the rows are attached before it is first shown (its load step binds
+        // the same ones again).
+        pAlarmSettings = Make_Sub_Page<::AlarmSettings>();
+        if (pAlarmSettings) (void)pAlarmSettings->InitializeComponent();
     }
+    if (const auto list = Part_Of(pAlarmSettings, &::AlarmSettings::Alarms))
+        list->Set_Data_Context(m_pAlarmData);
     Message_Queue_Manager* queues = Message_Queue_Manager::get_Instance();
     auto enable = platform::Named_Event::Create_Or_Open(named_objects::Enable_Alarm);
     auto disable = platform::Named_Event::Create_Or_Open(named_objects::Disable_Alarm);
@@ -387,10 +383,8 @@ int MainPage::Show_Threshold_List(bool start) {
         (void)row_context->Initialize(L"", L"", L"", L"");
         (void)row_context->SetCollection(rows->Get_Collection());
     }
-    if (pTS_ThresholdList) {
-        if (const auto list = pTS_ThresholdList->Find<Element>(L"ThresholdList"))
-            list->Set_Data_Context(context);
-    }
+    if (const auto list = Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList))
+        list->Set_Data_Context(context);
     Threshold::IsStartThreshold(start);
     return 0;
 }
@@ -427,40 +421,25 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
         if (pTriggerSettings) pTriggerSettings->Set_Visibility(Visibility::Collapsed);
     }
     if (!pTriggerSettings) return;
-    const auto& page = pTriggerSettings;
-    (void)page->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
-    const auto box = [&page](std::wstring_view name) { return Control<TextBox>(page, name); };
-    const auto button = [&page](std::wstring_view name) { return Control<ToggleButton>(page, name); };
+    ::TriggerSettings& page = *pTriggerSettings;
+    (void)page.Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     if (triggers.Count <= 0) {
-        Select(list(L"StartTriggerType"), 0);
-        Select(list(L"StopTriggerType"), 0);
+        Select(page.StartTriggerType, 0);
+        Select(page.StopTriggerType, 0);
         return;
     }
     const Param_Store::Trigger_Parameters& record = triggers.Records[0];
-    Select(list(L"StartTriggerType"), record.Event_Type[0]);
-    Select(list(L"StopTriggerType"), record.Event_Type[1]);
-    Check(button(L"RepeatTrigger"), record.Repeat);
+    Select(page.StartTriggerType, record.Event_Type[0]);
+    Select(page.StopTriggerType, record.Event_Type[1]);
+    Check(page.RepeatTrigger, record.Repeat);
 
-    struct Side_Names {
-        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix,
-            input_prefix;
-    };
-    static constexpr std::array<Side_Names, 2> Sides = {{
-        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start",
-         L"TAlarmOutput", L"StartDigitalChannel"},
-        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear",
-         L"Stop", L"StopAlarmOutput", L"StopDigitalChannel"},
-    }};
     for (std::size_t side = 0; side < 2; ++side) {
-        const Side_Names& names = Sides[side];
+        const trigger_sides::Side& half = trigger_sides::Sides[side];
         const int event = record.Event_Type[side];
-        // A choice is restored by checking the button whose name carries it; the page's own
-        // handlers take the value from there. A name the page lacks is skipped.
-        if (event == 3) {
-            const std::wstring day = Entry(Week_Days, record.Weekday[side]);
-            if (!day.empty()) Check(button(std::wstring(names.week_prefix) + day), true);
-        }
+        // A choice is restored by checking its button; the page's own handlers take the value
+        // from there. A stored value without a button is skipped.
+        if (event == 3 && record.Weekday[side] >= 0 && record.Weekday[side] < 7)
+            Check(trigger_sides::Choice(page, half.week_days, record.Weekday[side] + 1), true);
         switch (event) {
             case 1:
             case 2:
@@ -468,45 +447,23 @@ void MainPage::Map_Trigger_Parameter_List(const Param_Store::Trigger_Parameter_L
                 const std::wstring hour = std::to_wstring(record.Hour[side]);
                 const std::wstring minute = std::to_wstring(record.Minute[side]);
                 const std::wstring second = std::to_wstring(record.Second[side]);
-                const int code = record.AM_PM[side];
-                if (auto* trigger = dynamic_cast<Trigger_Settings_Page*>(page.get())) {
-                    // The page shows a stored time as the same time of day on both halves.
-                    if (side == 0)
-                        trigger->Set_Start_Time(hour, minute, second, code);
-                    else
-                        trigger->Set_Stop_Time(hour, minute, second, code);
-                } else if (side == 0) {
-                    const trigger_page::Shown_Time shown =
-                        trigger_page::Show_Stored_Time(hour, minute, second, code, timeFormat.load());
-                    if (shown.hour) Set_Text(box(names.hour), *shown.hour);
-                    Set_Text(box(names.minute), shown.minute);
-                    Set_Text(box(names.second), shown.second);
-                    if (shown.am_pm) Select(list(names.am_pm), *shown.am_pm);
-                    if (const auto selector = list(names.am_pm)) {
-                        selector->Set_Visibility(timeFormat.load() == 1 ? Visibility::Collapsed
-                                                                        : Visibility::Visible);
-                    }
-                } else {
-                    // The stop half converts nothing: a 24-hour code shows AM.
-                    Set_Text(box(names.hour), hour);
-                    Set_Text(box(names.minute), minute);
-                    Set_Text(box(names.second), second);
-                    Select(list(names.am_pm), code <= 2 ? (code == 0 || code == 1 ? code : -1) : 0);
-                }
+                // The page shows a stored time as the same time of day on both halves.
+                if (side == 0)
+                    page.Set_Start_Time(hour, minute, second, record.AM_PM[side]);
+                else
+                    page.Set_Stop_Time(hour, minute, second, record.AM_PM[side]);
                 if (event == 2) {
-                    Select(list(names.day), record.Day[side]);
-                    Select(list(names.month), record.Month[side]);
-                    Select(list(names.year), record.Year[side]);
+                    Select(page.*half.day, record.Day[side]);
+                    Select(page.*half.month, record.Month[side]);
+                    Select(page.*half.year, record.Year[side]);
                 }
                 break;
             }
             case 4:
-                Check(button(std::wstring(names.output_prefix) + std::to_wstring(record.Alarm_Output[side])),
-                      true);
+                Check(trigger_sides::Choice(page, half.alarm_outputs, record.Alarm_Output[side]), true);
                 break;
             case 6:
-                Check(button(std::wstring(names.input_prefix) + std::to_wstring(record.External_Edge[side])),
-                      true);
+                Check(trigger_sides::Choice(page, half.external_inputs, record.External_Edge[side]), true);
                 break;
             default: break;
         }
@@ -525,9 +482,8 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
         }
     }
     if (!pDataSessionSettings) return;
-    const auto& page = pDataSessionSettings;
-    (void)page->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
-    const auto list = [&page](std::wstring_view name) { return Control<Items_Control>(page, name); };
+    ::DataSessionSettings& page = *pDataSessionSettings;
+    (void)page.Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     const auto interval = [this](int index) {
         if (index < 0 || static_cast<std::size_t>(index) >= sampleIntervalTable.size()) {
             platform::trace::Debug_Output("KAVRIui: stored sampling-rate index " + std::to_string(index) +
@@ -538,9 +494,9 @@ void MainPage::Data_Session_Load_Parameters(bool reload) {
     };
     // The page shows the record itself, as it reads it back on Save.
     const Param_Store::Data_Session_Parameters* record = sessions.Count > 0 ? &sessions.Records[0] : nullptr;
-    if (auto* session = dynamic_cast<Data_Session_Page*>(page.get())) session->Load_Record(record);
+    page.Load_Record(record);
     interval(record != nullptr ? record->Sampling_Rate_Index : 0);
-    home_steps::Show_Storage_Medium(*this, Selected_Index(list(L"FileLocation")));
+    home_steps::Show_Storage_Medium(*this, Selected_Index(page.FileLocation));
 }
 
 void MainPage::Screen_Option_Load_Parameters() {
@@ -558,7 +514,13 @@ void MainPage::Screen_Option_Load_Parameters() {
         pDS_ScreenOpt->Set_Visibility(Visibility::Collapsed);
         (void)homeContentChildren.Add(pDS_ScreenOpt);
     }
-    if (!pDS_Contrast) pDS_Contrast = Make_Sub_Page<::DeviceSettings_Contrast>();
+    if (!pDS_Contrast) {
+        // The display tab's page is made here, without a place in the content area yet: its
+        // elements are bound now, so that it shows the levels when first opened (its load step
+        // binds the same ones again).
+        pDS_Contrast = Make_Sub_Page<::DeviceSettings_Contrast>();
+        if (pDS_Contrast) (void)pDS_Contrast->InitializeComponent();
+    }
     if (options.Count <= 0) {
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks[0]);
         return;
@@ -566,12 +528,11 @@ void MainPage::Screen_Option_Load_Parameters() {
     const Param_Store::Screen_Option_Parameters& record = options.Records[0];
     // The display-options page shows the record itself, as it reads it back on Save; the
     // display tab's contrast page has no record of its own and shows the two levels.
-    if (auto* screen = dynamic_cast<Screen_Option_Page*>(pDS_ScreenOpt.get())) screen->Load_Record(&record);
-    for (const auto& [name, value] :
-         {std::pair{L"BrightnessSlide", record.Brightness}, std::pair{L"ContrastSlide", record.Contrast}}) {
-        if (const auto slider = Control<Range_Base>(pDS_Contrast, name))
-            slider->Set_Value(static_cast<double>(value));
-    }
+    if (pDS_ScreenOpt) pDS_ScreenOpt->Load_Record(&record);
+    page_controls::Set_Value(Part_Of(pDS_Contrast, &::DeviceSettings_Contrast::BrightnessSlide),
+                             record.Brightness);
+    page_controls::Set_Value(Part_Of(pDS_Contrast, &::DeviceSettings_Contrast::ContrastSlide),
+                             record.Contrast);
     autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     themeColour = screen_options::Theme_Colour_Of(record.Background_Colour);
     const std::wstring_view theme = themeColour.load() == 1 ? L"White" : L"Black";
@@ -589,7 +550,7 @@ void MainPage::Language_Load_Parameters() {
     const Param_Store::Language_Parameters* record = languages.Count > 0 ? &languages.Records[0] : nullptr;
     if (record != nullptr) Set_Time_Format(record->Clock_24_Hour ? 1 : 0);
     // The page fills its own elements, as it reads them back on Save.
-    if (auto* language = dynamic_cast<Language_Page*>(pDS_Language.get())) language->Load_Record(record);
+    pDS_Language->Load_Record(record);
 }
 
 void MainPage::Communication_Load_Parameters() {
@@ -615,10 +576,9 @@ void MainPage::Communication_Load_Parameters() {
     if (communication.Count <= 0) return;
     const std::int32_t interface_kind = communication.Records[0].Interface;
     if (interface_kind == 0) {
-        Check(Control<ToggleButton>(pDS_Communication, L"Communication_Ethernet"), true);
-        if (const auto panel = Control(pDS_Communication, L"Ethernet"))
-            panel->Set_Visibility(Visibility::Visible);
+        Check(pDS_Communication->Communication_Ethernet, true);
+        if (pDS_Communication->Ethernet) pDS_Communication->Ethernet->Set_Visibility(Visibility::Visible);
     } else if (interface_kind == 1) {
-        Check(Control<ToggleButton>(pDS_Communication, L"Communication_Wifi"), true);
+        Check(pDS_Communication->Communication_Wifi, true);
     }
 }

@@ -377,10 +377,16 @@ TEST_F(Home_Page_Loads, StoredThemeYearAndInterface) {
         Param_Store::Screen_Option_Parameters options;
         options.Background_Colour = c.background;
         options.Screen_Timeout = c.timeout;
+        options.Brightness = 73 - c.background;
+        options.Contrast = 40 + c.background;
         ASSERT_EQ(mapper->Screen_Option_Configuration_Set(options), 0);
         page->Screen_Option_Load_Parameters();
         EXPECT_EQ(page->themeColour.load(), c.theme) << c.background;
         EXPECT_EQ(page->autoLockTicks.load(), c.lock_ticks) << c.timeout;
+        // The display tab's page, made by the load before it is ever shown, holds the levels.
+        ASSERT_TRUE(page->pDS_Contrast);
+        EXPECT_EQ(page->pDS_Contrast->Find<Range_Base>(L"BrightnessSlide")->Get_Value(), options.Brightness);
+        EXPECT_EQ(page->pDS_Contrast->Find<Range_Base>(L"ContrastSlide")->Get_Value(), options.Contrast);
     }
 
     auto language = Open_Page(page->pDS_Language);

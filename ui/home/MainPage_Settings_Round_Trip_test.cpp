@@ -34,12 +34,14 @@ constexpr std::array<std::wstring_view, 5> Detections = {L"High", L"Low", L"Wind
 constexpr std::array<std::wstring_view, 5> Input_Types = {L"Temperature", L"Strain Gauge", L"Voltage",
                                                           L"Current", L"Digital"};
 
-// A page of that class with its markup loaded and none of its load step run (its handlers never
-// wired, its lists never filled); empty when the markup cannot be loaded.
+// A page of that class with its markup loaded and its elements bound, and nothing else of its
+// load step run (its handlers never wired, its lists never filled); empty when the markup cannot
+// be loaded or an element is missing.
 template <class Sub_Page>
 std::shared_ptr<Sub_Page> Round_Trip_Markup_Only() {
     auto control = std::make_shared<Sub_Page>();
-    if (Failed(Load_Kavri_Markup(*control, std::wstring(Sub_Page_Class<Sub_Page>) + L".xaml")))
+    if (Failed(Load_Kavri_Markup(*control, std::wstring(Sub_Page_Class<Sub_Page>) + L".xaml")) ||
+        Failed(control->InitializeComponent()))
         return nullptr;
     return control;
 }
@@ -362,8 +364,9 @@ TEST_F(Home_Settings_Round_Trip, EveryKindOfSettingComesBackByteForByte) {
     ASSERT_NE(written[0], "<missing>");
 
     // Files -> pages: the log-in's reload and the per-page loads. The data range page is its
-    // markup alone: the stored channels pair units with inputs that its unit lists would not
-    // offer, and what is checked here is that every field comes back, not the unit lists.
+    // markup and bound elements alone: the stored channels pair units with inputs that its unit
+    // lists would not offer, and what is checked here is that every field comes back, not the
+    // unit lists.
     page->pAddChannel_DataRange = Round_Trip_Markup_Only<AddChannel_DataRange>();
     ASSERT_NE(page->pAddChannel_DataRange, nullptr);
     ASSERT_TRUE(Open_Page(page->pDataSessionSettings));

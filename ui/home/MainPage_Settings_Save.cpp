@@ -1,7 +1,8 @@
 // The settings the operator entered on the setup and device-settings pages, stored: each save
 // builds one record of the settings library from the page's controls, starting from the record's
 // defaults, and hands it to the settings mapper, which stores it for the current user and
-// rewrites that user's file. The pages are read through their named elements only.
+// rewrites that user's file. The pages are read through their bound elements, or collect their
+// own record where they have one.
 
 #include <array>
 #include <cwchar>
@@ -12,18 +13,16 @@
 #include "settings/Record_Text.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/device/Data_Session_Page_Interface.h"
 #include "ui/device/Date_Time_Rules.h"
-#include "ui/device/Language_Page_Interface.h"
-#include "ui/device/Screen_Option_Page_Interface.h"
 #include "ui/device/Screen_Option_Rules.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Page_Controls.h"
+#include "ui/home/Trigger_Page_Sides.h"
 
 using home_steps::Digital_Input;
 using home_steps::First_Digital_Slot;
-using home_steps::Week_Days;
+using home_steps::Part_Of;
 using page_controls::Control;
 using page_controls::Integer;
 using page_controls::Is_Checked;
@@ -34,9 +33,7 @@ using page_controls::Selected_Text;
 using page_controls::Text;
 using page_controls::Value;
 using platform::xaml::Items_Control;
-using platform::xaml::Range_Base;
 using platform::xaml::ToggleButton;
-using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 namespace {
@@ -48,20 +45,6 @@ constexpr std::size_t Threshold_Text_Limit = 44;
 // only tells which half of the day the trigger was saved in.
 constexpr int Clock_24_Before_Noon = 3;
 constexpr int Clock_24_After_Noon = 4;
-
-// The value a choice group stands for: the end of the name of its checked button ("StartWe"
-// -> "We", "TAlarmOutput3" -> "3"), empty when none of them is checked.
-template <std::size_t N>
-std::wstring Checked_Choice(const std::shared_ptr<UserControl>& page, std::wstring_view prefix,
-                            const std::array<std::wstring_view, N>& values) {
-    for (const std::wstring_view value : values) {
-        if (Is_Checked(Control<ToggleButton>(page, std::wstring(prefix) + std::wstring(value))))
-            return std::wstring(value);
-    }
-    return L"";
-}
-
-constexpr std::array<std::wstring_view, 4> Choice_Digits = {L"1", L"2", L"3", L"4"};
 
 // The levels of a threshold from the text its row shows: one number, or for a window the lower
 // and the upper level joined by "-" (a minus sign in front of a number belongs to it, so
@@ -169,40 +152,43 @@ void MainPage::Save_Threshold_Parameters(int index, const Threshold* row, bool s
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
     Param_Store::Threshold_Parameters record;
     Param_Store::Put_Record_Text_Cut(record.Channel_Name, row->Get_Text(L"ChannelName"));
-    const int channel = Selected_Index(Control<Items_Control>(pTS_AddThreshold, L"ThresholdChannelSelect"));
+    const int channel =
+        Selected_Index(Part_Of(pTS_AddThreshold, &::TriggerSettings_AddThreshold::ThresholdChannelSelect));
     Param_Store::Channel_Parameters stored;
     (void)mapper->Get_Channel_Data(channel, stored);
     record.Channel_Number = stored.Channel_Number;
-    record.Condition = Selected_Index(Control<Items_Control>(pTS_AddThreshold, L"ThresholdType"));
+    record.Condition =
+        Selected_Index(Part_Of(pTS_AddThreshold, &::TriggerSettings_AddThreshold::ThresholdType));
     Threshold_Levels(row->Get_Text(L"threshold"), record.Condition, record);
     (void)mapper->Threshold_Param_Set(record, index, start);
 }
 
 void MainPage::Save_Alarm_Parameters(int index) {
     Configuration_Setting_Mapper* mapper = Configuration_Setting_Mapper::get_Instance();
-    const auto checked = [this](std::wstring_view name) {
-        return Is_Checked(Control<ToggleButton>(pAddAlarm, name));
-    };
+    const auto part = [this](auto ::AddAlarm::*element) { return Part_Of(pAddAlarm, element); };
     Param_Store::Alarm_Parameters record;
-    const std::wstring output = Checked_Choice(pAddAlarm, L"AlarmOutput", Choice_Digits);
-    record.Alarm_Output = output.empty() ? 0 : Integer(output);
-    record.Screenshot = checked(L"AlarmScreenshot") ? 1 : 0;
-    record.Send_Mail = checked(L"AlarmEmail") ? 1 : 0;
-    record.Buzzer = checked(L"AlarmBuzzer") ? 1 : 0;
-    record.Latch = checked(L"AlarmLatching") ? 1 : 0;
+    // The output whose button is checked (1 to 4); 0 when none of them is.
+    const std::array outputs = {&::AddAlarm::AlarmOutput1, &::AddAlarm::AlarmOutput2,
+                                &::AddAlarm::AlarmOutput3, &::AddAlarm::AlarmOutput4};
+    record.Alarm_Output = 0;
+    for (std::size_t n = 0; n < outputs.size() && record.Alarm_Output == 0; ++n) {
+        if (Is_Checked(part(outputs[n]))) record.Alarm_Output = static_cast<std::int32_t>(n) + 1;
+    }
+    record.Screenshot = Is_Checked(part(&::AddAlarm::AlarmScreenshot)) ? 1 : 0;
+    record.Send_Mail = Is_Checked(part(&::AddAlarm::AlarmEmail)) ? 1 : 0;
+    record.Buzzer = Is_Checked(part(&::AddAlarm::AlarmBuzzer)) ? 1 : 0;
+    record.Latch = Is_Checked(part(&::AddAlarm::AlarmLatching)) ? 1 : 0;
     record.Unused_Flag = record.Latch;
     record.Enable = 0;
-    record.Sensor_Check = checked(L"AlarmSensorCheck") ? 1 : 0;
-    record.Hysteresis = Number(Text(Control(pAddAlarm, L"AlarmHysteresis")));
-    record.Channel_Index = Selected_Index(Control<Items_Control>(pAddAlarm, L"ChannelListAlarm"));
+    record.Sensor_Check = Is_Checked(part(&::AddAlarm::AlarmSensorCheck)) ? 1 : 0;
+    record.Hysteresis = Number(Text(part(&::AddAlarm::AlarmHysteresis)));
+    record.Channel_Index = Selected_Index(part(&::AddAlarm::ChannelListAlarm));
     Param_Store::Channel_Parameters channel;
     (void)mapper->Get_Channel_Data(record.Channel_Index, channel);
     record.Channel_Number = channel.Channel_Number;
-    record.Alarm_Type = Selected_Index(Control<Items_Control>(pAddAlarm, L"AlarmType"));
-    record.Upper_Limit =
-        record.Alarm_Type == 1 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmHighThreshold")));
-    record.Lower_Limit =
-        record.Alarm_Type == 0 ? 0.0F : Number(Text(Control(pAddAlarm, L"AlarmLowThreshold")));
+    record.Alarm_Type = Selected_Index(part(&::AddAlarm::AlarmType));
+    record.Upper_Limit = record.Alarm_Type == 1 ? 0.0F : Number(Text(part(&::AddAlarm::AlarmHighThreshold)));
+    record.Lower_Limit = record.Alarm_Type == 0 ? 0.0F : Number(Text(part(&::AddAlarm::AlarmLowThreshold)));
     (void)mapper->Alarm_Param_Set(record, index);
     Param_Store::Alarm_Parameter_List alarms;
     (void)mapper->Alarm_Parameter_List_Get(alarms);
@@ -211,59 +197,46 @@ void MainPage::Save_Alarm_Parameters(int index) {
 
 void MainPage::Save_Trigger_Parameters() {
     if (!pTriggerSettings) return;
-    const auto& page = pTriggerSettings;
-    const auto list = [&page](std::wstring_view name) {
-        return Selected_Index(Control<Items_Control>(page, name));
+    const ::TriggerSettings& page = *pTriggerSettings;
+    const auto integer = [&page](trigger_sides::Part<platform::xaml::TextBox> box) {
+        return Integer(Text(page.*box));
     };
-    const auto integer = [&page](std::wstring_view name) { return Integer(Text(Control(page, name))); };
     Param_Store::Trigger_Parameters record;
-    record.Event_Type[0] = list(L"StartTriggerType");
-    record.Event_Type[1] = list(L"StopTriggerType");
-    record.Repeat = Is_Checked(Control<ToggleButton>(page, L"RepeatTrigger"));
+    record.Event_Type[0] = Selected_Index(page.StartTriggerType);
+    record.Event_Type[1] = Selected_Index(page.StopTriggerType);
+    record.Repeat = Is_Checked(page.RepeatTrigger);
 
-    struct Side_Names {
-        std::wstring_view hour, minute, second, am_pm, day, month, year, week_prefix, output_prefix,
-            input_prefix;
-    };
-    static constexpr std::array<Side_Names, 2> Sides = {{
-        {L"hour", L"min", L"sec", L"Start_AM_PM_Selector", L"day", L"month", L"year", L"Start",
-         L"TAlarmOutput", L"StartDigitalChannel"},
-        {L"StopHour", L"StopMin", L"StopSec", L"Stop_AM_PM_Selector", L"StopDay", L"StopMonth", L"StopYear",
-         L"Stop", L"StopAlarmOutput", L"StopDigitalChannel"},
-    }};
     const int local_hour = platform::Get_Local_Time().wHour;
     for (std::size_t side = 0; side < 2; ++side) {
-        const Side_Names& names = Sides[side];
+        const trigger_sides::Side& half = trigger_sides::Sides[side];
         const int event = record.Event_Type[side];
         if (event == Weekday_Time_Event) {
-            const std::wstring day = Checked_Choice(page, names.week_prefix, Week_Days);
-            for (std::size_t i = 0; i < Week_Days.size(); ++i) {
-                if (day == Week_Days[i]) record.Weekday[side] = static_cast<std::int32_t>(i);
-            }
+            if (const int day = trigger_sides::Checked_Choice(page, half.week_days); day > 0)
+                record.Weekday[side] = day - 1;
         }
         switch (event) {
             case 1:
             case 2:
             case 3:
-                record.Hour[side] = integer(names.hour);
-                record.Minute[side] = integer(names.minute);
-                record.Second[side] = integer(names.second);
+                record.Hour[side] = integer(half.hour);
+                record.Minute[side] = integer(half.minute);
+                record.Second[side] = integer(half.second);
                 if (timeFormat.load() == 1) {
                     record.AM_PM[side] = local_hour >= 12 ? Clock_24_After_Noon : Clock_24_Before_Noon;
                 } else {
-                    record.AM_PM[side] = list(names.am_pm);
+                    record.AM_PM[side] = Selected_Index(page.*half.am_pm);
                 }
                 if (event == 2) {
-                    record.Day[side] = list(names.day);
-                    record.Month[side] = list(names.month);
-                    record.Year[side] = list(names.year);
+                    record.Day[side] = Selected_Index(page.*half.day);
+                    record.Month[side] = Selected_Index(page.*half.month);
+                    record.Year[side] = Selected_Index(page.*half.year);
                 }
                 break;
             case 4:
-                record.Alarm_Output[side] = Integer(Checked_Choice(page, names.output_prefix, Choice_Digits));
+                record.Alarm_Output[side] = trigger_sides::Checked_Choice(page, half.alarm_outputs);
                 break;
             case 6:
-                record.External_Edge[side] = Integer(Checked_Choice(page, names.input_prefix, Choice_Digits));
+                record.External_Edge[side] = trigger_sides::Checked_Choice(page, half.external_inputs);
                 break;
             default: break;
         }
@@ -274,21 +247,22 @@ void MainPage::Save_Trigger_Parameters() {
 int MainPage::User_Save_Parameters() {
     Param_Store::User_Parameters record;
     // A name or password cut to fit would be another name or password than the one typed.
-    if (!Param_Store::Set_Record_Text(record.User_Name, Text(Control(pUserManagement, L"UserName"))) ||
-        !Param_Store::Set_Record_Text(record.Password, Text(Control(pUserManagement, L"Password")))) {
+    if (!Param_Store::Set_Record_Text(record.User_Name,
+                                      Text(Part_Of(pUserManagement, &::UserManagement::UserName))) ||
+        !Param_Store::Set_Record_Text(record.Password,
+                                      Text(Part_Of(pUserManagement, &::UserManagement::Password)))) {
         return Param_Store::User_Invalid_Input;
     }
-    record.Role = Selected_Index(Control<Items_Control>(pUserManagement, L"RoleList"));
+    record.Role = Selected_Index(Part_Of(pUserManagement, &::UserManagement::RoleList));
     return Configuration_Setting_Mapper::get_Instance()->User_Param_Set(record);
 }
 
 void MainPage::Data_Session_Save_Parameters() {
     // The page reads its own choices, as it showed them.
-    auto* session = dynamic_cast<Data_Session_Page*>(pDataSessionSettings.get());
-    if (session == nullptr) return;
+    if (!pDataSessionSettings) return;
     Param_Store::Data_Session_Parameters base;
     base.Memory_Wrap = false;
-    const Param_Store::Data_Session_Parameters record = session->Collect_Record(base);
+    const Param_Store::Data_Session_Parameters record = pDataSessionSettings->Collect_Record(base);
     (void)Configuration_Setting_Mapper::get_Instance()->Data_Session_Configuration_Set(record);
     // The status bar shows the medium the next log goes to.
     home_steps::Show_Storage_Medium(*this, record.Storage_Field);
@@ -297,7 +271,7 @@ void MainPage::Data_Session_Save_Parameters() {
 void MainPage::Language_Save_Parameters(bool resetYear) {
     Param_Store::Language_Parameters record;
     // The page reads its own elements, as it filled them.
-    if (auto* language = dynamic_cast<Language_Page*>(pDS_Language.get())) {
+    if (const auto& language = pDS_Language) {
         // The page sets the clock: it announces the clock format first, and a set clock moves the
         // live graph's time axis. A date or time that does not exist leaves the clock as it is.
         (void)language->SetDeviceTime(resetYear ? 1 : 0);
@@ -327,14 +301,12 @@ void MainPage::Screen_Option_Save_Parameters() {
     Param_Store::Screen_Option_Parameters record;
     // The page reads its own choices, as it showed them; without it the display tab's contrast
     // page holds the two levels.
-    if (const auto* screen = dynamic_cast<const Screen_Option_Page*>(pDS_ScreenOpt.get())) {
-        record = screen->Collect_Record();
+    if (pDS_ScreenOpt) {
+        record = pDS_ScreenOpt->Collect_Record();
         autoLockTicks = static_cast<float>(screen_options::Timeout_Ticks_Of(record.Screen_Timeout));
     } else if (pDS_Contrast) {
-        record.Brightness =
-            screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"BrightnessSlide")));
-        record.Contrast =
-            screen_options::Level_Of(Value(Control<Range_Base>(pDS_Contrast, L"ContrastSlide")));
+        record.Brightness = screen_options::Level_Of(Value(pDS_Contrast->BrightnessSlide));
+        record.Contrast = screen_options::Level_Of(Value(pDS_Contrast->ContrastSlide));
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Screen_Option_Configuration_Set(record);
     std::wstring saved;

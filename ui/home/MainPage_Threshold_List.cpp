@@ -4,16 +4,15 @@
 #include "ui/core/Message_Texts.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/setup/Trigger_Page_Interfaces.h"
 
+using home_steps::Enable;
+using home_steps::Part_Of;
 using home_steps::Show;
 using platform::xaml::Bag_Value;
 using platform::xaml::Element;
 using platform::xaml::Failed;
 using platform::xaml::ListBox;
 using platform::xaml::Routed_Event_Args;
-using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 namespace {
@@ -41,14 +40,13 @@ void Show_Editor_Toolbar(MainPage& page) {
 
 // The list of the shown threshold page when it holds enough rows for the scroll buttons to act.
 std::shared_ptr<ListBox> Scrolled_List(const MainPage& page) {
-    const auto list =
-        page.pTS_ThresholdList ? page.pTS_ThresholdList->Find<ListBox>(L"ThresholdList") : nullptr;
+    const auto list = Part_Of(page.pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList);
     return list && list->Item_Count() > Rows_Before_Scrolling ? list : nullptr;
 }
 
-void Set_Heading(const std::shared_ptr<UserControl>& editor, const wchar_t* id) {
-    if (!editor) return;
-    if (const auto heading = editor->Find<TextBlock>(L"textBlock")) heading->Set_Text(Message_Text(id));
+void Set_Heading(const std::shared_ptr<::TriggerSettings_AddThreshold>& editor, const wchar_t* id) {
+    if (const auto heading = Part_Of(editor, &::TriggerSettings_AddThreshold::textBlock))
+        heading->Set_Text(Message_Text(id));
 }
 
 }  // namespace
@@ -62,7 +60,7 @@ HRESULT MainPage::AddTrigger_Click(Element* sender, Routed_Event_Args* args) {
         if (!homeContentChildren.Contains(*pTS_AddThreshold)) (void)homeContentChildren.Add(pTS_AddThreshold);
         (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
         Set_Heading(pTS_AddThreshold, L"THR_TEXT_100");
-        if (auto* editor = dynamic_cast<Threshold_Editor_Page*>(pTS_AddThreshold.get())) editor->BindData();
+        pTS_AddThreshold->BindData();
     }
     return Handler_Result(sender, args);
 }
@@ -76,10 +74,9 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
     if (!pTS_AddThreshold) return Handler_Result(sender, args);
     (void)pTS_AddThreshold->Go_To_State(themeColour.load() == 1 ? L"White" : L"Black");
     Set_Heading(pTS_AddThreshold, L"THR_TEXT_105");
-    auto* editor = dynamic_cast<Threshold_Editor_Page*>(pTS_AddThreshold.get());
-    if (editor) editor->BindData();
+    pTS_AddThreshold->BindData();
     // The first checked row of the list shown is the one edited.
-    const auto list = pTS_ThresholdList ? pTS_ThresholdList->Find<ListBox>(L"ThresholdList") : nullptr;
+    const auto list = Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList);
     const auto rows = list ? list->Get_Items_Source() : nullptr;
     for (std::size_t i = 0; rows && i < rows->Size(); ++i) {
         const auto row = rows->Get_Bag(i);
@@ -88,8 +85,7 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
         if (const bool* set = std::get_if<bool>(&checked); set == nullptr || !*set) continue;
         editThresholdIndex = static_cast<int>(i);
         const std::wstring detection = row->Get_Text(L"detection");
-        if (editor)
-            editor->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
+        pTS_AddThreshold->FillDetails(row->Get_Text(L"ChannelName"), &detection, row->Get_Text(L"threshold"));
         break;
     }
     return Handler_Result(sender, args);
@@ -97,12 +93,9 @@ HRESULT MainPage::EditTrigger_Click(Element* sender, Routed_Event_Args* args) {
 
 HRESULT MainPage::DeleteTrigger_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar, true);
-    if (pTS_ThresholdList) {
-        // The rows stay as they are checked while the question is open.
-        if (const auto header = pTS_ThresholdList->Find<Element>(L"multiThresholdSelect"))
-            header->Set_Is_Enabled(false);
-        if (const auto list = pTS_ThresholdList->Find<Element>(L"ThresholdList")) list->Set_Is_Enabled(false);
-    }
+    // The rows stay as they are checked while the question is open.
+    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::multiThresholdSelect), false);
+    Enable(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList), false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15144"));
     deleteContext = 3;
     saveApplyContext = 7;
@@ -127,7 +120,7 @@ HRESULT MainPage::ThresholdListBack_Click(Element* sender, Routed_Event_Args* ar
 }
 
 HRESULT MainPage::ThresholdListHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (pTS_ThresholdList) Show(pTS_ThresholdList->Find<Element>(L"HelpScreen"), true);
+    Show(Part_Of(pTS_ThresholdList, &::TriggerSettings_ThresholdList::HelpScreen), true);
     Show(BackToolbar, true);
     helpContext = 21;
     return Handler_Result(sender, args);

@@ -425,6 +425,11 @@ void Wizard_Append_Channel(MainPage& page, const Input_Settings& in, const std::
                            bool physical) {
     page.Save_Channel_Parameters(-1);
     if (page.m_pChannelCollection) (*page.m_pChannelCollection)->Append(row);
+    // The copied row gives up its check, as an edited row (replaced) and deleted rows (gone) do:
+    // the list's next Delete, Edit or Copy acts only on a row the operator checks again.
+    if (const auto& copied = page.m_pEditChannelData;
+        page.isCopying.load() == 1 && copied && copied->Get_Bool(L"Selected"))
+        (void)copied->Set_Value(L"Selected", false);
     if (!physical) return;
     const auto [analog, digital] = cw::Counter_Steps(in.input_type, in.sensor_type, in.sub_type);
     page.analogSlotCount += analog;

@@ -446,6 +446,24 @@ TEST_F(Channel_Wizard_With_Channels, AVoltageChannelOpensForEditAndCopyWithItsOw
     EXPECT_EQ(page->editRowIndex.load(), -1);
 }
 
+// A saved copy leaves no row checked, as a saved edit and a delete do: the list's next Delete,
+// Edit or Copy has nothing to act on until the operator checks a row again.
+TEST_F(Channel_Wizard_With_Channels, ASavedCopyLeavesNoRowCheckedForTheNextAction) {
+    ASSERT_NO_FATAL_FAILURE(Check(0));
+    ASSERT_TRUE(Eventually([&] { return page->CopyChannel->Get_Is_Enabled(); }));
+    ASSERT_TRUE(home->Click(L"CopyChannel"));
+    ASSERT_TRUE(home->Click(L"DataRange"));
+    ASSERT_TRUE(home->Click(L"AddChannel_Save"));
+    EXPECT_EQ(Info_Text(), Saved_Message());
+    ASSERT_EQ(page->Get_Channel_Count(), 3);
+    for (int row = 0; row < 3; ++row) EXPECT_FALSE(Row(row)->Get_Bool(L"Selected")) << "row " << row;
+    EXPECT_EQ(InputChannel::Get_Checked_Count(), 0);
+    EXPECT_TRUE(Eventually([&] {
+        return !page->DeleteChannel->Get_Is_Enabled() && !page->CopyChannel->Get_Is_Enabled() &&
+               !page->EditChannel->Get_Is_Enabled();
+    }));
+}
+
 TEST_F(Channel_Wizard_With_Channels, EitherChannelOpensForEditOnItsOwnInputWithoutARefusal) {
     for (const int row : {0, 1}) {
         SCOPED_TRACE(row);

@@ -1,9 +1,8 @@
 #pragma once
 
-// The home page reads and fills the settings pages through their named elements, so that it
-// needs nothing of those pages' classes: a page that is only markup loads and saves the same.
-// Every helper leaves a missing page or element alone and reads it as nothing (-1, empty,
-// unchecked, 0).
+// What the home page's settings load and save do to the settings pages' elements, which they
+// reach through the pages' bound members: an element may be missing (its page not made yet), so
+// every helper leaves a missing element alone and reads it as nothing (-1, empty, unchecked, 0).
 
 #include <climits>
 #include <cwchar>
@@ -20,8 +19,8 @@ namespace page_controls {
 
 using Page = std::shared_ptr<platform::xaml::UserControl>;
 
-// The element of that name on the first of the pages that has one (the channel wizard's two
-// pages share the save, and which of them holds a control is theirs to decide).
+// The element of that name on the first of the pages that has one: only the channel wizard's
+// save still reads its two pages so (which of them holds a control is theirs to decide).
 template <class T = platform::xaml::Element>
 std::shared_ptr<T> Control(std::initializer_list<const Page*> pages, std::wstring_view name) {
     for (const Page* page : pages) {
@@ -29,11 +28,6 @@ std::shared_ptr<T> Control(std::initializer_list<const Page*> pages, std::wstrin
         if (auto found = (*page)->Find<T>(name)) return found;
     }
     return nullptr;
-}
-
-template <class T = platform::xaml::Element>
-std::shared_ptr<T> Control(const Page& page, std::wstring_view name) {
-    return page ? page->Find<T>(name) : nullptr;
 }
 
 // The position of the selected entry; -1 when nothing (or no list) is there.
@@ -47,11 +41,16 @@ inline std::wstring Selected_Text(const std::shared_ptr<platform::xaml::Items_Co
     return index < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(index));
 }
 
-inline int Item_Count(const std::shared_ptr<platform::xaml::Items_Control>& list) {
-    return list ? static_cast<int>(list->Item_Count()) : 0;
+inline std::wstring Text(const std::shared_ptr<platform::xaml::TextBox>& box) {
+    return box ? box->Get_Text() : std::wstring();
 }
 
-// A text box's text, a password box's password, a text block's text.
+inline std::wstring Text(const std::shared_ptr<platform::xaml::PasswordBox>& box) {
+    return box ? box->Get_Password() : std::wstring();
+}
+
+// An element found by name, whose kind is known only at run time: a text box's text, a password
+// box's password, a text block's text.
 inline std::wstring Text(const std::shared_ptr<platform::xaml::Element>& element) {
     if (const auto box = std::dynamic_pointer_cast<platform::xaml::TextBox>(element)) return box->Get_Text();
     if (const auto box = std::dynamic_pointer_cast<platform::xaml::PasswordBox>(element))
@@ -78,8 +77,8 @@ inline void Check(const std::shared_ptr<platform::xaml::ToggleButton>& button, b
     if (button) button->Set_Is_Checked(checked);
 }
 
-inline void Set_Text(const std::shared_ptr<platform::xaml::TextBox>& box, std::wstring text) {
-    if (box) box->Set_Text(std::move(text));
+inline void Set_Value(const std::shared_ptr<platform::xaml::Range_Base>& range, double value) {
+    if (range) range->Set_Value(value);
 }
 
 // A number typed as text, as the C library reads it: leading blanks skipped, the number ends at

@@ -9,8 +9,7 @@
 
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Page_Look_Test_Support.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
@@ -37,17 +36,10 @@ const Look_Channel_Spec Channels[] = {
 };
 constexpr int Samples = 40;
 
-class Live_Pages_Look : public page_look::Page_Look_Test {
+class Live_Pages_Look : public home_testing::Home_Page_Look_Test {
 protected:
-    std::shared_ptr<MainPage> page;
     Graph* graph = nullptr;
     Statistics* statistics = nullptr;
-
-    void TearDown() override {
-        g_pMainPage.reset();
-        Page_Look_Test::TearDown();
-        page.reset();
-    }
 
     // The home screen after the log-in, its channels stored and loaded, the values fed as the
     // live update feeds them.
@@ -74,14 +66,11 @@ protected:
             record.Color_Index = c.colour;
             ASSERT_EQ(mapper->Channel_Param_Set(record, -1), 0);
         }
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        Show(page);
-        ASSERT_EQ(page->Load_Result(), S_OK);
-        graph = dynamic_cast<Graph*>(page->pGraph.get());
-        statistics = dynamic_cast<Statistics*>(page->pStatistics.get());
+        ASSERT_NO_FATAL_FAILURE(Load_Home());
+        graph = page->pGraph.get();
+        statistics = page->pStatistics.get();
         ASSERT_TRUE(graph && statistics);
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
+        Go_Home();
         page->Home_Tool_Expanded->Set_Visibility(Visibility::Visible);
         page->Getchannel_Parameter_List(*mapper->Initialize_Channel());
         page->currentGroup = 0;

@@ -9,13 +9,11 @@
 #include "platform/fs/Wide_Text.h"
 #include "platform/xaml/Test_Driver.h"
 #include "settings/Record_Text.h"
-#include "ui/app/Kavri_Resources.h"
-#include "ui/app/User_Controls.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Core_Test_Support.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Test_Support.h"
+#include "ui/home/testing/Home_Page_Host.h"
 #include "ui/review/Graph.h"
 #include "ui/review/Statistics.h"
 
@@ -55,16 +53,11 @@ protected:
 
     void SetUp() override {
         (void)Configuration_Setting_Mapper::get_Instance();
-        ASSERT_EQ(RegisterUserControls(), S_OK);
-        const auto resources = Find_Kavri_Resource(L"App.xaml");
-        ASSERT_TRUE(resources);
-        ASSERT_EQ(app.Load_Resource_Dictionary_Text(*resources), S_OK) << app.Load_Error();
-        page = MainPage::Create_From_Markup(home_test::Element_Markup());
-        ASSERT_TRUE(page);
-        host = app.Create_Host(page);
-        ASSERT_TRUE(host);
-        graph = dynamic_cast<Graph*>(page->pGraph.get());
-        statistics = dynamic_cast<Statistics*>(page->pStatistics.get());
+        const char* failed = home_testing::Load_Program_Resources(app);
+        ASSERT_FALSE(failed) << failed << " " << app.Load_Error();
+        ASSERT_TRUE(home_testing::Show_Home_Page(app, page, host, home_test::Element_Markup()));
+        graph = page->pGraph.get();
+        statistics = page->pStatistics.get();
         ASSERT_TRUE(graph && statistics);
     }
 

@@ -13,9 +13,8 @@
 #include "platform/fs/Device_Path.h"
 #include "platform/fs/File_Stream.h"
 #include "platform/fs/File_System.h"
-#include "ui/app/Page_Look_Test_Support.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/testing/Home_Page_Look_Test.h"
 #include "ui/review/ReviewMode.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
@@ -91,27 +90,20 @@ std::string Write_Wave_Log(int channels, int rows, bool long_names = false) {
     return "\\NANDFlash\\look.csv";
 }
 
-class Review_Look : public page_look::Page_Look_Test {
+class Review_Look : public home_testing::Home_Page_Look_Test {
 protected:
-    std::shared_ptr<MainPage> page;
     Review_Data_Store store;
 
     void TearDown() override {
         rf::Close_File();
         rf::Channel_List() = Review_Channel_List();
-        g_pMainPage.reset();
-        Page_Look_Test::TearDown();
-        page.reset();
+        Home_Page_Look_Test::TearDown();
         StoredFileModel::Set_Checked_Count(0);
     }
 
     void Load_Home() {
-        page = std::dynamic_pointer_cast<MainPage>(MainPage::Create());
-        Show(page);
-        ASSERT_EQ(page->Load_Result(), S_OK);
-        page->LoginScreen->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Collapsed->Set_Visibility(Visibility::Collapsed);
-        page->Home_Tool_Expanded->Set_Visibility(Visibility::Collapsed);
+        ASSERT_NO_FATAL_FAILURE(Home_Page_Look_Test::Load_Home());
+        Go_Home();
     }
 
     // A log read and loaded whole, as the review opens it.

@@ -1,8 +1,8 @@
 #pragma once
 
-// What the home page calls on the alarm and display-group pages. The pages are built on top of
-// the home page (they read its members), so the home page reaches them through these interfaces
-// instead of their classes: a page object made by the application is cast to the interface.
+// What the home page calls on the alarm editor and on the display-group editor: each page's
+// narrow face, reached through the page the home page holds by its class. The editors' elements
+// the home page reads back on Save are the pages' bound members.
 
 #include <array>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "ui/core/Row_List.h"
 #include "ui/core/Row_Models.h"
 #include "ui/core/Utility_Manager.h"
-#include "ui/home/MainPage.h"
+#include "ui/home/MainPage_Settings_Load.h"
 #include "ui/home/MainPage_Tiles.h"
 #include "ui/setup/AddAlarm.h"
 #include "ui/setup/DisplayChannelSelect.h"

@@ -54,7 +54,7 @@ protected:
 
     std::shared_ptr<AddAlarm> Open_Editor() {
         page->pAddAlarm = page->Create_Sub_Page<::AddAlarm>();
-        auto editor = std::dynamic_pointer_cast<AddAlarm>(page->pAddAlarm);
+        auto editor = page->pAddAlarm;
         EXPECT_TRUE(editor);
         if (editor) {
             EXPECT_EQ(editor->Load_Result(), S_OK);
@@ -238,8 +238,8 @@ TEST_F(Alarm_Pages, SelectAllChecksEveryRowAndSetsTheCountForTheWholeList) {
     ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2}));
     page->pAlarmSettings = page->Create_Sub_Page<::AlarmSettings>();
     page->pChannelList = page->Create_Sub_Page<::ChannelList>();
-    const auto alarms = std::dynamic_pointer_cast<AlarmSettings>(page->pAlarmSettings);
-    const auto channels = std::dynamic_pointer_cast<ChannelList>(page->pChannelList);
+    const auto alarms = page->pAlarmSettings;
+    const auto channels = page->pChannelList;
     ASSERT_TRUE(alarms && channels);
     Test_Driver alarm_driver(alarms), channel_driver(channels);
     // A stale count is overwritten, whatever it was.
@@ -355,7 +355,7 @@ TEST_F(Alarm_Pages, EditFillsTheEditorFromTheFirstCheckedRowOrFromNone) {
     (void)Alarm_Row(1)->Set_Value(L"AlarmSelected", true);
     (void)page->EditAlarm_Click(page->EditAlarm.get(), &args);
     EXPECT_EQ(page->editAlarmIndex.load(), 1);
-    const auto editor = std::dynamic_pointer_cast<AddAlarm>(page->pAddAlarm);
+    const auto editor = page->pAddAlarm;
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->Get_Alarm_Output(), L"4");
     EXPECT_EQ(editor->AlarmHighThreshold->Get_Text(), L"10.00");
@@ -495,7 +495,7 @@ protected:
         Alarm_Pages::SetUp();
         ASSERT_NO_FATAL_FAILURE(Add_Channels({2, 2, 2, 2, 2, 2, 2, 2}));
         page->pDisplayChannelSelect = page->Create_Sub_Page<::DisplayChannelSelect>();
-        groups = std::dynamic_pointer_cast<DisplayChannelSelect>(page->pDisplayChannelSelect);
+        groups = page->pDisplayChannelSelect;
         ASSERT_TRUE(groups);
         ASSERT_EQ(groups->Load_Result(), S_OK);
         // As the home page opens it: the slots without a channel collapsed.

@@ -31,12 +31,10 @@ protected:
         EXPECT_TRUE(
             trigger->Find<ComboBox>(start ? L"StartTriggerType" : L"StopTriggerType")->Set_Selected_Index(5));
         EXPECT_TRUE(Test_Driver(trigger).Click(start ? L"StartThreshold" : L"StopThreshold"));
-        return std::dynamic_pointer_cast<TriggerSettings_ThresholdList>(page->pTS_ThresholdList);
+        return page->pTS_ThresholdList;
     }
 
-    std::shared_ptr<TriggerSettings_AddThreshold> Editor() const {
-        return std::dynamic_pointer_cast<TriggerSettings_AddThreshold>(page->pTS_AddThreshold);
-    }
+    std::shared_ptr<TriggerSettings_AddThreshold> Editor() const { return page->pTS_AddThreshold; }
 
     static bool Row_Checked(const Row_List<Threshold>& rows, std::size_t i) {
         Bag_Value value;

@@ -13,7 +13,6 @@
 #include "platform/xaml/Items.h"
 #include "platform/xaml/UserControl.h"
 #include "ui/app/Kavri_Page.h"
-#include "ui/setup/Trigger_Page_Interfaces.h"
 
 class Setup_Home;
 
@@ -28,8 +27,7 @@ class Setup_Home;
     X(TextBox, txtLowerThreshold) X(TextBox, txtUpperThreshold) X(ScrollViewer, HelpScreen)
 // clang-format on
 
-class TriggerSettings_AddThreshold : public Editor_Page<TriggerSettings_AddThreshold>,
-                                     public Threshold_Editor_Page {
+class TriggerSettings_AddThreshold : public Editor_Page<TriggerSettings_AddThreshold> {
 public:
     // Kind of the chosen channel.
     static constexpr int Analog = 0;
@@ -42,11 +40,15 @@ public:
     [[nodiscard]] platform::xaml::HRESULT InitializeComponent();
     void Set_Captions();
 
-    // ---- Threshold_Editor_Page ----
-    void BindData() override;
+    // ---- What the home page fills ----
+    // Offers the home page's channels and selects the first.
+    void BindData();
+    // Shows an existing threshold: its channel, detection text and level text as the list shows
+    // them.
     void FillDetails(const std::wstring& channel_name, const std::wstring* detection,
-                     const std::wstring& threshold) override;
-    std::wstring Get_Channel_Number(const std::wstring& channel_name) override;
+                     const std::wstring& threshold);
+    // The channel-number text of the first channel row of that name; empty when none has it.
+    std::wstring Get_Channel_Number(const std::wstring& channel_name);
 
     // ---- Handlers ----
     void ThresholdChannelSelect_SelectionChanged();

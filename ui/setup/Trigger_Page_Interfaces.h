@@ -1,13 +1,13 @@
 #pragma once
 
-// What the home page calls on the trigger pages. The pages are built on top of the home page
-// (they read its members), so the home page reaches them through these interfaces instead of
-// their classes: a page object made by the application is cast to the interface it serves.
+// What the home page's Apply and settings-load steps call on the trigger settings page: the
+// narrow face of a page whose elements are otherwise its own. The threshold editor has no such
+// face: the home page fills it and reads it back through its class.
 
 #include <string>
 
 // `TriggerSettings`: the check run on Apply, and the stored times put back into the page. (The
-// home page reads and fills the page's other elements by their names.)
+// home page reads and fills the page's other elements as its bound members.)
 class Trigger_Settings_Page {
 public:
     virtual ~Trigger_Settings_Page() = default;
@@ -22,18 +22,4 @@ public:
                                 const std::wstring& second, int code) = 0;
     virtual void Set_Stop_Time(const std::wstring& hour, const std::wstring& minute,
                                const std::wstring& second, int code) = 0;
-};
-
-// `TriggerSettings_AddThreshold`: filling the threshold editor.
-class Threshold_Editor_Page {
-public:
-    virtual ~Threshold_Editor_Page() = default;
-    // Offers the home page's channels and selects the first.
-    virtual void BindData() = 0;
-    // Shows an existing threshold: its channel, detection text and level text as the list shows
-    // them.
-    virtual void FillDetails(const std::wstring& channel_name, const std::wstring* detection,
-                             const std::wstring& threshold) = 0;
-    // The channel-number text of the first channel row of that name; empty when none has it.
-    virtual std::wstring Get_Channel_Number(const std::wstring& channel_name) = 0;
 };

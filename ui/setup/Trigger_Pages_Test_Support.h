@@ -45,7 +45,7 @@ protected:
     // The trigger settings page as the settings menu opens it.
     std::shared_ptr<TriggerSettings> Open_Trigger_Settings() {
         page->pTriggerSettings = page->Create_Sub_Page<::TriggerSettings>();
-        auto trigger = std::dynamic_pointer_cast<TriggerSettings>(page->pTriggerSettings);
+        auto trigger = page->pTriggerSettings;
         EXPECT_TRUE(trigger);
         if (trigger) {
             EXPECT_EQ(trigger->Load_Result(), S_OK);

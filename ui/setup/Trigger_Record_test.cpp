@@ -56,9 +56,7 @@ protected:
         if (page->pTriggerSettings) (void)page->homeContentChildren.Remove(page->pTriggerSettings);
         page->pTriggerSettings.reset();
     }
-    std::shared_ptr<TriggerSettings> Shown_Page() const {
-        return std::dynamic_pointer_cast<TriggerSettings>(page->pTriggerSettings);
-    }
+    std::shared_ptr<TriggerSettings> Shown_Page() const { return page->pTriggerSettings; }
 };
 
 struct Record_Case {

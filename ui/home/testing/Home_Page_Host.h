@@ -1,0 +1,56 @@
+#pragma once
+
+// For the tests and benches that drive the whole home page (its members, its handlers): the
+// program's start up to its home page, on the device root current now. The program's user
+// controls and resources go into an application, then the page is made and shown by a host of
+// that application, which runs the page's load step and starts its tick and event thread. Let go
+// of the page with `g_pMainPage.reset()`, the host, then the page: the page's end stops its
+// threads.
+
+#include <memory>
+#include <string_view>
+
+#include "platform/xaml/Application.h"
+#include "ui/app/Kavri_Resources.h"
+#include "ui/app/User_Controls.h"
+#include "ui/home/MainPage.h"
+
+namespace home_testing {
+
+// The program's user controls registered and its application resources loaded into `app`, as the
+// program's start does before it makes its home page: nullptr, else what failed (the resource
+// loader's own words in app.Load_Error()).
+inline const char* Load_Program_Resources(platform::xaml::Application& app) {
+    if (platform::xaml::Failed(RegisterUserControls())) return "the user controls cannot be registered";
+    const auto resources = Find_Kavri_Resource(L"App.xaml");
+    if (!resources || platform::xaml::Failed(app.Load_Resource_Dictionary_Text(*resources)))
+        return "the program's resources cannot be loaded";
+    return nullptr;
+}
+
+// The home page made with its own markup, as the class table makes it (or, for tests that take
+// elements away or lay them out apart from the page's layout, with `markup`); empty when the
+// markup cannot be loaded.
+inline std::shared_ptr<MainPage> Make_Home_Page(std::string_view markup = {}) {
+    if (!markup.empty()) return MainPage::Create_From_Markup(markup);
+    return std::dynamic_pointer_cast<MainPage>(MainPage::Create());
+}
+
+// The home page made (see Make_Home_Page) and shown by a host of `app`, whose resources are
+// loaded: false, with `page` and `host` empty, when the page cannot be made or shown.
+inline bool Show_Home_Page(platform::xaml::Application& app, std::shared_ptr<MainPage>& page,
+                           std::shared_ptr<platform::xaml::Visual_Host>& host, std::string_view markup = {}) {
+    host.reset();
+    page = Make_Home_Page(markup);
+    if (page) host = app.Create_Host(page);
+    if (!host) page.reset();
+    return host != nullptr;
+}
+
+// The home page that the program's own host shows at its root (App::Host()); empty when the root
+// is another element.
+inline std::shared_ptr<MainPage> Home_Page_Of(const platform::xaml::Visual_Host& host) {
+    return std::dynamic_pointer_cast<MainPage>(host.Get_Root());
+}
+
+}  // namespace home_testing
