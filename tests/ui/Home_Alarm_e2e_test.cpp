@@ -113,6 +113,9 @@ TEST_F(Home_Alarm_E2E, TheSelfTestProgramsMessagesFillTheProgressRows) {
     auto diagnostic = std::make_shared<DeviceSettings_Diagnostic>();
     ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
         << diagnostic->Load_Error();
+    // The rows' markup holds part of the page: the elements it has are bound, as the home page
+    // reaches them.
+    (void)diagnostic->InitializeComponent();
     page->pDS_Diagnostic = diagnostic;
     const Test_Driver rows(diagnostic);
     const auto text = [&](std::wstring_view name) { return rows.Read(name, "Text").value_or(L"<none>"); };

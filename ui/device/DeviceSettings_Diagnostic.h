@@ -23,7 +23,16 @@
     X(TextBlock, textBlock35) X(TextBlock, textBlock36) X(Grid, DignosticReport) X(TextBlock, textBlock10) \
     X(TextBlock, textBlock16) X(TextBlock, DiagnosticReport_DeviceName) X(TextBlock, Report_Date_Label) \
     X(TextBlock, Report_Date) X(TextBlock, textBlock11) X(TextBlock, textBlock12) X(TextBlock, textBlock13) \
-    X(TextBlock, textBlock14)
+    X(TextBlock, textBlock14) \
+    X(TextBlock, Buzzer_Result) X(TextBlock, Buzzer_Status) X(ProgressBar, Buzzer_ProgressBar) X(TextBlock, Buzzer_Time) \
+    X(TextBlock, LED_Result) X(TextBlock, LED_Status) X(ProgressBar, LED_ProgressBar) X(TextBlock, LED_Time) \
+    X(TextBlock, SD_Result) X(TextBlock, SD_Status) X(ProgressBar, SD_ProgressBar) X(TextBlock, SD_Time) \
+    X(TextBlock, USB_Result) X(TextBlock, USB_Status) X(ProgressBar, USB_ProgressBar) X(TextBlock, USB_Time) \
+    X(TextBlock, NAND_Result) X(TextBlock, NAND_Status) X(ProgressBar, NAND_ProgressBar) X(TextBlock, NAND_Time) \
+    X(TextBlock, AFE_Result) X(TextBlock, AFE_Status) X(ProgressBar, AFE_ProgressBar) X(TextBlock, AFE_Time) \
+    X(TextBlock, RTC_Result) X(TextBlock, RTC_Status) X(ProgressBar, RTC_ProgressBar) X(TextBlock, RTC_Time) \
+    X(TextBlock, Batt_Result) X(TextBlock, Batt_Status) X(ProgressBar, Batt_ProgressBar) X(TextBlock, Batt_Time) \
+    X(TextBlock, Shutdown_Result) X(TextBlock, Shutdown_Status) X(ProgressBar, Shutdown_ProgressBar) X(TextBlock, Shutdown_Time)
 // clang-format on
 
 class DeviceSettings_Diagnostic : public Editor_Page<DeviceSettings_Diagnostic> {

@@ -143,7 +143,7 @@ void MainPage::Close_Open_Sub_Pages() {
         pReviewMode.reset();
     }
     if (Visible(StoredFilesToolbar)) {
-        if (pStoredFiles) Collapse(pStoredFiles->Find<Element>(L"Rename_Grid"));
+        if (pStoredFiles) Collapse(pStoredFiles->Rename_Grid);
         if (Review) Review->Set_Is_Enabled(false);
         if (pStoredFiles && homeContentChildren.Contains(*pStoredFiles)) {
             Remove(homeContentChildren, pStoredFiles);
@@ -206,8 +206,8 @@ int MainPage::Set_Log_Mode(int mode) {
 
 void MainPage::Enable_Settings_Controls(bool enable) {
     if (pDS_Diagnostic) {
-        for (const wchar_t* name : {L"Diagnostic", L"DiagnosticReport"}) {
-            if (const auto button = pDS_Diagnostic->Find<Element>(name)) button->Set_Is_Enabled(enable);
+        for (const auto& button : {pDS_Diagnostic->Diagnostic, pDS_Diagnostic->DiagnosticReport}) {
+            if (button) button->Set_Is_Enabled(enable);
         }
     }
     for (const auto& element : std::initializer_list<std::shared_ptr<Element>>{

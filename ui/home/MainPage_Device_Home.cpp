@@ -70,8 +70,8 @@ void MainPage::Clock_Changed() {
     // The live graph's labels and its filling chart were laid out on the old clock: the labels
     // are rebuilt at the next live update and the chart starts filling again from now.
     Request_Time_Axis_Refresh();
-    if (auto* graph = dynamic_cast<Graph*>(pGraph.get()); graph != nullptr && graph->Chart() != nullptr) {
-        (void)graph->Chart()->calculateSamples(true);
+    if (pGraph && pGraph->Chart() != nullptr) {
+        (void)pGraph->Chart()->calculateSamples(true);
         Chart_Laid_Out();
     }
 }
@@ -97,9 +97,8 @@ void MainPage::Apply_Theme(int theme) {
 }
 
 void MainPage::Set_Grid_Brush(const std::shared_ptr<platform::xaml::Solid_Color_Brush>& brush) {
-    auto* graph = dynamic_cast<Graph*>(pGraph.get());
-    if (graph == nullptr || !graph->graphGrid) return;
-    for (const auto& child : graph->graphGrid->Visual_Children()) {
+    if (!pGraph || !pGraph->graphGrid) return;
+    for (const auto& child : pGraph->graphGrid->Visual_Children()) {
         if (const auto line = std::dynamic_pointer_cast<platform::xaml::Rectangle>(child))
             line->Set_Stroke(brush);
     }

@@ -44,6 +44,7 @@
     X(TextBlock, Home_Logging) \
     X(TextBlock, Home_GroupLabel) \
     X(StackPanel, Home_InfoOverlay) \
+    X(Grid, Home_Tiles) \
     X(Grid, DisplayCH1) \
     X(Button, DisplayCH1_Collapsed) \
     X(Button, DisplayCH1_Expanded) \

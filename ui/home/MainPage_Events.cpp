@@ -15,16 +15,15 @@
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Channel_Reload.h"
+#include "ui/home/MainPage_Page_Steps.h"
 #include "ui/home/Remote_Wifi_Target.h"
 #include "ui/review/ReviewMode_ReadFile.h"
 
+using home_steps::Part_Of;
 using platform::xaml::Bag_Value;
 using platform::xaml::CheckBox;
 using platform::xaml::Dispatcher;
 using platform::xaml::Element;
-using platform::xaml::Range_Base;
-using platform::xaml::TextBlock;
-using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 namespace {
@@ -138,10 +137,6 @@ int Row_Count(const std::shared_ptr<Row_List<Row>>& list) {
     return list ? static_cast<int>((*list)->Size()) : 0;
 }
 
-std::shared_ptr<CheckBox> Page_Check_Box(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    return page ? page->Find<CheckBox>(name) : nullptr;
-}
-
 void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
                     std::initializer_list<std::shared_ptr<Element>> off) {
     for (const auto& element : on) Set_Enabled(element, true);
@@ -152,7 +147,7 @@ void Enable_Buttons(std::initializer_list<std::shared_ptr<Element>> on,
 
 void Channel_Selection_Changed(MainPage& page) {
     const int n = InputChannel::Get_Checked_Count();
-    const auto box = Page_Check_Box(page.pChannelList, L"SelectAllChannels");
+    const auto box = Part_Of(page.pChannelList, &::ChannelList::SelectAllChannels);
     if (box && InputChannel::Get_Selection_Changed() && InputChannel::Get_Last_Selected_Value() == 0) {
         box->Set_Is_Checked(false);
         InputChannel::Set_Selection_Changed(false);
@@ -165,7 +160,7 @@ void Channel_Selection_Changed(MainPage& page) {
 
 void User_Selection_Changed(MainPage& page) {
     const int n = UserData::Get_Checked_Count();
-    const auto box = Page_Check_Box(page.pUserManagement, L"multiUserSelect");
+    const auto box = Part_Of(page.pUserManagement, &::UserManagement::multiUserSelect);
     if (box && UserData::Get_Selection_Changed() && UserData::Get_Selection_Flag() == 0) {
         box->Set_Is_Checked(false);
         UserData::Set_Selection_Changed(false);
@@ -196,7 +191,7 @@ void User_Selection_Changed(MainPage& page) {
 
 void Alarm_Selection_Changed(MainPage& page) {
     const int n = ::AlarmSetting::Get_Checked_Count();
-    const auto box = Page_Check_Box(page.pAlarmSettings, L"SelectAllAlarm");
+    const auto box = Part_Of(page.pAlarmSettings, &::AlarmSettings::SelectAllAlarm);
     if (box && ::AlarmSetting::Get_Selection_Changed() && ::AlarmSetting::Get_Last_Selected_Value() == 0) {
         box->Set_Is_Checked(false);
         ::AlarmSetting::Set_Selection_Changed(false);
@@ -233,7 +228,8 @@ void Threshold_Selection_Changed(MainPage& page) {
     const bool start = page.isStartThresholdList.load() == 1;
     const int n = Threshold::Get_Checked_Count(start);
     if (page.pTS_ThresholdList) {
-        const auto box = Page_Check_Box(page.pTS_ThresholdList, L"multiThresholdSelect");
+        const auto box =
+            Part_Of(page.pTS_ThresholdList, &::TriggerSettings_ThresholdList::multiThresholdSelect);
         const auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
         // Checked exactly while every row of the list shown is.
         if (box) box->Set_Is_Checked(n != 0 && n == Row_Count(rows));
@@ -250,7 +246,7 @@ void Threshold_Selection_Changed(MainPage& page) {
 
 void Stored_File_Selection_Changed(MainPage& page) {
     const int n = StoredFileModel::Get_Checked_Count();
-    const auto box = Page_Check_Box(page.pStoredFiles, L"SelectAllStorageFiles");
+    const auto box = Part_Of(page.pStoredFiles, &::StoredFiles::SelectAllStorageFiles);
     if (box && StoredFileModel::Get_Selection_Changed() && StoredFileModel::Get_Last_Check_State() == 0) {
         box->Set_Is_Checked(false);
         StoredFileModel::Set_Selection_Changed(false);
@@ -303,7 +299,7 @@ void Serve_Review_Channel_Refusal(MainPage& page) {
 }
 
 void Refresh_All_User_Buttons(MainPage& page) {
-    const auto box = Page_Check_Box(page.pUserManagement, L"multiUserSelect");
+    const auto box = Part_Of(page.pUserManagement, &::UserManagement::multiUserSelect);
     if (box) page.Refresh_User_Buttons(box->Get_Is_Checked());
 }
 
@@ -548,7 +544,7 @@ void MainPage::Take_Wifi_Requests() {
         // The page's elements belong to the UI thread, so the request is handed over there.
         On_Ui_Thread([credentials](MainPage& page) mutable {
             page.Communication_Load_Parameters();
-            auto* target = dynamic_cast<Remote_Wifi_Target*>(page.pDS_Communication.get());
+            Remote_Wifi_Target* target = page.pDS_Communication.get();
             if (target != nullptr && target->Connect_Remote_WiFi(credentials) == 0) {
                 if (page.hWifiStatQueue) {
                     (void)Message_Queue_Manager::get_Instance()->Write_Byte(page.hWifiStatQueue,
@@ -614,9 +610,9 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
         return;
     }
     (void)Configuration_Setting_Mapper::get_Instance()->Set_Firmware_Upgrade_Status(0);
-    const auto failure = pDS_About->Find<TextBlock>(L"RestartFailure");
+    const auto failure = pDS_About->RestartFailure;
     if (failure) failure->Set_Visibility(Visibility::Visible);
-    if (const auto warning = pDS_About->Find<Element>(L"RestartWarning")) {
+    if (const auto warning = pDS_About->RestartWarning) {
         warning->Set_Visibility(Visibility::Collapsed);
     }
     // The pieces are joined as a person writes them: one mark after the heading, a space between
@@ -631,7 +627,7 @@ void MainPage::Firmware_Upgrade_Result(std::int32_t status) {
     if (CancelUpgrade) CancelUpgrade->Set_Visibility(Visibility::Visible);
     // Nothing runs any more: no stage claims to be under way, and the status bar, which the
     // upgrade view held still for the run, is the operator's again without leaving the page.
-    if (const auto stage = pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus")) stage->Set_Text(L"");
+    if (const auto stage = pDS_About->firmwareUpgradeStatus) stage->Set_Text(L"");
     for (const std::shared_ptr<Element>& element :
          std::initializer_list<std::shared_ptr<Element>>{Status_Login, Alarm1, Alarm2, Alarm3, Alarm4}) {
         Set_Enabled(element, true);
@@ -644,12 +640,11 @@ void MainPage::Upgrade_Progress() {
     if (Upgrade && Upgrade->Get_Is_Enabled()) return;
     const int progress = upgradeProgress.load();
     if (pDS_About) {
-        if (const auto label = pDS_About->Find<TextBlock>(L"percentageLabel")) {
+        if (const auto label = pDS_About->percentageLabel) {
             label->Set_Text(std::to_wstring(progress) + L"%");
         }
-        if (const auto bar = pDS_About->Find<Range_Base>(L"firmwareUpgradeProgress"))
-            bar->Set_Value(progress);
-        if (const auto stage = pDS_About->Find<TextBlock>(L"firmwareUpgradeStatus"); stage && progress >= 0) {
+        if (const auto bar = pDS_About->firmwareUpgradeProgress) bar->Set_Value(progress);
+        if (const auto stage = pDS_About->firmwareUpgradeStatus; stage && progress >= 0) {
             for (const Upgrade_Stage& row : Upgrade_Stages) {
                 if (progress >= row.from) {
                     stage->Set_Text(row.text);

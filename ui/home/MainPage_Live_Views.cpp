@@ -26,8 +26,8 @@ std::atomic<int> g_timeAxisTicks{0};
 // While the graph scrolls the labels move every tenth tick (400 ms).
 constexpr int Scrolling_Label_Ticks = 9;
 
-Graph* Graph_Of(const MainPage& page) { return dynamic_cast<Graph*>(page.pGraph.get()); }
-Statistics* Statistics_Of(const MainPage& page) { return dynamic_cast<Statistics*>(page.pStatistics.get()); }
+Graph* Graph_Of(const MainPage& page) { return page.pGraph.get(); }
+Statistics* Statistics_Of(const MainPage& page) { return page.pStatistics.get(); }
 
 float Float_Of(const std::wstring& text) { return static_cast<float>(std::wcstod(text.c_str(), nullptr)); }
 

@@ -344,6 +344,9 @@ protected:
                       "  <StackPanel x:Name=\"LayoutRoot\"><Button x:Name=\"RescaleGraph\" Content=\"" +
                       scale_text + "\"/>" + labels + "</StackPanel>\n</UserControl>\n"),
                   S_OK);
+        // The markup holds part of the page: the elements it has are bound, as the home page
+        // reaches them.
+        (void)graph->InitializeComponent();
         page->pGraph = graph;
     }
 

@@ -34,7 +34,6 @@ using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Visible;
 using platform::xaml::Element;
-using platform::xaml::Items_Control;
 using platform::xaml::ListBox;
 using platform::xaml::PasswordBox;
 using platform::xaml::Path;
@@ -72,10 +71,6 @@ void Clear(const std::shared_ptr<PasswordBox>& box) {
 }
 bool Length_Fits(const std::wstring& text) {
     return text.size() >= Password_Length_Min && text.size() <= Password_Length_Max;
-}
-
-UserManagement* Users_Page(const MainPage& page) {
-    return dynamic_cast<UserManagement*>(page.pUserManagement.get());
 }
 
 // The sub-page opened as every page opens (made, named, shown and given the content area).
@@ -121,8 +116,8 @@ void Send_Credential(const Queue_Handle& queue, const std::wstring& text) {
 }
 
 // A row past either end of the list brings nothing into view.
-void Scroll_Into_View(const std::shared_ptr<Items_Control>& list, int row) {
-    if (auto* box = dynamic_cast<ListBox*>(list.get())) (void)box->Scroll_Into_View(row);
+void Scroll_Into_View(const std::shared_ptr<ListBox>& list, int row) {
+    if (list) (void)list->Scroll_Into_View(row);
 }
 
 }  // namespace
@@ -286,7 +281,7 @@ HRESULT MainPage::Logout_Click(Element* sender, Routed_Event_Args* args) {
     if (Login_Username) Login_Username->Set_Text(L"");
     Clear(Login_Password);
     // The next user never finds the rows or the account an administrator chose.
-    if (UserManagement* users = Users_Page(*this)) {
+    if (UserManagement* users = pUserManagement.get()) {
         if (users->multiUserSelect) users->multiUserSelect->Set_Is_Checked(false);
         (void)users->multiUserSelect_Click(nullptr, nullptr);
         users->Clear_Selected_User();
@@ -378,12 +373,13 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
     Show(SubmitCancelToolbar);
     if (Open_Sub_Page(*this, pUserManagement, L"UserMgt")) {
         pUserManagement->Set_Name(L"UserMgt");
-        if (Part_Of(pUserManagement, L"UserList")) {
-            Collapse(Part_Of(pUserManagement, L"UserListGrid"));
-            Show(Part_Of(pUserManagement, L"ChangePasswordGrid"));
+        const ::UserManagement& users = *pUserManagement;
+        if (users.UserList) {
+            Collapse(users.UserListGrid);
+            Show(users.ChangePasswordGrid);
         }
-        for (const wchar_t* box : {L"OldPassword", L"NewChangePassword", L"ConfirmChangePassword"}) {
-            Clear(Part_Of<PasswordBox>(pUserManagement, box));
+        for (const auto& box : {users.OldPassword, users.NewChangePassword, users.ConfirmChangePassword}) {
+            Clear(box);
         }
     }
     Collapse(Home_LoginOptions);
@@ -392,7 +388,7 @@ HRESULT MainPage::ChangePassword_Click(Element* sender, Routed_Event_Args* args)
 }
 
 HRESULT MainPage::Submit_Click(Element* sender, Routed_Event_Args* args) {
-    if (UserManagement* users = Users_Page(*this)) {
+    if (UserManagement* users = pUserManagement.get()) {
         const std::wstring old_password = Password_Of(users->OldPassword);
         const std::wstring password = Password_Of(users->NewChangePassword);
         const std::wstring confirm = Password_Of(users->ConfirmChangePassword);
@@ -434,7 +430,7 @@ HRESULT MainPage::CancelChange_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::ChangePasswordHelp_Click(Element* sender, Routed_Event_Args* args) {
-    if (UserManagement* users = Users_Page(*this)) {
+    if (UserManagement* users = pUserManagement.get()) {
         users->Hide_Help_Screens();
         Show(users->HelpScreen);
         Show(users->HelpScreen_changePassword);
@@ -464,7 +460,7 @@ HRESULT MainPage::User_Add_Click(Element* sender, Routed_Event_Args* args) {
     Show(Save);
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
-    if (UserManagement* users = Users_Page(*this)) {
+    if (UserManagement* users = pUserManagement.get()) {
         (void)users->Clear_New_User_Fields();
         users->Hide_Help_Screens();
         Show(users->HelpScreen_AddUser);
@@ -482,7 +478,7 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
     if (Cancel) Cancel->Set_Tag(Message_Text(L"HOME_TBI_114"));
     if (SaveApplyText) SaveApplyText->Set_Text(L"");
     saveApplyContext = Context_User_Password;
-    if (UserManagement* users = Users_Page(*this)) {
+    if (UserManagement* users = pUserManagement.get()) {
         users->Hide_Help_Screens();
         Show(users->HelpScreen_ChanePassAdmin);
         for (const auto& box : {users->OldPassword, users->NewChangePassword, users->ConfirmChangePassword})
@@ -495,15 +491,15 @@ HRESULT MainPage::User_ChangePassword_Click(Element* sender, Routed_Event_Args* 
 
 HRESULT MainPage::User_DeleteFiles_Click(Element* sender, Routed_Event_Args* args) {
     Show(DeleteCancelToolbar);
-    Enable(Part_Of(pUserManagement, L"multiUserSelect"), false);
-    Enable(Part_Of(pUserManagement, L"UserList"), false);
+    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), false);
+    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15212"));
     deleteContext = Delete_User_Files;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args) {
-    UserManagement* users = Users_Page(*this);
+    UserManagement* users = pUserManagement.get();
     if (users != nullptr && UserData::Get_Checked_Count() == 1) {
         const std::wstring logged_in = Status_Login ? Status_Login->Get_Content() : std::wstring();
         const auto rows = users->UserList ? users->UserList->Get_Items_Source() : nullptr;
@@ -519,29 +515,29 @@ HRESULT MainPage::User_DeleteUser_Click(Element* sender, Routed_Event_Args* args
         }
     }
     Show(DeleteCancelToolbar);
-    Enable(Part_Of(pUserManagement, L"multiUserSelect"), false);
-    Enable(Part_Of(pUserManagement, L"UserList"), false);
+    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), false);
+    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), false);
     if (DeleteText) DeleteText->Set_Text(Message_Text(L"15065"));
     deleteContext = Delete_Users;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_Help_Click(Element* sender, Routed_Event_Args* args) {
-    Show(Part_Of(pUserManagement, L"HelpScreen"));
+    Show(Part_Of(pUserManagement, &::UserManagement::HelpScreen));
     Show(BackToolbar);
     helpContext = Help_User_List;
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollUp_Click(Element* sender, Routed_Event_Args* args) {
-    const auto list = Part_Of<Items_Control>(pUserManagement, L"UserList");
+    const auto list = Part_Of(pUserManagement, &::UserManagement::UserList);
     const int n = list ? static_cast<int>(list->Item_Count()) : 0;
     if (n > Users_In_View) Scroll_Into_View(list, Step_User_List_Scroll(userListScroll, n, false));
     return Handler_Result(sender, args);
 }
 
 HRESULT MainPage::User_ScrollDown_Click(Element* sender, Routed_Event_Args* args) {
-    const auto list = Part_Of<Items_Control>(pUserManagement, L"UserList");
+    const auto list = Part_Of(pUserManagement, &::UserManagement::UserList);
     const int n = list ? static_cast<int>(list->Item_Count()) : 0;
     if (n > Users_In_View) Scroll_Into_View(list, Step_User_List_Scroll(userListScroll, n, true));
     return Handler_Result(sender, args);
@@ -577,7 +573,7 @@ void MainPage::Delete_Checked_Users() {
     if (!positions.empty()) (void)Configuration_Setting_Mapper::get_Instance()->User_Delete(positions);
     for (auto at = rows.rbegin(); at != rows.rend(); ++at) (void)(*m_pUserCollection)->Remove_At(*at);
     UserData::Set_Checked_Count(0);
-    if (UserManagement* users = Users_Page(*this); users != nullptr && users->multiUserSelect) {
+    if (UserManagement* users = pUserManagement.get(); users != nullptr && users->multiUserSelect) {
         users->multiUserSelect->Set_Is_Checked(false);
     }
     const bool scroll = (*m_pUserCollection)->Size() > static_cast<std::size_t>(Users_In_View);
@@ -588,7 +584,7 @@ void MainPage::Delete_Checked_Users() {
 }
 
 void MainPage::Delete_Checked_User_Files() {
-    if (UserManagement* users = Users_Page(*this)) (void)users->Delete_Config_Files(L"");
+    if (UserManagement* users = pUserManagement.get()) (void)users->Delete_Config_Files(L"");
 }
 
 // ---- Status bar, pop-ups, filters and the home help ------------------------------------------------

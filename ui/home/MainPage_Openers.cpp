@@ -37,11 +37,15 @@ using home_steps::Visible;
 using platform::xaml::Element;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::Scroll_To_Vertical_Offset;
-using platform::xaml::ToggleButton;
 using platform::xaml::UserControl;
 using platform::xaml::Visibility;
 
 namespace {
+
+// The language page's button of the clock's format (MainPage::timeFormat: 0 twelve hours).
+std::shared_ptr<platform::xaml::RadioButton> DeviceSettings_Language::*Time_Format_Button(int format) {
+    return format == 0 ? &DeviceSettings_Language::TimeFormat_12 : &DeviceSettings_Language::TimeFormat_24;
+}
 
 // A tab's page leaves: taken out of the content area and let go.
 template <class Sub_Page>
@@ -116,7 +120,7 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     Show(AlarmSettingsToolbar);
     if (!Prepare_Page(*this, pAlarmSettings)) return Handler_Result(sender, args);
     if (!m_pAlarmCollection) m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
-    if (const auto all = Part_Of<ToggleButton>(pAlarmSettings, L"SelectAllAlarm")) all->Set_Is_Checked(false);
+    if (const auto all = pAlarmSettings->SelectAllAlarm) all->Set_Is_Checked(false);
     if (!m_pAlarmData) {
         auto context = std::make_shared<::AlarmSetting>();
         (void)context->Initialize(L"", L"", L"", L"", L"", true, true, true, false, L"", L"", L"", L"");
@@ -124,7 +128,7 @@ HRESULT MainPage::AlarmSetting_Click(Element* sender, Routed_Event_Args* args) {
     }
     if (auto* row = dynamic_cast<::AlarmSetting*>(m_pAlarmData.get()))
         (void)row->SetCollection(m_pAlarmCollection->Get_Collection());
-    if (const auto list = Part_Of(pAlarmSettings, L"Alarms")) list->Set_Data_Context(m_pAlarmData);
+    if (const auto list = pAlarmSettings->Alarms) list->Set_Data_Context(m_pAlarmData);
     return Handler_Result(sender, args);
 }
 
@@ -143,7 +147,7 @@ HRESULT MainPage::DataSessionSetting_Click(Element* sender, Routed_Event_Args* a
         (void)pDataSessionSettings->Go_To_State(Theme_State(*this));
     }
     // A kept page shows the rates chosen before; the channels in use may have changed since.
-    if (auto* session = dynamic_cast<Data_Session_Page*>(pDataSessionSettings.get())) {
+    if (Data_Session_Page* session = pDataSessionSettings.get()) {
         (void)session->SetSamplingList();
         (void)session->SetLoggingList();
     }
@@ -167,8 +171,7 @@ HRESULT MainPage::DeviceSetting_Click(Element* sender, Routed_Event_Args* args) 
         Collapse(DeviceSettings_UserManagement);
     }
     Language_Load_Parameters();
-    if (const auto twelve =
-            Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
+    if (const auto twelve = Part_Of(pDS_Language, Time_Format_Button(timeFormat.load())))
         twelve->Set_Is_Checked(true);
     (void)DeviceSettings_Language_Checked(nullptr, nullptr);
     return Handler_Result(sender, args);
@@ -183,20 +186,21 @@ HRESULT MainPage::DeviceSettings_Language_Checked(Element* sender, Routed_Event_
     const int mode = logMode.load();
     if (mode == Log_Logging || mode == Log_Free_Running) {
         const bool free = mode == Log_Free_Running;
-        for (const wchar_t* name : {L"Language", L"Day", L"Month", L"Year", L"TimeFormat_12",
-                                    L"TimeFormat_24", L"Time_Hour", L"Time_Minute", L"AM_PM_Selector"}) {
-            Enable(Part_Of(pDS_Language, name), free);
+        const auto& language = *pDS_Language;
+        for (const std::shared_ptr<Element>& field : std::initializer_list<std::shared_ptr<Element>>{
+                 language.Language, language.Day, language.Month, language.Year, language.TimeFormat_12,
+                 language.TimeFormat_24, language.Time_Hour, language.Time_Minute, language.AM_PM_Selector}) {
+            Enable(field, free);
         }
         if (free) {
-            Collapse(Part_Of(pDS_Language, L"LoggingModeText"));
+            Collapse(language.LoggingModeText);
             Show(DeviceSettings_Save);
         } else {
-            Show(Part_Of(pDS_Language, L"LoggingModeText"));
+            Show(language.LoggingModeText);
         }
     }
     Language_Load_Parameters();
-    if (const auto format =
-            Part_Of<ToggleButton>(pDS_Language, timeFormat.load() == 0 ? L"TimeFormat_12" : L"TimeFormat_24"))
+    if (const auto format = Part_Of(pDS_Language, Time_Format_Button(timeFormat.load())))
         format->Set_Is_Checked(true);
     Enable(DeviceSettings_Save, false);
     deviceSettingsTab = Tab_Language;
@@ -265,7 +269,7 @@ HRESULT MainPage::DeviceSettings_Diagnostics_Checked(Element* sender, Routed_Eve
         Reset_Popups();
         const int mode = logMode.load();
         if (mode == Log_Logging || mode == Log_Free_Running)
-            Enable(Part_Of(pDS_Diagnostic, L"Diagnostic"), mode == Log_Free_Running);
+            Enable(pDS_Diagnostic->Diagnostic, mode == Log_Free_Running);
     }
     deviceSettingsTab = Tab_Diagnostics;
     return Handler_Result(sender, args);
@@ -278,8 +282,8 @@ HRESULT MainPage::DeviceSettings_Diagnostics_Unchecked(Element* sender, Routed_E
 
 HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Args* args) {
     if (Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) {
-        Collapse(Part_Of(pDS_About, L"grid1"));
-        Show(Part_Of(pDS_About, L"grid"));
+        Collapse(pDS_About->grid1);
+        Show(pDS_About->grid);
     }
     Show(DeviceSettings_Help);
     if (Visible(Home_HelpOptions)) Collapse(Home_HelpOptions);
@@ -289,7 +293,7 @@ HRESULT MainPage::DeviceSettings_About_Checked(Element* sender, Routed_Event_Arg
 
 HRESULT MainPage::DeviceSettings_About_Unchecked(Element* sender, Routed_Event_Args* args) {
     if (Among(homeContentChildren, pDS_About)) {
-        Collapse(Part_Of(pDS_About, L"grid"));
+        Collapse(pDS_About->grid);
         Show(DeviceSettings_Help);
         Close_Tab_Page(*this, pDS_About);
     }
@@ -307,7 +311,7 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     // ones, none checked.
     (void)Load_User_List();
     UserData::Set_Checked_Count(0);
-    if (const auto all = Part_Of<ToggleButton>(pUserManagement, L"multiUserSelect"))
+    if (const auto all = Part_Of(pUserManagement, &::UserManagement::multiUserSelect))
         all->Set_Is_Checked(false);
     (void)Signal_Home_Event(Slot_User_Select);
     if (!m_pUserContext) {
@@ -317,7 +321,8 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
     }
     if (auto* row = dynamic_cast<UserData*>(m_pUserContext.get()))
         (void)row->SetCollection(m_pUserCollection->Get_Collection());
-    if (const auto list = Part_Of(pUserManagement, L"UserList")) list->Set_Data_Context(m_pUserContext);
+    if (const auto list = Part_Of(pUserManagement, &::UserManagement::UserList))
+        list->Set_Data_Context(m_pUserContext);
     const bool scroll = (*m_pUserCollection)->Size() > 5;
     for (const auto& button : {User_ScrollUp, User_ScrollDown}) {
         if (scroll) {
@@ -326,10 +331,10 @@ HRESULT MainPage::DeviceSettings_UserManagement_Checked(Element* sender, Routed_
             Collapse(button);
         }
     }
-    Collapse(Part_Of(pUserManagement, L"ChangePasswordGrid"));
-    Show(Part_Of(pUserManagement, L"UserListGrid"));
-    Enable(Part_Of(pUserManagement, L"multiUserSelect"), true);
-    Enable(Part_Of(pUserManagement, L"UserList"), true);
+    Collapse(Part_Of(pUserManagement, &::UserManagement::ChangePasswordGrid));
+    Show(Part_Of(pUserManagement, &::UserManagement::UserListGrid));
+    Enable(Part_Of(pUserManagement, &::UserManagement::multiUserSelect), true);
+    Enable(Part_Of(pUserManagement, &::UserManagement::UserList), true);
     Enable(ChangePassword, false);
     return Handler_Result(sender, args);
 }
@@ -391,9 +396,9 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             (void)Reset_Main_Page();
             break;
         case 10:
-            Collapse_Help(Part_Of(pDS_About, L"HelpScreen"), true);
-            Collapse_All(
-                {Part_Of(pDS_About, L"HelpScreen_About"), Part_Of(pDS_About, L"HelpScreen_FirmwareUpgrade")});
+            Collapse_Help(Part_Of(pDS_About, &::DeviceSettings_About::HelpScreen), true);
+            Collapse_All({Part_Of(pDS_About, &::DeviceSettings_About::HelpScreen_About),
+                          Part_Of(pDS_About, &::DeviceSettings_About::HelpScreen_FirmwareUpgrade)});
             break;
         case 23:
             // The about page opened from the help options: Back leaves it altogether.
@@ -422,7 +427,7 @@ HRESULT MainPage::Back_Click(Element* sender, Routed_Event_Args* args) {
             Collapse_Help(Home_HelpScreen, true);
             break;
         }
-        case 29: Collapse_Help(Part_Of(pReviewModeDispCh, L"HelpScreen"), true); break;
+        case 29: Collapse_Help(Part_Of(pReviewModeDispCh, &::ReviewModeDispCh::HelpScreen), true); break;
         default: {
             closed = false;
             for (const Help_Row& row : Page_Helps) {

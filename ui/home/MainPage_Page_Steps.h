@@ -147,7 +147,7 @@ inline constexpr int First_Digital_Slot = 16;
 inline void Tell(MainPage& page, const wchar_t* id) { (void)page.Show_Info_Message(Message_Text(id)); }
 
 // The row of channel tiles at the foot of the live view.
-inline std::shared_ptr<Element> Channel_Tiles(MainPage& page) { return page.Find<Element>(L"Home_Tiles"); }
+inline std::shared_ptr<Element> Channel_Tiles(const MainPage& page) { return page.Home_Tiles; }
 
 // A page that opens owns the content area: the home page's pop-ups close (at most one is open,
 // and none stays over a page) and its live view goes, tiles, graph and statistics alike, so that

@@ -22,7 +22,6 @@ using home_steps::Tab_Display;
 using home_steps::Tab_Language;
 using home_steps::Tab_Screen_Options;
 using home_steps::Visible;
-using platform::xaml::CheckBox;
 using platform::xaml::Element;
 using platform::xaml::Visibility;
 
@@ -106,7 +105,7 @@ void Close_Input_Pages(MainPage& page) {
 
 void Close_Display_Select(MainPage& page) {
     if (!page.pDisplayChannelSelect) return;
-    if (const auto help = page.pDisplayChannelSelect->Find<Element>(L"HelpScreen")) {
+    if (const auto help = page.pDisplayChannelSelect->HelpScreen) {
         Collapse(help);
         Collapse(page.ChannelListToolbar);
     }
@@ -129,7 +128,7 @@ void Close_Setup_Pages(MainPage& page) {
     if (Visible(page.ThresholdListToolbar)) {
         Collapse(page.ThresholdListToolbar);
         Remove(page.homeContentChildren, page.pTS_ThresholdList);
-        if (page.pTS_ThresholdList) Collapse(page.pTS_ThresholdList->Find<Element>(L"HelpScreen"));
+        if (page.pTS_ThresholdList) Collapse(page.pTS_ThresholdList->HelpScreen);
         Close_Trigger_Page(page);
     }
     if (page.pDisplayChannelSelect) {
@@ -169,9 +168,9 @@ void Close_Other_Pages(MainPage& page) {
     if (Visible(page.ReviewModeToolbar)) (void)page.StoredFilesBack_Click(nullptr, nullptr);
     if (page.pUserManagement) {
         page.pUserManagement->Set_Visibility(Visibility::Collapsed);
-        Collapse(page.pUserManagement->Find<Element>(L"HelpScreen"));
+        Collapse(page.pUserManagement->HelpScreen);
         Collapse(page.UserToolbar);
-        if (const auto all = page.pUserManagement->Find<CheckBox>(L"multiUserSelect")) {
+        if (const auto all = page.pUserManagement->multiUserSelect) {
             // Unchecking the box unchecks every user row through the page's own handler.
             all->Set_Is_Checked(false);
         }
@@ -240,7 +239,7 @@ int MainPage::Close_Device_Settings() {
     switch (deviceSettingsTab.load()) {
         case Tab_About:
             if (Among(homeContentChildren, pDS_About)) {
-                Collapse(pDS_About->Find<Element>(L"grid"));
+                Collapse(pDS_About->grid);
                 Remove_And_Release(homeContentChildren, pDS_About);
             }
             break;

@@ -9,12 +9,10 @@
 #include "platform/power/Power.h"
 #include "ui/core/Configuration_Setting_Mapper.h"
 #include "ui/core/Message_Texts.h"
-#include "ui/device/UserManagement.h"
 #include "ui/home/Home_Events.h"
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Page_Steps.h"
-#include "ui/review/Graph.h"
-#include "ui/setup/AddAlarm.h"
+#include "ui/home/MainPage_Sub_Pages.h"
 #include "ui/setup/Alarm_Page_Interfaces.h"
 #include "ui/setup/Trigger_Page_Interfaces.h"
 
@@ -43,14 +41,14 @@ using home_steps::Show;
 using home_steps::Tell;
 using home_steps::Users_Per_Screen;
 using home_steps::Visible;
+using platform::xaml::CheckBox;
+using platform::xaml::ComboBox;
 using platform::xaml::Element;
 using platform::xaml::Items_Control;
 using platform::xaml::PasswordBox;
 using platform::xaml::Property_Bag;
 using platform::xaml::Routed_Event_Args;
 using platform::xaml::TextBox;
-using platform::xaml::ToggleButton;
-using platform::xaml::UserControl;
 
 namespace {
 
@@ -88,21 +86,23 @@ std::wstring Users_Full_Text() {
 }
 
 // The text an element of a page holds: a text box's or password box's text, a list's chosen
-// entry; empty when the element is missing.
-std::wstring Text_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    const auto element = Part_Of(page, name);
-    if (const auto* box = dynamic_cast<const PasswordBox*>(element.get())) return box->Get_Password();
-    if (const auto* box = dynamic_cast<const TextBox*>(element.get())) return box->Get_Text();
-    if (auto* list = dynamic_cast<Items_Control*>(element.get())) {
-        const int at = list->Get_Selected_Index();
-        return at < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(at));
-    }
-    return {};
+// entry; empty when the element (or its page) is missing.
+std::wstring Text_Of(const PasswordBox* box) { return box ? box->Get_Password() : std::wstring(); }
+std::wstring Text_Of(const TextBox* box) { return box ? box->Get_Text() : std::wstring(); }
+std::wstring Text_Of(const Items_Control* list) {
+    const int at = list ? list->Get_Selected_Index() : -1;
+    return at < 0 ? std::wstring() : list->Get_Item_Text(static_cast<std::size_t>(at));
 }
 
-int Selected_Index(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    const auto list = Part_Of<Items_Control>(page, name);
-    return list ? list->Get_Selected_Index() : -1;
+template <class Sub_Page, class Part>
+std::wstring Text_Of(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<Part> Sub_Page::*part) {
+    return Text_Of(Part_Of(page, part).get());
+}
+
+template <class Sub_Page, class List>
+int Selected_Index(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<List> Sub_Page::*list) {
+    const auto bound = Part_Of(page, list);
+    return bound ? bound->Get_Selected_Index() : -1;
 }
 
 // The platform's text-to-number conversion: the text's leading number, 0 without one.
@@ -126,8 +126,8 @@ void Show_Or_Collapse(const std::shared_ptr<Element>& element, bool shown) {
 void Users_Page_Back_To_List(MainPage& page) {
     if (!page.pUserManagement) return;
     (void)page.pUserManagement->Go_To_State(L"Users");
-    Collapse(Part_Of(page.pUserManagement, L"HelpScreen"));
-    Show(Part_Of(page.pUserManagement, L"HelpScreen_userList"));
+    Collapse(page.pUserManagement->HelpScreen);
+    Show(page.pUserManagement->HelpScreen_userList);
 }
 
 // A message by ID in the information pop-up.
@@ -146,13 +146,13 @@ bool Save_New_User(MainPage& page) {
         (void)context->Initialize(L"", L"", L"");
         (void)context->SetCollection(page.m_pUserCollection->Get_Collection());
         page.m_pUserContext = context;
-        if (const auto list = Part_Of(page.pUserManagement, L"UserList"))
+        if (const auto list = Part_Of(page.pUserManagement, &::UserManagement::UserList))
             list->Set_Data_Context(page.m_pUserContext);
     }
-    const std::wstring user = Text_Of(page.pUserManagement, L"UserName");
-    const int role = Selected_Index(page.pUserManagement, L"RoleList");
-    const std::wstring password = Text_Of(page.pUserManagement, L"Password");
-    const std::wstring confirm = Text_Of(page.pUserManagement, L"ConfirmPassword");
+    const std::wstring user = Text_Of(page.pUserManagement, &::UserManagement::UserName);
+    const int role = Selected_Index(page.pUserManagement, &::UserManagement::RoleList);
+    const std::wstring password = Text_Of(page.pUserManagement, &::UserManagement::Password);
+    const std::wstring confirm = Text_Of(page.pUserManagement, &::UserManagement::ConfirmPassword);
     const bool user_fits = Length_In(user, 4, 10);
     const bool password_fits = Length_In(password, 4, 10);
     if (user.empty()) return Tell(page, L"15054"), false;
@@ -178,8 +178,8 @@ bool Save_New_User(MainPage& page) {
     Show_Or_Collapse(page.User_ScrollDown, scroll);
     if (page.pUserManagement) {
         (void)page.pUserManagement->Go_To_State(L"Users");
-        Collapse(Part_Of(page.pUserManagement, L"HelpScreen"));
-        Show(Part_Of(page.pUserManagement, L"HelpScreen_userList"));
+        Collapse(page.pUserManagement->HelpScreen);
+        Show(page.pUserManagement->HelpScreen_userList);
     }
     return true;
 }
@@ -195,10 +195,11 @@ struct Range_Check {
 
 bool Save_Threshold(MainPage& page) {
     const auto& form = page.pTS_AddThreshold;
-    const auto channel_list = Part_Of<Items_Control>(form, L"ThresholdChannelSelect");
+    using Form = TriggerSettings_AddThreshold;
+    const auto channel_list = Part_Of(form, &Form::ThresholdChannelSelect);
     if (!channel_list || channel_list->Item_Count() == 0) return Tell(page, L"15084"), false;
     const int index = channel_list->Get_Selected_Index();
-    const std::wstring name = Text_Of(form, L"ThresholdChannelSelect");
+    const std::wstring name = Text_Of(channel_list.get());
     const bool start = page.isStartThresholdList.load() == 1;
     auto& rows = start ? page.m_pStartThresholdCollection : page.m_pStopThresholdCollection;
     auto& context = start ? page.m_pStartThresholdContext : page.m_pStopThresholdContext;
@@ -215,15 +216,15 @@ bool Save_Threshold(MainPage& page) {
     std::wstring number;
     if (!name.empty() && index != page.Get_Channel_Count() && channel)
         number = channel->Get_Text(L"ChannenlNum");
-    std::wstring detection = Text_Of(form, L"ThresholdType");
+    std::wstring detection = Text_Of(form, &Form::ThresholdType);
     if (channel && channel->Get_Text(L"InputType") == L"Digital") detection = L"-----";
-    page.visibilityScratch = Visible(Part_Of(form, L"LowerThreshold")) ? 1 : 0;
-    page.visibilityScratch2 = Visible(Part_Of(form, L"UpperThreshold")) ? 1 : 0;
+    page.visibilityScratch = Visible(Part_Of(form, &Form::LowerThreshold)) ? 1 : 0;
+    page.visibilityScratch2 = Visible(Part_Of(form, &Form::UpperThreshold)) ? 1 : 0;
     const Range_Check range{channel};
     std::wstring value;
     if (detection == L"Window In" || detection == L"Window Out") {
-        const std::wstring lower = Text_Of(form, L"txtLowerThreshold");
-        const std::wstring upper = Text_Of(form, L"txtUpperThreshold");
+        const std::wstring lower = Text_Of(form, &Form::txtLowerThreshold);
+        const std::wstring upper = Text_Of(form, &Form::txtUpperThreshold);
         if (page.visibilityScratch == 1 && page.visibilityScratch2 == 1) {
             if (lower.empty() || upper.empty()) return Tell(page, L"15133"), false;
             if (Is_Dash(lower) || Is_Dash(upper)) return Tell(page, L"15132"), false;
@@ -234,7 +235,7 @@ bool Save_Threshold(MainPage& page) {
         value = lower + L"-" + upper;
     } else {
         const bool high = detection == L"High";
-        value = Text_Of(form, high ? L"txtUpperThreshold" : L"txtLowerThreshold");
+        value = Text_Of(form, high ? &Form::txtUpperThreshold : &Form::txtLowerThreshold);
         if ((high ? page.visibilityScratch2 : page.visibilityScratch) == 1) {
             if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;
             if (range.outside(Number(value))) return Tell(page, L"15136"), false;
@@ -261,7 +262,8 @@ bool Save_Threshold(MainPage& page) {
             (void)made->Initialize(L"", L"", L"", L"");
             (void)made->SetCollection(rows->Get_Collection());
             context = made;
-            if (const auto list = Part_Of(page.pTS_ThresholdList, L"ThresholdList"))
+            if (const auto list =
+                    Part_Of(page.pTS_ThresholdList, &::TriggerSettings_ThresholdList::ThresholdList))
                 list->Set_Data_Context(context);
             Threshold::IsStartThreshold(start);
         }
@@ -280,24 +282,23 @@ bool Save_Threshold(MainPage& page) {
 
 // The output the alarm editor's choice names ("None", "1" to "4"); the edit reads it back from the
 // list's row.
-std::wstring Alarm_Output_Of(const std::shared_ptr<UserControl>& form) {
-    const auto* editor = dynamic_cast<const Alarm_Editor_Page*>(form.get());
-    return editor ? editor->Get_Alarm_Output() : std::wstring();
+std::wstring Alarm_Output_Of(const std::shared_ptr<AddAlarm>& form) {
+    return form ? form->Get_Alarm_Output() : std::wstring();
 }
 
 bool Save_Alarm(MainPage& page) {
     const auto& form = page.pAddAlarm;
-    const auto channel_list = Part_Of<Items_Control>(form, L"ChannelListAlarm");
+    const auto channel_list = Part_Of(form, &::AddAlarm::ChannelListAlarm);
     if (!channel_list || channel_list->Item_Count() < 1) return Tell(page, L"15084"), false;
     const int index = channel_list->Get_Selected_Index();
-    const std::wstring name = Text_Of(form, L"ChannelListAlarm");
+    const std::wstring name = Text_Of(channel_list.get());
     std::shared_ptr<Property_Bag> channel;
     if (index >= 0 && page.m_pChannelCollection &&
         index < static_cast<int>((*page.m_pChannelCollection)->Size()))
         channel = (*page.m_pChannelCollection)->Get(static_cast<std::size_t>(index));
     const std::wstring number = channel ? channel->Get_Text(L"ChannenlNum") : std::wstring();
     // The detection by the list's position: the list shows "Hoch" in German for the row's "High".
-    const int kind = Selected_Index(form, L"AlarmType");
+    const int kind = Selected_Index(form, &::AddAlarm::AlarmType);
     const std::wstring detection =
         kind >= 0 && static_cast<std::size_t>(kind) < std::size(Alarm_Detection_Texts)
             ? Alarm_Detection_Texts[static_cast<std::size_t>(kind)]
@@ -305,8 +306,8 @@ bool Save_Alarm(MainPage& page) {
     const Range_Check range{channel};
     std::wstring value;
     if (detection == L"Window In" || detection == L"Window Out") {
-        const std::wstring low = Text_Of(form, L"AlarmLowThreshold");
-        const std::wstring high = Text_Of(form, L"AlarmHighThreshold");
+        const std::wstring low = Text_Of(form, &::AddAlarm::AlarmLowThreshold);
+        const std::wstring high = Text_Of(form, &::AddAlarm::AlarmHighThreshold);
         if (Is_Dash(low) || Is_Dash(high)) return Tell(page, L"15132"), false;
         if (low.empty() || high.empty()) return Tell(page, L"15133"), false;
         if (Number(low) >= Number(high)) return Tell(page, L"15137"), false;
@@ -314,29 +315,30 @@ bool Save_Alarm(MainPage& page) {
             return Tell(page, L"15136"), false;
         value = Alarm_Window_Text(low, high);
     } else if (detection == L"High" || detection == L"Low") {
-        value = Text_Of(form, detection == L"High" ? L"AlarmHighThreshold" : L"AlarmLowThreshold");
+        value = Text_Of(
+            form, detection == L"High" ? &::AddAlarm::AlarmHighThreshold : &::AddAlarm::AlarmLowThreshold);
         if (value.empty() || Is_Dash(value)) return Tell(page, L"15132"), false;
         if (range.outside(Number(value))) return Tell(page, L"15136"), false;
     } else {
-        if (const auto hysteresis = Part_Of<TextBox>(form, L"AlarmHysteresis")) hysteresis->Set_Text(L"0");
+        if (const auto hysteresis = Part_Of(form, &::AddAlarm::AlarmHysteresis)) hysteresis->Set_Text(L"0");
         value = L"N/A";
     }
-    const std::wstring hysteresis = Text_Of(form, L"AlarmHysteresis");
+    const std::wstring hysteresis = Text_Of(form, &::AddAlarm::AlarmHysteresis);
     if (hysteresis.empty()) return Tell(page, L"15134"), false;
     if (Number(hysteresis) < 0.0 || Number(hysteresis) > 20.0) return Tell(page, L"15135"), false;
-    const auto checked = [&](const wchar_t* box) {
-        const auto toggle = Part_Of<ToggleButton>(form, box);
+    const auto checked = [&](std::shared_ptr<CheckBox> AddAlarm::*box) {
+        const auto toggle = Part_Of(form, box);
         return toggle && toggle->Get_Is_Checked();
     };
-    const bool latched = checked(L"AlarmLatching");
+    const bool latched = checked(&::AddAlarm::AlarmLatching);
     if (!page.m_pAlarmCollection) page.m_pAlarmCollection = std::make_shared<Row_List<::AlarmSetting>>();
     auto& rows = *page.m_pAlarmCollection;
     const bool editing = page.isAlarmEdit.load() != 0;
     auto row = std::make_shared<::AlarmSetting>();
-    (void)row->Initialize(name, number, detection, value, hysteresis, checked(L"AlarmScreenshot"),
-                          checked(L"AlarmEmail"), checked(L"AlarmBuzzer"), latched, latched ? L"Y" : L"N",
-                          checked(L"AlarmSensorCheck") ? L"Y" : L"N", Alarm_Output_Of(form),
-                          editing ? L"" : L"Disabled");
+    (void)row->Initialize(name, number, detection, value, hysteresis, checked(&::AddAlarm::AlarmScreenshot),
+                          checked(&::AddAlarm::AlarmEmail), checked(&::AddAlarm::AlarmBuzzer), latched,
+                          latched ? L"Y" : L"N", checked(&::AddAlarm::AlarmSensorCheck) ? L"Y" : L"N",
+                          Alarm_Output_Of(form), editing ? L"" : L"Disabled");
     if (!editing) {
         int same = 0;
         for (std::size_t i = 0; i < rows->Size(); ++i) {
@@ -374,17 +376,20 @@ bool Save_Alarm(MainPage& page) {
 
 bool Save_Data_Session(MainPage& page) {
     const auto& form = page.pDataSessionSettings;
-    if (Selected_Index(form, L"FileNaming") == 1 && Text_Of(form, L"FileNameValue").empty())
+    if (Selected_Index(form, &::DataSessionSettings::FileNaming) == 1 &&
+        Text_Of(form, &::DataSessionSettings::FileNameValue).empty())
         return Tell(page, L"15201"), false;
-    const auto interval = [&](const wchar_t* list) {
+    const auto interval = [&](std::shared_ptr<ComboBox> DataSessionSettings::*list) {
         const int at = Selected_Index(form, list);
         return at >= 0 && at < static_cast<int>(page.sampleIntervalTable.size())
                    ? static_cast<int>(page.sampleIntervalTable[static_cast<std::size_t>(at)])
                    : -1;
     };
     // A list with nothing chosen changes no rate.
-    if (const int logging = interval(L"LoggingRate"); logging >= 0) (void)page.SetLoggingRate(logging);
-    if (const int sampling = interval(L"SamplingRate"); sampling >= 0) (void)page.SetSamplingRate(sampling);
+    if (const int logging = interval(&::DataSessionSettings::LoggingRate); logging >= 0)
+        (void)page.SetLoggingRate(logging);
+    if (const int sampling = interval(&::DataSessionSettings::SamplingRate); sampling >= 0)
+        (void)page.SetSamplingRate(sampling);
     page.Data_Session_Save_Parameters();
     Collapse(page.pDataSessionSettings);
     (void)page.Reset_Main_Page();
@@ -394,8 +399,8 @@ bool Save_Data_Session(MainPage& page) {
 }
 
 bool Save_Rename(MainPage& page) {
-    const std::wstring source = Text_Of(page.pStoredFiles, L"Source_Name");
-    std::wstring target = Text_Of(page.pStoredFiles, L"Target_Name");
+    const std::wstring source = Text_Of(page.pStoredFiles, &::StoredFiles::Source_Name);
+    std::wstring target = Text_Of(page.pStoredFiles, &::StoredFiles::Target_Name);
     if (target.empty()) return Tell(page, L"15201"), false;
     page.Rename_Stored_File(source, target);
     const int at = page.renameRowIndex.load();
@@ -404,9 +409,11 @@ bool Save_Rename(MainPage& page) {
         if (const auto row = (**rows)->Get(static_cast<std::size_t>(at)))
             (void)row->Set_Value(L"FileName", target);
     }
-    Collapse(Part_Of(page.pStoredFiles, L"Rename_Grid"));
-    Show(Part_Of(page.pStoredFiles, L"StoredList"));
-    Show(Part_Of(page.pStoredFiles, L"SelectAllStorageFiles"));
+    if (page.pStoredFiles) {
+        Collapse(page.pStoredFiles->Rename_Grid);
+        Show(page.pStoredFiles->StoredList);
+        Show(page.pStoredFiles->SelectAllStorageFiles);
+    }
     Show(page.StoredFilesToolbar);
     return true;
 }
@@ -417,8 +424,8 @@ void Toolbar_Tail(MainPage& page, const std::shared_ptr<Element>& restored) {
     Collapse(page.SaveApplyCancelToolbar);
     Show(restored);
     Show(page.Help);
-    Collapse(Part_Of(page.pGraph, L"RescaleValues"));
-    Collapse(Part_Of(page.pGraph, L"GraphRangeSelector"));
+    Collapse(Part_Of(page.pGraph, &::Graph::RescaleValues));
+    Collapse(Part_Of(page.pGraph, &::Graph::GraphRangeSelector));
 }
 
 }  // namespace
@@ -447,22 +454,21 @@ HRESULT MainPage::Save_Click(Element* sender, Routed_Event_Args* args) {
 namespace {
 
 bool Apply_Password(MainPage& page) {
-    const std::wstring password = Text_Of(page.pUserManagement, L"NewChangePassword");
-    const std::wstring confirm = Text_Of(page.pUserManagement, L"ConfirmChangePassword");
+    const std::wstring password = Text_Of(page.pUserManagement, &::UserManagement::NewChangePassword);
+    const std::wstring confirm = Text_Of(page.pUserManagement, &::UserManagement::ConfirmChangePassword);
     if (password.empty() || confirm.empty()) return Tell(page, L"15005"), false;
     if (!Length_In(password.substr(0, 20), 4, 10)) return Tell(page, L"15052"), false;
     if (password != confirm) return Tell(page, L"15058"), false;
     // The store is the users page's own: the user it holds as selected, without the old password
     // (the library lets a logged-in administrator reset another user's).
-    if (auto* users = dynamic_cast<UserManagement*>(page.pUserManagement.get()))
-        (void)users->Save_Updated_Password(1);
+    if (page.pUserManagement) (void)page.pUserManagement->Save_Updated_Password(1);
     Users_Page_Back_To_List(page);
     return true;
 }
 
 bool Apply_Triggers(MainPage& page) {
     // The page's own checks run before anything is stored; a refusal leaves the page as it is.
-    if (auto* triggers = dynamic_cast<Trigger_Settings_Page*>(page.pTriggerSettings.get())) {
+    if (Trigger_Settings_Page* triggers = page.pTriggerSettings.get()) {
         if (!triggers->Validate_Trigger_Settings()) {
             if (!triggers->Validation_Message().empty())
                 (void)page.Show_Info_Message(triggers->Validation_Message());
@@ -504,15 +510,14 @@ void Apply_Discard_Channel(MainPage& page) {
 void Close_Group_Editor(MainPage& page) {
     if (!Among(page.homeContentChildren, page.pDisplayChannelSelect)) return;
     (void)page.homeContentChildren.Remove(page.pDisplayChannelSelect);
-    if (auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get()))
-        editor->Free_Group_Selection();
+    if (page.pDisplayChannelSelect) page.pDisplayChannelSelect->Free_Group_Selection();
     page.pDisplayChannelSelect.reset();
 }
 
 // The editor's groups as the operator left them: the group shown is read off its boxes first.
 // False when the page is gone (nothing to take).
 bool Edited_Groups(MainPage& page, Group_Flags& flags, Group_Colours& colours, int& group) {
-    auto* editor = dynamic_cast<Display_Group_Page*>(page.pDisplayChannelSelect.get());
+    Display_Group_Page* editor = page.pDisplayChannelSelect.get();
     if (editor == nullptr) return false;
     (void)editor->calculateSelected();
     editor->Get_Current_Group(group);
@@ -565,8 +570,7 @@ bool Apply_Display_Groups(MainPage& page) {
         page.Home_GroupLabel->Set_Text(L"Group " + std::to_wstring(page.currentGroup.load() + 1));
     Close_Group_Editor(page);
     (void)page.Reset_Main_Page();
-    if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get()))
-        graph->m_ChannelCount = page.displayedChannelCount.load();
+    if (page.pGraph) page.pGraph->m_ChannelCount = page.displayedChannelCount.load();
     for (int channel = 0; channel < page.Get_Channel_Count() && channel < 36; ++channel) {
         std::vector<bool> group_flags;
         for (const auto& row : page.groupChannelTable)
@@ -580,7 +584,7 @@ bool Apply_Display_Groups(MainPage& page) {
 
 // False when refused (its message shown).
 bool Apply_Language(MainPage& page) {
-    const int index = Selected_Index(page.pDS_Language, L"Language");
+    const int index = Selected_Index(page.pDS_Language, &::DeviceSettings_Language::Language);
     // With nothing chosen there is no language to change to.
     if (index < 0) return true;
     // The restart would cut an armed or running log mid-file.
@@ -651,8 +655,8 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             Show(pAlarmSettings);
             Show(AlarmSettingsToolbar);
             Remove_And_Release(homeContentChildren, pAddAlarm);
-            Enable(Part_Of(pAlarmSettings, L"SelectAllAlarm"), true);
-            Enable(Part_Of(pAlarmHistory, L"AlarmHistoryList"), true);
+            Enable(Part_Of(pAlarmSettings, &::AlarmSettings::SelectAllAlarm), true);
+            Enable(Part_Of(pAlarmHistory, &::AlarmHistory::AlarmHistoryList), true);
             break;
         case Context_Threshold:
             Remove_And_Release(homeContentChildren, pTS_AddThreshold);
@@ -668,16 +672,16 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
             break;
         default: break;
     }
-    if (pStoredFiles && Visible(Part_Of(pStoredFiles, L"Rename_Grid"))) {
-        Collapse(Part_Of(pStoredFiles, L"Rename_Grid"));
-        Show(Part_Of(pStoredFiles, L"StoredList"));
-        Show(Part_Of(pStoredFiles, L"SelectAllStorageFiles"));
+    if (pStoredFiles && Visible(pStoredFiles->Rename_Grid)) {
+        Collapse(pStoredFiles->Rename_Grid);
+        Show(pStoredFiles->StoredList);
+        Show(pStoredFiles->SelectAllStorageFiles);
         Show(StoredFilesToolbar);
     }
     if (context == Context_Language) {
-        const int index = Selected_Index(pDS_Language, L"Language");
+        const int index = Selected_Index(pDS_Language, &::DeviceSettings_Language::Language);
         if (Configuration_Setting_Mapper::get_Instance()->Is_Selected_Language(index) == 0)
-            Show(Part_Of(pDS_Language, L"Restart_Warning"));
+            Show(Part_Of(pDS_Language, &::DeviceSettings_Language::Restart_Warning));
     }
     if (context == Context_Year_Reset) Show(Help);
     saveApplyContext = Context_None;
@@ -689,8 +693,8 @@ HRESULT MainPage::Cancel_Click(Element* sender, Routed_Event_Args* args) {
 // ---- Help -------------------------------------------------------------------------------------------
 
 HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
-    const auto open = [this](const std::shared_ptr<UserControl>& page, int help_context) {
-        Show(Part_Of(page, L"HelpScreen"));
+    const auto open = [this](const auto& page, int help_context) {
+        if (page) Show(page->HelpScreen);
         Show(BackToolbar);
         helpContext = help_context;
     };
@@ -708,9 +712,9 @@ HRESULT MainPage::Help_Click(Element* sender, Routed_Event_Args* args) {
         case Context_New_User: open(pUserManagement, 25); break;
         case Context_Password: open(pUserManagement, 28); break;
         case Context_Rename:
-            Show(Part_Of(pStoredFiles, L"HelpScreen_Rename"));
-            Collapse_All({Part_Of(pStoredFiles, L"HelpScreen_StoredFiles"),
-                          Part_Of(pStoredFiles, L"HelpScreen_StoredFilesList")});
+            Show(Part_Of(pStoredFiles, &::StoredFiles::HelpScreen_Rename));
+            Collapse_All({Part_Of(pStoredFiles, &::StoredFiles::HelpScreen_StoredFiles),
+                          Part_Of(pStoredFiles, &::StoredFiles::HelpScreen_StoredFilesList)});
             open(pStoredFiles, 18);
             break;
         default: break;

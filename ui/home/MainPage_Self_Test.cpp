@@ -14,32 +14,40 @@
 #include "ui/home/MainPage.h"
 #include "ui/home/MainPage_Tick.h"
 
-using platform::xaml::Element;
-using platform::xaml::Range_Base;
+using platform::xaml::ProgressBar;
 using platform::xaml::TextBlock;
-using platform::xaml::TextBox;
 using platform::xaml::Visibility;
 
 namespace {
 
+using Diagnostic_Page = ::DeviceSettings_Diagnostic;
+using Row_Text = std::shared_ptr<TextBlock> Diagnostic_Page::*;
+using Row_Bar = std::shared_ptr<ProgressBar> Diagnostic_Page::*;
+
 // Test number 1-9: the text of `Current_Test` (a message ID, or a fixed text when the ID is
-// empty) and the prefix of the row's elements (X_Result, X_Status, X_ProgressBar, X_Time).
+// empty) and the row's elements.
 struct Test_Row {
     const wchar_t* message_id;
     const wchar_t* fixed_text;
-    const wchar_t* prefix;
+    Row_Text result, status;
+    Row_Bar bar;
+    Row_Text time;
 };
-constexpr std::array<Test_Row, 9> Test_Table = {{
-    {L"", L"Buzzer Test", L"Buzzer"},
-    {L"", L"LED Test", L"LED"},
-    {L"ABT_CONTENT_502", nullptr, L"SD"},
-    {L"1020", nullptr, L"USB"},
-    {L"DIAG_TEXT_106", nullptr, L"NAND"},
-    {L"DIAG_TEXT_107", nullptr, L"AFE"},
-    {L"DIAG_TEXT_108", nullptr, L"RTC"},
-    {L"DIAG_TEXT_121", nullptr, L"Batt"},
-    {L"DIAG_TEXT_122", nullptr, L"Shutdown"},
+#define HOME_SELF_TEST_ROW(prefix)                                        \
+    &Diagnostic_Page::prefix##_Result, &Diagnostic_Page::prefix##_Status, \
+        &Diagnostic_Page::prefix##_ProgressBar, &Diagnostic_Page::prefix##_Time
+const std::array<Test_Row, 9> Test_Table = {{
+    {L"", L"Buzzer Test", HOME_SELF_TEST_ROW(Buzzer)},
+    {L"", L"LED Test", HOME_SELF_TEST_ROW(LED)},
+    {L"ABT_CONTENT_502", nullptr, HOME_SELF_TEST_ROW(SD)},
+    {L"1020", nullptr, HOME_SELF_TEST_ROW(USB)},
+    {L"DIAG_TEXT_106", nullptr, HOME_SELF_TEST_ROW(NAND)},
+    {L"DIAG_TEXT_107", nullptr, HOME_SELF_TEST_ROW(AFE)},
+    {L"DIAG_TEXT_108", nullptr, HOME_SELF_TEST_ROW(RTC)},
+    {L"DIAG_TEXT_121", nullptr, HOME_SELF_TEST_ROW(Batt)},
+    {L"DIAG_TEXT_122", nullptr, HOME_SELF_TEST_ROW(Shutdown)},
 }};
+#undef HOME_SELF_TEST_ROW
 constexpr int Battery_Test = 8;
 constexpr int Shutdown_Test = 9;
 constexpr int Question_Progress = 50;
@@ -48,16 +56,12 @@ constexpr int Question_Asked_Progress = 60;
 // diagnosticsRunning while the last row's drawing is under way: 1 runs the tick's step, 0 ends.
 constexpr int Self_Test_Ending = 2;
 
-void Set_Text(const std::shared_ptr<Element>& element, const std::wstring& text) {
-    if (auto block = std::dynamic_pointer_cast<TextBlock>(element)) {
-        block->Set_Text(text);
-    } else if (auto box = std::dynamic_pointer_cast<TextBox>(element)) {
-        box->Set_Text(text);
-    }
+void Set_Text(const std::shared_ptr<TextBlock>& block, const std::wstring& text) {
+    if (block) block->Set_Text(text);
 }
 
-void Set_Value(const std::shared_ptr<Element>& element, double value) {
-    if (auto range = std::dynamic_pointer_cast<Range_Base>(element)) range->Set_Value(value);
+void Set_Value(const std::shared_ptr<ProgressBar>& bar, double value) {
+    if (bar) bar->Set_Value(value);
 }
 
 std::wstring Clock_Text() {
@@ -111,10 +115,8 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
             }
         } end_display{ui, finished};
         if (!diagnostic) return;
-        auto element = [&](const wchar_t* suffix) {
-            return diagnostic->Find_Name(std::wstring(row.prefix) + suffix);
-        };
-        Set_Text(diagnostic->Find_Name(L"Current_Test"),
+        const Diagnostic_Page& tab = *diagnostic;
+        Set_Text(tab.Current_Test,
                  row.fixed_text != nullptr ? std::wstring(row.fixed_text) : Caption_Text(row.message_id));
         if (passed) {
             std::wstring text = Caption_Text(L"DIAG_TEXT_102");
@@ -126,21 +128,21 @@ void Show_Self_Test_Progress(MainPage& page, bool new_message) {
             } else if (message.test == Shutdown_Test) {
                 text = L"Not Tested";
             }
-            Set_Text(element(L"_Result"), text);
-            Set_Text(element(L"_Status"), text);
-            Set_Value(element(L"_ProgressBar"), 100);
-            Set_Value(diagnostic->Find_Name(L"Diag_ProgressBar"), message.test);
-            Set_Text(element(L"_Time"), Clock_Text());
+            Set_Text(tab.*row.result, text);
+            Set_Text(tab.*row.status, text);
+            Set_Value(tab.*row.bar, 100);
+            Set_Value(tab.Diag_ProgressBar, message.test);
+            Set_Text(tab.*row.time, Clock_Text());
         } else if (running) {
-            Set_Text(element(L"_Result"), Caption_Text(L"DIAG_TEXT_103"));
-            Set_Value(element(L"_ProgressBar"), message.progress);
+            Set_Text(tab.*row.result, Caption_Text(L"DIAG_TEXT_103"));
+            Set_Value(tab.*row.bar, message.progress);
         } else if (failed) {
             const std::wstring text = Caption_Text(message.test == 4 ? L"DIAG_TEXT_123" : L"DIAG_TEXT_104");
-            Set_Text(element(L"_Result"), text);
-            if (message.test != Battery_Test) Set_Text(element(L"_Status"), text);
-            Set_Value(diagnostic->Find_Name(L"Diag_ProgressBar"), message.test);
-            Set_Text(element(L"_Time"), Clock_Text());
-            if (message.test >= 4) Set_Value(element(L"_ProgressBar"), message.progress);
+            Set_Text(tab.*row.result, text);
+            if (message.test != Battery_Test) Set_Text(tab.*row.status, text);
+            Set_Value(tab.Diag_ProgressBar, message.test);
+            Set_Text(tab.*row.time, Clock_Text());
+            if (message.test >= 4) Set_Value(tab.*row.bar, message.progress);
         }
     });
 }

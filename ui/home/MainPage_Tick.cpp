@@ -283,9 +283,8 @@ void Step_Self_Test(MainPage& page) {
 
 // On the UI thread: the next slide while the slide show runs over a visible graph or statistics.
 void Advance_Visible_Slide_Show(MainPage& page) {
-    const auto graph_grid = page.pGraph ? page.pGraph->Find_Name(L"grid") : nullptr;
-    const auto statistics_panel =
-        page.pStatistics ? page.pStatistics->Find_Name(L"Statistics_Statistic") : nullptr;
+    const auto graph_grid = page.pGraph ? page.pGraph->grid : nullptr;
+    const auto statistics_panel = page.pStatistics ? page.pStatistics->Statistics_Statistic : nullptr;
     page.visibilityScratch = Visible(graph_grid) ? 1 : 0;
     page.visibilityScratch2 = Visible(page.pGraph) ? 1 : 0;
     if (page.isSlideShowOn.load() == 1 && page.graphViewActive.load() == 1 &&

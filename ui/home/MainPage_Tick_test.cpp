@@ -540,6 +540,9 @@ protected:
         auto diagnostic = std::make_shared<DeviceSettings_Diagnostic>();
         ASSERT_EQ(diagnostic->Load_Markup_Text(home_test::Diagnostic_Rows_Markup()), S_OK)
             << diagnostic->Load_Error();
+        // The rows' markup holds part of the page: the elements it has are bound, as the home
+        // page reaches them.
+        (void)diagnostic->InitializeComponent();
         page->pDS_Diagnostic = diagnostic;
         platform::Msg_Queue_Options options;
         options.flags = platform::Msg_Queue_Allow_Broken;

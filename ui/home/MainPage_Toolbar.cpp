@@ -36,10 +36,8 @@ using home_steps::Show;
 using home_steps::Visible;
 using platform::xaml::CheckBox;
 using platform::xaml::Color;
-using platform::xaml::ComboBox;
 using platform::xaml::E_FAIL;
 using platform::xaml::Element;
-using platform::xaml::Items_Control;
 using platform::xaml::Point;
 using platform::xaml::Point_Collection;
 using platform::xaml::Polyline;
@@ -298,7 +296,7 @@ void Show_View(MainPage& page, const View_Row& row) {
             (void)control->Go_To_State(L"Normal");
     }
     // The chart keeps the plot's own height; the legend beside it takes the rest of the width.
-    if (auto* graph = dynamic_cast<Graph*>(page.pGraph.get()); graph && row.graph) {
+    if (Graph* graph = page.pGraph.get(); graph && row.graph) {
         graph->Set_Chart_Area(0, 0,
                               row.view == View_Waveform ? Graph::Waveform_Width : Graph::Waveform_Table_Width,
                               Graph::Plot_Height);
@@ -447,8 +445,8 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
     // The check boxes are filled only when the page is made: a second opening keeps the
     // operator's unfinished choice.
     if (!pDisplayChannelSelect && Prepare_Page(*this, pDisplayChannelSelect)) {
-        const auto checks = Part_Of(pDisplayChannelSelect, L"grid");
-        const auto rectangles = Part_Of(pDisplayChannelSelect, L"CHRectangleGrid");
+        const auto checks = pDisplayChannelSelect->grid;
+        const auto rectangles = pDisplayChannelSelect->CHRectangleGrid;
         const auto child = [](const std::shared_ptr<Element>& parent, int i) -> std::shared_ptr<Element> {
             if (!parent || i >= static_cast<int>(parent->Visual_Children().size())) return nullptr;
             return parent->Visual_Children()[static_cast<std::size_t>(i)];
@@ -478,7 +476,7 @@ HRESULT MainPage::CustomGroup_Click(Element* sender, Routed_Event_Args* args) {
                 }
             }
         }
-        if (auto* editor = dynamic_cast<Display_Group_Page*>(pDisplayChannelSelect.get())) {
+        if (Display_Group_Page* editor = pDisplayChannelSelect.get()) {
             Group_Flags flags{};
             Group_Colours colours{};
             for (std::size_t g = 0; g < flags.size(); ++g) {
@@ -552,8 +550,7 @@ HRESULT MainPage::Home_ChannelList_Click(Element* sender, Routed_Event_Args* arg
     if (!Prepare_Page(*this, pChannelList)) return Handler_Result(sender, args);
     pChannelList->Set_Visibility(Visibility::Visible);
     if (m_pChannelListContext) {
-        if (const auto list = Part_Of(pChannelList, L"Channels"))
-            list->Set_Data_Context(m_pChannelListContext);
+        if (const auto list = pChannelList->Channels) list->Set_Data_Context(m_pChannelListContext);
     }
     const bool scroll = Get_Channel_Count() >= 6;
     for (const auto& button : {ChannelList_ScrollUp, ChannelList_ScrollDown}) {
@@ -670,7 +667,7 @@ namespace {
 void Enlarge_Panel(MainPage& page, int panel) {
     if (page.pGraph) (void)page.pGraph->Go_To_State(L"G" + std::to_wstring(panel));
     page.rangePanel = panel;
-    auto* graph = dynamic_cast<Graph*>(page.pGraph.get());
+    Graph* graph = page.pGraph.get();
     if (graph) graph->Select_Channel_Button(panel);
     (void)page.Set_Display_Channel_View(panel);
     if (graph) {
@@ -704,10 +701,10 @@ HRESULT MainPage::DisplayCH4_Collapsed_Click(Element* sender, Routed_Event_Args*
 HRESULT MainPage::DisplayCH_Expanded_Click(Element* sender, Routed_Event_Args* args) {
     if (pGraph) (void)pGraph->Go_To_State(L"Normal");
     rangePanel = 0;
-    if (auto* graph = dynamic_cast<Graph*>(pGraph.get())) {
-        graph->Reset_Channel_Buttons();
+    if (pGraph) {
+        pGraph->Reset_Channel_Buttons();
         // No tile enlarged: the axis is the first curve's again.
-        graph->RescaleYAxis(1);
+        pGraph->RescaleYAxis(1);
     }
     (void)Set_Display_Channel_View(0);
     return Handler_Result(sender, args);
@@ -721,8 +718,8 @@ void MainPage::Scroll_Home_Rows(int step) {
     const int channels = Get_Channel_Count();
     offset = home_toolbar::Scroll_Rows(offset.load(), step, channels, rows, displayedChannelCount.load(),
                                        otherChannels, rowChannels);
-    auto* graph = dynamic_cast<Graph*>(pGraph.get());
-    auto* statistics = dynamic_cast<Statistics*>(pStatistics.get());
+    Graph* graph = pGraph.get();
+    ::Statistics* statistics = pStatistics.get();
     for (int row = displayedChannelCount.load(); row < channels && row < rows; ++row) {
         const int channel = rowChannels[static_cast<std::size_t>(row)];
         const auto line = channel >= 0 && channel < channels

@@ -30,10 +30,6 @@ void Set_Text(const std::shared_ptr<TextBlock>& block, std::wstring text) {
     if (block) block->Set_Text(std::move(text));
 }
 
-::DeviceSettings_About* About_Page(const MainPage& page) {
-    return dynamic_cast<::DeviceSettings_About*>(page.pDS_About.get());
-}
-
 }  // namespace
 
 HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
@@ -48,7 +44,7 @@ HRESULT MainPage::HelpScreen_Click(Element* sender, Routed_Event_Args* args) {
 HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
     // Opened as every page opens: the live view and the pop-ups give it the content area.
     if (!Prepare_Page(*this, pDS_About, L"DeviceSettings_Abt")) return Handler_Result(sender, args);
-    if (::DeviceSettings_About* about = About_Page(*this)) {
+    if (::DeviceSettings_About* about = pDS_About.get()) {
         Collapse(about->grid1);
         Show(about->grid);
     }
@@ -58,7 +54,7 @@ HRESULT MainPage::About_Click(Element* sender, Routed_Event_Args* args) {
 }
 
 HRESULT MainPage::Upgrade_Click(Element* sender, Routed_Event_Args* args) {
-    ::DeviceSettings_About* about = About_Page(*this);
+    ::DeviceSettings_About* about = pDS_About.get();
     const bool sd_card = about != nullptr && about->SD_Memory && about->SD_Memory->Get_Is_Checked();
     upgradeProgress = 0;
     if (about != nullptr) {
@@ -94,7 +90,7 @@ HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) 
     Collapse(UpgradeToolbar);
     // The About page opened from the Help menu gets its Back bar again (the upgrade view hid it).
     if (helpContext.load() == Help_Device_Information) Show(BackToolbar);
-    ::DeviceSettings_About* about = About_Page(*this);
+    ::DeviceSettings_About* about = pDS_About.get();
     if (about != nullptr) {
         Collapse(about->grid1);
         Show(about->grid);
@@ -115,7 +111,7 @@ HRESULT MainPage::CancelUpgrade_Click(Element* sender, Routed_Event_Args* args) 
 }
 
 HRESULT MainPage::Upgrade_Help_Click(Element* sender, Routed_Event_Args* args) {
-    if (::DeviceSettings_About* about = About_Page(*this)) {
+    if (::DeviceSettings_About* about = pDS_About.get()) {
         Show(about->HelpScreen);
         Show(about->HelpScreen_FirmwareUpgrade);
         Show(BackToolbar);
