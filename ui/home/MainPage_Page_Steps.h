@@ -55,12 +55,6 @@ inline std::shared_ptr<platform::xaml::Solid_Color_Brush> Brush(std::uint32_t ar
     return std::make_shared<platform::xaml::Solid_Color_Brush>(platform::xaml::Color::From_Argb(argb));
 }
 
-// The element of that name inside a sub-page; empty when the page or the name is missing.
-template <class T = Element>
-std::shared_ptr<T> Part_Of(const std::shared_ptr<UserControl>& page, std::wstring_view name) {
-    return page ? page->Find<T>(name) : nullptr;
-}
-
 // A sub-page's bound element; empty while the page is not made.
 template <class Sub_Page, class Part>
 std::shared_ptr<Part> Part_Of(const std::shared_ptr<Sub_Page>& page, std::shared_ptr<Part> Sub_Page::*part) {
