@@ -304,7 +304,10 @@ void Show_View(MainPage& page, const View_Row& row) {
     // The statistics' single-channel enlargement is the Statistics page's own; the digital view
     // lets go of it through its state.
     if (row.view == View_Table) {
-        if (page.logMode.load() == Log_Free_Running) Show(page.ResetStat);
+        // "Remote" stands in the reset's place on the status bar while a PC is linked (the
+        // link's states hide the reset), so the reset is offered only without a link.
+        if (page.logMode.load() == Log_Free_Running && page.isRemoteConnected.load() == 0)
+            Show(page.ResetStat);
     } else {
         Collapse(page.ResetStat);
     }

@@ -232,11 +232,21 @@ TEST_F(Home_Toolbar, EachViewShowsItsControlHelpAndScrollButtonsFromItsRowCount)
             EXPECT_EQ(brush, expected) << what << " " << Narrow(buttons[b]);
         }
     }
-    // The statistics reset is offered in the table view only while free running.
-    page->logMode = 2;
-    page->ResetStat->Set_Visibility(Visibility::Collapsed);
-    ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Table"));
-    EXPECT_FALSE(Shown(page->ResetStat));
+    // The statistics reset is offered in the table view only while free running, and not while a
+    // PC's link shows "Remote" in its place on the status bar.
+    struct Reset_Case {
+        int log_mode;
+        int remote;
+        bool offered;
+    };
+    for (const Reset_Case& c : {Reset_Case{2, 0, false}, Reset_Case{0, 1, false}, Reset_Case{0, 0, true}}) {
+        page->logMode = c.log_mode;
+        page->isRemoteConnected = c.remote;
+        page->ResetStat->Set_Visibility(Visibility::Collapsed);
+        ASSERT_TRUE(Click_In(page->Home_ViewChanger, L"Table"));
+        EXPECT_EQ(Shown(page->ResetStat), c.offered) << c.log_mode << " " << c.remote;
+    }
+    page->isRemoteConnected = 0;
 }
 
 TEST_F(Home_Toolbar, TheSlideShowRunsOnlyOverGroupedChannelsAndGroupButtonsChooseTheGroup) {
