@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/clock/Clock.h"
 #include "platform/drivers/Board_Link.h"
 #include "platform/kernel/Abandoned_Objects.h"
 #include "platform/render/Capture_Request.h"
@@ -721,8 +722,13 @@ class Everyday_Chain : public PC_And_Screen_Device, public ::testing::WithParamI
 protected:
     // The device starts in the language, as after the operator chose it and restarted; the SD
     // card is in (a root prepared before the device's first start has its media only when made).
+    // Its clock stands in the afternoon, where the 12- and the 24-hour clock differ.
     void Before_Boot() override {
         fs::create_directories(root.Path() / "SDMemory");
+        platform::System_Time afternoon = platform::Get_Local_Time();
+        afternoon.wHour = 15;
+        afternoon.wMinute = 30;
+        ASSERT_TRUE(platform::Set_Local_Time(afternoon));
         Param_Store::Configuration_Manager manager;
         (void)manager.Initialize_Language_List();
         ASSERT_EQ(manager.Language_Settings_Set(Param_Store::Language_Parameters{}, GetParam().index), 0);
@@ -1015,6 +1021,49 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         return box != nullptr && box->checked != was_checked;
     })) << "row 5's box did not take the tap:\n"
         << Last_Seen();
+
+    // The General tab's clock, chosen and saved: the graph's time labels take its hour at once
+    // (15:30 reads 03 on the 12-hour clock), not when the chart next scrolls.
+    const auto label_hour = [](const Frame& f) {
+        const std::string label = f.Text_Of("Time1");
+        const std::size_t colon = label.find(':');
+        return colon == 0 || colon == std::string::npos ? -1 : std::atoi(label.substr(0, colon).c_str());
+    };
+    ASSERT_TRUE(
+        Tap_Until("ChannelListBack", [](const Frame& f) { return f.Named("ChannelListBack") == nullptr; }));
+    ASSERT_TRUE(Tap_Until_Shown("Home_Views", "Waveform"));
+    ASSERT_TRUE(Tap_Until("Waveform", [&](const Frame& f) { return label_hour(f) >= 0; })) << Last_Seen();
+    // Ten minutes a division: the chart does not scroll within the test, so only the clock's
+    // save can bring its labels to the other hour.
+    ASSERT_TRUE(Tap_Until_Shown("RescaleGraph", "_10min"));
+    ASSERT_TRUE(Tap_Until("_10min", [](const Frame& f) {
+        return f.Text_Of("RescaleGraph").starts_with("10 min");
+    })) << Last_Seen();
+    ASSERT_TRUE(Tap_Until("RescaleGraph", [](const Frame& f) { return f.Named("_10min") == nullptr; }))
+        << Last_Seen();
+    for (const auto& [format, hour] : {std::pair{"TimeFormat_12", 3}, std::pair{"TimeFormat_24", 15}}) {
+        ASSERT_TRUE(Tap_Until_Shown("Home_Settings", "DeviceSetting"));
+        const auto tab = Tap_Until_Shown("DeviceSetting", format);
+        ASSERT_TRUE(tab);
+        // The language's own clock may be this one already: nothing to save then.
+        if (!tab->Named(format)->checked) {
+            ASSERT_TRUE(Tap_Until(format, [format](const Frame& f) {
+                const Shown* button = f.Named(format);
+                const Shown* save = f.Named("DeviceSettings_Save");
+                return button != nullptr && button->checked && save != nullptr && save->enabled;
+            })) << Last_Seen();
+            ASSERT_TRUE(Tap_Until("DeviceSettings_Save", [](const Frame& f) {
+                const Shown* save = f.Named("DeviceSettings_Save");
+                return save == nullptr || !save->enabled;
+            })) << Last_Seen();
+        }
+        ASSERT_TRUE(Tap_Until("DeviceSettingsBack",
+                              [](const Frame& f) { return f.Named("DeviceSettingsBack") == nullptr; }));
+        EXPECT_TRUE(Screen_When([&label_hour, hour](const Frame& f) { return label_hour(f) == hour; }))
+            << format << ": the graph's labels keep the other clock's hour:\n"
+            << Last_Seen();
+        Picture(std::string("graph_") + format);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
