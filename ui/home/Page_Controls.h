@@ -33,17 +33,6 @@ inline std::wstring Text(const std::shared_ptr<platform::xaml::PasswordBox>& box
     return box ? box->Get_Password() : std::wstring();
 }
 
-// An element found by name, whose kind is known only at run time: a text box's text, a password
-// box's password, a text block's text.
-inline std::wstring Text(const std::shared_ptr<platform::xaml::Element>& element) {
-    if (const auto box = std::dynamic_pointer_cast<platform::xaml::TextBox>(element)) return box->Get_Text();
-    if (const auto box = std::dynamic_pointer_cast<platform::xaml::PasswordBox>(element))
-        return box->Get_Password();
-    if (const auto block = std::dynamic_pointer_cast<platform::xaml::TextBlock>(element))
-        return block->Get_Text();
-    return L"";
-}
-
 inline bool Is_Checked(const std::shared_ptr<platform::xaml::ToggleButton>& button) {
     return button && button->Get_Is_Checked();
 }
