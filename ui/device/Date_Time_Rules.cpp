@@ -85,21 +85,37 @@ Half_Day Half_Day_Of(const Clock_Choices& choices) {
     return Half_Day::None;
 }
 
-std::optional<platform::System_Time> Device_Time(const Clock_Choices& choices, bool reset_year) {
-    int hour = choices.hour_index;
-    if (!choices.hour_list_24) {
-        hour = choices.hour_index + 1;
-        if (hour < 1 || hour > Hours_On_The_Clock) return std::nullopt;
-        switch (Half_Day_Of(choices)) {
-            case Half_Day::PM:
-                if (hour != 12) hour += 12;
-                break;
-            case Half_Day::AM:
-                if (hour == 12) hour = 0;
-                break;
-            case Half_Day::None: break;
-        }
+namespace {
+
+// The hour of the day the hour list and the AM/PM choice name; nothing for a 12-hour entry
+// outside the list.
+std::optional<int> Hour_Of(const Clock_Choices& choices) {
+    if (choices.hour_list_24) return choices.hour_index;
+    int hour = choices.hour_index + 1;
+    if (hour < 1 || hour > Hours_On_The_Clock) return std::nullopt;
+    switch (Half_Day_Of(choices)) {
+        case Half_Day::PM:
+            if (hour != 12) hour += 12;
+            break;
+        case Half_Day::AM:
+            if (hour == 12) hour = 0;
+            break;
+        case Half_Day::None: break;
     }
+    return hour;
+}
+
+}  // namespace
+
+bool Same_Date_And_Time(const Clock_Choices& a, const Clock_Choices& b) {
+    return a.day_index == b.day_index && a.month_index == b.month_index && a.year == b.year &&
+           a.minute_index == b.minute_index && Hour_Of(a) == Hour_Of(b);
+}
+
+std::optional<platform::System_Time> Device_Time(const Clock_Choices& choices, bool reset_year) {
+    const std::optional<int> hour_of_day = Hour_Of(choices);
+    if (!hour_of_day) return std::nullopt;
+    const int hour = *hour_of_day;
     const int year = reset_year ? Reset_Year : choices.year;
     const int month = choices.month_index + 1;
     const int day = choices.day_index + 1;

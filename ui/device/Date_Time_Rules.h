@@ -80,6 +80,10 @@ struct Clock_Choices {
 enum class Half_Day { None, AM, PM };
 Half_Day Half_Day_Of(const Clock_Choices& choices);
 
+// Whether two sets of choices name the same date and time, each in its own clock format: the
+// same hour shown as "15" and as "03" PM is no change of the time.
+bool Same_Date_And_Time(const Clock_Choices& a, const Clock_Choices& b);
+
 // The device's local time for the choices (the year 2016 with `reset_year`); the seconds and
 // milliseconds are 1, the day of week is 1. Nothing for a date or time that does not exist, so
 // that a refused date has no effect at all.

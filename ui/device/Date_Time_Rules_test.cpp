@@ -217,6 +217,34 @@ TEST(Device_Time, ADateOrTimeThatDoesNotExistIsRefused) {
     for (const auto& c : cases) EXPECT_EQ(dt::Device_Time(c.choices, c.reset_year), std::nullopt) << c.what;
 }
 
+TEST(Device_Time, OnlyAnotherDateOrTimeIsAChangeOfTheClock) {
+    // Against 15:30 on the 15th of March 2027, shown on the 24-hour list.
+    const dt::Clock_Choices loaded{14, March, 2027, 15, 30, dt::AM_Index, true};
+    struct Case {
+        const char* what;
+        dt::Clock_Choices shown;
+        bool same;
+    };
+    const Case cases[] = {
+        {"as loaded", loaded, true},
+        {"03 PM on the 12-hour list", {14, March, 2027, 2, 30, dt::PM_Index, false}, true},
+        {"the AM/PM entry of the 24-hour list counts for nothing",
+         {14, March, 2027, 15, 30, dt::PM_Index, true},
+         true},
+        {"03 AM on the 12-hour list", {14, March, 2027, 2, 30, dt::AM_Index, false}, false},
+        {"another hour", {14, March, 2027, 16, 30, dt::AM_Index, true}, false},
+        {"another minute", {14, March, 2027, 15, 31, dt::AM_Index, true}, false},
+        {"another day", {15, March, 2027, 15, 30, dt::AM_Index, true}, false},
+        {"another month", {14, April, 2027, 15, 30, dt::AM_Index, true}, false},
+        {"another year", {14, March, 2028, 15, 30, dt::AM_Index, true}, false},
+        {"no day chosen", {-1, March, 2027, 15, 30, dt::AM_Index, true}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(dt::Same_Date_And_Time(c.shown, loaded), c.same) << c.what;
+        EXPECT_EQ(dt::Same_Date_And_Time(loaded, c.shown), c.same) << c.what;
+    }
+}
+
 class Device_Clock : public ::testing::Test {
 protected:
     platform::testing::Temp_Device_Root root_;

@@ -65,6 +65,7 @@ HRESULT DeviceSettings_Language::OnLoaded() {
     // Never the first entry for its own sake: a language other than the current one asks to
     // restart the device.
     Select_Current_Language();
+    loadedClock = Shown_Clock();
     return result;
 }
 
@@ -192,9 +193,7 @@ HRESULT DeviceSettings_Language::ResetYearButton_Click(Element* sender, Args* ar
     return Handler_Result(sender, args);
 }
 
-bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
-    // The lists' last selection events settle before the choices are read.
-    platform::Sleep(5);
+date_time::Clock_Choices DeviceSettings_Language::Shown_Clock() const {
     date_time::Clock_Choices choices;
     choices.day_index = device_page::Selected(Day.get());
     choices.month_index = device_page::Selected(Month.get());
@@ -203,8 +202,19 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
     choices.minute_index = device_page::Selected(Time_Minute.get());
     choices.am_pm = device_page::Selected(AM_PM_Selector.get());
     choices.hour_list_24 = hourList24.load() == 1;
+    return choices;
+}
+
+bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
+    // The lists' last selection events settle before the choices are read.
+    platform::Sleep(5);
+    const date_time::Clock_Choices choices = Shown_Clock();
+    // The lists hold the minute the page loaded until the operator chooses another date or time:
+    // set from them, the clock would go back by as long as the page was open, at every save of
+    // the language or the clock format.
+    const bool chosen = resetYear != 0 || !date_time::Same_Date_And_Time(choices, loadedClock);
     const auto time = date_time::Device_Time(choices, resetYear != 0);
-    if (!time) {
+    if (chosen && !time) {
         platform::trace::Debug_Output(
             L"DeviceSettings_Language: the date and time chosen do not exist; the clock is not set");
         return false;
@@ -221,6 +231,7 @@ bool DeviceSettings_Language::SetDeviceTime(std::uint8_t resetYear) {
             home->Signal_Time_Format_12H();
         }
     }
+    if (!chosen) return true;
     clockValue = *time;
     if (!date_time::Set_Device_Clock(clockValue)) {
         platform::trace::Debug_Output(L"DeviceSettings_Language: the device clock refused the time");
@@ -273,6 +284,7 @@ void DeviceSettings_Language::Load_Record(const Param_Store::Language_Parameters
     } else if (TimeFormat_12) {
         TimeFormat_12->Set_Is_Checked(true);
     }
+    loadedClock = Shown_Clock();
 }
 
 void DeviceSettings_Language::Record_Loaded_Choices() {
@@ -283,6 +295,7 @@ void DeviceSettings_Language::Record_Loaded_Choices() {
     selectedMinute = device_page::Selected(Time_Minute.get());
     selectedAmPm = device_page::Selected(AM_PM_Selector.get());
     is24Hour = TimeFormat_24 && TimeFormat_24->Get_Is_Checked() ? 1 : 0;
+    loadedClock = Shown_Clock();
 }
 
 Param_Store::Language_Parameters DeviceSettings_Language::Collect_Record(bool reset_year) const {

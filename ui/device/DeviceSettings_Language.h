@@ -15,6 +15,7 @@
 #include "platform/xaml/UserControl.h"
 #include "settings/language_settings/Language_Parameters.h"
 #include "ui/app/Kavri_Page.h"
+#include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Language_Page_Interface.h"
 
 // clang-format off
@@ -40,9 +41,10 @@ public:
     // Captions and the language and month lists.
     void Set_Captions();
     // Sets the device clock from the lists (the year 2016 with `resetYear`), after announcing the
-    // clock format (and AM or PM) to the programs that follow it. A date that does not exist is
-    // refused before anything is announced or set: false then, and false when the clock refused
-    // the time.
+    // clock format (and AM or PM) to the programs that follow it. The clock is set only when the
+    // lists name another date or time than the page loaded (or the year is reset): otherwise the
+    // format is announced and the clock runs on. A date that does not exist is refused before
+    // anything is announced or set: false then, and false when the clock refused the time.
     bool SetDeviceTime(std::uint8_t resetYear) override;
 
     // The current language and the current local date and time, with the stored clock format and
@@ -83,7 +85,13 @@ private:
     static void Change_Test(int index, int loaded);
     static void Enable_Save();
     int Selected_Year() const;
+    // The date and time the lists show.
+    date_time::Clock_Choices Shown_Clock() const;
     // The entry of the language the device runs in (none when no entry is marked current).
     void Select_Current_Language();
     void Fill_Years(int current_year);
+
+    // The date and time the lists showed when the page last loaded or stored them: the clock is
+    // the operator's to set only where the lists differ from it.
+    date_time::Clock_Choices loadedClock{};
 };

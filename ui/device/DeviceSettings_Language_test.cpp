@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/Named_Objects.h"
+#include "platform/clock/Test_Clock.h"
 #include "platform/kernel/Named_Event.h"
 #include "ui/device/Date_Time_Rules.h"
 #include "ui/device/Device_Page_Test_Support.h"
@@ -197,6 +198,56 @@ TEST_F(Language_Page, SettingTheTimeMovesTheDeviceClockAndAnnouncesItsFormat) {
         EXPECT_TRUE(Signalled(c.format_event)) << c.hour;
         EXPECT_TRUE(
             Signalled(c.twelve ? named_objects::Data_Time_Format_12H : named_objects::Data_Time_Format_24H));
+    }
+}
+
+// The operator stays a minute on the page, then saves: a change of the clock format alone leaves
+// the clock running (it went back to the minute the page loaded, with second 1); a minute chosen
+// on the list sets it, in either format.
+TEST_F(Language_Page, ASaveSetsTheClockOnlyWhenADateOrTimeWasChosen) {
+    const auto local_file_time = [](const platform::System_Time& local) {
+        platform::File_Time time = 0;
+        EXPECT_TRUE(platform::System_Time_To_File_Time(local, time));
+        return time;
+    };
+    const auto now = [&] { return local_file_time(platform::Get_Local_Time()); };
+    // 10:02:20 on a June morning; the save's pauses between its events move the clock on a little.
+    platform::testing::Test_Clock clock{
+        platform::Local_File_Time_To_File_Time(local_file_time({2026, 6, 0, 15, 10, 2, 20, 0}))};
+    Param_Store::Language_Parameters stored;
+    stored.Year = 2026;
+    stored.Clock_24_Hour = true;
+    lang->Load_Record(&stored);
+    const auto within_a_second_after = [](platform::File_Time shown, platform::File_Time expected) {
+        return shown >= expected && shown - expected < platform::File_Time_Per_Second;
+    };
+
+    struct Step {
+        const char* what;
+        const wchar_t* format;
+        int minute;                      // chosen on the list; -1 none
+        platform::System_Time expected;  // none: the clock as it ran on
+    };
+    const Step steps[] = {
+        {"the 12-hour clock after a minute on the page", L"TimeFormat_12", -1, {}},
+        {"back to the 24-hour clock", L"TimeFormat_24", -1, {}},
+        {"minute 45 chosen", L"TimeFormat_24", 45, {2026, 6, 0, 15, 10, 45, 1, 1}},
+        {"the 12-hour clock after minute 45 was saved", L"TimeFormat_12", -1, {}},
+        {"minute 50 chosen on the 12-hour clock", L"TimeFormat_12", 50, {2026, 6, 0, 15, 10, 50, 1, 1}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        clock.Advance(std::chrono::seconds(61));
+        ASSERT_TRUE(driver->Set_Checked(step.format, true));
+        if (step.minute >= 0) {
+            ASSERT_TRUE(driver->Select(L"Time_Minute", (step.minute + 1) % 60));
+            ASSERT_TRUE(driver->Select(L"Time_Minute", step.minute));
+        }
+        const platform::File_Time running = now();
+        page->Language_Save_Parameters(false);
+        const platform::File_Time expected = step.minute >= 0 ? local_file_time(step.expected) : running;
+        EXPECT_TRUE(within_a_second_after(now(), expected))
+            << (static_cast<long long>(now()) - static_cast<long long>(expected)) / 10000 << " ms";
     }
 }
 

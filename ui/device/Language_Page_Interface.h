@@ -16,9 +16,10 @@ public:
     // The current language and the device clock, with the stored clock format and year when there
     // is a record (null: none stored yet).
     virtual void Load_Record(const Param_Store::Language_Parameters* record) = 0;
-    // Announces the clock format and sets the device clock from the lists, then has the live
-    // graph's time axis and chart follow the new clock; false when refused. The home page's one
-    // way of setting the clock.
+    // Announces the clock format and, when the operator chose another date or time on the page
+    // (or `resetYear`), sets the device clock from the lists, then has the live graph's time axis
+    // and chart follow the new clock; false when refused. The home page's one way of setting the
+    // clock.
     virtual bool SetDeviceTime(std::uint8_t resetYear) = 0;
     virtual void Record_Loaded_Choices() = 0;
     virtual Param_Store::Language_Parameters Collect_Record(bool reset_year) const = 0;
