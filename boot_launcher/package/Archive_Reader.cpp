@@ -30,14 +30,14 @@ long ZCALLBACK Stream_Seek(voidpf, voidpf stream, uLong offset, int origin) {
 int ZCALLBACK Stream_Close(voidpf, voidpf stream) { return Archive_Stream_Close(As_Stream(stream)); }
 int ZCALLBACK Stream_Error(voidpf, voidpf stream) { return Archive_Stream_Error(As_Stream(stream)) ? 1 : 0; }
 
-// The platform has no call for a file's times; the write time is set on the host file, shifted
-// back by the device clock's offset as the platform shifts it forward when it reads the times.
+// The platform has no call for a file's times; the write time is set on the host file as the host
+// time that the platform reads back as this device time.
 void Set_Write_Time(std::wstring_view path, platform::File_Time write_time) {
     std::optional<std::filesystem::path> host = platform::fs::Host_Path(path);
     if (!host || write_time == 0) return;
-    const std::int64_t ticks = static_cast<std::int64_t>(write_time) -
-                               static_cast<std::int64_t>(platform::File_Time_Of_Unix_Epoch) -
-                               platform::Device_Time_Offset();
+    const std::int64_t ticks =
+        static_cast<std::int64_t>(platform::Device_Time_Map::Current().Host_Time_Of(write_time)) -
+        static_cast<std::int64_t>(platform::File_Time_Of_Unix_Epoch);
     const std::chrono::sys_time<std::chrono::nanoseconds> utc{std::chrono::nanoseconds(ticks * 100)};
     std::error_code error;
     std::filesystem::last_write_time(*host, std::chrono::file_clock::from_sys(utc), error);

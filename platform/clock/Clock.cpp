@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
@@ -17,6 +18,9 @@ constexpr std::int64_t Days_From_1601_To_1970 = 134774;
 constexpr std::int64_t File_Time_Per_Day = 864000000000;
 constexpr const wchar_t* Clock_Key = L"Platform\\Clock";
 constexpr const wchar_t* Offset_Value = L"Offset";
+// The device time map's changes: 16 bytes each (host time, offset), low byte first, oldest first.
+constexpr const wchar_t* Offset_Changes_Value = L"Offset_Changes";
+constexpr std::size_t Change_Bytes = 16;
 
 // The test clock's state. It outlives every Test_Clock (a static that is never freed), so a
 // thread that reads it while a test ends never reads freed memory.
@@ -42,6 +46,15 @@ std::int64_t Real_Monotonic_Ns() {
 File_Time Real_Utc() {
     timespec now;
     ::clock_gettime(CLOCK_REALTIME, &now);
+    return File_Time_Of_Unix_Epoch + static_cast<File_Time>(now.tv_sec) * File_Time_Per_Second +
+           static_cast<File_Time>(now.tv_nsec / 100);
+}
+
+// The host's UTC now as the host stamps a file written now: its coarse clock, which may lag the
+// precise one by a tick, so that no file written after this moment has an earlier stamp.
+File_Time Host_File_Stamp_Utc() {
+    timespec now;
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
     return File_Time_Of_Unix_Epoch + static_cast<File_Time>(now.tv_sec) * File_Time_Per_Second +
            static_cast<File_Time>(now.tv_nsec / 100);
 }
@@ -246,12 +259,86 @@ File_Time Local_File_Time_To_File_Time(File_Time local) {
     return local - static_cast<File_Time>(zone * static_cast<std::int64_t>(File_Time_Per_Second));
 }
 
+namespace {
+
+std::int64_t Offset_In(const registry::Key& key) {
+    std::uint64_t offset = 0;
+    if (key.Get_Qword(Offset_Value, offset) != registry::Reg_Status::Success) return 0;
+    return static_cast<std::int64_t>(offset);
+}
+
+void Put_64(std::vector<std::uint8_t>& bytes, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint64_t Get_64(const std::uint8_t* bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < 8; ++i) value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+    return value;
+}
+
+// The changes the key records; a device root from before they were recorded has had its
+// current offset throughout, as its files were shown until then.
+std::vector<Device_Time_Map::Change> Changes_In(const registry::Key& key) {
+    std::vector<Device_Time_Map::Change> changes;
+    std::vector<std::uint8_t> bytes;
+    if (key.Query_Value(Offset_Changes_Value, bytes) == registry::Reg_Status::Success) {
+        for (std::size_t at = 0; at + Change_Bytes <= bytes.size(); at += Change_Bytes) {
+            changes.push_back({Get_64(&bytes[at]), static_cast<std::int64_t>(Get_64(&bytes[at + 8]))});
+        }
+    }
+    if (changes.empty()) {
+        if (const std::int64_t offset = Offset_In(key); offset != 0) changes.push_back({0, offset});
+    }
+    return changes;
+}
+
+// Changes ordered by their host times, whose first one is the first that holds (before any
+// change the offset was 0).
+std::vector<Device_Time_Map::Change>::const_iterator In_Force_At(
+    const std::vector<Device_Time_Map::Change>& changes, File_Time host_utc) {
+    auto after = std::upper_bound(
+        changes.begin(), changes.end(), host_utc,
+        [](File_Time time, const Device_Time_Map::Change& change) { return time < change.host_from; });
+    return after == changes.begin() ? changes.end() : after - 1;
+}
+
+File_Time Shifted(File_Time time, std::int64_t offset) {
+    const std::int64_t value = static_cast<std::int64_t>(time) + offset;
+    return value < 0 ? 0 : static_cast<File_Time>(value);
+}
+
+}  // namespace
+
 std::int64_t Device_Time_Offset() {
     auto key = registry::Key::Open(registry::Root::Local_Machine, Clock_Key);
     if (!key) return 0;
-    std::uint64_t offset = 0;
-    if (key->Get_Qword(Offset_Value, offset) != registry::Reg_Status::Success) return 0;
-    return static_cast<std::int64_t>(offset);
+    return Offset_In(*key);
+}
+
+Device_Time_Map Device_Time_Map::Current() {
+    auto key = registry::Key::Open(registry::Root::Local_Machine, Clock_Key);
+    if (!key) return {};
+    return Device_Time_Map(Changes_In(*key));
+}
+
+File_Time Device_Time_Map::Device_Time_Of(File_Time host_utc) const {
+    const auto change = In_Force_At(changes_, host_utc);
+    return Shifted(host_utc, change == changes_.end() ? 0 : change->offset);
+}
+
+File_Time Device_Time_Map::Host_Time_Of(File_Time device_utc) const {
+    // The newest span first: a clock set back shows some device times twice, and the later
+    // writing is the one a file of that time would have had.
+    for (std::size_t i = changes_.size() + 1; i-- > 0;) {
+        const std::int64_t offset = i == 0 ? 0 : changes_[i - 1].offset;
+        const File_Time from = i == 0 ? 0 : changes_[i - 1].host_from;
+        const std::int64_t host = static_cast<std::int64_t>(device_utc) - offset;
+        if (host < 0 || static_cast<File_Time>(host) < from) continue;
+        if (i < changes_.size() && static_cast<File_Time>(host) >= changes_[i].host_from) continue;
+        return static_cast<File_Time>(host);
+    }
+    return Shifted(device_utc, changes_.empty() ? 0 : -changes_.back().offset);
 }
 
 File_Time Get_System_Time_As_File_Time() {
@@ -277,6 +364,25 @@ bool Set_Local_Time(const System_Time& local) {
     auto offset = static_cast<std::int64_t>(wanted) - static_cast<std::int64_t>(Host_Utc());
     auto key = registry::Key::Create(registry::Root::Local_Machine, Clock_Key);
     if (!key) return false;
+    // The change is recorded on the host's own clock, the one that stamps the files (a test clock
+    // does not move it).
+    std::vector<Device_Time_Map::Change> changes = Changes_In(*key);
+    const File_Time host_now = Host_File_Stamp_Utc();
+    while (!changes.empty() && changes.back().host_from >= host_now) changes.pop_back();
+    changes.push_back({host_now, offset});
+    if (changes.size() > Device_Time_Map::Changes_Kept) {
+        changes.erase(changes.begin(), changes.end() - Device_Time_Map::Changes_Kept);
+        changes.front().host_from = 0;
+    }
+    std::vector<std::uint8_t> bytes;
+    for (const Device_Time_Map::Change& change : changes) {
+        Put_64(bytes, change.host_from);
+        Put_64(bytes, static_cast<std::uint64_t>(change.offset));
+    }
+    // The files' map first: a file listed between the two writes already keeps its time.
+    if (key->Set_Value(Offset_Changes_Value, registry::Value_Type::Binary, bytes) !=
+        registry::Reg_Status::Success)
+        return false;
     if (key->Set_Qword(Offset_Value, static_cast<std::uint64_t>(offset)) != registry::Reg_Status::Success)
         return false;
     return key->Flush() == registry::Reg_Status::Success;

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -43,8 +44,40 @@ File_Time File_Time_To_Local_File_Time(File_Time utc);
 File_Time Local_File_Time_To_File_Time(File_Time local);
 
 // The offset of the device clock against the host clock, in 100 ns units (0 until the device
-// time has been set). File times of the host's files are shifted by it.
+// time has been set).
 std::int64_t Device_Time_Offset();
+
+// The offsets the device clock has had, each with the host time from which it held, as every
+// setting of the clock records them. A host file time maps through the offset in force when the
+// file was written, so that a file keeps the device time of its last write whatever the clock
+// does later, whichever program wrote it. The oldest changes are let go after a while: the
+// oldest one kept then stands for all earlier times.
+class Device_Time_Map {
+public:
+    struct Change {
+        File_Time host_from = 0;  // host UTC from which the offset held
+        std::int64_t offset = 0;
+
+        friend bool operator==(const Change&, const Change&) = default;
+    };
+    static constexpr std::size_t Changes_Kept = 32;
+
+    // As the device's registry holds it now (one read); a clock never set has offset 0 throughout.
+    static Device_Time_Map Current();
+    Device_Time_Map() = default;
+    // Changes in the order they were made.
+    explicit Device_Time_Map(std::vector<Change> changes) : changes_(std::move(changes)) {}
+
+    // The device time (UTC) of a host file time.
+    File_Time Device_Time_Of(File_Time host_utc) const;
+    // The host file time that shows as this device time: the latest host time that maps to it;
+    // for a device time the clock jumped over, the time through today's offset.
+    File_Time Host_Time_Of(File_Time device_utc) const;
+    const std::vector<Change>& Changes() const { return changes_; }
+
+private:
+    std::vector<Change> changes_;
+};
 
 // Milliseconds since an arbitrary start, wrapping at 2^32 (the device's tick count).
 std::uint32_t Get_Tick_Count();

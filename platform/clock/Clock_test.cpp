@@ -136,6 +136,68 @@ TEST_F(Device_Clock_Test, SettingTheDeviceTimeMovesTheDeviceClockOnly) {
     EXPECT_LT(platform::Device_Time_Offset(), 0);
 }
 
+// Host times 1000, 2000 and 3000 (in 100 ns units): the clock set 500 on, then 700 back, then
+// 10200 on. Each host time maps through the offset in force then; a device time maps back to the
+// latest host time that shows it.
+TEST(Device_Time_Map, HostTimesMapThroughTheOffsetInForceThen) {
+    const platform::Device_Time_Map map({{1000, 500}, {2000, -200}, {3000, 10000}});
+    struct Case {
+        File_Time host;
+        File_Time device;
+    };
+    const Case forth[] = {
+        {0, 0},       {999, 999},   {1000, 1500},  {1999, 2499},
+        {2000, 1800}, {2999, 2799}, {3000, 13000}, {5000, 15000},
+    };
+    for (const Case& c : forth) EXPECT_EQ(map.Device_Time_Of(c.host), c.device) << c.host;
+
+    const Case back[] = {
+        {999, 999},    // before the first setting
+        {1000, 1500},  // only the first setting's span shows it
+        {2600, 2400},  // shown in the spans of the first two settings: the later one
+        {2999, 2799}, {3000, 13000}, {5000, 15000}, {2000, 12000},  // jumped over: through today's offset
+    };
+    for (const Case& c : back) EXPECT_EQ(map.Host_Time_Of(c.device), c.host) << c.device;
+    EXPECT_EQ(platform::Device_Time_Map().Device_Time_Of(1234), 1234u);
+    EXPECT_EQ(platform::Device_Time_Map().Host_Time_Of(1234), 1234u);
+}
+
+TEST_F(Device_Clock_Test, EverySettingIsRecordedForTheFilesAndTheOldestAreLetGo) {
+    // A root from before the settings were recorded: its offset has held throughout.
+    {
+        auto key =
+            platform::registry::Key::Create(platform::registry::Root::Local_Machine, L"Platform\\Clock");
+        ASSERT_TRUE(key);
+        ASSERT_EQ(key->Set_Qword(L"Offset", 7000), platform::registry::Reg_Status::Success);
+    }
+    using Changes = std::vector<platform::Device_Time_Map::Change>;
+    EXPECT_EQ(platform::Device_Time_Map::Current().Changes(), (Changes{{0, 7000}}));
+
+    for (int year = 2001; year <= 2040; ++year) {
+        ASSERT_TRUE(platform::Set_Local_Time({static_cast<std::uint16_t>(year), 1, 0, 1, 0, 0, 0, 0}));
+        const auto changes = platform::Device_Time_Map::Current().Changes();
+        ASSERT_FALSE(changes.empty());
+        EXPECT_EQ(changes.back().offset, platform::Device_Time_Offset()) << year;
+        EXPECT_LE(changes.size(), platform::Device_Time_Map::Changes_Kept);
+        // Recorded on the tick the host stamps files with: a second setting within one tick
+        // replaces the first, as no file could tell them apart. A person's settings lie further
+        // apart than a tick; so do these.
+        ASSERT_TRUE(platform::testing::Eventually([&] {
+            timespec now{};
+            ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+            return platform::File_Time_Of_Unix_Epoch + static_cast<File_Time>(now.tv_sec) * 10000000u +
+                       static_cast<File_Time>(now.tv_nsec / 100) >
+                   changes.back().host_from;
+        }));
+    }
+    const auto changes = platform::Device_Time_Map::Current().Changes();
+    ASSERT_EQ(changes.size(), platform::Device_Time_Map::Changes_Kept);
+    // The oldest kept stands for all earlier times; the others in the order they were made.
+    EXPECT_EQ(changes.front().host_from, 0u);
+    for (std::size_t i = 2; i < changes.size(); ++i)
+        EXPECT_LE(changes[i - 1].host_from, changes[i].host_from);
+}
+
 TEST_F(Device_Clock_Test, TheTestClockStandsStillUntilMovedAndSleepMovesIt) {
     platform::testing::Test_Clock clock;
     const std::uint32_t start = platform::Get_Tick_Count();

@@ -91,28 +91,28 @@ std::optional<std::filesystem::path> Map(std::wstring_view path) {
 
 bool Is_Read_Only(mode_t mode) { return (mode & S_IWUSR) == 0; }
 
-File_Time To_File_Time(const statx_timestamp& stamp, std::int64_t offset) {
+// A host time stamp as the device time it had when it was made.
+File_Time To_File_Time(const statx_timestamp& stamp, const Device_Time_Map& device_time) {
     std::int64_t value = static_cast<std::int64_t>(File_Time_Of_Unix_Epoch) +
-                         stamp.tv_sec * static_cast<std::int64_t>(File_Time_Per_Second) +
-                         stamp.tv_nsec / 100 + offset;
-    return value < 0 ? 0 : static_cast<File_Time>(value);
+                         stamp.tv_sec * static_cast<std::int64_t>(File_Time_Per_Second) + stamp.tv_nsec / 100;
+    return device_time.Device_Time_Of(value < 0 ? 0 : static_cast<File_Time>(value));
 }
 
 bool Stat(const std::filesystem::path& host, struct statx& info) {
     return ::statx(AT_FDCWD, host.c_str(), 0, STATX_BASIC_STATS | STATX_BTIME, &info) == 0;
 }
 
-Find_Data Describe(const struct statx& info, std::wstring name, std::int64_t offset) {
+Find_Data Describe(const struct statx& info, std::wstring name, const Device_Time_Map& device_time) {
     Find_Data data;
     bool folder = S_ISDIR(info.stx_mode);
     data.attributes = folder ? Attribute_Directory : Attribute_Archive;
     if (Is_Read_Only(info.stx_mode)) data.attributes |= Attribute_Read_Only;
     data.size = folder ? 0 : info.stx_size;
-    data.last_write_time = To_File_Time(info.stx_mtime, offset);
-    data.last_access_time = To_File_Time(info.stx_atime, offset);
+    data.last_write_time = To_File_Time(info.stx_mtime, device_time);
+    data.last_access_time = To_File_Time(info.stx_atime, device_time);
     // File systems without a birth time give the last-write time as the creation time.
     data.creation_time =
-        (info.stx_mask & STATX_BTIME) != 0 ? To_File_Time(info.stx_btime, offset) : data.last_write_time;
+        (info.stx_mask & STATX_BTIME) != 0 ? To_File_Time(info.stx_btime, device_time) : data.last_write_time;
     data.name = std::move(name);
     return data;
 }
@@ -194,7 +194,7 @@ std::vector<Find_Data> Find_Files(std::wstring_view pattern) {
     std::wstring_view folder_part =
         split == std::wstring_view::npos ? std::wstring_view() : pattern.substr(0, split);
     std::wstring_view name_part = split == std::wstring_view::npos ? pattern : pattern.substr(split + 1);
-    const std::int64_t offset = Device_Time_Offset();
+    const Device_Time_Map device_time = Device_Time_Map::Current();
     struct statx info;
 
     if (Has_Wildcard(folder_part)) {
@@ -208,7 +208,7 @@ std::vector<Find_Data> Find_Files(std::wstring_view pattern) {
             Fail(Error_File_Not_Found);
             return found;
         }
-        found.push_back(Describe(info, From_Utf8(host->filename().string()), offset));
+        found.push_back(Describe(info, From_Utf8(host->filename().string()), device_time));
         return found;
     }
 
@@ -230,7 +230,7 @@ std::vector<Find_Data> Find_Files(std::wstring_view pattern) {
         const bool maybe_link = entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN;
         if (maybe_link && Leads_Out_Of_Storage_Root(*folder / host_name)) continue;
         if (!Stat(*folder / host_name, info)) continue;  // removed meanwhile
-        found.push_back(Describe(info, std::move(name), offset));
+        found.push_back(Describe(info, std::move(name), device_time));
     }
     ::closedir(dir);
     std::sort(found.begin(), found.end(), Less_By_Name);
@@ -253,7 +253,7 @@ std::uint32_t Get_File_Attributes(std::wstring_view path) {
         Fail_Errno();
         return Invalid_Attributes;
     }
-    return Describe(info, {}, 0).attributes;
+    return Describe(info, {}, Device_Time_Map{}).attributes;
 }
 
 bool Set_File_Attributes(std::wstring_view path, std::uint32_t attributes) {
@@ -399,7 +399,7 @@ bool Get_File_Times(std::wstring_view path, File_Time* creation, File_Time* last
     if (!host) return false;
     struct statx info;
     if (!Stat(*host, info)) return Fail_Errno();
-    Find_Data data = Describe(info, {}, Device_Time_Offset());
+    Find_Data data = Describe(info, {}, Device_Time_Map::Current());
     if (creation != nullptr) *creation = data.creation_time;
     if (last_access != nullptr) *last_access = data.last_access_time;
     if (last_write != nullptr) *last_write = data.last_write_time;

@@ -39,7 +39,7 @@ void Set_Last_Error(std::uint32_t error);
 
 struct Find_Data {
     std::uint32_t attributes = 0;
-    File_Time creation_time = 0;  // UTC on the device clock
+    File_Time creation_time = 0;  // UTC on the device clock as it was then (Device_Time_Map)
     File_Time last_access_time = 0;
     File_Time last_write_time = 0;
     std::uint64_t size = 0;  // 0 for folders

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 
 #include <algorithm>
 #include <fstream>
@@ -11,6 +12,7 @@
 
 #include "platform/fs/Wide_Text.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 
 namespace {
 
@@ -256,6 +258,61 @@ TEST_F(File_System_Test, FileTimesAreTheDevicesFileTimes) {
     EXPECT_GT(creation, 0u);
     EXPECT_EQ(pfs::Find_Files(L"\\NANDFlash\\*.csv").at(0).last_write_time, expected);
     EXPECT_FALSE(pfs::Get_File_Times(L"\\NANDFlash\\none.csv", nullptr, nullptr, &last_write));
+}
+
+// The device clock set back or on after files were written: each keeps the device time of its last
+// write, a copy its source's, and a file written later has the clock's new time.
+TEST_F(File_System_Test, AFileKeepsTheDeviceTimeOfItsLastWriteWhateverTheClockDoesLater) {
+    const auto listed = [](const wchar_t* path) {
+        platform::File_Time last_write = 0;
+        EXPECT_TRUE(pfs::Get_File_Times(path, nullptr, nullptr, &last_write));
+        return last_write;
+    };
+    const auto near = [](platform::File_Time a, platform::File_Time b) {
+        const platform::File_Time apart = a > b ? a - b : b - a;
+        return apart < platform::File_Time_Per_Second;
+    };
+    // Written before the clock was ever set (5 March 2024, 14:07:00 UTC), then at a set time.
+    Write("NANDFlash/before.csv", "x");
+    const timespec times[2] = {{1709647620, 0}, {1709647620, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Host("NANDFlash/before.csv").c_str(), times, 0), 0);
+    const platform::File_Time before = listed(L"\\NANDFlash\\before.csv");
+    ASSERT_TRUE(platform::Set_Local_Time({2016, 3, 0, 4, 9, 15, 1, 1}));
+    EXPECT_EQ(listed(L"\\NANDFlash\\before.csv"), before);
+    Write("NANDFlash/run1.csv", "x");
+    const platform::File_Time run1 = listed(L"\\NANDFlash\\run1.csv");
+    EXPECT_TRUE(near(run1, platform::Get_System_Time_As_File_Time()));
+    // The host stamps files to its clock's tick, which the clock's settings are recorded on too:
+    // the next setting comes after run1's tick, as any setting a person makes does.
+    struct stat written {};
+    ASSERT_EQ(::stat(Host("NANDFlash/run1.csv").c_str(), &written), 0);
+    ASSERT_TRUE(platform::testing::Eventually([&] {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        return now.tv_sec > written.st_mtim.tv_sec ||
+               (now.tv_sec == written.st_mtim.tv_sec && now.tv_nsec > written.st_mtim.tv_nsec);
+    }));
+
+    struct Setting {
+        const char* what;
+        platform::System_Time local;
+    };
+    const Setting settings[] = {
+        {"an hour back", {2016, 3, 0, 4, 8, 15, 1, 1}},
+        {"a year on", {2017, 3, 0, 4, 9, 15, 1, 1}},
+        {"back before the first setting", {2015, 1, 0, 1, 0, 0, 1, 1}},
+    };
+    for (const Setting& setting : settings) {
+        SCOPED_TRACE(setting.what);
+        ASSERT_TRUE(platform::Set_Local_Time(setting.local));
+        EXPECT_EQ(listed(L"\\NANDFlash\\before.csv"), before);
+        EXPECT_EQ(listed(L"\\NANDFlash\\run1.csv"), run1);
+        EXPECT_EQ(pfs::Find_Files(L"\\NANDFlash\\run1.*").at(0).last_write_time, run1);
+    }
+    ASSERT_TRUE(pfs::Copy_File(L"\\NANDFlash\\run1.csv", L"\\NANDFlash\\copy.csv", true));
+    EXPECT_EQ(listed(L"\\NANDFlash\\copy.csv"), run1);
+    Write("NANDFlash/run2.csv", "x");
+    EXPECT_TRUE(near(listed(L"\\NANDFlash\\run2.csv"), platform::Get_System_Time_As_File_Time()));
 }
 
 TEST_F(File_System_Test, FreeSpaceOfAPresentMediumOnly) {
