@@ -4,6 +4,7 @@
 // kept, and switches the device off through the engine.
 
 #include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -174,12 +175,25 @@ TEST_F(Battery_On_Device, TheGaugesChargeReachesTheStatusBarAndAnExhaustedBatter
         << Last_Seen();
     EXPECT_EQ(settings.Get_Log_Mode(), Param_Store::LOGGING_MODE);
 
-    // Exhausted: the warning, the log ended with every row it had, the switch-off.
+    // Nearly exhausted: the warning comes with the level that brought it on the status bar (it
+    // stood beside the minute before's 37 %), the log ended with every row it had, the switch-off.
     const std::size_t rows_before = Read_Log(log).rows.size();
-    ASSERT_TRUE(Bench("battery charge 0"));
-    EXPECT_TRUE(
-        Eventually([&] { return Shows("Battery Voltage is too low. Please charge."); }, Battery_Period_Limit))
+    ASSERT_TRUE(Bench("battery charge 4"));
+    std::string level_with_warning;
+    EXPECT_TRUE(Eventually(
+        [&] {
+            bool warning = false;
+            for (const auto& [name, text] : Screen()) {
+                if (text.find("Battery Voltage is too low. Please charge.") != std::string::npos)
+                    warning = true;
+                if (name == "Status_BatteryLevel") level_with_warning = text;
+            }
+            return warning;
+        },
+        Battery_Period_Limit))
         << Last_Seen();
+    EXPECT_TRUE(level_with_warning.ends_with(" %") && std::atoi(level_with_warning.c_str()) <= 4)
+        << "beside the warning: " << level_with_warning;
     ASSERT_TRUE(Eventually([&] { return settings.Get_Log_Mode() == Param_Store::FREE_RUNNING; }))
         << "the log goes on";
     const std::string closed = std::string(program_reports::Log_Closed);

@@ -361,11 +361,15 @@ void BattProcess::Append_Report_Line() {
 }
 
 void BattProcess::Switch_Off(const std::wstring& message) {
-    // The page belongs to the UI thread: the message goes there as a posted action.
+    // The page belongs to the UI thread: the message goes there as a posted action, with the
+    // level that brought it (the status bar's own update waits behind this pause when the
+    // caller is the home screen's tick).
     if (auto* application = platform::xaml::Application::Current()) {
         (void)application->Get_Dispatcher().Post([message] {
-            if (auto page = Utility_Manager::get_Instance()->Get_MainPage())
+            if (auto page = Utility_Manager::get_Instance()->Get_MainPage()) {
+                page->Show_Battery_Status();
                 (void)page->Show_Info_Message(message);
+            }
         });
     }
     platform::Sleep(Switch_Off_Delay_Ms);

@@ -270,11 +270,16 @@ TEST_F(BattProcess_Test, ACollapsingBatterySwitchesTheDeviceOff) {
     EXPECT_EQ(monitor.Read_Charge_Count(), static_cast<std::int32_t>(63248 * 0.03));
     EXPECT_FALSE(Signalled(coulomb_write_));  // no full discharge since a learned charge
 
-    // The message reached the page on the UI thread.
+    // The message reached the page on the UI thread, the status bar's level with it (the tick
+    // that would show it waits behind the 4 s).
     EXPECT_TRUE(page->Messages().empty());
     application.Get_Dispatcher().Run_Pending();
     EXPECT_EQ(page->Messages(), std::vector<std::wstring>{BattProcess::Critical_Message});
     EXPECT_EQ(page->Threads(), std::vector<std::thread::id>{std::this_thread::get_id()});
+    using Shown = Fake_Main_Page::Battery_Shown;
+    const std::vector<Shown> shown = {{g_BatteryStatus.Percentage.load(), 0}};
+    EXPECT_EQ(page->Batteries_Shown(), shown);
+    EXPECT_LE(g_BatteryStatus.Percentage.load(), 3);
 }
 
 TEST_F(BattProcess_Test, ACollapseAfterALearnedChargeCorrectsTheFullCount) {

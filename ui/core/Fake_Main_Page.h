@@ -1,7 +1,7 @@
 #pragma once
 
 // Stands in for the home screen page in the core's tests: a user control that records the info
-// messages it is asked to show, and the thread that asked.
+// messages it is asked to show, and the thread that asked, and the battery levels it shows.
 
 #include <mutex>
 #include <string>
@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/xaml/UserControl.h"
+#include "ui/core/BattProcess.h"
 #include "ui/core/Main_Page_Services.h"
 
 class Fake_Main_Page : public platform::xaml::UserControl, public Main_Page_Services {
@@ -19,6 +20,9 @@ public:
         threads_.push_back(std::this_thread::get_id());
         return 0;
     }
+
+    // Records the level the monitor published, and how many messages were shown before it.
+    void Show_Battery_Status() override;
 
     // The filters are the page's own; the core's tests do not type.
     int Filter_Numeric_Input(platform::xaml::TextBox*, int, std::uint8_t) override { return 0; }
@@ -34,9 +38,25 @@ public:
         std::lock_guard guard(lock_);
         return threads_;
     }
+    struct Battery_Shown {
+        int percent;
+        std::size_t after_messages;
+
+        friend bool operator==(const Battery_Shown&, const Battery_Shown&) = default;
+    };
+    std::vector<Battery_Shown> Batteries_Shown() const {
+        std::lock_guard guard(lock_);
+        return batteries_;
+    }
 
 private:
     mutable std::mutex lock_;
     std::vector<std::wstring> messages_;
     std::vector<std::thread::id> threads_;
+    std::vector<Battery_Shown> batteries_;
 };
+
+inline void Fake_Main_Page::Show_Battery_Status() {
+    std::lock_guard guard(lock_);
+    batteries_.push_back({g_BatteryStatus.Percentage.load(), messages_.size()});
+}

@@ -26,6 +26,9 @@ public:
     // Shows the text in the home screen's info popup for 3 s (75 ticks of its 40 ms update).
     // UI thread only: other threads post the call through the dispatcher. Returns 0.
     virtual int Show_Info_Message(std::wstring text) = 0;
+    // Shows the battery as the monitor published it last on the status bar (UI thread): the
+    // level that brings a switch-off is on the screen with its warning.
+    virtual void Show_Battery_Status() {}
 
     // The entry filters of every page's boxes, run in their change events (UI thread). Each
     // returns 0 and leaves a missing box alone. Numbers: at most `decimal_places` digits after

@@ -163,6 +163,7 @@ public:
     int Select_All_Text(platform::xaml::TextBox* text_box) override;
     // UI thread: shows the text in Home_InfoMessage and hides it again after 75 ticks (3 s).
     int Show_Info_Message(std::wstring text) override;
+    void Show_Battery_Status() override;
     platform::xaml::HRESULT Home_InfoMessage_MouseLeftButtonDown(platform::xaml::Element* sender,
                                                                  platform::xaml::Routed_Event_Args* args);
 

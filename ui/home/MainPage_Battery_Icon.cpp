@@ -40,27 +40,42 @@ const wchar_t* Charger_State(int charge_state, int on_battery, int percent) {
     return nullptr;
 }
 
+// What the status bar shows of the battery at a level: its text and states.
+struct Battery_Look {
+    std::wstring text;
+    const wchar_t* charger;
+    const wchar_t* level_state;
+
+    void Show(MainPage& page) const {
+        if (page.Status_BatteryLevel) page.Status_BatteryLevel->Set_Text(text);
+        if (charger != nullptr) (void)page.Go_To_State(charger, true);
+        if (level_state != nullptr) (void)page.Go_To_State(level_state, true);
+    }
+};
+
+Battery_Look Look_Of(int level) {
+    wchar_t text[24];
+    std::swprintf(text, sizeof text / sizeof text[0], L"%d %%", level);
+    return {text, Charger_State(g_BatteryStatus.chargeState.load(), g_BatteryStatus.onBattery.load(), level),
+            Level_State(level)};
+}
+
 }  // namespace
 
 int MainPage::Update_Battery_Icon(int& percent, int& adapter_connected) {
     const int adapter = g_BatteryStatus.adapterConnected.load();
-    const int charge_state = g_BatteryStatus.chargeState.load();
-    const int on_battery = g_BatteryStatus.onBattery.load();
     const int level = g_BatteryStatus.Percentage.load();
     percent = level;
     adapter_connected = adapter;
     if (level == shownBatteryPercent && adapter == shownAdapterConnected) return 0;
     shownBatteryPercent = level;
     shownAdapterConnected = adapter;
-
-    wchar_t text[24];
-    std::swprintf(text, sizeof text / sizeof text[0], L"%d %%", level);
-    const wchar_t* charger = Charger_State(charge_state, on_battery, level);
-    const wchar_t* level_state = Level_State(level);
-    home_tick::On_Ui(*this, [text = std::wstring(text), charger, level_state](MainPage& page) {
-        if (page.Status_BatteryLevel) page.Status_BatteryLevel->Set_Text(text);
-        if (charger != nullptr) (void)page.Go_To_State(charger, true);
-        if (level_state != nullptr) (void)page.Go_To_State(level_state, true);
-    });
+    home_tick::On_Ui(*this, [look = Look_Of(level)](MainPage& page) { look.Show(page); });
     return 0;
+}
+
+void MainPage::Show_Battery_Status() {
+    // Drawn here and now; the tick, which keeps what it showed last, draws the same again at its
+    // next look.
+    Look_Of(g_BatteryStatus.Percentage.load()).Show(*this);
 }

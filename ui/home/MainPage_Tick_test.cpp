@@ -173,6 +173,14 @@ TEST_F(Home_Tick, TheBatteryIconFollowsTheMonitorsPercentageAndAdapter) {
     Run_Ticks(2);
     EXPECT_EQ(Text(L"Status_BatteryLevel"), L"mark");
     EXPECT_EQ(driver->State(L"Charging_Status"), L"NotCharging");
+
+    // The monitor about to switch the device off has the level shown with its warning, while
+    // the tick that would show it waits behind the switch-off's pause.
+    g_BatteryStatus.chargeState = 0;
+    g_BatteryStatus.Percentage = 3;
+    page->Show_Battery_Status();
+    EXPECT_EQ(Text(L"Status_BatteryLevel"), L"3 %");
+    EXPECT_EQ(driver->State(L"Battery_Level"), L"critical");
 }
 
 // ---- Clocks ---------------------------------------------------------------------------------------
