@@ -580,6 +580,41 @@ double Number_In(const std::string& text) {
     return end == text.c_str() ? std::nan("") : value;
 }
 
+// A stored file's time as its row lists it ("MM/DD/YYYY  HH:MM", with " AM" or " PM" on the
+// 12-hour clock) on the 24-hour clock, "YYYY-MM-DD HH:MM"; empty when it reads otherwise.
+std::string On_24_Hour_Clock(const std::string& listed) {
+    int month = 0, day = 0, year = 0, hour = 0, minute = 0;
+    char half[3] = {};
+    const int read =
+        std::sscanf(listed.c_str(), "%d/%d/%d %d:%d %2s", &month, &day, &year, &hour, &minute, half);
+    if (read < 5) return {};
+    if (read == 6) {
+        const std::string_view h(half);
+        if (h != "AM" && h != "PM") return {};
+        hour = hour % 12 + (h == "PM" ? 12 : 0);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", year, month, day, hour, minute);
+    return text;
+}
+
+// The number that follows "KEY " in a reply's items; none when the reply has no such item.
+std::optional<int> Item_Of(const std::string& reply, const std::string& key) {
+    for (std::size_t at = reply.find(key + " "); at != std::string::npos;
+         at = reply.find(key + " ", at + 1)) {
+        if (at > 0 && reply[at - 1] != ' ' && reply[at - 1] != ';') continue;
+        return std::atoi(reply.c_str() + at + key.size() + 1);
+    }
+    return std::nullopt;
+}
+
+// The device's local time as a file time of its fields, to take differences.
+std::optional<platform::File_Time> File_Time_Of(const platform::System_Time& local) {
+    platform::File_Time time = 0;
+    if (!platform::System_Time_To_File_Time(local, time)) return std::nullopt;
+    return time;
+}
+
 // ---- One current user, the PC's rights and the users page ---------------------------------------
 
 // The device has one current user: the one on the screen (the guest included), else the PC's
@@ -749,6 +784,48 @@ protected:
                    f.Named("LoginScreen") == nullptr && f.Named("LoadingScreen") == nullptr;
         })) << "the home screen did not come:\n"
             << Last_Seen();
+    }
+
+    // The device clock as the PC reads it, to the second.
+    std::optional<platform::File_Time> PC_Clock() {
+        const std::string reply = PC("% 0 0 00591 YEAR ?; MONTH ?; DAY ?; HOUR ?; MINUT ?; SEC ?;");
+        platform::System_Time local;
+        for (const auto& [key, field] :
+             {std::pair{"YEAR", &local.wYear}, std::pair{"MONTH", &local.wMonth},
+              std::pair{"DAY", &local.wDay}, std::pair{"HOUR", &local.wHour},
+              std::pair{"MINUT", &local.wMinute}, std::pair{"SEC", &local.wSecond}}) {
+            const auto value = Item_Of(reply, key);
+            if (!value) {
+                ADD_FAILURE() << "no " << key << " in " << reply;
+                return std::nullopt;
+            }
+            *field = static_cast<std::uint16_t>(*value);
+        }
+        return File_Time_Of(local);
+    }
+
+    // Stored Files -> Storage -> SD -> the log folder, listing the log; the frame that lists it.
+    std::optional<Frame> Open_Log_Folder(const std::string& log_name) {
+        if (!Tap_Until("Home_StoredFiles", [](const Frame& f) { return Row_Check(f, "Log") != nullptr; }) ||
+            !Tap_Until_Shown("StorageSelect", "SD_Memory") || !Tap_Until("SD_Memory", [](const Frame& f) {
+                return f.Named("SD_Memory") == nullptr && Row_Check(f, "Log") != nullptr;
+            })) {
+            return std::nullopt;
+        }
+        Picture("stored_files_sd");
+        {
+            const auto top = Screen();
+            if (Row_Check(top, "Log") == nullptr) return std::nullopt;
+            Tap(*Row_Check(top, "Log"));
+        }
+        if (!Screen_When([](const Frame& f) {
+                const Shown* r = f.Named("Review");
+                return r != nullptr && r->enabled;
+            })) {
+            ADD_FAILURE() << Last_Seen();
+            return std::nullopt;
+        }
+        return Tap_Until("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; });
     }
 
     static bool Wizard_Gone(const Frame& f) {
@@ -923,23 +1000,11 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
     const std::string log_name = logs.front().filename().string();
 
     // Found through Stored Files -> Storage -> SD and opened in review.
-    ASSERT_TRUE(Tap_Until("Home_StoredFiles", [](const Frame& f) { return Row_Check(f, "Log") != nullptr; }));
-    ASSERT_TRUE(Tap_Until_Shown("StorageSelect", "SD_Memory"));
-    ASSERT_TRUE(Tap_Until("SD_Memory", [](const Frame& f) {
-        return f.Named("SD_Memory") == nullptr && Row_Check(f, "Log") != nullptr;
-    }));
-    Picture("stored_files_sd");
-    {
-        const auto top = Screen();
-        ASSERT_TRUE(Row_Check(top, "Log"));
-        ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(top, "Log")));
-    }
-    ASSERT_TRUE(Screen_When([](const Frame& f) {
-        const Shown* r = f.Named("Review");
-        return r != nullptr && r->enabled;
-    })) << Last_Seen();
-    ASSERT_TRUE(Tap_Until("Review", [&](const Frame& f) { return Row_Check(f, log_name) != nullptr; }))
-        << "the card's log folder does not list " << log_name;
+    const auto folder_listing = Open_Log_Folder(log_name);
+    ASSERT_TRUE(folder_listing) << "the card's log folder does not list " << log_name;
+    // The time of its last write, which it keeps whatever the clock does later.
+    const std::string written_at = On_24_Hour_Clock(Row_Value(*folder_listing, log_name));
+    ASSERT_FALSE(written_at.empty()) << Row_Value(*folder_listing, log_name);
     {
         const auto folder = Screen();
         ASSERT_NO_FATAL_FAILURE(Tap(*Row_Check(folder, log_name)));
@@ -1047,6 +1112,15 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
         ASSERT_TRUE(tab);
         // The language's own clock may be this one already: nothing to save then.
         if (!tab->Named(format)->checked) {
+            // A minute on the tab: the device clock moves on under the lists that showed it
+            // when the tab opened (the bench moves it at once rather than wait a minute).
+            const auto opened = File_Time_Of(platform::Get_Local_Time());
+            ASSERT_TRUE(opened);
+            platform::System_Time minute_on;
+            ASSERT_TRUE(
+                platform::File_Time_To_System_Time(*opened + 60 * platform::File_Time_Per_Second, minute_on));
+            ASSERT_TRUE(platform::Set_Local_Time(minute_on));
+            const auto moved_at = std::chrono::steady_clock::now();
             ASSERT_TRUE(Tap_Until(format, [format](const Frame& f) {
                 const Shown* button = f.Named(format);
                 const Shown* save = f.Named("DeviceSettings_Save");
@@ -1056,6 +1130,23 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
                 const Shown* save = f.Named("DeviceSettings_Save");
                 return save == nullptr || !save->enabled;
             })) << Last_Seen();
+            // A save of the clock format alone leaves the clock running: it reads on within a
+            // second (the PC reads it to the second) and never goes back to the minute the
+            // tab showed.
+            const auto since_moved = [&](std::chrono::steady_clock::time_point at) {
+                return *opened + 60 * platform::File_Time_Per_Second +
+                       static_cast<platform::File_Time>(
+                           std::chrono::duration_cast<std::chrono::microseconds>(at - moved_at).count() * 10);
+            };
+            const auto asked = std::chrono::steady_clock::now();
+            const auto read = PC_Clock();
+            const auto answered = std::chrono::steady_clock::now();
+            ASSERT_TRUE(read);
+            EXPECT_GE(*read + 2 * platform::File_Time_Per_Second, since_moved(asked))
+                << format << ": the clock went back "
+                << (static_cast<long long>(since_moved(asked)) - static_cast<long long>(*read)) / 10000000
+                << " s";
+            EXPECT_LE(*read, since_moved(answered) + platform::File_Time_Per_Second) << format;
         }
         ASSERT_TRUE(Tap_Until("DeviceSettingsBack",
                               [](const Frame& f) { return f.Named("DeviceSettingsBack") == nullptr; }));
@@ -1064,6 +1155,23 @@ TEST_P(Everyday_Chain, ChannelsEditsGroupsALogOnTheCardAndAnAlarmKeepWhatTheyAre
             << Last_Seen();
         Picture(std::string("graph_") + format);
     }
+
+    // The clock set back an hour from the PC: the log's listed time is the time of its last
+    // write still.
+    const auto before = PC_Clock();
+    ASSERT_TRUE(before);
+    platform::System_Time back;
+    ASSERT_TRUE(platform::File_Time_To_System_Time(*before - 3600 * platform::File_Time_Per_Second, back));
+    EXPECT_EQ(PC("% 0 0 00591 DAY " + std::to_string(back.wDay) + "; MONTH " + std::to_string(back.wMonth) +
+                 "; YEAR " + std::to_string(back.wYear) + "; HOUR " + std::to_string(back.wHour) + ";"),
+              Result("00591", 15001));
+    const auto set_back = PC_Clock();
+    ASSERT_TRUE(set_back);
+    EXPECT_LT(*set_back + 3000 * platform::File_Time_Per_Second, *before) << "the clock did not go back";
+    const auto relisted = Open_Log_Folder(log_name);
+    ASSERT_TRUE(relisted) << "the card's log folder does not list " << log_name;
+    EXPECT_EQ(On_24_Hour_Clock(Row_Value(*relisted, log_name)), written_at);
+    Picture("stored_files_after_clock_set_back");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Everyday_Chain,
