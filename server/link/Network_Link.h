@@ -22,8 +22,10 @@ namespace server {
 // product model allows a network link) it logs in with the credentials the touch-screen program
 // handed over, reads the channel list into the bridge, starts the live-data stream and sets
 // "RemoteConnect"; while the link is open every turn puts the live values into registers 530 to
-// 569; when the client has gone it stops the stream, logs out and sets "RemoteDisconnect". It
-// also carries the WiFi state byte into register 799.
+// 569; when the client has gone it stops the stream, puts back the rates stored before the link
+// (the link's floor and the client's rate writes end with it), logs out and sets
+// "RemoteDisconnect". A new client reads 0 in the live-value registers until its first sample.
+// It also carries the WiFi state byte into register 799.
 //
 // The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
 // main thread under "AccessMBRegister" (Server_Main_Loop holds it around the link's steps).
@@ -57,6 +59,8 @@ public:
 private:
     void Open_Link();
     void Close_Link();
+    // Registers 530 to 569 back to 0: a new client reads no value older than its link.
+    void Clear_Live_Values();
     void Refresh_Live_Values();
     void Take_Credentials();
     void Set_Credentials(const std::u16string& name, const std::u16string& password);
@@ -84,6 +88,9 @@ private:
     std::u16string login_name_;   // the user the log-in request names
     std::u16string logout_name_;  // the user of the open link's log-in
     std::string login_request_;
+    // The rates stored when the open link began ("SRATE n;LRATE n;" as the query answers); the
+    // link's end puts them back when the link changed them (its floor or its 632 and 633).
+    std::string rates_before_;
     std::array<char, Live_Items_Size> live_items_{};
 };
 

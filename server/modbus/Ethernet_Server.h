@@ -29,6 +29,7 @@ struct Ethernet_Server_Options {
 
 // Told on the server thread when a client is accepted and when it is gone: exactly one call of
 // each per client, in that order. The main loop opens and closes its network link from these.
+// The accept is told under "AccessMBRegister", before the client's first request is served.
 class Modbus_Link_Listener {
 public:
     virtual ~Modbus_Link_Listener() = default;
