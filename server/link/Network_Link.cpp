@@ -159,7 +159,25 @@ void Network_Link::Clear_Live_Values() {
     }
 }
 
-void Network_Link::Client_Disconnected() { clients_gone_.fetch_add(1, std::memory_order_acq_rel); }
+void Network_Link::Client_Disconnected() {
+    clients_gone_.fetch_add(1, std::memory_order_acq_rel);
+    Mark_Served(clients_gone_.load(std::memory_order_acquire));
+}
+
+void Network_Link::Await_Client_Served() {
+    const std::uint32_t client = clients_accepted_.load(std::memory_order_acquire);
+    std::unique_lock lock(served_lock_);
+    (void)served_changed_.wait_for(lock, Client_Served_Wait, [&] { return clients_served_ >= client; });
+}
+
+void Network_Link::Mark_Served(std::uint32_t client) {
+    {
+        std::lock_guard lock(served_lock_);
+        if (client <= clients_served_) return;
+        clients_served_ = client;
+    }
+    served_changed_.notify_all();
+}
 
 bool Network_Link::Link_Turn(std::uint16_t model_number) {
     const std::uint32_t accepted = clients_accepted_.load(std::memory_order_acquire);
@@ -171,11 +189,13 @@ bool Network_Link::Link_Turn(std::uint16_t model_number) {
             // No link while the model is unknown, nor ever for the small models; a client that
             // left meanwhile is passed over.
             if (gone >= client) clients_handled_ = client;
+            if (model_number != 0) Mark_Served(client);
             return false;
         }
         clients_handled_ = client;
         Open_Link();
         Refresh_Live_Values();
+        Mark_Served(client);
         return true;
     }
     if (gone >= clients_handled_) {

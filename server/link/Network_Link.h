@@ -2,8 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,6 +56,11 @@ public:
     // Modbus_Link_Listener (Modbus thread).
     void Client_Connected() override;
     void Client_Disconnected() override;
+    // Until the main loop has opened the client's link (logged in, read the rates and the
+    // channel list) or passed it over, at most Client_Served_Wait: a request made at once after
+    // connecting must find the link's user and tables, not the last link's.
+    void Await_Client_Served() override;
+    static constexpr std::chrono::milliseconds Client_Served_Wait{5000};
 
     bool Is_Open() const { return !idle_; }
 
@@ -61,6 +69,8 @@ private:
     void Close_Link();
     // Registers 530 to 569 back to 0: a new client reads no value older than its link.
     void Clear_Live_Values();
+    // Lets the Modbus thread serve clients up to `client`.
+    void Mark_Served(std::uint32_t client);
     void Refresh_Live_Values();
     void Take_Credentials();
     void Set_Credentials(const std::u16string& name, const std::u16string& password);
@@ -81,6 +91,10 @@ private:
     std::atomic<std::uint32_t> clients_accepted_{0};
     std::atomic<std::uint32_t> clients_gone_{0};
     std::uint32_t clients_handled_ = 0;
+    // The clients the loop has opened a link for or passed over for good, for the Modbus thread.
+    std::mutex served_lock_;
+    std::condition_variable served_changed_;
+    std::uint32_t clients_served_ = 0;
     bool idle_ = true;
 
     // The user name of the last name message: the next message is its password.

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Named_Objects.h"
@@ -13,6 +15,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 
 namespace server {
@@ -306,6 +309,34 @@ TEST_F(Link, TheRatesALinkChangedAreBackWhenItEnds) {
         link.Client_Disconnected();
         ASSERT_TRUE(link.Link_Turn(3));
         EXPECT_EQ(runner.Take(), c.closing);
+    }
+}
+
+// A client's requests wait for its link: the Modbus thread serves a new client once the loop
+// has logged in, read the rates and the channel list, not while the last link's user and tables
+// still stand. The small models never open one, and their clients are served at once.
+TEST_F(Link, ANewClientIsServedOnceItsLinkIsOpen) {
+    struct Case {
+        std::uint16_t model;
+        bool waits;
+    };
+    for (const Case c : {Case{3, true}, Case{2, false}}) {
+        SCOPED_TRACE(c.model);
+        link.Client_Connected();
+        std::atomic<bool> served{false};
+        std::thread modbus([&] {
+            link.Await_Client_Served();
+            served = true;
+        });
+        if (c.waits) {
+            EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(200),
+                                                                  [&] { return served.load(); }));
+        }
+        (void)link.Link_Turn(c.model);
+        EXPECT_TRUE(platform::testing::Eventually([&] { return served.load(); }));
+        modbus.join();
+        link.Client_Disconnected();
+        (void)link.Link_Turn(c.model);
     }
 }
 

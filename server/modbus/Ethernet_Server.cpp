@@ -150,6 +150,7 @@ std::uint32_t Ethernet_Server::u32_Ethernet_Server_ThreadProc() {
             const bool locked = mutex_.Lock(Listener_Lock_Wait_Ms) == platform::Wait_Result::Signalled;
             listener_->Client_Connected();
             if (locked) (void)mutex_.Unlock();
+            listener_->Await_Client_Served();
         }
         while (running_.load() && Serve_Request(client)) {
         }

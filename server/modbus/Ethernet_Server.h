@@ -35,6 +35,9 @@ public:
     virtual ~Modbus_Link_Listener() = default;
     virtual void Client_Connected() = 0;
     virtual void Client_Disconnected() = 0;
+    // After Client_Connected, without the lock: returns once the client may be served (its link
+    // is open, or it gets none). The client's requests wait for it.
+    virtual void Await_Client_Served() {}
 };
 
 // Modbus/TCP on all interfaces, one client at a time: reads each frame, has the engine answer
