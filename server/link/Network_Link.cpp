@@ -189,7 +189,8 @@ bool Network_Link::Link_Turn(std::uint16_t model_number) {
             // No link while the model is unknown, nor ever for the small models; a client that
             // left meanwhile is passed over.
             if (gone >= client) clients_handled_ = client;
-            if (model_number != 0) Mark_Served(client);
+            // Served as it is: nothing to wait for (the link opens once the model is known).
+            Mark_Served(client);
             return false;
         }
         clients_handled_ = client;

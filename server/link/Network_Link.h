@@ -57,7 +57,8 @@ public:
     void Client_Connected() override;
     void Client_Disconnected() override;
     // Until the main loop has opened the client's link (logged in, read the rates and the
-    // channel list) or passed it over, at most Client_Served_Wait: a request made at once after
+    // channel list) or passed it over (no link for its model, or the model not known yet), at
+    // most Client_Served_Wait: a request made at once after
     // connecting must find the link's user and tables, not the last link's.
     void Await_Client_Served() override;
     static constexpr std::chrono::milliseconds Client_Served_Wait{5000};

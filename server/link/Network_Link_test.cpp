@@ -314,13 +314,14 @@ TEST_F(Link, TheRatesALinkChangedAreBackWhenItEnds) {
 
 // A client's requests wait for its link: the Modbus thread serves a new client once the loop
 // has logged in, read the rates and the channel list, not while the last link's user and tables
-// still stand. The small models never open one, and their clients are served at once.
+// still stand. The small models never open one, and their clients are served at once, as they
+// are while the model is not known yet.
 TEST_F(Link, ANewClientIsServedOnceItsLinkIsOpen) {
     struct Case {
         std::uint16_t model;
         bool waits;
     };
-    for (const Case c : {Case{3, true}, Case{2, false}}) {
+    for (const Case c : {Case{3, true}, Case{2, false}, Case{0, false}}) {
         SCOPED_TRACE(c.model);
         link.Client_Connected();
         std::atomic<bool> served{false};
