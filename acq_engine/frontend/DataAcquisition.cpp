@@ -220,6 +220,12 @@ std::uint32_t Stored_Sample_Period_Ms(Param_Store::Configuration_Manager& settin
 void DataAcquisition::Log_Started() {
     std::uint32_t none = 0;
     (void)u32_Log_Period_Ms.compare_exchange_strong(none, Stored_Sample_Period_Ms(*Settings()));
+    // The log's header and time stamps are made for the stored rate: a front end left at another
+    // one (a rate stored without reaching it) would give the rows samples of another period.
+    const std::uint32_t held = u32_Log_Period_Ms.load();
+    const std::uint32_t sent = u32_Front_End_Period_Ms.load();
+    if (held != 0 && sent != 0 && sent != held)
+        (void)Queue_Command(frontend::Id(frontend::Command::WRITE_CONFIG));
 }
 
 void DataAcquisition::Log_Ended() {
@@ -355,6 +361,7 @@ std::optional<frontend::Front_End_Frame> DataAcquisition::Build_Write_Config() {
                      " channel(s) left unconfigured");
     }
     if (!plan.b_Send) return std::nullopt;
+    u32_Front_End_Period_Ms = u32_Period;
     return frontend::Encode_Write_Config(plan.config);
 }
 

@@ -97,8 +97,9 @@ public:
     bool Refresh_Channel_Config(Param_Store::Channel_Parameter_List& channels);
     // Re-reads the data session; queues WRITE_CONFIG when it holds a record.
     bool Refresh_Data_Session();
-    // A log started: the front end keeps the sampling rate stored now until the log ends, since
-    // the log's file is made for it. Ended: a rate stored while it ran reaches the front end now.
+    // A log started: the front end samples at the rate stored now until the log ends, since the
+    // log's file is made for it (a front end configured for another rate gets this one at once).
+    // Ended: a rate stored while it ran reaches the front end now.
     void Log_Started();
     void Log_Ended();
     // Starting queues START_MSP_DATA_ACQ once; stopping queues STOP_MSP_DATA_ACQ once and ends a
@@ -162,6 +163,8 @@ private:
     // The sampling period of the running log (0 while none runs): its file's header and time
     // stamps are made for it, so the front end keeps it until the log ends.
     std::atomic<std::uint32_t> u32_Log_Period_Ms{0};
+    // The sampling period of the last configuration sent to the front end (0 before the first).
+    std::atomic<std::uint32_t> u32_Front_End_Period_Ms{0};
 
     // Guards the FIFO and the outgoing values.
     std::mutex Command_Lock;

@@ -21,7 +21,7 @@ constexpr int Register_Count = 125;
 class Zero_Bridge final : public server::Modbus_Bridge_Interface {
 public:
     std::uint16_t u16_Read_Status_Register(std::uint16_t) override { return 0; }
-    void Write_Register(std::uint16_t, std::uint16_t, server::Modbus_Register_Map&) override {}
+    bool Write_Register(std::uint16_t, std::uint16_t, server::Modbus_Register_Map&) override { return true; }
     void Send_Wifi_Credentials(std::uint16_t, server::Modbus_Register_Map&) override {}
 };
 

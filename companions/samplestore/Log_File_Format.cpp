@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "companions/samplestore/Row_Assembler.h"
 #include "platform/fs/Wide_Text.h"
 #include "settings/Record_Text.h"
 
@@ -166,9 +167,16 @@ Log_Header Header_Of(const Param_Store::About_Parameter_List& about,
     header.hardware_version = Record_Field(product.Hardware_Version);
     header.serial_number = Record_Field(product.Serial_Number);
     header.sampling_period_ms = Rate_Period(session.Sampling_Rate_Index);
-    header.logging_period_ms = Rate_Period(session.Logging_Rate_Index);
+    const std::int64_t logging_period_ms = Rate_Period(session.Logging_Rate_Index);
     header.averaged = session.Logging_Mode == 1;
-    header.logging_rate_name = Record_Field(session.Logging_Rate_Name);
+    // A row stands for whole passes of the front end, so its period is theirs: a logging rate
+    // faster than the sampling rate logs every sample (and says the sampling rate), one that is
+    // no multiple of it logs every so many samples, and the header says the rows' real period.
+    const std::int64_t passes = Passes_Per_Row(header.sampling_period_ms, logging_period_ms);
+    header.logging_period_ms = passes * header.sampling_period_ms;
+    header.logging_rate_name =
+        Record_Field(logging_period_ms < header.sampling_period_ms ? session.Sampling_Rate_Name
+                                                                   : session.Logging_Rate_Name);
     const int count =
         std::clamp<int>(channels.Count, 0, static_cast<int>(Param_Store::Channel_Parameter_List::Capacity));
     for (int i = 0; i < count; ++i) header.channels.push_back(Channel_Info_Of(channels.Records[i]));

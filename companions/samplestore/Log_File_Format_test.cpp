@@ -265,5 +265,37 @@ TEST(Log_File_Format, TheHeaderNamesProductRateAndMode) {
     EXPECT_EQ(Rate_Period(13), 3600000);
 }
 
+// The rows are made from the front end's passes, so the header never claims a row period the
+// samples do not have: a logging rate faster than the sampling rate (a record stored by a page
+// that set only the sampling rate) logs every pass at the sampling rate, and a logging period
+// that is no multiple of the sampling period says the period of the passes a row stands for.
+TEST(Log_File_Format, TheHeadersLoggingPeriodIsTheRowsPeriodOfRealPasses) {
+    struct Case {
+        int sampling_index, logging_index;
+        std::int64_t period_ms;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {3, 0, 100, L"S"},   // 10 samples a second, logging asked at 125 a second
+        {1, 0, 20, L"S"},    // 50 a second, logging at 125 a second
+        {0, 0, 8, L"L"},     //
+        {0, 5, 1000, L"L"},  // 125 passes a row
+        {2, 3, 120, L"L"},   // 40 ms passes, 100 ms asked: three passes a row
+        {0, 1, 24, L"L"},    // 8 ms passes, 20 ms asked: three passes a row
+        {2, 2, 40, L"L"},
+    };
+    for (const Case& c : cases) {
+        Param_Store::Data_Session_Parameters session;
+        session.Sampling_Rate_Index = c.sampling_index;
+        session.Logging_Rate_Index = c.logging_index;
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Sampling_Rate_Name, L"S"));
+        ASSERT_TRUE(Param_Store::Set_Record_Text(session.Logging_Rate_Name, L"L"));
+        const auto header = Header_Of({}, session, List({Channel(L"A", 0)}));
+        EXPECT_EQ(header.logging_period_ms, c.period_ms) << c.sampling_index << "/" << c.logging_index;
+        EXPECT_EQ(header.logging_rate_name, platform::To_Utf8(c.name))
+            << c.sampling_index << "/" << c.logging_index;
+    }
+}
+
 }  // namespace
 }  // namespace samplestore

@@ -58,6 +58,11 @@ public:
         return handle_ && platform::Write_Port(handle_, bytes.data(), bytes.size(), &count);
     }
 
+    void Discard_Pending() override {
+        if (handle_ && !platform::Purge_Port(handle_, platform::Purge_Rx_Clear | platform::Purge_Tx_Clear))
+            platform::trace::Debug_Output("COM8: what the cable left on the line was not dropped");
+    }
+
 private:
     platform::Device_Handle handle_;
 };

@@ -21,6 +21,10 @@ public:
     [[nodiscard]] virtual std::optional<std::size_t> Read(std::span<char> buffer) = 0;
     // False when the port is closed or the write failed or timed out.
     [[nodiscard]] virtual bool Write(std::span<const char> bytes) = 0;
+    // Drops what arrived and was not read yet, and what was written and not yet sent: a cable
+    // pulled takes its requests and replies with it, and the line keeps them otherwise, for
+    // whoever plugs in next. A port without such buffers has nothing to drop.
+    virtual void Discard_Pending() {}
 };
 
 }  // namespace server

@@ -173,20 +173,59 @@ TEST_F(Main_Loop, ACablePulledAndPluggedBackWhileTheThreadIsBusyKeepsThePortOpen
     EXPECT_EQ(commands.Logout_Count(), 1u);
 }
 
-TEST_F(Main_Loop, CablePullWithoutARemoteLinkOnlyClosesThePort) {
+// Without CONN 1 nothing is announced and nobody is logged out, but the stream is the cable's
+// all the same: it ends with it, and the next cable gets no frame of it.
+TEST_F(Main_Loop, CablePullWithoutARemoteLinkEndsTheStreamAndAnnouncesNothing) {
     ASSERT_TRUE(platform::registry::Provision());
     ASSERT_EQ(Param_Store::Configuration_Manager::Set_Current_User_Path(L"alice"), 0);
     Plug();
     EXPECT_EQ(Exchange("% 0 0 00557 DATA 1;\r", 1), On_Wire("0xA5 0x00 0x00 00557 12 ERRID 15001; "));
+    EXPECT_EQ(state.Streaming, 1);
     Pull();
+    EXPECT_EQ(state.Streaming, 0);
+    EXPECT_EQ(data_acq_stop.Wait(platform::testing::Fault_Limit_Ms), platform::Wait_Result::Signalled);
     for (int i = 0; i < 3; ++i) loop.Turn();
-    EXPECT_EQ(data_acq_stop.Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_EQ(comm_type_event.Wait(100), platform::Wait_Result::Timed_Out);
     EXPECT_TRUE(Medium_Bytes().empty());
     EXPECT_EQ(commands.Logout_Count(), 0u);
     std::wstring user;
     (void)Param_Store::Configuration_Manager().Get_Current_User_Path(user);
     EXPECT_EQ(user, L"alice");
+
+    const int pumped = pump_calls;
+    Plug();
+    for (int i = 0; i < 3; ++i) loop.Turn();
+    EXPECT_EQ(pump_calls, pumped) << "the stream outlived its cable";
+    EXPECT_EQ(port.Take_Output(), "");
+}
+
+// A request the PC sends while the network link holds the loop waits on the line; the PC that
+// pulls its cable takes it along. With or without a stream, nothing of the first cable reaches
+// the program on the next one, which gets the answers to its own requests only.
+TEST_F(Main_Loop, WhatTheLineHeldWhenTheCableWentIsNeverAnswered) {
+    struct Case {
+        const char* name;
+        std::string left_on_line;
+    };
+    const Case cases[] = {
+        {"a whole request", "% 0 0 00100 VENDR ?;\r"},
+        {"two requests", "% 0 0 00100 VENDR ?;\r% 0 0 00561 BMODE ?;\r"},
+        {"half a request", "% 0 0 00100 VEN"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Plug();
+        link.serving = true;
+        port.Send(c.left_on_line);
+        for (int i = 0; i < 3; ++i) loop.Turn();
+        ASSERT_EQ(port.Take_Output(), "");
+        Pull();
+        link.serving = false;
+        for (int i = 0; i < 3; ++i) loop.Turn();
+        Plug();
+        EXPECT_EQ(Exchange("% 0 0 00561 BLOWL ?;\r"), On_Wire("0xA5 0x00 0x00 00561 9 BLOWL 10; "));
+        Pull();
+    }
 }
 
 TEST_F(Main_Loop, ALogInOverTheCableEndsWithItAlsoWithoutARemoteLink) {
@@ -296,6 +335,45 @@ TEST_F(Main_Loop, ARequestThatFillsTheReceiveBufferIsRefusedAndTheNextOneServed)
     EXPECT_EQ(
         Exchange(too_long + "% 0 0 00100 VENDR ?;\r", 4),
         On_Wire("0xA5 0x00 0x00 00100 12 ERRID 15234; ") + On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; "));
+}
+
+// A line far longer than a turn takes (100 KB), however the line hands it over, is refused once
+// and the request behind it is answered.
+TEST_F(Main_Loop, ALineOfAHundredKilobytesIsRefusedOnceAndTheNextRequestServed) {
+    const std::string line = std::string(100 * 1024, 'a') + "\r";
+    const std::string refused = On_Wire("0xA5 0x00 0x00 00000 12 ERRID 15234; ");
+    const std::string answered = On_Wire("0xA5 0x00 0x00 00100 12 VENDR Kavri; ");
+    struct Case {
+        std::size_t piece;
+        bool request_with_line;  // the request comes in the line's last read
+    };
+    const Case cases[] = {{1 << 20, true},
+                          {1 << 20, false},
+                          {Request_Assembler::Capacity, true},
+                          {Request_Assembler::Capacity + 1, false},
+                          {4096, true},
+                          {4095, false},
+                          {1000, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("pieces of " + std::to_string(c.piece) +
+                     (c.request_with_line ? ", together" : ", apart"));
+        Plug();
+        port.Set_Max_Read(c.piece);
+        port.Send(line);
+        if (c.request_with_line) port.Send("% 0 0 00100 VENDR ?;\r");
+        std::string output;
+        ASSERT_TRUE(Eventually([&] {
+            loop.Turn();
+            output += port.Take_Output();
+            return port.Waiting() == 0;
+        }));
+        if (!c.request_with_line)
+            output += Exchange("% 0 0 00100 VENDR ?;\r");
+        else
+            output += Exchange("");
+        EXPECT_EQ(output, refused + answered);
+        Pull();
+    }
 }
 
 // Junk costs no more than its own transmission: one turn takes everything that waits on the port

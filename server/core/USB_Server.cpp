@@ -73,14 +73,19 @@ void USB_Server::Handle_Disconnect() {
     // pending, and the main loop sees it before it reads the next connection's first request.
     const bool remote = state_.Remote_Link != 0;
     if (remote || state_.USB_Log_In) logout_pending_ = true;
-    if (remote) {
-        state_.Streaming = 0;
-        state_.Remote_Link = 0;
-    }
+    // A stream is the cable's whether or not the PC opened a link: it must not flood whoever
+    // plugs in next.
+    const bool streamed = state_.Streaming.exchange(0) == 1;
+    if (remote) state_.Remote_Link = 0;
+    // The requests the PC sent and the replies it did not take go with the cable: the line keeps
+    // them, and the next cable's program would get answers it never asked for.
+    guarded_port_.Discard_Pending();
     (void)Configure_Port(false);
+    if (remote || streamed) {
+        platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
+        (void)stop.Set();
+    }
     if (!remote) return;
-    platform::Named_Event stop = platform::Named_Event::Create_Or_Open(named_objects::Data_Acq_Stop);
-    (void)stop.Set();
     Queue_Handle comm_type_info =
         Message_Queue_Manager::get_Instance()->Create_Queue_4096(false, named_objects::Comm_Type_Info);
     (void)Message_Queue_Manager::get_Instance()->Write_Byte(comm_type_info, 0);
@@ -112,6 +117,11 @@ std::optional<std::size_t> USB_Server::Guarded_Port::Read(std::span<char> buffer
 bool USB_Server::Guarded_Port::Write(std::span<const char> bytes) {
     std::lock_guard lock(lock_);
     return open_ && port_.Write(bytes);
+}
+
+void USB_Server::Guarded_Port::Discard_Pending() {
+    std::lock_guard lock(lock_);
+    if (open_) port_.Discard_Pending();
 }
 
 }  // namespace server

@@ -12,9 +12,10 @@
 namespace server {
 
 // Follows the USB cable: the USB thread opens the serial port on "USB_Connect_Notify" and closes
-// it on "USB_Disconnect_Notify". A cable pull during a remote link also stops the live-data
-// stream, tells the touch-screen program that no medium is connected and asks the main loop to
-// log out.
+// it on "USB_Disconnect_Notify". A cable pull ends what came over it: the requests still on the
+// line are dropped unanswered and the live-data stream stops, with or without a remote link; a
+// pull during a remote link also tells the touch-screen program that no medium is connected, and
+// a pull after a log-in over the cable asks the main loop to log out.
 class USB_Server {
 public:
     // Runs Start.
@@ -49,6 +50,7 @@ private:
         void Close() override;
         std::optional<std::size_t> Read(std::span<char> buffer) override;
         bool Write(std::span<const char> bytes) override;
+        void Discard_Pending() override;
 
     private:
         std::mutex lock_;

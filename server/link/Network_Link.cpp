@@ -19,6 +19,8 @@ constexpr std::string_view Log_In_Head = "% 0 0 00501 NAME ";
 constexpr std::string_view Log_In_Password = "; PSW ";
 constexpr std::string_view Log_Out_Head = "% 0 0 00502 NAME ";
 constexpr std::string_view Sampling_Rate_Query = "% 0 0 00527 SRATE ?;";
+constexpr std::string_view Rates_Query = "% 0 0 00527 SRATE ?; LRATE ?;";
+constexpr std::string_view Rates_Head = "% 0 0 00527 ";
 constexpr std::string_view Channel_List_Query = "% 0 0 00517 CHL ?;";
 constexpr std::string_view Start_Streaming = "% 0 0 00557 DATA 1;";
 constexpr std::string_view Stop_Streaming = "% 0 0 00557 DATA 0;";
@@ -46,6 +48,16 @@ std::optional<std::u16string> Message_Text(const User_Credential_Message& messag
         if (message.text[i] == u'\0') return std::u16string(message.text, i);
     }
     return std::nullopt;  // no terminator: not a text the sender meant
+}
+
+// "SRATE n;LRATE n;" of a rates query's reply; empty when the reply is no such answer (an error
+// frame, or no reply).
+std::string Rates_Of(std::string_view reply) {
+    const std::size_t at = reply.find("SRATE ");
+    if (at == std::string_view::npos || reply.find("LRATE ", at) == std::string_view::npos) return {};
+    std::string rates(reply.substr(at));
+    while (!rates.empty() && rates.back() == ' ') rates.pop_back();
+    return rates;
 }
 
 std::u16string From_Wide(const std::wstring& text) {
@@ -132,9 +144,40 @@ void Network_Link::Take_Credentials() {
     }
 }
 
-void Network_Link::Client_Connected() { clients_accepted_.fetch_add(1, std::memory_order_acq_rel); }
+void Network_Link::Client_Connected() {
+    // The Modbus thread calls this before it serves the client, holding the register map's lock:
+    // the client's first read already finds no value of an earlier link.
+    Clear_Live_Values();
+    clients_accepted_.fetch_add(1, std::memory_order_acq_rel);
+}
 
-void Network_Link::Client_Disconnected() { clients_gone_.fetch_add(1, std::memory_order_acq_rel); }
+void Network_Link::Clear_Live_Values() {
+    auto& holding = map_.Holding_Registers();
+    for (int word = 0; word < 2 * Modbus_Layout::Live_Value_Slots; ++word) {
+        const auto address = static_cast<std::uint16_t>(Modbus_Layout::Live_Value_First + word);
+        if (holding.b_Check_Range(address, 1)) holding.Set(address, 0);
+    }
+}
+
+void Network_Link::Client_Disconnected() {
+    clients_gone_.fetch_add(1, std::memory_order_acq_rel);
+    Mark_Served(clients_gone_.load(std::memory_order_acquire));
+}
+
+void Network_Link::Await_Client_Served() {
+    const std::uint32_t client = clients_accepted_.load(std::memory_order_acquire);
+    std::unique_lock lock(served_lock_);
+    (void)served_changed_.wait_for(lock, Client_Served_Wait, [&] { return clients_served_ >= client; });
+}
+
+void Network_Link::Mark_Served(std::uint32_t client) {
+    {
+        std::lock_guard lock(served_lock_);
+        if (client <= clients_served_) return;
+        clients_served_ = client;
+    }
+    served_changed_.notify_all();
+}
 
 bool Network_Link::Link_Turn(std::uint16_t model_number) {
     const std::uint32_t accepted = clients_accepted_.load(std::memory_order_acquire);
@@ -146,11 +189,14 @@ bool Network_Link::Link_Turn(std::uint16_t model_number) {
             // No link while the model is unknown, nor ever for the small models; a client that
             // left meanwhile is passed over.
             if (gone >= client) clients_handled_ = client;
+            // Served as it is: nothing to wait for (the link opens once the model is known).
+            Mark_Served(client);
             return false;
         }
         clients_handled_ = client;
         Open_Link();
         Refresh_Live_Values();
+        Mark_Served(client);
         return true;
     }
     if (gone >= clients_handled_) {
@@ -166,12 +212,17 @@ void Network_Link::Open_Link() {
     // A refused log-in still opens the link, as on the device: the PC's registers then answer
     // with what the guest may see.
     Run(login_request_);
+    rates_before_ = Rates_Of(commands_.Run_Internal_Request(Rates_Query));
     Run(Sampling_Rate_Query);
     try {
         bridge_.Refresh_Channel_List(commands_.Run_Internal_Request(Channel_List_Query));
     } catch (const std::exception& error) {
         platform::trace::Debug_Output(std::string("server: channel list not read: ") + error.what());
     }
+    // Samples the engine published before this link are not this client's: taken out unread.
+    Clear_Live_Values();
+    Refresh_Live_Values();
+    Clear_Live_Values();
     Run(Start_Streaming);
     idle_ = false;
     (void)remote_connect_.Set();
@@ -179,6 +230,13 @@ void Network_Link::Open_Link() {
 
 void Network_Link::Close_Link() {
     Run(Stop_Streaming);
+    // The rate the link imposed (the floor for its positions, a rate its client wrote) ends with
+    // it, before the log-out: the user it logged in as keeps the rates it had.
+    const std::string rates_now = Rates_Of(commands_.Run_Internal_Request(Rates_Query));
+    if (!rates_before_.empty() && !rates_now.empty() && rates_now != rates_before_) {
+        Run(std::string(Rates_Head).append(rates_before_));
+    }
+    rates_before_.clear();
     const auto name = Request_Text(logout_name_).value_or("");
     Run(std::string(Log_Out_Head).append(name).append(";"));
     idle_ = true;

@@ -2,8 +2,11 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,8 +25,10 @@ namespace server {
 // product model allows a network link) it logs in with the credentials the touch-screen program
 // handed over, reads the channel list into the bridge, starts the live-data stream and sets
 // "RemoteConnect"; while the link is open every turn puts the live values into registers 530 to
-// 569; when the client has gone it stops the stream, logs out and sets "RemoteDisconnect". It
-// also carries the WiFi state byte into register 799.
+// 569; when the client has gone it stops the stream, puts back the rates stored before the link
+// (the link's floor and the client's rate writes end with it), logs out and sets
+// "RemoteDisconnect". A new client reads 0 in the live-value registers until its first sample.
+// It also carries the WiFi state byte into register 799.
 //
 // The Modbus thread tells it of each client (Modbus_Link_Listener); everything else runs on the
 // main thread under "AccessMBRegister" (Server_Main_Loop holds it around the link's steps).
@@ -51,12 +56,22 @@ public:
     // Modbus_Link_Listener (Modbus thread).
     void Client_Connected() override;
     void Client_Disconnected() override;
+    // Until the main loop has opened the client's link (logged in, read the rates and the
+    // channel list) or passed it over (no link for its model, or the model not known yet), at
+    // most Client_Served_Wait: a request made at once after
+    // connecting must find the link's user and tables, not the last link's.
+    void Await_Client_Served() override;
+    static constexpr std::chrono::milliseconds Client_Served_Wait{5000};
 
     bool Is_Open() const { return !idle_; }
 
 private:
     void Open_Link();
     void Close_Link();
+    // Registers 530 to 569 back to 0: a new client reads no value older than its link.
+    void Clear_Live_Values();
+    // Lets the Modbus thread serve clients up to `client`.
+    void Mark_Served(std::uint32_t client);
     void Refresh_Live_Values();
     void Take_Credentials();
     void Set_Credentials(const std::u16string& name, const std::u16string& password);
@@ -77,6 +92,10 @@ private:
     std::atomic<std::uint32_t> clients_accepted_{0};
     std::atomic<std::uint32_t> clients_gone_{0};
     std::uint32_t clients_handled_ = 0;
+    // The clients the loop has opened a link for or passed over for good, for the Modbus thread.
+    std::mutex served_lock_;
+    std::condition_variable served_changed_;
+    std::uint32_t clients_served_ = 0;
     bool idle_ = true;
 
     // The user name of the last name message: the next message is its password.
@@ -84,6 +103,9 @@ private:
     std::u16string login_name_;   // the user the log-in request names
     std::u16string logout_name_;  // the user of the open link's log-in
     std::string login_request_;
+    // The rates stored when the open link began ("SRATE n;LRATE n;" as the query answers); the
+    // link's end puts them back when the link changed them (its floor or its 632 and 633).
+    std::string rates_before_;
     std::array<char, Live_Items_Size> live_items_{};
 };
 

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <deque>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Named_Objects.h"
@@ -13,6 +15,7 @@
 #include "common/msgqueue/Message_Queue_Manager.h"
 #include "platform/kernel/Named_Event.h"
 #include "platform/testing/Temp_Device_Root.h"
+#include "platform/testing/Waiting.h"
 #include "server/modbus/Modbus_Register_Layout.h"
 
 namespace server {
@@ -27,12 +30,19 @@ public:
         if (request == "% 0 0 00517 CHL ?;") return channel_list;
         if (request.starts_with("% 0 0 00516 CHID ")) return "0xA5 0x00 0x00 00516 16 ITYPE 2;STYPE 0; ";
         if (request == "% 0 0 00527 SRATE ?;") return "0xA5 0x00 0x00 00527 9 SRATE 2; ";
+        if (request == "% 0 0 00527 SRATE ?; LRATE ?;" && !rates.empty()) {
+            std::string reply = "0xA5 0x00 0x00 00527 16 " + rates.front() + " ";
+            rates.pop_front();
+            return reply;
+        }
         return "0xA5 0x00 0x00 00000 12 ERRID 15001; ";
     }
     std::vector<std::string> Take() { return std::exchange(requests, {}); }
 
     std::string channel_list = "0xA5 0x00 0x00 00517 13 CHL 1:1,5:2; ";
     std::vector<std::string> requests;
+    // The rates the next rates queries read ("SRATE n;LRATE n;"); none: the query is refused.
+    std::deque<std::string> rates;
 };
 
 constexpr std::string_view Default_Log_In = "% 0 0 00501 NAME kavri; PSW brisk;";
@@ -40,6 +50,7 @@ constexpr std::string_view Default_Log_Out = "% 0 0 00502 NAME kavri;";
 
 std::vector<std::string> Link_Opening(std::string_view log_in) {
     return {std::string(log_in),
+            "% 0 0 00527 SRATE ?; LRATE ?;",
             "% 0 0 00527 SRATE ?;",
             "% 0 0 00517 CHL ?;",
             "% 0 0 00516 CHID 1; ITYPE ?; STYPE ?;",
@@ -49,7 +60,7 @@ std::vector<std::string> Link_Opening(std::string_view log_in) {
             "% 0 0 00557 DATA 1;"};
 }
 std::vector<std::string> Link_Closing(std::string_view log_out) {
-    return {"% 0 0 00557 DATA 0;", std::string(log_out)};
+    return {"% 0 0 00557 DATA 0;", "% 0 0 00527 SRATE ?; LRATE ?;", std::string(log_out)};
 }
 
 class Link : public ::testing::Test {
@@ -103,12 +114,12 @@ TEST_F(Link, AClientOpensOneLinkAndItsLeavingClosesIt) {
     EXPECT_TRUE(link.Link_Turn(3));
     EXPECT_EQ(runner.Take(), Link_Opening(Default_Log_In));
     EXPECT_TRUE(Was_Set(remote_connect));
-    EXPECT_EQ(pump_calls, 1);
+    EXPECT_EQ(pump_calls, 2);  // what was published before the link, taken out; then its first
 
     for (int turn = 0; turn < 3; ++turn) EXPECT_TRUE(link.Link_Turn(3));
     EXPECT_TRUE(runner.Take().empty());
     EXPECT_FALSE(Was_Set(remote_connect));
-    EXPECT_EQ(pump_calls, 4);
+    EXPECT_EQ(pump_calls, 5);
 
     link.Client_Disconnected();
     EXPECT_TRUE(link.Link_Turn(3));  // the closing turn is served too
@@ -217,8 +228,9 @@ TEST_F(Link, TheWifiStateLandsInRegister799) {
 }
 
 TEST_F(Link, LiveValuesGoIntoTheSlotsOfTheListedChannels) {
-    // Channel 1 at position 1 (slot 1, 530/531), channel 5 at position 2 (slot 2, 532/533).
-    samples = {"1:1.000000,5:12.500000", "", "1:-2.250000"};
+    // Channel 1 at position 1 (slot 1, 530/531), channel 5 at position 2 (slot 2, 532/533). The
+    // first batch was published before the link opened: none of it lands.
+    samples = {"1:7.000000,5:7.000000", "1:1.000000,5:12.500000", "", "1:-2.250000"};
     link.Client_Connected();
     ASSERT_TRUE(link.Link_Turn(3));
     EXPECT_EQ(Register(532), 0x4148);
@@ -243,6 +255,90 @@ TEST_F(Link, APumpThatThrowsLosesItsSamplesOnly) {
     EXPECT_TRUE(throwing.Link_Turn(3));
     EXPECT_TRUE(throwing.Link_Turn(3));
     EXPECT_TRUE(throwing.Is_Open());
+}
+
+// A second client never reads the first one's values: from its accept (before its first
+// request) until its own first sample the live registers read 0, whatever stood there.
+TEST_F(Link, ANewClientReadsNoValueOfTheLinkBeforeIt) {
+    samples = {"", "1:1.234500,5:12.500000"};
+    link.Client_Connected();
+    ASSERT_TRUE(link.Link_Turn(3));
+    ASSERT_TRUE(link.Link_Turn(3));
+    ASSERT_NE(Register(530), 0);
+    link.Client_Disconnected();
+    ASSERT_TRUE(link.Link_Turn(3));
+
+    samples = {"1:1.234500,5:12.500000", "", "5:3.750000"};  // the first was the last link's
+    link.Client_Connected();
+    for (std::uint16_t address = Modbus_Layout::Live_Value_First; address < 570; ++address)
+        EXPECT_EQ(Register(address), 0) << address;
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(Register(530), 0);
+    EXPECT_EQ(Register(532), 0);
+    ASSERT_TRUE(link.Link_Turn(3));
+    EXPECT_EQ(Register(532), std::bit_cast<std::uint32_t>(3.75f) >> 16);
+    EXPECT_EQ(Register(530), 0);
+}
+
+// The rates the link imposed (the floor for its positions, or a client's writes to 632 and 633)
+// end with it: the rates stored before it are put back, before the log-out, so the user it
+// logged in as keeps them; rates it left as they were are not written.
+TEST_F(Link, TheRatesALinkChangedAreBackWhenItEnds) {
+    struct Case {
+        const char* before;
+        const char* at_the_end;
+        std::vector<std::string> closing;
+    };
+    const Case cases[] = {
+        {"SRATE 2;LRATE 2;",
+         "SRATE 3;LRATE 3;",
+         {"% 0 0 00557 DATA 0;", "% 0 0 00527 SRATE ?; LRATE ?;", "% 0 0 00527 SRATE 2;LRATE 2;",
+          std::string(Default_Log_Out)}},
+        {"SRATE 4;LRATE 7;",
+         "SRATE 4;LRATE 9;",
+         {"% 0 0 00557 DATA 0;", "% 0 0 00527 SRATE ?; LRATE ?;", "% 0 0 00527 SRATE 4;LRATE 7;",
+          std::string(Default_Log_Out)}},
+        {"SRATE 5;LRATE 5;", "SRATE 5;LRATE 5;", Link_Closing(Default_Log_Out)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        runner.rates = {c.before, c.at_the_end};
+        link.Client_Connected();
+        ASSERT_TRUE(link.Link_Turn(3));
+        (void)runner.Take();
+        link.Client_Disconnected();
+        ASSERT_TRUE(link.Link_Turn(3));
+        EXPECT_EQ(runner.Take(), c.closing);
+    }
+}
+
+// A client's requests wait for its link: the Modbus thread serves a new client once the loop
+// has logged in, read the rates and the channel list, not while the last link's user and tables
+// still stand. The small models never open one, and their clients are served at once, as they
+// are while the model is not known yet.
+TEST_F(Link, ANewClientIsServedOnceItsLinkIsOpen) {
+    struct Case {
+        std::uint16_t model;
+        bool waits;
+    };
+    for (const Case c : {Case{3, true}, Case{2, false}, Case{0, false}}) {
+        SCOPED_TRACE(c.model);
+        link.Client_Connected();
+        std::atomic<bool> served{false};
+        std::thread modbus([&] {
+            link.Await_Client_Served();
+            served = true;
+        });
+        if (c.waits) {
+            EXPECT_TRUE(platform::testing::Nothing_Happens_Within(std::chrono::milliseconds(200),
+                                                                  [&] { return served.load(); }));
+        }
+        (void)link.Link_Turn(c.model);
+        EXPECT_TRUE(platform::testing::Eventually([&] { return served.load(); }));
+        modbus.join();
+        link.Client_Disconnected();
+        (void)link.Link_Turn(c.model);
+    }
 }
 
 }  // namespace

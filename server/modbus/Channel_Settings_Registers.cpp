@@ -294,19 +294,20 @@ bool Allowed_At(const Input_Code_Row& row, int position) {
 
 }  // namespace
 
-void Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint16_t value,
+bool Modbus_Command_Bridge::Write_Channel_Block(std::uint16_t address, std::uint16_t value,
                                                 Modbus_Register_Map& map) {
     std::lock_guard lock(state_mutex_);
     if (address == Modbus_Layout::Selected_Position_Register) {
-        if (value < 1 || value > Position_Count) return;
+        if (value < 1 || value > Position_Count) return true;
         state_.Selected_Position = value;
         const int channel = state_.Position_Channel[value];
         if (channel != 0) Load_Channel_Registers(channel, false, map);
-    } else if (address == Modbus_Layout::Delete_Position_Register) {
-        Write_Channel_Register(value, 16, map);
-    } else if (state_.Selected_Position >= 1 && state_.Selected_Position <= Position_Count) {
-        Write_Channel_Register(value, address - Modbus_Layout::Selected_Position_Register, map);
+        return true;
     }
+    if (address == Modbus_Layout::Delete_Position_Register) return Write_Channel_Register(value, 16, map);
+    if (state_.Selected_Position >= 1 && state_.Selected_Position <= Position_Count)
+        return Write_Channel_Register(value, address - Modbus_Layout::Selected_Position_Register, map);
+    return true;
 }
 
 void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_step_2,
@@ -336,7 +337,7 @@ void Modbus_Command_Bridge::Load_Channel_Registers(int channel_id, bool from_ste
     }
 }
 
-void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int index, Modbus_Register_Map& map) {
+bool Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int index, Modbus_Register_Map& map) {
     const int selected = state_.Selected_Position;
     const bool valid_selection = selected >= 1 && selected <= Position_Count;
     const auto at = static_cast<std::size_t>(valid_selection ? selected : 0);
@@ -390,8 +391,8 @@ void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
         }
     }
 
-    // A refused command changes nothing here: its error reply is dropped.
-    if (!command.empty()) (void)Run(command);
+    // A command the device refuses changed nothing; the client is told (exception 3).
+    const bool refused = !command.empty() && Refused(Run(command));
 
     if (index == 1) {
         Load_Channel_Registers(channel_id, true, map);
@@ -399,6 +400,7 @@ void Modbus_Command_Bridge::Write_Channel_Register(std::uint16_t value, int inde
     } else if (index == 16) {
         Refresh_After_Channel_Change();
     }
+    return !refused;
 }
 
 void Modbus_Command_Bridge::Refresh_After_Channel_Change() {

@@ -30,6 +30,11 @@ constexpr std::size_t Max_Length_Field = 254;
 // thread does not spin.
 constexpr int Accept_Retry_Ms = 100;
 
+// Longest wait for "AccessMBRegister" before a new client is announced: the main loop may be
+// ending the last client's link (its log-out, the rates back), which takes a while on a busy
+// device. Announced all the same after it.
+constexpr platform::Milliseconds Listener_Lock_Wait_Ms = 5000;
+
 std::size_t Length_Field(const std::uint8_t* header) { return std::size_t{header[4]} << 8 | header[5]; }
 
 void Close_Socket(int& socket) {
@@ -138,7 +143,15 @@ std::uint32_t Ethernet_Server::u32_Ethernet_Server_ThreadProc() {
         }
         input_used_ = 0;
         client_connected_.store(true, std::memory_order_release);
-        if (listener_ != nullptr) listener_->Client_Connected();
+        if (listener_ != nullptr) {
+            // Under the lock each request takes: what the listener sets up for the client (its
+            // registers) is in place before its first request, and no turn of the main loop
+            // writes the map meanwhile.
+            const bool locked = mutex_.Lock(Listener_Lock_Wait_Ms) == platform::Wait_Result::Signalled;
+            listener_->Client_Connected();
+            if (locked) (void)mutex_.Unlock();
+            listener_->Await_Client_Served();
+        }
         while (running_.load() && Serve_Request(client)) {
         }
         {

@@ -29,11 +29,15 @@ struct Ethernet_Server_Options {
 
 // Told on the server thread when a client is accepted and when it is gone: exactly one call of
 // each per client, in that order. The main loop opens and closes its network link from these.
+// The accept is told under "AccessMBRegister", before the client's first request is served.
 class Modbus_Link_Listener {
 public:
     virtual ~Modbus_Link_Listener() = default;
     virtual void Client_Connected() = 0;
     virtual void Client_Disconnected() = 0;
+    // After Client_Connected, without the lock: returns once the client may be served (its link
+    // is open, or it gets none). The client's requests wait for it.
+    virtual void Await_Client_Served() {}
 };
 
 // Modbus/TCP on all interfaces, one client at a time: reads each frame, has the engine answer

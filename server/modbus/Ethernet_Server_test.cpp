@@ -221,6 +221,8 @@ TEST_F(Ethernet_Server_Test, DropsAClientThatDoesNotCompleteAFrameInTime) {
 TEST_F(Ethernet_Server_Test, RequestIsLeftUnansweredWhileTheRegisterMutexIsHeld) {
     Start();
     Tcp_Test_Client client(server->Port());
+    // The client is announced under the lock, before its first request: taken after that.
+    ASSERT_TRUE(listener.Wait_For(1, 0));
     platform::Named_Mutex main_loop =
         platform::Named_Mutex::Create_Or_Open(named_objects::Access_MB_Register);
     ASSERT_TRUE(main_loop);

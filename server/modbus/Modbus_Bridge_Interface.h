@@ -18,8 +18,10 @@ public:
     virtual std::uint16_t u16_Read_Status_Register(std::uint16_t address) = 0;
 
     // A holding register other than 799 was stored by function code 6 or 16 (in ascending order
-    // for code 16, each register stored before its call).
-    virtual void Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) = 0;
+    // for code 16, each register stored before its call). False when the device refused what
+    // the write asks (its text command answered an error): the engine then puts the register
+    // back and answers exception 3.
+    virtual bool Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) = 0;
 
     // Register 799 was stored by function code 6 or 16 with `value`.
     virtual void Send_Wifi_Credentials(std::uint16_t value, Modbus_Register_Map& map) = 0;

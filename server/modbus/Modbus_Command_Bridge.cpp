@@ -31,6 +31,11 @@ constexpr const char* Session_Setting_Formats[] = {
     "%% 0 0 00527 LRATE %d;", "%% 0 0 00527 LMODE %d;", "%% 0 0 00527 E24VE %d;",
 };
 constexpr std::uint16_t Sample_Rate_Register = 632;
+// The lowest sampling-rate code: a value below it is no rate, and is sent as it is (to be
+// refused) rather than raised to a floor.
+constexpr std::uint16_t First_Rate_Code = 2;
+// The success item of a command's reply.
+constexpr long Command_Accepted = 15001;
 
 // Registers 690 to 696: the stream switch, then queries whose answers go nowhere.
 constexpr const char* Data_Switch_Format = "%% 0 0 00557 DATA %d;";
@@ -91,6 +96,12 @@ float Modbus_Command_Bridge::f32_Reply_Float(std::string_view reply) {
     return tokens.size() < 3 ? 0.0f : static_cast<float>(Leading_Double(tokens[2]));
 }
 
+bool Modbus_Command_Bridge::Refused(std::string_view reply) {
+    const std::vector<std::string_view> tokens = Tokens(reply);
+    if (tokens.size() < 3) return true;
+    return tokens[1] == "ERRID" && Leading_Integer(tokens[2]) != Command_Accepted;
+}
+
 std::uint16_t Modbus_Command_Bridge::u16_Read_Status_Register(std::uint16_t address) {
     for (const Status_Query& query : Status_Queries) {
         if (query.address == address) return u16_Reply_Integer(Run(query.request));
@@ -98,27 +109,29 @@ std::uint16_t Modbus_Command_Bridge::u16_Read_Status_Register(std::uint16_t addr
     return 0;
 }
 
-void Modbus_Command_Bridge::Write_Register(std::uint16_t address, std::uint16_t value,
+bool Modbus_Command_Bridge::Write_Register(std::uint16_t address, std::uint16_t value,
                                            Modbus_Register_Map& map) {
     if (address >= Modbus_Layout::Selected_Position_Register &&
         address <= Modbus_Layout::Delete_Position_Register) {
-        Write_Channel_Block(address, value, map);
-    } else if (address >= Modbus_Layout::Session_Setting_First &&
-               address <= Modbus_Layout::Session_Setting_Last) {
-        Run_Session_Setting(address, value);
-    } else if (address == Modbus_Layout::Trigger_First) {
-        (void)Run(Format(Data_Switch_Format, value));
-    } else if (address > Modbus_Layout::Trigger_First && address <= Modbus_Layout::Trigger_Last) {
+        return Write_Channel_Block(address, value, map);
+    }
+    if (address >= Modbus_Layout::Session_Setting_First && address <= Modbus_Layout::Session_Setting_Last)
+        return Run_Session_Setting(address, value);
+    if (address == Modbus_Layout::Trigger_First) return !Refused(Run(Format(Data_Switch_Format, value)));
+    if (address > Modbus_Layout::Trigger_First && address <= Modbus_Layout::Trigger_Last) {
+        // A query whose answer goes nowhere: nothing to refuse.
         (void)Run(Trigger_Queries[address - Modbus_Layout::Trigger_First - 1]);
     }
+    return true;
 }
 
-void Modbus_Command_Bridge::Run_Session_Setting(std::uint16_t address, std::uint16_t value) {
+bool Modbus_Command_Bridge::Run_Session_Setting(std::uint16_t address, std::uint16_t value) {
     // The register keeps the value as written; only the command carries the raised rate.
     int sent = value;
-    if (address == Sample_Rate_Register) sent = u16_Min_Sample_Rate(value);
-    // The reply is read and dropped: a refused setting does not change the Modbus answer.
-    (void)u16_Reply_Integer(
+    if (address == Sample_Rate_Register && value >= First_Rate_Code) sent = u16_Min_Sample_Rate(value);
+    // What the text command refuses, the client is told of (exception 3), as a PC on the serial
+    // port is: the device took nothing of it.
+    return !Refused(
         Run(Format(Session_Setting_Formats[address - Modbus_Layout::Session_Setting_First], sent)));
 }
 

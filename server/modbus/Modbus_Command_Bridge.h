@@ -30,7 +30,7 @@ public:
 
     // Modbus_Bridge_Interface (Modbus thread, under "AccessMBRegister").
     std::uint16_t u16_Read_Status_Register(std::uint16_t address) override;
-    void Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) override;
+    bool Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) override;
     void Send_Wifi_Credentials(std::uint16_t value, Modbus_Register_Map& map) override;
 
     // Main loop, under "AccessMBRegister": the items of the live-data pump ("n:value,n:value...")
@@ -47,6 +47,9 @@ public:
     // of "0xA5 0x00 0x00 00561 9 BAVAL 87; " (the error number of an error frame).
     static std::uint16_t u16_Reply_Integer(std::string_view reply);
     static float f32_Reply_Float(std::string_view reply);
+    // Whether a command's reply says the device did not take it: an error frame other than the
+    // success item, "Invalid CommandCode", or no reply at all.
+    static bool Refused(std::string_view reply);
 
     // What the tables say, for the main loop's tests and traces.
     struct Position_State {
@@ -61,12 +64,13 @@ public:
 
 private:
     std::string Run(std::string_view request);
-    void Run_Session_Setting(std::uint16_t address, std::uint16_t value);
+    [[nodiscard]] bool Run_Session_Setting(std::uint16_t address, std::uint16_t value);
 
     // The channel-settings block (Channel_Settings_Registers.cpp).
-    void Write_Channel_Block(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map);
+    [[nodiscard]] bool Write_Channel_Block(std::uint16_t address, std::uint16_t value,
+                                           Modbus_Register_Map& map);
     void Load_Channel_Registers(int channel_id, bool from_step_2, Modbus_Register_Map& map);
-    void Write_Channel_Register(std::uint16_t value, int index, Modbus_Register_Map& map);
+    [[nodiscard]] bool Write_Channel_Register(std::uint16_t value, int index, Modbus_Register_Map& map);
     void Refresh_After_Channel_Change();
 
     Text_Command_Runner* commands_;

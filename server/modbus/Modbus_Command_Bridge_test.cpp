@@ -229,7 +229,7 @@ TEST_F(Modbus_Command_Bridge_Test, SessionSettingsAndTriggersBecomeCommands) {
 
     Write(630, 1);
     Write(631, 0);
-    Write(632, 1);
+    Write(632, 2);
     Write(633, 7);
     Write(634, 2);
     Write(635, 1);
@@ -242,7 +242,7 @@ TEST_F(Modbus_Command_Bridge_Test, SessionSettingsAndTriggersBecomeCommands) {
                                      "% 0 0 00557 DATA 1;", "% 0 0 00526 FTYPE ?;", "% 0 0 00526 FPATH ?;",
                                      "% 0 0 00527 SRATE ?;", "% 0 0 00527 LRATE ?;", "% 0 0 00527 LMODE ?;",
                                      "% 0 0 00527 E24VE ?;"}));
-    EXPECT_EQ(Get(632), 1);  // the register keeps what the client wrote
+    EXPECT_EQ(Get(632), 2);  // the register keeps what the client wrote
 }
 
 TEST_F(Modbus_Command_Bridge_Test, MinimumSampleRateFollowsThePositionsInUse) {
@@ -537,6 +537,57 @@ TEST_F(Modbus_Command_Bridge_Test, DeleteSendsOnlyForAPositionThatHoldsAChannel)
     Write(596, 0);
     EXPECT_EQ(commands.Commands(),
               (std::vector<std::string>{"% 0 0 00527 SRATE 2;", "% 0 0 00527 SRATE 2;"}));
+}
+
+// What the text command refuses, a Modbus write gets exception 3 for, and the register keeps
+// what it held: the client is never told a value was taken that the device does not have. A
+// value below the rate codes is no rate and is not raised to the floor.
+TEST_F(Modbus_Command_Bridge_Test, AWriteTheDeviceRefusesAnswersException3AndChangesNothing) {
+    commands.replies["% 0 0 00527 SRATE 99;"] = Error_Reply(527, 15234);
+    commands.replies["% 0 0 00527 SRATE 1;"] = Error_Reply(527, 15234);
+    commands.replies["% 0 0 00527 SRATE 0;"] = Error_Reply(527, 15234);
+    commands.replies["% 0 0 00526 FPATH 7;"] = Error_Reply(526, 15234);
+    commands.replies["% 0 0 00557 DATA 3;"] = Error_Reply(557, 15234);
+    commands.replies["% 0 0 00527 LRATE 2;"] = "Invalid CommandCode";
+    struct Case {
+        std::uint16_t address, value;
+        bool refused;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {632, 99, true, "% 0 0 00527 SRATE 99;"}, {632, 1, true, "% 0 0 00527 SRATE 1;"},
+        {632, 0, true, "% 0 0 00527 SRATE 0;"},   {631, 7, true, "% 0 0 00526 FPATH 7;"},
+        {690, 3, true, "% 0 0 00557 DATA 3;"},    {633, 2, true, "% 0 0 00527 LRATE 2;"},
+        {632, 6, false, "% 0 0 00527 SRATE 6;"},  {694, 9, false, "% 0 0 00527 LRATE ?;"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.address) + " = " + std::to_string(c.value));
+        map.Holding_Registers().Set(c.address, 4);
+        commands.requests.clear();
+        const std::uint8_t request[] = {
+            6, static_cast<std::uint8_t>(c.address >> 8), static_cast<std::uint8_t>(c.address),
+            static_cast<std::uint8_t>(c.value >> 8), static_cast<std::uint8_t>(c.value)};
+        const auto response = engine.Process_Request(request);
+        if (c.refused) {
+            EXPECT_EQ(response, (std::vector<std::uint8_t>{0x86, 3}));
+            EXPECT_EQ(Get(c.address), 4);
+        } else {
+            EXPECT_EQ(response, std::vector<std::uint8_t>(std::begin(request), std::end(request)));
+            EXPECT_EQ(Get(c.address), c.value);
+        }
+        EXPECT_EQ(commands.requests, std::vector<std::string>{c.sent});
+    }
+
+    // Code 16 ends at the first register refused: it and those after it keep their values.
+    map.Holding_Registers().Set(632, 4);
+    map.Holding_Registers().Set(633, 4);
+    commands.requests.clear();
+    const std::uint8_t both[] = {16, 0x02, 0x77, 0, 3, 6, 0, 1, 0, 99, 0, 5};  // 631 to 633
+    EXPECT_EQ(engine.Process_Request(both), (std::vector<std::uint8_t>{0x90, 3}));
+    EXPECT_EQ(Get(631), 1);
+    EXPECT_EQ(Get(632), 4);
+    EXPECT_EQ(Get(633), 4);
+    EXPECT_EQ(commands.requests, (std::vector<std::string>{"% 0 0 00526 FPATH 1;", "% 0 0 00527 SRATE 99;"}));
 }
 
 }  // namespace

@@ -80,12 +80,18 @@ void Modbus_Processor::Echo_Request_Head(std::span<const std::uint8_t> request) 
     response_length_ = Address_Quantity_Size;
 }
 
-void Modbus_Processor::Bridge_Write(std::uint16_t address, std::uint16_t value) {
+bool Modbus_Processor::Store_And_Bridge(std::uint16_t address, std::uint16_t value) {
+    Modbus_Word_Table& holding = map_->Holding_Table();
+    const std::uint16_t before = holding.Written(address);
+    holding.Set(address, value);
     if (address == Modbus_Layout::Wifi_Register) {
         bridge_->Send_Wifi_Credentials(value, *map_);
-    } else {
-        bridge_->Write_Register(address, value, *map_);
+        return true;
     }
+    if (bridge_->Write_Register(address, value, *map_)) return true;
+    // A value the device refused is not the device's: the register does not read it back.
+    holding.Set(address, before);
+    return false;
 }
 
 void Modbus_Processor::Read_Bits(std::span<const std::uint8_t> request, Bit_Table type) {
@@ -165,8 +171,7 @@ void Modbus_Processor::Write_Single_Register(std::span<const std::uint8_t> reque
     if (!b_Check_Registers(Register_Table::Holding, address, 1) || address < Modbus_Layout::First_Writable) {
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Address);
     }
-    map_->Holding_Registers().Set(address, value);
-    Bridge_Write(address, value);
+    if (!Store_And_Bridge(address, value)) return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     Echo_Request_Head(request);
 }
 
@@ -214,13 +219,14 @@ void Modbus_Processor::Write_Multiple_Registers(std::span<const std::uint8_t> re
         return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
     // Each register is stored before its own bridge call, so the low word of a float pair finds
-    // its high word already in the map when it sends the pair.
-    Modbus_Word_Interface& holding = map_->Holding_Registers();
+    // its high word already in the map when it sends the pair. The first register the device
+    // refuses ends the request with exception 3: it and the registers after it are not written
+    // (those before it were, each by a command of its own the device took).
     for (std::uint32_t i = 0; i < quantity; ++i) {
         const auto address = static_cast<std::uint16_t>(start + i);
         const std::uint16_t value = Word_At(request, Multiple_Write_Head_Size + 2 * i);
-        holding.Set(address, value);
-        Bridge_Write(address, value);
+        if (!Store_And_Bridge(address, value))
+            return Build_Exception(code, Modbus_Exception::Illegal_Data_Value);
     }
     Echo_Request_Head(request);
 }

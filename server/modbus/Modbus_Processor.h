@@ -14,7 +14,8 @@ namespace server {
 enum class Modbus_Exception : std::uint8_t {
     Illegal_Function = 1,
     Illegal_Data_Address = 2,
-    Illegal_Data_Value = 3,   // quantity out of limits, bad coil value, or a PDU cut short
+    Illegal_Data_Value = 3,   // quantity out of limits, bad coil value, a PDU cut short, or a
+                              // value the device refuses
     Byte_Count_Mismatch = 4,  // codes 15, 16, 23: the byte count disagrees with the quantity
 };
 
@@ -45,7 +46,9 @@ private:
     bool b_Check_Bits(Bit_Table type, std::uint16_t address, std::uint32_t count);
     bool b_Check_Registers(Register_Table type, std::uint16_t address, std::uint32_t count);
     void Echo_Request_Head(std::span<const std::uint8_t> request);
-    void Bridge_Write(std::uint16_t address, std::uint16_t value);
+    // Stores the register and hands it to the bridge; a write the device refused leaves the
+    // register as it was. False when refused.
+    [[nodiscard]] bool Store_And_Bridge(std::uint16_t address, std::uint16_t value);
 
     void Read_Bits(std::span<const std::uint8_t> request, Bit_Table type);
     void Read_Registers(std::span<const std::uint8_t> request, Register_Table type);

@@ -16,13 +16,14 @@ public:
         if (address >= server::Modbus_Layout::Status_Read_End) std::abort();
         return address;
     }
-    void Write_Register(std::uint16_t address, std::uint16_t value,
+    bool Write_Register(std::uint16_t address, std::uint16_t value,
                         server::Modbus_Register_Map& map) override {
         if (address < server::Modbus_Layout::First_Writable ||
             address == server::Modbus_Layout::Wifi_Register ||
             map.Holding_Table().Written(address) != value) {  // the key's registers read 0
             std::abort();
         }
+        return value % 7 != 0;  // now and then a value the device refuses
     }
     void Send_Wifi_Credentials(std::uint16_t value, server::Modbus_Register_Map& map) override {
         if (map.Holding_Registers().Get(server::Modbus_Layout::Wifi_Register) != value) std::abort();

@@ -389,6 +389,211 @@ TEST_F(Device_Watchdog, ALogOnACardThatFillsEndsWithTheMediumsMessageAndKeepsIts
 }
 
 // Last: the device ends.
+// What came over a link ends with it. A request the PC sends while a Modbus client holds the
+// device, and a stream started without CONN 1, never reach the program on the next cable; a
+// line of 100 KB is refused once and the request after it answered. Over Modbus, a write the
+// device refuses answers exception 3 and is not read back, and a second client never reads the
+// first one's live value (the input goes from 1 V to 4 V between the two; the channel a client
+// sets up shows no decimals).
+TEST_F(Device_Watchdog, WhatCameOverALinkEndsWithIt) {
+    Booted_Device& device = *device_;
+    const fs::path com8 = root_->Path() / "run" / "COM8";
+    const auto scenario = [&](const std::string& statement) {
+        Child_Process devctl("devctl", {"--root", root_->Path().string(), "scenario", statement});
+        ASSERT_EQ(devctl.Wait(30s), 0) << statement;
+    };
+    const auto open_link = [&] {
+        auto client = modbus_test::Connect(device.Modbus_Port());
+        std::uint16_t model = 0;
+        EXPECT_TRUE(Eventually([&] {
+            return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) ==
+                       1 &&
+                   model == 3;
+        })) << "the network link did not open";
+        return client;
+    };
+    const std::string bmode = "0xA5 0x00 0x00 00561 8 BMODE 1; ";
+    // A cable is out once the board saw it go (a replug faster than the board looks is no pull).
+    const auto unplugged = [&] {
+        return Eventually([&] {
+            Child_Process devctl("devctl", {"--root", root_->Path().string(), "state"});
+            bool out = false;
+            while (auto line = devctl.Read_Line(30s)) out = out || *line == "usb disconnected";
+            (void)devctl.Wait(30s);
+            return out;
+        });
+    };
+    ASSERT_NO_FATAL_FAILURE(scenario("input 0 voltage constant 1"));
+    {
+        e2e_test::PC_Serial_Link pc;
+        ASSERT_NO_FATAL_FAILURE(pc.Plug(com8, 90s));
+        auto client = open_link();
+        ASSERT_NE(client, nullptr);
+        // The client's channel at position 1 (input 0, +-5 V): the link logs in as the settings'
+        // administrator, who has none of the guest's channels.
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 580, 1); }), 1)
+            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 581, 30); }), 1)
+            << modbus_strerror(errno);
+        ASSERT_TRUE(Eventually([&] { return std::fabs(Read_Float(client.get(), 530) - 1.0f) < 0.01f; }))
+            << "no live value of 1 V in 530";
+        // A sampling rate the device refuses: exception 3, and the register does not read it.
+        EXPECT_EQ(modbus_write_register(client.get(), 632, 99), -1);
+        EXPECT_EQ(errno, EMBXILVAL) << modbus_strerror(errno);
+        std::uint16_t rate = 0;
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_read_registers(client.get(), 632, 1, &rate); }), 1);
+        EXPECT_NE(rate, 99);
+
+        // Sent while the client holds the device, then the cable goes before the client does.
+        ASSERT_TRUE(pc.Send_Request("% 0 0 00100 VENDR ?;"));
+        EXPECT_TRUE(pc.No_Frame_Within(500ms));
+        pc.Close();
+        ASSERT_TRUE(unplugged());
+    }
+    ASSERT_NO_FATAL_FAILURE(scenario("input 0 voltage constant 4"));
+    {
+        // The next cable gets the answers to its own requests only.
+        e2e_test::PC_Serial_Link pc;
+        ASSERT_TRUE(pc.Open(com8));
+        ASSERT_TRUE(pc.Send_Request("% 0 0 00561 BMODE ?;"));
+        EXPECT_EQ(pc.Next_Frame(60s), bmode);
+        EXPECT_TRUE(pc.No_Frame_Within(1s)) << "a reply of the last cable came";
+
+        // A line of 100 KB, then a request.
+        ASSERT_TRUE(pc.Send(std::string(100 * 1024, 'a') + "\r"));
+        EXPECT_EQ(pc.Next_Frame(60s), "0xA5 0x00 0x00 00000 12 ERRID 15234; ");
+        EXPECT_EQ(pc.Request("% 0 0 00561 BMODE ?;", 60s), bmode);
+
+        // A stream without CONN 1, until it carries the new value; then the cable goes with it.
+        EXPECT_NE(pc.Request("% 0 0 00517 CHL ?;", 60s), "");
+        EXPECT_NE(pc.Request("% 0 0 00527 SRATE ?;", 60s), "");
+        ASSERT_TRUE(pc.Send_Request("% 0 0 00557 DATA 1;"));
+        const std::string streamed = pc.Receive_Until(
+            [](const std::string& wire) { return wire.find(":4.000000") != std::string::npos; }, 60s);
+        ASSERT_NE(streamed.find(":4.000000"), std::string::npos) << streamed.substr(0, 400);
+        pc.Close();
+        ASSERT_TRUE(unplugged());
+    }
+    {
+        e2e_test::PC_Serial_Link pc;
+        ASSERT_TRUE(pc.Open(com8));
+        ASSERT_TRUE(pc.Send_Request("% 0 0 00561 BMODE ?;"));
+        EXPECT_EQ(pc.Next_Frame(60s), bmode);
+        EXPECT_TRUE(pc.No_Frame_Within(1s)) << "the last cable's stream goes on: " << pc.Receive(3, 1s);
+    }
+    {
+        // The second client: 0 until its first sample, then 4, never the first client's 1.
+        auto client = open_link();
+        ASSERT_NE(client, nullptr);
+        std::vector<float> read;
+        ASSERT_TRUE(Eventually(
+            [&] {
+                read.push_back(Read_Float(client.get(), 530));
+                return std::fabs(read.back() - 4.0f) < 0.01f;
+            },
+            60s, 0ms));
+        for (const float value : read) EXPECT_TRUE(value == 0.0f || std::fabs(value - 4.0f) < 0.01f) << value;
+        EXPECT_FALSE(read.empty()) << read.size() << " reads, the last " << read.back();
+    }
+    ASSERT_NO_FATAL_FAILURE(scenario("input 0 voltage sine 5 4 20"));
+}
+
+// The rates a Modbus client wrote end with its link; a log started after it samples at the rates
+// stored before the link, and its rows' times are those of the samples: on a ramp of 0.5 V a
+// second, the values of rows two seconds apart by their stamps differ by 1 V.
+TEST_F(Device_Watchdog, ALogAfterAModbusSessionRunsAtItsStoredRateStampedByItsSamples) {
+    Booted_Device& device = *device_;
+    const fs::path com8 = root_->Path() / "run" / "COM8";
+    const auto front_end_period = [&] {
+        Child_Process devctl("devctl", {"--root", root_->Path().string(), "state"});
+        std::string period;
+        while (auto line = devctl.Read_Line(30s)) {
+            const auto at = line->find(" period ");
+            if (line->starts_with("frontend ") && at != std::string::npos) period = line->substr(at + 8);
+        }
+        (void)devctl.Wait(30s);
+        return period.substr(0, period.find(" ms") + 3);
+    };
+    {
+        e2e_test::PC_Serial_Link pc;
+        ASSERT_NO_FATAL_FAILURE(pc.Plug(com8, 90s));
+        ASSERT_EQ(pc.Request("% 0 0 00527 SRATE 2; LRATE 2;", 60s), "0xA5 0x00 0x00 00527 12 ERRID 15001; ");
+    }
+    {
+        auto client = modbus_test::Connect(device.Modbus_Port());
+        ASSERT_NE(client, nullptr);
+        std::uint16_t model = 0;
+        ASSERT_TRUE(Eventually([&] {
+            return modbus_test::Asked([&] { return modbus_read_registers(client.get(), 500, 1, &model); }) ==
+                       1 &&
+                   model == 3;
+        })) << "the network link did not open";
+        // A second a sample, as a PC application sets it over Modbus.
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 633, 7); }), 1)
+            << modbus_strerror(errno);
+        ASSERT_EQ(modbus_test::Asked([&] { return modbus_write_register(client.get(), 632, 7); }), 1)
+            << modbus_strerror(errno);
+        ASSERT_TRUE(Eventually([&] { return front_end_period() == "1000 ms"; }, 60s)) << front_end_period();
+    }
+    ASSERT_TRUE(Eventually([&] { return front_end_period() == "8 ms"; }, 60s))
+        << "the link's rate outlived it: " << front_end_period();
+    {
+        e2e_test::PC_Serial_Link pc;
+        ASSERT_NO_FATAL_FAILURE(pc.Plug(com8, 90s));
+        EXPECT_EQ(pc.Request("% 0 0 00527 SRATE ?; LRATE ?;", 60s),
+                  "0xA5 0x00 0x00 00527 16 SRATE 2;LRATE 2; ");
+    }
+
+    Child_Process ramp("devctl",
+                       {"--root", root_->Path().string(), "scenario", "input 0 voltage ramp 0 10 20"});
+    ASSERT_EQ(ramp.Wait(30s), 0);
+    ASSERT_NO_FATAL_FAILURE(device.Add_Channel());
+    const auto log = device.Start_Log();
+    ASSERT_TRUE(log) << "no log with rows\n" << device.Output().All();
+    EXPECT_EQ(front_end_period(), "8 ms");
+    // Rows of the log: stamp (ms of the day) and value, over at least three seconds.
+    struct Row {
+        long long ms;
+        double value;
+    };
+    std::vector<Row> rows;
+    std::string rate_line;
+    ASSERT_TRUE(Eventually(
+        [&] {
+            rows.clear();
+            std::istringstream lines(Content(*log));
+            for (std::string line; std::getline(lines, line);) {
+                if (!line.empty() && line.back() == '\r') line.pop_back();
+                if (line.starts_with("Logging rate,")) rate_line = line;
+                unsigned number = 0, month = 0, day = 0, year = 0, hour = 0, minute = 0, second = 0,
+                         milli = 0;
+                double value = 0;
+                if (std::sscanf(line.c_str(), "%u,%u/%u/%u %u:%u:%u.%u,%lf", &number, &month, &day, &year,
+                                &hour, &minute, &second, &milli, &value) == 9 &&
+                    !lines.eof()) {
+                    rows.push_back({((hour * 60LL + minute) * 60 + second) * 1000 + milli, value});
+                }
+            }
+            return rows.size() > 400;
+        },
+        Restart_Limit))
+        << rows.size() << " rows";
+    ASSERT_NO_FATAL_FAILURE(device.Set_Log_Mode(0));
+    EXPECT_EQ(rate_line.rfind("Logging rate,125 samples/sec,8 ms,", 0), 0u) << rate_line;
+    for (std::size_t i = 1; i < rows.size(); ++i)
+        ASSERT_EQ(rows[i].ms - rows[i - 1].ms, 8) << "row " << i + 1;
+    // The first two seconds of rows on a rising stretch of the ramp: 1 V between their ends.
+    std::size_t first = 0;
+    while (first + 250 < rows.size() && (rows[first].value < 0.5 || rows[first + 250].value > 9.5)) ++first;
+    ASSERT_LT(first + 250, rows.size()) << "no rising stretch of two seconds";
+    EXPECT_NEAR(rows[first + 250].value - rows[first].value, 1.0, 0.1)
+        << "rows " << first + 1 << " and " << first + 251;
+
+    Child_Process sine("devctl",
+                       {"--root", root_->Path().string(), "scenario", "input 0 voltage sine 5 4 20"});
+    ASSERT_EQ(sine.Wait(30s), 0);
+}
+
 TEST_F(Device_Watchdog, APcOnModbusKeepsTheDeviceOnAndASwitchedOffDeviceAnswersOnNoPort) {
     Booted_Device& device = *device_;
     const auto idle = [&] {

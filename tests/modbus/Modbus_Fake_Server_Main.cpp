@@ -27,8 +27,9 @@ public:
             default: return 0;
         }
     }
-    void Write_Register(std::uint16_t address, std::uint16_t value, server::Modbus_Register_Map&) override {
+    bool Write_Register(std::uint16_t address, std::uint16_t value, server::Modbus_Register_Map&) override {
         Say("write " + std::to_string(address) + " " + std::to_string(value));
+        return true;
     }
     void Send_Wifi_Credentials(std::uint16_t value, server::Modbus_Register_Map&) override {
         Say("wifi " + std::to_string(value));

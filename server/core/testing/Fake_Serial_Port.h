@@ -48,6 +48,12 @@ public:
         return true;
     }
 
+    // As the line drops them: what the PC sent and the server did not read.
+    void Discard_Pending() override {
+        std::lock_guard lock(lock_);
+        incoming_.clear();
+    }
+
     // The PC sends.
     void Send(std::string_view bytes) {
         std::lock_guard lock(lock_);

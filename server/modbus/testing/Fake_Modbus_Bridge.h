@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "server/modbus/Modbus_Bridge_Interface.h"
@@ -29,6 +31,8 @@ public:
     std::map<std::uint16_t, std::uint16_t> status_values{{500, 300}, {501, 87}, {502, 1}};
     // Makes every write throw, as a failing text command might.
     bool throw_on_write = false;
+    // Writes (address, value) the device refuses, as its text command answers an error.
+    std::set<std::pair<std::uint16_t, std::uint16_t>> refused;
     // Runs inside Write_Register after the call is recorded, e.g. to look at the whole map.
     std::function<void(std::uint16_t address, Modbus_Register_Map& map)> on_write;
 
@@ -38,11 +42,12 @@ public:
         const auto found = status_values.find(address);
         return found == status_values.end() ? 0 : found->second;
     }
-    void Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) override {
+    bool Write_Register(std::uint16_t address, std::uint16_t value, Modbus_Register_Map& map) override {
         std::lock_guard lock(mutex_);
         if (throw_on_write) throw std::runtime_error("text command failed");
         calls_.push_back({Kind::Write_Register, address, value, map.Holding_Table().Written(address)});
         if (on_write) on_write(address, map);
+        return !refused.contains({address, value});
     }
     void Send_Wifi_Credentials(std::uint16_t value, Modbus_Register_Map& map) override {
         std::lock_guard lock(mutex_);
