@@ -114,13 +114,37 @@ std::optional<Param_Store::User_Parameters> User_Handler::Link_User() {
 }
 
 void User_Handler::Hold_Device(const std::wstring& name) {
+    const std::wstring device_user = Device_User();
+    if (device_user == name) return;
+    (void)Set_Current_User_Path(name.c_str());
+    // A session that opened on the screen meanwhile holds the device: it is given back at once
+    // (the screen loads its user's settings itself).
+    if (Get_Screen_Session() != login_session_) {
+        Follow_Screen();
+        return;
+    }
+    Load_Device_User_Settings(device_user);
+}
+
+std::wstring User_Handler::Device_User() {
     Param_Store::Configuration_Manager probe;
     std::wstring device_user;
     (void)probe.Get_Current_User_Path(device_user);
-    if (device_user == name) return;
-    (void)Set_Current_User_Path(name.c_str());
-    // A session that opened on the screen meanwhile holds the device: it is given back at once.
-    if (Get_Screen_Session() != login_session_) Follow_Screen();
+    return device_user;
+}
+
+void User_Handler::Load_Device_User_Settings(const std::wstring& before) {
+    if (Device_User() == before) return;
+    // The device works for another user now, and measures and logs with that user's rates,
+    // channels and triggers, as after a log-in on the screen: the shared areas would otherwise
+    // keep the last screen user's (a log-out on the screen leaves the guest's) while the PC reads
+    // and writes its own account's files.
+    (void)Get_Current_Path();
+    Param_Store::Data_Session_Parameter_List session;
+    (void)Initialize_DataSession(session, true);
+    (void)Initialize_Channel(true);
+    Param_Store::Trigger_Parameter_List trigger;
+    (void)Initialize_Trigger(trigger);
 }
 
 void User_Handler::Follow_Screen() {
@@ -219,13 +243,18 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     // device has one current user, the one on the screen (the guest included), and the account
     // becomes it only while nobody is there.
     const std::uint32_t session = Get_Screen_Session();
+    const std::wstring device_user = Device_User();
     const int result =
         Get_Screen_User().empty() ? User_Login(name, password) : User_Login_Without_Device(name, password);
     if (result != Param_Store::User_Success) return ERRID_Login_Refused;
     login_session_ = session;
     // The rights now belong to whoever sent this request: the cable's holder or the network link.
     State.USB_Log_In = State.USB_Request.load();
-    if (Get_Screen_Session() != session) Follow_Screen();
+    if (Get_Screen_Session() != session) {
+        Follow_Screen();
+    } else {
+        Load_Device_User_Settings(device_user);
+    }
     return ERRID_Accepted;
 }
 
@@ -233,8 +262,11 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     std::array<std::optional<std::string_view>, 1> values;
     Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
     if (!values[0]) return ERRID_Refused;
+    const std::wstring device_user = Device_User();
     if (User_Logout() != 0) return ERRID_Refused;
     State.USB_Log_In = false;
+    // Back to the screen's user, or the guest's when nobody is there.
+    if (Get_Screen_User().empty()) Load_Device_User_Settings(device_user);
     return ERRID_Accepted;
 }
 
