@@ -336,7 +336,7 @@ TEST_F(Home_Page_Loads, LoadingTheDataSessionTakesItsIntervalsAndWritesNothing) 
         int sampling_index, logging_index;
         int sample_ms, logging_ms;
     };
-    for (const Case& c : {Case{7, 10, 10000, 60000}, Case{3, 3, 100, 100}, Case{0, 13, 8, 3600000}}) {
+    for (const Case& c : {Case{7, 10, 10000, 300000}, Case{3, 3, 100, 100}, Case{0, 13, 8, 3600000}}) {
         Param_Store::Data_Session_Parameters session;
         session.Sampling_Rate_Index = c.sampling_index;
         session.Logging_Rate_Index = c.logging_index;
