@@ -135,10 +135,10 @@ std::wstring User_Handler::Device_User() {
 
 void User_Handler::Load_Device_User_Settings(const std::wstring& before) {
     if (Device_User() == before) return;
-    // The device works for another user now, and measures and logs with that user's rates,
-    // channels and triggers, as after a log-in on the screen: the shared areas would otherwise
-    // keep the last screen user's (a log-out on the screen leaves the guest's) while the PC reads
-    // and writes its own account's files.
+    // The screen's user was logged out (`CONN 1` does so) and the PC's account takes the device
+    // back: it measures and logs with that account's rates, channels and triggers, as after a
+    // log-in on the screen. The shared areas would otherwise keep what the screen's log-out loaded
+    // (the guest's) while the PC reads and writes its own account's files.
     (void)Get_Current_Path();
     Param_Store::Data_Session_Parameter_List session;
     (void)Initialize_DataSession(session, true);
@@ -243,18 +243,13 @@ int User_Handler::Log_In(Request_Cursor position, std::optional<std::string_view
     // device has one current user, the one on the screen (the guest included), and the account
     // becomes it only while nobody is there.
     const std::uint32_t session = Get_Screen_Session();
-    const std::wstring device_user = Device_User();
     const int result =
         Get_Screen_User().empty() ? User_Login(name, password) : User_Login_Without_Device(name, password);
     if (result != Param_Store::User_Success) return ERRID_Login_Refused;
     login_session_ = session;
     // The rights now belong to whoever sent this request: the cable's holder or the network link.
     State.USB_Log_In = State.USB_Request.load();
-    if (Get_Screen_Session() != session) {
-        Follow_Screen();
-    } else {
-        Load_Device_User_Settings(device_user);
-    }
+    if (Get_Screen_Session() != session) Follow_Screen();
     return ERRID_Accepted;
 }
 
@@ -262,11 +257,8 @@ int User_Handler::Log_Out(Request_Cursor position, std::optional<std::string_vie
     std::array<std::optional<std::string_view>, 1> values;
     Read_Keyed_Values(position, first, std::array<std::string_view, 1>{"NAME"}, values);
     if (!values[0]) return ERRID_Refused;
-    const std::wstring device_user = Device_User();
     if (User_Logout() != 0) return ERRID_Refused;
     State.USB_Log_In = false;
-    // Back to the screen's user, or the guest's when nobody is there.
-    if (Get_Screen_User().empty()) Load_Device_User_Settings(device_user);
     return ERRID_Accepted;
 }
 
